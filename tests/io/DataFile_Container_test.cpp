@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "DataFile_Container.h"
+#include "DataFileWriter.h"
+
+namespace {
+
+std::vector<uint8_t> SmallFile() {
+    datafile::DataFileWriter w;
+    w.chunk("GEN8").u32(1).str("name");
+    w.chunk("EMPT");
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(DataFileContainer, WalksEveryChunkIncludingEmptyOnes) {
+    std::vector<uint8_t> d = SmallFile();
+    std::vector<std::string> tags;
+    EXPECT_EQ(DataFile_WalkChunks(d.data(), d.size(), [&](const DataChunk& c) { tags.push_back(c.TagText()); }),
+              DataFileStatus::Ok);
+    EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "EMPT", "STRG"}));
+}
+
+TEST(DataFileContainer, RejectsBadContainers) {
+    std::vector<uint8_t> d = SmallFile();
+    auto walk = [](std::vector<uint8_t> data) {
+        return DataFile_WalkChunks(data.data(), data.size(), [](const DataChunk&) {});
+    };
+    EXPECT_EQ(walk({'F', 'O', 'R'}), DataFileStatus::TooSmall);
+    std::vector<uint8_t> longer = d;
+    longer.push_back(0);
+    EXPECT_EQ(walk(longer), DataFileStatus::SizeMismatch);
+    std::vector<uint8_t> overrun = d;
+    overrun[12] = 0xFF;  // first chunk claims more bytes than the file has
+    EXPECT_EQ(walk(overrun), DataFileStatus::ChunkOverrun);
+    std::vector<uint8_t> torn = {'F', 'O', 'R', 'M', 2, 0, 0, 0, 'A', 'B'};  // half a chunk header
+    EXPECT_EQ(walk(torn), DataFileStatus::ChunkOverrun);
+}
+
+TEST(DataFileContainer, StringsNeedATerminatorInsideTheFile) {
+    const uint8_t d[] = {'x', 'a', 'b', 0, 'c', 'd'};
+    EXPECT_STREQ(DataFile_String(d, sizeof d, 1), "ab");
+    EXPECT_EQ(DataFile_String(d, sizeof d, 4), nullptr);
+    EXPECT_EQ(DataFile_String(d, sizeof d, 6), nullptr);
+    EXPECT_EQ(DataFile_String(d, sizeof d, 0), nullptr);
+}
+
+// Random corruption of a valid file never reads out of bounds (checked under the sanitizers).
+TEST(DataFileContainer, SurvivesRandomCorruption) {
+    const std::vector<uint8_t> good = SmallFile();
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> d = good;
+        for (int k = 0; k < 4; ++k) d[rng() % d.size()] = static_cast<uint8_t>(rng());
+        d.resize(rng() % (d.size() + 1));
+        size_t payload_bytes = 0;
+        DataFile_WalkChunks(d.data(), d.size(), [&](const DataChunk& c) {
+            ASSERT_LE(c.offset + size_t(c.size), d.size());
+            payload_bytes += c.size;
+        });
+        EXPECT_LE(payload_bytes, d.size());
+    }
+}
