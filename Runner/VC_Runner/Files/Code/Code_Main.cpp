@@ -169,7 +169,7 @@ int64_t RealToInt64Truncated(double d) {
 
 const char* StringText(const RValue* v) { return v->str ? v->str->text : nullptr; }
 
-// An object turned into a number by the object model.
+// An object turned into a number by the object model: a number or an int64, never a reference.
 RValue ObjectAsNumber(const RValue* v) {
     RValue number;
     RValue_InitReal(&number, 0.0);
@@ -199,10 +199,8 @@ double RValue_ToReal(const RValue* v) {
         case KIND_INT64:
             return static_cast<double>(v->i64);
         case KIND_OBJECT: {
-            RValue number = ObjectAsNumber(v);
-            double d = RValue_ToReal(&number);
-            RValue_Free(&number);
-            return d;
+            const RValue number = ObjectAsNumber(v);
+            return RValue_ToReal(&number);
         }
         case KIND_UNSET:
             Error_Report("REAL argument is unset");
@@ -237,10 +235,8 @@ int32_t RValue_ToInt32(const RValue* v) {
             Error_Report("I32 argument is undefined");
             return 0;
         case KIND_OBJECT: {
-            RValue number = ObjectAsNumber(v);
-            int32_t n = RValue_ToInt32(&number);
-            RValue_Free(&number);
-            return n;
+            const RValue number = ObjectAsNumber(v);
+            return RValue_ToInt32(&number);
         }
         case KIND_UNSET:
             Error_Report("I32 argument is unset");
@@ -280,10 +276,8 @@ int64_t RValue_ToInt64(const RValue* v) {
             Error_Report("I64 argument is undefined");
             return 0;
         case KIND_OBJECT: {
-            RValue number = ObjectAsNumber(v);
-            int64_t n = RValue_ToInt64(&number);
-            RValue_Free(&number);
-            return n;
+            const RValue number = ObjectAsNumber(v);
+            return RValue_ToInt64(&number);
         }
         case KIND_UNSET:
             Error_Report("I64 argument is unset");
