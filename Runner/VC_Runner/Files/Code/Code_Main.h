@@ -115,6 +115,8 @@ inline void RValue_Free(RValue* v) noexcept {
     }
 }
 
+inline void RValue_FreeGuarded(RValue* v) noexcept { RValue_Free(v); }
+
 inline void RValue_Copy(RValue* dst, const RValue* src) {
     dst->kind = src->kind;
     dst->flags = src->flags;
@@ -199,7 +201,9 @@ uint32_t RValue_ToHash(const RValue* v);
 inline double RValue_AsReal(const RValue* v) { return RValue_Kind(v) == KIND_NUMBER ? v->real : RValue_ToReal(v); }
 inline int32_t RValue_AsInt32(const RValue* v) { return RValue_ToInt32(v); }
 inline int64_t RValue_AsInt64(const RValue* v) { return RValue_ToInt64(v); }
+inline int64_t RValue_AsInt64Copy(const RValue* v) { return RValue_ToInt64(v); }
 inline bool RValue_AsBool(const RValue* v) { return RValue_ToBool(v); }
+inline bool RValue_IsTrue(const RValue* v) { return RValue_ToBool(v); }
 inline QBObjectBase* RValue_AsObject(const RValue* v) { return RValue_Kind(v) == KIND_OBJECT ? v->obj : nullptr; }
 
 const char* RValue_KindName(const RValue* v);
