@@ -1,21 +1,68 @@
 #include "Console.h"
 
-#include <cstdio>
+#include "MemoryManager.h"
 
-const char* TConsole::Output(const char* format, ...) {
+#include <cstdio>
+#include <cstring>
+
+TErrStreamConsole::TErrStreamConsole() : m_capacity(kInitialCapacity) {
+    m_text = static_cast<char*>(MemoryManager_Alloc(m_capacity, __FILE__, __LINE__, false));
+    m_text[0] = '\0';
+}
+
+TErrStreamConsole::~TErrStreamConsole() { MemoryManager_Free(m_text); }
+
+const char* TErrStreamConsole::Output(const char* format, ...) {
+    // Written on the main thread only, but a local buffer costs nothing and needs no such rule.
+    char piece[kPieceLimit];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    int written = std::vsnprintf(piece, sizeof piece, format, args);
     va_end(args);
+    if (written < 0) piece[0] = '\0';
+
+    size_t n = std::strlen(piece);
+    size_t used = std::strlen(m_text);
+    if (used + n + 2 >= m_capacity) {
+        m_capacity += static_cast<uint32_t>(n) + 1024;
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&m_text), m_capacity, __FILE__, __LINE__);
+    }
+    char* start = m_text + used;
+    std::memcpy(start, piece, n + 1);
+    return start;
+}
+
+const char* TConsole::Output(const char* format, ...) {
+    if (format == nullptr) {
+        std::fputc('\n', stderr);
+        return nullptr;
+    }
+    char line[kLineLimit];
+    va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (written < 0) return nullptr;
+    std::fputs(line, stderr);
     return nullptr;
 }
 
 namespace {
-TConsole s_debug(1);
-TConsole s_error(0);
-DummyConsole s_null;
+TConsole s_debugConsole(1);
+TConsole s_errorConsole(0);
+DummyConsole s_nullConsole;
 }  // namespace
 
-tagIConsole* g_DebugConsole = &s_debug;
-tagIConsole* g_ErrorConsole = &s_error;
-tagIConsole* g_NullConsole = &s_null;
+tagIConsole* g_DebugConsole = &s_debugConsole;
+tagIConsole* g_ErrorConsole = &s_errorConsole;
+tagIConsole* g_NullConsole = &s_nullConsole;
+
+void Console_Output(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (written < 0) return;
+    g_DebugConsole->Output("%s", text);
+}

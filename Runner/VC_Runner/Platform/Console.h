@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 
 struct tagIConsole {
     virtual ~tagIConsole() = default;
@@ -9,12 +10,33 @@ struct tagIConsole {
     virtual const char* Output(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 };
 
-// Writes to standard error (the debugger output and log files come with the debugging tools).
-struct TConsole : tagIConsole {
-    explicit TConsole(int log) : log_(log) {}
+// Collects everything written to it in one growing text; the error paths build their reports from it.
+// Output returns where the appended piece starts inside the text.
+struct TErrStreamConsole : tagIConsole {
+    static constexpr uint32_t kInitialCapacity = 102400;
+    static constexpr int kPieceLimit = 16384;  // one formatted piece, terminator included
+
+    TErrStreamConsole();
+    ~TErrStreamConsole() override;
+    TErrStreamConsole(const TErrStreamConsole&) = delete;
+    TErrStreamConsole& operator=(const TErrStreamConsole&) = delete;
+
     bool Init() override { return true; }
     const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-    int log_;
+
+    uint32_t m_capacity;
+    char* m_text;
+};
+
+// Writes to standard error (the debugger link and log files come with the debugging tools).
+// A null format writes a line feed.
+struct TConsole : tagIConsole {
+    static constexpr int kLineLimit = 4096;
+
+    explicit TConsole(int log) : m_log(log) {}
+    bool Init() override { return true; }
+    const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    int m_log;  // 1 the debug log, 0 the output log
 };
 
 // Discards everything written to it.
@@ -26,3 +48,6 @@ struct DummyConsole : tagIConsole {
 extern tagIConsole* g_DebugConsole;
 extern tagIConsole* g_ErrorConsole;
 extern tagIConsole* g_NullConsole;
+
+// Formats into 1,024 bytes (longer output is cut) and writes it to the debug console.
+void Console_Output(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,11 @@
+// CRC-32 (reflected, polynomial 0xEDB88320) as checksum and hash. The running value starts at
+// 0xFFFFFFFF and is returned without the final inversion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void CRC32_InitTable();
+uint32_t CRC32_Buffer(const void* data, size_t length);
+// The bytes of a zero-terminated text, terminator excluded; 0xFFFFFFFF for null.
+uint32_t CRC32_String(const char* text);

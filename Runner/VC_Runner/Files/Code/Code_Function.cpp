@@ -1,0 +1,102 @@
+#include "Code_Function.h"
+
+#include "Code_Services.h"
+#include "MemoryManager.h"
+
+#include <alloca.h>
+#include <cstring>
+
+QBObjectBase* g_CurrentSelf = nullptr;
+CallStackFrame* g_CallStackTop = nullptr;
+BuiltinFunctionTable g_BuiltinFunctions = {nullptr, 0, 0};
+BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
+
+void Function_Add(const char* name, BuiltinCallback callback, int argc, bool /*flag*/) {
+    BuiltinFunctionTable& table = g_BuiltinFunctions;
+    if (table.count >= table.capacity) {
+        table.capacity += BuiltinFunctionTable::kGrowth;
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&table.items),
+                                 sizeof(BuiltinFunctionEntry) * static_cast<size_t>(table.capacity), __FILE__, __LINE__);
+    }
+    table.items[table.count++] = BuiltinFunctionEntry{name, callback, argc};
+}
+
+bool Function_Find(const char* name, int* id) {
+    *id = -1;
+    if (!name || !*name) return false;
+    int found = Script_FindIndex(name);
+    if (found >= 0) {
+        *id = SCRIPT_ID_BASE + found;
+        return true;
+    }
+    found = Extension_FindFunction(name);
+    if (found >= 0) {
+        *id = EXTENSION_ID_BASE + found;
+        return true;
+    }
+    for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
+        if (std::strcmp(g_BuiltinFunctions.items[i].name, name) == 0) {
+            *id = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Function_GetInfo(int index, const char** name, BuiltinCallback* callback, int* argc) {
+    if (index < 0 || index >= g_BuiltinFunctions.count) return;
+    const BuiltinFunctionEntry& entry = g_BuiltinFunctions.items[index];
+    *name = entry.name;
+    *callback = entry.callback;
+    *argc = entry.argc;
+}
+
+void Function_Replace(const char* name, BuiltinCallback callback) {
+    for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
+        if (std::strcmp(g_BuiltinFunctions.items[i].name, name) == 0) {
+            g_BuiltinFunctions.items[i].callback = callback;
+            return;
+        }
+    }
+}
+
+void Function_FreeTable() {
+    MemoryManager_Free(g_BuiltinFunctions.items);
+    g_BuiltinFunctions = {nullptr, 0, 0};
+}
+
+RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args) {
+    // Bit copies: the callee only reads them and the caller's values keep their references.
+    auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+    for (int i = 0; i < argc; ++i) std::memcpy(&values[i], args[i], sizeof(RValue));
+
+    RValue_Free(&result);
+    result.i64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNDEFINED;
+
+    BuiltinFunctionEntry* saved = g_CurrentBuiltin;
+    BuiltinFunctionEntry* entry = &g_BuiltinFunctions.items[index];
+    g_CurrentBuiltin = entry;
+    entry->callback(result, self, other, argc, values);
+    g_CurrentBuiltin = saved;
+    return result;
+}
+
+RValue& Extension_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int id, RValue** args) {
+    auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+    std::memset(values, 0, sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1));
+    for (int i = 0; i < argc; ++i) RValue_Copy(&values[i], args[i]);
+    struct CopiesGuard {
+        RValue* values;
+        int argc;
+        ~CopiesGuard() {
+            for (int i = 0; i < argc; ++i) {
+                RValue_Free(&values[i]);
+                RValue_InitUndefined(&values[i]);
+            }
+        }
+    } release{values, argc};
+    Extension_CallFunction(self, other, id - EXTENSION_ID_BASE, argc, values, &result);
+    return result;
+}
