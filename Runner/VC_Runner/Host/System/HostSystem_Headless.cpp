@@ -45,6 +45,10 @@ void HostSystem_Headless::AdvanceClock(int64_t microseconds) {
     now_ += microseconds;
 }
 
+std::string HostSystem_Headless::ExecutablePath() {
+    return executablePath_ ? *executablePath_ : HostSystem_Posix::ExecutablePath();
+}
+
 bool HostSystem_Headless::CreateMainWindow(const HostWindowDesc& desc) {
     if (failWindow_) return false;
     ++windowCreations_;

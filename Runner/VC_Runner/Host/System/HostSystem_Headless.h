@@ -33,6 +33,8 @@ public:
     void SetCursorVisible(bool visible) override;
     void* NativeWindow() override { return nullptr; }
 
+    std::string ExecutablePath() override;
+
     bool PollEvent(HostEvent* event) override;
     bool WaitEvent(int32_t timeoutMs) override;
     void PostEvent(const HostEvent& event) override;
@@ -60,6 +62,7 @@ public:
     void SetDisplays(std::vector<HostDisplay> displays);
     void SetMessageBoxAnswer(HostMessageBoxResult answer) { answer_ = answer; }
     void FailWindowCreation(bool fail) { failWindow_ = fail; }
+    void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
     const std::vector<HeadlessMessageBox>& MessageBoxes() const { return messageBoxes_; }
     int32_t WindowCreations() const { return windowCreations_; }
     int32_t WindowDestructions() const { return windowDestructions_; }
@@ -78,6 +81,7 @@ private:
     int64_t now_ = 0;
     int64_t slept_ = 0;
 
+    std::optional<std::string> executablePath_;
     HostWindowState window_;
     bool failWindow_ = false;
     int32_t windowCreations_ = 0, windowDestructions_ = 0;

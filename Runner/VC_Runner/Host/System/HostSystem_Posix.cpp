@@ -105,7 +105,7 @@ bool HostSystem_Posix::ListDirectory(const std::string& path, std::vector<HostDi
         entry.name = name;
         entry.directory = S_ISDIR(st.st_mode);
         entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
-        entry.readOnly = access(full.c_str(), W_OK) != 0;
+        entry.readOnly = (st.st_mode & S_IWUSR) == 0;  // the owner may not write: read-only
         entry.hidden = name[0] == '.';
         out->push_back(std::move(entry));
     }
