@@ -46,6 +46,12 @@ std::string WriteGame(const ShellFolder& folder, const std::string& name) {
     return folder.File(name);
 }
 
+// The program path is cached for the life of the process, so every test's program lives here.
+const ShellFolder& ProgramFolder() {
+    static ShellFolder folder;
+    return folder;
+}
+
 // Each run of the shell starts from a fresh process state, as a new process would.
 class ShellRun : public HeadlessHostTest {
 protected:
@@ -55,7 +61,7 @@ protected:
         g_Win32 = Win32_ProcessState{};
         g_GameHeader = GameHeaderInfo{};
         Timing_SetSleepMargin(10);
-        host.SetExecutablePath(folder.File("bin/Tolvane"));
+        host.SetExecutablePath(ProgramFolder().File("Tolvane"));
     }
     int32_t Run(const std::string& line) { return Win32_Main(line.c_str()); }
 
@@ -104,14 +110,14 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
 }
 
 TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
-    mkdir(folder.File("bin").c_str(), 0777);
-    std::string beside = WriteGame(folder, "bin/data.win");
+    std::string beside = WriteGame(ProgramFolder(), "data.win");
     std::string other = WriteGame(folder, "other.win");
     EXPECT_EQ(Run("Tolvane -headless -debugoutput x"), 0);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + beside + "\n"), std::string::npos);
     release.text.clear();
     EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + other), 0);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + other + "\n"), std::string::npos);
+    std::remove(beside.c_str());
 }
 
 TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
