@@ -40,21 +40,6 @@ private:
     std::optional<std::string> old_;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/tolvane_host_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(path + "/" + name) << text; }
-    std::string Read(const std::string& name) const {
-        std::ifstream f(path + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    std::string path;
-};
-
 }  // namespace
 
 using HeadlessHost = HeadlessHostTest;

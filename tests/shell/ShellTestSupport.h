@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Console.h"
@@ -24,6 +29,27 @@ struct CaptureConsole : tagIConsole {
         return nullptr;
     }
     std::string text;
+};
+
+// A folder of its own under /tmp, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/tolvane_shell_XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
+    std::string Read(const std::string& name) const {
+        std::ifstream f(File(name));
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    bool Exists(const std::string& name) const {
+        struct stat st;
+        return stat(File(name).c_str(), &st) == 0;
+    }
+    std::string path;
 };
 
 // Installs a fresh headless host and captures the release and run consoles.

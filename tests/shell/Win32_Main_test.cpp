@@ -17,27 +17,7 @@
 
 namespace {
 
-class ShellFolder {
-public:
-    ShellFolder() {
-        char pattern[] = "/tmp/tolvane_shell_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ShellFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
-    bool Exists(const std::string& name) const {
-        struct stat st;
-        return stat(File(name).c_str(), &st) == 0;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream f(File(name));
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    std::string path;
-};
-
-std::string WriteGame(const ShellFolder& folder, const std::string& name) {
+std::string WriteGame(const TempFolder& folder, const std::string& name) {
     datafile::DataFileWriter w;
     w.chunk("GEN8").u32(1).str("game");
     w.chunk("OBJT").u32(0);
@@ -47,8 +27,8 @@ std::string WriteGame(const ShellFolder& folder, const std::string& name) {
 }
 
 // The program path is cached for the life of the process, so every test's program lives here.
-const ShellFolder& ProgramFolder() {
-    static ShellFolder folder;
+const TempFolder& ProgramFolder() {
+    static TempFolder folder;
     return folder;
 }
 
@@ -65,7 +45,7 @@ protected:
     }
     int32_t Run(const std::string& line) { return Win32_Main(line.c_str()); }
 
-    ShellFolder folder;
+    TempFolder folder;
 };
 
 size_t Find(const std::string& text, const std::string& what, size_t from = 0) { return text.find(what, from); }
@@ -185,6 +165,16 @@ TEST_F(ShellRun, MainLoopRunsFramesUntilQuitAndCopiesTheTouchTable) {
     EXPECT_EQ(g_Win32.loopTurns, 1);
     EXPECT_EQ(g_Win32.running, 0);
     EXPECT_EQ(g_Win32.quitReceived, 1);
+}
+
+TEST_F(ShellRun, WaitModeWaitsForInputOrThirtyThreeMilliseconds) {
+    host.UseManualClock(0);
+    g_Win32.mainThread = std::this_thread::get_id();
+    g_Win32.running = 1;
+    g_Win32.waitMode = 1;
+    g_Win32.frameLimit = 2;
+    Win32_MainLoop();
+    EXPECT_EQ(host.MonotonicMicroseconds(), 2 * 33000);
 }
 
 TEST_F(ShellRun, MessagesArePumpedOnlyOnTheMainThread) {

@@ -66,7 +66,7 @@ void Win32_DestroyMainWindow();
 void Win32_WindowProc(const HostEvent& event);
 void Win32_HandleThreadMessage(uint32_t message, int64_t wparam, int64_t lparam);
 void Win32_ArmFrameTimer();   // wallpaper mode only
-void Win32_RunFrameTimer();   // the frame timer's completion routine, in wait mode
+void Win32_RunFrameTimer();   // in wait mode, after each wait: runs the frame when the timer is due
 void Window_ResetState();
 void IO_Init();
 void IO_Shutdown();

@@ -80,7 +80,9 @@ void Win32_MainLoop() {
     while (g_Win32.running == 1) {
         std::memcpy(g_Win32.frameTouchPointers, g_Win32.liveTouchPointers, kTouchPointerTableSize);
         if (g_Win32.waitMode) {
-            if (Host()->WaitEvent(33)) Win32_RunFrameTimer();
+            // Frames come from the frame timer; input wakes the wait early.
+            Host()->WaitEvent(33);
+            Win32_RunFrameTimer();
         } else {
             Run_Frame();
         }
