@@ -167,6 +167,14 @@ TEST_F(ShellRun, MainLoopRunsFramesUntilQuitAndCopiesTheTouchTable) {
     EXPECT_EQ(g_Win32.quitReceived, 1);
 }
 
+TEST_F(ShellRun, FrameHarnessRunsTheEntryAndClearsItsLimit) {
+    std::string game = WriteGame(folder, "game.win");
+    EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + game).c_str(), 3), 0);
+    EXPECT_EQ(g_Win32.frameLimit, -1);
+    EXPECT_EQ(host.WindowCreations(), 1);  // the installed host served the run
+    EXPECT_LE(g_Win32.loopTurns, 3);
+}
+
 TEST_F(ShellRun, WaitModeWaitsForInputOrThirtyThreeMilliseconds) {
     host.UseManualClock(0);
     g_Win32.mainThread = std::this_thread::get_id();

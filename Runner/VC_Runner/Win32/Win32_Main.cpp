@@ -139,6 +139,14 @@ int32_t Win32_Main(const char* commandLine) {
     return g_Win32.exitCode;
 }
 
+int32_t Win32_RunFrames(const char* commandLine, int32_t frames) {
+    if (!Host_IsChosen()) Host_Start(HostKind::Headless);
+    g_Win32.frameLimit = frames;
+    int32_t code = Win32_Main(commandLine);
+    g_Win32.frameLimit = -1;
+    return code;
+}
+
 void Win32_BuildRestartCommandLine() {
     if (!g_Switches.exitGamePath) return;
     ErrorForm_ClearShown();
