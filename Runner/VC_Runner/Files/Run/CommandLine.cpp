@@ -1,0 +1,187 @@
+#include "CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Timing.h"
+
+RunSwitches g_Switches;
+
+namespace {
+
+char s_token[kCommandLineTokenSize];
+std::string s_parameters[kCommandLineMaxParameters];
+int32_t s_parameterCount = 0;
+
+bool IsSeparator(char c) { return static_cast<signed char>(c) <= 0x20; }
+
+using SwitchEffect = void (*)(RunSwitches& s, const char* arg1, const char* arg2);
+
+struct SwitchDef {
+    const char* name;
+    int32_t arguments;
+    SwitchEffect effect;  // null: recognised, no effect
+};
+
+void SetMonitor(RunSwitches& s, const char* arg) {
+    if (std::strcmp(arg, "span") == 0) {
+        s.monitorMode = MONITOR_SPAN;
+    } else if (std::strcmp(arg, "main") == 0) {
+        s.monitorMode = MONITOR_MAIN;
+    } else {
+        s.monitorMode = MONITOR_NUMBERED;
+        s.monitorNumber = std::atoi(arg);
+    }
+}
+
+const SwitchDef kSwitches[] = {
+    {"-debug", 0,
+     [](RunSwitches& s, const char*, const char*) {
+         // Only for a run that has no game file yet (none beside the program, no -game before).
+         if (s.gameFilePath) return;
+         s.debugMode = true;
+         s.debugOverlayMask = s.debugOverlayMask2 = kDebugOverlayFrameRate;
+         s.physicsAssertHandler = true;
+     }},
+    {"-trace", 0, [](RunSwitches& s, const char*, const char*) { s.scriptTrace = true; }},
+    {"-vmtrace", 0, [](RunSwitches& s, const char*, const char*) { s.vmTrace = true; }},
+    {"-ext", 0, [](RunSwitches& s, const char*, const char*) { s.extensionCallsOff = true; }},
+    {"-noerrors", 0, [](RunSwitches& s, const char*, const char*) { s.errorDisplayEnabled = false; }},
+    {"-oldexec", 0, [](RunSwitches& s, const char*, const char*) { s.codeExecutionEnabled = false; }},
+    {"-noaudio", 0, [](RunSwitches& s, const char*, const char*) { s.noAudio = true; }},
+    {"-inawindow", 0, [](RunSwitches& s, const char*, const char*) { s.inAWindow = true; }},
+    {"-minidump", 0, [](RunSwitches& s, const char*, const char*) { s.minidumps = true; }},
+    {"-fullminidump", 0,
+     [](RunSwitches& s, const char*, const char*) { s.minidumps = s.fullMinidump = true; }},
+    {"-outputdebugstring", 0, [](RunSwitches& s, const char*, const char*) { s.outputDebugString = true; }},
+    {"-minidumpdir", 1, [](RunSwitches& s, const char* a, const char*) { s.minidumpFolder = a; }},
+    {"-game", 1, [](RunSwitches& s, const char* a, const char*) { s.gameFilePath = a; }},
+    {"-exit", 1, [](RunSwitches& s, const char* a, const char*) { s.exitGamePath = a; }},
+    {"-dir", 1, [](RunSwitches& s, const char* a, const char*) { s.dirText = a; }},
+    {"-qbdebugpath", 1, [](RunSwitches& s, const char* a, const char*) { s.qbdebugPath = a; }},
+    {"-record", 1,
+     [](RunSwitches& s, const char* a, const char*) {
+         s.inputRecording = true;
+         s.recordFile = a;
+     }},
+    {"-steam", 0, [](RunSwitches& s, const char*, const char*) { s.platformStore = true; }},
+    {"-audiodebug", 0,
+     [](RunSwitches& s, const char*, const char*) {
+         s.audioDebug = true;
+         s.debugOverlayMask |= kDebugOverlayAudio;
+     }},
+    {"-networkdebug", 0, [](RunSwitches& s, const char*, const char*) { s.networkDebug = true; }},
+    {"-playback", 1,
+     [](RunSwitches& s, const char* a, const char*) {
+         s.inputPlayback = true;
+         s.playbackFile = a;
+     }},
+    {"-output", 1,
+     [](RunSwitches& s, const char* a, const char*) {
+         s.logOutput = true;
+         s.outputFile = a;
+     }},
+    {"-debugoutput", 1,
+     [](RunSwitches& s, const char* a, const char*) {
+         s.debugOutput = true;
+         s.debugOutputFile = a;
+     }},
+    {"-headless", 0,
+     [](RunSwitches& s, const char*, const char*) {
+         s.headless = s.noMainLoop = true;
+         s.minidumps = true;
+         s.fullMinidump = false;
+         s.errorDialogsSuppressed = true;
+         s.garbageCollectionOff = true;
+     }},
+    {"-profiledump", 2,
+     [](RunSwitches& s, const char* file, const char* frames) {
+         s.profileDumpFile = file;
+         s.profileDumpFrames = std::atoi(frames);
+     }},
+    {"-sleepmargin", 1,
+     [](RunSwitches& s, const char* a, const char*) {
+         Timing_SetSleepMargin(std::atoi(a));
+         s.sleepMarginFromCommandLine = true;
+     }},
+    {"-nodirectinput", 0, [](RunSwitches& s, const char*, const char*) { s.noDirectInput = true; }},
+    {"-wallpaper", 0, [](RunSwitches& s, const char*, const char*) { s.wallpaper = true; }},
+    {"-monitor", 1, [](RunSwitches& s, const char* a, const char*) { SetMonitor(s, a); }},
+    {"-software", 0, nullptr},
+    {"-intel", 0, nullptr},
+    {"-vanillaGFX", 0, nullptr},
+    {"-multivb", 0, [](RunSwitches& s, const char*, const char*) { s.skipVertexBufferMethodKey = true; }},
+    {"-novb", 0, [](RunSwitches& s, const char*, const char*) { s.skipVertexBufferMethodKey = true; }},
+    {"-compresstextures", 0, nullptr},
+    {"-manualvsync", 0, [](RunSwitches& s, const char*, const char*) { s.skipAlternateSyncMethodKey = true; }},
+    {"-runTest", 0, nullptr},
+};
+
+const SwitchDef* FindSwitch(const char* token) {
+    for (const SwitchDef& def : kSwitches)
+        if (std::strcmp(def.name, token) == 0) return &def;
+    return nullptr;
+}
+
+}  // namespace
+
+size_t Win32_NextToken(size_t position, const char* commandLine) {
+    s_token[0] = '\0';
+    if (!commandLine) return position;
+    const char* p = commandLine + position;
+    if (!*p) return position;
+    while (*p && IsSeparator(*p)) ++p;
+    if (!*p) return size_t(p - commandLine);  // only separators were left: no token
+    size_t length = 0;
+    bool quoted = false;
+    for (; *p && (quoted || !IsSeparator(*p)); ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+        } else if (length < kCommandLineTokenSize - 1) {
+            s_token[length++] = *p;
+        }
+    }
+    s_token[length] = '\0';
+    if (s_parameterCount < kCommandLineMaxParameters) s_parameters[s_parameterCount++] = s_token;
+    return size_t(p - commandLine);
+}
+
+const char* Win32_CurrentToken() { return s_token; }
+
+void Win32_ParseCommandLine(const char* commandLine) {
+    RunSwitches& s = g_Switches;
+    s.codeExecutionEnabled = true;
+    s.debugOverlayMask = 0;
+    s.debugMode = false;
+    s.extensionCallsOff = false;
+    s.inputRecording = false;
+    s.inputPlayback = false;
+    s.noAudio = false;
+    s.inAWindow = false;
+    if (!commandLine) return;
+    s_parameterCount = 0;
+
+    size_t position = 0;
+    while (commandLine[position]) {
+        position = Win32_NextToken(position, commandLine);
+        const SwitchDef* def = FindSwitch(s_token);
+        if (!def) continue;
+        std::string args[2];
+        for (int32_t i = 0; i < def->arguments; ++i) {
+            position = Win32_NextToken(position, commandLine);  // missing at the end: empty
+            args[i] = s_token;
+        }
+        if (def->effect) def->effect(s, args[0].c_str(), args[1].c_str());
+    }
+}
+
+int32_t Win32_ParameterCount() { return s_parameterCount; }
+
+const char* Win32_ParameterString(int32_t index) {
+    return index >= 0 && index < s_parameterCount ? s_parameters[index].c_str() : nullptr;
+}
+
+int32_t Win32_SwitchArgumentCount(const char* token) {
+    const SwitchDef* def = token ? FindSwitch(token) : nullptr;
+    return def ? def->arguments : -1;
+}

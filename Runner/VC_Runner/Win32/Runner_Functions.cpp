@@ -1,0 +1,48 @@
+#include "Runner_Services.h"
+#include "Runner_Startup.h"
+
+namespace {
+
+// The interaction family registers the gestures only for a modern-runtime game.
+void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
+
+// The order is the built-in table's order: compiled game code calls built-ins by index.
+constexpr FunctionFamily kFamilies[] = {
+    {"HighScore..", InitFunctions_HighScore},
+    {"Game..", InitFunctions_Game},
+    {"Math..", InitFunctions_Math},
+    {"Graphic..", InitFunctions_Graphic},
+    {"Action..", InitFunctions_Action},
+    {"File..", InitFunctions_File},
+    {"Resource..", InitFunctions_Resource},
+    {"Interaction..", RegisterInteractionFamily},
+    {"3D..", InitFunctions_3D},
+    {"Particle..", InitFunctions_Particle},
+    {"Misc..", InitFunctions_Misc},
+    {"Time..", InitFunctions_Time},
+    {"DS..", InitFunctions_DS},
+    {"Sound..", InitFunctions_Sound},
+    {"Physics..", InitFunctions_Physics},
+    {"Gamepad..", InitFunctions_Gamepad},
+    {"Buffers..", InitFunctions_Buffers},
+    {"Networking..", InitFunctions_Networking},
+    {"Shaders..", InitFunctions_Shaders},
+    {"Quibo..", InitFunctions_Platform},
+    {"Multiplayer..", InitFunctions_Multiplayer},
+};
+
+}  // namespace
+
+const FunctionFamily* Runner_FunctionFamilies(size_t* count) {
+    *count = sizeof kFamilies / sizeof kFamilies[0];
+    return kFamilies;
+}
+
+void InitTXLFunctions() {
+    tagIConsole* console = Runner_StartupConsole();
+    for (const FunctionFamily& family : kFamilies) {
+        console->Output("%s", family.label);
+        family.registerFamily();
+    }
+    console->Output("Fini\n");
+}

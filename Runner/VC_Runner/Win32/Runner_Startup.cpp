@@ -1,0 +1,215 @@
+#include "Runner_Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
+#include "CommandLine.h"
+#include "HostSystem.h"
+#include "MemoryManager.h"
+#include "Runner_Services.h"
+#include "Timing.h"
+#include "Win32_Main.h"
+
+namespace {
+
+thread_local bool t_isMainThread = false;
+
+// A failure inside one step's block is reported and ends that block, never the process.
+template <typename Step>
+void Runner_Guarded(const char* block, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Runner_ReleaseConsole()->Output("Unhandled exception in %s: %s\n", block, e.what());
+    } catch (...) {
+        Runner_ReleaseConsole()->Output("Unhandled exception in %s\n", block);
+    }
+}
+
+void Runner_ErrorReportHook(const char* text) { Error_Report("%s", text); }
+
+void Win32_InitCommon() {
+    std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
+    MemoryManager_Init();
+    RunnerBlock_Init();
+}
+
+bool Game_InitGraphics() {
+    tagIConsole* console = Runner_StartupConsole();
+    console->Output("GR_D3D_Init()\n");
+    HostWindowState window = Host()->WindowState();
+    if (!GR_D3D_Init(Host()->NativeWindow(), window.rect.w, window.rect.h, 0)) return false;
+    console->Output("Background_InitTextures()\n");
+    Background_InitTextures();
+    console->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
+    return true;
+}
+
+void Runner_ShowSplash() {
+    bool filtering = Graphics_GetInterpolation();
+    Graphics_SetInterpolation(true);
+    for (int32_t frame = 0; frame < kSplashFrames; ++frame) {
+        Start_Frame();
+        Draw_Clear(0xff000000);
+        Splash_Draw(frame);
+        End_Frame(true);
+        Win32_ProcessMessages();
+        VertexBuilder_Flush();
+    }
+    Graphics_SetInterpolation(filtering);
+    Splash_Draw(-1);
+}
+
+void Runner_ReportSkeletonErrors() {
+    int32_t count = Skeleton_ErrorCount();
+    if (count <= 0) return;
+    char text[1536];
+    std::snprintf(text, sizeof text,
+                  "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                  count, Skeleton_LastError());
+    Error_Report("%s", text);
+}
+
+}  // namespace
+
+tagIConsole* Runner_ReleaseConsole() { return g_ErrorConsole; }
+tagIConsole* Runner_RunConsole() { return g_DebugConsole; }
+tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }
+
+bool Runner_IsMainThread() { return t_isMainThread; }
+
+bool Runner_PreInitialise() {
+    Runtime_SetErrorReportHook(Runner_ErrorReportHook);
+    Draw_PrepareStatics();
+    Runner_Guarded("Runner_PreInitialise", [] {
+        Timing_Init();
+        CRC32_InitTable();
+        Win32_InitCommon();
+        Win32_InitTemporaryDirectory();
+        Draw_InitCircleTable(24);
+        Window_ResetState();
+        Particle_Init();
+        Score_InitCaptions();
+        Variable_BuiltIn_Init();
+        Path_Init();
+        HighScore_Init();
+        Run_ClearPendingChanges();
+        CameraManager_Create();
+        Win32_ProcessMessages();
+    });
+    return true;
+}
+
+void Runner_Initialise() {
+    Runner_Guarded("Runner_Initialise", [] {
+        tagIConsole* console = Runner_StartupConsole();
+        t_isMainThread = true;
+        console->Output("Create Error Form\n");
+        ErrorForm_Create();
+        JobManager_Start();
+        TextureLoadManager_Create();
+        console->Output("\n***************************************\n*     Quibo Games Runner v%d.%d(%d)[r%d]    *\n"
+                        "***************************************\t \n",
+                        kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionPatch, kRunnerVersionBuild);
+        MemoryStats_Start();
+        RunnerLoadGame();
+
+        console->Output("Get Resolution\n");
+        Game_FirstPassLoad(Game_FileData(), Game_FileSize());
+
+        console->Output("Create Window\n");
+        if (!Win32_CreateMainWindow(g_GameHeader.windowWidth, g_GameHeader.windowHeight)) {
+            // Nothing can be shown without a window: the run ends as after a graphics failure.
+            Runner_ReleaseConsole()->Output("Failed to create the window\n");
+            g_Win32.exitCode = 1;
+            return;
+        }
+        console->Output("Init Graphics\n");
+        if (!Game_InitGraphics()) {
+            g_Win32.exitCode = 1;
+            return;
+        }
+        console->Output("IO Init\n");
+        IO_Init();
+        console->Output("Process Messages\n");
+        Win32_ProcessMessages();
+        console->Output("Splash!\n");
+        if (!g_Switches.headless && Splash_Load()) Runner_ShowSplash();
+        console->Output("Start Frame\n");
+        Start_Frame();
+        console->Output("Part Create Textures\n");
+        Particle_CreateTextures();
+        console->Output("Debug Init Remote Interface\n");
+        console->Output("VM Init\n");
+        Debug_ResetBreakpoints();
+        if (g_Switches.wallpaper) {
+            console->Output("Wallpaper Network\n");
+            Wallpaper_StartNetwork();
+        }
+        console->Output("Create Load Form\n");
+        console->Output("Do The Work\n");
+        std::srand(unsigned(Host()->WallClockSeconds()));
+        CRC32_InitTable();
+
+        if (!LoadGameData()) {
+            Runner_ReleaseConsole()->Output("Failed to load the game\n");
+            g_Win32.exitCode = 1;
+        } else {
+            Runner_RunConsole()->Output("Variable_Global_Init()\n");
+            Variable_Global_Init();
+            Runner_RunConsole()->Output("PrepareGame()\n");
+            if (PrepareGame()) {
+                Runner_RunConsole()->Output("Run_Start\n");
+                Run_Start();
+                Audio_PostSystemStatus();
+            }
+        }
+        Runner_ReportSkeletonErrors();
+    });
+}
+
+void Runner_ShutdownInput() {
+    Runner_Guarded("Runner_ShutdownInput", [] {
+        IO_Shutdown();
+        Profiler_Finish();
+    });
+}
+
+void Runner_Shutdown() {
+    Runner_Guarded("Runner_Shutdown", [] {
+        Gamepad_Shutdown();
+        Socket_FreeAll();
+        AnimCurve_FreeAll();
+        HighScore_Shutdown();
+        Path_FreeAll();
+        Room_FreeAll();
+        Instance_ClearIdTable();
+        Run_FreePersistentInstances();
+        Object_FreeAll();
+        Particle_FreeAll();
+        Sprite_FreeAll();
+        Win32_FreeSupportState();
+        Graphics_FreeCaches();
+        Background_FreeAll();
+        EmbeddedImage_FreeAll();
+        Script_Free();
+        Variable_BuiltIn_Free();
+        Font_FreeAll();
+        File_CloseAllBinary();
+        Sequence_Free();
+        Game_FreeTables();
+        Profiler_Free();
+        Audio_Quit();
+        GR_D3D_Shutdown();
+        Win32_DestroyMainWindow();
+        Buffer_FreeAll();
+        GC_Shutdown();
+        DS_FreeAll();
+        GC_CollectNow();
+        GC_Reset();
+    });
+}

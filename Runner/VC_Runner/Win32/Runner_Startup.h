@@ -1,0 +1,38 @@
+// Bringing the runner up before the first frame and taking it down after the last, and the
+// consoles the start-up writes to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Console.h"
+
+// Warnings and failures ("Failed to load the game\n").
+tagIConsole* Runner_ReleaseConsole();
+// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n").
+tagIConsole* Runner_RunConsole();
+// Step and chunk lines: discarded unless -debugoutput switched it on, then as the release console.
+tagIConsole* Runner_StartupConsole();
+
+bool Runner_PreInitialise();  // false ends the program
+void Runner_Initialise();     // failures stop the sequence early and leave the game not running
+void Runner_ShutdownInput();
+void Runner_Shutdown();
+
+// Registers the built-in function families in their fixed order, which fixes every
+// built-in's index. Called by the first pass over the game data once the header is read.
+void InitTXLFunctions();
+
+struct FunctionFamily {
+    const char* label;  // logged before the family registers, e.g. "HighScore.."
+    void (*registerFamily)();
+};
+// The families in registration order.
+const FunctionFamily* Runner_FunctionFamilies(size_t* count);
+
+// Recognises the main thread for the runtime (set by Runner_Initialise).
+bool Runner_IsMainThread();
+
+constexpr int32_t kRunnerVersionMajor = 2023, kRunnerVersionMinor = 11, kRunnerVersionPatch = 1,
+                  kRunnerVersionBuild = 160;
+constexpr int32_t kSplashFrames = 5;

@@ -1,0 +1,242 @@
+#include "Win32_Main.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Console.h"
+#include "HostSystem.h"
+#include "Runner_Services.h"
+#include "Runner_Startup.h"
+#include "Timing.h"
+
+Win32_ProcessState g_Win32;
+
+namespace {
+
+std::string s_programPath;
+std::string s_programDirectory;
+std::string s_saveDirectory;
+
+// The folder of the program file, with its separator.
+std::string ProgramFolder() {
+    const std::string& path = Win32_GetProgramPath();
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// One path component made from an at-sign name: never empty, never "." or "..".
+bool SafeComponent(const std::string& part) { return !part.empty() && part != "." && part != ".."; }
+
+}  // namespace
+
+bool Win32_IsMainThread() { return std::this_thread::get_id() == g_Win32.mainThread; }
+
+std::string Win32_JoinArguments(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i] ? argv[i] : "";
+        bool quote = !*arg;
+        for (const char* p = arg; *p; ++p)
+            if (static_cast<signed char>(*p) <= 0x20) quote = true;
+        if (i) line += ' ';
+        if (quote) line += '"';
+        line += arg;
+        if (quote) line += '"';
+    }
+    return line;
+}
+
+void Win32_ProcessMessages() {
+    if (!Win32_IsMainThread()) return;
+    IHostSystem* host = Host();
+    HostEvent event;
+    while (host->PollEvent(&event)) {
+        if (event.type == HostEventType::Quit) {
+            g_Win32.running = 0;
+            g_Win32.quitReceived = 1;
+            break;
+        }
+        if (event.type == HostEventType::User) Win32_HandleThreadMessage(event.code, event.wparam, event.lparam);
+        else Win32_WindowProc(event);
+    }
+}
+
+void Win32_PostQuit() {
+    HostEvent quit;
+    quit.type = HostEventType::Quit;
+    Host()->PostEvent(quit);
+}
+
+void Win32_MainLoop() {
+    while (g_Win32.running == 1) {
+        std::memcpy(g_Win32.frameTouchPointers, g_Win32.liveTouchPointers, kTouchPointerTableSize);
+        if (g_Win32.waitMode) {
+            // Frames come from the frame timer; input wakes the wait early.
+            Host()->WaitEvent(33);
+            Win32_RunFrameTimer();
+        } else {
+            Run_Frame();
+        }
+        if (Win32_IsMainThread()) Win32_ProcessMessages();
+        if (g_Switches.noMainLoop) break;
+        ++g_Win32.loopTurns;
+        if (g_Win32.frameLimit >= 0 && g_Win32.loopTurns >= g_Win32.frameLimit) g_Win32.running = 0;
+    }
+}
+
+int32_t Win32_Main(const char* commandLine) {
+    g_Win32.exitCode = 0;
+    g_Win32.mainThread = std::this_thread::get_id();
+    g_Win32.commandLine = commandLine ? commandLine : "";
+    g_Win32.loopTurns = 0;
+    Timing_SetMessagePump(Win32_ProcessMessages);
+
+    do {
+        g_Win32.restart = 0;
+        std::string besideProgram = ProgramFolder() + "data.win";
+        if (Host()->FileExists(besideProgram)) g_Switches.gameFilePath = besideProgram;
+
+        Win32_ParseCommandLine(g_Win32.commandLine.c_str());
+        if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
+        if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
+        if (g_Switches.minidumps) CrashHandler_Install();
+        if (g_Switches.gameFilePath) g_Switches.gameFilePath = Host()->FullPath(*g_Switches.gameFilePath);
+
+        // Once per process, and only when started from the game's own folder.
+        if (!g_Win32.atSignFilesRenamed && g_Switches.gameFilePath) {
+            g_Win32.atSignFilesRenamed = true;
+            std::string folder = FolderOf(*g_Switches.gameFilePath);
+            if (!folder.empty() && folder == Host()->FullPath(Host()->CurrentDirectory()))
+                Win32_RenameAtSignFiles(folder);
+        }
+
+        if (!Runner_PreInitialise()) return 0;
+        Win32_SetSchedulerResolution(1);  // the finest period the timers offer
+        Runner_Initialise();
+        Host()->FocusWindow();
+        if (g_Switches.wallpaper) Win32_ArmFrameTimer();
+
+        if (!g_Switches.noMainLoop) Win32_MainLoop();
+        if (!g_Win32.running) Run_GameEnd();
+
+        Runner_ShutdownInput();
+        Win32_PostQuit();
+        Runner_Shutdown();
+        Win32_BuildRestartCommandLine();
+        Win32_ResetRunState();
+    } while (g_Win32.restart);
+
+    if (Win32_GetSchedulerResolution() >= 0) Win32_SetSchedulerResolution(0);
+    return g_Win32.exitCode;
+}
+
+int32_t Win32_RunFrames(const char* commandLine, int32_t frames) {
+    if (!Host_IsChosen()) Host_Start(HostKind::Headless);
+    g_Win32.frameLimit = frames;
+    int32_t code = Win32_Main(commandLine);
+    g_Win32.frameLimit = -1;
+    return code;
+}
+
+void Win32_BuildRestartCommandLine() {
+    if (!g_Switches.exitGamePath) return;
+    ErrorForm_ClearShown();
+    char line[4096];
+    std::snprintf(line, sizeof line, "-game \"%s\"", g_Switches.exitGamePath->c_str());
+    g_Win32.commandLine = line;
+    g_Win32.restart = 1;
+    g_Switches.exitGamePath.reset();
+    s_saveDirectory.clear();
+    g_GameHeader.name.clear();
+}
+
+void Win32_ResetRunState() {
+    g_Switches.gameFilePath.reset();
+    s_programDirectory.clear();
+    g_Win32.running = 0;
+    g_Win32.quitReceived = 0;
+    g_Win32.waitMode = 0;
+    // Messages addressed to the run's window die with it, the posted quit among them.
+    HostEvent discarded;
+    while (Host()->PollEvent(&discarded)) {
+    }
+    Run_ResetRunState();
+}
+
+const std::string& Win32_GetProgramPath() {
+    if (s_programPath.empty()) s_programPath = Host()->ExecutablePath();
+    return s_programPath;
+}
+
+const std::string& Win32_GetProgramDirectory() {
+    if (s_programDirectory.empty()) {
+        const std::string path = g_Switches.gameFilePath.value_or(std::string());
+        std::string folder = FolderOf(path);
+        // A bare file name lives in the current folder.
+        s_programDirectory = folder.empty() && path.find_first_of("/\\") == std::string::npos ? "./" : folder + "/";
+    }
+    return s_programDirectory;
+}
+
+const std::string& Win32_GetSaveDirectory() {
+    if (!s_saveDirectory.empty() || g_GameHeader.name.empty()) return s_saveDirectory;
+    std::string folder = Host()->UserDataDirectory((g_GameHeader.optionFlags & 0x2000) != 0);
+    if (folder.empty()) return s_saveDirectory;
+    s_saveDirectory = folder + "/" + g_GameHeader.name + "/";
+    Runner_StartupConsole()->Output("SavePrePend = %s\n", s_saveDirectory.c_str());
+    return s_saveDirectory;
+}
+
+void Win32_PrintStdout(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+int32_t Win32_RenameAtSignFiles(const std::string& folder) {
+    IHostSystem* host = Host();
+    std::vector<HostDirEntry> entries;
+    if (!host->ListDirectory(folder, &entries)) return 0;
+    int32_t moved = 0;
+    for (const HostDirEntry& entry : entries) {
+        if (entry.directory || entry.readOnly || entry.hidden || entry.system) continue;
+        if (entry.name.find('@') == std::string::npos) continue;
+        std::vector<std::string> parts;
+        size_t start = 0;
+        for (size_t at; (at = entry.name.find('@', start)) != std::string::npos; start = at + 1)
+            parts.push_back(entry.name.substr(start, at - start));
+        parts.push_back(entry.name.substr(start));
+        bool safe = true;
+        for (const std::string& part : parts) safe = safe && SafeComponent(part) && part.find('/') == std::string::npos;
+        if (!safe) {
+            Runner_ReleaseConsole()->Output("Not moving %s: its name does not make a path inside the folder\n",
+                                            entry.name.c_str());
+            continue;
+        }
+        std::string target = folder;
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            target += "/" + parts[i];
+            host->MakeDirectory(target);  // fails harmlessly when it exists
+        }
+        target += "/" + parts.back();
+        std::string source = folder + "/" + entry.name;
+        if (host->MoveFile(source, target)) {
+            Runner_ReleaseConsole()->Output("Moved %s to %s\n", source.c_str(), target.c_str());
+            ++moved;
+        } else {
+            Runner_ReleaseConsole()->Output("Could not move %s to %s\n", source.c_str(), target.c_str());
+        }
+    }
+    return moved;
+}

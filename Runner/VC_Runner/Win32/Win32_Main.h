@@ -1,0 +1,60 @@
+// The program's entry, its restart loop and main loop, and the small process-wide services
+// the shell uses: the message pump, quitting, the program, game and save folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+constexpr size_t kTouchPointerTableSize = 2560;  // 128 touch-pointer records of 20 bytes
+
+struct Win32_ProcessState {
+    std::thread::id mainThread;
+    std::string commandLine;  // UTF-8; replaced by the restart command line
+    int32_t exitCode = 0;     // game_end(code) stores its argument here
+    uint8_t running = 0;      // 1 while the game runs
+    uint8_t quitReceived = 0;
+    uint8_t waitMode = 0;     // wallpaper input hook: frames run from the frame timer
+    uint8_t restart = 0;
+    uint8_t liveTouchPointers[kTouchPointerTableSize] = {};   // written by the window procedure
+    uint8_t frameTouchPointers[kTouchPointerTableSize] = {};  // copied at the start of each turn
+    int32_t frameLimit = -1;  // harness: the game ends after this many loop turns (-1: never)
+    int64_t loopTurns = 0;
+    bool atSignFilesRenamed = false;
+};
+
+extern Win32_ProcessState g_Win32;
+
+// The entry: runs the game (and the games it names with -exit) and returns the exit code.
+int32_t Win32_Main(const char* commandLine);
+
+// Test harness: runs the entry on the headless host (unless a host is already chosen) and
+// ends the game after that many main-loop turns, whatever the switches say about windows.
+int32_t Win32_RunFrames(const char* commandLine, int32_t frames);
+
+// The command line of a process started with these arguments (quoted where needed).
+std::string Win32_JoinArguments(int argc, const char* const* argv);
+
+// The main loop of one run: turns while the running flag is exactly 1.
+void Win32_MainLoop();
+
+// Removes and handles every pending message; does nothing off the main thread.
+void Win32_ProcessMessages();
+void Win32_PostQuit();
+bool Win32_IsMainThread();
+
+const std::string& Win32_GetProgramPath();
+const std::string& Win32_GetProgramDirectory();  // the game file's folder, with its separator
+const std::string& Win32_GetSaveDirectory();     // empty while the game has no name
+void Win32_PrintStdout(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Moves every file of the folder whose name holds '@' into sub-folders, each '@' becoming
+// a separator. Never replaces a file, leaves read-only, hidden and special files alone, and
+// refuses names that would leave the folder. Returns the number of files moved.
+int32_t Win32_RenameAtSignFiles(const std::string& folder);
+
+// At the end of a run: with an exit game, the next run's command line and the restart flag.
+void Win32_BuildRestartCommandLine();
+
+// Clears what one run leaves behind, so a restarted run starts as the first did.
+void Win32_ResetRunState();

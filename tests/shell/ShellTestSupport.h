@@ -1,0 +1,75 @@
+// Shared pieces of the shell tests: a console that keeps what is written to it, and a
+// fixture that runs a test on its own headless host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Console.h"
+#include "HostSystem.h"
+#include "HostSystem_Headless.h"
+
+struct CaptureConsole : tagIConsole {
+    bool Init() override { return true; }
+    const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
+        char line[4096];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        text += line;
+        return nullptr;
+    }
+    std::string text;
+};
+
+// A folder of its own under /tmp, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/tolvane_shell_XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
+    std::string Read(const std::string& name) const {
+        std::ifstream f(File(name));
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    bool Exists(const std::string& name) const {
+        struct stat st;
+        return stat(File(name).c_str(), &st) == 0;
+    }
+    std::string path;
+};
+
+// Installs a fresh headless host and captures the release and run consoles.
+class HeadlessHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Host_Install(&host);
+        savedError = g_ErrorConsole;
+        savedDebug = g_DebugConsole;
+        g_ErrorConsole = &release;
+        g_DebugConsole = &run;
+    }
+    void TearDown() override {
+        g_ErrorConsole = savedError;
+        g_DebugConsole = savedDebug;
+        Host_Install(nullptr);
+    }
+
+    HostSystem_Headless host;
+    CaptureConsole release, run;
+    tagIConsole* savedError = nullptr;
+    tagIConsole* savedDebug = nullptr;
+};

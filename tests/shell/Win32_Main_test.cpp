@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "CommandLine.h"
+#include "DataFileWriter.h"
+#include "Runner_Services.h"
+#include "Runner_Startup.h"
+#include "ShellTestSupport.h"
+#include "Timing.h"
+#include "Win32_Main.h"
+
+namespace {
+
+std::string WriteGame(const TempFolder& folder, const std::string& name) {
+    datafile::DataFileWriter w;
+    w.chunk("GEN8").u32(1).str("game");
+    w.chunk("OBJT").u32(0);
+    std::vector<uint8_t> bytes = w.finish();
+    std::ofstream(folder.File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return folder.File(name);
+}
+
+// The program path is cached for the life of the process, so every test's program lives here.
+const TempFolder& ProgramFolder() {
+    static TempFolder folder;
+    return folder;
+}
+
+// Each run of the shell starts from a fresh process state, as a new process would.
+class ShellRun : public HeadlessHostTest {
+protected:
+    void SetUp() override {
+        HeadlessHostTest::SetUp();
+        g_Switches = RunSwitches{};
+        g_Win32 = Win32_ProcessState{};
+        g_GameHeader = GameHeaderInfo{};
+        Timing_SetSleepMargin(10);
+        host.SetExecutablePath(ProgramFolder().File("Tolvane"));
+    }
+    int32_t Run(const std::string& line) { return Win32_Main(line.c_str()); }
+
+    TempFolder folder;
+};
+
+size_t Find(const std::string& text, const std::string& what, size_t from = 0) { return text.find(what, from); }
+
+}  // namespace
+
+TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
+    std::string game = WriteGame(folder, "game.win");
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput log.txt -game \"" + game + "\""), 0);
+
+    const char* steps[] = {"Setting scheduler resolution to 1\n", "Create Error Form\n", "Quibo Games Runner v2023.11(1)[r160]",
+                           "RunnerLoadGame: ", "Get Resolution\n", "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..Time..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Quibo..Multiplayer..Fini\n",
+                           "Create Window\n", "Init Graphics\n", "GR_D3D_Init()\n", "Background_InitTextures()\n",
+                           "Sprite_InitTextures()\n", "IO Init\n", "Process Messages\n", "Splash!\n", "Start Frame\n",
+                           "Part Create Textures\n", "Debug Init Remote Interface\n", "VM Init\n", "Create Load Form\n",
+                           "Do The Work\n", "LoadGameData()\n", "Process Chunk: GEN8", "Process Chunk: OBJT",
+                           "Unsetting previous scheduler resolution of 1\n"};
+    size_t at = 0;
+    for (const char* step : steps) {
+        size_t found = Find(release.text, step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << release.text;
+        at = found;
+    }
+    EXPECT_EQ(Find(release.text, "Wallpaper Network"), std::string::npos);
+    EXPECT_NE(Find(release.text, "RunnerLoadGame: " + game + "\n"), std::string::npos);
+    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nRun_Start\n");
+
+    EXPECT_EQ(g_Win32.loopTurns, 0);  // -headless: no main loop
+    EXPECT_EQ(host.WindowCreations(), 1);
+    EXPECT_EQ(host.WindowDestructions(), 1);
+    EXPECT_EQ(host.WindowState().title, "");
+    EXPECT_EQ(Timing_GetSleepMargin(), 10);  // restored with the scheduler resolution
+}
+
+TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
+    std::string game = WriteGame(folder, "game.win");
+    EXPECT_EQ(Run("Tolvane -headless -game " + game), 0);
+    EXPECT_EQ(Find(release.text, "Create Error Form"), std::string::npos);
+    EXPECT_EQ(Find(release.text, "HighScore.."), std::string::npos);
+    EXPECT_EQ(Find(release.text, "Process Chunk"), std::string::npos);
+    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nRun_Start\n");
+}
+
+TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
+    std::string beside = WriteGame(ProgramFolder(), "data.win");
+    std::string other = WriteGame(folder, "other.win");
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput x"), 0);
+    EXPECT_NE(Find(release.text, "RunnerLoadGame: " + beside + "\n"), std::string::npos);
+    release.text.clear();
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + other), 0);
+    EXPECT_NE(Find(release.text, "RunnerLoadGame: " + other + "\n"), std::string::npos);
+    std::remove(beside.c_str());
+}
+
+TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
+    std::string first = WriteGame(folder, "first.win");
+    std::string second = WriteGame(folder, "second.win");
+    g_GameHeader.name = "First";
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + first + " -exit " + second), 0);
+    size_t one = Find(release.text, "RunnerLoadGame: " + first + "\n");
+    size_t two = Find(release.text, "RunnerLoadGame: " + second + "\n");
+    ASSERT_NE(one, std::string::npos);
+    ASSERT_NE(two, std::string::npos);
+    EXPECT_LT(one, two);
+    EXPECT_EQ(Find(release.text, "RunnerLoadGame", two + 1), std::string::npos);  // no third run
+    EXPECT_EQ(g_Win32.commandLine, "-game \"" + second + "\"");
+    EXPECT_FALSE(g_Switches.exitGamePath);
+    EXPECT_EQ(g_GameHeader.name, "");
+    EXPECT_EQ(host.WindowCreations(), 2);
+    EXPECT_EQ(host.WindowDestructions(), 2);
+    EXPECT_EQ(host.PendingEvents(), 0u);  // the quit posted at shutdown did not leak into the next run
+}
+
+TEST_F(ShellRun, BadGameFileFailsTheRunWithExitCodeOne) {
+    folder.Write("broken.win", "FORM\x10\x00\x00\x00GEN8\xff\x00\x00\x00");
+    EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("broken.win")), 1);
+    EXPECT_NE(Find(release.text, "Failed to load the game\n"), std::string::npos);
+    EXPECT_EQ(run.text, "");
+}
+
+TEST_F(ShellRun, WindowFailureEndsStartUpAndTheRun) {
+    std::string game = WriteGame(folder, "game.win");
+    host.FailWindowCreation(true);
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + game), 1);
+    EXPECT_NE(Find(release.text, "Create Window\n"), std::string::npos);
+    EXPECT_EQ(Find(release.text, "Init Graphics"), std::string::npos);
+}
+
+TEST_F(ShellRun, MissingGameFileEndsTheProcessWithCodeOne) {
+    std::string missing = folder.File("missing.win");
+    EXPECT_EXIT(
+        {
+            g_ErrorConsole = savedError;  // the message box is logged where the child's stderr shows it
+            Run("Tolvane -headless -game " + missing);
+        },
+        ::testing::ExitedWithCode(1), "Unable to find game!!: .*missing.win");
+}
+
+TEST_F(ShellRun, MainLoopRunsFramesUntilQuitAndCopiesTheTouchTable) {
+    g_Win32.mainThread = std::this_thread::get_id();
+    g_Win32.running = 1;
+    g_Win32.liveTouchPointers[17] = 9;
+    g_Win32.frameLimit = 3;
+    Win32_MainLoop();
+    EXPECT_EQ(g_Win32.loopTurns, 3);
+    EXPECT_EQ(g_Win32.running, 0);
+    EXPECT_EQ(g_Win32.quitReceived, 0);
+    EXPECT_EQ(g_Win32.frameTouchPointers[17], 9);
+
+    g_Win32 = Win32_ProcessState{};
+    g_Win32.mainThread = std::this_thread::get_id();
+    g_Win32.running = 1;
+    HostEvent close;
+    close.type = HostEventType::Close;  // the window procedure answers a close with a quit
+    host.QueueEvent(close);
+    Win32_MainLoop();
+    EXPECT_EQ(g_Win32.loopTurns, 1);
+    EXPECT_EQ(g_Win32.running, 0);
+    EXPECT_EQ(g_Win32.quitReceived, 1);
+}
+
+TEST_F(ShellRun, FrameHarnessRunsTheEntryAndClearsItsLimit) {
+    std::string game = WriteGame(folder, "game.win");
+    EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + game).c_str(), 3), 0);
+    EXPECT_EQ(g_Win32.frameLimit, -1);
+    EXPECT_EQ(host.WindowCreations(), 1);  // the installed host served the run
+    EXPECT_LE(g_Win32.loopTurns, 3);
+}
+
+TEST_F(ShellRun, WaitModeWaitsForInputOrThirtyThreeMilliseconds) {
+    host.UseManualClock(0);
+    g_Win32.mainThread = std::this_thread::get_id();
+    g_Win32.running = 1;
+    g_Win32.waitMode = 1;
+    g_Win32.frameLimit = 2;
+    Win32_MainLoop();
+    EXPECT_EQ(host.MonotonicMicroseconds(), 2 * 33000);
+}
+
+TEST_F(ShellRun, MessagesArePumpedOnlyOnTheMainThread) {
+    g_Win32.mainThread = std::this_thread::get_id();
+    g_Win32.running = 1;
+    Win32_PostQuit();
+    std::thread([] { Win32_ProcessMessages(); }).join();
+    EXPECT_EQ(host.PendingEvents(), 1u);
+    EXPECT_EQ(g_Win32.running, 1);
+    Win32_ProcessMessages();
+    EXPECT_EQ(host.PendingEvents(), 0u);
+    EXPECT_EQ(g_Win32.running, 0);
+    EXPECT_EQ(g_Win32.quitReceived, 1);
+}
+
+TEST_F(ShellRun, AtSignFilesMoveIntoFoldersWithoutOverwritingOrEscaping) {
+    folder.Write("a@b.txt", "ab");
+    folder.Write("levels@w1@a.txt", "level");
+    folder.Write("plain.txt", "plain");
+    folder.Write(".hidden@x.txt", "hidden");
+    folder.Write("ro@x.txt", "ro");
+    chmod(folder.File("ro@x.txt").c_str(), 0444);
+    folder.Write("..@escape.txt", "escape");
+    folder.Write("@lead.txt", "lead");
+    folder.Write("twice@@x.txt", "twice");
+    mkdir(folder.File("keep").c_str(), 0777);
+    folder.Write("keep/x.txt", "old");
+    folder.Write("keep@x.txt", "new");
+    mkdir(folder.File("dir@name").c_str(), 0777);
+
+    EXPECT_EQ(Win32_RenameAtSignFiles(folder.path), 2);
+    EXPECT_EQ(folder.Read("a/b.txt"), "ab");
+    EXPECT_EQ(folder.Read("levels/w1/a.txt"), "level");
+    EXPECT_FALSE(folder.Exists("a@b.txt"));
+    EXPECT_TRUE(folder.Exists("plain.txt"));
+    EXPECT_TRUE(folder.Exists(".hidden@x.txt"));
+    EXPECT_TRUE(folder.Exists("ro@x.txt"));
+    EXPECT_TRUE(folder.Exists("..@escape.txt"));
+    EXPECT_FALSE(folder.Exists("../escape.txt"));
+    EXPECT_TRUE(folder.Exists("@lead.txt"));
+    EXPECT_TRUE(folder.Exists("twice@@x.txt"));
+    EXPECT_EQ(folder.Read("keep/x.txt"), "old");  // never overwritten
+    EXPECT_EQ(folder.Read("keep@x.txt"), "new");
+    EXPECT_TRUE(folder.Exists("dir@name"));
+    EXPECT_NE(Find(release.text, "Moved " + folder.File("a@b.txt") + " to " + folder.File("a/b.txt") + "\n"),
+              std::string::npos);
+    EXPECT_NE(Find(release.text, "Could not move " + folder.File("keep@x.txt")), std::string::npos);
+}
+
+TEST_F(ShellRun, AtSignRenamingOnlyInTheGamesOwnFolder) {
+    std::string game = WriteGame(folder, "game.win");
+    folder.Write("a@b.txt", "ab");
+    EXPECT_EQ(Run("Tolvane -headless -game " + game), 0);  // the current folder is elsewhere
+    EXPECT_TRUE(folder.Exists("a@b.txt"));
+
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    g_Win32 = Win32_ProcessState{};
+    int32_t code = Run("Tolvane -headless -game game.win");
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folder.Read("a/b.txt"), "ab");
+}
+
+TEST_F(ShellRun, ProgramAndSaveDirectories) {
+    g_Switches.gameFilePath = "/games/w1/data.win";
+    EXPECT_EQ(Win32_GetProgramDirectory(), "/games/w1/");
+    g_Switches.gameFilePath = "/other/data.win";
+    EXPECT_EQ(Win32_GetProgramDirectory(), "/games/w1/");  // cached until the run is reset
+    Win32_ResetRunState();
+    g_Switches.gameFilePath = "data.win";
+    EXPECT_EQ(Win32_GetProgramDirectory(), "./");
+    Win32_ResetRunState();
+
+    setenv("XDG_DATA_HOME", "/data", 1);
+    setenv("XDG_CONFIG_HOME", "/config", 1);
+    EXPECT_EQ(Win32_GetSaveDirectory(), "");  // no game name yet
+    g_GameHeader.name = "Tolvane";
+    EXPECT_EQ(Win32_GetSaveDirectory(), "/data/Tolvane/");
+    g_GameHeader.optionFlags |= 0x2000;
+    EXPECT_EQ(Win32_GetSaveDirectory(), "/data/Tolvane/");  // computed once
+    g_Switches.exitGamePath = "next.win";
+    Win32_BuildRestartCommandLine();
+    EXPECT_EQ(g_Win32.restart, 1);
+    EXPECT_EQ(Win32_GetSaveDirectory(), "");  // the next game's header names it again
+    g_GameHeader.name = "Next";
+    EXPECT_EQ(Win32_GetSaveDirectory(), "/config/Next/");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(ShellRun, JoinedArgumentsTokenizeBackToThemselves) {
+    const char* argv[] = {"/bin/Tolvane", "-game", "my game.win", "", "caf\xC3\xA9.win", "tab\there"};
+    std::string line = Win32_JoinArguments(6, argv);
+    Win32_ParseCommandLine(line.c_str());
+    ASSERT_EQ(Win32_ParameterCount(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(Win32_ParameterString(i), argv[i]);
+    EXPECT_EQ(g_Switches.gameFilePath, "my game.win");
+}
+
+TEST(FunctionFamilies, TwentyOneFamiliesInTheirFixedOrder) {
+    size_t count = 0;
+    const FunctionFamily* families = Runner_FunctionFamilies(&count);
+    ASSERT_EQ(count, 21u);
+    EXPECT_STREQ(families[0].label, "HighScore..");
+    EXPECT_STREQ(families[7].label, "Interaction..");
+    EXPECT_STREQ(families[19].label, "Quibo..");
+    EXPECT_STREQ(families[20].label, "Multiplayer..");
+}
