@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "Code_CRC32.h"
+#include "Code_Error.h"
+
 struct HostEvent;
 
 // --- Script runtime core ---------------------------------------------------------------
 void Runtime_SetErrorReportHook(void (*hook)(const char* text));
-void Error_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void CRC32_InitTable();
 void ErrorForm_Create();
 void ErrorForm_ClearShown();
 void JobManager_Start();  // create, initialise, start the worker threads

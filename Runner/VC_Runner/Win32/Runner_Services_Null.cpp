@@ -1,7 +1,6 @@
 // Null bodies of the services declared in Runner_Services.h, grouped by the subsystem that
 // will own them. The loader group keeps the program's present behaviour: it reads the game
 // data file, walks its chunks and registers the built-in families at the header.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,15 +19,6 @@ namespace {
 void (*s_errorReportHook)(const char*) = nullptr;
 }
 void Runtime_SetErrorReportHook(void (*hook)(const char* text)) { s_errorReportHook = hook; }
-void Error_Report(const char* format, ...) {
-    char text[1025];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    Runner_ReleaseConsole()->Output("%s\n", text);
-}
-void CRC32_InitTable() {}
 void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
 void JobManager_Start() {}
