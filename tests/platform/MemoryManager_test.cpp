@@ -150,9 +150,9 @@ TEST(MemoryManager, ReallocOfForeignBlockIsRefused) {
 }
 
 TEST_F(Headered, AlignedBlocksCarryTheirMarkerOnlyWhenMoved) {
-    int64_t base = MemoryManager_BytesInUse();
     for (size_t align : {size_t(16), size_t(64), size_t(256), size_t(4096)}) {
         SCOPED_TRACE(align);
+        int64_t base = MemoryManager_BytesInUse();
         auto* p = static_cast<uint8_t*>(MemoryManager_AllocAligned(300, align, __FILE__, __LINE__, true));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(uintptr_t(p) % align, 0u);
@@ -168,12 +168,12 @@ TEST_F(Headered, AlignedBlocksCarryTheirMarkerOnlyWhenMoved) {
         auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, 600, __FILE__, __LINE__));
         for (int i = 0; i < 300; ++i) ASSERT_EQ(q[i], 0x77) << i;
         MemoryManager_Free(q);
+        EXPECT_EQ(MemoryManager_BytesInUse(), base);
     }
     // 16 is the heap's own alignment: never moved.
     auto* p = static_cast<uint8_t*>(MemoryManager_AllocAligned(40, 16, __FILE__, __LINE__, false));
     EXPECT_EQ(WordAt(p, -20), 0xDEADC0DEu);
     MemoryManager_Free(p);
-    EXPECT_EQ(MemoryManager_BytesInUse(), base);
 }
 
 TEST_F(SizeClasses, AlignedRequestsFromSizeClasses) {

@@ -1,6 +1,9 @@
 #include "MemoryManager.h"
 
 #include <malloc.h>
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -284,9 +287,14 @@ MemoryStats MemoryManager_GetStats() {
     // Bucket counts are read under their own locks first: a bucket holds its lock while it asks
     // the manager for a chunk, so the manager lock must not be held here.
     int64_t held = Bucket_FreeBytes() + MemberCell_PoolBytes();
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+    int64_t heapBytes = int64_t(__sanitizer_get_current_allocated_bytes());  // the sanitizer owns the heap
+#else
     struct mallinfo2 heap = mallinfo2();
+    int64_t heapBytes = int64_t(heap.uordblks + heap.hblkhd);
+#endif
     std::lock_guard lock(s_managerLock);
-    return {int64_t(heap.uordblks + heap.hblkhd) - held, held, s_peakUsage};
+    return {heapBytes - held, held, s_peakUsage};
 }
 
 int64_t MemoryManager_BytesInUse() {
