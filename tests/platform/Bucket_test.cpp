@@ -62,8 +62,11 @@ TEST(CBucket, FreeBytesCountFreeCellsOfTheSizeClasses) {
     bool was = MemoryManager_SizeClassesOn();
     MemoryManager_UseSizeClasses(true);
     void* cell = MemoryManager_Alloc(200, __FILE__, __LINE__, false);
+    Bucket_FlushThreadCache();
     int64_t before = Bucket_FreeBytes();
     MemoryManager_Free(cell);
+    EXPECT_EQ(Bucket_FreeBytes(), before) << "a freed cell waits in the thread's cache";
+    Bucket_FlushThreadCache();
     EXPECT_EQ(Bucket_FreeBytes() - before, 256);
     EXPECT_GE(MemoryManager_GetStats().free, 256);
     Bucket_VerifyAll();

@@ -17,36 +17,54 @@ inline uintptr_t BucketFirstCell(const void* chunk, size_t blockSize) {
 }
 }  // namespace
 
-void* CBucketBase::AllocCell(size_t blockSize, size_t chunkSize, bool registered, bool clear) {
-    Mutex_Lock(&m_lock);
-    if (!m_pFree) {
-        size_t bytes = kChunkHeader + chunkSize + blockSize;
-        auto* chunk = static_cast<uint8_t*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false));
-        if (!chunk) {
-            Mutex_Unlock(&m_lock);
-            return nullptr;
-        }
-        std::memset(chunk + kChunkHeader, 'x', chunkSize + blockSize);
-        reinterpret_cast<void**>(chunk)[0] = m_pChunks;
-        reinterpret_cast<void**>(chunk)[1] = registered ? this : nullptr;
-        m_pChunks = chunk;
-        if (registered) MemoryManager_RegisterChunk(chunk, chunk + bytes - 1);
-        // Pushed in ascending order, so the highest cell is handed out first.
-        uintptr_t cell = BucketFirstCell(chunk, blockSize);
-        size_t cells = chunkSize / blockSize - 1;
-        for (size_t i = 0; i < cells; ++i, cell += blockSize) {
-            *reinterpret_cast<void**>(cell) = m_pFree;
-            m_pFree = reinterpret_cast<void*>(cell);
-        }
-        m_free += uint32_t(cells);
+bool CBucketBase::CarveChunk(size_t blockSize, size_t chunkSize, bool registered) {
+    size_t bytes = kChunkHeader + chunkSize + blockSize;
+    auto* chunk = static_cast<uint8_t*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false));
+    if (!chunk) return false;
+    std::memset(chunk + kChunkHeader, 'x', chunkSize + blockSize);
+    reinterpret_cast<void**>(chunk)[0] = m_pChunks;
+    reinterpret_cast<void**>(chunk)[1] = registered ? this : nullptr;
+    m_pChunks = chunk;
+    if (registered) MemoryManager_RegisterChunk(chunk, chunk + bytes - 1);
+    // Pushed in ascending order, so the highest cell is handed out first.
+    uintptr_t cell = BucketFirstCell(chunk, blockSize);
+    size_t cells = chunkSize / blockSize - 1;
+    for (size_t i = 0; i < cells; ++i, cell += blockSize) {
+        *reinterpret_cast<void**>(cell) = m_pFree;
+        m_pFree = reinterpret_cast<void*>(cell);
     }
-    void* cell = m_pFree;
-    m_pFree = *static_cast<void**>(cell);
-    --m_free;
-    ++m_used;
-    Mutex_Unlock(&m_lock);
+    m_free += uint32_t(cells);
+    return true;
+}
+
+int CBucketBase::TakeCells(size_t blockSize, size_t chunkSize, bool registered, void** out, int n) {
+    MutexScope lock(&m_lock);
+    int taken = 0;
+    for (; taken < n; ++taken) {
+        if (!m_pFree && !CarveChunk(blockSize, chunkSize, registered)) break;
+        out[taken] = m_pFree;
+        m_pFree = *static_cast<void**>(m_pFree);
+    }
+    m_free -= uint32_t(taken);
+    m_used += uint32_t(taken);
+    return taken;
+}
+
+void* CBucketBase::AllocCell(size_t blockSize, size_t chunkSize, bool registered, bool clear) {
+    void* cell = nullptr;
+    if (!TakeCells(blockSize, chunkSize, registered, &cell, 1)) return nullptr;
     if (clear) std::memset(cell, 0, blockSize);
     return cell;
+}
+
+void CBucketBase::FreeCells(void* const* cells, int n) {
+    MutexScope lock(&m_lock);
+    for (int i = 0; i < n; ++i) {
+        *static_cast<void**>(cells[i]) = m_pFree;
+        m_pFree = cells[i];
+    }
+    m_free += uint32_t(n);
+    m_used -= uint32_t(n);
 }
 
 bool CBucketBase::ChunkHolds(const void* cell, size_t blockSize, size_t chunkSize) const {
@@ -96,16 +114,98 @@ void Bucket_SetupSizeClasses() {
     for (CBucketBase* b : s_sizeClasses) b->Init();
 }
 
+namespace {
+int SizeClassOf(size_t size) {
+    if (size <= 8) return 0;
+    if (size <= 16) return 1;
+    if (size <= 32) return 2;
+    if (size <= 64) return 3;
+    if (size <= 128) return 4;
+    if (size <= 256) return 5;
+    if (size <= 512) return 6;
+    if (size == 16384) return 7;
+    return -1;
+}
+
+constexpr int kCacheSlots = 64;
+// The largest class parks only a few of its 16 KB cells per thread.
+constexpr int CacheCapacity(int sizeClass) { return sizeClass == 7 ? 4 : kCacheSlots; }
+
+struct CellCache {
+    void* cells[kCacheSlots];
+    int count;
+};
+struct ThreadCellCaches {
+    CellCache classes[8];
+    bool registered;  // the exit flush is armed
+    bool closed;      // the thread is exiting: cells go straight to their buckets
+};
+constinit thread_local ThreadCellCaches t_cellCaches{};
+
+struct ThreadCacheFlusher {
+    ~ThreadCacheFlusher() {
+        Bucket_FlushThreadCache();
+        t_cellCaches.closed = true;
+    }
+};
+thread_local ThreadCacheFlusher t_cacheFlusher;
+
+inline ThreadCellCaches* ThreadCaches() {
+    ThreadCellCaches* caches = &t_cellCaches;
+    if (caches->closed) return nullptr;
+    if (!caches->registered) {
+        caches->registered = true;
+        (void)&t_cacheFlusher;  // constructs it, so its destructor runs at thread exit
+    }
+    return caches;
+}
+}  // namespace
+
 void* Bucket_AllocSized(size_t size, bool clear) {
-    if (size <= 8) return s_bucket8.Alloc(clear);
-    if (size <= 16) return s_bucket16.Alloc(clear);
-    if (size <= 32) return s_bucket32.Alloc(clear);
-    if (size <= 64) return s_bucket64.Alloc(clear);
-    if (size <= 128) return s_bucket128.Alloc(clear);
-    if (size <= 256) return s_bucket256.Alloc(clear);
-    if (size <= 512) return s_bucket512.Alloc(clear);
-    if (size == 16384) return s_bucket16k.Alloc(clear);
-    return nullptr;
+    int sizeClass = SizeClassOf(size);
+    if (sizeClass < 0) return nullptr;
+    CBucketBase* bucket = s_sizeClasses[sizeClass];
+    size_t blockSize = bucket->CellSize();
+    ThreadCellCaches* caches = ThreadCaches();
+    void* cell = nullptr;
+    if (!caches) {
+        if (!bucket->AllocCells(&cell, 1)) return nullptr;
+    } else {
+        CellCache& cache = caches->classes[sizeClass];
+        if (cache.count == 0) {
+            cache.count = bucket->AllocCells(cache.cells, CacheCapacity(sizeClass) / 2);
+            if (cache.count == 0) return nullptr;
+        }
+        cell = cache.cells[--cache.count];
+    }
+    if (clear) std::memset(cell, 0, blockSize);
+    return cell;
+}
+
+void Bucket_ReleaseCell(CBucketBase* owner, void* cell) {
+    ThreadCellCaches* caches = ThreadCaches();
+    if (!caches) {
+        owner->FreeCells(&cell, 1);
+        return;
+    }
+    size_t blockSize = owner->CellSize();
+    int sizeClass = blockSize == 16384 ? 7 : __builtin_ctzll(blockSize) - 3;
+    CellCache& cache = caches->classes[sizeClass];
+    int capacity = CacheCapacity(sizeClass);
+    if (cache.count == capacity) {
+        int half = capacity / 2;
+        owner->FreeCells(cache.cells + half, capacity - half);
+        cache.count = half;
+    }
+    cache.cells[cache.count++] = cell;
+}
+
+void Bucket_FlushThreadCache() {
+    for (int i = 0; i < 8; ++i) {
+        CellCache& cache = t_cellCaches.classes[i];
+        if (cache.count) s_sizeClasses[i]->FreeCells(cache.cells, cache.count);
+        cache.count = 0;
+    }
 }
 
 CBucketBase* Bucket_OwnerOfChunk(const void* chunkStart) {

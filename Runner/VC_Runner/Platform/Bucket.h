@@ -15,16 +15,26 @@ public:
     virtual size_t GetBlockSize() const = 0;
     virtual bool Free(void* cell) = 0;
 
+    size_t CellSize() const { return m_blockSize; }  // GetBlockSize without the virtual call
+
     void* m_pChunks = nullptr;  // newest chunk; chunks link through their first word
     void* m_pFree = nullptr;    // first free cell; free cells link through their first word
     uint32_t m_used = 0;
     uint32_t m_free = 0;
     Mutex m_lock{};             // "BucketMutex"
 
+    // Moves n cells between the free list and a caller's array under one lock; AllocCells
+    // returns how many it could take (fewer only when no chunk could be had).
+    virtual int AllocCells(void** out, int n) = 0;
+    void FreeCells(void* const* cells, int n);
+
 protected:
-    constexpr CBucketBase() = default;
+    constexpr explicit CBucketBase(size_t blockSize) : m_blockSize(blockSize) {}
     ~CBucketBase() = default;
     void* AllocCell(size_t blockSize, size_t chunkSize, bool registered, bool clear);
+    int TakeCells(size_t blockSize, size_t chunkSize, bool registered, void** out, int n);
+    bool CarveChunk(size_t blockSize, size_t chunkSize, bool registered);
+    size_t m_blockSize;
     bool ChunkHolds(const void* cell, size_t blockSize, size_t chunkSize) const;
     void VerifyCells(size_t blockSize, size_t chunkSize);
 };
@@ -35,7 +45,7 @@ class CBucket final : public CBucketBase {
     static_assert((BlockSize & (BlockSize - 1)) == 0, "cells are found by masking the address");
 
 public:
-    constexpr CBucket() = default;
+    constexpr CBucket() : CBucketBase(BlockSize) {}
     static constexpr size_t kBlockSize = BlockSize;
     static constexpr size_t kChunkSize = ChunkSize;
     static constexpr size_t kCellsPerChunk = ChunkSize / BlockSize - 1;
@@ -45,6 +55,7 @@ public:
     size_t GetBlockSize() const override { return BlockSize; }
     bool Free(void* cell) override;
     void* Alloc(bool clear) { return AllocCell(BlockSize, ChunkSize, Registered != 0, clear); }
+    int AllocCells(void** out, int n) override { return TakeCells(BlockSize, ChunkSize, Registered != 0, out, n); }
     uint32_t FreeCount();
 };
 
@@ -76,7 +87,14 @@ uint32_t CBucket<B, C, R>::FreeCount() {
 }
 
 // Size-class allocation: a cell for sizes up to 512 and exactly 16,384, else null.
+// Each thread keeps a few cells of every size class in a cache of its own, refilled from and
+// returned to the bucket in batches, so that most requests take no lock.
 void* Bucket_AllocSized(size_t size, bool clear);
+// Returns a cell of a size class (found through the chunk table) to the thread's cache.
+void Bucket_ReleaseCell(CBucketBase* owner, void* cell);
+// Hands the calling thread's cached cells back to their buckets (also done at thread exit).
+// Cached cells count as used in the statistics until then.
+void Bucket_FlushThreadCache();
 // Block size of the size class that owns a registered chunk (read from the chunk's header).
 CBucketBase* Bucket_OwnerOfChunk(const void* chunkStart);
 void Bucket_SetupSizeClasses();

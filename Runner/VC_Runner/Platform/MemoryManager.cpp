@@ -29,7 +29,7 @@ constexpr uint32_t kAlignMovedBit = 0x80000000u;
 constinit std::mutex s_managerLock;
 constinit std::mutex s_stripeLocks[32];
 
-int64_t s_bytesInUse = 0;  // under s_managerLock
+alignas(64) int64_t s_bytesInUse = 0;  // under s_managerLock
 int64_t s_peakUsage = 0;   // under s_managerLock
 std::atomic<bool> s_initialised{false};
 std::atomic<bool> s_sizeClassesReady{false};
@@ -68,24 +68,22 @@ inline uint8_t* AlignedBase(const void* p) {
 }
 
 // ---- chunk table ----------------------------------------------------------------------
-// Sorted {first byte, last byte} pairs of every size-class chunk. Writers hold the manager
-// lock; readers (every free) go lock-free under a sequence counter. Outgrown arrays are kept,
-// so a reader holding an old pointer still reads valid memory.
-struct ChunkBounds {
-    std::atomic<uintptr_t> first;
-    std::atomic<uintptr_t> last;
-};
+// Sorted {first byte, last byte} pairs of every size-class chunk, kept as one flat ascending
+// sequence of boundaries. Writers hold the manager lock; readers (every free) go lock-free
+// under a sequence counter. Outgrown arrays are kept, so a reader holding an old pointer still
+// reads valid memory.
 struct ChunkTable {
     ChunkTable* previous;
-    uint32_t capacity;
-    ChunkBounds entries[1];
+    uint32_t capacity;  // in chunks
+    std::atomic<uintptr_t> bounds[2];  // 2 × capacity in the allocation
 };
-std::atomic<uint32_t> s_chunkSeq{0};
+// Read on every free: kept on a cache line of its own, away from the written counters.
+alignas(64) std::atomic<uint32_t> s_chunkSeq{0};
 std::atomic<ChunkTable*> s_chunkTable{nullptr};
 std::atomic<uint32_t> s_chunkCount{0};
 
 ChunkTable* ChunkTableMake(uint32_t capacity, ChunkTable* previous) {
-    size_t bytes = offsetof(ChunkTable, entries) + sizeof(ChunkBounds) * capacity;
+    size_t bytes = offsetof(ChunkTable, bounds) + sizeof(std::atomic<uintptr_t>) * 2 * capacity;
     auto* t = static_cast<ChunkTable*>(std::calloc(1, bytes));
     if (!t) {
         g_ErrorConsole->Output("Memory allocation failed: chunk table of %u entries\n", capacity);
@@ -101,23 +99,27 @@ void ChunkTableSetup() {
         s_chunkTable.store(ChunkTableMake(16, nullptr), std::memory_order_release);
 }
 
+inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return t->bounds[k].load(std::memory_order_relaxed); }
+
 void* ChunkLookup(const void* p) {
     uintptr_t a = uintptr_t(p);
     for (;;) {
         uint32_t seq = s_chunkSeq.load(std::memory_order_acquire);
         if (seq & 1) continue;
         ChunkTable* t = s_chunkTable.load(std::memory_order_acquire);
-        uint32_t n = s_chunkCount.load(std::memory_order_relaxed);
-        // Boundaries first0, last0, first1, last1...: the first one not below p; odd means inside.
-        uint32_t lo = 0, hi = 2 * n;
-        while (lo < hi) {
-            uint32_t mid = (lo + hi) / 2;
-            const ChunkBounds& e = t->entries[mid / 2];
-            uintptr_t b = (mid & 1) ? e.last.load(std::memory_order_relaxed) : e.first.load(std::memory_order_relaxed);
-            if (b < a) lo = mid + 1;
-            else hi = mid;
+        uint32_t n = 2 * s_chunkCount.load(std::memory_order_relaxed);
+        uintptr_t chunk = 0;
+        if (n && a > BoundAt(t, 0) && a <= BoundAt(t, n - 1)) {
+            // The first boundary not below p (branch-free search); odd means inside that chunk.
+            uint32_t base = 0, len = n;
+            while (len > 1) {
+                uint32_t half = len / 2;
+                base = BoundAt(t, base + half) < a ? base + half : base;
+                len -= half;
+            }
+            base += BoundAt(t, base) < a;
+            if (base & 1) chunk = BoundAt(t, base - 1);
         }
-        uintptr_t chunk = (lo & 1) ? t->entries[lo / 2].first.load(std::memory_order_relaxed) : 0;
         std::atomic_thread_fence(std::memory_order_acquire);
         if (s_chunkSeq.load(std::memory_order_relaxed) == seq) return reinterpret_cast<void*>(chunk);
     }
@@ -178,14 +180,15 @@ void SetupSizeClasses() {
     s_sizeClassesReady.store(true, std::memory_order_release);
 }
 
+void FreeSizeClassCell(void* chunk, void* p) {
+    CBucketBase* owner = Bucket_OwnerOfChunk(chunk);
+    // An aligned pointer may sit inside its cell: the cell starts at the block-size boundary.
+    Bucket_ReleaseCell(owner, reinterpret_cast<void*>(uintptr_t(p) & ~uintptr_t(owner->CellSize() - 1)));
+}
+
 // Frees p with its stripe lock already held.
 void FreeHeld(void* p) {
-    if (void* chunk = ChunkLookup(p)) {
-        CBucketBase* owner = Bucket_OwnerOfChunk(chunk);
-        // An aligned pointer may sit inside its cell: the cell starts at the block-size boundary.
-        void* cell = reinterpret_cast<void*>(uintptr_t(p) & ~uintptr_t(owner->GetBlockSize() - 1));
-        if (owner->Free(cell)) return;
-    }
+    if (void* chunk = ChunkLookup(p)) return FreeSizeClassCell(chunk, p);
     uint8_t* user = static_cast<uint8_t*>(p);
     if (!HasHeader(user)) user = AlignedBase(p);
     if (!user) {
@@ -241,7 +244,7 @@ void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
     std::lock_guard stripe(StripeOf(p));
     size_t oldSize;
     if (void* chunk = ChunkLookup(p)) {
-        size_t block = Bucket_OwnerOfChunk(chunk)->GetBlockSize();
+        size_t block = Bucket_OwnerOfChunk(chunk)->CellSize();
         uintptr_t cell = uintptr_t(p) & ~uintptr_t(block - 1);
         oldSize = cell + block - uintptr_t(p);
     } else if (HasHeader(p)) {
@@ -274,6 +277,8 @@ void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int lin
 
 void MemoryManager_Free(void* p) {
     if (!p) return;
+    // A size-class cell needs no stripe: it goes to the thread's cell cache without a lock.
+    if (void* chunk = ChunkLookup(p)) return FreeSizeClassCell(chunk, p);
     std::lock_guard stripe(StripeOf(p));
     FreeHeld(p);
 }
@@ -327,21 +332,18 @@ void MemoryManager_RegisterChunk(void* first, void* last) {
     std::atomic_thread_fence(std::memory_order_release);
     if (n + 1 >= t->capacity) {
         ChunkTable* grown = ChunkTableMake(t->capacity * 3 / 2, t);
-        for (uint32_t i = 0; i < n; ++i) {
-            grown->entries[i].first.store(t->entries[i].first.load(std::memory_order_relaxed), std::memory_order_relaxed);
-            grown->entries[i].last.store(t->entries[i].last.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        }
+        for (uint32_t k = 0; k < 2 * n; ++k) grown->bounds[k].store(BoundAt(t, k), std::memory_order_relaxed);
         t = grown;
         s_chunkTable.store(t, std::memory_order_relaxed);
     }
     uint32_t at = n;
-    while (at > 0 && t->entries[at - 1].first.load(std::memory_order_relaxed) > uintptr_t(first)) {
-        t->entries[at].first.store(t->entries[at - 1].first.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        t->entries[at].last.store(t->entries[at - 1].last.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    while (at > 0 && BoundAt(t, 2 * (at - 1)) > uintptr_t(first)) {
+        t->bounds[2 * at].store(BoundAt(t, 2 * at - 2), std::memory_order_relaxed);
+        t->bounds[2 * at + 1].store(BoundAt(t, 2 * at - 1), std::memory_order_relaxed);
         --at;
     }
-    t->entries[at].first.store(uintptr_t(first), std::memory_order_relaxed);
-    t->entries[at].last.store(uintptr_t(last), std::memory_order_relaxed);
+    t->bounds[2 * at].store(uintptr_t(first), std::memory_order_relaxed);
+    t->bounds[2 * at + 1].store(uintptr_t(last), std::memory_order_relaxed);
     s_chunkCount.store(n + 1, std::memory_order_relaxed);
     s_chunkSeq.store(seq + 2, std::memory_order_release);
 }
