@@ -1,5 +1,6 @@
 #include "Bucket.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,16 +116,11 @@ void Bucket_SetupSizeClasses() {
 }
 
 namespace {
-int SizeClassOf(size_t size) {
-    if (size <= 8) return 0;
-    if (size <= 16) return 1;
-    if (size <= 32) return 2;
-    if (size <= 64) return 3;
-    if (size <= 128) return 4;
-    if (size <= 256) return 5;
-    if (size <= 512) return 6;
-    if (size == 16384) return 7;
-    return -1;
+// 1-8 → 0, 9-16 → 1, ... 257-512 → 6, 16,384 → 7, else -1; without branching on the size.
+inline int SizeClassOf(size_t size) {
+    if (size > 512) return size == 16384 ? 7 : -1;
+    int width = std::bit_width(size - 1);
+    return (width < 3 ? 3 : width) - 3;
 }
 
 constexpr int kCacheSlots = 64;

@@ -101,14 +101,23 @@ void ChunkTableSetup() {
 
 inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return t->bounds[k].load(std::memory_order_relaxed); }
 
+// Chunks are never given back, so a range once found stays true: each thread remembers a few.
+struct RecentChunk {
+    uintptr_t first;
+    uintptr_t last;
+};
+constinit thread_local RecentChunk t_recentChunks[16] = {};
+
 void* ChunkLookup(const void* p) {
     uintptr_t a = uintptr_t(p);
+    RecentChunk& recent = t_recentChunks[(a >> 17) & 15];
+    if (a > recent.first && a <= recent.last) return reinterpret_cast<void*>(recent.first);
     for (;;) {
         uint32_t seq = s_chunkSeq.load(std::memory_order_acquire);
         if (seq & 1) continue;
         ChunkTable* t = s_chunkTable.load(std::memory_order_acquire);
         uint32_t n = 2 * s_chunkCount.load(std::memory_order_relaxed);
-        uintptr_t chunk = 0;
+        uintptr_t chunk = 0, last = 0;
         if (n && a > BoundAt(t, 0) && a <= BoundAt(t, n - 1)) {
             // The first boundary not below p (branch-free search); odd means inside that chunk.
             uint32_t base = 0, len = n;
@@ -118,10 +127,16 @@ void* ChunkLookup(const void* p) {
                 len -= half;
             }
             base += BoundAt(t, base) < a;
-            if (base & 1) chunk = BoundAt(t, base - 1);
+            if (base & 1) {
+                chunk = BoundAt(t, base - 1);
+                last = BoundAt(t, base);
+            }
         }
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (s_chunkSeq.load(std::memory_order_relaxed) == seq) return reinterpret_cast<void*>(chunk);
+        if (s_chunkSeq.load(std::memory_order_relaxed) == seq) {
+            if (chunk) recent = {chunk, last};
+            return reinterpret_cast<void*>(chunk);
+        }
     }
 }
 
