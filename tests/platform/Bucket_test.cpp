@@ -8,6 +8,7 @@
 
 #include "MemoryManager.h"
 #include "Nursery.h"
+#include "SizeClassFixture.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ TEST(CBucket, StandaloneFreeChecksItsChunks) {
     b.Verify();
 }
 
-TEST(CBucket, FreeBytesCountFreeCellsOfTheSizeClasses) {
-    MemoryManager_Init();
-    bool was = MemoryManager_SizeClassesOn();
-    MemoryManager_UseSizeClasses(true);
+TEST_F(SizeClasses, FreeBytesCountFreeCellsOfTheSizeClasses) {
     void* cell = MemoryManager_Alloc(200, __FILE__, __LINE__, false);
     Bucket_FlushThreadCache();
     int64_t before = Bucket_FreeBytes();
@@ -71,7 +69,6 @@ TEST(CBucket, FreeBytesCountFreeCellsOfTheSizeClasses) {
     EXPECT_GE(MemoryManager_GetStats().free, 256);
     Bucket_VerifyAll();
     EXPECT_FALSE(g_BucketCorrupt);
-    MemoryManager_UseSizeClasses(was);
 }
 
 TEST(MemberCell, RecycleListComesFirst) {

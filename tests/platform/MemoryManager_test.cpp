@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CaptureConsole.h"
+#include "SizeClassFixture.h"
 
 namespace {
 
@@ -16,30 +17,6 @@ uint32_t WordAt(const void* p, ptrdiff_t offset) {
     std::memcpy(&w, static_cast<const uint8_t*>(p) + offset, sizeof(w));
     return w;
 }
-
-// Initialised manager with the size classes on (they are off by default in sanitizer builds).
-class SizeClasses : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MemoryManager_Init();
-        m_was = MemoryManager_SizeClassesOn();
-        MemoryManager_UseSizeClasses(true);
-    }
-    void TearDown() override { MemoryManager_UseSizeClasses(m_was); }
-    bool m_was = false;
-};
-
-// Initialised manager with every block headered.
-class Headered : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MemoryManager_Init();
-        m_was = MemoryManager_SizeClassesOn();
-        MemoryManager_UseSizeClasses(false);
-    }
-    void TearDown() override { MemoryManager_UseSizeClasses(m_was); }
-    bool m_was = false;
-};
 
 TEST(MemoryManager, ZeroSizeAndNullAreHarmless) {
     EXPECT_EQ(MemoryManager_Alloc(0, __FILE__, __LINE__, true), nullptr);
@@ -289,10 +266,7 @@ TEST(MemoryManager, OperatorNewReturnsZeroFilledMemory) {
     }
 }
 
-TEST(MemoryManager, ManyThreadsAllocateAndFree) {
-    MemoryManager_Init();
-    bool was = MemoryManager_SizeClassesOn();
-    MemoryManager_UseSizeClasses(true);
+TEST_F(SizeClasses, ManyThreadsAllocateAndFree) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
@@ -314,7 +288,6 @@ TEST(MemoryManager, ManyThreadsAllocateAndFree) {
             for (auto& h : held) MemoryManager_Free(h.first);
         });
     for (auto& th : threads) th.join();
-    MemoryManager_UseSizeClasses(was);
 }
 
 TEST(MemoryManager, ReferenceCountLockWorksBeforeItIsCreated) {

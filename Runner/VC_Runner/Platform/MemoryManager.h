@@ -8,6 +8,8 @@
 void MemoryManager_Init();
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);
 void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, int line, bool clear);
+// The grown part is zero-filled. A block from MemoryManager_AllocAligned keeps its contents,
+// not its alignment. Null when size is 0 (the block is freed) or on failure (the block stays).
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
 void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int line);
 void MemoryManager_Free(void* p);
