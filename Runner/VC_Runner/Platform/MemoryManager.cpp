@@ -15,6 +15,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "Bucket.h"
 #include "Console.h"
+#include "DebugBreak.h"
 #include "Mutex.h"
 
 namespace {

@@ -1,8 +1,6 @@
 #include "Mutex.h"
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -87,23 +85,4 @@ void CThread::RequestQuit() {
 bool CThread::QuitRequested() {
     MutexScope lock(&m_quitLock);
     return m_quit != 0;
-}
-
-namespace {
-bool DebuggerAttached() {
-    // TracerPid in /proc/self/status is non-zero under a debugger; read without allocating.
-    int fd = open("/proc/self/status", O_RDONLY);
-    if (fd < 0) return false;
-    char buf[4096];
-    ssize_t n = read(fd, buf, sizeof(buf) - 1);
-    close(fd);
-    if (n <= 0) return false;
-    buf[n] = 0;
-    const char* p = std::strstr(buf, "TracerPid:");
-    return p && std::atoi(p + 10) != 0;
-}
-}  // namespace
-
-void Debug_BreakIfAttached() {
-    if (DebuggerAttached()) raise(SIGTRAP);
 }

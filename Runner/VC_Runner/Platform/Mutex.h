@@ -52,6 +52,3 @@ bool Thread_Start(CThread* thread, ThreadFunction function, void* userData, cons
 // started through Thread_Start.
 void Thread_MarkMainThread();
 bool Thread_IsMainThread();
-
-// Stops in an attached debugger; does nothing when none is attached.
-void Debug_BreakIfAttached();
