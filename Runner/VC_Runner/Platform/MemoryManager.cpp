@@ -1,35 +1,288 @@
-// Provisional body: plain heap blocks behind the interface until the size classes,
-// tracked headers and statistics are in place.
 #include "MemoryManager.h"
 
+#include <malloc.h>
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+
+#include "Bucket.h"
+#include "Console.h"
+#include "DebugBreak.h"
+#include "Mutex.h"
 
 namespace {
-std::mutex s_refLock;
+constexpr size_t kHeaderSize = 32;
+constexpr uint32_t kMagicFirst = 0xDEADC0DE;
+constexpr uint32_t kMagicSecond = 0xBAADB00B;
+constexpr uint32_t kAlignMarker = 0x1234ABCD;
+constexpr uint32_t kAlignMovedBit = 0x80000000u;
+
+// "MemoryManagerMutex" and the 32 "MemoryManagerReallocMutex" stripes. Constant-initialised
+// so that allocation works from static constructors and from any thread before start-up.
+constinit std::mutex s_managerLock;
+constinit std::mutex s_stripeLocks[32];
+
+alignas(64) int64_t s_bytesInUse = 0;  // under s_managerLock
+int64_t s_peakUsage = 0;   // under s_managerLock
+std::atomic<bool> s_initialised{false};
+std::atomic<bool> s_sizeClassesReady{false};
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+std::atomic<bool> s_useSizeClasses{false};
+#else
+std::atomic<bool> s_useSizeClasses{true};
+#endif
+std::atomic<OutOfMemoryHandler> s_outOfMemory{nullptr};
+
+Mutex s_refCountLock{};  // the second "MemoryManagerMutex"
+
+inline std::mutex& StripeOf(const void* p) {
+    uint32_t a = uint32_t(uintptr_t(p));
+    return s_stripeLocks[(((a >> 8) ^ a) * 7) & 31];
 }
 
-void MemoryManager_Init() {}
+inline uint32_t WordBefore(const void* p, size_t bytes) {
+    uint32_t w;
+    std::memcpy(&w, static_cast<const uint8_t*>(p) - bytes, sizeof(w));
+    return w;
+}
+
+inline bool HasHeader(const void* p) {
+    return WordBefore(p, 20) == kMagicFirst && WordBefore(p, 16) == kMagicSecond;
+}
+
+inline uint32_t HeaderSize(const void* p) { return WordBefore(p, 24); }
+
+// The headered block an aligned pointer was cut from, or null.
+inline uint8_t* AlignedBase(const void* p) {
+    uint32_t distance = WordBefore(p, 4);
+    if (!(distance & kAlignMovedBit) || WordBefore(p, 8) != kAlignMarker) return nullptr;
+    auto* base = static_cast<uint8_t*>(const_cast<void*>(p)) - (distance & ~kAlignMovedBit);
+    return HasHeader(base) ? base : nullptr;
+}
+
+// ---- chunk table ----------------------------------------------------------------------
+// Sorted {first byte, last byte} pairs of every size-class chunk, kept as one flat ascending
+// sequence of boundaries. Writers hold the manager lock; readers (every free) go lock-free
+// under a sequence counter. Outgrown arrays are kept, so a reader holding an old pointer still
+// reads valid memory.
+struct ChunkTable {
+    ChunkTable* previous;
+    uint32_t capacity;  // in chunks
+    std::atomic<uintptr_t> bounds[2];  // 2 × capacity in the allocation
+};
+// Read on every free: kept on a cache line of its own, away from the written counters.
+alignas(64) std::atomic<uint32_t> s_chunkSeq{0};
+std::atomic<ChunkTable*> s_chunkTable{nullptr};
+std::atomic<uint32_t> s_chunkCount{0};
+
+ChunkTable* ChunkTableMake(uint32_t capacity, ChunkTable* previous) {
+    size_t bytes = offsetof(ChunkTable, bounds) + sizeof(std::atomic<uintptr_t>) * 2 * capacity;
+    auto* t = static_cast<ChunkTable*>(std::calloc(1, bytes));
+    if (!t) {
+        g_ErrorConsole->Output("Memory allocation failed: chunk table of %u entries\n", capacity);
+        std::abort();
+    }
+    t->previous = previous;
+    t->capacity = capacity;
+    return t;
+}
+
+void ChunkTableSetup() {
+    if (!s_chunkTable.load(std::memory_order_relaxed))
+        s_chunkTable.store(ChunkTableMake(16, nullptr), std::memory_order_release);
+}
+
+inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return t->bounds[k].load(std::memory_order_relaxed); }
+
+// Chunks are never given back, so a range once found stays true: each thread remembers a few.
+struct RecentChunk {
+    uintptr_t first;
+    uintptr_t last;
+};
+constinit thread_local RecentChunk t_recentChunks[16] = {};
+
+void* ChunkLookup(const void* p) {
+    uintptr_t a = uintptr_t(p);
+    RecentChunk& recent = t_recentChunks[(a >> 17) & 15];
+    if (a > recent.first && a <= recent.last) return reinterpret_cast<void*>(recent.first);
+    for (;;) {
+        uint32_t seq = s_chunkSeq.load(std::memory_order_acquire);
+        if (seq & 1) continue;
+        ChunkTable* t = s_chunkTable.load(std::memory_order_acquire);
+        uint32_t n = 2 * s_chunkCount.load(std::memory_order_relaxed);
+        uintptr_t chunk = 0, last = 0;
+        if (n && a > BoundAt(t, 0) && a <= BoundAt(t, n - 1)) {
+            // The first boundary not below p (branch-free search); odd means inside that chunk.
+            uint32_t base = 0, len = n;
+            while (len > 1) {
+                uint32_t half = len / 2;
+                base = BoundAt(t, base + half) < a ? base + half : base;
+                len -= half;
+            }
+            base += BoundAt(t, base) < a;
+            if (base & 1) {
+                chunk = BoundAt(t, base - 1);
+                last = BoundAt(t, base);
+            }
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (s_chunkSeq.load(std::memory_order_relaxed) == seq) {
+            if (chunk) recent = {chunk, last};
+            return reinterpret_cast<void*>(chunk);
+        }
+    }
+}
+
+// ---- statistics and failure ------------------------------------------------------------
+void PrintStatLines(const MemoryStats& s) {
+    auto line = [](const char* format, int64_t v) {
+        if (v) g_ErrorConsole->Output(format, (long long)v, (unsigned long long)v, double(v) / 1048576.0);
+    };
+    line("Total memory used = %lld (0x%08llx) bytes %.2fMB\n", s.totalUsed);
+    line("Free memory = %lld (0x%08llx) bytes %.2fMB\n", s.free);
+    line("Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", s.peakUsage);
+}
+
+void ReportAllocationFailure(size_t size) {
+    OutOfMemoryHandler handler = s_outOfMemory.load();
+    if (!handler) return;
+    PrintStatLines(MemoryManager_GetStats());
+    char message[1024];
+    std::snprintf(message, sizeof(message), "Memory allocation failed: Attempting to allocate %llu bytes\n",
+                  (unsigned long long)size);
+    handler(message, 1);
+}
+
+void* HeapAllocate(size_t bytes, bool clear) {
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+    // The sanitizer's heap only promises 8-byte alignment; the header keeps the heap's alignment.
+    void* block = nullptr;
+    if (posix_memalign(&block, 16, bytes) != 0) return nullptr;
+    if (clear) std::memset(block, 0, bytes);
+    return block;
+#else
+    return clear ? std::calloc(1, bytes) : std::malloc(bytes);
+#endif
+}
+
+void* AllocHeadered(size_t size, bool clear) {
+    // The header stores the size in 32 bits: larger requests fail instead of being mis-sized.
+    if (size > UINT32_MAX) return nullptr;
+    auto* block = static_cast<uint8_t*>(HeapAllocate(size + kHeaderSize, clear));
+    if (!block) return nullptr;
+    uint64_t reserved = 0;
+    uint32_t header[3] = {uint32_t(size), kMagicFirst, kMagicSecond};
+    std::memcpy(block, &reserved, sizeof(reserved));
+    std::memcpy(block + 8, header, sizeof(header));
+    std::lock_guard lock(s_managerLock);
+    s_bytesInUse += int64_t(size);
+    s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+    return block + kHeaderSize;
+}
+
+void SetupSizeClasses() {
+    std::lock_guard lock(s_managerLock);
+    if (s_sizeClassesReady.load(std::memory_order_relaxed)) return;
+    ChunkTableSetup();
+    Bucket_SetupSizeClasses();
+    s_sizeClassesReady.store(true, std::memory_order_release);
+}
+
+void FreeSizeClassCell(void* chunk, void* p) {
+    CBucketBase* owner = Bucket_OwnerOfChunk(chunk);
+    // An aligned pointer may sit inside its cell: the cell starts at the block-size boundary.
+    Bucket_ReleaseCell(owner, reinterpret_cast<void*>(uintptr_t(p) & ~uintptr_t(owner->CellSize() - 1)));
+}
+
+// Frees p with its stripe lock already held.
+void FreeHeld(void* p) {
+    if (void* chunk = ChunkLookup(p)) return FreeSizeClassCell(chunk, p);
+    uint8_t* user = static_cast<uint8_t*>(p);
+    if (!HasHeader(user)) user = AlignedBase(p);
+    if (!user) {
+        std::free(p);  // straight from the process heap
+        return;
+    }
+    uint32_t size = HeaderSize(user);
+    uint32_t cleared[2] = {0, 0};
+    std::memcpy(user - 20, cleared, sizeof(cleared));  // a second free no longer looks tracked
+    {
+        std::lock_guard lock(s_managerLock);
+        s_bytesInUse -= size;
+    }
+    std::free(user - kHeaderSize);
+}
+}  // namespace
+
+void MemoryManager_Init() { s_initialised.store(true, std::memory_order_release); }
 
 void* MemoryManager_Alloc(size_t size, const char*, int, bool clear) {
     if (size == 0) return nullptr;
-    return clear ? std::calloc(1, size) : std::malloc(size);
-}
-
-void* MemoryManager_AllocAligned(size_t size, size_t align, const char*, int, bool clear) {
-    if (size == 0) return nullptr;
-    void* p = std::aligned_alloc(align, (size + align - 1) / align * align);
-    if (p && clear) std::memset(p, 0, size);
+    void* p = nullptr;
+    if (s_initialised.load(std::memory_order_acquire)) {
+        if (!s_sizeClassesReady.load(std::memory_order_acquire)) SetupSizeClasses();
+        if ((size <= 512 || size == 16384) && s_useSizeClasses.load(std::memory_order_relaxed))
+            return Bucket_AllocSized(size, clear);
+    }
+    p = AllocHeadered(size, clear);
+    if (!p) ReportAllocationFailure(size);
     return p;
 }
 
-void* MemoryManager_Realloc(void* p, size_t size, const char*, int) {
-    if (size == 0) {
-        std::free(p);
+void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, int line, bool clear) {
+    if (size == 0) return nullptr;
+    if (align <= 1) return MemoryManager_Alloc(size, file, line, clear);
+    if ((align & (align - 1)) != 0 || align > 0x40000000 || size > SIZE_MAX - align) return nullptr;
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(size + align - 1, file, line, false));
+    if (!block) return nullptr;
+    uintptr_t aligned = (uintptr_t(block) + align - 1) & ~uintptr_t(align - 1);
+    uint32_t distance = uint32_t(aligned - uintptr_t(block));
+    if (distance) {
+        // A moved pointer is at least 8 bytes in (blocks are aligned to 8 or more), room for the marker.
+        uint32_t words[2] = {kAlignMarker, distance | kAlignMovedBit};
+        std::memcpy(reinterpret_cast<uint8_t*>(aligned) - 8, words, sizeof(words));
+    }
+    // Cleared from the aligned pointer, so every byte the caller owns is zero.
+    if (clear) std::memset(reinterpret_cast<void*>(aligned), 0, size);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
+    if (!p) return MemoryManager_Alloc(size, file, line, true);
+    std::lock_guard stripe(StripeOf(p));
+    size_t oldSize;
+    if (void* chunk = ChunkLookup(p)) {
+        size_t block = Bucket_OwnerOfChunk(chunk)->CellSize();
+        uintptr_t cell = uintptr_t(p) & ~uintptr_t(block - 1);
+        oldSize = cell + block - uintptr_t(p);
+    } else if (HasHeader(p)) {
+        oldSize = HeaderSize(p);
+    } else if (uint8_t* base = AlignedBase(p)) {
+        // Only the bytes from the aligned pointer to the end of its block are the caller's.
+        oldSize = HeaderSize(base) - size_t(static_cast<uint8_t*>(p) - base);
+    } else {
+        g_DebugConsole->Output("Why are we reallocing a block that we didn't alloc?!\n");
+        Debug_BreakIfAttached();
         return nullptr;
     }
-    return std::realloc(p, size);
+    if (size == oldSize) return p;
+    if (size == 0) {
+        FreeHeld(p);
+        return nullptr;
+    }
+    void* moved = MemoryManager_Alloc(size, file, line, true);
+    if (!moved) return nullptr;
+    std::memcpy(moved, p, std::min(oldSize, size));
+    FreeHeld(p);
+    return moved;
 }
 
 void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int line) {
@@ -38,9 +291,147 @@ void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int lin
     return p;
 }
 
-void MemoryManager_Free(void* p) { std::free(p); }
-bool MemoryManager_IsTracked(const void*) { return false; }
-void MemoryManager_ReportStats(MemoryStatCallback, void*, bool) {}
-void MemoryManager_CreateLock() {}
-void MemoryManager_Lock() { s_refLock.lock(); }
-void MemoryManager_Unlock() { s_refLock.unlock(); }
+void MemoryManager_Free(void* p) {
+    if (!p) return;
+    // A size-class cell needs no stripe: it goes to the thread's cell cache without a lock.
+    if (void* chunk = ChunkLookup(p)) return FreeSizeClassCell(chunk, p);
+    std::lock_guard stripe(StripeOf(p));
+    FreeHeld(p);
+}
+
+bool MemoryManager_IsTracked(const void* p) {
+    if (!p || ChunkLookup(p)) return false;
+    return HasHeader(p) || AlignedBase(p) != nullptr;
+}
+
+MemoryStats MemoryManager_GetStats() {
+    // Bucket counts are read under their own locks first: a bucket holds its lock while it asks
+    // the manager for a chunk, so the manager lock must not be held here.
+    int64_t held = Bucket_FreeBytes() + MemberCell_PoolBytes();
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+    int64_t heapBytes = int64_t(__sanitizer_get_current_allocated_bytes());  // the sanitizer owns the heap
+#else
+    struct mallinfo2 heap = mallinfo2();
+    int64_t heapBytes = int64_t(heap.uordblks + heap.hblkhd);
+#endif
+    std::lock_guard lock(s_managerLock);
+    return {heapBytes - held, held, s_peakUsage};
+}
+
+int64_t MemoryManager_BytesInUse() {
+    std::lock_guard lock(s_managerLock);
+    return s_bytesInUse;
+}
+
+void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool quiet) {
+    MemoryStats s = MemoryManager_GetStats();
+    if (callback) {
+        if (s.totalUsed) callback(user, "totalUsed", s.totalUsed);
+        if (s.free) callback(user, "free", s.free);
+        if (s.peakUsage) callback(user, "peakUsage", s.peakUsage);
+    }
+    if (!quiet) PrintStatLines(s);
+}
+
+void MemoryManager_SetOutOfMemoryHandler(OutOfMemoryHandler handler) { s_outOfMemory.store(handler); }
+
+void MemoryManager_UseSizeClasses(bool on) { s_useSizeClasses.store(on); }
+bool MemoryManager_SizeClassesOn() { return s_useSizeClasses.load(); }
+
+void MemoryManager_RegisterChunk(void* first, void* last) {
+    std::lock_guard lock(s_managerLock);
+    ChunkTableSetup();
+    ChunkTable* t = s_chunkTable.load(std::memory_order_relaxed);
+    uint32_t n = s_chunkCount.load(std::memory_order_relaxed);
+    uint32_t seq = s_chunkSeq.load(std::memory_order_relaxed);
+    s_chunkSeq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    if (n + 1 >= t->capacity) {
+        ChunkTable* grown = ChunkTableMake(t->capacity * 3 / 2, t);
+        for (uint32_t k = 0; k < 2 * n; ++k) grown->bounds[k].store(BoundAt(t, k), std::memory_order_relaxed);
+        t = grown;
+        s_chunkTable.store(t, std::memory_order_relaxed);
+    }
+    uint32_t at = n;
+    while (at > 0 && BoundAt(t, 2 * (at - 1)) > uintptr_t(first)) {
+        t->bounds[2 * at].store(BoundAt(t, 2 * at - 2), std::memory_order_relaxed);
+        t->bounds[2 * at + 1].store(BoundAt(t, 2 * at - 1), std::memory_order_relaxed);
+        --at;
+    }
+    t->bounds[2 * at].store(uintptr_t(first), std::memory_order_relaxed);
+    t->bounds[2 * at + 1].store(uintptr_t(last), std::memory_order_relaxed);
+    s_chunkCount.store(n + 1, std::memory_order_relaxed);
+    s_chunkSeq.store(seq + 2, std::memory_order_release);
+}
+
+void* MemoryManager_FindChunk(const void* p) { return ChunkLookup(p); }
+
+void MemoryManager_CreateLock() {
+    std::lock_guard lock(s_managerLock);
+    if (!s_refCountLock.m_pLock) Mutex_Init(&s_refCountLock, "MemoryManagerMutex");
+}
+
+void MemoryManager_Lock() {
+    if (!__atomic_load_n(&s_refCountLock.m_pLock, __ATOMIC_ACQUIRE)) MemoryManager_CreateLock();
+    Mutex_Lock(&s_refCountLock);
+}
+
+void MemoryManager_Unlock() { Mutex_Unlock(&s_refCountLock); }
+
+void* MemoryManager_LibCalloc(size_t count, size_t size) {
+    if (size && count > SIZE_MAX / size) return nullptr;
+    return MemoryManager_Alloc(count * size, __FILE__, __LINE__, true);
+}
+void* MemoryManager_LibMalloc(size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, false); }
+void* MemoryManager_LibRealloc(void* p, size_t size) { return MemoryManager_Realloc(p, size, __FILE__, __LINE__); }
+void MemoryManager_LibFree(void* p) { MemoryManager_Free(p); }
+char* MemoryManager_LibStrdup(const char* text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    auto* copy = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, true));
+    if (copy) std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+// ---- global allocation operators: every object created with new starts zero-filled ----------
+namespace {
+void* OperatorNew(size_t size) {
+    void* p = MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, true);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* OperatorNewAligned(size_t size, std::align_val_t align) {
+    void* p = MemoryManager_AllocAligned(size ? size : 1, size_t(align), __FILE__, __LINE__, true);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(size_t size) { return OperatorNew(size); }
+void* operator new[](size_t size) { return OperatorNew(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, true);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, true);
+}
+void* operator new(size_t size, std::align_val_t align) { return OperatorNewAligned(size, align); }
+void* operator new[](size_t size, std::align_val_t align) { return OperatorNewAligned(size, align); }
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return MemoryManager_AllocAligned(size ? size : 1, size_t(align), __FILE__, __LINE__, true);
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return MemoryManager_AllocAligned(size ? size : 1, size_t(align), __FILE__, __LINE__, true);
+}
+void operator delete(void* p) noexcept { MemoryManager_Free(p); }
+void operator delete[](void* p) noexcept { MemoryManager_Free(p); }
+void operator delete(void* p, size_t) noexcept { MemoryManager_Free(p); }
+void operator delete[](void* p, size_t) noexcept { MemoryManager_Free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { MemoryManager_Free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { MemoryManager_Free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { MemoryManager_Free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { MemoryManager_Free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { MemoryManager_Free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { MemoryManager_Free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryManager_Free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryManager_Free(p); }

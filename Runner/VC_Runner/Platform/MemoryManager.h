@@ -8,6 +8,8 @@
 void MemoryManager_Init();
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);
 void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, int line, bool clear);
+// The grown part is zero-filled. A block from MemoryManager_AllocAligned keeps its contents,
+// not its alignment. Null when size is 0 (the block is freed) or on failure (the block stays).
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
 void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int line);
 void MemoryManager_Free(void* p);
@@ -23,3 +25,35 @@ void MemoryManager_Unlock();
 
 inline void MemTag_Begin(const char*) {}
 inline void MemTag_End() {}
+
+// Called with the failure text and the flag 1 when an allocation fails; null until installed.
+using OutOfMemoryHandler = void (*)(const char* message, int flag);
+void MemoryManager_SetOutOfMemoryHandler(OutOfMemoryHandler handler);
+
+// The three memory figures: heap bytes in use less the bytes held free in the size classes and
+// the member-cell pool, those free bytes, and the peak of the tracked bytes in use.
+struct MemoryStats {
+    int64_t totalUsed;
+    int64_t free;
+    int64_t peakUsage;
+};
+MemoryStats MemoryManager_GetStats();
+// Requested bytes of the live headered blocks.
+int64_t MemoryManager_BytesInUse();
+
+// Size classes are on by default and off in sanitizer builds, so that the sanitizer sees every
+// block; tests switch them on to exercise the routing.
+void MemoryManager_UseSizeClasses(bool on);
+bool MemoryManager_SizeClassesOn();
+
+// Chunk table of the size classes: chunks enter with their first and last byte.
+void MemoryManager_RegisterChunk(void* first, void* last);
+// The start of the size-class chunk holding p, or null.
+void* MemoryManager_FindChunk(const void* p);
+
+// Plain allocation helpers handed to libraries that allocate through the engine.
+void* MemoryManager_LibCalloc(size_t count, size_t size);
+void* MemoryManager_LibMalloc(size_t size);
+void* MemoryManager_LibRealloc(void* p, size_t size);
+void MemoryManager_LibFree(void* p);
+char* MemoryManager_LibStrdup(const char* text);

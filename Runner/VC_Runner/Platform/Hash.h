@@ -1,0 +1,218 @@
+// CHashMap: open addressing with Robin Hood probing. Entries keep the value, the key and the
+// stored hash (hash AND 0x7FFFFFFF; 0 marks an empty entry), so probes compare integers first.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "MemoryManager.h"
+
+uint32_t MurmurHash3_32(const void* data, size_t length, uint32_t seed);
+
+// Key policies: the hash and the key comparison of each map shape.
+template <typename K>
+struct CHashKey;
+
+template <>
+struct CHashKey<int32_t> {
+    static uint32_t Hash(int32_t k) { return uint32_t(k) * 0x9E3779B1u + 1u; }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
+};
+
+template <typename T>
+struct CHashKey<T*> {
+    static uint32_t Hash(const T* k) { return uint32_t((uintptr_t(k) >> 6) * 7 + 1); }
+    static bool Equal(const T* a, const T* b) { return a == b; }
+};
+
+// Texts by their characters.
+struct CHashTextKey {
+    static uint32_t Hash(const char* k) { return MurmurHash3_32(k, std::strlen(k), 0); }
+    static bool Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+};
+
+// Variable ids of member tables: id + 1 is one-to-one, so equal stored hashes mean equal keys.
+struct CHashIdKey {
+    static uint32_t Hash(int32_t id) { return uint32_t(id) + 1u; }
+    static bool Equal(int32_t, int32_t) { return true; }
+};
+
+template <typename K, typename V, typename KeyPolicy = CHashKey<K>>
+class CHashMap {
+public:
+    struct Element {
+        V v;
+        K k;
+        uint32_t hash;
+    };
+    using Deleter = void (*)(K* key, Element* element);
+
+    explicit CHashMap(int capacity = 8) { Init(capacity); }
+    ~CHashMap() { MemoryManager_Free(m_elements); }
+    CHashMap(const CHashMap&) = delete;
+    CHashMap& operator=(const CHashMap&) = delete;
+
+    // Allocates capacity (rounded up to a power of two) zeroed entries; the map must be empty.
+    void Init(int capacity) {
+        MemoryManager_Free(m_elements);
+        m_curSize = RoundUpPow2(capacity < 1 ? 1 : uint32_t(capacity));
+        m_numUsed = 0;
+        m_curMask = m_curSize - 1;
+        m_growThreshold = GrowLimit(m_curSize);
+        m_elements = NewElements(m_curSize);
+    }
+
+    int FindIndex(K key) const {
+        uint32_t h = StoredHash(KeyPolicy::Hash(key));
+        uint32_t i = h & m_curMask;
+        for (uint32_t d = 0;; ++d) {
+            const Element& e = m_elements[i];
+            if (e.hash == 0) return -1;
+            if (e.hash == h && KeyPolicy::Equal(e.k, key)) return int(i);
+            if (Distance(e.hash, i) < d) return -1;
+            i = (i + 1) & m_curMask;
+        }
+    }
+
+    V* Find(K key) {
+        int i = FindIndex(key);
+        return i < 0 ? nullptr : &m_elements[i].v;
+    }
+    const V* Find(K key) const {
+        int i = FindIndex(key);
+        return i < 0 ? nullptr : &m_elements[i].v;
+    }
+
+    void Insert(K key, V value) {
+        if (m_numUsed > m_growThreshold) Rehash(m_curSize * 2);
+        ++m_numUsed;
+        Place(StoredHash(KeyPolicy::Hash(key)), key, value, true);
+    }
+
+    // Backward-shift removal: following displaced entries move back one place.
+    bool Delete(K key) {
+        int found = FindIndex(key);
+        if (found < 0) return false;
+        uint32_t i = uint32_t(found);
+        if (m_deleter) m_deleter(&m_elements[i].k, &m_elements[i]);
+        for (;;) {
+            uint32_t next = (i + 1) & m_curMask;
+            const Element& n = m_elements[next];
+            if (n.hash == 0 || Distance(n.hash, next) == 0) break;
+            m_elements[i] = n;
+            i = next;
+        }
+        m_elements[i].hash = 0;
+        --m_numUsed;
+        return true;
+    }
+
+    // Rebuilds at the smallest power of two not below max(floor, count × 5/3), unless that is
+    // larger than the current capacity.
+    void Shrink(uint32_t floor) {
+        uint32_t want = uint32_t(double(m_numUsed) * 1.6666666);
+        uint32_t cap = RoundUpPow2(want > floor ? want : floor);
+        if (cap > m_curSize) return;
+        Rehash(cap, true);
+    }
+
+    void SetDeleter(Deleter d) { m_deleter = d; }
+    uint32_t Count() const { return m_numUsed; }
+    uint32_t Capacity() const { return m_curSize; }
+    uint32_t GrowThreshold() const { return m_growThreshold; }
+    const Element& ElementAt(uint32_t i) const { return m_elements[i]; }
+
+    // Walks the live entries in index order, stopping after Count() of them.
+    class Iterator {
+    public:
+        Iterator(Element* e, uint32_t index, uint32_t left) : m_e(e), m_i(index), m_left(left) { Skip(); }
+        Element& operator*() const { return m_e[m_i]; }
+        Element* operator->() const { return &m_e[m_i]; }
+        Iterator& operator++() {
+            --m_left;
+            ++m_i;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return m_left != o.m_left; }
+
+    private:
+        void Skip() {
+            if (m_left)
+                while (m_e[m_i].hash == 0) ++m_i;
+        }
+        Element* m_e;
+        uint32_t m_i;
+        uint32_t m_left;
+    };
+    Iterator begin() const { return Iterator(m_elements, 0, m_numUsed); }
+    Iterator end() const { return Iterator(m_elements, 0, 0); }
+
+private:
+    static uint32_t RoundUpPow2(uint32_t n) {
+        uint32_t p = 1;
+        while (p < n) p <<= 1;
+        return p;
+    }
+    static uint32_t GrowLimit(uint32_t capacity) { return uint32_t(float(capacity) * 0.6f); }
+    // A hash whose low 31 bits are 0 would read as empty: it is kept apart as bit 31 alone.
+    static uint32_t StoredHash(uint32_t h) {
+        h &= 0x7FFFFFFFu;
+        return h ? h : 0x80000000u;
+    }
+    static Element* NewElements(uint32_t n) {
+        return static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * n, __FILE__, __LINE__, true));
+    }
+    uint32_t Distance(uint32_t storedHash, uint32_t index) const {
+        return m_curMask & (m_curSize + index - (storedHash & m_curMask));
+    }
+
+    void Place(uint32_t h, K key, V value, bool mayReplace) {
+        uint32_t i = h & m_curMask;
+        Element carry{value, key, h};
+        for (uint32_t d = 0;; ++d) {
+            Element& e = m_elements[i];
+            if (e.hash == 0) {
+                e = carry;
+                return;
+            }
+            uint32_t ed = Distance(e.hash, i);
+            if (ed < d) {
+                Element evicted = e;
+                e = carry;
+                carry = evicted;
+                d = ed;
+                mayReplace = false;  // the carried entry is now one already in the map
+            } else if (mayReplace && ed == d && e.hash == carry.hash && KeyPolicy::Equal(e.k, carry.k)) {
+                if (m_deleter) m_deleter(&e.k, &e);
+                e.v = carry.v;
+                e.k = carry.k;
+                --m_numUsed;
+                return;
+            }
+            i = (i + 1) & m_curMask;
+        }
+    }
+
+    void Rehash(uint32_t capacity, bool callDeleter = false) {
+        Element* old = m_elements;
+        uint32_t oldSize = m_curSize;
+        m_curSize = capacity;
+        m_curMask = capacity - 1;
+        m_growThreshold = GrowLimit(capacity);
+        m_elements = NewElements(capacity);
+        for (uint32_t i = 0; i < oldSize; ++i)
+            if (old[i].hash) {
+                Place(old[i].hash, old[i].k, old[i].v, false);
+                if (callDeleter && m_deleter) m_deleter(&old[i].k, &old[i]);
+            }
+        MemoryManager_Free(old);
+    }
+
+    uint32_t m_curSize = 0;
+    uint32_t m_numUsed = 0;
+    uint32_t m_curMask = 0;
+    uint32_t m_growThreshold = 0;
+    Element* m_elements = nullptr;
+    Deleter m_deleter = nullptr;
+};

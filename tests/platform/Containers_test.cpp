@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Hash.h"
+#include "List.h"
+#include "SLinkedList.h"
+#include "cArray.h"
+
+namespace {
+
+// Keys whose hash is chosen by the test: key / 100 is the hash, so keys of one hundred collide.
+struct ChosenHash {
+    static uint32_t Hash(int32_t k) { return uint32_t(k / 100); }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
+};
+using ChosenMap = CHashMap<int32_t, int32_t, ChosenHash>;
+
+TEST(CHashMap, InsertReplacesAnExistingKey) {
+    CHashMap<int32_t, int32_t> map(8);
+    map.Insert(5, 50);
+    map.Insert(5, 51);
+    EXPECT_EQ(map.Count(), 1u);
+    ASSERT_NE(map.Find(5), nullptr);
+    EXPECT_EQ(*map.Find(5), 51);
+    EXPECT_EQ(map.Find(6), nullptr);
+    EXPECT_EQ(map.FindIndex(6), -1);
+}
+
+TEST(CHashMap, DoublesOnTheInsertMadeWhileCountExceedsTheLimit) {
+    CHashMap<int32_t, int32_t> map(8);
+    EXPECT_EQ(map.GrowThreshold(), 4u);
+    for (int i = 0; i < 5; ++i) map.Insert(i, i);
+    EXPECT_EQ(map.Capacity(), 8u);
+    map.Insert(5, 5);
+    EXPECT_EQ(map.Capacity(), 16u);
+    EXPECT_EQ(map.GrowThreshold(), 9u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(*map.Find(i), i);
+}
+
+TEST(CHashMap, RemovalShiftsTheCollisionChainBack) {
+    ChosenMap map(16);
+    // Three keys at home 1, then one at home 2 that is displaced behind them.
+    for (int k : {100, 101, 102, 200}) map.Insert(k, k * 2);
+    EXPECT_EQ(map.FindIndex(100), 1);
+    EXPECT_EQ(map.FindIndex(200), 4);
+    EXPECT_TRUE(map.Delete(101));
+    EXPECT_FALSE(map.Delete(101));
+    EXPECT_EQ(map.Count(), 3u);
+    EXPECT_EQ(map.FindIndex(102), 2);
+    EXPECT_EQ(map.FindIndex(200), 3);
+    EXPECT_EQ(map.ElementAt(4).hash, 0u);
+    for (int k : {100, 102, 200}) EXPECT_EQ(*map.Find(k), k * 2);
+}
+
+TEST(CHashMap, RobinHoodRobsTheRicherEntry) {
+    ChosenMap map(16);
+    map.Insert(300, 1);  // home 3
+    map.Insert(200, 2);  // home 2
+    map.Insert(201, 3);  // home 2, probes to 3 (distance 1) and robs 300 (distance 0) there
+    EXPECT_EQ(map.FindIndex(201), 3);
+    EXPECT_EQ(map.FindIndex(300), 4);
+}
+
+TEST(CHashMap, IterationVisitsCountEntriesAcrossTheWrap) {
+    ChosenMap map(8);
+    for (int k : {700, 701, 702, 703}) map.Insert(k, 1);  // home 7: wraps to 0, 1, 2
+    std::vector<int32_t> seen;
+    for (auto& e : map) seen.push_back(e.k);
+    EXPECT_EQ(seen, (std::vector<int32_t>{701, 702, 703, 700}));
+}
+
+TEST(CHashMap, ZeroHashKeysAreNotLostAsEmpty) {
+    CHashMap<int32_t, int32_t, CHashIdKey> members(8);
+    members.Insert(-1, 7);  // id + 1 == 0
+    members.Insert(0, 8);
+    EXPECT_EQ(members.Count(), 2u);
+    EXPECT_EQ(*members.Find(-1), 7);
+    EXPECT_EQ(*members.Find(0), 8);
+}
+
+TEST(CHashMap, AgreesWithAStandardMapUnderRandomOperations) {
+    CHashMap<int32_t, int32_t> map(8);
+    std::unordered_map<int32_t, int32_t> reference;
+    std::mt19937 rng(1234);
+    for (int step = 0; step < 50000; ++step) {
+        int32_t key = int32_t(rng() % 2000) - 1000;
+        switch (rng() % 3) {
+            case 0:
+                map.Insert(key, step);
+                reference[key] = step;
+                break;
+            case 1:
+                EXPECT_EQ(map.Delete(key), reference.erase(key) == 1);
+                break;
+            default: {
+                int32_t* v = map.Find(key);
+                auto it = reference.find(key);
+                ASSERT_EQ(v != nullptr, it != reference.end()) << key;
+                if (v) {
+                    ASSERT_EQ(*v, it->second);
+                }
+            }
+        }
+        ASSERT_EQ(map.Count(), reference.size());
+        if (step % 5000 == 0 && map.Count() * 4 < map.Capacity()) map.Shrink(8);
+    }
+    uint32_t visited = 0;
+    for (auto& e : map) {
+        ++visited;
+        EXPECT_EQ(reference.at(e.k), e.v);
+    }
+    EXPECT_EQ(visited, map.Count());
+}
+
+TEST(CHashMap, ShrinkToTheFloorOrFiveThirdsOfTheCount) {
+    CHashMap<void*, int32_t> map(8);
+    std::vector<int> objects(100);
+    for (int& o : objects) map.Insert(&o, 1);
+    EXPECT_EQ(map.Capacity(), 256u);
+    for (int i = 5; i < 100; ++i) map.Delete(&objects[size_t(i)]);
+    map.Shrink(16);
+    EXPECT_EQ(map.Capacity(), 16u);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(map.Find(&objects[size_t(i)]), nullptr);
+    map.Shrink(64);
+    EXPECT_EQ(map.Capacity(), 16u) << "never grows through a shrink";
+}
+
+TEST(CHashMap, TextKeysCompareByCharacters) {
+    CHashMap<const char*, int32_t, CHashTextKey> names(8);
+    names.Insert("image_index", 1);
+    std::string probe = "image_index";
+    ASSERT_NE(names.Find(probe.c_str()), nullptr);
+    EXPECT_EQ(*names.Find(probe.c_str()), 1);
+    EXPECT_EQ(names.Find("image_speed"), nullptr);
+}
+
+TEST(CHashMap, DeleterRunsOnRemoveAndReplace) {
+    static int calls;
+    calls = 0;
+    CHashMap<int32_t, int32_t> map(8);
+    map.SetDeleter([](int32_t*, CHashMap<int32_t, int32_t>::Element*) { ++calls; });
+    map.Insert(1, 1);
+    map.Insert(1, 2);
+    map.Delete(1);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(MurmurHash3, KnownValues) {
+    EXPECT_EQ(MurmurHash3_32("", 0, 0), 0u);
+    EXPECT_EQ(MurmurHash3_32("hello", 5, 0), 0x248BFA47u);
+    const char* fox = "The quick brown fox jumps over the lazy dog";
+    EXPECT_EQ(MurmurHash3_32(fox, 43, 0), 0x2E4FF723u);
+}
+
+TEST(List, GrowsByDoublingAndKeepsOrder) {
+    List<int32_t> list;
+    EXPECT_EQ(list.Capacity(), 32u);
+    for (int i = 0; i < 32; ++i) list.Add(i);
+    EXPECT_EQ(list.Capacity(), 32u);
+    list.Add(32);
+    EXPECT_EQ(list.Capacity(), 64u);
+    EXPECT_EQ(list.Count(), 33u);
+    for (uint32_t i = 0; i < 33; ++i) EXPECT_EQ(list[i], int32_t(i));
+    EXPECT_TRUE(list.Remove(10));
+    EXPECT_FALSE(list.Contains(10));
+    EXPECT_EQ(list[10], 11);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(PtrArray, AddUniqueReturnsTheExistingIndex) {
+    PtrArray a = {0, 0, nullptr};
+    int x, y, z;
+    EXPECT_EQ(PtrArray_AddUnique(&a, &x), 0);
+    EXPECT_EQ(PtrArray_AddUnique(&a, &y), 1);
+    EXPECT_EQ(PtrArray_AddUnique(&a, &x), 0);
+    EXPECT_EQ(PtrArray_AddUnique(&a, &z), 2);
+    EXPECT_EQ(a.count, 3);
+    PtrArray_Free(&a);
+}
+
+TEST(RawBuffer, ReservesInStepsOfThreeHalves) {
+    RawBuffer b = {nullptr, 0, 0};
+    ASSERT_TRUE(RawBuffer_Reserve(&b, 10));
+    EXPECT_EQ(b.capacity, 15u);
+    std::memset(b.data, 'a', 15);
+    b.used = 15;
+    ASSERT_TRUE(RawBuffer_Reserve(&b, 10));
+    EXPECT_EQ(b.capacity, 37u) << "3/2 of 15 is too small: 3/2 of (15 + 10)";
+    EXPECT_EQ(b.data[14], 'a');
+    ASSERT_TRUE(RawBuffer_Reserve(&b, 1));
+    EXPECT_EQ(b.capacity, 37u);
+    std::free(b.data);
+}
+
+TEST(IndexRange, WidensFromEmpty) {
+    IndexRange r;
+    EXPECT_EQ(r.min, INT_MAX);
+    EXPECT_EQ(r.max, -1);
+    IndexRange_Include(&r, 5);
+    IndexRange_Include(&r, 2);
+    EXPECT_EQ(r.min, 2);
+    EXPECT_EQ(r.max, 5);
+}
+
+struct Counted {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+
+TEST(cArray, OwningVariantsDisposeOfTheirElements) {
+    {
+        cOwningArrayDelete<Counted> objects;
+        objects.SetLength(3);
+        for (int i = 0; i < 3; ++i) objects[i] = new Counted;
+        EXPECT_EQ(Counted::alive, 3);
+        objects.SetLength(1);
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+    cOwningArrayFree texts;
+    texts.SetLength(2);
+    texts[0] = MemoryManager_LibStrdup("a");
+    texts[1] = MemoryManager_LibStrdup("b");
+    texts.Clear();
+    EXPECT_EQ(texts.Length(), 0);
+    cArray<int> plain;
+    plain.SetLength(4);
+    EXPECT_EQ(plain[3], 0) << "new elements are zero";
+}
+
+TEST(SLinkedList, AppendsAndDisposesByFreeMode) {
+    {
+        SLinkedList<Counted> list(kSLinkedListDelete);
+        for (int i = 0; i < 3; ++i) list.Add(new Counted);
+        EXPECT_EQ(list.Count(), 3);
+        EXPECT_EQ(list.First()->next->next, list.Last());
+        EXPECT_EQ(list.Last()->prev->prev, list.First());
+    }
+    EXPECT_EQ(Counted::alive, 0);
+    SLinkedList<char> texts(kSLinkedListFree);
+    texts.Add(MemoryManager_LibStrdup("x"));
+    texts.Destroy();
+    EXPECT_EQ(texts.Count(), 0);
+    EXPECT_EQ(texts.First(), nullptr);
+    int keep = 1;
+    SLinkedList<int> borrowed;
+    borrowed.Add(&keep);
+    EXPECT_EQ(*borrowed.First()->element, 1);
+}
+
+}  // namespace

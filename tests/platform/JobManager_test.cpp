@@ -1,0 +1,208 @@
+#include "JobManager.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "Mutex.h"
+#include "Timing.h"
+
+namespace {
+
+std::vector<int> g_ran;
+void RecordJob(void* arg) { g_ran.push_back(int(reinterpret_cast<intptr_t>(arg))); }
+void* Tag(int n) { return reinterpret_cast<void*>(intptr_t(n)); }
+
+// A manager without worker threads: every job goes to the shared worker the main thread runs.
+class SharedJobs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_ran.clear();
+        jobs.Init(1);
+    }
+    JobManager jobs;
+};
+
+TEST(JobManager, WorkerCountLeavesTwoHardwareThreads) {
+    EXPECT_EQ(JobManager::WorkerCountFor(0), 1);
+    EXPECT_EQ(JobManager::WorkerCountFor(1), 1);
+    EXPECT_EQ(JobManager::WorkerCountFor(2), 1);
+    EXPECT_EQ(JobManager::WorkerCountFor(3), 1);
+    EXPECT_EQ(JobManager::WorkerCountFor(8), 6);
+}
+
+TEST_F(SharedJobs, BlockedJobStaysAtHeadWhileARunnableOneRuns) {
+    int32_t token = jobs.CreateToken();
+    jobs.AddJob(RecordJob, "a", Tag(1), -1, &token, 1, true);
+    jobs.AddJob(RecordJob, "b", Tag(2), -1, nullptr, 0, true);
+    JobWorker* shared = jobs.SharedWorker();
+    EXPECT_TRUE(shared->RunOne());
+    EXPECT_EQ(g_ran, std::vector<int>{2});
+    ASSERT_EQ(shared->queued.load(), 1u);
+    EXPECT_EQ(shared->At(0)->argument, Tag(1));
+    EXPECT_FALSE(shared->RunOne()) << "nothing runnable while the token lives";
+    jobs.ReleaseTaskToken(token);
+    EXPECT_TRUE(shared->RunOne());
+    EXPECT_EQ(g_ran, (std::vector<int>{2, 1}));
+    EXPECT_TRUE(shared->RunOne()) << "an empty queue reports success";
+}
+
+TEST_F(SharedJobs, TokensOfJobsHoldTheirDependentsBack) {
+    int32_t token = jobs.CreateToken();
+    jobs.AddJob(RecordJob, "wait", Tag(2), -1, &token, 1, true);
+    jobs.AddJob(RecordJob, "holder", Tag(1), token, nullptr, 0, true);
+    jobs.ReleaseTaskToken(token);  // the creator's reference; the holder job keeps it alive
+    EXPECT_TRUE(jobs.TokenExists(token));
+    EXPECT_EQ(jobs.RunJobsUntil(1000000) > 0, true);
+    EXPECT_EQ(g_ran, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(jobs.TokenExists(token));
+}
+
+TEST_F(SharedJobs, DependencyOnARemovedTokenRunsAtOnce) {
+    int32_t token = jobs.CreateToken();
+    jobs.ReleaseTaskToken(token);
+    jobs.AddJob(RecordJob, "j", Tag(7), -1, &token, 1, true);
+    EXPECT_TRUE(jobs.SharedWorker()->RunOne());
+    EXPECT_EQ(g_ran, std::vector<int>{7});
+}
+
+TEST_F(SharedJobs, TokenErrorTexts) {
+    ConsoleCapture errors(g_ErrorConsole);
+    int32_t token = jobs.CreateToken();
+    jobs.AcquireTaskToken(token);
+    jobs.ReleaseTaskToken(token);
+    EXPECT_TRUE(jobs.TokenExists(token));
+    jobs.ReleaseTaskToken(token);
+    EXPECT_FALSE(jobs.TokenExists(token));
+    EXPECT_EQ(errors.Text(), "");
+    jobs.ReleaseTaskToken(token);
+    jobs.AcquireTaskToken(token);
+    EXPECT_EQ(errors.Text(), "JobManager::ReleaseTaskToken() - token " + std::to_string(token) +
+                                 " doesn't exist\nJobManager::AcquireTaskToken() - token " + std::to_string(token) +
+                                 " doesn't exist\n");
+}
+
+TEST_F(SharedJobs, RingGrowthKeepsTheOrderOfAWrappedRing) {
+    JobWorker* shared = jobs.SharedWorker();
+    for (int i = 0; i < 5; ++i) jobs.AddJob(RecordJob, "", Tag(i), -1, nullptr, 0, true);
+    for (int i = 0; i < 5; ++i) shared->RunOne();
+    g_ran.clear();
+    for (int i = 0; i < 7; ++i) jobs.AddJob(RecordJob, "", Tag(10 + i), -1, nullptr, 0, true);
+    EXPECT_LT(shared->tail, shared->head) << "the ring has wrapped";
+    EXPECT_EQ(shared->capacity, 8u);
+    jobs.AddJob(RecordJob, "", Tag(17), -1, nullptr, 0, true);
+    EXPECT_EQ(shared->capacity, 16u);
+    EXPECT_EQ(shared->peak, 8u);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(shared->At(i)->argument, Tag(10 + int(i)));
+    jobs.RunJobsUntil(1000000);
+    EXPECT_EQ(g_ran, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));
+}
+
+TEST_F(SharedJobs, RunJobsUntilReturnsTheUnusedBudget) {
+    EXPECT_EQ(jobs.RunJobsUntil(5000), 5000) << "nothing queued: the whole budget is left";
+    jobs.AddJob(RecordJob, "", Tag(1), -1, nullptr, 0, true);
+    int64_t left = jobs.RunJobsUntil(1000000);
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 1000000);
+    int32_t token = jobs.CreateToken();
+    jobs.AddJob(RecordJob, "", Tag(2), -1, &token, 1, true);
+    EXPECT_EQ(jobs.RunJobsUntil(2000), 0) << "a blocked job uses the budget up";
+    jobs.ReleaseTaskToken(token);
+    jobs.RunJobsUntil(1000000);
+    EXPECT_EQ(g_ran, (std::vector<int>{1, 2}));
+}
+
+TEST_F(SharedJobs, NullFunctionIsRefused) {
+    EXPECT_EQ(jobs.AddJob(nullptr, "", nullptr), -1);
+    EXPECT_EQ(jobs.SharedWorker()->queued.load(), 0u);
+    int64_t a = jobs.AddJob(RecordJob, "", Tag(1), -1, nullptr, 0, true);
+    int64_t b = jobs.AddJob(RecordJob, "", Tag(2), -1, nullptr, 0, true);
+    EXPECT_EQ(b, a + 1);
+}
+
+std::atomic<int> g_done{0};
+std::atomic<int> g_orderErrors{0};
+std::atomic<bool> g_firstFinished{false};
+
+void CountJob(void*) { g_done.fetch_add(1); }
+void SlowFirstJob(void*) {
+    Timing_Sleep(2000);
+    g_firstFinished.store(true);
+    g_done.fetch_add(1);
+}
+void AfterFirstJob(void*) {
+    if (!g_firstFinished.load()) g_orderErrors.fetch_add(1);
+    g_done.fetch_add(1);
+}
+
+TEST(JobManagerThreads, WorkersRunJobsAndHonourTokens) {
+    JobManager jobs;
+    jobs.Init(3);
+    jobs.StartThreads();
+    g_done = 0;
+    int32_t token = jobs.CreateToken();
+    jobs.AddJob(SlowFirstJob, "first", nullptr, token);
+    jobs.ReleaseTaskToken(token);
+    for (int i = 0; i < 5; ++i) jobs.AddJob(AfterFirstJob, "after", nullptr, -1, &token, 1);
+    for (int i = 0; i < 200; ++i) jobs.AddJob(CountJob, "count", nullptr);
+    for (int i = 0; i < 10; ++i) jobs.AddJob(CountJob, "shared", nullptr, -1, nullptr, 0, true);
+    int64_t deadline = Timing_Time() + 20000000;
+    while (g_done.load() < 216 && Timing_Time() < deadline) jobs.RunJobsUntil(1000);
+    jobs.StopThreads();
+    EXPECT_EQ(g_done.load(), 216);
+    EXPECT_EQ(g_orderErrors.load(), 0);
+    EXPECT_FALSE(jobs.TokenExists(token));
+}
+
+int NameAndMarker(CThread* t) {
+    auto* out = static_cast<std::string*>(t->m_pUserData);
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    *out = std::string(name) + (Thread_IsMainThread() ? ":main" : ":worker");
+    return 0;
+}
+
+TEST(Thread, StartsNamedThreadsOffTheMainThread) {
+    Thread_MarkMainThread();
+    EXPECT_TRUE(Thread_IsMainThread());
+    CThread thread{};
+    std::string seen;
+    ASSERT_TRUE(Thread_Start(&thread, NameAndMarker, &seen, "Job Worker Thread", 1));
+    thread.WaitForExit();
+    EXPECT_EQ(seen, "Job Worker Thre:worker");
+    EXPECT_EQ(thread.m_running, 0);
+    EXPECT_FALSE(thread.QuitRequested());
+    thread.RequestQuit();
+    EXPECT_TRUE(thread.QuitRequested());
+    Mutex_Delete(&thread.m_quitLock);
+}
+
+TEST(Mutex, NamedLockGuardsACounter) {
+    Mutex m{};
+    EXPECT_EQ(Mutex_Create(&m, "TestMutex"), &m);
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10000; ++i) {
+                MutexScope lock(&m);
+                ++counter;
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(counter, 40000);
+    Mutex_Delete(&m);
+    EXPECT_EQ(m.m_pLock, nullptr);
+}
+
+TEST(Timing, ClockAdvancesAcrossASleep) {
+    int64_t t0 = Timing_Time();
+    Timing_Sleep(1000);
+    EXPECT_GE(Timing_Time() - t0, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include "MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "SizeClassFixture.h"
+
+namespace {
+
+uint32_t WordAt(const void* p, ptrdiff_t offset) {
+    uint32_t w;
+    std::memcpy(&w, static_cast<const uint8_t*>(p) + offset, sizeof(w));
+    return w;
+}
+
+TEST(MemoryManager, ZeroSizeAndNullAreHarmless) {
+    EXPECT_EQ(MemoryManager_Alloc(0, __FILE__, __LINE__, true), nullptr);
+    EXPECT_EQ(MemoryManager_AllocAligned(0, 64, __FILE__, __LINE__, true), nullptr);
+    MemoryManager_Free(nullptr);
+    EXPECT_FALSE(MemoryManager_IsTracked(nullptr));
+}
+
+TEST_F(SizeClasses, RoutesSizeClassesAndHeaderedSizes) {
+    struct Case {
+        size_t size;
+        bool cell;
+    };
+    const Case cases[] = {{1, true},      {8, true},      {9, true},      {16, true},     {100, true},
+                          {512, true},    {513, false},   {16383, false}, {16384, true},  {16385, false},
+                          {100000, false}};
+    for (const Case& c : cases) MemoryManager_Free(MemoryManager_Alloc(c.size, __FILE__, __LINE__, false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        int64_t before = MemoryManager_BytesInUse();
+        auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(c.size, __FILE__, __LINE__, true));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(MemoryManager_FindChunk(p) != nullptr, c.cell);
+        EXPECT_EQ(MemoryManager_IsTracked(p), !c.cell);
+        EXPECT_EQ(MemoryManager_BytesInUse() - before, c.cell ? 0 : int64_t(c.size));
+        for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(p[i], 0) << i;
+        std::memset(p, 0xAB, c.size);
+        MemoryManager_Free(p);
+        EXPECT_EQ(MemoryManager_BytesInUse(), before);
+    }
+}
+
+TEST_F(SizeClasses, CellsAreReusedAndClearedOnRequest) {
+    auto* a = static_cast<uint8_t*>(MemoryManager_Alloc(48, __FILE__, __LINE__, false));
+    std::memset(a, 0xCD, 48);
+    MemoryManager_Free(a);
+    auto* b = static_cast<uint8_t*>(MemoryManager_Alloc(40, __FILE__, __LINE__, true));
+    EXPECT_EQ(a, b) << "the freed cell is on top of its size class's free list";
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(b[i], 0) << i;
+    MemoryManager_Free(b);
+}
+
+TEST_F(Headered, HeaderCarriesSizeAndMarkers) {
+    auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(100, __FILE__, __LINE__, false));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(uintptr_t(p) % 16, 0u);
+    EXPECT_EQ(WordAt(p, -24), 100u);
+    EXPECT_EQ(WordAt(p, -20), 0xDEADC0DEu);
+    EXPECT_EQ(WordAt(p, -16), 0xBAADB00Bu);
+    EXPECT_EQ(WordAt(p, -32), 0u);
+    EXPECT_EQ(WordAt(p, -28), 0u);
+    EXPECT_TRUE(MemoryManager_IsTracked(p));
+    MemoryManager_Free(p);
+}
+
+TEST_F(Headered, PeakFollowsBytesInUse) {
+    int64_t base = MemoryManager_BytesInUse();
+    void* p = MemoryManager_Alloc(1 << 20, __FILE__, __LINE__, false);
+    EXPECT_EQ(MemoryManager_BytesInUse(), base + (1 << 20));
+    MemoryManager_Free(p);
+    EXPECT_GE(MemoryManager_GetStats().peakUsage, base + (1 << 20));
+}
+
+TEST_F(Headered, ReallocKeepsContentsAndZeroFillsGrowth) {
+    int64_t base = MemoryManager_BytesInUse();
+    auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(100, __FILE__, __LINE__, false));
+    std::memset(p, 0x5A, 100);
+    auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, 200, __FILE__, __LINE__));
+    ASSERT_NE(q, nullptr);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], 0x5A) << i;
+    for (int i = 100; i < 200; ++i) ASSERT_EQ(q[i], 0) << i;
+    EXPECT_EQ(MemoryManager_BytesInUse(), base + 200);
+    EXPECT_EQ(MemoryManager_Realloc(q, 200, __FILE__, __LINE__), q) << "same size keeps the block";
+    void* shrunk = MemoryManager_Realloc(q, 50, __FILE__, __LINE__);
+    EXPECT_EQ(static_cast<uint8_t*>(shrunk)[49], 0x5A);
+    EXPECT_EQ(MemoryManager_Realloc(shrunk, 0, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(MemoryManager_BytesInUse(), base);
+
+    void* fresh = nullptr;
+    ASSERT_NE(MemoryManager_ReallocPtr(&fresh, 24, __FILE__, __LINE__), nullptr);
+    EXPECT_NE(fresh, nullptr) << "a null pointer reallocates as a cleared allocation";
+    EXPECT_EQ(static_cast<uint8_t*>(fresh)[23], 0);
+    MemoryManager_Free(fresh);
+}
+
+TEST_F(SizeClasses, ReallocAcrossSizeClassesAndHeaders) {
+    auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(100, __FILE__, __LINE__, true));
+    std::memset(p, 0x11, 100);
+    auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, 1000, __FILE__, __LINE__));
+    EXPECT_TRUE(MemoryManager_IsTracked(q));
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], 0x11);
+    for (int i = 128; i < 1000; ++i) ASSERT_EQ(q[i], 0);
+    auto* r = static_cast<uint8_t*>(MemoryManager_Realloc(q, 20, __FILE__, __LINE__));
+    EXPECT_FALSE(MemoryManager_IsTracked(r));
+    EXPECT_EQ(r[19], 0x11);
+    MemoryManager_Free(r);
+}
+
+TEST(MemoryManager, ReallocOfForeignBlockIsRefused) {
+    alignas(16) uint8_t buffer[64] = {};
+    CaptureConsole capture;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &capture;
+    void* r = MemoryManager_Realloc(buffer + 32, 10, __FILE__, __LINE__);
+    g_DebugConsole = saved;
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(capture.text, "Why are we reallocing a block that we didn't alloc?!\n");
+}
+
+TEST_F(Headered, AlignedBlocksCarryTheirMarkerOnlyWhenMoved) {
+    for (size_t align : {size_t(16), size_t(64), size_t(256), size_t(4096)}) {
+        SCOPED_TRACE(align);
+        int64_t base = MemoryManager_BytesInUse();
+        auto* p = static_cast<uint8_t*>(MemoryManager_AllocAligned(300, align, __FILE__, __LINE__, true));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(uintptr_t(p) % align, 0u);
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(p[i], 0) << i;
+        EXPECT_TRUE(MemoryManager_IsTracked(p));
+        if (WordAt(p, -20) == 0xDEADC0DEu && WordAt(p, -16) == 0xBAADB00Bu) {
+            EXPECT_EQ(WordAt(p, -24), 300 + align - 1) << "already aligned: the block's own pointer";
+        } else {
+            EXPECT_EQ(WordAt(p, -8), 0x1234ABCDu);
+            EXPECT_TRUE(WordAt(p, -4) & 0x80000000u);
+        }
+        std::memset(p, 0x77, 300);
+        auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, 600, __FILE__, __LINE__));
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(q[i], 0x77) << i;
+        MemoryManager_Free(q);
+        EXPECT_EQ(MemoryManager_BytesInUse(), base);
+    }
+    // 16 is the heap's own alignment: never moved.
+    auto* p = static_cast<uint8_t*>(MemoryManager_AllocAligned(40, 16, __FILE__, __LINE__, false));
+    EXPECT_EQ(WordAt(p, -20), 0xDEADC0DEu);
+    MemoryManager_Free(p);
+}
+
+TEST_F(SizeClasses, AlignedRequestsFromSizeClasses) {
+    for (size_t align : {size_t(8), size_t(32), size_t(128)}) {
+        auto* p = static_cast<uint8_t*>(MemoryManager_AllocAligned(24, align, __FILE__, __LINE__, true));
+        EXPECT_EQ(uintptr_t(p) % align, 0u);
+        EXPECT_NE(MemoryManager_FindChunk(p), nullptr);
+        MemoryManager_Free(p);
+    }
+}
+
+struct HandlerLog {
+    static inline std::string message;
+    static inline std::string consoleAtCall;
+    static inline int flag = 0;
+    static inline CaptureConsole* console = nullptr;
+    static void Handler(const char* text, int f) {
+        message = text;
+        flag = f;
+        consoleAtCall = console->text;
+    }
+};
+
+TEST(MemoryManager, FailedAllocationReportsStatisticsThenTheHandler) {
+    ConsoleCapture errors(g_ErrorConsole);
+    HandlerLog::console = &errors.console;
+    const size_t huge = SIZE_MAX - 8;
+
+    EXPECT_EQ(MemoryManager_Alloc(huge, __FILE__, __LINE__, false), nullptr);
+    EXPECT_EQ(errors.Text(), "") << "nothing is reported before a handler is installed";
+
+    MemoryManager_SetOutOfMemoryHandler(&HandlerLog::Handler);
+    EXPECT_EQ(MemoryManager_Alloc(huge, __FILE__, __LINE__, false), nullptr);
+    MemoryManager_SetOutOfMemoryHandler(nullptr);
+
+    EXPECT_EQ(HandlerLog::message, "Memory allocation failed: Attempting to allocate " + std::to_string(huge) +
+                                       " bytes\n");
+    EXPECT_EQ(HandlerLog::flag, 1);
+    // The statistics lines were printed before the handler ran, each only when non-zero.
+    const std::string& stats = HandlerLog::consoleAtCall;
+    EXPECT_NE(stats.find("Total memory used = "), std::string::npos);
+    EXPECT_NE(stats.find("Peak memory used = "), std::string::npos);
+    EXPECT_EQ(stats.find("Free memory = ") == std::string::npos, MemoryManager_GetStats().free == 0);
+    EXPECT_NE(stats.find(" bytes "), std::string::npos);
+    EXPECT_EQ(stats.back(), '\n');
+}
+
+TEST(MemoryManager, StatisticsLineFormat) {
+    ConsoleCapture errors(g_ErrorConsole);
+    MemoryManager_Init();
+    void* p = MemoryManager_Alloc(3 << 20, __FILE__, __LINE__, false);  // a non-zero peak
+    MemoryManager_ReportStats(nullptr, nullptr, false);
+    MemoryManager_Free(p);
+    size_t at = errors.Text().find("Peak memory used = ");
+    ASSERT_NE(at, std::string::npos) << errors.Text();
+    long long bytes = 0;
+    unsigned long long hex = 0;
+    double mb = 0;
+    char tail[8] = {};
+    ASSERT_EQ(std::sscanf(errors.Text().c_str() + at, "Peak memory used = %lld (0x%llx) bytes %lfMB%1[\n]", &bytes, &hex,
+                          &mb, tail),
+              4);
+    EXPECT_GE(bytes, 3 << 20);
+    EXPECT_EQ((unsigned long long)bytes, hex);
+    char rounded[32];
+    std::snprintf(rounded, sizeof(rounded), "%.2f", bytes / 1048576.0);
+    EXPECT_EQ(std::stod(rounded), mb);
+}
+
+TEST(MemoryManager, StatisticsCallbackGetsNonZeroFiguresInOrder) {
+    MemoryManager_Init();
+    void* p = MemoryManager_Alloc(1 << 16, __FILE__, __LINE__, false);
+    std::vector<std::string> names;
+    ConsoleCapture errors(g_ErrorConsole);
+    MemoryManager_ReportStats(
+        [](void* user, const char* name, int64_t value) {
+            EXPECT_NE(value, 0);
+            static_cast<std::vector<std::string>*>(user)->push_back(name);
+        },
+        &names, true);
+    MemoryManager_Free(p);
+    EXPECT_EQ(errors.Text(), "") << "quiet prints nothing";
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), "totalUsed");
+    EXPECT_EQ(names.back(), "peakUsage");
+}
+
+struct Dirty {
+    uint64_t words[40];
+};
+
+TEST(MemoryManager, OperatorNewReturnsZeroFilledMemory) {
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) MemoryManager_Init();
+        for (int i = 0; i < 8; ++i) {
+            Dirty* d = new Dirty;  // default-initialised: no value is written by the language
+            for (uint64_t w : d->words) ASSERT_EQ(w, 0u);
+            std::memset(d, 0xFF, sizeof(*d));
+            delete d;
+        }
+        auto* bytes = new uint8_t[5000];
+        for (int i = 0; i < 5000; ++i) ASSERT_EQ(bytes[i], 0);
+        delete[] bytes;
+        struct alignas(64) Wide {
+            uint8_t b[64];
+        };
+        Wide* w = new Wide;
+        EXPECT_EQ(uintptr_t(w) % 64, 0u);
+        delete w;
+        char* empty = new char[0];
+        EXPECT_NE(empty, nullptr);
+        delete[] empty;
+    }
+}
+
+TEST_F(SizeClasses, ManyThreadsAllocateAndFree) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            std::vector<std::pair<uint8_t*, size_t>> held;
+            for (int i = 0; i < 20000; ++i) {
+                size_t size = 1 + size_t((i * 37 + t * 11) % 700);
+                auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+                std::memset(p, uint8_t(t + 1), size);
+                held.push_back({p, size});
+                if (held.size() > 64) {
+                    auto [q, n] = held[size_t(i) % held.size()];
+                    for (size_t k = 0; k < n; ++k) ASSERT_EQ(q[k], uint8_t(t + 1));
+                    q = static_cast<uint8_t*>(MemoryManager_Realloc(q, n + 8, __FILE__, __LINE__));
+                    MemoryManager_Free(q);
+                    held[size_t(i) % held.size()] = held.back();
+                    held.pop_back();
+                }
+            }
+            for (auto& h : held) MemoryManager_Free(h.first);
+        });
+    for (auto& th : threads) th.join();
+}
+
+TEST(MemoryManager, ReferenceCountLockWorksBeforeItIsCreated) {
+    MemoryManager_Lock();
+    MemoryManager_Unlock();
+    MemoryManager_CreateLock();
+    MemoryManager_CreateLock();
+    MemoryManager_Lock();
+    MemoryManager_Unlock();
+}
+
+TEST(MemoryManager, LibraryHelpers) {
+    char* copy = MemoryManager_LibStrdup("tolvane");
+    EXPECT_STREQ(copy, "tolvane");
+    MemoryManager_LibFree(copy);
+    EXPECT_EQ(MemoryManager_LibCalloc(SIZE_MAX / 2, 4), nullptr);
+    auto* z = static_cast<uint32_t*>(MemoryManager_LibCalloc(10, 4));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(z[i], 0u);
+    z = static_cast<uint32_t*>(MemoryManager_LibRealloc(z, 80));
+    EXPECT_EQ(z[19], 0u);
+    MemoryManager_LibFree(z);
+}
+
+}  // namespace
