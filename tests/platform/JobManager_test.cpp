@@ -9,7 +9,7 @@
 
 #include "CaptureConsole.h"
 #include "Mutex.h"
-#include "Timing.h"
+#include "Clock.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ std::atomic<bool> g_firstFinished{false};
 
 void CountJob(void*) { g_done.fetch_add(1); }
 void SlowFirstJob(void*) {
-    Timing_Sleep(2000);
+    Clock_SleepMicroseconds(2000);
     g_firstFinished.store(true);
     g_done.fetch_add(1);
 }
@@ -150,8 +150,8 @@ TEST(JobManagerThreads, WorkersRunJobsAndHonourTokens) {
     for (int i = 0; i < 5; ++i) jobs.AddJob(AfterFirstJob, "after", nullptr, -1, &token, 1);
     for (int i = 0; i < 200; ++i) jobs.AddJob(CountJob, "count", nullptr);
     for (int i = 0; i < 10; ++i) jobs.AddJob(CountJob, "shared", nullptr, -1, nullptr, 0, true);
-    int64_t deadline = Timing_Time() + 20000000;
-    while (g_done.load() < 216 && Timing_Time() < deadline) jobs.RunJobsUntil(1000);
+    int64_t deadline = Clock_MonotonicMicroseconds() + 20000000;
+    while (g_done.load() < 216 && Clock_MonotonicMicroseconds() < deadline) jobs.RunJobsUntil(1000);
     jobs.StopThreads();
     EXPECT_EQ(g_done.load(), 216);
     EXPECT_EQ(g_orderErrors.load(), 0);
@@ -199,10 +199,10 @@ TEST(Mutex, NamedLockGuardsACounter) {
     EXPECT_EQ(m.m_pLock, nullptr);
 }
 
-TEST(Timing, ClockAdvancesAcrossASleep) {
-    int64_t t0 = Timing_Time();
-    Timing_Sleep(1000);
-    EXPECT_GE(Timing_Time() - t0, 1000);
+TEST(Clock, AdvancesAcrossASleep) {
+    int64_t t0 = Clock_MonotonicMicroseconds();
+    Clock_SleepMicroseconds(1000);
+    EXPECT_GE(Clock_MonotonicMicroseconds() - t0, 1000);
 }
 
 }  // namespace

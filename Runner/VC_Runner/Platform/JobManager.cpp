@@ -6,7 +6,7 @@
 
 #include "Console.h"
 #include "MemoryManager.h"
-#include "Timing.h"
+#include "Clock.h"
 
 JobManager* g_JobManager = nullptr;
 
@@ -248,17 +248,17 @@ int JobWorker_ThreadMain(CThread* thread) {
         } else {
             w->status.store(kJobWorkerIdle);
         }
-        Timing_Sleep(kWorkerPollMicros, 0);
+        Clock_SleepMicroseconds(kWorkerPollMicros);
     }
 }
 
 int64_t JobManager::RunJobsUntil(int64_t budget) {
     if (m_shared.queued.load() == 0) return std::max<int64_t>(budget, 0);
-    int64_t start = Timing_Time();
+    int64_t start = Clock_MonotonicMicroseconds();
     int64_t elapsed = 0;
     while (m_shared.queued.load() > 0 && elapsed < budget) {
         m_shared.RunOne();
-        elapsed = Timing_Time() - start;
+        elapsed = Clock_MonotonicMicroseconds() - start;
     }
     return std::max<int64_t>(budget - elapsed, 0);
 }

@@ -17,7 +17,6 @@ struct HostEvent;
 void Runtime_SetErrorReportHook(void (*hook)(const char* text));
 void ErrorForm_Create();
 void ErrorForm_ClearShown();
-void JobManager_Start();  // create, initialise, start the worker threads
 void MemoryStats_Start();
 void Debug_ResetBreakpoints();
 void Script_Free();

@@ -21,7 +21,6 @@ void (*s_errorReportHook)(const char*) = nullptr;
 void Runtime_SetErrorReportHook(void (*hook)(const char* text)) { s_errorReportHook = hook; }
 void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
-void JobManager_Start() {}
 void MemoryStats_Start() {}
 void Debug_ResetBreakpoints() {}
 void Script_Free() {}

@@ -7,6 +7,9 @@
 #include <exception>
 
 #include "CommandLine.h"
+#include "JobManager.h"
+#include "MemoryManager.h"
+#include "Mutex.h"
 #include "HostSystem.h"
 #include "MemoryManager.h"
 #include "Runner_Services.h"
@@ -15,7 +18,6 @@
 
 namespace {
 
-thread_local bool t_isMainThread = false;
 
 // A failure inside one step's block is reported and ends that block, never the process.
 template <typename Step>
@@ -74,13 +76,21 @@ void Runner_ReportSkeletonErrors() {
     Error_Report("%s", text);
 }
 
+// One job manager for the process; a restart keeps its workers.
+void JobManager_Start() {
+    if (g_JobManager) return;
+    g_JobManager = new JobManager();
+    g_JobManager->Init();
+    g_JobManager->StartThreads();
+}
+
 }  // namespace
 
 tagIConsole* Runner_ReleaseConsole() { return g_ErrorConsole; }
 tagIConsole* Runner_RunConsole() { return g_DebugConsole; }
 tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }
 
-bool Runner_IsMainThread() { return t_isMainThread; }
+bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 bool Runner_PreInitialise() {
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
@@ -107,7 +117,7 @@ bool Runner_PreInitialise() {
 void Runner_Initialise() {
     Runner_Guarded("Runner_Initialise", [] {
         tagIConsole* console = Runner_StartupConsole();
-        t_isMainThread = true;
+        Thread_MarkMainThread();
         console->Output("Create Error Form\n");
         ErrorForm_Create();
         JobManager_Start();
@@ -115,6 +125,7 @@ void Runner_Initialise() {
         console->Output("\n***************************************\n*     Quibo Games Runner v%d.%d(%d)[r%d]    *\n"
                         "***************************************\t \n",
                         kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionPatch, kRunnerVersionBuild);
+        MemoryManager_CreateLock();
         MemoryStats_Start();
         RunnerLoadGame();
 

@@ -1,5 +1,7 @@
 #include "HostSystem_Posix.h"
 
+#include "Clock.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,23 +13,9 @@
 #include <cstdlib>
 #include <ctime>
 
-int64_t HostSystem_Posix::MonotonicMicroseconds() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
+int64_t HostSystem_Posix::MonotonicMicroseconds() { return Clock_MonotonicMicroseconds(); }
 
-void HostSystem_Posix::SleepMicroseconds(int64_t microseconds) {
-    if (microseconds <= 0) return;
-    // An absolute deadline, so a signal that interrupts the wait does not lengthen it.
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    int64_t ns = deadline.tv_nsec + (microseconds % 1000000) * 1000;
-    deadline.tv_sec += time_t(microseconds / 1000000 + ns / 1000000000);
-    deadline.tv_nsec = long(ns % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
-}
+void HostSystem_Posix::SleepMicroseconds(int64_t microseconds) { Clock_SleepMicroseconds(microseconds); }
 
 int64_t HostSystem_Posix::WallClockSeconds() { return int64_t(std::time(nullptr)); }
 
