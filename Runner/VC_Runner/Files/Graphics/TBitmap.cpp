@@ -109,6 +109,7 @@ void TBitmap::Assign(const IBitmap* other) {
     if (!other) return;
     m_width = other->GetWidth();
     m_height = other->GetHeight();
+    m_format = other->GetFormat();  // a bitmap without a record keeps its own format
     int size = 0;
     const unsigned char* record = other->GetRecord(&size);
     int width, height, pixelOffset;
