@@ -64,6 +64,9 @@ bool PngCreate(PngDecode& d, const void* buffer, int length) {
     d.endInfo = png_create_info_struct(d.png);
     if (!d.info || !d.endInfo) return false;
     png_set_user_limits(d.png, kImageMaxSide, kImageMaxSide);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    png_set_crc_action(d.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
     png_set_read_fn(d.png, &d.source, PngReadFromBuffer);
     png_set_sig_bytes(d.png, 8);
     return true;
