@@ -21,18 +21,18 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     const Bytes rgba = TestPattern(24, 17);
     Write(dir, "png", "rgba", EncodePNG_RGBA(rgba, 24, 17));
-    PngSpec interlaced;
+    PngParams interlaced;
     interlaced.width = 24, interlaced.height = 17, interlaced.data = rgba, interlaced.interlace = true;
     Write(dir, "png", "interlaced", EncodePNG(interlaced));
-    PngSpec palette;
+    PngParams palette;
     palette.width = 8, palette.height = 4, palette.colourType = 3, palette.bitDepth = 2;
     palette.palette = {1, 2, 3, 4, 5, 6, 7, 8, 9}, palette.trns = {0, 128}, palette.data.assign(8, 0x1B);
     Write(dir, "png", "palette", EncodePNG(palette));
-    PngSpec gray16;
+    PngParams gray16;
     gray16.width = 3, gray16.height = 2, gray16.colourType = 0, gray16.bitDepth = 16, gray16.data.assign(12, 0x80);
     Write(dir, "png", "gray16", EncodePNG(gray16));
 
-    GifSpec gif;
+    GifParams gif;
     gif.width = 24, gif.height = 17, gif.palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, gif.transparent = 3;
     for (int i = 0; i < 24 * 17; ++i) gif.indices.push_back((unsigned char)((i * 7 / 5) % 4));
     Write(dir, "gif", "plain", EncodeGIF(gif));

@@ -43,7 +43,7 @@ void AppendToBytes(png_structp png, png_bytep data, size_t length) {
 }
 }  // namespace
 
-Bytes EncodePNG(const PngSpec& spec) {
+Bytes EncodePNG(const PngParams& params) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -52,16 +52,16 @@ Bytes EncodePNG(const PngSpec& spec) {
         throw std::runtime_error("EncodePNG failed");
     }
     png_set_write_fn(png, &out, AppendToBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, params.width, params.height, params.bitDepth, params.colourType,
+                 params.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < params.palette.size(); i += 3) palette.push_back({params.palette[i], params.palette[i + 1], params.palette[i + 2]});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.trns.empty()) png_set_tRNS(png, info, spec.trns.data(), int(spec.trns.size()), nullptr);
+    if (!params.trns.empty()) png_set_tRNS(png, info, params.trns.data(), int(params.trns.size()), nullptr);
     png_write_info(png, info);
-    const size_t rowBytes = spec.data.size() / size_t(spec.height);
-    std::vector<png_bytep> rows(size_t(spec.height));
-    for (int y = 0; y < spec.height; ++y) rows[size_t(y)] = const_cast<png_bytep>(spec.data.data() + size_t(y) * rowBytes);
+    const size_t rowBytes = params.data.size() / size_t(params.height);
+    std::vector<png_bytep> rows(size_t(params.height));
+    for (int y = 0; y < params.height; ++y) rows[size_t(y)] = const_cast<png_bytep>(params.data.data() + size_t(y) * rowBytes);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -69,9 +69,9 @@ Bytes EncodePNG(const PngSpec& spec) {
 }
 
 Bytes EncodePNG_RGBA(const Bytes& rgba, int width, int height) {
-    PngSpec spec;
-    spec.width = width, spec.height = height, spec.data = rgba;
-    return EncodePNG(spec);
+    PngParams params;
+    params.width = width, params.height = height, params.data = rgba;
+    return EncodePNG(params);
 }
 
 namespace {
@@ -82,30 +82,30 @@ int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
 }
 }  // namespace
 
-Bytes EncodeGIF(const GifSpec& spec) {
+Bytes EncodeGIF(const GifParams& params) {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
     if (!gif) throw std::runtime_error("EGifOpen failed");
     int colours = 2;
-    while (colours * 3 < int(spec.palette.size())) colours *= 2;
+    while (colours * 3 < int(params.palette.size())) colours *= 2;
     std::vector<GifColorType> table(size_t(colours), GifColorType{0, 0, 0});
-    for (size_t i = 0; i * 3 + 2 < spec.palette.size(); ++i)
-        table[i] = {spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2]};
+    for (size_t i = 0; i * 3 + 2 < params.palette.size(); ++i)
+        table[i] = {params.palette[i * 3], params.palette[i * 3 + 1], params.palette[i * 3 + 2]};
     ColorMapObject* map = GifMakeMapObject(colours, table.data());
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, spec.localPalette ? nullptr : map);
-    if (spec.transparent >= 0) {
-        const GifByteType gce[4] = {1, 0, 0, GifByteType(spec.transparent)};
+    EGifPutScreenDesc(gif, params.width, params.height, 8, 0, params.localPalette ? nullptr : map);
+    if (params.transparent >= 0) {
+        const GifByteType gce[4] = {1, 0, 0, GifByteType(params.transparent)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
     }
-    const int w = spec.imageWidth ? spec.imageWidth : spec.width, h = spec.imageHeight ? spec.imageHeight : spec.height;
-    EGifPutImageDesc(gif, spec.left, spec.top, w, h, spec.interlace, spec.localPalette ? map : nullptr);
+    const int w = params.imageWidth ? params.imageWidth : params.width, h = params.imageHeight ? params.imageHeight : params.height;
+    EGifPutImageDesc(gif, params.left, params.top, w, h, params.interlace, params.localPalette ? map : nullptr);
     Bytes line(static_cast<size_t>(w));
     static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < (spec.interlace ? 4 : 1); ++pass) {
-        for (int y = spec.interlace ? kStart[pass] : 0; y < h; y += spec.interlace ? kStep[pass] : 1) {
-            std::memcpy(line.data(), spec.indices.data() + size_t(y) * w, size_t(w));
+    for (int pass = 0; pass < (params.interlace ? 4 : 1); ++pass) {
+        for (int y = params.interlace ? kStart[pass] : 0; y < h; y += params.interlace ? kStep[pass] : 1) {
+            std::memcpy(line.data(), params.indices.data() + size_t(y) * w, size_t(w));
             EGifPutLine(gif, line.data(), w);
         }
     }

@@ -14,18 +14,18 @@ using Bytes = std::vector<unsigned char>;
 Bytes TestPattern(int width, int height);
 
 // libpng with any colour type and bit depth; `data` holds the packed rows as libpng expects them.
-struct PngSpec {
+struct PngParams {
     int width = 1, height = 1, colourType = 6, bitDepth = 8;
     Bytes data;
     std::vector<unsigned char> palette;  // RGB triples
     std::vector<unsigned char> trns;     // palette alphas
     bool interlace = false;
 };
-Bytes EncodePNG(const PngSpec& spec);
+Bytes EncodePNG(const PngParams& params);
 Bytes EncodePNG_RGBA(const Bytes& rgba, int width, int height);
 
 // giflib: one image of colour indices with a global (or local) palette of RGB triples.
-struct GifSpec {
+struct GifParams {
     int width = 1, height = 1;
     int left = 0, top = 0, imageWidth = 0, imageHeight = 0;  // 0: the whole screen
     Bytes indices;
@@ -33,7 +33,7 @@ struct GifSpec {
     int transparent = -1;
     bool localPalette = false, interlace = false;
 };
-Bytes EncodeGIF(const GifSpec& spec);
+Bytes EncodeGIF(const GifParams& params);
 
 // libjpeg: 1 (gray) or 3 (RGB) components.
 Bytes EncodeJPEG(const Bytes& samples, int width, int height, int components, int quality = 90, bool progressive = false);

@@ -78,19 +78,19 @@ TEST_F(PngDecode, RgbaRoundTripsThroughLibpng) {
 }
 
 TEST_F(PngDecode, ColourTypesBecomeRgba8) {
-    PngSpec gray;
+    PngParams gray;
     gray.width = 2, gray.colourType = 0, gray.data = {7, 200};
-    PngSpec palette;
+    PngParams palette;
     palette.width = 2, palette.colourType = 3, palette.data = {1, 0};
     palette.palette = {10, 20, 30, 40, 50, 60}, palette.trns = {128, 5};
-    PngSpec gray1;  // 1-bit gray: 0b10000000 -> white, black
+    PngParams gray1;  // 1-bit gray: 0b10000000 -> white, black
     gray1.width = 2, gray1.colourType = 0, gray1.bitDepth = 1, gray1.data = {0x80};
-    PngSpec rgb16;
+    PngParams rgb16;
     rgb16.width = 1, rgb16.colourType = 2, rgb16.bitDepth = 16, rgb16.data = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF};
-    PngSpec grayAlpha;
+    PngParams grayAlpha;
     grayAlpha.width = 1, grayAlpha.colourType = 4, grayAlpha.data = {99, 33};
     const struct {
-        const PngSpec& spec;
+        const PngParams& params;
         std::vector<Pixel> expected;
     } cases[] = {
         {gray, {{7, 7, 7, 255}, {200, 200, 200, 255}}},
@@ -100,24 +100,24 @@ TEST_F(PngDecode, ColourTypesBecomeRgba8) {
         {grayAlpha, {{99, 99, 99, 33}}},
     };
     for (const auto& c : cases) {
-        const Bytes png = EncodePNG(c.spec);
+        const Bytes png = EncodePNG(c.params);
         int w = 0, h = 0;
         const unsigned char* pixels = ReadPNG(png.data(), int(png.size()), &w, &h, false);
         ASSERT_NE(pixels, nullptr);
         ASSERT_EQ(w, int(c.expected.size()));
-        for (int x = 0; x < w; ++x) EXPECT_EQ(At(pixels, w, x, 0), c.expected[size_t(x)]) << "colour type " << c.spec.colourType;
+        for (int x = 0; x < w; ++x) EXPECT_EQ(At(pixels, w, x, 0), c.expected[size_t(x)]) << "colour type " << c.params.colourType;
         ReadPNG_Release();
     }
 }
 
 TEST_F(PngDecode, InterlacedImageDecodes) {
-    PngSpec spec;
-    spec.width = 13, spec.height = 9, spec.data = TestPattern(13, 9), spec.interlace = true;
-    const Bytes png = EncodePNG(spec);
+    PngParams params;
+    params.width = 13, params.height = 9, params.data = TestPattern(13, 9), params.interlace = true;
+    const Bytes png = EncodePNG(params);
     int w, h;
     const unsigned char* pixels = ReadPNG(png.data(), int(png.size()), &w, &h, false);
     ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(std::memcmp(pixels, spec.data.data(), spec.data.size()), 0);
+    EXPECT_EQ(std::memcmp(pixels, params.data.data(), params.data.size()), 0);
 }
 
 TEST_F(PngDecode, TextureScaleHalvesPerFactorOfTwo) {
@@ -208,15 +208,33 @@ TEST(ImageCaps, TinyFilesCannotAskForLargeImages) {
     EXPECT_EQ(ReadGIF(gif.data(), int(gif.size()), &w, &h, false), nullptr);
     const Bytes bigSide = {0x66, 0x69, 0x6F, 0x71, 0x01, 0x40, 0x01, 0x00, 0, 0, 0, 0};  // 16385 x 1
     EXPECT_FALSE(QOI_GetSize(bigSide.data(), int(bigSide.size()), &w, &h));
+
+    // A small JPEG whose frame header is patched to 16000 x 16000.
+    Bytes jpeg = EncodeJPEG(Bytes(8 * 8, 1), 8, 8, 1);
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x3E;
+            jpeg[i + 6] = jpeg[i + 8] = 0x80;
+            break;
+        }
+    }
+    std::string reported;
+    static std::string* s_sink = nullptr;
+    s_sink = &reported;
+    Image_SetErrorReport([](const char* message) { *s_sink += message; });
+    EXPECT_FALSE(JPEG_GetSize(jpeg.data(), int(jpeg.size()), &w, &h));
+    EXPECT_EQ(ReadJPEG(jpeg.data(), int(jpeg.size()), &w, &h), nullptr);
+    EXPECT_EQ(reported, "JPEG image size not allowed for the data length");
+    Image_SetErrorReport(nullptr);
 }
 
 TEST(GifDecode, ColoursAndTransparencyFill) {
-    GifSpec spec;
-    spec.width = 3, spec.height = 3;
-    spec.palette = {255, 0, 0, 0, 0, 255, 0, 0, 0};
-    spec.indices = {0, 0, 2, 1, 1, 2, 2, 2, 2};  // index 2 transparent
-    spec.transparent = 2;
-    const Bytes gif = EncodeGIF(spec);
+    GifParams params;
+    params.width = 3, params.height = 3;
+    params.palette = {255, 0, 0, 0, 0, 255, 0, 0, 0};
+    params.indices = {0, 0, 2, 1, 1, 2, 2, 2, 2};  // index 2 transparent
+    params.transparent = 2;
+    const Bytes gif = EncodeGIF(params);
     int w = 0, h = 0;
     ASSERT_TRUE(GIF_GetSize(gif.data(), int(gif.size()), &w, &h));
     EXPECT_EQ(w, 3);
@@ -239,9 +257,9 @@ TEST(GifDecode, ColoursAndTransparencyFill) {
 }
 
 TEST(GifDecode, FullyTransparentKeepsTableColour) {
-    GifSpec spec;
-    spec.width = 2, spec.height = 2, spec.palette = {10, 20, 30, 40, 50, 60}, spec.indices = {1, 1, 1, 1}, spec.transparent = 1;
-    const Bytes gif = EncodeGIF(spec);
+    GifParams params;
+    params.width = 2, params.height = 2, params.palette = {10, 20, 30, 40, 50, 60}, params.indices = {1, 1, 1, 1}, params.transparent = 1;
+    const Bytes gif = EncodeGIF(params);
     int w, h;
     unsigned char* pixels = ReadGIF(gif.data(), int(gif.size()), &w, &h, true);
     ASSERT_NE(pixels, nullptr);
@@ -250,12 +268,12 @@ TEST(GifDecode, FullyTransparentKeepsTableColour) {
 }
 
 TEST(GifDecode, LocalPaletteInterlaceAndOffset) {
-    GifSpec spec;
-    spec.width = 4, spec.height = 10, spec.left = 1, spec.top = 1, spec.imageWidth = 2, spec.imageHeight = 9;
-    spec.localPalette = true, spec.interlace = true;
-    spec.palette = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // 3 colours in a table of 4 (the 4th black)
-    for (int i = 0; i < 18; ++i) spec.indices.push_back((unsigned char)(i % 4));
-    const Bytes gif = EncodeGIF(spec);
+    GifParams params;
+    params.width = 4, params.height = 10, params.left = 1, params.top = 1, params.imageWidth = 2, params.imageHeight = 9;
+    params.localPalette = true, params.interlace = true;
+    params.palette = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // 3 colours in a table of 4 (the 4th black)
+    for (int i = 0; i < 18; ++i) params.indices.push_back((unsigned char)(i % 4));
+    const Bytes gif = EncodeGIF(params);
     int w, h;
     unsigned char* pixels = ReadGIF(gif.data(), int(gif.size()), &w, &h, false);
     ASSERT_NE(pixels, nullptr);
@@ -269,10 +287,10 @@ TEST(GifDecode, LocalPaletteInterlaceAndOffset) {
 }
 
 TEST(GifDecode, DamagedFileGivesMessage) {
-    GifSpec spec;
-    spec.width = 16, spec.height = 16, spec.palette = {0, 0, 0, 255, 255, 255};
-    for (int i = 0; i < 256; ++i) spec.indices.push_back((unsigned char)(i & 1));
-    Bytes gif = EncodeGIF(spec);
+    GifParams params;
+    params.width = 16, params.height = 16, params.palette = {0, 0, 0, 255, 255, 255};
+    for (int i = 0; i < 256; ++i) params.indices.push_back((unsigned char)(i & 1));
+    Bytes gif = EncodeGIF(params);
     gif.resize(gif.size() - 12);
     ScopedConsoleCapture capture;
     int w = -7, h = -7;
@@ -453,10 +471,10 @@ TEST(ImageAsync, EveryKindDecodesOnTheWorker) {
     Image_SetJobQueue(RunOnThread);
     GR_Texture_SetGlobalScale(2);
     const Bytes rgba = SolidRGBA(8, 4, {10, 20, 30, 255});
-    GifSpec gifSpec;
-    gifSpec.width = 8, gifSpec.height = 4, gifSpec.palette = {10, 20, 30}, gifSpec.indices.assign(32, 0);
+    GifParams gifParams;
+    gifParams.width = 8, gifParams.height = 4, gifParams.palette = {10, 20, 30}, gifParams.indices.assign(32, 0);
     Bytes gray(8 * 4, 50);
-    const Bytes png = EncodePNG_RGBA(rgba, 8, 4), gif = EncodeGIF(gifSpec), jpeg = EncodeJPEG(gray, 8, 4, 1),
+    const Bytes png = EncodePNG_RGBA(rgba, 8, 4), gif = EncodeGIF(gifParams), jpeg = EncodeJPEG(gray, 8, 4, 1),
                 qoi = EncodeQOI(rgba, 8, 4);
     using AsyncFn = bool (*)(const void*, int, ImageDecodeCallback, void*, int64_t, bool);
     const struct {

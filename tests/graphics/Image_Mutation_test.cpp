@@ -2,6 +2,8 @@
 // sanitizers, any read or write out of bounds, leak or undefined behaviour fails the test.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <random>
 
 #include "Image_Decode.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr int kMutationsPerImage = 1500;
+constexpr int kMutationsPerImage = 3000;
 
 Bytes Mutate(const Bytes& good, std::mt19937& rng) {
     Bytes d = good;
@@ -30,6 +32,18 @@ Bytes Mutate(const Bytes& good, std::mt19937& rng) {
     return d;
 }
 
+
+// Recomputes the checksum of every whole PNG chunk so that mutations reach past libpng's CRC check.
+void FixPngChecksums(Bytes& d) {
+    size_t pos = 8;
+    while (pos + 12 <= d.size()) {
+        const size_t length = size_t(d[pos]) << 24 | size_t(d[pos + 1]) << 16 | size_t(d[pos + 2]) << 8 | d[pos + 3];
+        if (length > d.size() - pos - 12) break;
+        const uLong crc = crc32(0, d.data() + pos + 4, uInt(length + 4));
+        for (int i = 0; i < 4; ++i) d[pos + 8 + length + size_t(i)] = (unsigned char)(crc >> (24 - 8 * i));
+        pos += length + 12;
+    }
+}
 
 void DecodeEverything(const Bytes& d) {
     int w = 0, h = 0;
@@ -54,17 +68,17 @@ Bytes SampleImage(const std::string& kind) {
     const Bytes rgba = TestPattern(12, 10);
     if (kind == "png") return EncodePNG_RGBA(rgba, 12, 10);
     if (kind == "png-palette") {
-        PngSpec spec;
-        spec.width = 8, spec.height = 4, spec.colourType = 3, spec.bitDepth = 2, spec.palette = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-        spec.trns = {0, 128};
-        spec.data.assign(8, 0x1B);
-        return EncodePNG(spec);
+        PngParams params;
+        params.width = 8, params.height = 4, params.colourType = 3, params.bitDepth = 2, params.palette = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        params.trns = {0, 128};
+        params.data.assign(8, 0x1B);
+        return EncodePNG(params);
     }
     if (kind == "gif") {
-        GifSpec spec;
-        spec.width = 12, spec.height = 10, spec.palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, spec.transparent = 3;
-        for (int i = 0; i < 120; ++i) spec.indices.push_back((unsigned char)((i * 7 / 5) % 4));
-        return EncodeGIF(spec);
+        GifParams params;
+        params.width = 12, params.height = 10, params.palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, params.transparent = 3;
+        for (int i = 0; i < 120; ++i) params.indices.push_back((unsigned char)((i * 7 / 5) % 4));
+        return EncodeGIF(params);
     }
     if (kind == "jpeg" || kind == "jpeg-progressive") {
         Bytes rgb;
@@ -82,7 +96,12 @@ TEST_P(ImageMutation, DecodersSurviveDamagedFiles) {
     ScopedConsoleCapture quiet;
     Image_SetErrorReport(Discard);
     std::mt19937 rng(20261217);
-    for (int i = 0; i < kMutationsPerImage; ++i) DecodeEverything(Mutate(good, rng));
+    const bool png = std::string(GetParam()).rfind("png", 0) == 0;
+    for (int i = 0; i < kMutationsPerImage; ++i) {
+        Bytes d = Mutate(good, rng);
+        if (png && i % 2) FixPngChecksums(d);
+        DecodeEverything(d);
+    }
     Image_SetErrorReport(nullptr);
 }
 
