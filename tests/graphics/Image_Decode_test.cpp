@@ -286,6 +286,18 @@ TEST(GifDecode, LocalPaletteInterlaceAndOffset) {
     ReadGIF_Free(pixels);
 }
 
+TEST(GifDecode, IndicesPastTheColourTableGiveOpaqueBlack) {
+    // 2 x 1 screen, global table of 2 colours, LZW code size 2: codes clear, 3, 3, end.
+    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 10, 20, 30, 40, 50, 60,
+                       0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0xDC, 0x0A, 0, 0x3B};
+    int w, h;
+    unsigned char* pixels = ReadGIF(gif.data(), int(gif.size()), &w, &h, false);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(At(pixels, 2, 0, 0), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(At(pixels, 2, 1, 0), (Pixel{0, 0, 0, 255}));
+    ReadGIF_Free(pixels);
+}
+
 TEST(GifDecode, DamagedFileGivesMessage) {
     GifParams params;
     params.width = 16, params.height = 16, params.palette = {0, 0, 0, 255, 255, 255};

@@ -13,9 +13,9 @@
 
 namespace {
 
-// Generous: baseline data needs far more than a byte per 100 pixels; only arithmetic-coded flat
-// images come near this.
-constexpr int64_t kJpegMaxPixelsPerByte = 4096;
+// Huffman-coded data needs at least about a bit per 8 x 8 block (512 pixels per byte); only
+// arithmetic-coded flat images could go beyond this.
+constexpr int64_t kJpegMaxPixelsPerByte = 1024;
 // Progressive files with endless scans would take unbounded time.
 constexpr int kJpegMaxScans = 256;
 

@@ -116,13 +116,13 @@ bool PngRun(PngDecode& d, void (*step)(PngDecode&)) {
 
 bool PngDecodeAll(PngDecode& d) { return PngRun(d, PngReadHeader) && PngRun(d, PngReadPixels); }
 
-// The reader ReadPNG keeps until ReadPNG_Release (main thread only).
+// The image ReadPNG keeps until ReadPNG_Release (main thread only); none while pixels is null.
 struct KeptPng {
     unsigned char* pixels;
     int width;
     int height;
 };
-KeptPng* s_keptPng = nullptr;
+KeptPng s_keptPng{};
 
 }  // namespace
 
@@ -154,7 +154,7 @@ void Image_ApplyTextureScale(unsigned char* pixels, int* width, int* height) {
 }
 
 unsigned char* ReadPNG(const void* buffer, int length, int* width, int* height, bool scale) {
-    if (!s_keptPng) {
+    if (!s_keptPng.pixels) {
         int w, h;
         unsigned char* pixels = Image_DecodePNG(buffer, length, &w, &h);
         if (!pixels) {
@@ -162,18 +162,16 @@ unsigned char* ReadPNG(const void* buffer, int length, int* width, int* height, 
             return nullptr;
         }
         if (scale) Image_ApplyTextureScale(pixels, &w, &h);
-        s_keptPng = new KeptPng{pixels, w, h};
+        s_keptPng = {pixels, w, h};
     }
-    *width = s_keptPng->width;
-    *height = s_keptPng->height;
-    return s_keptPng->pixels;
+    *width = s_keptPng.width;
+    *height = s_keptPng.height;
+    return s_keptPng.pixels;
 }
 
 void ReadPNG_Release() {
-    if (!s_keptPng) return;
-    MemoryManager_Free(s_keptPng->pixels);
-    delete s_keptPng;
-    s_keptPng = nullptr;
+    MemoryManager_Free(s_keptPng.pixels);
+    s_keptPng = {};
 }
 
 bool PNG_GetSize(const void* buffer, int length, int* width, int* height) {
