@@ -24,32 +24,38 @@ int SignExtend(uint32_t value, int bits) {
 void QoiDecodeStream(const unsigned char* in, const unsigned char* end, unsigned char* pixels, size_t count) {
     unsigned char px[4] = {0, 0, 0, 255};
     unsigned char table[64][4] = {};
-    size_t written = 0;
-    while (written < count && in < end) {
+    unsigned char* out = pixels;
+    unsigned char* const outEnd = pixels + count * 4;
+    while (out < outEnd && in < end) {
         const unsigned b = *in++;
-        size_t repeat = 1;
-        bool remember = true;
-        if ((b & 0xC0) == 0x00) {
+        if (b < 0x40) {  // index: one pixel, not remembered again
             std::memcpy(px, table[b], 4);
-            remember = false;
-        } else if ((b & 0xE0) == 0x40) {
-            repeat = 1 + (b & 0x1F);
-            remember = false;
-        } else if ((b & 0xE0) == 0x60) {
-            if (in >= end) break;
-            repeat = 1 + (((b & 0x1F) << 8) | *in++) + 32;
-            remember = false;
-        } else if ((b & 0xC0) == 0x80) {
+            std::memcpy(out, px, 4);
+            out += 4;
+            continue;
+        }
+        if (b < 0x80) {  // runs
+            size_t repeat = 1 + (b & 0x1F);
+            if (b >= 0x60) {
+                if (in >= end) break;
+                repeat = 1 + (((b & 0x1F) << 8) | *in++) + 32;
+            }
+            const size_t left = size_t(outEnd - out) / 4;
+            if (repeat > left) repeat = left;
+            for (size_t i = 0; i < repeat; ++i, out += 4) std::memcpy(out, px, 4);
+            continue;
+        }
+        if (b < 0xC0) {
             px[0] += SignExtend((b >> 4) & 3, 2);
             px[1] += SignExtend((b >> 2) & 3, 2);
             px[2] += SignExtend(b & 3, 2);
-        } else if ((b & 0xE0) == 0xC0) {
+        } else if (b < 0xE0) {
             if (in >= end) break;
             const unsigned c = *in++;
             px[0] += SignExtend(b & 0x1F, 5);
             px[1] += SignExtend(c >> 4, 4);
             px[2] += SignExtend(c & 0x0F, 4);
-        } else if ((b & 0xF0) == 0xE0) {
+        } else if (b < 0xF0) {
             if (end - in < 2) break;
             const uint32_t v = (b & 0x0F) << 16 | uint32_t(in[0]) << 8 | in[1];
             in += 2;
@@ -63,10 +69,9 @@ void QoiDecodeStream(const unsigned char* in, const unsigned char* end, unsigned
             for (int c = 0; c < 4; ++c)
                 if (b & (8 >> c)) px[c] = *in++;
         }
-        if (remember) std::memcpy(table[(px[0] ^ px[1] ^ px[2] ^ px[3]) & 63], px, 4);
-        if (repeat > count - written) repeat = count - written;
-        for (size_t i = 0; i < repeat; ++i) std::memcpy(pixels + (written + i) * 4, px, 4);
-        written += repeat;
+        std::memcpy(table[(px[0] ^ px[1] ^ px[2] ^ px[3]) & 63], px, 4);
+        std::memcpy(out, px, 4);
+        out += 4;
     }
 }
 
