@@ -4,6 +4,7 @@
 option(TOLVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(TOLVANE_UNITY_BUILD "Compile each area as a few unity translation units" ON)
 option(TOLVANE_BENCH "Build the benchmark programs" ON)
+option(TOLVANE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
