@@ -5,6 +5,7 @@
 
 #include "Code_Array.h"
 #include "Code_Main.h"
+#include "MemoryManager.h"
 
 #include <cstddef>
 
@@ -75,6 +76,27 @@ private:
     int m_constructed = 0;
     TextBuilder* m_builders = nullptr;
     const char** m_texts = nullptr;
+};
+
+// count elements of scratch space: on the stack up to N, else from the memory manager.
+template <typename T, int N>
+class FnScratch {
+public:
+    explicit FnScratch(int count)
+        : m_items(count <= N ? m_local
+                             : static_cast<T*>(MemoryManager_Alloc(sizeof(T) * static_cast<size_t>(count), __FILE__,
+                                                                   __LINE__, false))) {}
+    ~FnScratch() {
+        if (m_items != m_local) MemoryManager_Free(m_items);
+    }
+    FnScratch(const FnScratch&) = delete;
+    FnScratch& operator=(const FnScratch&) = delete;
+    T* Items() { return m_items; }
+    T& operator[](int i) { return m_items[i]; }
+
+private:
+    T m_local[N];
+    T* m_items;
 };
 
 // Makes out a new array of length elements reading as the number 0, owned by owner.

@@ -136,24 +136,14 @@ void F_Median(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* ar
         return;
     }
     FnArgs a(argc, args);
-    double local[32];
-    struct Scratch {
-        double* values;
-        bool owned;
-        ~Scratch() {
-            if (owned) MemoryManager_Free(values);
-        }
-    } scratch{argc <= 32 ? local
-                         : static_cast<double*>(MemoryManager_Alloc(sizeof(double) * static_cast<size_t>(argc),
-                                                                    __FILE__, __LINE__, false)),
-              argc > 32};
-    for (int i = 0; i < argc; ++i) scratch.values[i] = a.Real(i);
+    FnScratch<double, 32> values(argc);
+    for (int i = 0; i < argc; ++i) values[i] = a.Real(i);
     // Ascending, NaNs last: a total order, so the sort stays well defined with NaNs.
-    std::sort(scratch.values, scratch.values + argc, [](double x, double y) {
+    std::sort(values.Items(), values.Items() + argc, [](double x, double y) {
         if (std::isnan(x)) return false;
         return std::isnan(y) || x < y;
     });
-    SetNumber(result, scratch.values[argc / 2]);
+    SetNumber(result, values[argc / 2]);
 }
 
 void F_Clamp(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {

@@ -322,8 +322,8 @@ void F_StringRepeat(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RVal
     if (count > 0 && length > 0) {
         // A product past the limit is reported by Reserve.
         auto n = static_cast<size_t>(count);
-        text.Reserve(n > TextBuilder::kMaxLength / length ? TextBuilder::kMaxLength + 1 : n * length);
-        for (int64_t i = 0; i < count; ++i) text.Append(s, length);
+        if (text.Reserve(n > TextBuilder::kMaxLength / length ? TextBuilder::kMaxLength + 1 : n * length))
+            for (int64_t i = 0; i < count; ++i) text.Append(s, length);
     }
     text.SetResult(&result);
 }
@@ -568,19 +568,9 @@ void F_StringSplitExt(RValue& result, QBObjectBase* self, QBObjectBase*, int arg
     int count = list && list->items ? list->length : 0;
     FnValueTexts delimiters(count);
     delimiters.Fill(count ? list->items : nullptr);
-    size_t localLengths[16];
-    struct Lengths {
-        size_t* values;
-        bool owned;
-        ~Lengths() {
-            if (owned) MemoryManager_Free(values);
-        }
-    } lengths{count <= 16 ? localLengths
-                          : static_cast<size_t*>(MemoryManager_Alloc(sizeof(size_t) * static_cast<size_t>(count),
-                                                                     __FILE__, __LINE__, false)),
-              count > 16};
-    for (int i = 0; i < count; ++i) lengths.values[i] = delimiters.Length(i);
-    SplitText(result, self, s, delimiters.Texts(), lengths.values, count, removeEmpty, maxSplits);
+    FnScratch<size_t, 16> lengths(count);
+    for (int i = 0; i < count; ++i) lengths[i] = delimiters.Length(i);
+    SplitText(result, self, s, delimiters.Texts(), lengths.Items(), count, removeEmpty, maxSplits);
 }
 
 void AppendJoined(TextBuilder& text, const char* delimiter, bool* first, const RValue* value) {

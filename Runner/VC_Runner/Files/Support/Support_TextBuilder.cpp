@@ -8,22 +8,23 @@
 
 TextBuilder::~TextBuilder() { MemoryManager_Free(m_data); }
 
-void TextBuilder::Reserve(size_t n) {
+bool TextBuilder::Reserve(size_t n) {
     if (n > kMaxLength - m_length) {
         Error_Report("resulting string is too long");
-        return;
+        return false;
     }
     size_t need = m_length + n + 1;
-    if (need <= m_capacity) return;
+    if (need <= m_capacity) return true;
     size_t capacity = m_capacity < 64 ? 64 : m_capacity * 2;
     if (capacity < need) capacity = need;
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&m_data), capacity, __FILE__, __LINE__);
     m_capacity = capacity;
     m_data[m_length] = '\0';
+    return true;
 }
 
 void TextBuilder::Append(const char* bytes, size_t n) {
-    Reserve(n);
+    if (!Reserve(n)) return;
     if (n) std::memcpy(m_data + m_length, bytes, n);
     m_length += n;
     m_data[m_length] = '\0';
@@ -32,7 +33,7 @@ void TextBuilder::Append(const char* bytes, size_t n) {
 void TextBuilder::Append(const char* text) { Append(text, std::strlen(text)); }
 
 void TextBuilder::AppendValue(const RValue* value) {
-    Reserve(256);
+    if (!Reserve(256)) return;
     char* writePos = m_data + m_length;
     int capacity = m_capacity > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(m_capacity);
     struct Sync {  // the block may move or grow even when the append raises an error

@@ -17,8 +17,9 @@ public:
     TextBuilder(const TextBuilder&) = delete;
     TextBuilder& operator=(const TextBuilder&) = delete;
 
-    // Room for n more bytes and the terminator; a text past kMaxLength is reported.
-    void Reserve(size_t n);
+    // Room for n more bytes and the terminator; a text past kMaxLength is reported, false then
+    // (appends that find no room add nothing).
+    bool Reserve(size_t n);
     void Append(const char* bytes, size_t n);
     void Append(const char* text);
     void Append(char c) { Append(&c, 1); }
