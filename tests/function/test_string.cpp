@@ -238,6 +238,10 @@ TEST_F(StringTest, JoinAndConcatRanges) {
     EXPECT_EQ(ReportOfCall("string_join_ext", {Str(","), Num(1)}), "string_build_ext :: argument 1 is not an array");
 }
 
+TEST_F(StringTest, RepeatPastTheLengthLimitIsReported) {
+    EXPECT_EQ(ReportOfCall("string_repeat", {Str("abc"), Num(2000000000)}), "resulting string is too long");
+}
+
 TEST_F(StringTest, SetByteAtOutsideTheText) {
     EXPECT_EQ(ReportOfCall("string_set_byte_at", {Str("abc"), Num(4), Num(65)}),
               "string_set_byte_at : index beyond end of string");

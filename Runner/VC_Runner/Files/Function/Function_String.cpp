@@ -86,8 +86,9 @@ public:
     // The array of the parts as strings, owned by owner, filled from its last element.
     void MakeArray(RValue& result, QBObjectBase* owner) const {
         RValueArray* array = FunctionArray_Create(&result, m_count, owner);
+        TextBuilder part;
         for (int32_t i = m_count - 1; i >= 0; --i) {
-            TextBuilder part;
+            part.Clear();
             part.Append(m_parts[i].start, m_parts[i].length);
             part.SetResult(&array->items[i]);
         }

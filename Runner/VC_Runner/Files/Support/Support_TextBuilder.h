@@ -26,6 +26,12 @@ public:
     // The text form of a value (strings as they are, arrays with quoted strings).
     void AppendValue(const RValue* value);
 
+    // Empties the text, keeping its block for reuse.
+    void Clear() {
+        m_length = 0;
+        if (m_data) m_data[0] = '\0';
+    }
+
     const char* Text() const { return m_data ? m_data : ""; }
     size_t Length() const { return m_length; }
     // Makes result a new string holding the text.
