@@ -1,0 +1,291 @@
+#include "Function_Math.h"
+
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Function_Direct.h"
+#include "MemoryManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+double MathEpsilon = 1e-05;
+RuntimeNotifyFunction Function_RuntimeNotifyHook = nullptr;
+
+namespace {
+
+using MathFn = double (*)(double);
+
+void SetNumber(RValue& result, double d) { RValue_InitReal(&result, d); }
+
+// One-argument members in double precision, one callback each.
+template <MathFn F>
+void F_Plain(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    SetNumber(result, F(a.Real(0)));
+}
+
+double AbsOf(double x) { return std::fabs(x); }
+double FloorOf(double x) { return std::floor(x); }
+double CeilOf(double x) { return std::ceil(x); }
+double FracOf(double x) {
+    double whole;
+    return std::modf(x, &whole);
+}
+double SqrOf(double x) { return x * x; }
+double ExpOf(double x) { return std::exp(x); }
+double LnOf(double x) { return std::log(x); }
+double Log10Of(double x) { return std::log10(x); }
+double Log2Of(double x) { return std::log(x) / std::log(2.0); }
+double SinOf(double x) { return std::sin(x); }
+double CosOf(double x) { return std::cos(x); }
+double TanOf(double x) { return std::tan(x); }
+double ArctanOf(double x) { return std::atan(x); }
+double DegToRad(double x) { return TXL_degtorad(x); }
+double RadToDeg(double x) { return x * 180.0 / kMathPi; }
+double DsinOf(double x) { return std::sin(DegToRad(x)); }
+double DcosOf(double x) { return std::cos(DegToRad(x)); }
+double DtanOf(double x) { return std::tan(DegToRad(x)); }
+double DarctanOf(double x) { return RadToDeg(std::atan(x)); }
+// Halves go to the even neighbour (the default rounding mode); values of 2^53 and more are
+// integers already and stay as they are.
+double RoundOf(double x) { return std::nearbyint(x); }
+double SignOf(double x) { return TXL_sign(x); }
+
+void F_Sqrt(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double x = a.Real(0);
+    SetNumber(result, 0.0);
+    if (std::isnan(x))
+        Error_Report("Cannot apply sqrt to NaN");
+    else if (x < 0)
+        Error_Report("Cannot apply sqrt to negative number.");
+    else
+        SetNumber(result, std::sqrt(x));
+}
+
+void F_Power(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double x = a.Real(0), n = a.Real(1);
+    SetNumber(result, std::pow(x, n));
+}
+
+void F_Logn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double n = a.Real(0), x = a.Real(1);
+    SetNumber(result, std::log(x) / std::log(n));
+}
+
+void F_Arctan2(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double y = a.Real(0), x = a.Real(1);
+    SetNumber(result, std::atan2(y, x));
+}
+
+void F_Darctan2(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double y = a.Real(0), x = a.Real(1);
+    SetNumber(result, RadToDeg(std::atan2(y, x)));
+}
+
+// Inverse cosine and sine: within epsilon of [-1, 1] is clamped into it, beyond is an error.
+void InverseTrig(RValue& result, double x, bool cosine, bool degrees) {
+    SetNumber(result, 0.0);
+    if (!(x >= -1.0 - MathEpsilon && x <= 1.0 + MathEpsilon)) {
+        Error_Report(cosine ? "Error in function arccos()." : "Error in function arcsin().");
+        return;
+    }
+    x = std::clamp(x, -1.0, 1.0);
+    double r = cosine ? std::acos(x) : std::asin(x);
+    SetNumber(result, degrees ? RadToDeg(r) : r);
+}
+
+void F_Arccos(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    InverseTrig(result, a.Real(0), true, false);
+}
+void F_Arcsin(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    InverseTrig(result, static_cast<double>(a.Float(0)), false, false);
+}
+void F_Darccos(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    InverseTrig(result, a.Real(0), true, true);
+}
+void F_Darcsin(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    InverseTrig(result, a.Real(0), false, true);
+}
+
+void F_Min(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Math_SelectExtreme(&result, argc, false, [args](int i) { return &args[i]; });
+}
+void F_Max(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Math_SelectExtreme(&result, argc, true, [args](int i) { return &args[i]; });
+}
+
+void F_Mean(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double sum = 0.0;
+    for (int i = 0; i < argc; ++i) sum += a.Real(i);
+    SetNumber(result, argc > 0 ? sum / argc : 0.0);
+}
+
+void F_Median(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc <= 0) {
+        SetNumber(result, 0.0);
+        return;
+    }
+    FnArgs a(argc, args);
+    FnScratch<double, 32> values(argc);
+    for (int i = 0; i < argc; ++i) values[i] = a.Real(i);
+    // Ascending, NaNs last: a total order, so the sort stays well defined with NaNs.
+    std::sort(values.Items(), values.Items() + argc, [](double x, double y) {
+        if (std::isnan(x)) return false;
+        return std::isnan(y) || x < y;
+    });
+    SetNumber(result, values[argc / 2]);
+}
+
+void F_Clamp(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double v = a.Real(0), lo = a.Real(1), hi = a.Real(2);
+    SetNumber(result, TXL_clamp(v, lo, hi));
+}
+
+void F_Lerp(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double from = a.Real(0), to = a.Real(1), t = a.Real(2);
+    SetNumber(result, (to - from) * t + from);
+}
+
+void F_PointDistance(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float x1 = a.Float(0), y1 = a.Float(1), x2 = a.Float(2), y2 = a.Float(3);
+    float dx = x2 - x1, dy = y2 - y1;
+    SetNumber(result, std::sqrt(dy * dy + dx * dx));
+}
+
+void F_PointDistance3D(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float x1 = a.Float(0), y1 = a.Float(1), z1 = a.Float(2), x2 = a.Float(3), y2 = a.Float(4), z2 = a.Float(5);
+    float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+    SetNumber(result, std::sqrt(dy * dy + dx * dx + dz * dz));
+}
+
+void F_PointDirection(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float x1 = a.Float(0), y1 = a.Float(1), x2 = a.Float(2), y2 = a.Float(3);
+    SetNumber(result, Math_PointDirectionF(x1, y1, x2, y2));
+}
+
+void F_LengthdirX(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float length = a.Float(0), direction = a.Float(1);
+    SetNumber(result, Math_LengthdirXF(length, direction));
+}
+
+void F_LengthdirY(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float length = a.Float(0), direction = a.Float(1);
+    SetNumber(result, Math_LengthdirYF(length, direction));
+}
+
+void F_AngleDifference(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float from = a.Float(0), to = a.Float(1);
+    SetNumber(result, std::fmod(std::fmod(from - to, 360.0f) + 540.0f, 360.0f) - 180.0f);
+}
+
+void F_DotProduct(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
+    SetNumber(result, x1 * x2 + y1 * y2);
+}
+
+void F_DotProduct3D(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double x1 = a.Real(0), y1 = a.Real(1), z1 = a.Real(2), x2 = a.Real(3), y2 = a.Real(4), z2 = a.Real(5);
+    SetNumber(result, (x1 * x2 + y1 * y2) + z1 * z2);
+}
+
+void F_DotProductNormalised(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float x1 = a.Float(0), y1 = a.Float(1), x2 = a.Float(2), y2 = a.Float(3);
+    float lengths = std::sqrt(x2 * x2 + y2 * y2) * std::sqrt(x1 * x1 + y1 * y1);
+    SetNumber(result, (x1 * x2 + y1 * y2) / lengths);
+}
+
+void F_DotProduct3DNormalised(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    float x1 = a.Float(0), y1 = a.Float(1), z1 = a.Float(2), x2 = a.Float(3), y2 = a.Float(4), z2 = a.Float(5);
+    float lengths = std::sqrt(y1 * y1 + x1 * x1 + z1 * z1) * std::sqrt(y2 * y2 + x2 * x2 + z2 * z2);
+    SetNumber(result, ((x1 * x2 + y1 * y2) + z1 * z2) / lengths);
+}
+
+void F_MathGetEpsilon(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) { SetNumber(result, MathEpsilon); }
+
+void F_MathSetEpsilon(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    FnArgs a(argc, args);
+    double e = a.Real(0);
+    if (!(e >= 0.0 && e < 1.0)) return;
+    MathEpsilon = e == 0.0 ? 1e-11 : e;
+    if (Function_RuntimeNotifyHook) {
+        double value[1] = {MathEpsilon};
+        Function_RuntimeNotifyHook(1, value);
+    }
+}
+
+}  // namespace
+
+void InitMathFunctions() {
+    Function_Add("abs", F_Plain<AbsOf>, 1, true);
+    Function_Add("round", F_Plain<RoundOf>, 1, true);
+    Function_Add("floor", F_Plain<FloorOf>, 1, true);
+    Function_Add("ceil", F_Plain<CeilOf>, 1, true);
+    Function_Add("sign", F_Plain<SignOf>, 1, true);
+    Function_Add("frac", F_Plain<FracOf>, 1, true);
+    Function_Add("sqrt", F_Sqrt, 1, true);
+    Function_Add("sqr", F_Plain<SqrOf>, 1, true);
+    Function_Add("exp", F_Plain<ExpOf>, 1, true);
+    Function_Add("ln", F_Plain<LnOf>, 1, true);
+    Function_Add("log2", F_Plain<Log2Of>, 1, true);
+    Function_Add("log10", F_Plain<Log10Of>, 1, true);
+    Function_Add("sin", F_Plain<SinOf>, 1, true);
+    Function_Add("cos", F_Plain<CosOf>, 1, true);
+    Function_Add("tan", F_Plain<TanOf>, 1, true);
+    Function_Add("arcsin", F_Arcsin, 1, true);
+    Function_Add("arccos", F_Arccos, 1, true);
+    Function_Add("arctan", F_Plain<ArctanOf>, 1, true);
+    Function_Add("arctan2", F_Arctan2, 2, true);
+    Function_Add("dsin", F_Plain<DsinOf>, 1, true);
+    Function_Add("dcos", F_Plain<DcosOf>, 1, true);
+    Function_Add("dtan", F_Plain<DtanOf>, 1, true);
+    Function_Add("darcsin", F_Darcsin, 1, true);
+    Function_Add("darccos", F_Darccos, 1, true);
+    Function_Add("darctan", F_Plain<DarctanOf>, 1, true);
+    Function_Add("darctan2", F_Darctan2, 2, true);
+    Function_Add("degtorad", F_Plain<DegToRad>, 1, true);
+    Function_Add("radtodeg", F_Plain<RadToDeg>, 1, true);
+    Function_Add("power", F_Power, 2, true);
+    Function_Add("logn", F_Logn, 2, true);
+    Function_Add("min", F_Min, -1, true);
+    Function_Add("max", F_Max, -1, true);
+    Function_Add("mean", F_Mean, -1, true);
+    Function_Add("median", F_Median, -1, true);
+    Function_Add("clamp", F_Clamp, 3, true);
+    Function_Add("lerp", F_Lerp, 3, true);
+    Function_Add("point_distance", F_PointDistance, 4, true);
+    Function_Add("point_direction", F_PointDirection, 4, true);
+    Function_Add("lengthdir_x", F_LengthdirX, 2, true);
+    Function_Add("lengthdir_y", F_LengthdirY, 2, true);
+    Function_Add("point_distance_3d", F_PointDistance3D, 6, true);
+    Function_Add("dot_product", F_DotProduct, 4, true);
+    Function_Add("dot_product_normalised", F_DotProductNormalised, 4, true);
+    Function_Add("dot_product_normalized", F_DotProductNormalised, 4, true);
+    Function_Add("dot_product_3d", F_DotProduct3D, 6, true);
+    Function_Add("dot_product_3d_normalised", F_DotProduct3DNormalised, 6, true);
+    Function_Add("dot_product_3d_normalized", F_DotProduct3DNormalised, 6, true);
+    Function_Add("math_set_epsilon", F_MathSetEpsilon, 1, true);
+    Function_Add("math_get_epsilon", F_MathGetEpsilon, 0, true);
+    Function_Add("angle_difference", F_AngleDifference, 1, true);
+}
