@@ -37,6 +37,23 @@ void BM_VectorDoubleWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorDoubleWrite);
 
+// The same writes one at a time, as script code makes them: each store stays a store.
+void BM_VectorDoubleWriteEach(benchmark::State& state) {
+    std::vector<double> values(kElements);
+    double x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kElements; ++i) {
+            double* element = &values[static_cast<size_t>(i)];
+            benchmark::DoNotOptimize(element);
+            *element = x + i;
+        }
+        benchmark::ClobberMemory();
+        x += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_VectorDoubleWriteEach);
+
 // The general write: a number value stored through RValue_SetIndexed.
 void BM_ArraySetIndexed(benchmark::State& state) {
     ScriptArray array;

@@ -112,7 +112,7 @@ RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t star
     return copy;
 }
 
-RValue* Array_GetForWrite(RValue* value, int32_t index) {
+RValue* Array_GetForWriteSlow(RValue* value, int32_t index) {
     if (RValue_Kind(value) != KIND_ARRAY || !value->arr) {
         Value_MakeNewArray(value, OwnerTopOrGlobal());
         value->arr->owner = g_CurrentSelf;
@@ -209,7 +209,7 @@ bool RValue_GetIndexed(RValue* out, RValue* value, QBObjectBase* self, int32_t i
     return false;
 }
 
-void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index) {
+void RValue_SetIndexedSlow(RValue* target, const RValue* source, QBObjectBase* self, int32_t index) {
     bool isArray = RValue_Kind(target) == KIND_ARRAY;
     if ((!isArray && index == ARRAY_INDEX_NONE) || RValue_IsPropertyObject(target)) {
         RValue_SetViaProperty(target, source, self, index);

@@ -2,6 +2,7 @@
 // one that made them, and the property objects that stand in for an array or a member.
 #pragma once
 
+#include "Code_Function.h"
 #include "Code_Main.h"
 
 #include <climits>
@@ -47,7 +48,7 @@ RValueArray* Array_New();
 RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t start, int32_t count);
 // Makes the value a writable array of at least index + 1 elements; the element, or null for a
 // negative index.
-RValue* Array_GetForWrite(RValue* value, int32_t index);
+inline RValue* Array_GetForWrite(RValue* value, int32_t index);
 
 // Element access of compiled code.
 RValue* RValue_ArrayElement(RValue* value, int32_t index);
@@ -59,7 +60,7 @@ RValue* RValue_ArrayElementOrNull(RValue* value, int32_t index);
 // False with out = 0 when the index is outside the array; g_IndexError tells which.
 bool RValue_GetIndexed(RValue* out, RValue* value, QBObjectBase* self, int32_t index, bool forWrite, bool grow);
 // The general element write.
-void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index);
+inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index);
 // Stores into a value that already is an array.
 int32_t RValueArray_SetElement(RValue* arrayValue, const RValue* source, QBObjectBase* self, int32_t index);
 // Assignment, or a setter call when dst is a property object.
@@ -67,3 +68,39 @@ void RValue_SetViaProperty(RValue* dst, const RValue* source, QBObjectBase* self
 
 // An object of three slots: target (null: the self of the access), getter and setter.
 QBObjectBase* PropertyObject_Create(QBObjectBase* target, PropertyFunction getter, PropertyFunction setter);
+
+// ---- Inline bodies: the in-place write of the common case, everything else out of line -------
+
+RValue* Array_GetForWriteSlow(RValue* value, int32_t index);
+void RValue_SetIndexedSlow(RValue* target, const RValue* source, QBObjectBase* self, int32_t index);
+
+// A write at index goes straight into the value's array: no copy, no growth, no report.
+inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
+    const RValueArray* array = value->arr;
+    return RValue_Kind(value) == KIND_ARRAY && array &&
+           (!g_ArrayCopyOnWrite || array->owner == g_CurrentSelf || array->refCount == 1) &&
+           !(array->flags & RValueArray::kFlagImmutable) && index >= 0 && index < array->length;
+}
+
+inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
+    if (Array_WritableInPlace(value, index)) return &value->arr->items[index];
+    return Array_GetForWriteSlow(value, index);
+}
+
+inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index) {
+    // A source without a reference into an element that is no property needs no barrier.
+    if (!RValue_HoldsRef(source) && Array_WritableInPlace(target, index)) {
+        RValue* element = &target->arr->items[index];
+        uint32_t kind = RValue_Kind(element);
+        if (kind != KIND_OBJECT && kind != KIND_ACCESSOR) {
+            if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
+            RValue_Free(element);
+            // Field by field: a source just built field by field is read back without a stall.
+            element->i64 = source->i64;
+            element->flags = source->flags;
+            element->kind = source->kind;
+            return;
+        }
+    }
+    RValue_SetIndexedSlow(target, source, self, index);
+}

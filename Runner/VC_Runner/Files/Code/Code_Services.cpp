@@ -21,8 +21,12 @@
 // ---- Collector --------------------------------------------------------------------------------
 
 namespace {
-// Objects given a registry slot stay reachable here: nothing is collected yet.
-std::vector<QBObjectBase*> s_registry;
+// Objects given a registry slot stay reachable here, also while the process exits: nothing is
+// collected yet.
+std::vector<QBObjectBase*>& Registry() {
+    static auto* registry = new std::vector<QBObjectBase*>();
+    return *registry;
+}
 }  // namespace
 
 GCObjectContainer* g_GCRoots = nullptr;
@@ -33,13 +37,13 @@ void GC_PushOwnerStack(QBObjectBase*) {}
 int32_t GC_PopOwnerStack(int32_t) { return 0; }
 int32_t GC_PopOwnerStackOne() { return 0; }
 int32_t GCRegistry_Add(QBObjectBase* object) {
-    s_registry.push_back(object);
-    return static_cast<int32_t>(s_registry.size() - 1);
+    Registry().push_back(object);
+    return static_cast<int32_t>(Registry().size() - 1);
 }
 void GCRegistry_Release(QBObjectBase* object) {
     int32_t slot = object->m_registrySlot;
-    if (slot >= 0 && slot < static_cast<int32_t>(s_registry.size()) && s_registry[slot] == object)
-        s_registry[slot] = nullptr;
+    std::vector<QBObjectBase*>& registry = Registry();
+    if (slot >= 0 && slot < static_cast<int32_t>(registry.size()) && registry[slot] == object) registry[slot] = nullptr;
     object->m_registrySlot = -1;
 }
 void GCGeneration_Include(int32_t, int32_t) {}
