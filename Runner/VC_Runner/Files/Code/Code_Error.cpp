@@ -418,22 +418,24 @@ bool String_ToBoolChecked(const char* text, bool report, bool* failed) {
     return false;
 }
 
+namespace {
+
+// A number read from text; on failure 0, with the report naming the wanted type.
+template <typename T>
+T ReadChecked(const char* text, bool report, bool* failed, bool (*read)(const char*, T*), const char* typeName) {
+    T n{};
+    *failed = !text || !read(text, &n);
+    if (!*failed) return n;
+    if (report) Error_Report("unable to convert string \"%s\" to %s", text ? text : "", typeName);
+    return T{};
+}
+
+}  // namespace
+
 double String_ToRealChecked(const char* text, bool report, bool* failed) {
-    double d = 0.0;
-    *failed = !text || !String_ToNumber(text, &d);
-    if (*failed) {
-        if (report) Error_Report("unable to convert string \"%s\" to float", text ? text : "");
-        return 0.0;
-    }
-    return d;
+    return ReadChecked<double>(text, report, failed, String_ToNumber, "float");
 }
 
 int64_t String_ToInt64Checked(const char* text, bool report, bool* failed) {
-    int64_t n = 0;
-    *failed = !text || !String_ToInt64(text, &n);
-    if (*failed) {
-        if (report) Error_Report("unable to convert string \"%s\" to int64", text ? text : "");
-        return 0;
-    }
-    return n;
+    return ReadChecked<int64_t>(text, report, failed, String_ToInt64, "int64");
 }

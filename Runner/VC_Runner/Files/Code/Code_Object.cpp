@@ -527,9 +527,14 @@ bool GCObjectContainer::Mark(uint32_t* bitmap, int32_t bitCount) {
     return true;
 }
 
-void GCObjectContainer::Free(bool keepTable) { ReleaseMembers(keepTable, nullptr); }
 
-void GCObjectContainer::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
+void QBDeletedWhenFreed::Free(bool keepTable) {
+    FreeResources();
+    ReleaseAll(keepTable, nullptr);
+    delete this;
+}
+
+void QBDeletedWhenFreed::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
     ReleaseAll(keepTable, deferred);
     delete this;
 }
@@ -556,16 +561,6 @@ bool CScriptRef::Mark(uint32_t* bitmap, int32_t bitCount) {
     return true;
 }
 
-void CScriptRef::Free(bool keepTable) {
-    FreeResources();
-    ReleaseAll(keepTable, nullptr);
-    delete this;
-}
-
-void CScriptRef::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
-    ReleaseAll(keepTable, deferred);
-    delete this;
-}
 
 CWeakRef::CWeakRef() : m_target(nullptr) {
     m_kind = OBJECT_KIND_WEAK_REF;
@@ -575,16 +570,6 @@ CWeakRef::CWeakRef() : m_target(nullptr) {
     if (m_flags & OBJECT_FLAG_EXTENSIBLE) AddObject("ref", PropertyObject_Create(this, WeakRef_Get, nullptr));
 }
 
-void CWeakRef::Free(bool keepTable) {
-    FreeResources();
-    ReleaseAll(keepTable, nullptr);
-    delete this;
-}
-
-void CWeakRef::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
-    ReleaseAll(keepTable, deferred);
-    delete this;
-}
 
 void CWeakRef::SetTarget(QBObjectBase* object) {
     if (m_target && m_target != object) {

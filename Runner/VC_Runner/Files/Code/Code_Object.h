@@ -141,24 +141,26 @@ struct GCArrayThing : QBObjectBase {
     RValueArray* m_array;
 };
 
+// Objects that are deleted as soon as they are freed, never recycled.
+struct QBDeletedWhenFreed : QBObjectBase {
+    void Free(bool keepTable) override;
+    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
+};
+
 // Keeps a set of objects alive.
-struct GCObjectContainer : QBObjectBase {
+struct GCObjectContainer : QBDeletedWhenFreed {
     GCObjectContainer();
     ~GCObjectContainer() override;
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
-    void Free(bool keepTable) override;
-    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
 
     ObjectMap<QBObjectBase*, QBObjectBase*>* m_set;
 };
 
 // A method value; calling it belongs to the method machinery.
-struct CScriptRef : QBObjectBase {
+struct CScriptRef : QBDeletedWhenFreed {
     CScriptRef();
     ~CScriptRef() override;
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
-    void Free(bool keepTable) override;
-    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
 
     void* m_script = nullptr;  // byte-code script, null for compiled and native functions
     void (*m_native)(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) = nullptr;
@@ -169,10 +171,8 @@ struct CScriptRef : QBObjectBase {
 };
 
 // A reference that does not keep its target alive; "ref" reads the target or undefined.
-struct CWeakRef : QBObjectBase {
+struct CWeakRef : QBDeletedWhenFreed {
     CWeakRef();
-    void Free(bool keepTable) override;
-    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
     void FreeResources() override;
     // Points at object; leaves the new target's weak list to the caller (AddWeakRef).
     void SetTarget(QBObjectBase* object);
