@@ -332,3 +332,38 @@ TEST_F(ErrorsDeathTest, AnErrorInsideTheHandlerFallsBackToTheReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Errors, RunningByteCodeNamesItsLineAndAction) {
+    QBObjectBase self, other;
+    ByteCodeErrorContext byteCode{"txl_Object_obj_player_Step_12", "scr_move", "x = y + 1", 5, true, &self, &other};
+    ServiceStandIns_Get().byteCode = &byteCode;
+    RValue value = Thrown([] { Error_Report("bad"); });
+    EXPECT_EQ(Text(value, "longMessage"),
+              "ERROR in\naction number 12\nof Create Event\nfor object <undefined>:\n\n\nbad\n"
+              " at scr_move (line 5) - x = y + 1\n");
+    EXPECT_EQ(Text(value, "script"), "txl_Object_obj_player_Step_12");
+    EXPECT_EQ(Member(value, "line")->real, 5.0);
+
+    byteCode.hasLineInfo = false;
+    value = Thrown([] { Error_Report("bad"); });
+    EXPECT_EQ(Text(value, "longMessage"),
+              "ERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\nbad\nat "
+              "txl_Object_obj_player_Step_12\n");
+}
+
+TEST_F(Errors, WithADebuggerTheReportWaitsInThePausedDebugger) {
+    ServiceStandIns& s = ServiceStandIns_Get();
+    s.debuggerConnected = true;
+    s.errorFormAnswer = 1;
+    EXPECT_FALSE(Error_Box("stopped here", true));
+    EXPECT_EQ(s.errorFormShows, 0);
+    EXPECT_EQ(s.debuggerPauses, 1);
+    EXPECT_EQ(s.debuggerStepMode, -1);
+    EXPECT_TRUE(s.debuggerHadError);
+    Error_Show("no quit chosen", false);
+    EXPECT_FALSE(g_Quitting);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "Code_Array.h"
 #include "Code_JS.h"
 #include "Code_Object.h"
+#include "Code_Services.h"
 #include "Code_Variable.h"
 #include "TestValues.h"
 
@@ -282,6 +283,22 @@ TEST(ObjectMaps, InsertFindAndDeleteAcrossGrowth) {
     uint32_t seen = 0;
     for (auto& entry : map) seen += entry.k % 2 == 1 ? 1 : 0;
     EXPECT_EQ(seen, 100u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectDispose, TheDisposeMethodAnswersOnlyWhileTheGameRuns) {
+    QBObjectBase* object = NewStruct();
+    EXPECT_EQ(object->GetDisposeMethod(), nullptr);
+    object->AddObject("@@Dispose@@", new CScriptRef());
+    EXPECT_EQ(object->GetDisposeMethod(), nullptr);  // the game is not running
+    ServiceStandIns_Get().gameRunning = true;
+    EXPECT_EQ(object->GetDisposeMethod(), QBObjectBase_FindMemberByName(object, "@@Dispose@@"));
+    object->AddReal("@@Dispose@@", 1);  // not an object
+    EXPECT_EQ(object->GetDisposeMethod(), nullptr);
+    ServiceStandIns_Get().gameRunning = false;
 }
 
 }  // namespace

@@ -198,10 +198,17 @@ int ErrorForm_Show(const char* text, bool) {
     return standIns.errorFormAnswer;
 }
 
-bool Debug_IsConnected() { return false; }
-void Debug_SetPendingError(const char*) {}
-void Debug_SetStepMode(int32_t) {}
-void Debug_PausedLoop() {}
+bool Debug_IsConnected() { return ServiceStandIns_Get().debuggerConnected; }
+namespace {
+const char* s_debuggerError = nullptr;
+}  // namespace
+void Debug_SetPendingError(const char* text) { s_debuggerError = text; }
+void Debug_SetStepMode(int32_t mode) { ServiceStandIns_Get().debuggerStepMode = mode; }
+void Debug_PausedLoop() {
+    ServiceStandIns& standIns = ServiceStandIns_Get();
+    ++standIns.debuggerPauses;
+    standIns.debuggerHadError = s_debuggerError != nullptr;
+}
 
 const char* Event_GetName(int32_t type, int32_t number) {
     static char name[512];
@@ -222,4 +229,8 @@ const char* Shader_GetFailingName(bool* fragmentStage) {
     *fragmentStage = false;
     return "<undefined>";
 }
-bool VM_GetErrorContext(ByteCodeErrorContext*) { return false; }
+bool VM_GetErrorContext(ByteCodeErrorContext* out) {
+    const ByteCodeErrorContext* running = ServiceStandIns_Get().byteCode;
+    if (running) *out = *running;
+    return running != nullptr;
+}

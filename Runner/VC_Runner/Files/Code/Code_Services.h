@@ -58,6 +58,8 @@ struct ServiceStandIns {
     bool gameRunning = false;
     bool nameTableExists = true;
     int32_t errorFormAnswer = 0;
+    bool debuggerConnected = false;
+    const ByteCodeErrorContext* byteCode = nullptr;  // running byte code, or none
     // Records.
     bool quitPosted = false;
     int32_t pendingRoomChange = -1;
@@ -65,5 +67,8 @@ struct ServiceStandIns {
     int32_t inputClears = 0;
     int32_t errorFormShows = 0;
     char* lastErrorFormText = nullptr;  // tracked copy
+    int32_t debuggerPauses = 0;
+    int32_t debuggerStepMode = 0;
+    bool debuggerHadError = false;  // a pending error was set while paused
 };
 ServiceStandIns& ServiceStandIns_Get();
