@@ -59,15 +59,14 @@ inline Val Str(const char* text) {
     return x;
 }
 
-// An array record with its holder, owning copies of its elements.
+// An array record with its holder, owning copies of its elements (kept in items, not in
+// storage of the record's own).
 struct TestArray {
     GCArrayThing holder;
-    RValueArray record{};
+    RValueArray& record = *holder.m_array;
     std::vector<RValue> items;
 
     explicit TestArray(std::initializer_list<const RValue*> elements = {}) {
-        record.holder = &holder;
-        holder.m_array = &record;
         for (const RValue* e : elements) Push(e);
     }
     void Push(const Val& e) { Push(&e.v); }
@@ -80,6 +79,8 @@ struct TestArray {
     }
     ~TestArray() {
         for (RValue& e : items) RValue_Free(&e);
+        record.items = nullptr;
+        record.length = 0;
     }
     Val Value() {  // a counted reference
         RValue r;

@@ -1,9 +1,16 @@
-// The array record behind KIND_ARRAY values, as far as values and their text need it.
+// Script arrays: shared, growable vectors of values, copied on write by a self other than the
+// one that made them, and the property objects that stand in for an array or a member.
 #pragma once
 
+#include "Code_Function.h"
 #include "Code_Main.h"
 
+#include <climits>
+
 struct GCArrayThing;
+
+// Getters and setters of property objects: (self, other, result, count, argument pointers).
+using PropertyFunction = void (*)(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args);
 
 struct RValueArray {
     static constexpr int32_t kFlagImmutable = 1;
@@ -16,11 +23,84 @@ struct RValueArray {
     int32_t length;
 };
 
-constexpr int32_t ARRAY_INDEX_NONE = -2147483647 - 1;
+constexpr int32_t ARRAY_INDEX_NONE = INT_MIN;  // addresses the whole value
+constexpr int32_t ARRAY_COUNT_ALL = INT_MAX;   // a copy up to the end
+
+// On at start; the options chunk sets it.
+extern bool g_ArrayCopyOnWrite;
+
+// An element access out of range, reported and cleared by the variable access code.
+struct ArrayIndexError {
+    bool set;
+    int32_t index;
+    int32_t index2;
+    int32_t length;
+    int32_t length2;
+};
+extern ArrayIndexError g_IndexError;
+// The holder of the array whose element RValue_GetIndexed last handed out for writing.
+extern GCArrayThing* g_ArrayWriteHolder;
 
 inline RValue* RValueArray_Item(RValueArray* array, int32_t index) { return array->items + index; }
 inline int32_t RValueArray_Length(const RValueArray* array) { return array->length; }
 
-// The general element read of scripts. Reads element index of value into out (old out freed);
-// false with out = 0 when the index is outside the array or value holds no array record.
+RValueArray* Array_New();
+RValueArray* Array_CopyRange(RValueArray* src, QBObjectBase* owner, int32_t start, int32_t count);
+// Makes the value a writable array of at least index + 1 elements; the element, or null for a
+// negative index.
+inline RValue* Array_GetForWrite(RValue* value, int32_t index);
+
+// Element access of compiled code.
+RValue* RValue_ArrayElement(RValue* value, int32_t index);
+// The caller stores into the element and then pops the owner stack once.
+RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index);
+RValue* RValue_ArrayElementOrNull(RValue* value, int32_t index);
+
+// The general element read (and preparation of a write, out then points at the element).
+// False with out = 0 when the index is outside the array; g_IndexError tells which.
 bool RValue_GetIndexed(RValue* out, RValue* value, QBObjectBase* self, int32_t index, bool forWrite, bool grow);
+// The general element write.
+inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index);
+// Stores into a value that already is an array.
+int32_t RValueArray_SetElement(RValue* arrayValue, const RValue* source, QBObjectBase* self, int32_t index);
+// Assignment, or a setter call when dst is a property object.
+void RValue_SetViaProperty(RValue* dst, const RValue* source, QBObjectBase* self, int32_t index);
+
+// An object of three slots: target (null: the self of the access), getter and setter.
+QBObjectBase* PropertyObject_Create(QBObjectBase* target, PropertyFunction getter, PropertyFunction setter);
+
+// ---- Inline bodies: the in-place write of the common case, everything else out of line -------
+
+RValue* Array_GetForWriteSlow(RValue* value, int32_t index);
+void RValue_SetIndexedSlow(RValue* target, const RValue* source, QBObjectBase* self, int32_t index);
+
+// A write at index goes straight into the value's array: no copy, no growth, no report.
+inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
+    const RValueArray* array = value->arr;
+    return RValue_Kind(value) == KIND_ARRAY && array &&
+           (!g_ArrayCopyOnWrite || array->owner == g_CurrentSelf || array->refCount == 1) &&
+           !(array->flags & RValueArray::kFlagImmutable) && index >= 0 && index < array->length;
+}
+
+inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
+    if (Array_WritableInPlace(value, index)) return &value->arr->items[index];
+    return Array_GetForWriteSlow(value, index);
+}
+
+inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase* self, int32_t index) {
+    // A source without a reference into an element that is no property needs no barrier.
+    if (!RValue_HoldsRef(source) && Array_WritableInPlace(target, index)) {
+        RValue* element = &target->arr->items[index];
+        uint32_t kind = RValue_Kind(element);
+        if (kind != KIND_OBJECT && kind != KIND_ACCESSOR) {
+            if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
+            RValue_Free(element);
+            // Field by field: a source just built field by field is read back without a stall.
+            element->i64 = source->i64;
+            element->flags = source->flags;
+            element->kind = source->kind;
+            return;
+        }
+    }
+    RValue_SetIndexedSlow(target, source, self, index);
+}

@@ -1,9 +1,14 @@
-// The garbage-collected object base, as far as values need it today: polymorphic deletion,
-// the object kind, and the holder of an array. Members, prototypes and the collector's
-// bookkeeping join these classes with the object model.
+// The garbage-collected object of the script runtime: variables in a slot array or a member
+// table, a prototype chain, weak references, the collector's bookkeeping, recycling by kind,
+// and the holders (arrays, object sets) and weak references built on it.
 #pragma once
 
+#include "Code_Array.h"
 #include "Code_Main.h"
+#include "Code_ObjectMap.h"
+
+struct CWeakRef;
+struct GCDeferredList;
 
 enum ObjectKind : int32_t {
     OBJECT_KIND_STRUCT = 0,
@@ -15,21 +20,198 @@ enum ObjectKind : int32_t {
     OBJECT_KIND_WEAK_REF = 6,
     OBJECT_KIND_CONTAINER = 7,
     OBJECT_KIND_PROTOTYPE = 29,
+    OBJECT_KIND_COUNT = 30,
 };
+
+enum ObjectFlags : uint32_t {
+    OBJECT_FLAG_EXTENSIBLE = 0x1,  // accepts new members
+    OBJECT_FLAG_DISPOSED = 0x2,    // its dispose method has run
+    OBJECT_FLAG_ON_MARK_STACK = 0x10,
+    OBJECT_FLAG_REMEMBERED = 0x20,
+};
+
+// Member attribute bits in a value's flags.
+enum MemberAttributes : uint32_t {
+    MEMBER_ENUMERABLE = 1,
+    MEMBER_CONFIGURABLE = 2,
+    MEMBER_WRITABLE = 4,
+};
+
+// The index a getter receives when the whole value is read.
+constexpr int64_t PROPERTY_NO_INDEX = -0x80000000LL;
+
+using MemberTable = ObjectMap<int32_t, RValue*>;
+
+using GetOwnPropertyFn = void (*)(QBObjectBase* object, RValue* out, const char* name);
+using DeletePropertyFn = void (*)(QBObjectBase* object, RValue* out, const char* name, bool strict);
+using DefinePropertyFn = int (*)(QBObjectBase* object, const char* name, RValue* descriptor, bool throwing);
 
 struct CInstanceBase {
     virtual ~CInstanceBase() = default;
+    virtual RValue* GetMemberSlot(int32_t) { return nullptr; }
+    virtual RValue* GetOwnMemberSlot(int32_t) { return nullptr; }
+
     RValue* m_slots = nullptr;  // indexed by variable id, or null
 };
 
 struct QBObjectBase : CInstanceBase {
+    explicit QBObjectBase(uint32_t slotCount = 0, uint32_t defaultKind = KIND_UNSET);
+    ~QBObjectBase() override;
+    QBObjectBase(const QBObjectBase&) = delete;
+    QBObjectBase& operator=(const QBObjectBase&) = delete;
+
+    // The ten operations, in this order after the destructor.
+    RValue* GetMemberSlot(int32_t id) override;     // through the prototype chain, for reading
+    RValue* GetOwnMemberSlot(int32_t id) override;  // own cell, added when absent
+    virtual bool Mark(uint32_t* bitmap, int32_t bitCount);
+    virtual bool MarkSelf(uint32_t* bitmap, int32_t bitCount);
+    virtual void MarkChildren(uint32_t* bitmap, int32_t bitCount);
+    virtual void Free(bool keepTable);
+    virtual void ReleaseMembers(bool keepTable, GCDeferredList* deferred);
+    virtual void FreeResources();
+    virtual RValue* GetDisposeMethod();
+
+    RValue* GetVariableSlot(int32_t id);
+    RValue* GetOrAddMember(int32_t id) { return GetOwnMemberSlot(id); }
+    RValue* FindMember(int32_t id);  // own table only, never creates it
+    RValue* FindMemberInChain(int32_t id);  // own table, then the prototypes'; never creates
+    bool HasMember(const char* name);
+
+    // Engine code building structs; each does nothing unless the object accepts members.
+    void AddString(const char* name, const char* text, uint32_t attributes = 7);
+    void AddValue(const char* name, const RValue* value, uint32_t attributes = 7);
+    void AddInt(const char* name, int64_t n, uint32_t attributes = 7);
+    void AddReal(const char* name, double d, uint32_t attributes = 7);
+    void AddObject(const char* name, QBObjectBase* object, uint32_t attributes = 7);
+    void AddPtr(const char* name, void* p, uint32_t attributes = 7);
+    void AddInt64(const char* name, int64_t n, uint32_t attributes = 7);
+    void AddBool(const char* name, bool b, uint32_t attributes = 7);
+
+    void AddWeakRef(CWeakRef* weakRef);
+    void SetPrototype(QBObjectBase* prototype);
+
+    struct PropertyEntry {
+        const char* name;
+        PropertyFunction getter;
+        PropertyFunction setter;
+    };
+    // Makes an engine object script-visible; *holder keeps the class's shared prototype.
+    void InitBuiltinClass(QBObjectBase** holder, const char* className, const char* prototypeClassName,
+                          const PropertyEntry* properties, int count);
+
+    QBObjectBase* m_freeNext = nullptr;
+    QBObjectBase* m_freePrev = nullptr;
+    QBObjectBase* m_prototype = nullptr;
+    const char* m_className = nullptr;
+    GetOwnPropertyFn m_getOwnProperty = nullptr;
+    DeletePropertyFn m_deleteProperty = nullptr;
+    DefinePropertyFn m_defineProperty = nullptr;
+    MemberTable* m_members = nullptr;
+    CWeakRef** m_weakRefs = nullptr;
+    uint32_t m_weakRefCount = 0;
+    uint32_t m_slotCount;
+    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
+    uint32_t m_slotCapacity;
+    uint32_t m_reserved0 = 0;
+    uint32_t m_markStamp = 0;
+    int32_t m_generation = 0;
+    uint32_t m_creationStamp;
+    int32_t m_registrySlot = -1;
     int32_t m_kind = OBJECT_KIND_STRUCT;
+    uint32_t m_defaultKind;
+    uint32_t m_reserved1 = 0;
+
+    // Registry slot, generation, creation stamp and flags of a newly made object.
+    void Register();
+
+protected:
+    // Releases slots and members; cells go to the deferred list or the recycle list.
+    void ReleaseAll(bool keepTable, GCDeferredList* deferred);
+    RValue* AddMemberCell(const char* name);
 };
 
-// Holds one array record for the collector.
+// Holds one array record for the collector; the record is made and freed with it.
 struct GCArrayThing : QBObjectBase {
-    GCArrayThing() { m_kind = OBJECT_KIND_ARRAY_HOLDER; }
-    RValueArray* m_array = nullptr;
+    GCArrayThing();
+    ~GCArrayThing() override;
+    bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+    void Free(bool keepTable) override;
+    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
+
+    RValueArray* m_array;
+};
+
+// Objects that are deleted as soon as they are freed, never recycled.
+struct QBDeletedWhenFreed : QBObjectBase {
+    void Free(bool keepTable) override;
+    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
+};
+
+// Keeps a set of objects alive.
+struct GCObjectContainer : QBDeletedWhenFreed {
+    GCObjectContainer();
+    ~GCObjectContainer() override;
+    bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+
+    ObjectMap<QBObjectBase*, QBObjectBase*>* m_set;
+};
+
+// A method value; calling it belongs to the method machinery.
+struct CScriptRef : QBDeletedWhenFreed {
+    CScriptRef();
+    ~CScriptRef() override;
+    bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+
+    void* m_script = nullptr;  // byte-code script, null for compiled and native functions
+    void (*m_native)(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) = nullptr;
+    RValue* (*m_compiled)(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args) = nullptr;
+    RValue m_callable;
+    RValue m_boundSelf;
+    QBObjectBase* m_static = nullptr;
+};
+
+// A reference that does not keep its target alive; "ref" reads the target or undefined.
+struct CWeakRef : QBDeletedWhenFreed {
+    CWeakRef();
+    void FreeResources() override;
+    // Points at object; leaves the new target's weak list to the caller (AddWeakRef).
+    void SetTarget(QBObjectBase* object);
+
+    QBObjectBase* m_target;
 };
 
 inline bool QBObjectBase_IsMethod(const QBObjectBase* object) { return object->m_kind == OBJECT_KIND_METHOD; }
+// A value that reads and writes through a property object's getter and setter.
+inline bool RValue_IsPropertyObject(const RValue* v) {
+    uint32_t kind = RValue_Kind(v);
+    return (kind == KIND_OBJECT || kind == KIND_ACCESSOR) && v->obj && v->obj->m_kind == OBJECT_KIND_PROPERTY;
+}
+
+// An object of a kind, recycled from that kind's free list when one waits there.
+QBObjectBase* QBObjectBase_Alloc(uint32_t slotCount, uint32_t defaultKind, int32_t kind, bool withSlots);
+RValue* QBObjectBase_GetMemberByName(QBObjectBase* object, const char* name);
+RValue* QBObjectBase_FindMemberByName(QBObjectBase* object, const char* name);
+// The main thread's release of an unreachable object: recycles kinds 0, 2 and 4, deletes the rest.
+void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable);
+// Deletes every recycled object.
+void QBObjectBase_FreePools();
+// Deletes recycled objects kind by kind while timeLeft answers true (asked after every 8).
+void QBObjectBase_TrimPools(bool (*timeLeft)(void* user), void* user);
+// The collector thread's recycling and the main thread's merge of what it recycled.
+void QBObjectBase_RecycleFromThread(QBObjectBase* object);
+void QBObjectBase_MergeThreadPools();
+// Objects waiting on the main thread's free list of a kind.
+int32_t QBObjectBase_PoolCount(int32_t kind);
+
+// The getter of a weak reference's "ref".
+void WeakRef_Get(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args);
+
+// Member cells: 16-byte values from the member-cell pool.
+RValue* MemberCell_New();
+void MemberCell_Recycle(RValue* cell);
+// A 16-byte value that lives until the frame ends.
+RValue* Nursery_NewValue();
+
+// The struct of the script globals, and the object whose variable is being accessed.
+extern QBObjectBase* g_GlobalObject;
+extern QBObjectBase* g_VariableContainer;

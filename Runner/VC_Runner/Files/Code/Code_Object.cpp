@@ -1,0 +1,607 @@
+#include "Code_Object.h"
+
+#include "Code_Array.h"
+#include "Code_Error.h"
+#include "Code_GC.h"
+#include "Code_JS.h"
+#include "Code_Services.h"
+#include "Code_String.h"
+#include "Code_Variable.h"
+#include "MemoryManager.h"
+
+#include <cstring>
+#include <typeinfo>
+
+namespace {
+
+// Recycled objects by kind. The collector thread fills the second set until the main thread
+// merges it.
+struct FreeLists {
+    QBObjectBase* heads[OBJECT_KIND_COUNT];
+};
+FreeLists s_freeLists = {};
+struct ThreadFreeLists {
+    QBObjectBase* heads[OBJECT_KIND_COUNT];
+    QBObjectBase* tails[OBJECT_KIND_COUNT];
+};
+ThreadFreeLists s_threadFreeLists = {};
+
+bool IsRecycledKind(int32_t kind) {
+    return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_BUILTIN || kind == OBJECT_KIND_PROPERTY;
+}
+
+void FreeList_PushHead(QBObjectBase* object) {
+    QBObjectBase*& head = s_freeLists.heads[object->m_kind];
+    object->m_freePrev = nullptr;
+    object->m_freeNext = head;
+    if (head) head->m_freePrev = object;
+    head = object;
+}
+
+QBObjectBase* FreeList_PopHead(int32_t kind) {
+    QBObjectBase*& head = s_freeLists.heads[kind];
+    QBObjectBase* object = head;
+    if (!object) return nullptr;
+    head = object->m_freeNext;
+    if (head) head->m_freePrev = nullptr;
+    object->m_freeNext = object->m_freePrev = nullptr;
+    return object;
+}
+
+void SetBit(uint32_t* bitmap, int32_t bitCount, int32_t slot) {
+    if (bitmap && slot >= 0 && slot < bitCount) bitmap[slot >> 5] |= 1u << (slot & 31);
+}
+
+bool HoldsObject(const RValue* v) {
+    uint32_t kind = RValue_Kind(v);
+    return (kind == KIND_OBJECT || kind == KIND_ACCESSOR) && v->obj;
+}
+
+void Value_MakeUndefined(RValue* v) {
+    RValue_Free(v);
+    RValue_InitUndefined(v);
+    v->flags = 0;
+}
+
+int32_t s_disposeId = -1;
+
+}  // namespace
+
+// ---- Construction and registration --------------------------------------------------------------
+
+QBObjectBase::QBObjectBase(uint32_t slotCount, uint32_t defaultKind)
+    : m_slotCount(slotCount),
+      m_slotCapacity(slotCount),
+      m_creationStamp(GC_GetCollectionNumber()),
+      m_defaultKind(defaultKind) {}
+
+QBObjectBase::~QBObjectBase() {
+    ReleaseAll(false, nullptr);
+    MemoryManager_Free(m_weakRefs);
+    m_weakRefs = nullptr;
+    m_weakRefCount = 0;
+}
+
+void QBObjectBase::Register() {
+    m_registrySlot = GCRegistry_Add(this);
+    m_generation = GC_GetNewObjectGeneration();
+    m_creationStamp = GC_GetCollectionNumber();
+    m_flags = OBJECT_FLAG_EXTENSIBLE;
+    GCGeneration_Include(m_generation, m_registrySlot);
+}
+
+QBObjectBase* QBObjectBase_Alloc(uint32_t slotCount, uint32_t defaultKind, int32_t kind, bool withSlots) {
+    QBObjectBase* object = kind >= 0 && kind < OBJECT_KIND_COUNT ? FreeList_PopHead(kind) : nullptr;
+    if (object) {
+        if (withSlots && object->m_slots && object->m_slotCapacity < slotCount) {
+            MemoryManager_ReallocPtr(reinterpret_cast<void**>(&object->m_slots), sizeof(RValue) * slotCount, __FILE__,
+                                     __LINE__);
+            std::memset(object->m_slots + object->m_slotCapacity, 0,
+                        sizeof(RValue) * (slotCount - object->m_slotCapacity));
+            object->m_slotCapacity = slotCount;
+        }
+        object->m_slotCount = slotCount;
+        object->m_defaultKind = defaultKind;
+        object->m_kind = kind;
+        object->m_prototype = nullptr;
+        if (defaultKind != KIND_UNDEFINED && object->m_slots)
+            for (uint32_t i = 0; i < slotCount; ++i) object->m_slots[i].kind = defaultKind;
+    } else {
+        object = new QBObjectBase(slotCount, defaultKind);
+        object->m_kind = kind;
+    }
+    if (withSlots && !object->m_slots && slotCount > 0) {
+        object->m_slots =
+            static_cast<RValue*>(MemoryManager_Alloc(sizeof(RValue) * slotCount, __FILE__, __LINE__, true));
+        object->m_slotCapacity = slotCount;
+        if (defaultKind != KIND_UNDEFINED)
+            for (uint32_t i = 0; i < slotCount; ++i) object->m_slots[i].kind = defaultKind;
+    }
+    object->Register();
+    return object;
+}
+
+// ---- Members ---------------------------------------------------------------------------------
+
+RValue* QBObjectBase::GetOwnMemberSlot(int32_t id) {
+    if (!m_members) {
+        m_members = new MemberTable(8);
+        m_reserved1 = 0;
+    }
+    if (RValue** found = m_members->Find(id)) return *found;
+    RValue* cell = MemberCell_New();
+    cell->i64 = 0;
+    cell->flags = 0;
+    cell->kind = m_defaultKind;
+    m_members->Insert(id, cell);
+    return cell;
+}
+
+RValue* QBObjectBase::FindMemberInChain(int32_t id) {
+    for (QBObjectBase* object = this; object; object = object->m_prototype)
+        if (object->m_members)
+            if (RValue** found = object->m_members->Find(id)) return *found;
+    return nullptr;
+}
+
+RValue* QBObjectBase::GetMemberSlot(int32_t id) {
+    if (!m_members) {
+        m_members = new MemberTable(8);
+        m_reserved1 = 0;
+    }
+    RValue* cell = FindMemberInChain(id);
+    if (!cell) return GetOwnMemberSlot(id);
+    if (RValue_Kind(cell) == KIND_OBJECT && cell->obj && cell->obj->m_kind == OBJECT_KIND_PROPERTY) {
+        RValue* value = Nursery_NewValue();
+        RValue_GetIndexed(value, cell, this, ARRAY_INDEX_NONE, false, false);
+        return value;
+    }
+    return cell;
+}
+
+RValue* QBObjectBase::GetVariableSlot(int32_t id) {
+    // An id beyond the slot array is a member, not a write past its end.
+    if (m_slots && id >= 0 && static_cast<uint32_t>(id) < m_slotCount) return &m_slots[id];
+    return GetOwnMemberSlot(id);
+}
+
+RValue* QBObjectBase::FindMember(int32_t id) {
+    if (!m_members) return nullptr;
+    RValue** found = m_members->Find(id);
+    return found ? *found : nullptr;
+}
+
+bool QBObjectBase::HasMember(const char* name) {
+    if (!m_members) return false;
+    int32_t id = Code_Variable_Lookup(name);
+    if (id < 0) return false;
+    RValue* cell = FindMember(id);
+    return cell && RValue_Kind(cell) != KIND_UNSET;
+}
+
+RValue* QBObjectBase_GetMemberByName(QBObjectBase* object, const char* name) {
+    return object->GetVariableSlot(Code_Variable_FindSlotByName(object, name));
+}
+
+RValue* QBObjectBase_FindMemberByName(QBObjectBase* object, const char* name) {
+    int32_t id = Code_Variable_Lookup(name);
+    return id < 0 ? nullptr : object->GetVariableSlot(id);
+}
+
+RValue* QBObjectBase::AddMemberCell(const char* name) {
+    if (!(m_flags & OBJECT_FLAG_EXTENSIBLE)) return nullptr;
+    RValue* cell = GetVariableSlot(Code_Variable_FindSlotByName(this, name));
+    Value_MakeUndefined(cell);
+    return cell;
+}
+
+void QBObjectBase::AddString(const char* name, const char* text, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        RValue_SetString(cell, text);
+        cell->flags = attributes;
+    }
+}
+
+void QBObjectBase::AddValue(const char* name, const RValue* value, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        GC_PushOwnerStack(this);
+        RValue_Copy(cell, value);
+        GC_PopOwnerStack(1);
+        cell->flags = attributes;
+    }
+}
+
+void QBObjectBase::AddInt(const char* name, int64_t n, uint32_t attributes) {
+    AddReal(name, static_cast<double>(n), attributes);
+}
+
+void QBObjectBase::AddReal(const char* name, double d, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        RValue_InitReal(cell, d);
+        cell->flags = attributes;
+    }
+}
+
+void QBObjectBase::AddObject(const char* name, QBObjectBase* object, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        RValue_InitObject(cell, object);
+        cell->flags = attributes;
+        GC_WriteBarrier(this, object);
+    }
+}
+
+void QBObjectBase::AddPtr(const char* name, void* p, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        cell->ptr = p;
+        cell->kind = KIND_PTR;
+        cell->flags = attributes;
+    }
+}
+
+void QBObjectBase::AddInt64(const char* name, int64_t n, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        RValue_InitInt64(cell, n);
+        cell->flags = attributes;
+    }
+}
+
+void QBObjectBase::AddBool(const char* name, bool b, uint32_t attributes) {
+    if (RValue* cell = AddMemberCell(name)) {
+        RValue_InitBool(cell, b);
+        cell->flags = attributes;
+    }
+}
+
+void QBObjectBase::AddWeakRef(CWeakRef* weakRef) {
+    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&m_weakRefs), sizeof(CWeakRef*) * (m_weakRefCount + 1), __FILE__,
+                             __LINE__);
+    m_weakRefs[m_weakRefCount++] = weakRef;
+    GC_WriteBarrier(this, weakRef);
+}
+
+void QBObjectBase::SetPrototype(QBObjectBase* prototype) {
+    m_prototype = prototype;
+    GC_WriteBarrier(this, prototype);
+}
+
+// ---- Marking -----------------------------------------------------------------------------------
+
+bool QBObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!GC_MarkEnter(this)) return false;
+    uint32_t collection = GC_GetCollectionNumber();
+    if (m_markStamp >= collection) return false;
+    m_markStamp = collection;
+    GC_CountMarked();
+    m_flags &= ~OBJECT_FLAG_DISPOSED;
+    SetBit(bitmap, bitCount, m_registrySlot);
+    GC_QueueMark(m_prototype, false);
+    if (m_members)
+        for (auto& entry : *m_members) RValue_GCMark(entry.v);
+    if (m_slots)
+        for (uint32_t i = 0; i < m_slotCount; ++i) RValue_GCMark(&m_slots[i]);
+    for (uint32_t i = 0; i < m_weakRefCount; ++i) GC_QueueMark(m_weakRefs[i], false);
+    return true;
+}
+
+bool QBObjectBase::MarkSelf(uint32_t* bitmap, int32_t bitCount) {
+    uint32_t collection = GC_GetCollectionNumber();
+    if (m_markStamp >= collection) return false;
+    m_markStamp = collection;
+    SetBit(bitmap, bitCount, m_registrySlot);
+    return true;
+}
+
+void QBObjectBase::MarkChildren(uint32_t* bitmap, int32_t bitCount) {
+    if (m_prototype) m_prototype->MarkSelf(bitmap, bitCount);
+    if (m_members)
+        for (auto& entry : *m_members)
+            if (HoldsObject(entry.v)) entry.v->obj->MarkSelf(bitmap, bitCount);
+    if (m_slots)
+        for (uint32_t i = 0; i < m_slotCount; ++i)
+            if (HoldsObject(&m_slots[i])) m_slots[i].obj->MarkSelf(bitmap, bitCount);
+}
+
+// ---- Release -------------------------------------------------------------------------------------
+
+void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
+    if (m_slots) {
+        for (uint32_t i = 0; i < m_slotCount; ++i) Value_MakeUndefined(&m_slots[i]);
+        MemoryManager_Free(m_slots);
+        m_slots = nullptr;
+    }
+    m_slotCount = m_slotCapacity = 0;
+    if (m_members) {
+        for (auto& entry : *m_members) {
+            RValue* cell = entry.v;
+            uint32_t kind = RValue_Kind(cell);
+            if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
+                GCDeferred_AddCell(deferred, cell, true);
+                continue;
+            }
+            Value_MakeUndefined(cell);
+            if (deferred)
+                GCDeferred_AddCell(deferred, cell, false);
+            else
+                MemberCell_Recycle(cell);
+        }
+        m_members->Clear();
+        if (!keepTable || m_members->Capacity() >= 9) {
+            delete m_members;
+            m_members = nullptr;
+        }
+    }
+    m_prototype = nullptr;
+}
+
+void QBObjectBase::Free(bool keepTable) {
+    FreeResources();
+    ReleaseMembers(keepTable, nullptr);
+}
+
+void QBObjectBase::ReleaseMembers(bool keepTable, GCDeferredList* deferred) { ReleaseAll(keepTable, deferred); }
+
+void QBObjectBase::FreeResources() {
+    for (uint32_t i = 0; i < m_weakRefCount; ++i) m_weakRefs[i]->m_target = nullptr;
+    MemoryManager_Free(m_weakRefs);
+    m_weakRefs = nullptr;
+    m_weakRefCount = 0;
+}
+
+RValue* QBObjectBase::GetDisposeMethod() {
+    if (s_disposeId < 0) s_disposeId = Code_Variable_Lookup("@@Dispose@@");
+    if (s_disposeId < 0) return nullptr;
+    RValue* cell = m_slots && static_cast<uint32_t>(s_disposeId) < m_slotCount ? &m_slots[s_disposeId]
+                                                                               : FindMember(s_disposeId);
+    if (!cell || RValue_Kind(cell) != KIND_OBJECT || !Shell_IsGameRunning()) return nullptr;
+    return cell;
+}
+
+void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable) {
+    if (object->m_kind == OBJECT_KIND_METHOD) {
+        GCRegistry_Release(object);
+        object->FreeResources();
+        delete object;
+        return;
+    }
+    GCRegistry_Release(object);
+    object->m_registrySlot = -1;
+    object->m_generation = 0;
+    if (object->m_kind == OBJECT_KIND_STRUCT && !object->m_slots) {
+        int32_t id = Code_Variable_Lookup("dispose");
+        RValue* method = id >= 0 ? object->FindMemberInChain(id) : nullptr;
+        if (method && RValue_Kind(method) == KIND_OBJECT && method->obj && QBObjectBase_IsMethod(method->obj)) {
+            RValue result;
+            RValue_InitUndefined(&result);
+            result.flags = 0;
+            Method_CallOnSelfIfMethod(object, &result, method, 0, nullptr);
+            RValue_Free(&result);
+        }
+    }
+    object->m_className = nullptr;
+    object->m_prototype = nullptr;
+    object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+    if (IsRecycledKind(object->m_kind)) {
+        object->Free(keepTable);
+        FreeList_PushHead(object);
+        return;
+    }
+    // A plain object of another kind stays after its Free: nothing else deletes it.
+    bool plain = typeid(*object) == typeid(QBObjectBase);
+    object->Free(keepTable);
+    if (plain) delete object;
+}
+
+// ---- Recycled objects ------------------------------------------------------------------------------
+
+void QBObjectBase_FreePools() {
+    QBObjectBase_MergeThreadPools();
+    for (int32_t kind = 0; kind < OBJECT_KIND_COUNT; ++kind)
+        while (QBObjectBase* object = FreeList_PopHead(kind)) delete object;
+}
+
+void QBObjectBase_TrimPools(bool (*timeLeft)(void* user), void* user) {
+    int deleted = 0;
+    for (int32_t kind = 0; kind < OBJECT_KIND_COUNT; ++kind) {
+        while (s_freeLists.heads[kind]) {
+            delete FreeList_PopHead(kind);
+            if (++deleted % 8 == 0 && !timeLeft(user)) return;
+        }
+    }
+}
+
+void QBObjectBase_RecycleFromThread(QBObjectBase* object) {
+    int32_t kind = object->m_kind;
+    object->m_freeNext = nullptr;
+    object->m_freePrev = s_threadFreeLists.tails[kind];
+    if (object->m_freePrev)
+        object->m_freePrev->m_freeNext = object;
+    else
+        s_threadFreeLists.heads[kind] = object;
+    s_threadFreeLists.tails[kind] = object;
+}
+
+void QBObjectBase_MergeThreadPools() {
+    for (int32_t kind = 0; kind < OBJECT_KIND_COUNT; ++kind) {
+        QBObjectBase* head = s_threadFreeLists.heads[kind];
+        QBObjectBase* tail = s_threadFreeLists.tails[kind];
+        if (!head) continue;
+        tail->m_freeNext = s_freeLists.heads[kind];
+        if (s_freeLists.heads[kind]) s_freeLists.heads[kind]->m_freePrev = tail;
+        s_freeLists.heads[kind] = head;
+        s_threadFreeLists.heads[kind] = s_threadFreeLists.tails[kind] = nullptr;
+    }
+}
+
+int32_t QBObjectBase_PoolCount(int32_t kind) {
+    int32_t n = 0;
+    for (QBObjectBase* o = s_freeLists.heads[kind]; o; o = o->m_freeNext) ++n;
+    return n;
+}
+
+// ---- Engine classes --------------------------------------------------------------------------------
+
+void QBObjectBase::InitBuiltinClass(QBObjectBase** holder, const char* className, const char* prototypeClassName,
+                                    const PropertyEntry* properties, int count) {
+    m_flags |= OBJECT_FLAG_EXTENSIBLE;
+    m_deleteProperty = JS_DeleteProperty;
+    m_defineProperty = JS_DefineOwnProperty;
+    m_className = className;
+    m_getOwnProperty = JS_DefaultGetOwnProperty;
+    if (!holder) return;
+    if (!*holder) {
+        if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+        QBObjectBase* prototype = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false);
+        prototype->SetPrototype(g_ObjectPrototype);
+        prototype->m_className = prototypeClassName;
+        prototype->m_getOwnProperty = JS_DefaultGetOwnProperty;
+        for (int i = 0; i < count; ++i) {
+            int32_t id = Variable_BuiltIn_Find(properties[i].name);
+            if (id < 0) id = Code_Variable_FindSlotByName(prototype, properties[i].name);
+            RValue* cell = prototype->GetVariableSlot(id);
+            Value_MakeUndefined(cell);
+            QBObjectBase* property = PropertyObject_Create(nullptr, properties[i].getter, properties[i].setter);
+            RValue_InitObject(cell, property);
+            GC_WriteBarrier(prototype, property);
+        }
+        GCRoots_Add(prototype);
+        *holder = prototype;
+    }
+    SetPrototype(*holder);
+}
+
+GCArrayThing::GCArrayThing() {
+    m_kind = OBJECT_KIND_ARRAY_HOLDER;
+    m_array = static_cast<RValueArray*>(MemoryManager_Alloc(sizeof(RValueArray), __FILE__, __LINE__, true));
+    m_array->holder = this;
+    Register();
+}
+
+GCArrayThing::~GCArrayThing() {
+    if (!m_array) return;
+    for (int32_t i = 0; i < m_array->length; ++i) RValue_Free(&m_array->items[i]);
+    MemoryManager_Free(m_array->items);
+    MemoryManager_Free(m_array);
+    m_array = nullptr;
+}
+
+bool GCArrayThing::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QBObjectBase::Mark(bitmap, bitCount)) return false;
+    for (int32_t i = 0; i < m_array->length; ++i) RValue_GCMark(&m_array->items[i]);
+    return true;
+}
+
+void GCArrayThing::Free(bool keepTable) { ReleaseMembers(keepTable, nullptr); }
+
+void GCArrayThing::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
+    ReleaseAll(keepTable, deferred);
+    for (int32_t i = 0; i < m_array->length; ++i) {
+        RValue* element = &m_array->items[i];
+        uint32_t kind = RValue_Kind(element);
+        if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY))
+            GCDeferred_AddValue(deferred, element);  // the reference moves to the list
+        else
+            RValue_Free(element);
+        RValue_InitUndefined(element);
+        element->flags = 0;
+    }
+    m_array->length = 0;
+    if (deferred)
+        GCDeferred_AddArrayHolder(deferred, this);
+    else
+        delete this;
+}
+
+GCObjectContainer::GCObjectContainer() : m_set(new ObjectMap<QBObjectBase*, QBObjectBase*>(8)) {
+    m_kind = OBJECT_KIND_CONTAINER;
+    Register();
+}
+
+GCObjectContainer::~GCObjectContainer() {
+    delete m_set;
+    m_set = nullptr;
+}
+
+bool GCObjectContainer::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QBObjectBase::Mark(bitmap, bitCount)) return false;
+    for (auto& entry : *m_set) GC_QueueMark(entry.k, false);
+    return true;
+}
+
+
+void QBDeletedWhenFreed::Free(bool keepTable) {
+    FreeResources();
+    ReleaseAll(keepTable, nullptr);
+    delete this;
+}
+
+void QBDeletedWhenFreed::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
+    ReleaseAll(keepTable, deferred);
+    delete this;
+}
+
+CScriptRef::CScriptRef() {
+    m_kind = OBJECT_KIND_METHOD;
+    RValue_InitUndefined(&m_callable);
+    m_callable.flags = 0;
+    RValue_InitUndefined(&m_boundSelf);
+    m_boundSelf.flags = 0;
+    Register();
+}
+
+CScriptRef::~CScriptRef() {
+    RValue_Free(&m_callable);
+    RValue_Free(&m_boundSelf);
+}
+
+bool CScriptRef::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QBObjectBase::Mark(bitmap, bitCount)) return false;
+    RValue_GCMark(&m_callable);
+    RValue_GCMark(&m_boundSelf);
+    GC_QueueMark(m_static, false);
+    return true;
+}
+
+
+CWeakRef::CWeakRef() : m_target(nullptr) {
+    m_kind = OBJECT_KIND_WEAK_REF;
+    Register();
+    JS_MakeStruct(this);
+    m_className = "WeakRef";
+    if (m_flags & OBJECT_FLAG_EXTENSIBLE) AddObject("ref", PropertyObject_Create(this, WeakRef_Get, nullptr));
+}
+
+
+void CWeakRef::SetTarget(QBObjectBase* object) {
+    if (m_target && m_target != object) {
+        QBObjectBase* old = m_target;
+        for (uint32_t i = 0; i < old->m_weakRefCount; ++i) {
+            if (old->m_weakRefs[i] == this) {
+                old->m_weakRefs[i] = old->m_weakRefs[--old->m_weakRefCount];
+                break;
+            }
+        }
+    }
+    m_target = object;
+}
+
+void CWeakRef::FreeResources() {
+    if (m_target) {
+        SetTarget(nullptr);
+    }
+    QBObjectBase::FreeResources();
+}
+
+void WeakRef_Get(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    int64_t index = argc > 0 ? RValue_ToInt64(args[0]) : PROPERTY_NO_INDEX;
+    if (index != PROPERTY_NO_INDEX) {
+        Error_Report("trying to index a property which is not an array");
+        return;
+    }
+    QBObjectBase* target = self && self->m_kind == OBJECT_KIND_WEAK_REF ? static_cast<CWeakRef*>(self)->m_target : nullptr;
+    RValue_Free(result);
+    if (target)
+        RValue_InitObject(result, target);
+    else
+        RValue_InitUndefined(result);
+    result->flags = 0;
+}

@@ -1,0 +1,92 @@
+// In-place element writes of a script array (owned by the writing self, held once) against
+// the same writes into a std::vector<double>.
+#include <benchmark/benchmark.h>
+
+#include "Code_Array.h"
+#include "Code_Function.h"
+#include "Code_GC.h"
+#include "Code_Object.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kElements = 1024;
+
+struct ScriptArray {
+    QBObjectBase self;
+    RValue value;
+    ScriptArray() {
+        g_CurrentSelf = &self;
+        RValue_InitUndefined(&value);
+        value.flags = 0;
+        Array_GetForWrite(&value, kElements - 1);
+    }
+    ~ScriptArray() { g_CurrentSelf = nullptr; }
+};
+
+void BM_VectorDoubleWrite(benchmark::State& state) {
+    std::vector<double> values(kElements);
+    double x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kElements; ++i) values[static_cast<size_t>(i)] = x + i;
+        benchmark::ClobberMemory();
+        x += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_VectorDoubleWrite);
+
+// The same writes one at a time, as script code makes them: each store stays a store.
+void BM_VectorDoubleWriteEach(benchmark::State& state) {
+    std::vector<double> values(kElements);
+    double x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kElements; ++i) {
+            double* element = &values[static_cast<size_t>(i)];
+            benchmark::DoNotOptimize(element);
+            *element = x + i;
+        }
+        benchmark::ClobberMemory();
+        x += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_VectorDoubleWriteEach);
+
+// The general write: a number value stored through RValue_SetIndexed.
+void BM_ArraySetIndexed(benchmark::State& state) {
+    ScriptArray array;
+    RValue number;
+    number.flags = 0;
+    double x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kElements; ++i) {
+            RValue_InitReal(&number, x + i);
+            RValue_SetIndexed(&array.value, &number, &array.self, i);
+        }
+        benchmark::ClobberMemory();
+        x += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_ArraySetIndexed);
+
+// The write of compiled code: element for writing, store, one owner-stack pop.
+void BM_ArrayElementForWrite(benchmark::State& state) {
+    ScriptArray array;
+    double x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kElements; ++i) {
+            RValue* element = RValue_ArrayElementForWrite(&array.value, i);
+            RValue_SetReal(element, x + i);
+            GC_PopOwnerStackOne();
+        }
+        benchmark::ClobberMemory();
+        x += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_ArrayElementForWrite);
+
+}  // namespace

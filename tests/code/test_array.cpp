@@ -1,0 +1,300 @@
+// Arrays: growth, copy-on-write by owner, the general read and write, index errors and
+// property objects standing in for elements.
+#include "Code_Array.h"
+#include "Code_Function.h"
+#include "Code_Object.h"
+#include "TestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs with a current self and copy-on-write on; restores both.
+struct Arrays : ::testing::Test {
+    QBObjectBase selfA, selfB;
+    void SetUp() override {
+        g_CurrentSelf = &selfA;
+        g_ArrayCopyOnWrite = true;
+        g_IndexError = {false, 0, 0, 0, -1};
+    }
+    void TearDown() override {
+        g_CurrentSelf = nullptr;
+        g_ArrayCopyOnWrite = true;
+    }
+    static double At(const Val& array, int32_t i) { return array.v.arr->items[i].real; }
+};
+
+TEST_F(Arrays, WritingPastTheEndGrowsWithZeroes) {
+    Val array = Undef();
+    Val seven = Num(7);
+    RValue_SetIndexed(&array.v, &seven.v, &selfA, 5);
+    ASSERT_EQ(RValue_Kind(&array.v), static_cast<uint32_t>(KIND_ARRAY));
+    ASSERT_EQ(array.v.arr->length, 6);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(RValue_Kind(&array.v.arr->items[i]), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(At(array, i), 0.0);
+    }
+    EXPECT_EQ(At(array, 5), 7.0);
+    EXPECT_EQ(array.v.arr->owner, &selfA);
+    EXPECT_EQ(array.v.arr->refCount, 1);
+}
+
+TEST_F(Arrays, AnotherSelfWritingASharedArrayCopiesItFirst) {
+    Val mine = Undef(), one = Num(1), two = Num(2);
+    RValue_SetIndexed(&mine.v, &one.v, &selfA, 0);
+    Val theirs = mine;  // shared: count 2, owner A
+    RValueArray* original = mine.v.arr;
+    ASSERT_EQ(original->refCount, 2);
+
+    g_CurrentSelf = &selfB;
+    RValue_SetIndexed(&theirs.v, &two.v, &selfB, 0);
+    EXPECT_NE(theirs.v.arr, original);
+    EXPECT_EQ(theirs.v.arr->owner, &selfB);
+    EXPECT_EQ(At(theirs, 0), 2.0);
+    EXPECT_EQ(At(mine, 0), 1.0);  // the other holder keeps the old contents
+    EXPECT_EQ(original->refCount, 1);
+}
+
+TEST_F(Arrays, WithCopyOnWriteOffBothHoldersSeeTheWrite) {
+    g_ArrayCopyOnWrite = false;
+    Val mine = Undef(), one = Num(1), two = Num(2);
+    RValue_SetIndexed(&mine.v, &one.v, &selfA, 0);
+    EXPECT_EQ(mine.v.arr->refCount, 0);  // new arrays start without a count
+    Val theirs = mine;
+    g_CurrentSelf = &selfB;
+    RValue_SetIndexed(&theirs.v, &two.v, &selfB, 0);
+    EXPECT_EQ(theirs.v.arr, mine.v.arr);
+    EXPECT_EQ(At(mine, 0), 2.0);
+}
+
+TEST_F(Arrays, AnArrayHeldOnceIsWrittenInPlaceByAnySelf) {
+    Val mine = Undef(), one = Num(1), two = Num(2);
+    RValue_SetIndexed(&mine.v, &one.v, &selfA, 0);
+    RValueArray* original = mine.v.arr;
+    g_CurrentSelf = &selfB;
+    RValue_SetIndexed(&mine.v, &two.v, &selfB, 0);
+    EXPECT_EQ(mine.v.arr, original);
+    EXPECT_EQ(At(mine, 0), 2.0);
+    EXPECT_EQ(original->owner, &selfA);
+}
+
+TEST_F(Arrays, GeneralReadOutsideTheArraySetsThePendingIndexError) {
+    Val array = Undef(), one = Num(1);
+    RValue_SetIndexed(&array.v, &one.v, &selfA, 2);  // length 3
+    for (int32_t index : {-1, 3}) {
+        g_IndexError = {false, 0, 0, 0, 0};
+        Val out = Str("old");
+        EXPECT_FALSE(RValue_GetIndexed(&out.v, &array.v, &selfA, index, false, false));
+        EXPECT_EQ(RValue_Kind(&out.v), static_cast<uint32_t>(KIND_NUMBER));
+        EXPECT_EQ(out.v.i64, 0);
+        EXPECT_TRUE(g_IndexError.set);
+        EXPECT_EQ(g_IndexError.index, index);
+        EXPECT_EQ(g_IndexError.index2, 0);
+        EXPECT_EQ(g_IndexError.length, 3);
+        EXPECT_EQ(g_IndexError.length2, -1);
+    }
+    Val out;
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &array.v, &selfA, 2, false, false));
+    EXPECT_EQ(out.v.real, 1.0);
+}
+
+TEST_F(Arrays, ANegativeIndexWriteIsSkippedWithTheIndexError) {
+    Val array = Undef(), one = Num(1);
+    RValue_SetIndexed(&array.v, &one.v, &selfA, 1);
+    RValue_SetIndexed(&array.v, &one.v, &selfA, -4);
+    EXPECT_EQ(array.v.arr->length, 2);
+    EXPECT_TRUE(g_IndexError.set);
+    EXPECT_EQ(g_IndexError.index, -4);
+    EXPECT_EQ(g_IndexError.length, 2);
+}
+
+TEST_F(Arrays, StoringAnElementOfTheSameArrayPastItsEnd) {
+    Val array = Undef(), text = Str("kept");
+    RValue_SetIndexed(&array.v, &text.v, &selfA, 0);
+    RValue_SetIndexed(&array.v, &array.v.arr->items[0], &selfA, 1000);  // the storage moves
+    ASSERT_EQ(array.v.arr->length, 1001);
+    EXPECT_STREQ(RValue_GetString(&array.v.arr->items[1000]), "kept");
+    EXPECT_EQ(array.v.arr->items[1000].str, array.v.arr->items[0].str);
+    EXPECT_EQ(text.v.str->refCount, 3);
+}
+
+TEST_F(Arrays, IndexedWriteOfAStringVariableReleasesTheString) {
+    Val text = Str("was a string");
+    Val variable = text;
+    ASSERT_EQ(text.v.str->refCount, 2);
+    Val one = Num(1);
+    RValue_SetIndexed(&variable.v, &one.v, &selfA, 0);
+    EXPECT_EQ(RValue_Kind(&variable.v), static_cast<uint32_t>(KIND_ARRAY));
+    EXPECT_EQ(text.v.str->refCount, 1);
+}
+
+TEST_F(Arrays, WholeValueReadGivesAnOwnerlessArrayTheCurrentSelf) {
+    Val array = Undef(), one = Num(1);
+    RValue_SetIndexed(&array.v, &one.v, &selfA, 0);
+    array.v.arr->owner = nullptr;
+    g_CurrentSelf = &selfB;
+    Val out;
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &array.v, &selfB, ARRAY_INDEX_NONE, false, false));
+    EXPECT_EQ(out.v.arr, array.v.arr);
+    EXPECT_EQ(array.v.arr->owner, &selfB);
+    EXPECT_EQ(array.v.arr->refCount, 2);
+}
+
+TEST_F(Arrays, ReadForWriteHandsOutTheElementAndMakesNestedArrays) {
+    Val array = Undef();
+    Val out;
+    // A variable that is not an array becomes one; growing past the end needs the grow flag.
+    EXPECT_FALSE(RValue_GetIndexed(&out.v, &array.v, &selfA, 2, true, false));
+    ASSERT_EQ(RValue_Kind(&array.v), static_cast<uint32_t>(KIND_ARRAY));
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &array.v, &selfA, 2, true, true));
+    ASSERT_EQ(RValue_Kind(&out.v), static_cast<uint32_t>(KIND_PTR));
+    auto* element = static_cast<RValue*>(out.v.ptr);
+    EXPECT_EQ(element, &array.v.arr->items[2]);
+    EXPECT_EQ(RValue_Kind(element), static_cast<uint32_t>(KIND_ARRAY));  // ready for the inner index
+    EXPECT_EQ(g_ArrayWriteHolder, array.v.arr->holder);
+    out.v.kind = KIND_UNDEFINED;
+}
+
+TEST_F(Arrays, GrowingWriteByAnotherSelfCopiesWhateverTheCount) {
+    Val array = Undef(), one = Num(1);
+    RValue_SetIndexed(&array.v, &one.v, &selfA, 0);
+    RValueArray* original = array.v.arr;
+    g_CurrentSelf = &selfB;
+    Val out;
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &array.v, &selfB, 0, true, true));
+    EXPECT_NE(array.v.arr, original);
+    EXPECT_EQ(array.v.arr->owner, &selfB);
+    out.v.kind = KIND_UNDEFINED;
+}
+
+TEST_F(Arrays, CopyRangeCopiesElementsAndMovesTheCount) {
+    Val array = Undef();
+    for (int i = 0; i < 4; ++i) {
+        Val n = Num(i * 10);
+        RValue_SetIndexed(&array.v, &n.v, &selfA, i);
+    }
+    RValueArray* copy = Array_CopyRange(array.v.arr, &selfB, 1, 2);
+    ASSERT_EQ(copy->length, 2);
+    EXPECT_EQ(copy->items[0].real, 10.0);
+    EXPECT_EQ(copy->items[1].real, 20.0);
+    EXPECT_EQ(copy->owner, &selfB);
+    EXPECT_EQ(array.v.arr->refCount, 0);  // the caller gives up its reference to the source
+    ++array.v.arr->refCount;
+
+    RValueArray* tail = Array_CopyRange(array.v.arr, &selfB, 3, ARRAY_COUNT_ALL);
+    ASSERT_EQ(tail->length, 1);  // to the end counts from the start
+    EXPECT_EQ(tail->items[0].real, 30.0);
+    EXPECT_EQ(Array_CopyRange(nullptr, &selfA, 0, 1), nullptr);
+}
+
+TEST_F(Arrays, ErrorTextsOfElementAccess) {
+    Val array = Undef(), one = Num(1), number = Num(4), unset = Unset();
+    RValue_SetIndexed(&array.v, &one.v, &selfA, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* message;
+    } cases[] = {
+        {"compiled read out of range", [&] { RValue_ArrayElement(&array.v, 2); },
+         "index out of bounds request 2 maximum size is 2"},
+        {"compiled read of a number", [&] { EXPECT_EQ(RValue_ArrayElement(&number.v, 0), &number.v); },
+         "trying to index variable that is not an array"},
+        {"general read of a number", [&] { Val out; RValue_GetIndexed(&out.v, &number.v, &selfA, 0, false, false); },
+         "trying to index a variable which is not an array"},
+        {"lookup of an unset argument", [&] { RValue_ArrayElementOrNull(&unset.v, 0); }, "ARRAY argument is unset"},
+        {"write to an immutable array",
+         [&] {
+             array.v.arr->flags |= RValueArray::kFlagImmutable;
+             RValue_SetIndexed(&array.v, &one.v, &selfA, 0);
+         },
+         "Unable to write to immutable array"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReportOf(c.run), c.message) << c.name;
+    array.v.arr->flags = 0;
+    EXPECT_EQ(RValue_ArrayElementOrNull(&array.v, 1), &array.v.arr->items[1]);
+    EXPECT_EQ(RValue_ArrayElementOrNull(&array.v, 2), nullptr);
+    EXPECT_EQ(RValue_ArrayElementOrNull(&number.v, 0), nullptr);
+}
+
+// A property that records its calls: the getter answers 100 + index.
+struct Recorded {
+    int64_t index = 0;
+    double stored = 0;
+    QBObjectBase* self = nullptr;
+    int argc = 0;
+} s_recorded;
+
+void RecordingGetter(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    s_recorded.self = self;
+    s_recorded.argc = argc;
+    s_recorded.index = args[0]->i64;
+    RValue_InitReal(result, 100.0 + static_cast<double>(args[0]->i64));
+}
+void RecordingSetter(QBObjectBase* self, QBObjectBase*, RValue*, int argc, RValue** args) {
+    s_recorded.self = self;
+    s_recorded.argc = argc;
+    s_recorded.stored = args[0]->real;
+    s_recorded.index = args[1]->i64;
+}
+
+TEST_F(Arrays, PropertyObjectsReadAndWriteThroughTheirFunctions) {
+    QBObjectBase* property = PropertyObject_Create(nullptr, RecordingGetter, RecordingSetter);
+    EXPECT_EQ(property->m_kind, OBJECT_KIND_PROPERTY);
+    EXPECT_STREQ(property->m_className, "Property");
+    Val value = Obj(property);
+
+    Val out;
+    s_recorded = {};
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &value.v, &selfB, ARRAY_INDEX_NONE, false, false));
+    EXPECT_EQ(s_recorded.self, &selfB);  // no target of its own: the self of the access
+    EXPECT_EQ(s_recorded.index, PROPERTY_NO_INDEX);
+    EXPECT_EQ(out.v.real, 100.0 + static_cast<double>(PROPERTY_NO_INDEX));
+
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &value.v, &selfB, 3, false, false));  // no report for a property
+    EXPECT_EQ(out.v.real, 103.0);
+
+    Val five = Num(5);
+    s_recorded = {};
+    RValue_SetIndexed(&value.v, &five.v, &selfA, 2);
+    EXPECT_EQ(s_recorded.stored, 5.0);
+    EXPECT_EQ(s_recorded.index, 2);
+    EXPECT_EQ(s_recorded.argc, 1);  // the index follows the counted argument
+    EXPECT_EQ(RValue_Kind(&value.v), static_cast<uint32_t>(KIND_OBJECT));  // still the property
+
+    QBObjectBase* targeted = PropertyObject_Create(&selfA, RecordingGetter, nullptr);
+    Val targetedValue = Obj(targeted);
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &targetedValue.v, &selfB, 0, false, false));
+    EXPECT_EQ(s_recorded.self, &selfA);
+    EXPECT_EQ(ReportOf([&] { RValue_SetIndexed(&targetedValue.v, &five.v, &selfB, 0); }), "Unable to set property");
+
+    QBObjectBase* getterless = PropertyObject_Create(&selfA, nullptr, nullptr);
+    Val getterlessValue = Obj(getterless);
+    EXPECT_EQ(ReportOf([&] { RValue_GetIndexed(&out.v, &getterlessValue.v, &selfA, ARRAY_INDEX_NONE, false, false); }),
+              "Unable to get property");
+    EXPECT_EQ(ReportOf([&] { RValue_GetIndexed(&out.v, &value.v, nullptr, ARRAY_INDEX_NONE, false, false); }),
+              "Dynamically bound property called with NULL self");
+}
+
+TEST_F(Arrays, AnElementThatIsAPropertyReadsThroughItsGetter) {
+    QBObjectBase* property = PropertyObject_Create(&selfA, RecordingGetter, nullptr);
+    Val element = Obj(property);
+    Val array = Undef();
+    RValue_SetIndexed(&array.v, &element.v, &selfA, 4);
+    Val out;
+    EXPECT_TRUE(RValue_GetIndexed(&out.v, &array.v, &selfA, 4, false, false));
+    EXPECT_EQ(out.v.real, 104.0);
+}
+
+TEST_F(Arrays, ElementForWriteOfCompiledCode) {
+    Val array = Undef();
+    RValue* element = RValue_ArrayElementForWrite(&array.v, 3);
+    ASSERT_NE(element, nullptr);
+    RValue_InitReal(element, 9);
+    EXPECT_EQ(array.v.arr->length, 4);
+    EXPECT_EQ(RValue_ArrayElement(&array.v, 3)->real, 9.0);
+    EXPECT_EQ(Array_GetForWrite(&array.v, -1), nullptr);
+}
+
+}  // namespace
