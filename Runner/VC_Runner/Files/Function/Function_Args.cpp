@@ -223,21 +223,9 @@ const RValue* FnArgs::Callable(int n) const {
     return nullptr;
 }
 
-namespace {
-
-struct FunctionArrayBlock : GCArrayThing {
-    RValueArray record{};
-};
-
-}  // namespace
-
 RValueArray* FunctionArray_Create(RValue* out, int32_t length, QBObjectBase* owner) {
-    auto* block = new FunctionArrayBlock;
-    RValueArray* array = &block->record;
-    array->holder = block;
-    block->m_array = array;
+    RValueArray* array = Array_New();
     array->owner = owner;
-    array->refCount = 1;
     array->length = length > 0 ? length : 0;
     if (array->length > 0)
         array->items = static_cast<RValue*>(
@@ -250,10 +238,7 @@ RValueArray* FunctionArray_Create(RValue* out, int32_t length, QBObjectBase* own
 }
 
 void FunctionArray_Destroy(RValueArray* array) {
-    if (!array) return;
-    for (int32_t i = 0; i < array->length; ++i) RValue_Free(&array->items[i]);
-    MemoryManager_Free(array->items);
-    delete static_cast<FunctionArrayBlock*>(array->holder);
+    if (array) QBObjectBase_FreeObject(array->holder, false);
 }
 
 void FnCall_Invoke(QBObjectBase* self, QBObjectBase* other, const RValue* callable, int argc, RValue* args,
