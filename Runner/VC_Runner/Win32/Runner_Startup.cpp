@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 
+#include "Code_Services.h"
 #include "CommandLine.h"
 #include "JobManager.h"
 #include "MemoryManager.h"
@@ -94,6 +95,7 @@ bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 bool Runner_PreInitialise() {
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
+    ServiceStandIns_Get().postQuit = Win32_PostQuit;
     Draw_PrepareStatics();
     Runner_Guarded("Runner_PreInitialise", [] {
         Timing_Init();

@@ -222,7 +222,7 @@ void Error_Show(const char* text, bool quit) {
     if (quit) {
         g_Quitting = true;
         Shell_RequestEndAfterError();
-        Win32_PostQuit();
+        Shell_PostQuit();
     }
 }
 

@@ -180,8 +180,11 @@ bool Shell_EndGameOnEveryError() { return ServiceStandIns_Get().endGameOnEveryEr
 bool Shell_IsGameRunning() { return ServiceStandIns_Get().gameRunning; }
 void Shell_RequestEndAfterError() { ServiceStandIns_Get().pendingRoomChange = -400; }
 void Shell_SetExitCode(int32_t code) { ServiceStandIns_Get().exitCode = code; }
-// Weak: the program shell's own quit request takes its place wherever the shell is linked.
-__attribute__((weak)) void Win32_PostQuit() { ServiceStandIns_Get().quitPosted = true; }
+void Shell_PostQuit() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    shell.quitPosted = true;
+    if (shell.postQuit) shell.postQuit();
+}
 void Win32_MessageBox(const char* text) { g_DebugConsole->Output("%s\n", text ? text : ""); }
 void IO_Clear() { ++ServiceStandIns_Get().inputClears; }
 void Graphics_BeforeModalDialog() {}

@@ -19,7 +19,8 @@ bool Shell_IsGameRunning();
 // The pending room change becomes -400: the game ends after an error.
 void Shell_RequestEndAfterError();
 void Shell_SetExitCode(int32_t code);
-void Win32_PostQuit();
+// Asks the shell to quit; records the request until the shell installs its own.
+void Shell_PostQuit();
 void Win32_MessageBox(const char* text);
 void IO_Clear();
 void Graphics_BeforeModalDialog();
@@ -61,6 +62,7 @@ struct ServiceStandIns {
     bool debuggerConnected = false;
     const ByteCodeErrorContext* byteCode = nullptr;  // running byte code, or none
     // Records.
+    void (*postQuit)() = nullptr;  // installed by the shell
     bool quitPosted = false;
     int32_t pendingRoomChange = -1;
     int32_t exitCode = 0;
