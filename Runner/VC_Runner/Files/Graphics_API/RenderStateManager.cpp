@@ -147,10 +147,26 @@ void RenderStateManager::PopState(bool restoreTextures) {
         g_DebugConsole->Output("Attempting to drop below bottom of GPU state stack\n");
     else
         --depth;
+    // The same as SetState and SetSamplerState on all 116 values, with one pending update.
     const RenderStateBlock& block = stack[depth];
-    for (int id = 0; id < RS_Count; ++id) SetState(id, block.render[id]);
-    for (int s = 0; s < kTextureStages; ++s)
-        for (int state = 0; state < SS_Count; ++state) SetSamplerState(s, state, block.sampler[s][state]);
+    for (int id = 0; id < RS_Count; ++id) {
+        const uint32_t value = block.render[id];
+        if (value == requested[id]) continue;
+        requested[id] = value;
+        const uint64_t bit = 1ull << id;
+        renderDirty = value != applied[id] ? renderDirty | bit : renderDirty & ~bit;
+    }
+    for (int stage = 0, j = 0; stage < kTextureStages; ++stage) {
+        for (int state = 0; state < SS_Count; ++state, ++j) {
+            const uint32_t value = block.sampler[stage][state];
+            if (value == requestedSampler[stage][state]) continue;
+            requestedSampler[stage][state] = value;
+            const uint64_t bit = 1ull << (j & 63);
+            uint64_t& word = samplerDirty[j >> 6];
+            word = value != appliedSampler[stage][state] ? word | bit : word & ~bit;
+        }
+    }
+    RecomputePending();
     if (restoreTextures) {
         VertexBuilder::Flush();
         // Copied first: binding goes through the manager and must not read a slot it rewrites.

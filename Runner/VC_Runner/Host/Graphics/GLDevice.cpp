@@ -111,8 +111,8 @@ struct GLDeviceState {
     GLuint vao = 0, pipeline = 0, drawFbo = 0, clearFbo = 0, readFbo = 0;
     // What the context calls need at draw and clear time.
     struct VertexSlot { GLuint buffer; uint32_t stride, offset; } slots[kMaxVertexSlots] = {};
-    struct Layout* layout = nullptr;
-    struct VertexShader* vertexShader = nullptr;
+    struct GLLayoutObj* layout = nullptr;
+    struct GLVertexShaderObj* vertexShader = nullptr;
     GLenum topology = GL_POINTS;
     bool scissorEnabled = false;
     uint8_t writeMask[8] = {15, 15, 15, 15, 15, 15, 15, 15};
@@ -174,9 +174,9 @@ struct GLSamplerObj : GLObject<HostSamplerState> {
     ~GLSamplerObj() override { state->gl->glDeleteSamplers(1, &name); }
 };
 
-struct VertexShader : GLObject<HostVertexShader> {
+struct GLVertexShaderObj : GLObject<HostVertexShader> {
     GLuint program = 0;
-    ~VertexShader() override {
+    ~GLVertexShaderObj() override {
         if (state->vertexShader == this) state->vertexShader = nullptr;
         state->gl->glDeleteProgram(program);
     }
@@ -186,10 +186,10 @@ struct PixelShaderObj : GLObject<HostPixelShader> {
     ~PixelShaderObj() override { state->gl->glDeleteProgram(program); }
 };
 
-struct Layout : GLObject<HostInputLayout> {
+struct GLLayoutObj : GLObject<HostInputLayout> {
     struct Attribute { GLuint location; HostInputElementDesc element; };
     std::vector<Attribute> attributes;
-    ~Layout() override {
+    ~GLLayoutObj() override {
         if (state->layout == this) state->layout = nullptr;
     }
 };
@@ -539,7 +539,7 @@ public:
             return E_INVALIDARG;
         const GLuint program = GL_BuildProgram(*state, GL_VERTEX_SHADER, code, size, &inputs);
         if (!program) return E_INVALIDARG;
-        auto* s = new VertexShader;
+        auto* s = new GLVertexShaderObj;
         s->state = state;
         s->program = program;
         *out = s;
@@ -564,10 +564,10 @@ public:
         std::vector<int> match;
         if (!code || !HostShader_VertexInputs(code, size, inputs)) return E_INVALIDARG;
         if (HRESULT hr = HostShader_MatchLayout(inputs, elements, count, match); FAILED(hr)) return hr;
-        auto* l = new Layout;
+        auto* l = new GLLayoutObj;
         l->state = state;
         for (size_t i = 0; i < inputs.size(); ++i) {
-            Layout::Attribute a{static_cast<GLuint>(i), elements[match[i]]};
+            GLLayoutObj::Attribute a{static_cast<GLuint>(i), elements[match[i]]};
             a.element.semanticName = nullptr;  // the caller's text need not outlive the call
             l->attributes.push_back(a);
         }
@@ -736,9 +736,9 @@ public:
             default: state->topology = GL_POINTS; break;
         }
     }
-    void IASetInputLayout(HostInputLayout* layout) override { state->layout = static_cast<Layout*>(layout); }
+    void IASetInputLayout(HostInputLayout* layout) override { state->layout = static_cast<GLLayoutObj*>(layout); }
     void VSSetShader(HostVertexShader* shader) override {
-        auto* s = static_cast<VertexShader*>(shader);
+        auto* s = static_cast<GLVertexShaderObj*>(shader);
         state->vertexShader = s;
         state->gl->glUseProgramStages(state->pipeline, GL_VERTEX_SHADER_BIT, s ? s->program : 0);
     }
@@ -936,8 +936,8 @@ public:
     void ApplyVertexInput() {
         const HostGLFunctions& gl = *state->gl;
         uint32_t enabled = 0;
-        if (Layout* layout = state->layout) {
-            for (const Layout::Attribute& a : layout->attributes) {
+        if (GLLayoutObj* layout = state->layout) {
+            for (const GLLayoutObj::Attribute& a : layout->attributes) {
                 const HostInputElementDesc& e = a.element;
                 GLint components = 4;
                 GLenum type = GL_FLOAT;
