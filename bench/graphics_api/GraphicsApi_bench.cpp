@@ -1,5 +1,5 @@
-// The state manager against a manager that hands every change to the device at once and saves
-// whole blocks, and the unrolled matrix product against the textbook triple loop.
+// The state manager against a manager that hands every change to the device at once and
+// re-sends whole blocks on a pop, and the unrolled matrix product against the textbook loop.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,7 +15,9 @@ namespace {
 struct CountingReceiver : DeviceStateReceiver {
     uint64_t received = 0;
     void RenderState(int id, uint32_t value) override { received += static_cast<uint64_t>(id) + value; }
-    void SamplerState(int stage, int state, uint32_t value) override { received += static_cast<uint64_t>(stage + state) + value; }
+    void SamplerState(int stage, int state, uint32_t value) override {
+        received += static_cast<uint64_t>(stage + state) + value;
+    }
 };
 
 // The baseline: no dirty tracking, every set goes straight to the device, a pop re-sends all.
@@ -23,17 +25,25 @@ struct ImmediateStates {
     uint32_t render[RS_Count] = {};
     uint32_t sampler[kTextureStages][SS_Count] = {};
     std::vector<RenderStateBlock> stack;
+
+    ImmediateStates() { stack.reserve(kStateStackSlots); }
+    uint64_t Pending() const { return 0; }
+    void Flush() {}
     void SetState(int id, uint32_t value) {
         render[id] = value;
         GR_D3D_SetRenderState(id, value);
     }
-    void Push() {
+    void SetSamplerState(int stage, int state, uint32_t value) {
+        sampler[stage][state] = value;
+        GR_D3D_SetSamplerState(stage, state, value);
+    }
+    void PushState() {
         RenderStateBlock block{};
         std::memcpy(block.render, render, sizeof render);
         std::memcpy(block.sampler, sampler, sizeof sampler);
         stack.push_back(block);
     }
-    void Pop() {
+    void PopState(bool) {
         const RenderStateBlock& block = stack.back();
         std::memcpy(render, block.render, sizeof render);
         std::memcpy(sampler, block.sampler, sizeof sampler);
@@ -44,32 +54,25 @@ struct ImmediateStates {
     }
 };
 
-// Code that changes states and puts them back before anything is drawn (the next vertex
-// allocation tests the pending word): nothing reaches the device.
-void BM_StateToggleUndrawn_Deferred(benchmark::State& state) {
-    CountingReceiver receiver;
-    g_DeviceStateReceiver = &receiver;
-    RenderStateManager rs;
-    rs.InitDefaults();
-    rs.Flush();
-    for (auto _ : state) {
-        rs.SetState(RS_BlendEnable, 0);
-        rs.SetState(RS_ColorWriteEnable, 7);
-        rs.SetState(RS_ZTestEnable, 1);
-        rs.SetState(RS_BlendEnable, 1);
-        rs.SetState(RS_ColorWriteEnable, 15);
-        rs.SetState(RS_ZTestEnable, 0);
-        if (rs.Pending()) rs.Flush();
+struct DeferredStates : RenderStateManager {
+    DeferredStates() {
+        InitDefaults();
+        RenderStateManager::Flush();
     }
-    benchmark::DoNotOptimize(receiver.received);
-    g_DeviceStateReceiver = nullptr;
-}
-BENCHMARK(BM_StateToggleUndrawn_Deferred);
+};
 
-void BM_StateToggleUndrawn_Immediate(benchmark::State& state) {
+// What the vertex batcher does before adding vertices.
+template <class States>
+void BeforeDraw(States& rs) {
+    if (rs.Pending()) rs.Flush();
+}
+
+// Changes put back before anything is drawn: nothing should reach the device.
+template <class States>
+void BM_StateToggleUndrawn(benchmark::State& state) {
     CountingReceiver receiver;
     g_DeviceStateReceiver = &receiver;
-    ImmediateStates rs;
+    States rs;
     for (auto _ : state) {
         rs.SetState(RS_BlendEnable, 0);
         rs.SetState(RS_ColorWriteEnable, 7);
@@ -77,114 +80,71 @@ void BM_StateToggleUndrawn_Immediate(benchmark::State& state) {
         rs.SetState(RS_BlendEnable, 1);
         rs.SetState(RS_ColorWriteEnable, 15);
         rs.SetState(RS_ZTestEnable, 0);
+        BeforeDraw(rs);
     }
     benchmark::DoNotOptimize(receiver.received);
     g_DeviceStateReceiver = nullptr;
 }
-BENCHMARK(BM_StateToggleUndrawn_Immediate);
+BENCHMARK(BM_StateToggleUndrawn<DeferredStates>);
+BENCHMARK(BM_StateToggleUndrawn<ImmediateStates>);
 
 // A layer drawn with its own blend and depth states, then put back: set, draw, restore, draw.
-void BM_StateSetRestore_Deferred(benchmark::State& state) {
+template <class States>
+void BM_StateSetRestore(benchmark::State& state) {
     CountingReceiver receiver;
     g_DeviceStateReceiver = &receiver;
-    RenderStateManager rs;
-    rs.InitDefaults();
-    rs.Flush();
+    States rs;
     for (auto _ : state) {
         rs.SetState(RS_SrcBlend, BLEND_ONE);
         rs.SetState(RS_DestBlend, BLEND_ONE);
         rs.SetState(RS_ZTestEnable, 1);
-        if (rs.Pending()) rs.Flush();
+        BeforeDraw(rs);
         rs.SetState(RS_SrcBlend, BLEND_SRCALPHA);
         rs.SetState(RS_DestBlend, BLEND_INVSRCALPHA);
         rs.SetState(RS_ZTestEnable, 0);
-        if (rs.Pending()) rs.Flush();
+        BeforeDraw(rs);
     }
     benchmark::DoNotOptimize(receiver.received);
     g_DeviceStateReceiver = nullptr;
 }
-BENCHMARK(BM_StateSetRestore_Deferred);
-
-void BM_StateSetRestore_Immediate(benchmark::State& state) {
-    CountingReceiver receiver;
-    g_DeviceStateReceiver = &receiver;
-    ImmediateStates rs;
-    for (auto _ : state) {
-        rs.SetState(RS_SrcBlend, BLEND_ONE);
-        rs.SetState(RS_DestBlend, BLEND_ONE);
-        rs.SetState(RS_ZTestEnable, 1);
-        rs.SetState(RS_SrcBlend, BLEND_SRCALPHA);
-        rs.SetState(RS_DestBlend, BLEND_INVSRCALPHA);
-        rs.SetState(RS_ZTestEnable, 0);
-    }
-    benchmark::DoNotOptimize(receiver.received);
-    g_DeviceStateReceiver = nullptr;
-}
-BENCHMARK(BM_StateSetRestore_Immediate);
+BENCHMARK(BM_StateSetRestore<DeferredStates>);
+BENCHMARK(BM_StateSetRestore<ImmediateStates>);
 
 // gpu_push_state, a few changes, a draw, gpu_pop_state, a draw.
-void BM_PushChangePop_Deferred(benchmark::State& state) {
+template <class States>
+void BM_PushChangePop(benchmark::State& state) {
     CountingReceiver receiver;
     g_DeviceStateReceiver = &receiver;
-    RenderStateManager rs;
-    rs.InitDefaults();
-    rs.Flush();
+    States rs;
     for (auto _ : state) {
         rs.PushState();
         rs.SetState(RS_CullMode, 2);
         rs.SetState(RS_ZWriteEnable, 0);
         rs.SetSamplerState(0, SS_AddressU, 0);
-        if (rs.Pending()) rs.Flush();
+        BeforeDraw(rs);
         rs.PopState(false);
-        if (rs.Pending()) rs.Flush();
+        BeforeDraw(rs);
     }
     benchmark::DoNotOptimize(receiver.received);
     g_DeviceStateReceiver = nullptr;
 }
-BENCHMARK(BM_PushChangePop_Deferred);
+BENCHMARK(BM_PushChangePop<DeferredStates>);
+BENCHMARK(BM_PushChangePop<ImmediateStates>);
 
-void BM_PushChangePop_Immediate(benchmark::State& state) {
-    CountingReceiver receiver;
-    g_DeviceStateReceiver = &receiver;
-    ImmediateStates rs;
-    rs.stack.reserve(32);
-    for (auto _ : state) {
-        rs.Push();
-        rs.SetState(RS_CullMode, 2);
-        rs.SetState(RS_ZWriteEnable, 0);
-        rs.sampler[0][SS_AddressU] = 0;
-        GR_D3D_SetSamplerState(0, SS_AddressU, 0);
-        rs.Pop();
+template <void (*Multiply)(Matrix&, const Matrix&, const Matrix&)>
+void BM_MatrixMultiply(benchmark::State& state) {
+    Matrix a, b, out;
+    for (int i = 0; i < 16; ++i) {
+        a.m[i] = 1.0f + static_cast<float>(i) * 0.25f;
+        b.m[i] = -2.0f + static_cast<float>(i) * 0.25f;
     }
-    benchmark::DoNotOptimize(receiver.received);
-    g_DeviceStateReceiver = nullptr;
-}
-BENCHMARK(BM_PushChangePop_Immediate);
-
-Matrix BenchMatrix(float seed) {
-    Matrix m;
-    for (int i = 0; i < 16; ++i) m.m[i] = seed + static_cast<float>(i) * 0.25f;
-    return m;
-}
-
-void BM_MatrixMultiply_Fast(benchmark::State& state) {
-    Matrix a = BenchMatrix(1.0f), b = BenchMatrix(-2.0f), out;
     for (auto _ : state) {
         benchmark::DoNotOptimize(a);
-        Matrix_MultiplyFast(out, a, b);
+        Multiply(out, a, b);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_MatrixMultiply_Fast);
-
-void BM_MatrixMultiply_TripleLoop(benchmark::State& state) {
-    Matrix a = BenchMatrix(1.0f), b = BenchMatrix(-2.0f), out;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(a);
-        Matrix_Multiply(out, a, b);
-        benchmark::DoNotOptimize(out);
-    }
-}
-BENCHMARK(BM_MatrixMultiply_TripleLoop);
+BENCHMARK(BM_MatrixMultiply<Matrix_MultiplyFast>)->Name("BM_MatrixMultiply/Fast");
+BENCHMARK(BM_MatrixMultiply<Matrix_Multiply>)->Name("BM_MatrixMultiply/TripleLoop");
 
 }  // namespace

@@ -32,6 +32,16 @@ struct RecordingDeviceTest : ::testing::Test {
         if (device) device->Release();
         RecordingDevice_NextFaults() = {};
     }
+    // A swap chain for no window, made through the device's adapter.
+    IHostSwapChain* SwapChain(bool windowed, HRESULT expected) {
+        IHostAdapter* adapter = nullptr;
+        EXPECT_EQ(device->GetAdapter(&adapter), S_OK);
+        IHostSwapChain* chain = nullptr;
+        const HostSwapChainDesc desc{640, 480, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, windowed, true, true};
+        EXPECT_EQ(adapter->CreateSwapChain(device, desc, &chain), expected);
+        adapter->Release();
+        return chain;
+    }
     HostTexture2D* Texture(uint32_t w, uint32_t h, HostFormat format, HostUsage usage, uint32_t bind) {
         HostTexture2D* t = nullptr;
         EXPECT_EQ(device->CreateTexture2D({w, h, 1, 1, format, 1, 0, usage, bind, 0, 0}, nullptr, 0, &t), S_OK);
@@ -91,11 +101,8 @@ TEST_F(RecordingDeviceTest, LogsCallsInOrderAndKeepsCpuCopies) {
 
 TEST_F(RecordingDeviceTest, RemovedDeviceFailsCreationAndPresentAndReportsItsReason) {
     ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
-    IHostAdapter* adapter = nullptr;
-    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
-    IHostSwapChain* chain = nullptr;
-    HostSwapChainDesc desc{640, 480, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
-    ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+    IHostSwapChain* chain = SwapChain(true, S_OK);
+    ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->Present(1, 0), S_OK);
 
     log->faults.removedReason = static_cast<HRESULT>(0x887A0006u);
@@ -111,24 +118,18 @@ TEST_F(RecordingDeviceTest, RemovedDeviceFailsCreationAndPresentAndReportsItsRea
     log->faults.deviceReset = true;
     EXPECT_EQ(chain->Present(0, 0), DXGI_ERROR_DEVICE_RESET);
     chain->Release();
-    adapter->Release();
 }
 
 TEST_F(RecordingDeviceTest, OccludedWindowRefusesFullScreen) {
     RecordingDevice_NextFaults().occluded = true;
     ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
-    IHostAdapter* adapter = nullptr;
-    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
-    IHostSwapChain* chain = nullptr;
-    HostSwapChainDesc desc{800, 600, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, false, true, true};
-    EXPECT_EQ(adapter->CreateSwapChain(device, desc, &chain), DXGI_STATUS_OCCLUDED);
+    IHostSwapChain* chain = SwapChain(false, DXGI_STATUS_OCCLUDED);
     ASSERT_NE(chain, nullptr);  // a status, not a failure: the chain exists, windowed
     EXPECT_EQ(chain->SetFullscreenState(true, nullptr), DXGI_ERROR_NOT_CURRENTLY_AVAILABLE);
     EXPECT_EQ(chain->SetFullscreenState(false, nullptr), S_OK);
     EXPECT_EQ(chain->Present(1, 0), DXGI_STATUS_OCCLUDED);
     EXPECT_TRUE(SUCCEEDED(DXGI_STATUS_OCCLUDED));
     chain->Release();
-    adapter->Release();
 }
 
 TEST_F(RecordingDeviceTest, NamedFailureHitsOnceAndOutputsCanBeMissing) {

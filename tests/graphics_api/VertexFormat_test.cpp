@@ -59,8 +59,8 @@ TEST_F(VertexFormatTest, FullLayoutBuildsInputElements) {
                                  {"TEXCOORD", 0, 28, HostFormat::R32G32_Float}};
     ASSERT_NE(f->inputElements, nullptr);
     for (int i = 0; i < 4; ++i) {
-        const VertexInputElement& e = f->inputElements[i];
-        EXPECT_STREQ(VertexFormat_UsageSemantic(e.usage), expected[i].semantic);
+        const HostInputElementDesc& e = f->inputElements[i];
+        EXPECT_STREQ(e.semanticName, expected[i].semantic);
         EXPECT_EQ(e.semanticIndex, expected[i].index);
         EXPECT_EQ(e.alignedByteOffset, expected[i].offset);
         EXPECT_EQ(e.format, expected[i].format);

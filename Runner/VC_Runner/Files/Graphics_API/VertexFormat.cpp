@@ -85,14 +85,14 @@ void VertexFormat::AddElement(int32_t type, int32_t usage, int32_t bit) {
 void VertexFormat::BuildInputElements() {
     FreeInputElements();
     if (numElements == 0) return;
-    inputElements = static_cast<VertexInputElement*>(
-        MemoryManager_Alloc(sizeof(VertexInputElement) * static_cast<size_t>(numElements), __FILE__, __LINE__, true));
+    inputElements = static_cast<HostInputElementDesc*>(
+        MemoryManager_Alloc(sizeof(HostInputElementDesc) * static_cast<size_t>(numElements), __FILE__, __LINE__, true));
     for (int32_t i = 0; i < numElements; ++i) {
         const VertexFormatElement& e = elements[i];
         uint32_t index = 0;
         for (int32_t j = 0; j < i; ++j)
             if (elements[j].usage == e.usage) ++index;
-        inputElements[i] = {e.usage, index, VertexFormat_TypeInputFormat(e.type), 0,
+        inputElements[i] = {VertexFormat_UsageSemantic(e.usage), index, VertexFormat_TypeInputFormat(e.type), 0,
                             static_cast<uint32_t>(e.offset), false, 0};
     }
 }

@@ -30,22 +30,11 @@ struct VertexFormatElement {
     int32_t bit;
 };
 
-// One input element description; the semantic is the usage code until an input layout is made.
-struct VertexInputElement {
-    int32_t usage;
-    uint32_t semanticIndex;
-    HostFormat format;
-    uint32_t inputSlot;
-    uint32_t alignedByteOffset;
-    bool perInstance;
-    uint32_t instanceStepRate;
-};
-
 struct VertexFormat {
     int32_t id;
     int32_t numElements;
     VertexFormatElement* elements;
-    VertexInputElement* inputElements;
+    HostInputElementDesc* inputElements;  // semantic names are the usage table's static texts
     int32_t elementBits;
     int32_t stride;
     int32_t usageSet;
