@@ -206,3 +206,25 @@ TEST(GLDeviceCreation, UnknownFeatureLevelIsAnInvalidArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hardware driver type is refused when only the software rasteriser is there, so that the
+// engine falls back to the software one and says so.
+TEST(GLDeviceCreation, HardwareDriverIsNeverTheSoftwareRasteriser) {
+    IHostDevice* device = nullptr;
+    IHostContext* context = nullptr;
+    const HRESULT hr = HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Hardware, 0, kLevels, 2,
+                                                 nullptr, &device, nullptr, &context);
+    if (FAILED(hr)) {
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(device, nullptr);
+        return;
+    }
+    const std::string renderer = GLDevice_Renderer(device);
+    EXPECT_EQ(renderer.find("llvmpipe"), std::string::npos);
+    context->Release();
+    device->Release();
+}
+
+}  // namespace
