@@ -39,9 +39,58 @@ protected:
         ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
     }
     void TearDown() override {
-        for (HostObject* o : std::initializer_list<HostObject*>{view, staging, target, context, device})
+        for (HostObject* o : std::initializer_list<HostObject*>{rasterizer, depthState, buffer, layout, ps, vs, view,
+                                                                 staging, target, context, device})
             if (o) o->Release();
     }
+
+    // Pass-through shaders and one triangle, clockwise as seen on screen (y down), covering the
+    // top rows at the left edge only; drawn into the target with depth always passing.
+    void BindTriangle() {
+        ASSERT_EQ(device->CreateVertexShader(kColourVertexShader, sizeof kColourVertexShader, &vs), S_OK);
+        ASSERT_EQ(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, &ps), S_OK);
+        const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                                 {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
+        ASSERT_EQ(device->CreateInputLayout(elements, 2, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
+        const ColourVertex vertices[] = {{-1, 1, 0.5f, kRed}, {3, 1, 0.5f, kRed}, {-1, 0, 0.5f, kRed}};
+        ASSERT_EQ(device->CreateBuffer({sizeof vertices, HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
+                                       nullptr, &buffer),
+                  S_OK);
+        HostMapped mapped{};
+        ASSERT_EQ(context->Map(buffer, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
+        std::memcpy(mapped.data, vertices, sizeof vertices);
+        context->Unmap(buffer, 0);
+        HostDepthStencilDesc always{};
+        always.depthFunc = HostCompare::Always;
+        ASSERT_EQ(device->CreateDepthStencilState(always, &depthState), S_OK);
+        context->OMSetDepthStencilState(depthState, 0);
+        const uint32_t stride = sizeof(ColourVertex), offset = 0;
+        context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        context->IASetInputLayout(layout);
+        context->IASetPrimitiveTopology(HostTopology::TriangleList);
+        context->VSSetShader(vs);
+        context->PSSetShader(ps);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
+        context->RSSetViewports(1, &viewport);
+    }
+
+    void SetRasterizer(HostCull cull) {
+        if (rasterizer) rasterizer->Release();
+        rasterizer = nullptr;
+        ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, cull, false, 0, 0, 0, true, false, false, false}, &rasterizer),
+                  S_OK);
+        context->RSSetState(rasterizer);
+    }
+
+    static constexpr uint32_t kRed = 0xFF0000FF, kOpaqueBlack = 0xFF000000;
+    static constexpr float kBlack[4] = {0, 0, 0, 1};
+    HostVertexShader* vs = nullptr;
+    HostPixelShader* ps = nullptr;
+    HostInputLayout* layout = nullptr;
+    HostBuffer* buffer = nullptr;
+    HostDepthStencilState* depthState = nullptr;
+    HostRasterizerState* rasterizer = nullptr;
 
     // The target's pixels, rows top first, as read back through the staging texture.
     std::vector<uint32_t> ReadBack() {
@@ -94,60 +143,46 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
 }
 
 TEST_F(GLDeviceTest, ClockwiseTriangleOnScreenIsFrontFacingWithTheOriginUpperLeft) {
-    HostVertexShader* vs = nullptr;
-    HostPixelShader* ps = nullptr;
-    ASSERT_EQ(device->CreateVertexShader(kColourVertexShader, sizeof kColourVertexShader, &vs), S_OK);
-    ASSERT_EQ(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, &ps), S_OK);
-    const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-                                             {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
-    HostInputLayout* layout = nullptr;
-    ASSERT_EQ(device->CreateInputLayout(elements, 2, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
-    // Clockwise as seen on screen (y down), covering the top rows at the left edge only.
-    const ColourVertex vertices[] = {{-1, 1, 0.5f, 0xFF0000FF}, {3, 1, 0.5f, 0xFF0000FF}, {-1, 0, 0.5f, 0xFF0000FF}};
-    HostBuffer* buffer = nullptr;
-    ASSERT_EQ(device->CreateBuffer({sizeof vertices, HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
-                                   nullptr, &buffer),
-              S_OK);
-    HostMapped mapped{};
-    ASSERT_EQ(context->Map(buffer, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
-    std::memcpy(mapped.data, vertices, sizeof vertices);
-    context->Unmap(buffer, 0);
-
-    HostDepthStencilDesc dd{};
-    dd.depthFunc = HostCompare::Always;
-    HostDepthStencilState* depth = nullptr;
-    ASSERT_EQ(device->CreateDepthStencilState(dd, &depth), S_OK);
-    context->OMSetDepthStencilState(depth, 0);
-    const uint32_t stride = sizeof(ColourVertex), offset = 0;
-    context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-    context->IASetInputLayout(layout);
-    context->IASetPrimitiveTopology(HostTopology::TriangleList);
-    context->VSSetShader(vs);
-    context->PSSetShader(ps);
-    context->OMSetRenderTargets(1, &view, nullptr);
-    const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
-    context->RSSetViewports(1, &viewport);
-    const float black[4] = {0, 0, 0, 1};
-
-    const struct { HostCull cull; bool drawn; } cases[] = {{HostCull::None, true}, {HostCull::Back, true}, {HostCull::Front, false}};
+    BindTriangle();
+    const struct { HostCull cull; bool drawn; } cases[] = {
+        {HostCull::None, true}, {HostCull::Back, true}, {HostCull::Front, false}};
     for (const auto& c : cases) {
-        HostRasterizerState* rasterizer = nullptr;
-        ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, c.cull, false, 0, 0, 0, true, false, false, false},
-                                                &rasterizer),
-                  S_OK);
-        context->RSSetState(rasterizer);
-        context->ClearRenderTargetView(view, black);
+        SetRasterizer(c.cull);
+        context->ClearRenderTargetView(view, kBlack);
         context->Draw(3, 0);
         const std::vector<uint32_t> pixels = ReadBack();
-        EXPECT_EQ(pixels[0], c.drawn ? 0xFF0000FFu : 0xFF000000u) << "top-left, cull " << static_cast<int>(c.cull);
-        EXPECT_EQ(pixels[(kHeight - 1) * kWidth], 0xFF000000u) << "bottom-left";
-        rasterizer->Release();
+        EXPECT_EQ(pixels[0], c.drawn ? kRed : kOpaqueBlack) << "top-left, cull " << static_cast<int>(c.cull);
+        EXPECT_EQ(pixels[(kHeight - 1) * kWidth], kOpaqueBlack) << "bottom-left";
     }
-    depth->Release();
-    buffer->Release();
-    layout->Release();
-    ps->Release();
-    vs->Release();
+}
+
+TEST_F(GLDeviceTest, DepthClearAndTestDecideWhatIsDrawn) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    HostTexture2D* depthTexture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::D24_UNorm_S8_UInt, 1, 0, HostUsage::Default,
+                                       HOST_BIND_DEPTH_STENCIL, 0, 0},
+                                      nullptr, 0, &depthTexture),
+              S_OK);
+    HostDepthStencilView* depthView = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilView(depthTexture, &depthView), S_OK);
+    const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
+    HostDepthStencilState* less = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilState({true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep}, &less), S_OK);
+    context->OMSetDepthStencilState(less, 0);
+    context->OMSetRenderTargets(1, &view, depthView);
+    // z 0.5 is depth 0.5 with depth running 0 to 1 (it would be 0.75 with -1 to 1): behind a
+    // cleared 0.4, in front of a cleared 0.6.
+    const struct { float clearDepth; uint32_t expected; } cases[] = {{0.4f, kOpaqueBlack}, {0.6f, kRed}};
+    for (const auto& c : cases) {
+        context->ClearRenderTargetView(view, kBlack);
+        context->ClearDepthStencilView(depthView, HOST_CLEAR_DEPTH | HOST_CLEAR_STENCIL, c.clearDepth, 0);
+        context->Draw(3, 0);
+        EXPECT_EQ(ReadBack()[0], c.expected) << "depth cleared to " << c.clearDepth;
+    }
+    less->Release();
+    depthView->Release();
+    depthTexture->Release();
 }
 
 TEST_F(GLDeviceTest, HeadlessSwapChainPresentsItsBackBuffer) {

@@ -23,6 +23,9 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+        // Held for the process: unloading the GL driver would leave its own allocations looking
+        // like leaks of an unknown module.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no SDL OpenGL: " << SDL_GetError();
         window = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
         if (!window) GTEST_SKIP() << "no SDL OpenGL window: " << SDL_GetError();
         const HostFeatureLevel level = HostFeatureLevel::Level_11_0;
@@ -34,7 +37,6 @@ protected:
         if (context) context->Release();
         if (device) device->Release();
         if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
     }
 };
 

@@ -139,6 +139,10 @@ void VertexFormat_FreeAll() {
     }
     s_count = 0;
     s_cache = nullptr;
+    // A format begun and never ended would otherwise outlive the table.
+    if (s_building) FormatRecord_Free(s_building);
+    s_building = nullptr;
+    s_nextBit = 0;
 }
 
 bool VertexFormat_Begin(int argumentCount, std::string& error) {

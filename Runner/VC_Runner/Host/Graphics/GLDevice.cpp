@@ -660,9 +660,10 @@ public:
             return;
         }
         const uint32_t size = HostFormat_Size(t->desc.format);
+        const uint32_t pitch = rowPitch ? rowPitch : (b.right - b.left) * size;
         for (uint32_t y = b.top; y < b.bottom; ++y)
             std::memcpy(t->cpuLevels[subresource].data() + (static_cast<size_t>(y) * w + b.left) * size,
-                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * rowPitch,
+                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * pitch,
                         (b.right - b.left) * size);
     }
 
@@ -715,6 +716,9 @@ public:
         const HostGLFunctions& gl = *state->gl;
         gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        const GLenum buffer = GL_COLOR_ATTACHMENT0;
+        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &buffer);
         GLClearScope unscissored(*state);
         const GLint w = static_cast<GLint>(d->desc.width), h = static_cast<GLint>(d->desc.height);
         gl.glBlitNamedFramebuffer(state->readFbo, state->clearFbo, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -915,9 +919,10 @@ public:
         auto* v = static_cast<GLDepthObj*>(view);
         if (!v) return;
         const HostGLFunctions& gl = *state->gl;
-        for (GLenum a = GL_COLOR_ATTACHMENT0; a < GL_COLOR_ATTACHMENT0 + 1; ++a)
-            gl.glNamedFramebufferTexture(state->clearFbo, a, 0, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, 0, 0);
         gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, v->tex->name, 0);
+        const GLenum none = GL_NONE;
+        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &none);
         GLClearScope unscissored(*state);
         gl.glDepthMask(GL_TRUE);
         gl.glStencilMask(0xFF);

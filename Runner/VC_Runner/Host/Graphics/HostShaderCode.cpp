@@ -45,7 +45,8 @@ bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVert
             if (name.size() <= 3 || name.compare(0, 3, "in_") != 0) continue;
             size_t digits = name.size();
             while (digits > 3 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
-            if (digits == name.size() || digits == 3) return false;
+            // No index, no semantic, or an index no layout could name.
+            if (digits == name.size() || digits == 3 || name.size() - digits > 3) return false;
             HostVertexInput input{name, name.substr(3, digits - 3),
                                   static_cast<uint32_t>(std::stoul(name.substr(digits)))};
             if (std::none_of(inputs.begin(), inputs.end(), [&](const HostVertexInput& i) { return i.name == name; }))

@@ -448,9 +448,10 @@ public:
         if (HostFormat_IsCompressed(t->desc.format) || b.right > w || b.bottom > h || b.left >= b.right ||
             b.top >= b.bottom)
             return;
+        const uint32_t sourcePitch = rowPitch ? rowPitch : (b.right - b.left) * size;
         for (uint32_t y = b.top; y < b.bottom; ++y)
             std::memcpy(bytes->data() + static_cast<size_t>(y) * pitch + b.left * size,
-                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * rowPitch,
+                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * sourcePitch,
                         (b.right - b.left) * size);
     }
 
