@@ -11,9 +11,14 @@
 
 namespace {
 
-// Counts what reaches the device layer, as a device would receive it.
+// Counts what reaches the device layer, as a device would receive it; installed for its lifetime.
 struct CountingReceiver : DeviceStateReceiver {
     uint64_t received = 0;
+    CountingReceiver() { g_DeviceStateReceiver = this; }
+    ~CountingReceiver() override {
+        benchmark::DoNotOptimize(received);
+        g_DeviceStateReceiver = nullptr;
+    }
     void RenderState(int id, uint32_t value) override { received += static_cast<uint64_t>(id) + value; }
     void SamplerState(int stage, int state, uint32_t value) override {
         received += static_cast<uint64_t>(stage + state) + value;
@@ -71,7 +76,6 @@ void BeforeDraw(States& rs) {
 template <class States>
 void BM_StateToggleUndrawn(benchmark::State& state) {
     CountingReceiver receiver;
-    g_DeviceStateReceiver = &receiver;
     States rs;
     for (auto _ : state) {
         rs.SetState(RS_BlendEnable, 0);
@@ -82,8 +86,6 @@ void BM_StateToggleUndrawn(benchmark::State& state) {
         rs.SetState(RS_ZTestEnable, 0);
         BeforeDraw(rs);
     }
-    benchmark::DoNotOptimize(receiver.received);
-    g_DeviceStateReceiver = nullptr;
 }
 BENCHMARK(BM_StateToggleUndrawn<DeferredStates>);
 BENCHMARK(BM_StateToggleUndrawn<ImmediateStates>);
@@ -92,7 +94,6 @@ BENCHMARK(BM_StateToggleUndrawn<ImmediateStates>);
 template <class States>
 void BM_StateSetRestore(benchmark::State& state) {
     CountingReceiver receiver;
-    g_DeviceStateReceiver = &receiver;
     States rs;
     for (auto _ : state) {
         rs.SetState(RS_SrcBlend, BLEND_ONE);
@@ -104,8 +105,6 @@ void BM_StateSetRestore(benchmark::State& state) {
         rs.SetState(RS_ZTestEnable, 0);
         BeforeDraw(rs);
     }
-    benchmark::DoNotOptimize(receiver.received);
-    g_DeviceStateReceiver = nullptr;
 }
 BENCHMARK(BM_StateSetRestore<DeferredStates>);
 BENCHMARK(BM_StateSetRestore<ImmediateStates>);
@@ -114,7 +113,6 @@ BENCHMARK(BM_StateSetRestore<ImmediateStates>);
 template <class States>
 void BM_PushChangePop(benchmark::State& state) {
     CountingReceiver receiver;
-    g_DeviceStateReceiver = &receiver;
     States rs;
     for (auto _ : state) {
         rs.PushState();
@@ -125,8 +123,6 @@ void BM_PushChangePop(benchmark::State& state) {
         rs.PopState(false);
         BeforeDraw(rs);
     }
-    benchmark::DoNotOptimize(receiver.received);
-    g_DeviceStateReceiver = nullptr;
 }
 BENCHMARK(BM_PushChangePop<DeferredStates>);
 BENCHMARK(BM_PushChangePop<ImmediateStates>);

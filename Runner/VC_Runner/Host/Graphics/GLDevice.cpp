@@ -457,36 +457,28 @@ public:
         return S_OK;
     }
 
-    HRESULT CreateShaderResourceView(HostTexture2D* texture, HostShaderView** view) override {
-        *view = nullptr;
+    // A view of a texture created with the binding the view needs.
+    template <class View, class Out>
+    HRESULT GL_View(HostTexture2D* texture, uint32_t bind, Out** out) {
+        *out = nullptr;
         auto* t = static_cast<GLTextureObj*>(texture);
-        if (!t || !t->tex || !(t->desc.bindFlags & HOST_BIND_SHADER_RESOURCE)) return E_INVALIDARG;
-        auto* v = new GLViewObj;
+        if (!t || !t->tex || !(t->desc.bindFlags & bind)) return E_INVALIDARG;
+        auto* v = new View;
         v->state = state;
         v->tex = t->tex;
-        *view = v;
+        *out = v;
         return S_OK;
+    }
+    HRESULT CreateShaderResourceView(HostTexture2D* texture, HostShaderView** view) override {
+        return GL_View<GLViewObj>(texture, HOST_BIND_SHADER_RESOURCE, view);
     }
     HRESULT CreateRenderTargetView(HostTexture2D* texture, HostFormat format, HostRenderTargetView** view) override {
-        *view = nullptr;
-        auto* t = static_cast<GLTextureObj*>(texture);
-        if (!t || !t->tex || !(t->desc.bindFlags & HOST_BIND_RENDER_TARGET)) return E_INVALIDARG;
-        auto* v = new GLTargetObj;
-        v->state = state;
-        v->tex = t->tex;
-        v->format = format == HostFormat::Unknown ? t->desc.format : format;
-        *view = v;
-        return S_OK;
+        const HRESULT hr = GL_View<GLTargetObj>(texture, HOST_BIND_RENDER_TARGET, view);
+        if (*view) static_cast<GLTargetObj*>(*view)->format = format == HostFormat::Unknown ? texture->desc.format : format;
+        return hr;
     }
     HRESULT CreateDepthStencilView(HostTexture2D* texture, HostDepthStencilView** view) override {
-        *view = nullptr;
-        auto* t = static_cast<GLTextureObj*>(texture);
-        if (!t || !t->tex || !(t->desc.bindFlags & HOST_BIND_DEPTH_STENCIL)) return E_INVALIDARG;
-        auto* v = new GLDepthObj;
-        v->state = state;
-        v->tex = t->tex;
-        *view = v;
-        return S_OK;
+        return GL_View<GLDepthObj>(texture, HOST_BIND_DEPTH_STENCIL, view);
     }
 
     template <class Obj, class Desc, class Out>

@@ -95,7 +95,6 @@ void Rec_EncodeColour(HostFormat format, const float c[4], uint8_t* out) {
     }
 }
 
-class RecDevice;
 
 struct RecOutput : RecObject<IHostOutput> {
     LogPtr log;
@@ -263,38 +262,28 @@ public:
         return S_OK;
     }
 
+    // A view of a texture created with the binding the view needs.
+    template <class View, class Out>
+    HRESULT Rec_View(const char* call, HostTexture2D* texture, uint32_t bind, Out** out) {
+        Rec_Log(*log, "%s", call);
+        *out = nullptr;
+        if (!texture || !(texture->desc.bindFlags & bind)) return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
+        auto* v = new View;
+        v->texture = static_cast<RecTexture*>(texture);
+        *out = v;
+        return S_OK;
+    }
     HRESULT CreateShaderResourceView(HostTexture2D* texture, HostShaderView** view) override {
-        Rec_Log(*log, "CreateShaderResourceView");
-        *view = nullptr;
-        if (!texture || !(texture->desc.bindFlags & HOST_BIND_SHADER_RESOURCE)) return E_INVALIDARG;
-        if (HRESULT hr = Rec_Fault(*log, "CreateShaderResourceView"); FAILED(hr)) return hr;
-        auto* v = new RecView;
-        v->texture = static_cast<RecTexture*>(texture);
-        *view = v;
-        return S_OK;
+        return Rec_View<RecView>("CreateShaderResourceView", texture, HOST_BIND_SHADER_RESOURCE, view);
     }
-
     HRESULT CreateRenderTargetView(HostTexture2D* texture, HostFormat format, HostRenderTargetView** view) override {
-        Rec_Log(*log, "CreateRenderTargetView");
-        *view = nullptr;
-        if (!texture || !(texture->desc.bindFlags & HOST_BIND_RENDER_TARGET)) return E_INVALIDARG;
-        if (HRESULT hr = Rec_Fault(*log, "CreateRenderTargetView"); FAILED(hr)) return hr;
-        auto* v = new RecTargetView;
-        v->texture = static_cast<RecTexture*>(texture);
-        v->format = format == HostFormat::Unknown ? texture->desc.format : format;
-        *view = v;
-        return S_OK;
+        const HRESULT hr = Rec_View<RecTargetView>("CreateRenderTargetView", texture, HOST_BIND_RENDER_TARGET, view);
+        if (*view) static_cast<RecTargetView*>(*view)->format = format == HostFormat::Unknown ? texture->desc.format : format;
+        return hr;
     }
-
     HRESULT CreateDepthStencilView(HostTexture2D* texture, HostDepthStencilView** view) override {
-        Rec_Log(*log, "CreateDepthStencilView");
-        *view = nullptr;
-        if (!texture || !(texture->desc.bindFlags & HOST_BIND_DEPTH_STENCIL)) return E_INVALIDARG;
-        if (HRESULT hr = Rec_Fault(*log, "CreateDepthStencilView"); FAILED(hr)) return hr;
-        auto* v = new RecDepthView;
-        v->texture = static_cast<RecTexture*>(texture);
-        *view = v;
-        return S_OK;
+        return Rec_View<RecDepthView>("CreateDepthStencilView", texture, HOST_BIND_DEPTH_STENCIL, view);
     }
 
     template <class Rec, class Desc, class Out>
