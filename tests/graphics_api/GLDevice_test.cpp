@@ -122,7 +122,7 @@ TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
     HostRasterizerState* rasterizer = nullptr;
     ASSERT_EQ(device->CreateRasterizerState(rd, &rasterizer), S_OK);
     context->RSSetState(rasterizer);
-    const HostRect scissor{0, 0, 1, 1};
+    const HostBounds scissor{0, 0, 1, 1};
     context->RSSetScissorRects(1, &scissor);
     HostBlendDesc bd{};
     bd.target[0].writeMask = 0;

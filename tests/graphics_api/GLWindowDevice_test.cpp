@@ -94,7 +94,7 @@ TEST(HeadlessWindowSystem, PlacesWindowsAndCursorOnAVirtualDesktop) {
     EXPECT_EQ(info.monitor.bottom, ws->GetSystemMetrics(HOST_SM_CYSCREEN));
     EXPECT_EQ(ws->EnumDisplayFrequency(info.deviceName), 60u);
     ASSERT_TRUE(ws->SetWindowPos(nullptr, 100, 50, 640, 480));
-    HostRect rect{};
+    HostBounds rect{};
     ASSERT_TRUE(ws->GetWindowRect(nullptr, &rect));
     EXPECT_EQ(rect.left, 100);
     EXPECT_EQ(rect.bottom, 530);

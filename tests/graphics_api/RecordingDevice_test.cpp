@@ -188,21 +188,27 @@ TEST_F(RecordingDeviceTest, InputLayoutMustCoverEveryShaderInput) {
 }
 
 TEST(HostBackend, EnvironmentOverridesTheDisplayTest) {
-    const char* saved[3] = {std::getenv("TOLVANE_GRAPHICS"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")};
-    const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
-    unsetenv("TOLVANE_GRAPHICS");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("DISPLAY");
+    const char* names[4] = {"TOLVANE_GRAPHICS", "TOLVANE_HOST", "DISPLAY", "WAYLAND_DISPLAY"};
+    const char* saved[4];
+    std::string keep[4];
+    for (int i = 0; i < 4; ++i) {
+        saved[i] = std::getenv(names[i]);
+        keep[i] = saved[i] ? saved[i] : "";
+        unsetenv(names[i]);
+    }
     EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLHeadless);
     setenv("DISPLAY", ":0", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLWindow);
+    setenv("TOLVANE_HOST", "headless", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLHeadless);
+    setenv("TOLVANE_GRAPHICS", "window", 1);
     EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLWindow);
     setenv("TOLVANE_GRAPHICS", "headless", 1);
     EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLHeadless);
     setenv("TOLVANE_GRAPHICS", "recording", 1);
     EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::Recording);
     EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::OpenGLWindow), HostBackend::OpenGLWindow);
-    const char* names[3] = {"TOLVANE_GRAPHICS", "DISPLAY", "WAYLAND_DISPLAY"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (saved[i])
             setenv(names[i], keep[i].c_str(), 1);
         else

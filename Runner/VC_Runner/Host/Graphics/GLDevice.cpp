@@ -880,9 +880,9 @@ public:
                               static_cast<GLsizei>(v.height));
         state->gl->glDepthRange(v.minDepth, v.maxDepth);
     }
-    void RSSetScissorRects(uint32_t count, const HostRect* rects) override {
+    void RSSetScissorRects(uint32_t count, const HostBounds* rects) override {
         if (count == 0) return;
-        const HostRect& r = rects[0];
+        const HostBounds& r = rects[0];
         state->gl->glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
     }
 

@@ -40,6 +40,10 @@ HostBackend HostGraphics_ResolveBackend(HostBackend requested) {
         if (std::strcmp(choice, "window") == 0) return HostBackend::OpenGLWindow;
         if (std::strcmp(choice, "recording") == 0) return HostBackend::Recording;
     }
+    if (const char* host = std::getenv("TOLVANE_HOST")) {
+        if (std::strcmp(host, "headless") == 0) return HostBackend::OpenGLHeadless;
+        if (std::strcmp(host, "sdl") == 0) return HostBackend::OpenGLWindow;
+    }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool display = (x11 && *x11) || (wayland && *wayland);

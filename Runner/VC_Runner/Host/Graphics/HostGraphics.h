@@ -172,7 +172,8 @@ struct HostInputElementDesc {
 };
 
 struct HostViewport { float x, y, width, height, minDepth, maxDepth; };
-struct HostRect { int32_t left, top, right, bottom; };
+// A rectangle by its edges (scissor rectangles, desktop and window rectangles).
+struct HostBounds { int32_t left, top, right, bottom; };
 struct HostBox { uint32_t left, top, front, right, bottom, back; };
 struct HostMapped { void* data; uint32_t rowPitch, depthPitch; };
 
@@ -208,7 +209,7 @@ struct HostAdapterDesc {
 };
 struct HostOutputDesc {
     char deviceName[32];
-    HostRect desktop;
+    HostBounds desktop;
     bool attachedToDesktop;
 };
 
@@ -296,7 +297,7 @@ struct IHostContext : HostObject {
     virtual void RSSetState(HostRasterizerState* state) = 0;
     virtual void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) = 0;
     virtual void RSSetViewports(uint32_t count, const HostViewport* viewports) = 0;
-    virtual void RSSetScissorRects(uint32_t count, const HostRect* rects) = 0;
+    virtual void RSSetScissorRects(uint32_t count, const HostBounds* rects) = 0;
     virtual void ClearRenderTargetView(HostRenderTargetView* view, const float colour[4]) = 0;
     virtual void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t startVertex) = 0;
@@ -309,8 +310,8 @@ enum class HostBackend : uint32_t { Auto, OpenGLHeadless, OpenGLWindow, Recordin
 constexpr uint32_t HOST_CREATE_DEVICE_BGRA_SUPPORT = 0x20;
 
 // Which back end Auto picks: the TOLVANE_GRAPHICS environment variable ("headless", "window",
-// "recording") when set, else the window when a display exists (DISPLAY or WAYLAND_DISPLAY),
-// else headless OpenGL.
+// "recording") when set; else the host choice TOLVANE_HOST ("headless", "sdl") when set; else
+// the window when a display exists (DISPLAY or WAYLAND_DISPLAY), else headless OpenGL.
 HostBackend HostGraphics_ResolveBackend(HostBackend requested);
 
 // Creates the device and its immediate context. `window` is used by the windowed back end (the

@@ -18,11 +18,11 @@ public:
         return metric == HOST_SM_CXSCREEN ? kWidth : metric == HOST_SM_CYSCREEN ? kHeight : 0;
     }
     uint32_t EnumDisplayFrequency(const char*) override { return 60; }
-    bool GetWindowRect(HostWindowHandle, HostRect* rect) override {
+    bool GetWindowRect(HostWindowHandle, HostBounds* rect) override {
         *rect = window_;
         return true;
     }
-    bool AdjustWindowRect(HostRect*, uint32_t) override { return true; }  // no frame without a desktop
+    bool AdjustWindowRect(HostBounds*, uint32_t) override { return true; }  // no frame without a desktop
     bool SetWindowPos(HostWindowHandle, int x, int y, int width, int height) override {
         window_ = {x, y, x + width, y + height};
         return true;
@@ -47,7 +47,7 @@ public:
 
 private:
     static constexpr int kWidth = 1920, kHeight = 1080;
-    HostRect window_{0, 0, 640, 480};
+    HostBounds window_{0, 0, 640, 480};
     int cursorX_ = 0, cursorY_ = 0;
 };
 
@@ -80,7 +80,7 @@ public:
         SDL_DisplayMode mode;
         return SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? static_cast<uint32_t>(mode.refresh_rate) : 0;
     }
-    bool GetWindowRect(HostWindowHandle window, HostRect* rect) override {
+    bool GetWindowRect(HostWindowHandle window, HostBounds* rect) override {
         if (!window) return false;
         int x, y, w, h, top = 0, left = 0, bottom = 0, right = 0;
         SDL_GetWindowPosition(SdlWindow(window), &x, &y);
@@ -89,7 +89,7 @@ public:
         *rect = {x - left, y - top, x + w + right, y + h + bottom};
         return true;
     }
-    bool AdjustWindowRect(HostRect* rect, uint32_t style) override {
+    bool AdjustWindowRect(HostBounds* rect, uint32_t style) override {
         if (!(style & HOST_STYLE_CAPTION)) return true;
         // Frame sizes are known only for an existing window; a caption adds a typical title bar.
         rect->top -= kCaptionHeight;

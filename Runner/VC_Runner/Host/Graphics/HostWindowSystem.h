@@ -12,8 +12,8 @@ using HostMonitor = int32_t;  // -1: none
 constexpr HostMonitor kNoMonitor = -1;
 
 struct HostMonitorInfo {
-    HostRect monitor;  // desktop rectangle of the monitor
-    HostRect work;
+    HostBounds monitor;  // desktop rectangle of the monitor
+    HostBounds work;
     char deviceName[32];
 };
 
@@ -35,9 +35,9 @@ public:
     virtual uint32_t EnumDisplayFrequency(const char* deviceName) = 0;
 
     // Window placement; rectangles are the outer window in desktop coordinates.
-    virtual bool GetWindowRect(HostWindowHandle window, HostRect* rect) = 0;
+    virtual bool GetWindowRect(HostWindowHandle window, HostBounds* rect) = 0;
     // Grows a client rectangle to the window rectangle of that style.
-    virtual bool AdjustWindowRect(HostRect* rect, uint32_t style) = 0;
+    virtual bool AdjustWindowRect(HostBounds* rect, uint32_t style) = 0;
     virtual bool SetWindowPos(HostWindowHandle window, int x, int y, int width, int height) = 0;
     virtual void SetWindowStyle(HostWindowHandle window, uint32_t style) = 0;
     virtual void ShowWindow(HostWindowHandle window) = 0;

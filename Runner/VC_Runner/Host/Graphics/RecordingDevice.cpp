@@ -511,7 +511,7 @@ public:
         else
             Rec_Log(*log, "RSSetViewports(none)");
     }
-    void RSSetScissorRects(uint32_t count, const HostRect* r) override {
+    void RSSetScissorRects(uint32_t count, const HostBounds* r) override {
         if (count)
             Rec_Log(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
         else
