@@ -217,3 +217,37 @@ TEST(HostBackend, EnvironmentOverridesTheDisplayTest) {
 }
 
 }  // namespace
+
+#include "HostShaderCode.h"
+
+namespace {
+
+TEST(HostShaderCode, VertexInputsAreReadFromDeclarationsOnly) {
+    const struct { const char* source; bool ok; std::vector<std::string> names; } cases[] = {
+        {"in vec3 in_POSITION0; in vec4 in_COLOR0;", true, {"in_COLOR0", "in_POSITION0"}},
+        {"layout(location = 2) in vec2 in_TEXCOORD1;", true, {"in_TEXCOORD1"}},
+        {"// in vec3 in_NORMAL0;\n/* in vec3 in_TANGENT0; */ in vec3 in_POSITION0;", true, {"in_POSITION0"}},
+        {"out vec4 in_COLOR0; void main() { float in_FOG0 = 1.0; }", true, {}},
+        {"in vec3 in_POSITION;", false, {}},
+        {"in vec3 in_0;", false, {}},
+        {"in vec3 in_POSITION99999999999999999999;", false, {}},
+        {"in vec3 /* unterminated", true, {}},
+        {"in", true, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<HostVertexInput> inputs;
+        EXPECT_EQ(HostShader_VertexInputs(c.source, std::strlen(c.source), inputs), c.ok) << c.source;
+        std::vector<std::string> names;
+        for (const HostVertexInput& i : inputs) names.push_back(i.name);
+        if (c.ok) {
+            EXPECT_EQ(names, c.names) << c.source;
+        }
+    }
+    std::vector<HostVertexInput> inputs;
+    ASSERT_TRUE(HostShader_VertexInputs("in vec2 in_TEXCOORD12;", 22, inputs));
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].semantic, "TEXCOORD");
+    EXPECT_EQ(inputs[0].index, 12u);
+}
+
+}  // namespace
