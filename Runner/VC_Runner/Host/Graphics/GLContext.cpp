@@ -1,0 +1,103 @@
+#include "GLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+void* HostGL_EglLookup(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+void* HostGL_SdlLookup(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// Mesa reads this when its driver loads; an explicit setting in the environment wins.
+void HostGL_RequestSoftware(bool software) {
+    if (software) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
+class EglContext final : public HostGLContext {
+public:
+    ~EglContext() override {
+        if (display_ != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+            // The display is shared by every context of the process and stays initialised.
+        }
+    }
+
+    bool Create() {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) return false;
+        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display_ == EGL_NO_DISPLAY) return false;
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(display_, &major, &minor)) {
+            display_ = EGL_NO_DISPLAY;
+            return false;
+        }
+        if (!eglBindAPI(EGL_OPENGL_API)) return false;
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+        if (context_ == EGL_NO_CONTEXT || !MakeCurrent()) return false;
+        return gl.Load(HostGL_EglLookup);
+    }
+
+    bool MakeCurrent() override { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
+    void SwapBuffers(uint32_t) override {}
+    void DrawableSize(int* width, int* height) override { *width = *height = 0; }
+    HostWindowHandle Window() const override { return nullptr; }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+class SdlContext final : public HostGLContext {
+public:
+    explicit SdlContext(SDL_Window* window) : window_(window) {}
+    ~SdlContext() override {
+        if (context_) SDL_GL_DeleteContext(context_);
+    }
+
+    bool Create() {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_ || !MakeCurrent()) return false;
+        return gl.Load(HostGL_SdlLookup);
+    }
+
+    bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    void SwapBuffers(uint32_t syncInterval) override {
+        SDL_GL_SetSwapInterval(syncInterval > 0 ? 1 : 0);
+        SDL_GL_SwapWindow(window_);
+    }
+    void DrawableSize(int* width, int* height) override { SDL_GL_GetDrawableSize(window_, width, height); }
+    HostWindowHandle Window() const override { return window_; }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<HostGLContext> HostGL_CreateHeadless(bool software) {
+    HostGL_RequestSoftware(software);
+    auto context = std::make_unique<EglContext>();
+    if (!context->Create()) return nullptr;
+    return context;
+}
+
+std::unique_ptr<HostGLContext> HostGL_CreateForWindow(HostWindowHandle window, bool software) {
+    if (!window) return nullptr;
+    HostGL_RequestSoftware(software);
+    auto context = std::make_unique<SdlContext>(static_cast<SDL_Window*>(window));
+    if (!context->Create()) return nullptr;
+    return context;
+}

@@ -1,0 +1,1047 @@
+#include "GLDevice.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GLContext.h"
+#include "HostShaderCode.h"
+
+namespace {
+
+constexpr GLenum kCompressedDxt1 = 0x83F1, kCompressedDxt3 = 0x83F2, kCompressedDxt5 = 0x83F3;
+constexpr GLenum kMaxAnisotropy = 0x84FE;
+constexpr int kMaxAttributes = 16;
+constexpr int kMaxVertexSlots = 16;
+
+struct GLFormat {
+    GLenum internal, format, type;
+    bool integer;
+};
+
+GLFormat GL_FormatOf(HostFormat f) {
+    switch (f) {
+        case HostFormat::R8G8B8A8_UNorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false};
+        case HostFormat::R8G8B8A8_UInt: return {GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, true};
+        case HostFormat::B8G8R8A8_UNorm: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+        case HostFormat::B4G4R4A4_UNorm: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false};
+        case HostFormat::R8_UNorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false};
+        case HostFormat::R8G8_UNorm: return {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, false};
+        case HostFormat::R16_Float: return {GL_R16F, GL_RED, GL_HALF_FLOAT, false};
+        case HostFormat::R16G16B16A16_Float: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, false};
+        case HostFormat::R32_Float: return {GL_R32F, GL_RED, GL_FLOAT, false};
+        case HostFormat::R32G32_Float: return {GL_RG32F, GL_RG, GL_FLOAT, false};
+        case HostFormat::R32G32B32_Float: return {GL_RGB32F, GL_RGB, GL_FLOAT, false};
+        case HostFormat::R32G32B32A32_Float: return {GL_RGBA32F, GL_RGBA, GL_FLOAT, false};
+        case HostFormat::D24_UNorm_S8_UInt: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false};
+        case HostFormat::BC1_UNorm: return {kCompressedDxt1, 0, 0, false};
+        case HostFormat::BC2_UNorm: return {kCompressedDxt3, 0, 0, false};
+        case HostFormat::BC3_UNorm: return {kCompressedDxt5, 0, 0, false};
+        case HostFormat::Unknown: break;
+    }
+    return {0, 0, 0, false};
+}
+
+GLenum GL_Blend(HostBlend b) {
+    switch (b) {
+        case HostBlend::Zero: return GL_ZERO;
+        case HostBlend::One: return GL_ONE;
+        case HostBlend::SrcColor: return GL_SRC_COLOR;
+        case HostBlend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case HostBlend::SrcAlpha: return GL_SRC_ALPHA;
+        case HostBlend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case HostBlend::DestAlpha: return GL_DST_ALPHA;
+        case HostBlend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case HostBlend::DestColor: return GL_DST_COLOR;
+        case HostBlend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+        case HostBlend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+        case HostBlend::BlendFactor: return GL_CONSTANT_COLOR;
+        case HostBlend::InvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+    }
+    return GL_ZERO;
+}
+
+GLenum GL_BlendOp(HostBlendOp op) {
+    switch (op) {
+        case HostBlendOp::Subtract: return GL_FUNC_SUBTRACT;
+        case HostBlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+        case HostBlendOp::Min: return GL_MIN;
+        case HostBlendOp::Max: return GL_MAX;
+        default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum GL_Compare(HostCompare c) {
+    static constexpr GLenum map[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+                                     GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    const auto i = static_cast<uint32_t>(c);
+    return i < 9 ? map[i] : GL_ALWAYS;
+}
+
+GLenum GL_StencilOp(HostStencilOp op) {
+    static constexpr GLenum map[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                                     GL_DECR_WRAP};
+    const auto i = static_cast<uint32_t>(op);
+    return i < 9 ? map[i] : GL_KEEP;
+}
+
+GLenum GL_Address(HostAddress a) {
+    switch (a) {
+        case HostAddress::Wrap: return GL_REPEAT;
+        case HostAddress::Mirror: return GL_MIRRORED_REPEAT;
+        case HostAddress::Border: return GL_CLAMP_TO_BORDER;
+        default: return GL_CLAMP_TO_EDGE;
+    }
+}
+
+// ---- Shared device state ------------------------------------------------------------------
+
+struct GLDeviceState {
+    std::unique_ptr<HostGLContext> context;
+    HostGLFunctions* gl = nullptr;
+    std::string renderer;
+    HostFeatureLevel level = HostFeatureLevel::Level_11_0;
+    GLuint vao = 0, pipeline = 0, drawFbo = 0, clearFbo = 0, readFbo = 0;
+    // What the context calls need at draw and clear time.
+    struct VertexSlot { GLuint buffer; uint32_t stride, offset; } slots[kMaxVertexSlots] = {};
+    struct GLLayoutObj* layout = nullptr;
+    struct GLVertexShaderObj* vertexShader = nullptr;
+    GLenum topology = GL_POINTS;
+    bool scissorEnabled = false;
+    uint8_t writeMask[8] = {15, 15, 15, 15, 15, 15, 15, 15};
+    bool depthWrite = true;
+    uint8_t stencilWriteMask = 0xFF;
+    uint32_t enabledAttributes = 0;
+    GLint maxSamples = 1;
+
+    ~GLDeviceState() {
+        if (!gl) return;
+        context->MakeCurrent();
+        gl->glDeleteVertexArrays(1, &vao);
+        gl->glDeleteProgramPipelines(1, &pipeline);
+        const GLuint fbos[3] = {drawFbo, clearFbo, readFbo};
+        gl->glDeleteFramebuffers(3, fbos);
+    }
+};
+using StatePtr = std::shared_ptr<GLDeviceState>;
+
+template <class Base>
+struct GLObject : Base {
+    StatePtr state;
+    void Release() override { delete this; }
+};
+
+struct GLBufferObj : GLObject<HostBuffer> {
+    GLuint name = 0;
+    ~GLBufferObj() override { state->gl->glDeleteBuffers(1, &name); }
+};
+
+// A GL texture name shared by a texture and the aliases the swap chain hands out.
+struct GLTexName {
+    StatePtr state;
+    GLuint name = 0;
+    GLenum target = GL_TEXTURE_2D;
+    ~GLTexName() {
+        if (name) state->gl->glDeleteTextures(1, &name);
+    }
+};
+
+struct GLTextureObj : GLObject<HostTexture2D> {
+    std::shared_ptr<GLTexName> tex;                 // null for staging textures
+    std::vector<std::vector<uint8_t>> cpuLevels;    // staging textures only
+    uint32_t LevelWidth(uint32_t l) const { return std::max(1u, desc.width >> l); }
+    uint32_t LevelHeight(uint32_t l) const { return std::max(1u, desc.height >> l); }
+};
+
+struct GLViewObj : GLObject<HostShaderView> { std::shared_ptr<GLTexName> tex; };
+struct GLTargetObj : GLObject<HostRenderTargetView> {
+    std::shared_ptr<GLTexName> tex;
+    HostFormat format;
+};
+struct GLDepthObj : GLObject<HostDepthStencilView> { std::shared_ptr<GLTexName> tex; };
+struct GLBlendObj : GLObject<HostBlendState> { HostBlendDesc desc; };
+struct GLDepthStencilObj : GLObject<HostDepthStencilState> { HostDepthStencilDesc desc; };
+struct GLRasterizerObj : GLObject<HostRasterizerState> { HostRasterizerDesc desc; };
+struct GLSamplerObj : GLObject<HostSamplerState> {
+    GLuint name = 0;
+    ~GLSamplerObj() override { state->gl->glDeleteSamplers(1, &name); }
+};
+
+struct GLVertexShaderObj : GLObject<HostVertexShader> {
+    GLuint program = 0;
+    ~GLVertexShaderObj() override {
+        if (state->vertexShader == this) state->vertexShader = nullptr;
+        state->gl->glDeleteProgram(program);
+    }
+};
+struct PixelShaderObj : GLObject<HostPixelShader> {
+    GLuint program = 0;
+    ~PixelShaderObj() override { state->gl->glDeleteProgram(program); }
+};
+
+struct GLLayoutObj : GLObject<HostInputLayout> {
+    struct Attribute { GLuint location; HostInputElementDesc element; };
+    std::vector<Attribute> attributes;
+    ~GLLayoutObj() override {
+        if (state->layout == this) state->layout = nullptr;
+    }
+};
+
+// Compiles one stage into a separable program; vertex inputs get their locations first.
+GLuint GL_BuildProgram(GLDeviceState& s, GLenum stage, const void* code, size_t size,
+                       const std::vector<HostVertexInput>* inputs) {
+    const HostGLFunctions& gl = *s.gl;
+    GLuint shader = gl.glCreateShader(stage);
+    const GLchar* text = static_cast<const GLchar*>(code);
+    const GLint length = static_cast<GLint>(strnlen(text, size));
+    gl.glShaderSource(shader, 1, &text, &length);
+    gl.glCompileShader(shader);
+    GLint ok = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        gl.glDeleteShader(shader);
+        return 0;
+    }
+    GLuint program = gl.glCreateProgram();
+    gl.glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
+    gl.glAttachShader(program, shader);
+    if (inputs)
+        for (size_t i = 0; i < inputs->size(); ++i)
+            gl.glBindAttribLocation(program, static_cast<GLuint>(i), (*inputs)[i].name.c_str());
+    gl.glLinkProgram(program);
+    gl.glDetachShader(program, shader);
+    gl.glDeleteShader(shader);
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Clears ignore scissor and write masks on this interface; GL applies both, so they are lifted
+// around the clear and put back.
+struct GLClearScope {
+    GLDeviceState& s;
+    explicit GLClearScope(GLDeviceState& state) : s(state) {
+        if (s.scissorEnabled) s.gl->glDisable(GL_SCISSOR_TEST);
+    }
+    ~GLClearScope() {
+        if (s.scissorEnabled) s.gl->glEnable(GL_SCISSOR_TEST);
+    }
+};
+
+// Writes a region of one level; rowPitch 0 means tightly packed.
+void GL_Upload(GLDeviceState& state, GLTextureObj& t, uint32_t level, const HostBox& box, const void* data, uint32_t rowPitch) {
+    const HostGLFunctions& gl = *state.gl;
+    const GLFormat f = GL_FormatOf(t.desc.format);
+    const uint32_t size = HostFormat_Size(t.desc.format);
+    const GLsizei w = static_cast<GLsizei>(box.right - box.left), h = static_cast<GLsizei>(box.bottom - box.top);
+    if (HostFormat_IsCompressed(t.desc.format)) {
+        const uint32_t blockRows = (box.bottom - box.top + 3) / 4, pitch = rowPitch ? rowPitch : (w + 3) / 4 * size;
+        gl.glCompressedTextureSubImage2D(t.tex->name, static_cast<GLint>(level), static_cast<GLint>(box.left),
+                                         static_cast<GLint>(box.top), w, h, f.internal,
+                                         static_cast<GLsizei>(pitch * blockRows), data);
+        return;
+    }
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch ? static_cast<GLint>(rowPitch / size) : 0);
+    gl.glTextureSubImage2D(t.tex->name, static_cast<GLint>(level), static_cast<GLint>(box.left),
+                           static_cast<GLint>(box.top), w, h, f.format, f.type, data);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+class GLOutputObj final : public GLObject<IHostOutput> {
+public:
+    int display = -1;  // SDL display index, -1 headless
+    HRESULT GetDesc(HostOutputDesc* desc) override {
+        *desc = {};
+        desc->attachedToDesktop = true;
+        SDL_Rect bounds{0, 0, 1920, 1080};
+        if (display >= 0) SDL_GetDisplayBounds(display, &bounds);
+        std::snprintf(desc->deviceName, sizeof desc->deviceName, display >= 0 ? "DISPLAY%d" : "HEADLESS", display + 1);
+        desc->desktop = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        return S_OK;
+    }
+    // Sleeps to the next refresh boundary of the steady clock.
+    HRESULT WaitForVBlank() override {
+        int hz = 60;
+        SDL_DisplayMode mode;
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
+        const auto period = std::chrono::nanoseconds(1000000000 / hz);
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::this_thread::sleep_for(period - now % period);
+        return S_OK;
+    }
+};
+
+class GLSwapChainObj final : public GLObject<IHostSwapChain> {
+public:
+    HostSwapChainDesc desc{};
+    std::shared_ptr<GLTexName> backBuffer;
+
+    HRESULT MakeBackBuffer() {
+        const HostGLFunctions& gl = *state->gl;
+        auto tex = std::make_shared<GLTexName>();
+        tex->state = state;
+        gl.glCreateTextures(GL_TEXTURE_2D, 1, &tex->name);
+        gl.glTextureStorage2D(tex->name, 1, GL_RGBA8, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
+        if (gl.glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
+        backBuffer = std::move(tex);
+        return S_OK;
+    }
+    HRESULT ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, HostFormat format, uint32_t) override {
+        int w = 0, h = 0;
+        state->context->DrawableSize(&w, &h);
+        desc.bufferCount = count;
+        desc.width = width ? width : (w > 0 ? static_cast<uint32_t>(w) : desc.width);
+        desc.height = height ? height : (h > 0 ? static_cast<uint32_t>(h) : desc.height);
+        if (format != HostFormat::Unknown) desc.format = format;
+        return MakeBackBuffer();
+    }
+    HRESULT SetFullscreenState(bool fullscreen, IHostOutput*) override {
+        auto* window = static_cast<SDL_Window*>(state->context->Window());
+        if (!window) return S_OK;
+        return SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0
+                   ? S_OK
+                   : DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+    }
+    HRESULT GetBuffer(uint32_t, HostTexture2D** texture) override {
+        auto* alias = new GLTextureObj;
+        alias->state = state;
+        alias->tex = backBuffer;
+        alias->desc = {desc.width, desc.height, 1, 1, desc.format, 1, 0, HostUsage::Default,
+                       HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0};
+        *texture = alias;
+        return S_OK;
+    }
+    HRESULT Present(uint32_t syncInterval, uint32_t) override {
+        const HostGLFunctions& gl = *state->gl;
+        if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
+        auto* window = static_cast<SDL_Window*>(state->context->Window());
+        if (!window) {
+            gl.glFlush();
+            return S_OK;
+        }
+        if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return DXGI_STATUS_OCCLUDED;
+        int w = 0, h = 0;
+        state->context->DrawableSize(&w, &h);
+        gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
+        GLClearScope unscissored(*state);
+        // Rows are stored top first; the window's framebuffer has its first row at the bottom.
+        gl.glBlitNamedFramebuffer(state->readFbo, 0, 0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height),
+                                  0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        state->context->SwapBuffers(syncInterval);
+        return S_OK;
+    }
+    HRESULT GetContainingOutput(IHostOutput** output) override {
+        auto* out = new GLOutputObj;
+        out->state = state;
+        if (auto* window = static_cast<SDL_Window*>(state->context->Window())) out->display = SDL_GetWindowDisplayIndex(window);
+        *output = out;
+        return S_OK;
+    }
+};
+
+class GLAdapterObj final : public GLObject<IHostAdapter> {
+public:
+    HRESULT GetDesc(HostAdapterDesc* desc) override {
+        *desc = {};
+        std::snprintf(desc->description, sizeof desc->description, "%s", state->renderer.c_str());
+        return S_OK;
+    }
+    HRESULT EnumOutputs(uint32_t index, IHostOutput** output) override {
+        *output = nullptr;
+        const bool windowed = state->context->Window() != nullptr;
+        const int count = windowed ? SDL_GetNumVideoDisplays() : 1;
+        if (static_cast<int>(index) >= count) return DXGI_ERROR_NOT_FOUND;
+        auto* out = new GLOutputObj;
+        out->state = state;
+        out->display = windowed ? static_cast<int>(index) : -1;
+        *output = out;
+        return S_OK;
+    }
+    HRESULT CreateSwapChain(IHostDevice*, const HostSwapChainDesc& desc, IHostSwapChain** swapChain) override {
+        auto* chain = new GLSwapChainObj;
+        chain->state = state;
+        chain->desc = desc;
+        if (HRESULT hr = chain->MakeBackBuffer(); FAILED(hr)) {
+            chain->Release();
+            *swapChain = nullptr;
+            return hr;
+        }
+        *swapChain = chain;
+        if (!desc.windowed && FAILED(chain->SetFullscreenState(true, nullptr))) return DXGI_STATUS_OCCLUDED;
+        return S_OK;
+    }
+    HRESULT MakeWindowAssociation(HostWindowHandle, uint32_t) override { return S_OK; }
+};
+
+class GLDeviceObj final : public GLObject<IHostDevice> {
+public:
+    HRESULT CreateBuffer(const HostBufferDesc& desc, const void* initialData, HostBuffer** buffer) override {
+        *buffer = nullptr;
+        if (desc.byteWidth == 0) return E_INVALIDARG;
+        const HostGLFunctions& gl = *state->gl;
+        auto* b = new GLBufferObj;
+        b->state = state;
+        b->desc = desc;
+        gl.glCreateBuffers(1, &b->name);
+        GLbitfield flags = GL_DYNAMIC_STORAGE_BIT;
+        if (desc.cpuAccess & HOST_CPU_ACCESS_WRITE) flags |= GL_MAP_WRITE_BIT;
+        if (desc.cpuAccess & HOST_CPU_ACCESS_READ) flags |= GL_MAP_READ_BIT;
+        gl.glNamedBufferStorage(b->name, desc.byteWidth, initialData, flags);
+        if (gl.glGetError() != GL_NO_ERROR) {
+            b->Release();
+            return E_OUTOFMEMORY;
+        }
+        *buffer = b;
+        return S_OK;
+    }
+
+    HRESULT CreateTexture2D(const HostTexture2DDesc& desc, const void* initialData, uint32_t rowPitch,
+                            HostTexture2D** texture) override {
+        *texture = nullptr;
+        const GLFormat f = GL_FormatOf(desc.format);
+        if (desc.width == 0 || desc.height == 0 || desc.width > 16384 || desc.height > 16384 || f.internal == 0 ||
+            desc.sampleCount == 0 || static_cast<GLint>(desc.sampleCount) > state->maxSamples)
+            return E_INVALIDARG;
+        auto* t = new GLTextureObj;
+        t->state = state;
+        t->desc = desc;
+        uint32_t levels = desc.mipLevels;
+        if (levels == 0)
+            for (levels = 1; (desc.width | desc.height) >> levels; ++levels) {}
+        t->desc.mipLevels = levels;
+        const uint32_t size = HostFormat_Size(desc.format);
+        if (desc.usage == HostUsage::Staging) {
+            t->cpuLevels.resize(levels);
+            for (uint32_t l = 0; l < levels; ++l)
+                t->cpuLevels[l].assign(static_cast<size_t>(t->LevelWidth(l)) * t->LevelHeight(l) * size, 0);
+            if (initialData)
+                for (uint32_t y = 0; y < desc.height; ++y)
+                    std::memcpy(t->cpuLevels[0].data() + static_cast<size_t>(y) * desc.width * size,
+                                static_cast<const uint8_t*>(initialData) + static_cast<size_t>(y) * rowPitch,
+                                desc.width * size);
+            *texture = t;
+            return S_OK;
+        }
+        const HostGLFunctions& gl = *state->gl;
+        t->tex = std::make_shared<GLTexName>();
+        t->tex->state = state;
+        const bool multisample = desc.sampleCount > 1;
+        t->tex->target = multisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        gl.glCreateTextures(t->tex->target, 1, &t->tex->name);
+        if (multisample)
+            gl.glTextureStorage2DMultisample(t->tex->name, static_cast<GLsizei>(desc.sampleCount), f.internal,
+                                             static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_TRUE);
+        else
+            gl.glTextureStorage2D(t->tex->name, static_cast<GLsizei>(levels), f.internal,
+                                  static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
+        if (gl.glGetError() != GL_NO_ERROR) {
+            t->Release();
+            return E_OUTOFMEMORY;
+        }
+        if (initialData && !multisample) {
+            HostBox box{0, 0, 0, desc.width, desc.height, 1};
+            GL_Upload(*state, *t, 0, box, initialData, rowPitch);
+        }
+        *texture = t;
+        return S_OK;
+    }
+
+    // A view of a texture created with the binding the view needs.
+    template <class View, class Out>
+    HRESULT GL_View(HostTexture2D* texture, uint32_t bind, Out** out) {
+        *out = nullptr;
+        auto* t = static_cast<GLTextureObj*>(texture);
+        if (!t || !t->tex || !(t->desc.bindFlags & bind)) return E_INVALIDARG;
+        auto* v = new View;
+        v->state = state;
+        v->tex = t->tex;
+        *out = v;
+        return S_OK;
+    }
+    HRESULT CreateShaderResourceView(HostTexture2D* texture, HostShaderView** view) override {
+        return GL_View<GLViewObj>(texture, HOST_BIND_SHADER_RESOURCE, view);
+    }
+    HRESULT CreateRenderTargetView(HostTexture2D* texture, HostFormat format, HostRenderTargetView** view) override {
+        const HRESULT hr = GL_View<GLTargetObj>(texture, HOST_BIND_RENDER_TARGET, view);
+        if (*view) static_cast<GLTargetObj*>(*view)->format = format == HostFormat::Unknown ? texture->desc.format : format;
+        return hr;
+    }
+    HRESULT CreateDepthStencilView(HostTexture2D* texture, HostDepthStencilView** view) override {
+        return GL_View<GLDepthObj>(texture, HOST_BIND_DEPTH_STENCIL, view);
+    }
+
+    template <class Obj, class Desc, class Out>
+    HRESULT GL_DescribedState(const Desc& desc, Out** out) {
+        auto* o = new Obj;
+        o->state = state;
+        o->desc = desc;
+        *out = o;
+        return S_OK;
+    }
+    HRESULT CreateBlendState(const HostBlendDesc& d, HostBlendState** s) override {
+        return GL_DescribedState<GLBlendObj>(d, s);
+    }
+    HRESULT CreateDepthStencilState(const HostDepthStencilDesc& d, HostDepthStencilState** s) override {
+        return GL_DescribedState<GLDepthStencilObj>(d, s);
+    }
+    HRESULT CreateRasterizerState(const HostRasterizerDesc& d, HostRasterizerState** s) override {
+        return GL_DescribedState<GLRasterizerObj>(d, s);
+    }
+
+    HRESULT CreateSamplerState(const HostSamplerDesc& d, HostSamplerState** out) override {
+        const HostGLFunctions& gl = *state->gl;
+        auto* s = new GLSamplerObj;
+        s->state = state;
+        gl.glCreateSamplers(1, &s->name);
+        const uint32_t bits = static_cast<uint32_t>(d.filter);
+        const bool aniso = d.filter == HostFilter::Anisotropic;
+        const bool minLinear = aniso || (bits & 0x10), magLinear = aniso || (bits & 0x04), mipLinear = aniso || (bits & 0x01);
+        const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                           : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        gl.glSamplerParameteri(s->name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+        gl.glSamplerParameteri(s->name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        gl.glSamplerParameteri(s->name, GL_TEXTURE_WRAP_S, static_cast<GLint>(GL_Address(d.addressU)));
+        gl.glSamplerParameteri(s->name, GL_TEXTURE_WRAP_T, static_cast<GLint>(GL_Address(d.addressV)));
+        gl.glSamplerParameteri(s->name, GL_TEXTURE_WRAP_R, static_cast<GLint>(GL_Address(d.addressW)));
+        gl.glSamplerParameterf(s->name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
+        gl.glSamplerParameterf(s->name, GL_TEXTURE_MIN_LOD, d.minLod);
+        gl.glSamplerParameterf(s->name, GL_TEXTURE_MAX_LOD, d.maxLod);
+        gl.glSamplerParameterfv(s->name, GL_TEXTURE_BORDER_COLOR, d.borderColour);
+        gl.glSamplerParameterf(s->name, kMaxAnisotropy, aniso ? static_cast<float>(std::clamp(d.maxAnisotropy, 1u, 16u)) : 1.0f);
+        gl.glGetError();  // anisotropy is optional on some drivers
+        *out = s;
+        return S_OK;
+    }
+
+    HRESULT CreateVertexShader(const void* code, size_t size, HostVertexShader** out) override {
+        *out = nullptr;
+        std::vector<HostVertexInput> inputs;
+        if (!code || size == 0 || !HostShader_VertexInputs(code, size, inputs) || inputs.size() > kMaxAttributes)
+            return E_INVALIDARG;
+        const GLuint program = GL_BuildProgram(*state, GL_VERTEX_SHADER, code, size, &inputs);
+        if (!program) return E_INVALIDARG;
+        auto* s = new GLVertexShaderObj;
+        s->state = state;
+        s->program = program;
+        *out = s;
+        return S_OK;
+    }
+    HRESULT CreatePixelShader(const void* code, size_t size, HostPixelShader** out) override {
+        *out = nullptr;
+        if (!code || size == 0) return E_INVALIDARG;
+        const GLuint program = GL_BuildProgram(*state, GL_FRAGMENT_SHADER, code, size, nullptr);
+        if (!program) return E_INVALIDARG;
+        auto* s = new PixelShaderObj;
+        s->state = state;
+        s->program = program;
+        *out = s;
+        return S_OK;
+    }
+
+    HRESULT CreateInputLayout(const HostInputElementDesc* elements, uint32_t count, const void* code, size_t size,
+                              HostInputLayout** out) override {
+        *out = nullptr;
+        std::vector<HostVertexInput> inputs;
+        std::vector<int> match;
+        if (!code || !HostShader_VertexInputs(code, size, inputs)) return E_INVALIDARG;
+        if (HRESULT hr = HostShader_MatchLayout(inputs, elements, count, match); FAILED(hr)) return hr;
+        auto* l = new GLLayoutObj;
+        l->state = state;
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            GLLayoutObj::Attribute a{static_cast<GLuint>(i), elements[match[i]]};
+            a.element.semanticName = nullptr;  // the caller's text need not outlive the call
+            l->attributes.push_back(a);
+        }
+        *out = l;
+        return S_OK;
+    }
+
+    HRESULT CheckMultisampleQualityLevels(HostFormat format, uint32_t samples, uint32_t* levels) override {
+        *levels = GL_FormatOf(format).internal != 0 && samples >= 1 && static_cast<GLint>(samples) <= state->maxSamples &&
+                          !HostFormat_IsCompressed(format)
+                      ? 1
+                      : 0;
+        return S_OK;
+    }
+    HRESULT CheckFormatSupport(HostFormat format, uint32_t* support) override {
+        *support = 0;
+        if (GL_FormatOf(format).internal == 0) return E_FAIL;
+        if (format == HostFormat::D24_UNorm_S8_UInt)
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_DEPTH_STENCIL;
+        else if (HostFormat_IsCompressed(format))
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_SHADER_SAMPLE;
+        else if (GL_FormatOf(format).integer)
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_RENDER_TARGET;
+        else
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_SHADER_SAMPLE | HOST_SUPPORT_RENDER_TARGET |
+                       HOST_SUPPORT_BLENDABLE;
+        return S_OK;
+    }
+    HRESULT GetDeviceRemovedReason() override {
+        return state->gl->glGetGraphicsResetStatus() == GL_NO_ERROR ? S_OK : DXGI_ERROR_DEVICE_RESET;
+    }
+    HostFeatureLevel GetFeatureLevel() override { return state->level; }
+    HRESULT GetAdapter(IHostAdapter** adapter) override {
+        auto* a = new GLAdapterObj;
+        a->state = state;
+        *adapter = a;
+        return S_OK;
+    }
+};
+
+class GLContextObj final : public GLObject<IHostContext> {
+public:
+    HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t, HostMapped* mapped) override {
+        *mapped = {};
+        if (auto* t = dynamic_cast<GLTextureObj*>(resource)) {
+            if (t->desc.usage != HostUsage::Staging || subresource >= t->cpuLevels.size()) return E_INVALIDARG;
+            mapped->data = t->cpuLevels[subresource].data();
+            mapped->rowPitch = t->LevelWidth(subresource) * HostFormat_Size(t->desc.format);
+            mapped->depthPitch = static_cast<uint32_t>(t->cpuLevels[subresource].size());
+            return S_OK;
+        }
+        auto* b = dynamic_cast<GLBufferObj*>(resource);
+        if (!b || subresource != 0) return E_INVALIDARG;
+        GLbitfield access = 0;
+        switch (mode) {
+            case HostMap::WriteDiscard: access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT; break;
+            case HostMap::WriteNoOverwrite: access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT; break;
+            case HostMap::Write: access = GL_MAP_WRITE_BIT; break;
+            case HostMap::Read: access = GL_MAP_READ_BIT; break;
+            case HostMap::ReadWrite: access = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT; break;
+        }
+        const bool canWrite = b->desc.cpuAccess & HOST_CPU_ACCESS_WRITE, canRead = b->desc.cpuAccess & HOST_CPU_ACCESS_READ;
+        if (((access & GL_MAP_WRITE_BIT) && !canWrite) || ((access & GL_MAP_READ_BIT) && !canRead)) return E_INVALIDARG;
+        void* data = state->gl->glMapNamedBufferRange(b->name, 0, b->desc.byteWidth, access);
+        if (!data) return E_OUTOFMEMORY;
+        mapped->data = data;
+        mapped->rowPitch = mapped->depthPitch = b->desc.byteWidth;
+        return S_OK;
+    }
+    void Unmap(HostResource* resource, uint32_t) override {
+        if (auto* b = dynamic_cast<GLBufferObj*>(resource)) state->gl->glUnmapNamedBuffer(b->name);
+    }
+
+    void UpdateSubresource(HostResource* resource, uint32_t subresource, const HostBox* box, const void* data,
+                           uint32_t rowPitch, uint32_t) override {
+        if (!data) return;
+        if (auto* b = dynamic_cast<GLBufferObj*>(resource)) {
+            const uint32_t left = box ? box->left : 0, right = box ? box->right : b->desc.byteWidth;
+            if (left < right && right <= b->desc.byteWidth)
+                state->gl->glNamedBufferSubData(b->name, left, right - left, data);
+            return;
+        }
+        auto* t = dynamic_cast<GLTextureObj*>(resource);
+        if (!t || subresource >= t->desc.mipLevels) return;
+        const uint32_t w = t->LevelWidth(subresource), h = t->LevelHeight(subresource);
+        const HostBox b = box ? *box : HostBox{0, 0, 0, w, h, 1};
+        if (b.left >= b.right || b.top >= b.bottom || b.right > w || b.bottom > h) return;
+        if (t->tex) {
+            GL_Upload(*state, *t, subresource, b, data, rowPitch);
+            return;
+        }
+        const uint32_t size = HostFormat_Size(t->desc.format);
+        const uint32_t pitch = rowPitch ? rowPitch : (b.right - b.left) * size;
+        for (uint32_t y = b.top; y < b.bottom; ++y)
+            std::memcpy(t->cpuLevels[subresource].data() + (static_cast<size_t>(y) * w + b.left) * size,
+                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * pitch,
+                        (b.right - b.left) * size);
+    }
+
+    void CopySubresourceRegion(HostResource* dest, uint32_t destSub, uint32_t x, uint32_t y, uint32_t,
+                               HostResource* source, uint32_t sourceSub, const HostBox* box) override {
+        auto* d = dynamic_cast<GLTextureObj*>(dest);
+        auto* s = dynamic_cast<GLTextureObj*>(source);
+        if (!d || !s || destSub >= d->desc.mipLevels || sourceSub >= s->desc.mipLevels) return;
+        const uint32_t sw = s->LevelWidth(sourceSub), sh = s->LevelHeight(sourceSub);
+        const HostBox b = box ? *box : HostBox{0, 0, 0, sw, sh, 1};
+        const uint32_t w = b.right - b.left, h = b.bottom - b.top;
+        if (b.left >= b.right || b.top >= b.bottom || b.right > sw || b.bottom > sh || x + w > d->LevelWidth(destSub) ||
+            y + h > d->LevelHeight(destSub) || HostFormat_Size(d->desc.format) != HostFormat_Size(s->desc.format))
+            return;
+        const HostGLFunctions& gl = *state->gl;
+        const uint32_t size = HostFormat_Size(s->desc.format);
+        if (s->tex && d->tex) {
+            gl.glCopyImageSubData(s->tex->name, s->tex->target, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
+                                  static_cast<GLint>(b.top), 0, d->tex->name, d->tex->target, static_cast<GLint>(destSub),
+                                  static_cast<GLint>(x), static_cast<GLint>(y), 0, static_cast<GLsizei>(w),
+                                  static_cast<GLsizei>(h), 1);
+        } else if (s->tex) {
+            const GLFormat f = GL_FormatOf(s->desc.format);
+            const uint32_t dw = d->LevelWidth(destSub);
+            std::vector<uint8_t>& bytes = d->cpuLevels[destSub];
+            const size_t start = (static_cast<size_t>(y) * dw + x) * size;
+            gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            gl.glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(dw));
+            gl.glGetTextureSubImage(s->tex->name, static_cast<GLint>(sourceSub), static_cast<GLint>(b.left),
+                                    static_cast<GLint>(b.top), 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 1,
+                                    f.format, f.type, static_cast<GLsizei>(bytes.size() - start), bytes.data() + start);
+            gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        } else if (d->tex) {
+            const HostBox to{x, y, 0, x + w, y + h, 1};
+            const uint32_t pitch = sw * size;
+            GL_Upload(*state, *d, destSub, to,
+                           s->cpuLevels[sourceSub].data() + (static_cast<size_t>(b.top) * sw + b.left) * size, pitch);
+        } else {
+            for (uint32_t row = 0; row < h; ++row)
+                std::memcpy(d->cpuLevels[destSub].data() + ((static_cast<size_t>(y) + row) * d->LevelWidth(destSub) + x) * size,
+                            s->cpuLevels[sourceSub].data() + ((static_cast<size_t>(b.top) + row) * sw + b.left) * size,
+                            w * size);
+        }
+    }
+
+    void ResolveSubresource(HostResource* dest, uint32_t, HostResource* source, uint32_t, HostFormat) override {
+        auto* d = dynamic_cast<GLTextureObj*>(dest);
+        auto* s = dynamic_cast<GLTextureObj*>(source);
+        if (!d || !s || !d->tex || !s->tex) return;
+        const HostGLFunctions& gl = *state->gl;
+        gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, s->tex->name, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, d->tex->name, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        const GLenum buffer = GL_COLOR_ATTACHMENT0;
+        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &buffer);
+        GLClearScope unscissored(*state);
+        const GLint w = static_cast<GLint>(d->desc.width), h = static_cast<GLint>(d->desc.height);
+        gl.glBlitNamedFramebuffer(state->readFbo, state->clearFbo, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    void IASetVertexBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers, const uint32_t* strides,
+                            const uint32_t* offsets) override {
+        for (uint32_t i = 0; i < count && slot + i < kMaxVertexSlots; ++i) {
+            auto* b = static_cast<GLBufferObj*>(buffers[i]);
+            state->slots[slot + i] = {b ? b->name : 0, strides[i], offsets[i]};
+        }
+    }
+    void IASetPrimitiveTopology(HostTopology t) override {
+        switch (t) {
+            case HostTopology::LineList: state->topology = GL_LINES; break;
+            case HostTopology::LineStrip: state->topology = GL_LINE_STRIP; break;
+            case HostTopology::TriangleList: state->topology = GL_TRIANGLES; break;
+            case HostTopology::TriangleStrip: state->topology = GL_TRIANGLE_STRIP; break;
+            default: state->topology = GL_POINTS; break;
+        }
+    }
+    void IASetInputLayout(HostInputLayout* layout) override { state->layout = static_cast<GLLayoutObj*>(layout); }
+    void VSSetShader(HostVertexShader* shader) override {
+        auto* s = static_cast<GLVertexShaderObj*>(shader);
+        state->vertexShader = s;
+        state->gl->glUseProgramStages(state->pipeline, GL_VERTEX_SHADER_BIT, s ? s->program : 0);
+    }
+    void PSSetShader(HostPixelShader* shader) override {
+        auto* s = static_cast<PixelShaderObj*>(shader);
+        state->gl->glUseProgramStages(state->pipeline, GL_FRAGMENT_SHADER_BIT, s ? s->program : 0);
+    }
+    void BindUniforms(uint32_t base, uint32_t count, HostBuffer* const* buffers) {
+        for (uint32_t i = 0; i < count; ++i) {
+            auto* b = static_cast<GLBufferObj*>(buffers[i]);
+            state->gl->glBindBufferBase(GL_UNIFORM_BUFFER, base + i, b ? b->name : 0);
+        }
+    }
+    void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
+        BindUniforms(slot, count, buffers);
+    }
+    void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const* buffers) override {
+        BindUniforms(kGLPixelUniformBase + slot, count, buffers);
+    }
+    void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const* views) override {
+        for (uint32_t i = 0; i < count; ++i) {
+            auto* v = static_cast<GLViewObj*>(views[i]);
+            state->gl->glBindTextureUnit(slot + i, v ? v->tex->name : 0);
+        }
+    }
+    void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const* samplers) override {
+        for (uint32_t i = 0; i < count; ++i) {
+            auto* s = static_cast<GLSamplerObj*>(samplers[i]);
+            state->gl->glBindSampler(slot + i, s ? s->name : 0);
+        }
+    }
+
+    void OMSetBlendState(HostBlendState* blend, const float factor[4], uint32_t sampleMask) override {
+        const HostGLFunctions& gl = *state->gl;
+        static const HostBlendDesc kDefault = [] {
+            HostBlendDesc d{};
+            for (auto& t : d.target)
+                t = {false, HostBlend::One, HostBlend::Zero, HostBlendOp::Add, HostBlend::One, HostBlend::Zero,
+                     HostBlendOp::Add, 15};
+            return d;
+        }();
+        const HostBlendDesc& d = blend ? static_cast<GLBlendObj*>(blend)->desc : kDefault;
+        for (GLuint i = 0; i < 8; ++i) {
+            const HostRenderTargetBlend& t = d.independentBlend ? d.target[i] : d.target[0];
+            if (t.blendEnable)
+                gl.glEnablei(GL_BLEND, i);
+            else
+                gl.glDisablei(GL_BLEND, i);
+            gl.glBlendFuncSeparatei(i, GL_Blend(t.srcBlend), GL_Blend(t.destBlend), GL_Blend(t.srcBlendAlpha),
+                                    GL_Blend(t.destBlendAlpha));
+            gl.glBlendEquationSeparatei(i, GL_BlendOp(t.blendOp), GL_BlendOp(t.blendOpAlpha));
+            gl.glColorMaski(i, t.writeMask & 1, (t.writeMask >> 1) & 1, (t.writeMask >> 2) & 1, (t.writeMask >> 3) & 1);
+            state->writeMask[i] = t.writeMask;
+        }
+        const float zero[4] = {0, 0, 0, 0};
+        const float* f = factor ? factor : zero;
+        gl.glBlendColor(f[0], f[1], f[2], f[3]);
+        if (sampleMask == 0xFFFFFFFFu) {
+            gl.glDisable(GL_SAMPLE_MASK);
+        } else {
+            gl.glEnable(GL_SAMPLE_MASK);
+            gl.glSampleMaski(0, sampleMask);
+        }
+    }
+
+    void OMSetDepthStencilState(HostDepthStencilState* depthStencil, uint32_t ref) override {
+        const HostGLFunctions& gl = *state->gl;
+        const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
+        const HostDepthStencilDesc fallback{true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep};
+        const HostDepthStencilDesc& d = depthStencil ? static_cast<GLDepthStencilObj*>(depthStencil)->desc : fallback;
+        if (d.depthEnable)
+            gl.glEnable(GL_DEPTH_TEST);
+        else
+            gl.glDisable(GL_DEPTH_TEST);
+        gl.glDepthMask(d.depthWriteAll ? GL_TRUE : GL_FALSE);
+        state->depthWrite = d.depthWriteAll;
+        gl.glDepthFunc(GL_Compare(d.depthFunc));
+        if (d.stencilEnable)
+            gl.glEnable(GL_STENCIL_TEST);
+        else
+            gl.glDisable(GL_STENCIL_TEST);
+        const GLenum faces[2] = {GL_FRONT, GL_BACK};
+        const HostStencilFace* sides[2] = {&d.front, &d.back};
+        for (int i = 0; i < 2; ++i) {
+            gl.glStencilFuncSeparate(faces[i], GL_Compare(sides[i]->func), static_cast<GLint>(ref), d.stencilReadMask);
+            gl.glStencilOpSeparate(faces[i], GL_StencilOp(sides[i]->failOp), GL_StencilOp(sides[i]->depthFailOp),
+                                   GL_StencilOp(sides[i]->passOp));
+        }
+        gl.glStencilMask(d.stencilWriteMask);
+        state->stencilWriteMask = d.stencilWriteMask;
+    }
+
+    void RSSetState(HostRasterizerState* rasterizer) override {
+        const HostGLFunctions& gl = *state->gl;
+        const HostRasterizerDesc fallback{HostFill::Solid, HostCull::Back, false, 0, 0, 0, true, false, false, false};
+        const HostRasterizerDesc& d = rasterizer ? static_cast<GLRasterizerObj*>(rasterizer)->desc : fallback;
+        gl.glPolygonMode(GL_FRONT_AND_BACK, d.fill == HostFill::Wireframe ? GL_LINE : GL_FILL);
+        if (d.cull == HostCull::None) {
+            gl.glDisable(GL_CULL_FACE);
+        } else {
+            gl.glEnable(GL_CULL_FACE);
+            gl.glCullFace(d.cull == HostCull::Front ? GL_FRONT : GL_BACK);
+        }
+        gl.glFrontFace(d.frontCounterClockwise ? GL_CCW : GL_CW);
+        if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f) {
+            gl.glEnable(GL_POLYGON_OFFSET_FILL);
+            gl.glPolygonOffset(d.slopeScaledDepthBias, static_cast<float>(d.depthBias));
+        } else {
+            gl.glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        if (d.depthClip)
+            gl.glDisable(GL_DEPTH_CLAMP);
+        else
+            gl.glEnable(GL_DEPTH_CLAMP);
+        if (d.scissor)
+            gl.glEnable(GL_SCISSOR_TEST);
+        else
+            gl.glDisable(GL_SCISSOR_TEST);
+        state->scissorEnabled = d.scissor;
+        if (d.multisample)
+            gl.glEnable(GL_MULTISAMPLE);
+        else
+            gl.glDisable(GL_MULTISAMPLE);
+    }
+
+    void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const* views, HostDepthStencilView* depth) override {
+        const HostGLFunctions& gl = *state->gl;
+        GLenum buffers[8];
+        for (uint32_t i = 0; i < 8; ++i) {
+            auto* v = i < count ? static_cast<GLTargetObj*>(views[i]) : nullptr;
+            gl.glNamedFramebufferTexture(state->drawFbo, GL_COLOR_ATTACHMENT0 + i, v ? v->tex->name : 0, 0);
+            buffers[i] = v ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+        }
+        gl.glNamedFramebufferDrawBuffers(state->drawFbo, 8, buffers);
+        auto* d = static_cast<GLDepthObj*>(depth);
+        gl.glNamedFramebufferTexture(state->drawFbo, GL_DEPTH_STENCIL_ATTACHMENT, d ? d->tex->name : 0, 0);
+    }
+
+    void RSSetViewports(uint32_t count, const HostViewport* viewports) override {
+        if (count == 0) return;
+        const HostViewport& v = viewports[0];
+        state->gl->glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+                              static_cast<GLsizei>(v.height));
+        state->gl->glDepthRange(v.minDepth, v.maxDepth);
+    }
+    void RSSetScissorRects(uint32_t count, const HostBounds* rects) override {
+        if (count == 0) return;
+        const HostBounds& r = rects[0];
+        state->gl->glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    }
+
+    void ClearRenderTargetView(HostRenderTargetView* view, const float colour[4]) override {
+        auto* v = static_cast<GLTargetObj*>(view);
+        if (!v) return;
+        const HostGLFunctions& gl = *state->gl;
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, v->tex->name, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        const GLenum buffer = GL_COLOR_ATTACHMENT0;
+        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &buffer);
+        GLClearScope unscissored(*state);
+        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (GL_FormatOf(v->format).integer) {
+            const GLuint values[4] = {static_cast<GLuint>(colour[0]), static_cast<GLuint>(colour[1]),
+                                      static_cast<GLuint>(colour[2]), static_cast<GLuint>(colour[3])};
+            gl.glClearNamedFramebufferuiv(state->clearFbo, GL_COLOR, 0, values);
+        } else {
+            gl.glClearNamedFramebufferfv(state->clearFbo, GL_COLOR, 0, colour);
+        }
+        const uint8_t m = state->writeMask[0];
+        gl.glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+    }
+
+    void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
+        auto* v = static_cast<GLDepthObj*>(view);
+        if (!v) return;
+        const HostGLFunctions& gl = *state->gl;
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, v->tex->name, 0);
+        const GLenum none = GL_NONE;
+        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &none);
+        GLClearScope unscissored(*state);
+        gl.glDepthMask(GL_TRUE);
+        gl.glStencilMask(0xFF);
+        const GLint s = stencil;
+        if ((flags & HOST_CLEAR_DEPTH) && (flags & HOST_CLEAR_STENCIL))
+            gl.glClearNamedFramebufferfi(state->clearFbo, GL_DEPTH_STENCIL, 0, depth, s);
+        else if (flags & HOST_CLEAR_DEPTH)
+            gl.glClearNamedFramebufferfv(state->clearFbo, GL_DEPTH, 0, &depth);
+        else if (flags & HOST_CLEAR_STENCIL)
+            gl.glClearNamedFramebufferiv(state->clearFbo, GL_STENCIL, 0, &s);
+        gl.glDepthMask(state->depthWrite ? GL_TRUE : GL_FALSE);
+        gl.glStencilMask(state->stencilWriteMask);
+    }
+
+    // The input layout becomes vertex attribute formats and buffer bindings of the one array.
+    void ApplyVertexInput() {
+        const HostGLFunctions& gl = *state->gl;
+        uint32_t enabled = 0;
+        if (GLLayoutObj* layout = state->layout) {
+            for (const GLLayoutObj::Attribute& a : layout->attributes) {
+                const HostInputElementDesc& e = a.element;
+                GLint components = 4;
+                GLenum type = GL_FLOAT;
+                bool normalised = false, integer = false;
+                switch (e.format) {
+                    case HostFormat::R32_Float: components = 1; break;
+                    case HostFormat::R32G32_Float: components = 2; break;
+                    case HostFormat::R32G32B32_Float: components = 3; break;
+                    case HostFormat::R8G8B8A8_UNorm: type = GL_UNSIGNED_BYTE, normalised = true; break;
+                    case HostFormat::B8G8R8A8_UNorm: components = GL_BGRA, type = GL_UNSIGNED_BYTE, normalised = true; break;
+                    case HostFormat::R8G8B8A8_UInt: type = GL_UNSIGNED_BYTE, integer = true; break;
+                    default: break;
+                }
+                const GLuint slot = std::min<GLuint>(e.inputSlot, kMaxVertexSlots - 1);
+                gl.glEnableVertexArrayAttrib(state->vao, a.location);
+                if (integer)
+                    gl.glVertexArrayAttribIFormat(state->vao, a.location, components, type, e.alignedByteOffset);
+                else
+                    gl.glVertexArrayAttribFormat(state->vao, a.location, components, type, normalised ? GL_TRUE : GL_FALSE,
+                                                 e.alignedByteOffset);
+                gl.glVertexArrayAttribBinding(state->vao, a.location, slot);
+                gl.glVertexArrayBindingDivisor(state->vao, slot, e.perInstance ? std::max(1u, e.instanceStepRate) : 0);
+                enabled |= 1u << a.location;
+            }
+        }
+        for (uint32_t stale = state->enabledAttributes & ~enabled; stale; stale &= stale - 1)
+            gl.glDisableVertexArrayAttrib(state->vao, static_cast<GLuint>(__builtin_ctz(stale)));
+        state->enabledAttributes = enabled;
+        for (GLuint slot = 0; slot < kMaxVertexSlots; ++slot) {
+            const auto& s = state->slots[slot];
+            gl.glVertexArrayVertexBuffer(state->vao, slot, s.buffer, s.offset, static_cast<GLsizei>(s.stride));
+        }
+    }
+
+    void Draw(uint32_t vertexCount, uint32_t startVertex) override {
+        if (!state->vertexShader) return;
+        ApplyVertexInput();
+        state->gl->glDrawArrays(state->topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    }
+    void Flush() override { state->gl->glFlush(); }
+};
+
+bool GL_KnownLevel(HostFeatureLevel level) {
+    switch (level) {
+        case HostFeatureLevel::Level_9_1:
+        case HostFeatureLevel::Level_9_2:
+        case HostFeatureLevel::Level_9_3:
+        case HostFeatureLevel::Level_10_0:
+        case HostFeatureLevel::Level_10_1:
+        case HostFeatureLevel::Level_11_0:
+        case HostFeatureLevel::Level_11_1: return true;
+    }
+    return false;
+}
+
+bool GL_IsSoftwareRenderer(const std::string& renderer) {
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+           renderer.find("swrast") != std::string::npos;
+}
+
+}  // namespace
+
+HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureLevel* levels, uint32_t levelCount,
+                        HostWindowHandle window, IHostDevice** device, HostFeatureLevel* obtained,
+                        IHostContext** context) {
+    *device = nullptr;
+    *context = nullptr;
+    if (!levels || levelCount == 0) return E_INVALIDARG;
+    for (uint32_t i = 0; i < levelCount; ++i)
+        if (!GL_KnownLevel(levels[i])) return E_INVALIDARG;
+    if (driver == HostDriverType::Reference) return E_FAIL;
+    const bool software = driver == HostDriverType::Warp;
+    auto state = std::make_shared<GLDeviceState>();
+    state->context = windowed ? HostGL_CreateForWindow(window, software) : HostGL_CreateHeadless(software);
+    if (!state->context) return E_FAIL;
+    HostGLFunctions& gl = state->context->gl;
+    const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
+    state->renderer = renderer ? renderer : "";
+    if (driver == HostDriverType::Hardware && GL_IsSoftwareRenderer(state->renderer)) return E_FAIL;
+    state->gl = &gl;
+    state->level = levels[0];
+    gl.glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    gl.glCreateVertexArrays(1, &state->vao);
+    gl.glBindVertexArray(state->vao);
+    gl.glCreateProgramPipelines(1, &state->pipeline);
+    gl.glBindProgramPipeline(state->pipeline);
+    gl.glCreateFramebuffers(1, &state->drawFbo);
+    gl.glCreateFramebuffers(1, &state->clearFbo);
+    gl.glCreateFramebuffers(1, &state->readFbo);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, state->drawFbo);
+    gl.glGetIntegerv(GL_MAX_SAMPLES, &state->maxSamples);
+
+    auto* d = new GLDeviceObj;
+    d->state = state;
+    auto* c = new GLContextObj;
+    c->state = state;
+    // The device's defaults: no blending, depth test less with writes, back faces culled.
+    c->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    c->OMSetDepthStencilState(nullptr, 0);
+    c->RSSetState(nullptr);
+    *device = d;
+    *context = c;
+    if (obtained) *obtained = levels[0];
+    return S_OK;
+}
+
+const char* GLDevice_Renderer(IHostDevice* device) {
+    auto* d = dynamic_cast<GLDeviceObj*>(device);
+    return d ? d->state->renderer.c_str() : "";
+}

@@ -1,0 +1,23 @@
+// The OpenGL 4.5 core back end. Rendering follows the device conventions: the origin is the
+// upper left and depth runs 0 to 1 (glClipControl), texture rows are stored top first, and the
+// back buffer is a texture that Present copies, flipped, to the window.
+//
+// Binding points: constant buffer slot s of the vertex stage is uniform block binding s, of the
+// pixel stage binding kGLPixelUniformBase + s; shader resource and sampler slot s of the pixel
+// stage are texture and sampler unit s. Vertex input locations are the positions of the inputs
+// in the sorted list of HostShader_VertexInputs.
+#pragma once
+
+#include "HostGraphics.h"
+
+constexpr uint32_t kGLPixelUniformBase = 14;
+
+// `windowed`: a context on the SDL window `window`, else a headless EGL context. The hardware
+// driver type fails with E_FAIL when only Mesa's software rasteriser is there; the software
+// (Warp) type asks for it.
+HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureLevel* levels, uint32_t levelCount,
+                        HostWindowHandle window, IHostDevice** device, HostFeatureLevel* obtained,
+                        IHostContext** context);
+
+// The renderer string of a GL device ("llvmpipe (...)"), empty for other devices.
+const char* GLDevice_Renderer(IHostDevice* device);

@@ -1,0 +1,76 @@
+#include "HostShaderCode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+namespace {
+
+bool ShaderIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Identifiers and semicolons of the source, comments skipped.
+std::vector<std::string> ShaderTokens(const char* text, size_t size) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < size && text[i] != '\0') {
+        const char c = text[i];
+        if (c == '/' && i + 1 < size && text[i + 1] == '/') {
+            while (i < size && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < size && !(text[i] == '*' && text[i + 1] == '/')) ++i;
+            i += 2;
+        } else if (ShaderIdentChar(c)) {
+            const size_t start = i;
+            while (i < size && ShaderIdentChar(text[i])) ++i;
+            tokens.emplace_back(text + start, i - start);
+        } else {
+            if (c == ';' || c == '{' || c == '}') tokens.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+}  // namespace
+
+bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs) {
+    inputs.clear();
+    const std::vector<std::string> tokens = ShaderTokens(static_cast<const char*>(code), size);
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        if (tokens[t] != "in") continue;
+        // "in [qualifiers] type in_NAMEn ;": the first "in_" identifier before the semicolon.
+        for (size_t u = t + 1; u < tokens.size() && tokens[u] != ";" && tokens[u] != "{"; ++u) {
+            const std::string& name = tokens[u];
+            if (name.size() <= 3 || name.compare(0, 3, "in_") != 0) continue;
+            size_t digits = name.size();
+            while (digits > 3 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+            // No index, no semantic, or an index no layout could name.
+            if (digits == name.size() || digits == 3 || name.size() - digits > 3) return false;
+            HostVertexInput input{name, name.substr(3, digits - 3),
+                                  static_cast<uint32_t>(std::stoul(name.substr(digits)))};
+            if (std::none_of(inputs.begin(), inputs.end(), [&](const HostVertexInput& i) { return i.name == name; }))
+                inputs.push_back(std::move(input));
+            break;
+        }
+    }
+    std::sort(inputs.begin(), inputs.end(),
+              [](const HostVertexInput& a, const HostVertexInput& b) { return a.name < b.name; });
+    return true;
+}
+
+HRESULT HostShader_MatchLayout(const std::vector<HostVertexInput>& inputs, const HostInputElementDesc* elements,
+                               uint32_t count, std::vector<int>& elementOfInput) {
+    elementOfInput.assign(inputs.size(), -1);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        for (uint32_t e = 0; e < count; ++e) {
+            if (elements[e].semanticName && strcasecmp(elements[e].semanticName, inputs[i].semantic.c_str()) == 0 &&
+                elements[e].semanticIndex == inputs[i].index) {
+                elementOfInput[i] = static_cast<int>(e);
+                break;
+            }
+        }
+        if (elementOfInput[i] < 0) return E_INVALIDARG;
+    }
+    return S_OK;
+}

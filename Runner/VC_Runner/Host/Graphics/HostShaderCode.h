@@ -1,0 +1,24 @@
+// What the device back ends need to read from shader byte code (GLSL source): the vertex
+// inputs, named "in_" + semantic name + semantic index.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "HostGraphics.h"
+
+struct HostVertexInput {
+    std::string name;      // the GLSL name, "in_TEXCOORD1"
+    std::string semantic;  // "TEXCOORD"
+    uint32_t index;        // 1
+};
+
+// The vertex inputs the source declares, sorted by GLSL name; their position in this list is the
+// attribute location both back ends give them. False when a declared "in_" input has no
+// semantic index (a trailing number).
+bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs);
+
+// The layout element each input reads (-1 when none). E_INVALIDARG when an input is missing.
+HRESULT HostShader_MatchLayout(const std::vector<HostVertexInput>& inputs, const HostInputElementDesc* elements,
+                               uint32_t count, std::vector<int>& elementOfInput);

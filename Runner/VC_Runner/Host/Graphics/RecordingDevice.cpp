@@ -1,0 +1,598 @@
+#include "RecordingDevice.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "HostShaderCode.h"
+
+namespace {
+
+using LogPtr = std::shared_ptr<RecordingLog>;
+
+void Rec_Log(RecordingLog& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Rec_Log(RecordingLog& log, const char* format, ...) {
+    if (!log.enabled) return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log.calls.emplace_back(text);
+}
+
+// The injected failure for this call, if any: a one-shot named failure or a removed device.
+HRESULT Rec_Fault(RecordingLog& log, const char* call) {
+    if (!log.faults.failCall.empty() && log.faults.failCall == call) {
+        log.faults.failCall.clear();
+        return log.faults.failCode;
+    }
+    return log.faults.removedReason != S_OK ? DXGI_ERROR_DEVICE_REMOVED : S_OK;
+}
+
+template <class Base>
+struct RecObject : Base {
+    void Release() override { delete this; }
+};
+
+struct RecBuffer : RecObject<HostBuffer> {
+    std::vector<uint8_t> data;
+};
+
+struct RecTexture : RecObject<HostTexture2D> {
+    // One entry per mip level: rows top to bottom without gaps (compressed: rows of blocks).
+    std::shared_ptr<std::vector<std::vector<uint8_t>>> levels;
+    uint32_t LevelWidth(uint32_t level) const { return std::max(1u, desc.width >> level); }
+    uint32_t LevelHeight(uint32_t level) const { return std::max(1u, desc.height >> level); }
+    uint32_t RowPitch(uint32_t level) const {
+        const uint32_t w = LevelWidth(level);
+        return HostFormat_IsCompressed(desc.format) ? (w + 3) / 4 * HostFormat_Size(desc.format)
+                                                    : w * HostFormat_Size(desc.format);
+    }
+    uint32_t Rows(uint32_t level) const {
+        const uint32_t h = LevelHeight(level);
+        return HostFormat_IsCompressed(desc.format) ? (h + 3) / 4 : h;
+    }
+};
+
+uint32_t Rec_MipCount(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    while ((width | height) >> levels) ++levels;
+    return levels;
+}
+
+struct RecView : RecObject<HostShaderView> { RecTexture* texture; };
+struct RecTargetView : RecObject<HostRenderTargetView> { RecTexture* texture; HostFormat format; };
+struct RecDepthView : RecObject<HostDepthStencilView> { RecTexture* texture; };
+struct RecBlend : RecObject<HostBlendState> { HostBlendDesc desc; };
+struct RecDepthStencil : RecObject<HostDepthStencilState> { HostDepthStencilDesc desc; };
+struct RecRasterizer : RecObject<HostRasterizerState> { HostRasterizerDesc desc; };
+struct RecSampler : RecObject<HostSamplerState> { HostSamplerDesc desc; };
+struct RecVertexShader : RecObject<HostVertexShader> { std::string code; };
+struct RecPixelShader : RecObject<HostPixelShader> { std::string code; };
+struct RecLayout : RecObject<HostInputLayout> { std::vector<HostInputElementDesc> elements; };
+
+// Writes one clear colour in a texture's format; formats without a conversion here get zeros.
+void Rec_EncodeColour(HostFormat format, const float c[4], uint8_t* out) {
+    auto unorm = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    std::memset(out, 0, HostFormat_Size(format));
+    switch (format) {
+        case HostFormat::R8G8B8A8_UNorm:
+            for (int i = 0; i < 4; ++i) out[i] = unorm(c[i]);
+            break;
+        case HostFormat::B8G8R8A8_UNorm:
+            out[0] = unorm(c[2]), out[1] = unorm(c[1]), out[2] = unorm(c[0]), out[3] = unorm(c[3]);
+            break;
+        case HostFormat::R8_UNorm: out[0] = unorm(c[0]); break;
+        case HostFormat::R8G8_UNorm: out[0] = unorm(c[0]), out[1] = unorm(c[1]); break;
+        case HostFormat::R32_Float: std::memcpy(out, c, 4); break;
+        case HostFormat::R32G32_Float: std::memcpy(out, c, 8); break;
+        case HostFormat::R32G32B32_Float: std::memcpy(out, c, 12); break;
+        case HostFormat::R32G32B32A32_Float: std::memcpy(out, c, 16); break;
+        default: break;
+    }
+}
+
+
+struct RecOutput : RecObject<IHostOutput> {
+    LogPtr log;
+    HRESULT GetDesc(HostOutputDesc* desc) override {
+        Rec_Log(*log, "IDXGIOutput::GetDesc");
+        *desc = {};
+        std::snprintf(desc->deviceName, sizeof desc->deviceName, "RECORDING");
+        desc->desktop = {0, 0, 1920, 1080};
+        desc->attachedToDesktop = true;
+        return S_OK;
+    }
+    HRESULT WaitForVBlank() override {
+        Rec_Log(*log, "IDXGIOutput::WaitForVBlank");
+        return Rec_Fault(*log, "WaitForVBlank");
+    }
+};
+
+struct RecSwapChain : RecObject<IHostSwapChain> {
+    LogPtr log;
+    HostSwapChainDesc desc{};
+    RecTexture* backBuffer = nullptr;  // owned here; GetBuffer hands out views of its levels
+    bool fullscreen = false;
+
+    void MakeBackBuffer() {
+        if (backBuffer) backBuffer->Release();
+        backBuffer = new RecTexture;
+        backBuffer->desc = {desc.width, desc.height, 1, 1, desc.format, 1, 0, HostUsage::Default,
+                            HOST_BIND_RENDER_TARGET, 0, 0};
+        backBuffer->levels = std::make_shared<std::vector<std::vector<uint8_t>>>(1);
+        (*backBuffer->levels)[0].assign(static_cast<size_t>(backBuffer->RowPitch(0)) * desc.height, 0);
+    }
+    void Release() override {
+        if (backBuffer) backBuffer->Release();
+        delete this;
+    }
+    HRESULT ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, HostFormat format, uint32_t flags) override {
+        Rec_Log(*log, "IDXGISwapChain::ResizeBuffers(%u, %u, %u, %u, %u)", count, width, height,
+                static_cast<uint32_t>(format), flags);
+        if (HRESULT hr = Rec_Fault(*log, "ResizeBuffers"); FAILED(hr)) return hr;
+        desc.bufferCount = count;
+        if (width) desc.width = width;
+        if (height) desc.height = height;
+        if (format != HostFormat::Unknown) desc.format = format;
+        MakeBackBuffer();
+        return S_OK;
+    }
+    HRESULT SetFullscreenState(bool on, IHostOutput*) override {
+        Rec_Log(*log, "IDXGISwapChain::SetFullscreenState(%d)", on ? 1 : 0);
+        if (on && log->faults.occluded) return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+        if (HRESULT hr = Rec_Fault(*log, "SetFullscreenState"); FAILED(hr)) return hr;
+        fullscreen = on;
+        return S_OK;
+    }
+    HRESULT GetBuffer(uint32_t index, HostTexture2D** texture) override {
+        Rec_Log(*log, "IDXGISwapChain::GetBuffer(%u)", index);
+        *texture = nullptr;
+        if (HRESULT hr = Rec_Fault(*log, "GetBuffer"); FAILED(hr)) return hr;
+        auto* alias = new RecTexture;
+        alias->desc = backBuffer->desc;
+        alias->levels = backBuffer->levels;
+        *texture = alias;
+        return S_OK;
+    }
+    HRESULT Present(uint32_t syncInterval, uint32_t flags) override {
+        Rec_Log(*log, "IDXGISwapChain::Present(%u, %u)", syncInterval, flags);
+        if (log->faults.removedReason != S_OK) return DXGI_ERROR_DEVICE_REMOVED;
+        if (log->faults.deviceReset) return DXGI_ERROR_DEVICE_RESET;
+        if (log->faults.occluded) return DXGI_STATUS_OCCLUDED;
+        return Rec_Fault(*log, "Present");
+    }
+    HRESULT GetContainingOutput(IHostOutput** output) override {
+        Rec_Log(*log, "IDXGISwapChain::GetContainingOutput");
+        *output = nullptr;
+        if (log->faults.noOutput) return DXGI_ERROR_NOT_FOUND;
+        if (HRESULT hr = Rec_Fault(*log, "GetContainingOutput"); FAILED(hr)) return hr;
+        auto* out = new RecOutput;
+        out->log = log;
+        *output = out;
+        return S_OK;
+    }
+};
+
+struct RecAdapter : RecObject<IHostAdapter> {
+    LogPtr log;
+    HRESULT GetDesc(HostAdapterDesc* desc) override {
+        Rec_Log(*log, "IDXGIAdapter::GetDesc");
+        *desc = {};
+        std::snprintf(desc->description, sizeof desc->description, "Recording device");
+        return Rec_Fault(*log, "GetDesc");
+    }
+    HRESULT EnumOutputs(uint32_t index, IHostOutput** output) override {
+        Rec_Log(*log, "IDXGIAdapter::EnumOutputs(%u)", index);
+        *output = nullptr;
+        if (index > 0 || log->faults.noOutput) return DXGI_ERROR_NOT_FOUND;
+        auto* out = new RecOutput;
+        out->log = log;
+        *output = out;
+        return S_OK;
+    }
+    HRESULT CreateSwapChain(IHostDevice*, const HostSwapChainDesc& desc, IHostSwapChain** swapChain) override {
+        Rec_Log(*log, "IDXGIFactory::CreateSwapChain(%u, %u, %u, windowed %d)", desc.width, desc.height,
+                static_cast<uint32_t>(desc.format), desc.windowed ? 1 : 0);
+        *swapChain = nullptr;
+        if (HRESULT hr = Rec_Fault(*log, "CreateSwapChain"); FAILED(hr)) return hr;
+        auto* chain = new RecSwapChain;
+        chain->log = log;
+        chain->desc = desc;
+        chain->MakeBackBuffer();
+        *swapChain = chain;
+        // Full screen refused: the chain is made windowed and the status says why.
+        if (!desc.windowed && log->faults.occluded) return DXGI_STATUS_OCCLUDED;
+        chain->fullscreen = !desc.windowed;
+        return S_OK;
+    }
+    HRESULT MakeWindowAssociation(HostWindowHandle, uint32_t flags) override {
+        Rec_Log(*log, "IDXGIFactory::MakeWindowAssociation(%u)", flags);
+        return S_OK;
+    }
+};
+
+class RecDevice final : public IHostDevice {
+public:
+    LogPtr log;
+    HostFeatureLevel level = HostFeatureLevel::Level_11_0;
+
+    void Release() override { delete this; }
+
+    HRESULT CreateBuffer(const HostBufferDesc& desc, const void* initialData, HostBuffer** buffer) override {
+        Rec_Log(*log, "CreateBuffer(%u, usage %u, bind 0x%x, cpu 0x%x)", desc.byteWidth,
+                static_cast<uint32_t>(desc.usage), desc.bindFlags, desc.cpuAccess);
+        *buffer = nullptr;
+        if (desc.byteWidth == 0) return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, "CreateBuffer"); FAILED(hr)) return hr;
+        auto* b = new RecBuffer;
+        b->desc = desc;
+        b->data.assign(desc.byteWidth, 0);
+        if (initialData) std::memcpy(b->data.data(), initialData, desc.byteWidth);
+        *buffer = b;
+        return S_OK;
+    }
+
+    HRESULT CreateTexture2D(const HostTexture2DDesc& desc, const void* initialData, uint32_t rowPitch,
+                            HostTexture2D** texture) override {
+        Rec_Log(*log, "CreateTexture2D(%u, %u, mips %u, format %u, samples %u, usage %u, bind 0x%x)", desc.width,
+                desc.height, desc.mipLevels, static_cast<uint32_t>(desc.format), desc.sampleCount,
+                static_cast<uint32_t>(desc.usage), desc.bindFlags);
+        *texture = nullptr;
+        if (desc.width == 0 || desc.height == 0 || desc.width > 16384 || desc.height > 16384 ||
+            HostFormat_Size(desc.format) == 0 || desc.sampleCount == 0)
+            return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, "CreateTexture2D"); FAILED(hr)) return hr;
+        auto* t = new RecTexture;
+        t->desc = desc;
+        if (t->desc.mipLevels == 0) t->desc.mipLevels = Rec_MipCount(desc.width, desc.height);
+        t->levels = std::make_shared<std::vector<std::vector<uint8_t>>>(t->desc.mipLevels);
+        for (uint32_t l = 0; l < t->desc.mipLevels; ++l)
+            (*t->levels)[l].assign(static_cast<size_t>(t->RowPitch(l)) * t->Rows(l), 0);
+        if (initialData) {
+            const uint32_t pitch = rowPitch ? rowPitch : t->RowPitch(0);
+            for (uint32_t row = 0; row < t->Rows(0); ++row)
+                std::memcpy((*t->levels)[0].data() + static_cast<size_t>(row) * t->RowPitch(0),
+                            static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch, t->RowPitch(0));
+        }
+        *texture = t;
+        return S_OK;
+    }
+
+    // A view of a texture created with the binding the view needs.
+    template <class View, class Out>
+    HRESULT Rec_View(const char* call, HostTexture2D* texture, uint32_t bind, Out** out) {
+        Rec_Log(*log, "%s", call);
+        *out = nullptr;
+        if (!texture || !(texture->desc.bindFlags & bind)) return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
+        auto* v = new View;
+        v->texture = static_cast<RecTexture*>(texture);
+        *out = v;
+        return S_OK;
+    }
+    HRESULT CreateShaderResourceView(HostTexture2D* texture, HostShaderView** view) override {
+        return Rec_View<RecView>("CreateShaderResourceView", texture, HOST_BIND_SHADER_RESOURCE, view);
+    }
+    HRESULT CreateRenderTargetView(HostTexture2D* texture, HostFormat format, HostRenderTargetView** view) override {
+        const HRESULT hr = Rec_View<RecTargetView>("CreateRenderTargetView", texture, HOST_BIND_RENDER_TARGET, view);
+        if (*view) static_cast<RecTargetView*>(*view)->format = format == HostFormat::Unknown ? texture->desc.format : format;
+        return hr;
+    }
+    HRESULT CreateDepthStencilView(HostTexture2D* texture, HostDepthStencilView** view) override {
+        return Rec_View<RecDepthView>("CreateDepthStencilView", texture, HOST_BIND_DEPTH_STENCIL, view);
+    }
+
+    template <class Rec, class Desc, class Out>
+    HRESULT Rec_CreateState(const char* call, const Desc& desc, Out** out) {
+        Rec_Log(*log, "%s", call);
+        *out = nullptr;
+        if (HRESULT hr = Rec_Fault(*log, call); FAILED(hr)) return hr;
+        auto* s = new Rec;
+        s->desc = desc;
+        *out = s;
+        return S_OK;
+    }
+    HRESULT CreateBlendState(const HostBlendDesc& d, HostBlendState** s) override {
+        return Rec_CreateState<RecBlend>("CreateBlendState", d, s);
+    }
+    HRESULT CreateDepthStencilState(const HostDepthStencilDesc& d, HostDepthStencilState** s) override {
+        return Rec_CreateState<RecDepthStencil>("CreateDepthStencilState", d, s);
+    }
+    HRESULT CreateRasterizerState(const HostRasterizerDesc& d, HostRasterizerState** s) override {
+        return Rec_CreateState<RecRasterizer>("CreateRasterizerState", d, s);
+    }
+    HRESULT CreateSamplerState(const HostSamplerDesc& d, HostSamplerState** s) override {
+        return Rec_CreateState<RecSampler>("CreateSamplerState", d, s);
+    }
+
+    HRESULT CreateVertexShader(const void* code, size_t size, HostVertexShader** shader) override {
+        Rec_Log(*log, "CreateVertexShader(%zu bytes)", size);
+        *shader = nullptr;
+        std::vector<HostVertexInput> inputs;
+        if (!code || size == 0 || !HostShader_VertexInputs(code, size, inputs)) return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, "CreateVertexShader"); FAILED(hr)) return hr;
+        auto* s = new RecVertexShader;
+        s->code.assign(static_cast<const char*>(code), size);
+        *shader = s;
+        return S_OK;
+    }
+
+    HRESULT CreatePixelShader(const void* code, size_t size, HostPixelShader** shader) override {
+        Rec_Log(*log, "CreatePixelShader(%zu bytes)", size);
+        *shader = nullptr;
+        if (!code || size == 0) return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, "CreatePixelShader"); FAILED(hr)) return hr;
+        auto* s = new RecPixelShader;
+        s->code.assign(static_cast<const char*>(code), size);
+        *shader = s;
+        return S_OK;
+    }
+
+    HRESULT CreateInputLayout(const HostInputElementDesc* elements, uint32_t count, const void* code, size_t size,
+                              HostInputLayout** layout) override {
+        Rec_Log(*log, "CreateInputLayout(%u elements)", count);
+        *layout = nullptr;
+        std::vector<HostVertexInput> inputs;
+        std::vector<int> match;
+        if (!code || !HostShader_VertexInputs(code, size, inputs)) return E_INVALIDARG;
+        if (HRESULT hr = HostShader_MatchLayout(inputs, elements, count, match); FAILED(hr)) return hr;
+        if (HRESULT hr = Rec_Fault(*log, "CreateInputLayout"); FAILED(hr)) return hr;
+        auto* l = new RecLayout;
+        l->elements.assign(elements, elements + count);
+        *layout = l;
+        return S_OK;
+    }
+
+    HRESULT CheckMultisampleQualityLevels(HostFormat format, uint32_t samples, uint32_t* levels) override {
+        Rec_Log(*log, "CheckMultisampleQualityLevels(%u, %u)", static_cast<uint32_t>(format), samples);
+        *levels = samples == 1 || (samples < 32 && (log->faults.multisampleMask >> samples & 1)) ? 1 : 0;
+        return Rec_Fault(*log, "CheckMultisampleQualityLevels");
+    }
+
+    HRESULT CheckFormatSupport(HostFormat format, uint32_t* support) override {
+        Rec_Log(*log, "CheckFormatSupport(%u)", static_cast<uint32_t>(format));
+        *support = 0;
+        if (HostFormat_Size(format) == 0) return E_FAIL;
+        if (format == HostFormat::D24_UNorm_S8_UInt)
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_DEPTH_STENCIL;
+        else if (HostFormat_IsCompressed(format))
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_SHADER_SAMPLE;
+        else if (format == HostFormat::R8G8B8A8_UInt)
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_RENDER_TARGET;
+        else
+            *support = HOST_SUPPORT_TEXTURE2D | HOST_SUPPORT_SHADER_SAMPLE | HOST_SUPPORT_RENDER_TARGET |
+                       HOST_SUPPORT_BLENDABLE;
+        return S_OK;
+    }
+
+    HRESULT GetDeviceRemovedReason() override {
+        Rec_Log(*log, "GetDeviceRemovedReason");
+        return log->faults.removedReason;
+    }
+
+    HostFeatureLevel GetFeatureLevel() override { return level; }
+
+    HRESULT GetAdapter(IHostAdapter** adapter) override {
+        Rec_Log(*log, "QueryInterface(IDXGIDevice)->GetAdapter");
+        *adapter = nullptr;
+        if (HRESULT hr = Rec_Fault(*log, "GetAdapter"); FAILED(hr)) return hr;
+        auto* a = new RecAdapter;
+        a->log = log;
+        *adapter = a;
+        return S_OK;
+    }
+};
+
+class RecContext final : public IHostContext {
+public:
+    LogPtr log;
+
+    void Release() override { delete this; }
+
+    static std::vector<uint8_t>* Bytes(HostResource* resource, uint32_t subresource, uint32_t* rowPitch) {
+        if (auto* b = dynamic_cast<RecBuffer*>(resource)) {
+            *rowPitch = static_cast<uint32_t>(b->data.size());
+            return subresource == 0 ? &b->data : nullptr;
+        }
+        auto* t = dynamic_cast<RecTexture*>(resource);
+        if (!t || subresource >= t->levels->size()) return nullptr;
+        *rowPitch = t->RowPitch(subresource);
+        return &(*t->levels)[subresource];
+    }
+
+    HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t flags, HostMapped* mapped) override {
+        Rec_Log(*log, "Map(%u, mode %u, flags %u)", subresource, static_cast<uint32_t>(mode), flags);
+        *mapped = {};
+        uint32_t pitch = 0;
+        std::vector<uint8_t>* bytes = Bytes(resource, subresource, &pitch);
+        if (!bytes) return E_INVALIDARG;
+        if (HRESULT hr = Rec_Fault(*log, "Map"); FAILED(hr)) return hr;
+        mapped->data = bytes->data();
+        mapped->rowPitch = pitch;
+        mapped->depthPitch = static_cast<uint32_t>(bytes->size());
+        return S_OK;
+    }
+    void Unmap(HostResource*, uint32_t subresource) override { Rec_Log(*log, "Unmap(%u)", subresource); }
+
+    void UpdateSubresource(HostResource* resource, uint32_t subresource, const HostBox* box, const void* data,
+                           uint32_t rowPitch, uint32_t) override {
+        Rec_Log(*log, "UpdateSubresource(%u)", subresource);
+        uint32_t pitch = 0;
+        std::vector<uint8_t>* bytes = Bytes(resource, subresource, &pitch);
+        if (!bytes || !data) return;
+        if (auto* b = dynamic_cast<RecBuffer*>(resource)) {
+            const uint32_t left = box ? box->left : 0, right = box ? box->right : b->desc.byteWidth;
+            if (left < right && right <= bytes->size()) std::memcpy(bytes->data() + left, data, right - left);
+            return;
+        }
+        auto* t = static_cast<RecTexture*>(resource);
+        const uint32_t size = HostFormat_Size(t->desc.format);
+        const uint32_t w = t->LevelWidth(subresource), h = t->LevelHeight(subresource);
+        HostBox whole{0, 0, 0, w, h, 1};
+        const HostBox& b = box ? *box : whole;
+        if (HostFormat_IsCompressed(t->desc.format) || b.right > w || b.bottom > h || b.left >= b.right ||
+            b.top >= b.bottom)
+            return;
+        const uint32_t sourcePitch = rowPitch ? rowPitch : (b.right - b.left) * size;
+        for (uint32_t y = b.top; y < b.bottom; ++y)
+            std::memcpy(bytes->data() + static_cast<size_t>(y) * pitch + b.left * size,
+                        static_cast<const uint8_t*>(data) + static_cast<size_t>(y - b.top) * sourcePitch,
+                        (b.right - b.left) * size);
+    }
+
+    void CopySubresourceRegion(HostResource* dest, uint32_t destSub, uint32_t x, uint32_t y, uint32_t,
+                               HostResource* source, uint32_t sourceSub, const HostBox* box) override {
+        Rec_Log(*log, "CopySubresourceRegion(%u, %u, %u)", destSub, x, y);
+        auto* d = dynamic_cast<RecTexture*>(dest);
+        auto* s = dynamic_cast<RecTexture*>(source);
+        if (!d || !s || destSub >= d->levels->size() || sourceSub >= s->levels->size() ||
+            HostFormat_Size(d->desc.format) != HostFormat_Size(s->desc.format) || HostFormat_IsCompressed(s->desc.format))
+            return;
+        const uint32_t size = HostFormat_Size(s->desc.format);
+        HostBox whole{0, 0, 0, s->LevelWidth(sourceSub), s->LevelHeight(sourceSub), 1};
+        const HostBox& b = box ? *box : whole;
+        if (b.right > s->LevelWidth(sourceSub) || b.bottom > s->LevelHeight(sourceSub) || b.left >= b.right ||
+            b.top >= b.bottom || x + (b.right - b.left) > d->LevelWidth(destSub) ||
+            y + (b.bottom - b.top) > d->LevelHeight(destSub))
+            return;
+        for (uint32_t row = 0; row < b.bottom - b.top; ++row)
+            std::memcpy((*d->levels)[destSub].data() + static_cast<size_t>(y + row) * d->RowPitch(destSub) + x * size,
+                        (*s->levels)[sourceSub].data() + static_cast<size_t>(b.top + row) * s->RowPitch(sourceSub) +
+                            b.left * size,
+                        (b.right - b.left) * size);
+    }
+
+    void ResolveSubresource(HostResource* dest, uint32_t destSub, HostResource* source, uint32_t sourceSub,
+                            HostFormat format) override {
+        Rec_Log(*log, "ResolveSubresource(%u)", static_cast<uint32_t>(format));
+        CopySubresourceRegion(dest, destSub, 0, 0, 0, source, sourceSub, nullptr);
+    }
+
+    void IASetVertexBuffers(uint32_t slot, uint32_t count, HostBuffer* const*, const uint32_t* strides,
+                            const uint32_t* offsets) override {
+        Rec_Log(*log, "IASetVertexBuffers(%u, %u, stride %u, offset %u)", slot, count, count ? strides[0] : 0,
+                count ? offsets[0] : 0);
+    }
+    void IASetPrimitiveTopology(HostTopology t) override {
+        Rec_Log(*log, "IASetPrimitiveTopology(%u)", static_cast<uint32_t>(t));
+    }
+    void IASetInputLayout(HostInputLayout* l) override { Rec_Log(*log, "IASetInputLayout(%s)", l ? "layout" : "null"); }
+    void VSSetShader(HostVertexShader* s) override { Rec_Log(*log, "VSSetShader(%s)", s ? "shader" : "null"); }
+    void PSSetShader(HostPixelShader* s) override { Rec_Log(*log, "PSSetShader(%s)", s ? "shader" : "null"); }
+    void VSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const*) override {
+        Rec_Log(*log, "VSSetConstantBuffers(%u, %u)", slot, count);
+    }
+    void PSSetConstantBuffers(uint32_t slot, uint32_t count, HostBuffer* const*) override {
+        Rec_Log(*log, "PSSetConstantBuffers(%u, %u)", slot, count);
+    }
+    void PSSetShaderResources(uint32_t slot, uint32_t count, HostShaderView* const*) override {
+        Rec_Log(*log, "PSSetShaderResources(%u, %u)", slot, count);
+    }
+    void PSSetSamplers(uint32_t slot, uint32_t count, HostSamplerState* const*) override {
+        Rec_Log(*log, "PSSetSamplers(%u, %u)", slot, count);
+    }
+    void OMSetBlendState(HostBlendState*, const float*, uint32_t mask) override {
+        Rec_Log(*log, "OMSetBlendState(0x%x)", mask);
+    }
+    void OMSetDepthStencilState(HostDepthStencilState*, uint32_t ref) override {
+        Rec_Log(*log, "OMSetDepthStencilState(%u)", ref);
+    }
+    void RSSetState(HostRasterizerState*) override { Rec_Log(*log, "RSSetState"); }
+    void OMSetRenderTargets(uint32_t count, HostRenderTargetView* const*, HostDepthStencilView* depth) override {
+        Rec_Log(*log, "OMSetRenderTargets(%u, depth %d)", count, depth ? 1 : 0);
+    }
+    void RSSetViewports(uint32_t count, const HostViewport* v) override {
+        if (count)
+            Rec_Log(*log, "RSSetViewports(%g, %g, %g, %g)", v[0].x, v[0].y, v[0].width, v[0].height);
+        else
+            Rec_Log(*log, "RSSetViewports(none)");
+    }
+    void RSSetScissorRects(uint32_t count, const HostBounds* r) override {
+        if (count)
+            Rec_Log(*log, "RSSetScissorRects(%d, %d, %d, %d)", r[0].left, r[0].top, r[0].right, r[0].bottom);
+        else
+            Rec_Log(*log, "RSSetScissorRects(none)");
+    }
+    void ClearRenderTargetView(HostRenderTargetView* view, const float c[4]) override {
+        Rec_Log(*log, "ClearRenderTargetView(%g, %g, %g, %g)", c[0], c[1], c[2], c[3]);
+        auto* v = static_cast<RecTargetView*>(view);
+        if (!v) return;
+        uint8_t pixel[16];
+        Rec_EncodeColour(v->format, c, pixel);
+        const uint32_t size = HostFormat_Size(v->format);
+        std::vector<uint8_t>& bytes = (*v->texture->levels)[0];
+        for (size_t i = 0; i + size <= bytes.size(); i += size) std::memcpy(bytes.data() + i, pixel, size);
+    }
+    void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
+        Rec_Log(*log, "ClearDepthStencilView(%u, %g, %u)", flags, depth, stencil);
+        auto* v = static_cast<RecDepthView*>(view);
+        if (!v) return;
+        const uint32_t d = static_cast<uint32_t>(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f);
+        for (size_t i = 0; i + 4 <= (*v->texture->levels)[0].size(); i += 4) {
+            uint32_t word;
+            std::memcpy(&word, (*v->texture->levels)[0].data() + i, 4);
+            if (flags & HOST_CLEAR_DEPTH) word = (word & 0xFF000000u) | d;
+            if (flags & HOST_CLEAR_STENCIL) word = (word & 0x00FFFFFFu) | static_cast<uint32_t>(stencil) << 24;
+            std::memcpy((*v->texture->levels)[0].data() + i, &word, 4);
+        }
+    }
+    void Draw(uint32_t count, uint32_t start) override { Rec_Log(*log, "Draw(%u, %u)", count, start); }
+    void Flush() override { Rec_Log(*log, "Flush"); }
+};
+
+RecordingFaults s_nextFaults;
+
+const char* Rec_LevelName(HostFeatureLevel level) {
+    switch (level) {
+        case HostFeatureLevel::Level_11_1: return "11_1";
+        case HostFeatureLevel::Level_11_0: return "11_0";
+        case HostFeatureLevel::Level_10_1: return "10_1";
+        case HostFeatureLevel::Level_10_0: return "10_0";
+        case HostFeatureLevel::Level_9_3: return "9_3";
+        case HostFeatureLevel::Level_9_2: return "9_2";
+        case HostFeatureLevel::Level_9_1: return "9_1";
+    }
+    return "?";
+}
+
+}  // namespace
+
+RecordingFaults& RecordingDevice_NextFaults() { return s_nextFaults; }
+
+HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const HostFeatureLevel* levels,
+                               uint32_t levelCount, IHostDevice** device, HostFeatureLevel* obtained,
+                               IHostContext** context) {
+    auto log = std::make_shared<RecordingLog>();
+    log->faults = s_nextFaults;
+    if (levelCount == 0 || !levels) return E_INVALIDARG;
+    for (uint32_t i = 0; i < levelCount; ++i)
+        if (levels[i] == HostFeatureLevel::Level_11_1 && log->faults.rejectLevel11_1) return E_INVALIDARG;
+    if ((driver == HostDriverType::Hardware && log->faults.noHardware) ||
+        (driver == HostDriverType::Warp && log->faults.noWarp) || driver == HostDriverType::Reference)
+        return E_FAIL;
+    auto* d = new RecDevice;
+    d->log = log;
+    d->level = levels[0];
+    auto* c = new RecContext;
+    c->log = log;
+    Rec_Log(*log, "CreateDevice(driver %u, flags 0x%x, level %s)", static_cast<uint32_t>(driver), flags,
+            Rec_LevelName(levels[0]));
+    *device = d;
+    *context = c;
+    if (obtained) *obtained = levels[0];
+    return S_OK;
+}
+
+RecordingLog* RecordingDevice_Log(IHostDevice* device) {
+    auto* d = dynamic_cast<RecDevice*>(device);
+    return d ? d->log.get() : nullptr;
+}
+
+const std::vector<uint8_t>* RecordingDevice_TextureData(HostTexture2D* texture, uint32_t subresource) {
+    auto* t = dynamic_cast<RecTexture*>(texture);
+    return t && subresource < t->levels->size() ? &(*t->levels)[subresource] : nullptr;
+}

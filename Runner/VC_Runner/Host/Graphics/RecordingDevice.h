@@ -1,0 +1,43 @@
+// A device that draws nothing: it keeps CPU copies of buffers and textures (clears, copies,
+// updates and maps work on them), logs every call and fails on request. Used by tests of the
+// engine's call-level behaviour and by benchmarks of its CPU side.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "HostGraphics.h"
+
+// Failures the recording device produces on request.
+struct RecordingFaults {
+    bool rejectLevel11_1 = false;   // creation with 11_1 in the list fails with E_INVALIDARG
+    bool noHardware = false;        // the hardware driver type fails with E_FAIL
+    bool noWarp = false;            // the software driver type fails with E_FAIL
+    HRESULT removedReason = S_OK;   // non-zero: the device is removed; creates and Present fail
+    bool deviceReset = false;       // Present fails with DXGI_ERROR_DEVICE_RESET
+    bool occluded = false;          // Present reports DXGI_STATUS_OCCLUDED; full screen is refused
+    bool noOutput = false;          // EnumOutputs and GetContainingOutput find nothing
+    uint32_t multisampleMask = 0x1E;  // supported sample counts: bit n for n samples
+    // The next call of this name fails with failCode (once).
+    std::string failCall;
+    HRESULT failCode = E_FAIL;
+};
+
+// Shared by the device, its context, adapter, outputs and swap chain.
+struct RecordingLog {
+    std::vector<std::string> calls;
+    bool enabled = true;
+    RecordingFaults faults;
+};
+
+// Faults copied into every recording device created from now on.
+RecordingFaults& RecordingDevice_NextFaults();
+
+HRESULT RecordingDevice_Create(HostDriverType driver, uint32_t flags, const HostFeatureLevel* levels,
+                               uint32_t levelCount, IHostDevice** device, HostFeatureLevel* obtained,
+                               IHostContext** context);
+
+// The log and faults of a device the recording back end made (null for other devices).
+RecordingLog* RecordingDevice_Log(IHostDevice* device);
+// CPU contents of a recording texture's subresource (rows top to bottom, no gaps); null otherwise.
+const std::vector<uint8_t>* RecordingDevice_TextureData(HostTexture2D* texture, uint32_t subresource);

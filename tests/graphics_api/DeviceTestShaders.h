@@ -1,0 +1,26 @@
+// GLSL used by the device tests: a pass-through pair for position + colour vertices.
+#pragma once
+
+#include <cstdint>
+
+struct ColourVertex {
+    float x, y, z;
+    uint32_t colour;  // bytes R, G, B, A
+};
+
+inline constexpr char kColourVertexShader[] = R"(#version 450 core
+in vec3 in_POSITION0;
+in vec4 in_COLOR0;
+out gl_PerVertex { vec4 gl_Position; };
+layout(location = 0) out vec4 v_colour;
+void main() {
+    gl_Position = vec4(in_POSITION0, 1.0);
+    v_colour = in_COLOR0;
+}
+)";
+
+inline constexpr char kColourPixelShader[] = R"(#version 450 core
+layout(location = 0) in vec4 v_colour;
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";

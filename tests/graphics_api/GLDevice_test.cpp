@@ -1,0 +1,265 @@
+#include "GLDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DeviceTestShaders.h"
+#include "HostGraphics.h"
+
+namespace {
+
+constexpr HostFeatureLevel kLevels[] = {HostFeatureLevel::Level_11_0, HostFeatureLevel::Level_10_0};
+constexpr uint32_t kWidth = 16, kHeight = 8;
+
+// A headless GL device (Mesa's software rasteriser) with one render target and a staging copy.
+class GLDeviceTest : public ::testing::Test {
+protected:
+    IHostDevice* device = nullptr;
+    IHostContext* context = nullptr;
+    HostTexture2D* target = nullptr;
+    HostTexture2D* staging = nullptr;
+    HostRenderTargetView* view = nullptr;
+
+    void SetUp() override {
+        HostFeatureLevel obtained{};
+        const HRESULT hr = HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Warp, 0, kLevels, 2,
+                                                     nullptr, &device, &obtained, &context);
+        if (FAILED(hr)) GTEST_SKIP() << "no EGL device could be created";
+        ASSERT_EQ(obtained, HostFeatureLevel::Level_11_0);
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default,
+                                           HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE, 0, 0},
+                                          nullptr, 0, &target),
+                  S_OK);
+        ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Staging, 0,
+                                           HOST_CPU_ACCESS_READ, 0},
+                                          nullptr, 0, &staging),
+                  S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
+    }
+    void TearDown() override {
+        for (HostObject* o : std::initializer_list<HostObject*>{rasterizer, depthState, buffer, layout, ps, vs, view,
+                                                                 staging, target, context, device})
+            if (o) o->Release();
+    }
+
+    // Pass-through shaders and one triangle, clockwise as seen on screen (y down), covering the
+    // top rows at the left edge only; drawn into the target with depth always passing.
+    void BindTriangle() {
+        ASSERT_EQ(device->CreateVertexShader(kColourVertexShader, sizeof kColourVertexShader, &vs), S_OK);
+        ASSERT_EQ(device->CreatePixelShader(kColourPixelShader, sizeof kColourPixelShader, &ps), S_OK);
+        const HostInputElementDesc elements[] = {{"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+                                                 {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
+        ASSERT_EQ(device->CreateInputLayout(elements, 2, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
+        const ColourVertex vertices[] = {{-1, 1, 0.5f, kRed}, {3, 1, 0.5f, kRed}, {-1, 0, 0.5f, kRed}};
+        ASSERT_EQ(device->CreateBuffer({sizeof vertices, HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE},
+                                       nullptr, &buffer),
+                  S_OK);
+        HostMapped mapped{};
+        ASSERT_EQ(context->Map(buffer, 0, HostMap::WriteDiscard, 0, &mapped), S_OK);
+        std::memcpy(mapped.data, vertices, sizeof vertices);
+        context->Unmap(buffer, 0);
+        HostDepthStencilDesc always{};
+        always.depthFunc = HostCompare::Always;
+        ASSERT_EQ(device->CreateDepthStencilState(always, &depthState), S_OK);
+        context->OMSetDepthStencilState(depthState, 0);
+        const uint32_t stride = sizeof(ColourVertex), offset = 0;
+        context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        context->IASetInputLayout(layout);
+        context->IASetPrimitiveTopology(HostTopology::TriangleList);
+        context->VSSetShader(vs);
+        context->PSSetShader(ps);
+        context->OMSetRenderTargets(1, &view, nullptr);
+        const HostViewport viewport{0, 0, kWidth, kHeight, 0, 1};
+        context->RSSetViewports(1, &viewport);
+    }
+
+    void SetRasterizer(HostCull cull) {
+        if (rasterizer) rasterizer->Release();
+        rasterizer = nullptr;
+        ASSERT_EQ(device->CreateRasterizerState({HostFill::Solid, cull, false, 0, 0, 0, true, false, false, false}, &rasterizer),
+                  S_OK);
+        context->RSSetState(rasterizer);
+    }
+
+    static constexpr uint32_t kRed = 0xFF0000FF, kOpaqueBlack = 0xFF000000;
+    static constexpr float kBlack[4] = {0, 0, 0, 1};
+    HostVertexShader* vs = nullptr;
+    HostPixelShader* ps = nullptr;
+    HostInputLayout* layout = nullptr;
+    HostBuffer* buffer = nullptr;
+    HostDepthStencilState* depthState = nullptr;
+    HostRasterizerState* rasterizer = nullptr;
+
+    // The target's pixels, rows top first, as read back through the staging texture.
+    std::vector<uint32_t> ReadBack() {
+        context->CopySubresourceRegion(staging, 0, 0, 0, 0, target, 0, nullptr);
+        HostMapped mapped{};
+        EXPECT_EQ(context->Map(staging, 0, HostMap::Read, 0, &mapped), S_OK);
+        std::vector<uint32_t> pixels(kWidth * kHeight);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(mapped.data) + y * mapped.rowPitch, kWidth * 4);
+        context->Unmap(staging, 0);
+        return pixels;
+    }
+};
+
+TEST_F(GLDeviceTest, RunsOnMesaSoftwareRenderer) {
+    EXPECT_NE(std::string(GLDevice_Renderer(device)), "");
+    IHostAdapter* adapter = nullptr;
+    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
+    HostAdapterDesc desc{};
+    ASSERT_EQ(adapter->GetDesc(&desc), S_OK);
+    EXPECT_STREQ(desc.description, GLDevice_Renderer(device));
+    adapter->Release();
+}
+
+TEST_F(GLDeviceTest, ClearedTargetReadsBackEveryPixel) {
+    const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    // The scissor test and colour mask do not limit a clear.
+    HostRasterizerDesc rd{HostFill::Solid, HostCull::None, false, 0, 0, 0, true, true, false, false};
+    HostRasterizerState* rasterizer = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState(rd, &rasterizer), S_OK);
+    context->RSSetState(rasterizer);
+    const HostBounds scissor{0, 0, 1, 1};
+    context->RSSetScissorRects(1, &scissor);
+    HostBlendDesc bd{};
+    bd.target[0].writeMask = 0;
+    HostBlendState* blend = nullptr;
+    ASSERT_EQ(device->CreateBlendState(bd, &blend), S_OK);
+    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+
+    context->ClearRenderTargetView(view, colour);
+    const std::vector<uint32_t> pixels = ReadBack();
+    for (uint32_t p : pixels) {
+        EXPECT_EQ(p & 0xFF, 255u);
+        EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 128, 1);
+        EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 64, 1);
+        EXPECT_EQ(p >> 24, 255u);
+    }
+    blend->Release();
+    rasterizer->Release();
+}
+
+TEST_F(GLDeviceTest, ClockwiseTriangleOnScreenIsFrontFacingWithTheOriginUpperLeft) {
+    BindTriangle();
+    const struct { HostCull cull; bool drawn; } cases[] = {
+        {HostCull::None, true}, {HostCull::Back, true}, {HostCull::Front, false}};
+    for (const auto& c : cases) {
+        SetRasterizer(c.cull);
+        context->ClearRenderTargetView(view, kBlack);
+        context->Draw(3, 0);
+        const std::vector<uint32_t> pixels = ReadBack();
+        EXPECT_EQ(pixels[0], c.drawn ? kRed : kOpaqueBlack) << "top-left, cull " << static_cast<int>(c.cull);
+        EXPECT_EQ(pixels[(kHeight - 1) * kWidth], kOpaqueBlack) << "bottom-left";
+    }
+}
+
+TEST_F(GLDeviceTest, DepthClearAndTestDecideWhatIsDrawn) {
+    BindTriangle();
+    SetRasterizer(HostCull::None);
+    HostTexture2D* depthTexture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D({kWidth, kHeight, 1, 1, HostFormat::D24_UNorm_S8_UInt, 1, 0, HostUsage::Default,
+                                       HOST_BIND_DEPTH_STENCIL, 0, 0},
+                                      nullptr, 0, &depthTexture),
+              S_OK);
+    HostDepthStencilView* depthView = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilView(depthTexture, &depthView), S_OK);
+    const HostStencilFace keep{HostStencilOp::Keep, HostStencilOp::Keep, HostStencilOp::Keep, HostCompare::Always};
+    HostDepthStencilState* less = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilState({true, true, HostCompare::Less, false, 0xFF, 0xFF, keep, keep}, &less), S_OK);
+    context->OMSetDepthStencilState(less, 0);
+    context->OMSetRenderTargets(1, &view, depthView);
+    // z 0.5 is depth 0.5 with depth running 0 to 1 (it would be 0.75 with -1 to 1): behind a
+    // cleared 0.4, in front of a cleared 0.6.
+    const struct { float clearDepth; uint32_t expected; } cases[] = {{0.4f, kOpaqueBlack}, {0.6f, kRed}};
+    for (const auto& c : cases) {
+        context->ClearRenderTargetView(view, kBlack);
+        context->ClearDepthStencilView(depthView, HOST_CLEAR_DEPTH | HOST_CLEAR_STENCIL, c.clearDepth, 0);
+        context->Draw(3, 0);
+        EXPECT_EQ(ReadBack()[0], c.expected) << "depth cleared to " << c.clearDepth;
+    }
+    less->Release();
+    depthView->Release();
+    depthTexture->Release();
+}
+
+TEST_F(GLDeviceTest, HeadlessSwapChainPresentsItsBackBuffer) {
+    IHostAdapter* adapter = nullptr;
+    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
+    IHostSwapChain* chain = nullptr;
+    const HostSwapChainDesc desc{64, 32, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, true, true, true};
+    ASSERT_EQ(adapter->CreateSwapChain(device, desc, &chain), S_OK);
+    HostTexture2D* back = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
+    EXPECT_EQ(back->desc.width, 64u);
+    HostRenderTargetView* backView = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(back, HostFormat::Unknown, &backView), S_OK);
+    const float red[4] = {1, 0, 0, 1};
+    context->ClearRenderTargetView(backView, red);
+    EXPECT_EQ(chain->Present(1, 0), S_OK);
+    ASSERT_EQ(chain->ResizeBuffers(2, 128, 64, HostFormat::B8G8R8A8_UNorm, 0), S_OK);
+    IHostOutput* output = nullptr;
+    ASSERT_EQ(chain->GetContainingOutput(&output), S_OK);
+    HostOutputDesc od{};
+    ASSERT_EQ(output->GetDesc(&od), S_OK);
+    EXPECT_STREQ(od.deviceName, "HEADLESS");
+    output->Release();
+    backView->Release();
+    back->Release();
+    chain->Release();
+    adapter->Release();
+}
+
+TEST_F(GLDeviceTest, InvalidDescriptionsAreRefused) {
+    HostTexture2D* t = nullptr;
+    EXPECT_EQ(device->CreateTexture2D({0, 4, 1, 1, HostFormat::R8G8B8A8_UNorm, 1, 0, HostUsage::Default, 0, 0, 0},
+                                      nullptr, 0, &t),
+              E_INVALIDARG);
+    EXPECT_EQ(device->CreateTexture2D({4, 4, 1, 1, HostFormat::Unknown, 1, 0, HostUsage::Default, 0, 0, 0}, nullptr, 0, &t),
+              E_INVALIDARG);
+    HostShaderView* sv = nullptr;
+    EXPECT_EQ(device->CreateShaderResourceView(staging, &sv), E_INVALIDARG);
+    HostVertexShader* vs = nullptr;
+    const char broken[] = "#version 450 core\nin vec3 in_POSITION0;\nvoid main() { gl_Position = oops; }\n";
+    EXPECT_EQ(device->CreateVertexShader(broken, sizeof broken, &vs), E_INVALIDARG);
+    uint32_t support = 0;
+    ASSERT_EQ(device->CheckFormatSupport(HostFormat::R8G8B8A8_UNorm, &support), S_OK);
+    EXPECT_EQ(support & HOST_SUPPORT_RENDER_TARGET, HOST_SUPPORT_RENDER_TARGET);
+    EXPECT_EQ(device->GetDeviceRemovedReason(), S_OK);
+}
+
+TEST(GLDeviceCreation, UnknownFeatureLevelIsAnInvalidArgument) {
+    const HostFeatureLevel bogus[] = {static_cast<HostFeatureLevel>(0xC000)};
+    IHostDevice* device = nullptr;
+    IHostContext* context = nullptr;
+    EXPECT_EQ(HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Warp, 0, bogus, 1, nullptr, &device,
+                                        nullptr, &context),
+              E_INVALIDARG);
+    EXPECT_EQ(device, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The hardware driver type is refused when only the software rasteriser is there, so that the
+// engine falls back to the software one and says so.
+TEST(GLDeviceCreation, HardwareDriverIsNeverTheSoftwareRasteriser) {
+    IHostDevice* device = nullptr;
+    IHostContext* context = nullptr;
+    const HRESULT hr = HostGraphics_CreateDevice(HostBackend::OpenGLHeadless, HostDriverType::Hardware, 0, kLevels, 2,
+                                                 nullptr, &device, nullptr, &context);
+    if (FAILED(hr)) {
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(device, nullptr);
+        return;
+    }
+    const std::string renderer = GLDevice_Renderer(device);
+    EXPECT_EQ(renderer.find("llvmpipe"), std::string::npos);
+    context->Release();
+    device->Release();
+}
+
+}  // namespace

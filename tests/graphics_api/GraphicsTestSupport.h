@@ -1,0 +1,50 @@
+// Fixtures shared by the graphics tests: a console that keeps what is written to it and a
+// receiver that records the values the state manager hands to the device layer.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "DirectX11/StateManagerM.h"
+
+struct CapturingConsole : tagIConsole {
+    std::string text;
+    bool Init() override { return true; }
+    const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
+        char line[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        text += line;
+        return nullptr;
+    }
+};
+
+// Installs itself as the debug console for its lifetime.
+struct ConsoleCapture {
+    CapturingConsole console;
+    tagIConsole* previous;
+    ConsoleCapture() : previous(g_DebugConsole) { g_DebugConsole = &console; }
+    ~ConsoleCapture() { g_DebugConsole = previous; }
+};
+
+struct HandOff {
+    bool sampler;
+    int a, b;
+    uint32_t value;
+    bool operator==(const HandOff&) const = default;
+};
+
+struct RecordingReceiver : DeviceStateReceiver {
+    std::vector<HandOff> calls;
+    int initDescs = 0;
+    RecordingReceiver() { g_DeviceStateReceiver = this; }
+    ~RecordingReceiver() override { g_DeviceStateReceiver = nullptr; }
+    void RenderState(int id, uint32_t value) override { calls.push_back({false, id, 0, value}); }
+    void SamplerState(int stage, int state, uint32_t value) override { calls.push_back({true, stage, state, value}); }
+    void InitStateDesc() override { ++initDescs; }
+};

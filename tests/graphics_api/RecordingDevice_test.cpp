@@ -1,0 +1,253 @@
+#include "RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "DeviceTestShaders.h"
+#include "HostGraphics.h"
+
+namespace {
+
+constexpr HostFeatureLevel kAllLevels[] = {
+    HostFeatureLevel::Level_11_1, HostFeatureLevel::Level_11_0, HostFeatureLevel::Level_10_1,
+    HostFeatureLevel::Level_10_0, HostFeatureLevel::Level_9_3,  HostFeatureLevel::Level_9_2,
+    HostFeatureLevel::Level_9_1};
+
+struct RecordingDeviceTest : ::testing::Test {
+    IHostDevice* device = nullptr;
+    IHostContext* context = nullptr;
+    RecordingLog* log = nullptr;
+
+    HRESULT Create(HostDriverType driver, const HostFeatureLevel* levels, uint32_t count) {
+        HostFeatureLevel obtained{};
+        const HRESULT hr = HostGraphics_CreateDevice(HostBackend::Recording, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT,
+                                                     levels, count, nullptr, &device, &obtained, &context);
+        if (SUCCEEDED(hr)) log = RecordingDevice_Log(device);
+        return hr;
+    }
+    void TearDown() override {
+        if (context) context->Release();
+        if (device) device->Release();
+        RecordingDevice_NextFaults() = {};
+    }
+    // A swap chain for no window, made through the device's adapter.
+    IHostSwapChain* SwapChain(bool windowed, HRESULT expected) {
+        IHostAdapter* adapter = nullptr;
+        EXPECT_EQ(device->GetAdapter(&adapter), S_OK);
+        IHostSwapChain* chain = nullptr;
+        const HostSwapChainDesc desc{640, 480, 0, 1, HostFormat::B8G8R8A8_UNorm, 1, 0, 1, nullptr, windowed, true, true};
+        EXPECT_EQ(adapter->CreateSwapChain(device, desc, &chain), expected);
+        adapter->Release();
+        return chain;
+    }
+    HostTexture2D* Texture(uint32_t w, uint32_t h, HostFormat format, HostUsage usage, uint32_t bind) {
+        HostTexture2D* t = nullptr;
+        EXPECT_EQ(device->CreateTexture2D({w, h, 1, 1, format, 1, 0, usage, bind, 0, 0}, nullptr, 0, &t), S_OK);
+        return t;
+    }
+};
+
+TEST_F(RecordingDeviceTest, RejectedTopLevelIsRetriedWithoutIt) {
+    RecordingDevice_NextFaults().rejectLevel11_1 = true;
+    EXPECT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), E_INVALIDARG);
+    EXPECT_EQ(device, nullptr);
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels + 1, 6), S_OK);
+    EXPECT_EQ(device->GetFeatureLevel(), HostFeatureLevel::Level_11_0);
+    EXPECT_EQ(log->calls.front(), "CreateDevice(driver 0, flags 0x20, level 11_0)");
+}
+
+TEST_F(RecordingDeviceTest, MissingHardwareLeavesTheSoftwareDriver) {
+    RecordingDevice_NextFaults().noHardware = true;
+    EXPECT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), E_FAIL);
+    EXPECT_EQ(Create(HostDriverType::Reference, kAllLevels, 7), E_FAIL);
+    EXPECT_EQ(Create(HostDriverType::Warp, kAllLevels, 7), S_OK);
+}
+
+TEST_F(RecordingDeviceTest, LogsCallsInOrderAndKeepsCpuCopies) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    log->calls.clear();
+    HostTexture2D* target = Texture(4, 2, HostFormat::R8G8B8A8_UNorm, HostUsage::Default,
+                                    HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE);
+    HostTexture2D* staging = Texture(4, 2, HostFormat::R8G8B8A8_UNorm, HostUsage::Staging, 0);
+    HostRenderTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    context->ClearRenderTargetView(view, colour);
+    const HostBox box{1, 0, 0, 3, 2, 1};
+    context->CopySubresourceRegion(staging, 0, 0, 0, 0, target, 0, &box);
+    HostMapped mapped{};
+    ASSERT_EQ(context->Map(staging, 0, HostMap::Read, 0, &mapped), S_OK);
+    const uint8_t* p = static_cast<const uint8_t*>(mapped.data);
+    EXPECT_EQ(mapped.rowPitch, 16u);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{255, 128, 0, 255}));
+    EXPECT_EQ(p[2 * 4], 0);  // outside the copied box
+    context->Unmap(staging, 0);
+    const std::vector<std::string> expected = {
+        "CreateTexture2D(4, 2, mips 1, format 1, samples 1, usage 0, bind 0x28)",
+        "CreateTexture2D(4, 2, mips 1, format 1, samples 1, usage 3, bind 0x0)",
+        "CreateRenderTargetView",
+        "ClearRenderTargetView(1, 0.5, 0, 1)",
+        "CopySubresourceRegion(0, 0, 0)",
+        "Map(0, mode 1, flags 0)",
+        "Unmap(0)",
+    };
+    EXPECT_EQ(log->calls, expected);
+    view->Release();
+    staging->Release();
+    target->Release();
+}
+
+TEST_F(RecordingDeviceTest, RemovedDeviceFailsCreationAndPresentAndReportsItsReason) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    IHostSwapChain* chain = SwapChain(true, S_OK);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->Present(1, 0), S_OK);
+
+    log->faults.removedReason = static_cast<HRESULT>(0x887A0006u);
+    HostBuffer* buffer = nullptr;
+    EXPECT_EQ(device->CreateBuffer({64, HostUsage::Dynamic, HOST_BIND_VERTEX_BUFFER, HOST_CPU_ACCESS_WRITE}, nullptr,
+                                   &buffer),
+              DXGI_ERROR_DEVICE_REMOVED);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(chain->Present(1, 0), DXGI_ERROR_DEVICE_REMOVED);
+    EXPECT_EQ(device->GetDeviceRemovedReason(), static_cast<HRESULT>(0x887A0006u));
+
+    log->faults.removedReason = S_OK;
+    log->faults.deviceReset = true;
+    EXPECT_EQ(chain->Present(0, 0), DXGI_ERROR_DEVICE_RESET);
+    chain->Release();
+}
+
+TEST_F(RecordingDeviceTest, OccludedWindowRefusesFullScreen) {
+    RecordingDevice_NextFaults().occluded = true;
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    IHostSwapChain* chain = SwapChain(false, DXGI_STATUS_OCCLUDED);
+    ASSERT_NE(chain, nullptr);  // a status, not a failure: the chain exists, windowed
+    EXPECT_EQ(chain->SetFullscreenState(true, nullptr), DXGI_ERROR_NOT_CURRENTLY_AVAILABLE);
+    EXPECT_EQ(chain->SetFullscreenState(false, nullptr), S_OK);
+    EXPECT_EQ(chain->Present(1, 0), DXGI_STATUS_OCCLUDED);
+    EXPECT_TRUE(SUCCEEDED(DXGI_STATUS_OCCLUDED));
+    chain->Release();
+}
+
+TEST_F(RecordingDeviceTest, NamedFailureHitsOnceAndOutputsCanBeMissing) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    log->faults.failCall = "CreateBlendState";
+    log->faults.failCode = E_OUTOFMEMORY;
+    HostBlendDesc blend{};
+    HostBlendState* state = nullptr;
+    EXPECT_EQ(device->CreateBlendState(blend, &state), E_OUTOFMEMORY);
+    EXPECT_EQ(state, nullptr);
+    ASSERT_EQ(device->CreateBlendState(blend, &state), S_OK);
+    state->Release();
+
+    IHostAdapter* adapter = nullptr;
+    ASSERT_EQ(device->GetAdapter(&adapter), S_OK);
+    IHostOutput* output = nullptr;
+    ASSERT_EQ(adapter->EnumOutputs(0, &output), S_OK);
+    HostOutputDesc out{};
+    ASSERT_EQ(output->GetDesc(&out), S_OK);
+    EXPECT_EQ(out.desktop.right, 1920);
+    output->Release();
+    EXPECT_EQ(adapter->EnumOutputs(1, &output), DXGI_ERROR_NOT_FOUND);
+    log->faults.noOutput = true;
+    EXPECT_EQ(adapter->EnumOutputs(0, &output), DXGI_ERROR_NOT_FOUND);
+    adapter->Release();
+}
+
+TEST_F(RecordingDeviceTest, MultisampleSupportFollowsTheMask) {
+    RecordingDevice_NextFaults().multisampleMask = 0x4 | 0x10;  // 2 and 4 samples
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    const struct { uint32_t samples, levels; } cases[] = {{1, 1}, {2, 1}, {4, 1}, {8, 0}, {16, 0}};
+    for (const auto& c : cases) {
+        uint32_t levels = 99;
+        ASSERT_EQ(device->CheckMultisampleQualityLevels(HostFormat::R8G8B8A8_UNorm, c.samples, &levels), S_OK);
+        EXPECT_EQ(levels, c.levels) << c.samples;
+    }
+}
+
+TEST_F(RecordingDeviceTest, InputLayoutMustCoverEveryShaderInput) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    const HostInputElementDesc full[] = {
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+        {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 16, false, 0},  // extra elements are fine
+    };
+    HostInputLayout* layout = nullptr;
+    ASSERT_EQ(device->CreateInputLayout(full, 3, kColourVertexShader, sizeof kColourVertexShader, &layout), S_OK);
+    layout->Release();
+    EXPECT_EQ(device->CreateInputLayout(full, 1, kColourVertexShader, sizeof kColourVertexShader, &layout), E_INVALIDARG);
+    const HostInputElementDesc wrongIndex[] = {full[0], {"COLOR", 1, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0}};
+    EXPECT_EQ(device->CreateInputLayout(wrongIndex, 2, kColourVertexShader, sizeof kColourVertexShader, &layout),
+              E_INVALIDARG);
+    HostVertexShader* shader = nullptr;
+    const char noIndex[] = "in vec3 in_POSITION;";
+    EXPECT_EQ(device->CreateVertexShader(noIndex, sizeof noIndex, &shader), E_INVALIDARG);
+}
+
+TEST(HostBackend, EnvironmentOverridesTheDisplayTest) {
+    const char* names[4] = {"TOLVANE_GRAPHICS", "TOLVANE_HOST", "DISPLAY", "WAYLAND_DISPLAY"};
+    const char* saved[4];
+    std::string keep[4];
+    for (int i = 0; i < 4; ++i) {
+        saved[i] = std::getenv(names[i]);
+        keep[i] = saved[i] ? saved[i] : "";
+        unsetenv(names[i]);
+    }
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLHeadless);
+    setenv("DISPLAY", ":0", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLWindow);
+    setenv("TOLVANE_HOST", "headless", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLHeadless);
+    setenv("TOLVANE_GRAPHICS", "window", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLWindow);
+    setenv("TOLVANE_GRAPHICS", "headless", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::OpenGLHeadless);
+    setenv("TOLVANE_GRAPHICS", "recording", 1);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::Auto), HostBackend::Recording);
+    EXPECT_EQ(HostGraphics_ResolveBackend(HostBackend::OpenGLWindow), HostBackend::OpenGLWindow);
+    for (int i = 0; i < 4; ++i) {
+        if (saved[i])
+            setenv(names[i], keep[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+}
+
+}  // namespace
+
+#include "HostShaderCode.h"
+
+namespace {
+
+TEST(HostShaderCode, VertexInputsAreReadFromDeclarationsOnly) {
+    const struct { const char* source; bool ok; std::vector<std::string> names; } cases[] = {
+        {"in vec3 in_POSITION0; in vec4 in_COLOR0;", true, {"in_COLOR0", "in_POSITION0"}},
+        {"layout(location = 2) in vec2 in_TEXCOORD1;", true, {"in_TEXCOORD1"}},
+        {"// in vec3 in_NORMAL0;\n/* in vec3 in_TANGENT0; */ in vec3 in_POSITION0;", true, {"in_POSITION0"}},
+        {"out vec4 in_COLOR0; void main() { float in_FOG0 = 1.0; }", true, {}},
+        {"in vec3 in_POSITION;", false, {}},
+        {"in vec3 in_0;", false, {}},
+        {"in vec3 in_POSITION99999999999999999999;", false, {}},
+        {"in vec3 /* unterminated", true, {}},
+        {"in", true, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<HostVertexInput> inputs;
+        EXPECT_EQ(HostShader_VertexInputs(c.source, std::strlen(c.source), inputs), c.ok) << c.source;
+        std::vector<std::string> names;
+        for (const HostVertexInput& i : inputs) names.push_back(i.name);
+        if (c.ok) {
+            EXPECT_EQ(names, c.names) << c.source;
+        }
+    }
+    std::vector<HostVertexInput> inputs;
+    ASSERT_TRUE(HostShader_VertexInputs("in vec2 in_TEXCOORD12;", 22, inputs));
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].semantic, "TEXCOORD");
+    EXPECT_EQ(inputs[0].index, 12u);
+}
+
+}  // namespace
