@@ -11,15 +11,6 @@
 
 #include <jpeglib.h>
 
-const char* CaptureConsole::Output(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    text += buffer;
-    return nullptr;
-}
 
 Bytes TestPattern(int width, int height) {
     Bytes out(size_t(width) * height * 4);

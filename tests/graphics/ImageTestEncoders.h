@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureConsole.h"
 #include "Console.h"
 
 using Bytes = std::vector<unsigned char>;
@@ -42,20 +43,3 @@ Bytes EncodeJPEG(const Bytes& samples, int width, int height, int components, in
 Bytes EncodeQOI(const Bytes& rgba, int width, int height);
 Bytes WrapQOI(const Bytes& qoi);
 
-// Collects console output for checks of exact messages.
-struct CaptureConsole : tagIConsole {
-    bool Init() override { return true; }
-    const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-    std::string text;
-};
-
-// Installs a capture console as the debug console for its lifetime.
-struct ScopedConsoleCapture {
-    ScopedConsoleCapture() : previous(g_DebugConsole) { g_DebugConsole = &console; }
-    ~ScopedConsoleCapture() { g_DebugConsole = previous; }
-    ScopedConsoleCapture(const ScopedConsoleCapture&) = delete;
-    ScopedConsoleCapture& operator=(const ScopedConsoleCapture&) = delete;
-    const std::string& text() const { return console.text; }
-    CaptureConsole console;
-    tagIConsole* previous;
-};

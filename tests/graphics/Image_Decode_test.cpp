@@ -176,19 +176,19 @@ TEST_F(PngDecode, KeptReaderIsReturnedUntilReleased) {
 }
 
 TEST_F(PngDecode, FailuresGiveMessagesAndMinusOne) {
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     const Bytes notPng = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'};
     int w = 0, h = 0;
     EXPECT_EQ(ReadPNG(notPng.data(), int(notPng.size()), &w, &h, false), nullptr);
     EXPECT_EQ(w, -1);
     EXPECT_EQ(h, -1);
-    EXPECT_EQ(capture.text(), "Not a PNG\nReadPNG :: a PNG error occured\n");
+    EXPECT_EQ(capture.Text(), "Not a PNG\nReadPNG :: a PNG error occured\n");
 
     Bytes png = EncodePNG_RGBA(TestPattern(8, 8), 8, 8);
     png.resize(png.size() / 2);
     capture.console.text.clear();
     EXPECT_EQ(ReadPNG(png.data(), int(png.size()), &w, &h, false), nullptr);
-    EXPECT_NE(capture.text().find("ReadPNG :: a PNG error occured\n"), std::string::npos);
+    EXPECT_NE(capture.Text().find("ReadPNG :: a PNG error occured\n"), std::string::npos);
 }
 
 TEST(ImageCaps, TinyFilesCannotAskForLargeImages) {
@@ -196,7 +196,7 @@ TEST(ImageCaps, TinyFilesCannotAskForLargeImages) {
     Bytes png = EncodePNG_RGBA(SolidRGBA(1, 1, {0, 0, 0, 0}), 1, 1);
     Bytes pngHeader(png.begin(), png.begin() + 33);
     pngHeader[18] = 0x40, pngHeader[19] = 0, pngHeader[22] = 0x40, pngHeader[23] = 0;  // width, height; the CRC is now wrong
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     int w = 0, h = 0;
     EXPECT_FALSE(PNG_GetSize(pngHeader.data(), int(pngHeader.size()), &w, &h));
     const Bytes qoi = {0x66, 0x69, 0x6F, 0x71, 0xFF, 0x3F, 0xFF, 0x3F, 0, 0, 0, 0};
@@ -304,15 +304,15 @@ TEST(GifDecode, DamagedFileGivesMessage) {
     for (int i = 0; i < 256; ++i) params.indices.push_back((unsigned char)(i & 1));
     Bytes gif = EncodeGIF(params);
     gif.resize(gif.size() - 12);
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     int w = -7, h = -7;
     EXPECT_EQ(ReadGIF(gif.data(), int(gif.size()), &w, &h, false), nullptr);
-    EXPECT_EQ(capture.text(), "ReadGIF :: a GIF error occured\n");
+    EXPECT_EQ(capture.Text(), "ReadGIF :: a GIF error occured\n");
     EXPECT_EQ(w, -7) << "sizes not written on failure";
     const Bytes header = {'G', 'I', 'F', '8', '9'};
     capture.console.text.clear();
     EXPECT_EQ(ReadGIF(header.data(), int(header.size()), &w, &h, false), nullptr);
-    EXPECT_EQ(capture.text(), "") << "a file that does not open fails without message";
+    EXPECT_EQ(capture.Text(), "") << "a file that does not open fails without message";
 }
 
 namespace {
@@ -352,7 +352,7 @@ TEST(JpegDecode, FatalErrorIsReportedAfterCleanUp) {
     Image_SetErrorReport(RecordReport);
     const Bytes notJpeg = {0xFF, 0xD8, 0xFF, 0x00, 0x01, 0x02};
     int w, h;
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     EXPECT_EQ(ReadJPEG(notJpeg.data(), int(notJpeg.size()), &w, &h), nullptr);
     EXPECT_FALSE(s_reported.empty());
     EXPECT_FALSE(JPEG_GetSize(notJpeg.data(), int(notJpeg.size()), &w, &h));
@@ -513,7 +513,7 @@ TEST(ImageAsync, EveryKindDecodesOnTheWorker) {
 
     AsyncResult failed;
     const Bytes junk = {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0};
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     ASSERT_TRUE(PNG_DecodeAsync(junk.data(), int(junk.size()), OnDecoded, &failed, 0, false));
     EXPECT_FALSE(failed.gotPixels);
     EXPECT_EQ(failed.width, -1);
@@ -533,12 +533,12 @@ TEST(JpegDecode, WorkerErrorsAreLoggedNotReported) {
     Image_SetJobQueue(RunOnThread);
     const Bytes notJpeg = {0xFF, 0xD8, 0xFF, 0x00, 0x01, 0x02};
     AsyncResult result;
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     ASSERT_TRUE(JPEG_DecodeAsync(notJpeg.data(), int(notJpeg.size()), OnDecoded, &result, 0, false));
     EXPECT_FALSE(result.gotPixels);
     EXPECT_EQ(result.width, -1);
     EXPECT_TRUE(s_reported.empty());
-    EXPECT_NE(capture.text().find("ReadJPEG :: "), std::string::npos);
+    EXPECT_NE(capture.Text().find("ReadJPEG :: "), std::string::npos);
     Image_SetJobQueue(nullptr);
     Image_SetErrorReport(nullptr);
 }

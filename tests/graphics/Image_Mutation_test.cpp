@@ -93,7 +93,7 @@ Bytes SampleImage(const std::string& kind) {
 
 TEST_P(ImageMutation, DecodersSurviveDamagedFiles) {
     const Bytes good = SampleImage(GetParam());
-    ScopedConsoleCapture quiet;
+    ConsoleCapture quiet;
     Image_SetErrorReport(Discard);
     std::mt19937 rng(20261217);
     const bool png = std::string(GetParam()).rfind("png", 0) == 0;

@@ -60,9 +60,9 @@ TEST_F(PngWrite, OnePixel) {
 TEST_F(PngWrite, BadSizeFailsAtTheHeaderAndLeavesNoFile) {
     const unsigned char pixel[4] = {};
     const auto file = dir / "bad.png";
-    ScopedConsoleCapture capture;
+    ConsoleCapture capture;
     EXPECT_FALSE(write_png_file(file.string().c_str(), pixel, 0, 1));
-    EXPECT_NE(capture.text().find("[write_png_file] Error during writing header\n"), std::string::npos);
+    EXPECT_NE(capture.Text().find("[write_png_file] Error during writing header\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(write_png_file(file.string().c_str(), nullptr, 1, 1));
 }

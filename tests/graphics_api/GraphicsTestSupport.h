@@ -7,30 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "CaptureConsole.h"
 #include "Console.h"
 #include "DirectX11/StateManagerM.h"
 
-struct CapturingConsole : tagIConsole {
-    std::string text;
-    bool Init() override { return true; }
-    const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
-        char line[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-        return nullptr;
-    }
-};
 
-// Installs itself as the debug console for its lifetime.
-struct ConsoleCapture {
-    CapturingConsole console;
-    tagIConsole* previous;
-    ConsoleCapture() : previous(g_DebugConsole) { g_DebugConsole = &console; }
-    ~ConsoleCapture() { g_DebugConsole = previous; }
-};
 
 struct HandOff {
     bool sampler;

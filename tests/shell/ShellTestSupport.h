@@ -13,23 +13,11 @@
 #include <iterator>
 #include <string>
 
+#include "CaptureConsole.h"
 #include "Console.h"
 #include "HostSystem.h"
 #include "HostSystem_Headless.h"
 
-struct CaptureConsole : tagIConsole {
-    bool Init() override { return true; }
-    const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
-        char line[4096];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-        return nullptr;
-    }
-    std::string text;
-};
 
 // A folder of its own under /tmp, removed with everything in it.
 class TempFolder {

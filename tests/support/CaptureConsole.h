@@ -10,7 +10,7 @@
 struct CaptureConsole : tagIConsole {
     bool Init() override { return true; }
     const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
-        char buf[2048];
+        char buf[4096];
         va_list args;
         va_start(args, format);
         std::vsnprintf(buf, sizeof(buf), format, args);
@@ -21,11 +21,13 @@ struct CaptureConsole : tagIConsole {
     std::string text;
 };
 
-// Routes one global console into a CaptureConsole for the lifetime of the scope.
+// Routes one global console (the debug console unless named) into a CaptureConsole for the lifetime of the scope.
 class ConsoleCapture {
 public:
-    explicit ConsoleCapture(tagIConsole*& target) : m_target(target), m_saved(target) { target = &console; }
+    explicit ConsoleCapture(tagIConsole*& target = g_DebugConsole) : m_target(target), m_saved(target) { target = &console; }
     ~ConsoleCapture() { m_target = m_saved; }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
     const std::string& Text() const { return console.text; }
     CaptureConsole console;
 
