@@ -268,7 +268,6 @@ bool LoadCheckForm(const uint8_t* data, size_t size) {
 }
 
 void LoadFail() {
-    g_ErrorConsole->Output("%s", s_load.error.c_str());
     if (Game_Services().reportFailure) Game_Services().reportFailure(s_load.error.c_str());
 }
 
@@ -378,8 +377,7 @@ void RunnerLoadGame() {
     GameLoaderServices& services = Game_Services();
     std::string path = g_Switches.gameFilePath.value_or(std::string());
     console->Output("RunnerLoadGame: %s\n", path.c_str());
-    CompiledCodeLinks* links = services.compiledCode ? services.compiledCode() : nullptr;
-    console->Output("Compiled code entries: %d\n", links ? links->functionCount : 0);
+    if (services.compiledCode) services.compiledCode();
 
     if (path.empty()) {
         // No open-file dialog on this platform: without a game there is nothing to run.
