@@ -61,7 +61,7 @@ void CodeWriter::write(DataFileWriter& w, int32_t instance_count, int32_t global
         Entry& e = entries_[i];
         w.point(slots[i], code.here());
         code.str(e.name).u32(static_cast<uint32_t>(e.words.size() * 4));
-        if (current_) code.u32(8).u32(0).u32(0);  // byte code 8 bytes after the word at 12; not skipped
+        if (current_) code.u32(0).u32(8).u32(0);  // byte code 8 bytes after the word at 12; not skipped
         e.code_pos = code.size();
         for (uint32_t word : e.words) code.u32(word);
     }
@@ -157,7 +157,7 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
     return c;
 }
 
-void write_minimal_game(DataFileWriter& w, const GameHeader& base) {
+void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::vector<std::string>& calls) {
     GameHeader header = base;
     header.room_order = {0, 1};
     write_header(w, header);
@@ -170,7 +170,15 @@ void write_minimal_game(DataFileWriter& w, const GameHeader& base) {
     const uint32_t pushVariable = code_instruction(0x1C, true, 5);
     const uint32_t popVariable = code_instruction(0x05, true, 5);
     uint32_t create = code.add_entry("txl_Object_obj_player_Create_0", {pushVariable, 0, popVariable, 0});
-    uint32_t step = code.add_entry("txl_Object_obj_player_Step_0", {pushVariable, 0});
+    std::vector<uint32_t> stepWords = {pushVariable, 0};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        stepWords.insert(stepWords.end(), {code_instruction(0x19, true, 2), 0, code_instruction(0x19, true, 2, 0xFFF5), 0});
+    }
+    uint32_t step = code.add_entry("txl_Object_obj_player_Step_0", stepWords);
+    for (uint32_t i = 0; i < calls.size(); ++i) {
+        code.function_ref(step, 3 + 4 * i, calls[i]);
+        code.function_ref(step, 5 + 4 * i, calls[i]);
+    }
     code.variable_ref(create, 1, "hp", 0, 100000);
     code.variable_ref(create, 3, "speed", 0, 100001);
     code.variable_ref(step, 1, "hp", 0, 100000);

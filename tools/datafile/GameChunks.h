@@ -101,8 +101,9 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
 
 // Header, options, code with two events (Create and Step of one object) and their variable
 // references, global-init and game-end lists, features, texture pages and textures, two rooms.
-// Objects and full rooms come from their own writers.
-void write_minimal_game(DataFileWriter& w, const GameHeader& header = {});
+// Objects and full rooms come from their own writers. The Step event calls each function of
+// `calls` once directly and once pushed as a value.
+void write_minimal_game(DataFileWriter& w, const GameHeader& header = {}, const std::vector<std::string>& calls = {});
 
 // ---- Hostile files ----------------------------------------------------------------------------
 

@@ -533,6 +533,7 @@ bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
 bool Game_LoadTextures(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
+    if (!list.Ok()) return Game_LoadError("Malformed TXTR chunk: its count runs past the chunk\n");
     auto& textures = s_load.tables.textures;
     textures.clear();
     textures.reserve(count);

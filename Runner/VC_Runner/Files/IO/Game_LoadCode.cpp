@@ -190,8 +190,8 @@ bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
         const uint32_t length = e.U32();
         size_t start = size_t(at) + 8;
         if (!legacy) {
-            const uint32_t relative = e.U32();
             e.Skip(4);
+            const uint32_t relative = e.U32();
             const uint32_t skip = e.U32();
             if (!e.Ok()) return Game_LoadError("Malformed CODE chunk: entry %u at %u lies outside the file\n", i, at);
             if (skip != 0 || length < 1) continue;

@@ -14,9 +14,11 @@ AllowRule* LoadSave_SaveAllowList = nullptr;
 
 namespace {
 
+// Without the shell's own: the game file's folder once known, else the current folder.
 const std::string& LoadSaveDefaultProgramDirectory() {
     static std::string dir;
-    dir = Host()->CurrentDirectory() + "/";
+    const char* working = Game_WorkingDirectory();
+    dir = working ? working : Host()->CurrentDirectory() + "/";
     return dir;
 }
 const std::string& LoadSaveNoSaveDirectory() {

@@ -18,7 +18,7 @@ extern AllowRule* LoadSave_ReadAllowList;
 extern AllowRule* LoadSave_SaveAllowList;
 
 // Where the two places are: the program directory (the game file's folder) and the save
-// directory, both ending in '/'. The shell installs its own; the defaults are the current
+// directory, both ending in '/'. The shell installs its own; the defaults are the game file's
 // folder and no save area.
 void LoadSave_SetDirectories(const std::string& (*programDirectory)(), const std::string& (*saveDirectory)());
 const std::string& LoadSave_ProgramDirectory();
