@@ -605,6 +605,7 @@ bool PrepareGame() {
 
 void Game_FreeTables() {
     LoadTakeFile(nullptr, 0);
+    g_GameHeader = GameHeaderInfo{};
     DebugInfo_Free();
     s_load.tables = GameLoadTables{};
     s_load.error.clear();

@@ -127,7 +127,7 @@ bool Game_ProcessChunks(uint8_t* data, size_t size);
 bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file);
 bool Game_LoadTextures(const DataChunk& chunk, const DataFileView& file);
 bool PrepareGame();
-// Frees the file data, the debug-info file and every loader table; the reader table and
+// Frees the file data, the debug-info file, the header and every loader table; the reader table and
 // services stay as installed.
 void Game_FreeTables();
 
