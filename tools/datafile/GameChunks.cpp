@@ -29,19 +29,19 @@ uint32_t CodeWriter::add_entry(std::string name, std::vector<uint32_t> words) {
     return static_cast<uint32_t>(entries_.size() - 1);
 }
 
-CodeWriter::Name& CodeWriter::find(std::vector<Name>& names, const std::string& name) {
-    for (Name& n : names)
-        if (n.name == name) return n;
-    names.push_back({name, -1, -1, {}});
-    return names.back();
+CodeWriter::Name& CodeWriter::find(std::vector<Name>& names, std::unordered_map<std::string, size_t>& index,
+                                   const std::string& name) {
+    auto [it, added] = index.try_emplace(name, names.size());
+    if (added) names.push_back({name, -1, -1, {}});
+    return names[it->second];
 }
 
 void CodeWriter::function_ref(uint32_t entry, uint32_t operand, const std::string& name) {
-    find(functions_, name).uses.push_back({entry, operand});
+    find(functions_, function_index_, name).uses.push_back({entry, operand});
 }
 
 void CodeWriter::variable_ref(uint32_t entry, uint32_t operand, const std::string& name, int32_t kind, int32_t id) {
-    Name& n = find(variables_, name);
+    Name& n = find(variables_, variable_index_, name);
     n.kind = kind;
     n.id = id;
     n.uses.push_back({entry, operand});

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
     const std::vector<Name>& variables() const { return variables_; }
 
 private:
-    Name& find(std::vector<Name>& names, const std::string& name);
+    Name& find(std::vector<Name>& names, std::unordered_map<std::string, size_t>& index, const std::string& name);
     uint32_t chain_position(bool function, Use use) const;  // position inside CODE's payload
 
     bool current_;
@@ -70,6 +71,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<Name> functions_, variables_;
+    std::unordered_map<std::string, size_t> function_index_, variable_index_;
 };
 
 // Instruction words: opcode (5 bits) and flags in the top byte, data type in bits 16-19.
