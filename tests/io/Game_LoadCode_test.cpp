@@ -8,6 +8,17 @@ constexpr uint32_t kCall = code_instruction(0x19, true, 2);
 constexpr uint32_t kPushFunction = code_instruction(0x19, true, 2, 0xFFF5);
 constexpr uint32_t kPushVariable = code_instruction(0x1C, true, 5);
 
+// A current-layout file whose one code entry calls `name`.
+std::vector<uint8_t> CallingFile(const std::string& name) {
+    CodeWriter code(true);
+    uint32_t e = code.add_entry("e", {kCall, 0});
+    code.function_ref(e, 1, name);
+    DataFileWriter w;
+    write_header(w, {});
+    code.write(w);
+    return w.finish();
+}
+
 // The byte code words of code entry i of the loaded file.
 std::vector<uint32_t> CodeWords(const std::vector<uint8_t>& file, uint32_t i, bool current) {
     const uint32_t code = mutate::find_chunk(file, "CODE");
@@ -71,24 +82,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReferenceChains, testing::Values(LayoutCase{15
 
 TEST_F(LoaderTest, SingleOccurrenceChainEndsAfterItsOneStep) {
     Function_Add("only", nullptr, 0, false);
-    CodeWriter code(true);
-    uint32_t e = code.add_entry("e", {kCall, 0});
-    code.function_ref(e, 1, "only");
-    DataFileWriter w;
-    write_header(w, {});
-    code.write(w);
-    ASSERT_TRUE(Load(w.finish())) << Game_LastLoadError();
+    ASSERT_TRUE(Load(CallingFile("only"))) << Game_LastLoadError();
     EXPECT_EQ(CodeWords(Loaded(), 0, true)[1], 0u);
 }
 
 TEST_F(LoaderTest, UnresolvableFunctionFailsTheLoadWithItsMessage) {
-    CodeWriter code(true);
-    uint32_t e = code.add_entry("e", {kCall, 0});
-    code.function_ref(e, 1, "no_such_script");
-    DataFileWriter w;
-    write_header(w, {});
-    code.write(w);
-    ASSERT_TRUE(FirstPass(w.finish()));
+    ASSERT_TRUE(FirstPass(CallingFile("no_such_script")));
     EXPECT_FALSE(LoadGameData());
     EXPECT_EQ(LoaderReported(), "Error on load\nUnable to find function no_such_script\n");
 }

@@ -139,6 +139,17 @@ bool LoadFirstPassVariables(const DataChunk& chunk, const DataFileView& file) {
     return Game_LoadVariableRefs(chunk, file);
 }
 
+// Both passes read the window size and option flags (version 8 and above).
+void LoadHeaderWindow(DataCursor& c, const DataChunk& chunk) {
+    GameHeaderInfo& h = g_GameHeader;
+    if (h.version < 8) return;
+    c.Seek(chunk.offset + 60);
+    h.windowWidth = c.I32();
+    h.windowHeight = c.I32();
+    h.optionFlags = c.U32();
+    if (g_Switches.inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
+}
+
 bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
     LoadConsole()->Output("Get Header Information\n");
     DataCursor c(file, chunk);
@@ -157,13 +168,7 @@ bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
     h.name = name;
     h.modernRuntime = generation > 1;
     h.currentCodeLayout = h.version >= 15;
-    if (h.version >= 8) {
-        c.Seek(chunk.offset + 60);
-        h.windowWidth = c.I32();
-        h.windowHeight = c.I32();
-        h.optionFlags = c.U32();
-        if (g_Switches.inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
-    }
+    LoadHeaderWindow(c, chunk);
     if (h.version >= 10) {
         c.Seek(chunk.offset + 100);
         const char* display = c.String();
@@ -506,13 +511,7 @@ bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
     h.lastTileId = c.U32();
     h.gameId = c.U32();
     for (uint8_t& b : h.gameGuid) b = c.U8();
-    if (h.version >= 8) {
-        c.Seek(chunk.offset + 60);
-        h.windowWidth = c.I32();
-        h.windowHeight = c.I32();
-        h.optionFlags = c.U32();
-        if (g_Switches.inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
-    }
+    LoadHeaderWindow(c, chunk);
     c.Seek(chunk.offset + 128);
     uint32_t rooms = c.Count(4);
     h.roomOrder.clear();
