@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "DataFileWriter.h"
+#include "GameHeader.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
 #include "ShellTestSupport.h"
@@ -19,7 +20,9 @@ namespace {
 
 std::string WriteGame(const TempFolder& folder, const std::string& name) {
     datafile::DataFileWriter w;
-    w.chunk("GEN8").u32(1).str("game");
+    datafile::GameHeader header;
+    header.name = "game";
+    datafile::write_header(w, header);
     w.chunk("OBJT").u32(0);
     std::vector<uint8_t> bytes = w.finish();
     std::ofstream(folder.File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
@@ -71,7 +74,8 @@ TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     }
     EXPECT_EQ(Find(release.text, "Wallpaper Network"), std::string::npos);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + game + "\n"), std::string::npos);
-    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nRun_Start\n");
+    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
+              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n");
 
     EXPECT_EQ(g_Win32.loopTurns, 0);  // -headless: no main loop
     EXPECT_EQ(host.WindowCreations(), 1);
@@ -86,7 +90,8 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
     EXPECT_EQ(Find(release.text, "Create Error Form"), std::string::npos);
     EXPECT_EQ(Find(release.text, "HighScore.."), std::string::npos);
     EXPECT_EQ(Find(release.text, "Process Chunk"), std::string::npos);
-    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nRun_Start\n");
+    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
+              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n");
 }
 
 TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
@@ -110,7 +115,7 @@ TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
     ASSERT_NE(one, std::string::npos);
     ASSERT_NE(two, std::string::npos);
     EXPECT_LT(one, two);
-    EXPECT_EQ(Find(release.text, "RunnerLoadGame", two + 1), std::string::npos);  // no third run
+    EXPECT_EQ(Find(release.text, "RunnerLoadGame: ", two + 1), std::string::npos);  // no third run
     EXPECT_EQ(g_Win32.commandLine, "-game \"" + second + "\"");
     EXPECT_FALSE(g_Switches.exitGamePath);
     EXPECT_EQ(g_GameHeader.name, "");

@@ -3,7 +3,7 @@
 namespace datafile {
 
 Chunk& write_header(DataFileWriter& w, const GameHeader& h) {
-    Chunk& c = w.chunk("GEN8");
+    Chunk& c = w.chunk(h.tag);
     c.u8(h.no_debug_output).u8(h.version).u16(0).u32(0);  // 0..7
     c.str(h.config_name);                                  // 8
     c.u32(h.last_instance_id).u32(h.last_tile_id);         // 12, 16
@@ -16,7 +16,8 @@ Chunk& write_header(DataFileWriter& w, const GameHeader& h) {
     c.u64(h.feature_bits).zeros(8);                        // 112, 120
     c.u32(static_cast<uint32_t>(h.room_order.size()));     // 128
     for (uint32_t room : h.room_order) c.u32(room);
-    c.zeros(40).f32(h.game_speed);                         // 132 + 4n, 172 + 4n
+    c.zeros(40);                                           // 132 + 4n
+    if (h.version >= 14) c.f32(h.game_speed);             // 172 + 4n
     return c;
 }
 

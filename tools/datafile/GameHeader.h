@@ -10,6 +10,7 @@
 namespace datafile {
 
 struct GameHeader {
+    std::string tag = "GEN8";  // the first pass also takes "GEN7" and "GENL"
     uint8_t no_debug_output = 1;
     uint8_t version = 15;
     std::string config_name = "Default";
@@ -28,6 +29,7 @@ struct GameHeader {
 };
 
 // Writes the header chunk with every field at its offset; fields the runner does not read are zero.
+// The game speed after the room order exists from version 14.
 Chunk& write_header(DataFileWriter& w, const GameHeader& h);
 
 }  // namespace datafile

@@ -1,7 +1,9 @@
 // tolvane-datawriter: writes game data files and lists their chunks.
-//   tolvane-datawriter minimal OUT [--name NAME]   a file with the header and string chunks only
+//   tolvane-datawriter minimal OUT [--name NAME] [--version N]   the minimal game (header, options,
+//                                                  code and references, tables, stub rooms)
 //   tolvane-datawriter list FILE                   one line per chunk: tag, payload offset, size
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,13 +12,14 @@
 
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
+#include "GameChunks.h"
 #include "GameHeader.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tolvane-datawriter minimal OUT [--name NAME]\n"
+                 "usage: tolvane-datawriter minimal OUT [--name NAME] [--version N]\n"
                  "       tolvane-datawriter list FILE\n");
     return 2;
 }
@@ -25,10 +28,11 @@ int write_minimal(int argc, char** argv) {
     datafile::GameHeader header;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc) header.name = header.display_name = argv[++i];
+        else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) header.version = uint8_t(std::atoi(argv[++i]));
         else return usage();
     }
     datafile::DataFileWriter w;
-    datafile::write_header(w, header);
+    datafile::write_minimal_game(w, header);
     std::string error;
     if (!w.write_file(argv[2], &error)) {
         std::fprintf(stderr, "tolvane-datawriter: %s\n", error.c_str());

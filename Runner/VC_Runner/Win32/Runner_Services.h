@@ -10,6 +10,7 @@
 
 #include "Code_CRC32.h"
 #include "Code_Error.h"
+#include "Game_Load.h"
 
 struct HostEvent;
 
@@ -33,25 +34,6 @@ void Variable_Global_Init();
 void Instance_ClearIdTable();
 void Object_FreeAll();  // object instance lists and object tables
 void Run_ResetRunState();
-
-// --- Program shell: data file loader ----------------------------------------------------
-// Header fields read across the shell, kept by the loader.
-struct GameHeaderInfo {
-    std::string name;          // the game's name: save folder, message box captions
-    uint32_t optionFlags = 2;  // 0x2000: save directory under the roaming folder
-    bool modernRuntime = false;
-    int32_t windowWidth = 800;
-    int32_t windowHeight = 480;
-};
-extern GameHeaderInfo g_GameHeader;
-
-void RunnerLoadGame();  // does not return when no game file can be read
-const uint8_t* Game_FileData();
-size_t Game_FileSize();
-void Game_FirstPassLoad(const uint8_t* data, size_t size);  // calls InitTXLFunctions at the header
-bool LoadGameData();
-bool PrepareGame();
-void Game_FreeTables();  // paths, timelines, the compiled-code descriptor, the debug-info file
 
 // --- Program shell: frame loop, rooms, game end -------------------------------------------
 int32_t Run_Frame();

@@ -1,14 +1,9 @@
 // Null bodies of the services declared in Runner_Services.h, grouped by the subsystem that
-// will own them. The loader group keeps the program's present behaviour: it reads the game
-// data file, walks its chunks and registers the built-in families at the header.
+// will own them.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "CommandLine.h"
-#include "DataFile_Container.h"
 #include "HostSystem.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
@@ -37,57 +32,6 @@ void Variable_Global_Init() {}
 void Instance_ClearIdTable() {}
 void Object_FreeAll() {}
 void Run_ResetRunState() {}
-
-// --- Program shell: data file loader ----------------------------------------------------
-GameHeaderInfo g_GameHeader;
-namespace {
-std::vector<uint8_t> s_gameFileData;
-}
-
-void RunnerLoadGame() {
-    tagIConsole* console = Runner_StartupConsole();
-    std::string path = g_Switches.gameFilePath.value_or(std::string());
-    console->Output("RunnerLoadGame: %s\n", path.c_str());
-    s_gameFileData.clear();
-    if (!path.empty()) {
-        console->Output("Reading File %s\n", path.c_str());
-        std::ifstream file(path, std::ios::binary);
-        s_gameFileData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) s_gameFileData.clear();
-    }
-    if (s_gameFileData.empty()) {
-        char text[1024];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
-        Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
-        std::exit(1);
-    }
-    console->Output("Loaded File %s(%d)\n", path.c_str(), int(s_gameFileData.size()));
-}
-const uint8_t* Game_FileData() { return s_gameFileData.data(); }
-size_t Game_FileSize() { return s_gameFileData.size(); }
-
-void Game_FirstPassLoad(const uint8_t* data, size_t size) {
-    bool headerSeen = false;
-    DataFile_WalkChunks(data, size, [&](const DataChunk& chunk) {
-        if (headerSeen) return;
-        if (chunk.tag == DataFile_Tag("GEN8") || chunk.tag == DataFile_Tag("GEN7") || chunk.tag == DataFile_Tag("GENL")) {
-            headerSeen = true;
-            InitTXLFunctions();
-        }
-    });
-}
-
-bool LoadGameData() {
-    Runner_StartupConsole()->Output("LoadGameData()\n");
-    DataFileStatus status = DataFile_WalkChunks(Game_FileData(), Game_FileSize(), [](const DataChunk& c) {
-        Runner_StartupConsole()->Output("Process Chunk: %s   %u  (%4.2fMB)\n", c.TagText().c_str(), c.size,
-                                        c.size / (1024.0 * 1024.0));
-    });
-    if (status != DataFileStatus::Ok) Runner_ReleaseConsole()->Output("%s\n", DataFile_StatusText(status));
-    return status == DataFileStatus::Ok;
-}
-bool PrepareGame() { return true; }
-void Game_FreeTables() { s_gameFileData = {}; }
 
 // --- Program shell: frame loop, rooms, game end -------------------------------------------
 int32_t Run_Frame() { return 60; }

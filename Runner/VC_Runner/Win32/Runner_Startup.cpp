@@ -9,6 +9,7 @@
 #include "Code_Services.h"
 #include "CommandLine.h"
 #include "JobManager.h"
+#include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Mutex.h"
 #include "HostSystem.h"
@@ -129,10 +130,16 @@ void Runner_Initialise() {
                         kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionPatch, kRunnerVersionBuild);
         MemoryManager_CreateLock();
         MemoryStats_Start();
+        Game_Services().initFunctions = InitTXLFunctions;
+        LoadSave_SetDirectories(Win32_GetProgramDirectory, Win32_GetSaveDirectory);
         RunnerLoadGame();
 
         console->Output("Get Resolution\n");
-        Game_FirstPassLoad(Game_FileData(), Game_FileSize());
+        if (!Game_FirstPassLoad(Game_FileData(), Game_FileSize())) {
+            Runner_ReleaseConsole()->Output("Failed to load the game\n");
+            g_Win32.exitCode = 1;
+            return;
+        }
 
         console->Output("Create Window\n");
         if (!Win32_CreateMainWindow(g_GameHeader.windowWidth, g_GameHeader.windowHeight)) {

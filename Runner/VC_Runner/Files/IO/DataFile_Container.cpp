@@ -19,26 +19,109 @@ bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t*
     return true;
 }
 
-DataFileStatus DataFile_WalkChunks(const uint8_t* data, size_t size, const std::function<void(const DataChunk&)>& visit) {
+DataFileStatus DataFile_CheckForm(const uint8_t* data, size_t size) {
     uint32_t form_size = 0;
     if (!DataFile_ReadU32(data, size, 4, &form_size)) return DataFileStatus::TooSmall;
-    if (uint64_t(form_size) + 8 != size) return DataFileStatus::SizeMismatch;
-    size_t at = 8;
-    while (at < size) {
-        DataChunk c{};
-        if (!DataFile_ReadU32(data, size, at, &c.tag) || !DataFile_ReadU32(data, size, at + 4, &c.size) ||
-            c.size > size - (at + 8))
-            return DataFileStatus::ChunkOverrun;
-        c.offset = static_cast<uint32_t>(at + 8);
-        c.payload = data + c.offset;
-        visit(c);
-        at = c.offset + size_t(c.size);
-    }
+    return uint64_t(form_size) + 8 == size ? DataFileStatus::Ok : DataFileStatus::SizeMismatch;
+}
+
+DataFileStatus DataFile_NextChunk(const uint8_t* data, size_t size, size_t* at, DataChunk* out) {
+    DataChunk c{};
+    if (!DataFile_ReadU32(data, size, *at, &c.tag) || !DataFile_ReadU32(data, size, *at + 4, &c.size) ||
+        c.size > size - (*at + 8))
+        return DataFileStatus::ChunkOverrun;
+    c.offset = static_cast<uint32_t>(*at + 8);
+    c.payload = data + c.offset;
+    *at = c.offset + size_t(c.size);
+    *out = c;
     return DataFileStatus::Ok;
+}
+
+DataFileStatus DataFile_WalkChunks(const uint8_t* data, size_t size, const std::function<void(const DataChunk&)>& visit) {
+    DataFileStatus status = DataFile_CheckForm(data, size);
+    for (size_t at = 8; status == DataFileStatus::Ok && at < size;) {
+        DataChunk c;
+        status = DataFile_NextChunk(data, size, &at, &c);
+        if (status == DataFileStatus::Ok) visit(c);
+    }
+    return status;
 }
 
 const char* DataFile_String(const uint8_t* data, size_t size, uint32_t offset) {
     if (offset == 0 || offset >= size) return nullptr;
     const void* end = std::memchr(data + offset, 0, size - offset);
     return end ? reinterpret_cast<const char*>(data + offset) : nullptr;
+}
+
+bool DataFileView::String(uint32_t offset, const char** out) const {
+    if (offset == 0) {
+        *out = "";
+        return true;
+    }
+    *out = DataFile_String(data, size, offset);
+    return *out != nullptr;
+}
+
+bool DataCursor::Take(size_t n, size_t* at) {
+    if (!m_ok || m_end - m_at < n) {
+        m_ok = false;
+        return false;
+    }
+    *at = m_at;
+    m_at += n;
+    return true;
+}
+
+uint8_t DataCursor::U8() {
+    size_t at;
+    return Take(1, &at) ? m_file.data[at] : 0;
+}
+
+uint16_t DataCursor::U16() {
+    size_t at;
+    return Take(2, &at) ? uint16_t(m_file.data[at] | m_file.data[at + 1] << 8) : 0;
+}
+
+uint32_t DataCursor::U32() {
+    size_t at;
+    uint32_t v = 0;
+    if (Take(4, &at)) DataFile_ReadU32(m_file.data, m_file.size, at, &v);
+    return v;
+}
+
+uint64_t DataCursor::U64() {
+    uint64_t lo = U32();
+    uint64_t hi = U32();
+    return m_ok ? lo | hi << 32 : 0;
+}
+
+float DataCursor::F32() {
+    uint32_t bits = U32();
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+const char* DataCursor::String() {
+    uint32_t offset = U32();
+    const char* text = nullptr;
+    if (m_ok && !m_file.String(offset, &text)) m_ok = false;
+    return m_ok ? text : nullptr;
+}
+
+bool DataCursor::Skip(size_t n) {
+    size_t at;
+    return Take(n, &at);
+}
+
+bool DataCursor::Seek(size_t absolute) {
+    if (!m_ok || absolute > m_end) return m_ok = false;
+    m_at = absolute;
+    return true;
+}
+
+uint32_t DataCursor::Count(size_t entrySize) {
+    uint32_t n = U32();
+    if (m_ok && entrySize && n > Left() / entrySize) m_ok = false;
+    return m_ok ? n : 0;
 }

@@ -15,14 +15,22 @@ struct DataChunk {
     std::string TagText() const { return std::string(reinterpret_cast<const char*>(&tag), 4); }
 };
 
-constexpr uint32_t DataFile_Tag(const char (&text)[5]) {
+
+// A tag (four letters) as one little-endian u32.
+constexpr uint32_t DataFile_TagOf(const char* text) {
     return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
            uint32_t(uint8_t(text[3])) << 24;
 }
+constexpr uint32_t DataFile_Tag(const char (&text)[5]) { return DataFile_TagOf(text); }
 
 enum class DataFileStatus { Ok, TooSmall, SizeMismatch, ChunkOverrun };
 
 const char* DataFile_StatusText(DataFileStatus status);
+
+// Checks the FORM head: Ok, TooSmall or SizeMismatch.
+DataFileStatus DataFile_CheckForm(const uint8_t* data, size_t size);
+// Reads the chunk at *at and moves *at past it. Ok with *at == size after the last chunk.
+DataFileStatus DataFile_NextChunk(const uint8_t* data, size_t size, size_t* at, DataChunk* out);
 
 // Calls visit for every chunk in file order. Stops at the first chunk whose payload would
 // run past the end of the data and reports ChunkOverrun.
@@ -34,3 +42,51 @@ bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t*
 // The zero-terminated text at an absolute offset, or null for offset 0, an offset past the
 // end, or text with no terminator before the end of the data.
 const char* DataFile_String(const uint8_t* data, size_t size, uint32_t offset);
+
+// The whole file, for readers that follow absolute offsets. The data is the loader's own
+// copy: the reference readers patch byte code in place.
+struct DataFileView {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+
+    bool U32(size_t offset, uint32_t* out) const { return DataFile_ReadU32(data, size, offset, out); }
+    // A string reference: offset 0 gives the empty text; false when the text does not lie
+    // whole inside the file.
+    bool String(uint32_t offset, const char** out) const;
+    bool Contains(size_t offset, size_t length) const { return offset <= size && length <= size - offset; }
+};
+
+// Reads forward through one range of the file (a chunk payload or an entry inside it);
+// every read is checked against the end of the range and a failed read stays failed.
+class DataCursor {
+public:
+    DataCursor(const DataFileView& file, size_t begin, size_t end)
+        : m_file(file), m_at(begin), m_end(end <= file.size ? end : file.size), m_ok(begin <= m_end) {}
+    DataCursor(const DataFileView& file, const DataChunk& chunk)
+        : DataCursor(file, chunk.offset, size_t(chunk.offset) + chunk.size) {}
+
+    bool Ok() const { return m_ok; }
+    size_t Position() const { return m_at; }
+    size_t End() const { return m_end; }
+    size_t Left() const { return m_ok ? m_end - m_at : 0; }
+
+    uint8_t U8();
+    uint16_t U16();
+    uint32_t U32();
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    uint64_t U64();
+    float F32();
+    const char* String();  // a string reference; "" for 0, null (and failed) when bad
+    bool Skip(size_t n);
+    bool Seek(size_t absolute);  // inside [begin of file, end of range]
+    // A u32 count of entries of entrySize bytes each that must fit in what is left.
+    uint32_t Count(size_t entrySize);
+    void Fail() { m_ok = false; }
+
+private:
+    bool Take(size_t n, size_t* at);
+
+    DataFileView m_file;
+    size_t m_at, m_end;
+    bool m_ok;
+};

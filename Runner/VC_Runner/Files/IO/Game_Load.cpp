@@ -1,0 +1,614 @@
+#include "Game_Load.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "CommandLine.h"
+#include "Console.h"
+#include "Game_Options.h"
+#include "HostSystem.h"
+#include "LoadSave.h"
+#include "MemoryManager.h"
+
+GameHeaderInfo g_GameHeader;
+
+namespace {
+
+constexpr size_t kFileReserve = 128;  // zero bytes kept after the file data
+constexpr int32_t kMaxUserVariables = 1 << 24;
+
+struct LoaderState {
+    uint8_t* data = nullptr;  // MemoryManager block of size + kFileReserve bytes
+    size_t size = 0;
+    std::string gamePath;
+    std::string workingDirectory;
+    bool hasWorkingDirectory = false;
+    GameLoadTables tables;
+    std::string error;
+};
+LoaderState s_load;
+
+// Step and chunk lines: silent unless -debugoutput switched the start-up console on.
+tagIConsole* LoadConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }
+
+void LoadReportFailure(const char* text) {
+    Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+}
+
+// ---- Variable services until the variable subsystem installs its own -------------------
+
+struct DefaultVariableTable {
+    std::unordered_map<std::string, int32_t> instance, global;
+};
+DefaultVariableTable& DefaultVariables() {
+    static DefaultVariableTable table;
+    return table;
+}
+int32_t DefaultFindOrAdd(std::unordered_map<std::string, int32_t>& names, const char* name) {
+    if (!name) return -1;
+    return names.try_emplace(name, int32_t(names.size())).first->second;
+}
+void DefaultVariableInit(int32_t, int32_t, int32_t) {}
+int32_t DefaultFindOrAddInstance(const char* name, int32_t, int32_t) {
+    return DefaultFindOrAdd(DefaultVariables().instance, name);
+}
+int32_t DefaultFindOrAddGlobal(const char* name) { return DefaultFindOrAdd(DefaultVariables().global, name); }
+
+GameLoaderServices MakeServices() {
+    GameLoaderServices s;
+    Game_DefaultVariableServices(&s);
+    s.reportFailure = LoadReportFailure;
+    return s;
+}
+
+// ---- Reader table -------------------------------------------------------------------------
+
+struct ReaderTables {
+    std::unordered_map<uint32_t, GameChunkReader> first, second;
+};
+
+bool LoadStrings(const DataChunk& chunk, const DataFileView& file);
+bool LoadCodeFlag(const DataChunk&, const DataFileView&);
+bool LoadFirstPassVariables(const DataChunk& chunk, const DataFileView& file);
+bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file);
+bool LoadGlobalInitList(const DataChunk& chunk, const DataFileView& file);
+bool LoadGameEndList(const DataChunk& chunk, const DataFileView& file);
+bool LoadFeatures(const DataChunk& chunk, const DataFileView& file);
+bool LoadTexturePages(const DataChunk& chunk, const DataFileView& file);
+bool LoadNineSlice(const DataChunk&, const DataFileView&);
+
+ReaderTables& Readers() {
+    static ReaderTables tables = [] {
+        ReaderTables t;
+        t.first[DataFile_Tag("STRG")] = LoadStrings;
+        t.first[DataFile_Tag("CODE")] = LoadCodeFlag;
+        t.first[DataFile_Tag("VARI")] = LoadFirstPassVariables;
+        t.first[DataFile_Tag("EXTN")] = Game_NullChunkReader;  // extensions: Extension_LoadChunk, Extension_Setup
+        for (const char* tag : {"GEN7", "GEN8", "GENL"}) t.first[DataFile_TagOf(tag)] = LoadFirstPassHeader;
+
+        t.second[DataFile_Tag("GEN8")] = Game_LoadHeader;
+        for (const char* tag : {"STRG", "VARI", "DAFL", "EXTN", "HELP", "RASP", "PSPS", "STAT"})
+            t.second[DataFile_TagOf(tag)] = Game_NullChunkReader;
+        t.second[DataFile_Tag("CODE")] = Game_LoadCode;
+        t.second[DataFile_Tag("FUNC")] = Game_LoadFunctionRefs;
+        t.second[DataFile_Tag("GLOB")] = LoadGlobalInitList;
+        t.second[DataFile_Tag("GMEN")] = LoadGameEndList;
+        t.second[DataFile_Tag("FEAT")] = LoadFeatures;
+        t.second[DataFile_Tag("TPAG")] = LoadTexturePages;
+        t.second[DataFile_Tag("TXTR")] = Game_LoadTextures;
+        t.second[DataFile_Tag("NINE")] = LoadNineSlice;
+        t.second[DataFile_Tag("OPTN")] = Options_ChunkReader;
+        // Readers of later subsystems: each installs its own through Game_SetChunkReader.
+        for (const char* tag : {"BGND", "SOND", "AUDO", "AGRP", "LANG", "TAGS", "PATH", "EMBI", "PSEM", "PSYS", "SHDR",
+                                "FEDS", "FONT", "ROOM", "TGIN", "TMLN", "SEQN", "ACRV", "OBJT", "SCPT", "SPRT"})
+            t.second[DataFile_TagOf(tag)] = Game_NullChunkReader;
+        return t;
+    }();
+    return tables;
+}
+
+std::unordered_map<uint32_t, GameChunkReader>& ReadersOf(GamePass pass) {
+    return pass == GamePass::First ? Readers().first : Readers().second;
+}
+
+// ---- First pass readers -------------------------------------------------------------------
+
+bool LoadStrings(const DataChunk& chunk, const DataFileView& file) {
+    LoadConsole()->Output("ID_STRG\n");
+    DataCursor c(file, chunk);
+    s_load.tables.stringCount = c.Count(4);
+    s_load.tables.stringTable = uint32_t(c.Position());
+    return c.Ok() || Game_LoadError("Malformed STRG chunk: %u bytes cannot hold its string count\n", chunk.size);
+}
+
+bool LoadCodeFlag(const DataChunk&, const DataFileView&) {
+    LoadConsole()->Output("Code_Load()\n");
+    s_load.tables.hasCode = true;
+    return true;
+}
+
+bool LoadFirstPassVariables(const DataChunk& chunk, const DataFileView& file) {
+    LoadConsole()->Output("VARI_Load()\n");
+    s_load.tables.variChunk = chunk.offset;
+    s_load.tables.variWords = chunk.size / 4;
+    return Game_LoadVariableRefs(chunk, file);
+}
+
+// Both passes read the window size and option flags (version 8 and above).
+void LoadHeaderWindow(DataCursor& c, const DataChunk& chunk) {
+    GameHeaderInfo& h = g_GameHeader;
+    if (h.version < 8) return;
+    c.Seek(chunk.offset + 60);
+    h.windowWidth = c.I32();
+    h.windowHeight = c.I32();
+    h.optionFlags = c.U32();
+    if (g_Switches.inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
+}
+
+bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
+    LoadConsole()->Output("Get Header Information\n");
+    DataCursor c(file, chunk);
+    GameHeaderInfo& h = g_GameHeader;
+    h.noDebugOutput = c.U8() != 0;
+    h.version = c.U8();
+    c.Skip(6);
+    const char* config = c.String();
+    c.Skip(8);
+    h.gameId = c.U32();
+    c.Skip(16);
+    const char* name = c.String();
+    const uint32_t generation = c.U32();
+    if (!c.Ok()) return Game_LoadError("Malformed %s chunk: the header needs 48 bytes, it has %u\n", chunk.TagText().c_str(), chunk.size);
+    h.configName = *config ? config : "Default";
+    h.name = name;
+    h.modernRuntime = generation > 1;
+    h.currentCodeLayout = h.version >= 15;
+    LoadHeaderWindow(c, chunk);
+    if (h.version >= 10) {
+        c.Seek(chunk.offset + 100);
+        const char* display = c.String();
+        h.displayName = display ? display : "";
+    }
+    h.featureBits = ~uint64_t{0};
+    if (h.version >= 12) {
+        c.Seek(chunk.offset + 112);
+        h.featureBits = c.U64();
+    }
+    if (!c.Ok())
+        return Game_LoadError("Malformed %s chunk: too short for a version %d header (%u bytes)\n", chunk.TagText().c_str(),
+                              h.version, chunk.size);
+    LoadConsole()->Output("InitTXLFunctions\n");
+    if (Game_Services().initFunctions) Game_Services().initFunctions();
+    return true;
+}
+
+// ---- Second pass readers ------------------------------------------------------------------
+
+bool LoadIndexList(const DataChunk& chunk, const DataFileView& file, std::vector<uint32_t>* out) {
+    DataCursor c(file, chunk);
+    uint32_t count = c.Count(4);
+    out->clear();
+    out->reserve(count);
+    for (uint32_t i = 0; i < count; ++i) out->push_back(c.U32());
+    return c.Ok() || Game_LoadError("Malformed %s chunk: its count runs past the chunk\n", chunk.TagText().c_str());
+}
+bool LoadGlobalInitList(const DataChunk& chunk, const DataFileView& file) {
+    return LoadIndexList(chunk, file, &s_load.tables.globalInitCode);
+}
+bool LoadGameEndList(const DataChunk& chunk, const DataFileView& file) {
+    return LoadIndexList(chunk, file, &s_load.tables.gameEndCode);
+}
+
+bool LoadFeatures(const DataChunk& chunk, const DataFileView& file) {
+    DataCursor c(file, chunk);
+    uint32_t count = c.Count(4);
+    auto& names = s_load.tables.featureNames;
+    names.clear();
+    for (uint32_t i = 0; i < count && c.Ok(); ++i) names.push_back(c.String());
+    return c.Ok() || Game_LoadError("Malformed FEAT chunk: bad count or string reference\n");
+}
+
+bool LoadTexturePages(const DataChunk& chunk, const DataFileView& file) {
+    DataCursor c(file, chunk);
+    uint32_t count = c.Count(4);
+    auto& pages = s_load.tables.texturePages;
+    pages.clear();
+    pages.reserve(count);
+    for (uint32_t i = 0; i < count && c.Ok(); ++i) {
+        uint32_t entry = c.U32();
+        if (c.Ok() && !file.Contains(entry, 22))
+            return Game_LoadError("Malformed TPAG chunk: entry %u at %u lies outside the file\n", i, entry);
+        pages.push_back(entry);
+    }
+    return c.Ok() || Game_LoadError("Malformed TPAG chunk: its count runs past the chunk\n");
+}
+
+bool LoadNineSlice(const DataChunk&, const DataFileView&) {
+    g_ErrorConsole->Output("Nine-slice resource type not handled yet\n");
+    return true;
+}
+
+// ---- Passes ---------------------------------------------------------------------------------
+
+// Walks the chunks with the pass's readers; false at the first malformed chunk (reported).
+bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
+    const DataFileView file{data, size};
+    auto& readers = ReadersOf(pass);
+    for (size_t at = 8; at < size;) {
+        DataChunk chunk;
+        DataFileStatus status = DataFile_NextChunk(data, size, &at, &chunk);
+        if (status != DataFileStatus::Ok)
+            return Game_LoadError("Malformed game data file: a chunk at %zu runs past the end of the file\n", at);
+        if (pass == GamePass::Second)
+            LoadConsole()->Output("Process Chunk: %s   %u  (%4.2fMB)\n", chunk.TagText().c_str(), chunk.size,
+                                  chunk.size * (1.0 / (1 << 20)));
+        if (chunk.size == 0) continue;
+        auto it = readers.find(chunk.tag);
+        if (it == readers.end() || !it->second) {
+            if (pass == GamePass::Second) {
+                g_ErrorConsole->Output("unknown Chunk %s:%d\n", chunk.TagText().c_str(), int(chunk.tag));
+                *unknownSeen = true;
+            }
+            continue;
+        }
+        if (!it->second(chunk, file)) {
+            if (s_load.error.empty())
+                Game_LoadError("Malformed %s chunk at offset %u\n", chunk.TagText().c_str(), chunk.offset);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadCheckForm(const uint8_t* data, size_t size) {
+    uint32_t form = 0;
+    if (DataFile_CheckForm(data, size) == DataFileStatus::Ok) return true;
+    DataFile_ReadU32(data, size, 4, &form);
+    return Game_LoadError("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size), int(form));
+}
+
+void LoadFail() {
+    if (Game_Services().reportFailure) Game_Services().reportFailure(s_load.error.c_str());
+}
+
+// Binds the compiled code's variable, function and script names.
+bool LoadBindCompiledCode(CompiledCodeLinks* links) {
+    GameLoadTables& t = s_load.tables;
+    GameLoaderServices& services = Game_Services();
+    if (links->variableNames) {
+        for (VariableNameRecord** r = links->variableNames; *r; ++r) {
+            VariableNameRecord* record = *r;
+            if (record->id < SCRIPT_ID_BASE) {
+                record->id = services.variableFindOrAddGlobal ? services.variableFindOrAddGlobal(record->name) : -1;
+                continue;
+            }
+            const int32_t index = record->id - SCRIPT_ID_BASE;
+            if (index >= kMaxUserVariables)
+                return Game_LoadError("Error on load\nVariable %s has an id out of range (%d)\n", record->name, record->id);
+            if (t.userVariableNames.size() <= size_t(index)) t.userVariableNames.resize(size_t(index) + 1, nullptr);
+            t.userVariableNames[size_t(index)] = record->name;
+            t.variableNames.push_back(record->name);
+            t.highestUserVariable = std::max(t.highestUserVariable, index + 1);
+            if (services.variableSetUserName) services.variableSetUserName(index, record->name);
+        }
+    }
+    if (links->functionNames)
+        for (FunctionNameRecord** r = links->functionNames; *r; ++r) Function_Find((*r)->name, &(*r)->id);
+    for (int32_t i = 0; links->functions && i < links->functionCount; ++i) {
+        CompiledFunctionEntry& entry = links->functions[i];
+        int id = -1;
+        if (entry.idRecord && Function_Find(entry.name, &id) && id > 0) entry.idRecord->id = id;
+    }
+    return true;
+}
+
+void LoadSetWorkingDirectory(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    s_load.workingDirectory = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    s_load.hasWorkingDirectory = true;
+}
+
+void LoadTakeFile(uint8_t* block, size_t size) {
+    MemoryManager_Free(s_load.data);
+    s_load.data = block;
+    s_load.size = size;
+}
+
+}  // namespace
+
+// ---- Public ---------------------------------------------------------------------------------
+
+void Game_SetChunkReader(GamePass pass, uint32_t tag, GameChunkReader reader) {
+    auto& readers = ReadersOf(pass);
+    if (reader) readers[tag] = reader;
+    else readers.erase(tag);
+}
+
+GameChunkReader Game_GetChunkReader(GamePass pass, uint32_t tag) {
+    auto& readers = ReadersOf(pass);
+    auto it = readers.find(tag);
+    return it == readers.end() ? nullptr : it->second;
+}
+
+bool Game_NullChunkReader(const DataChunk&, const DataFileView&) { return true; }
+
+bool Game_LoadError(const char* format, ...) {
+    if (!s_load.error.empty()) return false;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    s_load.error = text;
+    return false;
+}
+
+const char* Game_LastLoadError() { return s_load.error.c_str(); }
+
+GameLoaderServices& Game_Services() {
+    static GameLoaderServices services = MakeServices();
+    return services;
+}
+
+void Game_DefaultVariableServices(GameLoaderServices* services) {
+    DefaultVariables() = {};
+    services->variableInit = DefaultVariableInit;
+    services->variableFindOrAddInstance = DefaultFindOrAddInstance;
+    services->variableFindOrAddGlobal = DefaultFindOrAddGlobal;
+    services->variableSetUserName = nullptr;
+    services->localsLoad = nullptr;
+}
+
+void Game_SetFileData(const uint8_t* data, size_t size) {
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(size + kFileReserve, __FILE__, __LINE__, true));
+    if (size) std::memcpy(block, data, size);
+    LoadTakeFile(block, size);
+}
+
+uint8_t* Game_FileData() { return s_load.data; }
+size_t Game_FileSize() { return s_load.size; }
+DataFileView Game_File() { return {s_load.data, s_load.size}; }
+const char* Game_WorkingDirectory() { return s_load.hasWorkingDirectory ? s_load.workingDirectory.c_str() : nullptr; }
+const GameLoadTables& Game_Tables() { return s_load.tables; }
+GameLoadTables& Game_EditTables() { return s_load.tables; }
+
+void RunnerLoadGame() {
+    tagIConsole* console = LoadConsole();
+    GameLoaderServices& services = Game_Services();
+    std::string path = g_Switches.gameFilePath.value_or(std::string());
+    console->Output("RunnerLoadGame: %s\n", path.c_str());
+    if (services.compiledCode) services.compiledCode();
+
+    if (path.empty()) {
+        // No open-file dialog on this platform: without a game there is nothing to run.
+        std::exit(1);
+    }
+    const std::string rule(73, '#');
+    LoadSetWorkingDirectory(path);
+    console->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
+    char resolved[2048];
+    const bool inBundle = LoadSave_BundleFileExists(path.c_str());
+    if (inBundle) {
+        LoadSave_ResolveBundlePath(resolved, sizeof resolved, path.c_str());
+    } else {
+        LoadSave_ResolveSavePath(resolved, sizeof resolved, path.c_str());
+        console->Output("not in bundle\n");
+    }
+    console->Output("RunnerLoadGame() - %s\n", resolved);
+    console->Output("QBG Game launching. Game file: %s\n", resolved);
+    s_load.gamePath = resolved;
+
+    // "options.ini" beside the game.
+    size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        std::string ini = path.substr(0, slash) + "/options.ini";
+        console->Output("Checking if INIFile exists at %s\n", ini.c_str());
+        OptionsIni options;
+        if (LoadSave_FileExistsRaw(ini.c_str()) && options.Load(ini.c_str())) {
+            console->Output("INIFile %s Exists, loading....\n", ini.c_str());
+            Game_ReadOptionsIni(&options);
+        }
+    }
+
+    // The debug-info file: the game file's name with ".qbdebug" for its extension.
+    size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        std::string debugPath = path.substr(0, dot) + ".qbdebug";
+        size_t debugSize = 0;
+        if (uint8_t* debug = LoadSave_ReadWholeFileReserve(debugPath.c_str(), &debugSize, 1)) {
+            DebugInfo_Load(debug, debugSize);
+            MemoryManager_Free(debug);
+        }
+    }
+
+    console->Output("Reading File %s\n", s_load.gamePath.c_str());
+    size_t size = 0;
+    uint8_t* block = LoadSave_ReadWholeFileReserve(s_load.gamePath.c_str(), &size, kFileReserve);
+    if (block) {
+        console->Output("Loaded File %s(%d)\n", s_load.gamePath.c_str(), int(size));
+        LoadTakeFile(block, size);
+    } else {
+        g_DebugConsole->Output("FAILED to load File %s\n", s_load.gamePath.c_str());
+        char text[1024];
+        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
+        if (!g_Switches.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+        else g_ErrorConsole->Output("%s\n", text);
+        std::exit(1);
+    }
+}
+
+bool Game_FirstPassLoad(uint8_t* data, size_t size) {
+    g_GameHeader = GameHeaderInfo{};
+    s_load.tables = GameLoadTables{};
+    s_load.error.clear();
+    bool unknown = false;
+    if (!LoadCheckForm(data, size) || !LoadWalk(GamePass::First, data, size, &unknown)) {
+        LoadFail();
+        return false;
+    }
+    return true;
+}
+
+bool LoadGameData() {
+    LoadConsole()->Output("LoadGameData()\n");
+    return Game_ProcessChunks(s_load.data, s_load.size);
+}
+
+bool Game_ProcessChunks(uint8_t* data, size_t size) {
+    GameLoaderServices& services = Game_Services();
+    GameLoadTables& t = s_load.tables;
+    s_load.error.clear();
+    LoadConsole()->Output("initialise everything! %p, %u\n", static_cast<void*>(data), unsigned(size));
+    if (services.resetAssets) services.resetAssets(g_GameHeader.modernRuntime);
+    Options_Init();
+    t.globalInitCode.clear();
+    t.gameEndCode.clear();
+    t.featureNames.clear();
+    t.texturePages.clear();
+    t.textures.clear();
+    t.variableNames.clear();
+    t.userVariableNames.clear();
+    t.highestUserVariable = 0;
+
+    CompiledCodeLinks* links = services.compiledCode ? services.compiledCode() : nullptr;
+    if (links) {
+        if (links->instanceVariableCount >= 1) t.instanceVariableCount = links->instanceVariableCount;
+        if (links->globalVariableCount >= 1) t.globalVariableCount = links->globalVariableCount;
+        if (services.variableInit) services.variableInit(t.instanceVariableCount, t.globalVariableCount, t.maxLocals);
+        for (VariableNameRecord** r = links->variableNames; r && *r; ++r) {
+            if (services.variableFindOrAddInstance) services.variableFindOrAddInstance((*r)->name, 1, 1);
+            t.variableNames.push_back((*r)->name);
+        }
+    }
+    if (services.createGlobalObject)
+        services.createGlobalObject(std::max(t.instanceVariableCount, t.globalVariableCount));
+
+    bool unknown = false;
+    if (!LoadCheckForm(data, size) || !LoadWalk(GamePass::Second, data, size, &unknown)) {
+        LoadFail();
+        return false;
+    }
+    if (services.afterChunks) services.afterChunks();
+    if (links && !LoadBindCompiledCode(links)) {
+        LoadFail();
+        return false;
+    }
+    return !unknown;
+}
+
+bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
+    DataCursor c(file, chunk);
+    GameHeaderInfo& h = g_GameHeader;
+    c.Skip(1);
+    h.version = c.U8();
+    c.Seek(chunk.offset + 12);
+    h.lastInstanceId = c.U32();
+    h.lastTileId = c.U32();
+    h.gameId = c.U32();
+    for (uint8_t& b : h.gameGuid) b = c.U8();
+    LoadHeaderWindow(c, chunk);
+    c.Seek(chunk.offset + 128);
+    uint32_t rooms = c.Count(4);
+    h.roomOrder.clear();
+    h.roomOrder.reserve(rooms);
+    for (uint32_t i = 0; i < rooms; ++i) h.roomOrder.push_back(c.U32());
+    if (!c.Ok()) return Game_LoadError("Malformed GEN8 chunk: too short for a version %d header with its room order\n", h.version);
+    if (Game_Services().roomOrder) Game_Services().roomOrder(h.roomOrder, h.version);
+    h.gameSpeed = 0;
+    if (h.version >= 14 && h.modernRuntime) {
+        c.Skip(40);
+        h.gameSpeed = c.F32();
+        if (!c.Ok()) return Game_LoadError("Malformed GEN8 chunk: no game speed after the room order\n");
+        if (Game_Services().setGameSpeed) Game_Services().setGameSpeed(h.gameSpeed);
+    }
+    return true;
+}
+
+bool Game_LoadTextures(const DataChunk& chunk, const DataFileView& file) {
+    DataCursor list(file, chunk);
+    uint32_t count = list.Count(4);
+    if (!list.Ok()) return Game_LoadError("Malformed TXTR chunk: its count runs past the chunk\n");
+    auto& textures = s_load.tables.textures;
+    textures.clear();
+    textures.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t at = list.U32();
+        DataCursor e(file, at, size_t(at) + 28);
+        GameTextureEntry t;
+        t.flags = e.U32();
+        t.value = e.U32();
+        uint32_t length = e.U32();
+        t.width = int16_t(e.U16());
+        e.Skip(2);
+        t.height = int16_t(e.U16());
+        e.Skip(2);
+        t.group = e.U32();
+        uint32_t image = e.U32();
+        if (!list.Ok() || !e.Ok()) return Game_LoadError("Malformed TXTR chunk: entry %u at %u lies outside the file\n", i, at);
+        t.hasImage = image != 0;
+        if (t.hasImage && !file.Contains(image, length))
+            return Game_LoadError("Malformed TXTR chunk: the image of entry %u runs past the end of the file\n", i);
+        const uint8_t* bytes = t.hasImage ? file.data + image : nullptr;
+        t.id = Game_Services().textureCreate
+                   ? Game_Services().textureCreate(bytes, t.hasImage ? length : 0, t.flags & 1, t.width, t.height)
+                   : int32_t(i);
+        textures.push_back(t);
+    }
+    for (uint32_t entry : s_load.tables.texturePages) {
+        int16_t index = int16_t(file.data[entry + 20] | file.data[entry + 21] << 8);
+        if (index < 0 || size_t(index) >= textures.size()) {
+            g_ErrorConsole->Output("what!!!!\n");
+            continue;
+        }
+        const int32_t id = textures[size_t(index)].id;
+        file.data[entry + 20] = uint8_t(id);
+        file.data[entry + 21] = uint8_t(id >> 8);
+    }
+    return true;
+}
+
+bool PrepareGame() {
+    struct Step {
+        const char* log;
+        bool (*GameLoaderServices::*step)();
+        const char* failure;
+    };
+    static const Step kSteps[] = {
+        {"Audio_Init()\n", &GameLoaderServices::audioInit, nullptr},
+        {"Game_Prepare()\n", &GameLoaderServices::gamePrepare, nullptr},
+        {"Script_Prepare() \n", &GameLoaderServices::scriptPrepare, "Failed to compile the scripts."},
+        {"TimeLine_Prepare() \n", &GameLoaderServices::timeLinePrepare, "Failed to compile the actions in the time lines."},
+        {"Object_Prepare() \n", &GameLoaderServices::objectPrepare, "Failed to compile the actions in the objects."},
+        {"Room_Prepare() \n", nullptr, nullptr},
+        {nullptr, &GameLoaderServices::sequencePrepare, "Failed to prepare Sequences"},
+    };
+    GameLoaderServices& services = Game_Services();
+    for (const Step& s : kSteps) {
+        if (s.log) g_DebugConsole->Output("%s", s.log);
+        bool (*step)() = s.step ? services.*s.step : nullptr;
+        if (step && !step() && s.failure) {
+            Host()->MessageBox(g_GameHeader.name.c_str(), s.failure, HostMessageBoxKind::Error);
+            return false;
+        }
+    }
+    if (services.audioGroupsStart) services.audioGroupsStart();
+    if (services.pushRenderState) services.pushRenderState();
+    g_DebugConsole->Output("Finished PrepareGame() \n");
+    return true;
+}
+
+void Game_FreeTables() {
+    LoadTakeFile(nullptr, 0);
+    g_GameHeader = GameHeaderInfo{};
+    DebugInfo_Free();
+    s_load.tables = GameLoadTables{};
+    s_load.error.clear();
+    s_load.gamePath.clear();
+    s_load.workingDirectory.clear();
+    s_load.hasWorkingDirectory = false;
+}

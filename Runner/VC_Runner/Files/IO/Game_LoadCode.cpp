@@ -1,0 +1,265 @@
+// The FUNC, VARI and CODE chunks and the debug-info file. Each name's references form a chain
+// through the byte code: every operand holds the distance to the next one until it is
+// overwritten with the resolved id. Every chain position is checked against the file and a
+// chain visits at most as many positions as the file has words, so a corrupt or cyclic chain
+// ends in a reported error, never a stray write or a hang.
+#include <cstring>
+#include <vector>
+
+#include "Code_Function.h"
+#include "Console.h"
+#include "CommandLine.h"
+#include "Game_Load.h"
+#include "MemoryManager.h"
+
+namespace {
+
+constexpr uint32_t kFunctionValueMarker = 0xFFF5;
+constexpr uint32_t kFunctionValueBits = 0x6000000;
+
+uint32_t CodeRead32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void CodeWrite32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+// A chain of occurrence count entries would need that many distinct words.
+bool CodeChainFits(const DataFileView& file, int64_t occurrences, const char* chunk, const char* name) {
+    if (occurrences >= 0 && uint64_t(occurrences) <= file.size / 4) return true;
+    return Game_LoadError("Malformed %s chunk: %s claims %lld references\n", chunk, name, static_cast<long long>(occurrences));
+}
+
+bool CodeBadPosition(const char* chunk, const char* name, int64_t at) {
+    return Game_LoadError("Malformed %s chunk: a reference of %s at %lld lies outside the file\n", chunk, name,
+                          static_cast<long long>(at));
+}
+
+// Current layout: the operand at each position holds the distance; a function pushed as a
+// value (u16 0xFFF5 four bytes before) gets the marker bits.
+bool CodePatchFunctionChain(const DataFileView& file, const char* name, uint32_t count, uint32_t first, int32_t id,
+                            bool legacy) {
+    int64_t at = first;
+    for (uint32_t k = 0; k < count; ++k) {
+        const int64_t operand = legacy ? at + 4 : at;
+        if (at < 4 || operand < 0 || !file.Contains(size_t(operand), 4)) return CodeBadPosition("FUNC", name, at);
+        uint8_t* word = file.data + operand;
+        const uint32_t distance = CodeRead32(word);
+        uint32_t value = uint32_t(id);
+        if (!legacy && (file.data[at - 4] | file.data[at - 3] << 8) == kFunctionValueMarker) value |= kFunctionValueBits;
+        CodeWrite32(word, value);
+        at += distance;
+    }
+    return true;
+}
+
+bool CodePatchVariableChain(const DataFileView& file, const char* name, uint32_t count, uint32_t first, int32_t slot,
+                            int bits) {
+    int64_t at = first;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (at < 0 || !file.Contains(size_t(at) + 4, 4)) return CodeBadPosition("VARI", name, at);
+        uint8_t* word = file.data + at + 4;
+        const uint32_t old = CodeRead32(word);
+        // The low bits of the old operand are a signed distance.
+        const int32_t distance = int32_t(old << (32 - bits)) >> (32 - bits);
+        CodeWrite32(word, (old & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu));
+        at += distance;
+    }
+    return true;
+}
+
+int32_t CodeFindFunction(const char* name) {
+    int id = -1;
+    Function_Find(name, &id);
+    return id;
+}
+
+// The legacy opcode of each 5-bit opcode.
+constexpr uint8_t kLegacyOpcodes[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                        20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+
+struct DebugInfoState {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    std::vector<uint32_t> indices;  // DBGI table A
+    std::vector<uint32_t> offsets;  // DBGI table B
+    const uint8_t* scripts = nullptr;
+    size_t scriptsSize = 0;
+    const uint8_t* instances = nullptr;
+    size_t instancesSize = 0;
+};
+DebugInfoState s_debug;
+
+}  // namespace
+
+uint32_t Code_OperandLength(uint32_t instruction) {
+    if (!(instruction >> 24 & 0x40)) return 0;
+    switch (instruction >> 16 & 0xF) {
+        case 0:
+        case 3: return 8;
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 6: return 4;
+        default: return 0;
+    }
+}
+
+bool Game_LoadFunctionRefs(const DataChunk& chunk, const DataFileView& file) {
+    const bool legacy = !g_GameHeader.currentCodeLayout;
+    DataCursor c(file, chunk);
+    const uint32_t count = legacy ? chunk.size / 12 : c.Count(12);
+    if (!c.Ok()) return Game_LoadError("Malformed FUNC chunk: its count runs past the chunk\n");
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* name = c.String();
+        const uint32_t occurrences = c.U32();
+        const uint32_t first = c.U32();
+        if (!c.Ok()) return Game_LoadError("Malformed FUNC chunk: entry %u has a bad name\n", i);
+        const int32_t id = CodeFindFunction(name);
+        if (id < 0) return Game_LoadError("Error on load\nUnable to find function %s\n", name);
+        if (!CodeChainFits(file, occurrences, "FUNC", name) ||
+            !CodePatchFunctionChain(file, name, occurrences, first, id, legacy))
+            return false;
+    }
+    if (!legacy && Game_Services().localsLoad) {
+        DataCursor locals(file, c.Position(), c.End());
+        if (!Game_Services().localsLoad(locals)) return Game_LoadError("Malformed FUNC chunk: bad code locals table\n");
+    }
+    return true;
+}
+
+bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
+    GameLoaderServices& services = Game_Services();
+    GameLoadTables& t = Game_EditTables();
+    if (!g_GameHeader.currentCodeLayout) {
+        DataCursor c(file, chunk);
+        for (uint32_t i = 0; c.Left() >= 12; ++i) {
+            const char* name = c.String();
+            const uint32_t occurrences = c.U32();
+            const uint32_t first = c.U32();
+            if (!c.Ok()) return Game_LoadError("Malformed VARI chunk: entry %u has a bad name\n", i);
+            const int32_t slot = services.variableFindOrAddGlobal ? services.variableFindOrAddGlobal(name) : -1;
+            if (slot < 0) return Game_LoadError("Error on load\nUnable to find variable %s\n", name);
+            if (!CodeChainFits(file, occurrences, "VARI", name) ||
+                !CodePatchVariableChain(file, name, occurrences, first, slot, 29))
+                return false;
+        }
+        return true;
+    }
+    if (chunk.size < 32) {
+        if (services.variableInit) services.variableInit(0, 0, 0);
+        return true;
+    }
+    DataCursor c(file, chunk);
+    t.instanceVariableCount = c.I32();
+    int32_t second = c.I32();
+    t.globalVariableCount = second == 0 ? 2 : second;
+    t.maxLocals = c.I32();
+    if (services.variableInit) services.variableInit(t.instanceVariableCount, int32_t((chunk.size + 7) / 20), t.maxLocals);
+    for (uint32_t i = 0; c.Left() >= 20; ++i) {
+        const size_t entry = c.Position();
+        uint32_t nameOffset = 0;
+        file.U32(entry, &nameOffset);
+        if (nameOffset == 0) break;
+        const char* name = c.String();
+        const int32_t kind = c.I32();
+        const int32_t id = c.I32();
+        const int32_t occurrences = c.I32();
+        const uint32_t first = c.U32();
+        if (!c.Ok()) return Game_LoadError("Malformed VARI chunk: entry %u has a bad name\n", i);
+        const int32_t slot =
+            services.variableFindOrAddInstance ? services.variableFindOrAddInstance(name, id == -6 ? -6 : kind, id) : -1;
+        if (slot < 0) return Game_LoadError("Error on load\nUnable to find variable %s\n", name);
+        if (!CodeChainFits(file, occurrences, "VARI", name) ||
+            !CodePatchVariableChain(file, name, uint32_t(occurrences), first, slot, 28))
+            return false;
+    }
+    return true;
+}
+
+bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
+    const bool legacy = !g_GameHeader.currentCodeLayout;
+    DataCursor list(file, chunk);
+    const uint32_t count = list.Count(4);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = list.U32();
+        DataCursor e(file, at, file.size);
+        e.Skip(4);  // name
+        const uint32_t length = e.U32();
+        size_t start = size_t(at) + 8;
+        if (!legacy) {
+            e.Skip(4);
+            const uint32_t relative = e.U32();
+            const uint32_t skip = e.U32();
+            if (!e.Ok()) return Game_LoadError("Malformed CODE chunk: entry %u at %u lies outside the file\n", i, at);
+            if (skip != 0 || length < 1) continue;
+            start = size_t(at) + 12 + relative;
+        }
+        if (!list.Ok() || !e.Ok() || !file.Contains(start, length))
+            return Game_LoadError("Malformed CODE chunk: the byte code of entry %u lies outside the file\n", i);
+        const size_t end = start + length;
+        for (size_t pc = start; pc + 4 <= end;) {
+            uint8_t* word = file.data + pc;
+            uint32_t instruction = CodeRead32(word);
+            if (legacy) {
+                const uint32_t op = instruction >> 24;
+                const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
+                instruction = (instruction & 0x00FFFFFF) | ((op & 0xE0) | opcode) << 24;
+                if (opcode == 21) instruction = (instruction & 0xFFFF00FF) | ((op - 16) & 0xFF) << 8;
+                CodeWrite32(word, instruction);
+            }
+            pc += 4 + Code_OperandLength(instruction);
+        }
+    }
+    return list.Ok() || Game_LoadError("Malformed CODE chunk: its count runs past the chunk\n");
+}
+
+bool DebugInfo_Load(const uint8_t* data, size_t size) {
+    DebugInfo_Free();
+    if (DataFile_CheckForm(data, size) != DataFileStatus::Ok) return false;
+    s_debug.data = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+    std::memcpy(s_debug.data, data, size);
+    s_debug.size = size;
+    const DataFileView file{s_debug.data, size};
+    tagIConsole* console = g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole;
+    for (size_t at = 8; at < size;) {
+        DataChunk chunk;
+        if (DataFile_NextChunk(s_debug.data, size, &at, &chunk) != DataFileStatus::Ok) break;
+        console->Output("Process Chunk: %s   %d\n", chunk.TagText().c_str(), int(chunk.size));
+        if (chunk.size == 0) continue;
+        DataCursor c(file, chunk);
+        if (chunk.tag == DataFile_Tag("DBGI")) {
+            uint32_t a = c.Count(4);
+            for (uint32_t i = 0; i < a; ++i) s_debug.indices.push_back(c.U32());
+            uint32_t b = c.Count(4);
+            for (uint32_t i = 0; i < b; ++i) s_debug.offsets.push_back(c.U32());
+            if (!c.Ok()) {
+                DebugInfo_Free();
+                return false;
+            }
+        } else if (chunk.tag == DataFile_Tag("SCPT") && chunk.size >= 4) {
+            s_debug.scripts = chunk.payload + 4;
+            s_debug.scriptsSize = chunk.size - 4;
+        } else if (chunk.tag == DataFile_Tag("INST")) {
+            s_debug.instances = chunk.payload;
+            s_debug.instancesSize = chunk.size;
+        }
+    }
+    return true;
+}
+
+const uint8_t* DebugInfo_GetEntry(int32_t codeIndex) {
+    if (codeIndex < 0 || size_t(codeIndex) >= s_debug.indices.size()) return nullptr;
+    const uint32_t j = s_debug.indices[size_t(codeIndex)];
+    if (j >= s_debug.offsets.size()) return nullptr;
+    const uint32_t offset = s_debug.offsets[j];
+    if (offset == 0 || offset >= s_debug.size) return nullptr;
+    return s_debug.data + offset;
+}
+
+void DebugInfo_Free() {
+    MemoryManager_Free(s_debug.data);
+    s_debug = DebugInfoState{};
+}

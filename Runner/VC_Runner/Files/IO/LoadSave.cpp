@@ -1,0 +1,302 @@
+#include "LoadSave.h"
+
+#include <cstring>
+#include <cwctype>
+
+#include "Console.h"
+#include "Game_Load.h"
+#include "HostSystem.h"
+#include "JobManager.h"
+#include "MemoryManager.h"
+
+AllowRule* LoadSave_ReadAllowList = nullptr;
+AllowRule* LoadSave_SaveAllowList = nullptr;
+
+namespace {
+
+// Without the shell's own: the game file's folder once known, else the current folder.
+const std::string& LoadSaveDefaultProgramDirectory() {
+    static std::string dir;
+    const char* working = Game_WorkingDirectory();
+    dir = working ? working : Host()->CurrentDirectory() + "/";
+    return dir;
+}
+const std::string& LoadSaveNoSaveDirectory() {
+    static const std::string none;
+    return none;
+}
+
+const std::string& (*s_programDirectory)() = LoadSaveDefaultProgramDirectory;
+const std::string& (*s_saveDirectory)() = LoadSaveNoSaveDirectory;
+bool s_sandboxOff = false;
+
+std::string LoadSaveSlashes(const char* name) {
+    std::string s = name;
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+// True when path lies in folder: a byte prefix ending at a separator.
+bool LoadSaveInFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+    return folder.back() == '/' || path.size() == folder.size() || path[folder.size()] == '/';
+}
+
+// The rest of path after folder, without a leading separator.
+std::string LoadSaveRest(const std::string& path, const std::string& folder) {
+    size_t at = folder.size();
+    while (at < path.size() && path[at] == '/') ++at;
+    return path.substr(at);
+}
+
+int32_t LoadSaveDeliver(char* out, size_t outSize, const std::string& path, int32_t result) {
+    if (outSize == 0) return result;
+    if (path.size() >= outSize) {
+        out[0] = 0;  // a path that does not fit is refused, never cut
+        return result;
+    }
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return result;
+}
+
+// One code point of UTF-8 (1 to 4 bytes); advances p. Bad bytes read as themselves.
+uint32_t LoadSaveNextCodePoint(const unsigned char*& p) {
+    uint32_t c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= 0x3F >> extra;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) c = c << 6 | (*p++ & 0x3F);
+    return c;
+}
+
+bool LoadSaveRuleAdmits(const AllowRule* rule, const char* path) {
+    const auto* r = reinterpret_cast<const unsigned char*>(rule->path);
+    const auto* p = reinterpret_cast<const unsigned char*>(path);
+    if (rule->wildcard) {
+        while (*r) {
+            if (!*p || LoadSaveNextCodePoint(r) != LoadSaveNextCodePoint(p)) return false;
+        }
+        return true;
+    }
+    while (*r && *p)
+        if (std::towlower(wint_t(LoadSaveNextCodePoint(r))) != std::towlower(wint_t(LoadSaveNextCodePoint(p))))
+            return false;
+    return !*r && !*p;
+}
+
+void LoadSaveMakeFolders(const std::string& folder) {
+    if (folder.empty() || Host()->FileExists(folder)) return;
+    for (size_t at = folder.find('/', 1); ; at = folder.find('/', at + 1)) {
+        Host()->MakeDirectory(folder.substr(0, at));
+        if (at == std::string::npos) break;
+    }
+}
+
+}  // namespace
+
+void LoadSave_SetDirectories(const std::string& (*programDirectory)(), const std::string& (*saveDirectory)()) {
+    s_programDirectory = programDirectory ? programDirectory : LoadSaveDefaultProgramDirectory;
+    s_saveDirectory = saveDirectory ? saveDirectory : LoadSaveNoSaveDirectory;
+}
+const std::string& LoadSave_ProgramDirectory() { return s_programDirectory(); }
+const std::string& LoadSave_SaveDirectory() { return s_saveDirectory(); }
+void LoadSave_SetSandboxOff(bool off) { s_sandboxOff = off; }
+bool LoadSave_SandboxOff() { return s_sandboxOff; }
+
+int32_t LoadSave_ResolveBundlePath(char* out, size_t outSize, const char* name) {
+    if (outSize) out[0] = 0;
+    if (!name) return -1;
+    IHostSystem* host = Host();
+    const std::string full = host->FullPath(LoadSaveSlashes(name));
+    const std::string current = host->FullPath(host->CurrentDirectory());
+    const std::string& program = LoadSave_ProgramDirectory();
+    const char* working = Game_WorkingDirectory();
+    if (LoadSaveInFolder(full, current)) {
+        if (LoadSaveInFolder(full, program)) return LoadSaveDeliver(out, outSize, full, 0);
+        return LoadSaveDeliver(out, outSize, program + LoadSaveRest(full, current), 0);
+    }
+    if (working && LoadSaveInFolder(full, working))
+        return LoadSaveDeliver(out, outSize, program + LoadSaveRest(full, working), 0);
+    if (s_sandboxOff || LoadSave_IsAllowedPath(LoadSave_ReadAllowList, full.c_str()))
+        return LoadSaveDeliver(out, outSize, full, 0);
+    return 0;
+}
+
+int32_t LoadSave_ResolveSavePath(char* out, size_t outSize, const char* name) {
+    if (outSize) out[0] = 0;
+    if (!name || !*name) return -1;
+    IHostSystem* host = Host();
+    const std::string& save = LoadSave_SaveDirectory();
+    const std::string n = LoadSaveSlashes(name);
+    const bool absolute = n[0] == '/';
+    // A relative name always expands inside the save area.
+    const std::string full = host->FullPath(absolute ? n : save + n);
+    const bool admitted = LoadSave_IsAllowedPath(LoadSave_SaveAllowList, full.c_str());
+    if (!s_sandboxOff && !save.empty()) {
+        std::string redirected;
+        const std::string current = host->FullPath(host->CurrentDirectory());
+        const char* working = Game_WorkingDirectory();
+        // The save area is tested first: a save area inside the current folder keeps its paths.
+        if (LoadSaveInFolder(full, save)) redirected = full;
+        else if (absolute && LoadSaveInFolder(full, current)) redirected = save + LoadSaveRest(full, current);
+        else if (absolute && working && LoadSaveInFolder(full, working)) redirected = save + LoadSaveRest(full, working);
+        if (!redirected.empty()) {
+            LoadSaveDeliver(out, outSize, redirected, 0);
+            if (admitted) g_ErrorConsole->Output("Warning! Save location - redirected to: '%s'\n", out);
+            return 0;
+        }
+    }
+    if (s_sandboxOff || admitted) return LoadSaveDeliver(out, outSize, full, 0);
+    g_ErrorConsole->Output("Error! not allowing file operation with filename '%s'.\n", full.c_str());
+    return 0;
+}
+
+uint8_t* LoadSave_ReadWholeFileReserve(const char* path, size_t* outSize, size_t extra) {
+    if (!path || !*path) return nullptr;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    static thread_local char buffer[32768];
+    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
+    uint8_t* block = nullptr;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        block = static_cast<uint8_t*>(MemoryManager_Alloc(size_t(size) + extra, __FILE__, __LINE__, false));
+        std::memset(block + size, 0, extra);
+        if (std::fread(block, 1, size_t(size), f) != size_t(size)) {
+            MemoryManager_Free(block);
+            block = nullptr;
+        }
+    }
+    std::fclose(f);
+    if (block && outSize) *outSize = size_t(size);
+    return block;
+}
+
+uint8_t* LoadSave_ReadWholeFile(const char* path, int32_t* outSize) {
+    size_t size = 0;
+    uint8_t* block = LoadSave_ReadWholeFileReserve(path, &size, 1);
+    if (block && outSize) *outSize = int32_t(size);
+    return block;
+}
+
+uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* outSize) {
+    char path[2048];
+    LoadSave_ResolveBundlePath(path, sizeof path, name);
+    return LoadSave_ReadWholeFile(path, outSize);
+}
+
+uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* outSize, int32_t) {
+    char path[2048];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    return LoadSave_ReadWholeFile(path, outSize);
+}
+
+namespace {
+struct LoadSaveAsyncRead {
+    std::string path;
+    void (*callback)(uint8_t*, int32_t, void*);
+    void* user;
+};
+void LoadSaveAsyncJob(void* argument) {
+    auto* job = static_cast<LoadSaveAsyncRead*>(argument);
+    int32_t size = 0;
+    uint8_t* block = LoadSave_ReadWholeFile(job->path.c_str(), &size);
+    job->callback(block, block ? size : 0, job->user);
+    delete job;
+}
+}  // namespace
+
+bool LoadSave_ReadBundleFileAsync(const char* name, void (*callback)(uint8_t*, int32_t, void*), void* user) {
+    if (!name || !callback || !g_JobManager) return false;
+    char path[2048];
+    LoadSave_ResolveBundlePath(path, sizeof path, name);
+    auto* job = new LoadSaveAsyncRead{path, callback, user};
+    if (g_JobManager->AddJob(LoadSaveAsyncJob, "LoadSave", job) == -1) {
+        delete job;
+        return false;
+    }
+    return true;
+}
+
+bool LoadSave_FileExistsRaw(const char* path) {
+    if (!path || !*path) return false;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool LoadSave_FileExists(const char* name, int32_t) {
+    char path[2048];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    return LoadSave_FileExistsRaw(path);
+}
+
+bool LoadSave_BundleFileExists(const char* name) {
+    char path[2048];
+    LoadSave_ResolveBundlePath(path, sizeof path, name);
+    return LoadSave_FileExistsRaw(path);
+}
+
+bool LoadSave_DeleteFile(const char* name) {
+    char path[2048];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    return path[0] && std::remove(path) == 0;
+}
+
+bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int32_t) {
+    char path[2048];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    if (!path[0] || length < 0) return false;
+    File_CreateParentDirectory(path);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes, 1, size_t(length), f) == size_t(length);
+    return std::fclose(f) == 0 && ok;
+}
+
+FILE* LoadSave_OpenFile(const char* path, const char* mode) { return path && mode ? std::fopen(path, mode) : nullptr; }
+
+void File_CreateParentDirectory(const char* path) {
+    if (!path) return;
+    std::string p = std::string(path).substr(0, 2047);
+    size_t cut = p.find_last_of('\\');
+    if (cut == std::string::npos) cut = p.find_last_of('/');
+    if (cut == std::string::npos || cut == 0) return;
+    LoadSaveMakeFolders(LoadSaveSlashes(p.substr(0, cut).c_str()));
+}
+
+const char* LoadSave_AddAllowedPath(AllowRule** list, const char* path, bool wildcard) {
+    if (!list || !path) return nullptr;
+    auto* rule = static_cast<AllowRule*>(MemoryManager_Alloc(sizeof(AllowRule), __FILE__, __LINE__, true));
+    size_t n = std::strlen(path) + 1;
+    rule->path = static_cast<char*>(MemoryManager_Alloc(n, __FILE__, __LINE__, false));
+    std::memcpy(rule->path, path, n);
+    rule->wildcard = wildcard;
+    rule->next = *list;
+    *list = rule;
+    return rule->path;
+}
+
+bool LoadSave_IsAllowedByWildcard(const AllowRule* list, const char* path) {
+    for (const AllowRule* r = list; r && path; r = r->next)
+        if (r->wildcard && LoadSaveRuleAdmits(r, path)) return true;
+    return false;
+}
+
+bool LoadSave_IsAllowedPath(const AllowRule* list, const char* path) {
+    for (const AllowRule* r = list; r && path; r = r->next)
+        if (LoadSaveRuleAdmits(r, path)) return true;
+    return false;
+}
+
+void LoadSave_FreeAllowLists() {
+    for (AllowRule** list : {&LoadSave_ReadAllowList, &LoadSave_SaveAllowList}) {
+        while (AllowRule* r = *list) {
+            *list = r->next;
+            MemoryManager_Free(r->path);
+            MemoryManager_Free(r);
+        }
+    }
+}

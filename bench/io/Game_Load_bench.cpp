@@ -1,0 +1,84 @@
+// Loading a 100 MB game file whose byte code holds 1 M function and variable references,
+// against only reading the same file from disk. The loader reads the file once into one
+// block and patches every reference in place; no chunk payload is copied.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "Code_Function.h"
+#include "CommandLine.h"
+#include "Console.h"
+#include "DataFileWriter.h"
+#include "GameChunks.h"
+#include "Game_Load.h"
+#include "LoadSave.h"
+#include "MemoryManager.h"
+
+namespace {
+
+constexpr int kEntries = 1000;
+constexpr int kReferencesPerEntry = 1000;  // half calls, half variable reads: 1 M in all
+constexpr int kWordsPerEntry = 25000;      // 100 KB of byte code per entry
+constexpr int kNames = 100;
+
+const std::string& GameFile() {
+    static const std::string path = [] {
+        datafile::DataFileWriter w;
+        datafile::write_header(w, {});
+        datafile::CodeWriter code(true);
+        const uint32_t call = datafile::code_instruction(0x19, true, 2);
+        const uint32_t push = datafile::code_instruction(0x1C, true, 5);
+        const uint32_t plain = datafile::code_instruction(0x0A, false, 0);
+        for (int e = 0; e < kEntries; ++e) {
+            std::vector<uint32_t> words;
+            words.reserve(kWordsPerEntry);
+            for (int r = 0; r < kReferencesPerEntry; ++r) words.insert(words.end(), {r % 2 ? call : push, 0});
+            words.resize(kWordsPerEntry, plain);
+            const uint32_t entry = code.add_entry("code_" + std::to_string(e), std::move(words));
+            for (int r = 0; r < kReferencesPerEntry; ++r) {
+                const std::string name = std::to_string((e + r) % kNames);
+                if (r % 2) code.function_ref(entry, uint32_t(2 * r + 1), "fn_" + name);
+                else code.variable_ref(entry, uint32_t(2 * r + 1), "var_" + name, 0, 100000 + (e + r) % kNames);
+            }
+        }
+        code.write(w);
+        std::string file = "/tmp/tolvane_loader_bench_" + std::to_string(getpid()) + ".win";
+        std::string error;
+        if (!w.write_file(file, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+        for (int i = 0; i < kNames; ++i) Function_Add(::strdup(("fn_" + std::to_string(i)).c_str()), nullptr, 0, false);
+        std::atexit([] { std::remove(GameFile().c_str()); });
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadFromDisk(benchmark::State& state) {
+    const std::string& path = GameFile();
+    for (auto _ : state) {
+        size_t size = 0;
+        uint8_t* block = LoadSave_ReadWholeFileReserve(path.c_str(), &size, 128);
+        benchmark::DoNotOptimize(block);
+        MemoryManager_Free(block);
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
+    }
+}
+BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGameFromDisk(benchmark::State& state) {
+    const std::string& path = GameFile();
+    g_Switches.gameFilePath = path;
+    Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
+    for (auto _ : state) {
+        RunnerLoadGame();
+        const size_t size = Game_FileSize();
+        if (!Game_FirstPassLoad(Game_FileData(), size) || !LoadGameData()) state.SkipWithError("load failed");
+        Game_FreeTables();
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
+    }
+}
+BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMillisecond);
+
+}  // namespace

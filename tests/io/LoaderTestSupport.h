@@ -1,0 +1,55 @@
+// A fixture for the loader tests: fresh loader services, captured consoles and failure
+// reports, and helpers that load a writer-made file through both passes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../platform/CaptureConsole.h"
+#include "CommandLine.h"
+#include "Code_Function.h"
+#include "DataFileWriter.h"
+#include "GameChunks.h"
+#include "Game_Load.h"
+#include "Game_Options.h"
+
+inline std::string& LoaderReported() {
+    static std::string text;
+    return text;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Game_Services() = GameLoaderServices{};
+        Game_DefaultVariableServices(&Game_Services());
+        Game_Services().reportFailure = [](const char* text) { LoaderReported() = text; };
+        LoaderReported().clear();
+        g_Switches.inAWindow = false;
+        g_Switches.wallpaper = false;
+        g_Options = GameOptions{};
+    }
+    void TearDown() override {
+        Game_FreeTables();
+        Function_FreeTable();
+        Game_Services() = GameLoaderServices{};
+        Game_DefaultVariableServices(&Game_Services());
+        g_Switches.inAWindow = false;
+        g_Switches.wallpaper = false;
+    }
+
+    bool FirstPass(const std::vector<uint8_t>& file) {
+        Game_SetFileData(file.data(), file.size());
+        return Game_FirstPassLoad(Game_FileData(), Game_FileSize());
+    }
+    // Both passes, as start-up runs them.
+    bool Load(const std::vector<uint8_t>& file) { return FirstPass(file) && LoadGameData(); }
+
+    // The loaded file, after the readers rewrote it in place.
+    std::vector<uint8_t> Loaded() const { return {Game_FileData(), Game_FileData() + Game_FileSize()}; }
+
+    ConsoleCapture release{g_ErrorConsole};
+};

@@ -1,0 +1,268 @@
+#include "GameChunks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+namespace datafile {
+
+Chunk& write_options(DataFileWriter& w, const Options& o) {
+    Chunk& c = w.chunk("OPTN");
+    if (!o.legacy) {
+        c.i32(-1).i32(o.layout_version).u64(o.bits);  // 0, 4, 8
+        c.i32(o.value_a).u32(o.window_colour);          // 16, 20
+        c.zeros(12).i32(0).i32(0).zeros(8);             // 24, 36, 40, 44
+        c.no_str().i32(0);                              // 52, 56
+    } else {
+        std::vector<int32_t> fields(35, 0);  // offsets 0 .. 136
+        for (auto [offset, value] : o.legacy_fields) fields.at(offset / 4) = value;
+        for (int32_t v : fields) c.i32(v);
+    }
+    c.u32(static_cast<uint32_t>(o.constants.size()));  // 60 current, 140 legacy
+    for (const auto& [name, value] : o.constants) c.str(name).str(value);
+    return c;
+}
+
+uint32_t CodeWriter::add_entry(std::string name, std::vector<uint32_t> words) {
+    entries_.push_back({std::move(name), std::move(words), 0});
+    return static_cast<uint32_t>(entries_.size() - 1);
+}
+
+CodeWriter::Name& CodeWriter::find(std::vector<Name>& names, std::unordered_map<std::string, size_t>& index,
+                                   const std::string& name) {
+    auto [it, added] = index.try_emplace(name, names.size());
+    if (added) names.push_back({name, -1, -1, {}});
+    return names[it->second];
+}
+
+void CodeWriter::function_ref(uint32_t entry, uint32_t operand, const std::string& name) {
+    find(functions_, function_index_, name).uses.push_back({entry, operand});
+}
+
+void CodeWriter::variable_ref(uint32_t entry, uint32_t operand, const std::string& name, int32_t kind, int32_t id) {
+    Name& n = find(variables_, variable_index_, name);
+    n.kind = kind;
+    n.id = id;
+    n.uses.push_back({entry, operand});
+}
+
+// Function chains of the current layout stop at the operand itself; the others at the
+// instruction before it.
+uint32_t CodeWriter::chain_position(bool function, Use use) const {
+    const uint32_t operand = entries_.at(use.entry).code_pos + 4 * use.word;
+    return function && current_ ? operand : operand - 4;
+}
+
+void CodeWriter::write(DataFileWriter& w, int32_t instance_count, int32_t global_count, int32_t max_locals) {
+    Chunk& code = w.chunk("CODE");
+    std::vector<Slot> slots = code.list(static_cast<uint32_t>(entries_.size()));
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        w.point(slots[i], code.here());
+        code.str(e.name).u32(static_cast<uint32_t>(e.words.size() * 4));
+        if (current_) code.u32(0).u32(8).u32(0);  // byte code 8 bytes after the word at 12; not skipped
+        e.code_pos = code.size();
+        for (uint32_t word : e.words) code.u32(word);
+    }
+
+    // Links each name's uses into a chain in position order; returns the first position.
+    auto link = [&](Name& n, bool function) -> Mark {
+        std::sort(n.uses.begin(), n.uses.end(), [&](Use a, Use b) { return chain_position(function, a) < chain_position(function, b); });
+        for (size_t k = 0; k < n.uses.size(); ++k) {
+            const uint32_t at = chain_position(function, n.uses[k]);
+            const uint32_t next = k + 1 < n.uses.size() ? chain_position(function, n.uses[k + 1]) : at;
+            const uint32_t distance = next - at;
+            const uint32_t operand = function && current_ ? at : at + 4;
+            uint32_t value = distance;
+            if (!function) {
+                uint32_t old = 0;
+                std::memcpy(&old, code.data().data() + operand, 4);
+                value = (old & 0xF8000000u) | (distance & (current_ ? 0x0FFFFFFFu : 0x1FFFFFFFu));
+            }
+            code.patch_u32(operand, value);
+        }
+        return {code.here().chunk, n.uses.empty() ? 0 : chain_position(function, n.uses.front())};
+    };
+    auto first = [&](Chunk& c, Name& n, bool function) {
+        Mark m = link(n, function);
+        if (n.uses.empty()) c.u32(0);
+        else w.point(c.offset_slot(), m);
+    };
+
+    Chunk& func = w.chunk("FUNC");
+    if (current_) func.u32(static_cast<uint32_t>(functions_.size()));
+    for (Name& n : functions_) {
+        func.str(n.name).u32(static_cast<uint32_t>(n.uses.size()));
+        first(func, n, true);
+    }
+    if (current_) func.u32(0);  // code locals table: no entries
+
+    Chunk& vari = w.chunk("VARI");
+    if (current_) vari.i32(instance_count).i32(global_count).i32(max_locals);
+    for (Name& n : variables_) {
+        vari.str(n.name);
+        if (current_) vari.i32(n.kind).i32(n.id);
+        vari.u32(static_cast<uint32_t>(n.uses.size()));
+        first(vari, n, false);
+    }
+    if (current_)
+        while (vari.size() < 32) vari.u32(0);  // a zero name ends the list
+}
+
+Chunk& write_index_list(DataFileWriter& w, const char* tag, const std::vector<uint32_t>& indices) {
+    Chunk& c = w.chunk(tag);
+    c.u32(static_cast<uint32_t>(indices.size()));
+    for (uint32_t i : indices) c.u32(i);
+    return c;
+}
+
+Chunk& write_features(DataFileWriter& w, const std::vector<std::string>& names) {
+    Chunk& c = w.chunk("FEAT");
+    c.u32(static_cast<uint32_t>(names.size()));
+    for (const std::string& n : names) c.str(n);
+    return c;
+}
+
+Chunk& write_texture_pages(DataFileWriter& w, const std::vector<TexturePage>& pages) {
+    Chunk& c = w.chunk("TPAG");
+    std::vector<Slot> slots = c.list(static_cast<uint32_t>(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        w.point(slots[i], c.here());
+        c.zeros(20).i16(pages[i].texture).u16(0);
+    }
+    return c;
+}
+
+Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures) {
+    Chunk& c = w.chunk("TXTR");
+    std::vector<Slot> slots = c.list(static_cast<uint32_t>(textures.size()));
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const Texture& t = textures[i];
+        w.point(slots[i], c.here());
+        c.u32(t.flags).u32(t.value).u32(0);    // 0, 4, 8: no image data
+        c.i16(t.width).u16(0).i16(t.height).u16(0);  // 12, 16
+        c.u32(t.group).u32(0);                 // 20, 24: loaded later from outside the file
+    }
+    return c;
+}
+
+Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names) {
+    Chunk& c = w.chunk("ROOM");
+    std::vector<Slot> slots = c.list(static_cast<uint32_t>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        w.point(slots[i], c.here());
+        c.str(names[i]);
+    }
+    return c;
+}
+
+void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::vector<std::string>& calls) {
+    GameHeader header = base;
+    header.room_order = {0, 1};
+    write_header(w, header);
+    Options options;
+    options.constants = {{"@@VersionMajor", "1"}, {"@@DrawColour", "0xFFFFFFFF"}};
+    write_options(w, options);
+
+    const bool current = header.version >= 15;
+    CodeWriter code(current);
+    const uint32_t pushVariable = code_instruction(0x1C, true, 5);
+    const uint32_t popVariable = code_instruction(0x05, true, 5);
+    uint32_t create = code.add_entry("txl_Object_obj_player_Create_0", {pushVariable, 0, popVariable, 0});
+    std::vector<uint32_t> stepWords = {pushVariable, 0};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        stepWords.insert(stepWords.end(), {code_instruction(0x19, true, 2), 0, code_instruction(0x19, true, 2, 0xFFF5), 0});
+    }
+    uint32_t step = code.add_entry("txl_Object_obj_player_Step_0", stepWords);
+    for (uint32_t i = 0; i < calls.size(); ++i) {
+        code.function_ref(step, 3 + 4 * i, calls[i]);
+        code.function_ref(step, 5 + 4 * i, calls[i]);
+    }
+    code.variable_ref(create, 1, "hp", 0, 100000);
+    code.variable_ref(create, 3, "speed", 0, 100001);
+    code.variable_ref(step, 1, "hp", 0, 100000);
+    code.write(w, 2, 0, 0);
+
+    write_index_list(w, "GLOB", {});
+    write_index_list(w, "GMEN", {});
+    write_features(w, {"minimal"});
+    write_texture_pages(w, {{0}});
+    write_textures(w, {{}});
+    write_stub_rooms(w, {"rm_first", "rm_second"});
+}
+
+namespace mutate {
+
+uint32_t get_u32(const std::vector<uint8_t>& file, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && at + i < file.size(); ++i) v |= uint32_t(file[at + i]) << (8 * i);
+    return v;
+}
+
+void set_u32(std::vector<uint8_t>& file, size_t at, uint32_t value) {
+    for (int i = 0; i < 4 && at + i < file.size(); ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t find_chunk(const std::vector<uint8_t>& file, const char* tag) {
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const uint32_t size = get_u32(file, at + 4);
+        if (std::memcmp(file.data() + at, tag, 4) == 0) return static_cast<uint32_t>(at + 8);
+        at += 8 + size_t(size);
+    }
+    return 0;
+}
+
+void truncate(std::vector<uint8_t>& file, size_t n) { file.resize(std::min(n, file.size())); }
+
+void overlong_chunk(std::vector<uint8_t>& file, const char* tag, uint32_t extra) {
+    if (uint32_t at = find_chunk(file, tag)) set_u32(file, at - 4, get_u32(file, at - 4) + extra);
+}
+
+void huge_count(std::vector<uint8_t>& file, const char* tag, uint32_t value) {
+    if (uint32_t at = find_chunk(file, tag)) set_u32(file, at, value);
+}
+
+void cyclic_chain(std::vector<uint8_t>& file, const char* tag, bool current_layout) {
+    const uint32_t at = find_chunk(file, tag);
+    if (!at) return;
+    const bool vari = std::memcmp(tag, "VARI", 4) == 0;
+    // The first entry's occurrence count and first position.
+    size_t entry = at + (current_layout ? (vari ? 12 : 4) : 0);
+    size_t count = entry + (current_layout && vari ? 12 : 4);
+    const uint32_t first = get_u32(file, count + 4);
+    set_u32(file, count, 0x40000000);
+    // A distance of zero keeps the walk on one word.
+    const size_t operand = vari || !current_layout ? first + 4 : first;
+    set_u32(file, operand, vari ? get_u32(file, operand) & 0xF8000000u : 0);
+}
+
+void scramble(std::vector<uint8_t>& file, uint32_t seed) {
+    std::mt19937 rng(seed);
+    if (file.size() < 16) return;
+    switch (rng() % 4) {
+        case 0:  // scattered bytes
+            for (uint32_t k = 1 + rng() % 8; k > 0; --k) file[8 + rng() % (file.size() - 8)] = static_cast<uint8_t>(rng());
+            break;
+        case 1:  // a word with an edge value
+        {
+            static const uint32_t kValues[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF, 0x10000};
+            size_t at = 8 + (rng() % ((file.size() - 8) / 4)) * 4;
+            uint32_t v = rng() % 2 ? kValues[rng() % std::size(kValues)] : static_cast<uint32_t>(rng() % (file.size() + 64));
+            set_u32(file, at, v);
+            break;
+        }
+        case 2:  // cut short
+            file.resize(8 + rng() % (file.size() - 8));
+            break;
+        default:  // a few bits
+            for (uint32_t k = 1 + rng() % 4; k > 0; --k) file[8 + rng() % (file.size() - 8)] ^= uint8_t(1u << (rng() % 8));
+            break;
+    }
+    // Most mutants keep a matching FORM size, so the walk reaches the chunks.
+    if (rng() % 4 != 0) set_u32(file, 4, static_cast<uint32_t>(file.size() - 8));
+}
+
+}  // namespace mutate
+
+}  // namespace datafile
