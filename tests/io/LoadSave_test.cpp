@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../platform/CaptureConsole.h"
+#include "CaptureConsole.h"
 #include "Game_Load.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/CaptureConsole.h"
+#include "CaptureConsole.h"
 #include "CommandLine.h"
 #include "Code_Function.h"
 #include "DataFileWriter.h"
