@@ -71,6 +71,15 @@ TEST_F(CodeRecords, ScriptFlagDecidesTheCallShape) {
     EXPECT_EQ(s_eventRuns, 1);
 }
 
+TEST_F(CodeRecords, StaticStructIsMadeOnce) {
+    Code_Add(1, 0);
+    QBObjectBase* first = CCode_GetStaticStruct(Code_Get(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CCode_GetStaticStruct(Code_Get(0)), first);
+    EXPECT_STREQ(first->m_className, "[[Method]]");
+    EXPECT_TRUE(first->m_flags & OBJECT_FLAG_EXTENSIBLE);
+}
+
 TEST_F(CodeRecords, LinksComeFromTheCompiledStatics) {
     CompiledCodeLinks links;
     EXPECT_EQ(CompiledCodeLinks_Fill(&links), 0);

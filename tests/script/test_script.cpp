@@ -1,4 +1,7 @@
+#include "Code_Args.h"
+#include "Code_Object.h"
 #include "Code_Record.h"
+#include "Function_Method.h"
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
 #include "Script_Main.h"
@@ -42,6 +45,7 @@ protected:
         s_calls.clear();
         Function_FreeTable();
         InitScriptFunctions();
+        InitMethodFunctions();
     }
     void TearDown() override {
         Script_Free();
@@ -155,6 +159,30 @@ TEST_F(Scripts, ExistsAndNames) {
     { Val name = Call("script_get_name", {Num(0)}); EXPECT_EQ(TextOf(&name.v), "script_execute"); }
     { Val name = Call("script_get_name", {Num(50)}); EXPECT_EQ(TextOf(&name.v), "<unknown>"); }
     { Val name = Call("script_get_name", {Num(100000)}); EXPECT_EQ(TextOf(&name.v), "move"); }
+}
+
+TEST_F(Scripts, MethodValuesOfScripts) {
+    Load({ScriptEntry{"txl_Script_move", 0}, ScriptEntry{"txl_Script_fail", 2}});
+    Script_Prepare();
+    BuiltinFunctionEntry caller{"caller", nullptr, -1};
+    g_CurrentBuiltin = &caller;
+    Val args[] = {Num(100000), Obj(nullptr)};
+    const RValue* method = Arg_GetMethod(&args[0].v, 0, nullptr, nullptr);
+    ASSERT_NE(method, nullptr);
+    ASSERT_EQ(RValue_Kind(method), KIND_OBJECT);
+    ASSERT_TRUE(QBObjectBase_IsMethod(method->obj));
+    EXPECT_EQ(RValue_Kind(&static_cast<CScriptRef*>(method->obj)->m_boundSelf), KIND_UNDEFINED);
+    EXPECT_EQ(Method_GetFunctionIndex(method), 100000);
+    EXPECT_EQ(ReportOf([&] { Arg_GetMethod(&args[0].v, 1, nullptr, nullptr); }),
+              "caller :: argument 1 is neither a method or a function");
+    g_CurrentBuiltin = nullptr;
+
+    Val methodValue;
+    RValue_Copy(&methodValue.v, method);
+    Call("script_execute", {methodValue, Num(5)});
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"5"}));
+    Val name = Call("script_get_name", {methodValue});
+    EXPECT_EQ(TextOf(&name.v), "move");
 }
 
 TEST_F(Scripts, BadChunksAreRefused) {

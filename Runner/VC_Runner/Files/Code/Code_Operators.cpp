@@ -5,6 +5,7 @@
 #include "Code_String.h"
 #include "MemoryManager.h"
 #include "Support_Compare.h"
+#include "Support_TextBuilder.h"
 
 #include <cmath>
 #include <cstring>
@@ -198,20 +199,19 @@ RValue* RValue_SubValue(RValue* a, const RValue* b) {
 
 // ---- *= ---------------------------------------------------------------------------------------------
 
-void RValue_RepeatString(RValue* a, const RValue* b) {
-    int32_t n = RValue_ToInt32(a);
-    const char* text = RValue_GetString(b);
+void String_RepeatInto(RValue* out, const char* text, int64_t count) {
     size_t length = text ? std::strlen(text) : 0;
-    TextBuffer buffer{nullptr, 0, 0};
-    for (int32_t i = 0; i < n && length > 0; ++i) {
-        char* at = TextBuffer_Reserve(&buffer, static_cast<int32_t>(length) + 1);
-        std::memcpy(at, text, length);
-        buffer.length += static_cast<int32_t>(length);
-        buffer.data[buffer.length] = 0;
+    TextBuilder repeated;
+    if (count > 0 && length > 0) {
+        // A product past the limit is reported by Reserve.
+        auto n = static_cast<size_t>(count);
+        if (repeated.Reserve(n > TextBuilder::kMaxLength / length ? TextBuilder::kMaxLength + 1 : n * length))
+            for (int64_t i = 0; i < count; ++i) repeated.Append(text, length);
     }
-    RValue_SetString(a, buffer.data ? buffer.data : "");
-    TextBuffer_Free(&buffer);
+    repeated.SetResult(out);
 }
+
+void RValue_RepeatString(RValue* a, const RValue* b) { String_RepeatInto(a, RValue_GetString(b), RValue_ToInt32(a)); }
 
 RValue* RValue_MulValue(RValue* a, const RValue* b) {
     uint32_t whole = a->kind;

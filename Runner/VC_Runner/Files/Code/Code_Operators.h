@@ -41,6 +41,9 @@ RValue* RValue_IntMul(RValue* dst, int32_t a, const RValue* b);
 RValue* RValue_RealMul(RValue* dst, double a, const RValue* b);
 RValue* RValue_RealDiv(RValue* dst, double a, const RValue* b);
 
+// out := a new string of text repeated count times (empty for count <= 0); a text past the
+// string length limit is reported.
+void String_RepeatInto(RValue* out, const char* text, int64_t count);
 // a := a new string of b's text repeated (int32 of a) times.
 void RValue_RepeatString(RValue* a, const RValue* b);
 // "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)".

@@ -6,6 +6,7 @@
 #include "Code_Object.h"
 #include "Code_String.h"
 #include "MemoryManager.h"
+#include "Script_Main.h"
 #include "Support_TextBuilder.h"
 
 #include <cmath>
@@ -28,21 +29,7 @@ const RValue* FnArgs::At(int n) const { return n >= 0 && n < m_argc ? &m_args[n]
 
 const RValue* FnArgs::Callable(int n) const {
     const RValue* v = At(n);
-    switch (RValue_Kind(v)) {
-        case KIND_OBJECT:
-            if (JS_IsCallable(v)) return v;
-            break;
-        case KIND_REF:
-            if (Ref_Type(v->i64) != REF_SCRIPT) break;
-            [[fallthrough]];
-        case KIND_NUMBER: case KIND_INT32: case KIND_INT64: case KIND_BOOL: {
-            int32_t index = RValue_ToInt32(v);
-            if (index >= 0 && index < g_BuiltinFunctions.count) return v;
-            break;
-        }
-        default:
-            break;
-    }
+    if (RValue_IsMethodOrFunction(v)) return v;
     Error_Report("%s :: argument %d is neither a method or a function", Function_CurrentName(), n);
     return nullptr;
 }
@@ -70,10 +57,17 @@ void FnCall_Invoke(QBObjectBase* self, QBObjectBase* other, const RValue* callab
     RValue* pointers[8];
     if (argc > 8) argc = 8;
     for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
-    if (RValue_Kind(callable) == KIND_OBJECT)
+    if (RValue_Kind(callable) == KIND_OBJECT) {
         Method_CallOnSelfIfMethod(self, result, const_cast<RValue*>(callable), argc, pointers);
-    else
-        Function_CallByIndex(self, other, *result, argc, RValue_ToInt32(callable), pointers);
+        return;
+    }
+    int32_t id = RValue_ToInt32(callable);
+    if (id >= SCRIPT_ID_BASE) {
+        ScriptArgs list{argc, args};
+        Script_Perform(id, self, other, argc, result, &list);
+    } else {
+        Function_CallByIndex(self, other, *result, argc, id, pointers);
+    }
 }
 
 ArrayRange ArrayRange_Resolve(int32_t len, double offset, double length) {

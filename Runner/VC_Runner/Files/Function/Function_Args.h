@@ -34,7 +34,8 @@ public:
     // The array record, or null after "%s :: argument %d is not an array" (or the immutable
     // message when forWrite is set).
     RValueArray* Array(int n, bool forWrite = false) const { return Arg_ReadArray(At(n), n, forWrite); }
-    // A method value or a number naming a built-in, or null after the method message.
+    // A method value or a number naming a built-in or an existing script, or null after the
+    // method message.
     const RValue* Callable(int n) const;
 
 private:
