@@ -46,6 +46,8 @@ CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1) {
 }
 
 CCode::~CCode() {
+    delete m_code;
+    delete m_lineTable;
     if (m_notListed) return;
     for (CCode** link = &g_CodeList; *link; link = &(*link)->m_next) {
         if (*link == this) {

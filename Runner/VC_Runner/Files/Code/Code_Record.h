@@ -5,6 +5,7 @@
 
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "VMBuffer.h"
 
 struct QBObjectBase;
 struct VariableNameRecord;
@@ -37,8 +38,8 @@ public:
     CCode* m_next = nullptr;
     int32_t m_kind = 0;
     const char* m_source = "";
-    void* m_code = nullptr;       // byte code: not used with compiled code
-    void* m_lineTable = nullptr;  // byte code: not used with compiled code
+    VMBuffer* m_code = nullptr;       // owned; byte code only, null with compiled code
+    VMBuffer* m_lineTable = nullptr;  // byte code only
     const char* m_name = nullptr;
     int32_t m_index = 0;
     CompiledFunctionEntry* m_entry = nullptr;
