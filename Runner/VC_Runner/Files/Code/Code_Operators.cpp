@@ -442,11 +442,17 @@ RValue* RValue_RealDiv(RValue* dst, double a, const RValue* b) {
 // Equality does not report text conversions (a string that is no number is simply different);
 // ordering does.
 
-bool RValue_Equal(const RValue* a, const RValue* b) { return CompareWith(a, b, false) == 0; }
-bool RValue_EqualInt(const RValue* a, int32_t b) {
+namespace {
+// A constant right operand as a temporary number value.
+template <bool (*Compare)(const RValue*, const RValue*)>
+bool AgainstNumber(const RValue* a, double b) {
     RValue n = NumberValue(b);
-    return RValue_Equal(a, &n);
+    return Compare(a, &n);
 }
+}  // namespace
+
+bool RValue_Equal(const RValue* a, const RValue* b) { return CompareWith(a, b, false) == 0; }
+bool RValue_EqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_Equal>(a, b); }
 bool RValue_EqualInt64(const RValue* a, int64_t b) {
     RValue n;
     RValue_InitInt64(&n, b);
@@ -454,44 +460,23 @@ bool RValue_EqualInt64(const RValue* a, int64_t b) {
     return RValue_Equal(a, &n);
 }
 bool RValue_NotEqual(const RValue* a, const RValue* b) { return CompareWith(a, b, false) != 0; }
-bool RValue_NotEqualInt(const RValue* a, int32_t b) {
-    RValue n = NumberValue(b);
-    return RValue_NotEqual(a, &n);
-}
+bool RValue_NotEqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_NotEqual>(a, b); }
 bool RValue_Less(const RValue* a, const RValue* b) {
     int32_t c = CompareWith(a, b, true);
     return c < 0 && c != COMPARE_NOT_COMPARABLE;
 }
-bool RValue_LessInt(const RValue* a, int32_t b) {
-    RValue n = NumberValue(b);
-    return RValue_Less(a, &n);
-}
-bool RValue_LessReal(const RValue* a, double b) {
-    RValue n = NumberValue(b);
-    return RValue_Less(a, &n);
-}
+bool RValue_LessInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_Less>(a, b); }
+bool RValue_LessReal(const RValue* a, double b) { return AgainstNumber<RValue_Less>(a, b); }
 bool RValue_Greater(const RValue* a, const RValue* b) { return CompareWith(a, b, true) > 0; }
-bool RValue_GreaterInt(const RValue* a, int32_t b) {
-    RValue n = NumberValue(b);
-    return RValue_Greater(a, &n);
-}
-bool RValue_GreaterReal(const RValue* a, double b) {
-    RValue n = NumberValue(b);
-    return RValue_Greater(a, &n);
-}
+bool RValue_GreaterInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_Greater>(a, b); }
+bool RValue_GreaterReal(const RValue* a, double b) { return AgainstNumber<RValue_Greater>(a, b); }
 bool RValue_GreaterEqual(const RValue* a, const RValue* b) { return CompareWith(a, b, true) >= 0; }
-bool RValue_GreaterEqualInt(const RValue* a, int32_t b) {
-    RValue n = NumberValue(b);
-    return RValue_GreaterEqual(a, &n);
-}
+bool RValue_GreaterEqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_GreaterEqual>(a, b); }
 bool RValue_LessEqual(const RValue* a, const RValue* b) {
     int32_t c = CompareWith(a, b, true);
     return c <= 0 && c != COMPARE_NOT_COMPARABLE;
 }
-bool RValue_LessEqualInt(const RValue* a, int32_t b) {
-    RValue n = NumberValue(b);
-    return RValue_LessEqual(a, &n);
-}
+bool RValue_LessEqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_LessEqual>(a, b); }
 
 // ---- Argument arrays ----------------------------------------------------------------------------------
 
