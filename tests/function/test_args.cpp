@@ -5,27 +5,27 @@ TEST(BuiltinArgs, Conversions) {
         minus42 = Str("-42"), boolPoint3 = Raw(KIND_BOOL), numberPoint3 = Num(0.3), ref = RefOf(REF_SPRITE, 4),
         nan = Num(std::numeric_limits<double>::quiet_NaN());
     boolPoint3.v.real = 0.3;
-    EXPECT_EQ(FnArg_ReadInt32(&big.v, 0), -1294967296);
-    EXPECT_EQ(FnArg_ReadInt32(&text42.v, 0), 42);
-    EXPECT_EQ(FnArg_ReadInt32(&ref.v, 0), 4);
-    EXPECT_EQ(FnArg_ReadInt32(&nan.v, 0), 0);
-    EXPECT_EQ(FnArg_ReadUInt32(&minusOne.v, 0), 4294967295u);
-    EXPECT_EQ(FnArg_ReadUInt32(&fourBillion.v, 0), 4000000000u);
-    EXPECT_EQ(FnArg_ReadFloat(&minus42.v, 0), -42.0f);
-    EXPECT_EQ(FnArg_ReadInt64(&big.v, 0), 3000000000ll);
-    EXPECT_TRUE(FnArg_ReadBool(&boolPoint3.v, 0));
-    EXPECT_FALSE(FnArg_ReadBool(&numberPoint3.v, 0));
-    EXPECT_EQ(FnArg_ReadReal(&ref.v, 0), 4.0);
+    EXPECT_EQ(Arg_ReadInt32(&big.v, 0), -1294967296);
+    EXPECT_EQ(Arg_ReadInt32(&text42.v, 0), 42);
+    EXPECT_EQ(Arg_ReadInt32(&ref.v, 0), 4);
+    EXPECT_EQ(Arg_ReadInt32(&nan.v, 0), 0);
+    EXPECT_EQ(Arg_ReadUInt32(&minusOne.v, 0), 4294967295u);
+    EXPECT_EQ(Arg_ReadUInt32(&fourBillion.v, 0), 4000000000u);
+    EXPECT_EQ(Arg_ReadFloat(&minus42.v, 0), -42.0f);
+    EXPECT_EQ(Arg_ReadInt64(&big.v, 0), 3000000000ll);
+    EXPECT_TRUE(Arg_ReadBool(&boolPoint3.v, 0));
+    EXPECT_FALSE(Arg_ReadBool(&numberPoint3.v, 0));
+    EXPECT_EQ(Arg_ReadReal(&ref.v, 0), 4.0);
 }
 
 TEST(BuiltinArgs, MisuseIsReportedWithThePosition) {
     g_CurrentBuiltin = nullptr;
     Val minus42 = Str("-42"), text = Str("x");
-    EXPECT_EQ(ReportOf([&] { FnArg_ReadInt32(&minus42.v, 2); }),
+    EXPECT_EQ(ReportOf([&] { Arg_ReadInt32(&minus42.v, 2); }),
               "Unknown Function argument 3 incorrect type (string) expecting a Number (QBGI32)");
-    EXPECT_EQ(ReportOf([&] { FnArg_ReadBool(&text.v, 0); }),
+    EXPECT_EQ(ReportOf([&] { Arg_ReadBool(&text.v, 0); }),
               "Unknown Function argument 1 incorrect type (string) expecting a Boolean (QBGB)");
-    EXPECT_EQ(ReportOf([&] { FnArg_ReadInt64(&text.v, 1); }),
+    EXPECT_EQ(ReportOf([&] { Arg_ReadInt64(&text.v, 1); }),
               "Unknown Function argument 2 incorrect type (string) expecting a Number");
     Val vec = Raw(KIND_VEC3);
     RValue args[1] = {vec.v};

@@ -161,9 +161,8 @@ int32_t Variable_BuiltIn_Find(const char*) { return -1; }
 bool Code_Variable_HasNameTable() { return ServiceStandIns_Get().nameTableExists; }
 bool Variable_GetOnObject(QBObjectBase*, int32_t, int32_t, RValue*, bool, bool) { return false; }
 
-// ---- Scripts and extensions -------------------------------------------------------------------------
+// ---- Extensions -------------------------------------------------------------------------
 
-int Script_FindIndex(const char*) { return -1; }
 int Extension_FindFunction(const char*) { return -1; }
 bool Extension_CallFunction(QBObjectBase*, QBObjectBase*, int, int, RValue*, RValue*) { return false; }
 

@@ -5,6 +5,8 @@
 
 // Index of the script with exactly this name (searched from the last index down), or -1.
 int Script_FindIndex(const char* name);
+// Script index (ids of 100000 and more are reduced first) in range and not an empty slot.
+bool Script_Exists(int32_t id);
 // Index of the first extension function with exactly this name, in package order, or -1.
 int Extension_FindFunction(const char* name);
 // Calls extension function index with argc contiguous values; false when there is none.

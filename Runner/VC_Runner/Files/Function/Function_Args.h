@@ -1,8 +1,8 @@
 // Reading the arguments of a built-in, making its result arrays and calling its callbacks.
-// These stand in for the runtime core's argument readers, array constructor and method call
-// until those exist; the messages are the runtime's own.
+// FnArgs is a convenience over the runtime's argument readers that tolerates a short call.
 #pragma once
 
+#include "Code_Args.h"
 #include "Code_Array.h"
 #include "Code_Main.h"
 #include "MemoryManager.h"
@@ -12,49 +12,35 @@
 struct QBObjectBase;
 class TextBuilder;
 
-// The running built-in's name for messages: "Unknown Function" outside a built-in call.
-const char* FnArg_BuiltinName();
-
-// Readers of one value; position counts from 0 and appears from 1 in messages (from 0 in
-// "::" messages). A misuse is reported and the neutral result returned.
-double FnArg_ReadReal(const RValue* v, int position);
-float FnArg_ReadFloat(const RValue* v, int position);
-int32_t FnArg_ReadInt32(const RValue* v, int position);
-uint32_t FnArg_ReadUInt32(const RValue* v, int position);
-int64_t FnArg_ReadInt64(const RValue* v, int position);
-bool FnArg_ReadBool(const RValue* v, int position);
-
 // The arguments of one call. Positions past the count read as undefined, so a call with too
 // few arguments reports a type error instead of reading past the array. Texts made from
 // non-string values live until this object goes.
 class FnArgs {
 public:
     FnArgs(int argc, RValue* args) : m_argc(argc), m_args(args) {}
-    ~FnArgs();
     FnArgs(const FnArgs&) = delete;
     FnArgs& operator=(const FnArgs&) = delete;
 
     int Count() const { return m_argc; }
     const RValue* At(int n) const;
-    double Real(int n) const { return FnArg_ReadReal(At(n), n); }
-    float Float(int n) const { return FnArg_ReadFloat(At(n), n); }
-    int32_t Int32(int n) const { return FnArg_ReadInt32(At(n), n); }
-    uint32_t UInt32(int n) const { return FnArg_ReadUInt32(At(n), n); }
-    int64_t Int64(int n) const { return FnArg_ReadInt64(At(n), n); }
-    bool Bool(int n) const { return FnArg_ReadBool(At(n), n); }
+    double Real(int n) const { return Arg_ReadReal(At(n), n); }
+    float Float(int n) const { return Arg_ReadFloat(At(n), n); }
+    int32_t Int32(int n) const { return Arg_ReadInt32(At(n), n); }
+    uint32_t UInt32(int n) const { return Arg_ReadUInt32(At(n), n); }
+    int64_t Int64(int n) const { return Arg_ReadInt64(At(n), n); }
+    bool Bool(int n) const { return Arg_ReadBool(At(n), n); }
     // Never null: a string's text, the text form of other kinds, "" after a report.
-    const char* String(int n);
+    const char* String(int n) const { return Arg_ReadString(At(n), n); }
     // The array record, or null after "%s :: argument %d is not an array" (or the immutable
     // message when forWrite is set).
-    RValueArray* Array(int n, bool forWrite = false) const;
-    // A method value or a number naming a built-in, or null after the method message.
+    RValueArray* Array(int n, bool forWrite = false) const { return Arg_ReadArray(At(n), n, forWrite); }
+    // A method value or a number naming a built-in or an existing script, or null after the
+    // method message.
     const RValue* Callable(int n) const;
 
 private:
     int m_argc;
     RValue* m_args;
-    char** m_texts = nullptr;
-    int m_textCount = 0;
 };
 
 // The text forms of a run of values, kept alive together.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-double MathEpsilon = 1e-05;
 RuntimeNotifyFunction Function_RuntimeNotifyHook = nullptr;
 
 namespace {

@@ -3,12 +3,10 @@
 #pragma once
 
 #include "Code_Main.h"
+#include "Code_Operators.h"
 #include "Function_Args.h"
 
 #include <cmath>
-
-// Tolerance of every value comparison and of the inverse sine and cosine range checks.
-extern double MathEpsilon;
 
 // Called with code 1 and a one-element array holding the new epsilon when math_set_epsilon
 // changes it; null by default.
@@ -47,9 +45,9 @@ void Math_SelectExtreme(RValue* result, int count, bool wantMax, ValueAt value) 
     RValue_InitReal(result, 0.0);
     if (count <= 0) return;
     RValue_Copy(result, value(0));
-    double best = FnArg_ReadReal(value(0), 0);
+    double best = Arg_ReadReal(value(0), 0);
     for (int i = 1; i < count; ++i) {
-        double v = FnArg_ReadReal(value(i), i);
+        double v = Arg_ReadReal(value(i), i);
         if (wantMax ? v > best : v < best) {
             RValue_Free(result);
             RValue_Copy(result, value(i));

@@ -1,7 +1,10 @@
 #include "Function_String.h"
 
+#include "Code_Operators.h"
+
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Code_Operators.h"
 #include "Code_String.h"
 #include "Function_Args.h"
 #include "MemoryManager.h"
@@ -317,16 +320,7 @@ void F_StringReplaceAll(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
 void F_StringRepeat(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     FnArgs a(argc, args);
     const char* s = a.String(0);
-    int64_t count = a.Int32(1);
-    size_t length = std::strlen(s);
-    TextBuilder text;
-    if (count > 0 && length > 0) {
-        // A product past the limit is reported by Reserve.
-        auto n = static_cast<size_t>(count);
-        if (text.Reserve(n > TextBuilder::kMaxLength / length ? TextBuilder::kMaxLength + 1 : n * length))
-            for (int64_t i = 0; i < count; ++i) text.Append(s, length);
-    }
-    text.SetResult(&result);
+    String_RepeatInto(&result, s, a.Int32(1));
 }
 
 // ---- Case and filters -----------------------------------------------------------------------

@@ -1,0 +1,116 @@
+#include "Code_Record.h"
+
+#include "Code_Error.h"
+#include "Code_GC.h"
+#include "Code_JS.h"
+#include "Code_Object.h"
+#include "MemoryManager.h"
+
+#include <cstring>
+
+CompiledCode g_CompiledCode = {nullptr, 0, nullptr, nullptr, 0};
+bool g_CompiledCodePresent = true;
+bool g_RunCode = true;
+bool g_CodeChunkRead = false;
+
+CCode* g_CodeList = nullptr;
+int32_t g_CodeListCount = 0;
+CodeTable g_CodeTable = {nullptr, 0, 0};
+
+int CompiledCodeLinks_Fill(CompiledCodeLinks* links) {
+    links->gameDataInProgram = nullptr;
+    links->codeConstant = COMPILED_CODE_CONSTANT;
+    links->globalVariableCount = g_CompiledCode.variableCount + COMPILED_VARIABLE_BASE;
+    links->instanceVariableCount = g_CompiledCode.variableCount + COMPILED_VARIABLE_BASE;
+    links->functionCount = g_CompiledCode.functionCount;
+    links->variableNames = g_CompiledCode.variableNames;
+    links->functionNames = g_CompiledCode.functionNames;
+    links->functions = g_CompiledCode.functions;
+    links->callStackTop = &g_CallStackTop;
+    return 0;
+}
+
+CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1) {
+    m_index = index & 0x7FFFFFFF;
+    m_flags = index & static_cast<int32_t>(0x80000000u);
+    // A row outside the compiled table binds nothing: the record then runs nothing.
+    if (g_CompiledCodePresent && m_index < g_CompiledCode.functionCount) {
+        m_entry = &g_CompiledCode.functions[m_index];
+        m_name = m_entry->name;
+        m_isScript = m_name && (std::strncmp(m_name, "txl_Script", 10) == 0 ||
+                                std::strncmp(m_name, "txl_GlobalScript", 16) == 0);
+    }
+    m_next = g_CodeList;
+    g_CodeList = this;
+    ++g_CodeListCount;
+}
+
+CCode::~CCode() {
+    delete m_code;
+    delete m_lineTable;
+    if (m_notListed) return;
+    for (CCode** link = &g_CodeList; *link; link = &(*link)->m_next) {
+        if (*link == this) {
+            *link = m_next;
+            --g_CodeListCount;
+            break;
+        }
+    }
+}
+
+int32_t Code_Add(int32_t index, int32_t kind) {
+    CodeTable& table = g_CodeTable;
+    if (table.count >= table.capacity) {
+        int32_t capacity = static_cast<int32_t>((static_cast<int64_t>(table.capacity) * 3 + 1) / 2);
+        if (capacity == 0) capacity = g_CompiledCode.functionCount;
+        if (capacity <= table.count) capacity = table.count + 1;
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&table.items), sizeof(CCode*) * static_cast<size_t>(capacity),
+                                 __FILE__, __LINE__);
+        table.capacity = capacity;
+    }
+    bool hasCode = g_CompiledCodePresent || g_CodeChunkRead;
+    table.items[table.count] = hasCode && index != -1 ? new CCode(index, kind) : nullptr;
+    return table.count++;
+}
+
+CCode* Code_Get(int32_t position) {
+    return position >= 0 && position < g_CodeTable.count ? g_CodeTable.items[position] : nullptr;
+}
+
+void Code_FreeTable() {
+    for (int32_t i = 0; i < g_CodeTable.count; ++i) delete g_CodeTable.items[i];
+    MemoryManager_Free(g_CodeTable.items);
+    g_CodeTable = {nullptr, 0, 0};
+}
+
+bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result, int /*argc*/) {
+    if (!g_RunCode || !code) return true;
+    g_ErrorPending = false;
+    if (code->m_entry && code->m_entry->function) {
+        if (code->m_isScript)
+            reinterpret_cast<ScriptFunction>(code->m_entry->function)(self, other, result, 0, nullptr);
+        else
+            reinterpret_cast<EventFunction>(code->m_entry->function)(self, other);
+    }
+    return true;
+}
+
+QBObjectBase* StaticStruct_New() {
+    if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+    RValue value;
+    RValue_InitUndefined(&value);
+    value.flags = 0;
+    JS_NewObject(&value);
+    QBObjectBase* object = value.obj;
+    object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+    object->m_className = "[[Method]]";
+    object->SetPrototype(g_ObjectPrototype);
+    object->m_getOwnProperty = JS_DefaultGetOwnProperty;
+    GCRoots_Add(object);
+    return object;
+}
+
+QBObjectBase* CCode_GetStaticStruct(CCode* code) {
+    if (!code->m_static) code->m_static = StaticStruct_New();
+    return code->m_static;
+}

@@ -1,0 +1,10 @@
+// Stand-in bodies for the byte-code interpreter's handlers until the interpreter exists: an
+// empty general table and pre-decoded forms that leave the stack as it is.
+#include "VMBuffer.h"
+
+ByteCodeHandler g_ByteCodeHandlers[32] = {};
+
+uint8_t* VM_PopLocal(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
+uint8_t* VM_ConvInt32ToVariable(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
+uint8_t* VM_CallBuiltinById(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
+uint8_t* VM_CallScriptById(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }

@@ -1,0 +1,63 @@
+#include "Function_Method.h"
+
+#include "Code_Args.h"
+#include "Code_JS.h"
+#include "Code_Object.h"
+#include "Code_Record.h"
+#include "Code_Services.h"
+#include "Script_Main.h"
+
+int32_t Method_GetFunctionIndex(const RValue* value) {
+    if (RValue_Kind(value) != KIND_OBJECT || !value->obj || !QBObjectBase_IsMethod(value->obj)) return -1;
+    auto* method = static_cast<const CScriptRef*>(value->obj);
+    if (method->m_compiled) {
+        for (int32_t i = g_Scripts.count - 1; i >= 0; --i) {
+            CScript* script = g_Scripts.scripts[i];
+            if (script && script->m_native &&
+                script->m_native->function == reinterpret_cast<void (*)()>(method->m_compiled))
+                return SCRIPT_ID_BASE + i;
+        }
+    }
+    if (method->m_native) {
+        for (int32_t i = g_BuiltinFunctions.count - 1; i >= 0; --i)
+            if (g_BuiltinFunctions.items[i].callback == method->m_native) return i;
+    }
+    return -1;
+}
+
+void F_Method(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 2) return;
+    const RValue* context = &args[0];
+    const RValue* function = &args[1];
+    QBObjectBase* bound = RValue_Kind(context) == KIND_OBJECT ? context->obj : nullptr;
+    if (RValue_Kind(function) == KIND_OBJECT) {
+        if (function->obj && QBObjectBase_IsMethod(function->obj)) RValue_CopyInto(&result, function);
+        return;
+    }
+    int32_t index = Arg_GetInt32(args, 1);
+    CScriptRef* method = nullptr;
+    if (index >= 0 && index < g_BuiltinFunctions.count) {
+        const BuiltinFunctionEntry& entry = g_BuiltinFunctions.items[index];
+        method = static_cast<CScriptRef*>(FunctionObject_Create(entry.callback, entry.argc, false));
+    } else if (index >= SCRIPT_ID_BASE && Script_Exists(index)) {
+        CScript* script = Script_Get(index - SCRIPT_ID_BASE);
+        method = new CScriptRef();
+        method->m_className = "method";
+        if (script->m_native)
+            method->m_compiled = reinterpret_cast<ScriptFunction>(script->m_native->function);
+    }
+    if (!method) return;
+    if (bound) RValue_InitObject(&method->m_boundSelf, bound);
+    RValue value;
+    RValue_InitObject(&value, method);
+    value.flags = 0;
+    RValue_CopyInto(&result, &value);
+}
+
+void InitMethodFunctions() {
+    Function_Add("method", F_Method, 2, false);
+    Function_Add("method_get_index", [](RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+        int32_t index = argc > 0 ? Method_GetFunctionIndex(&args[0]) : -1;
+        if (index >= 0) RValue_SetReal(&result, index);
+    }, 1, false);
+}

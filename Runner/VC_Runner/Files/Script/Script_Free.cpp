@@ -1,0 +1,3 @@
+#include "Script_Main.h"
+
+void Script_Free() { Script_FreeTables(); }

@@ -1,0 +1,52 @@
+#include "Code_Args.h"
+#include "TestValues.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ArgReaders : public testing::Test {
+protected:
+    BuiltinFunctionEntry entry{"fn", nullptr, -1};
+    void SetUp() override { g_CurrentBuiltin = &entry; }
+    void TearDown() override { g_CurrentBuiltin = nullptr; }
+};
+
+TEST_F(ArgReaders, NumbersAndStrings) {
+    Val args[] = {Num(3000000000.0), Str("42"), Str("-42"), Num(2.5), Undef()};
+    RValue* a = &args[0].v;
+    static_assert(sizeof(Val) == sizeof(RValue));
+    EXPECT_EQ(Arg_GetInt32(a, 0), -1294967296);
+    EXPECT_EQ(Arg_GetInt32(a, 1), 42);
+    EXPECT_EQ(ReportOf([&] { Arg_GetInt32(a, 2); }), "fn argument 3 incorrect type (string) expecting a Number (QBGI32)");
+    EXPECT_EQ(Arg_GetFloat(a, 2), -42.0f);
+    EXPECT_EQ(std::string(Arg_GetString(a, 3)), "2.50");
+    EXPECT_EQ(std::string(Arg_GetString(a, 4)), "undefined");
+}
+
+TEST_F(ArgReaders, ReferencesArraysAndStructs) {
+    Val args[] = {RefOf(REF_SPRITE, 4), RefOf(REF_ROOM, 4), Num(4), Num(1)};
+    RValue* a = &args[0].v;
+    EXPECT_EQ(Ref_Index(Arg_GetRef(a, 0, REF_SPRITE, false)), 4);
+    EXPECT_EQ(ReportOf([&] { Arg_GetRef(a, 1, REF_SPRITE, false); }),
+              "fn argument 2 incorrect type (room) expecting a sprite");
+    EXPECT_EQ(Arg_GetRef(a, 1, REF_SPRITE, true), -1);
+    EXPECT_EQ(Arg_GetRef(a, 2, REF_SPRITE, false), 4);
+    EXPECT_EQ(ReportOf([&] { Arg_GetRefIndex(a, 2, REF_SPRITE, 3, nullptr, false, false); }),
+              "fn argument 3 invalid reference to (sprite) - requested 4 max is 3");
+    EXPECT_EQ(ReportOf([&] { Arg_GetArray(a, 0, false); }), "fn :: argument 0 is not an array");
+    EXPECT_EQ(ReportOf([&] { Arg_GetStruct(a, 3); }), "fn argument 4 incorrect type (number) needs to be a struct");
+    EXPECT_EQ(ReportOf([&] { Arg_GetMethod(a, 3, nullptr, nullptr); }),
+              "fn :: argument 3 is neither a method or a function");
+    EXPECT_EQ(ReportOf([&] { Arg_GetPtrOrNumber(a, 0); }), "");
+    EXPECT_EQ(ReportOf([&] { Instance_RequireContext(nullptr); }), "fn() must be called in an instance context");
+}
+
+TEST(ArgReaderNames, UnknownFunctionOutsideABuiltin) {
+    g_CurrentBuiltin = nullptr;
+    Val v = Str("x");
+    EXPECT_EQ(ReportOf([&] { Arg_GetBool(&v.v, 0); }),
+              "Unknown Function argument 1 incorrect type (string) expecting a Boolean (QBGB)");
+}
+
+}  // namespace

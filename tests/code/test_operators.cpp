@@ -1,0 +1,160 @@
+#include "Code_Operators.h"
+#include "TestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+struct OperatorCase {
+    const char* name;
+    std::function<Val()> left;
+    std::function<Val()> right;
+    RValue* (*op)(RValue*, const RValue*);
+    uint32_t kind;        // of the result
+    double number;        // for number and bool results
+    int64_t integer;      // for int32 and int64 results
+    const char* text;     // for string results
+};
+
+Val Apply(const OperatorCase& c) {
+    Val a = c.left();
+    Val b = c.right();
+    c.op(&a.v, &b.v);
+    return a;
+}
+
+TEST(Operators, CompoundAssignmentTable) {
+    const OperatorCase cases[] = {
+        {"bool += 1 stays bool", [] { return Bool(true); }, [] { return Num(1); }, RValue_AddValue, KIND_BOOL, 2, 0, nullptr},
+        {"int32 max += int32 1 wraps", [] { return I32(2147483647); }, [] { return I32(1); }, RValue_AddValue, KIND_INT32, 0, -2147483648ll, nullptr},
+        {"int32 += 0.5", [] { return I32(2); }, [] { return Num(0.5); }, RValue_AddValue, KIND_NUMBER, 2.5, 0, nullptr},
+        {"int32 += int64", [] { return I32(-1); }, [] { return I64(1ll << 40); }, RValue_AddValue, KIND_INT64, 0, (1ll << 40) - 1, nullptr},
+        {"string ab += cd", [] { return Str("ab"); }, [] { return Str("cd"); }, RValue_AddValue, KIND_STRING, 0, 0, "abcd"},
+        {"string 10 -= 1", [] { return Str("10"); }, [] { return Num(1); }, RValue_SubValue, KIND_NUMBER, 9, 0, nullptr},
+        {"3 * ab", [] { return Num(3); }, [] { return Str("ab"); }, RValue_MulValue, KIND_STRING, 0, 0, "ababab"},
+        {"2.9 * ab", [] { return Num(2.9); }, [] { return Str("ab"); }, RValue_MulValue, KIND_STRING, 0, 0, "abab"},
+        {"-1 * ab", [] { return Num(-1); }, [] { return Str("ab"); }, RValue_MulValue, KIND_STRING, 0, 0, ""},
+        {"int32 5 (dirty upper half) * int64 3", [] { return Raw(KIND_INT32, 0x7777777700000005ll); }, [] { return I64(3); }, RValue_MulValue, KIND_INT64, 0, 15, nullptr},
+        {"int32 7 / int32 2", [] { return I32(7); }, [] { return I32(2); }, RValue_DivValue, KIND_INT32, 0, 3, nullptr},
+        {"int32 7 / 2.0", [] { return I32(7); }, [] { return Num(2); }, RValue_DivValue, KIND_NUMBER, 3.5, 0, nullptr},
+        {"int32 min / -1 wraps", [] { return I32(INT32_MIN); }, [] { return I32(-1); }, RValue_DivValue, KIND_INT32, 0, INT32_MIN, nullptr},
+        {"7.5 % 2", [] { return Num(7.5); }, [] { return Num(2); }, RValue_ModValue, KIND_NUMBER, 1.5, 0, nullptr},
+        {"int32 -7 % 3", [] { return I32(-7); }, [] { return I32(3); }, RValue_ModValue, KIND_INT32, 0, -1, nullptr},
+        {"int64 min % -1", [] { return I64(INT64_MIN); }, [] { return I64(-1); }, RValue_ModValue, KIND_INT64, 0, 0, nullptr},
+    };
+    for (const OperatorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val r = Apply(c);
+        ASSERT_EQ(RValue_Kind(&r.v), c.kind);
+        if (c.kind == KIND_NUMBER || c.kind == KIND_BOOL) {
+            EXPECT_DOUBLE_EQ(r.v.real, c.number);
+        } else if (c.kind == KIND_INT32) {
+            EXPECT_EQ(r.v.i32, c.integer);
+        } else if (c.kind == KIND_INT64) {
+            EXPECT_EQ(r.v.i64, c.integer);
+        } else if (c.text) {
+            EXPECT_EQ(TextOf(&r.v), c.text);
+        }
+    }
+}
+
+TEST(Operators, IncrementAndDecrementOfBools) {
+    Val t = Bool(true);
+    RValue_Increment(&t.v);
+    EXPECT_EQ(RValue_Kind(&t.v), KIND_NUMBER);
+    EXPECT_EQ(t.v.real, 2);
+    Val f = Bool(false);
+    RValue_Decrement(&f.v);
+    EXPECT_EQ(RValue_Kind(&f.v), KIND_BOOL);
+    EXPECT_EQ(f.v.real, -1);
+    Val s = Str("4");
+    RValue_Increment(&s.v);
+    EXPECT_EQ(RValue_Kind(&s.v), KIND_NUMBER);
+    EXPECT_EQ(s.v.real, 5);
+}
+
+TEST(Operators, ErrorsLeaveTheOperandUnchanged) {
+    struct ErrorCase {
+        const char* name;
+        std::function<Val()> left;
+        std::function<Val()> right;
+        RValue* (*op)(RValue*, const RValue*);
+        const char* message;
+    };
+    const ErrorCase cases[] = {
+        {"string += number", [] { return Str("ab"); }, [] { return Num(1); }, RValue_AddValue, "unable to add a number to string"},
+        {"int32 / int32 0", [] { return I32(7); }, [] { return I32(0); }, RValue_DivValue, "divide by zero"},
+        {"int64 / int32 0", [] { return I64(7); }, [] { return I32(0); }, RValue_DivValue, "divide by zero"},
+        {"number % 0", [] { return Num(7); }, [] { return Num(0); }, RValue_ModValue, "unable to mod by 0"},
+        {"int32 % int32 0", [] { return I32(7); }, [] { return I32(0); }, RValue_ModValue, "unable to mod by 0"},
+        {"undefined += 1", [] { return Undef(); }, [] { return Num(1); }, RValue_AddValue,
+         "invalid type for += lhs=undefined (type=5), rhs=1 (type=0)"},
+        {"string * 3", [] { return Str("ab"); }, [] { return Num(3); }, RValue_MulValue,
+         "invalid type for *= lhs=ab (type=1), rhs=3 (type=0)"},
+        {"number / ptr", [] { return Num(1); }, [] { return Ptr(nullptr); }, RValue_DivValue, nullptr},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val a = c.left();
+        Val before = a;
+        Val b = c.right();
+        std::string message = ReportOf([&] { c.op(&a.v, &b.v); });
+        if (c.message)
+            EXPECT_EQ(message, c.message);
+        else
+            EXPECT_EQ(message.rfind("invalid type for /=", 0), 0u) << message;
+        EXPECT_EQ(a.v.kind, before.v.kind);
+        EXPECT_EQ(TextOf(&a.v), TextOf(&before.v));
+    }
+}
+
+TEST(Operators, ComparisonsWithTheEpsilonAndIncomparables) {
+    Val one = Num(1.0), near = Num(1.0 + 1e-6), two = Num(2.0), undef = Undef();
+    EXPECT_TRUE(RValue_Equal(&one.v, &near.v));
+    EXPECT_FALSE(RValue_Less(&one.v, &near.v));
+    EXPECT_TRUE(RValue_LessEqual(&one.v, &near.v));
+    EXPECT_TRUE(RValue_Less(&one.v, &two.v));
+    EXPECT_TRUE(RValue_GreaterReal(&two.v, 1.5));
+    EXPECT_TRUE(RValue_EqualInt(&two.v, 2));
+    EXPECT_TRUE(RValue_EqualInt64(&two.v, 2));
+    EXPECT_TRUE(RValue_GreaterEqualInt(&two.v, 2));
+    EXPECT_FALSE(RValue_Less(&undef.v, &one.v));
+    EXPECT_FALSE(RValue_Greater(&undef.v, &one.v));
+    EXPECT_FALSE(RValue_LessEqual(&undef.v, &one.v));
+    EXPECT_TRUE(RValue_NotEqual(&undef.v, &one.v));
+}
+
+TEST(Operators, CopyAndConstructFirstForms) {
+    Val a = Num(5), b = I32(2), out1, out2, out3;
+    RValue_CopySubInt(&out1.v, &a.v, 1);
+    EXPECT_EQ(out1.v.real, 4);
+    EXPECT_EQ(a.v.real, 5);
+    RValue_RealDiv(&out2.v, 9, &b.v);
+    EXPECT_EQ(out2.v.real, 4.5);
+    Val s = Str("x");
+    RValue_IntMul(&out3.v, 2, &s.v);
+    EXPECT_EQ(TextOf(&out3.v), "xx");
+    // A failing copy-first form leaves dst holding nothing.
+    Val text = Str("ab"), dst;
+    EXPECT_EQ(ReportOf([&] { RValue_CopyAddInt(&dst.v, &text.v, 1); }), "unable to add a number to string");
+    EXPECT_EQ(RValue_Kind(&dst.v), KIND_UNDEFINED);
+}
+
+TEST(Operators, ArgArrayPadsWithUndefined) {
+    Val x = Num(1), y = Str("two");
+    RValue* values[2] = {&x.v, &y.v};
+    ArgArray args;
+    ArgArray_Init(&args, 2, 4, values);
+    ASSERT_EQ(args.count, 4);
+    EXPECT_EQ(args.items[0]->real, 1);
+    EXPECT_EQ(TextOf(args.items[1]), "two");
+    EXPECT_EQ(args.items[1]->str, y.v.str);  // a counted copy
+    EXPECT_EQ(RValue_Kind(args.items[3]), KIND_UNDEFINED);
+    ArgArray_Free(&args);
+    EXPECT_EQ(y.v.str->refCount, 1);
+}
+
+}  // namespace
