@@ -75,7 +75,8 @@ TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     EXPECT_EQ(Find(release.text, "Wallpaper Network"), std::string::npos);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + game + "\n"), std::string::npos);
     EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
-              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n");
+              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n"
+              "Script_Free called with 0 and global 0\n");
 
     EXPECT_EQ(g_Win32.loopTurns, 0);  // -headless: no main loop
     EXPECT_EQ(host.WindowCreations(), 1);
@@ -91,7 +92,8 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
     EXPECT_EQ(Find(release.text, "HighScore.."), std::string::npos);
     EXPECT_EQ(Find(release.text, "Process Chunk"), std::string::npos);
     EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
-              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n");
+              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n"
+              "Script_Free called with 0 and global 0\n");
 }
 
 TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
@@ -128,7 +130,7 @@ TEST_F(ShellRun, BadGameFileFailsTheRunWithExitCodeOne) {
     folder.Write("broken.win", "FORM\x10\x00\x00\x00GEN8\xff\x00\x00\x00");
     EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("broken.win")), 1);
     EXPECT_NE(Find(release.text, "Failed to load the game\n"), std::string::npos);
-    EXPECT_EQ(run.text, "");
+    EXPECT_EQ(run.text, "Script_Free called with 0 and global 0\n");  // shutdown still runs
 }
 
 TEST_F(ShellRun, WindowFailureEndsStartUpAndTheRun) {

@@ -6,6 +6,12 @@ namespace {
 // The interaction family registers the gestures only for a modern-runtime game.
 void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
 
+// The script built-ins stand with the other asset built-ins.
+void RegisterResourceFamily() {
+    InitScriptFunctions();
+    InitFunctions_Resource();
+}
+
 // The order is the built-in table's order: compiled game code calls built-ins by index.
 constexpr FunctionFamily kFamilies[] = {
     {"HighScore..", InitFunctions_HighScore},
@@ -14,7 +20,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Graphic..", InitFunctions_Graphic},
     {"Action..", InitFunctions_Action},
     {"File..", InitFunctions_File},
-    {"Resource..", InitFunctions_Resource},
+    {"Resource..", RegisterResourceFamily},
     {"Interaction..", RegisterInteractionFamily},
     {"3D..", InitFunctions_3D},
     {"Particle..", InitFunctions_Particle},

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Code_CRC32.h"
+#include "Function_Math.h"
+#include "Script_Main.h"
 #include "Code_Error.h"
 #include "Game_Load.h"
 
@@ -20,7 +22,6 @@ void ErrorForm_Create();
 void ErrorForm_ClearShown();
 void MemoryStats_Start();
 void Debug_ResetBreakpoints();
-void Script_Free();
 void GC_Shutdown();
 void GC_CollectNow();
 void GC_Reset();
@@ -114,7 +115,6 @@ void DS_FreeAll();
 // --- Built-in function families, registered by InitTXLFunctions in this order ---------------
 void InitFunctions_HighScore();
 void InitFunctions_Game();
-void InitFunctions_Math();
 void InitFunctions_Graphic();
 void InitFunctions_Action();
 void InitFunctions_File();

@@ -18,7 +18,6 @@ void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
 void MemoryStats_Start() {}
 void Debug_ResetBreakpoints() {}
-void Script_Free() {}
 void GC_Shutdown() {}
 void GC_CollectNow() {}
 void GC_Reset() {}
@@ -120,7 +119,6 @@ void DS_FreeAll() {}
 // --- Built-in function families ---------------------------------------------------------
 void InitFunctions_HighScore() {}
 void InitFunctions_Game() {}
-void InitFunctions_Math() {}
 void InitFunctions_Graphic() {}
 void InitFunctions_Action() {}
 void InitFunctions_File() {}

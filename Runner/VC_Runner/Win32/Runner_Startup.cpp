@@ -130,7 +130,7 @@ void Runner_Initialise() {
                         kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionPatch, kRunnerVersionBuild);
         MemoryManager_CreateLock();
         MemoryStats_Start();
-        Game_Services().initFunctions = InitTXLFunctions;
+        Runner_InstallLoaderServices();
         LoadSave_SetDirectories(Win32_GetProgramDirectory, Win32_GetSaveDirectory);
         RunnerLoadGame();
 

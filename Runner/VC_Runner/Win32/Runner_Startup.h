@@ -22,6 +22,8 @@ void Runner_Shutdown();
 // Registers the built-in function families in their fixed order, which fixes every
 // built-in's index. Called by the first pass over the game data once the header is read.
 void InitTXLFunctions();
+// Hands the loader the chunk readers and preparation steps of the subsystems built so far.
+void Runner_InstallLoaderServices();
 
 struct FunctionFamily {
     const char* label;  // logged before the family registers, e.g. "HighScore.."

@@ -3,6 +3,10 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Function_Direct.h"
+#include "Function_Method.h"
+#include "Function_Random.h"
+#include "Function_String.h"
+#include "Function_Text.h"
 #include "MemoryManager.h"
 
 #include <algorithm>
@@ -287,4 +291,12 @@ void InitMathFunctions() {
     Function_Add("math_set_epsilon", F_MathSetEpsilon, 1, true);
     Function_Add("math_get_epsilon", F_MathGetEpsilon, 0, true);
     Function_Add("angle_difference", F_AngleDifference, 1, true);
+}
+
+void InitFunctions_Math() {
+    InitMethodFunctions();
+    InitRandomFunctions();
+    InitMathFunctions();
+    InitTextFunctions();
+    InitStringFunctions();
 }

@@ -59,3 +59,5 @@ void Math_SelectExtreme(RValue* result, int count, bool wantMax, ValueAt value) 
 // The math family: rounding, powers, trigonometry, min/max/mean/median, clamp and lerp, the 2D
 // and 3D geometry members and the epsilon.
 void InitMathFunctions();
+// The whole "Math.." family: type tests and methods, random numbers, math, text and strings.
+void InitFunctions_Math();

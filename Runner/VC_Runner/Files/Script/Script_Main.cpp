@@ -62,7 +62,7 @@ void Script_Init() {
     FreeTable();
 }
 
-void Script_FreeTables() {
+void Script_Free() {
     g_DebugConsole->Output("Script_Free called with %d and global %d\n", g_Scripts.count, s_global.count);
     FreeTable();
     if (s_global.codes)

@@ -29,9 +29,6 @@ struct ScriptArgs {
 bool Script_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* fileStart, size_t fileSize);
 void Script_Init();
 void Script_Free();
-// The body of Script_Free, which lives in its own object file so that the program shell's
-// stand-in of it still links until that stand-in goes.
-void Script_FreeTables();
 // The global-script list of the game data (code indices), which the loader reads.
 void Script_SetGlobalScripts(const int32_t* codeIndices, int32_t count);
 // Binds every script to its compiled function and runs the global scripts with the global

@@ -1,3 +1,0 @@
-#include "Script_Main.h"
-
-void Script_Free() { Script_FreeTables(); }

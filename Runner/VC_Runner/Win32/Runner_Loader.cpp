@@ -1,0 +1,30 @@
+// What the landed subsystems give the game data file loader: their chunk readers and the
+// steps of game preparation.
+#include "Runner_Startup.h"
+
+#include "Game_Load.h"
+#include "Script_Main.h"
+
+namespace {
+
+bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
+    return Script_LoadChunk(chunk.payload, chunk.size, file.data, file.size);
+}
+
+void ResetAssetManagers(bool) { Script_Init(); }
+
+bool PrepareScripts() {
+    const std::vector<uint32_t>& globals = Game_Tables().globalInitCode;
+    Script_SetGlobalScripts(reinterpret_cast<const int32_t*>(globals.data()), static_cast<int32_t>(globals.size()));
+    return Script_Prepare();
+}
+
+}  // namespace
+
+void Runner_InstallLoaderServices() {
+    GameLoaderServices& services = Game_Services();
+    services.initFunctions = InitTXLFunctions;
+    services.resetAssets = ResetAssetManagers;
+    services.scriptPrepare = PrepareScripts;
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
+}
