@@ -224,7 +224,8 @@ const char* Event_GetName(int32_t type, int32_t number) {
         default: return "<Unknown Event>";
     }
 }
-const char* Object_GetName(int32_t) { return "<undefined>"; }
+// Weak: the object area's own body replaces it wherever that area is linked.
+__attribute__((weak)) const char* Object_GetName(int32_t) { return "<undefined>"; }
 const char* TimeLine_GetName(int32_t) { return "<undefined>"; }
 const char* Room_GetCurrentName() { return "<undefined>"; }
 const char* Shader_GetFailingName(bool* fragmentStage) {
