@@ -3,12 +3,18 @@
 #include "Runner_Startup.h"
 
 #include "Game_Load.h"
+#include "Object_Main.h"
 #include "Script_Main.h"
 
 namespace {
 
 bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
     return Script_LoadChunk(chunk.payload, chunk.size, file.data, file.size);
+}
+
+bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
+    if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version)) return true;
+    return Game_LoadError("%s", Object_LastLoadError());
 }
 
 void ResetAssetManagers(bool) { Script_Init(); }
@@ -26,5 +32,8 @@ void Runner_InstallLoaderServices() {
     services.initFunctions = InitTXLFunctions;
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
+    services.objectPrepare = Object_Prepare;
+    Object_SetLogConsole(Runner_StartupConsole());
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectChunk);
 }

@@ -13,6 +13,8 @@
 #include "Script_Main.h"
 #include "Code_Error.h"
 #include "Game_Load.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 
 struct HostEvent;
 
@@ -32,8 +34,6 @@ void Variable_BuiltIn_Init();
 void Variable_BuiltIn_Free();
 int32_t Variable_BuiltIn_Count();
 void Variable_Global_Init();
-void Instance_ClearIdTable();
-void Object_FreeAll();  // object instance lists and object tables
 void Run_ResetRunState();
 
 // --- Program shell: frame loop, rooms, game end -------------------------------------------

@@ -28,8 +28,6 @@ void Variable_BuiltIn_Init() {}
 void Variable_BuiltIn_Free() {}
 int32_t Variable_BuiltIn_Count() { return 0; }
 void Variable_Global_Init() {}
-void Instance_ClearIdTable() {}
-void Object_FreeAll() {}
 void Run_ResetRunState() {}
 
 // --- Program shell: frame loop, rooms, game end -------------------------------------------
