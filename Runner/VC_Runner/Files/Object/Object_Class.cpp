@@ -95,18 +95,10 @@ void CInstance::Unlink() {
 
 // ---- Object settings --------------------------------------------------------------------------
 
-void CInstance::SetObjectIndex(int32_t index, bool addToLists) {
-    m_objectIndex = index == -1 ? 0 : index;
-    if (m_object) {
-        m_object->RemoveInstance(this);
-        m_object = nullptr;
-    }
-    CObject* object = Object_Find(index);
-    if (!object) return;
-    m_object = object;
-    if (addToLists) object->AddInstance(this);
+// Mask, depth (when asked), solid, visible, persistent and sprite from the object.
+void CInstance::TakeObjectSettings(const CObject* object, bool takeDepth) {
     m_maskIndex = object->m_mask;
-    m_depth = float(object->m_depth);
+    if (takeDepth) m_depth = float(object->m_depth);
     if (object->m_flags & OBJECT_SOLID) {
         m_instFlags |= INSTANCE_SOLID | INSTANCE_BBOX_DIRTY;
         MarkCollisionTreeDirty();
@@ -120,6 +112,19 @@ void CInstance::SetObjectIndex(int32_t index, bool addToLists) {
                   (object->m_flags & OBJECT_VISIBLE ? uint32_t(INSTANCE_VISIBLE) : 0u) |
                   (object->m_flags & OBJECT_PERSISTENT ? uint32_t(INSTANCE_PERSISTENT) : 0u);
     SetSpriteIndex(object->m_sprite);
+}
+
+void CInstance::SetObjectIndex(int32_t index, bool addToLists) {
+    m_objectIndex = index == -1 ? 0 : index;
+    if (m_object) {
+        m_object->RemoveInstance(this);
+        m_object = nullptr;
+    }
+    CObject* object = Object_Find(index);
+    if (!object) return;
+    m_object = object;
+    if (addToLists) object->AddInstance(this);
+    TakeObjectSettings(object, true);
     m_instFlags = (m_instFlags & ~INSTANCE_MANAGED) | (object->m_flags & OBJECT_MANAGED ? uint32_t(INSTANCE_MANAGED) : 0u);
     m_instFlags |= INSTANCE_BBOX_DIRTY;
     MarkCollisionTreeDirty();
@@ -134,24 +139,9 @@ void CInstance::ChangeObject(int32_t index) {
     if (!m_previousObject) m_previousObject = m_object;
     m_object = Object_Find(index);
     if (!m_object) return;
-    m_maskIndex = m_object->m_mask;
-    if (!Services().roomsUseLayers) {
-        m_depth = float(m_object->m_depth);
-        if (Services().addPendingLayerChange) Services().addPendingLayerChange(this);
-    }
-    if (m_object->m_flags & OBJECT_SOLID) {
-        m_instFlags |= INSTANCE_SOLID | INSTANCE_BBOX_DIRTY;
-        MarkCollisionTreeDirty();
-    } else {
-        m_instFlags &= ~INSTANCE_SOLID;
-        if (!Services().allObjectsInCollisionIndex &&
-            !(m_object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)))
-            RemoveFromCollisionTree();
-    }
-    m_instFlags = (m_instFlags & ~(INSTANCE_VISIBLE | INSTANCE_PERSISTENT)) |
-                  (m_object->m_flags & OBJECT_VISIBLE ? uint32_t(INSTANCE_VISIBLE) : 0u) |
-                  (m_object->m_flags & OBJECT_PERSISTENT ? uint32_t(INSTANCE_PERSISTENT) : 0u);
-    SetSpriteIndex(m_object->m_sprite);
+    // Only the depth-based room format takes the depth; the instance then changes layer.
+    TakeObjectSettings(m_object, !Services().roomsUseLayers);
+    if (!Services().roomsUseLayers && Services().addPendingLayerChange) Services().addPendingLayerChange(this);
     m_physicsBody = nullptr;  // the physics world rebuilds bodies when it exists
     m_instFlags |= INSTANCE_BBOX_DIRTY;
     MarkCollisionTreeDirty();

@@ -163,6 +163,9 @@ struct CInstance : QBObjectBase {
     float m_depth = 0;
     float m_lastFrameCount = -1.0f;
     int32_t m_collisionPass = -1;
+
+private:
+    void TakeObjectSettings(const CObject* object, bool takeDepth);
 };
 
 // The prototype shared by every instance, made with the first instance.

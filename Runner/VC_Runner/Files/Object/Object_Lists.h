@@ -27,15 +27,16 @@ public:
         m_last = node;
         ++m_count;
     }
-    // Removes the first node holding the instance; false when none does.
+    // Removes the node holding the instance (an instance joins a list once); false when none
+    // does. The walk comes in from both ends, so the oldest and the newest go at once.
     bool Remove(CInstance* instance) {
-        for (Node* n = m_first; n; n = n->next) {
-            if (n->item != instance) continue;
-            (n->prev ? n->prev->next : m_first) = n->next;
-            (n->next ? n->next->prev : m_last) = n->prev;
-            MemoryManager_Free(n);
-            --m_count;
-            return true;
+        for (Node *front = m_first, *back = m_last; front; front = front->next, back = back->prev) {
+            Node* n = front->item == instance ? front : back->item == instance ? back : nullptr;
+            if (n) {
+                Unlink(n);
+                return true;
+            }
+            if (front == back || front->next == back) break;
         }
         return false;
     }
@@ -54,6 +55,13 @@ public:
     int Count() const { return m_count; }
 
 private:
+    void Unlink(Node* n) {
+        (n->prev ? n->prev->next : m_first) = n->next;
+        (n->next ? n->next->prev : m_last) = n->prev;
+        MemoryManager_Free(n);
+        --m_count;
+    }
+
     Node* m_first = nullptr;
     Node* m_last = nullptr;
     int m_count = 0;
