@@ -20,10 +20,12 @@ TEST_F(GCTest, OnlyWhatTheRootsReachSurvives) {
     QBObjectBase* prototype = NewStruct();
     member->SetPrototype(prototype);
     QBObjectBase* element = NewStruct();
-    Val list = ArrayValue(Array_New());
-    Val elementValue = Obj(element);
-    RValueArray_SetElement(&list.v, &elementValue.v, nullptr, 0);
-    kept->AddValue("list", &list.v);
+    {
+        Val list = ArrayValue(Array_New());  // values outside objects are no roots: ours goes here
+        Val elementValue = Obj(element);
+        RValueArray_SetElement(&list.v, &elementValue.v, nullptr, 0);
+        kept->AddValue("list", &list.v);
+    }
     QBObjectBase* rooted = NewStruct();
     GCRoots_Add(rooted);
     auto* method = new CScriptRef();

@@ -24,9 +24,6 @@ void ErrorForm_ClearShown() {}
 void MemoryStats_Start() {}
 void Debug_ResetBreakpoints() {}
 void Script_Free() {}
-void GC_Shutdown() {}
-void GC_CollectNow() {}
-void GC_Reset() {}
 
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions() {}

@@ -96,7 +96,8 @@ int GC_ThreadMain(CThread* thread) {
         if (pending) ReleaseBatch();
         if (pass > 0) {
             int64_t after = ThreadClock();
-            s_workTime.store(static_cast<int32_t>(after - now), std::memory_order_relaxed);
+            // Idle passes keep the last batch's time, which a sweep without a batch sets to 0.
+            if (pending) s_workTime.store(static_cast<int32_t>(after - now), std::memory_order_relaxed);
             int64_t remaining = target - after;
             if (pass == 1)
                 sleep = 0;
