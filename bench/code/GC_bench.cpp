@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -56,28 +58,32 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// One automatic step with 100k live objects and 10k new ones (a tenth of them kept) per step.
+// One automatic step with 100k live objects and n new ones (a tenth of them kept) per step.
 void BM_GCFrameStep(benchmark::State& state) {
     Heap heap(100000, true);
     heap.Age();
     GC_SetBudget(100);
     int kept = 0;
-    double worst = 0;
+    std::vector<double> pauses;
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) {
+        for (int64_t i = 0; i < state.range(0); ++i) {
             QBObjectBase* object = NewStruct();
             if (i % 10 == 0) heap.holders[static_cast<size_t>(kept++ % 1000)]->AddObject("young", object);
         }
         auto start = std::chrono::steady_clock::now();
         GC_Frame(-1);
         double s = Seconds(start);
-        if (s > worst) worst = s;
+        pauses.push_back(s * 1e6);
         state.SetIterationTime(s);
     }
-    state.counters["worst_us"] = worst * 1e6;
-    state.counters["budget_us"] = 100;
+    std::sort(pauses.begin(), pauses.end());
+    auto within = std::count_if(pauses.begin(), pauses.end(), [](double us) { return us <= 120.0; });
+    state.counters["p50_us"] = pauses[pauses.size() / 2];
+    state.counters["p90_us"] = pauses[pauses.size() * 9 / 10];
+    state.counters["worst_us"] = pauses.back();
+    state.counters["within_120us_pct"] = 100.0 * static_cast<double>(within) / static_cast<double>(pauses.size());
 }
-BENCHMARK(BM_GCFrameStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_GCFrameStep)->Arg(10000)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // Baseline: the same heap collected in full within one step.
 void BM_GCFrameFull(benchmark::State& state) {

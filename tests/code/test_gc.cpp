@@ -117,12 +117,20 @@ TEST_F(GCTest, GarbageOnceRememberedWaitsForAnOlderCollection) {
     EXPECT_TRUE(Freed(watch));
 }
 
-TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
+// Keeps n structs as members "k0" ... of the global object: n roots of generation 0.
+std::vector<QBObjectBase*> KeepMany(QBObjectBase* global, int n) {
+    std::vector<QBObjectBase*> kept;
     char name[16];
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < n; ++i) {
         std::snprintf(name, sizeof name, "k%d", i);
-        Keep(name, NewStruct());
+        kept.push_back(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
+        global->AddObject(name, kept.back());
     }
+    return kept;
+}
+
+TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
+    KeepMany(m_global, 3000);
     CWeakRef* garbage = Watch(NewStruct());
     GC_SetBudget(0);
     GCClock::Step() = 1;  // every clock read is past the deadline
@@ -143,11 +151,7 @@ TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
 }
 
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
-    char name[16];
-    for (int i = 0; i < 3000; ++i) {
-        std::snprintf(name, sizeof name, "k%d", i);
-        Keep(name, NewStruct());
-    }
+    std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
     QBObjectBase* moved = NewStruct();
     QBObjectBase* holder = NewStruct();  // reached after every root
     holder->AddObject("moved", moved);
@@ -160,11 +164,8 @@ TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
     ASSERT_TRUE(GC_IsInProgress());
     ASSERT_NE(holder->m_markStamp, GC_GetCollectionNumber());
     QBObjectBase* marked = nullptr;
-    for (int i = 0; i < 3000 && !marked; ++i) {
-        std::snprintf(name, sizeof name, "k%d", i);
-        QBObjectBase* candidate = QBObjectBase_FindMemberByName(m_global, name)->obj;
-        if (candidate->m_markStamp == GC_GetCollectionNumber()) marked = candidate;
-    }
+    for (QBObjectBase* candidate : roots)
+        if (!marked && candidate->m_markStamp == GC_GetCollectionNumber()) marked = candidate;
     ASSERT_NE(marked, nullptr);
     marked->AddObject("moved", moved);  // into an object already marked ...
     holder->AddReal("moved", 0);        // ... and out of one not marked yet

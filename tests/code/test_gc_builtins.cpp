@@ -1,5 +1,5 @@
 // The gc_* built-ins as compiled code calls them.
-#include "Code_Function.h"
+#include "BuiltinCalls.h"
 #include "Function_GC.h"
 #include "GCFixture.h"
 
@@ -17,15 +17,6 @@ protected:
     void TearDown() override {
         Function_FreeTable();
         GCTest::TearDown();
-    }
-    static Val Call(const char* name, std::vector<Val> args = {}) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(nullptr, nullptr, result.v, static_cast<int>(args.size()), id, pointers.data());
-        return result;
     }
     static double Member(const Val& object, const char* name) {
         RValue* cell = QBObjectBase_FindMemberByName(object.v.obj, name);
