@@ -9,9 +9,11 @@
 #include <string>
 
 #include "Code_CRC32.h"
+#include "Function_GC.h"
 #include "Function_Math.h"
 #include "Script_Main.h"
 #include "Code_Error.h"
+#include "Code_GC.h"
 #include "Game_Load.h"
 
 struct HostEvent;
@@ -22,9 +24,6 @@ void ErrorForm_Create();
 void ErrorForm_ClearShown();
 void MemoryStats_Start();
 void Debug_ResetBreakpoints();
-void GC_Shutdown();
-void GC_CollectNow();
-void GC_Reset();
 
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions();

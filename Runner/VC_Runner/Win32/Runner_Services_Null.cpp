@@ -18,9 +18,6 @@ void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
 void MemoryStats_Start() {}
 void Debug_ResetBreakpoints() {}
-void GC_Shutdown() {}
-void GC_CollectNow() {}
-void GC_Reset() {}
 
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions() {}

@@ -1,8 +1,7 @@
 // Stand-in bodies for the services that values, objects and errors use before their areas
-// exist: the collector, the object model, variable names, the script table, extensions, the
+// exist: the object model, variable names, the script table, extensions, the
 // program shell, the error form and the debugger. Each is replaced by its area's own body;
 // until then they behave as an empty, headless game would.
-#include "Code_GC.h"
 #include "Code_JS.h"
 #include "Code_Object.h"
 #include "Code_Services.h"
@@ -17,71 +16,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// ---- Collector --------------------------------------------------------------------------------
-
-namespace {
-// Objects given a registry slot stay reachable here, also while the process exits: nothing is
-// collected yet.
-std::vector<QBObjectBase*>& Registry() {
-    static auto* registry = new std::vector<QBObjectBase*>();
-    return *registry;
-}
-}  // namespace
-
-GCObjectContainer* g_GCRoots = nullptr;
-
-void GC_WriteBarrier(QBObjectBase*, QBObjectBase*) {}
-QBObjectBase* GC_GetOwnerStackTop() { return nullptr; }
-void GC_PushOwnerStack(QBObjectBase*) {}
-int32_t GC_PopOwnerStack(int32_t) { return 0; }
-int32_t GC_PopOwnerStackOne() { return 0; }
-int32_t GCRegistry_Add(QBObjectBase* object) {
-    Registry().push_back(object);
-    return static_cast<int32_t>(Registry().size() - 1);
-}
-void GCRegistry_Release(QBObjectBase* object) {
-    int32_t slot = object->m_registrySlot;
-    std::vector<QBObjectBase*>& registry = Registry();
-    if (slot >= 0 && slot < static_cast<int32_t>(registry.size()) && registry[slot] == object) registry[slot] = nullptr;
-    object->m_registrySlot = -1;
-}
-void GCGeneration_Include(int32_t, int32_t) {}
-int32_t GC_GetNewObjectGeneration() { return 0; }
-uint32_t GC_GetCollectionNumber() { return 1; }
-void GC_ForgetRemembered(QBObjectBase*) {}
-bool GC_MarkEnter(QBObjectBase*) { return true; }
-void GC_CountMarked() {}
-void GC_QueueMark(QBObjectBase*, bool) {}
-void RValue_GCMark(const RValue*) {}
-void GCRoots_Add(QBObjectBase*) {}
-
-void GCDeferred_AddValue(GCDeferredList*, const RValue* value) {
-    RValue copy = *value;
-    RValue_Free(&copy);
-}
-void GCDeferred_AddCell(GCDeferredList*, RValue* cell, bool releaseValue) {
-    if (releaseValue) RValue_Free(cell);
-    MemberCell_Recycle(cell);
-}
-void GCDeferred_AddArrayHolder(GCDeferredList*, GCArrayThing* holder) { delete holder; }
-
-// ---- Member cells and frame scratch values ----------------------------------------------------------
-
-RValue* MemberCell_New() { return static_cast<RValue*>(MemoryManager_Alloc(sizeof(RValue), __FILE__, __LINE__, true)); }
-void MemberCell_Recycle(RValue* cell) { MemoryManager_Free(cell); }
-
-RValue* Nursery_NewValue() {
-    // A ring stands in for the frame's scratch memory: a value lives until the ring comes round.
-    static RValue ring[64] = {};
-    static int next = 0;
-    RValue* value = &ring[next];
-    next = (next + 1) % 64;
-    RValue_Free(value);
-    RValue_InitUndefined(value);
-    value->flags = 0;
-    return value;
-}
 
 QBObjectBase* g_GlobalObject = nullptr;
 QBObjectBase* g_VariableContainer = nullptr;
