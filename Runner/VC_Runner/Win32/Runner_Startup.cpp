@@ -35,6 +35,14 @@ void Runner_Guarded(const char* block, Step&& step) {
 
 void Runner_ErrorReportHook(const char* text) { Error_Report("%s", text); }
 
+void Runner_SetGameSpeed(float fps) { GameSpeed_SetFPS(g_GameSpeed, fps); }
+
+// The runtime reads the shell's own flags through these.
+bool Runner_IsHeadless() { return g_Switches.headless; }
+bool Runner_IsGameRunning() { return g_Win32.running == 1; }
+void Runner_RequestEndAfterError() { Command_SetPendingRoom(kRoomEndAfterError); }
+void Runner_SetExitCode(int32_t code) { g_Win32.exitCode = code; }
+
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
     MemoryManager_Init();
@@ -96,7 +104,12 @@ bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 bool Runner_PreInitialise() {
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
-    ServiceStandIns_Get().postQuit = Win32_PostQuit;
+    ServiceStandIns& standIns = ServiceStandIns_Get();
+    standIns.postQuit = Win32_PostQuit;
+    standIns.isHeadless = Runner_IsHeadless;
+    standIns.isGameRunning = Runner_IsGameRunning;
+    standIns.requestEndAfterError = Runner_RequestEndAfterError;
+    standIns.setExitCode = Runner_SetExitCode;
     Draw_PrepareStatics();
     Runner_Guarded("Runner_PreInitialise", [] {
         Timing_Init();
@@ -110,7 +123,7 @@ bool Runner_PreInitialise() {
         Variable_BuiltIn_Init();
         Path_Init();
         HighScore_Init();
-        Run_ClearPendingChanges();
+        Run_ClearPendingLists();
         CameraManager_Create();
         Win32_ProcessMessages();
     });
@@ -131,6 +144,10 @@ void Runner_Initialise() {
         MemoryManager_CreateLock();
         MemoryStats_Start();
         Game_Services().initFunctions = InitTXLFunctions;
+        Game_Services().roomOrder = Room_LoadOrder;
+        Game_Services().setGameSpeed = Runner_SetGameSpeed;
+        Game_Services().gamePrepare = Game_Prepare;
+        Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
         LoadSave_SetDirectories(Win32_GetProgramDirectory, Win32_GetSaveDirectory);
         RunnerLoadGame();
 
@@ -207,6 +224,7 @@ void Runner_Shutdown() {
         HighScore_Shutdown();
         Path_FreeAll();
         Room_FreeAll();
+        Run_FreeRooms();
         Instance_ClearIdTable();
         Run_FreePersistentInstances();
         Object_FreeAll();
