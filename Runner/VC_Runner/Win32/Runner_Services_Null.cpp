@@ -334,7 +334,7 @@ void GR_D3D_Shutdown() {}
 bool Graphics_GetInterpolation() { return false; }
 void Graphics_SetInterpolation(bool) {}
 void Start_Frame() {}
-void End_Frame(bool) {}
+void End_Frame(bool present) { ServiceTrace("End_Frame", present); }
 void Draw_Clear(uint32_t) {}
 void VertexBuilder_Flush() {}
 void Graphics_FreeCaches() {}
