@@ -11,6 +11,7 @@
 
 #include "Code_Error.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
 #include "CommandLine.h"
 #include "DataFileWriter.h"
 #include "GameChunks.h"
@@ -308,6 +309,23 @@ TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {
     EXPECT_FALSE(Has("DrawRoom"));
 }
 
+TEST_F(RunLoop, WindowResetCountdownAppliesTheSizeThenResetsAndTheDebuggerWaitSkipsTheStep) {
+    StartGame();
+    g_RunTiming.windowResetCountdown = 3;
+    for (int i = 0; i < 3; ++i) Run_Frame();
+    EXPECT_EQ(Count("Graphics_ApplyPendingWindowSize 0 0"), 2u);
+    EXPECT_EQ(Count("GR_D3D_Reset 0 0"), 1u);
+    EXPECT_EQ(g_RunTiming.windowResetCountdown, 0);
+
+    s_trace.clear();
+    g_RunTiming.debuggerWait = true;
+    Run_Frame();
+    EXPECT_TRUE(Has("Audio_Interface_Update"));
+    EXPECT_TRUE(Has("Debug_Update"));
+    EXPECT_FALSE(Has("IO_StepInput"));
+    EXPECT_FALSE(Has("End_Frame"));
+}
+
 // ---- Game speed and pacing ------------------------------------------------------------------
 
 void SetSpeed(double value, double type) {
@@ -348,6 +366,19 @@ TEST_F(RunLoop, GameSpeedInFramesAndMicroseconds) {
     host.AdvanceClock(20000);
     GameSpeed_Tick(g_GameSpeed);
     EXPECT_EQ(GameSpeed_GetFPS(g_GameSpeed), 50);
+}
+
+TEST_F(RunLoop, SchedulerResolutionBuiltins) {
+    RValue result{}, arg{};
+    RValue_InitReal(&arg, 2);
+    F_SchedulerResolutionSet(result, nullptr, nullptr, 1, &arg);
+    F_SchedulerResolutionGet(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(RValue_ToReal(&result), 2);
+    RValue_InitReal(&arg, 0);
+    F_SchedulerResolutionSet(result, nullptr, nullptr, 1, &arg);
+    F_SchedulerResolutionGet(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(RValue_ToReal(&result), -1);
+    EXPECT_NE(release.text.find("Unsetting previous scheduler resolution of 2\n"), std::string::npos);
 }
 
 TEST_F(RunLoop, ClockTicksKeepAFixedScheduleWhileARateIsSet) {
@@ -420,6 +451,16 @@ TEST_F(RunLoop, DeferredFreesUseOnlyTheTimeLeft) {
     EXPECT_EQ(Run_FreeDeferredObjects(0), 0);
     EXPECT_EQ(Run_FreeDeferredObjects(-5), 0);
     EXPECT_EQ(Run_FreeDeferredObjects(1000), 1000);  // nothing queued, the manual clock stood still
+
+    QBObjectBase_FreePools();
+    std::vector<QBObjectBase*> objects;
+    for (int i = 0; i < 20; ++i) objects.push_back(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
+    for (QBObjectBase* object : objects) QBObjectBase_FreeObject(object, false);
+    ASSERT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), 20);
+    EXPECT_EQ(Run_FreeDeferredObjects(0), 0);
+    EXPECT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), 20);  // no time, nothing freed
+    EXPECT_EQ(Run_FreeDeferredObjects(1000), 1000);
+    EXPECT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), 0);
 }
 
 TEST_F(RunLoop, ProfilerFrameStartOpensAFrameOnlyWhileEnabledAndNotSuspended) {

@@ -66,21 +66,20 @@ void Command_RoomGoto(int32_t room) {
         Error_Report("Unexisting room number: %d", room);
     }
 }
-void Command_RoomNext() {
-    if (g_RunRoom.currentIndex == Room_Last()) {
+namespace {
+// A request for the room beside the current one; past the end of the order the game ends.
+void RequestNeighbourRoom(int32_t end, int32_t (*neighbour)(int32_t), const char* error) {
+    if (g_RunRoom.currentIndex == end) {
         s_pendingRoom = kRoomEndAfterError;
-        Error_Report("Moving to next room after the last room.");
+        Error_Report("%s", error);
         return;
     }
-    Command_RoomGoto(Room_Next(g_RunRoom.currentIndex));
+    Command_RoomGoto(neighbour(g_RunRoom.currentIndex));
 }
+}  // namespace
+void Command_RoomNext() { RequestNeighbourRoom(Room_Last(), Room_Next, "Moving to next room after the last room."); }
 void Command_RoomPrevious() {
-    if (g_RunRoom.currentIndex == Room_First()) {
-        s_pendingRoom = kRoomEndAfterError;
-        Error_Report("Moving to previous room before the first room.");
-        return;
-    }
-    Command_RoomGoto(Room_Previous(g_RunRoom.currentIndex));
+    RequestNeighbourRoom(Room_First(), Room_Previous, "Moving to previous room before the first room.");
 }
 void Run_SetCurrentRoom(int32_t) {}
 bool Run_DrawEventEnabled() { return true; }
@@ -339,8 +338,8 @@ void Draw_Clear(uint32_t) {}
 void VertexBuilder_Flush() {}
 void Graphics_FreeCaches() {}
 void EmbeddedImage_FreeAll() {}
-void GR_D3D_Reset() {}
-void Graphics_ApplyPendingWindowSize() {}
+void GR_D3D_Reset() { ServiceTrace("GR_D3D_Reset"); }
+void Graphics_ApplyPendingWindowSize() { ServiceTrace("Graphics_ApplyPendingWindowSize"); }
 void TextureLoadManager_Update() {}
 void RenderStateManager_ResetDeviceStates() {}
 void RenderStateManager_PopState() {}

@@ -23,7 +23,6 @@ RunRoomState g_RunRoom;
 namespace {
 
 constexpr uint32_t kCarryMask = kInstanceDestroyed | kInstanceDeactivated | kInstancePersistent | kInstanceDeferredDestroy;
-constexpr uint32_t kGoneMask = kInstanceDestroyed | kInstanceDeactivated | kInstanceDeferredDestroy;
 
 void ApplyAndRemove(CRoom* room) {
     Run_ApplyPendingChanges();
@@ -32,10 +31,10 @@ void ApplyAndRemove(CRoom* room) {
 
 void ResetCarry() {
     for (char* name : g_RunRoom.carriedLayers) MemoryManager_Free(name);
-    g_RunRoom.carried.assign(10, nullptr);
-    g_RunRoom.carriedLayers.assign(10, nullptr);
     g_RunRoom.carried.clear();
     g_RunRoom.carriedLayers.clear();
+    g_RunRoom.carried.reserve(10);
+    g_RunRoom.carriedLayers.reserve(10);
 }
 
 char* CopyText(const std::string& text) {
@@ -47,6 +46,7 @@ char* CopyText(const std::string& text) {
 // Persistent instances of the room that go on to the next one, with the names of their layers.
 void CollectPersistent(CRoom* room) {
     ResetCarry();
+    for (CInstance* instance : room->inactive) CPhysicsObject_Destroy(instance);
     for (CInstance* instance : room->active) {
         CPhysicsObject_Destroy(instance);
         if ((instance->flags & kCarryMask) != kInstancePersistent) continue;
@@ -182,8 +182,7 @@ void Run_EndRoom(bool gameEnd) {
     Instance_RefreshQueries();
     if (room->persistent) {
         for (CInstance* instance : room->active)
-            if (!(instance->flags & (kInstancePersistent | kInstanceDestroyed | kInstanceDeactivated)))
-                Instance_IdTableRemove(instance);
+            if (!(instance->flags & kCarryMask)) Instance_IdTableRemove(instance);
         Room_BuildLayerLists(room);
         CollisionTree_Reset();
     } else {
@@ -192,7 +191,8 @@ void Run_EndRoom(bool gameEnd) {
         Room_BuildLayerLists(room);
         CRoom_Free(room);
         delete room;
-        g_RunRoom.rooms[room == g_RunRoom.current ? g_RunRoom.currentIndex : 0] = nullptr;
+        if (g_RunRoom.currentIndex >= 0 && g_RunRoom.currentIndex < g_RunRoom.rooms.Length())
+            g_RunRoom.rooms[g_RunRoom.currentIndex] = nullptr;
     }
     g_RunRoom.current = nullptr;
     g_RunPending.activation.clear();

@@ -109,7 +109,9 @@ void Run_Update() {
     if (!room) return;
 
     bool timelines = false, paths = false;
-    for (CInstance* instance : room->active) {
+    // Index walk: an Animation End event may create instances.
+    for (size_t k = 0; k < room->active.size(); ++k) {
+        CInstance* instance = room->active[k];
         instance->xprevious = instance->x;
         instance->yprevious = instance->y;
         if (instance->path_index >= 0) {
