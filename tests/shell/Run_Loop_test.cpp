@@ -217,9 +217,12 @@ TEST_F(RunLoop, GameEndedBeforeTheFirstRoom) {
 TEST_F(RunLoop, FirstRoomCreationCodeGoingElsewhereStartsTheSecondRoomInGameStart) {
     Room_Table()[0].creationCode = true;
     s_onTrace = [](const std::string& e) {
-        if (e == "CRoom_RunCreationCode 0 0") Command_RoomGoto(2);
+        if (e == "CRoom_RunCreationCode 0 -2") Command_RoomGoto(2);  // run as room creation code
     };
+    g_CurrentEventType = 5;
     Run_GameStart();
+    EXPECT_TRUE(Has("CRoom_RunCreationCode 0 -2"));
+    EXPECT_EQ(g_CurrentEventType, 5);
     EXPECT_EQ(g_RunRoom.currentIndex, 2);
     EXPECT_EQ(Command_GetPendingRoom(), kRoomNoChange);
 }

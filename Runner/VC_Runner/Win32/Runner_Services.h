@@ -18,6 +18,7 @@
 
 struct HostEvent;
 struct Mutex;
+struct QBObjectBase;
 
 // Every null body below that stands for work of the frame loop reports itself here when a
 // tracer is installed (tests see the order of the phases); null costs one test per call.
@@ -204,7 +205,7 @@ void CRoom_RemoveMarkedInstances(CRoom* room);
 void CRoom_UpdateActiveLists(CRoom* room);
 void CRoom_ScrollBackgrounds(CRoom* room);
 void CRoom_UpdateTimers(CRoom* room);
-void CRoom_RunCreationCode(CRoom* room);
+void CRoom_RunCreationCode(CRoom* room, QBObjectBase* self);
 void CRoom_RemoveInstance(CRoom* room, CInstance* instance);  // out of its lists and layer
 void Room_BuildLayerLists(CRoom* room);
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance);

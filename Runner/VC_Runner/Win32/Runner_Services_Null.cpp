@@ -256,7 +256,9 @@ void CRoom_RemoveMarkedInstances(CRoom* room) {
 void CRoom_UpdateActiveLists(CRoom*) {}
 void CRoom_ScrollBackgrounds(CRoom*) {}
 void CRoom_UpdateTimers(CRoom*) {}
-void CRoom_RunCreationCode(CRoom* room) { ServiceTrace("CRoom_RunCreationCode", room->index); }
+void CRoom_RunCreationCode(CRoom* room, QBObjectBase*) {
+    ServiceTrace("CRoom_RunCreationCode", room->index, g_CurrentEventType);
+}
 void CRoom_RemoveInstance(CRoom* room, CInstance* instance) {
     RemoveFrom(room->active, instance);
     RemoveFrom(room->inactive, instance);

@@ -6,6 +6,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
 #include "Code_Services.h"
 #include "CommandLine.h"
 #include "Game_Load.h"
@@ -97,6 +98,29 @@ void RunCreationEvents(CRoom* room) {
         CInstance_RunCreationCode(instance, false);
         instance->flags |= kInstanceCreated;
     }
+}
+
+// The room's creation code runs on a fresh self with a slot for every variable, as room
+// creation code (event type -2) for the error reports.
+void RunRoomCreationCode(CRoom* room) {
+    const GameLoadTables& tables = Game_Tables();
+    uint32_t slots = uint32_t(std::max({tables.instanceVariableCount, tables.globalVariableCount, 0}));
+    QBObjectBase* self = QBObjectBase_Alloc(slots, KIND_UNSET, OBJECT_KIND_STRUCT, slots > 0);
+    int32_t type = g_CurrentEventType, number = g_CurrentEventNumber, object = g_CurrentEventObject;
+    g_CurrentEventObject = -1;
+    g_CurrentEventType = -2;
+    g_CurrentEventNumber = -1;
+    struct Restore {
+        int32_t type, number, object;
+        QBObjectBase* self;
+        ~Restore() {
+            g_CurrentEventType = type;
+            g_CurrentEventNumber = number;
+            g_CurrentEventObject = object;
+            QBObjectBase_FreeObject(self, false);
+        }
+    } restore{type, number, object, self};
+    CRoom_RunCreationCode(room, self);
 }
 
 }  // namespace
@@ -238,7 +262,7 @@ void Run_StartRoom(int32_t index, bool first) {
         Run_PerformEventAll(7, 2);
         ApplyAndRemove(room);
     }
-    if (fresh && room->creationCode) CRoom_RunCreationCode(room);
+    if (fresh && room->creationCode) RunRoomCreationCode(room);
     Run_PerformEventAll(7, 4);
     FX_CallLayerEffectMethods(room, "room_start");
     ApplyAndRemove(room);
