@@ -179,6 +179,22 @@ TEST_F(RunLoop, PendingRoomCodesEndRestartOrSwitch) {
     }
 }
 
+TEST_F(RunLoop, RestartDropsPersistentInstancesAndStartsTheFirstRoomAfresh) {
+    Room_Table()[0].instances = {Placed(5, true)};
+    Room_Table()[1].instances = {Placed(6)};
+    StartGame();
+    Run_SwitchRoom(1);
+    CInstance* carried = Instance_Find(5);
+    ASSERT_NE(carried, nullptr);
+    Command_SetPendingRoom(kRoomRestartGame);
+    EXPECT_FALSE(Run_HandleRoomChange());
+    EXPECT_NE(run.text.find("Doing Persistent Instances\nDone Persistent Instances\n"), std::string::npos);
+    EXPECT_EQ(g_RunRoom.currentIndex, 0);
+    ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
+    EXPECT_EQ(Count(Event(0, 0, 5)), 1u);  // made again from the room, with its Create event
+    EXPECT_EQ(Count(Event(7, 3, 5)), 1u);  // after its Game End event
+}
+
 TEST_F(RunLoop, GameEndingCodeLeavesTheFrameWithoutTheDebuggerPoll) {
     StartGame();
     s_onTrace = [](const std::string& e) {

@@ -282,6 +282,8 @@ void Run_GameStart() {
     g_RunRoom.rooms.SetLength(int32_t(Room_Table().size()));
     if (!g_RunRoom.carried.empty()) {
         run->Output("Doing Persistent Instances\n");
+        // Persistent instances do not survive a restart; nothing else holds them now.
+        for (CInstance* instance : g_RunRoom.carried) CInstance_Destroy(instance);
         g_RunRoom.carried.clear();
         run->Output("Done Persistent Instances\n");
     }
