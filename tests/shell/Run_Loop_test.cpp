@@ -303,6 +303,28 @@ TEST_F(RunLoop, RoomOrderBuiltinsAnswerMinusOnePastTheEnds) {
     EXPECT_EQ(Command_GetPendingRoom(), kRoomEndAfterError);
 }
 
+TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBeforeIt) {
+    Room_Table()[0].instances = {Placed(5), Placed(6)};
+    StartGame();
+    CInstance* old = Instance_Find(5);
+    CInstance* fresh = Instance_Find(6);
+    for (CInstance* instance : {old, fresh}) {
+        instance->path_index = 0;
+        instance->path_position = 1;
+        instance->x = 10;
+        instance->hspeed = 2;
+        instance->vspeed = -1;
+    }
+    fresh->creationStep = g_RunStep.motionStep + 2;  // above the counter of this motion phase
+    Run_Step();
+    EXPECT_EQ(Count(Event(7, 8, 5)), 1u);
+    EXPECT_EQ(Count(Event(7, 8, 6)), 0u);
+    EXPECT_EQ(old->xprevious, 10);
+    EXPECT_EQ(old->x, 12);
+    EXPECT_EQ(old->y, -1);
+    EXPECT_EQ(old->path_positionprevious, 1);
+}
+
 TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
     CInstance instance;
     instance.id = 3;

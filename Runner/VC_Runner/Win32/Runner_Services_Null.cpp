@@ -394,7 +394,8 @@ void Timeline_Step() { ServiceTrace("Timeline_Step"); }
 void TimeSource_Step() { ServiceTrace("TimeSource_Step"); }
 void TimeSource_AddTime(int64_t) {}
 void PhysicsWorld_Step(CRoom*, double rate, bool) { ServiceTrace("PhysicsWorld_Step", int64_t(rate)); }
-bool CInstance_StepPath(CInstance*) { return false; }
+// Until paths exist, a path ends once its position reaches 1.
+bool CInstance_StepPath(CInstance* instance) { return instance->path_position >= 1; }
 void CPhysicsObject_Destroy(CInstance*) {}
 void Network_DispatchAsync() { ServiceTrace("Network_DispatchAsync"); }
 void Async_DispatchRequests() { ServiceTrace("Async_DispatchRequests"); }
