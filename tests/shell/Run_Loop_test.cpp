@@ -367,6 +367,24 @@ TEST_F(RunLoop, WindowResetCountdownAppliesTheSizeThenResetsAndTheDebuggerWaitSk
     EXPECT_FALSE(Has("End_Frame"));
 }
 
+TEST_F(RunLoop, CoveredWallpaperStopsFramesAndRestartsWithinTenFramesOfShowing) {
+    StartGame();
+    g_Switches.wallpaper = true;
+    host.CreateMainWindow(HostWindowDesc{});
+    host.ShowWindow(false);
+    Run_Frame();
+    EXPECT_FALSE(Has("Audio_Interface_Update"));
+    host.ShowWindow(true);
+    int32_t hiddenFrames = 0;
+    while (!Has("Audio_Interface_Update") && hiddenFrames < 20) {
+        Run_Frame();
+        ++hiddenFrames;
+    }
+    EXPECT_EQ(hiddenFrames, 10);
+    g_Switches.wallpaper = false;
+    host.DestroyMainWindow();
+}
+
 // ---- Game speed and pacing ------------------------------------------------------------------
 
 void SetSpeed(double value, double type) {

@@ -173,7 +173,8 @@ void VirtualKeys_ClearStates() {}
 void Video_Update() {}
 void Wallpaper_NetworkUpdate() { ServiceTrace("Wallpaper_NetworkUpdate"); }
 bool Win32_IsGameWindowActive() { return Host()->WindowState().focused; }
-bool Win32_IsWindowCovered() { return false; }
+// Without a desktop to look at, a window that is not shown counts as covered.
+bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
 void Window_SetCursor(int32_t) {}
 void Window_ResetMapping() {}
 bool Extension_Initialize() { return true; }
