@@ -279,6 +279,22 @@ TEST_F(RunLoop, PersistentRoomKeepsItsInstancesAndRunsNoCreateOnReturn) {
     EXPECT_EQ(Count(Event(7, 4, 5)), 2u);
 }
 
+TEST_F(RunLoop, CarriedInstanceMeetingItsIdInAPersistentRoomHandsOverItsState) {
+    Room_Table()[0].persistent = true;
+    Room_Table()[0].instances = {Placed(5)};
+    Room_Table()[1].instances = {Placed(5, true)};
+    StartGame();
+    CInstance* resting = Instance_Find(5);
+    Run_SwitchRoom(1);
+    Instance_Find(5)->x = 42;
+    Run_SwitchRoom(0);
+    ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
+    EXPECT_EQ(g_RunRoom.current->active[0], resting);
+    EXPECT_EQ(Instance_Find(5), resting);
+    EXPECT_EQ(resting->x, 42);
+    EXPECT_NE(resting->flags & kInstanceCarried, 0u);
+}
+
 TEST_F(RunLoop, RoomOrderBuiltinsAnswerMinusOnePastTheEnds) {
     StartGame();
     RValue result{};

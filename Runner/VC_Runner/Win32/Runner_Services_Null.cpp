@@ -116,7 +116,7 @@ void CInstance_CopyState(CInstance* into, const CInstance* from) {
     into->flags = flags;
 }
 void CInstance_Destroy(CInstance* instance) {
-    s_instanceIds.erase(instance->id);
+    Instance_IdTableRemove(instance);
     delete instance;
 }
 void Instance_IdTableAdd(CInstance* instance) { s_instanceIds[instance->id] = instance; }

@@ -70,6 +70,8 @@ void PlaceCarried(CRoom* room) {
             CInstance_CopyState(existing, carried);
             existing->flags = (existing->flags | kInstanceCarried) & ~uint32_t(kInstanceOnLayer);
             Room_AddInstanceToLayer(room, existing, layer);
+            // Nothing holds the carried copy any more.
+            CInstance_Destroy(carried);
             continue;
         }
         carried->flags |= kInstanceObjectStateRefreshed;
