@@ -3,6 +3,9 @@
 #include "Runner_Startup.h"
 
 #include "Game_Load.h"
+#include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Runner_Services.h"
 #include "Script_Main.h"
 
 namespace {
@@ -12,6 +15,8 @@ bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
 }
 
 void ResetAssetManagers(bool) { Script_Init(); }
+
+void SetGameSpeed(float fps) { GameSpeed_SetFPS(g_GameSpeed, fps); }
 
 bool PrepareScripts() {
     const std::vector<uint32_t>& globals = Game_Tables().globalInitCode;
@@ -26,5 +31,9 @@ void Runner_InstallLoaderServices() {
     services.initFunctions = InitTXLFunctions;
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
+    services.roomOrder = Room_LoadOrder;
+    services.setGameSpeed = SetGameSpeed;
+    services.gamePrepare = Game_Prepare;
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
 }

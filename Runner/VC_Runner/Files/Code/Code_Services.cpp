@@ -107,12 +107,26 @@ ServiceStandIns& ServiceStandIns_Get() {
     return s_standIns;
 }
 
-bool Shell_IsHeadless() { return ServiceStandIns_Get().headless; }
+bool Shell_IsHeadless() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    return shell.isHeadless ? shell.isHeadless() : shell.headless;
+}
 bool Shell_ShowErrorMessages() { return ServiceStandIns_Get().showErrorMessages; }
 bool Shell_EndGameOnEveryError() { return ServiceStandIns_Get().endGameOnEveryError; }
-bool Shell_IsGameRunning() { return ServiceStandIns_Get().gameRunning; }
-void Shell_RequestEndAfterError() { ServiceStandIns_Get().pendingRoomChange = -400; }
-void Shell_SetExitCode(int32_t code) { ServiceStandIns_Get().exitCode = code; }
+bool Shell_IsGameRunning() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    return shell.isGameRunning ? shell.isGameRunning() : shell.gameRunning;
+}
+void Shell_RequestEndAfterError() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    shell.pendingRoomChange = -400;
+    if (shell.requestEndAfterError) shell.requestEndAfterError();
+}
+void Shell_SetExitCode(int32_t code) {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    shell.exitCode = code;
+    if (shell.setExitCode) shell.setExitCode(code);
+}
 void Shell_PostQuit() {
     ServiceStandIns& shell = ServiceStandIns_Get();
     shell.quitPosted = true;

@@ -65,6 +65,11 @@ struct ServiceStandIns {
     const ByteCodeErrorContext* byteCode = nullptr;  // running byte code, or none
     // Records.
     void (*postQuit)() = nullptr;  // installed by the shell
+    // The shell's own flags, once it installs them; until then the values above answer.
+    bool (*isHeadless)() = nullptr;
+    bool (*isGameRunning)() = nullptr;
+    void (*requestEndAfterError)() = nullptr;
+    void (*setExitCode)(int32_t code) = nullptr;
     bool quitPosted = false;
     int32_t pendingRoomChange = -1;
     int32_t exitCode = 0;
