@@ -1,5 +1,6 @@
 // Stand-in bodies for the byte-code interpreter's handlers until the interpreter exists: an
 // empty general table and pre-decoded forms that leave the stack as it is.
+#include "Code_JS.h"
 #include "VMBuffer.h"
 
 ByteCodeHandler g_ByteCodeHandlers[32] = {};
@@ -8,3 +9,7 @@ uint8_t* VM_PopLocal(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { re
 uint8_t* VM_ConvInt32ToVariable(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
 uint8_t* VM_CallBuiltinById(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
 uint8_t* VM_CallScriptById(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
+
+// No byte code runs yet: a byte-code body leaves its result as it is and nothing unwinds.
+void VM_InvokeMethodBody(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue*, int, RValue*, bool) {}
+bool VM_IsUnwinding() { return false; }
