@@ -344,6 +344,8 @@ int JS_ToString(RValue* out, const RValue* value) {
         char buffer[256];
         if (JsIsIntegerKind(kind))
             JsIntegerText(buffer, sizeof buffer, JsIntegerOf(value));
+        else if (value->real == 0.0)
+            std::strcpy(buffer, "0");  // either sign
         else if (!Number_ToText(buffer, value->real, 0, sizeof buffer))
             buffer[0] = '\0';
         JsSetText(out, buffer);

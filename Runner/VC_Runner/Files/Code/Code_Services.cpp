@@ -6,11 +6,14 @@
 #include "Code_Array.h"
 #include "Code_JS.h"
 #include "Code_Object.h"
+#include "Code_Record.h"
 #include "Code_Services.h"
 #include "Code_String.h"
 #include "Code_Variable.h"
 #include "Console.h"
 #include "MemoryManager.h"
+#include "Script_Class.h"
+#include "Script_Main.h"
 
 #include <json-c/json.h>
 
@@ -138,6 +141,12 @@ bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t, const RValu
 }
 bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value) {
     return Variable_SetOnObject(g_GlobalObject, id, arrayIndex, value);
+}
+QBObjectBase* Script_GetStatic(int32_t id) {
+    if (id < SCRIPT_ID_BASE || !Script_Exists(id)) return nullptr;
+    CScript* script = Script_Get(id - SCRIPT_ID_BASE);
+    if (!script->m_static) script->m_static = StaticStruct_New();
+    return script->m_static;
 }
 int32_t Instance_GetId(QBObjectBase*) { return 0; }
 QBObjectBase* Instance_FindFirst(QBObjectBase*, QBObjectBase*, int32_t) { return nullptr; }

@@ -35,3 +35,6 @@ bool Instance_AnyActive(QBObjectBase* self, QBObjectBase* other, int32_t target,
                         bool (*visit)(QBObjectBase* instance, void* user), void* user);
 // The id of an instance.
 int32_t Instance_GetId(QBObjectBase* instance);
+// The static struct of the script function with this id (100000 + script index), made on
+// first use; null for ids that name no script.
+QBObjectBase* Script_GetStatic(int32_t id);
