@@ -15,6 +15,18 @@ struct json_object;
 // Result codes of the object-model conversions.
 enum JSResult : int { JS_DONE = 0, JS_FAILED = 1, JS_PROPAGATING = 2 };
 
+// A scratch value: starts undefined and releases what it holds when it goes.
+struct JSValue {
+    RValue v;
+    JSValue() {
+        RValue_InitUndefined(&v);
+        v.flags = 0;
+    }
+    ~JSValue() { RValue_Free(&v); }
+    JSValue(const JSValue&) = delete;
+    JSValue& operator=(const JSValue&) = delete;
+};
+
 using NativeEntry = void (*)(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 
 // ---- Shared objects -----------------------------------------------------------------------

@@ -23,18 +23,6 @@ namespace {
 constexpr double JskNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double JskInfinity = std::numeric_limits<double>::infinity();
 
-// A value that releases what it holds when it goes.
-struct JsTempValue {
-    RValue v;
-    JsTempValue() {
-        RValue_InitUndefined(&v);
-        v.flags = 0;
-    }
-    ~JsTempValue() { RValue_Free(&v); }
-    JsTempValue(const JsTempValue&) = delete;
-    JsTempValue& operator=(const JsTempValue&) = delete;
-};
-
 bool JsIsPrimitiveKind(uint32_t kind) {
     switch (kind) {
         case KIND_NUMBER:
@@ -133,7 +121,7 @@ int JsTryConversionMethod(QBObjectBase* object, RValue* out, const char* name) {
     RValue found;
     JS_GetOwnProperty(object, &found, name);
     if (RValue_Kind(&found) == KIND_UNSET && object->m_prototype) JS_GetProperty(object->m_prototype, &found, name);
-    JsTempValue method;
+    JSValue method;
     uint32_t foundKind = RValue_Kind(&found);
     if ((foundKind == KIND_OBJECT || foundKind == KIND_ACCESSOR) && found.obj &&
         found.obj->m_kind == OBJECT_KIND_BUILTIN) {
@@ -148,7 +136,7 @@ int JsTryConversionMethod(QBObjectBase* object, RValue* out, const char* name) {
         return JskNotUsable;
     }
     if (!method.v.obj || !QBObjectBase_IsMethod(method.v.obj)) return JskNotUsable;
-    JsTempValue result;
+    JSValue result;
     if (Method_Invoke(object, object, &result.v, method.v.obj, 0, nullptr) == JS_PROPAGATING) return JS_PROPAGATING;
     if (!JsIsPrimitiveKind(RValue_Kind(&result.v))) return JskNotUsable;
     RValue_Assign(out, &result.v);
@@ -313,7 +301,7 @@ int JS_ToNumber(RValue* out, const RValue* value, bool keepInt64) {
             return JS_DONE;
         case KIND_STRING: {
             // The text may be out's own: read it before out changes.
-            JsTempValue source;
+            JSValue source;
             RValue_Copy(&source.v, value);
             RValue_Free(out);
             JsStringToNumber(out, JsTextOf(&source.v), keepInt64);
@@ -328,7 +316,7 @@ int JS_ToNumber(RValue* out, const RValue* value, bool keepInt64) {
                 RValue_SetReal(out, static_cast<double>(Instance_GetId(value->obj)));
                 return JS_DONE;
             }
-            JsTempValue primitive;
+            JSValue primitive;
             int code = F_JS_ToPrimitive(&primitive.v, value, KIND_NUMBER);
             if (code != JS_DONE) return code;
             return JS_ToNumber(out, &primitive.v, keepInt64);
@@ -369,7 +357,7 @@ int JS_ToString(RValue* out, const RValue* value) {
                 JsSetText(out, "null");
                 return JS_DONE;
             }
-            JsTempValue primitive;
+            JSValue primitive;
             int code = F_JS_ToPrimitive(&primitive.v, value, KIND_STRING);
             if (code != JS_DONE) return code;
             return JS_ToString(out, &primitive.v);
@@ -403,7 +391,7 @@ bool JS_ToBoolean(const RValue* value) {
 namespace {
 // sign x floor(|x|) modulo 2^32; magnitudes of 2^63 and more give 0.
 int JsToUint32Bits(const RValue* value, uint32_t* bits) {
-    JsTempValue number;
+    JSValue number;
     int code = JS_ToNumber(&number.v, value, false);
     if (code != JS_DONE) return code;
     double x = RValue_Kind(&number.v) == KIND_NUMBER ? number.v.real : JsNumberOf(&number.v);
@@ -440,7 +428,7 @@ bool JS_IsCallable(const RValue* value) {
 
 int JS_AbstractEquals(double* out, const RValue* x, const RValue* y) {
     *out = 0.0;
-    JsTempValue left, right;
+    JSValue left, right;
     RValue_Copy(&left.v, x);
     RValue_Copy(&right.v, y);
     bool leftConverted = false;
@@ -462,7 +450,7 @@ int JS_AbstractEquals(double* out, const RValue* x, const RValue* y) {
             return JS_DONE;
         }
         auto convert = [](RValue* v, bool toPrimitive, const char* message) {
-            JsTempValue converted;
+            JSValue converted;
             int code = toPrimitive ? F_JS_ToPrimitive(&converted.v, v, KIND_NUMBER) : JS_ToNumber(&converted.v, v, false);
             if (code == JS_FAILED) Error_Report("%s", message);
             if (code == JS_DONE) RValue_Assign(v, &converted.v);
@@ -514,7 +502,7 @@ bool JS_StrictEquals(const RValue* x, const RValue* y) {
 
 int JS_LessThan(RValue* out, const RValue* x, const RValue* y, bool leftFirst) {
     RValue_SetReal(out, 0.0);
-    JsTempValue px, py;
+    JSValue px, py;
     for (int i = 0; i < 2; ++i) {
         bool left = (i == 0) == leftFirst;
         int code = left ? F_JS_ToPrimitive(&px.v, x, KIND_NUMBER) : F_JS_ToPrimitive(&py.v, y, KIND_NUMBER);
@@ -542,7 +530,7 @@ int JS_LessThan(RValue* out, const RValue* x, const RValue* y, bool leftFirst) {
         RValue_SetReal(out, less ? 1.0 : 0.0);
         return JS_DONE;
     }
-    JsTempValue nx, ny;
+    JSValue nx, ny;
     int code = JS_ToNumber(&nx.v, &px.v, false);
     if (code == JS_DONE) code = JS_ToNumber(&ny.v, &py.v, false);
     if (code != JS_DONE) return code;

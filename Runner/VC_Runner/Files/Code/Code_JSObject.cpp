@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 QBObjectBase* g_ObjectPrototype = nullptr;
 QBObjectBase* g_FunctionPrototype = nullptr;
@@ -20,9 +21,9 @@ QBObjectBase* g_FunctionPrototype = nullptr;
 namespace {
 
 // Script accessors are objects of kind 2 (getter in slot 0, setter in slot 1).
-constexpr int32_t JskScriptAccessorKind = OBJECT_KIND_BUILTIN;
+constexpr int32_t kJsScriptAccessorKind = OBJECT_KIND_BUILTIN;
 // The member that records that a function's statics were initialised.
-constexpr int32_t JskStaticsDoneId = 99999;
+constexpr int32_t kJsStaticsDoneId = 99999;
 
 // Keeps the receiving object on the collector's owner stack while a reference is stored.
 struct JsOwnerScope {
@@ -45,7 +46,7 @@ bool JsIsAbsentOrUndefined(const RValue* v) {
 }
 bool JsIsScriptAccessor(const RValue* v) {
     uint32_t kind = RValue_Kind(v);
-    return (kind == KIND_OBJECT || kind == KIND_ACCESSOR) && v->obj && v->obj->m_kind == JskScriptAccessorKind;
+    return (kind == KIND_OBJECT || kind == KIND_ACCESSOR) && v->obj && v->obj->m_kind == kJsScriptAccessorKind;
 }
 // Slot 0 (getter) or 1 (setter) of a script accessor, null when missing.
 const RValue* JsAccessorSlot(const RValue* accessor, int slot) {
@@ -105,11 +106,6 @@ void JsMakeOrdinary(QBObjectBase* object, const char* className) {
     object->m_defineProperty = JS_DefineOwnProperty;
 }
 
-// Copies a value into a new 16-byte value that owns its reference.
-void JsCopyOwned(RValue* out, const RValue* value) {
-    RValue_Copy(out, value);
-}
-
 void JsConstructOrdinary(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) { JS_NewObject(&result); }
 
 // The byte-code, native and compiled routes shared by invocation and accessors.
@@ -122,14 +118,8 @@ void JsCallRoute(CScriptRef* method, QBObjectBase* self, QBObjectBase* other, RV
         method->m_native(*out, self, other, argc, args);
     } else if (method->m_compiled) {
         RValue* small[16];
-        RValue** pointers = argc <= 16 ? small : new RValue*[static_cast<size_t>(argc)];
-        struct Release {
-            RValue** p;
-            RValue** small;
-            ~Release() {
-                if (p != small) delete[] p;
-            }
-        } release{pointers, small};
+        std::unique_ptr<RValue*[]> heap(argc > 16 ? new RValue*[static_cast<size_t>(argc)] : nullptr);
+        RValue** pointers = heap ? heap.get() : small;
         for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
         JsOwnerScope scope(self);
         method->m_compiled(self, other, out, argc, pointers);
@@ -302,7 +292,7 @@ void JS_GetValue(QBObjectBase* object, RValue* out, const char* name) {
         if (JsAccessorSlot(&found, 0)) Accessor_CallGetter(object, out, &found);
         return;
     }
-    JsCopyOwned(out, &found);
+    RValue_Copy(out, &found);
 }
 
 // ---- Element storage -----------------------------------------------------------------------------
@@ -378,21 +368,15 @@ bool Object_GetElementOrMember(const RValue* value, const RValue* key, RValue* o
         int32_t index = RValue_ToInt32(key);
         QBObjectBase* elements = JsElementsOf(object);
         if (elements && elements->m_slots && index >= 0 && static_cast<uint32_t>(index) < elements->m_slotCount)
-            JsCopyOwned(out, &elements->m_slots[index]);
+            RValue_Copy(out, &elements->m_slots[index]);
         return true;
     }
-    RValue text;
-    RValue_InitUndefined(&text);
-    text.flags = 0;
-    struct Release {
-        RValue* v;
-        ~Release() { RValue_Free(v); }
-    } release{&text};
-    if (JS_ToString(&text, key) != JS_DONE || !RValue_GetString(&text)) return false;
-    RValue* member = QBObjectBase_FindMemberByName(object, RValue_GetString(&text));
+    JSValue text;
+    if (JS_ToString(&text.v, key) != JS_DONE || !RValue_GetString(&text.v)) return false;
+    RValue* member = QBObjectBase_FindMemberByName(object, RValue_GetString(&text.v));
     if (!member) return false;
     RValue_Free(out);
-    JsCopyOwned(out, member);
+    RValue_Copy(out, member);
     return true;
 }
 
@@ -492,12 +476,10 @@ void ArgumentsObject_Create(RValue* out, QBObjectBase* function, int argc, RValu
 
 void ErrorObject_Create(const char* name, QBObjectBase* prototype, RValue* out, int argc, RValue* args) {
     const char* message = argc > 0 ? RValue_GetString(&args[0]) : nullptr;
-    RValue text;
-    RValue_InitUndefined(&text);
-    text.flags = 0;
+    JSValue text;
     if (argc > 0 && !message) {
-        JS_ToString(&text, &args[0]);
-        message = RValue_GetString(&text);
+        JS_ToString(&text.v, &args[0]);
+        message = RValue_GetString(&text.v);
     }
     JS_NewObject(out);
     QBObjectBase* error = out->obj;
@@ -506,22 +488,18 @@ void ErrorObject_Create(const char* name, QBObjectBase* prototype, RValue* out, 
     error->AddString("message", message ? message : "", 0);
     error->AddString("name", name, 0);
     error->AddString("callstack", "", 0);
-    RValue_Free(&text);
 
-    RValue constructor;
-    RValue_InitUndefined(&constructor);
-    constructor.flags = 0;
-    JS_NewObject(&constructor);
-    constructor.obj->AddObject("constructor", error, MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    JSValue constructor;
+    JS_NewObject(&constructor.v);
+    constructor.v.obj->AddObject("constructor", error, MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
     // Slot 0 of an error holds its constructor record.
     if (!error->m_slots) {
         error->m_slots = static_cast<RValue*>(MemoryManager_Alloc(sizeof(RValue), __FILE__, __LINE__, true));
         error->m_slotCount = error->m_slotCapacity = 1;
         RValue_SetUnset(&error->m_slots[0]);
     }
-    constructor.flags = MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
-    JsStoreInto(error, &error->m_slots[0], &constructor);
-    RValue_Free(&constructor);
+    constructor.v.flags = MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
+    JsStoreInto(error, &error->m_slots[0], &constructor.v);
 }
 
 // ---- Calling ----------------------------------------------------------------------------------------
@@ -543,17 +521,10 @@ int Method_CallIfMethod(QBObjectBase* self, QBObjectBase* other, RValue* out, co
 int Method_CallOnSelfIfMethod(QBObjectBase* object, RValue* out, RValue* value, int argc, RValue** args) {
     if (!JS_IsCallable(value) || !value->obj) return 1;
     RValue small[8];
-    RValue* values = argc <= 8 ? small : new RValue[static_cast<size_t>(argc)];
+    std::unique_ptr<RValue[]> heap(argc > 8 ? new RValue[static_cast<size_t>(argc)] : nullptr);
+    RValue* values = heap ? heap.get() : small;
     for (int i = 0; i < argc; ++i) values[i] = *args[i];  // plain copies: callees never release arguments
-    int result = JS_DONE;
-    try {
-        result = Method_Invoke(object, object, out, value->obj, argc, values);
-    } catch (...) {
-        if (values != small) delete[] values;
-        throw;
-    }
-    if (values != small) delete[] values;
-    return result;
+    return Method_Invoke(object, object, out, value->obj, argc, values);
 }
 
 void Accessor_CallGetter(QBObjectBase* self, RValue* out, const RValue* accessor) {
@@ -580,14 +551,8 @@ void Accessor_CallSetter(QBObjectBase* self, const RValue* value, const RValue* 
         if (CppAccessorFn cpp = JsCppAccessorOf(method)) cpp(self, nullptr, &argument);
         return;
     }
-    RValue result;
-    RValue_InitUndefined(&result);
-    result.flags = 0;
-    struct Release {
-        RValue* v;
-        ~Release() { RValue_Free(v); }
-    } release{&result};
-    JsCallRoute(method, self, self, &result, 1, &argument, false);
+    JSValue result;
+    JsCallRoute(method, self, self, &result.v, 1, &argument, false);
 }
 
 // ---- Text and JSON ------------------------------------------------------------------------------------
@@ -610,15 +575,9 @@ void JsAppendEntry(TextBuffer* text, bool* first, QBObjectBase* self, const char
         JsAppendBytes(text, "undefined", 9);
         return;
     }
-    RValue value;
-    RValue_InitUndefined(&value);
-    value.flags = 0;
-    struct Release {
-        RValue* v;
-        ~Release() { RValue_Free(v); }
-    } release{&value};
-    RValue_GetIndexed(&value, cell, self, ARRAY_INDEX_NONE, false, false);
-    TextBuffer_AppendValue(text, &value);
+    JSValue value;
+    RValue_GetIndexed(&value.v, cell, self, ARRAY_INDEX_NONE, false, false);
+    TextBuffer_AppendValue(text, &value.v);
 }
 
 }  // namespace
@@ -634,7 +593,7 @@ void Struct_ToString(RValue& result, QBObjectBase* self, QBObjectBase*, int, RVa
     if (self && self->m_members) {
         for (auto& entry : *self->m_members) {
             RValue* cell = entry.v;
-            if (JsIsAbsent(cell) || entry.k == JskStaticsDoneId) continue;
+            if (JsIsAbsent(cell) || entry.k == kJsStaticsDoneId) continue;
             const char* name = Code_Variable_GetName(self, entry.k);
             if (JsIsInternalName(name)) continue;
             JsAppendEntry(&text, &first, self, name, cell);
@@ -661,16 +620,13 @@ json_object* Struct_ToJsonObject(QBObjectBase* object) {
         if (!o->m_members) continue;
         for (auto& entry : *o->m_members) {
             RValue* cell = entry.v;
-            if (JsIsAbsent(cell) || entry.k == JskStaticsDoneId) continue;
+            if (JsIsAbsent(cell) || entry.k == kJsStaticsDoneId) continue;
             if (RValue_Kind(cell) == KIND_OBJECT && cell->obj && QBObjectBase_IsMethod(cell->obj)) continue;
             const char* name = Code_Variable_GetName(o, entry.k);
             if (json_object_object_get_ex(json, name, nullptr)) continue;  // own members shadow inherited ones
-            RValue value;
-            RValue_InitUndefined(&value);
-            value.flags = 0;
-            RValue_GetIndexed(&value, cell, object, ARRAY_INDEX_NONE, false, false);
-            json_object_object_add(json, name, Json_FromValue(&value));
-            RValue_Free(&value);
+            JSValue value;
+            RValue_GetIndexed(&value.v, cell, object, ARRAY_INDEX_NONE, false, false);
+            json_object_object_add(json, name, Json_FromValue(&value.v));
         }
     }
     return json;

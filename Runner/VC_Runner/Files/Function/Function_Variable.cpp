@@ -16,18 +16,6 @@
 
 namespace {
 
-// A scratch value released when it goes.
-struct VarScratch {
-    RValue v;
-    VarScratch() {
-        RValue_SetUnset(&v);
-        v.flags = 0;
-    }
-    ~VarScratch() { RValue_Free(&v); }
-    VarScratch(const VarScratch&) = delete;
-    VarScratch& operator=(const VarScratch&) = delete;
-};
-
 // The struct or instance an owner argument names: the object itself, or the first instance
 // of the target, whatever its flags.
 QBObjectBase* VarOwner(QBObjectBase* self, QBObjectBase* other, const RValue* arg) {
@@ -49,7 +37,7 @@ bool VarRead(QBObjectBase* object, int32_t id, RValue* out) {
     return object && id >= 0 && Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
 }
 bool VarIsSet(QBObjectBase* object, int32_t id) {
-    VarScratch scratch;
+    JSValue scratch;
     return VarRead(object, id, &scratch.v) && RValue_Kind(&scratch.v) != KIND_UNSET;
 }
 
@@ -154,7 +142,7 @@ void VarSetReturning(RValue& result, QBObjectBase* self, QBObjectBase* other, RV
     const char* name = Arg_GetString(args, 1);
     if (!VarCheckName(name, emptyMessage) || !owner) return;
     int32_t id = VarWriteSlot(owner, name);
-    VarScratch before;
+    JSValue before;
     if (owner != g_GlobalObject && id > Variable_BuiltIn_GetFirstGlobalIndex()) {
         RValue* cell = owner->GetVariableSlot(id);
         if (post) RValue_Copy(&before.v, cell);
@@ -240,8 +228,7 @@ void F_StructForeach(RValue& result, QBObjectBase* self, QBObjectBase* other, in
         callArgs[0].flags = 0;
         RValue_SetString(&callArgs[0], Code_Variable_GetName(object, id));
         RValue_Copy(&callArgs[1], cell);
-        VarScratch returned;
-        RValue_InitUndefined(&returned.v);
+        JSValue returned;
         struct Release {
             RValue* v;
             ~Release() {
