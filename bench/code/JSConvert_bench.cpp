@@ -51,14 +51,14 @@ void BM_Strtod(benchmark::State& state) {
 }
 BENCHMARK(BM_Strtod);
 
-void BM_NumberToText(benchmark::State& state) {
+void BM_JSNumberToText(benchmark::State& state) {
     std::vector<double> numbers = Numbers();
     char buffer[256];
     for (auto _ : state)
         for (double d : numbers) benchmark::DoNotOptimize(Number_ToText(buffer, d, 0, sizeof buffer));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
 }
-BENCHMARK(BM_NumberToText);
+BENCHMARK(BM_JSNumberToText);
 
 void BM_JSToString(benchmark::State& state) {
     std::vector<double> numbers = Numbers();
