@@ -2,6 +2,7 @@
 // method invocation routes, and the text and JSON forms of structs.
 #include "Code_JS.h"
 #include "Code_Object.h"
+#include "Code_Services.h"
 #include "Code_Variable.h"
 #include "TestValues.h"
 
@@ -294,6 +295,39 @@ TEST_F(ObjectModel, InvocationTakesTheNativeOrCompiledRouteWithTheBoundSelf) {
     RValue* pointers[1] = {&args[1].v};
     EXPECT_EQ(Method_CallOnSelfIfMethod(self, &out.v, &method.v, 1, pointers), JS_DONE);
     EXPECT_EQ(g_log.first, 5);
+}
+
+int g_byteCodeArgc = -1;
+uint32_t g_byteCodeLastKind = 0;
+void RecordByteCodeBody(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue* out, int argc, RValue* args) {
+    g_byteCodeArgc = argc;
+    g_byteCodeLastKind = argc > 0 ? RValue_Kind(&args[argc - 1]) : 0;
+    RValue_SetReal(out, 1);
+}
+
+TEST_F(ObjectModel, ByteCodeCallsSeeArgumentsPaddedToTheFunctionsLength) {
+    ServiceStandIns& standIns = ServiceStandIns_Get();
+    standIns.byteCodeBody = RecordByteCodeBody;
+    auto* function = new CScriptRef();
+    int marker = 0;
+    function->m_script = &marker;  // any script makes the byte-code route
+    function->AddInt("length", 3, 0);
+    QBObjectBase* self = NewObject();
+    Val args[1] = {Num(1)};
+    Val out = Undef();
+    EXPECT_EQ(Method_Invoke(self, self, &out.v, function, 1, &args[0].v), JS_DONE);
+    EXPECT_EQ(g_byteCodeArgc, 3);
+    EXPECT_EQ(g_byteCodeLastKind, KIND_UNDEFINED);
+    EXPECT_EQ(out.v.real, 1);
+
+    // Accessors pass their arguments as they are.
+    Val accessor = Obj(QBObjectBase_Alloc(2, KIND_UNSET, OBJECT_KIND_BUILTIN, true));
+    accessor.v.obj->m_slots[1].obj = function;
+    accessor.v.obj->m_slots[1].kind = KIND_ACCESSOR;
+    Accessor_CallSetter(self, P(Num(2)), &accessor.v);
+    EXPECT_EQ(g_byteCodeArgc, 1);
+    EXPECT_EQ(g_byteCodeLastKind, KIND_NUMBER);
+    standIns.byteCodeBody = nullptr;
 }
 
 TEST_F(ObjectModel, StructTextListsOwnMembersAndEngineProperties) {

@@ -117,10 +117,10 @@ bool Double_IsNonFinite(double value);
 
 // ---- Services of the byte-code interpreter and the JSON writer --------------------------------
 
-// Runs a byte-code method body (locals object, Arguments object, profiling). extendArguments
-// pads the arguments to the function's "length", as calls do and accessors do not.
+// Runs a byte-code method body: locals object, Arguments object, profiling and the release of
+// the locals, which an accessor call keeps only for code that keeps its locals.
 void VM_InvokeMethodBody(CScriptRef* method, QBObjectBase* self, QBObjectBase* other, RValue* out, int argc,
-                         RValue* args, bool extendArguments);
+                         RValue* args, bool accessorCall);
 // The interpreter's unwinding flag: an exception is propagating.
 bool VM_IsUnwinding();
 // A value as a new json-c value.

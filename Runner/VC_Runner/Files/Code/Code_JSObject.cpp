@@ -110,9 +110,28 @@ void JsConstructOrdinary(RValue& result, QBObjectBase*, QBObjectBase*, int, RVal
 
 // The byte-code, native and compiled routes shared by invocation and accessors.
 void JsCallRoute(CScriptRef* method, QBObjectBase* self, QBObjectBase* other, RValue* out, int argc, RValue* args,
-               bool extendArguments) {
+               bool accessorCall) {
     if (method->m_script) {
-        VM_InvokeMethodBody(method, self, other, out, argc, args, extendArguments);
+        // A call sees at least as many arguments as the function's "length"; the rest are undefined.
+        std::unique_ptr<RValue, void (*)(RValue*)> padded(nullptr, [](RValue* p) { MemoryManager_Free(p); });
+        int32_t lengthId = Code_Variable_Lookup("length");
+        RValue* length = accessorCall || lengthId < 0 ? nullptr : method->FindMember(lengthId);
+        if (length && RValue_Kind(length) == KIND_NUMBER && length->real > argc) {
+            int count = length->real < 65536 ? static_cast<int>(length->real) : 65536;
+            padded.reset(static_cast<RValue*>(
+                MemoryManager_Alloc(sizeof(RValue) * static_cast<size_t>(count), __FILE__, __LINE__, true)));
+            for (int i = 0; i < count; ++i) {
+                if (i < argc) {
+                    padded.get()[i] = args[i];  // plain copies: the callee never releases arguments
+                } else {
+                    RValue_InitUndefined(&padded.get()[i]);
+                    padded.get()[i].flags = 0;
+                }
+            }
+            args = padded.get();
+            argc = count;
+        }
+        VM_InvokeMethodBody(method, self, other, out, argc, args, accessorCall);
     } else if (method->m_native) {
         JsOwnerScope scope(self);
         method->m_native(*out, self, other, argc, args);
@@ -508,7 +527,7 @@ int Method_Invoke(QBObjectBase* self, QBObjectBase* other, RValue* out, QBObject
                   RValue* args) {
     auto* method = static_cast<CScriptRef*>(function);
     if (RValue_Kind(&method->m_boundSelf) == KIND_OBJECT && method->m_boundSelf.obj) self = method->m_boundSelf.obj;
-    JsCallRoute(method, self, other, out, argc, args, true);
+    JsCallRoute(method, self, other, out, argc, args, false);
     return VM_IsUnwinding() ? JS_PROPAGATING : JS_DONE;
 }
 
@@ -539,7 +558,7 @@ void Accessor_CallGetter(QBObjectBase* self, RValue* out, const RValue* accessor
         if (CppAccessorFn cpp = JsCppAccessorOf(method)) cpp(self, nullptr, out);
         return;
     }
-    JsCallRoute(method, self, self, out, 0, nullptr, false);
+    JsCallRoute(method, self, self, out, 0, nullptr, true);
 }
 
 void Accessor_CallSetter(QBObjectBase* self, const RValue* value, const RValue* accessor) {
@@ -552,7 +571,7 @@ void Accessor_CallSetter(QBObjectBase* self, const RValue* value, const RValue* 
         return;
     }
     JSValue result;
-    JsCallRoute(method, self, self, &result.v, 1, &argument, false);
+    JsCallRoute(method, self, self, &result.v, 1, &argument, true);
 }
 
 // ---- Text and JSON ------------------------------------------------------------------------------------
