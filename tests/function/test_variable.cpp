@@ -50,13 +50,21 @@ TEST_F(VariableBuiltins, StructMembersAreSetReadCountedAndNamed) {
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"struct_set", "variable_instance_set", "variable_struct_set"}));
 
+    // A member whose slot has no name is counted but not named.
+    Val one = Num(1);
+    RValue_Copy(s->GetOrAddMember(999999), &one.v);
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 4);
+    Val withUnnamed = Call("struct_get_names", {Obj(s)});
+    EXPECT_EQ(TakeTexts(withUnnamed).size(), 3u);
+    Call("struct_set_from_hash", {Obj(s), Num(999999), Undef()});
+
     // Inherited members exist; removed ones do not.
     QBObjectBase* child = NewStruct();
     child->SetPrototype(s);
     EXPECT_EQ(Number(Call("variable_struct_exists", {Obj(child), Str("struct_set")})), 1);
     Call("struct_remove", {Obj(s), Str("struct_set")});
     EXPECT_EQ(Number(Call("struct_exists", {Obj(s), Str("struct_set")})), 0);
-    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 2);
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 3);
 
     // By slot.
     int32_t slot = static_cast<int32_t>(Number(Call("variable_get_hash", {Str("byHash")})));

@@ -1,5 +1,6 @@
 // The property protocol over QBObjectBase, the shared objects built on it, and the routes by
 // which engine code invokes a method value.
+#include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_GC.h"
 #include "Code_JS.h"
@@ -494,17 +495,12 @@ void ArgumentsObject_Create(RValue* out, QBObjectBase* function, int argc, RValu
 }
 
 void ErrorObject_Create(const char* name, QBObjectBase* prototype, RValue* out, int argc, RValue* args) {
-    const char* message = argc > 0 ? RValue_GetString(&args[0]) : nullptr;
-    JSValue text;
-    if (argc > 0 && !message) {
-        JS_ToString(&text.v, &args[0]);
-        message = RValue_GetString(&text.v);
-    }
+    const char* message = argc > 0 ? Arg_GetString(args, 0) : "";
     JS_NewObject(out);
     QBObjectBase* error = out->obj;
     error->SetPrototype(prototype);
     error->m_className = "Error";
-    error->AddString("message", message ? message : "", 0);
+    error->AddString("message", message, 0);
     error->AddString("name", name, 0);
     error->AddString("callstack", "", 0);
 
