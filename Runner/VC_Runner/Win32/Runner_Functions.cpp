@@ -6,9 +6,10 @@ namespace {
 // The interaction family registers the gestures only for a modern-runtime game.
 void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
 
-// The collector's built-ins exist only for a modern-runtime game.
+// The variable, struct and static built-ins; the collector's exist only for a modern-runtime game.
 void RegisterMiscFamily() {
     InitFunctions_Misc();
+    InitVariableFunctions();
     if (g_GameHeader.modernRuntime) InitGCFunctions();
 }
 

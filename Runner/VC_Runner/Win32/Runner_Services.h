@@ -12,6 +12,7 @@
 #include "Code_CRC32.h"
 #include "Function_GC.h"
 #include "Function_Math.h"
+#include "Function_Variable.h"
 #include "Script_Main.h"
 #include "Code_Error.h"
 #include "Code_GC.h"

@@ -26,6 +26,7 @@ enum ObjectKind : int32_t {
 enum ObjectFlags : uint32_t {
     OBJECT_FLAG_EXTENSIBLE = 0x1,  // accepts new members
     OBJECT_FLAG_DISPOSED = 0x2,    // its dispose method has run
+    OBJECT_FLAG_CONSTRUCTOR = 0x4,  // a method that may be the target of new
     OBJECT_FLAG_ON_MARK_STACK = 0x10,
     OBJECT_FLAG_REMEMBERED = 0x20,
 };
@@ -169,6 +170,8 @@ struct CScriptRef : QBDeletedWhenFreed {
     RValue m_callable;
     RValue m_boundSelf;
     QBObjectBase* m_static = nullptr;
+    int (*m_hasInstance)(QBObjectBase* function, const RValue* value) = nullptr;
+    void (*m_construct)(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) = nullptr;
 };
 
 // A reference that does not keep its target alive; "ref" reads the target or undefined.
