@@ -36,6 +36,9 @@ extern QBObjectBase* g_ObjectPrototype;
 // The prototype of function objects; null until scripts are prepared.
 extern QBObjectBase* g_FunctionPrototype;
 QBObjectBase* ObjectPrototype_Create();
+// g_ObjectPrototype, made when missing. Only a global refers to it, so it is made in the oldest
+// generation and remembered there, which keeps every collection from sweeping it.
+QBObjectBase* ObjectPrototype_Get();
 // Makes an object an ordinary struct: "Object" prototype, class name and property operations.
 void JS_MakeStruct(QBObjectBase* object);
 // out := a new ordinary struct (the old value is released).

@@ -407,7 +407,7 @@ void JS_MakeStruct(QBObjectBase* object) {
 }
 
 void JS_NewObject(RValue* out) {
-    if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+    ObjectPrototype_Get();
     QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
     JsMakeOrdinary(object, "Object");
     object->SetPrototype(g_ObjectPrototype);
@@ -435,6 +435,18 @@ QBObjectBase* ObjectPrototype_Create() {
     return prototype;
 }
 
+QBObjectBase* ObjectPrototype_Get() {
+    if (!g_ObjectPrototype) {
+        const int32_t oldest = GC_GENERATION_COUNT - 1;
+        int32_t saved = GC_GetNewObjectGeneration();
+        GC_SetNewObjectGeneration(oldest);
+        g_ObjectPrototype = ObjectPrototype_Create();
+        GC_SetNewObjectGeneration(saved);
+        GCGeneration_Remember(oldest, g_ObjectPrototype);
+    }
+    return g_ObjectPrototype;
+}
+
 QBObjectBase* FunctionObject_Create(NativeEntry entry, int length, bool constructible) {
     CScriptRef* function = JsNewFunctionObject(entry, length);
     if (constructible) {
@@ -454,7 +466,7 @@ int FunctionObject_HasInstance(QBObjectBase* function, const RValue* value) {
 }
 
 void ArgumentsObject_Create(RValue* out, QBObjectBase* function, int argc, RValue* args, bool strict) {
-    if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+    ObjectPrototype_Get();
     // Two slots: slot 1 holds the element object.
     QBObjectBase* arguments = QBObjectBase_Alloc(2, KIND_UNDEFINED, OBJECT_KIND_STRUCT, true);
     JsMakeOrdinary(arguments, "Arguments");

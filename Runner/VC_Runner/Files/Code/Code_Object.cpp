@@ -472,7 +472,7 @@ void QBObjectBase::InitBuiltinClass(QBObjectBase** holder, const char* className
     m_getOwnProperty = JS_DefaultGetOwnProperty;
     if (!holder) return;
     if (!*holder) {
-        if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+        ObjectPrototype_Get();
         QBObjectBase* prototype = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false);
         prototype->SetPrototype(g_ObjectPrototype);
         prototype->m_className = prototypeClassName;
