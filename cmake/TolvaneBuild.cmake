@@ -5,6 +5,7 @@ option(TOLVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 option(TOLVANE_UNITY_BUILD "Compile each area as a few unity translation units" ON)
 option(TOLVANE_BENCH "Build the benchmark programs" ON)
 option(TOLVANE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+option(TOLVANE_TSAN "Build with ThreadSanitizer (run the tests labelled tsan)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -17,6 +18,10 @@ if(TOLVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(TOLVANE_SANITIZE=1)
+endif()
+if(TOLVANE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 set(TOLVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Under CI=true the build uses AddressSanitizer and
-# UndefinedBehaviorSanitizer and also checks that the benchmarks compile.
+# UndefinedBehaviorSanitizer, checks that the benchmarks compile, and runs the collector tests
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -16,4 +17,10 @@ built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 300
 done_at=$(date +%s)
-echo "build: $((built - start))s, tests: $((done_at - built))s"
+if [ "${CI:-}" = "true" ]; then
+  # The collector's threads under ThreadSanitizer: only the programs labelled tsan.
+  bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TSAN=ON -- gc_tests
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan -j"$(nproc)" --output-on-failure --timeout 300
+fi
+tsan_at=$(date +%s)
+echo "build: $((built - start))s, tests: $((done_at - built))s, thread-sanitizer run: $((tsan_at - done_at))s"

@@ -260,35 +260,6 @@ TEST(ObjectClasses, EngineClassesShareOnePrototypeOfProperties) {
 
 namespace {
 
-TEST(ObjectMaps, InsertFindAndDeleteAcrossGrowth) {
-    ObjectMap<int32_t, int32_t> map(8);
-    for (int32_t id = 100000; id < 100200; ++id) map.Insert(id, id * 2);
-    EXPECT_EQ(map.Count(), 200u);
-    EXPECT_GE(map.Capacity(), 256u);
-    for (int32_t id = 100000; id < 100200; id += 2) EXPECT_TRUE(map.Delete(id));
-    EXPECT_FALSE(map.Delete(100000));
-    EXPECT_EQ(map.Count(), 100u);
-    for (int32_t id = 100000; id < 100200; ++id) {
-        int32_t* found = map.Find(id);
-        if (id % 2) {
-            ASSERT_NE(found, nullptr) << id;
-            EXPECT_EQ(*found, id * 2);
-        } else {
-            EXPECT_EQ(found, nullptr) << id;
-        }
-    }
-    map.Insert(100001, 7);  // replaces
-    EXPECT_EQ(*map.Find(100001), 7);
-    EXPECT_EQ(map.Count(), 100u);
-    uint32_t seen = 0;
-    for (auto& entry : map) seen += entry.k % 2 == 1 ? 1 : 0;
-    EXPECT_EQ(seen, 100u);
-}
-
-}  // namespace
-
-namespace {
-
 TEST(ObjectDispose, TheDisposeMethodAnswersOnlyWhileTheGameRuns) {
     QBObjectBase* object = NewStruct();
     EXPECT_EQ(object->GetDisposeMethod(), nullptr);

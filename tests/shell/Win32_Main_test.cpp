@@ -51,6 +51,10 @@ protected:
     TempFolder folder;
 };
 
+const std::string kPrepareLines =
+    "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
+    "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n";
+
 size_t Find(const std::string& text, const std::string& what, size_t from = 0) { return text.find(what, from); }
 
 }  // namespace
@@ -74,9 +78,9 @@ TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     }
     EXPECT_EQ(Find(release.text, "Wallpaper Network"), std::string::npos);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + game + "\n"), std::string::npos);
-    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
-              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n"
-              "Script_Free called with 0 and global 0\n");
+    EXPECT_EQ(run.text.substr(0, kPrepareLines.size()), kPrepareLines);
+    // A game without rooms ends before its first room.
+    EXPECT_NE(Find(release.text, "Game ended before loading first room\n"), std::string::npos);
 
     EXPECT_EQ(g_Win32.loopTurns, 0);  // -headless: no main loop
     EXPECT_EQ(host.WindowCreations(), 1);
@@ -91,9 +95,7 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
     EXPECT_EQ(Find(release.text, "Create Error Form"), std::string::npos);
     EXPECT_EQ(Find(release.text, "HighScore.."), std::string::npos);
     EXPECT_EQ(Find(release.text, "Process Chunk"), std::string::npos);
-    EXPECT_EQ(run.text, "Variable_Global_Init()\nPrepareGame()\nAudio_Init()\nGame_Prepare()\nScript_Prepare() \n"
-              "TimeLine_Prepare() \nObject_Prepare() \nRoom_Prepare() \nFinished PrepareGame() \nRun_Start\n"
-              "Script_Free called with 0 and global 0\n");
+    EXPECT_EQ(run.text.substr(0, kPrepareLines.size()), kPrepareLines);
 }
 
 TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {

@@ -1,4 +1,10 @@
 // The program: the runner's entry with the process's arguments as its command line.
+// TOLVANE_FRAMES=n ends the game after n frames (scripted and unattended runs).
+#include <cstdlib>
+
 #include "Win32_Main.h"
 
-int main(int argc, char** argv) { return Win32_Main(Win32_JoinArguments(argc, argv).c_str()); }
+int main(int argc, char** argv) {
+    if (const char* frames = std::getenv("TOLVANE_FRAMES")) g_Win32.frameLimit = std::atoi(frames);
+    return Win32_Main(Win32_JoinArguments(argc, argv).c_str());
+}

@@ -6,6 +6,13 @@ namespace {
 // The interaction family registers the gestures only for a modern-runtime game.
 void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
 
+// The variable, struct and static built-ins; the collector's exist only for a modern-runtime game.
+void RegisterMiscFamily() {
+    InitFunctions_Misc();
+    InitVariableFunctions();
+    if (g_GameHeader.modernRuntime) InitGCFunctions();
+}
+
 // The script built-ins stand with the other asset built-ins.
 void RegisterResourceFamily() {
     InitScriptFunctions();
@@ -24,7 +31,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Interaction..", RegisterInteractionFamily},
     {"3D..", InitFunctions_3D},
     {"Particle..", InitFunctions_Particle},
-    {"Misc..", InitFunctions_Misc},
+    {"Misc..", RegisterMiscFamily},
     {"Time..", InitFunctions_Time},
     {"DS..", InitFunctions_DS},
     {"Sound..", InitFunctions_Sound},

@@ -4,6 +4,9 @@
 
 #include "Game_Load.h"
 #include "Object_Main.h"
+#include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Runner_Services.h"
 #include "Script_Main.h"
 
 namespace {
@@ -19,6 +22,8 @@ bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
 
 void ResetAssetManagers(bool) { Script_Init(); }
 
+void SetGameSpeed(float fps) { GameSpeed_SetFPS(g_GameSpeed, fps); }
+
 bool PrepareScripts() {
     const std::vector<uint32_t>& globals = Game_Tables().globalInitCode;
     Script_SetGlobalScripts(reinterpret_cast<const int32_t*>(globals.data()), static_cast<int32_t>(globals.size()));
@@ -33,7 +38,11 @@ void Runner_InstallLoaderServices() {
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
     services.objectPrepare = Object_Prepare;
+    services.roomOrder = Room_LoadOrder;
+    services.setGameSpeed = SetGameSpeed;
+    services.gamePrepare = Game_Prepare;
     Object_SetLogConsole(Runner_StartupConsole());
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
 }

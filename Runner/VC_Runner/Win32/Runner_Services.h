@@ -7,16 +7,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Code_CRC32.h"
+#include "Function_GC.h"
 #include "Function_Math.h"
+#include "Function_Variable.h"
 #include "Script_Main.h"
 #include "Code_Error.h"
+#include "Code_GC.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Run_Step.h"
 
 struct HostEvent;
+struct Mutex;
+struct QBObjectBase;
+
+// Every null body below that stands for work of the frame loop reports itself here when a
+// tracer is installed (tests see the order of the phases); null costs one test per call.
+using ServiceTracer = void (*)(const char* service, int64_t a, int64_t b);
+void ServiceTrace_Set(ServiceTracer tracer);
+void ServiceTrace(const char* service, int64_t a = 0, int64_t b = 0);
 
 // --- Script runtime core ---------------------------------------------------------------
 void Runtime_SetErrorReportHook(void (*hook)(const char* text));
@@ -24,9 +39,8 @@ void ErrorForm_Create();
 void ErrorForm_ClearShown();
 void MemoryStats_Start();
 void Debug_ResetBreakpoints();
-void GC_Shutdown();
-void GC_CollectNow();
-void GC_Reset();
+void MemoryManager_TraceEvent(const char* text);
+void MemoryManager_ReportFrameStats();
 
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions();
@@ -36,12 +50,29 @@ int32_t Variable_BuiltIn_Count();
 void Variable_Global_Init();
 void Run_ResetRunState();
 
-// --- Program shell: frame loop, rooms, game end -------------------------------------------
-int32_t Run_Frame();
-void Run_Start();
-void Run_GameEnd();
-void Run_ClearPendingChanges();
-void Run_FreePersistentInstances();
+// The pending room change: -1 none, 0 and above a room, -100/-400 end, -200 restart.
+int32_t Command_GetPendingRoom();
+void Command_SetPendingRoom(int32_t code);
+void Command_RoomGoto(int32_t room);
+void Command_RoomNext();
+void Command_RoomPrevious();
+void Run_SetCurrentRoom(int32_t room);
+bool Run_DrawEventEnabled();      // draw_enable_drawevent
+void Game_ResetGlobals();         // score 0, lives -1, transition kind 0, cursor sprite -1
+void Object_BuildLists();
+void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
+void Run_PerformEventAll(int32_t type, int32_t number);
+void Run_DispatchStepEvent(int32_t number);  // 0 step, 1 begin step, 2 end step
+void Event_DispatchAlarms();
+void Event_DispatchOutsideRoom();
+void Event_DispatchCollisions();
+void CInstance_ApplyFrictionGravity(CInstance* instance);
+void CInstance_RunCreationCode(CInstance* instance, bool preCreate);
+void Instance_RefreshQueries();
+void CollisionTree_Create();
+void CollisionTree_Reset();
+void CollisionTree_Rebuild();
+void CollisionTree_AddInstance(CInstance* instance);
 
 // --- Program shell: window, input, gamepads, crash handling, support, wallpaper --------
 bool Win32_CreateMainWindow(int32_t width, int32_t height);
@@ -63,6 +94,23 @@ void RunnerBlock_Init();
 void HighScore_Init();
 void HighScore_Shutdown();  // saves "hiscore.dat" when it changed
 void Wallpaper_StartNetwork();
+void Game_ApplyQueuedLoad();
+void IO_StepInput();          // the input layer's per-step merge, recording and playback
+void IO_KeyboardEvents();
+void IO_JoystickEvents();
+void IO_MouseEvents();        // the gesture recogniser first
+void PauseEvent_Step();
+void VirtualKeys_Draw();
+void VirtualKeys_ClearStates();
+void Video_Update();
+void Wallpaper_NetworkUpdate();
+bool Win32_IsGameWindowActive();
+bool Win32_IsWindowCovered();  // wallpaper mode: no monitor shows any part of the window
+void Window_SetCursor(int32_t cursor);
+void Window_ResetMapping();
+bool Extension_Initialize();
+bool Extension_Finalize();
+void Gamepad_PostDiscoveredEvents();
 
 // --- Rooms and layers, sprites -------------------------------------------------------------
 void CameraManager_Create();
@@ -71,8 +119,77 @@ void Background_FreeAll();
 void Room_FreeAll();
 void Sprite_InitTextures();
 void Sprite_FreeAll();
+enum : int32_t { kSpriteSpeedPerSecond = 0, kSpriteSpeedPerGameFrame = 1 };
+// The sprite's playback speed and what it counts; false when there is no such sprite.
+bool Sprite_GetSpeed(int32_t sprite, double* speed, int32_t* type);
 int32_t Skeleton_ErrorCount();
 const char* Skeleton_LastError();
+
+// Until rooms exist: a room is this record, and the room data a small table filled from the
+// names of the ROOM chunk, the room order of the header and what tests put there.
+struct RoomLayer {
+    std::string name;
+    double depth = 0;
+    int32_t id = 0;
+    bool dynamic = false;  // made at run time
+};
+struct RoomInstanceData {
+    int32_t id = 0;
+    int32_t objectIndex = 0;
+    double x = 0, y = 0, depth = 0;
+    bool persistent = false;
+    std::string layer;
+};
+struct RoomData {
+    std::string name;
+    bool persistent = false;
+    int32_t speed = 60;
+    bool physicsWorld = false;
+    bool creationCode = false;
+    std::vector<RoomInstanceData> instances;
+    std::vector<std::string> layers;
+};
+struct CRoom {
+    int32_t index = -1;
+    std::string name;
+    bool persistent = false;
+    int32_t speed = 60;
+    bool physicsWorld = false;
+    bool creationCode = false;
+    int32_t cameras[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::vector<CInstance*> active, inactive;
+    std::vector<int32_t> creationList;
+    std::vector<RoomLayer> layers;
+    int32_t nextLayerId = 0;
+};
+std::vector<RoomData>& Room_Table();   // the room data by index
+const RoomData* Room_Get(int32_t index);
+void CRoom_Fill(CRoom* room, int32_t index);
+void CRoom_Free(CRoom* room);          // its instances and layers
+void CRoom_RemoveMarkedInstances(CRoom* room);
+void CRoom_UpdateActiveLists(CRoom* room);
+void CRoom_ScrollBackgrounds(CRoom* room);
+void CRoom_UpdateTimers(CRoom* room);
+void CRoom_RunCreationCode(CRoom* room, QBObjectBase* self);
+void CRoom_RemoveInstance(CRoom* room, CInstance* instance);  // out of its lists and layer
+void Room_BuildLayerLists(CRoom* room);
+void Room_ReplaceForDepth(CRoom* room, CInstance* instance);
+RoomLayer* Layer_FindByName(CRoom* room, const char* name);
+RoomLayer* Layer_FindById(CRoom* room, int32_t id);
+RoomLayer* Layer_Create(CRoom* room, double depth, const char* name);
+void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, RoomLayer* layer);
+void Room_FitWindowToViews(CRoom* room);
+void DrawRoom(CRoom* room);
+int32_t Room_First();
+int32_t Room_Last();
+int32_t Room_Next(int32_t room);      // -1 after the last or for a room not in the order
+int32_t Room_Previous(int32_t room);  // -1 before the first or for a room not in the order
+bool Room_Exists(int32_t room);
+void Room_LoadOrder(const std::vector<uint32_t>& order, int32_t version);
+bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file);
+void CameraManager_KeepCamera(int32_t camera, bool keep);
+void CameraManager_DropUnkept();
+void CameraManager_RoomStart(CRoom* room);
 
 // --- Graphics device layer -------------------------------------------------------------
 void TextureLoadManager_Create();
@@ -86,6 +203,21 @@ void Draw_Clear(uint32_t colour);
 void VertexBuilder_Flush();
 void Graphics_FreeCaches();  // the vertex batch and the texture caches
 void EmbeddedImage_FreeAll();
+void GR_D3D_Reset();
+void Graphics_ApplyPendingWindowSize();
+void TextureLoadManager_Update();
+void RenderStateManager_ResetDeviceStates();
+void RenderStateManager_PopState();
+void RenderStateManager_PushState();
+void RenderStateManager_InitDefaults();
+// What the frame timing reads of the display and writes back.
+struct DisplayState {
+    int32_t swapInterval = 0;
+    bool vblankEnabled = true;
+    bool vblankFallback = false;  // the output cannot wait for vertical blanks
+    float refreshRate = 60.0f;
+};
+DisplayState& Display_State();
 
 // --- Drawing, text and particles -------------------------------------------------------
 void Draw_PrepareStatics();
@@ -94,6 +226,16 @@ void Particle_Init();
 void Particle_CreateTextures();
 void Particle_FreeAll();
 void Font_FreeAll();
+void EffectsManager_Init();
+void EffectsManager_Reset();
+void EffectsManager_StepLayerEffects();
+void FX_CallLayerEffectMethods(CRoom* room, const char* method);
+void Draw_SetColour(uint32_t colour);
+void Particle_Update();
+void Particle_RoomStart();
+void Particle_RoomEnd();
+void Particle_ClearEffectSystems();
+void ParticleSystem_ReplaceForDepth(int32_t id);
 
 // --- Audio, sequences, paths and physics, networking, debugging ---------------------------
 void Audio_PostSystemStatus();
@@ -106,11 +248,48 @@ void Physics_InstallAssertHandler();
 void Socket_FreeAll();
 void Profiler_Finish();
 void Profiler_Free();
+void Audio_Interface_Update();
+void Audio_FlushQueued();
+void Audio_StopGame();
+void SequenceManager_DispatchEvent(CRoom* room, int32_t type, int32_t number);
+void Sequence_Update();
+void Sequence_Broadcasts();
+void Timeline_Step();
+void TimeSource_Step();
+void TimeSource_AddTime(int64_t microseconds);  // both global time sources
+void PhysicsWorld_Step(CRoom* room, double rate, bool pathsFollowed);
+bool CInstance_StepPath(CInstance* instance);  // true at the path's end
+void CPhysicsObject_Destroy(CInstance* instance);
+void Network_DispatchAsync();
+void Async_DispatchRequests();
+void Debug_Update();
+bool Debug_WaitRequested();
+void Debug_RestartHook();
+void Debug_AddLogLine(int32_t type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void DebugTimer_Push(uint32_t colour, const char* name);
+void DebugTimer_Pop();
+// The profiler's fields that the frame start reads and writes.
+struct ProfilerState {
+    bool enabled = false;
+    bool suspended = false;
+    bool frameOpen = false;
+    int64_t ownTime = 0;
+    int32_t stackCount = 0;
+    int32_t currentEntry = 0;
+    int64_t frameStartTime = 0;
+    int64_t accumulatedFrameTime = 0;
+};
+ProfilerState& Profiler_Get();
+void Profiler_Start(const char* dumpFile, int32_t frames);
+void Profiler_EndFrame();
+void Profiler_Push(int32_t a, int32_t b);
+void Profiler_Pop();
 
 // --- Built-in library ------------------------------------------------------------------
 void File_CloseAllBinary();
 void Buffer_FreeAll();
 void DS_FreeAll();
+extern Mutex* g_pBufferMutex;  // the frame lock, made by the buffer family's registration
 
 // --- Built-in function families, registered by InitTXLFunctions in this order ---------------
 void InitFunctions_HighScore();

@@ -35,6 +35,12 @@ void Runner_Guarded(const char* block, Step&& step) {
 
 void Runner_ErrorReportHook(const char* text) { Error_Report("%s", text); }
 
+// The runtime reads the shell's own flags through these.
+bool Runner_IsHeadless() { return g_Switches.headless; }
+bool Runner_IsGameRunning() { return g_Win32.running == 1; }
+void Runner_RequestEndAfterError() { Command_SetPendingRoom(kRoomEndAfterError); }
+void Runner_SetExitCode(int32_t code) { g_Win32.exitCode = code; }
+
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
     MemoryManager_Init();
@@ -96,7 +102,12 @@ bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 bool Runner_PreInitialise() {
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
-    ServiceStandIns_Get().postQuit = Win32_PostQuit;
+    ServiceStandIns& standIns = ServiceStandIns_Get();
+    standIns.postQuit = Win32_PostQuit;
+    standIns.isHeadless = Runner_IsHeadless;
+    standIns.isGameRunning = Runner_IsGameRunning;
+    standIns.requestEndAfterError = Runner_RequestEndAfterError;
+    standIns.setExitCode = Runner_SetExitCode;
     Draw_PrepareStatics();
     Runner_Guarded("Runner_PreInitialise", [] {
         Timing_Init();
@@ -110,7 +121,7 @@ bool Runner_PreInitialise() {
         Variable_BuiltIn_Init();
         Path_Init();
         HighScore_Init();
-        Run_ClearPendingChanges();
+        Run_ClearPendingLists();
         CameraManager_Create();
         Win32_ProcessMessages();
     });
@@ -207,9 +218,11 @@ void Runner_Shutdown() {
         HighScore_Shutdown();
         Path_FreeAll();
         Room_FreeAll();
+        Run_FreeRooms();
         Instance_ClearIdTable();
         Run_FreePersistentInstances();
         Object_FreeAll();
+        Instance_ForgetPrototype();
         Particle_FreeAll();
         Sprite_FreeAll();
         Win32_FreeSupportState();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Code_Services.h"
 #include "CommandLine.h"
 #include "Console.h"
 #include "HostSystem.h"
@@ -109,6 +110,9 @@ int32_t Win32_Main(const char* commandLine) {
         if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
         if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
         if (g_Switches.minidumps) CrashHandler_Install();
+        // Without a display nobody answers an error dialog, and the run is short-lived.
+        ServiceStandIns_Get().headless = g_Switches.headless;
+        GC_SetEnabled(!g_Switches.headless);
         if (g_Switches.gameFilePath) g_Switches.gameFilePath = Host()->FullPath(*g_Switches.gameFilePath);
 
         // Once per process, and only when started from the game's own folder.

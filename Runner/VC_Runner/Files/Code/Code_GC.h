@@ -1,17 +1,29 @@
-// The collector's entry points that values and objects call. Until the collector exists the
-// owner stack is always empty, the barrier records nothing, the registry only keeps the objects
-// it is given, and nothing is ever marked or collected.
+// The garbage collector: the object registry, generations with remembered sets, the write
+// barrier and owner stack, incremental marking within a frame budget, the sweep, and the
+// collector thread that releases swept objects with the deferred decref list.
 #pragma once
+
+#include "Code_Object.h"
+#include "Hash.h"
 
 #include <cstdint>
 
-struct QBObjectBase;
 struct GCArrayThing;
 struct GCObjectContainer;
 struct RValue;
 
+constexpr int32_t GC_GENERATION_COUNT = 5;
+
 // Records that holder now refers to target; nothing when either is null.
-void GC_WriteBarrier(QBObjectBase* holder, QBObjectBase* target);
+void GC_WriteBarrierSlow(QBObjectBase* holder, QBObjectBase* target);
+extern int32_t g_GCInProgress;
+inline void GC_WriteBarrier(QBObjectBase* holder, QBObjectBase* target) {
+    if (!holder || !target) return;
+    // Stores into objects no older than their target need nothing unless marking runs.
+    if (!g_GCInProgress && holder->m_generation <= target->m_generation) return;
+    GC_WriteBarrierSlow(holder, target);
+}
+
 // The object compiled code is storing into, or null.
 QBObjectBase* GC_GetOwnerStackTop();
 void GC_PushOwnerStack(QBObjectBase* object);
@@ -19,15 +31,19 @@ void GC_PushOwnerStack(QBObjectBase* object);
 int32_t GC_PopOwnerStack(int32_t n);
 int32_t GC_PopOwnerStackOne();
 
-// The registry slot given to the object, or -1.
+// The registry slot given to the object.
 int32_t GCRegistry_Add(QBObjectBase* object);
 // Gives the object's registry slot back; nothing when it has none.
 void GCRegistry_Release(QBObjectBase* object);
 // Widens the slot range of a generation to include a registry slot.
 void GCGeneration_Include(int32_t generation, int32_t slot);
+// Sets flag 0x20 and enters the object in the generation's remembered set.
+void GCGeneration_Remember(int32_t generation, QBObjectBase* object);
 int32_t GC_GetNewObjectGeneration();
+void GC_SetNewObjectGeneration(int32_t generation);
 // The number of the current (or last) collection: the mark stamp and creation stamp of objects.
 uint32_t GC_GetCollectionNumber();
+// Removes the object from the remembered sets of generations 0 to its own.
 void GC_ForgetRemembered(QBObjectBase* object);
 
 // Marking. GC_MarkEnter is the collector's side of an object's Mark: false when the object
@@ -42,13 +58,101 @@ void RValue_GCMark(const RValue* value);
 // The root container; null until the collector is set up.
 extern GCObjectContainer* g_GCRoots;
 void GCRoots_Add(QBObjectBase* object);
+void GCRoots_Remove(QBObjectBase* object);
+
+// ---- The collector's steps and settings -------------------------------------------------------
+
+// Numbers the generation records; objects made from now on start in generation 4.
+void GC_InitGenerations();
+// Makes g_GCRoots, stores it in the global object as "@@ObjectContainer@@" and remembers the
+// global object in generation 4.
+void GC_SetupRoots(QBObjectBase* globalObject);
+// One collector step: n = -1 lets the collector choose, n >= 0 collects generations 0 to n at once.
+void GC_Frame(int32_t n);
+void GC_CollectNow();
+void GC_Reset();
+void GC_Shutdown();
+
+void GC_SetEnabled(bool enabled);
+bool GC_IsEnabled();
+// gc_collect: the next step collects generations 0 to 3 without a budget.
+void GC_RequestCollection();
+void GC_SetBudget(int64_t microseconds);  // negative becomes 0
+int64_t GC_GetBudget();
+// The debug_event switches "MultithreadGCOn" and "MultithreadGCOff"; applies from the next sweep.
+void GC_SetThreadedSweepWanted(bool wanted);
+
+struct GCStats {
+    bool stepDone;  // the last step completed a collection
+    int32_t marked;  // of the last collected generation's record
+    int32_t freed;
+    int64_t time;
+    int32_t threadWorkTime;  // the collector thread's latest pass
+    int32_t frame;
+    int32_t generationCollected;
+    int32_t objectsInGeneration[GC_GENERATION_COUNT];
+};
+GCStats GC_GetStats();
+
+// What the collector reads of a generation record and the registry (for tools and tests).
+struct GCGenerationInfo {
+    int32_t slotMin, slotMax;
+    int32_t lastFrame;
+    int32_t marked, freed;
+    uint32_t rememberedCount;
+};
+GCGenerationInfo GC_GetGenerationInfo(int32_t generation);
+bool GC_IsRemembered(int32_t generation, QBObjectBase* object);
+bool GC_IsInProgress();
+int32_t GC_GetPlannedGeneration();
+int32_t GC_GetRegistryCapacity();
+int32_t GC_GetLiveCount();
+QBObjectBase* GC_GetRegistryEntry(int32_t slot);
+
+// ---- Services of later subsystems ---------------------------------------------------------------
+
+// Each is installed by its subsystem when it lands; a null member answers as a game without it.
+struct GCHooks {
+    int64_t (*clock)();          // the engine clock in microseconds (the platform clock when null)
+    double (*gameSpeedFps)();    // frames per second of the game-speed clock (60 when null)
+    void (*sleep)(int64_t microseconds);
+    // While a room is current: the engine's long-lived instances that exist (the layer script
+    // instance, the script hook self, the debugger's watch instance); returns how many it wrote.
+    int32_t (*engineRoots)(QBObjectBase** out, int32_t capacity);
+    // Deletes an instance's physics body before it leaves the roots.
+    void (*deletePhysicsBody)(QBObjectBase* instance);
+};
+extern GCHooks g_GCHooks;
+
+// ---- Collector thread and deferred release -------------------------------------------------------
 
 // What a released object hands to the collector thread instead of releasing it at once.
 // A null list releases at once.
 struct GCDeferredList;
-// The value (its reference moves to the list) is released later.
+// The value's reference moves to the list and is dropped by the main thread later.
 void GCDeferred_AddValue(GCDeferredList* list, const RValue* value);
-// The cell is released later and then goes back to the member-cell pool.
+// The cell goes back to the member-cell pool; with releaseValue its value is dropped later.
 void GCDeferred_AddCell(GCDeferredList* list, RValue* cell, bool releaseValue);
-// The holder is deleted later.
+// The holder is deleted by the collector thread one batch later.
 void GCDeferred_AddArrayHolder(GCDeferredList* list, GCArrayThing* holder);
+
+// Starts "GC Thread" once.
+void GC_StartThread();
+// Waits for any posted batch, then ends the thread (process exit and tests).
+void GC_StopThread();
+bool GC_ThreadRunning();
+// Main thread, no batch pending: merges the recycled structs and drops the deferred references.
+void GC_ProcessDecRefList();
+
+// The hand-off between the sweep and the thread.
+bool GCThread_BatchPending();
+void GCThread_WaitForBatches();
+// The sweep appends what it unlinked; posting hands the list over (false when it is empty).
+void GCThread_AppendSwept(QBObjectBase* object);
+bool GCThread_PostBatch();
+void GCThread_SetWorkTime(int32_t microseconds);
+int32_t GCThread_GetWorkTime();
+// The list the thread fills (main thread, no batch pending).
+GCDeferredList* GC_DeferredList();
+// Deletes the holders left from the last batch (no batch pending, decrefs processed).
+void GCThread_DeleteLeftoverHolders();

@@ -7,6 +7,7 @@
 #include "Code_Services.h"
 #include "Code_String.h"
 #include "Code_Variable.h"
+#include "Bucket.h"
 #include "MemoryManager.h"
 
 #include <cstring>
@@ -76,6 +77,9 @@ QBObjectBase::QBObjectBase(uint32_t slotCount, uint32_t defaultKind)
       m_defaultKind(defaultKind) {}
 
 QBObjectBase::~QBObjectBase() {
+    // An object deleted directly leaves no entry behind in the collector's tables.
+    if (m_flags & OBJECT_FLAG_REMEMBERED) GC_ForgetRemembered(this);
+    if (m_registrySlot >= 0 || (m_flags & OBJECT_FLAG_ON_MARK_STACK)) GCRegistry_Release(this);
     ReleaseAll(false, nullptr);
     MemoryManager_Free(m_weakRefs);
     m_weakRefs = nullptr;
@@ -305,7 +309,18 @@ void QBObjectBase::MarkChildren(uint32_t* bitmap, int32_t bitCount) {
 
 void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
     if (m_slots) {
-        for (uint32_t i = 0; i < m_slotCount; ++i) Value_MakeUndefined(&m_slots[i]);
+        for (uint32_t i = 0; i < m_slotCount; ++i) {
+            RValue* slot = &m_slots[i];
+            uint32_t kind = RValue_Kind(slot);
+            // Off the main thread, string and array counts are left to the deferred list.
+            if (deferred && (kind == KIND_STRING || kind == KIND_ARRAY)) {
+                GCDeferred_AddValue(deferred, slot);
+                RValue_InitUndefined(slot);
+                slot->flags = 0;
+            } else {
+                Value_MakeUndefined(slot);
+            }
+        }
         MemoryManager_Free(m_slots);
         m_slots = nullptr;
     }
@@ -324,10 +339,11 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
             else
                 MemberCell_Recycle(cell);
         }
-        m_members->Clear();
         if (!keepTable || m_members->Capacity() >= 9) {
             delete m_members;
             m_members = nullptr;
+        } else {
+            m_members->Init(static_cast<int>(m_members->Capacity()));
         }
     }
     m_prototype = nullptr;
@@ -409,15 +425,22 @@ void QBObjectBase_TrimPools(bool (*timeLeft)(void* user), void* user) {
     }
 }
 
-void QBObjectBase_RecycleFromThread(QBObjectBase* object) {
+void QBObjectBase_ReleaseOnThread(QBObjectBase* object, GCDeferredList* deferred) {
     int32_t kind = object->m_kind;
-    object->m_freeNext = nullptr;
-    object->m_freePrev = s_threadFreeLists.tails[kind];
-    if (object->m_freePrev)
-        object->m_freePrev->m_freeNext = object;
-    else
+    bool recycled = IsRecycledKind(kind);
+    bool plain = typeid(*object) == typeid(QBObjectBase);
+    object->ReleaseMembers(false, deferred);  // deletes every kind that deletes itself
+    if (recycled) {
+        object->m_className = nullptr;
+        object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+        object->m_generation = 0;
+        object->m_freePrev = nullptr;
+        object->m_freeNext = s_threadFreeLists.heads[kind];
+        if (!object->m_freeNext) s_threadFreeLists.tails[kind] = object;
         s_threadFreeLists.heads[kind] = object;
-    s_threadFreeLists.tails[kind] = object;
+    } else if (plain) {
+        delete object;
+    }
 }
 
 void QBObjectBase_MergeThreadPools() {
@@ -449,7 +472,7 @@ void QBObjectBase::InitBuiltinClass(QBObjectBase** holder, const char* className
     m_getOwnProperty = JS_DefaultGetOwnProperty;
     if (!holder) return;
     if (!*holder) {
-        if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+        ObjectPrototype_Get();
         QBObjectBase* prototype = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false);
         prototype->SetPrototype(g_ObjectPrototype);
         prototype->m_className = prototypeClassName;
@@ -511,7 +534,7 @@ void GCArrayThing::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
         delete this;
 }
 
-GCObjectContainer::GCObjectContainer() : m_set(new ObjectMap<QBObjectBase*, QBObjectBase*>(8)) {
+GCObjectContainer::GCObjectContainer() : m_set(new ObjectSet(8)) {
     m_kind = OBJECT_KIND_CONTAINER;
     Register();
 }
@@ -604,4 +627,20 @@ void WeakRef_Get(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RV
     else
         RValue_InitUndefined(result);
     result->flags = 0;
+}
+
+// ---- Member cells and scratch values ---------------------------------------------------------------
+
+RValue* MemberCell_New() { return static_cast<RValue*>(MemberCell_Alloc()); }
+void MemberCell_Recycle(RValue* cell) { MemberCell_Free(cell, nullptr); }
+
+// A ring rather than the frame nursery: a getter's result may hold a string reference, which
+// the ring drops when it comes round and the nursery would never drop.
+RValue* Nursery_NewValue() {
+    static RValue ring[64] = {};
+    static int next = 0;
+    RValue* value = &ring[next];
+    next = (next + 1) % 64;
+    Value_MakeUndefined(value);
+    return value;
 }

@@ -5,7 +5,7 @@
 
 #include "Code_Array.h"
 #include "Code_Main.h"
-#include "Code_ObjectMap.h"
+#include "Hash.h"
 
 struct CWeakRef;
 struct GCDeferredList;
@@ -26,6 +26,7 @@ enum ObjectKind : int32_t {
 enum ObjectFlags : uint32_t {
     OBJECT_FLAG_EXTENSIBLE = 0x1,  // accepts new members
     OBJECT_FLAG_DISPOSED = 0x2,    // its dispose method has run
+    OBJECT_FLAG_CONSTRUCTOR = 0x4,  // a method that may be the target of new
     OBJECT_FLAG_ON_MARK_STACK = 0x10,
     OBJECT_FLAG_REMEMBERED = 0x20,
 };
@@ -40,7 +41,8 @@ enum MemberAttributes : uint32_t {
 // The index a getter receives when the whole value is read.
 constexpr int64_t PROPERTY_NO_INDEX = -0x80000000LL;
 
-using MemberTable = ObjectMap<int32_t, RValue*>;
+using MemberTable = CHashMap<int32_t, RValue*, CHashIdKey>;
+using ObjectSet = CHashMap<QBObjectBase*, QBObjectBase*>;
 
 using GetOwnPropertyFn = void (*)(QBObjectBase* object, RValue* out, const char* name);
 using DeletePropertyFn = void (*)(QBObjectBase* object, RValue* out, const char* name, bool strict);
@@ -153,7 +155,7 @@ struct GCObjectContainer : QBDeletedWhenFreed {
     ~GCObjectContainer() override;
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
 
-    ObjectMap<QBObjectBase*, QBObjectBase*>* m_set;
+    ObjectSet* m_set;
 };
 
 // A method value; calling it belongs to the method machinery.
@@ -168,6 +170,8 @@ struct CScriptRef : QBDeletedWhenFreed {
     RValue m_callable;
     RValue m_boundSelf;
     QBObjectBase* m_static = nullptr;
+    int (*m_hasInstance)(QBObjectBase* function, const RValue* value) = nullptr;
+    void (*m_construct)(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) = nullptr;
 };
 
 // A reference that does not keep its target alive; "ref" reads the target or undefined.
@@ -197,8 +201,9 @@ void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable);
 void QBObjectBase_FreePools();
 // Deletes recycled objects kind by kind while timeLeft answers true (asked after every 8).
 void QBObjectBase_TrimPools(bool (*timeLeft)(void* user), void* user);
-// The collector thread's recycling and the main thread's merge of what it recycled.
-void QBObjectBase_RecycleFromThread(QBObjectBase* object);
+// The collector thread's release of a swept object: members to the deferred list, then kinds
+// 0, 2 and 4 onto the thread's free lists, which the main thread merges.
+void QBObjectBase_ReleaseOnThread(QBObjectBase* object, GCDeferredList* deferred);
 void QBObjectBase_MergeThreadPools();
 // Objects waiting on the main thread's free list of a kind.
 int32_t QBObjectBase_PoolCount(int32_t kind);
@@ -209,7 +214,7 @@ void WeakRef_Get(QBObjectBase* self, QBObjectBase* other, RValue* result, int ar
 // Member cells: 16-byte values from the member-cell pool.
 RValue* MemberCell_New();
 void MemberCell_Recycle(RValue* cell);
-// A 16-byte value that lives until the frame ends.
+// A 16-byte scratch value for a getter's result, valid until 64 more have been taken.
 RValue* Nursery_NewValue();
 
 // The struct of the script globals, and the object whose variable is being accessed.

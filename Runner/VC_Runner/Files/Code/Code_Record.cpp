@@ -96,7 +96,7 @@ bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* 
 }
 
 QBObjectBase* StaticStruct_New() {
-    if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+    ObjectPrototype_Get();
     RValue value;
     RValue_InitUndefined(&value);
     value.flags = 0;

@@ -1,15 +1,21 @@
 // Stand-in bodies for the services that values, objects and errors use before their areas
-// exist: the collector, the object model, variable names, the script table, extensions, the
+// exist: the object model, variable names, the script table, extensions, the
 // program shell, the error form and the debugger. Each is replaced by its area's own body;
 // until then they behave as an empty, headless game would.
+#include "Code_Array.h"
 #include "Code_GC.h"
 #include "Code_JS.h"
 #include "Code_Object.h"
+#include "Code_Record.h"
 #include "Code_Services.h"
 #include "Code_String.h"
 #include "Code_Variable.h"
 #include "Console.h"
 #include "MemoryManager.h"
+#include "Script_Class.h"
+#include "Script_Main.h"
+
+#include <json-c/json.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,127 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-// ---- Collector --------------------------------------------------------------------------------
-
-namespace {
-// Objects given a registry slot stay reachable here, also while the process exits: nothing is
-// collected yet.
-std::vector<QBObjectBase*>& Registry() {
-    static auto* registry = new std::vector<QBObjectBase*>();
-    return *registry;
-}
-}  // namespace
-
-GCObjectContainer* g_GCRoots = nullptr;
-
-void GC_WriteBarrier(QBObjectBase*, QBObjectBase*) {}
-QBObjectBase* GC_GetOwnerStackTop() { return nullptr; }
-void GC_PushOwnerStack(QBObjectBase*) {}
-int32_t GC_PopOwnerStack(int32_t) { return 0; }
-int32_t GC_PopOwnerStackOne() { return 0; }
-int32_t GCRegistry_Add(QBObjectBase* object) {
-    Registry().push_back(object);
-    return static_cast<int32_t>(Registry().size() - 1);
-}
-void GCRegistry_Release(QBObjectBase* object) {
-    int32_t slot = object->m_registrySlot;
-    std::vector<QBObjectBase*>& registry = Registry();
-    if (slot >= 0 && slot < static_cast<int32_t>(registry.size()) && registry[slot] == object) registry[slot] = nullptr;
-    object->m_registrySlot = -1;
-}
-void GCGeneration_Include(int32_t, int32_t) {}
-int32_t GC_GetNewObjectGeneration() { return 0; }
-uint32_t GC_GetCollectionNumber() { return 1; }
-void GC_ForgetRemembered(QBObjectBase*) {}
-bool GC_MarkEnter(QBObjectBase*) { return true; }
-void GC_CountMarked() {}
-void GC_QueueMark(QBObjectBase*, bool) {}
-void RValue_GCMark(const RValue*) {}
-void GCRoots_Add(QBObjectBase*) {}
-
-void GCDeferred_AddValue(GCDeferredList*, const RValue* value) {
-    RValue copy = *value;
-    RValue_Free(&copy);
-}
-void GCDeferred_AddCell(GCDeferredList*, RValue* cell, bool releaseValue) {
-    if (releaseValue) RValue_Free(cell);
-    MemberCell_Recycle(cell);
-}
-void GCDeferred_AddArrayHolder(GCDeferredList*, GCArrayThing* holder) { delete holder; }
-
-// ---- Member cells and frame scratch values ----------------------------------------------------------
-
-RValue* MemberCell_New() { return static_cast<RValue*>(MemoryManager_Alloc(sizeof(RValue), __FILE__, __LINE__, true)); }
-void MemberCell_Recycle(RValue* cell) { MemoryManager_Free(cell); }
-
-RValue* Nursery_NewValue() {
-    // A ring stands in for the frame's scratch memory: a value lives until the ring comes round.
-    static RValue ring[64] = {};
-    static int next = 0;
-    RValue* value = &ring[next];
-    next = (next + 1) % 64;
-    RValue_Free(value);
-    RValue_InitUndefined(value);
-    value->flags = 0;
-    return value;
-}
-
 QBObjectBase* g_GlobalObject = nullptr;
 QBObjectBase* g_VariableContainer = nullptr;
-
-// ---- Object model ------------------------------------------------------------------------------
-
-QBObjectBase* g_ObjectPrototype = nullptr;
-
-// A plain struct has no valueOf: it reads as NaN.
-int JS_ToNumber(RValue* out, const RValue*, bool) {
-    RValue_SetReal(out, std::numeric_limits<double>::quiet_NaN());
-    return JS_DONE;
-}
-bool JS_IsCallable(const RValue* value) {
-    return RValue_Kind(value) == KIND_OBJECT && value->obj && QBObjectBase_IsMethod(value->obj);
-}
-// Native entries only: byte code and compiled scripts come with the method machinery.
-int Method_CallOnSelfIfMethod(QBObjectBase* object, RValue* out, RValue* value, int argc, RValue** args) {
-    if (!JS_IsCallable(value)) return 1;
-    auto* method = static_cast<CScriptRef*>(value->obj);
-    if (!method->m_native) return 0;
-    std::vector<RValue> values(static_cast<size_t>(argc > 0 ? argc : 1));
-    for (int i = 0; i < argc; ++i) values[static_cast<size_t>(i)] = *args[i];
-    method->m_native(*out, object, object, argc, values.data());
-    return 0;
-}
-
-QBObjectBase* ObjectPrototype_Create() {
-    QBObjectBase* prototype = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false);
-    prototype->m_className = "Object";
-    return prototype;
-}
-void JS_MakeStruct(QBObjectBase* object) {
-    object->m_className = "Object";
-    object->m_getOwnProperty = JS_DefaultGetOwnProperty;
-    object->m_deleteProperty = JS_DeleteProperty;
-    object->m_defineProperty = JS_DefineOwnProperty;
-}
-void JS_NewObject(RValue* out) {
-    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
-    JS_MakeStruct(object);
-    RValue_Free(out);
-    RValue_InitObject(out, object);
-    out->flags = 0;
-}
-QBObjectBase* FunctionObject_Create(void (*entry)(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*), int length,
-                                    bool) {
-    auto* function = new CScriptRef();
-    function->m_className = "Function";
-    function->m_native = entry;
-    function->AddInt("length", length, 0);
-    return function;
-}
-void Struct_ToString(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) { RValue_SetString(&result, "{  }"); }
-void JS_DefaultGetOwnProperty(QBObjectBase*, RValue* out, const char*) { RValue_SetUnset(out); }
-void JS_DeleteProperty(QBObjectBase*, RValue* out, const char*, bool) { RValue_InitBool(out, true); }
-int JS_DefineOwnProperty(QBObjectBase*, const char*, RValue*, bool) { return 1; }
 
 // ---- Variable names ---------------------------------------------------------------------------
 
@@ -159,7 +46,46 @@ int32_t Code_Variable_FindSlotByName(QBObjectBase*, const char* name) {
 }
 int32_t Variable_BuiltIn_Find(const char*) { return -1; }
 bool Code_Variable_HasNameTable() { return ServiceStandIns_Get().nameTableExists; }
-bool Variable_GetOnObject(QBObjectBase*, int32_t, int32_t, RValue*, bool, bool) { return false; }
+int32_t Code_Variable_LookupFor(QBObjectBase*, const char* name) { return Code_Variable_Lookup(name); }
+const char* Code_Variable_GetName(QBObjectBase*, int32_t id) {
+    for (const auto& [name, known] : s_variableIds)
+        if (known == id) return name.c_str();
+    return "<unknown variable>";
+}
+// No built-in variables yet: the global block starts at 0.
+int32_t Variable_BuiltIn_GetFirstGlobalIndex() { return 0; }
+
+// Until the variable table and instances exist, every variable is a member cell (or a slot of
+// the object's slot array) and arrayIndex is ignored.
+bool Variable_GetOnObject(QBObjectBase* object, int32_t id, int32_t, RValue* out, bool, bool) {
+    if (!object || id < 0) return false;
+    RValue* cell = object->m_slots && static_cast<uint32_t>(id) < object->m_slotCount ? &object->m_slots[id]
+                                                                                    : object->FindMemberInChain(id);
+    if (!cell) return false;
+    RValue_GetIndexed(out, cell, object, ARRAY_INDEX_NONE, false, false);
+    return true;
+}
+bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t, const RValue* value) {
+    if (!object || id < 0) return false;
+    RValue* cell = object->GetVariableSlot(id);
+    GC_PushOwnerStack(object);
+    RValue_Assign(cell, value);
+    GC_PopOwnerStack(1);
+    cell->flags = 7;
+    return true;
+}
+bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value) {
+    return Variable_SetOnObject(g_GlobalObject, id, arrayIndex, value);
+}
+QBObjectBase* Script_GetStatic(int32_t id) {
+    if (id < SCRIPT_ID_BASE || !Script_Exists(id)) return nullptr;
+    CScript* script = Script_Get(id - SCRIPT_ID_BASE);
+    if (!script->m_static) script->m_static = StaticStruct_New();
+    return script->m_static;
+}
+int32_t Instance_GetId(QBObjectBase*) { return 0; }
+QBObjectBase* Instance_FindFirst(QBObjectBase*, QBObjectBase*, int32_t) { return nullptr; }
+bool Instance_AnyActive(QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) { return false; }
 
 // ---- Extensions -------------------------------------------------------------------------
 
@@ -173,12 +99,26 @@ ServiceStandIns& ServiceStandIns_Get() {
     return s_standIns;
 }
 
-bool Shell_IsHeadless() { return ServiceStandIns_Get().headless; }
+bool Shell_IsHeadless() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    return shell.isHeadless ? shell.isHeadless() : shell.headless;
+}
 bool Shell_ShowErrorMessages() { return ServiceStandIns_Get().showErrorMessages; }
 bool Shell_EndGameOnEveryError() { return ServiceStandIns_Get().endGameOnEveryError; }
-bool Shell_IsGameRunning() { return ServiceStandIns_Get().gameRunning; }
-void Shell_RequestEndAfterError() { ServiceStandIns_Get().pendingRoomChange = -400; }
-void Shell_SetExitCode(int32_t code) { ServiceStandIns_Get().exitCode = code; }
+bool Shell_IsGameRunning() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    return shell.isGameRunning ? shell.isGameRunning() : shell.gameRunning;
+}
+void Shell_RequestEndAfterError() {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    shell.pendingRoomChange = -400;
+    if (shell.requestEndAfterError) shell.requestEndAfterError();
+}
+void Shell_SetExitCode(int32_t code) {
+    ServiceStandIns& shell = ServiceStandIns_Get();
+    shell.exitCode = code;
+    if (shell.setExitCode) shell.setExitCode(code);
+}
 void Shell_PostQuit() {
     ServiceStandIns& shell = ServiceStandIns_Get();
     shell.quitPosted = true;
@@ -236,4 +176,18 @@ bool VM_GetErrorContext(ByteCodeErrorContext* out) {
     const ByteCodeErrorContext* running = ServiceStandIns_Get().byteCode;
     if (running) *out = *running;
     return running != nullptr;
+}
+
+// ---- JSON writer ------------------------------------------------------------------------------
+
+// Scalars only until the built-in library's writer exists: arrays and structs give null.
+json_object* Json_FromValue(const RValue* value) {
+    switch (RValue_Kind(value)) {
+        case KIND_NUMBER: return json_object_new_double(value->real);
+        case KIND_INT32: return json_object_new_int(value->i32);
+        case KIND_INT64: return json_object_new_int64(value->i64);
+        case KIND_BOOL: return json_object_new_boolean(value->real != 0.0);
+        case KIND_STRING: return json_object_new_string(RValue_GetString(value) ? RValue_GetString(value) : "");
+        default: return nullptr;
+    }
 }

@@ -3,6 +3,8 @@
 
 #include "Code_Main.h"
 
+struct CScriptRef;
+
 // Index of the script with exactly this name (searched from the last index down), or -1.
 int Script_FindIndex(const char* name);
 // Script index (ids of 100000 and more are reduced first) in range and not an empty slot.
@@ -63,8 +65,15 @@ struct ServiceStandIns {
     int32_t errorFormAnswer = 0;
     bool debuggerConnected = false;
     const ByteCodeErrorContext* byteCode = nullptr;  // running byte code, or none
+    // Runs in place of a byte-code method body (method, self, other, result, argc, args).
+    void (*byteCodeBody)(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue*, int, RValue*) = nullptr;
     // Records.
     void (*postQuit)() = nullptr;  // installed by the shell
+    // The shell's own flags, once it installs them; until then the values above answer.
+    bool (*isHeadless)() = nullptr;
+    bool (*isGameRunning)() = nullptr;
+    void (*requestEndAfterError)() = nullptr;
+    void (*setExitCode)(int32_t code) = nullptr;
     bool quitPosted = false;
     int32_t pendingRoomChange = -1;
     int32_t exitCode = 0;

@@ -13,3 +13,28 @@ int32_t Variable_BuiltIn_Find(const char* name);
 bool Code_Variable_HasNameTable();
 // Reads variable id (element arrayIndex, or ARRAY_INDEX_NONE for the whole value) of an object.
 bool Variable_GetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags);
+
+// ---- Variable access that instances and the built-in variable table complete --------------
+
+// The id of a user variable name, -1 when it has none (the owner is not used).
+int32_t Code_Variable_LookupFor(QBObjectBase* owner, const char* name);
+// The name of a variable id; ids without a known name give a text beginning with "<u".
+const char* Code_Variable_GetName(QBObjectBase* owner, int32_t id);
+// Index of the first global built-in variable.
+int32_t Variable_BuiltIn_GetFirstGlobalIndex();
+// Writes variable id (whole value, or element arrayIndex) of an object: its setting of a variable.
+bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value);
+// Writes a global variable.
+bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value);
+
+// Instance selection by target (-1 self, -2 other, -3 all, an object index or an instance id).
+// The first instance the iteration yields, deactivated ones included; null for none.
+QBObjectBase* Instance_FindFirst(QBObjectBase* self, QBObjectBase* other, int32_t target);
+// Calls visit for each active instance of the target until it answers true; true when one did.
+bool Instance_AnyActive(QBObjectBase* self, QBObjectBase* other, int32_t target,
+                        bool (*visit)(QBObjectBase* instance, void* user), void* user);
+// The id of an instance.
+int32_t Instance_GetId(QBObjectBase* instance);
+// The static struct of the script function with this id (100000 + script index), made on
+// first use; null for ids that name no script.
+QBObjectBase* Script_GetStatic(int32_t id);

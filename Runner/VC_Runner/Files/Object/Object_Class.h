@@ -19,6 +19,7 @@ enum InstanceFlags : uint32_t {
     INSTANCE_VISIBLE = 0x10,
     INSTANCE_SOLID = 0x20,
     INSTANCE_PERSISTENT = 0x40,
+    INSTANCE_CARRIED = 0x100,  // a persistent instance carried into the room being started
     INSTANCE_PRECISE_MASK = 0x200,
     INSTANCE_ON_LAYER = 0x400,
     INSTANCE_TIMELINE_RUNNING = 0x800,
@@ -63,7 +64,8 @@ struct InstanceLink {
     void* owner;
 };
 
-struct CInstance : QBObjectBase {
+// Deleted when the collector frees it: nothing else owns a released instance.
+struct CInstance : QBDeletedWhenFreed {
     // Defaults, then SetObjectIndex(objectIndex, addToLists), then position, id, stamp, kind 1.
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists);
     ~CInstance() override;
@@ -168,8 +170,10 @@ private:
     void TakeObjectSettings(const CObject* object, bool takeDepth);
 };
 
-// The prototype shared by every instance, made with the first instance.
+// The prototype shared by every instance, made with the first instance and kept by the collector.
 extern QBObjectBase* g_InstancePrototype;
+// Hands the prototype to the collector once no instance is left; the next instance makes a new one.
+void Instance_ForgetPrototype();
 // The event-pass counter: a phase skips instances made after it started.
 extern int64_t g_EventPassCounter;
 
@@ -219,8 +223,10 @@ int32_t Instance_Count();
 // Deletes every instance of the map and empties it.
 void Instance_ClearIdTable();
 
-// The plain creation used before the instance built-ins exist: a new id, the id map and the
-// object's lists. No events run.
-CInstance* Instance_Create(float x, float y, int32_t objectIndex);
-// Leaves the id map, unlinks and deletes.
+// The plain creation used before the instance built-ins exist: the id (a new one when below 0),
+// the id map, the collector's roots and the object's lists. No events run.
+CInstance* Instance_Create(float x, float y, int32_t objectIndex, int32_t id = -1);
+// Leaves the id map and the collector's roots: the collector frees it once nothing refers to it.
+void Instance_Release(CInstance* instance);
+// Leaves the id map and the roots, unlinks and deletes.
 void Instance_Delete(CInstance* instance);

@@ -1,0 +1,774 @@
+#include "Code_GC.h"
+
+#include "Clock.h"
+#include "Code_Array.h"
+#include "Code_JS.h"
+#include "Code_Object.h"
+#include "Code_Services.h"
+#include "Code_Variable.h"
+#include "Console.h"
+#include "MemoryManager.h"
+
+#include <climits>
+#include <cstring>
+
+GCObjectContainer* g_GCRoots = nullptr;
+GCHooks g_GCHooks = {};
+int32_t g_GCInProgress = 0;
+
+namespace {
+
+// A growable array of plain items whose capacity doubles from 1.
+template <typename T>
+struct GCList {
+    T* items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+
+    void Push(const T& item) {
+        if (count == capacity) {
+            capacity = capacity ? capacity * 2 : 1;
+            MemoryManager_ReallocPtr(reinterpret_cast<void**>(&items), sizeof(T) * static_cast<size_t>(capacity),
+                                     __FILE__, __LINE__);
+        }
+        items[count++] = item;
+    }
+};
+
+using RememberedSet = CHashMap<QBObjectBase*, QBObjectBase*>;
+
+struct Generation {
+    RememberedSet* remembered;
+    GCList<QBObjectBase*> roots;
+    int32_t index;
+    int32_t slotMin;
+    int32_t slotMax;
+    int32_t lastFrame;
+    int32_t baselineMarked, baselineFreed;
+    int32_t marked, freed;
+    float survivalFactor;
+    int32_t savedAge, age;
+    int32_t baselineGeneration;
+    int64_t time;
+};
+
+struct MarkEntry {
+    QBObjectBase* object;
+    uint8_t root;
+};
+
+struct Collector {
+    bool enabled = true;
+    bool requested = false;
+    bool stepDone = false;
+    int32_t plannedGeneration = 0;
+    int32_t lastCollectedGeneration = 0;
+    int32_t frame = 0;
+    uint32_t collectionNumber = 1;
+    int32_t generationBeingCollected = 0;
+    int32_t newObjectGeneration = 0;
+    int32_t oldestCollected = 5;
+    int32_t rangeStart = 0, rangeEnd = 0;
+    bool rootFlag = true;
+    int32_t markedCount = 0;
+    int64_t budget = 100;
+    int32_t recordedLive = -1;
+    float pacedMinimum = 0.0f;
+    bool threadedWanted = true;
+    bool threadedInUse = true;
+    int32_t disposeId = -1;
+    uint32_t maxAge = 0;
+    int64_t stepStart = 0;
+    int64_t deadline = 0;
+
+    // Registry.
+    QBObjectBase** registry = nullptr;
+    int32_t capacity = 0;
+    int32_t live = 0;
+    int32_t hint = 0;
+    GCList<int32_t> freeSlots;
+
+    // Mark bitmap and stack.
+    uint32_t* bitmap = nullptr;
+    int32_t bitmapWords = 0;
+    GCList<MarkEntry> markStack;
+    int32_t resume = 0;
+
+    GCList<QBObjectBase*> ownerStack;
+    Generation generations[GC_GENERATION_COUNT];
+};
+
+Collector& GC() {
+    static Collector* collector = [] {
+        auto* c = new Collector();
+        for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
+            Generation& r = c->generations[i];
+            r.remembered = new RememberedSet(16);
+            r.index = i;
+            r.slotMin = INT_MAX;
+            r.slotMax = -1;
+            r.lastFrame = -1;
+            r.survivalFactor = 4096.0f;
+        }
+        return c;
+    }();
+    return *collector;
+}
+
+int64_t Now() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
+
+bool InCollectedRange(const QBObjectBase* object) {
+    const Collector& c = GC();
+    return object->m_registrySlot >= c.rangeStart && object->m_registrySlot < c.rangeEnd;
+}
+
+// Would the barrier have to queue the target for the collection that is marking?
+bool NeedsMarkForBarrier(const QBObjectBase* target) {
+    const Collector& c = GC();
+    return InCollectedRange(target) && target->m_markStamp < c.collectionNumber &&
+           target->m_generation <= c.generationBeingCollected;
+}
+
+void Remember(int32_t generation, QBObjectBase* object) {
+    object->m_flags |= OBJECT_FLAG_REMEMBERED;
+    RememberedSet* set = GC().generations[generation].remembered;
+    if (!set->Find(object)) set->Insert(object, object);
+}
+
+void Forget(QBObjectBase* object, int32_t upTo) {
+    if (upTo >= GC_GENERATION_COUNT) upTo = GC_GENERATION_COUNT - 1;
+    for (int32_t k = 0; k <= upTo; ++k) GC().generations[k].remembered->Delete(object);
+    object->m_flags &= ~OBJECT_FLAG_REMEMBERED;
+}
+
+// Empties a set at its capacity: a new zeroed entry array.
+void EmptySet(RememberedSet* set) { set->Init(static_cast<int>(set->Capacity())); }
+
+void PushMark(QBObjectBase* object, bool root) {
+    object->m_flags |= OBJECT_FLAG_ON_MARK_STACK;
+    GC().markStack.Push({object, static_cast<uint8_t>(root)});
+}
+
+// An object about to go away must leave no entry on the mark stack.
+void ScrubMarkStack(QBObjectBase* object) {
+    GCList<MarkEntry>& stack = GC().markStack;
+    for (int32_t i = 0; i < stack.count; ++i)
+        if (stack.items[i].object == object) stack.items[i].object = nullptr;
+    object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+}
+
+void FreeSlot(int32_t slot) {
+    Collector& c = GC();
+    c.registry[slot] = nullptr;
+    c.freeSlots.Push(slot);
+    if (slot < c.hint) c.hint = slot;
+    --c.live;
+}
+
+void GrowRegistry(int32_t newCapacity) {
+    Collector& c = GC();
+    int32_t old = c.capacity;
+    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.registry), sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity),
+                             __FILE__, __LINE__);
+    std::memset(c.registry + old, 0, sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity - old));
+    c.capacity = newCapacity;
+    for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
+}
+
+void EnsureRegistry() {
+    if (!GC().registry) GrowRegistry(128);
+}
+
+int32_t ScanForEmpty(int32_t from, int32_t to) {
+    Collector& c = GC();
+    for (int32_t s = from; s < to; ++s)
+        if (!c.registry[s]) return s;
+    return -1;
+}
+
+int32_t ChooseSlot() {
+    Collector& c = GC();
+    int32_t r = g_GCInProgress ? c.rangeEnd - c.rangeStart : 0;
+    if (c.live >= c.capacity - r) GrowRegistry((c.capacity + r) * 3 / 2);
+    while (c.freeSlots.count > 0) {
+        int32_t s = c.freeSlots.items[--c.freeSlots.count];
+        bool inRange = g_GCInProgress && s >= c.rangeStart && s < c.rangeEnd;
+        if (!inRange && s < c.capacity && !c.registry[s]) return s;
+    }
+    int32_t rs = g_GCInProgress ? c.rangeStart : 0;
+    int32_t re = g_GCInProgress ? c.rangeEnd : 0;
+    int32_t s = ScanForEmpty(c.hint, rs < c.capacity ? rs : c.capacity);
+    if (s >= 0) return s;
+    int32_t start = re > c.hint ? re : c.hint;
+    int32_t n = c.capacity + re - start - r;
+    for (int32_t i = 0, at = start; i < n; ++i, ++at) {
+        if (at >= c.capacity) at = 0;
+        if (!c.registry[at]) return at;
+    }
+    s = ScanForEmpty(re, c.capacity < c.hint ? c.capacity : c.hint);
+    if (s >= 0) return s;
+    // The growth rule leaves a free slot outside the range; should a slot still be missing, grow.
+    int32_t old = c.capacity;
+    GrowRegistry(old * 3 / 2 + 1);
+    c.freeSlots.count = 0;
+    return old;
+}
+
+int32_t DisposeVariableId() {
+    Collector& c = GC();
+    if (c.disposeId < 0) c.disposeId = Code_Variable_Lookup("@@Dispose@@");
+    return c.disposeId;
+}
+
+}  // namespace
+
+// ---- Owner stack -------------------------------------------------------------------------------
+
+QBObjectBase* GC_GetOwnerStackTop() {
+    const GCList<QBObjectBase*>& s = GC().ownerStack;
+    return s.count ? s.items[s.count - 1] : nullptr;
+}
+void GC_PushOwnerStack(QBObjectBase* object) { GC().ownerStack.Push(object); }
+int32_t GC_PopOwnerStack(int32_t n) {
+    GCList<QBObjectBase*>& s = GC().ownerStack;
+    s.count = n > s.count ? 0 : s.count - (n > 0 ? n : 0);
+    return s.count;
+}
+int32_t GC_PopOwnerStackOne() { return GC_PopOwnerStack(1); }
+
+// ---- Registry and generations ----------------------------------------------------------------------
+
+int32_t GCRegistry_Add(QBObjectBase* object) {
+    EnsureRegistry();
+    Collector& c = GC();
+    int32_t slot = ChooseSlot();
+    c.registry[slot] = object;
+    ++c.live;
+    c.hint = slot;
+    return slot;
+}
+
+void GCRegistry_Release(QBObjectBase* object) {
+    Collector& c = GC();
+    int32_t slot = object->m_registrySlot;
+    if (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) ScrubMarkStack(object);
+    if (slot >= 0 && slot < c.capacity && c.registry[slot] == object) FreeSlot(slot);
+    object->m_registrySlot = -1;
+}
+
+void GCGeneration_Include(int32_t generation, int32_t slot) {
+    if (generation < 0 || generation >= GC_GENERATION_COUNT || slot < 0) return;
+    Generation& r = GC().generations[generation];
+    if (slot < r.slotMin) r.slotMin = slot;
+    if (slot > r.slotMax) r.slotMax = slot;
+}
+
+void GCGeneration_Remember(int32_t generation, QBObjectBase* object) {
+    if (object && generation >= 0 && generation < GC_GENERATION_COUNT) Remember(generation, object);
+}
+
+int32_t GC_GetNewObjectGeneration() { return GC().newObjectGeneration; }
+void GC_SetNewObjectGeneration(int32_t generation) { GC().newObjectGeneration = generation; }
+uint32_t GC_GetCollectionNumber() { return GC().collectionNumber; }
+
+void GC_ForgetRemembered(QBObjectBase* object) {
+    if (object) Forget(object, object->m_generation);
+}
+
+// ---- Write barrier and marking ---------------------------------------------------------------------
+
+void GC_WriteBarrierSlow(QBObjectBase* holder, QBObjectBase* target) {
+    Collector& c = GC();
+    bool queued = false;
+    if (g_GCInProgress && NeedsMarkForBarrier(target) &&
+        (holder->m_markStamp == c.collectionNumber || !InCollectedRange(holder))) {
+        GC_QueueMark(target, false);
+        queued = true;
+    }
+    if (holder->m_generation > target->m_generation) {
+        Remember(target->m_generation, target);
+        if (g_GCInProgress && !queued && NeedsMarkForBarrier(target)) GC_QueueMark(target, false);
+        for (int32_t k = target->m_generation + 1; k < holder->m_generation && k < GC_GENERATION_COUNT; ++k)
+            Remember(k, holder);
+    }
+}
+
+void GC_QueueMark(QBObjectBase* object, bool root) {
+    if (!object) return;
+    Collector& c = GC();
+    if ((object->m_flags & OBJECT_FLAG_ON_MARK_STACK) || object->m_markStamp == c.collectionNumber) return;
+    if (!root && object->m_generation > c.oldestCollected) return;
+    PushMark(object, root);
+}
+
+bool GC_MarkEnter(QBObjectBase* object) {
+    Collector& c = GC();
+    if (!c.rootFlag && object->m_generation > c.oldestCollected) return false;
+    c.rootFlag = false;
+    return true;
+}
+
+void GC_CountMarked() { ++GC().markedCount; }
+
+void RValue_GCMark(const RValue* value) {
+    switch (RValue_Kind(value)) {
+        case KIND_ARRAY:
+            if (value->arr) GC_QueueMark(reinterpret_cast<QBObjectBase*>(value->arr->holder), false);
+            break;
+        case KIND_OBJECT:
+        case KIND_ACCESSOR:
+            GC_QueueMark(value->obj, false);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Roots -----------------------------------------------------------------------------------
+
+void GCRoots_Add(QBObjectBase* object) {
+    if (!g_GCRoots || !object) return;
+    g_GCRoots->m_set->Insert(object, object);
+    GC_WriteBarrier(g_GCRoots, object);
+}
+
+void GCRoots_Remove(QBObjectBase* object) {
+    if (!object) return;
+    if (object->m_kind == OBJECT_KIND_INSTANCE && g_GCHooks.deletePhysicsBody) g_GCHooks.deletePhysicsBody(object);
+    if (!g_GCRoots) return;
+    auto* set = g_GCRoots->m_set;
+    if (set->Delete(object) && set->Count() * 4 < set->Capacity()) set->Shrink(8);
+}
+
+void GC_InitGenerations() {
+    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) GC().generations[i].index = i;
+    GC().newObjectGeneration = 4;
+}
+
+void GC_SetupRoots(QBObjectBase* globalObject) {
+    g_GCRoots = new GCObjectContainer();
+    if (!globalObject) return;
+    globalObject->AddObject("@@ObjectContainer@@", g_GCRoots);
+    GCGeneration_Remember(4, globalObject);
+}
+
+// ---- One collection step ---------------------------------------------------------------------
+
+namespace {
+
+void SizeBitmap() {
+    Collector& c = GC();
+    int32_t words = (c.capacity + 31) / 32;
+    int32_t old = c.bitmapWords;
+    if (words != old) {
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
+                                 __FILE__, __LINE__);
+        c.bitmapWords = words;
+    }
+    if (!g_GCInProgress)
+        std::memset(c.bitmap, 0, sizeof(uint32_t) * static_cast<size_t>(words));
+    else if (words > old)
+        std::memset(c.bitmap + old, 0, sizeof(uint32_t) * static_cast<size_t>(words - old));
+}
+
+void PushRootIfFresh(QBObjectBase* object) {
+    Collector& c = GC();
+    if (!object || (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) || object->m_markStamp == c.collectionNumber) return;
+    PushMark(object, true);
+}
+
+void StartCollection(int32_t g) {
+    Collector& c = GC();
+    ++c.collectionNumber;
+    c.generationBeingCollected = g;
+    c.generations[g].time = 0;
+    int32_t lo = INT_MAX, hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
+        if (c.generations[k].slotMin < lo) lo = c.generations[k].slotMin;
+        if (c.generations[k].slotMax > hi) hi = c.generations[k].slotMax;
+    }
+    c.rangeStart = hi < 0 ? 0 : lo;
+    c.rangeEnd = hi < 0 ? 0 : hi + 1;
+    for (int32_t i = c.resume; i < c.markStack.count; ++i)
+        if (QBObjectBase* o = c.markStack.items[i].object) o->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+    c.markStack.count = 0;
+    g_GCInProgress = 1;
+    c.markedCount = 0;
+    c.oldestCollected = g;
+    c.resume = 0;
+    c.maxAge = 0;
+    for (auto& entry : *c.generations[g].remembered) {
+        QBObjectBase* object = entry.k;
+        if (object->m_generation == g) {
+            uint32_t age = c.collectionNumber - object->m_creationStamp;
+            if (age > c.maxAge) c.maxAge = age;
+        }
+        PushRootIfFresh(object);
+    }
+}
+
+// Marks from the resume position; false when the budget ran out first.
+bool MarkUntilDone(bool forced, int32_t minimum) {
+    Collector& c = GC();
+    int32_t processed = 0;
+    for (int32_t i = c.resume; i < c.markStack.count; ++i) {
+        MarkEntry entry = c.markStack.items[i];
+        if (QBObjectBase* object = entry.object) {
+            if (entry.root) c.rootFlag = true;
+            object->Mark(c.bitmap, c.bitmapWords * 32);
+            object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+        }
+        ++processed;
+        if (!forced && processed >= minimum && processed % 32 == 0) {
+            int64_t now = Now();
+            if (now > c.deadline) {
+                c.generations[c.generationBeingCollected].time += now - c.stepStart;
+                c.resume = i;
+                return false;
+            }
+        }
+    }
+    c.resume = c.markStack.count;
+    return true;
+}
+
+void Abandon() {
+    g_GCInProgress = 0;
+    GC().rangeStart = GC().rangeEnd = 0;
+}
+
+bool BitSet(int32_t slot) { return (GC().bitmap[slot >> 5] >> (slot & 31)) & 1u; }
+
+// Runs the dispose methods of unreachable objects; true when one ran.
+bool RunDisposeMethods(int32_t g) {
+    Collector& c = GC();
+    if (DisposeVariableId() < 0) return false;
+    bool ran = false;
+    for (int32_t slot = c.rangeStart; slot < c.rangeEnd; ++slot) {
+        QBObjectBase* object = slot < c.capacity ? c.registry[slot] : nullptr;
+        if (!object || BitSet(slot) || object->m_generation > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+        RValue* method = object->GetDisposeMethod();
+        if (!method || RValue_Kind(method) == KIND_UNSET) continue;
+        RValue result;
+        RValue_InitUndefined(&result);
+        result.flags = 0;
+        ran = true;
+        try {
+            Method_CallOnSelfIfMethod(object, &result, method, 0, nullptr);
+        } catch (...) {
+            // A failing dispose method still counts as run, and the collection starts afresh.
+            object->m_flags |= OBJECT_FLAG_DISPOSED;
+            RValue_Free(&result);
+            Abandon();
+            throw;
+        }
+        RValue_Free(&result);
+        object->m_flags |= OBJECT_FLAG_DISPOSED;
+    }
+    return ran;
+}
+
+void SweepOne(QBObjectBase* object, int32_t slot, int32_t g) {
+    Collector& c = GC();
+    if (object->m_registrySlot != slot)
+        g_DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", object->m_registrySlot, slot);
+    if (object->m_flags & OBJECT_FLAG_REMEMBERED) Forget(object, g);
+    if (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) ScrubMarkStack(object);
+    FreeSlot(slot);
+    object->m_registrySlot = -1;
+    if (c.threadedInUse) {
+        object->FreeResources();
+        GCThread_AppendSwept(object);
+    } else {
+        QBObjectBase_FreeObject(object, false);
+    }
+    ++c.generations[g].freed;
+}
+
+void Sweep(int32_t g, int32_t liveAtStart) {
+    Collector& c = GC();
+    c.generations[g].freed = 0;
+    int32_t seen = 0;
+    for (int32_t word = c.rangeStart >> 5; word <= (c.rangeEnd - 1) >> 5 && c.rangeEnd > 0; ++word) {
+        int32_t first = word * 32 > c.rangeStart ? word * 32 : c.rangeStart;
+        int32_t last = word * 32 + 32 < c.rangeEnd ? word * 32 + 32 : c.rangeEnd;
+        if (c.bitmap[word] == 0xFFFFFFFFu) {
+            seen += last - first;
+        } else {
+            for (int32_t slot = first; slot < last; ++slot) {
+                if (BitSet(slot)) {
+                    ++seen;
+                    continue;
+                }
+                QBObjectBase* object = c.registry[slot];
+                if (!object) continue;
+                ++seen;
+                if (object->m_generation <= g) SweepOne(object, slot, g);
+            }
+        }
+        if (seen >= liveAtStart) break;
+    }
+    if (c.threadedInUse) {
+        if (!GCThread_PostBatch()) GCThread_SetWorkTime(0);
+    }
+}
+
+void PromoteAndCompact(int32_t g) {
+    Collector& c = GC();
+    for (int32_t k = g - 2; k >= 0; --k) {
+        RememberedSet* set = c.generations[k].remembered;
+        for (auto& entry : *set) Remember(k + 1, entry.k);
+        EmptySet(set);
+    }
+    int32_t lo = INT_MAX, hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
+        Generation& r = c.generations[k];
+        if (r.slotMin < lo) lo = r.slotMin;
+        if (r.slotMax > hi) hi = r.slotMax;
+        r.slotMin = INT_MAX;
+        r.slotMax = -1;
+    }
+    if (hi >= c.capacity) hi = c.capacity - 1;
+    int32_t cursor = lo - 1;
+    for (int32_t m = lo; m <= hi; ++m) {
+        QBObjectBase* object = c.registry[m];
+        if (!object) continue;
+        if (object->m_generation < g - 1) ++object->m_generation;
+        ++cursor;
+        while (cursor < m && c.registry[cursor]) ++cursor;
+        if (cursor < m) {
+            c.registry[cursor] = object;
+            c.registry[m] = nullptr;
+            object->m_registrySlot = cursor;
+        }
+        GCGeneration_Include(object->m_generation, object->m_registrySlot);
+    }
+    c.freeSlots.count = 0;
+}
+
+void RecordStatistics(int32_t g) {
+    Collector& c = GC();
+    Generation& r = c.generations[g];
+    if (r.lastFrame == -1) {
+        r.baselineMarked = c.markedCount;
+        r.baselineFreed = r.freed;
+        r.baselineGeneration = g;
+    } else if (c.frame > r.lastFrame + 1) {
+        r.baselineGeneration = g;
+        for (int32_t k = g + 1; k < GC_GENERATION_COUNT; ++k) {
+            const Generation& older = c.generations[k];
+            if (older.lastFrame > r.lastFrame) {
+                r.baselineMarked = c.markedCount;
+                r.survivalFactor = c.markedCount ? static_cast<float>(r.freed) / static_cast<float>(c.markedCount)
+                                                 : 4096.0f;
+                r.savedAge = r.age;
+                r.baselineGeneration = k;
+            }
+        }
+    }
+    r.age = static_cast<int32_t>(c.maxAge);
+    r.lastFrame = c.frame;
+    r.marked = c.markedCount;
+    r.time += Now() - c.stepStart;
+}
+
+// One step of a collection of generations 0 to g.
+void Collect(int32_t g, bool forced) {
+    Collector& c = GC();
+    EnsureRegistry();
+    SizeBitmap();
+    int32_t liveAtStart = c.live;
+    if (!g_GCInProgress) {
+        StartCollection(g);
+        c.stepStart = Now();
+    } else {
+        g = c.generationBeingCollected;
+        c.stepStart = Now();
+    }
+    c.deadline = c.stepStart + c.budget;
+    Generation& r = c.generations[g];
+
+    r.roots.count = 0;
+    if (g_GCHooks.engineRoots) {
+        QBObjectBase* found[8];
+        int32_t n = g_GCHooks.engineRoots(found, 8);
+        for (int32_t i = 0; i < n && i < 8; ++i) r.roots.Push(found[i]);
+        for (int32_t i = 0; i < r.roots.count; ++i) PushRootIfFresh(r.roots.items[i]);
+    }
+
+    int32_t minimum = 0;
+    if (c.recordedLive != -1) {
+        int32_t growth = c.live - c.recordedLive;
+        c.pacedMinimum = static_cast<float>(growth > 0 ? growth : 0) * 3.0f * 0.02f + (1.0f - 0.02f) * c.pacedMinimum;
+        minimum = static_cast<int32_t>(c.pacedMinimum);
+    }
+    c.recordedLive = c.live;
+
+    if (!MarkUntilDone(forced, minimum)) return;
+
+    if (c.threadedInUse && GCThread_BatchPending()) {
+        if (!forced) return;
+        GCThread_WaitForBatches();
+    }
+    if (c.threadedInUse) GC_ProcessDecRefList();
+
+    c.threadedInUse = c.threadedWanted && GC_ThreadRunning();
+    c.oldestCollected = 5;
+
+    if (RunDisposeMethods(g)) {
+        Abandon();
+        return;
+    }
+    Sweep(g, liveAtStart);
+    if (g >= 2) PromoteAndCompact(g);
+    RecordStatistics(g);
+    Abandon();
+    c.stepDone = true;
+}
+
+int32_t ChooseNextGeneration(int32_t L) {
+    Collector& c = GC();
+    Generation& R = c.generations[L];
+    int32_t next = 0;
+    if (R.baselineMarked == 0 || (R.marked <= 200 && R.time <= 500)) return 0;
+    float divisor = static_cast<float>(R.baselineMarked - R.baselineFreed);
+    float growth = divisor > 0 ? static_cast<float>(R.marked - R.freed) / divisor : 0.0f;
+    if (growth > 2.0f) {
+        next = L + 1;
+    } else if (L < 3 && R.marked > 0 && R.survivalFactor == 0.0f) {
+        next = L + 1;
+    } else if (L < 3 && R.marked > 0 && R.survivalFactor > 0.0f &&
+               [&] {
+                   float before = R.survivalFactor;
+                   R.survivalFactor = before * 1.1f;
+                   float f = static_cast<float>(R.freed) / static_cast<float>(R.marked);
+                   return f < 4.0f && f / before < 0.5f;
+               }()) {
+        next = L + 1;
+    } else if ((L == 1 || L == 2) && c.generations[L - 1].time > 0 &&
+               static_cast<float>(R.time) / static_cast<float>(c.generations[L - 1].time) > 2.0f) {
+        next = L + 1;
+    }
+    if (next >= 4) {
+        next = 3;
+        c.generations[3].baselineMarked = c.generations[3].marked;
+    }
+    return next;
+}
+
+void WaitAndProcess() {
+    if (!GC_ThreadRunning()) return;
+    GCThread_WaitForBatches();
+    GC_ProcessDecRefList();
+}
+
+}  // namespace
+
+void GC_Frame(int32_t n) {
+    Collector& c = GC();
+    c.stepDone = false;
+    if (!c.enabled && !c.requested) return;
+    bool forced = c.requested || n >= 0;
+    if (forced) g_GCInProgress = 0;
+    c.requested = false;
+    if (!g_GCInProgress) {
+        if (n >= 0) c.plannedGeneration = n > 4 ? 4 : n;
+        for (int32_t k = 0; k < c.plannedGeneration; ++k) {
+            RememberedSet* set = c.generations[k].remembered;
+            if (set->Capacity() > 16 && set->Count() * 16 < set->Capacity()) set->Shrink(16);
+        }
+    }
+    Collect(c.plannedGeneration, forced);
+    if (g_GCInProgress) return;
+    c.lastCollectedGeneration = c.plannedGeneration;
+    c.plannedGeneration = ChooseNextGeneration(c.lastCollectedGeneration);
+    ++c.frame;
+}
+
+void GC_CollectNow() {
+    if (Shell_IsHeadless()) return;
+    Collector& c = GC();
+    bool enabled = c.enabled;
+    c.enabled = true;
+    GC_Frame(4);
+    if (c.threadedInUse) WaitAndProcess();
+    c.enabled = enabled;
+}
+
+void GC_Reset() {
+    Collector& c = GC();
+    WaitAndProcess();
+    GCThread_DeleteLeftoverHolders();
+    c.plannedGeneration = 0;
+    c.frame = 0;
+    for (Generation& r : c.generations) {
+        r.roots.count = 0;
+        for (auto& entry : *r.remembered) entry.k->m_flags &= ~OBJECT_FLAG_REMEMBERED;
+        EmptySet(r.remembered);
+        r.slotMin = INT_MAX;
+        r.slotMax = -1;
+        r.lastFrame = -1;
+        r.baselineMarked = r.baselineFreed = r.marked = r.freed = 0;
+        r.savedAge = r.age = r.baselineGeneration = 0;
+        r.survivalFactor = 4096.0f;
+    }
+}
+
+void GC_Shutdown() {
+    WaitAndProcess();
+    if (g_GlobalObject) GC_ForgetRemembered(g_GlobalObject);
+    g_GlobalObject = nullptr;
+    g_GCRoots = nullptr;
+    g_ObjectPrototype = nullptr;
+}
+
+// ---- Settings and statistics ---------------------------------------------------------------------
+
+void GC_SetEnabled(bool enabled) { GC().enabled = enabled; }
+bool GC_IsEnabled() { return GC().enabled; }
+void GC_RequestCollection() {
+    GC().requested = true;
+    GC().plannedGeneration = 3;
+}
+void GC_SetBudget(int64_t microseconds) { GC().budget = microseconds < 0 ? 0 : microseconds; }
+int64_t GC_GetBudget() { return GC().budget; }
+void GC_SetThreadedSweepWanted(bool wanted) { GC().threadedWanted = wanted; }
+
+GCStats GC_GetStats() {
+    Collector& c = GC();
+    GCStats stats = {};
+    const Generation& r = c.generations[c.lastCollectedGeneration];
+    stats.stepDone = c.stepDone;
+    if (c.stepDone) {
+        stats.marked = r.marked;
+        stats.freed = r.freed;
+        stats.time = r.time;
+    }
+    stats.threadWorkTime = GCThread_GetWorkTime();
+    stats.frame = c.frame;
+    stats.generationCollected = c.lastCollectedGeneration;
+    for (int32_t slot = 0, seen = 0; slot < c.capacity && seen < c.live; ++slot) {
+        QBObjectBase* object = c.registry[slot];
+        if (!object) continue;
+        ++seen;
+        if (object->m_generation >= 0 && object->m_generation < GC_GENERATION_COUNT)
+            ++stats.objectsInGeneration[object->m_generation];
+    }
+    return stats;
+}
+
+GCGenerationInfo GC_GetGenerationInfo(int32_t generation) {
+    const Generation& r = GC().generations[generation];
+    return {r.slotMin, r.slotMax, r.lastFrame, r.marked, r.freed, r.remembered->Count()};
+}
+bool GC_IsRemembered(int32_t generation, QBObjectBase* object) {
+    return GC().generations[generation].remembered->Find(object) != nullptr;
+}
+bool GC_IsInProgress() { return g_GCInProgress != 0; }
+int32_t GC_GetPlannedGeneration() { return GC().plannedGeneration; }
+int32_t GC_GetRegistryCapacity() { return GC().capacity; }
+int32_t GC_GetLiveCount() { return GC().live; }
+QBObjectBase* GC_GetRegistryEntry(int32_t slot) {
+    const Collector& c = GC();
+    return slot >= 0 && slot < c.capacity ? c.registry[slot] : nullptr;
+}

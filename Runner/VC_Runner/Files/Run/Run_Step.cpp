@@ -1,0 +1,250 @@
+#include "Run_Step.h"
+
+#include <algorithm>
+
+#include "Game_Load.h"
+#include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Runner_Services.h"
+#include "Timing.h"
+
+RunPendingLists g_RunPending;
+RunStepState g_RunStep;
+
+namespace {
+
+RunStepCallback s_stepCallback = nullptr;
+void* s_stepContext = nullptr;
+
+bool RoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
+
+// Runs a phase, applies what it queued; true when the update must stop.
+template <typename Phase>
+bool UpdatePhase(Phase&& phase) {
+    phase();
+    Run_ApplyPendingChanges();
+    return RoomChangePending();
+}
+
+void Remove(std::vector<CInstance*>& list, CInstance* instance) {
+    list.erase(std::remove(list.begin(), list.end(), instance), list.end());
+}
+
+bool FollowsPath(const CInstance* instance) {
+    return instance->m_pathTimeline && instance->m_pathTimeline->pathIndex >= 0;
+}
+
+// Friction, gravity, path following and speed for every instance of the room.
+void MoveInstances(CRoom* room, bool pathsFollowed) {
+    if (room->physicsWorld) {
+        double rate = g_GameHeader.modernRuntime ? g_GameSpeed.fps.load() : room->speed;
+        PhysicsWorld_Step(room, rate, pathsFollowed);
+        return;
+    }
+    // The phase's own pass value: instances made during it carry it and get no path-end event.
+    int64_t pass = ++g_EventPassCounter;
+    // Index walk: events may append instances.
+    for (size_t i = 0; i < room->active.size(); ++i) {
+        CInstance* instance = room->active[i];
+        if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
+        CInstance_ApplyFrictionGravity(instance);
+        if (FollowsPath(instance) && CInstance_StepPath(instance) && instance->m_creationPass < pass)
+            Object_PerformEvent(instance, instance, 7, 8);
+        instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
+    }
+}
+
+}  // namespace
+
+void Run_AnimateInstance(CInstance* instance) {
+    float& i = instance->m_imageIndex;
+    double speed = 1;
+    int32_t type = kSpriteSpeedPerGameFrame;
+    if (!g_GameHeader.modernRuntime || instance->m_spriteIndex < 0 ||
+        !Sprite_GetSpeed(instance->m_spriteIndex, &speed, &type)) {
+        i += instance->m_imageSpeed;
+    } else if (type == kSpriteSpeedPerGameFrame) {
+        i += float(instance->m_imageSpeed * speed);
+    } else {
+        double rate = g_GameSpeed.fps.load();
+        if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
+    }
+    float n = float(instance->GetImageNumber());
+    if (n <= 0) return;
+    if (i >= n) {
+        i -= n;
+        Object_PerformEvent(instance, instance, 7, 7);
+    } else if (i < 0) {
+        i += n;
+        Object_PerformEvent(instance, instance, 7, 7);
+    }
+}
+
+void Run_ApplyPendingChanges() {
+    RunPendingLists& p = g_RunPending;
+    CRoom* room = Run_GetCurrentRoom();
+    if (!p.activation.empty()) {
+        if (room) CRoom_UpdateActiveLists(room);
+        p.activation.clear();
+    }
+    if (!p.objectChange.empty()) {
+        for (CInstance* instance : p.objectChange) {
+            instance->ApplyObjectChange();
+            instance->m_instFlags &= ~uint32_t(INSTANCE_OBJECT_CHANGE_PENDING);
+        }
+        p.objectChange.clear();
+    }
+    if (!p.depthChange.empty()) {
+        if (room)
+            for (CInstance* instance : p.depthChange) Room_ReplaceForDepth(room, instance);
+        p.depthChange.clear();
+    }
+    if (!p.particleDepth.empty()) {
+        for (int32_t id : p.particleDepth) ParticleSystem_ReplaceForDepth(id);
+        p.particleDepth.clear();
+    }
+    Audio_FlushQueued();
+}
+
+void Run_Update() {
+    DebugTimer_Push(0xff00ff00, "Update");
+    struct Pop {
+        ~Pop() { DebugTimer_Pop(); }
+    } pop;
+    CRoom* room = Run_GetCurrentRoom();
+    if (!room) return;
+
+    bool timelines = false, paths = false;
+    // Index walk: an Animation End event may create instances.
+    for (size_t k = 0; k < room->active.size(); ++k) {
+        CInstance* instance = room->active[k];
+        instance->m_xPrevious = instance->m_x;
+        instance->m_yPrevious = instance->m_y;
+        if (FollowsPath(instance)) {
+            instance->m_pathTimeline->pathPositionPrevious = instance->m_pathTimeline->pathPosition;
+            paths = true;
+        }
+        Run_AnimateInstance(instance);
+        timelines |= (instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) != 0;
+    }
+    CRoom_UpdateTimers(room);
+
+    if (UpdatePhase([&] {
+            SequenceManager_DispatchEvent(room, 3, 1);
+            Run_DispatchStepEvent(1);
+        }))
+        return;
+    if (UpdatePhase(Network_DispatchAsync)) return;
+    if (timelines && UpdatePhase(Timeline_Step)) return;
+    if (UpdatePhase(TimeSource_Step)) return;
+    if (UpdatePhase(Event_DispatchAlarms)) return;
+    if (UpdatePhase(IO_KeyboardEvents)) return;
+    if (UpdatePhase(IO_JoystickEvents)) return;
+    if (UpdatePhase(IO_MouseEvents)) return;
+    if (UpdatePhase([&] {
+            EffectsManager_StepLayerEffects();
+            Sequence_Update();
+            SequenceManager_DispatchEvent(room, 3, 0);
+            Run_DispatchStepEvent(0);
+        }))
+        return;
+    Sequence_Broadcasts();
+    if (UpdatePhase([&] { MoveInstances(room, paths); })) return;
+    if (UpdatePhase(Event_DispatchOutsideRoom)) return;
+    if (UpdatePhase(Async_DispatchRequests)) return;
+    if (!room->physicsWorld && UpdatePhase(Event_DispatchCollisions)) return;
+    if (UpdatePhase([&] {
+            SequenceManager_DispatchEvent(room, 3, 2);
+            Run_DispatchStepEvent(2);
+        }))
+        return;
+    Particle_Update();
+    if (g_RunStep.wallpaper) Wallpaper_NetworkUpdate();
+}
+
+void Run_DoUpdate(void*) { Run_Update(); }
+
+void Run_CollectorPhase(void*) {
+    DebugTimer_Push(0xff0000ff, "Garbage Collector");
+    DebugTimer_Pop();
+    RenderStateManager_ResetDeviceStates();
+}
+
+void Run_InputPhase(void*) {
+    DebugTimer_Push(0xffff0000, "IO&Quibo");
+    IO_StepInput();
+    PauseEvent_Step();
+    DebugTimer_Pop();
+}
+
+void Run_DrawAndScrollPhase(void*) {
+    CRoom* room = Run_GetCurrentRoom();
+    DebugTimer_Push(0xff00ffff, "Draw");
+    TextureLoadManager_Update();
+    if (room) CRoom_RemoveMarkedInstances(room);
+    if (Run_DrawEventEnabled()) {
+        if (room) DrawRoom(room);
+        Run_ApplyPendingChanges();
+    }
+    DebugTimer_Pop();
+    DebugTimer_Push(0xffffff00, "Scroll");
+    if (room) CRoom_ScrollBackgrounds(room);
+    Video_Update();
+    Run_ApplyPendingChanges();
+    ++g_RunStep.stepCounter;
+    DebugTimer_Pop();
+}
+
+void Run_FrameCollection(void*) {
+    DebugTimer_Push(0xff0000ff, "Garbage Collector");
+    GC_Frame(-1);
+    DebugTimer_Pop();
+}
+
+void Run_Step() {
+    if (s_stepCallback) {
+        s_stepCallback(s_stepContext);
+        return;
+    }
+    int64_t now = Timing_Time();
+    g_RunStep.stepInterval = now - g_RunStep.stepStart;
+    g_RunStep.stepStart = now;
+    Run_CollectorPhase(nullptr);
+    Game_ApplyQueuedLoad();
+    Run_InputPhase(nullptr);
+    if (g_RunStep.pauseWhenInactive && !Win32_IsGameWindowActive()) return;
+    Run_Update();
+    if (RoomChangePending()) return;
+    Run_DrawAndScrollPhase(nullptr);
+    if (RoomChangePending()) return;
+    Run_FrameCollection(nullptr);
+}
+
+void Run_SetStepCallback(RunStepCallback callback, void* context) {
+    s_stepCallback = callback;
+    s_stepContext = context;
+}
+void* Run_GetStepCallbackContext() { return s_stepContext; }
+void Run_SetFrameNumber(int64_t frame) { g_RunStep.frameNumber = frame; }
+int64_t Run_GetFrameNumber() { return g_RunStep.frameNumber; }
+void Run_SetRollbackFrame(int64_t frame) { g_RunStep.rollbackFrame = frame; }
+int64_t Run_GetRollbackFrame() { return g_RunStep.rollbackFrame; }
+void Run_SetRollbackActive(int32_t active) { g_RunStep.rollbackActive = active; }
+int32_t Run_IsRollbackActive() { return g_RunStep.rollbackActive; }
+
+void Run_RemoveInstanceFromLists(CInstance* instance) {
+    if (!g_RunPending.activation.empty()) {
+        Remove(g_RunPending.activation, instance);
+        if (CRoom* room = Run_GetCurrentRoom()) {
+            Remove(room->active, instance);
+            Remove(room->inactive, instance);
+        }
+    }
+    Remove(g_RunPending.depthChange, instance);
+    Remove(g_RunPending.objectChange, instance);
+}
+
+void Run_ClearPendingLists() {
+    g_RunPending.objectChange.clear();
+    g_RunPending.depthChange.clear();
+}

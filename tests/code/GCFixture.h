@@ -1,0 +1,80 @@
+// A collector set up as the game data leaves it (global object, root container, generations),
+// with a clock the test drives, and torn down as the shell's shutdown does.
+#pragma once
+
+#include "Code_GC.h"
+#include "Code_JS.h"
+#include "Code_Object.h"
+#include "Code_Services.h"
+#include "Console.h"
+#include "TestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+struct GCClock {
+    static std::atomic<int64_t>& Now() {
+        static std::atomic<int64_t> now{1000};
+        return now;
+    }
+    static std::atomic<int64_t>& Step() {
+        static std::atomic<int64_t> step{0};
+        return step;
+    }
+    // Every read moves time on by Step().
+    static int64_t Read() { return Now().fetch_add(Step().load()); }
+};
+
+class GCTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GC_Reset();
+        g_GCHooks = {};
+        g_GCHooks.clock = GCClock::Read;
+        GCClock::Step() = 0;
+        GC_SetThreadedSweepWanted(false);
+        GC_SetEnabled(true);
+        GC_SetBudget(100);
+        GC_InitGenerations();
+        m_global = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+        g_GlobalObject = m_global;
+        GC_SetupRoots(m_global);
+        GC_SetNewObjectGeneration(0);
+        m_savedConsole = g_DebugConsole;
+        g_DebugConsole = &m_console;
+    }
+    void TearDown() override {
+        g_DebugConsole = m_savedConsole;
+        ServiceStandIns_Get().gameRunning = false;
+        GC_Shutdown();
+        GC_CollectNow();
+        GC_Reset();
+        GC_StopThread();
+        QBObjectBase_FreePools();
+        g_GCHooks = {};
+    }
+
+    static QBObjectBase* NewStruct() { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false); }
+
+    // A weak reference, kept alive by the roots, that tells whether its target was freed.
+    static CWeakRef* Watch(QBObjectBase* target) {
+        auto* weak = new CWeakRef();
+        weak->SetTarget(target);
+        target->AddWeakRef(weak);
+        GCRoots_Add(weak);
+        return weak;
+    }
+    static bool Freed(const CWeakRef* watch) { return watch->m_target == nullptr; }
+
+    // Makes the object reachable from the global object under a name.
+    void Keep(const char* name, QBObjectBase* object) { m_global->AddObject(name, object); }
+    void Drop(const char* name) { m_global->AddReal(name, 0); }
+
+    std::string ConsoleText() const { return m_console.m_text ? m_console.m_text : ""; }
+
+    QBObjectBase* m_global = nullptr;
+    TErrStreamConsole m_console;
+    tagIConsole* m_savedConsole = nullptr;
+};

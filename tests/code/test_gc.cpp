@@ -1,0 +1,351 @@
+// The collector on the main thread: reachability, the write barrier and remembered sets,
+// generations and promotion, incremental marking within the budget, planning, dispose methods,
+// compaction and the sweep's diagnostics.
+#include "GCFixture.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+Val ArrayValue(RValueArray* array) { return Raw(KIND_ARRAY, reinterpret_cast<intptr_t>(array)); }
+
+TEST_F(GCTest, OnlyWhatTheRootsReachSurvives) {
+    QBObjectBase* kept = NewStruct();
+    Keep("kept", kept);
+    QBObjectBase* member = NewStruct();
+    kept->AddObject("member", member);
+    QBObjectBase* prototype = NewStruct();
+    member->SetPrototype(prototype);
+    QBObjectBase* element = NewStruct();
+    {
+        Val list = ArrayValue(Array_New());  // values outside objects are no roots: ours goes here
+        Val elementValue = Obj(element);
+        RValueArray_SetElement(&list.v, &elementValue.v, nullptr, 0);
+        kept->AddValue("list", &list.v);
+    }
+    QBObjectBase* rooted = NewStruct();
+    GCRoots_Add(rooted);
+    auto* method = new CScriptRef();
+    QBObjectBase* bound = NewStruct();
+    RValue_InitObject(&method->m_boundSelf, bound);
+    kept->AddObject("method", method);
+    QBObjectBase* cycleA = NewStruct();
+    QBObjectBase* cycleB = NewStruct();
+    cycleA->AddObject("b", cycleB);
+    cycleB->AddObject("a", cycleA);
+
+    std::vector<CWeakRef*> live = {Watch(kept), Watch(member), Watch(prototype), Watch(element),
+                                   Watch(rooted), Watch(method), Watch(bound)};
+    std::vector<CWeakRef*> dead = {Watch(cycleA), Watch(cycleB)};
+    GC_Frame(4);
+    for (CWeakRef* w : live) EXPECT_FALSE(Freed(w));
+    for (CWeakRef* w : dead) EXPECT_TRUE(Freed(w));
+
+    GCRoots_Remove(rooted);
+    Drop("kept");
+    GC_Frame(4);
+    for (CWeakRef* w : live) EXPECT_TRUE(Freed(w));
+}
+
+TEST_F(GCTest, AWeakReferenceLivesAsLongAsItsTargetAndThenReadsUndefined) {
+    QBObjectBase* target = NewStruct();
+    Keep("target", target);
+    auto* weak = new CWeakRef();
+    weak->SetTarget(target);
+    target->AddWeakRef(weak);  // reachable only through the target's weak list
+    CWeakRef* watchWeak = Watch(weak);
+    GC_Frame(4);
+    ASSERT_FALSE(Freed(watchWeak));
+    Keep("weak", weak);
+    Drop("target");
+    GC_Frame(4);
+    EXPECT_EQ(weak->m_target, nullptr);
+    Val out;
+    RValue_GetIndexed(&out.v, QBObjectBase_FindMemberByName(weak, "ref"), weak, ARRAY_INDEX_NONE, false, false);
+    EXPECT_EQ(RValue_Kind(&out.v), static_cast<uint32_t>(KIND_UNDEFINED));
+}
+
+TEST_F(GCTest, TheBarrierRemembersYoungTargetsOfOlderHolders) {
+    QBObjectBase* young = NewStruct();
+    Keep("young", young);  // the global object is of generation 4
+    EXPECT_TRUE(young->m_flags & OBJECT_FLAG_REMEMBERED);
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_TRUE(GC_IsRemembered(k, m_global)) << k;
+
+    QBObjectBase* a = NewStruct();
+    QBObjectBase* b = NewStruct();
+    a->AddObject("b", b);  // same generation: nothing to remember
+    EXPECT_FALSE(b->m_flags & OBJECT_FLAG_REMEMBERED);
+    GC_WriteBarrier(nullptr, b);
+    GC_WriteBarrier(a, nullptr);
+
+    GC_Frame(2);  // generation 0 moves up, its set with it
+    EXPECT_EQ(young->m_generation, 1);
+    EXPECT_TRUE(GC_IsRemembered(1, young));
+    EXPECT_FALSE(GC_IsRemembered(0, young));
+}
+
+TEST_F(GCTest, PromotionMovesGenerationsUpButNeverIntoTheOldest) {
+    QBObjectBase* object = NewStruct();
+    Keep("object", object);
+    struct Step {
+        int32_t collect;
+        int32_t generationAfter;
+    } steps[] = {{0, 0}, {1, 0}, {2, 1}, {4, 2}, {4, 3}, {4, 3}, {3, 3}};
+    for (const Step& s : steps) {
+        GC_Frame(s.collect);
+        EXPECT_EQ(object->m_generation, s.generationAfter) << "after collecting 0.." << s.collect;
+        EXPECT_LE(GC_GetPlannedGeneration(), 3);
+    }
+}
+
+TEST_F(GCTest, GarbageOnceRememberedWaitsForAnOlderCollection) {
+    QBObjectBase* old = NewStruct();
+    Keep("old", old);
+    GC_Frame(2);
+    ASSERT_EQ(old->m_generation, 1);
+    CWeakRef* watch = Watch(old);
+    Drop("old");
+    GC_Frame(0);
+    EXPECT_FALSE(Freed(watch));
+    GC_Frame(1);  // its remembered entry still stands for the reference it once had
+    EXPECT_FALSE(Freed(watch));
+    GC_Frame(2);  // the global object is a root of generation 2 and no longer reaches it
+    EXPECT_TRUE(Freed(watch));
+}
+
+// Keeps n structs as members "k0" ... of the global object: n roots of generation 0.
+std::vector<QBObjectBase*> KeepMany(QBObjectBase* global, int n) {
+    std::vector<QBObjectBase*> kept;
+    char name[16];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "k%d", i);
+        kept.push_back(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
+        global->AddObject(name, kept.back());
+    }
+    return kept;
+}
+
+TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
+    KeepMany(m_global, 3000);
+    CWeakRef* garbage = Watch(NewStruct());
+    GC_SetBudget(0);
+    GCClock::Step() = 1;  // every clock read is past the deadline
+    GC_Frame(-1);
+    ASSERT_TRUE(GC_IsInProgress());
+    EXPECT_FALSE(GC_GetStats().stepDone);
+    CWeakRef* bornDuring = Watch(NewStruct());
+    int steps = 1;
+    while (GC_IsInProgress() && steps < 1000) {
+        GC_Frame(-1);
+        ++steps;
+    }
+    EXPECT_FALSE(GC_IsInProgress());
+    EXPECT_GT(steps, 2);
+    EXPECT_TRUE(GC_GetStats().stepDone);
+    EXPECT_TRUE(Freed(garbage));
+    EXPECT_FALSE(Freed(bornDuring));
+}
+
+TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
+    std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
+    QBObjectBase* moved = NewStruct();
+    QBObjectBase* holder = NewStruct();  // reached after every root
+    holder->AddObject("moved", moved);
+    QBObjectBase* chain = NewStruct();
+    chain->AddObject("holder", holder);
+    Keep("chain", chain);
+    GC_SetBudget(0);
+    GCClock::Step() = 1;
+    GC_Frame(-1);
+    ASSERT_TRUE(GC_IsInProgress());
+    ASSERT_NE(holder->m_markStamp, GC_GetCollectionNumber());
+    QBObjectBase* marked = nullptr;
+    for (QBObjectBase* candidate : roots)
+        if (!marked && candidate->m_markStamp == GC_GetCollectionNumber()) marked = candidate;
+    ASSERT_NE(marked, nullptr);
+    marked->AddObject("moved", moved);  // into an object already marked ...
+    holder->AddReal("moved", 0);        // ... and out of one not marked yet
+    CWeakRef* watch = Watch(moved);
+    while (GC_IsInProgress()) GC_Frame(-1);
+    EXPECT_FALSE(Freed(watch));
+}
+
+TEST_F(GCTest, ADisabledCollectorWaitsForARequest) {
+    CWeakRef* garbage = Watch(NewStruct());
+    GC_SetEnabled(false);
+    GC_Frame(-1);
+    EXPECT_FALSE(Freed(garbage));
+    EXPECT_FALSE(GC_GetStats().stepDone);
+    GC_SetBudget(0);
+    GCClock::Step() = 1000;
+    GC_RequestCollection();
+    GC_Frame(-1);  // generations 0 to 3, to the end
+    EXPECT_TRUE(Freed(garbage));
+    EXPECT_EQ(GC_GetStats().generationCollected, 3);
+    EXPECT_FALSE(GC_IsInProgress());
+}
+
+TEST_F(GCTest, FewMarkedObjectsPlanAYoungCollectionNext) {
+    GC_Frame(2);
+    EXPECT_EQ(GC_GetPlannedGeneration(), 0);
+    GC_Frame(4);
+    EXPECT_LE(GC_GetPlannedGeneration(), 3);
+}
+
+// Dispose methods: one records its struct; another makes it reachable again.
+QBObjectBase* s_disposedSelf = nullptr;
+int s_disposeRuns = 0;
+QBObjectBase* s_resurrectInto = nullptr;
+void RecordDispose(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+    s_disposedSelf = self;
+    ++s_disposeRuns;
+    if (s_resurrectInto) s_resurrectInto->AddObject("again", self);
+}
+
+QBObjectBase* NewDisposable() {
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    auto* method = new CScriptRef();
+    method->m_native = RecordDispose;
+    object->AddObject("@@Dispose@@", method);
+    return object;
+}
+
+TEST_F(GCTest, ADisposeMethodAbandonsTheCollectionAndTheNextOneFrees) {
+    ServiceStandIns_Get().gameRunning = true;
+    s_disposedSelf = nullptr;
+    s_disposeRuns = 0;
+    s_resurrectInto = nullptr;
+    QBObjectBase* object = NewDisposable();
+    CWeakRef* watch = Watch(object);
+    GC_Frame(0);
+    EXPECT_EQ(s_disposedSelf, object);
+    EXPECT_FALSE(Freed(watch));
+    EXPECT_FALSE(GC_GetStats().stepDone);
+    EXPECT_TRUE(object->m_flags & OBJECT_FLAG_DISPOSED);
+    GC_Frame(0);
+    EXPECT_EQ(s_disposeRuns, 1);
+    EXPECT_TRUE(Freed(watch));
+}
+
+TEST_F(GCTest, ADisposeMethodThatRevivesItsStructRunsAgainNextTime) {
+    ServiceStandIns_Get().gameRunning = true;
+    s_disposeRuns = 0;
+    s_resurrectInto = m_global;
+    QBObjectBase* object = NewDisposable();
+    CWeakRef* watch = Watch(object);
+    GC_Frame(0);
+    s_resurrectInto = nullptr;
+    GC_Frame(0);  // reachable again: marked, the flag cleared
+    EXPECT_FALSE(Freed(watch));
+    EXPECT_FALSE(object->m_flags & OBJECT_FLAG_DISPOSED);
+    Drop("again");
+    GC_Frame(1);  // generation 0 still remembers it; generation 1's roots do not reach it
+    EXPECT_EQ(s_disposeRuns, 2);
+    GC_Frame(1);
+    EXPECT_TRUE(Freed(watch));
+}
+
+TEST_F(GCTest, AFullCollectionPacksTheRegistry) {
+    std::vector<QBObjectBase*> kept;
+    char name[16];
+    for (int i = 0; i < 400; ++i) {
+        QBObjectBase* object = NewStruct();
+        if (i % 3 == 0) {
+            std::snprintf(name, sizeof name, "k%d", i);
+            Keep(name, object);
+            kept.push_back(object);
+        }
+    }
+    GC_Frame(4);
+    int32_t lo = INT_MAX, hi = -1;
+    for (int32_t k = 0; k < GC_GENERATION_COUNT; ++k) {
+        GCGenerationInfo info = GC_GetGenerationInfo(k);
+        lo = std::min(lo, info.slotMin);
+        hi = std::max(hi, info.slotMax);
+    }
+    int32_t empty = 0;
+    for (int32_t slot = lo; slot <= hi; ++slot) empty += GC_GetRegistryEntry(slot) ? 0 : 1;
+    EXPECT_EQ(empty, 0);
+    for (QBObjectBase* object : kept) EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+}
+
+TEST_F(GCTest, AnEntryInTheWrongSlotIsReportedAndSweptAllTheSame) {
+    QBObjectBase* object = NewStruct();
+    CWeakRef* watch = Watch(object);
+    int32_t slot = object->m_registrySlot;
+    object->m_registrySlot = slot + 100000;
+    GC_Frame(0);
+    EXPECT_TRUE(Freed(watch));
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Entry in wrong slot - entry = %d, actual = %d\n", slot + 100000, slot);
+    EXPECT_NE(ConsoleText().find(expected), std::string::npos) << ConsoleText();
+    EXPECT_EQ(GC_GetRegistryEntry(slot), nullptr);
+}
+
+TEST_F(GCTest, AnObjectDeletedDirectlyLeavesTheRegistryAndItsSets) {
+    QBObjectBase* young = NewStruct();
+    Keep("young", young);
+    int32_t slot = young->m_registrySlot;
+    Drop("young");
+    delete young;
+    EXPECT_EQ(GC_GetRegistryEntry(slot), nullptr);
+    EXPECT_FALSE(GC_IsRemembered(0, young));  // compared as a key only
+    GC_Frame(4);  // nothing dangling is walked
+}
+
+TEST_F(GCTest, TheOwnerStackSuppliesTheHolderOfCopies) {
+    QBObjectBase* young = NewStruct();
+    Val value = Obj(young);
+    EXPECT_EQ(GC_GetOwnerStackTop(), nullptr);
+    GC_PushOwnerStack(m_global);
+    GC_PushOwnerStack(nullptr);  // a built-in call: no barrier
+    RValue copy;
+    RValue_Copy(&copy, &value.v);
+    EXPECT_FALSE(young->m_flags & OBJECT_FLAG_REMEMBERED);
+    GC_PopOwnerStackOne();
+    EXPECT_EQ(GC_GetOwnerStackTop(), m_global);
+    RValue_Copy(&copy, &value.v);
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+    EXPECT_EQ(GC_PopOwnerStack(5), 0);  // never below empty
+    EXPECT_EQ(GC_GetOwnerStackTop(), nullptr);
+}
+
+// The hooks of later subsystems: the engine's own instances as roots, physics bodies on removal.
+QBObjectBase* s_engineInstance = nullptr;
+int32_t EngineRoots(QBObjectBase** out, int32_t capacity) {
+    if (!s_engineInstance || capacity < 1) return 0;
+    out[0] = s_engineInstance;
+    return 1;
+}
+QBObjectBase* s_bodyDeletedFor = nullptr;
+void DeleteBody(QBObjectBase* instance) { s_bodyDeletedFor = instance; }
+
+TEST_F(GCTest, TheHooksOfLaterSubsystemsAddRootsAndDeletePhysicsBodies) {
+    s_engineInstance = NewStruct();
+    CWeakRef* watch = Watch(s_engineInstance);
+    g_GCHooks.engineRoots = EngineRoots;
+    GC_Frame(1);
+    EXPECT_FALSE(Freed(watch));
+    g_GCHooks.engineRoots = nullptr;
+    s_engineInstance = nullptr;
+    GC_Frame(1);
+    EXPECT_TRUE(Freed(watch));
+
+    g_GCHooks.deletePhysicsBody = DeleteBody;
+    QBObjectBase* instance = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_INSTANCE, false);
+    QBObjectBase* plain = NewStruct();
+    GCRoots_Add(instance);
+    GCRoots_Add(plain);
+    s_bodyDeletedFor = nullptr;
+    GCRoots_Remove(plain);
+    EXPECT_EQ(s_bodyDeletedFor, nullptr);
+    GCRoots_Remove(instance);
+    EXPECT_EQ(s_bodyDeletedFor, instance);
+    EXPECT_EQ(g_GCRoots->m_set->Find(instance), nullptr);
+}
+
+}  // namespace

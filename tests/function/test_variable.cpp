@@ -1,0 +1,171 @@
+// The variable, struct and static built-ins over structs and the global object.
+#include "BuiltinCalls.h"
+#include "Code_JS.h"
+#include "Code_Object.h"
+#include "Code_Variable.h"
+#include "Function_Variable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+uint32_t KindOf(const Val& v) { return RValue_Kind(&v.v); }
+
+QBObjectBase* NewStruct() {
+    Val v;
+    JS_NewObject(&v.v);
+    return v.v.obj;
+}
+
+class VariableBuiltins : public testing::Test {
+protected:
+    void SetUp() override {
+        Function_FreeTable();
+        g_CurrentBuiltin = nullptr;
+        InitVariableFunctions();
+        m_savedGlobal = g_GlobalObject;
+        g_GlobalObject = NewStruct();
+    }
+    void TearDown() override {
+        g_GlobalObject = m_savedGlobal;
+        g_CurrentBuiltin = nullptr;
+        Function_FreeTable();
+    }
+    QBObjectBase* m_savedGlobal = nullptr;
+};
+
+TEST_F(VariableBuiltins, StructMembersAreSetReadCountedAndNamed) {
+    QBObjectBase* s = NewStruct();
+    for (const char* setter : {"variable_struct_set", "struct_set", "variable_instance_set"})
+        Call(setter, {Obj(s), Str(setter), Num(1)});
+    EXPECT_EQ(Number(Call("struct_get", {Obj(s), Str("struct_set")})), 1);
+    EXPECT_EQ(KindOf(Call("variable_struct_get", {Obj(s), Str("absent")})), KIND_UNDEFINED);
+    EXPECT_EQ(Number(Call("struct_exists", {Obj(s), Str("variable_struct_set")})), 1);
+    EXPECT_EQ(Number(Call("variable_instance_exists", {Obj(s), Str("absent")})), 0);
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 3);
+    Val names = Call("variable_struct_get_names", {Obj(s)});
+    std::vector<std::string> texts = TakeTexts(names);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"struct_set", "variable_instance_set", "variable_struct_set"}));
+
+    // A member whose slot has no name is counted but not named.
+    Val one = Num(1);
+    RValue_Copy(s->GetOrAddMember(999999), &one.v);
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 4);
+    Val withUnnamed = Call("struct_get_names", {Obj(s)});
+    EXPECT_EQ(TakeTexts(withUnnamed).size(), 3u);
+    Call("struct_set_from_hash", {Obj(s), Num(999999), Undef()});
+
+    // Inherited members exist; removed ones do not.
+    QBObjectBase* child = NewStruct();
+    child->SetPrototype(s);
+    EXPECT_EQ(Number(Call("variable_struct_exists", {Obj(child), Str("struct_set")})), 1);
+    Call("struct_remove", {Obj(s), Str("struct_set")});
+    EXPECT_EQ(Number(Call("struct_exists", {Obj(s), Str("struct_set")})), 0);
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 3);
+
+    // By slot.
+    int32_t slot = static_cast<int32_t>(Number(Call("variable_get_hash", {Str("byHash")})));
+    Call("struct_set_from_hash", {Obj(s), Num(slot), Str("h")});
+    EXPECT_EQ(Text(Call("struct_get", {Obj(s), Str("byHash")})), "h");
+    EXPECT_EQ(Text(Call("struct_get_from_hash", {Obj(s), Num(slot)})), "h");
+    EXPECT_EQ(Number(Call("variable_get_hash", {Str("@@Dispose@@")})), -1);
+}
+
+TEST_F(VariableBuiltins, InternalAndEmptyNamesAreRefused) {
+    QBObjectBase* s = NewStruct();
+    struct Case {
+        const char* function;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"variable_struct_set", "@@x", "illegal to use internal names (names that start with @@)"},
+        {"struct_set", "", "variable_struct_set: illegal to use empty names"},
+        {"variable_struct_set_post", "", "variable_struct_set: illegal to use empty names"},
+        {"variable_struct_set_pre", "", "illegal to use empty names"},
+        {"variable_struct_set_pre", "@@y", "illegal to use internal names (names that start with @@)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportOfCall(c.function, {Obj(s), Str(c.name), Num(1)}), c.message) << c.function;
+    }
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 0);
+}
+
+TEST_F(VariableBuiltins, SetPreAndPostReturnTheNewAndTheOldValue) {
+    QBObjectBase* s = NewStruct();
+    Call("struct_set", {Obj(s), Str("v"), Num(3)});
+    EXPECT_EQ(Number(Call("variable_struct_set_post", {Obj(s), Str("v"), Num(5)})), 3);
+    EXPECT_EQ(Number(Call("struct_get", {Obj(s), Str("v")})), 5);
+    EXPECT_EQ(Number(Call("variable_struct_set_pre", {Obj(s), Str("v"), Num(6)})), 6);
+    EXPECT_EQ(Number(Call("struct_get", {Obj(s), Str("v")})), 6);
+    // A new member reads as undefined before the write.
+    EXPECT_EQ(KindOf(Call("variable_struct_set_post", {Obj(s), Str("w"), Str("t")})), KIND_UNDEFINED);
+    EXPECT_EQ(Text(Call("struct_get", {Obj(s), Str("w")})), "t");
+}
+
+TEST_F(VariableBuiltins, GlobalVariables) {
+    EXPECT_EQ(Number(Call("variable_global_exists", {Str("score")})), 0);
+    EXPECT_EQ(KindOf(Call("variable_global_get", {Str("score")})), KIND_UNDEFINED);
+    Call("variable_global_set", {Str("score"), Num(10)});
+    EXPECT_EQ(Number(Call("variable_global_exists", {Str("score")})), 1);
+    EXPECT_EQ(Number(Call("variable_global_get", {Str("score")})), 10);
+}
+
+TEST_F(VariableBuiltins, TargetsWithoutInstancesSelectNothing) {
+    EXPECT_EQ(KindOf(Call("variable_instance_get", {Num(-3), Str("x")})), KIND_UNDEFINED);
+    EXPECT_EQ(Number(Call("variable_instance_exists", {Num(-3), Str("x")})), 0);
+    EXPECT_EQ(Number(Call("variable_instance_names_count", {Num(-3)})), -1);
+    Val names = Call("variable_instance_get_names", {Num(-3)});
+    EXPECT_TRUE(TakeTexts(names).empty());
+    Call("variable_instance_set", {Num(-3), Str("x"), Num(1)});  // nothing to write into
+}
+
+int g_foreachCalls = 0;
+std::string g_foreachSeen;
+void RecordMember(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    ++g_foreachCalls;
+    if (argc == 2) g_foreachSeen += std::string(RValue_GetString(&args[0])) + "=" + TextOf(&args[1]) + ";";
+    RValue_SetReal(&result, 0);
+}
+
+TEST_F(VariableBuiltins, ForeachCallsTheMethodWithNameAndValue) {
+    QBObjectBase* s = NewStruct();
+    s->AddReal("only", 4);
+    g_foreachCalls = 0;
+    g_foreachSeen.clear();
+    Call("struct_foreach", {Obj(s), Obj(FunctionObject_Create(RecordMember, 2, false))});
+    EXPECT_EQ(g_foreachCalls, 1);
+    EXPECT_EQ(g_foreachSeen, "only=4;");
+    EXPECT_EQ(ReportOfCall("struct_foreach", {Num(1), Obj(FunctionObject_Create(RecordMember, 2, false))}),
+              "struct_foreach :: argument 0 should be of type struct");
+}
+
+TEST_F(VariableBuiltins, StaticLinksRefuseLoops) {
+    QBObjectBase* a = NewStruct();
+    QBObjectBase* b = NewStruct();
+    EXPECT_EQ(ReportOfCall("static_set", {Obj(a), Obj(a)}), "static_set :: infinite loop detected, unable to set");
+    Call("static_set", {Obj(a), Obj(b)});
+    EXPECT_EQ(Call("static_get", {Obj(a)}).v.obj, b);
+    EXPECT_EQ(ReportOfCall("static_set", {Obj(b), Obj(a)}), "static_set :: infinite loop detected, unable to set");
+    EXPECT_EQ(b->m_prototype, g_ObjectPrototype);
+    EXPECT_EQ(KindOf(Call("static_get", {Num(5)})), KIND_UNDEFINED);  // names no script
+}
+
+TEST_F(VariableBuiltins, CloneTakesAnOptionalDepth) {
+    EXPECT_EQ(Number(Call("variable_clone", {Num(3), Num(-5)})), 3);
+    EXPECT_EQ(Text(Call("variable_clone", {Str("t")})), "t");
+}
+
+TEST(MemoryStats, AddsIntegerMembers) {
+    Val v;
+    JS_NewObject(&v.v);
+    MemoryStats_AddMember(v.v.obj, "used", 1234);
+    RValue* cell = QBObjectBase_FindMemberByName(v.v.obj, "used");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(RValue_Kind(cell), KIND_INT64);
+    EXPECT_EQ(cell->i64, 1234);
+}
+
+}  // namespace

@@ -1,0 +1,598 @@
+// The frame loop, the step and its update phases, room switching, game start, end and restart,
+// and the game-speed clock, run against the shell's stand-ins with a traced order of services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Code_Error.h"
+#include "Code_Main.h"
+#include "Code_Object.h"
+#include "CommandLine.h"
+#include "DataFileWriter.h"
+#include "GameChunks.h"
+#include "Runner_Services.h"
+#include "ShellTestSupport.h"
+#include "Timing.h"
+#include "Win32_Main.h"
+
+namespace {
+
+std::vector<std::string> s_trace;
+std::function<void(const std::string&)> s_onTrace;
+HostSystem_Headless* s_host = nullptr;
+
+void Record(const char* service, int64_t a, int64_t b) {
+    std::string entry = std::string(service) + " " + std::to_string(a) + " " + std::to_string(b);
+    s_trace.push_back(entry);
+    if (s_onTrace) s_onTrace(entry);
+}
+
+// Event entries: type * 1000 + number, then the instance id.
+std::string Event(int32_t type, int32_t number, int32_t id) {
+    return "Object_PerformEvent " + std::to_string(type * 1000 + number) + " " + std::to_string(id);
+}
+
+RoomInstanceData Placed(int32_t id, bool persistent = false, const std::string& layer = "", double depth = 0) {
+    RoomInstanceData placed;
+    placed.id = id;
+    placed.persistent = persistent;
+    placed.layer = layer;
+    placed.depth = depth;
+    return placed;
+}
+
+class RunLoop : public HeadlessHostTest {
+protected:
+    void SetUp() override {
+        HeadlessHostTest::SetUp();
+        s_host = &host;
+        host.UseManualClock(1000000);
+        Timing_Init();
+        // Spinning out a sleep moves the manual clock on.
+        Timing_SetMessagePump([] { s_host->AdvanceClock(100); });
+        g_Win32 = Win32_ProcessState{};
+        g_Win32.mainThread = std::this_thread::get_id();
+        g_Win32.running = 1;
+        g_GameHeader = GameHeaderInfo{};
+        g_RunTiming = RunFrameTiming{};
+        g_RunStep = RunStepState{};
+        savedDisplay = Display_State();
+        GameSpeed_SetFPS(g_GameSpeed, 0);
+        Room_Table() = {Room("rm_a"), Room("rm_b"), Room("rm_c")};
+        Room_LoadOrder({0, 1, 2}, 15);
+        Command_SetPendingRoom(kRoomNoChange);
+        s_trace.clear();
+        s_onTrace = nullptr;
+        ServiceTrace_Set(Record);
+    }
+    void TearDown() override {
+        ServiceTrace_Set(nullptr);
+        s_onTrace = nullptr;
+        Run_FreePersistentInstances();
+        Run_FreeRooms();
+        Room_Table().clear();
+        Room_LoadOrder({}, 15);
+        Display_State() = savedDisplay;
+        GameSpeed_SetFPS(g_GameSpeed, 0);
+        Timing_SetMessagePump(nullptr);
+        g_Win32 = Win32_ProcessState{};
+        HeadlessHostTest::TearDown();
+    }
+    static RoomData Room(const char* name) {
+        RoomData data;
+        data.name = name;
+        return data;
+    }
+    static size_t Count(const std::string& entry) { return size_t(std::count(s_trace.begin(), s_trace.end(), entry)); }
+    static bool Has(const std::string& prefix) {
+        return std::any_of(s_trace.begin(), s_trace.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    }
+    // The first trace position of each entry, which must rise.
+    static void ExpectOrder(const std::vector<std::string>& entries) {
+        size_t at = 0;
+        for (const std::string& entry : entries) {
+            auto found = std::find(s_trace.begin() + long(at), s_trace.end(), entry);
+            ASSERT_NE(found, s_trace.end()) << "missing or out of order: " << entry;
+            at = size_t(found - s_trace.begin());
+        }
+    }
+    void StartGame() {
+        Run_GameStart();
+        s_trace.clear();
+    }
+
+    DisplayState savedDisplay;
+};
+
+TEST_F(RunLoop, StepRunsThePhasesInTheirOrderThenDrawsAndCollects) {
+    StartGame();
+    Run_Step();
+    ExpectOrder({"IO_StepInput 0 0", "SequenceManager_DispatchEvent 3 1", "Run_DispatchStepEvent 1 0",
+                 "Network_DispatchAsync 0 0", "TimeSource_Step 0 0", "Event_DispatchAlarms 0 0",
+                 "IO_KeyboardEvents 0 0", "IO_JoystickEvents 0 0", "IO_MouseEvents 0 0",
+                 "SequenceManager_DispatchEvent 3 0", "Run_DispatchStepEvent 0 0", "Sequence_Broadcasts 0 0",
+                 "Event_DispatchOutsideRoom 0 0", "Async_DispatchRequests 0 0", "Event_DispatchCollisions 0 0",
+                 "SequenceManager_DispatchEvent 3 2", "Run_DispatchStepEvent 2 0", "Particle_Update 0 0",
+                 "DrawRoom 0 0", "Garbage Collector 0 0"});
+    EXPECT_FALSE(Has("Timeline_Step"));  // no instance runs a timeline
+    EXPECT_FALSE(Has("Wallpaper_NetworkUpdate"));
+    EXPECT_EQ(g_RunStep.stepCounter, 1);
+}
+
+TEST_F(RunLoop, TimelinesRunOnlyWhenAnInstanceHasOneAndPhysicsReplacesMotionAndCollisions) {
+    Room_Table()[0].physicsWorld = true;
+    Room_Table()[0].speed = 30;
+    Room_Table()[0].instances = {Placed(7)};
+    StartGame();
+    Instance_Find(7)->m_instFlags |= INSTANCE_TIMELINE_RUNNING;
+    Run_Step();
+    ExpectOrder({"Network_DispatchAsync 0 0", "Timeline_Step 0 0", "TimeSource_Step 0 0"});
+    EXPECT_TRUE(Has("PhysicsWorld_Step 30"));  // a legacy game steps its world at the room speed
+    EXPECT_FALSE(Has("Event_DispatchCollisions"));
+}
+
+TEST_F(RunLoop, RoomGotoInBeginStepSkipsEveryLaterPhaseAndTheDrawThenSwitchesAtFrameEnd) {
+    Room_Table()[0].instances = {Placed(5)};
+    Room_Table()[1].instances = {Placed(6)};
+    StartGame();
+    s_onTrace = [](const std::string& e) {
+        if (e == "Run_DispatchStepEvent 1 0") Command_RoomGoto(1);
+    };
+    Run_Frame();
+    for (const char* skipped : {"Network_DispatchAsync", "TimeSource_Step", "Event_DispatchAlarms", "IO_KeyboardEvents",
+                                "Run_DispatchStepEvent 0", "Event_DispatchCollisions", "Run_DispatchStepEvent 2",
+                                "DrawRoom"})
+        EXPECT_FALSE(Has(skipped)) << skipped;
+    EXPECT_EQ(Count("Garbage Collector 0 0"), 1u) << "only the empty first collector phase runs";
+    ExpectOrder({"Audio_Interface_Update 0 0", "Run_DispatchStepEvent 1 0", "End_Frame 0 0", Event(7, 5, 5),
+                 Event(0, 0, 6), Event(7, 4, 6), "Debug_Update 0 0"});
+    EXPECT_EQ(g_RunRoom.currentIndex, 1);
+    EXPECT_EQ(Command_GetPendingRoom(), kRoomNoChange);
+    EXPECT_EQ(Instance_Find(5), nullptr);  // a room that is not persistent is freed when left
+}
+
+TEST_F(RunLoop, PendingRoomCodesEndRestartOrSwitch) {
+    struct Case {
+        int32_t code;
+        bool ends;
+        int32_t room;
+    };
+    for (Case c : {Case{kRoomNoChange, false, 0}, Case{kRoomEndGame, true, 0}, Case{kRoomEndAfterError, true, 0},
+                   Case{kRoomRestartGame, false, 0}, Case{2, false, 2}}) {
+        Room_Table()[0].instances = {Placed(5)};
+        g_Win32.running = 1;
+        StartGame();
+        Command_SetPendingRoom(c.code);
+        EXPECT_EQ(Run_HandleRoomChange(), c.ends) << c.code;
+        EXPECT_EQ(g_Win32.running, c.ends ? 0 : 1) << c.code;
+        EXPECT_EQ(g_RunRoom.currentIndex, c.room) << c.code;
+        if (c.code == kRoomRestartGame) {
+            // Game end events, rooms freed, and the first room's Game Start in the same call.
+            ExpectOrder({Event(7, 5, 5), Event(7, 3, 5), Event(0, 0, 5), Event(7, 2, 5), Event(7, 4, 5)});
+            EXPECT_EQ(Command_GetPendingRoom(), kRoomNoChange);
+        }
+        Run_FreeRooms();
+    }
+}
+
+TEST_F(RunLoop, RestartDropsPersistentInstancesAndStartsTheFirstRoomAfresh) {
+    Room_Table()[0].instances = {Placed(5, true)};
+    Room_Table()[1].instances = {Placed(6)};
+    StartGame();
+    Run_SwitchRoom(1);
+    CInstance* carried = Instance_Find(5);
+    ASSERT_NE(carried, nullptr);
+    Command_SetPendingRoom(kRoomRestartGame);
+    EXPECT_FALSE(Run_HandleRoomChange());
+    EXPECT_NE(run.text.find("Doing Persistent Instances\nDone Persistent Instances\n"), std::string::npos);
+    EXPECT_EQ(g_RunRoom.currentIndex, 0);
+    ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
+    EXPECT_EQ(Count(Event(0, 0, 5)), 1u);  // made again from the room, with its Create event
+    EXPECT_EQ(Count(Event(7, 3, 5)), 1u);  // after its Game End event
+}
+
+TEST_F(RunLoop, GameEndingCodeLeavesTheFrameWithoutTheDebuggerPoll) {
+    StartGame();
+    s_onTrace = [](const std::string& e) {
+        if (e == "Run_DispatchStepEvent 0 0") Command_SetPendingRoom(kRoomEndGame);
+    };
+    EXPECT_EQ(Run_Frame(), 60);
+    EXPECT_EQ(g_Win32.running, 0);
+    EXPECT_FALSE(Has("Debug_Update"));
+    EXPECT_TRUE(Has("End_Frame 1"));  // a game-level code still presents the frame
+}
+
+TEST_F(RunLoop, UnknownRoomIsReportedAndEndsTheGame) {
+    StartGame();
+    std::string message;
+    try {
+        Command_RoomGoto(99);
+    } catch (const QBTXLException& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Unexisting room number: 99");
+    EXPECT_EQ(Command_GetPendingRoom(), kRoomEndAfterError);
+    Command_RoomGoto(1);  // no request replaces the end
+    EXPECT_EQ(Command_GetPendingRoom(), kRoomEndAfterError);
+    EXPECT_NE(run.text.find("Unable to change room when exiting the game\n"), std::string::npos);
+}
+
+TEST_F(RunLoop, GameEndedBeforeTheFirstRoom) {
+    Command_SetPendingRoom(kRoomEndGame);
+    Run_GameStart();
+    EXPECT_NE(release.text.find("Game ended before loading first room\n"), std::string::npos);
+    EXPECT_EQ(g_Win32.running, 0);
+    EXPECT_EQ(g_RunRoom.current, nullptr);
+    EXPECT_EQ(run.text, "Done g_EffectsManager.Init()\nDone RenderStateManager\nDone ObjectLists\nDone Extension_Initialize\n");
+}
+
+TEST_F(RunLoop, FirstRoomCreationCodeGoingElsewhereStartsTheSecondRoomInGameStart) {
+    Room_Table()[0].creationCode = true;
+    s_onTrace = [](const std::string& e) {
+        if (e == "CRoom_RunCreationCode 0 -2") Command_RoomGoto(2);  // run as room creation code
+    };
+    g_CurrentEventType = 5;
+    Run_GameStart();
+    EXPECT_TRUE(Has("CRoom_RunCreationCode 0 -2"));
+    EXPECT_EQ(g_CurrentEventType, 5);
+    EXPECT_EQ(g_RunRoom.currentIndex, 2);
+    EXPECT_EQ(Command_GetPendingRoom(), kRoomNoChange);
+}
+
+TEST_F(RunLoop, PersistentInstanceGetsALayerOfItsNameInTheNextRoom) {
+    Room_Table()[0].layers = {"Instances"};
+    Room_Table()[0].instances = {Placed(5, true, "Instances", 25), Placed(6)};
+    StartGame();
+    CInstance* carried = Instance_Find(5);
+    Run_SwitchRoom(1);
+    CRoom* room = g_RunRoom.current;
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->active.size(), 1u);
+    EXPECT_EQ(room->active[0], carried);
+    RoomLayer* layer = Layer_FindByName(room, "Instances");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth, 25);
+    EXPECT_EQ(carried->m_layer, layer->id);
+    EXPECT_EQ(Count(Event(0, 0, 5)), 0u);  // no second Create event
+    EXPECT_EQ(Count(Event(7, 4, 5)), 1u);  // but the Room Start event
+    EXPECT_EQ(Instance_Find(6), nullptr);
+}
+
+TEST_F(RunLoop, PersistentRoomKeepsItsInstancesAndRunsNoCreateOnReturn) {
+    Room_Table()[0].persistent = true;
+    Room_Table()[0].instances = {Placed(5)};
+    Run_GameStart();
+    CInstance* kept = Instance_Find(5);
+    EXPECT_EQ(Count(Event(0, 0, 5)), 1u);
+    Run_SwitchRoom(1);
+    EXPECT_EQ(Instance_Find(5), nullptr);  // out of the id table while the room rests
+    Run_SwitchRoom(0);
+    ASSERT_NE(g_RunRoom.current, nullptr);
+    ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
+    EXPECT_EQ(g_RunRoom.current->active[0], kept);
+    EXPECT_EQ(Instance_Find(5), kept);
+    EXPECT_EQ(Count(Event(0, 0, 5)), 1u);
+    EXPECT_EQ(Count(Event(7, 4, 5)), 2u);
+}
+
+TEST_F(RunLoop, CarriedInstanceMeetingItsIdInAPersistentRoomHandsOverItsState) {
+    Room_Table()[0].persistent = true;
+    Room_Table()[0].instances = {Placed(5)};
+    Room_Table()[1].instances = {Placed(5, true)};
+    StartGame();
+    CInstance* resting = Instance_Find(5);
+    Run_SwitchRoom(1);
+    Instance_Find(5)->m_x = 42;
+    Run_SwitchRoom(0);
+    ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
+    EXPECT_EQ(g_RunRoom.current->active[0], resting);
+    EXPECT_EQ(Instance_Find(5), resting);
+    EXPECT_EQ(resting->m_x, 42);
+    EXPECT_NE(resting->m_instFlags & INSTANCE_CARRIED, 0u);
+}
+
+TEST_F(RunLoop, RoomOrderBuiltinsAnswerMinusOnePastTheEnds) {
+    StartGame();
+    RValue result{};
+    RValue arg{};
+    struct Case {
+        void (*builtin)(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*);
+        int32_t room;
+        double expected;
+    };
+    for (Case c : {Case{F_RoomNext, 0, 1}, Case{F_RoomNext, 2, -1}, Case{F_RoomNext, 9, -1}, Case{F_RoomPrevious, 1, 0},
+                   Case{F_RoomPrevious, 0, -1}}) {
+        RValue_InitReal(&arg, c.room);
+        c.builtin(result, nullptr, nullptr, 1, &arg);
+        EXPECT_EQ(RValue_ToReal(&result), c.expected) << c.room;
+    }
+    Run_SwitchRoom(2);
+    try {
+        F_RoomGotoNext(result, nullptr, nullptr, 0, nullptr);
+    } catch (const QBTXLException& e) {
+        EXPECT_STREQ(e.what(), "Moving to next room after the last room.");
+    }
+    EXPECT_EQ(Command_GetPendingRoom(), kRoomEndAfterError);
+}
+
+TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBeforeIt) {
+    Room_Table()[0].instances = {Placed(5), Placed(6)};
+    StartGame();
+    CInstance* old = Instance_Find(5);
+    CInstance* fresh = Instance_Find(6);
+    for (CInstance* instance : {old, fresh}) {
+        instance->SetPathIndex(0);
+        instance->SetPathPosition(1);
+        instance->m_x = 10;
+        instance->m_hspeed = 2;
+        instance->m_vspeed = -1;
+    }
+    fresh->m_creationPass = g_EventPassCounter + 1;  // the pass value of the motion phase: made during it
+    Run_Step();
+    EXPECT_EQ(Count(Event(7, 8, 5)), 1u);
+    EXPECT_EQ(Count(Event(7, 8, 6)), 0u);
+    EXPECT_EQ(old->m_xPrevious, 10);
+    EXPECT_EQ(old->m_x, 12);
+    EXPECT_EQ(old->m_y, -1);
+    EXPECT_EQ(old->m_pathTimeline->pathPositionPrevious, 1);
+}
+
+TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
+    InstanceServices saved = Instance_Services();
+    Instance_Services().spriteFrameCount = [](int32_t) { return 4; };
+    CInstance* instance = Instance_Create(0, 0, 0, 3);
+    instance->m_imageIndex = 3.5f;
+    instance->m_imageSpeed = 1;
+    Run_AnimateInstance(instance);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 0.5f);
+    EXPECT_EQ(Count(Event(7, 7, 3)), 1u);
+    instance->m_imageSpeed = -1;
+    Run_AnimateInstance(instance);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 3.5f);
+    EXPECT_EQ(Count(Event(7, 7, 3)), 2u);
+    Instance_Delete(instance);
+    Instance_Services() = saved;
+}
+
+TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {
+    StartGame();
+    g_RunStep.pauseWhenInactive = true;  // the headless window is not focused
+    Run_Frame();
+    EXPECT_TRUE(Has("Audio_Interface_Update"));
+    EXPECT_TRUE(Has("Debug_Update"));
+    EXPECT_FALSE(Has("Run_DispatchStepEvent"));
+    EXPECT_FALSE(Has("DrawRoom"));
+}
+
+TEST_F(RunLoop, WindowResetCountdownAppliesTheSizeThenResetsAndTheDebuggerWaitSkipsTheStep) {
+    StartGame();
+    g_RunTiming.windowResetCountdown = 3;
+    for (int i = 0; i < 3; ++i) Run_Frame();
+    EXPECT_EQ(Count("Graphics_ApplyPendingWindowSize 0 0"), 2u);
+    EXPECT_EQ(Count("GR_D3D_Reset 0 0"), 1u);
+    EXPECT_EQ(g_RunTiming.windowResetCountdown, 0);
+
+    s_trace.clear();
+    g_RunTiming.debuggerWait = true;
+    Run_Frame();
+    EXPECT_TRUE(Has("Audio_Interface_Update"));
+    EXPECT_TRUE(Has("Debug_Update"));
+    EXPECT_FALSE(Has("IO_StepInput"));
+    EXPECT_FALSE(Has("End_Frame"));
+}
+
+TEST_F(RunLoop, CoveredWallpaperStopsFramesAndRestartsWithinTenFramesOfShowing) {
+    StartGame();
+    g_Switches.wallpaper = true;
+    host.CreateMainWindow(HostWindowDesc{});
+    host.ShowWindow(false);
+    Run_Frame();
+    EXPECT_FALSE(Has("Audio_Interface_Update"));
+    host.ShowWindow(true);
+    int32_t hiddenFrames = 0;
+    while (!Has("Audio_Interface_Update") && hiddenFrames < 20) {
+        Run_Frame();
+        ++hiddenFrames;
+    }
+    EXPECT_EQ(hiddenFrames, 10);
+    g_Switches.wallpaper = false;
+    host.DestroyMainWindow();
+}
+
+// ---- Game speed and pacing ------------------------------------------------------------------
+
+void SetSpeed(double value, double type) {
+    RValue result{}, args[2]{};
+    RValue_InitReal(&args[0], value);
+    RValue_InitReal(&args[1], type);
+    F_GameSetSpeed(result, nullptr, nullptr, 2, args);
+}
+
+double GetSpeed(double type) {
+    RValue result{}, arg{};
+    RValue_InitReal(&arg, type);
+    F_GameGetSpeed(result, nullptr, nullptr, 1, &arg);
+    return RValue_ToReal(&result);
+}
+
+TEST_F(RunLoop, GameSpeedInFramesAndMicroseconds) {
+    SetSpeed(30, 0);
+    EXPECT_EQ(GetSpeed(0), 30);
+    EXPECT_NEAR(GetSpeed(1), 33333.33, 0.01);
+    SetSpeed(16666, 1);
+    EXPECT_NEAR(g_GameSpeed.fps.load(), 60.0024, 0.0001);
+    SetSpeed(50, 7);  // another type changes nothing
+    EXPECT_NEAR(g_GameSpeed.fps.load(), 60.0024, 0.0001);
+
+    std::string message;
+    try {
+        SetSpeed(-1, 0);
+    } catch (const QBTXLException& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "game_set_speed() - game time can't run backwards");
+    EXPECT_NEAR(g_GameSpeed.fps.load(), 60.0024, 0.0001);
+
+    SetSpeed(0, 0);
+    EXPECT_EQ(GetSpeed(0), 0);
+    EXPECT_EQ(GameSpeed_GetFPS(g_GameSpeed), 30);  // free-running, before the first tick
+    host.AdvanceClock(20000);
+    GameSpeed_Tick(g_GameSpeed);
+    EXPECT_EQ(GameSpeed_GetFPS(g_GameSpeed), 50);
+}
+
+TEST_F(RunLoop, SchedulerResolutionBuiltins) {
+    RValue result{}, arg{};
+    RValue_InitReal(&arg, 2);
+    F_SchedulerResolutionSet(result, nullptr, nullptr, 1, &arg);
+    F_SchedulerResolutionGet(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(RValue_ToReal(&result), 2);
+    RValue_InitReal(&arg, 0);
+    F_SchedulerResolutionSet(result, nullptr, nullptr, 1, &arg);
+    F_SchedulerResolutionGet(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(RValue_ToReal(&result), -1);
+    EXPECT_NE(release.text.find("Unsetting previous scheduler resolution of 2\n"), std::string::npos);
+}
+
+TEST_F(RunLoop, ClockTicksKeepAFixedScheduleWhileARateIsSet) {
+    GameSpeed_SetFPS(g_GameSpeed, 50);
+    int64_t start = g_GameSpeed.lastTick.load();
+    host.AdvanceClock(123456);  // however late the ticks run
+    GameSpeed_Tick(g_GameSpeed);
+    GameSpeed_Tick(g_GameSpeed);
+    EXPECT_EQ(g_GameSpeed.lastTick.load(), start + 40000);
+    EXPECT_EQ(g_GameSpeed.accumulated.load(), 40000);
+    g_GameSpeed.paused = 1;
+    GameSpeed_Tick(g_GameSpeed);
+    EXPECT_EQ(g_GameSpeed.accumulated.load(), 40000);
+    EXPECT_EQ(g_GameSpeed.lastDelta.load(), 20000);
+}
+
+TEST_F(RunLoop, VerticalBlankPacesARateThatDividesTheRefreshElseTheLoopSleeps) {
+    g_GameHeader.modernRuntime = true;
+    StartGame();
+    struct Case {
+        double fps;
+        float refresh;
+        bool fallback;
+        int32_t swapInterval;
+        bool sleeps;
+    };
+    for (Case c : {Case{60, 60, false, 1, false}, Case{30, 60, false, 2, false}, Case{60, 120, false, 2, false},
+                   Case{45, 60, false, 1, true}, Case{60, 60, true, 0, true}}) {
+        DisplayState& display = Display_State();
+        display = DisplayState{0, true, c.fallback, c.refresh};
+        GameSpeed_SetFPS(g_GameSpeed, c.fps);
+        Run_ResetFrameTiming();
+        int64_t slept = host.SleptMicroseconds();
+        Run_Frame();
+        EXPECT_EQ(display.swapInterval, c.swapInterval) << c.fps << " on " << c.refresh;
+        EXPECT_EQ(host.SleptMicroseconds() > slept, c.sleeps) << c.fps << " on " << c.refresh;
+        EXPECT_EQ(g_RunTiming.targetRate, int32_t(c.fps));
+    }
+}
+
+TEST_F(RunLoop, FreeRunningClockAndLateFramesDoNotWait) {
+    g_GameHeader.modernRuntime = true;
+    StartGame();
+    Display_State().vblankFallback = true;
+    SetSpeed(0, 0);
+    int64_t slept = host.SleptMicroseconds();
+    EXPECT_EQ(Run_Frame(), 30);  // 1,000,000 / last delta, 30 before the clock has moved
+    EXPECT_EQ(host.SleptMicroseconds(), slept);
+    EXPECT_EQ(g_RunTiming.targetRate, 60);
+
+    SetSpeed(60, 0);
+    Run_ResetFrameTiming();
+    host.AdvanceClock(50000);  // the previous frame ran past its budget
+    Run_Frame();
+    EXPECT_EQ(host.SleptMicroseconds(), slept);
+}
+
+TEST_F(RunLoop, ASlowClockWaitsAtMostOneSecond) {
+    g_GameHeader.modernRuntime = true;
+    StartGame();
+    Display_State().vblankFallback = true;
+    SetSpeed(0.5, 0);  // below one frame a second
+    Run_ResetFrameTiming();
+    Run_Frame();
+    EXPECT_LE(g_RunTiming.lastWait, 1000000 + 200);
+    EXPECT_GE(g_RunTiming.lastWait, 1000000);
+}
+
+TEST_F(RunLoop, DeferredFreesUseOnlyTheTimeLeft) {
+    EXPECT_EQ(Run_FreeDeferredObjects(0), 0);
+    EXPECT_EQ(Run_FreeDeferredObjects(-5), 0);
+    EXPECT_EQ(Run_FreeDeferredObjects(1000), 1000);  // nothing queued, the manual clock stood still
+
+    QBObjectBase_FreePools();
+    std::vector<QBObjectBase*> objects;
+    for (int i = 0; i < 20; ++i) objects.push_back(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
+    for (QBObjectBase* object : objects) QBObjectBase_FreeObject(object, false);
+    ASSERT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), 20);
+    EXPECT_EQ(Run_FreeDeferredObjects(0), 0);
+    EXPECT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), 20);  // no time, nothing freed
+    EXPECT_EQ(Run_FreeDeferredObjects(1000), 1000);
+    EXPECT_EQ(QBObjectBase_PoolCount(OBJECT_KIND_STRUCT), 0);
+}
+
+TEST_F(RunLoop, ProfilerFrameStartOpensAFrameOnlyWhileEnabledAndNotSuspended) {
+    ProfilerState& profiler = Profiler_Get();
+    profiler = ProfilerState{};
+    host.AdvanceClock(500);  // a frame start at clock 0 would read as none
+    Profiler_BeginFrame();
+    EXPECT_FALSE(g_RunTiming.profiling);
+    profiler.enabled = true;
+    profiler.ownTime = 77;
+    profiler.stackCount = 3;
+    Profiler_BeginFrame();
+    EXPECT_TRUE(g_RunTiming.profiling);
+    EXPECT_EQ(g_RunTiming.previousProfilerOwnTime, 77);
+    EXPECT_EQ(profiler.stackCount, 0);
+    EXPECT_EQ(profiler.accumulatedFrameTime, 0);  // the first profiled frame adds nothing
+    host.AdvanceClock(1000);
+    Profiler_BeginFrame();
+    EXPECT_EQ(profiler.accumulatedFrameTime, 1000);
+    profiler.suspended = true;
+    Profiler_BeginFrame();
+    EXPECT_FALSE(g_RunTiming.profiling);
+    EXPECT_EQ(profiler.frameStartTime, 0);
+    profiler = ProfilerState{};
+}
+
+// ---- The whole program ------------------------------------------------------------------------
+
+TEST(RunProgram, MinimalGameRunsFramesHeadlessAndExitsZero) {
+    HostSystem_Headless host;
+    Host_Install(&host);
+    CaptureConsole release, run;
+    tagIConsole* savedError = g_ErrorConsole;
+    tagIConsole* savedDebug = g_DebugConsole;
+    g_ErrorConsole = &release;
+    g_DebugConsole = &run;
+    TempFolder folder;
+    datafile::DataFileWriter w;
+    datafile::write_minimal_game(w);
+    std::string error;
+    ASSERT_TRUE(w.write_file(folder.File("data.win"), &error)) << error;
+    g_Switches = RunSwitches{};
+    g_Win32 = Win32_ProcessState{};
+
+    EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + folder.File("data.win")).c_str(), 3), 0);
+    EXPECT_EQ(g_Win32.loopTurns, 3);
+    EXPECT_NE(run.text.find("About to startroom\n"), std::string::npos);
+    EXPECT_NE(run.text.find("Entering main loop.\n"), std::string::npos);
+    EXPECT_EQ(release.text.find("Game ended before loading first room"), std::string::npos);
+    EXPECT_EQ(g_RunRoom.current, nullptr);  // the game end freed the rooms
+
+    g_ErrorConsole = savedError;
+    g_DebugConsole = savedDebug;
+    Host_Install(nullptr);
+}
+
+}  // namespace
