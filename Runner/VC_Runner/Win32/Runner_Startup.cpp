@@ -104,6 +104,7 @@ bool Runner_PreInitialise() {
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
     ServiceStandIns& standIns = ServiceStandIns_Get();
     standIns.postQuit = Win32_PostQuit;
+    standIns.objectName = Object_GetName;
     standIns.isHeadless = Runner_IsHeadless;
     standIns.isGameRunning = Runner_IsGameRunning;
     standIns.requestEndAfterError = Runner_RequestEndAfterError;

@@ -127,7 +127,7 @@ const char* Object_LastLoadError();
 void Object_LinkParents();
 bool Object_Exists(int32_t index);
 CObject* Object_Find(int32_t index);
-// Declared with the runtime's services; "<undefined>" for an index without an object.
+// "<undefined>" for an index without an object; the shell hands it to the runtime.
 const char* Object_GetName(int32_t index);
 int32_t Object_FindByName(const char* name);
 void Object_CollectIndices(std::vector<int32_t>* out);
