@@ -1,4 +1,5 @@
 #include "Code_Record.h"
+#include "Code_Services.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
 
@@ -18,6 +19,7 @@ TEST(TestWorld, BootsCreatesRunsEventsAndSteps) {
     EXPECT_EQ(Object_Count(), 4);
     CInstance* hero = world.Create(5, 6, "obj_hero");
     ASSERT_NE(hero->m_object, nullptr);
+    EXPECT_STREQ(Runtime_ObjectName(hero->m_objectIndex), "obj_hero");  // the name error reports show
     ASSERT_NE(hero->m_object->FindEvent(0, 0), nullptr) << world.Log();
     ASSERT_NE(hero->m_object->FindEvent(0, 0)->code, nullptr);
     ASSERT_NE(hero->m_object->FindEvent(0, 0)->code->m_entry, nullptr);
