@@ -342,6 +342,29 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     EXPECT_EQ(old->m_pathTimeline->pathPositionPrevious, 1);
 }
 
+TEST_F(RunLoop, InstancesQueueChangesInThePendingListsAndLeaveThemWhenDeleted) {
+    InstanceServices saved = Instance_Services();
+    Run_InstallInstanceServices();
+    Room_Table()[0].instances = {Placed(5), Placed(6)};
+    StartGame();
+    CInstance* changed = Instance_Find(5);
+    CInstance* gone = Instance_Find(6);
+    for (CInstance* instance : {changed, gone}) instance->ChangeObject(0);
+    gone->Deactivate();
+    gone->Deactivate();
+    EXPECT_EQ(g_RunPending.objectChange, (std::vector<CInstance*>{changed, gone}));
+    EXPECT_EQ(g_RunPending.activation, std::vector<CInstance*>{gone});  // queued once
+
+    Instance_Delete(gone);
+    EXPECT_EQ(g_RunPending.objectChange, std::vector<CInstance*>{changed});
+    EXPECT_TRUE(g_RunPending.activation.empty());
+    EXPECT_EQ(g_RunRoom.current->active, std::vector<CInstance*>{changed});
+    Run_ApplyPendingChanges();
+    EXPECT_TRUE(g_RunPending.objectChange.empty());
+    EXPECT_EQ(changed->m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING, 0u);
+    Instance_Services() = saved;
+}
+
 TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
     InstanceServices saved = Instance_Services();
     Instance_Services().spriteFrameCount = [](int32_t) { return 4; };

@@ -198,10 +198,12 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     }
 }
 void CRoom_Free(CRoom* room) {
-    for (CInstance* instance : room->active) Instance_Delete(instance);
-    for (CInstance* instance : room->inactive) Instance_Delete(instance);
-    room->active.clear();
-    room->inactive.clear();
+    // A deleted instance leaves the current room's lists itself: walk copies taken out first.
+    std::vector<CInstance*> active, inactive;
+    active.swap(room->active);
+    inactive.swap(room->inactive);
+    for (CInstance* instance : active) Instance_Delete(instance);
+    for (CInstance* instance : inactive) Instance_Delete(instance);
     room->layers.clear();
 }
 void CRoom_RemoveMarkedInstances(CRoom* room) {

@@ -105,6 +105,7 @@ bool Runner_PreInitialise() {
     ServiceStandIns& standIns = ServiceStandIns_Get();
     standIns.postQuit = Win32_PostQuit;
     standIns.objectName = Object_GetName;
+    Run_InstallInstanceServices();
     standIns.isHeadless = Runner_IsHeadless;
     standIns.isGameRunning = Runner_IsGameRunning;
     standIns.requestEndAfterError = Runner_RequestEndAfterError;

@@ -244,6 +244,30 @@ void Run_RemoveInstanceFromLists(CInstance* instance) {
     Remove(g_RunPending.objectChange, instance);
 }
 
+namespace {
+void AppendOnce(std::vector<CInstance*>& list, CInstance* instance) {
+    if (std::find(list.begin(), list.end(), instance) == list.end()) list.push_back(instance);
+}
+void VisitEach(const std::vector<CInstance*>& list, void (*visit)(CInstance*, void*), void* user) {
+    for (CInstance* instance : list) visit(instance, user);
+}
+}  // namespace
+
+void Run_InstallInstanceServices() {
+    InstanceServices& services = Instance_Services();
+    services.removeFromRunLists = Run_RemoveInstanceFromLists;
+    services.addPendingActivation = [](CInstance* instance) { AppendOnce(g_RunPending.activation, instance); };
+    // The instance's pending flag already keeps it to one entry.
+    services.addPendingObjectChange = [](CInstance* instance) { g_RunPending.objectChange.push_back(instance); };
+    services.addPendingLayerChange = [](CInstance* instance) { AppendOnce(g_RunPending.depthChange, instance); };
+    services.forEachPendingObjectChange = [](void (*visit)(CInstance*, void*), void* user) {
+        VisitEach(g_RunPending.objectChange, visit, user);
+    };
+    services.forEachPendingActivation = [](void (*visit)(CInstance*, void*), void* user) {
+        VisitEach(g_RunPending.activation, visit, user);
+    };
+}
+
 void Run_ClearPendingLists() {
     g_RunPending.objectChange.clear();
     g_RunPending.depthChange.clear();
