@@ -42,14 +42,12 @@ bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
 // The global object, until the variable subsystem makes its own.
 void WorldCreateGlobalObject(int32_t) {
     if (g_GlobalObject) return;
-    // A root for every collection the frames run: in the oldest generation, remembered there.
-    const int32_t oldest = GC_GENERATION_COUNT - 1;
-    int32_t saved = GC_GetNewObjectGeneration();
-    GC_SetNewObjectGeneration(oldest);
-    g_GlobalObject = new QBObjectBase();
-    g_GlobalObject->Register();
-    GC_SetNewObjectGeneration(saved);
-    GCGeneration_Remember(oldest, g_GlobalObject);
+    // A root of every collection the frames run.
+    g_GlobalObject = GC_MakeOldestRoot([] {
+        auto* global = new QBObjectBase();
+        global->Register();
+        return global;
+    });
 }
 
 void WorldFreeGlobalObject() {

@@ -26,23 +26,9 @@ InstanceServices& Services() { return Instance_Services(); }
 
 void LinkToSelf(InstanceLink* link) { *link = InstanceLink{link, link, nullptr}; }
 
-constexpr int32_t kOldestGeneration = GC_GENERATION_COUNT - 1;
-
-// Made in the oldest generation and remembered there: every collection marks from it, whether
-// or not the roots container exists yet, and what it refers to is kept by the write barrier.
-template <typename Make>
-auto MakeRoot(Make make) {
-    int32_t saved = GC_GetNewObjectGeneration();
-    GC_SetNewObjectGeneration(kOldestGeneration);
-    auto* object = make();
-    GC_SetNewObjectGeneration(saved);
-    GCGeneration_Remember(kOldestGeneration, object);
-    return object;
-}
-
 QBObjectBase* InstancePrototype() {
     if (!g_InstancePrototype) {
-        g_InstancePrototype = MakeRoot([] { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false); });
+        g_InstancePrototype = GC_MakeOldestRoot([] { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false); });
         g_InstancePrototype->m_className = "[[Instance]]";
     }
     return g_InstancePrototype;
@@ -639,7 +625,7 @@ void Instance_ClearIdTable() {
 CInstance* Instance_Create(float x, float y, int32_t objectIndex, int32_t id) {
     if (id < 0) id = ++g_InstanceLastId;
     // A live instance stays a root of the collector until it is released.
-    CInstance* instance = MakeRoot([&] { return new CInstance(x, y, id, objectIndex, true); });
+    CInstance* instance = GC_MakeOldestRoot([&] { return new CInstance(x, y, id, objectIndex, true); });
     Instance_AddId(instance);
     return instance;
 }
