@@ -46,19 +46,6 @@ int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
     return best;
 }
 
-bool OverlapFilter(const RTreeRect& rect, const void* shape) {
-    return RTreeRect_Overlaps(rect, *static_cast<const RTreeRect*>(shape));
-}
-
-struct LineShape {
-    float x1, y1, x2, y2;
-};
-
-bool LineFilter(const RTreeRect& rect, const void* shape) {
-    auto* l = static_cast<const LineShape*>(shape);
-    return RTreeRect_TouchesLine(rect, l->x1, l->y1, l->x2, l->y2);
-}
-
 }  // namespace
 
 RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
@@ -310,33 +297,44 @@ bool RTree::RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeN
     return true;
 }
 
-int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context) const {
-    return SearchFiltered(OverlapFilter, &rect, callback, context);
-}
+namespace {
 
-int RTree::SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const {
-    LineShape line{x1, y1, x2, y2};
-    return SearchFiltered(LineFilter, &line, callback, context);
-}
-
-int RTree::SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const {
-    bool stop = false;
-    return SearchRec(m_root, filter, shape, callback, context, &stop);
-}
-
-int RTree::SearchRec(const RTreeNode* node, RectFilter filter, const void* shape, SearchCallback callback,
-                     void* context, bool* stop) const {
+// One descent for every search; the filter is inlined for the plain box search.
+template <typename Filter>
+int SearchTree(const RTreeNode* node, const Filter& filter, RTree::SearchCallback callback, void* context,
+               bool* stop) {
     int hits = 0;
     for (int i = 0; i < node->count && !*stop; ++i) {
-        if (!filter(node->branch[i].rect, shape)) continue;
+        if (!filter(node->branch[i].rect)) continue;
         if (node->level > 0) {
-            hits += SearchRec(node->branch[i].child, filter, shape, callback, context, stop);
+            hits += SearchTree(node->branch[i].child, filter, callback, context, stop);
         } else {
             ++hits;
             if (!callback(node->branch[i].item, context)) *stop = true;
         }
     }
     return hits;
+}
+
+}  // namespace
+
+int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context) const {
+    bool stop = false;
+    return SearchTree(
+        m_root, [&rect](const RTreeRect& r) { return RTreeRect_Overlaps(r, rect); }, callback, context, &stop);
+}
+
+int RTree::SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const {
+    bool stop = false;
+    return SearchTree(
+        m_root, [=](const RTreeRect& r) { return RTreeRect_TouchesLine(r, x1, y1, x2, y2); }, callback, context,
+        &stop);
+}
+
+int RTree::SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const {
+    bool stop = false;
+    return SearchTree(
+        m_root, [=](const RTreeRect& r) { return filter(r, shape); }, callback, context, &stop);
 }
 
 namespace {

@@ -80,8 +80,6 @@ private:
     void SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split);
     bool RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeNode*** reinsert, int* reinsertCount,
                    int* reinsertCap);
-    int SearchRec(const RTreeNode* node, RectFilter filter, const void* shape, SearchCallback callback, void* context,
-                  bool* stop) const;
 
     RTreeNode* m_root;
     Pool* m_pool;
