@@ -45,33 +45,40 @@ std::vector<RTreeRect> MakeQueries(int n) {
     return q;
 }
 
+// Stored boxes in a tree, and the query rectangles, scaled to size × size.
+struct StoredBoxes {
+    std::vector<Box> boxes;
+    RTree tree;
+    std::vector<RTreeRect> queries = MakeQueries(256);
+    StoredBoxes(unsigned seed, float size) : boxes(MakeBoxes(5000, seed)) {
+        for (Box& b : boxes) tree.Insert(b.rect, &b);
+        for (RTreeRect& q : queries) q = {q.minX, q.minY, q.minX + size, q.minY + size};
+    }
+};
+
 bool CountHit(void*, void* ctx) {
     ++*static_cast<int*>(ctx);
     return true;
 }
 
 void BM_BoxQuery_Tree(benchmark::State& state) {
-    std::vector<Box> boxes = MakeBoxes(5000, 1);
-    RTree tree;
-    for (Box& b : boxes) tree.Insert(b.rect, &b);
-    std::vector<RTreeRect> queries = MakeQueries(256);
+    StoredBoxes s(1, 64);
     size_t i = 0;
     for (auto _ : state) {
         int hits = 0;
-        tree.Search(queries[i++ & 255], CountHit, &hits);
+        s.tree.Search(s.queries[i++ & 255], CountHit, &hits);
         benchmark::DoNotOptimize(hits);
     }
 }
 BENCHMARK(BM_BoxQuery_Tree);
 
 void BM_BoxQuery_BruteForce(benchmark::State& state) {
-    std::vector<Box> boxes = MakeBoxes(5000, 1);
-    std::vector<RTreeRect> queries = MakeQueries(256);
+    StoredBoxes s(1, 64);
     size_t i = 0;
     for (auto _ : state) {
-        const RTreeRect& q = queries[i++ & 255];
+        const RTreeRect& q = s.queries[i++ & 255];
         int hits = 0;
-        for (Box& b : boxes)
+        for (Box& b : s.boxes)
             if (RTreeRect_Overlaps(b.rect, q)) CountHit(&b, &hits);
         benchmark::DoNotOptimize(hits);
     }
@@ -158,18 +165,12 @@ struct FirstHit {
 };
 
 void BM_PlaceMeeting_Tree(benchmark::State& state) {
-    std::vector<Box> boxes = MakeBoxes(5000, 5);
-    RTree tree;
-    for (Box& b : boxes) tree.Insert(b.rect, &b);
-    std::vector<RTreeRect> probes = MakeQueries(256);
+    StoredBoxes s(5, 16);
     size_t i = 0;
     for (auto _ : state) {
-        RTreeRect p = probes[i++ & 255];
-        p.maxX = p.minX + 16;
-        p.maxY = p.minY + 16;
         FirstHit hit;
-        tree.Search(
-            p,
+        s.tree.Search(
+            s.queries[i++ & 255],
             [](void* item, void* ctx) {
                 static_cast<FirstHit*>(ctx)->found = item;
                 return false;
@@ -181,15 +182,12 @@ void BM_PlaceMeeting_Tree(benchmark::State& state) {
 BENCHMARK(BM_PlaceMeeting_Tree);
 
 void BM_PlaceMeeting_Linear(benchmark::State& state) {
-    std::vector<Box> boxes = MakeBoxes(5000, 5);
-    std::vector<RTreeRect> probes = MakeQueries(256);
+    StoredBoxes s(5, 16);
     size_t i = 0;
     for (auto _ : state) {
-        RTreeRect p = probes[i++ & 255];
-        p.maxX = p.minX + 16;
-        p.maxY = p.minY + 16;
+        const RTreeRect& p = s.queries[i++ & 255];
         void* found = nullptr;
-        for (Box& b : boxes)
+        for (Box& b : s.boxes)
             if (RTreeRect_Overlaps(b.rect, p)) {
                 found = &b;
                 break;

@@ -22,8 +22,8 @@ struct Thing {
 };
 
 struct World : ICollisionClient {
+    std::deque<Thing> things;  // outlives the index, whose lists hold their links
     CollisionIndex index;
-    std::deque<Thing> things;
     std::vector<std::string> log;
     // Names of colliders whose objects have an event with each other.
     std::vector<std::pair<std::string, std::string>> events;

@@ -86,7 +86,7 @@ struct RTree::Pool {
     RTreeNode* Take() {
         if (freeList) {
             RTreeNode* n = freeList;
-            freeList = static_cast<RTreeNode*>(n->branch[0].item);
+            freeList = static_cast<RTreeNode*>(n->branch[0].ref);
             return n;
         }
         if (usedInBlock == kPoolBlockNodes) {
@@ -98,7 +98,7 @@ struct RTree::Pool {
         return &blocks->nodes[usedInBlock++];
     }
     void Give(RTreeNode* n) {
-        n->branch[0].item = freeList;
+        n->branch[0].ref = freeList;
         freeList = n;
     }
     ~Pool() {
@@ -125,7 +125,7 @@ void RTree::FreeNode(RTreeNode* node) { m_pool->Give(node); }
 
 void RTree::FreeSubtree(RTreeNode* node) {
     if (node->level > 0)
-        for (int i = 0; i < node->count; ++i) FreeSubtree(node->branch[i].child);
+        for (int i = 0; i < node->count; ++i) FreeSubtree(node->branch[i].Child());
     FreeNode(node);
 }
 
@@ -138,7 +138,7 @@ void RTree::RemoveAll() {
 RTreeRect RTree::Bounds() const { return m_root->count ? NodeCover(m_root) : RTreeRect{0, 0, 0, 0}; }
 
 void RTree::Insert(const RTreeRect& rect, void* item) {
-    InsertAtLevel({rect, nullptr, item}, 0);
+    InsertAtLevel({rect, item}, 0);
     ++m_count;
 }
 
@@ -146,8 +146,8 @@ void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
     RTreeNode* split = nullptr;
     if (!InsertRec(branch, m_root, &split, level)) return;
     RTreeNode* root = NewNode(m_root->level + 1);
-    root->branch[0] = {NodeCover(m_root), m_root, nullptr};
-    root->branch[1] = {NodeCover(split), split, nullptr};
+    root->branch[0] = {NodeCover(m_root), m_root};
+    root->branch[1] = {NodeCover(split), split};
     root->count = 2;
     m_root = root;
 }
@@ -157,12 +157,12 @@ bool RTree::InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** sp
     if (node->level == level) return AddBranch(branch, node, split);
     int i = PickBranch(branch.rect, node);
     RTreeNode* childSplit = nullptr;
-    if (!InsertRec(branch, node->branch[i].child, &childSplit, level)) {
+    if (!InsertRec(branch, node->branch[i].Child(), &childSplit, level)) {
         node->branch[i].rect = RectUnion(branch.rect, node->branch[i].rect);
         return false;
     }
-    node->branch[i].rect = NodeCover(node->branch[i].child);
-    return AddBranch({NodeCover(childSplit), childSplit, nullptr}, node, split);
+    node->branch[i].rect = NodeCover(node->branch[i].Child());
+    return AddBranch({NodeCover(childSplit), childSplit}, node, split);
 }
 
 bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split) {
@@ -250,7 +250,7 @@ bool RTree::Remove(const RTreeRect& rect, void* item) {
         }
         if (m_root->count == 1 && m_root->level > 0) {
             RTreeNode* old = m_root;
-            m_root = old->branch[0].child;
+            m_root = old->branch[0].Child();
             FreeNode(old);
         }
     }
@@ -267,7 +267,7 @@ bool RTree::RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeN
                       int* reinsertCap) {
     if (node->level == 0) {
         for (int i = 0; i < node->count; ++i)
-            if (node->branch[i].item == item) {
+            if (node->branch[i].ref == item) {
                 DropBranch(node, i);
                 return false;
             }
@@ -275,7 +275,7 @@ bool RTree::RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeN
     }
     for (int i = 0; i < node->count; ++i) {
         if (!RTreeRect_Overlaps(rect, node->branch[i].rect)) continue;
-        RTreeNode* child = node->branch[i].child;
+        RTreeNode* child = node->branch[i].Child();
         if (RemoveRec(rect, item, child, reinsert, reinsertCount, reinsertCap)) continue;
         if (child->count >= RTreeNode::kMinBranches) {
             node->branch[i].rect = NodeCover(child);
@@ -307,10 +307,10 @@ int SearchTree(const RTreeNode* node, const Filter& filter, RTree::SearchCallbac
     for (int i = 0; i < node->count && !*stop; ++i) {
         if (!filter(node->branch[i].rect)) continue;
         if (node->level > 0) {
-            hits += SearchTree(node->branch[i].child, filter, callback, context, stop);
+            hits += SearchTree(node->branch[i].Child(), filter, callback, context, stop);
         } else {
             ++hits;
-            if (!callback(node->branch[i].item, context)) *stop = true;
+            if (!callback(node->branch[i].ref, context)) *stop = true;
         }
     }
     return hits;
@@ -348,7 +348,7 @@ bool ValidateNode(const RTreeNode* node, bool isRoot, int* items) {
         return true;
     }
     for (int i = 0; i < node->count; ++i) {
-        const RTreeNode* child = node->branch[i].child;
+        const RTreeNode* child = node->branch[i].Child();
         if (child->level != node->level - 1) return false;
         RTreeRect cover = NodeCover(child);
         const RTreeRect& r = node->branch[i].rect;

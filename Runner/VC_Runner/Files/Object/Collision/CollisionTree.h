@@ -21,10 +21,11 @@ bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, f
 
 struct RTreeNode;
 
+// Inner nodes hold a child node, leaves an item, in the same slot.
 struct RTreeBranch {
     RTreeRect rect;
-    RTreeNode* child;  // inner nodes
-    void* item;        // leaves
+    void* ref;
+    RTreeNode* Child() const { return static_cast<RTreeNode*>(ref); }
 };
 
 struct RTreeNode {

@@ -2,6 +2,7 @@
 
 #include "Code_Args.h"
 #include "Code_Function.h"
+#include "Collision_Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,24 +29,6 @@ int Geom_RectangleInRectangle(float sx1, float sy1, float sx2, float sy2, float 
     return (sl <= dr && dl <= sr && st <= db && dt <= sb) ? 2 : 0;
 }
 
-namespace {
-
-struct GeomSpan {
-    float lo, hi;
-};
-
-GeomSpan ProjectPoints(const float* xs, const float* ys, int n, float ax, float ay) {
-    GeomSpan s{xs[0] * ax + ys[0] * ay, xs[0] * ax + ys[0] * ay};
-    for (int i = 1; i < n; ++i) {
-        float p = xs[i] * ax + ys[i] * ay;
-        s.lo = std::min(s.lo, p);
-        s.hi = std::max(s.hi, p);
-    }
-    return s;
-}
-
-}  // namespace
-
 int Geom_RectangleInTriangle(float sx1, float sy1, float sx2, float sy2, float x1, float y1, float x2, float y2,
                              float x3, float y3) {
     const float rx[4] = {sx1, sx2, sx2, sx1};
@@ -58,8 +41,8 @@ int Geom_RectangleInTriangle(float sx1, float sy1, float sx2, float sy2, float x
     const float ty[3] = {y1, y2, y3};
     float axes[5][2] = {{1, 0}, {0, 1}, {-(y2 - y1), x2 - x1}, {-(y3 - y2), x3 - x2}, {-(y1 - y3), x1 - x3}};
     for (auto& axis : axes) {
-        GeomSpan r = ProjectPoints(rx, ry, 4, axis[0], axis[1]);
-        GeomSpan t = ProjectPoints(tx, ty, 3, axis[0], axis[1]);
+        CollisionSpan r = Collision_Project(rx, ry, 4, axis[0], axis[1]);
+        CollisionSpan t = Collision_Project(tx, ty, 3, axis[0], axis[1]);
         if (r.lo >= t.hi || t.lo >= r.hi) return 0;
     }
     return 2;

@@ -10,21 +10,6 @@ namespace {
 constexpr float kGeomPi = 3.1415927f;
 constexpr float kExactSlack = -0.00001f;
 
-// Lower and upper bounds of a shape's projection on one axis.
-struct Span {
-    float lo, hi;
-};
-
-Span ProjectCorners(const float* xs, const float* ys, int n, float ax, float ay) {
-    Span s{xs[0] * ax + ys[0] * ay, xs[0] * ax + ys[0] * ay};
-    for (int i = 1; i < n; ++i) {
-        float p = xs[i] * ax + ys[i] * ay;
-        s.lo = std::min(s.lo, p);
-        s.hi = std::max(s.hi, p);
-    }
-    return s;
-}
-
 // The unit normal of the edge from corner i to corner i + 1; false for a zero-length edge, which
 // separates nothing.
 bool EdgeNormal(const float* xs, const float* ys, int i, float* ax, float* ay) {
@@ -37,14 +22,14 @@ bool EdgeNormal(const float* xs, const float* ys, int i, float* ax, float* ay) {
 }
 
 // Touching spans are apart.
-bool SpansApart(Span a, Span b) { return a.hi <= b.lo || b.hi <= a.lo; }
+bool SpansApart(CollisionSpan a, CollisionSpan b) { return a.hi <= b.lo || b.hi <= a.lo; }
 
 // True when some axis of the box (its first two edges' normals) separates the other corners.
 bool BoxAxesSeparate(const RotatedBox& box, const float* xs, const float* ys, int n) {
     for (int i = 0; i < 2; ++i) {
         float ax, ay;
         if (!EdgeNormal(box.x, box.y, i, &ax, &ay)) continue;
-        if (SpansApart(ProjectCorners(box.x, box.y, 4, ax, ay), ProjectCorners(xs, ys, n, ax, ay))) return true;
+        if (SpansApart(Collision_Project(box.x, box.y, 4, ax, ay), Collision_Project(xs, ys, n, ax, ay))) return true;
     }
     return false;
 }
@@ -82,6 +67,16 @@ public:
 };
 
 }  // namespace
+
+CollisionSpan Collision_Project(const float* xs, const float* ys, int n, float ax, float ay) {
+    CollisionSpan s{xs[0] * ax + ys[0] * ay, xs[0] * ax + ys[0] * ay};
+    for (int i = 1; i < n; ++i) {
+        float p = xs[i] * ax + ys[i] * ay;
+        s.lo = std::min(s.lo, p);
+        s.hi = std::max(s.hi, p);
+    }
+    return s;
+}
 
 int32_t Collision_Round(float v) { return int32_t(std::nearbyint(double(v))); }
 
@@ -157,7 +152,7 @@ bool RotatedBox::ContainsPoint(float px, float py) const {
     for (int i = 0; i < 2; ++i) {
         float ax, ay;
         if (!EdgeNormal(x, y, i, &ax, &ay)) return false;
-        Span s = ProjectCorners(x, y, 4, ax, ay);
+        CollisionSpan s = Collision_Project(x, y, 4, ax, ay);
         float p = px * ax + py * ay;
         if (!(p > s.lo && p < s.hi)) return false;
     }
@@ -170,7 +165,7 @@ bool RotatedBox::OverlapsLine(float x1, float y1, float x2, float y2) const {
     if (BoxAxesSeparate(*this, xs, ys, 2)) return false;
     float ax, ay;
     if (!EdgeNormal(xs, ys, 0, &ax, &ay)) return true;  // a point: the box's axes decided
-    return !SpansApart(ProjectCorners(x, y, 4, ax, ay), ProjectCorners(xs, ys, 2, ax, ay));
+    return !SpansApart(Collision_Project(x, y, 4, ax, ay), Collision_Project(xs, ys, 2, ax, ay));
 }
 
 bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
@@ -183,7 +178,7 @@ bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
     for (int i = 0; i < 2; ++i) {
         float ax, ay;
         if (!EdgeNormal(squeezed.x, squeezed.y, i, &ax, &ay)) continue;
-        Span box = ProjectCorners(squeezed.x, squeezed.y, 4, ax, ay);
+        CollisionSpan box = Collision_Project(squeezed.x, squeezed.y, 4, ax, ay);
         float p = px * ax + cy * ay;
         if (SpansApart(box, {p - r, p + r})) return false;
     }

@@ -36,6 +36,12 @@ struct CollisionPose {
     float angle;  // degrees
 };
 
+// The bounds of n points projected on the axis (ax, ay).
+struct CollisionSpan {
+    float lo, hi;
+};
+CollisionSpan Collision_Project(const float* xs, const float* ys, int n, float ax, float ay);
+
 // Four corners: top-left, top-right, bottom-right, bottom-left of the unrotated box.
 struct RotatedBox {
     float x[4], y[4];
