@@ -55,3 +55,16 @@ TEST(CollisionFunctions, RegisteredAndAnswerNumbers) {
     callback(result, nullptr, nullptr, 6, args);
     EXPECT_EQ(result.real, 0.0);
 }
+
+TEST(CollisionFunctions, DistancesAndGrid) {
+    EXPECT_DOUBLE_EQ(Geom_BoxDistanceToPoint(0, 0, 10, 10, 5, 5), 0.0);
+    EXPECT_DOUBLE_EQ(Geom_BoxDistanceToPoint(0, 0, 10, 10, 13, 14), 5.0);
+    EXPECT_DOUBLE_EQ(Geom_BoxDistanceToPoint(0, 0, 10, 10, -3, -4), 5.0);
+    EXPECT_FLOAT_EQ(Geom_BoxGap(0, 0, 10, 10, 13, 14, 20, 20), 5.0f);  // other right-below
+    EXPECT_FLOAT_EQ(Geom_BoxGap(13, 14, 20, 20, 0, 0, 10, 10), 5.0f);  // other left-above
+    EXPECT_FLOAT_EQ(Geom_BoxGap(0, 0, 10, 10, 5, 5, 20, 20), 0.0f);
+    EXPECT_TRUE(Geom_OnGrid(32, 16));
+    EXPECT_TRUE(Geom_OnGrid(32.0005, 16));
+    EXPECT_FALSE(Geom_OnGrid(33, 16));
+    EXPECT_TRUE(Geom_OnGrid(33, 0));  // no snap on this axis
+}

@@ -59,6 +59,24 @@ int Geom_RectangleInCircle(float sx1, float sy1, float sx2, float sy2, float cx,
     return all ? 1 : 2;
 }
 
+double Geom_BoxDistanceToPoint(float left, float top, float right, float bottom, double x, double y) {
+    double dx = x < left ? left - x : (x > right ? x - right : 0.0);
+    double dy = y < top ? top - y : (y > bottom ? y - bottom : 0.0);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+float Geom_BoxGap(float aLeft, float aTop, float aRight, float aBottom, float bLeft, float bTop, float bRight,
+                  float bBottom) {
+    float dx = bLeft - aRight > 0.0f ? bLeft - aRight : (aLeft > bRight ? bRight - aLeft : 0.0f);
+    float dy = bTop - aBottom > 0.0f ? bTop - aBottom : (aTop > bBottom ? bBottom - aTop : 0.0f);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool Geom_OnGrid(double q, double snap) {
+    if (snap <= 0.0) return true;
+    return std::fabs(q - std::nearbyint(q / snap) * snap) < 0.001;
+}
+
 namespace {
 
 void SetNumber(RValue& result, double v) {

@@ -10,6 +10,14 @@ int Geom_RectangleInTriangle(float sx1, float sy1, float sx2, float sy2, float x
                              float x3, float y3);
 int Geom_RectangleInCircle(float sx1, float sy1, float sx2, float sy2, float cx, float cy, float radius);
 
+// distance_to_point: from the box to the point, 0 inside.
+double Geom_BoxDistanceToPoint(float left, float top, float right, float bottom, double x, double y);
+// The gap between two boxes (distance_to_object takes the smallest over the target's instances).
+float Geom_BoxGap(float aLeft, float aTop, float aRight, float aBottom, float bLeft, float bTop, float bRight,
+                  float bBottom);
+// place_snapped for one axis: true when snap <= 0 or q lies within 0.001 of a multiple of snap.
+bool Geom_OnGrid(double q, double snap);
+
 // Registers point_in_rectangle, point_in_triangle, point_in_circle, rectangle_in_rectangle,
 // rectangle_in_triangle and rectangle_in_circle.
 void InitCollisionGeometryFunctions();
