@@ -139,6 +139,7 @@ void BM_CollisionPhase_2000Moving(benchmark::State& state) {
     }
     state.counters["pairs/step"] =
         benchmark::Counter(double(world.pairsSeen), benchmark::Counter::kAvgIterations);
+    state.counters["height"] = world.index.Tree()->Height();
 }
 BENCHMARK(BM_CollisionPhase_2000Moving)->Unit(benchmark::kMicrosecond);
 
