@@ -1,7 +1,18 @@
+#include "Collision_Functions.h"
+#include "Run_Frame.h"
+#include "Run_Room.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
 
 namespace {
+
+// Game speed, rooms and the collision geometry, then the instance built-ins still to come.
+void RegisterGameFamily() {
+    Run_RegisterFrameFunctions();
+    Run_RegisterRoomFunctions();
+    InitCollisionGeometryFunctions();
+    InitFunctions_Game();
+}
 
 // The interaction family registers the gestures only for a modern-runtime game.
 void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
@@ -22,7 +33,7 @@ void RegisterResourceFamily() {
 // The order is the built-in table's order: compiled game code calls built-ins by index.
 constexpr FunctionFamily kFamilies[] = {
     {"HighScore..", InitFunctions_HighScore},
-    {"Game..", InitFunctions_Game},
+    {"Game..", RegisterGameFamily},
     {"Math..", InitFunctions_Math},
     {"Graphic..", InitFunctions_Graphic},
     {"Action..", InitFunctions_Action},

@@ -389,10 +389,7 @@ Mutex* g_pBufferMutex = nullptr;
 
 // --- Built-in function families ---------------------------------------------------------
 void InitFunctions_HighScore() {}
-void InitFunctions_Game() {
-    Run_RegisterFrameFunctions();
-    Run_RegisterRoomFunctions();
-}
+void InitFunctions_Game() {}
 void InitFunctions_Graphic() {}
 void InitFunctions_Action() {}
 void InitFunctions_File() {}

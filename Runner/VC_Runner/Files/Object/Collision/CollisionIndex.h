@@ -1,0 +1,165 @@
+// The game's collision index with its lazy upkeep: the dirty list (boxes to recompute before the
+// next question), the collider list (participants whose state changed), the pass number that
+// records each pair once per pass, and the collision phase with the classic solid response.
+// Colliders are opaque handles; what the phase needs to know about them comes through
+// ICollisionClient.
+#pragma once
+
+#include "CollisionTree.h"
+#include "Hash.h"
+
+#include <cstdint>
+
+class CollisionList;
+
+// Lives in the collider; records which list holds it.
+struct CollisionListLink {
+    CollisionListLink* next = nullptr;
+    CollisionListLink* prev = nullptr;
+    CollisionList* list = nullptr;
+    void* item = nullptr;
+};
+
+// A doubly linked ring with a sentinel. New members go to the head; a member already present
+// moves to the head.
+class CollisionList {
+public:
+    CollisionList() { m_head.next = m_head.prev = &m_head; }
+    ~CollisionList() { Clear(); }
+    CollisionList(const CollisionList&) = delete;
+    CollisionList& operator=(const CollisionList&) = delete;
+
+    void PushFront(CollisionListLink* link);
+    // Takes the link off whichever list holds it (nothing when none does).
+    static void Unlink(CollisionListLink* link);
+    void Clear();
+    bool Contains(const CollisionListLink* link) const { return link->list == this; }
+    bool Empty() const { return m_head.next == &m_head; }
+    CollisionListLink* First() const { return Empty() ? nullptr : m_head.next; }
+    CollisionListLink* Next(const CollisionListLink* link) const {
+        return link->next == &m_head ? nullptr : link->next;
+    }
+    int Count() const { return m_count; }
+
+private:
+    CollisionListLink m_head;
+    int m_count = 0;
+};
+
+struct CollisionPair {
+    void* collider;
+    void* other;
+};
+
+// What the collision phase asks of the colliders (the instances).
+class ICollisionClient {
+public:
+    virtual ~ICollisionClient() = default;
+    // None of destroyed, deactivated, destroy pending.
+    virtual bool IsActive(void* item) = 0;
+    virtual bool IsDeactivated(void* item) = 0;
+    // Recomputes the box, moving the entry in the index (CollisionIndex::Move).
+    virtual void RefreshBox(void* item) = 0;
+    // The current box, normalised.
+    virtual RTreeRect Rect(void* item) = 0;
+    virtual CollisionListLink* ColliderLink(void* item) = 0;
+    virtual int32_t& PassOf(void* item) = 0;
+    // Its object takes part in collisions (object flag 0x8).
+    virtual bool IsParticipant(void* item) = 0;
+    // Either object has a collision event with the other's object.
+    virtual bool WantsPair(void* a, void* b) = 0;
+    // Precise box with an animated collision sprite: looked at again in the next pass.
+    virtual bool HasAnimatedPreciseMask(void* item) = 0;
+    virtual bool Collides(void* a, void* b, bool refreshBoxes) = 0;
+    virtual bool IsSolid(void* item) = 0;
+    // Back to the previous position and path position.
+    virtual void MoveBack(void* item) = 0;
+    // The collision event of self with other's object, other as other.
+    virtual void PerformCollisionEvent(void* self, void* other) = 0;
+    // One step along the path, then by hspeed and vspeed.
+    virtual void StepAndMove(void* item) = 0;
+};
+
+class CollisionIndex {
+public:
+    CollisionIndex() = default;
+    ~CollisionIndex();
+    CollisionIndex(const CollisionIndex&) = delete;
+    CollisionIndex& operator=(const CollisionIndex&) = delete;
+
+    RTree* Tree() const { return m_tree; }
+    RTree& EnsureTree();
+    // A new empty tree, both lists emptied.
+    void Reset();
+    // The tree dropped (built again on next use); the lists stay.
+    void DropTree();
+
+    CollisionList& Dirty() { return m_dirty; }
+    CollisionList& Colliders() { return m_colliders; }
+    // To the head of the dirty list and, for participants (collider not null), of the collider list.
+    void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider);
+
+    // Moves an entry from its old rectangle to its current one (inserting it when it was not in
+    // the tree). The old entry is searched under oldRect first, then under the whole tree.
+    void Move(void* item, const RTreeRect& oldRect, bool wasInTree, const RTreeRect& rect);
+    // False when the item was not stored.
+    bool Remove(void* item, const RTreeRect& rect);
+
+    // Recomputes the boxes of the active members of the dirty list and empties it.
+    void FlushDirty(ICollisionClient& client);
+    // The collision phase: records the pairs of this pass, moves the pass on and dispatches them.
+    void ProcessEvents(ICollisionClient& client);
+    // The phase's first half alone (tests and the dispatch seam use it).
+    void RecordPairs(ICollisionClient& client);
+    void DispatchPairs(ICollisionClient& client);
+    // One recorded pair: skipped unless they collide and both are active; then the response.
+    void DispatchPair(ICollisionClient& client, void* e, void* v);
+    // Solid move-back, both events, and for solids one more move, undone if they still collide.
+    void Respond(ICollisionClient& client, void* e, void* v);
+
+    int32_t Pass() const { return m_pass; }
+    int PairCount() const { return m_pairCount; }
+    const CollisionPair& PairAt(int i) const { return m_pairs[i]; }
+
+private:
+    void AddPair(void* e, void* v);
+
+    RTree* m_tree = nullptr;
+    CollisionList m_dirty;
+    CollisionList m_colliders;
+    int32_t m_pass = 0;
+    CollisionPair* m_pairs = nullptr;
+    int m_pairCount = 0;
+    int m_pairCapacity = 0;
+};
+
+// The one index of the game.
+CollisionIndex& Collision_Index();
+
+struct CollisionPairKey {
+    static uint32_t Hash(uint64_t k) { return uint32_t((k * 0x9E3779B97F4A7C15ull) >> 32) + 1u; }
+    static bool Equal(uint64_t a, uint64_t b) { return a == b; }
+};
+
+// The set of object pairs that take part in collisions: key (higher index << 32 | lower index).
+class CollisionPairSet {
+public:
+    static uint64_t Key(int32_t a, int32_t b) {
+        uint32_t hi = uint32_t(a > b ? a : b), lo = uint32_t(a > b ? b : a);
+        return uint64_t(hi) << 32 | lo;
+    }
+    void Add(int32_t a, int32_t b) {
+        if (!Contains(a, b)) m_set.Insert(Key(a, b), 1);
+    }
+    bool Contains(int32_t a, int32_t b) const { return m_set.Find(Key(a, b)) != nullptr; }
+    int Count() const { return int(m_set.Count()); }
+    void Clear() { m_set.Init(64); }
+    // Visits each pair as (higher, lower).
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (const auto& e : m_set) visit(int32_t(e.k >> 32), int32_t(uint32_t(e.k)));
+    }
+
+private:
+    CHashMap<uint64_t, uint8_t, CollisionPairKey> m_set{64};
+};

@@ -1,0 +1,366 @@
+#include "CollisionTree.h"
+
+#include "MemoryManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kPoolBlockNodes = 1024;
+constexpr int kSplitTotal = RTreeNode::kMaxBranches + 1;
+constexpr int kSplitMaxGroup = kSplitTotal - RTreeNode::kMinBranches;
+
+float RectArea(const RTreeRect& r) { return (r.maxX - r.minX) * (r.maxY - r.minY); }
+
+RTreeRect RectUnion(const RTreeRect& a, const RTreeRect& b) {
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+
+RTreeRect NodeCover(const RTreeNode* node) {
+    RTreeRect r = node->branch[0].rect;
+    for (int i = 1; i < node->count; ++i) r = RectUnion(r, node->branch[i].rect);
+    return r;
+}
+
+// Moves the last branch into slot i.
+void DropBranch(RTreeNode* node, int i) {
+    node->branch[i] = node->branch[node->count - 1];
+    --node->count;
+}
+
+// Least enlargement, then least area; the first such branch wins.
+int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
+    int best = 0;
+    float bestGrowth = 0, bestArea = 0;
+    for (int i = 0; i < node->count; ++i) {
+        float area = RectArea(node->branch[i].rect);
+        float growth = RectArea(RectUnion(rect, node->branch[i].rect)) - area;
+        if (i == 0 || growth < bestGrowth || (growth == bestGrowth && area < bestArea)) {
+            best = i;
+            bestGrowth = growth;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, float y2) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    float right = box.maxX + 1.0f, bottom = box.maxY + 1.0f;
+    if (!(x1 < right) || !(x2 >= box.minX)) return false;
+    if (!(std::min(y1, y2) < bottom) || std::max(y1, y2) < box.minY) return false;
+    // The segment's y where it enters and leaves the box's x range.
+    float dx = x2 - x1, dy = y2 - y1;
+    float enterY = y1, leaveY = y2;
+    if (dx != 0.0f) {
+        if (x1 < box.minX) enterY = y1 + (box.minX - x1) * dy / dx;
+        if (x2 > right) leaveY = y1 + (right - x1) * dy / dx;
+    }
+    if (enterY < box.minY && leaveY < box.minY) return false;
+    if (enterY >= bottom && leaveY >= bottom) return false;
+    return true;
+}
+
+// Nodes come in blocks of 1024; freed nodes wait on a free list threaded through their first
+// branch.
+struct RTree::Pool {
+    struct Block {
+        Block* next;
+        RTreeNode nodes[kPoolBlockNodes];
+    };
+    Block* blocks = nullptr;
+    int usedInBlock = kPoolBlockNodes;
+    RTreeNode* freeList = nullptr;
+
+    RTreeNode* Take() {
+        if (freeList) {
+            RTreeNode* n = freeList;
+            freeList = static_cast<RTreeNode*>(n->branch[0].ref);
+            return n;
+        }
+        if (usedInBlock == kPoolBlockNodes) {
+            auto* b = static_cast<Block*>(MemoryManager_Alloc(sizeof(Block), __FILE__, __LINE__, false));
+            b->next = blocks;
+            blocks = b;
+            usedInBlock = 0;
+        }
+        return &blocks->nodes[usedInBlock++];
+    }
+    void Give(RTreeNode* n) {
+        n->branch[0].ref = freeList;
+        freeList = n;
+    }
+    ~Pool() {
+        while (blocks) {
+            Block* next = blocks->next;
+            MemoryManager_Free(blocks);
+            blocks = next;
+        }
+    }
+};
+
+RTree::RTree() : m_pool(new Pool) { m_root = NewNode(0); }
+
+RTree::~RTree() { delete m_pool; }
+
+RTreeNode* RTree::NewNode(int level) {
+    RTreeNode* n = m_pool->Take();
+    n->count = 0;
+    n->level = level;
+    return n;
+}
+
+void RTree::FreeNode(RTreeNode* node) { m_pool->Give(node); }
+
+void RTree::FreeSubtree(RTreeNode* node) {
+    if (node->level > 0)
+        for (int i = 0; i < node->count; ++i) FreeSubtree(node->branch[i].Child());
+    FreeNode(node);
+}
+
+void RTree::RemoveAll() {
+    FreeSubtree(m_root);
+    m_root = NewNode(0);
+    m_count = 0;
+}
+
+RTreeRect RTree::Bounds() const { return m_root->count ? NodeCover(m_root) : RTreeRect{0, 0, 0, 0}; }
+
+void RTree::Insert(const RTreeRect& rect, void* item) {
+    InsertAtLevel({rect, item}, 0);
+    ++m_count;
+}
+
+void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
+    RTreeNode* split = nullptr;
+    if (!InsertRec(branch, m_root, &split, level)) return;
+    RTreeNode* root = NewNode(m_root->level + 1);
+    root->branch[0] = {NodeCover(m_root), m_root};
+    root->branch[1] = {NodeCover(split), split};
+    root->count = 2;
+    m_root = root;
+}
+
+// True when node split; *split then holds the new node.
+bool RTree::InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level) {
+    if (node->level == level) return AddBranch(branch, node, split);
+    int i = PickBranch(branch.rect, node);
+    RTreeNode* childSplit = nullptr;
+    if (!InsertRec(branch, node->branch[i].Child(), &childSplit, level)) {
+        node->branch[i].rect = RectUnion(branch.rect, node->branch[i].rect);
+        return false;
+    }
+    node->branch[i].rect = NodeCover(node->branch[i].Child());
+    return AddBranch({NodeCover(childSplit), childSplit}, node, split);
+}
+
+bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split) {
+    if (node->count < RTreeNode::kMaxBranches) {
+        node->branch[node->count++] = branch;
+        return false;
+    }
+    SplitNode(node, branch, split);
+    return true;
+}
+
+void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split) {
+    RTreeBranch all[kSplitTotal];
+    std::memcpy(all, node->branch, sizeof(node->branch));
+    all[RTreeNode::kMaxBranches] = extra;
+    float area[kSplitTotal];
+    for (int i = 0; i < kSplitTotal; ++i) area[i] = RectArea(all[i].rect);
+
+    int group[kSplitTotal];
+    std::fill(group, group + kSplitTotal, -1);
+    int seed0 = 0, seed1 = 1;
+    float worst = 0;
+    bool first = true;
+    for (int i = 0; i < kSplitTotal - 1; ++i)
+        for (int j = i + 1; j < kSplitTotal; ++j) {
+            float waste = RectArea(RectUnion(all[i].rect, all[j].rect)) - area[i] - area[j];
+            if (first || waste > worst) {
+                worst = waste;
+                seed0 = i;
+                seed1 = j;
+                first = false;
+            }
+        }
+    int count[2] = {1, 1};
+    RTreeRect cover[2] = {all[seed0].rect, all[seed1].rect};
+    group[seed0] = 0;
+    group[seed1] = 1;
+
+    while (count[0] + count[1] < kSplitTotal && count[0] < kSplitMaxGroup && count[1] < kSplitMaxGroup) {
+        int chosen = -1, chosenGroup = 0;
+        float bestDiff = -1;
+        for (int i = 0; i < kSplitTotal; ++i) {
+            if (group[i] >= 0) continue;
+            float g0 = RectArea(RectUnion(all[i].rect, cover[0])) - RectArea(cover[0]);
+            float g1 = RectArea(RectUnion(all[i].rect, cover[1])) - RectArea(cover[1]);
+            float d = g1 - g0;
+            int preferred = d >= 0 ? 0 : 1;
+            float diff = std::fabs(d);
+            if (diff > bestDiff || (diff == bestDiff && count[preferred] < count[chosenGroup])) {
+                chosen = i;
+                chosenGroup = preferred;
+                bestDiff = diff;
+            }
+        }
+        group[chosen] = chosenGroup;
+        cover[chosenGroup] = RectUnion(cover[chosenGroup], all[chosen].rect);
+        ++count[chosenGroup];
+    }
+    if (count[0] + count[1] < kSplitTotal) {
+        int rest = count[0] >= kSplitMaxGroup ? 1 : 0;
+        for (int i = 0; i < kSplitTotal; ++i)
+            if (group[i] < 0) group[i] = rest;
+    }
+
+    RTreeNode* other = NewNode(node->level);
+    node->count = 0;
+    for (int i = 0; i < kSplitTotal; ++i) {
+        RTreeNode* to = group[i] == 0 ? node : other;
+        to->branch[to->count++] = all[i];
+    }
+    *split = other;
+}
+
+bool RTree::Remove(const RTreeRect& rect, void* item) {
+    RTreeNode* local[16];
+    RTreeNode** reinsert = local;
+    int reinsertCount = 0, reinsertCap = 16;
+    bool missing = RemoveRec(rect, item, m_root, &reinsert, &reinsertCount, &reinsertCap);
+    if (!missing) {
+        --m_count;
+        for (int n = 0; n < reinsertCount; ++n) {
+            RTreeNode* node = reinsert[n];
+            for (int i = 0; i < node->count; ++i) InsertAtLevel(node->branch[i], node->level);
+            FreeNode(node);
+        }
+        if (m_root->count == 1 && m_root->level > 0) {
+            RTreeNode* old = m_root;
+            m_root = old->branch[0].Child();
+            FreeNode(old);
+        }
+    }
+    if (reinsert != local) MemoryManager_Free(reinsert);
+    return missing;
+}
+
+bool RTree::RemoveAnywhere(const RTreeRect& rect, void* item) {
+    if (!Remove(rect, item)) return true;
+    return m_root->count > 0 && !Remove(Bounds(), item);
+}
+
+bool RTree::RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeNode*** reinsert, int* reinsertCount,
+                      int* reinsertCap) {
+    if (node->level == 0) {
+        for (int i = 0; i < node->count; ++i)
+            if (node->branch[i].ref == item) {
+                DropBranch(node, i);
+                return false;
+            }
+        return true;
+    }
+    for (int i = 0; i < node->count; ++i) {
+        if (!RTreeRect_Overlaps(rect, node->branch[i].rect)) continue;
+        RTreeNode* child = node->branch[i].Child();
+        if (RemoveRec(rect, item, child, reinsert, reinsertCount, reinsertCap)) continue;
+        if (child->count >= RTreeNode::kMinBranches) {
+            node->branch[i].rect = NodeCover(child);
+        } else {
+            if (*reinsertCount == *reinsertCap) {
+                int grown = *reinsertCap * 2;
+                auto* bigger = static_cast<RTreeNode**>(
+                    MemoryManager_Alloc(sizeof(RTreeNode*) * size_t(grown), __FILE__, __LINE__, false));
+                std::memcpy(bigger, *reinsert, sizeof(RTreeNode*) * size_t(*reinsertCount));
+                if (*reinsertCap > 16) MemoryManager_Free(*reinsert);
+                *reinsert = bigger;
+                *reinsertCap = grown;
+            }
+            (*reinsert)[(*reinsertCount)++] = child;
+            DropBranch(node, i);
+        }
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// One descent for every search; the filter is inlined for the plain box search.
+template <typename Filter>
+int SearchTree(const RTreeNode* node, const Filter& filter, RTree::SearchCallback callback, void* context,
+               bool* stop) {
+    int hits = 0;
+    for (int i = 0; i < node->count && !*stop; ++i) {
+        if (!filter(node->branch[i].rect)) continue;
+        if (node->level > 0) {
+            hits += SearchTree(node->branch[i].Child(), filter, callback, context, stop);
+        } else {
+            ++hits;
+            if (!callback(node->branch[i].ref, context)) *stop = true;
+        }
+    }
+    return hits;
+}
+
+}  // namespace
+
+int RTree::Search(const RTreeRect& rect, SearchCallback callback, void* context) const {
+    bool stop = false;
+    return SearchTree(
+        m_root, [&rect](const RTreeRect& r) { return RTreeRect_Overlaps(r, rect); }, callback, context, &stop);
+}
+
+int RTree::SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const {
+    bool stop = false;
+    return SearchTree(
+        m_root, [=](const RTreeRect& r) { return RTreeRect_TouchesLine(r, x1, y1, x2, y2); }, callback, context,
+        &stop);
+}
+
+int RTree::SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const {
+    bool stop = false;
+    return SearchTree(
+        m_root, [=](const RTreeRect& r) { return filter(r, shape); }, callback, context, &stop);
+}
+
+namespace {
+
+bool ValidateNode(const RTreeNode* node, bool isRoot, int* items) {
+    if (node->count > RTreeNode::kMaxBranches) return false;
+    if (!isRoot && node->count < RTreeNode::kMinBranches) return false;
+    if (isRoot && node->level > 0 && node->count < 2) return false;
+    if (node->level == 0) {
+        *items += node->count;
+        return true;
+    }
+    for (int i = 0; i < node->count; ++i) {
+        const RTreeNode* child = node->branch[i].Child();
+        if (child->level != node->level - 1) return false;
+        RTreeRect cover = NodeCover(child);
+        const RTreeRect& r = node->branch[i].rect;
+        if (cover.minX < r.minX || cover.minY < r.minY || cover.maxX > r.maxX || cover.maxY > r.maxY) return false;
+        if (!ValidateNode(child, false, items)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RTree::Validate() const {
+    int items = 0;
+    return ValidateNode(m_root, true, &items) && items == m_count;
+}

@@ -1,0 +1,88 @@
+// The collision index: a Guttman R-tree of float rectangles holding opaque collider handles.
+// Up to 6 branches a node, at least 2 below the root, quadratic split; removal reinserts the
+// branches of nodes left too small.
+#pragma once
+
+#include <cstdint>
+
+struct RTreeRect {
+    float minX, minY, maxX, maxY;
+};
+
+// Touching rectangles overlap.
+inline bool RTreeRect_Overlaps(const RTreeRect& a, const RTreeRect& b) {
+    return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
+}
+// From any two corners.
+RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2);
+
+// The segment test of the line search: whether the segment can reach into the node box.
+bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, float y2);
+
+struct RTreeNode;
+
+// Inner nodes hold a child node, leaves an item, in the same slot.
+struct RTreeBranch {
+    RTreeRect rect;
+    void* ref;
+    RTreeNode* Child() const { return static_cast<RTreeNode*>(ref); }
+};
+
+struct RTreeNode {
+    static constexpr int kMaxBranches = 6;
+    static constexpr int kMinBranches = 2;
+    int32_t count;
+    int32_t level;  // 0: leaf
+    RTreeBranch branch[kMaxBranches];
+};
+
+class RTree {
+public:
+    // Returns whether to go on.
+    using SearchCallback = bool (*)(void* item, void* context);
+    // Whether a node or entry rectangle can hold matches of the shape.
+    using RectFilter = bool (*)(const RTreeRect& rect, const void* shape);
+
+    RTree();
+    ~RTree();
+    RTree(const RTree&) = delete;
+    RTree& operator=(const RTree&) = delete;
+
+    void Insert(const RTreeRect& rect, void* item);
+    // True when no entry for item was found under rect.
+    bool Remove(const RTreeRect& rect, void* item);
+    // Remove under rect, retried under the whole tree's rectangle; false when item is not stored.
+    bool RemoveAnywhere(const RTreeRect& rect, void* item);
+    // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
+    int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;
+    // The same descent with a caller's rectangle test (the line search).
+    int SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const;
+    int SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const;
+
+    // The root's level: 0 while everything fits in one leaf.
+    int Height() const { return m_root->level; }
+    // The cover of everything stored (all zero when empty).
+    RTreeRect Bounds() const;
+    int Count() const { return m_count; }
+    void RemoveAll();
+
+    // For tests: checks the structure (branch counts, levels, covers); false at the first fault.
+    bool Validate() const;
+
+private:
+    struct Pool;
+
+    RTreeNode* NewNode(int level);
+    void FreeNode(RTreeNode* node);
+    void FreeSubtree(RTreeNode* node);
+    void InsertAtLevel(const RTreeBranch& branch, int level);
+    bool InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level);
+    bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split);
+    void SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split);
+    bool RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeNode*** reinsert, int* reinsertCount,
+                   int* reinsertCap);
+
+    RTreeNode* m_root;
+    Pool* m_pool;
+    int m_count = 0;
+};

@@ -1,0 +1,290 @@
+#include "Collision_Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+CollisionSpriteInfo Square16(int32_t kind = 0) {
+    CollisionSpriteInfo s{};
+    s.frameCount = 1;
+    s.bboxLeft = 0;
+    s.bboxTop = 0;
+    s.bboxRight = 15;
+    s.bboxBottom = 15;
+    s.kind = kind;
+    return s;
+}
+
+CollisionPose At(float x, float y, float angle = 0, float xs = 1, float ys = 1) { return {x, y, xs, ys, angle}; }
+
+CollisionBody Body(const CollisionSpriteInfo* s, CollisionPose p, void* item = nullptr) {
+    CollisionBody b{};
+    b.sprite = s;
+    b.pose = p;
+    b.box = s ? Collision_ComputeBox(*s, p, g_CollisionCompatibility) : CollisionBox{p.x, p.y, p.x, p.y};
+    b.preciseBox = s && s->kind == COLLISION_KIND_PRECISE;
+    b.item = item;
+    return b;
+}
+
+CollisionBody BoxBody(const CollisionSpriteInfo* s, CollisionBox box, void* item) {
+    CollisionBody b = Body(s, At(box.left, box.top), item);
+    b.box = box;
+    return b;
+}
+
+class ModeGuard {
+public:
+    explicit ModeGuard(bool compat) : m_saved(g_CollisionCompatibility) { g_CollisionCompatibility = compat; }
+    ~ModeGuard() { g_CollisionCompatibility = m_saved; }
+
+private:
+    bool m_saved;
+};
+
+// Records what the precise tests were asked and answers a set value.
+struct RecordingMasks : ICollisionMasks {
+    bool answer = false;
+    std::vector<float> args;
+    int bodyCalls = 0, skeletonCalls = 0;
+    bool ContainsPoint(const CollisionBody&, float px, float py) override {
+        args = {px, py};
+        return answer;
+    }
+    bool OverlapsRect(const CollisionBody&, float a, float b, float c, float d) override {
+        args = {a, b, c, d};
+        return answer;
+    }
+    bool OverlapsLine(const CollisionBody&, float a, float b, float c, float d) override {
+        args = {a, b, c, d};
+        return answer;
+    }
+    bool OverlapsEllipse(const CollisionBody&, float a, float b, float c, float d) override {
+        args = {a, b, c, d};
+        return answer;
+    }
+    bool OverlapsBody(const CollisionBody&, const CollisionBody&, bool) override {
+        ++bodyCalls;
+        return answer;
+    }
+    bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override {
+        ++skeletonCalls;
+        return answer;
+    }
+};
+
+}  // namespace
+
+TEST(CollisionBox, UnrotatedExactAndCompatibility) {
+    CollisionSpriteInfo s = Square16();
+    struct Case {
+        bool compat;
+        CollisionPose pose;
+        CollisionBox want;
+    } cases[] = {
+        {false, At(10, 10), {10, 10, 26, 26}},
+        {true, At(10, 10), {10, 10, 25, 25}},
+        {false, At(10, 10, 0, -1, 1), {-6, 10, 10, 26}},  // mirrored: still left <= right
+        {false, At(10.25f, 0, 0, 2, 0.5f), {10.25f, 0, 42.25f, 8}},
+        {true, At(10.5f, 0.5f), {10, 0, 25, 15}},  // halves round to even
+    };
+    for (const Case& c : cases) {
+        CollisionBox b = Collision_ComputeBox(s, c.pose, c.compat);
+        EXPECT_FLOAT_EQ(b.left, c.want.left);
+        EXPECT_FLOAT_EQ(b.top, c.want.top);
+        EXPECT_FLOAT_EQ(b.right, c.want.right);
+        EXPECT_FLOAT_EQ(b.bottom, c.want.bottom);
+    }
+}
+
+TEST(CollisionBox, OriginAndNineSlice) {
+    CollisionSpriteInfo s = Square16();
+    s.originX = 8;
+    s.originY = 4;
+    CollisionBox b = Collision_ComputeBox(s, At(100, 100), false);
+    EXPECT_FLOAT_EQ(b.left, 92);
+    EXPECT_FLOAT_EQ(b.top, 96);
+    EXPECT_FLOAT_EQ(b.right, 108);
+    EXPECT_FLOAT_EQ(b.bottom, 112);
+
+    s.nineSlice = true;
+    s.nineSliceBounds = {-8.5f, -4, 30.5f, 12};
+    b = Collision_ComputeBox(s, At(100, 100), true);  // no rounding even in compatibility mode
+    EXPECT_FLOAT_EQ(b.left, 91.5f);
+    EXPECT_FLOAT_EQ(b.right, 130.5f);
+    EXPECT_FLOAT_EQ(b.bottom, 112);
+}
+
+TEST(CollisionBox, Rotated) {
+    CollisionSpriteInfo s = Square16();
+    CollisionBox b = Collision_ComputeBox(s, At(0, 0, 90), false);
+    EXPECT_NEAR(b.left, 0, 1e-5);
+    EXPECT_NEAR(b.right, 16, 1e-5);
+    EXPECT_NEAR(b.top, -16, 1e-5);
+    EXPECT_NEAR(b.bottom, 0, 1e-5);
+    b = Collision_ComputeBox(s, At(0, 0, 90), true);
+    EXPECT_FLOAT_EQ(b.left, 0);
+    EXPECT_FLOAT_EQ(b.right, 15);
+    EXPECT_FLOAT_EQ(b.top, -16);
+    EXPECT_FLOAT_EQ(b.bottom, -1);
+    // 45 degrees about the origin corner: the diagonal spans 16·√2 across.
+    b = Collision_ComputeBox(s, At(0, 0, 45), false);
+    EXPECT_NEAR(b.right - b.left, 22.627417f, 1e-4);
+    EXPECT_NEAR(b.bottom - b.top, 22.627417f, 1e-4);
+    EXPECT_NEAR(b.left, 0, 1e-4);
+}
+
+TEST(CollisionGeometry, PointToleranceExactAndCompatibility) {
+    CollisionSpriteInfo s = Square16();
+    {
+        ModeGuard exact(false);
+        CollisionBody b = Body(&s, At(10, 10));
+        EXPECT_FALSE(Collision_BodyContainsPoint(b, 26, 12, false, nullptr));
+        EXPECT_FALSE(Collision_BodyContainsPoint(b, 25.99999f, 12, false, nullptr));
+        EXPECT_TRUE(Collision_BodyContainsPoint(b, 25.9999f, 12, false, nullptr));
+        EXPECT_TRUE(Collision_BodyContainsPoint(b, 10, 10, false, nullptr));
+        EXPECT_FALSE(Collision_BodyContainsPoint(b, 9.999f, 10, false, nullptr));
+    }
+    ModeGuard compat(true);
+    CollisionBody b = Body(&s, At(10, 10));
+    EXPECT_TRUE(Collision_BodyContainsPoint(b, 25.5f, 25.5f, false, nullptr));
+    EXPECT_FALSE(Collision_BodyContainsPoint(b, 26, 12, false, nullptr));
+}
+
+TEST(CollisionGeometry, InstancesNeedAPixelCentreInExactMode) {
+    ModeGuard exact(false);
+    CollisionSpriteInfo s = Square16();
+    int ia, ib;
+    CollisionBody a = BoxBody(&s, {0, 0, 16, 16}, &ia);
+    EXPECT_FALSE(Collision_BodiesCollide(a, BoxBody(&s, {15.6f, 0, 32, 16}, &ib), nullptr));
+    EXPECT_TRUE(Collision_BodiesCollide(a, BoxBody(&s, {15.5f, 0, 32, 16}, &ib), nullptr));
+    EXPECT_FALSE(Collision_BodiesCollide(a, BoxBody(&s, {16, 0, 32, 16}, &ib), nullptr));
+    EXPECT_FALSE(Collision_BodiesCollide(a, a, nullptr));  // never with itself
+    {
+        ModeGuard compat(true);
+        // Inclusive pixel boxes: 0..15 and 15..31 share column 15.
+        EXPECT_TRUE(Collision_BodiesCollide(BoxBody(&s, {0, 0, 15, 15}, &ia), BoxBody(&s, {15, 0, 31, 15}, &ib),
+                                            nullptr));
+        EXPECT_FALSE(Collision_BodiesCollide(BoxBody(&s, {0, 0, 15, 15}, &ia), BoxBody(&s, {16, 0, 31, 15}, &ib),
+                                             nullptr));
+    }
+}
+
+TEST(CollisionGeometry, RectangleExactRuleAndOrder) {
+    ModeGuard exact(false);
+    CollisionSpriteInfo s = Square16();
+    CollisionBody b = Body(&s, At(10, 10));
+    EXPECT_TRUE(Collision_BodyOverlapsRect(b, 30, 30, 20, 20, false, nullptr));  // corners in any order
+    EXPECT_FALSE(Collision_BodyOverlapsRect(b, 25.6f, 10, 40, 20, false, nullptr));
+    EXPECT_TRUE(Collision_BodyOverlapsRect(b, 25.4f, 10, 40, 20, false, nullptr));
+    EXPECT_FALSE(Collision_BodyOverlapsRect(b, 26, 10, 40, 20, false, nullptr));
+}
+
+TEST(CollisionGeometry, RemovedMissingOrFramelessNeverCollide) {
+    CollisionSpriteInfo s = Square16();
+    CollisionBody removed = Body(&s, At(0, 0));
+    removed.removed = true;
+    CollisionBody noSprite = Body(nullptr, At(0, 0));
+    CollisionSpriteInfo empty = Square16();
+    empty.frameCount = 0;
+    CollisionBody frameless = Body(&empty, At(0, 0));
+    int other;
+    CollisionBody big = BoxBody(&s, {-100, -100, 100, 100}, &other);
+    for (const CollisionBody* b : {&removed, &noSprite, &frameless}) {
+        EXPECT_FALSE(Collision_BodyContainsPoint(*b, 0, 0, false, nullptr));
+        EXPECT_FALSE(Collision_BodyOverlapsRect(*b, -5, -5, 5, 5, false, nullptr));
+        EXPECT_FALSE(Collision_BodyOverlapsLine(*b, -5, -5, 5, 5, false, nullptr));
+        EXPECT_FALSE(Collision_BodyOverlapsEllipse(*b, -5, -5, 5, 5, false, nullptr));
+        EXPECT_FALSE(Collision_BodiesCollide(*b, big, nullptr));
+    }
+}
+
+TEST(CollisionGeometry, Lines) {
+    ModeGuard exact(false);
+    CollisionSpriteInfo s = Square16();
+    CollisionBody b = Body(&s, At(10, 10));
+    EXPECT_TRUE(Collision_BodyOverlapsLine(b, 0, 0, 40, 40, false, nullptr));
+    EXPECT_TRUE(Collision_BodyOverlapsLine(b, 40, 40, 0, 0, false, nullptr));
+    EXPECT_TRUE(Collision_BodyOverlapsLine(b, 18, -10, 18, 50, false, nullptr));  // vertical through
+    EXPECT_FALSE(Collision_BodyOverlapsLine(b, 0, 30, 30, 60, false, nullptr));   // passes below-left
+    EXPECT_FALSE(Collision_BodyOverlapsLine(b, 0, 9, 40, 9, false, nullptr));     // above
+    EXPECT_FALSE(Collision_BodyOverlapsLine(b, 0, 0, 20, 5, false, nullptr));     // climbs short of the top
+}
+
+TEST(CollisionGeometry, EllipseCornersAndDegenerate) {
+    ModeGuard exact(false);
+    CollisionSpriteInfo s = Square16();
+    CollisionBody b = Body(&s, At(10, 10));
+    // The circle's box reaches the box corner, the circle does not.
+    EXPECT_FALSE(Collision_BodyOverlapsEllipse(b, 0, 0, 11, 11, false, nullptr));
+    EXPECT_TRUE(Collision_BodyOverlapsEllipse(b, 0, 0, 12, 12, false, nullptr));  // reaches the corner
+    EXPECT_TRUE(Collision_BodyOverlapsEllipse(b, 2, 2, 18, 18, false, nullptr));
+    // The centre row crosses the box: no corner needed.
+    EXPECT_TRUE(Collision_BodyOverlapsEllipse(b, 20, 0, 40, 20, false, nullptr));
+    // A flat ellipse is a rectangle test: it covers no pixel centre in exact mode.
+    EXPECT_FALSE(Collision_BodyOverlapsEllipse(b, 0, 15, 40, 15.2f, false, nullptr));
+    ModeGuard compat(true);
+    EXPECT_TRUE(Collision_BodyOverlapsEllipse(Body(&s, At(10, 10)), 0, 15, 40, 15.2f, false, nullptr));
+}
+
+TEST(CollisionGeometry, RotatedBoxesTouchingDoNotOverlap) {
+    // Diamonds sharing the edge from (1, 0) to (0, 1).
+    RotatedBox a{{0, 1, 0, -1}, {-1, 0, 1, 0}};
+    RotatedBox touching{{1, 2, 1, 0}, {0, 1, 2, 1}};
+    RotatedBox over{{0.5f, 1.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 1.5f, 0.5f}};
+    RotatedBox apart{{1.1f, 2.1f, 1.1f, 0.1f}, {0.1f, 1.1f, 2.1f, 1.1f}};
+    EXPECT_FALSE(a.Overlaps(touching));
+    EXPECT_FALSE(touching.Overlaps(a));
+    EXPECT_TRUE(a.Overlaps(over));
+    EXPECT_FALSE(a.Overlaps(apart));
+    EXPECT_TRUE(a.ContainsPoint(0, 0));
+    EXPECT_FALSE(a.ContainsPoint(0.5f, 0.5f));  // on the edge: not strictly inside
+    EXPECT_TRUE(a.OverlapsLine(-5, 0, 5, 0));
+    EXPECT_FALSE(a.OverlapsLine(1, 0, 0, 1));   // along the edge
+    EXPECT_FALSE(a.OverlapsLine(2, 0, 0, 2));   // parallel, outside
+    EXPECT_TRUE(a.OverlapsLine(0, 0, 0, 0));    // a point inside
+    EXPECT_TRUE(a.OverlapsEllipse(0, 0, 0.5f, 0.25f));
+    EXPECT_FALSE(a.OverlapsEllipse(3, 0, 1, 0.5f));
+}
+
+TEST(CollisionGeometry, RotatedRectangleSpriteUsesItsTurnedShape) {
+    ModeGuard exact(false);
+    CollisionSpriteInfo s = Square16(COLLISION_KIND_ROTATED_RECT);
+    s.originX = 8;
+    s.originY = 8;
+    CollisionBody b = Body(&s, At(100, 100, 45));
+    // Near a corner of the axis-aligned box, outside the diamond.
+    EXPECT_TRUE(b.box.left < 90 && b.box.top < 90);
+    EXPECT_FALSE(Collision_BodyContainsPoint(b, b.box.left + 1, b.box.top + 1, false, nullptr));
+    EXPECT_TRUE(Collision_BodyContainsPoint(b, 100, 100, false, nullptr));
+    EXPECT_FALSE(Collision_BodyOverlapsRect(b, b.box.left, b.box.top, b.box.left + 2, b.box.top + 2, false, nullptr));
+    EXPECT_TRUE(Collision_BodyOverlapsRect(b, 95, 95, 105, 105, false, nullptr));
+}
+
+TEST(CollisionGeometry, PreciseTestsGetRoundedArguments) {
+    CollisionSpriteInfo s = Square16(COLLISION_KIND_PRECISE);
+    RecordingMasks masks;
+    {
+        ModeGuard exact(false);
+        CollisionBody b = Body(&s, At(10, 10));
+        EXPECT_FALSE(Collision_BodyContainsPoint(b, 12.5f, 13.6f, true, &masks));
+        EXPECT_EQ(masks.args, (std::vector<float>{12, 14}));
+        EXPECT_TRUE(Collision_BodyContainsPoint(b, 12.5f, 13.6f, false, &masks));  // not asked: the box decides
+        Collision_BodyOverlapsRect(b, 11.4f, 11.6f, 20.5f, 21.5f, true, &masks);
+        EXPECT_EQ(masks.args, (std::vector<float>{11.4f, 11.6f, 20.5f, 21.5f}));  // exact: unrounded
+        int other;
+        CollisionBody c = BoxBody(&s, {12, 12, 20, 20}, &other);
+        EXPECT_FALSE(Collision_BodiesCollide(b, c, &masks));
+        EXPECT_EQ(masks.bodyCalls, 1);
+        c.skeleton = true;
+        masks.answer = true;
+        EXPECT_TRUE(Collision_BodiesCollide(b, c, &masks));
+        EXPECT_EQ(masks.skeletonCalls, 1);
+    }
+    ModeGuard compat(true);
+    CollisionBody b = Body(&s, At(10, 10));
+    Collision_BodyOverlapsRect(b, 11.4f, 11.6f, 20.5f, 21.5f, true, &masks);
+    EXPECT_EQ(masks.args, (std::vector<float>{11, 12, 20, 22}));
+}

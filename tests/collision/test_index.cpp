@@ -1,0 +1,222 @@
+#include "CollisionIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A collider of the fake world: an axis-aligned box that moves by speed.
+struct Thing {
+    std::string name;
+    float x = 0, y = 0, w = 10, h = 10;
+    float xprev = 0, yprev = 0, hspeed = 0, vspeed = 0;
+    bool solid = false, participant = true, active = true, deactivated = false, animatedPrecise = false;
+    bool inTree = false;
+    RTreeRect stored{};
+    int32_t pass = -1;
+    CollisionListLink dirtyLink, colliderLink;
+    RTreeRect Rect() const { return {x, y, x + w, y + h}; }
+};
+
+struct World : ICollisionClient {
+    std::deque<Thing> things;  // outlives the index, whose lists hold their links
+    CollisionIndex index;
+    std::vector<std::string> log;
+    // Names of colliders whose objects have an event with each other.
+    std::vector<std::pair<std::string, std::string>> events;
+
+    Thing& Add(const std::string& name, float x, float y) {
+        things.emplace_back();
+        Thing& t = things.back();
+        t.name = name;
+        t.x = x;
+        t.y = y;
+        t.xprev = x;
+        t.yprev = y;
+        t.dirtyLink.item = t.colliderLink.item = &t;
+        RefreshBox(&t);
+        index.Colliders().PushFront(&t.colliderLink);
+        return t;
+    }
+    static Thing& T(void* p) { return *static_cast<Thing*>(p); }
+    void SetPosition(Thing& t, float x, float y) {
+        t.x = x;
+        t.y = y;
+        index.MarkDirty(&t.dirtyLink, t.participant ? &t.colliderLink : nullptr);
+    }
+    // One step: remember previous positions, move, then the collision phase.
+    void Step() {
+        for (Thing& t : things) {
+            t.xprev = t.x;
+            t.yprev = t.y;
+            if (t.hspeed || t.vspeed) SetPosition(t, t.x + t.hspeed, t.y + t.vspeed);
+        }
+        index.ProcessEvents(*this);
+    }
+
+    bool IsActive(void* p) override { return T(p).active && !T(p).deactivated; }
+    bool IsDeactivated(void* p) override { return T(p).deactivated; }
+    void RefreshBox(void* p) override {
+        Thing& t = T(p);
+        index.Move(p, t.stored, t.inTree, t.Rect());
+        t.stored = t.Rect();
+        t.inTree = true;
+    }
+    RTreeRect Rect(void* p) override { return T(p).Rect(); }
+    CollisionListLink* ColliderLink(void* p) override { return &T(p).colliderLink; }
+    int32_t& PassOf(void* p) override { return T(p).pass; }
+    bool IsParticipant(void* p) override { return T(p).participant; }
+    bool WantsPair(void* a, void* b) override {
+        for (auto& e : events)
+            if ((e.first == T(a).name && e.second == T(b).name) || (e.first == T(b).name && e.second == T(a).name))
+                return true;
+        return false;
+    }
+    bool HasAnimatedPreciseMask(void* p) override { return T(p).animatedPrecise; }
+    bool Collides(void* a, void* b, bool) override {
+        if (!T(a).active || !T(b).active) return false;
+        RTreeRect ra = T(a).Rect(), rb = T(b).Rect();  // strict overlap
+        return ra.minX < rb.maxX && rb.minX < ra.maxX && ra.minY < rb.maxY && rb.minY < ra.maxY;
+    }
+    bool IsSolid(void* p) override { return T(p).solid; }
+    void MoveBack(void* p) override {
+        log.push_back("back " + T(p).name);
+        SetPosition(T(p), T(p).xprev, T(p).yprev);
+    }
+    void PerformCollisionEvent(void* self, void* other) override {
+        log.push_back("event " + T(self).name + "/" + T(other).name);
+    }
+    void StepAndMove(void* p) override {
+        log.push_back("move " + T(p).name);
+        SetPosition(T(p), T(p).x + T(p).hspeed, T(p).y + T(p).vspeed);
+    }
+};
+
+}  // namespace
+
+TEST(CollisionList, PushMovesToHeadAndUnlinkKnowsItsList) {
+    CollisionList a, b;
+    CollisionListLink l1, l2, l3;
+    a.PushFront(&l1);
+    a.PushFront(&l2);
+    a.PushFront(&l3);
+    a.PushFront(&l1);  // already there: to the head
+    EXPECT_EQ(a.First(), &l1);
+    EXPECT_EQ(a.Next(&l1), &l3);
+    EXPECT_EQ(a.Next(&l3), &l2);
+    EXPECT_EQ(a.Next(&l2), nullptr);
+    EXPECT_EQ(a.Count(), 3);
+    b.PushFront(&l3);  // leaves a
+    EXPECT_EQ(a.Count(), 2);
+    EXPECT_TRUE(b.Contains(&l3));
+    CollisionList::Unlink(&l3);
+    CollisionList::Unlink(&l3);  // twice is harmless
+    EXPECT_TRUE(b.Empty());
+    a.Clear();
+    EXPECT_EQ(l1.list, nullptr);
+}
+
+TEST(CollisionIndex, EachPairOncePerPass) {
+    World w;
+    w.events = {{"a", "b"}};
+    w.Add("a", 0, 0);
+    w.Add("b", 5, 0);
+    w.Add("c", 5, 5);  // overlaps both, no events with them
+    w.index.RecordPairs(w);
+    ASSERT_EQ(w.index.PairCount(), 1);
+    EXPECT_TRUE(w.index.Colliders().Empty());
+    EXPECT_EQ(w.index.Pass(), 1);
+}
+
+TEST(CollisionIndex, SolidsMovingIntoEachOtherAreMovedBack) {
+    World w;
+    w.events = {{"a", "b"}};
+    Thing& a = w.Add("a", 0, 0);
+    Thing& b = w.Add("b", 14, 0);
+    a.solid = true;
+    a.hspeed = 3;
+    b.hspeed = -3;
+    w.index.ProcessEvents(w);  // settle the first pass: apart
+    w.log.clear();
+    w.Step();  // a 3..13, b 11..21: overlap
+    // b moved last, so it heads the collider list and records the pair as (b, a).
+    std::vector<std::string> want = {"back b", "back a", "event b/a", "event a/b",
+                                     "move b", "move a", "back b", "back a"};
+    EXPECT_EQ(w.log, want);
+    EXPECT_FLOAT_EQ(a.x, 0);
+    EXPECT_FLOAT_EQ(b.x, 14);
+}
+
+TEST(CollisionIndex, RestingContactKeepsFiring) {
+    World w;
+    w.events = {{"a", "b"}};
+    w.Add("a", 0, 0);
+    w.Add("b", 5, 0);
+    for (int step = 0; step < 4; ++step) {
+        w.log.clear();
+        w.index.ProcessEvents(w);
+        EXPECT_EQ(w.log.size(), 2u) << "step " << step;
+    }
+}
+
+TEST(CollisionIndex, InactiveAndDeactivatedAreLeftOut) {
+    World w;
+    w.events = {{"a", "b"}};
+    Thing& a = w.Add("a", 0, 0);
+    Thing& b = w.Add("b", 5, 0);
+    b.deactivated = true;
+    w.index.ProcessEvents(w);
+    EXPECT_TRUE(w.log.empty());
+    b.deactivated = false;
+    a.active = false;
+    w.index.Colliders().PushFront(&b.colliderLink);
+    w.index.ProcessEvents(w);
+    EXPECT_TRUE(w.log.empty());  // found by b, but a cannot collide
+}
+
+TEST(CollisionIndex, AnimatedPreciseMasksStayOnTheColliderList) {
+    World w;
+    Thing& a = w.Add("a", 0, 0);
+    Thing& b = w.Add("b", 100, 0);
+    a.animatedPrecise = true;
+    w.index.RecordPairs(w);
+    EXPECT_TRUE(w.index.Colliders().Contains(&a.colliderLink));
+    EXPECT_FALSE(w.index.Colliders().Contains(&b.colliderLink));
+    EXPECT_EQ(w.index.Colliders().Count(), 1);
+}
+
+TEST(CollisionIndex, MovesFollowTheBoxAndStaleEntriesAreFound) {
+    World w;
+    w.events = {{"a", "b"}};
+    Thing& a = w.Add("a", 0, 0);
+    w.Add("b", 500, 500);
+    w.index.ProcessEvents(w);
+    a.stored = {9000, 9000, 9001, 9001};  // pretend the recorded box went stale
+    w.SetPosition(a, 495, 495);
+    w.log.clear();
+    w.index.ProcessEvents(w);
+    EXPECT_EQ(w.log.size(), 2u);
+    EXPECT_EQ(w.index.Tree()->Count(), 2);
+    EXPECT_TRUE(w.index.Tree()->Validate());
+}
+
+TEST(CollisionPairSet, KeyOrdersTheObjects) {
+    EXPECT_EQ(CollisionPairSet::Key(3, 7), (uint64_t(7) << 32) | 3u);
+    EXPECT_EQ(CollisionPairSet::Key(7, 3), CollisionPairSet::Key(3, 7));
+    CollisionPairSet set;
+    set.Add(3, 7);
+    set.Add(7, 3);
+    set.Add(2, 2);
+    EXPECT_EQ(set.Count(), 2);
+    EXPECT_TRUE(set.Contains(7, 3));
+    EXPECT_FALSE(set.Contains(2, 3));
+    int visits = 0;
+    set.ForEach([&](int32_t hi, int32_t lo) {
+        EXPECT_GE(hi, lo);
+        ++visits;
+    });
+    EXPECT_EQ(visits, 2);
+}

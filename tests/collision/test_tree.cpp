@@ -1,0 +1,163 @@
+#include "CollisionTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    RTreeRect rect;
+    bool stored;
+};
+
+std::set<void*> Found(const RTree& tree, const RTreeRect& query) {
+    std::set<void*> out;
+    tree.Search(
+        query,
+        [](void* item, void* ctx) {
+            static_cast<std::set<void*>*>(ctx)->insert(item);
+            return true;
+        },
+        &out);
+    return out;
+}
+
+RTreeRect RandomRect(std::mt19937& rng, float world, float maxSize) {
+    std::uniform_real_distribution<float> pos(0, world), size(0, maxSize);
+    float x = pos(rng), y = pos(rng);
+    return {x, y, x + size(rng), y + size(rng)};
+}
+
+}  // namespace
+
+TEST(RTree, MatchesBruteForceThroughInsertsMovesAndRemovals) {
+    std::mt19937 rng(1234);
+    RTree tree;
+    std::vector<Entry> entries(600);
+    for (Entry& e : entries) {
+        e.rect = RandomRect(rng, 1000, 40);
+        e.stored = true;
+        tree.Insert(e.rect, &e);
+    }
+    ASSERT_TRUE(tree.Validate());
+    EXPECT_GT(tree.Height(), 2);
+    std::uniform_int_distribution<size_t> pick(0, entries.size() - 1);
+    for (int step = 0; step < 3000; ++step) {
+        Entry& e = entries[pick(rng)];
+        if (e.stored && step % 3 == 0) {
+            ASSERT_FALSE(tree.Remove(e.rect, &e));
+            e.stored = false;
+        } else if (e.stored) {
+            RTreeRect moved = RandomRect(rng, 1000, 40);
+            ASSERT_FALSE(tree.Remove(e.rect, &e));
+            tree.Insert(moved, &e);
+            e.rect = moved;
+        } else {
+            tree.Insert(e.rect, &e);
+            e.stored = true;
+        }
+        if (step % 250 == 0) {
+            ASSERT_TRUE(tree.Validate()) << "step " << step;
+            RTreeRect q = RandomRect(rng, 1000, 200);
+            std::set<void*> want;
+            for (Entry& x : entries)
+                if (x.stored && RTreeRect_Overlaps(x.rect, q)) want.insert(&x);
+            ASSERT_EQ(Found(tree, q), want) << "step " << step;
+        }
+    }
+    ASSERT_TRUE(tree.Validate());
+    for (Entry& e : entries)
+        if (e.stored) {
+            ASSERT_FALSE(tree.Remove(e.rect, &e));
+        }
+    EXPECT_EQ(tree.Count(), 0);
+    EXPECT_EQ(tree.Height(), 0);
+    EXPECT_TRUE(tree.Validate());
+}
+
+TEST(RTree, TouchingCountsAndSearchStops) {
+    RTree tree;
+    int a, b, c;
+    tree.Insert({0, 0, 10, 10}, &a);
+    tree.Insert({10, 0, 20, 10}, &b);
+    tree.Insert({30, 0, 40, 10}, &c);
+    EXPECT_EQ(Found(tree, {10, 10, 10, 10}), (std::set<void*>{&a, &b}));
+    EXPECT_TRUE(Found(tree, {21, 0, 29, 10}).empty());
+    int seen = 0;
+    int hits = tree.Search(
+        {0, 0, 100, 100},
+        [](void*, void* ctx) {
+            ++*static_cast<int*>(ctx);
+            return false;
+        },
+        &seen);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST(RTree, RemovalUnderAStaleRectangleRetriesTheWholeTree) {
+    RTree tree;
+    std::vector<int> items(50);
+    for (int i = 0; i < 50; ++i) tree.Insert({float(i * 20), 0, float(i * 20 + 10), 10}, &items[i]);
+    RTreeRect stale{5000, 5000, 5010, 5010};
+    EXPECT_TRUE(tree.Remove(stale, &items[7]));  // not found there
+    EXPECT_TRUE(tree.RemoveAnywhere(stale, &items[7]));
+    EXPECT_EQ(tree.Count(), 49);
+    EXPECT_FALSE(tree.RemoveAnywhere(stale, &items[7]));  // gone now
+    EXPECT_TRUE(Found(tree, {140, 0, 150, 10}).empty());
+    EXPECT_TRUE(tree.Validate());
+}
+
+TEST(RTree, SplitSeparatesTwoClusters) {
+    RTree tree;
+    int items[7];
+    // Alternate the clusters so the split, not the insertion order, has to sort them out.
+    for (int i = 0; i < 7; ++i) {
+        float base = (i % 2) ? 1000.0f : 0.0f;
+        tree.Insert({base + i, base, base + i + 5, base + 5}, &items[i]);
+    }
+    ASSERT_EQ(tree.Height(), 1);
+    EXPECT_EQ(Found(tree, {-1, -1, 100, 100}).size(), 4u);
+    EXPECT_EQ(Found(tree, {900, 900, 1100, 1100}).size(), 3u);
+    // The two cluster nodes do not overlap, so a query in the gap visits no leaf.
+    EXPECT_EQ(Found(tree, {200, 200, 800, 800}).size(), 0u);
+    RTreeRect bounds = tree.Bounds();
+    EXPECT_FLOAT_EQ(bounds.minX, 0);
+    EXPECT_FLOAT_EQ(bounds.maxX, 1010);
+}
+
+TEST(RTree, LineSearchMatchesTheNodeTest) {
+    std::mt19937 rng(99);
+    RTree tree;
+    std::vector<RTreeRect> rects(300);
+    for (RTreeRect& r : rects) {
+        r = RandomRect(rng, 500, 20);
+        tree.Insert(r, &r);
+    }
+    struct Line {
+        float x1, y1, x2, y2;
+    } lines[] = {{0, 0, 500, 500}, {500, 0, 0, 500}, {250, -10, 250, 600}, {-10, 100, 600, 100}, {40, 40, 41, 41}};
+    for (const Line& l : lines) {
+        std::set<void*> want, got;
+        for (RTreeRect& r : rects)
+            if (RTreeRect_TouchesLine(r, l.x1, l.y1, l.x2, l.y2)) want.insert(&r);
+        tree.SearchLine(
+            l.x1, l.y1, l.x2, l.y2,
+            [](void* item, void* ctx) {
+                static_cast<std::set<void*>*>(ctx)->insert(item);
+                return true;
+            },
+            &got);
+        EXPECT_EQ(got, want);
+    }
+    // The node test: the segment passing beside a box misses, through it reaches.
+    RTreeRect box{10, 10, 20, 20};
+    EXPECT_TRUE(RTreeRect_TouchesLine(box, 0, 0, 30, 30));
+    EXPECT_FALSE(RTreeRect_TouchesLine(box, 0, 15, 15, 40));
+    EXPECT_FALSE(RTreeRect_TouchesLine(box, 21, 0, 40, 40));  // starts right of right + 1
+    EXPECT_TRUE(RTreeRect_TouchesLine(box, 20.5f, 15, 40, 15));
+}
