@@ -1,10 +1,11 @@
 // The frame loop's own cost and its pacing.
 //
 // BM_StepWith2000Instances: one game step over a room of 2,000 instances whose objects have no
-// events. Instances are still the shell's stand-in records, so this measures the loop's own
-// work (previous positions, animation, the phases with their apply-and-check, motion, the draw
-// and scroll phases) with every event phase empty. Goal < 1 ms. Baseline: a bare loop doing the
-// per-instance work of the update (previous position, animation, speed) and nothing else.
+// events. Event dispatch is still a null service, so this measures the loop's own work over real
+// instances (previous positions, animation, the phases with their apply-and-check, motion through
+// the position setter, the draw and scroll phases) with every event phase empty. Goal < 1 ms.
+// Baseline: a bare loop over plain records doing the per-instance work of the update (previous
+// position, animation, speed) and nothing else.
 //
 // BM_FramePacing60: 600 frames of Run_Frame at 60 fps paced by its sleep (no vertical blank),
 // reporting how far each frame start lands from its ideal 16,667 µs after the previous one
@@ -40,10 +41,10 @@ void StartRoomWith(int instances) {
     Command_SetPendingRoom(kRoomNoChange);
     g_Win32.running = 1;
     Run_GameStart();
+    Instance_Services().spriteFrameCount = [](int32_t) { return 4; };
     for (CInstance* instance : Run_GetCurrentRoom()->active) {
-        instance->hspeed = 1;
-        instance->image_number = 4;
-        instance->image_speed = 0.25;
+        instance->m_hspeed = 1;
+        instance->m_imageSpeed = 0.25f;
     }
 }
 
@@ -51,6 +52,7 @@ void StopRoom() {
     Run_FreeRooms();
     Room_Table().clear();
     g_Win32.running = 0;
+    Instance_Services().spriteFrameCount = nullptr;
 }
 
 void BM_StepWith2000Instances(benchmark::State& state) {
@@ -60,21 +62,22 @@ void BM_StepWith2000Instances(benchmark::State& state) {
     StopRoom();
 }
 
+struct BareInstance {
+    float x = 0, y = 0, xprevious = 0, yprevious = 0, hspeed = 1;
+    float image_index = 0, image_speed = 0.25f;
+    int32_t image_number = 4;
+};
+
 void BM_BareInstanceLoop2000(benchmark::State& state) {
-    std::vector<CInstance> instances(kInstances);
-    for (CInstance& instance : instances) {
-        instance.hspeed = 1;
-        instance.image_number = 4;
-        instance.image_speed = 0.25;
-    }
+    std::vector<BareInstance> instances(kInstances);
     for (auto _ : state) {
-        for (CInstance& instance : instances) {
+        for (BareInstance& instance : instances) {
             instance.xprevious = instance.x;
             instance.yprevious = instance.y;
             instance.image_index += instance.image_speed;
             if (instance.image_index >= instance.image_number) instance.image_index -= instance.image_number;
         }
-        for (CInstance& instance : instances) instance.x += instance.hspeed;
+        for (BareInstance& instance : instances) instance.x += instance.hspeed;
         benchmark::DoNotOptimize(instances.data());
     }
 }

@@ -129,7 +129,7 @@ TEST_F(RunLoop, TimelinesRunOnlyWhenAnInstanceHasOneAndPhysicsReplacesMotionAndC
     Room_Table()[0].speed = 30;
     Room_Table()[0].instances = {Placed(7)};
     StartGame();
-    Instance_Find(7)->flags |= kInstanceTimeline;
+    Instance_Find(7)->m_instFlags |= INSTANCE_TIMELINE_RUNNING;
     Run_Step();
     ExpectOrder({"Network_DispatchAsync 0 0", "Timeline_Step 0 0", "TimeSource_Step 0 0"});
     EXPECT_TRUE(Has("PhysicsWorld_Step 30"));  // a legacy game steps its world at the room speed
@@ -257,7 +257,7 @@ TEST_F(RunLoop, PersistentInstanceGetsALayerOfItsNameInTheNextRoom) {
     RoomLayer* layer = Layer_FindByName(room, "Instances");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->depth, 25);
-    EXPECT_EQ(carried->layerId, layer->id);
+    EXPECT_EQ(carried->m_layer, layer->id);
     EXPECT_EQ(Count(Event(0, 0, 5)), 0u);  // no second Create event
     EXPECT_EQ(Count(Event(7, 4, 5)), 1u);  // but the Room Start event
     EXPECT_EQ(Instance_Find(6), nullptr);
@@ -287,13 +287,13 @@ TEST_F(RunLoop, CarriedInstanceMeetingItsIdInAPersistentRoomHandsOverItsState) {
     StartGame();
     CInstance* resting = Instance_Find(5);
     Run_SwitchRoom(1);
-    Instance_Find(5)->x = 42;
+    Instance_Find(5)->m_x = 42;
     Run_SwitchRoom(0);
     ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
     EXPECT_EQ(g_RunRoom.current->active[0], resting);
     EXPECT_EQ(Instance_Find(5), resting);
-    EXPECT_EQ(resting->x, 42);
-    EXPECT_NE(resting->flags & kInstanceCarried, 0u);
+    EXPECT_EQ(resting->m_x, 42);
+    EXPECT_NE(resting->m_instFlags & INSTANCE_CARRIED, 0u);
 }
 
 TEST_F(RunLoop, RoomOrderBuiltinsAnswerMinusOnePastTheEnds) {
@@ -326,35 +326,60 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     CInstance* old = Instance_Find(5);
     CInstance* fresh = Instance_Find(6);
     for (CInstance* instance : {old, fresh}) {
-        instance->path_index = 0;
-        instance->path_position = 1;
-        instance->x = 10;
-        instance->hspeed = 2;
-        instance->vspeed = -1;
+        instance->SetPathIndex(0);
+        instance->SetPathPosition(1);
+        instance->m_x = 10;
+        instance->m_hspeed = 2;
+        instance->m_vspeed = -1;
     }
-    fresh->creationStep = g_RunStep.motionStep + 2;  // above the counter of this motion phase
+    fresh->m_creationPass = g_EventPassCounter + 1;  // the pass value of the motion phase: made during it
     Run_Step();
     EXPECT_EQ(Count(Event(7, 8, 5)), 1u);
     EXPECT_EQ(Count(Event(7, 8, 6)), 0u);
-    EXPECT_EQ(old->xprevious, 10);
-    EXPECT_EQ(old->x, 12);
-    EXPECT_EQ(old->y, -1);
-    EXPECT_EQ(old->path_positionprevious, 1);
+    EXPECT_EQ(old->m_xPrevious, 10);
+    EXPECT_EQ(old->m_x, 12);
+    EXPECT_EQ(old->m_y, -1);
+    EXPECT_EQ(old->m_pathTimeline->pathPositionPrevious, 1);
+}
+
+TEST_F(RunLoop, InstancesQueueChangesInThePendingListsAndLeaveThemWhenDeleted) {
+    InstanceServices saved = Instance_Services();
+    Run_InstallInstanceServices();
+    Room_Table()[0].instances = {Placed(5), Placed(6)};
+    StartGame();
+    CInstance* changed = Instance_Find(5);
+    CInstance* gone = Instance_Find(6);
+    for (CInstance* instance : {changed, gone}) instance->ChangeObject(0);
+    gone->Deactivate();
+    gone->Deactivate();
+    EXPECT_EQ(g_RunPending.objectChange, (std::vector<CInstance*>{changed, gone}));
+    EXPECT_EQ(g_RunPending.activation, std::vector<CInstance*>{gone});  // queued once
+
+    Instance_Delete(gone);
+    EXPECT_EQ(g_RunPending.objectChange, std::vector<CInstance*>{changed});
+    EXPECT_TRUE(g_RunPending.activation.empty());
+    EXPECT_EQ(g_RunRoom.current->active, std::vector<CInstance*>{changed});
+    Run_ApplyPendingChanges();
+    EXPECT_TRUE(g_RunPending.objectChange.empty());
+    EXPECT_EQ(changed->m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING, 0u);
+    Instance_Services() = saved;
 }
 
 TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
-    CInstance instance;
-    instance.id = 3;
-    instance.image_number = 4;
-    instance.image_index = 3.5;
-    instance.image_speed = 1;
-    Run_AnimateInstance(&instance);
-    EXPECT_DOUBLE_EQ(instance.image_index, 0.5);
+    InstanceServices saved = Instance_Services();
+    Instance_Services().spriteFrameCount = [](int32_t) { return 4; };
+    CInstance* instance = Instance_Create(0, 0, 0, 3);
+    instance->m_imageIndex = 3.5f;
+    instance->m_imageSpeed = 1;
+    Run_AnimateInstance(instance);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 0.5f);
     EXPECT_EQ(Count(Event(7, 7, 3)), 1u);
-    instance.image_speed = -1;
-    Run_AnimateInstance(&instance);
-    EXPECT_DOUBLE_EQ(instance.image_index, 3.5);
+    instance->m_imageSpeed = -1;
+    Run_AnimateInstance(instance);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 3.5f);
     EXPECT_EQ(Count(Event(7, 7, 3)), 2u);
+    Instance_Delete(instance);
+    Instance_Services() = saved;
 }
 
 TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {

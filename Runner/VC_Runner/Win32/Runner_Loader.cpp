@@ -3,6 +3,7 @@
 #include "Runner_Startup.h"
 
 #include "Game_Load.h"
+#include "Object_Main.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Runner_Services.h"
@@ -12,6 +13,11 @@ namespace {
 
 bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
     return Script_LoadChunk(chunk.payload, chunk.size, file.data, file.size);
+}
+
+bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
+    if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version)) return true;
+    return Game_LoadError("%s", Object_LastLoadError());
 }
 
 void ResetAssetManagers(bool) { Script_Init(); }
@@ -31,9 +37,12 @@ void Runner_InstallLoaderServices() {
     services.initFunctions = InitTXLFunctions;
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
+    services.objectPrepare = Object_Prepare;
     services.roomOrder = Room_LoadOrder;
     services.setGameSpeed = SetGameSpeed;
     services.gamePrepare = Game_Prepare;
+    Object_SetLogConsole(Runner_StartupConsole());
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
 }

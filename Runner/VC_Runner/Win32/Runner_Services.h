@@ -17,6 +17,8 @@
 #include "Code_Error.h"
 #include "Code_GC.h"
 #include "Game_Load.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
@@ -46,38 +48,8 @@ void Variable_BuiltIn_Init();
 void Variable_BuiltIn_Free();
 int32_t Variable_BuiltIn_Count();
 void Variable_Global_Init();
-void Instance_ClearIdTable();
-void Object_FreeAll();  // object instance lists and object tables
 void Run_ResetRunState();
 
-// Until instances exist, an instance is this record of the fields and flags the shell touches.
-enum : uint32_t {
-    kInstanceDestroyed = 0x1,
-    kInstanceDeactivated = 0x2,
-    kInstanceCreated = 0x4,
-    kInstanceObjectStateRefreshed = 0x8,
-    kInstancePersistent = 0x40,
-    kInstanceCarried = 0x100,
-    kInstanceOnLayer = 0x400,
-    kInstanceTimeline = 0x800,
-    kInstanceUnlinked = 0x8000,
-    kInstancePendingObjectChange = 0x40000,
-    kInstanceDeferredDestroy = 0x100000,
-};
-struct CInstance {
-    int32_t id = 0;
-    int32_t objectIndex = 0;
-    uint32_t flags = 0;
-    double x = 0, y = 0, xprevious = 0, yprevious = 0, hspeed = 0, vspeed = 0;
-    double image_index = 0, image_speed = 1;
-    int32_t image_number = 0;   // frames of its sprite; 0 without one
-    int32_t sprite_index = -1;
-    double depth = 0;
-    int32_t layerId = -1;
-    int32_t path_index = -1;
-    double path_position = 0, path_positionprevious = 0;
-    int64_t creationStep = 0;   // motion step counter when it was made
-};
 // The pending room change: -1 none, 0 and above a room, -100/-400 end, -200 restart.
 int32_t Command_GetPendingRoom();
 void Command_SetPendingRoom(int32_t code);
@@ -95,14 +67,7 @@ void Event_DispatchAlarms();
 void Event_DispatchOutsideRoom();
 void Event_DispatchCollisions();
 void CInstance_ApplyFrictionGravity(CInstance* instance);
-void CInstance_SetPosition(CInstance* instance, double x, double y);
-void CInstance_ApplyObjectChange(CInstance* instance);
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate);
-void CInstance_CopyState(CInstance* into, const CInstance* from);
-void CInstance_Destroy(CInstance* instance);
-void Instance_IdTableAdd(CInstance* instance);
-void Instance_IdTableRemove(CInstance* instance);
-CInstance* Instance_Find(int32_t id);
 void Instance_RefreshQueries();
 void CollisionTree_Create();
 void CollisionTree_Reset();

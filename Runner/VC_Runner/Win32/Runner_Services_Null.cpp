@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "CommandLine.h"
 #include "Code_Services.h"
@@ -40,13 +39,10 @@ void Variable_BuiltIn_Init() {}
 void Variable_BuiltIn_Free() {}
 int32_t Variable_BuiltIn_Count() { return 0; }
 void Variable_Global_Init() {}
-void Instance_ClearIdTable() {}
-void Object_FreeAll() {}
 void Run_ResetRunState() {}
 
 namespace {
 int32_t s_pendingRoom = -1;
-std::unordered_map<int32_t, CInstance*> s_instanceIds;
 }  // namespace
 int32_t Command_GetPendingRoom() { return s_pendingRoom; }
 void Command_SetPendingRoom(int32_t code) { s_pendingRoom = code; }
@@ -81,14 +77,14 @@ bool Run_DrawEventEnabled() { return true; }
 void Game_ResetGlobals() {}
 void Object_BuildLists() {}
 void Object_PerformEvent(CInstance* self, CInstance*, int32_t type, int32_t number) {
-    ServiceTrace("Object_PerformEvent", type * 1000 + number, self ? self->id : -1);
+    ServiceTrace("Object_PerformEvent", type * 1000 + number, self ? self->m_id : -1);
 }
 void Run_PerformEventAll(int32_t type, int32_t number) {
     CRoom* room = Run_GetCurrentRoom();
     if (s_pendingRoom != -1 || !room) return;
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
-        if (instance->flags & (kInstanceDestroyed | kInstanceDeactivated | kInstanceDeferredDestroy)) continue;
+        if (!instance->IsActive()) continue;
         Object_PerformEvent(instance, instance, type, number);
     }
 }
@@ -97,31 +93,8 @@ void Event_DispatchAlarms() { ServiceTrace("Event_DispatchAlarms"); }
 void Event_DispatchOutsideRoom() { ServiceTrace("Event_DispatchOutsideRoom"); }
 void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
 void CInstance_ApplyFrictionGravity(CInstance*) {}
-void CInstance_SetPosition(CInstance* instance, double x, double y) {
-    instance->x = x;
-    instance->y = y;
-}
-void CInstance_ApplyObjectChange(CInstance*) {}
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate) {
-    ServiceTrace(preCreate ? "PreCreationCode" : "CreationCode", instance->id);
-}
-void CInstance_CopyState(CInstance* into, const CInstance* from) {
-    uint32_t flags = into->flags;
-    *into = *from;
-    into->flags = flags;
-}
-void CInstance_Destroy(CInstance* instance) {
-    Instance_IdTableRemove(instance);
-    delete instance;
-}
-void Instance_IdTableAdd(CInstance* instance) { s_instanceIds[instance->id] = instance; }
-void Instance_IdTableRemove(CInstance* instance) {
-    auto found = s_instanceIds.find(instance->id);
-    if (found != s_instanceIds.end() && found->second == instance) s_instanceIds.erase(found);
-}
-CInstance* Instance_Find(int32_t id) {
-    auto found = s_instanceIds.find(id);
-    return found == s_instanceIds.end() ? nullptr : found->second;
+    ServiceTrace(preCreate ? "PreCreationCode" : "CreationCode", instance->m_id);
 }
 void Instance_RefreshQueries() {}
 void CollisionTree_Create() {}
@@ -214,36 +187,32 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     room->creationCode = data->creationCode;
     for (const std::string& name : data->layers) Layer_Create(room, 0, name.c_str());
     for (const RoomInstanceData& placed : data->instances) {
-        auto* instance = new CInstance();
-        instance->id = placed.id;
-        instance->objectIndex = placed.objectIndex;
-        instance->x = placed.x;
-        instance->y = placed.y;
-        instance->depth = placed.depth;
-        if (placed.persistent) instance->flags |= kInstancePersistent;
+        CInstance* instance = Instance_Create(float(placed.x), float(placed.y), placed.objectIndex, placed.id);
+        instance->m_depth = float(placed.depth);
+        if (placed.persistent) instance->m_instFlags |= INSTANCE_PERSISTENT;
         RoomLayer* layer = Layer_FindByName(room, placed.layer.c_str());
         if (!layer) layer = Layer_Create(room, placed.depth, nullptr);
-        instance->layerId = layer->id;
-        instance->flags |= kInstanceOnLayer;
+        Room_AddInstanceToLayer(room, instance, layer);
         room->active.push_back(instance);
-        Instance_IdTableAdd(instance);
-        room->creationList.push_back(instance->id);
+        room->creationList.push_back(instance->m_id);
     }
 }
 void CRoom_Free(CRoom* room) {
-    for (CInstance* instance : room->active) CInstance_Destroy(instance);
-    for (CInstance* instance : room->inactive) CInstance_Destroy(instance);
-    room->active.clear();
-    room->inactive.clear();
+    // A deleted instance leaves the current room's lists itself: walk copies taken out first.
+    std::vector<CInstance*> active, inactive;
+    active.swap(room->active);
+    inactive.swap(room->inactive);
+    for (CInstance* instance : active) Instance_Delete(instance);
+    for (CInstance* instance : inactive) Instance_Delete(instance);
     room->layers.clear();
 }
 void CRoom_RemoveMarkedInstances(CRoom* room) {
     for (size_t i = 0; i < room->active.size();) {
         CInstance* instance = room->active[i];
-        if (instance->flags & kInstanceDestroyed) {
+        if (instance->m_instFlags & INSTANCE_DESTROYED) {
             room->active.erase(room->active.begin() + long(i));
             Run_RemoveInstanceFromLists(instance);
-            CInstance_Destroy(instance);
+            Instance_Delete(instance);
         } else {
             ++i;
         }
@@ -258,7 +227,7 @@ void CRoom_RunCreationCode(CRoom* room, QBObjectBase*) {
 void CRoom_RemoveInstance(CRoom* room, CInstance* instance) {
     RemoveFrom(room->active, instance);
     RemoveFrom(room->inactive, instance);
-    instance->flags &= ~uint32_t(kInstanceOnLayer);
+    instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
 }
 void Room_BuildLayerLists(CRoom*) {}
 void Room_ReplaceForDepth(CRoom*, CInstance*) {}
@@ -283,8 +252,8 @@ RoomLayer* Layer_Create(CRoom* room, double depth, const char* name) {
     return &room->layers.back();
 }
 void Room_AddInstanceToLayer(CRoom*, CInstance* instance, RoomLayer* layer) {
-    instance->layerId = layer->id;
-    instance->flags |= kInstanceOnLayer;
+    instance->m_layer = layer->id;
+    instance->m_instFlags |= INSTANCE_ON_LAYER;
 }
 void Room_FitWindowToViews(CRoom*) {}
 void DrawRoom(CRoom* room) { ServiceTrace("DrawRoom", room->index); }
@@ -391,7 +360,9 @@ void TimeSource_Step() { ServiceTrace("TimeSource_Step"); }
 void TimeSource_AddTime(int64_t) {}
 void PhysicsWorld_Step(CRoom*, double rate, bool) { ServiceTrace("PhysicsWorld_Step", int64_t(rate)); }
 // Until paths exist, a path ends once its position reaches 1.
-bool CInstance_StepPath(CInstance* instance) { return instance->path_position >= 1; }
+bool CInstance_StepPath(CInstance* instance) {
+    return instance->m_pathTimeline && instance->m_pathTimeline->pathPosition >= 1;
+}
 void CPhysicsObject_Destroy(CInstance*) {}
 void Network_DispatchAsync() { ServiceTrace("Network_DispatchAsync"); }
 void Async_DispatchRequests() { ServiceTrace("Async_DispatchRequests"); }

@@ -104,6 +104,8 @@ bool Runner_PreInitialise() {
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
     ServiceStandIns& standIns = ServiceStandIns_Get();
     standIns.postQuit = Win32_PostQuit;
+    standIns.objectName = Object_GetName;
+    Run_InstallInstanceServices();
     standIns.isHeadless = Runner_IsHeadless;
     standIns.isGameRunning = Runner_IsGameRunning;
     standIns.requestEndAfterError = Runner_RequestEndAfterError;
@@ -222,6 +224,7 @@ void Runner_Shutdown() {
         Instance_ClearIdTable();
         Run_FreePersistentInstances();
         Object_FreeAll();
+        Instance_ForgetPrototype();
         Particle_FreeAll();
         Sprite_FreeAll();
         Win32_FreeSupportState();

@@ -161,7 +161,7 @@ void Error_Display(const char* text, bool quit, bool noThrow) {
         default:
             std::snprintf(header, sizeof header, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",
                           actionNumber, Event_GetName(g_CurrentEventType, g_CurrentEventNumber),
-                          Object_GetName(g_CurrentEventObject), text);
+                          Runtime_ObjectName(g_CurrentEventObject), text);
             break;
     }
 

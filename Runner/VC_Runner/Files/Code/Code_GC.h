@@ -46,6 +46,20 @@ uint32_t GC_GetCollectionNumber();
 // Removes the object from the remembered sets of generations 0 to its own.
 void GC_ForgetRemembered(QBObjectBase* object);
 
+// Makes a long-lived root: what make returns is made in the oldest generation and remembered
+// there, so every collection marks from it, with or without the roots container, until it is
+// forgotten; what it refers to is kept through the write barrier.
+template <typename Make>
+auto GC_MakeOldestRoot(Make make) {
+    const int32_t oldest = GC_GENERATION_COUNT - 1;
+    int32_t saved = GC_GetNewObjectGeneration();
+    GC_SetNewObjectGeneration(oldest);
+    auto* object = make();
+    GC_SetNewObjectGeneration(saved);
+    GCGeneration_Remember(oldest, object);
+    return object;
+}
+
 // Marking. GC_MarkEnter is the collector's side of an object's Mark: false when the object
 // lies outside this collection (not a root and older than the collected generations);
 // otherwise it takes the root flag and answers true.

@@ -436,14 +436,7 @@ QBObjectBase* ObjectPrototype_Create() {
 }
 
 QBObjectBase* ObjectPrototype_Get() {
-    if (!g_ObjectPrototype) {
-        const int32_t oldest = GC_GENERATION_COUNT - 1;
-        int32_t saved = GC_GetNewObjectGeneration();
-        GC_SetNewObjectGeneration(oldest);
-        g_ObjectPrototype = ObjectPrototype_Create();
-        GC_SetNewObjectGeneration(saved);
-        GCGeneration_Remember(oldest, g_ObjectPrototype);
-    }
+    if (!g_ObjectPrototype) g_ObjectPrototype = GC_MakeOldestRoot(ObjectPrototype_Create);
     return g_ObjectPrototype;
 }
 

@@ -164,7 +164,10 @@ const char* Event_GetName(int32_t type, int32_t number) {
         default: return "<Unknown Event>";
     }
 }
-const char* Object_GetName(int32_t) { return "<undefined>"; }
+const char* Runtime_ObjectName(int32_t index) {
+    const char* (*name)(int32_t) = ServiceStandIns_Get().objectName;
+    return name ? name(index) : "<undefined>";
+}
 const char* TimeLine_GetName(int32_t) { return "<undefined>"; }
 const char* Room_GetCurrentName() { return "<undefined>"; }
 const char* Shader_GetFailingName(bool* fragmentStage) {

@@ -36,7 +36,8 @@ void Debug_SetPendingError(const char* text);
 void Debug_SetStepMode(int32_t mode);
 void Debug_PausedLoop();
 const char* Event_GetName(int32_t type, int32_t number);
-const char* Object_GetName(int32_t index);
+// The object's name for error reports ("<undefined>" until the shell installs the object area).
+const char* Runtime_ObjectName(int32_t index);
 const char* TimeLine_GetName(int32_t index);
 const char* Room_GetCurrentName();
 // The shader whose compilation failed; fragmentStage tells the stage.
@@ -69,6 +70,8 @@ struct ServiceStandIns {
     void (*byteCodeBody)(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue*, int, RValue*) = nullptr;
     // Records.
     void (*postQuit)() = nullptr;  // installed by the shell
+    // The object area lies above the runtime: the shell installs its name look-up.
+    const char* (*objectName)(int32_t index) = nullptr;
     // The shell's own flags, once it installs them; until then the values above answer.
     bool (*isHeadless)() = nullptr;
     bool (*isGameRunning)() = nullptr;

@@ -23,7 +23,7 @@ RunRoomState g_RunRoom;
 
 namespace {
 
-constexpr uint32_t kCarryMask = kInstanceDestroyed | kInstanceDeactivated | kInstancePersistent | kInstanceDeferredDestroy;
+constexpr uint32_t kCarryMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT | INSTANCE_DESTROY_PENDING;
 
 void ApplyAndRemove(CRoom* room) {
     Run_ApplyPendingChanges();
@@ -50,8 +50,8 @@ void CollectPersistent(CRoom* room) {
     for (CInstance* instance : room->inactive) CPhysicsObject_Destroy(instance);
     for (CInstance* instance : room->active) {
         CPhysicsObject_Destroy(instance);
-        if ((instance->flags & kCarryMask) != kInstancePersistent) continue;
-        RoomLayer* layer = Layer_FindById(room, instance->layerId);
+        if ((instance->m_instFlags & kCarryMask) != INSTANCE_PERSISTENT) continue;
+        RoomLayer* layer = Layer_FindById(room, instance->m_layer);
         g_RunRoom.carried.push_back(instance);
         g_RunRoom.carriedLayers.push_back(layer && !layer->dynamic ? CopyText(layer->name) : nullptr);
     }
@@ -62,24 +62,25 @@ void PlaceCarried(CRoom* room) {
         CInstance* carried = g_RunRoom.carried[i];
         const char* name = g_RunRoom.carriedLayers[i];
         RoomLayer* layer = name ? Layer_FindByName(room, name) : nullptr;
-        if (!layer) layer = Layer_Create(room, carried->depth, name);
-        CInstance* existing = Instance_Find(carried->id);
+        if (!layer) layer = Layer_Create(room, carried->m_depth, name);
+        CInstance* existing = Instance_Find(carried->m_id);
         if (existing && existing != carried &&
             std::find(room->active.begin(), room->active.end(), existing) != room->active.end()) {
             // A persistent room entered again already holds this instance: it takes the carried state.
-            CInstance_CopyState(existing, carried);
-            existing->flags = (existing->flags | kInstanceCarried) & ~uint32_t(kInstanceOnLayer);
+            existing->CopyFrom(carried, true);
+            existing->m_instFlags = (existing->m_instFlags | INSTANCE_CARRIED) & ~uint32_t(INSTANCE_ON_LAYER);
             Room_AddInstanceToLayer(room, existing, layer);
             // Nothing holds the carried copy any more.
-            CInstance_Destroy(carried);
+            Instance_Delete(carried);
             continue;
         }
-        carried->flags |= kInstanceObjectStateRefreshed;
+        carried->m_instFlags |= INSTANCE_BBOX_DIRTY;
         room->active.insert(room->active.begin(), carried);
-        Instance_IdTableAdd(carried);
-        carried->flags &= ~uint32_t(kInstanceOnLayer);
+        // A carried instance normally never left the id map.
+        if (existing != carried) Instance_AddId(carried);
+        carried->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
         Room_AddInstanceToLayer(room, carried, layer);
-        carried->flags = (carried->flags & ~uint32_t(kInstanceUnlinked)) | kInstanceCarried;
+        carried->m_instFlags = (carried->m_instFlags & ~uint32_t(INSTANCE_IN_COLLISION_INDEX)) | INSTANCE_CARRIED;
     }
 }
 
@@ -89,16 +90,16 @@ void RunCreationEvents(CRoom* room) {
     for (int32_t id : ids) {
         CInstance* instance = Instance_Find(id);
         if (!instance) continue;
-        if (instance->flags & kInstanceCarried) {
-            instance->flags &= ~uint32_t(kInstanceCarried);
+        if (instance->m_instFlags & INSTANCE_CARRIED) {
+            instance->m_instFlags &= ~uint32_t(INSTANCE_CARRIED);
             continue;
         }
-        if (instance->flags & (kInstanceDestroyed | kInstanceDeferredDestroy)) continue;
+        if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) continue;
         Object_PerformEvent(instance, instance, 14, 0);
         CInstance_RunCreationCode(instance, true);
         Object_PerformEvent(instance, instance, 0, 0);
         CInstance_RunCreationCode(instance, false);
-        instance->flags |= kInstanceCreated;
+        instance->m_instFlags |= INSTANCE_CREATED;
     }
 }
 
@@ -208,7 +209,7 @@ void Run_EndRoom(bool gameEnd) {
     Instance_RefreshQueries();
     if (room->persistent) {
         for (CInstance* instance : room->active)
-            if (!(instance->flags & kCarryMask)) Instance_IdTableRemove(instance);
+            if (!(instance->m_instFlags & kCarryMask)) Instance_RemoveId(instance);
         Room_BuildLayerLists(room);
         CollisionTree_Reset();
     } else {
@@ -236,11 +237,11 @@ void Run_StartRoom(int32_t index, bool first) {
     bool fresh = room == nullptr;
     if (!fresh) {
         for (CInstance* instance : room->active) {
-            Instance_IdTableAdd(instance);
-            instance->flags &= ~uint32_t(kInstanceUnlinked);
+            Instance_AddId(instance);
+            instance->m_instFlags &= ~uint32_t(INSTANCE_IN_COLLISION_INDEX);
             CollisionTree_AddInstance(instance);
         }
-        for (CInstance* instance : room->inactive) instance->flags &= ~uint32_t(kInstanceUnlinked);
+        for (CInstance* instance : room->inactive) instance->m_instFlags &= ~uint32_t(INSTANCE_IN_COLLISION_INDEX);
         CollisionTree_Rebuild();
     } else {
         room = new CRoom();
@@ -285,7 +286,7 @@ void Run_GameStart() {
     if (!g_RunRoom.carried.empty()) {
         run->Output("Doing Persistent Instances\n");
         // Persistent instances do not survive a restart; nothing else holds them now.
-        for (CInstance* instance : g_RunRoom.carried) CInstance_Destroy(instance);
+        for (CInstance* instance : g_RunRoom.carried) Instance_Delete(instance);
         g_RunRoom.carried.clear();
         run->Output("Done Persistent Instances\n");
     }
@@ -371,7 +372,7 @@ bool Game_Prepare() {
 
 void Run_FreePersistentInstances() {
     for (CInstance* instance : g_RunRoom.carried)
-        if (instance && (!Run_IsRollbackActive() || instance->id != 0)) CInstance_Destroy(instance);
+        if (instance && (!Run_IsRollbackActive() || instance->m_id != 0)) Instance_Delete(instance);
     ResetCarry();
     g_RunRoom.carried.shrink_to_fit();
     g_RunRoom.carriedLayers.shrink_to_fit();

@@ -30,6 +30,10 @@ void Remove(std::vector<CInstance*>& list, CInstance* instance) {
     list.erase(std::remove(list.begin(), list.end(), instance), list.end());
 }
 
+bool FollowsPath(const CInstance* instance) {
+    return instance->m_pathTimeline && instance->m_pathTimeline->pathIndex >= 0;
+}
+
 // Friction, gravity, path following and speed for every instance of the room.
 void MoveInstances(CRoom* room, bool pathsFollowed) {
     if (room->physicsWorld) {
@@ -37,33 +41,35 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
         PhysicsWorld_Step(room, rate, pathsFollowed);
         return;
     }
-    int64_t step = ++g_RunStep.motionStep;
-    // Index walk: events may append instances; those made now get no path-end event.
+    // The phase's own pass value: instances made during it carry it and get no path-end event.
+    int64_t pass = ++g_EventPassCounter;
+    // Index walk: events may append instances.
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
-        if (instance->flags & (kInstanceDestroyed | kInstanceDeactivated)) continue;
+        if (instance->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) continue;
         CInstance_ApplyFrictionGravity(instance);
-        if (instance->path_index >= 0 && CInstance_StepPath(instance) && instance->creationStep <= step)
+        if (FollowsPath(instance) && CInstance_StepPath(instance) && instance->m_creationPass < pass)
             Object_PerformEvent(instance, instance, 7, 8);
-        CInstance_SetPosition(instance, instance->x + instance->hspeed, instance->y + instance->vspeed);
+        instance->SetPosition(instance->m_x + instance->m_hspeed, instance->m_y + instance->m_vspeed);
     }
 }
 
 }  // namespace
 
 void Run_AnimateInstance(CInstance* instance) {
-    double& i = instance->image_index;
+    float& i = instance->m_imageIndex;
     double speed = 1;
     int32_t type = kSpriteSpeedPerGameFrame;
-    if (!g_GameHeader.modernRuntime || instance->sprite_index < 0 || !Sprite_GetSpeed(instance->sprite_index, &speed, &type)) {
-        i += instance->image_speed;
+    if (!g_GameHeader.modernRuntime || instance->m_spriteIndex < 0 ||
+        !Sprite_GetSpeed(instance->m_spriteIndex, &speed, &type)) {
+        i += instance->m_imageSpeed;
     } else if (type == kSpriteSpeedPerGameFrame) {
-        i += instance->image_speed * speed;
+        i += float(instance->m_imageSpeed * speed);
     } else {
         double rate = g_GameSpeed.fps.load();
-        if (rate != 0) i += instance->image_speed * speed / rate;
+        if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
     }
-    double n = instance->image_number;
+    float n = float(instance->GetImageNumber());
     if (n <= 0) return;
     if (i >= n) {
         i -= n;
@@ -83,8 +89,8 @@ void Run_ApplyPendingChanges() {
     }
     if (!p.objectChange.empty()) {
         for (CInstance* instance : p.objectChange) {
-            CInstance_ApplyObjectChange(instance);
-            instance->flags &= ~uint32_t(kInstancePendingObjectChange);
+            instance->ApplyObjectChange();
+            instance->m_instFlags &= ~uint32_t(INSTANCE_OBJECT_CHANGE_PENDING);
         }
         p.objectChange.clear();
     }
@@ -112,14 +118,14 @@ void Run_Update() {
     // Index walk: an Animation End event may create instances.
     for (size_t k = 0; k < room->active.size(); ++k) {
         CInstance* instance = room->active[k];
-        instance->xprevious = instance->x;
-        instance->yprevious = instance->y;
-        if (instance->path_index >= 0) {
-            instance->path_positionprevious = instance->path_position;
+        instance->m_xPrevious = instance->m_x;
+        instance->m_yPrevious = instance->m_y;
+        if (FollowsPath(instance)) {
+            instance->m_pathTimeline->pathPositionPrevious = instance->m_pathTimeline->pathPosition;
             paths = true;
         }
         Run_AnimateInstance(instance);
-        timelines |= (instance->flags & kInstanceTimeline) != 0;
+        timelines |= (instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) != 0;
     }
     CRoom_UpdateTimers(room);
 
@@ -236,6 +242,30 @@ void Run_RemoveInstanceFromLists(CInstance* instance) {
     }
     Remove(g_RunPending.depthChange, instance);
     Remove(g_RunPending.objectChange, instance);
+}
+
+namespace {
+void AppendOnce(std::vector<CInstance*>& list, CInstance* instance) {
+    if (std::find(list.begin(), list.end(), instance) == list.end()) list.push_back(instance);
+}
+void VisitEach(const std::vector<CInstance*>& list, void (*visit)(CInstance*, void*), void* user) {
+    for (CInstance* instance : list) visit(instance, user);
+}
+}  // namespace
+
+void Run_InstallInstanceServices() {
+    InstanceServices& services = Instance_Services();
+    services.removeFromRunLists = Run_RemoveInstanceFromLists;
+    services.addPendingActivation = [](CInstance* instance) { AppendOnce(g_RunPending.activation, instance); };
+    // The instance's pending flag already keeps it to one entry.
+    services.addPendingObjectChange = [](CInstance* instance) { g_RunPending.objectChange.push_back(instance); };
+    services.addPendingLayerChange = [](CInstance* instance) { AppendOnce(g_RunPending.depthChange, instance); };
+    services.forEachPendingObjectChange = [](void (*visit)(CInstance*, void*), void* user) {
+        VisitEach(g_RunPending.objectChange, visit, user);
+    };
+    services.forEachPendingActivation = [](void (*visit)(CInstance*, void*), void* user) {
+        VisitEach(g_RunPending.activation, visit, user);
+    };
 }
 
 void Run_ClearPendingLists() {

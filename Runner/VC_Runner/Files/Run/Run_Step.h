@@ -17,7 +17,6 @@ struct RunPendingLists {
 extern RunPendingLists g_RunPending;
 
 struct RunStepState {
-    int64_t motionStep = 0;     // incremented once per motion phase
     int32_t stepCounter = 0;    // incremented after each draw and scroll
     int64_t stepInterval = 0;   // µs between the starts of two steps
     int64_t stepStart = 0;
@@ -53,5 +52,8 @@ int32_t Run_IsRollbackActive();
 // Takes an instance out of the pending lists (and the room's lists while activations wait).
 void Run_RemoveInstanceFromLists(CInstance* instance);
 void Run_ClearPendingLists();  // the object-change and depth-change lists
+// Gives instances the pending lists: they queue their activation, object and layer changes here
+// and leave the lists when deleted.
+void Run_InstallInstanceServices();
 // The per-instance image animation, with the Animation End event when it wraps.
 void Run_AnimateInstance(CInstance* instance);

@@ -1,0 +1,369 @@
+#include "Object_Main.h"
+
+#include "Clock.h"
+#include "Code_Record.h"
+#include "Console.h"
+#include "DataFile_Container.h"
+#include "MemoryManager.h"
+#include "Object_Class.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+bool g_SomeObjectManaged = false;
+void (*g_ObjectCollisionPairPass)() = nullptr;
+
+namespace {
+
+constexpr int32_t kObjectBuckets = 512;
+constexpr char kInternalPrefix[] = "__QBInternalObject__";
+
+// Chained by index & 511, new objects at the tail of their bucket.
+std::vector<CObject*> s_objectBuckets[kObjectBuckets];
+int32_t s_objectCount = 0;
+std::string s_objectError;
+tagIConsole* s_objectLog = nullptr;
+
+tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
+
+void ObjectInsert(CObject* object) { s_objectBuckets[object->m_index & (kObjectBuckets - 1)].push_back(object); }
+
+char* ObjectCopyName(const char* text) {
+    if (!text || !*text) return nullptr;
+    size_t n = std::strlen(text);
+    auto* copy = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+bool ObjectFail(const char* format, uint32_t a, uint32_t b) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b);
+    s_objectError = text;
+    g_DebugConsole->Output("%s", text);
+    Object_FreeAll();
+    return false;
+}
+
+// One entry of the chunk; false when it points outside the file.
+bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int32_t version) {
+    DataCursor c(file, at, file.size);
+    const char* name = c.String();
+    int32_t sprite = c.I32();
+    if ((uint32_t(sprite) & 0x70000000u) == 0) sprite = int32_t(uint32_t(sprite) & 0x7FFFFFFFu);
+    const bool visible = c.I32() != 0;
+    const bool managed = c.I32() != 0;
+    const bool solid = c.I32() != 0;
+    object->m_depth = c.I32();
+    const bool persistent = c.I32() != 0;
+    object->m_parentIndex = c.I32();
+    object->m_mask = c.I32();
+    object->m_sprite = sprite;
+    object->m_flags = OBJECT_MAY_ENTER_INDEX | (visible ? uint32_t(OBJECT_VISIBLE) : 0u) | (managed ? uint32_t(OBJECT_MANAGED) : 0u) |
+                      (solid ? uint32_t(OBJECT_SOLID) : 0u) | (persistent ? uint32_t(OBJECT_PERSISTENT) : 0u);
+    if (managed) g_SomeObjectManaged = true;
+    if (version >= 6) {
+        object->m_usesPhysics = c.I32() != 0;
+        object->m_sensor = c.I32() != 0;
+        object->m_shape = c.I32();
+        object->m_density = c.F32();
+        object->m_restitution = c.F32();
+        object->m_collisionGroup = c.I32();
+        object->m_linearDamping = c.F32();
+        object->m_angularDamping = c.F32();
+        const int32_t points = c.I32();
+        if (version >= 9) {
+            object->m_friction = c.F32();
+            object->m_awake = c.I32() != 0;
+            object->m_kinematic = c.I32() != 0;
+        }
+        if (!c.Ok() || points < 0 || uint64_t(points) * 8 > c.Left()) return false;
+        object->m_pointCount = points;
+        if (points > 0) {
+            object->m_shapePoints = static_cast<ObjectPoint*>(
+                MemoryManager_Alloc(sizeof(ObjectPoint) * size_t(points), __FILE__, __LINE__, false));
+            for (int32_t i = 0; i < points; ++i) object->m_shapePoints[i] = {c.F32(), c.F32()};
+        }
+    }
+    if (!c.Ok() || !name) return false;
+    object->m_name = ObjectCopyName(name);
+
+    const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
+    const uint32_t types = c.Count(4);
+    const size_t typeTable = c.Position();
+    for (uint32_t type = 0; c.Ok() && type < types; ++type) {
+        c.Seek(typeTable + 4 * size_t(type));
+        DataCursor list(file, c.U32(), file.size);
+        const uint32_t events = list.Count(4);
+        for (uint32_t e = 0; list.Ok() && e < events; ++e) {
+            DataCursor entry(file, list.U32(), file.size);
+            const int32_t subevent = entry.I32();
+            const uint32_t actions = entry.Count(4);
+            int32_t codeIndex = -1;
+            if (actions > 0) {
+                DataCursor action(file, entry.U32(), file.size);
+                action.Skip(32);
+                codeIndex = action.I32();
+                if (!action.Ok()) return false;
+            }
+            if (!entry.Ok()) return false;
+            auto* event = new CEvent();
+            event->objectIndex = object->m_index;
+            if (codeIndex != -1 && hasCode) event->code = new CCode(codeIndex, 0);
+            object->m_ownEvents.push_back(event);
+            object->m_events.Insert(Event_Key(int32_t(type), subevent), event);
+        }
+        if (!list.Ok()) return false;
+    }
+    return c.Ok();
+}
+
+}  // namespace
+
+void Object_SetLogConsole(tagIConsole* console) { s_objectLog = console; }
+const char* Object_LastLoadError() { return s_objectError.c_str(); }
+
+// ---- CObject ----------------------------------------------------------------------------------
+
+CObject::CObject(int32_t index) : m_index(index) {}
+
+CObject::~CObject() {
+    for (CEvent* event : m_ownEvents) {
+        delete event->code;
+        delete event;
+    }
+    MemoryManager_Free(m_name);
+    MemoryManager_Free(m_shapePoints);
+}
+
+CEvent* CObject::FindEvent(int32_t type, int32_t subevent) const {
+    CEvent* const* found = m_events.Find(Event_Key(type, subevent));
+    return found ? *found : nullptr;
+}
+
+void CObject::InheritEvents() {
+    for (CObject* ancestor = Object_Find(m_parentIndex); ancestor; ancestor = Object_Find(ancestor->m_parentIndex))
+        for (const auto& event : ancestor->m_events)
+            if (!m_events.Find(event.k)) m_events.Insert(event.k, event.v);
+}
+
+void CObject::ExpandCollisionEvents() {
+    if (m_flags & OBJECT_COLLISIONS_EXPANDED) return;
+    m_flags |= OBJECT_COLLISIONS_EXPANDED;  // set first: the parent chain is acyclic, but be safe
+    if (m_parent) m_parent->ExpandCollisionEvents();
+
+    struct Pending {
+        CEvent* event;
+        CObject* other;
+    };
+    std::vector<Pending> collected;
+    for (const auto& event : m_events) {
+        if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
+        CObject* other = Object_Find(int32_t(uint32_t(event.k)));
+        if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
+    }
+    for (const Pending& p : collected) {
+        std::vector<CObject*> stack{p.other};
+        while (!stack.empty()) {
+            CObject* at = stack.back();
+            stack.pop_back();
+            for (const auto& child : at->m_children) {
+                uint64_t key = Event_Key(EVENT_COLLISION, child.k);
+                if (m_events.Find(key)) continue;
+                m_events.Insert(key, p.event);
+                stack.push_back(child.v);
+            }
+        }
+    }
+    if (m_parent) {
+        std::vector<std::pair<uint64_t, CEvent*>> inherited;
+        for (const auto& event : m_parent->m_events)
+            if (int32_t(event.k >> 32) == EVENT_COLLISION && Object_Find(int32_t(uint32_t(event.k))) &&
+                !m_events.Find(event.k))
+                inherited.emplace_back(event.k, event.v);
+        for (const auto& [key, event] : inherited) m_events.Insert(key, event);
+    }
+}
+
+// ---- Table ------------------------------------------------------------------------------------
+
+bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version) {
+    Object_FreeAll();
+    s_objectError.clear();
+    const DataFileView view{const_cast<uint8_t*>(file), fileSize};
+    const size_t begin = size_t(payload - file);
+    DataCursor c(view, begin, begin + size);
+    const uint32_t count = c.Count(4);
+    if (!c.Ok()) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = c.U32();
+        if (at == 0) continue;
+        auto* object = new CObject(int32_t(i));
+        if (!ObjectLoadEntry(object, view, at, version)) {
+            delete object;
+            return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", i, at);
+        }
+        ObjectInsert(object);
+    }
+    s_objectCount = int32_t(count);
+    Object_LinkParents();
+    auto* internal = new CObject(int32_t(count));
+    std::string name = kInternalPrefix + std::to_string(count);
+    internal->m_name = ObjectCopyName(name.c_str());
+    ObjectInsert(internal);
+    s_objectCount = int32_t(count) + 1;
+    return true;
+}
+
+void Object_LinkParents() {
+    Object_ForEach(
+        [](CObject* object, void*) {
+            if (uint32_t(object->m_parentIndex) > 99999) return;
+            CObject* parent = Object_Find(object->m_parentIndex);
+            if (!parent) return;
+            object->m_parent = parent;
+            parent->m_children.Insert(object->m_index, object);
+        },
+        nullptr);
+    // A parent chain that loops would make every upward walk endless: the object that closes
+    // the loop loses its parent.
+    const int32_t limit = s_objectCount + 1;
+    Object_ForEach(
+        [](CObject* object, void* user) {
+            int32_t steps = 0;
+            for (CObject* at = object->m_parent; at; at = at->m_parent)
+                if (++steps > *static_cast<int32_t*>(user) || at == object) {
+                    g_DebugConsole->Output("Object %d is its own ancestor: its parent is dropped\n", object->m_index);
+                    object->m_parent->m_children.Delete(object->m_index);
+                    object->m_parent = nullptr;
+                    object->m_parentIndex = -1;
+                    return;
+                }
+        },
+        const_cast<int32_t*>(&limit));
+    const int64_t start = Clock_MonotonicMicroseconds();
+    Object_ForEach([](CObject* object, void*) { object->InheritEvents(); }, nullptr);
+    Object_ForEach([](CObject* object, void*) { object->ExpandCollisionEvents(); }, nullptr);
+    ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(Clock_MonotonicMicroseconds() - start));
+}
+
+bool Object_Prepare() {
+    ObjectLog()->Output("Preparing %d objects:\n", s_objectCount);
+    return true;
+}
+
+bool Object_Exists(int32_t index) { return Object_Find(index) != nullptr; }
+
+CObject* Object_Find(int32_t index) {
+    for (CObject* object : s_objectBuckets[index & (kObjectBuckets - 1)])
+        if (object->m_index == index) return object;
+    return nullptr;
+}
+
+const char* Object_GetName(int32_t index) {
+    CObject* object = Object_Find(index);
+    return object ? (object->m_name ? object->m_name : "") : "<undefined>";
+}
+
+int32_t Object_FindByName(const char* name) {
+    if (!name) return -1;
+    for (const auto& bucket : s_objectBuckets)
+        for (CObject* object : bucket)
+            if (object->m_name && std::strcmp(object->m_name, name) == 0) return object->m_index;
+    return -1;
+}
+
+void Object_CollectIndices(std::vector<int32_t>* out) {
+    for (const auto& bucket : s_objectBuckets)
+        for (CObject* object : bucket)
+            if (!object->m_name || std::strncmp(object->m_name, kInternalPrefix, sizeof kInternalPrefix - 1) != 0)
+                out->push_back(object->m_index);
+}
+
+int32_t Object_Count() { return s_objectCount; }
+
+void Object_ForEach(void (*visit)(CObject*, void*), void* user) {
+    for (const auto& bucket : s_objectBuckets)
+        for (CObject* object : bucket) visit(object, user);
+}
+
+void Object_FreeAll() {
+    Object_FreeEventRows();
+    for (auto& bucket : s_objectBuckets) {
+        for (CObject* object : bucket) {
+            // Instances still in the lists lose their object rather than keep a dangling one.
+            for (auto* n = object->m_instances.First(); n; n = n->next) {
+                if (n->item->m_object == object) n->item->m_object = nullptr;
+                if (n->item->m_previousObject == object) n->item->m_previousObject = nullptr;
+            }
+            delete object;
+        }
+        bucket.clear();
+    }
+    s_objectCount = 0;
+    g_SomeObjectManaged = false;
+}
+
+void Object_ClearAllInstanceLists() {
+    Object_ForEach(
+        [](CObject* object, void*) {
+            object->m_instances.Clear();
+            object->m_allInstances.Clear();
+        },
+        nullptr);
+}
+
+// ---- Event rows -------------------------------------------------------------------------------
+
+namespace {
+
+EventRow s_rows[EVENT_TYPE_COUNT][EVENT_SUBEVENT_COUNT];
+
+void RowAppend(EventRow& row, int32_t index) {
+    if (row.count == row.capacity) {
+        row.capacity += 5;
+        row.objects = static_cast<int32_t*>(
+            MemoryManager_Realloc(row.objects, sizeof(int32_t) * size_t(row.capacity), __FILE__, __LINE__));
+    }
+    row.objects[row.count++] = index;
+}
+
+void RowsFill(int32_t type, int32_t lastSubevent) {
+    for (EventRow& row : s_rows[type]) row.count = 0;
+    for (int32_t sub = 0; sub <= lastSubevent; ++sub)
+        for (int32_t i = 0; i < s_objectCount; ++i) {
+            CObject* object = Object_Find(i);
+            CEvent* event = object ? object->FindEvent(type, sub) : nullptr;
+            if (event && (event->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], i);
+        }
+}
+
+}  // namespace
+
+void Object_BuildEventRows() {
+    RowsFill(EVENT_CREATE, 0);
+    RowsFill(EVENT_DESTROY, 0);
+    RowsFill(EVENT_ALARM, 12);
+    RowsFill(EVENT_STEP, 16);
+    for (int32_t type : {EVENT_KEYBOARD, EVENT_MOUSE, EVENT_OTHER, EVENT_KEYPRESS, EVENT_KEYRELEASE, EVENT_GESTURE})
+        RowsFill(type, 128);
+    RowsFill(EVENT_DRAW, 77);
+    RowsFill(EVENT_PRECREATE, 0);
+    if (g_ObjectCollisionPairPass) g_ObjectCollisionPairPass();
+}
+
+void Object_FreeEventRows() {
+    for (auto& type : s_rows)
+        for (EventRow& row : type) {
+            MemoryManager_Free(row.objects);
+            row = EventRow{};
+        }
+}
+
+const EventRow& Object_EventRow(int32_t type, int32_t subevent) {
+    static const EventRow kEmpty;
+    if (type < 0 || type >= EVENT_TYPE_COUNT || subevent < 0 || subevent >= EVENT_SUBEVENT_COUNT) return kEmpty;
+    return s_rows[type][subevent];
+}

@@ -1,0 +1,181 @@
+// The objects of the game: the object chunk, the object table, parents, merged event maps,
+// expanded collision events, the event rows the update phases walk, and instance iteration
+// by target.
+#pragma once
+
+#include "Hash.h"
+#include "Object_Lists.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CCode;
+struct CInstance;
+struct QBObjectBase;
+struct tagIConsole;
+
+enum EventType : int32_t {
+    EVENT_CREATE = 0,
+    EVENT_DESTROY = 1,
+    EVENT_ALARM = 2,
+    EVENT_STEP = 3,
+    EVENT_COLLISION = 4,
+    EVENT_KEYBOARD = 5,
+    EVENT_MOUSE = 6,
+    EVENT_OTHER = 7,
+    EVENT_DRAW = 8,
+    EVENT_KEYPRESS = 9,
+    EVENT_KEYRELEASE = 10,
+    EVENT_CLEANUP = 12,
+    EVENT_GESTURE = 13,
+    EVENT_PRECREATE = 14,
+};
+constexpr int32_t EVENT_TYPE_COUNT = 15;
+constexpr int32_t EVENT_SUBEVENT_COUNT = 256;
+
+enum ObjectSettingFlags : uint32_t {
+    OBJECT_SOLID = 0x1,
+    OBJECT_VISIBLE = 0x2,
+    OBJECT_PERSISTENT = 0x4,
+    OBJECT_COLLISION_PARTICIPANT = 0x8,
+    OBJECT_MAY_ENTER_INDEX = 0x10,
+    OBJECT_COLLISION_QUERIED = 0x20,
+    OBJECT_COLLISIONS_EXPANDED = 0x40,
+    OBJECT_MANAGED = 0x80,
+};
+
+constexpr uint64_t Event_Key(int32_t type, int32_t subevent) {
+    return uint64_t(uint32_t(type)) << 32 | uint32_t(subevent);
+}
+
+// One event of an object; an inherited event is the ancestor's very record.
+struct CEvent {
+    CCode* code = nullptr;  // owned by the defining object; null runs nothing
+    int32_t objectIndex = -1;  // the object whose chunk entry defined it
+};
+
+// Event-map keys: the golden-ratio multiply, upper half, plus one.
+struct CEventKey {
+    static uint32_t Hash(uint64_t k) { return uint32_t((k * 0x9E3779B97F4A7C55ull) >> 32) + 1u; }
+    static bool Equal(uint64_t a, uint64_t b) { return a == b; }
+};
+
+struct CObject;
+using ObjectEventMap = CHashMap<uint64_t, CEvent*, CEventKey>;
+using ObjectChildMap = CHashMap<int32_t, CObject*>;
+
+struct ObjectPoint {
+    float x, y;
+};
+
+struct CObject {
+    explicit CObject(int32_t index);
+    ~CObject();
+    CObject(const CObject&) = delete;
+    CObject& operator=(const CObject&) = delete;
+
+    CEvent* FindEvent(int32_t type, int32_t subevent) const;
+    bool HasEvent(int32_t type, int32_t subevent) const { return FindEvent(type, subevent) != nullptr; }
+    bool IsDescendantOf(int32_t index) const;
+    void AddInstance(CInstance* instance);
+    void RemoveInstance(CInstance* instance);
+    void InheritEvents();
+    void ExpandCollisionEvents();
+
+    char* m_name = nullptr;  // owned; null when the file gives none
+    CObject* m_parent = nullptr;
+    ObjectChildMap m_children{4};
+    ObjectEventMap m_events{8};
+    std::vector<CEvent*> m_ownEvents;  // the records this object defined, which it frees
+    ObjectPoint* m_shapePoints = nullptr;  // owned
+    bool m_usesPhysics = false;
+    bool m_sensor = false;
+    bool m_awake = true;
+    bool m_kinematic = false;
+    int32_t m_shape = 0;
+    int32_t m_collisionGroup = 0;
+    float m_density = 0;
+    float m_restitution = 0;
+    float m_linearDamping = 0;
+    float m_angularDamping = 0;
+    float m_friction = 0.2f;
+    int32_t m_pointCount = 0;
+    InstanceList m_instances;     // own
+    InstanceList m_allInstances;  // own and every descendant's
+    uint32_t m_flags = OBJECT_MAY_ENTER_INDEX | OBJECT_VISIBLE;
+    int32_t m_sprite = -1;
+    int32_t m_depth = 0;
+    int32_t m_parentIndex = -1;
+    int32_t m_mask = -1;
+    int32_t m_index;
+};
+
+// Any object's entry marked managed raises this.
+extern bool g_SomeObjectManaged;
+
+// Reads the chunk body (payload inside the whole file, whose absolute offsets the entries
+// use); version is the data file's format version. Links parents and appends the internal
+// object. False, with the table left empty and the reason on the console, when the chunk
+// points outside the file.
+bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version);
+// Logs "Preparing %d objects:\n" to the console the shell chose.
+bool Object_Prepare();
+void Object_SetLogConsole(tagIConsole* console);
+// Why the last Object_LoadChunk failed; "" after a good load.
+const char* Object_LastLoadError();
+void Object_LinkParents();
+bool Object_Exists(int32_t index);
+CObject* Object_Find(int32_t index);
+// "<undefined>" for an index without an object; the shell hands it to the runtime.
+const char* Object_GetName(int32_t index);
+int32_t Object_FindByName(const char* name);
+void Object_CollectIndices(std::vector<int32_t>* out);
+int32_t Object_Count();  // entries of the chunk plus the internal object
+void Object_FreeAll();
+void Object_ClearAllInstanceLists();
+// Visits every object in table order.
+void Object_ForEach(void (*visit)(CObject*, void*), void* user);
+
+// ---- Event rows ---------------------------------------------------------------------------
+
+struct EventRow {
+    int32_t count = 0;
+    int32_t capacity = 0;
+    int32_t* objects = nullptr;  // ascending object indices
+};
+void Object_BuildEventRows();
+void Object_FreeEventRows();
+const EventRow& Object_EventRow(int32_t type, int32_t subevent);
+// The collision-pair pass of the collision index, run after the rows are built; null: none yet.
+extern void (*g_ObjectCollisionPairPass)();
+
+// ---- Instance iteration by target ---------------------------------------------------------
+
+constexpr int32_t TARGET_SELF = -1;
+constexpr int32_t TARGET_OTHER = -2;
+constexpr int32_t TARGET_ALL = -3;
+constexpr int32_t TARGET_NOONE = -4;
+constexpr int32_t TARGET_GLOBAL = -5;
+
+class InstanceIterator {
+public:
+    void Init(int32_t target, QBObjectBase* self, QBObjectBase* other, bool includeDeactivated);
+    // The current match, or null when the iteration is over.
+    QBObjectBase* Current();
+    void Next();
+
+private:
+    bool Matches(CInstance* instance) const;
+    void Collect(int phase);
+
+    InstanceList::Node* m_node = nullptr;
+    CInstance* m_roomInstance = nullptr;
+    CObject* m_object = nullptr;
+    QBObjectBase* m_single = nullptr;
+    int32_t m_target = TARGET_NOONE;
+    int32_t m_phase = 0;
+    size_t m_position = 0;
+    bool m_includeDeactivated = false;
+    std::vector<CInstance*> m_pending;  // the pending list of phases 1 and 2, taken at the phase start
+};

@@ -1,0 +1,221 @@
+#include "Facade.h"
+
+#include "Code_Record.h"
+#include "Console.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace txl {
+
+namespace {
+
+struct RegistryState {
+    std::vector<CompiledFunctionEntry> functions;
+    bool sorted = true;
+    std::vector<VariableNameRecord*> variables;
+    std::vector<FunctionNameRecord*> functionNames;
+    // Null-terminated copies handed to the runner.
+    std::vector<VariableNameRecord*> variableTable;
+    std::vector<FunctionNameRecord*> functionTable;
+    bool (*scriptPrepare)() = nullptr;
+    CompiledCodeLinks links{};
+};
+RegistryState& State() {
+    static RegistryState state;
+    return state;
+}
+
+void SortFunctions() {
+    RegistryState& s = State();
+    if (s.sorted) return;
+    std::sort(s.functions.begin(), s.functions.end(),
+              [](const CompiledFunctionEntry& a, const CompiledFunctionEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+    s.sorted = true;
+}
+
+QBObjectBase* s_currentOther = nullptr;
+
+bool FacadeScriptPrepare();
+
+// The loader asks for the compiled code once the shell has installed its services: the
+// start-up check goes in front of the script preparation then.
+CompiledCodeLinks* FacadeLinks() {
+    GameLoaderServices& services = Game_Services();
+    if (services.scriptPrepare != FacadeScriptPrepare) {
+        State().scriptPrepare = services.scriptPrepare;
+        services.scriptPrepare = FacadeScriptPrepare;
+    }
+    CompiledCodeLinks_Fill(&State().links);
+    return &State().links;
+}
+
+// Names first: a game with an unresolved name does not start.
+bool FacadeScriptPrepare() {
+    if (!CheckNames()) return false;
+    return State().scriptPrepare ? State().scriptPrepare() : true;
+}
+
+}  // namespace
+
+VariableName::VariableName(const char* text) : VariableNameRecord{text, -1} { State().variables.push_back(this); }
+FunctionName::FunctionName(const char* text) : FunctionNameRecord{text, -1} { State().functionNames.push_back(this); }
+
+Registration::Registration(const char* name, void (*function)()) {
+    State().functions.push_back(CompiledFunctionEntry{name, function, nullptr});
+    State().sorted = false;
+}
+
+const std::vector<CompiledFunctionEntry>& CompiledFunctions() {
+    SortFunctions();
+    return State().functions;
+}
+
+int32_t CodeIndexOf(const char* exportedName) {
+    const std::vector<CompiledFunctionEntry>& functions = CompiledFunctions();
+    for (size_t i = 0; i < functions.size(); ++i)
+        if (std::strcmp(functions[i].name, exportedName) == 0) return int32_t(i);
+    return -1;
+}
+
+const std::vector<VariableNameRecord*>& VariableRecords() { return State().variables; }
+const std::vector<FunctionNameRecord*>& FunctionRecords() { return State().functionNames; }
+
+void Install() {
+    RegistryState& s = State();
+    SortFunctions();
+    s.variableTable = s.variables;
+    s.variableTable.push_back(nullptr);
+    s.functionTable = s.functionNames;
+    s.functionTable.push_back(nullptr);
+    for (VariableNameRecord* r : s.variables) r->id = -1;
+    for (FunctionNameRecord* r : s.functionNames) r->id = -1;
+    g_CompiledCode = CompiledCode{s.functions.data(), int32_t(s.functions.size()), s.functionTable.data(),
+                                  s.variableTable.data(), int32_t(s.variables.size())};
+    Game_Services().compiledCode = FacadeLinks;
+}
+
+bool CheckNames() {
+    bool resolved = true;
+    for (const VariableNameRecord* r : State().variables)
+        if (r->id < 0) {
+            g_ErrorConsole->Output("Unresolved variable name %s\n", r->name);
+            resolved = false;
+        }
+    for (const FunctionNameRecord* r : State().functionNames)
+        if (r->id < 0) {
+            g_ErrorConsole->Output("Unresolved function name %s\n", r->name);
+            resolved = false;
+        }
+    return resolved;
+}
+
+// ---- Frames -----------------------------------------------------------------------------------
+
+Frame::Frame(const char* name, QBObjectBase* self, QBObjectBase* other)
+    : m_scope(name, self), m_savedOther(s_currentOther) {
+    s_currentOther = other;
+}
+Frame::~Frame() { s_currentOther = m_savedOther; }
+QBObjectBase* Frame::Other() { return s_currentOther; }
+
+// ---- Variables --------------------------------------------------------------------------------
+
+Value Member::Get() const {
+    if (!m_object) return Value();
+    const RValue* cell = m_object->FindMemberInChain(m_id);
+    return cell ? Value(*cell) : Value();
+}
+
+Member& Member::operator=(const Value& v) {
+    if (m_object) RValue_Assign(m_object->GetOwnMemberSlot(m_id), v.Raw());
+    return *this;
+}
+
+Instance::operator Value() const {
+    if (const CInstance* i = AsInstance()) {
+        Value v;
+        v.Raw()->i64 = Ref_Make(REF_INSTANCE, i->m_id);
+        v.Raw()->kind = KIND_REF;
+        return v;
+    }
+    return m_object ? Value(-1) : Value(-4);
+}
+
+namespace {
+// The target id of a value as script code sees it: references count by their index.
+int32_t TargetOf(const Value& target) {
+    if (RValue_Kind(target.Raw()) == KIND_REF) return Ref_Index(target.Raw()->i64);
+    return target.Int();
+}
+}  // namespace
+
+Instance Of(const Value& target) {
+    if (RValue_Kind(target.Raw()) == KIND_OBJECT) return Instance(target.Raw()->obj);
+    InstanceIterator it;
+    it.Init(TargetOf(target), g_CurrentSelf, Frame::Other(), false);
+    for (QBObjectBase* at; (at = it.Current()); it.Next())
+        if (at->m_kind != OBJECT_KIND_INSTANCE || static_cast<CInstance*>(at)->IsActive()) return Instance(at);
+    return Instance();
+}
+
+// ---- with -------------------------------------------------------------------------------------
+
+WithScope::WithScope(const Value& target, const Instance& self, const Instance& other)
+    : m_other(self.Object()), m_savedSelf(g_CurrentSelf) {
+    (void)other;
+    if (RValue_Kind(target.Raw()) == KIND_OBJECT) {
+        m_targets.push_back(target.Raw()->obj);
+        return;
+    }
+    InstanceIterator it;
+    it.Init(TargetOf(target), self.Object(), other.Object(), false);
+    for (QBObjectBase* at; (at = it.Current()); it.Next())
+        if (at->m_kind != OBJECT_KIND_INSTANCE || static_cast<CInstance*>(at)->IsActive()) m_targets.push_back(at);
+}
+
+WithScope::~WithScope() { g_CurrentSelf = m_savedSelf; }
+
+QBObjectBase* WithScope::Enter(QBObjectBase* object) {
+    g_CurrentSelf = object ? object : m_savedSelf;
+    return object;
+}
+
+QBObjectBase* WithScope::Begin() {
+    m_at = 0;
+    return Enter(m_targets.empty() ? nullptr : m_targets[0]);
+}
+
+QBObjectBase* WithScope::Next() {
+    // An instance destroyed by the body of an earlier turn is skipped.
+    while (++m_at < m_targets.size()) {
+        QBObjectBase* at = m_targets[m_at];
+        if (at->m_kind != OBJECT_KIND_INSTANCE || !(static_cast<CInstance*>(at)->m_instFlags & INSTANCE_DESTROYED))
+            return Enter(at);
+    }
+    return Enter(nullptr);
+}
+
+// ---- Calls ------------------------------------------------------------------------------------
+
+Value CallBuiltin(const FunctionName& function, std::initializer_list<Value> args) {
+    std::vector<RValue*> pointers;
+    pointers.reserve(args.size());
+    for (const Value& a : args) pointers.push_back(const_cast<RValue*>(a.Raw()));
+    Value result;
+    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), int(pointers.size()), function.id,
+                         pointers.data());
+    return result;
+}
+
+Value CallScript(ScriptFunction function, std::initializer_list<Value> args) {
+    std::vector<RValue*> pointers;
+    pointers.reserve(args.size());
+    for (const Value& a : args) pointers.push_back(const_cast<RValue*>(a.Raw()));
+    Value result;
+    function(g_CurrentSelf, Frame::Other(), result.Raw(), int(pointers.size()), pointers.data());
+    return result;
+}
+
+}  // namespace txl

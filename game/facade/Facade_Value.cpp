@@ -1,0 +1,49 @@
+#include "Facade_Value.h"
+
+#include "Code_String.h"
+
+namespace txl {
+
+Value::Value(const char* text) {
+    Init();
+    RValue_SetString(&m_v, text);
+}
+
+Value operator+(const Value& a, const Value& b) {
+    Value r;
+    RValue_Free(r.Raw());
+    RValue_CopyAdd(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator-(const Value& a, const Value& b) {
+    Value r;
+    RValue_Free(r.Raw());
+    RValue_CopySub(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator*(const Value& a, const Value& b) {
+    Value r;
+    RValue_Free(r.Raw());
+    RValue_CopyMul(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator/(const Value& a, const Value& b) {
+    Value r;
+    RValue_Free(r.Raw());
+    RValue_CopyDiv(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator%(const Value& a, const Value& b) {
+    Value r;
+    RValue_Free(r.Raw());
+    RValue_CopyMod(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator-(const Value& a) {
+    Value r;
+    RValue_Free(r.Raw());
+    RValue_IntSub(r.Raw(), 0, a.Raw());
+    return r;
+}
+
+}  // namespace txl

@@ -1,0 +1,15 @@
+// The names of the test game, as the generated name list gives them to a real game.
+#pragma once
+
+#include "Facade.h"
+
+TXL_DEFINE_VARIABLE(hp)
+TXL_DEFINE_VARIABLE(score)
+TXL_DEFINE_VARIABLE(taken)
+TXL_DEFINE_VARIABLE(value)
+TXL_DEFINE_BUILTIN(abs)
+TXL_DECLARE_SCRIPT(scr_add)
+TXL_DECLARE_SCRIPT(scr_line)
+
+// Object indices: obj_hero 0, obj_item 1, obj_coin 2 (a child of obj_item).
+constexpr int32_t kObjCoin = 2;

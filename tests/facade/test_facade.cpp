@@ -1,0 +1,77 @@
+#include "CaptureConsole.h"
+#include "Code_Error.h"
+#include "Code_String.h"
+#include "Function_Math.h"
+#include "WorldGame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Text(const Value& v) {
+    if (RValue_Kind(v.Raw()) == KIND_STRING) return v.Raw()->str->text;
+    return std::to_string(v.Real());
+}
+
+}  // namespace
+
+TEST(FacadeValue, OperatorsAreTheRuntimes) {
+    Value a = 7, b = 2.5;
+    EXPECT_EQ((a + b).Real(), 9.5);
+    EXPECT_EQ((a - b).Real(), 4.5);
+    EXPECT_EQ((a * b).Real(), 17.5);
+    EXPECT_EQ((a / 2).Real(), 3.5);
+    EXPECT_EQ((a % 4).Real(), 3);
+    EXPECT_EQ((-a).Real(), -7);
+    EXPECT_EQ(Text(Value("ab") + "cd"), "abcd");
+    EXPECT_TRUE(Value(1) == Value(1.000001));  // within the math epsilon
+    EXPECT_TRUE(a > b);
+    EXPECT_FALSE(a <= b);
+    Value c = a;
+    c += 1;
+    ++c;
+    EXPECT_EQ(c.Real(), 9);
+    EXPECT_EQ(a.Real(), 7);
+    Value s = "text";
+    Value t = s;
+    EXPECT_EQ(s.Raw()->str->refCount, 2);
+    Value moved = std::move(t);
+    EXPECT_EQ(s.Raw()->str->refCount, 2);
+    EXPECT_TRUE(t.IsUndefined());
+    EXPECT_THROW(Value("a") - Value(1), QBTXLException);
+}
+
+TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {
+    EXPECT_EQ(txl::CodeIndexOf("txl_Script_scr_line"), 5);  // sorted by exported name
+    EXPECT_EQ(txl::CodeIndexOf("txl_Object_obj_hero_Create_0"), 0);
+    EXPECT_EQ(txl::CodeIndexOf("nothing"), -1);
+    InitFunctions_Math();
+    int id = -1;
+    ASSERT_TRUE(Function_Find("abs", &id));
+    bi::abs_function.id = id;
+    Value line = scr::scr_line();
+    EXPECT_EQ(line.Real(), 9);
+    EXPECT_EQ(g_CallStackTop, nullptr);
+    EXPECT_EQ(g_CurrentSelf, nullptr);
+    // A script that fails unwinds its frame.
+    bi::abs_function.id = id;
+    EXPECT_THROW(bi::abs("not a number"), QBTXLException);
+    EXPECT_EQ(g_CallStackTop, nullptr);
+    Function_FreeTable();
+}
+
+TEST(FacadeNames, CheckNamesListsTheUnresolved) {
+    for (VariableNameRecord* r : txl::VariableRecords()) r->id = 100000;
+    for (FunctionNameRecord* r : txl::FunctionRecords()) r->id = 1;
+    EXPECT_TRUE(txl::CheckNames());
+    v::taken.id = -1;
+    CaptureConsole log;
+    tagIConsole* saved = g_ErrorConsole;
+    g_ErrorConsole = &log;
+    EXPECT_FALSE(txl::CheckNames());
+    g_ErrorConsole = saved;
+    EXPECT_EQ(log.text, "Unresolved variable name taken\n");
+    EXPECT_EQ(txl::VariableRecords().size(), 4u);
+}

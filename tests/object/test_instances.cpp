@@ -1,0 +1,300 @@
+#include "ObjectTestSupport.h"
+
+#include "Buffer_Value.h"
+#include "CaptureConsole.h"
+#include "Code_String.h"
+#include "IBuffer.h"
+
+#include <cstring>
+
+using datafile::ObjectEntry;
+
+namespace {
+
+class Instances : public ObjectWorld {
+protected:
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        ObjectEntry solid = Obj("wall");
+        solid.solid = true;
+        solid.sprite = 3;
+        solid.depth = 50;
+        solid.mask = 4;
+        solid.persistent = true;
+        ObjectEntry plain = Obj("ghost");
+        plain.visible = false;
+        plain.managed = true;
+        ASSERT_TRUE(Load({solid, plain, Obj("child", 0)}));
+        Frames()[3] = 8;
+        Frames()[4] = 4;
+        Frames()[9] = 8;
+    }
+};
+
+std::vector<uint8_t> BytesOf(const IBuffer& b) { return std::vector<uint8_t>(b.m_data, b.m_data + b.m_position); }
+
+}  // namespace
+
+TEST_F(Instances, DefaultsAndObjectSettings) {
+    CInstance* i = Instance_Create(10, 20, 0);
+    EXPECT_EQ(i->m_kind, OBJECT_KIND_INSTANCE);
+    EXPECT_STREQ(i->m_prototype->m_className, "[[Instance]]");
+    EXPECT_EQ(i->m_id, g_InstanceLastId);
+    EXPECT_EQ(Instance_Find(i->m_id), i);
+    EXPECT_FLOAT_EQ(i->m_xStart, 10);
+    EXPECT_FLOAT_EQ(i->m_yPrevious, 20);
+    EXPECT_EQ(i->m_spriteIndex, 3);
+    EXPECT_EQ(i->m_maskIndex, 4);
+    EXPECT_FLOAT_EQ(i->m_depth, 50);
+    EXPECT_EQ(i->m_instFlags, uint32_t(INSTANCE_CONSTRUCTED | INSTANCE_SOLID | INSTANCE_BBOX_DIRTY | INSTANCE_VISIBLE |
+                                       INSTANCE_PERSISTENT));
+    EXPECT_FLOAT_EQ(i->m_gravityDirection, 270);
+    EXPECT_EQ(i->m_imageBlend, 0xFFFFFFu);
+    EXPECT_EQ(i->GetAlarm(0), -1);
+    EXPECT_EQ(i->GetAlarm(12), -1);
+    i->SetAlarm(12, 5);
+    i->SetAlarm(-1, 5);
+    i->SetAlarm(11, 5);
+    EXPECT_EQ(i->GetAlarm(11), 5);
+    EXPECT_EQ(i->m_smallCounter, 2);
+    EXPECT_EQ(i->GetImageNumber(), 8);
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 1);
+
+    CInstance* g = Instance_Create(0, 0, 1);
+    EXPECT_EQ(g->m_instFlags, uint32_t(INSTANCE_CONSTRUCTED | INSTANCE_BBOX_DIRTY | INSTANCE_MANAGED));
+
+    CInstance* none = Instance_Create(0, 0, -1);
+    EXPECT_EQ(none->m_objectIndex, 0);
+    EXPECT_EQ(none->m_object, nullptr);
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 1);
+}
+
+TEST_F(Instances, ChildInstancesJoinTheAncestorsAllList) {
+    CInstance* a = Instance_Create(0, 0, 0);
+    CInstance* c = Instance_Create(0, 0, 2);
+    EXPECT_EQ(Object_Find(0)->m_allInstances.Count(), 2);
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 1);
+    EXPECT_EQ(Object_Find(2)->m_allInstances.Count(), 1);
+    Instance_Delete(c);
+    EXPECT_EQ(Object_Find(0)->m_allInstances.Count(), 1);
+    EXPECT_EQ(Object_Find(0)->m_allInstances.First()->item, a);
+    EXPECT_EQ(Instance_Count(), 1);
+}
+
+TEST_F(Instances, SettersMarkChangesOnlyOnARealChange) {
+    CInstance* i = Instance_Create(5, 5, 1);
+    static int dirty;
+    dirty = 0;
+    Instance_Services().collisionDirty = [](CInstance*) { ++dirty; };
+    auto clean = [&] {
+        i->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
+        dirty = 0;
+    };
+    struct Case {
+        const char* what;
+        void (*same)(CInstance*);
+        void (*change)(CInstance*);
+    };
+    for (Case c : {Case{"xscale", [](CInstance* x) { x->SetImageXScale(1); }, [](CInstance* x) { x->SetImageXScale(2); }},
+                   Case{"yscale", [](CInstance* x) { x->SetImageYScale(1); }, [](CInstance* x) { x->SetImageYScale(-1); }},
+                   Case{"angle", [](CInstance* x) { x->SetImageAngle(0); }, [](CInstance* x) { x->SetImageAngle(90); }},
+                   Case{"mask", [](CInstance* x) { x->SetMaskIndex(-1); }, [](CInstance* x) { x->SetMaskIndex(2); }},
+                   Case{"position", [](CInstance* x) { x->SetPosition(5, 5); }, [](CInstance* x) { x->SetPosition(6, 5); }},
+                   Case{"sprite", [](CInstance* x) { x->SetSpriteIndex(-1); }, [](CInstance* x) { x->SetSpriteIndex(9); }}}) {
+        SCOPED_TRACE(c.what);
+        clean();
+        c.same(i);
+        EXPECT_FALSE(i->m_instFlags & INSTANCE_BBOX_DIRTY);
+        EXPECT_EQ(dirty, 0);
+        c.change(i);
+        EXPECT_TRUE(i->m_instFlags & INSTANCE_BBOX_DIRTY);
+        EXPECT_EQ(dirty, 1);
+    }
+    EXPECT_FALSE(i->m_instFlags & INSTANCE_SIMPLE_DRAW);
+    i->SetImageXScale(1);
+    i->SetImageYScale(1);
+    i->SetImageAngle(0);
+    EXPECT_TRUE(i->m_instFlags & INSTANCE_SIMPLE_DRAW);
+}
+
+TEST_F(Instances, SpriteChangeKeepsOrResetsTheFrame) {
+    CInstance* i = Instance_Create(0, 0, 1);
+    i->m_imageIndex = 5;
+    i->SetSpriteIndex(9);  // 8 frames
+    EXPECT_FLOAT_EQ(i->m_imageIndex, 5);
+    i->SetSpriteIndex(4);  // 4 frames
+    EXPECT_FLOAT_EQ(i->m_imageIndex, 0);
+    EXPECT_FLOAT_EQ(i->m_lastFrameCount, -1);
+}
+
+TEST_F(Instances, PathAndTimelineRecordIsMadeOnFirstWriteAndClamps) {
+    CInstance* i = Instance_Create(0, 0, 1);
+    EXPECT_EQ(i->m_pathTimeline, nullptr);
+    i->SetPathPosition(1.5f);
+    ASSERT_NE(i->m_pathTimeline, nullptr);
+    EXPECT_FLOAT_EQ(i->m_pathTimeline->pathPosition, 1);
+    i->SetPathPositionPrevious(-2);
+    EXPECT_FLOAT_EQ(i->m_pathTimeline->pathPositionPrevious, 0);
+    EXPECT_EQ(i->m_pathTimeline->pathIndex, -1);
+    EXPECT_EQ(i->m_pathTimeline->timelineIndex, -1);
+    EXPECT_FLOAT_EQ(i->m_pathTimeline->timelineSpeed, 1);
+}
+
+TEST_F(Instances, ActivationBookkeeping) {
+    static std::vector<CInstance*> pending;
+    static int changes;
+    pending.clear();
+    changes = 0;
+    Instance_Services().addPendingActivation = [](CInstance* x) { pending.push_back(x); };
+    Instance_Services().instanceListsChanged = [] { ++changes; };
+    CInstance* i = Instance_Create(0, 0, 1);
+    i->Deactivate();
+    EXPECT_TRUE(i->m_instFlags & INSTANCE_DEACTIVATED);
+    EXPECT_FALSE(i->IsActive());
+    EXPECT_EQ(pending.size(), 1u);
+    i->m_instFlags |= INSTANCE_IN_INACTIVE_LIST;  // as the flush would
+    i->Activate();
+    EXPECT_EQ(pending.size(), 2u);
+    EXPECT_TRUE(i->IsActive());
+    i->SetDeactivated(false);  // no change
+    EXPECT_EQ(changes, 2);
+    i->SetDeactivated(true);
+    EXPECT_EQ(pending.size(), 2u);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(Instances, CopyFromTakesStateAndVariables) {
+    CInstance* src = Instance_Create(3, 4, 0);
+    src->SetAlarm(2, 7);
+    src->SetTimelineSpeed(3);
+    src->m_pathTimeline->pathXStart = 99;
+    RValue_SetString(src->GetOwnMemberSlot(100001), "hello");
+    RValue_SetReal(src->GetOwnMemberSlot(100002), 2.5);
+    CInstance* dst = Instance_Create(0, 0, 1);
+    RValue_SetReal(dst->GetOwnMemberSlot(100009), 1);
+    const int32_t ownId = dst->m_id;
+    dst->CopyFrom(src, true);
+    EXPECT_EQ(dst->m_id, src->m_id);
+    dst->m_id = ownId;
+    EXPECT_EQ(dst->m_object, Object_Find(0));
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 2);
+    EXPECT_EQ(Object_Find(1)->m_instances.Count(), 0);
+    EXPECT_EQ(dst->GetAlarm(2), 7);
+    EXPECT_FLOAT_EQ(dst->m_x, 3);
+    EXPECT_FLOAT_EQ(dst->m_pathTimeline->timelineSpeed, 3);
+    EXPECT_FLOAT_EQ(dst->m_pathTimeline->pathXStart, 0);  // the origin is not copied
+    EXPECT_EQ(dst->FindMember(100009), nullptr);
+    ASSERT_NE(dst->FindMember(100001), nullptr);
+    EXPECT_STREQ(dst->FindMember(100001)->str->text, "hello");
+    EXPECT_EQ(dst->FindMember(100001)->str->refCount, 2);
+    EXPECT_EQ(dst->m_instFlags, src->m_instFlags);
+}
+
+TEST_F(Instances, ObjectChangeWaitsForTheFlush) {
+    static std::vector<CInstance*> changes;
+    changes.clear();
+    Instance_Services().addPendingObjectChange = [](CInstance* x) { changes.push_back(x); };
+    CInstance* i = Instance_Create(0, 0, 0);
+    i->ChangeObject(1);
+    i->ChangeObject(1);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(i->m_object, Object_Find(1));
+    EXPECT_EQ(i->m_previousObject, Object_Find(0));
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 1);
+    EXPECT_FLOAT_EQ(i->m_depth, 50);  // layers: depth stays
+    EXPECT_FALSE(i->m_instFlags & INSTANCE_SOLID);
+    i->ApplyObjectChange();
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 0);
+    EXPECT_EQ(Object_Find(1)->m_instances.Count(), 1);
+    EXPECT_FALSE(i->m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING);
+}
+
+TEST_F(Instances, DestroyingAnInstanceWithAPendingChangeLeavesBothObjectsLists) {
+    CInstance* i = Instance_Create(0, 0, 0);
+    i->ChangeObject(1);
+    Instance_Delete(i);
+    EXPECT_EQ(Object_Find(0)->m_instances.Count(), 0);
+    EXPECT_EQ(Object_Find(0)->m_allInstances.Count(), 0);
+}
+
+TEST_F(Instances, SavedRecordRoundTripsByteExact) {
+    CInstance* a = Instance_Create(1.5f, -2, 0);
+    a->SetAlarm(3, 9);
+    a->m_imageBlend = 0x123456;
+    a->m_layer = 7;
+    IBuffer first(16, BUFFER_GROW, 1);
+    a->SaveToBuffer(&first);
+    EXPECT_EQ(first.m_position, 4 * 46);  // without a path record a single 0 word; layer; no variables
+    a->SetPathSpeed(2);
+    IBuffer withPath(16, BUFFER_GROW, 1);
+    a->SaveToBuffer(&withPath);
+    EXPECT_EQ(withPath.m_position, first.m_position + 4 * 13);
+    RValue_SetString(a->GetOwnMemberSlot(100004), "name");
+    RValue_SetReal(a->GetOwnMemberSlot(100005), 42);
+    withPath.m_position = 0;
+    a->SaveToBuffer(&withPath);
+
+    CInstance* b = Instance_Create(0, 0, 1);
+    b->m_instFlags |= INSTANCE_ON_LAYER;
+    withPath.m_position = 0;
+    ASSERT_TRUE(b->LoadFromBuffer(&withPath, true));
+    EXPECT_TRUE(b->m_instFlags & INSTANCE_ON_LAYER);  // kept from the loading instance
+    EXPECT_EQ(b->m_object, Object_Find(0));
+    EXPECT_EQ(b->GetAlarm(3), 9);
+    EXPECT_STREQ(b->FindMember(100004)->str->text, "name");
+    b->m_instFlags &= ~INSTANCE_ON_LAYER;
+    IBuffer again(16, BUFFER_GROW, 1);
+    b->SaveToBuffer(&again);
+    withPath.m_position = again.m_position;
+    EXPECT_EQ(BytesOf(again), BytesOf(withPath));
+}
+
+TEST_F(Instances, CorruptRecordsLeaveTheInstanceUnchanged) {
+    CInstance* a = Instance_Create(1, 2, 0);
+    RValue_SetReal(a->GetOwnMemberSlot(100004), 42);
+    IBuffer saved(16, BUFFER_GROW, 1);
+    a->SaveToBuffer(&saved);
+    const int32_t length = saved.m_position;
+    const int32_t countAt = length - 4 - 4 - 12;  // count, id, then the number's kind word and 8 bytes
+    CInstance* b = Instance_Create(7, 8, 1);
+    IBuffer before(16, BUFFER_GROW, 1);
+    b->SaveToBuffer(&before);
+    struct Case {
+        const char* what;
+        int32_t size;       // bytes of the record the buffer holds
+        int32_t at, value;  // a word to overwrite, at < 0: none
+    };
+    for (Case c : {Case{"cut short", length - 3, -1, 0}, Case{"cut in the fields", 40, -1, 0},
+                   Case{"huge count", length, countAt, 0x7FFFFFFF}, Case{"negative count", length, countAt, -5},
+                   Case{"negative id", length, countAt + 4, -9}}) {
+        SCOPED_TRACE(c.what);
+        IBuffer bad(c.size, BUFFER_FIXED, 1);
+        std::memcpy(bad.m_data, saved.m_data, size_t(c.size));
+        if (c.at >= 0) std::memcpy(bad.m_data + c.at, &c.value, 4);
+        CaptureConsole log;
+        tagIConsole* savedConsole = g_DebugConsole;
+        g_DebugConsole = &log;
+        bool loaded = true;
+        try {
+            loaded = b->LoadFromBuffer(&bad, true);
+        } catch (...) {
+            loaded = false;  // corrupt value data is reported
+        }
+        EXPECT_FALSE(loaded);
+        g_DebugConsole = savedConsole;
+        EXPECT_EQ(bad.m_position, 0);
+        IBuffer after(16, BUFFER_GROW, 1);
+        b->SaveToBuffer(&after);
+        EXPECT_EQ(BytesOf(after), BytesOf(before));
+        EXPECT_EQ(b->m_object, Object_Find(1));
+    }
+}
+
+TEST_F(Instances, ClearingTheIdTableDeletesEveryInstance) {
+    for (int k = 0; k < 600; ++k) Instance_Create(0, 0, k % 3);
+    EXPECT_EQ(Instance_Count(), 600);
+    Instance_ClearIdTable();
+    EXPECT_EQ(Instance_Count(), 0);
+    EXPECT_EQ(Object_Find(0)->m_allInstances.Count(), 0);
+    EXPECT_EQ(Instance_Find(g_InstanceLastId), nullptr);
+}

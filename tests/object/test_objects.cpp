@@ -1,0 +1,237 @@
+#include "ObjectTestSupport.h"
+
+#include "CaptureConsole.h"
+#include "GameChunks.h"
+
+#include <string>
+
+using datafile::ObjectEntry;
+using datafile::ObjectEvent;
+
+namespace {
+
+std::vector<int32_t> RowOf(int32_t type, int32_t sub) {
+    const EventRow& row = Object_EventRow(type, sub);
+    return std::vector<int32_t>(row.objects, row.objects + row.count);
+}
+
+}  // namespace
+
+TEST_F(ObjectWorld, ChunkWithAGapGivesObjectsAndTheInternalObject) {
+    ASSERT_TRUE(Load({Obj("a"), std::nullopt, Obj("c")}));
+    EXPECT_TRUE(Object_Exists(0));
+    EXPECT_FALSE(Object_Exists(1));
+    EXPECT_TRUE(Object_Exists(2));
+    EXPECT_EQ(Object_Count(), 4);
+    EXPECT_STREQ(Object_GetName(3), "__QBInternalObject__3");
+    EXPECT_STREQ(Object_GetName(1), "<undefined>");
+    EXPECT_EQ(Object_FindByName("c"), 2);
+    EXPECT_EQ(Object_FindByName("C"), -1);
+    std::vector<int32_t> ids;
+    Object_CollectIndices(&ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Object_Find(3)->m_events.Count(), 0u);
+}
+
+TEST_F(ObjectWorld, EntrySettingsAndTheSpriteMarkerBit) {
+    ObjectEntry o = Obj("p");
+    o.sprite = int32_t(0x80000005u);
+    o.solid = o.persistent = o.managed = true;
+    o.visible = false;
+    o.depth = -20;
+    o.mask = 7;
+    ObjectEntry q = Obj("q");
+    q.sprite = int32_t(0x90000001u);  // bit 28 set: the top bit stays
+    ASSERT_TRUE(Load({o, q}));
+    CObject* p = Object_Find(0);
+    EXPECT_EQ(p->m_sprite, 5);
+    EXPECT_EQ(p->m_flags, uint32_t(OBJECT_MAY_ENTER_INDEX | OBJECT_SOLID | OBJECT_PERSISTENT | OBJECT_MANAGED |
+                                   OBJECT_COLLISIONS_EXPANDED));
+    EXPECT_EQ(p->m_depth, -20);
+    EXPECT_EQ(p->m_mask, 7);
+    EXPECT_TRUE(g_SomeObjectManaged);
+    EXPECT_EQ(Object_Find(1)->m_sprite, int32_t(0x90000001u));
+}
+
+// Versions 5, 8 and 9 lay the physics block out differently; the writer and reader must agree.
+TEST_F(ObjectWorld, PhysicsBlockOfEachFormat) {
+    struct Case {
+        int32_t version;
+        float friction;
+        bool awake, kinematic;
+        int32_t points;
+    };
+    for (Case c : {Case{5, 0.2f, true, false, 0}, Case{8, 0.2f, true, false, 2}, Case{9, 0.7f, false, true, 2}}) {
+        SCOPED_TRACE(c.version);
+        ObjectEntry o = Obj("phys", -1, {{0, 0, 3}});
+        o.uses_physics = true;
+        o.friction = 0.7f;
+        o.awake = false;
+        o.kinematic = true;
+        o.density = 2.5f;
+        o.points = {{1, 2}, {3, 4}};
+        ASSERT_TRUE(Load({o}, c.version));
+        CObject* p = Object_Find(0);
+        EXPECT_EQ(p->m_usesPhysics, c.version >= 6);
+        EXPECT_FLOAT_EQ(p->m_friction, c.friction);
+        EXPECT_EQ(p->m_awake, c.awake);
+        EXPECT_EQ(p->m_kinematic, c.kinematic);
+        ASSERT_EQ(p->m_pointCount, c.points);
+        if (c.points) {
+            EXPECT_FLOAT_EQ(p->m_shapePoints[1].y, 4);
+        }
+        ASSERT_NE(p->FindEvent(0, 0), nullptr);  // the event lists follow the points
+        EXPECT_EQ(p->FindEvent(0, 0)->code->m_index, 3);
+    }
+}
+
+TEST_F(ObjectWorld, ChildKeepsItsOwnEventsAndSharesTheNearestAncestors) {
+    ASSERT_TRUE(Load({Obj("grand", -1, {{3, 0, 1}, {8, 0, 2}, {0, 0, 5}}), Obj("parent", 0, {{8, 0, 3}}),
+                      Obj("child", 1, {{3, 0, 4}})}));
+    CObject* grand = Object_Find(0);
+    CObject* parent = Object_Find(1);
+    CObject* child = Object_Find(2);
+    EXPECT_EQ(child->m_parent, parent);
+    EXPECT_EQ(parent->m_children.Count(), 1u);
+    EXPECT_EQ(child->FindEvent(3, 0)->objectIndex, 2);
+    EXPECT_EQ(child->FindEvent(8, 0), parent->FindEvent(8, 0));  // the very record
+    EXPECT_EQ(child->FindEvent(8, 0)->objectIndex, 1);
+    EXPECT_EQ(child->FindEvent(0, 0), grand->FindEvent(0, 0));
+    EXPECT_TRUE(child->IsDescendantOf(0));
+    EXPECT_FALSE(grand->IsDescendantOf(2));
+    EXPECT_FALSE(child->HasEvent(1, 0));
+}
+
+TEST_F(ObjectWorld, CollisionWithAnObjectReachesItsDescendants) {
+    // x collides with a; b is a's child, c is b's child; y inherits x's collision events.
+    ASSERT_TRUE(Load({Obj("x", -1, {{4, 1, 2}}), Obj("a"), Obj("b", 1), Obj("c", 2), Obj("y", 0)}));
+    CObject* x = Object_Find(0);
+    CEvent* hit = x->FindEvent(4, 1);
+    EXPECT_EQ(x->FindEvent(4, 2), hit);
+    EXPECT_EQ(x->FindEvent(4, 3), hit);
+    EXPECT_EQ(Object_Find(4)->FindEvent(4, 3), hit);
+    EXPECT_TRUE(x->m_flags & OBJECT_COLLISIONS_EXPANDED);
+}
+
+TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {
+    ASSERT_TRUE(Load({Obj("a", -1, {{2, 0, -1}, {3, 0, -1}, {3, 1, 1}}), Obj("b", 0, {{7, 10, 2}})}));
+    Object_BuildEventRows();
+    EXPECT_EQ(RowOf(2, 0), (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(RowOf(3, 0).empty());  // a step without code runs nothing
+    EXPECT_EQ(RowOf(3, 1), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(RowOf(7, 10), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(RowOf(4, 0).empty());
+    EXPECT_NE(Object_Find(0)->FindEvent(2, 0), nullptr);
+    EXPECT_EQ(Object_Find(0)->FindEvent(2, 0)->code, nullptr);
+}
+
+TEST_F(ObjectWorld, ParentLoopsAreCutAndMissingParentsIgnored) {
+    CaptureConsole log;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &log;
+    bool loaded = Load({Obj("a", 1), Obj("b", 0), Obj("c", 9), Obj("d", 3)});
+    g_DebugConsole = saved;
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(log.text.find("is its own ancestor"), std::string::npos);
+    EXPECT_EQ(Object_Find(2)->m_parent, nullptr);
+    EXPECT_EQ(Object_Find(3)->m_parent, nullptr);
+    EXPECT_FALSE(Object_Find(0)->IsDescendantOf(5));  // ends
+    CInstance* i = Instance_Create(0, 0, 0);
+    EXPECT_EQ(i->m_object, Object_Find(0));
+}
+
+TEST_F(ObjectWorld, CorruptChunksFailCleanly) {
+    ASSERT_TRUE(Load({Obj("a", -1, {{0, 0, 1}}), Obj("b")}));
+    const std::vector<uint8_t> good = file;
+    const uint32_t body = datafile::mutate::find_chunk(good, "OBJT");
+    struct Case {
+        const char* what;
+        uint32_t at;
+        uint32_t value;
+    };
+    const uint32_t entry = datafile::mutate::get_u32(good, body + 4);
+    for (Case c : {Case{"count", body, 0x40000000u}, Case{"entry offset", body + 4, 0xFFFFFFF0u},
+                   Case{"name offset", entry, 0xFFFFFFF0u}, Case{"point count", entry + 68, 0x7FFFFFFFu},
+                   Case{"type count", entry + 84, 0x10000000u}}) {
+        SCOPED_TRACE(c.what);
+        file = good;
+        datafile::mutate::set_u32(file, c.at, c.value);
+        CaptureConsole log;
+        tagIConsole* saved = g_DebugConsole;
+        g_DebugConsole = &log;
+        EXPECT_FALSE(LoadFile());
+        g_DebugConsole = saved;
+        EXPECT_EQ(Object_Count(), 0);
+        EXPECT_FALSE(Object_Exists(0));
+        EXPECT_NE(std::string(Object_LastLoadError()).find("Malformed OBJT chunk"), std::string::npos);
+    }
+    for (uint32_t seed = 0; seed < 200; ++seed) {
+        file = good;
+        datafile::mutate::scramble(file, seed);
+        CaptureConsole log;
+        tagIConsole* saved = g_DebugConsole;
+        g_DebugConsole = &log;
+        LoadFile();
+        g_DebugConsole = saved;
+    }
+}
+
+TEST_F(ObjectWorld, IteratorWalksTargets) {
+    ASSERT_TRUE(Load({Obj("base"), Obj("kid", 0), Obj("other")}));
+    CInstance* a = Instance_Create(0, 0, 0);
+    CInstance* b = Instance_Create(0, 0, 1);
+    CInstance* c = Instance_Create(0, 0, 2);
+    static std::vector<CInstance*> pendingChanges, activations;
+    pendingChanges = {c};
+    activations = {};
+    Instance_Services().forEachPendingObjectChange = [](void (*visit)(CInstance*, void*), void* user) {
+        for (CInstance* i : pendingChanges) visit(i, user);
+    };
+    Instance_Services().forEachPendingActivation = [](void (*visit)(CInstance*, void*), void* user) {
+        for (CInstance* i : activations) visit(i, user);
+    };
+    auto walk = [&](int32_t target) {
+        std::vector<QBObjectBase*> seen;
+        InstanceIterator it;
+        it.Init(target, a, b, false);
+        for (QBObjectBase* at; (at = it.Current()); it.Next()) seen.push_back(at);
+        return seen;
+    };
+    EXPECT_EQ(walk(0), (std::vector<QBObjectBase*>{a, b}));
+    EXPECT_EQ(walk(1), (std::vector<QBObjectBase*>{b}));
+    EXPECT_EQ(walk(TARGET_SELF), (std::vector<QBObjectBase*>{a}));
+    EXPECT_EQ(walk(TARGET_OTHER), (std::vector<QBObjectBase*>{b}));
+    EXPECT_EQ(walk(c->m_id), (std::vector<QBObjectBase*>{c}));
+    EXPECT_TRUE(walk(TARGET_NOONE).empty());
+    EXPECT_TRUE(walk(99).empty());
+    EXPECT_TRUE(walk(TARGET_ALL).empty());  // no room yet
+    c->ChangeObject(1);  // pending: found through the object-change list, not the lists
+    EXPECT_EQ(walk(0), (std::vector<QBObjectBase*>{a, b, c}));
+    EXPECT_EQ(walk(2), (std::vector<QBObjectBase*>{c}));  // still in its old object's list
+    c->ApplyObjectChange();
+    pendingChanges.clear();
+    EXPECT_EQ(walk(1), (std::vector<QBObjectBase*>{b, c}));
+    EXPECT_TRUE(walk(2).empty());
+}
+
+TEST(InstanceListTest, RemovesFromAnyPositionOnce) {
+    alignas(CInstance) static unsigned char storage[5][sizeof(CInstance)];  // only compared
+    CInstance* items[5];
+    for (int k = 0; k < 5; ++k) items[k] = reinterpret_cast<CInstance*>(storage[k]);
+    for (int remove : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(remove);
+        InstanceList list;
+        for (CInstance* i : items) list.Add(i);
+        EXPECT_TRUE(list.Remove(items[remove]));
+        EXPECT_FALSE(list.Remove(items[remove]));
+        std::vector<CInstance*> left;
+        for (auto* n = list.First(); n; n = n->next) left.push_back(n->item);
+        std::vector<CInstance*> want(items, items + 5);
+        want.erase(want.begin() + remove);
+        EXPECT_EQ(left, want);
+        EXPECT_EQ(list.Count(), 4);
+        EXPECT_EQ(list.Last()->item, want.back());
+    }
+    InstanceList empty;
+    EXPECT_FALSE(empty.Remove(items[0]));
+}

@@ -1,0 +1,185 @@
+#include "TestWorld.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "Code_GC.h"
+#include "Code_Record.h"
+#include "CommandLine.h"
+#include "GameChunks.h"
+#include "GameHeader.h"
+#include "ObjectChunk.h"
+#include "Runner_Startup.h"
+#include "ScriptChunk.h"
+#include "Win32_Main.h"
+
+namespace {
+
+struct EventName {
+    const char* word;
+    int32_t type;
+};
+constexpr EventName kEventNames[] = {{"Create", 0},    {"Destroy", 1},    {"Alarm", 2},      {"Step", 3},
+                                     {"Collision", 4}, {"Keyboard", 5},   {"Mouse", 6},      {"Other", 7},
+                                     {"Draw", 8},      {"KeyPress", 9},   {"KeyRelease", 10}, {"CleanUp", 12},
+                                     {"Gesture", 13},  {"PreCreate", 14}};
+
+// "<Event>_<n>" after the object's prefix, as the exported names spell events.
+bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
+    size_t underscore = rest.rfind('_');
+    if (underscore == std::string::npos) return false;
+    std::string word = rest.substr(0, underscore);
+    for (const EventName& e : kEventNames)
+        if (word == e.word) {
+            out->type = e.type;
+            out->subevent = std::atoi(rest.c_str() + underscore + 1);
+            return true;
+        }
+    return false;
+}
+
+// The global object, until the variable subsystem makes its own.
+void WorldCreateGlobalObject(int32_t) {
+    if (g_GlobalObject) return;
+    // A root of every collection the frames run.
+    g_GlobalObject = GC_MakeOldestRoot([] {
+        auto* global = new QBObjectBase();
+        global->Register();
+        return global;
+    });
+}
+
+void WorldFreeGlobalObject() {
+    if (!g_GlobalObject) return;
+    GCRegistry_Release(g_GlobalObject);
+    delete g_GlobalObject;
+    g_GlobalObject = nullptr;
+}
+
+}  // namespace
+
+TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(objects)) {
+    char pattern[] = "/tmp/tolvane_world_XXXXXX";
+    m_folder = mkdtemp(pattern);
+    m_path = m_folder + "/game.win";
+}
+
+TestWorld::~TestWorld() {
+    Shutdown();
+    std::remove(m_path.c_str());
+    std::remove(m_folder.c_str());
+}
+
+int32_t TestWorld::ObjectIndex(const std::string& name) const {
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i].name == name) return int32_t(i);
+    return -1;
+}
+
+bool TestWorld::WriteFile() {
+    const std::vector<CompiledFunctionEntry>& functions = txl::CompiledFunctions();
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = "world";
+    datafile::write_header(w, header);
+    // One code entry per registered function, in registry order: the code index is the row.
+    datafile::CodeWriter code(true);
+    for (const CompiledFunctionEntry& f : functions) code.add_entry(f.name, {});
+    code.write(w);
+    std::vector<std::optional<datafile::ScriptEntry>> scripts;
+    for (size_t i = 0; i < functions.size(); ++i)
+        if (std::strncmp(functions[i].name, "txl_Script_", 11) == 0)
+            scripts.push_back(datafile::ScriptEntry{functions[i].name + 11, uint32_t(i)});
+    datafile::write_scripts(w, scripts);
+    std::vector<std::optional<datafile::ObjectEntry>> objects;
+    for (const WorldObject& o : m_objects) {
+        datafile::ObjectEntry e;
+        e.name = o.name;
+        e.parent = o.parent.empty() ? -1 : ObjectIndex(o.parent);
+        e.sprite = o.sprite;
+        e.mask = o.mask;
+        e.depth = o.depth;
+        e.solid = o.solid;
+        e.visible = o.visible;
+        e.persistent = o.persistent;
+        const std::string prefix = "txl_Object_" + o.name + "_";
+        for (size_t i = 0; i < functions.size(); ++i) {
+            std::string name = functions[i].name;
+            datafile::ObjectEvent event;
+            if (name.compare(0, prefix.size(), prefix) != 0 || !ParseEvent(name.substr(prefix.size()), &event)) continue;
+            event.code_index = int32_t(i);
+            e.events.push_back(event);
+        }
+        objects.push_back(e);
+    }
+    datafile::write_objects(w, objects, header.version);
+    std::string error;
+    return w.write_file(m_path, &error);
+}
+
+bool TestWorld::Boot() {
+    txl::Install();
+    if (!Game_Services().createGlobalObject) Game_Services().createGlobalObject = WorldCreateGlobalObject;
+    if (!WriteFile()) return false;
+    m_savedRelease = g_ErrorConsole;
+    m_savedRun = g_DebugConsole;
+    g_ErrorConsole = &m_release;
+    g_DebugConsole = &m_run;
+    Host_Install(&m_host);
+    g_Switches = RunSwitches{};
+    g_Win32 = Win32_ProcessState{};
+    g_Win32.mainThread = std::this_thread::get_id();
+    // The host is headless already; the -headless switch would also drop the main loop.
+    g_Win32.commandLine = "Tolvane -game \"" + m_path + "\"";
+    Win32_ParseCommandLine(g_Win32.commandLine.c_str());
+    m_started = true;
+    if (!Runner_PreInitialise()) return false;
+    Runner_Initialise();
+    m_booted = g_Win32.exitCode == 0 && m_run.text.find("Run_Start\n") != std::string::npos;
+    return m_booted;
+}
+
+void TestWorld::Shutdown() {
+    if (!m_started) return;
+    m_started = m_booted = false;
+    Runner_ShutdownInput();
+    Runner_Shutdown();
+    Win32_ResetRunState();
+    if (Game_Services().createGlobalObject == WorldCreateGlobalObject) WorldFreeGlobalObject();
+    Host_Install(nullptr);
+    g_ErrorConsole = m_savedRelease;
+    g_DebugConsole = m_savedRun;
+}
+
+CInstance* TestWorld::Create(float x, float y, const std::string& object) {
+    CInstance* instance = Instance_Create(x, y, ObjectIndex(object));
+    RunEvent(instance, EVENT_CREATE, 0);
+    return instance;
+}
+
+void TestWorld::RunEvent(CInstance* instance, int32_t type, int32_t subevent) {
+    CEvent* event = instance->m_object ? instance->m_object->FindEvent(type, subevent) : nullptr;
+    if (!event || !event->code) return;
+    RValue result;
+    RValue_InitUndefined(&result);
+    result.flags = 0;
+    Code_ExecuteReport(instance, instance, event->code, &result, 0);
+    RValue_Free(&result);
+}
+
+void TestWorld::Step(int32_t frames) {
+    if (frames <= 0) return;
+    g_Win32.running = 1;
+    g_Win32.frameLimit = int32_t(g_Win32.loopTurns) + frames;
+    Win32_MainLoop();
+    g_Win32.frameLimit = -1;
+}
+
+int64_t TestWorld::FramesRun() const { return g_Win32.loopTurns; }
+
+txl::Value TestWorld::Get(CInstance* instance, const txl::VariableName& name) const {
+    return txl::Member(instance, name.id).Get();
+}
+
+txl::Value TestWorld::Global(const txl::VariableName& name) const { return txl::Member(g_GlobalObject, name.id).Get(); }

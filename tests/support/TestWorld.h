@@ -1,0 +1,63 @@
+// A small game world for tests: its objects are written with the data-file writer (their
+// events are the façade's registered functions), the runner boots headless through the
+// shell's start-up sequence, frames are stepped through the shell's main loop, and variables
+// are read back. Every game test builds on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "Facade.h"
+#include "HostSystem_Headless.h"
+
+struct WorldObject {
+    explicit WorldObject(std::string objectName, std::string parentName = {})
+        : name(std::move(objectName)), parent(std::move(parentName)) {}
+    std::string name;  // its events are the registered txl_Object_<name>_<Event>_<n> functions
+    std::string parent;  // empty: none
+    int32_t sprite = -1, mask = -1, depth = 0;
+    bool solid = false, visible = true, persistent = false;
+};
+
+class TestWorld {
+public:
+    explicit TestWorld(std::vector<WorldObject> objects);
+    ~TestWorld();  // shuts the runner down
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+    // Writes the data file and runs the start-up sequence. False when the runner refused to
+    // start (a load failure, an unresolved name); Log() says why.
+    bool Boot();
+    bool Booted() const { return m_booted; }
+
+    int32_t ObjectIndex(const std::string& name) const;
+    // A new instance of the object; its Create event runs.
+    CInstance* Create(float x, float y, const std::string& object);
+    // Runs an event of the instance's object (own or inherited) with the instance as self and other.
+    void RunEvent(CInstance* instance, int32_t type, int32_t subevent);
+    // Runs that many turns of the shell's main loop (each a Run_Frame).
+    void Step(int32_t frames);
+    int64_t FramesRun() const;
+
+    txl::Value Get(CInstance* instance, const txl::VariableName& name) const;
+    txl::Value Global(const txl::VariableName& name) const;
+    // What the runner wrote to its consoles.
+    std::string Log() const { return m_release.text + m_run.text; }
+    const std::string& FilePath() const { return m_path; }
+
+private:
+    bool WriteFile();
+    void Shutdown();
+
+    std::vector<WorldObject> m_objects;
+    std::string m_folder, m_path;
+    bool m_booted = false;
+    bool m_started = false;
+    HostSystem_Headless m_host;
+    CaptureConsole m_release, m_run;
+    tagIConsole* m_savedRelease = nullptr;
+    tagIConsole* m_savedRun = nullptr;
+};
