@@ -156,6 +156,24 @@ TEST(WeakReferences, FreeingAWeakReferenceLeavesItsTargetsList) {
     EXPECT_EQ(target->m_weakRefCount, 0u);
 }
 
+// Objects deleted outright, not through the collector's free, keep the two sides consistent too.
+TEST(WeakReferences, DeletingEitherSideDirectlyLeavesNoDanglingPointer) {
+    auto* target = new QBObjectBase();
+    auto* weak = new CWeakRef();
+    weak->SetTarget(target);
+    target->AddWeakRef(weak);
+    delete target;
+    EXPECT_EQ(weak->m_target, nullptr);
+
+    QBObjectBase* watched = NewStruct();
+    auto* gone = new CWeakRef();
+    gone->SetTarget(watched);
+    watched->AddWeakRef(gone);
+    delete gone;
+    EXPECT_EQ(watched->m_weakRefCount, 0u);
+    delete weak;
+}
+
 TEST(ObjectRecycling, AFreedStructIsTakenAgainClean) {
     QBObjectBase* prototype = NewStruct();
     QBObjectBase* object = NewStruct();

@@ -81,6 +81,8 @@ QBObjectBase::~QBObjectBase() {
     if (m_flags & OBJECT_FLAG_REMEMBERED) GC_ForgetRemembered(this);
     if (m_registrySlot >= 0 || (m_flags & OBJECT_FLAG_ON_MARK_STACK)) GCRegistry_Release(this);
     ReleaseAll(false, nullptr);
+    // Weak references that still watch an object deleted directly must not keep its address.
+    for (uint32_t i = 0; i < m_weakRefCount; ++i) m_weakRefs[i]->m_target = nullptr;
     MemoryManager_Free(m_weakRefs);
     m_weakRefs = nullptr;
     m_weakRefCount = 0;
@@ -606,6 +608,8 @@ void CWeakRef::SetTarget(QBObjectBase* object) {
     }
     m_target = object;
 }
+
+CWeakRef::~CWeakRef() { SetTarget(nullptr); }
 
 void CWeakRef::FreeResources() {
     if (m_target) {

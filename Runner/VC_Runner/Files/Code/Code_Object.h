@@ -177,6 +177,7 @@ struct CScriptRef : QBDeletedWhenFreed {
 // A reference that does not keep its target alive; "ref" reads the target or undefined.
 struct CWeakRef : QBDeletedWhenFreed {
     CWeakRef();
+    ~CWeakRef() override;
     void FreeResources() override;
     // Points at object; leaves the new target's weak list to the caller (AddWeakRef).
     void SetTarget(QBObjectBase* object);
