@@ -125,6 +125,7 @@ TEST(ZipPathCheck, OnlyRelativePathsBelowTheFolderPass) {
                    Case{"/s/out", "/s/out/a/..", false}, Case{"/s/out", "/s/out//abs", false},
                    Case{"/s/out", "/s/out/\\abs", false}, Case{"/s/out", "/s/out/C:\\x", false},
                    Case{"/s/out", "/s/out/C:/x", false}, Case{"/s/out", "/s/out/", false},
+                   Case{"/s/out", "/s/out/./", false}, Case{"/s/out", "/s/out/sub/", true},
                    Case{"/s/out", "/s/out", false}, Case{"/s/out", "/s/outer/a", false},
                    Case{"/s/out", "/t/out/a", false}, Case{"", "/a", false}, Case{"/", "/a", false}})
         EXPECT_EQ(Zip_IsPathInside(c.folder, c.path), c.inside) << c.folder << " " << c.path;

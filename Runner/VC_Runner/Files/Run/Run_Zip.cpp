@@ -30,10 +30,11 @@ size_t ZipFolderLength(const char* folder) {
     return n;
 }
 
-// A relative path that stays below its start: no empty first component (an absolute path),
-// no ".." component, no drive or stream colon.
+// A relative path that names something below its start: no empty first component (an
+// absolute path), no ".." component, no drive or stream colon, and at least one component
+// other than ".".
 bool ZipIsRelativeInside(const char* rest) {
-    if (!*rest) return false;
+    bool named = false;
     for (const char* part = rest;;) {
         const char* end = part;
         while (*end && !ZipIsSeparator(*end)) ++end;
@@ -41,7 +42,8 @@ bool ZipIsRelativeInside(const char* rest) {
         if (part == rest && n == 0) return false;
         if (n == 2 && part[0] == '.' && part[1] == '.') return false;
         if (std::memchr(part, ':', n)) return false;
-        if (!*end) return true;
+        named = named || n > 1 || (n == 1 && part[0] != '.');
+        if (!*end) return named;
         part = end + 1;
     }
 }
