@@ -240,6 +240,16 @@ TEST_F(Unzip, AsyncFailuresAndAnEmptyArchiveStillPostTheirEvent) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(Target()));
+
+    // A folder the save area refused (resolved to nothing) extracts nothing and fails.
+    MakeZip(root.File("good.zip"), {{"a.txt", "alpha"}});
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        s_events.clear();
+    }
+    int32_t id = Zip_UnzipAsync(root.File("good.zip").c_str(), "");
+    EXPECT_EQ(AwaitFinalEvent(), FinalEvent(id, -1));
+    EXPECT_EQ(FilesUnder(root.path), (std::set<std::string>{"good.zip", "junk.zip", "empty.zip", "damaged.zip"}));
 }
 
 }  // namespace

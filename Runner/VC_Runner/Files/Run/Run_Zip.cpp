@@ -98,6 +98,8 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
     zip_int64_t count = zip_get_num_entries(archive, 0);
     outcome->entries = count > INT32_MAX ? INT32_MAX : int32_t(count);
     const int folderLength = int(ZipFolderLength(folder));
+    // Without a folder (one the save area refused) every entry is refused below: a failure.
+    if (folderLength == 0) outcome->failed = true;
     for (int32_t i = 0; i < outcome->entries; ++i) {
         const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
         char path[kZipPathMax];
