@@ -1,17 +1,25 @@
 #include "Collision_Functions.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
+#include "Run_Zip.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
 
 namespace {
 
-// Game speed, rooms and the collision geometry, then the instance built-ins still to come.
+// Game speed, rooms, the game commands and the collision geometry, then the instance built-ins still to come.
 void RegisterGameFamily() {
     Run_RegisterFrameFunctions();
     Run_RegisterRoomFunctions();
+    RunCommand_RegisterFunctions();
     InitCollisionGeometryFunctions();
     InitFunctions_Game();
+}
+
+// The zip extraction built-ins stand with the file built-ins still to come.
+void RegisterFileFamily() {
+    InitFunctions_File();
+    Zip_RegisterFunctions();
 }
 
 // The interaction family registers the gestures only for a modern-runtime game.
@@ -37,7 +45,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Math..", InitFunctions_Math},
     {"Graphic..", InitFunctions_Graphic},
     {"Action..", InitFunctions_Action},
-    {"File..", InitFunctions_File},
+    {"File..", RegisterFileFamily},
     {"Resource..", RegisterResourceFamily},
     {"Interaction..", RegisterInteractionFamily},
     {"3D..", InitFunctions_3D},

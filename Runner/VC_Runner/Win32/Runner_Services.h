@@ -19,6 +19,7 @@
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Run_Command.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
@@ -43,22 +44,12 @@ void MemoryManager_TraceEvent(const char* text);
 void MemoryManager_ReportFrameStats();
 
 // --- Instances and events --------------------------------------------------------------
-void Score_InitCaptions();
 void Variable_BuiltIn_Init();
 void Variable_BuiltIn_Free();
 int32_t Variable_BuiltIn_Count();
 void Variable_Global_Init();
 void Run_ResetRunState();
 
-// The pending room change: -1 none, 0 and above a room, -100/-400 end, -200 restart.
-int32_t Command_GetPendingRoom();
-void Command_SetPendingRoom(int32_t code);
-void Command_RoomGoto(int32_t room);
-void Command_RoomNext();
-void Command_RoomPrevious();
-void Run_SetCurrentRoom(int32_t room);
-bool Run_DrawEventEnabled();      // draw_enable_drawevent
-void Game_ResetGlobals();         // score 0, lives -1, transition kind 0, cursor sprite -1
 void Object_BuildLists();
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
 void Run_PerformEventAll(int32_t type, int32_t number);
@@ -95,6 +86,20 @@ void HighScore_Init();
 void HighScore_Shutdown();  // saves "hiscore.dat" when it changed
 void Wallpaper_StartNetwork();
 void Game_ApplyQueuedLoad();
+// Saved games: written to a file in the save area or into a buffer; a load is queued and
+// applied at the next step (the buffer forms answer whether it worked).
+void Game_SaveToFile(const char* name);
+bool Game_SaveToBuffer(int32_t buffer);
+void Game_LoadFromFile(const char* name);
+bool Game_LoadFromBuffer(int32_t buffer);
+// Starts this program again with the launch parameters, in the working directory resolved
+// against the current one.
+void Game_Change(const char* workingDirectory, const char* parameters);
+// Asynchronous requests: the counter each request takes its id from, and a ds_map posted as a
+// finished asynchronous event of that number (the event owns the map). Safe from any thread.
+struct HTTP_REQ_CONTEXT;
+int32_t Async_TakeRequestId();
+HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t eventNumber);
 void IO_StepInput();          // the input layer's per-step merge, recording and playback
 void IO_KeyboardEvents();
 void IO_JoystickEvents();
@@ -265,6 +270,7 @@ void Async_DispatchRequests();
 void Debug_Update();
 bool Debug_WaitRequested();
 void Debug_RestartHook();
+extern bool g_DebugRestartRequested;  // the remote debugger asked for a restart
 void Debug_AddLogLine(int32_t type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void DebugTimer_Push(uint32_t colour, const char* name);
 void DebugTimer_Pop();
@@ -289,6 +295,9 @@ void Profiler_Pop();
 void File_CloseAllBinary();
 void Buffer_FreeAll();
 void DS_FreeAll();
+// A new ds_map of count pairs, each given as (key text, number, value text or null: the number).
+int32_t DS_Map_CreateFromPairs(int32_t count, ...);
+bool BufferAsync_InGroup();  // between buffer_async_group_begin and buffer_async_group_end
 extern Mutex* g_pBufferMutex;  // the frame lock, made by the buffer family's registration
 
 // --- Built-in function families, registered by InitTXLFunctions in this order ---------------

@@ -1,9 +1,11 @@
 // Null bodies of the services declared in Runner_Services.h, grouped by the subsystem that
 // will own them.
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "CommandLine.h"
 #include "Code_Services.h"
@@ -34,54 +36,19 @@ void MemoryManager_TraceEvent(const char*) {}
 void MemoryManager_ReportFrameStats() {}
 
 // --- Instances and events --------------------------------------------------------------
-void Score_InitCaptions() {}
 void Variable_BuiltIn_Init() {}
 void Variable_BuiltIn_Free() {}
 int32_t Variable_BuiltIn_Count() { return 0; }
 void Variable_Global_Init() {}
 void Run_ResetRunState() {}
 
-namespace {
-int32_t s_pendingRoom = -1;
-}  // namespace
-int32_t Command_GetPendingRoom() { return s_pendingRoom; }
-void Command_SetPendingRoom(int32_t code) { s_pendingRoom = code; }
-void Command_RoomGoto(int32_t room) {
-    if (s_pendingRoom == kRoomEndGame || s_pendingRoom == kRoomEndAfterError) {
-        g_DebugConsole->Output("Unable to change room when exiting the game\n");
-        return;
-    }
-    s_pendingRoom = room;
-    if (!Room_Exists(room)) {
-        s_pendingRoom = kRoomEndAfterError;
-        Error_Report("Unexisting room number: %d", room);
-    }
-}
-namespace {
-// A request for the room beside the current one; past the end of the order the game ends.
-void RequestNeighbourRoom(int32_t end, int32_t (*neighbour)(int32_t), const char* error) {
-    if (g_RunRoom.currentIndex == end) {
-        s_pendingRoom = kRoomEndAfterError;
-        Error_Report("%s", error);
-        return;
-    }
-    Command_RoomGoto(neighbour(g_RunRoom.currentIndex));
-}
-}  // namespace
-void Command_RoomNext() { RequestNeighbourRoom(Room_Last(), Room_Next, "Moving to next room after the last room."); }
-void Command_RoomPrevious() {
-    RequestNeighbourRoom(Room_First(), Room_Previous, "Moving to previous room before the first room.");
-}
-void Run_SetCurrentRoom(int32_t) {}
-bool Run_DrawEventEnabled() { return true; }
-void Game_ResetGlobals() {}
 void Object_BuildLists() {}
 void Object_PerformEvent(CInstance* self, CInstance*, int32_t type, int32_t number) {
     ServiceTrace("Object_PerformEvent", type * 1000 + number, self ? self->m_id : -1);
 }
 void Run_PerformEventAll(int32_t type, int32_t number) {
     CRoom* room = Run_GetCurrentRoom();
-    if (s_pendingRoom != -1 || !room) return;
+    if (Command_GetPendingRoom() != kRoomNoChange || !room) return;
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
         if (!instance->IsActive()) continue;
@@ -131,6 +98,34 @@ void HighScore_Init() {}
 void HighScore_Shutdown() {}
 void Wallpaper_StartNetwork() {}
 void Game_ApplyQueuedLoad() {}
+void Game_SaveToFile(const char*) {}
+bool Game_SaveToBuffer(int32_t) { return false; }
+void Game_LoadFromFile(const char*) {}
+bool Game_LoadFromBuffer(int32_t) { return false; }
+// Stand-in for a new process: this program again in this process, through the restart loop,
+// once the current run has ended.
+void Game_Change(const char* workingDirectory, const char* parameters) {
+    std::filesystem::path folder = std::filesystem::current_path();
+    if (workingDirectory && *workingDirectory) folder /= workingDirectory;
+    Runner_ReleaseConsole()->Output("Setting workingdir to %s\n", folder.c_str());
+    std::error_code failed;
+    std::filesystem::current_path(folder, failed);
+    if (failed) {
+        Runner_ReleaseConsole()->Output("Unable to start the game in %s\n", folder.c_str());
+        return;
+    }
+    g_Win32.commandLine = parameters ? parameters : "";
+    g_Win32.restart = 1;
+    Command_SetPendingRoom(kRoomEndGame);
+}
+namespace {
+std::atomic<int32_t> s_asyncRequestCounter{0};
+}
+int32_t Async_TakeRequestId() { return s_asyncRequestCounter++; }
+HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t eventNumber) {
+    ServiceTrace("Async_PostMapEvent", map, eventNumber);
+    return nullptr;
+}
 void IO_StepInput() { ServiceTrace("IO_StepInput"); }
 void IO_KeyboardEvents() { ServiceTrace("IO_KeyboardEvents"); }
 void IO_JoystickEvents() { ServiceTrace("IO_JoystickEvents"); }
@@ -369,6 +364,7 @@ void Async_DispatchRequests() { ServiceTrace("Async_DispatchRequests"); }
 void Debug_Update() { ServiceTrace("Debug_Update"); }
 bool Debug_WaitRequested() { return false; }
 void Debug_RestartHook() {}
+bool g_DebugRestartRequested = false;
 void Debug_AddLogLine(int32_t, const char*, ...) {}
 void DebugTimer_Push(uint32_t, const char* name) { ServiceTrace(name); }
 void DebugTimer_Pop() {}
@@ -385,6 +381,20 @@ void Profiler_Pop() {}
 void File_CloseAllBinary() {}
 void Buffer_FreeAll() {}
 void DS_FreeAll() {}
+// No maps yet: each pair is traced (key, number) and the map index is -1.
+int32_t DS_Map_CreateFromPairs(int32_t count, ...) {
+    va_list pairs;
+    va_start(pairs, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* key = va_arg(pairs, const char*);
+        double number = va_arg(pairs, double);
+        va_arg(pairs, const char*);
+        ServiceTrace(key, int64_t(number));
+    }
+    va_end(pairs);
+    return -1;
+}
+bool BufferAsync_InGroup() { return false; }
 Mutex* g_pBufferMutex = nullptr;
 
 // --- Built-in function families ---------------------------------------------------------

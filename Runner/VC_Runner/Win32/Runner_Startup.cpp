@@ -119,7 +119,7 @@ bool Runner_PreInitialise() {
         Draw_InitCircleTable(24);
         Window_ResetState();
         Particle_Init();
-        Score_InitCaptions();
+        RunCommand_Init();
         Variable_BuiltIn_Init();
         Path_Init();
         HighScore_Init();

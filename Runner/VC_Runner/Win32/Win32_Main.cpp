@@ -135,6 +135,7 @@ int32_t Win32_Main(const char* commandLine) {
         Runner_ShutdownInput();
         Win32_PostQuit();
         Runner_Shutdown();
+        RunCommand_Shutdown();
         Win32_BuildRestartCommandLine();
         Win32_ResetRunState();
     } while (g_Win32.restart);
