@@ -83,7 +83,6 @@ RValue* Method_Call(QBObjectBase* self, QBObjectBase* other, RValue* result, int
     }
     if (numeric) {
         int32_t n = RValue_ToInt32(method);
-        if (kind == KIND_REF && n < SCRIPT_ID_BASE) n += SCRIPT_ID_BASE;
         if (Method_FromFunctionIndex(&wrapped, n, nullptr)) callee = &wrapped;
         else Error_Report("attempting to call invalid function with script index %d", n);
     }
