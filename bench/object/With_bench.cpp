@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "Code_Main.h"
-#include "DataFile_Container.h"
-#include "DataFileWriter.h"
+#include "BenchObjects.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Object_With.h"
-#include "ObjectChunk.h"
 
 namespace {
 
@@ -27,21 +25,8 @@ void WithBench_Fill() {
     Instance_Services().roomActiveFirst = [] { return s_withRoom.front(); };
 }
 
-// The same two objects as the instance benchmark, which may have loaded them already.
 void WithBench_Setup() {
-    static std::vector<uint8_t> file;
-    if (Object_Count() > 0) return WithBench_Fill();
-    datafile::DataFileWriter w;
-    datafile::ObjectEntry parent;
-    parent.name = "parent";
-    datafile::ObjectEntry child;
-    child.name = "child";
-    child.parent = 0;
-    datafile::write_objects(w, {parent, child});
-    file = w.finish();
-    DataFile_WalkChunks(file.data(), file.size(), [](const DataChunk& chunk) {
-        if (chunk.tag == DataFile_Tag("OBJT")) Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
-    });
+    BenchObjects_Load();
     WithBench_Fill();
 }
 
