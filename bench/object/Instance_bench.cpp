@@ -4,32 +4,15 @@
 
 #include <vector>
 
-#include "DataFile_Container.h"
-#include "DataFileWriter.h"
+#include "BenchObjects.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
-#include "ObjectChunk.h"
 
 namespace {
 
 constexpr int kInstances = 10000;
 
-void LoadObjects() {
-    static std::vector<uint8_t> file;
-    if (Object_Count() > 0) return;
-    datafile::DataFileWriter w;
-    datafile::ObjectEntry parent;
-    parent.name = "parent";
-    datafile::ObjectEntry child;
-    child.name = "child";
-    child.parent = 0;
-    child.solid = true;
-    datafile::write_objects(w, {parent, child});
-    file = w.finish();
-    DataFile_WalkChunks(file.data(), file.size(), [](const DataChunk& chunk) {
-        if (chunk.tag == DataFile_Tag("OBJT")) Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
-    });
-}
+void LoadObjects() { BenchObjects_Load(); }
 
 void BM_InstanceCreateDestroy(benchmark::State& state) {
     LoadObjects();

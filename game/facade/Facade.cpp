@@ -163,19 +163,12 @@ Instance Of(const Value& target) {
 // ---- with -------------------------------------------------------------------------------------
 
 WithScope::WithScope(const Value& target, const Instance& self, const Instance& other)
-    : m_other(self.Object()), m_savedSelf(g_CurrentSelf) {
-    (void)other;
-    if (RValue_Kind(target.Raw()) == KIND_OBJECT) {
-        m_targets.push_back(target.Raw()->obj);
-        return;
-    }
-    InstanceIterator it;
-    it.Init(TargetOf(target), self.Object(), other.Object(), false);
-    for (QBObjectBase* at; (at = it.Current()); it.Next())
-        if (at->m_kind != OBJECT_KIND_INSTANCE || static_cast<CInstance*>(at)->IsActive()) m_targets.push_back(at);
-}
+    : m_target(target), m_self(self.Object()), m_other(other.Object()), m_savedSelf(g_CurrentSelf) {}
 
-WithScope::~WithScope() { g_CurrentSelf = m_savedSelf; }
+WithScope::~WithScope() {
+    With_End(&m_iterator, &m_self, &m_other);
+    g_CurrentSelf = m_savedSelf;
+}
 
 QBObjectBase* WithScope::Enter(QBObjectBase* object) {
     g_CurrentSelf = object ? object : m_savedSelf;
@@ -183,19 +176,10 @@ QBObjectBase* WithScope::Enter(QBObjectBase* object) {
 }
 
 QBObjectBase* WithScope::Begin() {
-    m_at = 0;
-    return Enter(m_targets.empty() ? nullptr : m_targets[0]);
+    return Enter(With_Begin(&m_iterator, &m_self, &m_other, m_target.Raw()) > 0 ? m_self : nullptr);
 }
 
-QBObjectBase* WithScope::Next() {
-    // An instance destroyed by the body of an earlier turn is skipped.
-    while (++m_at < m_targets.size()) {
-        QBObjectBase* at = m_targets[m_at];
-        if (at->m_kind != OBJECT_KIND_INSTANCE || !(static_cast<CInstance*>(at)->m_instFlags & INSTANCE_DESTROYED))
-            return Enter(at);
-    }
-    return Enter(nullptr);
-}
+QBObjectBase* WithScope::Next() { return Enter(With_Next(&m_iterator, &m_self) ? m_self : nullptr); }
 
 // ---- Calls ------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Object_With.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -289,8 +290,9 @@ public:
 
 private:
     QBObjectBase* Enter(QBObjectBase* object);
-    std::vector<QBObjectBase*> m_targets;  // taken up front: the body may create or destroy
-    size_t m_at = 0;
+    Value m_target;  // a copy: the target may be a temporary of the with statement
+    WithIterator m_iterator;
+    QBObjectBase* m_self;
     QBObjectBase* m_other;
     QBObjectBase* m_savedSelf;
 };

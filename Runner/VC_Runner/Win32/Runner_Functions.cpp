@@ -1,4 +1,5 @@
 #include "Collision_Functions.h"
+#include "Function_Instance.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Run_Zip.h"
@@ -14,6 +15,7 @@ void RegisterGameFamily() {
     RunCommand_RegisterFunctions();
     InitCollisionGeometryFunctions();
     InitFunctions_Game();
+    InitFunctions_Instance();
 }
 
 // The zip extraction built-ins stand with the file built-ins still to come.

@@ -2,6 +2,7 @@
 
 #include "Code_Args.h"
 #include "Code_JS.h"
+#include "Code_Method.h"
 #include "Code_Object.h"
 #include "Code_Record.h"
 #include "Code_Services.h"
@@ -34,24 +35,7 @@ void F_Method(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* ar
         if (function->obj && QBObjectBase_IsMethod(function->obj)) RValue_CopyInto(&result, function);
         return;
     }
-    int32_t index = Arg_GetInt32(args, 1);
-    CScriptRef* method = nullptr;
-    if (index >= 0 && index < g_BuiltinFunctions.count) {
-        const BuiltinFunctionEntry& entry = g_BuiltinFunctions.items[index];
-        method = static_cast<CScriptRef*>(FunctionObject_Create(entry.callback, entry.argc, false));
-    } else if (index >= SCRIPT_ID_BASE && Script_Exists(index)) {
-        CScript* script = Script_Get(index - SCRIPT_ID_BASE);
-        method = new CScriptRef();
-        method->m_className = "method";
-        if (script->m_native)
-            method->m_compiled = reinterpret_cast<ScriptFunction>(script->m_native->function);
-    }
-    if (!method) return;
-    if (bound) RValue_InitObject(&method->m_boundSelf, bound);
-    RValue value;
-    RValue_InitObject(&value, method);
-    value.flags = 0;
-    RValue_CopyInto(&result, &value);
+    Method_FromFunctionIndex(&result, Arg_GetInt32(args, 1), bound);
 }
 
 void InitMethodFunctions() {

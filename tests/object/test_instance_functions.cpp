@@ -1,0 +1,319 @@
+// The instance built-ins over a room of the stand-in room service: the events creation,
+// destruction and change run (seen through the event seam's trace), the struct of a creation,
+// counts with pending changes, finding, nearest and furthest, activation and regions.
+#include "ObjectTestSupport.h"
+
+#include "Code_Error.h"
+#include "Code_Variable.h"
+#include "Function_Instance.h"
+#include "Run_Room.h"
+#include "Run_Step.h"
+#include "Runner_Services.h"
+#include "TestValues.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct EventSeen {
+    int32_t id;
+    int32_t type;
+    bool operator==(const EventSeen&) const = default;
+};
+std::vector<EventSeen> s_events;
+std::function<void(CInstance*, int32_t)> s_onEvent;
+
+void RecordEvent(const char* service, int64_t a, int64_t b) {
+    if (std::string(service) != "Object_PerformEvent") return;
+    s_events.push_back({int32_t(b), int32_t(a / 1000)});
+    if (s_onEvent) s_onEvent(Instance_Find(int32_t(b)), int32_t(a / 1000));
+}
+
+class InstanceFunctions : public ObjectWorld {
+protected:
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        datafile::ObjectEntry managed = Obj("managed");
+        managed.managed = true;
+        ASSERT_TRUE(Load({Obj("base"), Obj("derived", 0), Obj("other"), managed}));
+        Run_InstallInstanceServices();
+        // Bounding boxes: 10 by 10 from the position.
+        Instance_Services().computeBBox = [](CInstance* i) {
+            i->m_bboxLeft = i->m_x;
+            i->m_bboxTop = i->m_y;
+            i->m_bboxRight = i->m_x + 10;
+            i->m_bboxBottom = i->m_y + 10;
+        };
+        g_RunRoom.current = &room;
+        Layer_Create(&room, 0, "Instances");
+        s_events.clear();
+        s_onEvent = nullptr;
+        ServiceTrace_Set(RecordEvent);
+    }
+    void TearDown() override {
+        ServiceTrace_Set(nullptr);
+        s_onEvent = nullptr;
+        g_RunRoom.current = nullptr;
+        g_RunPending = RunPendingLists{};
+        Run_SetFrameNumber(0);
+        room.active.clear();
+        room.inactive.clear();
+        InstanceCommand_Services() = InstanceCommandServices{};
+        ObjectWorld::TearDown();
+    }
+    CInstance* Create(int32_t object, float x = 0, float y = 0) {
+        CInstance* instance = Command_CreateInstance(object, x, y, 0, nullptr, nullptr);
+        EXPECT_NE(instance, nullptr);
+        return instance;
+    }
+    Val Call(const char* name, std::vector<Val> args, QBObjectBase* self = nullptr, QBObjectBase* other = nullptr) {
+        int id;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<RValue*> pointers;
+        for (Val& a : args) pointers.push_back(&a.v);
+        Val result = Undef();
+        Function_CallByIndex(self, other, result.v, int(pointers.size()), id, pointers.data());
+        return result;
+    }
+    static int32_t IdOf(const Val& v) {
+        return RValue_Kind(&v.v) == KIND_REF && Ref_Type(v.v.i64) == REF_INSTANCE ? Ref_Index(v.v.i64)
+                                                                                   : RValue_ToInt32(&v.v);
+    }
+    static Val Ref(const CInstance* i) { return RefOf(REF_INSTANCE, i->m_id); }
+    static void SetUpTestSuite() {
+        Function_FreeTable();
+        InitFunctions_Instance();
+    }
+    static void TearDownTestSuite() { Function_FreeTable(); }
+
+    CRoom room;
+};
+
+TEST_F(InstanceFunctions, CreationRunsPreCreateThenTheStructThenCreate) {
+    int32_t hp = Code_Variable_FindSlotByName(nullptr, "hp");
+    std::vector<std::string> seenHp;
+    s_onEvent = [&](CInstance* instance, int32_t type) {
+        Val value = Undef();
+        bool found = Variable_GetOnObject(instance, hp, ARRAY_INDEX_NONE, &value.v, false, false);
+        seenHp.push_back(std::to_string(type) + (found && RValue_Kind(&value.v) == KIND_NUMBER ? "=" + std::to_string(int(value.v.real)) : ""));
+    };
+    QBObjectBase* settings = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    Val five = Num(5);
+    Variable_SetOnObject(settings, hp, ARRAY_INDEX_NONE, &five.v);
+    Val made = Call("instance_create_depth", {Num(3), Num(4), Num(-10), Num(1), ::Obj(settings)});
+    CInstance* instance = Instance_Find(IdOf(made));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(seenHp, (std::vector<std::string>{"14", "0=5"}));
+    EXPECT_TRUE(instance->m_instFlags & INSTANCE_CREATED);
+    EXPECT_EQ(instance->m_x, 3);
+    EXPECT_EQ(instance->m_depth, -10);
+    ASSERT_EQ(room.active.size(), 1u);
+    EXPECT_EQ(room.active[0], instance);
+
+    // On a layer by name or id.
+    Val onLayer = Call("instance_create_layer", {Num(0), Num(0), Str("Instances"), Num(2)});
+    EXPECT_EQ(Instance_Find(IdOf(onLayer))->m_layer, room.layers[0].id);
+    Val byId = Call("instance_create_layer", {Num(0), Num(0), Num(room.layers[0].id), Num(2)});
+    EXPECT_GE(IdOf(byId), 100000);
+}
+
+TEST_F(InstanceFunctions, CreationFailures) {
+    EXPECT_EQ(ReportOf([&] { Call("instance_create_depth", {Num(0), Num(0), Num(0), Num(40)}); }),
+              "Creating instance for non-existing object: 40");
+    EXPECT_EQ(ReportOf([&] { Call("instance_create_layer", {Num(0), Num(0), Str("Nowhere"), Num(0)}); }),
+              "instance_create_layer :: specified layer \"Nowhere\" does not exist");
+    EXPECT_EQ(ReportOf([&] { Call("instance_create_depth", {Num(0), Num(0), Num(0), Num(0), Num(3)}); }),
+              "argument 5 needs to be a struct");
+    // A missing layer id only writes to the console; the result is noone.
+    EXPECT_EQ(IdOf(Call("instance_create_layer", {Num(0), Num(0), Num(77), Num(0)})), TARGET_NOONE);
+    // While errors are trapped the results say nothing was created.
+    g_ErrorsTrapped = true;
+    EXPECT_EQ(IdOf(Call("instance_create_depth", {Num(0), Num(0), Num(0), Num(40)})), -1);
+    EXPECT_EQ(IdOf(Call("instance_create_layer", {Num(0), Num(0), Num(0), Num(40)})), TARGET_NOONE);
+    g_ErrorsTrapped = g_ErrorPending = false;
+    EXPECT_TRUE(room.active.empty());
+    g_RunRoom.current = nullptr;
+    EXPECT_EQ(Command_CreateInstance(0, 0, 0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Call("instance_copy", {Num(1)}).v.real, -1);
+    EXPECT_EQ(Command_InstanceNumber(TARGET_ALL), 0);
+}
+
+TEST_F(InstanceFunctions, ManagedObjectsWaitForTheRollbackLayer) {
+    InstanceCommand_Services().rollbackForbidsChanges = [] { return true; };
+    InstanceCommand_Services().rollbackReason = [] { return "(drawing)"; };
+    EXPECT_EQ(ReportOf([&] { Create(3); }),
+              "Unable to create managed object during draw or destroy event and before the rollback start event. (drawing)");
+    InstanceCommand_Services().rollbackForbidsChanges = nullptr;
+    CInstance* managed = Create(3);
+    InstanceCommand_Services().rollbackForbidsChanges = [] { return true; };
+    EXPECT_EQ(ReportOf([&] { Call("instance_destroy", {}, managed); }),
+              "Unable to destroy managed object during draw or destroy event and before the rollback start event.");
+    EXPECT_EQ(ReportOf([&] { Call("instance_change", {Num(0), Num(0)}, managed); }),
+              "Unable to change managed object: (drawing)");
+    // Under a running rollback the destroy of a managed instance waits for the removal pass.
+    InstanceCommand_Services().rollbackForbidsChanges = nullptr;
+    Run_SetRollbackActive(1);
+    Run_SetFrameNumber(12);
+    int32_t deferred = g_InstanceDeferredDestroyCount;
+    s_events.clear();
+    Call("instance_destroy", {Ref(managed), Num(0)});
+    Run_SetRollbackActive(0);
+    EXPECT_TRUE(s_events.empty());
+    EXPECT_TRUE(managed->m_instFlags & INSTANCE_DESTROY_PENDING);
+    EXPECT_FALSE(managed->m_instFlags & INSTANCE_DESTROY_RUNS_EVENT);
+    EXPECT_EQ(managed->m_destroyFrame, 12);
+    EXPECT_EQ(g_InstanceDeferredDestroyCount, deferred + 1);
+    EXPECT_EQ(Command_InstanceNumber(3), 0);
+}
+
+TEST_F(InstanceFunctions, DestroyVariants) {
+    CInstance* a = Create(0);
+    CInstance* b = Create(0);
+    CInstance* c = Create(2);
+    s_events.clear();
+    Call("instance_destroy", {}, a);
+    Call("instance_destroy", {Ref(b), Num(0)}, a);
+    EXPECT_EQ(s_events, (std::vector<EventSeen>{{a->m_id, 1}, {a->m_id, 12}, {b->m_id, 12}}));
+    EXPECT_TRUE(a->m_instFlags & INSTANCE_DESTROYED);
+    EXPECT_TRUE(b->m_instFlags & INSTANCE_DESTROYED);
+    // A second destroy, or one from inside the Destroy event, does nothing.
+    s_events.clear();
+    Call("instance_destroy", {Ref(a)});
+    s_onEvent = [](CInstance* instance, int32_t type) {
+        if (type == EVENT_DESTROY) CInstance_Destroy(instance);
+    };
+    CInstance_Destroy(c);
+    EXPECT_EQ(s_events, (std::vector<EventSeen>{{c->m_id, 1}, {c->m_id, 12}}));
+    EXPECT_EQ(ReportOf([&] { CInstance_Destroy(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false)); }),
+              "not an instance");
+}
+
+TEST_F(InstanceFunctions, ChangeVariants) {
+    CInstance* a = Create(0);
+    s_events.clear();
+    Call("instance_change", {Num(2), Num(1)}, a);
+    EXPECT_EQ(a->m_objectIndex, 2);
+    EXPECT_TRUE(a->m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING);
+    Call("instance_change", {Num(2), Num(1)}, a);  // its own object: nothing
+    Call("instance_change", {Num(1), Num(0)}, a);  // no events
+    EXPECT_EQ(s_events, (std::vector<EventSeen>{{a->m_id, 1}, {a->m_id, 12}, {a->m_id, 14}, {a->m_id, 0}}));
+    // Changed from inside its own Destroy event: no second Destroy and Clean Up.
+    s_events.clear();
+    s_onEvent = [](CInstance* instance, int32_t type) {
+        if (type == EVENT_DESTROY) Command_ChangeInstance(instance, 0, true);
+    };
+    CInstance_Destroy(a);
+    EXPECT_EQ(s_events, (std::vector<EventSeen>{{a->m_id, 1}, {a->m_id, 14}, {a->m_id, 0}, {a->m_id, 12}}));
+    EXPECT_EQ(ReportOf([&] { Call("instance_change", {Num(60), Num(1)}, a); }),
+              "Asking to change into non-existing object: 60");
+    EXPECT_EQ(ReportOf([&] { Command_ChangeInstance(nullptr, 1, true); }), "not an instance");
+}
+
+TEST_F(InstanceFunctions, CountsIncludeThisPhasesChanges) {
+    CInstance* a = Create(0);
+    CInstance* b = Create(1);
+    CInstance* c = Create(2);
+    Create(2);
+    EXPECT_EQ(Call("instance_number", {Num(0)}).v.real, 2);
+    EXPECT_EQ(Call("instance_number", {Num(TARGET_ALL)}).v.real, 4);
+    Command_ChangeInstance(c, 1, false);  // into a descendant of base, before the flush
+    EXPECT_EQ(Call("instance_number", {Num(0)}).v.real, 3);
+    EXPECT_EQ(Call("instance_number", {Num(2)}).v.real, 1);
+    b->Deactivate();
+    EXPECT_EQ(Call("instance_number", {Num(0)}).v.real, 2);
+    EXPECT_EQ(Call("instance_number", {Num(b->m_id)}).v.real, 0);
+    EXPECT_EQ(Call("instance_number", {Num(TARGET_SELF)}, a).v.real, 1);
+    EXPECT_EQ(Call("instance_number", {Num(TARGET_OTHER)}, a, b).v.real, 0);
+    EXPECT_EQ(Call("instance_number", {Num(55)}).v.real, 0);
+    EXPECT_EQ(Call("instance_exists", {Ref(a)}).v.real, 1);
+    EXPECT_EQ(Call("instance_exists", {Ref(b)}).v.real, 0);
+    EXPECT_EQ(Call("instance_exists", {Num(1)}).v.real, 1);  // c, as derived now
+    EXPECT_EQ(Call("instance_exists", {Undef()}).v.real, 0);
+    EXPECT_EQ(Call("instance_exists", {RefOf(REF_SPRITE, a->m_id)}).v.real, 0);
+    EXPECT_TRUE(Instance_Exists(a, b, TARGET_SELF));
+    EXPECT_FALSE(Instance_Exists(a, b, TARGET_OTHER));
+    EXPECT_TRUE(Instance_Exists(a, b, 2 - 2));
+}
+
+TEST_F(InstanceFunctions, FindNearestAndFurthest) {
+    CInstance* a = Create(0, 10, 0);
+    CInstance* b = Create(1, -10, 0);
+    CInstance* c = Create(0, 30, 0);
+    EXPECT_EQ(IdOf(Call("instance_find", {Num(0), Num(0)})), a->m_id);
+    EXPECT_EQ(IdOf(Call("instance_find", {Num(0), Num(1)})), b->m_id);  // descendants' in order of joining
+    EXPECT_EQ(IdOf(Call("instance_find", {Num(0), Num(2)})), c->m_id);
+    EXPECT_EQ(IdOf(Call("instance_find", {Num(0), Num(-1)})), TARGET_NOONE);
+    EXPECT_EQ(IdOf(Call("instance_find", {Num(0), Num(3)})), TARGET_NOONE);
+    // Of equal distances the first in list order wins.
+    EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Num(0)})), a->m_id);
+    EXPECT_EQ(IdOf(Call("instance_furthest", {Num(0), Num(0), Num(TARGET_ALL)})), c->m_id);
+    EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Ref(a)})), TARGET_NOONE);
+    EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Num(TARGET_SELF)}, a)), TARGET_NOONE);
+    a->Deactivate();
+    EXPECT_EQ(IdOf(Call("instance_nearest", {Num(0), Num(0), Num(0)})), b->m_id);
+    EXPECT_EQ(IdOf(Call("instance_id_get", {Num(0)})), b->m_id);
+}
+
+TEST_F(InstanceFunctions, ActivationAndDeactivation) {
+    CInstance* a = Create(0);
+    CInstance* b = Create(1);
+    CInstance* c = Create(2);
+    Call("instance_deactivate_all", {Num(1)}, a);
+    EXPECT_TRUE(a->IsActive());
+    EXPECT_FALSE(b->IsActive());
+    EXPECT_FALSE(c->IsActive());
+    Call("instance_activate_object", {Num(0)});
+    EXPECT_TRUE(b->IsActive());
+    EXPECT_FALSE(c->IsActive());
+    Call("instance_activate_all", {});
+    EXPECT_TRUE(c->IsActive());
+    Call("instance_deactivate_object", {Num(0)});
+    EXPECT_FALSE(a->IsActive());
+    EXPECT_FALSE(b->IsActive());
+    Instance_ActivateObject(nullptr, nullptr, a->m_id);
+    EXPECT_TRUE(a->IsActive());
+    b->m_instFlags |= INSTANCE_DESTROYED;
+    Instance_ActivateObject(b, nullptr, TARGET_SELF);
+    EXPECT_TRUE(b->m_instFlags & INSTANCE_DEACTIVATED);
+}
+
+TEST_F(InstanceFunctions, RegionsDeactivateTouchingInstancesAndActivateByPosition) {
+    CInstance* touching = Create(0, 90, 90);  // its box reaches 100, the region's corner
+    CInstance* inside = Create(0, 120, 120);
+    CInstance* outside = Create(0, 300, 300);
+    Call("instance_deactivate_region", {Num(100), Num(100), Num(50), Num(50), Num(1), Num(0)});
+    EXPECT_FALSE(touching->IsActive());
+    EXPECT_FALSE(inside->IsActive());
+    EXPECT_TRUE(outside->IsActive());
+    // Without sprite and mask the position alone decides: touching sits at 90, outside.
+    Call("instance_activate_region", {Num(100), Num(100), Num(50), Num(50), Num(1)});
+    EXPECT_TRUE(inside->IsActive());
+    EXPECT_FALSE(touching->IsActive());
+    Call("instance_deactivate_region", {Num(100), Num(100), Num(50), Num(50), Num(0), Num(1)}, outside);
+    EXPECT_TRUE(outside->IsActive());  // notme
+    EXPECT_TRUE(inside->IsActive());
+}
+
+TEST_F(InstanceFunctions, CopyAndPositionCommands) {
+    CInstance* a = Create(0, 5, 5);
+    s_events.clear();
+    Val copied = Call("instance_copy", {Num(1)}, a);
+    CInstance* copy = Instance_Find(IdOf(copied));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(copy->m_x, 5);
+    EXPECT_EQ(copy->m_objectIndex, 0);
+    EXPECT_EQ(s_events, (std::vector<EventSeen>{{copy->m_id, 14}, {copy->m_id, 0}}));
+    EXPECT_EQ(ReportOf([&] { Call("instance_copy", {Num(0)}); }), "instance_copy : source is not an instance");
+    CInstance* far = Create(0, 100, 100);
+    Call("position_change", {Num(8), Num(8), Num(2), Num(0)});
+    EXPECT_EQ(a->m_objectIndex, 2);
+    EXPECT_EQ(copy->m_objectIndex, 2);
+    EXPECT_EQ(far->m_objectIndex, 0);
+    Call("position_destroy", {Num(105), Num(105)});
+    EXPECT_TRUE(far->m_instFlags & INSTANCE_DESTROYED);
+    EXPECT_FALSE(a->m_instFlags & INSTANCE_DESTROYED);
+}
+
+}  // namespace
