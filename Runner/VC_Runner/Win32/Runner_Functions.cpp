@@ -11,6 +11,7 @@ void RegisterGameFamily() {
     Run_RegisterFrameFunctions();
     Run_RegisterRoomFunctions();
     InitCollisionGeometryFunctions();
+    Event_RegisterFunctions();
     InitFunctions_Game();
 }
 

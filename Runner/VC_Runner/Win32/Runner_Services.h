@@ -15,6 +15,9 @@
 #include "Function_Variable.h"
 #include "Script_Main.h"
 #include "Code_Error.h"
+#include "Object_Event.h"
+#include "Variable_Access.h"
+#include "Variable_BuiltIn.h"
 #include "Code_GC.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -44,10 +47,6 @@ void MemoryManager_ReportFrameStats();
 
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions();
-void Variable_BuiltIn_Init();
-void Variable_BuiltIn_Free();
-int32_t Variable_BuiltIn_Count();
-void Variable_Global_Init();
 void Run_ResetRunState();
 
 // The pending room change: -1 none, 0 and above a room, -100/-400 end, -200 restart.
@@ -60,10 +59,6 @@ void Run_SetCurrentRoom(int32_t room);
 bool Run_DrawEventEnabled();      // draw_enable_drawevent
 void Game_ResetGlobals();         // score 0, lives -1, transition kind 0, cursor sprite -1
 void Object_BuildLists();
-void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
-void Run_PerformEventAll(int32_t type, int32_t number);
-void Run_DispatchStepEvent(int32_t number);  // 0 step, 1 begin step, 2 end step
-void Event_DispatchAlarms();
 void Event_DispatchOutsideRoom();
 void Event_DispatchCollisions();
 void CInstance_ApplyFrictionGravity(CInstance* instance);

@@ -35,10 +35,6 @@ void MemoryManager_ReportFrameStats() {}
 
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions() {}
-void Variable_BuiltIn_Init() {}
-void Variable_BuiltIn_Free() {}
-int32_t Variable_BuiltIn_Count() { return 0; }
-void Variable_Global_Init() {}
 void Run_ResetRunState() {}
 
 namespace {
@@ -76,20 +72,6 @@ void Run_SetCurrentRoom(int32_t) {}
 bool Run_DrawEventEnabled() { return true; }
 void Game_ResetGlobals() {}
 void Object_BuildLists() {}
-void Object_PerformEvent(CInstance* self, CInstance*, int32_t type, int32_t number) {
-    ServiceTrace("Object_PerformEvent", type * 1000 + number, self ? self->m_id : -1);
-}
-void Run_PerformEventAll(int32_t type, int32_t number) {
-    CRoom* room = Run_GetCurrentRoom();
-    if (s_pendingRoom != -1 || !room) return;
-    for (size_t i = 0; i < room->active.size(); ++i) {
-        CInstance* instance = room->active[i];
-        if (!instance->IsActive()) continue;
-        Object_PerformEvent(instance, instance, type, number);
-    }
-}
-void Run_DispatchStepEvent(int32_t number) { ServiceTrace("Run_DispatchStepEvent", number); }
-void Event_DispatchAlarms() { ServiceTrace("Event_DispatchAlarms"); }
 void Event_DispatchOutsideRoom() { ServiceTrace("Event_DispatchOutsideRoom"); }
 void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
 void CInstance_ApplyFrictionGravity(CInstance*) {}
