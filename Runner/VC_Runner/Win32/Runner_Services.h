@@ -58,7 +58,6 @@ void Command_RoomPrevious();
 void Run_SetCurrentRoom(int32_t room);
 bool Run_DrawEventEnabled();      // draw_enable_drawevent
 void Game_ResetGlobals();         // score 0, lives -1, transition kind 0, cursor sprite -1
-void Object_BuildLists();
 void Event_DispatchOutsideRoom();
 void Event_DispatchCollisions();
 void CInstance_ApplyFrictionGravity(CInstance* instance);

@@ -71,7 +71,6 @@ void Command_RoomPrevious() {
 void Run_SetCurrentRoom(int32_t) {}
 bool Run_DrawEventEnabled() { return true; }
 void Game_ResetGlobals() {}
-void Object_BuildLists() {}
 void Event_DispatchOutsideRoom() { ServiceTrace("Event_DispatchOutsideRoom"); }
 void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
 void CInstance_ApplyFrictionGravity(CInstance*) {}

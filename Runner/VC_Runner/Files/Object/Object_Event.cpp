@@ -157,6 +157,11 @@ void Run_PerformEventAll(int32_t type, int32_t number) {
         if (instance->IsActive()) Object_PerformEvent(instance, instance, type, number);
 }
 
+void Object_BuildLists() {
+    Object_FreeEventRows();
+    Object_BuildEventRows();
+}
+
 void Run_DispatchStepEvent(int32_t subevent) {
     EventTrace("Run_DispatchStepEvent", subevent, 0);
     EventWalkRow(EventTakePass(), EVENT_STEP, subevent,

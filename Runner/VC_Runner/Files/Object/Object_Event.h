@@ -61,6 +61,9 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
 // The event on every active instance of the room, each as its own self and other.
 void Run_PerformEventAll(int32_t type, int32_t number);
 
+// (Re)builds the event rows the phases walk, at game start.
+void Object_BuildLists();
+
 // ---- Phases of the update ---------------------------------------------------------------------
 
 // Each phase skips instances made while it runs, and inactive ones.
