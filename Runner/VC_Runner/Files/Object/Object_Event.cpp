@@ -70,19 +70,32 @@ const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
 int64_t EventTakePass() { return g_EventPassCounter++; }
 
 // One row of the event table, object by object, each object's own instances in list order,
-// passing over inactive instances and those made after the pass began.
+// passing over inactive instances and those made after the pass began. The event is looked up
+// once per object; an instance waiting for an object change takes the full look-up.
 template <typename Visit>
 void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, Visit&& visit) {
     const EventRow& row = Object_EventRow(type, subevent);
     for (int32_t r = 0; r < row.count; ++r) {
         CObject* object = Object_Find(row.objects[r]);
         if (!object) continue;
+        const CEvent* event = object->FindEvent(type, subevent);
         // Removals wait for the flush after the phase; appended nodes are new instances.
         for (InstanceList::Node* node = object->m_instances.First(); node; node = node->next) {
             CInstance* instance = node->item;
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;
-            visit(instance);
+            visit(instance, instance->m_object == object ? event : EventFind(instance->m_objectIndex, type, subevent));
         }
+    }
+}
+
+// The dispatch of one instance's own event, found already: admission, then the run; an
+// error that no script caught is reported as unhandled.
+void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t subevent) {
+    if (!event || !EventHasRoom() || !EventAdmitted(self, type)) return;
+    try {
+        EventRunFound(event, self, self, type, subevent);
+    } catch (const QBTXLException& exception) {
+        QBTXLException_ReportUnhandled(exception);
     }
 }
 
@@ -164,8 +177,9 @@ void Object_BuildLists() {
 
 void Run_DispatchStepEvent(int32_t subevent) {
     EventTrace("Run_DispatchStepEvent", subevent, 0);
-    EventWalkRow(EventTakePass(), EVENT_STEP, subevent,
-                 [subevent](CInstance* instance) { Object_PerformEvent(instance, instance, EVENT_STEP, subevent); });
+    EventWalkRow(EventTakePass(), EVENT_STEP, subevent, [subevent](CInstance* instance, const CEvent* event) {
+        EventRunOwn(instance, event, EVENT_STEP, subevent);
+    });
 }
 
 // An alarm at 1 fires in this phase; one at 0 turns -1 silently. Alarms of instances whose
@@ -174,19 +188,19 @@ void Event_DispatchAlarms() {
     EventTrace("Event_DispatchAlarms", 0, 0);
     const int64_t pass = EventTakePass();
     for (int32_t n = 0; n < INSTANCE_ALARM_COUNT; ++n)
-        EventWalkRow(pass, EVENT_ALARM, n, [n](CInstance* instance) {
+        EventWalkRow(pass, EVENT_ALARM, n, [n](CInstance* instance, const CEvent* event) {
             int32_t alarm = instance->GetAlarm(n);
             if (alarm < 0) return;
             instance->SetAlarm(n, --alarm);
-            if (alarm == 0) Object_PerformEvent(instance, instance, EVENT_ALARM, n);
+            if (alarm == 0) EventRunOwn(instance, event, EVENT_ALARM, n);
         });
 }
 
 void Run_DispatchAsyncRow(int32_t subevent) {
     const bool async = (subevent >= 60 && subevent <= 64) || (subevent >= 66 && subevent <= 75) || subevent == 80;
     if (!async) return;
-    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, [subevent](CInstance* instance) {
-        Object_PerformEventWithObject(instance, instance, instance->m_objectIndex, EVENT_OTHER, subevent);
+    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, [subevent](CInstance* instance, const CEvent* event) {
+        if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
     });
 }
 

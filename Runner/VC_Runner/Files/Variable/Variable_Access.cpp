@@ -191,6 +191,13 @@ bool Variable_GetOnObjectAt(QBObjectBase* object, int32_t id, int32_t arrayIndex
         cell = object->GetOwnMemberSlot(id);
         MakeEmptyArray(cell, object);
     }
+    // The common read: a whole value without references into a value without one.
+    if (arrayIndex == ARRAY_INDEX_NONE && !RValue_HoldsRef(cell) && !RValue_HoldsRef(out)) {
+        out->i64 = cell->i64;
+        out->flags = cell->flags;
+        out->kind = cell->kind;
+        return true;
+    }
     HolderScope scope(holder);
     return RValue_GetIndexed(out, cell, holder, arrayIndex, create, flags);
 }

@@ -76,6 +76,19 @@ void NamesMapPut(const char* name, int32_t id) {
     map.Insert(String_Duplicate(name), id);
 }
 
+// The id a name has already: the map's, else a built-in's index; -1 for a new name.
+int32_t NamesKnownId(const char* name) {
+    const int32_t known = Code_Variable_MapFind(name);
+    return known >= 0 ? known : Variable_BuiltIn_IndexOf(name);
+}
+
+// A new user variable at that position of the instance-variable table.
+int32_t NamesAddUser(int32_t position, const char* name) {
+    Names().instance.Put(position, name);
+    NamesMapPut(name, VARIABLE_USER_BASE + position);
+    return VARIABLE_USER_BASE + position;
+}
+
 }  // namespace
 
 void Code_Variable_Init(int32_t instanceCount) {
@@ -95,15 +108,8 @@ void Code_Variable_Free() {
 
 int32_t Code_Variable_FindOrAddInstance(const char* name) {
     if (!name) return -1;
-    const int32_t known = Code_Variable_MapFind(name);
-    if (known >= 0) return known;
-    const int32_t builtin = Variable_BuiltIn_IndexOf(name);
-    if (builtin >= 0) return builtin;
-    NameTable& table = Names().instance;
-    const int32_t position = table.used;
-    table.Put(position, name);
-    NamesMapPut(name, VARIABLE_USER_BASE + position);
-    return VARIABLE_USER_BASE + position;
+    const int32_t known = NamesKnownId(name);
+    return known >= 0 ? known : NamesAddUser(Names().instance.used, name);
 }
 
 int32_t Code_Variable_FindOrAddGlobal(const char* name) {
@@ -162,18 +168,14 @@ int32_t Code_Variable_MapFind(const char* name) {
 
 int32_t Code_Variable_FindOrAddSlot(const char* name) {
     if (!name) return -1;
-    const int32_t known = Code_Variable_MapFind(name);
+    const int32_t known = NamesKnownId(name);
     if (known >= 0) return known;
-    const int32_t builtin = Variable_BuiltIn_IndexOf(name);
-    if (builtin >= 0) return builtin;
     NameTable& table = Names().instance;
     int32_t position = 0;
     while (position < table.used && table.At(position)) ++position;
     // Room grows eight names at a time.
     if (position >= table.capacity) table.Reserve(table.capacity + 8);
-    table.Put(position, name);
-    NamesMapPut(name, VARIABLE_USER_BASE + position);
-    return VARIABLE_USER_BASE + position;
+    return NamesAddUser(position, name);
 }
 
 int32_t Code_Variable_InstanceCount() { return Names().instance.used; }
