@@ -1,4 +1,5 @@
-// The Step phase over 5,000 instances against calling their event function directly, and a
+// The Step phase over 5,000 instances against calling their event function directly (from a
+// vector, and from the same object lists), and a
 // user variable read by id against a plain struct field read.
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,19 @@ void BM_DirectStepCalls(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_DirectStepCalls);
+
+// The same walk of the objects' own lists and flag checks, calling the function directly:
+// what the list layout alone costs.
+void BM_ListWalkDirectCalls(benchmark::State& state) {
+    Instances();
+    auto* volatile function = reinterpret_cast<void (*)(QBObjectBase*, QBObjectBase*)>(s_rows[0].function);
+    for (auto _ : state)
+        for (int32_t index : {0, 1})
+            for (InstanceList::Node* node = Object_Find(index)->m_instances.First(); node; node = node->next)
+                if (node->item->IsActive()) function(node->item, node->item);
+    state.SetItemsProcessed(state.iterations() * kInstances);
+}
+BENCHMARK(BM_ListWalkDirectCalls);
 
 int32_t UserVariable() {
     static int32_t id = [] {
