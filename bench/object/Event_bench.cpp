@@ -1,6 +1,6 @@
 // The Step phase over 5,000 instances against calling their event function directly (from a
-// vector, and from the same object lists), and a
-// user variable read by id against a plain struct field read.
+// vector, and from the same object lists), and a user variable read by id against a plain
+// struct field read.
 #include <benchmark/benchmark.h>
 
 #include <vector>
