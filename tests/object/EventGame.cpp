@@ -33,6 +33,8 @@ TXL_EVENT(obj_recurse, Other_10) {
 }
 TXL_EVENT(obj_recurse, Step_0) { ++Events().stepEvents; }
 TXL_EVENT(obj_recurse, Other_4) { ++Events().otherEvents; }
+TXL_EVENT(obj_recurse, Other_62) { ++Events().asyncEvents; }
+TXL_EVENT(obj_recurse, Other_65) { ++Events().asyncEvents; }
 TXL_EVENT(obj_recurse, CleanUp_0) { ++Events().cleanUps; }
 
 // Its first step makes a ticker, whose object comes later in the Step row.

@@ -148,6 +148,14 @@ TEST_F(EventWorld, InstanceMadeInAStepGetsNoStepThatFrame) {
     EXPECT_EQ(Events().tickerSteps, 1);
 }
 
+TEST_F(EventWorld, AsynchronousRowsRunOnlyTheirSubevents) {
+    world.Create(0, 0, "obj_recurse");
+    Run_DispatchAsyncRow(62);
+    EXPECT_EQ(Events().asyncEvents, 1);
+    Run_DispatchAsyncRow(65);  // not an asynchronous subevent
+    EXPECT_EQ(Events().asyncEvents, 1);
+}
+
 TEST_F(EventWorld, InactiveInstancesAreSkipped) {
     CInstance* counter = world.Create(0, 0, "obj_counter");
     counter->m_instFlags |= INSTANCE_DEACTIVATED;

@@ -204,6 +204,79 @@ void Run_DispatchAsyncRow(int32_t subevent) {
     });
 }
 
+namespace {
+
+int32_t TimelineMoments(int32_t timeline, const TimelineMoment** moments) {
+    auto* get = Event_Services().timelineMoments;
+    return get ? get(timeline, moments) : 0;
+}
+
+// The first moment whose time is at least x; the count when x lies beyond the last.
+int32_t TimelineFirstFrom(const TimelineMoment* moments, int32_t count, double x) {
+    int32_t i = 0;
+    while (i < count && moments[i].time < x) ++i;
+    return i;
+}
+
+// Fires the moments the position passes, moves it by the speed unless a moment moved it,
+// and wraps a looping timeline.
+void TimelineAdvance(CInstance* instance, const TimelineMoment* moments, int32_t count) {
+    InstancePathTimeline& t = *instance->m_pathTimeline;
+    const int32_t timeline = t.timelineIndex;
+    const float p = t.timelinePosition;
+    const float s = t.timelineSpeed;
+    if (s > 0) {
+        const int32_t end = TimelineFirstFrom(moments, count, double(p) + s);
+        for (int32_t m = TimelineFirstFrom(moments, count, p); m < end; ++m)
+            TimeLine_PerformMoment(instance, instance, timeline, m);
+    } else if (s < 0) {
+        int32_t m = count - 1;
+        while (m >= 0 && moments[m].time > p) --m;
+        const int32_t end = TimelineFirstFrom(moments, count, double(p) + s);
+        for (; m > end; --m) TimeLine_PerformMoment(instance, instance, timeline, m);
+    } else {
+        const int32_t end = TimelineFirstFrom(moments, count, p);
+        for (int32_t m = TimelineFirstFrom(moments, count, t.timelinePrevPosition); m < end; ++m)
+            TimeLine_PerformMoment(instance, instance, timeline, m);
+    }
+    // A moment may have freed or replaced the record: read it again.
+    if (!instance->m_pathTimeline) return;
+    InstancePathTimeline& after = *instance->m_pathTimeline;
+    if (after.timelinePosition == p) after.timelinePosition = p + s;
+    after.timelinePrevPosition = p;
+    if (!(instance->m_instFlags & INSTANCE_TIMELINE_LOOPS)) return;
+    const float last = float(moments[count - 1].time);
+    if (s < 0 && after.timelinePosition < 0) after.timelinePosition = last;
+    else if (s >= 0 && after.timelinePosition > last) after.timelinePosition = 0;
+}
+
+}  // namespace
+
+void Run_ProcessTimelines() {
+    EventServices& services = Event_Services();
+    const int64_t pass = EventTakePass();
+    if (!services.roomActiveAt) return;
+    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i) {
+        if (!instance->IsActive() || instance->m_creationPass > pass) continue;
+        if (!(instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) || !instance->m_pathTimeline) continue;
+        const TimelineMoment* moments = nullptr;
+        const int32_t count = TimelineMoments(instance->m_pathTimeline->timelineIndex, &moments);
+        if (count > 0) TimelineAdvance(instance, moments, count);
+    }
+}
+
+void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {
+    if (EventRoomChangePending()) return;
+    const TimelineMoment* moments = nullptr;
+    const int32_t count = TimelineMoments(timeline, &moments);
+    if (moment < 0 || moment >= count || !moments[moment].event) return;
+    EventGlobalsScope globals;
+    g_CurrentEventType = EVENT_TYPE_TIMELINE;
+    g_CurrentEventObject = timeline;
+    g_CurrentEventNumber = moments[moment].time;
+    CEvent_Execute(moments[moment].event, self, other);
+}
+
 // ---- Built-ins -------------------------------------------------------------------------------
 
 void F_EventInherited(RValue&, QBObjectBase* self, QBObjectBase* other, int, RValue*) {

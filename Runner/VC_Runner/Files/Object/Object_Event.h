@@ -14,6 +14,12 @@ constexpr int32_t EVENT_MAX_DEPTH = 32;
 // Current-event type while a timeline moment runs.
 constexpr int32_t EVENT_TYPE_TIMELINE = 100000;
 
+// One moment of a timeline: its whole-number time and the event it runs.
+struct TimelineMoment {
+    int32_t time;
+    const struct CEvent* event;
+};
+
 // What dispatch needs of the frame loop and rooms. Null hooks answer: no room change pending,
 // a non-persistent room exists, an empty active list.
 struct EventServices {
@@ -23,6 +29,8 @@ struct EventServices {
     // Entry i of the current room's active list, null past its end; asked again for every
     // index because events may append to the list.
     CInstance* (*roomActiveAt)(size_t i) = nullptr;
+    // The moments of a timeline in ascending time; 0 when no timeline has the index.
+    int32_t (*timelineMoments)(int32_t timeline, const TimelineMoment** moments) = nullptr;
     // Told of every dispatch request and phase, for tracing the frame loop.
     void (*trace)(const char* what, int64_t a, int64_t b) = nullptr;
 };
@@ -69,6 +77,12 @@ void Object_BuildLists();
 // Each phase skips instances made while it runs, and inactive ones.
 void Run_DispatchStepEvent(int32_t subevent);  // 0 step, 1 begin step, 2 end step
 void Event_DispatchAlarms();
+// The timelines of the room's active instances: the moments the position passes this step.
+// The caller runs it only when an instance had a running timeline at the start of the step.
+void Run_ProcessTimelines();
+// Runs one moment with event type 100000, the timeline as event object and the moment's time
+// as event number; nothing while a room change is pending.
+void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // Asynchronous subevents 60 to 64, 66 to 75 and 80; others do nothing.
 void Run_DispatchAsyncRow(int32_t subevent);
 
