@@ -186,6 +186,25 @@ TEST_F(Variables, WritesByTargetIdReachEveryInstanceOrReport) {
     EXPECT_FALSE(Variable_SetOnId(-7, hp, ARRAY_INDEX_NONE, &three));
 }
 
+TEST_F(Variables, TargetNamesForByteCodeMessages) {
+    ASSERT_TRUE(Load({Obj("obj_a")}));
+    CInstance* instance = Instance_Create(0, 0, 0);
+    EXPECT_STREQ(Variable_GetTargetName(TARGET_SELF, instance, instance), "obj_a");
+    QBObjectBase script, plain, method;
+    script.m_className = "txl_Script_scr_point";
+    plain.m_className = "___struct___12";
+    method.m_kind = OBJECT_KIND_METHOD;
+    EXPECT_STREQ(Variable_GetTargetName(TARGET_SELF, &script, nullptr), "scr_point");
+    EXPECT_STREQ(Variable_GetTargetName(TARGET_SELF, &plain, nullptr), "struct");
+    EXPECT_STREQ(Variable_GetTargetName(TARGET_OTHER, nullptr, &method), "function");
+    RValue out;
+    RValue_InitUndefined(&out);
+    Variable_GetOnId(instance->m_id, 100000, ARRAY_INDEX_NONE, &out, false, false);  // clears the flag
+    EXPECT_FALSE(Variable_NotFound());
+    EXPECT_STREQ(Variable_GetTargetName(TARGET_NOONE, instance, instance), "<unknown_object>");
+    EXPECT_TRUE(Variable_NotFound());
+}
+
 class GlobalBlock : public Variables {
 protected:
     void SetUp() override {

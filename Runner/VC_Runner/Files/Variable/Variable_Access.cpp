@@ -16,6 +16,7 @@
 #include "Variable_Names.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -226,6 +227,28 @@ bool Variable_SetVariable(QBObjectBase* object, int32_t id, int32_t arrayIndex, 
 }
 
 bool Variable_NotFound() { return s_notFound; }
+
+const char* Variable_GetTargetName(int32_t targetId, QBObjectBase* self, QBObjectBase* other) {
+    InstanceIterator iterator;
+    iterator.Init(targetId, self, other, false);
+    const QBObjectBase* first = iterator.Current();
+    const char* name = nullptr;
+    if (IsInstance(first)) {
+        const CObject* object = static_cast<const CInstance*>(first)->m_object;
+        name = object ? object->m_name : nullptr;
+    } else if (first && first->m_kind == OBJECT_KIND_BUILTIN) {
+        name = "accessor";
+    } else if (first && first->m_kind == OBJECT_KIND_METHOD) {
+        name = "function";
+    } else if (first && first->m_className) {
+        name = first->m_className;
+        if (std::strncmp(name, "txl_Script", 10) == 0 && std::strlen(name) >= 11) name += 11;
+        if (std::strncmp(name, "___struct___", 12) == 0) name = "struct";
+    }
+    if (name) return name;
+    s_notFound = true;
+    return "<unknown_object>";
+}
 
 namespace {
 // The first instance of an object index read; lenient: none found leaves out and succeeds.

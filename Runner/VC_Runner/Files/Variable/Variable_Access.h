@@ -30,6 +30,10 @@ bool Variable_GetOnIdChecked(int32_t targetId, int32_t id, int32_t arrayIndex, R
 // The byte-code read by target id; sets the not-found flag when no instance is found.
 bool Variable_GetOnId(int32_t targetId, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags);
 bool Variable_NotFound();
+// What the first match of the target is called in byte-code messages: an instance's object
+// name, "accessor", "function", a struct's class name, or "<unknown_object>" (which also sets
+// the not-found flag).
+const char* Variable_GetTargetName(int32_t targetId, QBObjectBase* self, QBObjectBase* other);
 
 // Writes by target: -3 every active instance, an instance id, an object index (every active
 // instance of it and its descendants, the pending lists included).
