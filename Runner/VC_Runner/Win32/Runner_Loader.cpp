@@ -3,7 +3,6 @@
 #include "Runner_Startup.h"
 
 #include "Game_Load.h"
-#include "Object_Event.h"
 #include "Object_Main.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
@@ -51,34 +50,7 @@ int32_t VariableFindOrAddGlobal(const char* name) {
 }
 void VariableSetUserName(int32_t index, const char* name) { Code_Variable_SetUserName(VARIABLE_USER_BASE + index, name); }
 
-// Dispatch asks the frame loop about the room and the pending room change.
-bool EventRoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
-bool EventHasRoom() { return Run_GetCurrentRoom() != nullptr; }
-bool EventRoomPersistent() {
-    const CRoom* room = Run_GetCurrentRoom();
-    return room && room->persistent;
-}
-CInstance* EventRoomActiveAt(size_t i) {
-    const CRoom* room = Run_GetCurrentRoom();
-    return room && i < room->active.size() ? room->active[i] : nullptr;
-}
-
-// Installed with the program itself: the frame loop dispatches from its first frame on.
-const bool s_eventServicesInstalled = [] {
-    Runner_InstallEventServices();
-    return true;
-}();
-
 }  // namespace
-
-void Runner_InstallEventServices() {
-    EventServices& events = Event_Services();
-    events.roomChangePending = EventRoomChangePending;
-    events.hasRoom = EventHasRoom;
-    events.roomPersistent = EventRoomPersistent;
-    events.roomActiveAt = EventRoomActiveAt;
-    events.trace = ServiceTrace;
-}
 
 void Runner_InstallLoaderServices() {
     GameLoaderServices& services = Game_Services();

@@ -48,6 +48,9 @@ void MemoryManager_ReportFrameStats();
 // --- Instances and events --------------------------------------------------------------
 void Score_InitCaptions();
 void Run_ResetRunState();
+// The room and pending-room answers that event dispatch asks for; installed when the program
+// starts.
+void Runner_InstallEventServices();
 
 // The pending room change: -1 none, 0 and above a room, -100/-400 end, -200 restart.
 int32_t Command_GetPendingRoom();

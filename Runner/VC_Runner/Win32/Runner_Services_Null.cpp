@@ -38,6 +38,37 @@ void Score_InitCaptions() {}
 void Run_ResetRunState() {}
 
 namespace {
+// Dispatch asks the frame loop about the room and the pending room change.
+bool EventRoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
+bool EventHasRoom() { return Run_GetCurrentRoom() != nullptr; }
+bool EventRoomPersistent() {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && room->persistent;
+}
+CInstance* EventRoomActiveAt(size_t i) {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && i < room->active.size() ? room->active[i] : nullptr;
+}
+
+// Installed with the program itself, since every program that runs the seams has this file:
+// the frame loop dispatches from its first frame on.
+const bool s_eventServicesInstalled = [] {
+    Runner_InstallEventServices();
+    return true;
+}();
+
+}  // namespace
+
+void Runner_InstallEventServices() {
+    EventServices& events = Event_Services();
+    events.roomChangePending = EventRoomChangePending;
+    events.hasRoom = EventHasRoom;
+    events.roomPersistent = EventRoomPersistent;
+    events.roomActiveAt = EventRoomActiveAt;
+    events.trace = ServiceTrace;
+}
+
+namespace {
 int32_t s_pendingRoom = -1;
 }  // namespace
 int32_t Command_GetPendingRoom() { return s_pendingRoom; }

@@ -24,8 +24,6 @@ void Runner_Shutdown();
 void InitTXLFunctions();
 // Hands the loader the chunk readers and preparation steps of the subsystems built so far.
 void Runner_InstallLoaderServices();
-// The room and pending-room answers that event dispatch asks for.
-void Runner_InstallEventServices();
 
 struct FunctionFamily {
     const char* label;  // logged before the family registers, e.g. "HighScore.."
