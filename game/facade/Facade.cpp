@@ -1,5 +1,7 @@
 #include "Facade.h"
 
+#include "Code_Variable.h"
+
 #include "Code_Record.h"
 #include "Console.h"
 
@@ -122,14 +124,21 @@ QBObjectBase* Frame::Other() { return s_currentOther; }
 
 // ---- Variables --------------------------------------------------------------------------------
 
+// Through the runtime's variable access: built-ins of instances by their getters and setters,
+// everything else by member cell.
 Value Member::Get() const {
-    if (!m_object) return Value();
-    const RValue* cell = m_object->FindMemberInChain(m_id);
-    return cell ? Value(*cell) : Value();
+    Value v;
+    if (!m_object) return v;
+    RValue read;
+    RValue_InitUndefined(&read);
+    if (Variable_GetOnObject(m_object, m_id, ARRAY_INDEX_NONE, &read, false, false) && RValue_Kind(&read) != KIND_UNSET)
+        RValue_Assign(v.Raw(), &read);
+    RValue_Free(&read);
+    return v;
 }
 
 Member& Member::operator=(const Value& v) {
-    if (m_object) RValue_Assign(m_object->GetOwnMemberSlot(m_id), v.Raw());
+    if (m_object) Variable_SetOnObject(m_object, m_id, ARRAY_INDEX_NONE, v.Raw());
     return *this;
 }
 

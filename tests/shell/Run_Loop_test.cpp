@@ -332,7 +332,8 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
         instance->m_hspeed = 2;
         instance->m_vspeed = -1;
     }
-    fresh->m_creationPass = g_EventPassCounter + 1;  // the pass value of the motion phase: made during it
+    // The pass value of the motion phase, after those of begin step, alarms and step: made during it.
+    fresh->m_creationPass = g_EventPassCounter + 4;
     Run_Step();
     EXPECT_EQ(Count(Event(7, 8, 5)), 1u);
     EXPECT_EQ(Count(Event(7, 8, 6)), 0u);

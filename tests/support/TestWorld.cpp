@@ -82,6 +82,7 @@ bool TestWorld::WriteFile() {
     datafile::DataFileWriter w;
     datafile::GameHeader header;
     header.name = "world";
+    header.room_order = {0};  // one empty room, so that frames run their phases
     datafile::write_header(w, header);
     // One code entry per registered function, in registry order: the code index is the row.
     datafile::CodeWriter code(true);
@@ -114,6 +115,7 @@ bool TestWorld::WriteFile() {
         objects.push_back(e);
     }
     datafile::write_objects(w, objects, header.version);
+    datafile::write_stub_rooms(w, {"rm_world"});
     std::string error;
     return w.write_file(m_path, &error);
 }

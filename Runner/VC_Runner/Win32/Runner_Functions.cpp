@@ -14,6 +14,7 @@ void RegisterGameFamily() {
     Run_RegisterRoomFunctions();
     RunCommand_RegisterFunctions();
     InitCollisionGeometryFunctions();
+    Event_RegisterFunctions();
     InitFunctions_Game();
     InitFunctions_Instance();
 }

@@ -8,6 +8,8 @@
 #include "Run_Room.h"
 #include "Runner_Services.h"
 #include "Script_Main.h"
+#include "Variable_Access.h"
+#include "Variable_Names.h"
 
 namespace {
 
@@ -30,11 +32,34 @@ bool PrepareScripts() {
     return Script_Prepare();
 }
 
+// The variable name tables resolve the compiled code's name records.
+void VariableInit(int32_t instanceCount, int32_t globalCount, int32_t) {
+    Code_Variable_Init(instanceCount);
+    Code_Variable_SizeGlobalTable(instanceCount);
+    Variable_Global_SetCount(globalCount);
+}
+int32_t VariableFindOrAddInstance(const char* name, int32_t, int32_t) { return Code_Variable_FindOrAddInstance(name); }
+// A name the first pass made a user variable keeps its id, and the global table names it
+// at the same position; any other gets a global id.
+int32_t VariableFindOrAddGlobal(const char* name) {
+    Code_Variable_SetUnifiedNames(g_GameHeader.version >= 15);
+    const int32_t id = Code_Variable_MapFind(name);
+    if (id < VARIABLE_USER_BASE) return Code_Variable_FindOrAddGlobal(name);
+    Code_Variable_SetUserName(id, name);
+    return id;
+}
+void VariableSetUserName(int32_t index, const char* name) { Code_Variable_SetUserName(VARIABLE_USER_BASE + index, name); }
+
 }  // namespace
 
 void Runner_InstallLoaderServices() {
     GameLoaderServices& services = Game_Services();
     services.initFunctions = InitTXLFunctions;
+    services.variableInit = VariableInit;
+    services.variableFindOrAddInstance = VariableFindOrAddInstance;
+    services.variableFindOrAddGlobal = VariableFindOrAddGlobal;
+    services.variableSetUserName = VariableSetUserName;
+    Variable_InstallServices();
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
     services.objectPrepare = Object_Prepare;

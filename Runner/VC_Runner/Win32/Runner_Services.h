@@ -15,6 +15,9 @@
 #include "Function_Variable.h"
 #include "Script_Main.h"
 #include "Code_Error.h"
+#include "Object_Event.h"
+#include "Variable_Access.h"
+#include "Variable_BuiltIn.h"
 #include "Code_GC.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -44,17 +47,11 @@ void MemoryManager_TraceEvent(const char* text);
 void MemoryManager_ReportFrameStats();
 
 // --- Instances and events --------------------------------------------------------------
-void Variable_BuiltIn_Init();
-void Variable_BuiltIn_Free();
-int32_t Variable_BuiltIn_Count();
-void Variable_Global_Init();
 void Run_ResetRunState();
+// The room and pending-room answers that event dispatch asks for; installed when the program
+// starts.
+void Runner_InstallEventServices();
 
-void Object_BuildLists();
-void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
-void Run_PerformEventAll(int32_t type, int32_t number);
-void Run_DispatchStepEvent(int32_t number);  // 0 step, 1 begin step, 2 end step
-void Event_DispatchAlarms();
 void Event_DispatchOutsideRoom();
 void Event_DispatchCollisions();
 void CInstance_ApplyFrictionGravity(CInstance* instance);

@@ -36,27 +36,39 @@ void MemoryManager_TraceEvent(const char*) {}
 void MemoryManager_ReportFrameStats() {}
 
 // --- Instances and events --------------------------------------------------------------
-void Variable_BuiltIn_Init() {}
-void Variable_BuiltIn_Free() {}
-int32_t Variable_BuiltIn_Count() { return 0; }
-void Variable_Global_Init() {}
 void Run_ResetRunState() {}
 
-void Object_BuildLists() {}
-void Object_PerformEvent(CInstance* self, CInstance*, int32_t type, int32_t number) {
-    ServiceTrace("Object_PerformEvent", type * 1000 + number, self ? self->m_id : -1);
+namespace {
+// Dispatch asks the frame loop about the room and the pending room change.
+bool EventRoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
+bool EventHasRoom() { return Run_GetCurrentRoom() != nullptr; }
+bool EventRoomPersistent() {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && room->persistent;
 }
-void Run_PerformEventAll(int32_t type, int32_t number) {
-    CRoom* room = Run_GetCurrentRoom();
-    if (Command_GetPendingRoom() != kRoomNoChange || !room) return;
-    for (size_t i = 0; i < room->active.size(); ++i) {
-        CInstance* instance = room->active[i];
-        if (!instance->IsActive()) continue;
-        Object_PerformEvent(instance, instance, type, number);
-    }
+CInstance* EventRoomActiveAt(size_t i) {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && i < room->active.size() ? room->active[i] : nullptr;
 }
-void Run_DispatchStepEvent(int32_t number) { ServiceTrace("Run_DispatchStepEvent", number); }
-void Event_DispatchAlarms() { ServiceTrace("Event_DispatchAlarms"); }
+
+// Installed with the program itself, since every program that runs the seams has this file:
+// the frame loop dispatches from its first frame on.
+const bool s_eventServicesInstalled = [] {
+    Runner_InstallEventServices();
+    return true;
+}();
+
+}  // namespace
+
+void Runner_InstallEventServices() {
+    EventServices& events = Event_Services();
+    events.roomChangePending = EventRoomChangePending;
+    events.hasRoom = EventHasRoom;
+    events.roomPersistent = EventRoomPersistent;
+    events.roomActiveAt = EventRoomActiveAt;
+    events.trace = ServiceTrace;
+}
+
 void Event_DispatchOutsideRoom() { ServiceTrace("Event_DispatchOutsideRoom"); }
 void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
 void CInstance_ApplyFrictionGravity(CInstance*) {}

@@ -27,6 +27,22 @@ bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, 
 // Writes a global variable.
 bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value);
 
+// The variable area lies above the runtime and installs the real name tables, the built-in
+// table and the access paths here; until it does, the stand-ins keep every variable a plain
+// member cell with names numbered from 100000.
+struct VariableServices {
+    int32_t (*lookup)(const char* name) = nullptr;
+    int32_t (*findSlotByName)(const char* name) = nullptr;
+    int32_t (*builtInFind)(const char* name) = nullptr;
+    const char* (*getName)(int32_t id) = nullptr;
+    int32_t (*firstGlobalIndex)() = nullptr;
+    bool (*getOnObject)(QBObjectBase* object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags) =
+        nullptr;
+    bool (*setOnObject)(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
+    bool (*globalSet)(int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
+};
+VariableServices& Variable_Services();
+
 // Instance selection by target (-1 self, -2 other, -3 all, an object index or an instance id).
 // The first instance the iteration yields, deactivated ones included; null for none.
 QBObjectBase* Instance_FindFirst(QBObjectBase* self, QBObjectBase* other, int32_t target);

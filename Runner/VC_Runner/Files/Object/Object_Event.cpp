@@ -1,0 +1,324 @@
+#include "Object_Event.h"
+
+#include "Code_Args.h"
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_Record.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
+
+namespace {
+
+int32_t s_eventDepth = 0;
+
+// Counts one nested dispatch for as long as it lives, also across an unwinding error.
+class EventDepthScope {
+public:
+    EventDepthScope() { ++s_eventDepth; }
+    ~EventDepthScope() { --s_eventDepth; }
+    EventDepthScope(const EventDepthScope&) = delete;
+    EventDepthScope& operator=(const EventDepthScope&) = delete;
+};
+
+void EventTrace(const char* what, int64_t a, int64_t b) {
+    if (auto* trace = Event_Services().trace) trace(what, a, b);
+}
+
+bool EventRoomChangePending() {
+    auto* pending = Event_Services().roomChangePending;
+    return pending && pending();
+}
+bool EventHasRoom() {
+    auto* hasRoom = Event_Services().hasRoom;
+    return !hasRoom || hasRoom();
+}
+bool EventRoomPersistent() {
+    auto* persistent = Event_Services().roomPersistent;
+    return persistent && persistent();
+}
+
+// While a room change is pending only persistent instances, or any in a persistent room, get
+// events, and only those that belong to leaving or entering a room.
+bool EventAdmitted(const CInstance* instance, int32_t type) {
+    if (type == EVENT_CLEANUP) return !g_ErrorPending;
+    if (!EventRoomChangePending()) return true;
+    if (!(instance->m_instFlags & INSTANCE_PERSISTENT) && !EventRoomPersistent()) return false;
+    return type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
+           type == EVENT_PRECREATE;
+}
+
+// Runs the event found for objectIndex on self unless the nesting limit is reached.
+void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+    EventDepthScope depth;
+    if (s_eventDepth > EVENT_MAX_DEPTH) {
+        Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        return;
+    }
+    EventGlobalsScope globals;
+    g_CurrentEventType = type;
+    g_CurrentEventObject = event->objectIndex;
+    g_CurrentEventNumber = subevent;
+    if (event->code) CEvent_Execute(event, self, other);
+}
+
+const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
+    const CObject* object = Object_Find(objectIndex);
+    return object ? object->FindEvent(type, subevent) : nullptr;
+}
+
+// The pass value of a phase: instances made while it runs carry a later stamp.
+int64_t EventTakePass() { return g_EventPassCounter++; }
+
+// One row of the event table, object by object, each object's own instances in list order,
+// passing over inactive instances and those made after the pass began. The event is looked up
+// once per object; an instance waiting for an object change takes the full look-up.
+template <typename Visit>
+void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, Visit&& visit) {
+    const EventRow& row = Object_EventRow(type, subevent);
+    for (int32_t r = 0; r < row.count; ++r) {
+        CObject* object = Object_Find(row.objects[r]);
+        if (!object) continue;
+        const CEvent* event = object->FindEvent(type, subevent);
+        // Removals wait for the flush after the phase; appended nodes are new instances.
+        for (InstanceList::Node* node = object->m_instances.First(); node; node = node->next) {
+            CInstance* instance = node->item;
+            if (!instance->IsActive() || instance->m_creationPass > pass) continue;
+            visit(instance, instance->m_object == object ? event : EventFind(instance->m_objectIndex, type, subevent));
+        }
+    }
+}
+
+// The dispatch of one instance's own event, found already: admission, then the run; an
+// error that no script caught is reported as unhandled.
+void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t subevent) {
+    if (!event || !EventHasRoom() || !EventAdmitted(self, type)) return;
+    try {
+        EventRunFound(event, self, self, type, subevent);
+    } catch (const QBTXLException& exception) {
+        QBTXLException_ReportUnhandled(exception);
+    }
+}
+
+}  // namespace
+
+EventServices& Event_Services() {
+    static EventServices services;
+    return services;
+}
+
+int32_t Event_Depth() { return s_eventDepth; }
+
+EventGlobalsScope::EventGlobalsScope()
+    : m_type(g_CurrentEventType), m_number(g_CurrentEventNumber), m_object(g_CurrentEventObject) {}
+EventGlobalsScope::~EventGlobalsScope() {
+    g_CurrentEventType = m_type;
+    g_CurrentEventNumber = m_number;
+    g_CurrentEventObject = m_object;
+}
+
+void CEvent_Execute(const CEvent* event, QBObjectBase* self, QBObjectBase* other) {
+    if (!event || !event->code) return;
+    RValue result;
+    RValue_InitUndefined(&result);
+    struct ResultGuard {
+        RValue* value;
+        ~ResultGuard() { RValue_Free(value); }
+    } guard{&result};
+    Code_ExecuteReport(self, other, event->code, &result, 0);
+}
+
+void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t objectIndex, int32_t type,
+                            int32_t subevent) {
+    if (!self || self->m_kind != OBJECT_KIND_INSTANCE) {
+        Error_Report("Attempt to dispatch event on non-instance object");
+        return;
+    }
+    if (!EventHasRoom()) return;
+    if (!EventAdmitted(static_cast<CInstance*>(self), type)) return;
+    const CEvent* event = EventFind(objectIndex, type, subevent);
+    if (event) EventRunFound(event, self, other, type, subevent);
+}
+
+namespace {
+// An error that no script caught ends here, reported as unhandled.
+void EventPerformCaught(CInstance* self, QBObjectBase* other, int32_t type, int32_t number) {
+    if (!self) return;
+    try {
+        CInstance_PerformEvent(self, other, self->m_objectIndex, type, number);
+    } catch (const QBTXLException& exception) {
+        QBTXLException_ReportUnhandled(exception);
+    }
+}
+}  // namespace
+
+void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number) {
+    EventTrace("Object_PerformEvent", type * 1000 + number, self ? self->m_id : -1);
+    EventPerformCaught(self, other, type, number);
+}
+
+void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
+                                   int32_t subevent) {
+    const CEvent* event = EventFind(objectIndex, type, subevent);
+    if (event) EventRunFound(event, self, other, type, subevent);
+}
+
+void Run_PerformEventAll(int32_t type, int32_t number) {
+    EventServices& services = Event_Services();
+    if (EventRoomChangePending() || !services.hasRoom || !services.hasRoom() || !services.roomActiveAt) return;
+    // By index: events may append instances to the list.
+    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i)
+        if (instance->IsActive()) Object_PerformEvent(instance, instance, type, number);
+}
+
+void Object_BuildLists() {
+    Object_FreeEventRows();
+    Object_BuildEventRows();
+}
+
+void Run_DispatchStepEvent(int32_t subevent) {
+    EventTrace("Run_DispatchStepEvent", subevent, 0);
+    EventWalkRow(EventTakePass(), EVENT_STEP, subevent, [subevent](CInstance* instance, const CEvent* event) {
+        EventRunOwn(instance, event, EVENT_STEP, subevent);
+    });
+}
+
+// An alarm at 1 fires in this phase; one at 0 turns -1 silently. Alarms of instances whose
+// object has no event for them are not in the row and keep their value.
+void Event_DispatchAlarms() {
+    EventTrace("Event_DispatchAlarms", 0, 0);
+    const int64_t pass = EventTakePass();
+    for (int32_t n = 0; n < INSTANCE_ALARM_COUNT; ++n)
+        EventWalkRow(pass, EVENT_ALARM, n, [n](CInstance* instance, const CEvent* event) {
+            int32_t alarm = instance->GetAlarm(n);
+            if (alarm < 0) return;
+            instance->SetAlarm(n, --alarm);
+            if (alarm == 0) EventRunOwn(instance, event, EVENT_ALARM, n);
+        });
+}
+
+void Run_DispatchAsyncRow(int32_t subevent) {
+    const bool async = (subevent >= 60 && subevent <= 64) || (subevent >= 66 && subevent <= 75) || subevent == 80;
+    if (!async) return;
+    EventWalkRow(EventTakePass(), EVENT_OTHER, subevent, [subevent](CInstance* instance, const CEvent* event) {
+        if (event) EventRunFound(event, instance, instance, EVENT_OTHER, subevent);
+    });
+}
+
+namespace {
+
+int32_t TimelineMoments(int32_t timeline, const TimelineMoment** moments) {
+    auto* get = Event_Services().timelineMoments;
+    return get ? get(timeline, moments) : 0;
+}
+
+// The first moment whose time is at least x; the count when x lies beyond the last.
+int32_t TimelineFirstFrom(const TimelineMoment* moments, int32_t count, double x) {
+    int32_t i = 0;
+    while (i < count && moments[i].time < x) ++i;
+    return i;
+}
+
+// Fires the moments the position passes, moves it by the speed unless a moment moved it,
+// and wraps a looping timeline.
+void TimelineAdvance(CInstance* instance, const TimelineMoment* moments, int32_t count) {
+    InstancePathTimeline& t = *instance->m_pathTimeline;
+    const int32_t timeline = t.timelineIndex;
+    const float p = t.timelinePosition;
+    const float s = t.timelineSpeed;
+    if (s > 0) {
+        const int32_t end = TimelineFirstFrom(moments, count, double(p) + s);
+        for (int32_t m = TimelineFirstFrom(moments, count, p); m < end; ++m)
+            TimeLine_PerformMoment(instance, instance, timeline, m);
+    } else if (s < 0) {
+        int32_t m = count - 1;
+        while (m >= 0 && moments[m].time > p) --m;
+        const int32_t end = TimelineFirstFrom(moments, count, double(p) + s);
+        for (; m > end; --m) TimeLine_PerformMoment(instance, instance, timeline, m);
+    } else {
+        const int32_t end = TimelineFirstFrom(moments, count, p);
+        for (int32_t m = TimelineFirstFrom(moments, count, t.timelinePrevPosition); m < end; ++m)
+            TimeLine_PerformMoment(instance, instance, timeline, m);
+    }
+    // A moment may have freed or replaced the record: read it again.
+    if (!instance->m_pathTimeline) return;
+    InstancePathTimeline& after = *instance->m_pathTimeline;
+    if (after.timelinePosition == p) after.timelinePosition = p + s;
+    after.timelinePrevPosition = p;
+    if (!(instance->m_instFlags & INSTANCE_TIMELINE_LOOPS)) return;
+    const float last = float(moments[count - 1].time);
+    if (s < 0 && after.timelinePosition < 0) after.timelinePosition = last;
+    else if (s >= 0 && after.timelinePosition > last) after.timelinePosition = 0;
+}
+
+}  // namespace
+
+void Run_ProcessTimelines() {
+    EventServices& services = Event_Services();
+    const int64_t pass = EventTakePass();
+    if (!services.roomActiveAt) return;
+    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i) {
+        if (!instance->IsActive() || instance->m_creationPass > pass) continue;
+        if (!(instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) || !instance->m_pathTimeline) continue;
+        const TimelineMoment* moments = nullptr;
+        const int32_t count = TimelineMoments(instance->m_pathTimeline->timelineIndex, &moments);
+        if (count > 0) TimelineAdvance(instance, moments, count);
+    }
+}
+
+void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {
+    if (EventRoomChangePending()) return;
+    const TimelineMoment* moments = nullptr;
+    const int32_t count = TimelineMoments(timeline, &moments);
+    if (moment < 0 || moment >= count || !moments[moment].event) return;
+    EventGlobalsScope globals;
+    g_CurrentEventType = EVENT_TYPE_TIMELINE;
+    g_CurrentEventObject = timeline;
+    g_CurrentEventNumber = moments[moment].time;
+    CEvent_Execute(moments[moment].event, self, other);
+}
+
+// ---- Built-ins -------------------------------------------------------------------------------
+
+void F_EventInherited(RValue&, QBObjectBase* self, QBObjectBase* other, int, RValue*) {
+    const CObject* current = Object_Find(g_CurrentEventObject);
+    if (!current) {
+        Error_Report("Attempt to dispatch event on non-instance object");
+        return;
+    }
+    CInstance_PerformEvent(self, other, current->m_parentIndex, g_CurrentEventType, g_CurrentEventNumber);
+}
+
+namespace {
+// event_perform and event_user: the instance's own object; a non-instance self gets the core
+// dispatch's report.
+void EventPerformOnSelf(QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t number) {
+    if (!self || self->m_kind != OBJECT_KIND_INSTANCE) {
+        CInstance_PerformEvent(self, other, -1, type, number);
+        return;
+    }
+    EventPerformCaught(static_cast<CInstance*>(self), other, type, number);
+}
+}  // namespace
+
+void F_EventPerform(RValue&, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    const int32_t type = Arg_GetInt32(args, 0);
+    EventPerformOnSelf(self, other, type, Arg_GetInt32(args, 1));
+}
+
+void F_EventPerformObject(RValue&, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    const int32_t object = Arg_GetInt32(args, 0);
+    const int32_t type = Arg_GetInt32(args, 1);
+    const int32_t number = Arg_GetInt32(args, 2);
+    CInstance_PerformEvent(self, other, object, type, number);
+}
+
+void F_EventUser(RValue&, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    EventPerformOnSelf(self, other, EVENT_OTHER, 10 + Arg_GetInt32(args, 0));
+}
+
+void Event_RegisterFunctions() {
+    Function_Add("event_inherited", F_EventInherited, 0, false);
+    Function_Add("event_perform", F_EventPerform, 2, false);
+    Function_Add("event_perform_object", F_EventPerformObject, 3, false);
+    Function_Add("event_user", F_EventUser, 1, false);
+}

@@ -1,0 +1,96 @@
+// Event dispatch: one event on one instance with inheritance through the merged event maps,
+// the nesting limit, the event built-ins, and the per-step phases that walk the event rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct CInstance;
+struct QBObjectBase;
+struct RValue;
+
+// Nested dispatches allowed; the next one is refused with the recursion report.
+constexpr int32_t EVENT_MAX_DEPTH = 32;
+// Current-event type while a timeline moment runs.
+constexpr int32_t EVENT_TYPE_TIMELINE = 100000;
+
+// One moment of a timeline: its whole-number time and the event it runs.
+struct TimelineMoment {
+    int32_t time;
+    const struct CEvent* event;
+};
+
+// What dispatch needs of the frame loop and rooms. Null hooks answer: no room change pending,
+// a non-persistent room exists, an empty active list.
+struct EventServices {
+    bool (*roomChangePending)() = nullptr;
+    bool (*hasRoom)() = nullptr;
+    bool (*roomPersistent)() = nullptr;
+    // Entry i of the current room's active list, null past its end; asked again for every
+    // index because events may append to the list.
+    CInstance* (*roomActiveAt)(size_t i) = nullptr;
+    // The moments of a timeline in ascending time; 0 when no timeline has the index.
+    int32_t (*timelineMoments)(int32_t timeline, const TimelineMoment** moments) = nullptr;
+    // Told of every dispatch request and phase, for tracing the frame loop.
+    void (*trace)(const char* what, int64_t a, int64_t b) = nullptr;
+};
+EventServices& Event_Services();
+
+// Nested dispatches now running.
+int32_t Event_Depth();
+
+// Saves the three current-event globals and restores them when it goes out of scope, also
+// when an error unwinds through it and a script's try catches it further up.
+class EventGlobalsScope {
+public:
+    EventGlobalsScope();
+    ~EventGlobalsScope();
+    EventGlobalsScope(const EventGlobalsScope&) = delete;
+    EventGlobalsScope& operator=(const EventGlobalsScope&) = delete;
+
+private:
+    int32_t m_type, m_number, m_object;
+};
+
+// Runs the event's code with self and other; the result is discarded.
+struct CEvent;
+void CEvent_Execute(const CEvent* event, QBObjectBase* self, QBObjectBase* other);
+
+// The core dispatch: the event (type, subevent) as the object objectIndex has it (own or
+// inherited), on self. Refuses non-instances and, while a room change is pending, every event
+// but those a persistent instance or room still gets.
+void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t objectIndex, int32_t type,
+                            int32_t subevent);
+// The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
+void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
+// The lookup and nesting limit only: no instance check, no room-change rule (asynchronous rows).
+void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
+                                   int32_t subevent);
+// The event on every active instance of the room, each as its own self and other.
+void Run_PerformEventAll(int32_t type, int32_t number);
+
+// (Re)builds the event rows the phases walk, at game start.
+void Object_BuildLists();
+
+// ---- Phases of the update ---------------------------------------------------------------------
+
+// Each phase skips instances made while it runs, and inactive ones.
+void Run_DispatchStepEvent(int32_t subevent);  // 0 step, 1 begin step, 2 end step
+void Event_DispatchAlarms();
+// The timelines of the room's active instances: the moments the position passes this step.
+// The caller runs it only when an instance had a running timeline at the start of the step.
+void Run_ProcessTimelines();
+// Runs one moment with event type 100000, the timeline as event object and the moment's time
+// as event number; nothing while a room change is pending.
+void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
+// Asynchronous subevents 60 to 64, 66 to 75 and 80; others do nothing.
+void Run_DispatchAsyncRow(int32_t subevent);
+
+// ---- Built-ins ---------------------------------------------------------------------------
+
+void F_EventInherited(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void F_EventPerform(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void F_EventPerformObject(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void F_EventUser(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+// Adds event_inherited, event_perform, event_perform_object and event_user to the built-in table.
+void Event_RegisterFunctions();

@@ -1,0 +1,46 @@
+#include "EventGame.h"
+
+#include "Code_Error.h"
+
+EventLog& Events() {
+    static EventLog log;
+    return log;
+}
+
+TXL_EVENT(obj_counter, Create_0) { L(1); self[v::steps] = 0; }
+TXL_EVENT(obj_counter, Step_0) { L(1); self[v::steps] += 1; }
+
+TXL_EVENT(obj_base, Step_0) { L(1); self[v::trail] = self[v::trail] * 10 + 1; }
+TXL_EVENT(obj_base, Other_13) { L(1); self[v::seen] = 13; }
+TXL_EVENT(obj_mid, Step_0) {
+    L(1); bi::event_inherited();
+    L(2); self[v::trail] = self[v::trail] * 10 + 2;
+}
+TXL_EVENT(obj_leaf, Create_0) { L(1); self[v::trail] = 0; }
+TXL_EVENT(obj_leaf, Step_0) {
+    L(1); bi::event_inherited();
+    L(2); self[v::trail] = self[v::trail] * 10 + 3;
+    Events().typeSeen = g_CurrentEventType;
+    Events().numberSeen = g_CurrentEventNumber;
+    Events().objectSeen = g_CurrentEventObject;
+}
+
+TXL_EVENT(obj_alarm, Alarm_0) { ++Events().alarmFires; }
+
+TXL_EVENT(obj_recurse, Other_10) {
+    ++Events().recursions;
+    L(1); bi::event_user(0);
+}
+TXL_EVENT(obj_recurse, Step_0) { ++Events().stepEvents; }
+TXL_EVENT(obj_recurse, Other_4) { ++Events().otherEvents; }
+TXL_EVENT(obj_recurse, Other_62) { ++Events().asyncEvents; }
+TXL_EVENT(obj_recurse, Other_65) { ++Events().asyncEvents; }
+TXL_EVENT(obj_recurse, CleanUp_0) { ++Events().cleanUps; }
+
+// Its first step makes a ticker, whose object comes later in the Step row.
+TXL_EVENT(obj_spawner, Step_0) {
+    if (Events().spawnerSteps++ == 0) Instance_Create(0, 0, kTicker);
+}
+TXL_EVENT(obj_ticker, Step_0) { ++Events().tickerSteps; }
+
+TXL_EVENT(obj_thrower, Other_11) { L(1); Error_Report("thrown from an event"); }

@@ -1,0 +1,29 @@
+// The game of the event tests: counters stepped by the frame loop, a three-level chain of
+// inherited Step events, alarms, an event that performs itself, and a spawner.
+#pragma once
+
+#include "Facade.h"
+
+TXL_DEFINE_VARIABLE(steps)
+TXL_DEFINE_VARIABLE(trail)
+TXL_DEFINE_VARIABLE(seen)
+TXL_DEFINE_BUILTIN(event_inherited)
+TXL_DEFINE_BUILTIN(event_user)
+TXL_DEFINE_BUILTIN(event_perform)
+
+// In the order the tests list them: the object indices.
+enum EventGameObject : int32_t { kCounter, kBase, kMid, kLeaf, kAlarm, kRecurse, kSpawner, kTicker, kThrower };
+
+// What the events record for the tests.
+struct EventLog {
+    int32_t alarmFires = 0;
+    int32_t recursions = 0;
+    int32_t spawnerSteps = 0;
+    int32_t tickerSteps = 0;
+    int32_t cleanUps = 0;
+    int32_t otherEvents = 0;
+    int32_t stepEvents = 0;
+    int32_t asyncEvents = 0;
+    int32_t typeSeen = -1, numberSeen = -1, objectSeen = -1;  // current-event globals in the leaf
+};
+EventLog& Events();

@@ -1,0 +1,167 @@
+// Event dispatch end to end: events written through the façade, run by the frame loop of a
+// booted runner.
+#include "Code_Error.h"
+#include "EventGame.h"
+#include "Object_Event.h"
+#include "Runner_Services.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<WorldObject> Objects() {
+    return {WorldObject{"obj_counter"}, WorldObject{"obj_base"},          WorldObject{"obj_mid", "obj_base"},
+            WorldObject{"obj_leaf", "obj_mid"}, WorldObject{"obj_alarm"}, WorldObject{"obj_recurse"},
+            WorldObject{"obj_spawner"}, WorldObject{"obj_ticker"},   WorldObject{"obj_thrower"}};
+}
+
+class EventWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Events() = EventLog{};
+        ASSERT_TRUE(world.Boot()) << world.Log();
+    }
+    void TearDown() override {
+        g_ErrorsTrapped = g_ErrorPending = false;
+        Command_SetPendingRoom(-1);
+    }
+    TestWorld world{Objects()};
+};
+
+TEST_F(EventWorld, StepEventsOfTheFrameLoopCountAUserVariable) {
+    CInstance* counter = world.Create(0, 0, "obj_counter");
+    world.Step(3);
+    EXPECT_EQ(world.Get(counter, v::steps).Real(), 3);
+    EXPECT_GE(v::steps.id, 100000);  // a user variable
+    EXPECT_EQ(Event_Depth(), 0);
+}
+
+TEST_F(EventWorld, EventInheritedClimbsOneAncestorAtATimeFromTheDefiningObject) {
+    CInstance* leaf = world.Create(0, 0, "obj_leaf");
+    g_CurrentEventType = 77;
+    g_CurrentEventObject = 78;
+    g_CurrentEventNumber = 79;
+    Object_PerformEvent(leaf, leaf, EVENT_STEP, 0);
+    EXPECT_EQ(world.Get(leaf, v::trail).Real(), 123);  // base, then mid, then leaf
+    EXPECT_EQ(Events().typeSeen, EVENT_STEP);
+    EXPECT_EQ(Events().numberSeen, 0);
+    EXPECT_EQ(Events().objectSeen, kLeaf);
+    EXPECT_EQ(g_CurrentEventType, 77);  // restored
+    EXPECT_EQ(g_CurrentEventObject, 78);
+    EXPECT_EQ(g_CurrentEventNumber, 79);
+    world.Step(1);
+    EXPECT_EQ(world.Get(leaf, v::trail).Real(), 123123);
+}
+
+TEST_F(EventWorld, EventUserRunsTheOtherEventTenPlusN) {
+    CInstance* leaf = world.Create(0, 0, "obj_leaf");
+    RValue result, args[1];
+    RValue_InitUndefined(&result);
+    RValue_InitReal(&args[0], 3);
+    F_EventUser(result, leaf, leaf, 1, args);
+    EXPECT_EQ(world.Get(leaf, v::seen).Real(), 13);  // inherited from obj_base
+}
+
+TEST_F(EventWorld, SelfPerformingEventStopsAfterThirtyTwoLevels) {
+    CInstance* recurse = world.Create(0, 0, "obj_recurse");
+    g_ErrorsTrapped = true;
+    Object_PerformEvent(recurse, recurse, EVENT_OTHER, 10);
+    EXPECT_EQ(Events().recursions, EVENT_MAX_DEPTH);
+    EXPECT_TRUE(g_ErrorPending);
+    EXPECT_EQ(Event_Depth(), 0);
+}
+
+TEST_F(EventWorld, ScopeGuardRestoresGlobalsAndDepthWhenAnErrorIsCaught) {
+    CInstance* thrower = world.Create(0, 0, "obj_thrower");
+    g_CurrentEventType = 5;
+    g_CurrentEventObject = 6;
+    g_CurrentEventNumber = 7;
+    std::string message;
+    try {  // as a script's try around the dispatch would
+        CInstance_PerformEvent(thrower, thrower, kThrower, EVENT_OTHER, 11);
+    } catch (const QBTXLException& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("thrown from an event"), std::string::npos) << message;
+    EXPECT_EQ(g_CurrentEventType, 5);
+    EXPECT_EQ(g_CurrentEventObject, 6);
+    EXPECT_EQ(g_CurrentEventNumber, 7);
+    EXPECT_EQ(Event_Depth(), 0);
+}
+
+TEST_F(EventWorld, NonInstanceSelfIsRefused) {
+    QBObjectBase plain;
+    std::string message;
+    try {
+        CInstance_PerformEvent(&plain, &plain, kCounter, EVENT_STEP, 0);
+    } catch (const QBTXLException& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("Attempt to dispatch event on non-instance object"), std::string::npos) << message;
+}
+
+TEST_F(EventWorld, PendingRoomChangeAdmitsOnlyPersistentInstancesAndRoomEvents) {
+    CInstance* plain = world.Create(0, 0, "obj_recurse");
+    CInstance* kept = world.Create(0, 0, "obj_recurse");
+    kept->m_instFlags |= INSTANCE_PERSISTENT;
+    Command_SetPendingRoom(0);
+    for (CInstance* instance : {plain, kept}) {
+        Object_PerformEvent(instance, instance, EVENT_STEP, 0);
+        Object_PerformEvent(instance, instance, EVENT_OTHER, 4);
+        Object_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
+    }
+    EXPECT_EQ(Events().stepEvents, 0);
+    EXPECT_EQ(Events().otherEvents, 1);  // the persistent one's Room Start
+    EXPECT_EQ(Events().cleanUps, 2);
+    Command_SetPendingRoom(-1);
+    g_ErrorPending = true;  // a runtime error pending: no Clean Up
+    Object_PerformEvent(plain, plain, EVENT_CLEANUP, 0);
+    EXPECT_EQ(Events().cleanUps, 2);
+}
+
+TEST_F(EventWorld, AlarmsCountDownOnlyWithAnEventAndFireAtZero) {
+    CInstance* alarmed = world.Create(0, 0, "obj_alarm");
+    CInstance* without = world.Create(0, 0, "obj_counter");
+    alarmed->SetAlarm(0, 2);
+    alarmed->SetAlarm(1, 0);  // no event for alarm 1: left alone
+    without->SetAlarm(0, 1);
+    world.Step(1);
+    EXPECT_EQ(Events().alarmFires, 0);
+    EXPECT_EQ(alarmed->GetAlarm(0), 1);
+    world.Step(1);
+    EXPECT_EQ(Events().alarmFires, 1);
+    EXPECT_EQ(alarmed->GetAlarm(0), 0);
+    world.Step(1);
+    EXPECT_EQ(Events().alarmFires, 1);  // 0 turns -1 without firing
+    EXPECT_EQ(alarmed->GetAlarm(0), -1);
+    EXPECT_EQ(alarmed->GetAlarm(1), 0);
+    EXPECT_EQ(without->GetAlarm(0), 1);
+}
+
+TEST_F(EventWorld, InstanceMadeInAStepGetsNoStepThatFrame) {
+    world.Create(0, 0, "obj_spawner");
+    world.Step(1);
+    EXPECT_EQ(Events().spawnerSteps, 1);
+    EXPECT_EQ(Events().tickerSteps, 0);
+    world.Step(1);
+    EXPECT_EQ(Events().tickerSteps, 1);
+}
+
+TEST_F(EventWorld, AsynchronousRowsRunOnlyTheirSubevents) {
+    world.Create(0, 0, "obj_recurse");
+    Run_DispatchAsyncRow(62);
+    EXPECT_EQ(Events().asyncEvents, 1);
+    Run_DispatchAsyncRow(65);  // not an asynchronous subevent
+    EXPECT_EQ(Events().asyncEvents, 1);
+}
+
+TEST_F(EventWorld, InactiveInstancesAreSkipped) {
+    CInstance* counter = world.Create(0, 0, "obj_counter");
+    counter->m_instFlags |= INSTANCE_DEACTIVATED;
+    world.Step(2);
+    EXPECT_EQ(world.Get(counter, v::steps).Real(), 0);
+    counter->m_instFlags &= ~INSTANCE_DEACTIVATED;
+}
+
+}  // namespace
