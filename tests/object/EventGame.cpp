@@ -25,6 +25,11 @@ TXL_EVENT(obj_leaf, Step_0) {
     Events().objectSeen = g_CurrentEventObject;
 }
 
+// with (all) walks every active instance of the room.
+TXL_EVENT(obj_census, Other_10) {
+    L(1); TXL_WITH(TARGET_ALL) { ++Events().visitedByAll; }
+}
+
 TXL_EVENT(obj_alarm, Alarm_0) { ++Events().alarmFires; }
 
 TXL_EVENT(obj_recurse, Other_10) {

@@ -24,6 +24,7 @@ struct EventLog {
     int32_t otherEvents = 0;
     int32_t stepEvents = 0;
     int32_t asyncEvents = 0;
+    int32_t visitedByAll = 0;  // instances a with (all) block saw
     int32_t typeSeen = -1, numberSeen = -1, objectSeen = -1;  // current-event globals in the leaf
 };
 EventLog& Events();

@@ -13,7 +13,7 @@ namespace {
 std::vector<WorldObject> Objects() {
     return {WorldObject{"obj_counter"}, WorldObject{"obj_base"},          WorldObject{"obj_mid", "obj_base"},
             WorldObject{"obj_leaf", "obj_mid"}, WorldObject{"obj_alarm"}, WorldObject{"obj_recurse"},
-            WorldObject{"obj_spawner"}, WorldObject{"obj_ticker"},   WorldObject{"obj_thrower"}};
+            WorldObject{"obj_spawner"}, WorldObject{"obj_ticker"},   WorldObject{"obj_thrower"}, WorldObject{"obj_census"}};
 }
 
 class EventWorld : public ::testing::Test {
@@ -35,6 +35,14 @@ TEST_F(EventWorld, StepEventsOfTheFrameLoopCountAUserVariable) {
     EXPECT_EQ(world.Get(counter, v::steps).Real(), 3);
     EXPECT_GE(v::steps.id, 100000);  // a user variable
     EXPECT_EQ(Event_Depth(), 0);
+}
+
+TEST_F(EventWorld, WithAllVisitsEveryActiveInstanceOfTheRoom) {
+    world.Create(0, 0, "obj_counter");
+    world.Create(0, 0, "obj_counter");
+    CInstance* census = world.Create(0, 0, "obj_census");
+    world.RunEvent(census, 7, 10);
+    EXPECT_EQ(Events().visitedByAll, 3);
 }
 
 TEST_F(EventWorld, EventInheritedClimbsOneAncestorAtATimeFromTheDefiningObject) {

@@ -7,6 +7,7 @@
 #include "Code_GC.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
+#include "Function_Instance.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
 #include "ObjectChunk.h"
@@ -155,7 +156,9 @@ void TestWorld::Shutdown() {
 }
 
 CInstance* TestWorld::Create(float x, float y, const std::string& object) {
-    CInstance* instance = Instance_Create(x, y, ObjectIndex(object));
+    // The runner's own creation path: the instance joins the room and its events run.
+    if (CInstance* instance = Command_CreateInstance(ObjectIndex(object), x, y, 0, nullptr, nullptr)) return instance;
+    CInstance* instance = Instance_Create(x, y, ObjectIndex(object));  // no room yet
     RunEvent(instance, EVENT_CREATE, 0);
     return instance;
 }

@@ -253,8 +253,33 @@ void VisitEach(const std::vector<CInstance*>& list, void (*visit)(CInstance*, vo
 }
 }  // namespace
 
+namespace {
+
+// The stand-in room keeps its instances in vectors, while walks over a room follow m_roomNext:
+// the links are laid along the vector when a walk starts.
+CInstance* LinkRoomList(std::vector<CInstance*>& list) {
+    CInstance* previous = nullptr;
+    for (CInstance* instance : list) {
+        instance->m_roomPrev = previous;
+        if (previous) previous->m_roomNext = instance;
+        previous = instance;
+    }
+    if (previous) previous->m_roomNext = nullptr;
+    return list.empty() ? nullptr : list.front();
+}
+
+}  // namespace
+
 void Run_InstallInstanceServices() {
     InstanceServices& services = Instance_Services();
+    services.roomActiveFirst = [] {
+        CRoom* room = Run_GetCurrentRoom();
+        return room ? LinkRoomList(room->active) : nullptr;
+    };
+    services.roomInactiveFirst = [] {
+        CRoom* room = Run_GetCurrentRoom();
+        return room ? LinkRoomList(room->inactive) : nullptr;
+    };
     services.removeFromRunLists = Run_RemoveInstanceFromLists;
     services.addPendingActivation = [](CInstance* instance) { AppendOnce(g_RunPending.activation, instance); };
     // The instance's pending flag already keeps it to one entry.
