@@ -414,7 +414,6 @@ void InitFunctions_HighScore() {}
 void InitFunctions_Game() {}
 void InitFunctions_Graphic() {}
 void InitFunctions_Action() {}
-void InitFunctions_File() {}
 void InitFunctions_Resource() {}
 void InitFunctions_Interaction(bool) {}
 void InitFunctions_3D() {}
