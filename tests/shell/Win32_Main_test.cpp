@@ -335,7 +335,9 @@ TEST_F(ShellRun, ExitRestartKeepsEveryBuiltInIndex) {
     s_tablesByRun.clear();
     s_snapshotHost = &host;
     ServiceTrace_Set(SnapshotTables);
+    bool collecting = GC_IsEnabled();  // a run with frames turns the collector on
     EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + first + " -exit " + second).c_str(), 1), 0);
+    GC_SetEnabled(collecting);
     ServiceTrace_Set(nullptr);
 
     ASSERT_EQ(s_tablesByRun.size(), 2u);
