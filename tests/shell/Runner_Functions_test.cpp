@@ -6,6 +6,8 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_GC.h"
+#include "CommandLine.h"
+#include "Game_Load.h"
 #include "Runner_Startup.h"
 
 namespace {
@@ -36,6 +38,8 @@ protected:
         GC_SetEnabled(false);
     }
     void TearDown() override {
+        g_Switches = RunSwitches{};
+        g_GameHeader = GameHeaderInfo{};
         Function_FreeTable();
         GC_SetEnabled(collecting);
     }
@@ -80,4 +84,39 @@ TEST_F(BuiltinTable, NotImplementedNamesSkipThoseAlreadyKnown) {
     EXPECT_STREQ(g_BuiltinFunctions.items[1].name, "pending_a");
     EXPECT_STREQ(g_BuiltinFunctions.items[2].name, "pending_c");
     EXPECT_EQ(CallError(2), "pending_c() is not implemented yet");
+}
+
+TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
+    struct Case {
+        bool storeSwitch;
+        uint32_t optionFlags;
+        bool modern;
+        bool nativeCalls, gif;
+    };
+    for (Case c : {Case{false, 0, false, true, false}, Case{true, 0, false, false, false},
+                   Case{false, 0x1000, true, false, true}, Case{false, 0, true, true, true}}) {
+        Function_FreeTable();
+        g_Switches = RunSwitches{};
+        g_Switches.platformStore = c.storeSwitch;
+        g_GameHeader = GameHeaderInfo{};
+        g_GameHeader.optionFlags = c.optionFlags;
+        g_GameHeader.modernRuntime = c.modern;
+        InitTXLFunctions();
+        SCOPED_TRACE(testing::Message() << c.storeSwitch << " " << c.optionFlags << " " << c.modern);
+
+        EXPECT_EQ(IndexOf("external_define") >= 0, c.nativeCalls);
+        EXPECT_EQ(IndexOf("gif_open") >= 0, c.gif);
+        EXPECT_EQ(IndexOf("gc_collect") >= 0, c.modern);
+        std::set<std::string> names;
+        for (int i = 0; i < g_BuiltinFunctions.count; ++i)
+            EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << g_BuiltinFunctions.items[i].name;
+
+        // Built members of the family keep their own bodies.
+        for (const char* built : {"debug_get_callstack", "variable_global_get", "event_inherited", "game_get_speed"}) {
+            int index = IndexOf(built);
+            ASSERT_GE(index, 0) << built;
+            EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << built;
+        }
+        EXPECT_EQ(CallError(IndexOf("date_current_datetime")), "date_current_datetime() is not implemented yet");
+    }
 }

@@ -418,7 +418,6 @@ void InitFunctions_Resource() {}
 void InitFunctions_Interaction(bool) {}
 void InitFunctions_3D() {}
 void InitFunctions_Particle() {}
-void InitFunctions_Misc() {}
 void InitFunctions_Time() {}
 void InitFunctions_DS() {}
 void InitFunctions_Sound() {}
