@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 
+#include "Code_Function.h"
 #include "CommandLine.h"
 #include "DataFileWriter.h"
+#include "GameChunks.h"
 #include "GameHeader.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
@@ -18,12 +21,15 @@
 
 namespace {
 
-std::string WriteGame(const TempFolder& folder, const std::string& name) {
+// With a room, the game runs frames until the harness's limit.
+std::string WriteGame(const TempFolder& folder, const std::string& name, bool withRoom = false) {
     datafile::DataFileWriter w;
     datafile::GameHeader header;
     header.name = "game";
+    if (withRoom) header.room_order = {0};
     datafile::write_header(w, header);
     w.chunk("OBJT").u32(0);
+    if (withRoom) datafile::write_stub_rooms(w, {"room0"});
     std::vector<uint8_t> bytes = w.finish();
     std::ofstream(folder.File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     return folder.File(name);
@@ -301,4 +307,46 @@ TEST(FunctionFamilies, TwentyOneFamiliesInTheirFixedOrder) {
     EXPECT_STREQ(families[7].label, "Interaction..");
     EXPECT_STREQ(families[19].label, "Quibo..");
     EXPECT_STREQ(families[20].label, "Multiplayer..");
+}
+
+namespace {
+
+// The built-in tables as a running game sees them, taken at each traced service of each run
+// (a run is numbered by the windows made so far).
+struct TableSnapshot {
+    std::vector<std::string> variables, functions;
+};
+std::map<int32_t, TableSnapshot> s_tablesByRun;
+const HostSystem_Headless* s_snapshotHost = nullptr;
+
+void SnapshotTables(const char*, int64_t, int64_t) {
+    TableSnapshot& tables = s_tablesByRun[s_snapshotHost->WindowCreations()];
+    tables.variables.clear();
+    for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i) tables.variables.push_back(Variable_BuiltIn_GetName(i));
+    tables.functions.clear();
+    for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i) tables.functions.push_back(g_BuiltinFunctions.items[i].name);
+}
+
+}  // namespace
+
+TEST_F(ShellRun, ExitRestartKeepsEveryBuiltInIndex) {
+    std::string first = WriteGame(folder, "first.win", true);
+    std::string second = WriteGame(folder, "second.win", true);
+    s_tablesByRun.clear();
+    s_snapshotHost = &host;
+    ServiceTrace_Set(SnapshotTables);
+    bool collecting = GC_IsEnabled();  // a run with frames turns the collector on
+    EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + first + " -exit " + second).c_str(), 1), 0);
+    GC_SetEnabled(collecting);
+    ServiceTrace_Set(nullptr);
+
+    ASSERT_EQ(s_tablesByRun.size(), 2u);
+    const TableSnapshot& one = s_tablesByRun[1];
+    const TableSnapshot& two = s_tablesByRun[2];
+    EXPECT_FALSE(one.variables.empty());
+    EXPECT_FALSE(one.functions.empty());
+    EXPECT_EQ(one.variables, two.variables);
+    EXPECT_EQ(one.functions, two.functions);  // registered again, not appended
+    EXPECT_EQ(g_BuiltinFunctions.count, 0);   // shutdown leaves nothing behind
+    EXPECT_EQ(Variable_BuiltIn_Count(), 0);
 }

@@ -2,7 +2,6 @@
 #include "Function_Instance.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
-#include "Run_Zip.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
 
@@ -17,12 +16,6 @@ void RegisterGameFamily() {
     Event_RegisterFunctions();
     InitFunctions_Game();
     InitFunctions_Instance();
-}
-
-// The zip extraction built-ins stand with the file built-ins still to come.
-void RegisterFileFamily() {
-    InitFunctions_File();
-    Zip_RegisterFunctions();
 }
 
 // The interaction family registers the gestures only for a modern-runtime game.
@@ -48,7 +41,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Math..", InitFunctions_Math},
     {"Graphic..", InitFunctions_Graphic},
     {"Action..", InitFunctions_Action},
-    {"File..", RegisterFileFamily},
+    {"File..", InitFunctions_File},
     {"Resource..", RegisterResourceFamily},
     {"Interaction..", RegisterInteractionFamily},
     {"3D..", InitFunctions_3D},

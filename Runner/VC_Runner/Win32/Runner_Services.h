@@ -298,6 +298,8 @@ bool BufferAsync_InGroup();  // between buffer_async_group_begin and buffer_asyn
 extern Mutex* g_pBufferMutex;  // the frame lock, made by the buffer family's registration
 
 // --- Built-in function families, registered by InitTXLFunctions in this order ---------------
+// A family still to come registers its names with the not-implemented body
+// (Runner_Functions_Pending.cpp), or nothing yet (Runner_Services_Null.cpp).
 void InitFunctions_HighScore();
 void InitFunctions_Game();
 void InitFunctions_Graphic();

@@ -414,12 +414,10 @@ void InitFunctions_HighScore() {}
 void InitFunctions_Game() {}
 void InitFunctions_Graphic() {}
 void InitFunctions_Action() {}
-void InitFunctions_File() {}
 void InitFunctions_Resource() {}
 void InitFunctions_Interaction(bool) {}
 void InitFunctions_3D() {}
 void InitFunctions_Particle() {}
-void InitFunctions_Misc() {}
 void InitFunctions_Time() {}
 void InitFunctions_DS() {}
 void InitFunctions_Sound() {}

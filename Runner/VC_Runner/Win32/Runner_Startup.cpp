@@ -233,6 +233,7 @@ void Runner_Shutdown() {
         EmbeddedImage_FreeAll();
         Script_Free();
         Variable_BuiltIn_Free();
+        Function_FreeTable();  // a restarted run registers the families again
         Font_FreeAll();
         File_CloseAllBinary();
         Sequence_Free();

@@ -1,5 +1,6 @@
 #include "Code_Function.h"
 
+#include "Code_Error.h"
 #include "Code_Services.h"
 #include "MemoryManager.h"
 
@@ -63,6 +64,17 @@ void Function_Replace(const char* name, BuiltinCallback callback) {
 void Function_FreeTable() {
     MemoryManager_Free(g_BuiltinFunctions.items);
     g_BuiltinFunctions = {nullptr, 0, 0};
+}
+
+void Function_NotImplemented(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    Error_Report("%s() is not implemented yet", g_CurrentBuiltin ? g_CurrentBuiltin->name : "<unknown>");
+}
+
+void Function_AddNotImplemented(const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        int id;
+        if (!Function_Find(names[i], &id)) Function_Add(names[i], Function_NotImplemented, -1, false);
+    }
 }
 
 RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args) {

@@ -2,6 +2,8 @@
 // the three function shapes, function ids, and the built-in function table.
 #pragma once
 
+#include <cstddef>
+
 #include "Code_Main.h"
 
 struct QBObjectBase;
@@ -112,6 +114,16 @@ bool Function_Find(const char* name, int* id);
 void Function_GetInfo(int index, const char** name, BuiltinCallback* callback, int* argc);
 void Function_Replace(const char* name, BuiltinCallback callback);
 void Function_FreeTable();
+
+// The body of every built-in whose family is not built yet: raises "<name>() is not implemented yet".
+void Function_NotImplemented(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+// Registers, in order, each name that is not yet a known function with Function_NotImplemented
+// (any argument count): compiled code naming a built-in still to come loads and fails when called.
+void Function_AddNotImplemented(const char* const* names, std::size_t count);
+template <std::size_t N>
+void Function_AddNotImplemented(const char* const (&names)[N]) {
+    Function_AddNotImplemented(names, N);
+}
 
 // Calls built-in number index with argc values (args: pointers); the values stay the caller's.
 RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args);

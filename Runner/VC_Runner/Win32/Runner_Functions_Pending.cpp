@@ -1,0 +1,74 @@
+// The built-in families that are not built yet take their places in the built-in table with
+// their names bound to the not-implemented body: compiled code that names one still loads, and
+// the call says which built-in is missing. A family leaves this file when it lands.
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "CommandLine.h"
+#include "Run_Zip.h"
+#include "Runner_Services.h"
+
+namespace {
+
+// The file system, ini, http and JSON names come before the zip names; the archive names and
+// load_csv after them.
+constexpr const char* kPendingFileNames[] = {
+    "file_bin_open", "file_bin_rewrite", "file_bin_close", "file_bin_position", "file_bin_size",
+    "file_bin_seek", "file_bin_read_byte", "file_bin_write_byte", "file_text_open_from_string",
+    "file_text_open_read", "file_text_open_write", "file_text_open_append", "file_text_close",
+    "file_text_read_string", "file_text_read_real", "file_text_readln", "file_text_eof", "file_text_eoln",
+    "file_text_write_string", "file_text_write_real", "file_text_writeln", "file_exists", "file_delete",
+    "file_rename", "file_copy", "directory_exists", "directory_create", "directory_destroy",
+    "file_find_first", "file_find_next", "file_find_close", "file_attributes", "filename_name",
+    "filename_path", "filename_dir", "filename_drive", "filename_ext", "filename_change_ext",
+    "parameter_count", "parameter_string", "environment_get_variable", "ini_open_from_string", "ini_open",
+    "ini_close", "ini_read_string", "ini_read_real", "ini_write_string", "ini_write_real", "ini_key_exists",
+    "ini_section_exists", "ini_key_delete", "ini_section_delete", "http_post_string", "http_get",
+    "http_get_file", "http_request", "http_get_request_crossorigin", "http_set_request_crossorigin",
+    "json_encode", "json_decode", "json_stringify", "json_parse",
+};
+constexpr const char* kPendingArchiveNames[] = {"zip_create", "zip_add_file", "zip_save", "load_csv"};
+
+// The misc family's groups still to come; its events, game speed, variables and collector
+// built-ins are registered by the families that own them.
+constexpr const char* kPendingNativeLibraryNames[] = {"external_define", "external_call", "external_free"};
+constexpr const char* kPendingWindowDebugNames[] = {
+    "window_handle", "window_device", "show_debug_message", "show_debug_message_ext", "show_debug_overlay",
+    "is_debug_overlay_open", "show_debug_log", "debug_event",
+};
+constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
+constexpr const char* kPendingMiscNames[] = {
+    "alarm_set", "alarm_get", "clipboard_has_text", "clipboard_set_text", "clipboard_get_text",
+    "date_current_datetime", "date_create_datetime", "date_valid_datetime", "date_inc_year", "date_inc_month",
+    "date_inc_week", "date_inc_day", "date_inc_hour", "date_inc_minute", "date_inc_second", "date_get_year",
+    "date_get_month", "date_get_week", "date_get_day", "date_get_hour", "date_get_minute", "date_get_second",
+    "date_get_weekday", "date_get_day_of_year", "date_get_hour_of_year", "date_get_minute_of_year",
+    "date_get_second_of_year", "date_year_span", "date_month_span", "date_week_span", "date_day_span",
+    "date_hour_span", "date_minute_span", "date_second_span", "date_compare_datetime", "date_compare_date",
+    "date_compare_time", "date_date_of", "date_time_of", "date_datetime_string", "date_date_string",
+    "date_time_string", "date_days_in_month", "date_days_in_year", "date_leap_year", "date_is_today",
+    "date_set_timezone", "date_get_timezone", "extension_exists", "extension_get_version",
+    "extension_get_options", "extension_get_option_count", "extension_get_option_names",
+    "extension_get_option_value",
+};
+constexpr uint32_t kOptionPlatformStore = 0x1000;
+
+}  // namespace
+
+// Native library calls exist only outside the platform store; GIF recording only in the modern
+// runtime. The call stack built-in is built and keeps its place among the debugging names.
+void InitFunctions_Misc() {
+    if (!g_Switches.platformStore && !(g_GameHeader.optionFlags & kOptionPlatformStore))
+        Function_AddNotImplemented(kPendingNativeLibraryNames);
+    Function_AddNotImplemented(kPendingWindowDebugNames);
+    int known;
+    if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);
+    if (g_GameHeader.modernRuntime) Function_AddNotImplemented(kPendingGifNames);
+    Function_AddNotImplemented(kPendingMiscNames);
+}
+
+// The zip extraction built-ins are built: they keep their place between the two lists.
+void InitFunctions_File() {
+    Function_AddNotImplemented(kPendingFileNames);
+    Zip_RegisterFunctions();
+    Function_AddNotImplemented(kPendingArchiveNames);
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_GC.h"
+#include "CommandLine.h"
+#include "Game_Load.h"
+#include "Runner_Startup.h"
+
+namespace {
+
+int IndexOf(const char* name) {
+    for (int i = 0; i < g_BuiltinFunctions.count; ++i)
+        if (std::string(g_BuiltinFunctions.items[i].name) == name) return i;
+    return -1;
+}
+
+// The text a call of built-in number index raises; "" when it raises nothing.
+std::string CallError(int index) {
+    RValue result{};
+    try {
+        Function_CallByIndex(nullptr, nullptr, result, 0, index, nullptr);
+    } catch (const QBTXLException& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Each test starts from an empty built-in table and leaves one behind.
+class BuiltinTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Function_FreeTable();
+        collecting = GC_IsEnabled();
+        GC_SetEnabled(false);
+    }
+    void TearDown() override {
+        g_Switches = RunSwitches{};
+        g_GameHeader = GameHeaderInfo{};
+        Function_FreeTable();
+        GC_SetEnabled(collecting);
+    }
+    bool collecting = false;
+};
+
+}  // namespace
+
+TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody) {
+    InitTXLFunctions();
+
+    std::set<std::string> names;
+    for (int i = 0; i < g_BuiltinFunctions.count; ++i)
+        EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
+
+    for (const char* name : {"file_bin_open", "ini_open", "json_parse", "zip_create", "load_csv"}) {
+        int index = IndexOf(name);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
+        EXPECT_EQ(g_BuiltinFunctions.items[index].argc, -1) << name;
+        EXPECT_EQ(CallError(index), std::string(name) + "() is not implemented yet");
+    }
+
+    // The built zip extraction keeps its own bodies, in its place within the file family.
+    int json = IndexOf("json_parse");
+    EXPECT_EQ(IndexOf("zip_unzip"), json + 1);
+    EXPECT_EQ(IndexOf("zip_unzip_async"), json + 2);
+    EXPECT_EQ(IndexOf("zip_create"), json + 3);
+    EXPECT_EQ(IndexOf("load_csv"), json + 6);
+    EXPECT_NE(g_BuiltinFunctions.items[json + 1].callback, Function_NotImplemented);
+}
+
+TEST_F(BuiltinTable, NotImplementedNamesSkipThoseAlreadyKnown) {
+    BuiltinCallback own = [](RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {};
+    Function_Add("pending_b", own, 2, false);
+    const char* names[] = {"pending_a", "pending_b", "pending_c"};
+    Function_AddNotImplemented(names);
+
+    ASSERT_EQ(g_BuiltinFunctions.count, 3);
+    EXPECT_STREQ(g_BuiltinFunctions.items[0].name, "pending_b");
+    EXPECT_EQ(g_BuiltinFunctions.items[0].callback, own);
+    EXPECT_STREQ(g_BuiltinFunctions.items[1].name, "pending_a");
+    EXPECT_STREQ(g_BuiltinFunctions.items[2].name, "pending_c");
+    EXPECT_EQ(CallError(2), "pending_c() is not implemented yet");
+}
+
+TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
+    struct Case {
+        bool storeSwitch;
+        uint32_t optionFlags;
+        bool modern;
+        bool nativeCalls, gif;
+    };
+    for (Case c : {Case{false, 0, false, true, false}, Case{true, 0, false, false, false},
+                   Case{false, 0x1000, true, false, true}, Case{false, 0, true, true, true}}) {
+        Function_FreeTable();
+        g_Switches = RunSwitches{};
+        g_Switches.platformStore = c.storeSwitch;
+        g_GameHeader = GameHeaderInfo{};
+        g_GameHeader.optionFlags = c.optionFlags;
+        g_GameHeader.modernRuntime = c.modern;
+        InitTXLFunctions();
+        SCOPED_TRACE(testing::Message() << c.storeSwitch << " " << c.optionFlags << " " << c.modern);
+
+        EXPECT_EQ(IndexOf("external_define") >= 0, c.nativeCalls);
+        EXPECT_EQ(IndexOf("gif_open") >= 0, c.gif);
+        EXPECT_EQ(IndexOf("gc_collect") >= 0, c.modern);
+        std::set<std::string> names;
+        for (int i = 0; i < g_BuiltinFunctions.count; ++i)
+            EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << g_BuiltinFunctions.items[i].name;
+
+        // Built members of the family keep their own bodies.
+        for (const char* built : {"debug_get_callstack", "variable_global_get", "event_inherited", "game_get_speed"}) {
+            int index = IndexOf(built);
+            ASSERT_GE(index, 0) << built;
+            EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << built;
+        }
+        EXPECT_EQ(CallError(IndexOf("date_current_datetime")), "date_current_datetime() is not implemented yet");
+    }
+}
