@@ -11,6 +11,7 @@
 #include "Code_Services.h"
 #include "HostSystem.h"
 #include "Mutex.h"
+#include "Object_Boundary.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
 #include "Win32_Main.h"
@@ -69,7 +70,10 @@ void Runner_InstallEventServices() {
     events.trace = ServiceTrace;
 }
 
-void Event_DispatchOutsideRoom() { ServiceTrace("Event_DispatchOutsideRoom"); }
+void Event_DispatchOutsideRoom() {
+    ServiceTrace("Event_DispatchOutsideRoom");
+    Run_CheckBoundaries();
+}
 void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
 void CInstance_ApplyFrictionGravity(CInstance* instance) { instance->StepMotion(); }
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate) {
