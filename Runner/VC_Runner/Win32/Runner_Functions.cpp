@@ -1,5 +1,6 @@
 #include "Collision_Functions.h"
 #include "Function_Instance.h"
+#include "Function_Move.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Run_Zip.h"
@@ -17,6 +18,7 @@ void RegisterGameFamily() {
     Event_RegisterFunctions();
     InitFunctions_Game();
     InitFunctions_Instance();
+    InitFunctions_Move();
 }
 
 // The zip extraction built-ins stand with the file built-ins still to come.
