@@ -116,10 +116,7 @@ void F_MoveRandom(RValue&, QBObjectBase* selfObject, QBObjectBase*, int, RValue*
     if (!self || !MoveRoomSize(&w, &h)) return;
     float hsnap = Arg_GetFloat(args, 0), vsnap = Arg_GetFloat(args, 1);
     float left = 0, right = w, top = 0, bottom = h;
-    auto frames = Instance_Services().spriteFrameCount;
-    bool shape = frames && ((self->m_spriteIndex >= 0 && frames(self->m_spriteIndex) >= 0) ||
-                            (self->m_maskIndex >= 0 && frames(self->m_maskIndex) >= 0));
-    if (shape) {
+    if (Instance_HasShape(self)) {
         if ((self->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
             Instance_Services().computeBBox(self);
         left = std::nearbyint(self->m_x - self->m_bboxLeft);
@@ -176,7 +173,8 @@ void F_MoveAndCollide(RValue& result, QBObjectBase* selfObject, QBObjectBase* ot
     float xoff = given(4) ? Arg_GetFloat(args, 4) : 0, yoff = given(5) ? Arg_GetFloat(args, 5) : 0;
     float maxX = given(6) ? Arg_GetFloat(args, 6) : -1, maxY = given(7) ? Arg_GetFloat(args, 7) : -1;
     RValue target = args[2];
-    if (RValue_Kind(&target) != KIND_REF && RValue_Kind(&target) != KIND_ARRAY && RValue_Kind(&target) != KIND_STRING) {
+    uint32_t kind = RValue_Kind(&target);
+    if (kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64) {
         int32_t id = RValue_ToInt32(&target);
         QBObjectBase* named = id == TARGET_SELF ? selfObject : id == TARGET_OTHER ? other : nullptr;
         if (id == TARGET_NOONE) {

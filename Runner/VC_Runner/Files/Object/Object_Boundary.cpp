@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+bool Instance_HasShape(const CInstance* instance) {
+    auto frames = Instance_Services().spriteFrameCount;
+    if (!frames) return false;
+    return (instance->m_spriteIndex >= 0 && frames(instance->m_spriteIndex) >= 0) ||
+           (instance->m_maskIndex >= 0 && frames(instance->m_maskIndex) >= 0);
+}
+
 BoundaryServices& Boundary_Services() {
     static BoundaryServices s_services;
     return s_services;
@@ -17,14 +24,6 @@ namespace {
 struct BoundaryBox {
     float left, top, right, bottom;
 };
-
-// A sprite or mask that exists: the box counts, else the position alone.
-bool BoundaryHasShape(const CInstance* instance) {
-    auto frames = Instance_Services().spriteFrameCount;
-    if (!frames) return false;
-    return (instance->m_spriteIndex >= 0 && frames(instance->m_spriteIndex) >= 0) ||
-           (instance->m_maskIndex >= 0 && frames(instance->m_maskIndex) >= 0);
-}
 
 // The box, brought up to date first.
 BoundaryBox BoundaryBoxOf(CInstance* instance) {
@@ -71,7 +70,7 @@ int32_t BoundaryPoints(CInstance* instance, bool shape, float points[8]) {
 }
 
 bool BoundaryOutsideView(CInstance* instance, const BoundaryViewShape& view) {
-    bool shape = BoundaryHasShape(instance);
+    bool shape = Instance_HasShape(instance);
     BoundaryBox b = shape ? BoundaryBoxOf(instance) : BoundaryBox{instance->m_x, instance->m_y, instance->m_x, instance->m_y};
     if (b.right < view.left || b.left > view.right || b.bottom < view.top || b.top > view.bottom) return true;
     if (!view.rotated) return false;
@@ -86,7 +85,7 @@ bool BoundaryOutsideView(CInstance* instance, const BoundaryViewShape& view) {
 }
 
 bool BoundaryOnViewEdge(CInstance* instance, const BoundaryViewShape& view) {
-    if (!BoundaryHasShape(instance)) return false;
+    if (!Instance_HasShape(instance)) return false;
     BoundaryBox b = BoundaryBoxOf(instance);
     if (b.right < view.left || b.left > view.right || b.bottom < view.top || b.top > view.bottom) return false;
     if (!view.rotated) return !(b.left > view.left && b.right < view.right && b.top > view.top && b.bottom < view.bottom);
@@ -103,6 +102,16 @@ bool BoundaryOnViewEdge(CInstance* instance, const BoundaryViewShape& view) {
         if (!anyInner) return false;
     }
     return anyOuter;
+}
+
+// Wholly outside the room (Outside Room), or crossing or beyond its edges (Intersect Boundary).
+// Without a shape both ask whether the position lies outside.
+bool BoundaryPastRoom(CInstance* instance, float w, float h, bool wholly) {
+    if (!Instance_HasShape(instance))
+        return instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
+    BoundaryBox b = BoundaryBoxOf(instance);
+    if (wholly) return b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
+    return b.left < 0 || b.right > w || b.top < 0 || b.bottom > h;
 }
 
 void BoundaryBoundsFromCorners(BoundaryViewShape& shape) {
@@ -157,14 +166,7 @@ void Run_CheckBoundaries() {
     float w = float(room.width), h = float(room.height);
 
     BoundaryWalkRow(0, [&](CInstance* instance) {
-        bool outside;
-        if (BoundaryHasShape(instance)) {
-            BoundaryBox b = BoundaryBoxOf(instance);
-            outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
-        } else {
-            outside = instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
-        }
-        if (!outside) {
+        if (!BoundaryPastRoom(instance, w, h, true)) {
             instance->m_instFlags &= ~INSTANCE_OUTSIDE_ROOM;
         } else if (!(instance->m_instFlags & INSTANCE_OUTSIDE_ROOM)) {
             // Once per exit: again only after the instance has been inside.
@@ -172,16 +174,8 @@ void Run_CheckBoundaries() {
             instance->m_instFlags |= INSTANCE_OUTSIDE_ROOM;
         }
     });
-
     BoundaryWalkRow(1, [&](CInstance* instance) {
-        bool crossing;
-        if (BoundaryHasShape(instance)) {
-            BoundaryBox b = BoundaryBoxOf(instance);
-            crossing = b.left < 0 || b.right > w || b.top < 0 || b.bottom > h;
-        } else {
-            crossing = instance->m_x < 0 || instance->m_x > w || instance->m_y < 0 || instance->m_y > h;
-        }
-        if (crossing) Object_PerformEvent(instance, instance, 7, 1);
+        if (BoundaryPastRoom(instance, w, h, false)) Object_PerformEvent(instance, instance, 7, 1);
     });
 
     if (!room.viewsEnabled) return;

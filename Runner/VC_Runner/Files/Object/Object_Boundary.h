@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+struct CInstance;
+
 constexpr int32_t BOUNDARY_VIEW_COUNT = 8;
+
+// The instance's sprite or mask names an existing sprite: its box counts, else its position.
+bool Instance_HasShape(const CInstance* instance);
 
 struct BoundaryView {
     bool visible = false;
