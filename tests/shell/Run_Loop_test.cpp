@@ -15,6 +15,7 @@
 #include "CommandLine.h"
 #include "DataFileWriter.h"
 #include "GameChunks.h"
+#include "Object_Motion.h"
 #include "Runner_Services.h"
 #include "ShellTestSupport.h"
 #include "Timing.h"
@@ -325,9 +326,20 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     StartGame();
     CInstance* old = Instance_Find(5);
     CInstance* fresh = Instance_Find(6);
+    // Path 0: from (0, 0) to (100, 0); both instances are at its end and move on.
+    MotionPathServices& paths = Motion_PathServices();
+    paths.exists = [](int32_t path) { return path == 0; };
+    paths.length = [](int32_t) { return 100.0f; };
+    paths.point = [](int32_t, float t, float* x, float* y, float* f) {
+        *x = t * 100.0f;
+        *y = 0;
+        *f = 100;
+    };
     for (CInstance* instance : {old, fresh}) {
         instance->SetPathIndex(0);
         instance->SetPathPosition(1);
+        instance->SetPathSpeed(1);
+        instance->SetPathScale(1);
         instance->m_x = 10;
         instance->m_hspeed = 2;
         instance->m_vspeed = -1;
@@ -338,9 +350,10 @@ TEST_F(RunLoop, MotionMovesInstancesAndEndsPathsOnlyOfInstancesThatExistedBefore
     EXPECT_EQ(Count(Event(7, 8, 5)), 1u);
     EXPECT_EQ(Count(Event(7, 8, 6)), 0u);
     EXPECT_EQ(old->m_xPrevious, 10);
-    EXPECT_EQ(old->m_x, 12);
-    EXPECT_EQ(old->m_y, -1);
+    EXPECT_EQ(old->m_x, 100);  // placed by the path; its speed is spent
+    EXPECT_EQ(old->m_y, 0);
     EXPECT_EQ(old->m_pathTimeline->pathPositionPrevious, 1);
+    paths = MotionPathServices{};
 }
 
 TEST_F(RunLoop, InstancesQueueChangesInThePendingListsAndLeaveThemWhenDeleted) {

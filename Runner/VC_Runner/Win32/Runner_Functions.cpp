@@ -1,5 +1,6 @@
 #include "Collision_Functions.h"
 #include "Function_Instance.h"
+#include "Function_Move.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Runner_Services.h"
@@ -16,6 +17,7 @@ void RegisterGameFamily() {
     Event_RegisterFunctions();
     InitFunctions_Game();
     InitFunctions_Instance();
+    InitFunctions_Move();
 }
 
 // The interaction family registers the gestures only for a modern-runtime game.

@@ -11,6 +11,7 @@
 #include "Code_Services.h"
 #include "HostSystem.h"
 #include "Mutex.h"
+#include "Object_Boundary.h"
 #include "Runner_Services.h"
 #include "Runner_Startup.h"
 #include "Win32_Main.h"
@@ -69,9 +70,12 @@ void Runner_InstallEventServices() {
     events.trace = ServiceTrace;
 }
 
-void Event_DispatchOutsideRoom() { ServiceTrace("Event_DispatchOutsideRoom"); }
+void Event_DispatchOutsideRoom() {
+    ServiceTrace("Event_DispatchOutsideRoom");
+    Run_CheckBoundaries();
+}
 void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
-void CInstance_ApplyFrictionGravity(CInstance*) {}
+void CInstance_ApplyFrictionGravity(CInstance* instance) { instance->StepMotion(); }
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate) {
     ServiceTrace(preCreate ? "PreCreationCode" : "CreationCode", instance->m_id);
 }
@@ -366,10 +370,7 @@ void Timeline_Step() { ServiceTrace("Timeline_Step"); }
 void TimeSource_Step() { ServiceTrace("TimeSource_Step"); }
 void TimeSource_AddTime(int64_t) {}
 void PhysicsWorld_Step(CRoom*, double rate, bool) { ServiceTrace("PhysicsWorld_Step", int64_t(rate)); }
-// Until paths exist, a path ends once its position reaches 1.
-bool CInstance_StepPath(CInstance* instance) {
-    return instance->m_pathTimeline && instance->m_pathTimeline->pathPosition >= 1;
-}
+bool CInstance_StepPath(CInstance* instance) { return instance->StepPath(); }
 void CPhysicsObject_Destroy(CInstance*) {}
 void Network_DispatchAsync() { ServiceTrace("Network_DispatchAsync"); }
 void Async_DispatchRequests() { ServiceTrace("Async_DispatchRequests"); }

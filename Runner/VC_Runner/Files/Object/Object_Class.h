@@ -99,6 +99,18 @@ struct CInstance : QBDeletedWhenFreed {
     void SetTimelineSpeed(float v);
     InstancePathTimeline& PathTimeline();  // made when missing
 
+    // Motion (Object_Motion.cpp): the polar and Cartesian speed kept in step.
+    void UpdateSpeedFromComponents();
+    void UpdateComponentsFromSpeed();
+    void SetDirection(float v);
+    void SetSpeed(float v);
+    void SetHSpeed(float v);
+    void SetVSpeed(float v);
+    void AddMotion(float direction, float speed);
+    void StepMotion();  // friction and gravity for one step
+    void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
+    bool StepPath();  // true when the path's end was reached with a nonzero path speed
+
     float GetImageIndex() const { return m_imageIndex; }
     int32_t GetImageNumber() const;
     float GetImageAlpha() const;

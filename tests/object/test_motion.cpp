@@ -1,0 +1,181 @@
+#include "ObjectTestSupport.h"
+
+#include "Object_Motion.h"
+
+#include <cmath>
+
+namespace {
+
+class Motion : public ObjectWorld {
+protected:
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        ASSERT_TRUE(Load({Obj("mover")}));
+        self = Instance_Create(100, 100, 0);
+        Motion_PathServices() = MotionPathServices{};
+    }
+    void TearDown() override {
+        Motion_PathServices() = MotionPathServices{};
+        ObjectWorld::TearDown();
+    }
+    // A straight path from (0, 0) to (100, 0): length 100, normal speed everywhere.
+    static void InstallLine() {
+        MotionPathServices& paths = Motion_PathServices();
+        paths.exists = [](int32_t path) { return path == 0; };
+        paths.length = [](int32_t) { return 100.0f; };
+        paths.point = [](int32_t, float t, float* x, float* y, float* f) {
+            *x = t * 100.0f;
+            *y = 0;
+            *f = 100;
+        };
+    }
+    CInstance* self = nullptr;
+};
+
+TEST(MotionSnap, NearIntegersSnapOthersStay) {
+    EXPECT_EQ(Motion_Snap(-8.7e-8f), 0.0f);
+    EXPECT_EQ(Motion_Snap(4.99995f), 5.0f);
+    EXPECT_EQ(Motion_Snap(2.5f), 2.5f);
+    EXPECT_EQ(Motion_Snap(0.001f), 0.001f);
+}
+
+TEST_F(Motion, ComponentsGiveSnappedSpeedAndDirection) {
+    struct Case { float h, v, speed, direction; } cases[] = {
+        {3, 4, 5, 306.869897f}, {0, -2, 2, 90}, {0, 2, 2, 270}, {0, 0, 0, 0}, {-1, 0, 1, 180}, {2, -2, 2.828427f, 45},
+    };
+    for (const Case& c : cases) {
+        self->m_hspeed = self->m_vspeed = 99;
+        self->SetHSpeed(c.h);
+        self->SetVSpeed(c.v);
+        EXPECT_NEAR(self->m_speed, c.speed, 1e-5) << c.h << "," << c.v;
+        EXPECT_NEAR(self->m_direction, c.direction, 1e-4) << c.h << "," << c.v;
+    }
+    EXPECT_EQ(self->m_speed, 2.828427f);
+    EXPECT_TRUE(self->m_instFlags & INSTANCE_BBOX_DIRTY);
+}
+
+TEST_F(Motion, SpeedAndDirectionGiveSnappedComponents) {
+    self->SetDirection(90);
+    self->SetSpeed(2);
+    EXPECT_EQ(self->m_hspeed, 0.0f);  // cos is about -8.7e-8 before the snap
+    EXPECT_EQ(self->m_vspeed, -2.0f);
+    self->SetDirection(-90);
+    EXPECT_EQ(self->m_direction, 270.0f);
+    EXPECT_EQ(self->m_vspeed, 2.0f);
+    self->SetDirection(720 + 180);
+    EXPECT_EQ(self->m_direction, 180.0f);
+    EXPECT_EQ(self->m_hspeed, -2.0f);
+    // A negative speed keeps the direction and points the vector backwards.
+    self->SetSpeed(-3);
+    EXPECT_EQ(self->m_direction, 180.0f);
+    EXPECT_EQ(self->m_hspeed, 3.0f);
+}
+
+TEST_F(Motion, AddMotionSumsVectors) {
+    self->AddMotion(0, 3);
+    self->AddMotion(270, 4);
+    EXPECT_EQ(self->m_speed, 5.0f);
+    EXPECT_NEAR(self->m_direction, 306.8699f, 1e-3);
+}
+
+TEST_F(Motion, FrictionStopsInsteadOfReversing) {
+    self->SetDirection(0);
+    self->SetSpeed(0.3f);
+    self->m_friction = 0.5f;
+    self->StepMotion();
+    EXPECT_EQ(self->m_speed, 0.0f);
+    EXPECT_EQ(self->m_hspeed, 0.0f);
+    self->SetSpeed(-2);  // direction 0: moving left
+    self->StepMotion();
+    EXPECT_EQ(self->m_speed, -1.5f);
+    EXPECT_EQ(self->m_hspeed, -1.5f);
+}
+
+TEST_F(Motion, GravityAddsAlongItsDirection) {
+    self->m_gravity = 1;
+    self->m_gravityDirection = 270;
+    for (int i = 0; i < 3; ++i) self->StepMotion();
+    EXPECT_EQ(self->m_vspeed, 3.0f);
+    EXPECT_NEAR(self->m_hspeed, 0.0f, 1e-6);  // the components themselves are not snapped
+    EXPECT_EQ(self->m_direction, 270.0f);
+}
+
+TEST_F(Motion, StartPathAbsoluteMovesToTheStartAndRelativeKeepsThePlace) {
+    InstallLine();
+    self->StartPath(0, 4, 1, 0, false, 0);
+    EXPECT_EQ(self->m_x, 0.0f);
+    EXPECT_EQ(self->m_y, 0.0f);
+    EXPECT_EQ(self->m_pathTimeline->pathIndex, 0);
+    self->SetPosition(50, 60);
+    self->StartPath(0, -4, 1, 0, true, 0);
+    EXPECT_EQ(self->m_pathTimeline->pathPosition, 1.0f);
+    EXPECT_EQ(self->m_pathTimeline->pathXStart, 50.0f);
+    EXPECT_EQ(self->m_pathTimeline->pathYStart, 60.0f);
+    self->StartPath(7, 4, 1, 0, true, 0);  // no such path
+    EXPECT_EQ(self->m_pathTimeline->pathIndex, -1);
+    self->StartPath(0, 4, -1, 0, true, 0);  // negative scale
+    EXPECT_EQ(self->m_pathTimeline->pathIndex, -1);
+}
+
+TEST_F(Motion, PathStepsMoveWithZeroSpeedAndStopAtTheEnd) {
+    InstallLine();
+    self->StartPath(0, 40, 1, 0, false, 0);
+    EXPECT_FALSE(self->StepPath());
+    EXPECT_EQ(self->m_x, 40.0f);
+    EXPECT_EQ(self->m_speed, 0.0f);
+    EXPECT_EQ(self->m_hspeed, 0.0f);
+    EXPECT_EQ(self->m_direction, 0.0f);  // along the last movement
+    EXPECT_FALSE(self->StepPath());
+    EXPECT_TRUE(self->StepPath());  // 120 is past the end: End Of Path once
+    EXPECT_EQ(self->m_x, 100.0f);
+    EXPECT_EQ(self->m_pathTimeline->pathIndex, -1);
+    EXPECT_FALSE(self->StepPath());
+}
+
+TEST_F(Motion, PathEndActions) {
+    InstallLine();
+    struct Case { int32_t action; float x, position, speed; float originX; int32_t index; } cases[] = {
+        // 0.6 then 1.2, clamped to 1 before the end action: the overshoot is not carried.
+        {1, 0, 0, 60, 0, 0},        // restart
+        {2, 100, 0, 60, 100, 0},    // continue: the origin moves by the path's span
+        {3, 100, 1, -60, 0, 0},     // reverse from position 1
+        {9, 100, 1, 60, 0, -1},     // unknown: stop
+    };
+    for (const Case& c : cases) {
+        self->StartPath(0, 60, 1, 0, false, c.action);
+        EXPECT_FALSE(self->StepPath());
+        EXPECT_TRUE(self->StepPath()) << c.action;
+        EXPECT_NEAR(self->m_x, c.x, 1e-4) << c.action;
+        EXPECT_NEAR(self->m_pathTimeline->pathPosition, c.position, 1e-6) << c.action;
+        EXPECT_EQ(self->m_pathTimeline->pathSpeed, c.speed) << c.action;
+        EXPECT_EQ(self->m_pathTimeline->pathXStart, c.originX) << c.action;
+        EXPECT_EQ(self->m_pathTimeline->pathIndex, c.index) << c.action;
+    }
+}
+
+TEST_F(Motion, ReverseAtTheEndContinuesBackwardsFromOne) {
+    InstallLine();
+    self->StartPath(0, 50, 1, 0, false, 3);
+    self->StepPath();
+    EXPECT_TRUE(self->StepPath());
+    EXPECT_EQ(self->m_pathTimeline->pathSpeed, -50.0f);
+    EXPECT_EQ(self->m_pathTimeline->pathPosition, 1.0f);
+}
+
+TEST_F(Motion, PathOrientationAndScaleTurnTheRoute) {
+    InstallLine();
+    self->StartPath(0, 20, 2, 90, true, 0);
+    self->StepPath();  // 20 along a path scaled by 2 is 0.1 of it: 20 pixels, turned to point up
+    EXPECT_NEAR(self->m_x, 100.0f, 1e-4);
+    EXPECT_NEAR(self->m_y, 80.0f, 1e-4);
+}
+
+TEST_F(Motion, ZeroScaleWithoutSpeedKeepsAUsablePosition) {
+    InstallLine();
+    self->StartPath(0, 0, 1, 0, true, 0);
+    self->m_pathTimeline->pathScale = 0;
+    self->StepPath();
+    EXPECT_EQ(self->m_pathTimeline->pathPosition, 0.0f);
+}
+
+}  // namespace
