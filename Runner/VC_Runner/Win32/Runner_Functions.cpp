@@ -1,5 +1,6 @@
 #include "Collision_Functions.h"
 #include "Function_Instance.h"
+#include "Function_Object.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Run_Zip.h"
@@ -33,12 +34,14 @@ void RegisterMiscFamily() {
     InitFunctions_Misc();
     InitVariableFunctions();
     if (g_GameHeader.modernRuntime) InitGCFunctions();
+    InitFunctions_Alarm();
 }
 
 // The script built-ins stand with the other asset built-ins.
 void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
+    InitFunctions_Object();
 }
 
 // The order is the built-in table's order: compiled game code calls built-ins by index.

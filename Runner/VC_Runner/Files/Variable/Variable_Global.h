@@ -1,0 +1,22 @@
+// Getters and setters of the global block of the built-in variable table, bound into the slots
+// that the table registered, and the error state they own.
+#pragma once
+
+#include <cstdint>
+
+struct RefString;
+
+struct GlobalVariableState {
+    bool errorOccurred = false;
+    RefString* errorLast = nullptr;  // null reads as ""
+    bool showScoreSet = false;       // a script wrote show_score (kept with the saved game)
+};
+extern GlobalVariableState g_GlobalVariables;
+
+// Binds every global row built so far; the arguments, the room's own settings, backgrounds,
+// views, input, directories and graphics rows come with their areas.
+void Variable_BindGlobals();
+// Binds both blocks; called once the table is registered.
+void Variable_BindBuiltIns();
+// Frees the last error text.
+void Variable_GlobalShutdown();

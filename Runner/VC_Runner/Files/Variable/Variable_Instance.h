@@ -1,0 +1,31 @@
+// Getters and setters of the instance block of the built-in variable table, bound into the
+// slots that the table registered (Variable_BuiltIn_Bind), and the narrow seams through which
+// they read the areas that are still to come.
+#pragma once
+
+#include <cstdint>
+
+struct CInstance;
+
+struct SpriteMetrics {
+    float width, height, xOrigin, yOrigin;
+};
+
+// Each hook may be null: the variable then reads its neutral value.
+struct InstanceVariableServices {
+    // Sprites: false when the index names no sprite (the sprite_* sizes read 0).
+    bool (*spriteMetrics)(int32_t sprite, SpriteMetrics* out) = nullptr;
+    // Asynchronous, sequence and purchase events: the map the running event carries, -1 none.
+    int32_t (*asyncLoadMap)() = nullptr;
+    int32_t (*eventDataMap)() = nullptr;
+    int32_t (*iapDataMap)() = nullptr;
+    // Graphics: the anti-aliasing levels the display supports.
+    int32_t (*displayAA)() = nullptr;
+    // Frame timing: microseconds between the last two frames.
+    int64_t (*deltaTime)() = nullptr;
+};
+InstanceVariableServices& InstanceVariable_Services();
+
+// Binds every instance row built so far; the motion rows (hspeed, vspeed, direction, speed)
+// and the physics rows come with their areas.
+void Variable_BindInstance();
