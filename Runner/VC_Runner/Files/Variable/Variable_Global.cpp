@@ -18,16 +18,14 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 
 GlobalVariableState g_GlobalVariables;
 
 namespace {
 
-bool GlobalNumber(double n, RValue* out) {
-    RValue_SetReal(out, n);
-    return true;
-}
+bool GlobalNumber(double n, RValue* out) { return Variable_ReadNumber(n, out); }
 
 // nearest(n) as a 32-bit integer; values outside the range saturate.
 int32_t NearestInt(const RValue* in) {
@@ -217,13 +215,7 @@ bool SetErrorLast(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
-struct GlobalBinding {
-    const char* name;
-    BuiltinGetter getter;
-    BuiltinSetter setter;
-};
-
-const GlobalBinding kGlobalBindings[] = {
+const BuiltinBinding kGlobalBindings[] = {
     {"argument_relative", GetZero, nullptr},
     {"pointer_invalid", GetPointerInvalid, nullptr},
     {"pointer_null", GetPointerNull, nullptr},
@@ -267,7 +259,7 @@ const GlobalBinding kGlobalBindings[] = {
 }  // namespace
 
 void Variable_BindGlobals() {
-    for (const GlobalBinding& b : kGlobalBindings) Variable_BuiltIn_Bind(b.name, b.getter, b.setter);
+    Variable_BindRows(kGlobalBindings, std::size(kGlobalBindings));
 }
 
 void Variable_BindBuiltIns() {

@@ -9,6 +9,7 @@
 #include "Variable_BuiltIn.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -38,10 +39,7 @@ bool ReadRef(uint32_t type, int32_t index, RValue* out) {
     return true;
 }
 
-bool ReadNumber(double n, RValue* out) {
-    RValue_SetReal(out, n);
-    return true;
-}
+bool ReadNumber(double n, RValue* out) { return Variable_ReadNumber(n, out); }
 
 // One getter and setter pair per plain float field.
 template <float CInstance::*Field>
@@ -171,18 +169,13 @@ bool GetSpriteMetric(CInstance* self, int32_t, RValue* out) {
     return ReadNumber(values[Which], out);
 }
 
-bool SetImageXScale(CInstance* self, int32_t, const RValue* in) {
-    self->SetImageXScale(WrittenFloat(in));
+// Writes through the instance's own setter, which keeps the dependent state consistent.
+template <void (CInstance::*Setter)(float)>
+bool SetThrough(CInstance* self, int32_t, const RValue* in) {
+    (self->*Setter)(WrittenFloat(in));
     return true;
 }
-bool SetImageYScale(CInstance* self, int32_t, const RValue* in) {
-    self->SetImageYScale(WrittenFloat(in));
-    return true;
-}
-bool SetImageAngle(CInstance* self, int32_t, const RValue* in) {
-    self->SetImageAngle(WrittenFloat(in));
-    return true;
-}
+
 bool SetImageAlpha(CInstance* self, int32_t, const RValue* in) {
     self->m_imageAlpha = WrittenFloat(in);
     self->UpdateSimpleDrawFlag();
@@ -204,44 +197,13 @@ bool GetPathTimeline(CInstance* self, int32_t, RValue* out) {
 bool GetPathIndex(CInstance* self, int32_t, RValue* out) {
     return ReadRef(REF_PATH, self->m_pathTimeline ? self->m_pathTimeline->pathIndex : -1, out);
 }
-bool SetPathPosition(CInstance* self, int32_t, const RValue* in) {
-    self->SetPathPosition(WrittenFloat(in));
-    return true;
-}
-bool SetPathPositionPrevious(CInstance* self, int32_t, const RValue* in) {
-    self->SetPathPositionPrevious(WrittenFloat(in));
-    return true;
-}
-bool SetPathSpeed(CInstance* self, int32_t, const RValue* in) {
-    self->SetPathSpeed(WrittenFloat(in));
-    return true;
-}
-bool SetPathScale(CInstance* self, int32_t, const RValue* in) {
-    self->SetPathScale(WrittenFloat(in));
-    return true;
-}
-bool SetPathOrientation(CInstance* self, int32_t, const RValue* in) {
-    self->SetPathOrientation(WrittenFloat(in));
-    return true;
-}
 int32_t NearestOfFloat(const RValue* in) {
     const float f = std::nearbyint(WrittenFloat(in));
     return std::isfinite(f) && std::fabs(f) < 2147483648.0f ? static_cast<int32_t>(f) : 0;
 }
-bool SetPathEndAction(CInstance* self, int32_t, const RValue* in) {
-    self->SetPathEndAction(NearestOfFloat(in));
-    return true;
-}
-bool SetTimelineIndex(CInstance* self, int32_t, const RValue* in) {
-    self->SetTimelineIndex(NearestOfFloat(in));
-    return true;
-}
-bool SetTimelinePosition(CInstance* self, int32_t, const RValue* in) {
-    self->SetTimelinePosition(WrittenFloat(in));
-    return true;
-}
-bool SetTimelineSpeed(CInstance* self, int32_t, const RValue* in) {
-    self->SetTimelineSpeed(WrittenFloat(in));
+template <void (CInstance::*Setter)(int32_t)>
+bool SetNearestThrough(CInstance* self, int32_t, const RValue* in) {
+    (self->*Setter)(NearestOfFloat(in));
     return true;
 }
 
@@ -301,13 +263,7 @@ bool SetPhysicsInWorld(CInstance*, int32_t, const RValue*) {
     return false;
 }
 
-struct InstanceBinding {
-    const char* name;
-    BuiltinGetter getter;
-    BuiltinSetter setter;
-};
-
-const InstanceBinding kInstanceBindings[] = {
+const BuiltinBinding kInstanceBindings[] = {
     {"x", GetFloatField<&CInstance::m_x>, SetX},
     {"y", GetFloatField<&CInstance::m_y>, SetY},
     {"xprevious", GetFloatField<&CInstance::m_xPrevious>, SetFloatField<&CInstance::m_xPrevious>},
@@ -339,25 +295,25 @@ const InstanceBinding kInstanceBindings[] = {
     {"sprite_height", GetSpriteMetric<1>, nullptr},
     {"sprite_xoffset", GetSpriteMetric<2>, nullptr},
     {"sprite_yoffset", GetSpriteMetric<3>, nullptr},
-    {"image_xscale", GetFloatField<&CInstance::m_imageXScale>, SetImageXScale},
-    {"image_yscale", GetFloatField<&CInstance::m_imageYScale>, SetImageYScale},
-    {"image_angle", GetFloatField<&CInstance::m_imageAngle>, SetImageAngle},
+    {"image_xscale", GetFloatField<&CInstance::m_imageXScale>, SetThrough<&CInstance::SetImageXScale>},
+    {"image_yscale", GetFloatField<&CInstance::m_imageYScale>, SetThrough<&CInstance::SetImageYScale>},
+    {"image_angle", GetFloatField<&CInstance::m_imageAngle>, SetThrough<&CInstance::SetImageAngle>},
     {"image_alpha", GetFloatField<&CInstance::m_imageAlpha>, SetImageAlpha},
     {"image_blend", GetImageBlend, SetImageBlend},
     {"image_speed", GetFloatField<&CInstance::m_imageSpeed>, SetFloatField<&CInstance::m_imageSpeed>},
     {"mask_index", GetMaskIndex, SetMaskIndex},
     {"path_index", GetPathIndex, nullptr},
-    {"path_position", GetPathTimeline<float, &InstancePathTimeline::pathPosition, 0>, SetPathPosition},
+    {"path_position", GetPathTimeline<float, &InstancePathTimeline::pathPosition, 0>, SetThrough<&CInstance::SetPathPosition>},
     {"path_positionprevious", GetPathTimeline<float, &InstancePathTimeline::pathPositionPrevious, 0>,
-     SetPathPositionPrevious},
-    {"path_speed", GetPathTimeline<float, &InstancePathTimeline::pathSpeed, 0>, SetPathSpeed},
-    {"path_scale", GetPathTimeline<float, &InstancePathTimeline::pathScale, 1>, SetPathScale},
-    {"path_orientation", GetPathTimeline<float, &InstancePathTimeline::pathOrientation, 0>, SetPathOrientation},
-    {"path_endaction", GetPathTimeline<int32_t, &InstancePathTimeline::pathEndAction, 0>, SetPathEndAction},
-    {"timeline_index", GetPathTimeline<int32_t, &InstancePathTimeline::timelineIndex, -1>, SetTimelineIndex},
+     SetThrough<&CInstance::SetPathPositionPrevious>},
+    {"path_speed", GetPathTimeline<float, &InstancePathTimeline::pathSpeed, 0>, SetThrough<&CInstance::SetPathSpeed>},
+    {"path_scale", GetPathTimeline<float, &InstancePathTimeline::pathScale, 1>, SetThrough<&CInstance::SetPathScale>},
+    {"path_orientation", GetPathTimeline<float, &InstancePathTimeline::pathOrientation, 0>, SetThrough<&CInstance::SetPathOrientation>},
+    {"path_endaction", GetPathTimeline<int32_t, &InstancePathTimeline::pathEndAction, 0>, SetNearestThrough<&CInstance::SetPathEndAction>},
+    {"timeline_index", GetPathTimeline<int32_t, &InstancePathTimeline::timelineIndex, -1>, SetNearestThrough<&CInstance::SetTimelineIndex>},
     {"timeline_position", GetPathTimeline<float, &InstancePathTimeline::timelinePosition, -1>,
-     SetTimelinePosition},
-    {"timeline_speed", GetPathTimeline<float, &InstancePathTimeline::timelineSpeed, -1>, SetTimelineSpeed},
+     SetThrough<&CInstance::SetTimelinePosition>},
+    {"timeline_speed", GetPathTimeline<float, &InstancePathTimeline::timelineSpeed, -1>, SetThrough<&CInstance::SetTimelineSpeed>},
     {"timeline_running", GetFlagField<INSTANCE_TIMELINE_RUNNING>, SetFlagAtLeastOne<INSTANCE_TIMELINE_RUNNING>},
     {"timeline_loop", GetFlagField<INSTANCE_TIMELINE_LOOPS>, SetFlagAtLeastOne<INSTANCE_TIMELINE_LOOPS>},
     {"async_load", GetEventMap<&InstanceVariableServices::asyncLoadMap>, nullptr},
@@ -390,8 +346,17 @@ InstanceVariableServices& InstanceVariable_Services() {
     return services;
 }
 
+bool Variable_ReadNumber(double n, RValue* out) {
+    RValue_SetReal(out, n);
+    return true;
+}
+
+void Variable_BindRows(const BuiltinBinding* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) Variable_BuiltIn_Bind(rows[i].name, rows[i].getter, rows[i].setter);
+}
+
 void Variable_BindInstance() {
-    for (const InstanceBinding& b : kInstanceBindings) Variable_BuiltIn_Bind(b.name, b.getter, b.setter);
+    Variable_BindRows(kInstanceBindings, std::size(kInstanceBindings));
     for (const char* name : kPhysicsBodyRows) Variable_BuiltIn_Bind(name, GetPhysicsUndefined, SetPhysicsOnBody);
     for (const char* name : kPhysicsWorldRows) Variable_BuiltIn_Bind(name, GetPhysicsUndefined, SetPhysicsInWorld);
     for (const char* name : kPhysicsReadRows) Variable_BuiltIn_Bind(name, GetPhysicsUndefined, nullptr);

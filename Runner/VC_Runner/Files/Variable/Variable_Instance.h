@@ -3,9 +3,10 @@
 // they read the areas that are still to come.
 #pragma once
 
-#include <cstdint>
+#include "Variable_BuiltIn.h"
 
-struct CInstance;
+#include <cstddef>
+#include <cstdint>
 
 struct SpriteMetrics {
     float width, height, xOrigin, yOrigin;
@@ -25,6 +26,16 @@ struct InstanceVariableServices {
     int64_t (*deltaTime)() = nullptr;
 };
 InstanceVariableServices& InstanceVariable_Services();
+
+// One row of the table filled by name.
+struct BuiltinBinding {
+    const char* name;
+    BuiltinGetter getter;
+    BuiltinSetter setter;
+};
+void Variable_BindRows(const BuiltinBinding* rows, size_t count);
+// Sets out to the number n; true, as every getter that cannot fail.
+bool Variable_ReadNumber(double n, RValue* out);
 
 // Binds every instance row built so far; the motion rows (hspeed, vspeed, direction, speed)
 // and the physics rows come with their areas.
