@@ -1,5 +1,6 @@
 // What the built-in instance and global variables read and what their writes do.
 #include "Code_Error.h"
+#include "Game_Load.h"
 #include "Object_Event.h"
 #include "ObjectTestSupport.h"
 #include "Run_Command.h"
@@ -188,6 +189,14 @@ TEST_F(BuiltinValues, GlobalRowsWithTheirOwnRules) {
     EXPECT_EQ(TextOfVariable("caption_lives"), "Lives: ");
     Set("error_last", text);
     EXPECT_EQ(TextOfVariable("error_last"), "Lives: ");
+
+    g_GameHeader.roomOrder = {3, 1, 4};
+    g_GameHeader.displayName.clear();
+    EXPECT_EQ(Get("room_first").v.i64, Ref_Make(REF_ROOM, 3));
+    EXPECT_EQ(Get("room_last").v.i64, Ref_Make(REF_ROOM, 4));
+    EXPECT_EQ(TextOfVariable("game_display_name"), "Made with Tarnix");
+    g_GameHeader.roomOrder.clear();
+    EXPECT_EQ(Get("room_first").v.i64, Ref_Make(REF_ROOM, -1));
 
     EXPECT_TRUE(std::isnan(Real("NaN")));
     EXPECT_EQ(KindOf("undefined"), KIND_UNDEFINED);

@@ -6,6 +6,7 @@
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_Object.h"
+#include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Run_Command.h"
@@ -58,11 +59,21 @@ bool GetInfinity(CInstance*, int32_t, RValue* out) {
     return GlobalNumber(std::numeric_limits<double>::infinity(), out);
 }
 
-bool GetRoom(CInstance*, int32_t, RValue* out) {
+bool ReadRoomRef(int32_t room, RValue* out) {
     RValue_Free(out);
-    out->i64 = Ref_Make(REF_ROOM, g_RunRoom.currentIndex);
+    out->i64 = Ref_Make(REF_ROOM, room);
     out->kind = KIND_REF;
     return true;
+}
+bool GetRoom(CInstance*, int32_t, RValue* out) { return ReadRoomRef(g_RunRoom.currentIndex, out); }
+// An empty room order has no first or last room: -1.
+bool GetRoomFirst(CInstance*, int32_t, RValue* out) {
+    const auto& order = g_GameHeader.roomOrder;
+    return ReadRoomRef(order.empty() ? -1 : int32_t(order.front()), out);
+}
+bool GetRoomLast(CInstance*, int32_t, RValue* out) {
+    const auto& order = g_GameHeader.roomOrder;
+    return ReadRoomRef(order.empty() ? -1 : int32_t(order.back()), out);
 }
 // Only a request: the room changes at the next room switch.
 bool SetRoom(CInstance*, int32_t, const RValue* in) {
@@ -103,6 +114,15 @@ bool SetHealth(CInstance*, int32_t, const RValue* in) {
 }
 
 bool GetGameId(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.gameId, out); }
+bool GetGameDisplayName(CInstance*, int32_t, RValue* out) {
+    const std::string& name = g_GameHeader.displayName;
+    RValue_SetString(out, name.empty() ? "Made with Tarnix" : name.c_str());
+    return true;
+}
+bool GetGameProjectName(CInstance*, int32_t, RValue* out) {
+    RValue_SetString(out, g_GameHeader.name.c_str());
+    return true;
+}
 
 // The room's active list, in list order.
 CInstance* ActiveFirst() {
@@ -223,12 +243,16 @@ const BuiltinBinding kGlobalBindings[] = {
     {"NaN", GetNaN, nullptr},
     {"infinity", GetInfinity, nullptr},
     {"room", GetRoom, SetRoom},
+    {"room_first", GetRoomFirst, nullptr},
+    {"room_last", GetRoomLast, nullptr},
     {"transition_kind", GetTransitionKind, SetTransitionKind},
     {"transition_steps", GetZero, SetIgnored},
     {"score", GetScore, SetScore},
     {"lives", GetLives, SetLives},
     {"health", GetHealth, SetHealth},
     {"game_id", GetGameId, nullptr},
+    {"game_display_name", GetGameDisplayName, nullptr},
+    {"game_project_name", GetGameProjectName, nullptr},
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
     {"room_speed", GetRoomSpeed, SetRoomSpeed},
