@@ -208,3 +208,18 @@ TEST_F(BuiltinValues, GlobalRowsWithTheirOwnRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectoryStrings, GetOneSeparatorAndEmptyStaysEmpty) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/game", "/data/game/"}, {"/data/game/", "/data/game/"}, {"C:\\game\\", "C:\\game\\"}, {"", ""},
+        {nullptr, ""}};
+    for (const auto& [path, expected] : cases) {
+        Val v;
+        RValue_SetDirectoryString(&v.v, path);
+        EXPECT_EQ(TextOf(&v.v), expected) << (path ? path : "(null)");
+    }
+}
+
+}  // namespace

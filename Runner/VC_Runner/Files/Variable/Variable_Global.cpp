@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "Function_Object.h"
 #include "Game_Load.h"
+#include "LoadSave.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Run_Command.h"
@@ -15,12 +16,14 @@
 #include "Timing.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Instance.h"
+#include "Win32_Main.h"
 
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <string>
 
 GlobalVariableState g_GlobalVariables;
 
@@ -128,6 +131,21 @@ bool GetGameProjectName(CInstance*, int32_t, RValue* out) {
 CInstance* ActiveFirst() {
     auto first = Instance_Services().roomActiveFirst;
     return g_RunRoom.current && first ? first() : nullptr;
+}
+
+bool GetSaveDirectory(CInstance*, int32_t, RValue* out) {
+    RValue_SetDirectoryString(out, LoadSave_SaveDirectory().c_str());
+    return true;
+}
+bool GetWorkingDirectory(CInstance*, int32_t, RValue* out) {
+    RValue_SetDirectoryString(out, Game_WorkingDirectory());
+    return true;
+}
+bool GetProgramDirectory(CInstance*, int32_t, RValue* out) {
+    const std::string& path = Win32_GetProgramPath();
+    const size_t slash = path.find_last_of("/\\");
+    RValue_SetDirectoryString(out, slash == std::string::npos ? "" : path.substr(0, slash + 1).c_str());
+    return true;
 }
 
 bool GetInstanceCount(CInstance*, int32_t, RValue* out) {
@@ -253,6 +271,11 @@ const BuiltinBinding kGlobalBindings[] = {
     {"game_id", GetGameId, nullptr},
     {"game_display_name", GetGameDisplayName, nullptr},
     {"game_project_name", GetGameProjectName, nullptr},
+    {"game_save_id", GetSaveDirectory, nullptr},
+    {"working_directory", GetWorkingDirectory, nullptr},
+    {"temp_directory", GetUndefined, nullptr},  // no temporary or cache folder is set up yet
+    {"cache_directory", GetUndefined, nullptr},
+    {"program_directory", GetProgramDirectory, nullptr},
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
     {"room_speed", GetRoomSpeed, SetRoomSpeed},
@@ -281,6 +304,12 @@ const BuiltinBinding kGlobalBindings[] = {
 };
 
 }  // namespace
+
+void RValue_SetDirectoryString(RValue* value, const char* path) {
+    std::string text = path ? path : "";
+    if (!text.empty() && text.back() != '/' && text.back() != '\\') text += '/';
+    RValue_SetString(value, text.c_str());
+}
 
 void Variable_BindGlobals() {
     Variable_BindRows(kGlobalBindings, std::size(kGlobalBindings));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct RefString;
+struct RValue;
 
 struct GlobalVariableState {
     bool errorOccurred = false;
@@ -12,6 +13,10 @@ struct GlobalVariableState {
     bool showScoreSet = false;       // a script wrote show_score (kept with the saved game)
 };
 extern GlobalVariableState g_GlobalVariables;
+
+// A new string copy of path with a separator appended unless it already ends in one; an
+// empty or missing path stays empty.
+void RValue_SetDirectoryString(RValue* value, const char* path);
 
 // Binds every global row built so far; the arguments, the room's own settings, backgrounds,
 // views, input, directories and graphics rows come with their areas.
