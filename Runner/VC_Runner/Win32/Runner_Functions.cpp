@@ -1,6 +1,7 @@
 #include "Collision_Functions.h"
 #include "Function_Instance.h"
 #include "Function_Move.h"
+#include "Function_Object.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
 #include "Runner_Services.h"
@@ -23,17 +24,20 @@ void RegisterGameFamily() {
 // The interaction family registers the gestures only for a modern-runtime game.
 void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
 
-// The variable, struct and static built-ins; the collector's exist only for a modern-runtime game.
+// The built parts first (variables, structs, statics, alarms; the collector's only for a
+// modern-runtime game), then the names still waiting, which skip what is already there.
 void RegisterMiscFamily() {
-    InitFunctions_Misc();
     InitVariableFunctions();
     if (g_GameHeader.modernRuntime) InitGCFunctions();
+    InitFunctions_Alarm();
+    InitFunctions_Misc();
 }
 
 // The script built-ins stand with the other asset built-ins.
 void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
+    InitFunctions_Object();
 }
 
 // The order is the built-in table's order: compiled game code calls built-ins by index.

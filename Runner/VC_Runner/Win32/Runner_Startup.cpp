@@ -16,6 +16,7 @@
 #include "MemoryManager.h"
 #include "Runner_Services.h"
 #include "Timing.h"
+#include "Variable_Global.h"
 #include "Win32_Main.h"
 
 namespace {
@@ -121,6 +122,7 @@ bool Runner_PreInitialise() {
         Particle_Init();
         RunCommand_Init();
         Variable_BuiltIn_Init();
+        Variable_BindBuiltIns();
         Path_Init();
         HighScore_Init();
         Run_ClearPendingLists();
@@ -234,6 +236,7 @@ void Runner_Shutdown() {
         Script_Free();
         Variable_BuiltIn_Free();
         Function_FreeTable();  // a restarted run registers the families again
+        Variable_GlobalShutdown();
         Font_FreeAll();
         File_CloseAllBinary();
         Sequence_Free();

@@ -1,0 +1,326 @@
+#include "Variable_Global.h"
+
+#include "Code_Args.h"
+#include "Code_Error.h"
+#include "Code_Main.h"
+#include "Code_String.h"
+#include "Console.h"
+#include "Function_Object.h"
+#include "Game_Load.h"
+#include "LoadSave.h"
+#include "Object_Class.h"
+#include "Object_Event.h"
+#include "Run_Command.h"
+#include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Timing.h"
+#include "Variable_BuiltIn.h"
+#include "Variable_Instance.h"
+#include "Win32_Main.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <limits>
+#include <string>
+
+GlobalVariableState g_GlobalVariables;
+
+namespace {
+
+bool GlobalNumber(double n, RValue* out) { return Variable_ReadNumber(n, out); }
+
+// nearest(n) as a 32-bit integer; values outside the range saturate.
+int32_t NearestInt(const RValue* in) {
+    const double n = std::nearbyint(RValue_AsReal(in));
+    if (std::isnan(n)) return 0;
+    return static_cast<int32_t>(std::fmax(std::fmin(n, 2147483647.0), -2147483648.0));
+}
+
+bool GetUndefined(CInstance*, int32_t, RValue* out) {
+    RValue_Free(out);
+    RValue_InitUndefined(out);
+    return true;
+}
+bool GetZero(CInstance*, int32_t, RValue* out) { return GlobalNumber(0, out); }
+
+bool GetPointerInvalid(CInstance*, int32_t, RValue* out) {
+    RValue_Free(out);
+    out->i64 = -1;
+    out->kind = KIND_PTR;
+    return true;
+}
+bool GetPointerNull(CInstance*, int32_t, RValue* out) {
+    RValue_Free(out);
+    out->i64 = 0;
+    out->kind = KIND_PTR;
+    return true;
+}
+bool GetNaN(CInstance*, int32_t, RValue* out) { return GlobalNumber(std::numeric_limits<double>::quiet_NaN(), out); }
+bool GetInfinity(CInstance*, int32_t, RValue* out) {
+    return GlobalNumber(std::numeric_limits<double>::infinity(), out);
+}
+
+bool ReadRoomRef(int32_t room, RValue* out) {
+    RValue_Free(out);
+    out->i64 = Ref_Make(REF_ROOM, room);
+    out->kind = KIND_REF;
+    return true;
+}
+bool GetRoom(CInstance*, int32_t, RValue* out) { return ReadRoomRef(g_RunRoom.currentIndex, out); }
+// An empty room order has no first or last room: -1.
+bool GetRoomFirst(CInstance*, int32_t, RValue* out) {
+    const auto& order = g_GameHeader.roomOrder;
+    return ReadRoomRef(order.empty() ? -1 : int32_t(order.front()), out);
+}
+bool GetRoomLast(CInstance*, int32_t, RValue* out) {
+    const auto& order = g_GameHeader.roomOrder;
+    return ReadRoomRef(order.empty() ? -1 : int32_t(order.back()), out);
+}
+// Only a request: the room changes at the next room switch.
+bool SetRoom(CInstance*, int32_t, const RValue* in) {
+    Command_RoomGoto(Arg_ReadInt32(in, 0));
+    return true;
+}
+
+bool GetTransitionKind(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.transitionKind, out); }
+bool SetTransitionKind(CInstance*, int32_t, const RValue*) {
+    Console_Output(
+        "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
+    g_RunCommand.transitionKind = 0;
+    return true;
+}
+bool SetIgnored(CInstance*, int32_t, const RValue*) { return true; }
+
+bool GetScore(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.score, out); }
+bool SetScore(CInstance*, int32_t, const RValue* in) {
+    g_RunCommand.score = NearestInt(in);
+    return true;
+}
+
+bool GetLives(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.lives, out); }
+// The no-more-lives event runs on the crossing only, measured against the count before the write.
+bool SetLives(CInstance*, int32_t, const RValue* in) {
+    const double old = g_RunCommand.lives;
+    g_RunCommand.lives = NearestInt(in);
+    if (old > 0 && g_RunCommand.lives < 1) Run_PerformEventAll(7, 6);
+    return true;
+}
+
+bool GetHealth(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.health, out); }
+bool SetHealth(CInstance*, int32_t, const RValue* in) {
+    const double old = g_RunCommand.health;
+    g_RunCommand.health = RValue_AsReal(in);
+    if (old > 0 && g_RunCommand.health <= 0) Run_PerformEventAll(7, 9);
+    return true;
+}
+
+bool GetGameId(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.gameId, out); }
+bool GetGameDisplayName(CInstance*, int32_t, RValue* out) {
+    const std::string& name = g_GameHeader.displayName;
+    RValue_SetString(out, name.empty() ? "Made with Tarnix" : name.c_str());
+    return true;
+}
+bool GetGameProjectName(CInstance*, int32_t, RValue* out) {
+    RValue_SetString(out, g_GameHeader.name.c_str());
+    return true;
+}
+
+// The room's active list, in list order.
+CInstance* ActiveFirst() {
+    auto first = Instance_Services().roomActiveFirst;
+    return g_RunRoom.current && first ? first() : nullptr;
+}
+
+bool GetSaveDirectory(CInstance*, int32_t, RValue* out) {
+    RValue_SetDirectoryString(out, LoadSave_SaveDirectory().c_str());
+    return true;
+}
+bool GetWorkingDirectory(CInstance*, int32_t, RValue* out) {
+    RValue_SetDirectoryString(out, Game_WorkingDirectory());
+    return true;
+}
+bool GetProgramDirectory(CInstance*, int32_t, RValue* out) {
+    const std::string& path = Win32_GetProgramPath();
+    const size_t slash = path.find_last_of("/\\");
+    RValue_SetDirectoryString(out, slash == std::string::npos ? "" : path.substr(0, slash + 1).c_str());
+    return true;
+}
+
+bool GetInstanceCount(CInstance*, int32_t, RValue* out) {
+    if (!g_RunRoom.current) return GlobalNumber(-1, out);
+    int32_t count = 0;
+    for (CInstance* i = ActiveFirst(); i; i = i->m_roomNext) ++count;
+    return GlobalNumber(count, out);
+}
+bool GetInstanceId(CInstance*, int32_t arrayIndex, RValue* out) {
+    if (arrayIndex >= 0) {
+        int32_t n = 0;
+        for (CInstance* i = ActiveFirst(); i; i = i->m_roomNext, ++n)
+            if (n == arrayIndex) return GlobalNumber(i->m_id, out);
+    }
+    return GlobalNumber(-4, out);
+}
+
+bool GetRoomSpeed(CInstance*, int32_t, RValue* out) { return GlobalNumber(GameSpeed_GetFPS(g_GameSpeed), out); }
+// The room's own speed comes with the rooms: until then the game-speed clock carries it.
+bool SetRoomSpeed(CInstance*, int32_t, const RValue* in) {
+    const double n = RValue_AsReal(in);
+    if (!(std::nearbyint(n) > 0)) {
+        Error_Report("Trying to set the room speed to a value <= 0.");
+        return false;
+    }
+    GameSpeed_SetFPS(g_GameSpeed, n);
+    return true;
+}
+
+bool GetViewCurrent(CInstance*, int32_t, RValue* out) {
+    return GlobalNumber(g_RunRoom.current ? g_RunCommand.viewCurrent : -1, out);
+}
+
+bool GetCursorSprite(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.cursorSprite, out); }
+bool SetCursorSprite(CInstance*, int32_t, const RValue* in) {
+    g_RunCommand.cursorSprite = NearestInt(in);
+    return true;
+}
+
+bool TrueIsh(const RValue* in) { return std::nearbyint(RValue_AsReal(in)) > 0.5; }
+
+template <bool RunCommandState::*Flag>
+bool GetShowFlag(CInstance*, int32_t, RValue* out) {
+    return GlobalNumber(g_RunCommand.*Flag ? 1 : 0, out);
+}
+template <bool RunCommandState::*Flag>
+bool SetShowFlag(CInstance*, int32_t, const RValue* in) {
+    g_RunCommand.*Flag = TrueIsh(in);
+    return true;
+}
+bool SetShowScore(CInstance* self, int32_t index, const RValue* in) {
+    g_GlobalVariables.showScoreSet = true;
+    return SetShowFlag<&RunCommandState::showScore>(self, index, in);
+}
+
+bool ReadRecord(const RefString* record, RValue* out) {
+    RValue_SetString(out, record && record->text ? record->text : "");
+    return true;
+}
+// The record becomes a copy of the value's text; a value that is not a string clears it.
+void WriteRecord(RefString** record, const RValue* in) {
+    const char* text = RValue_GetString(in);
+    RefString* replacement = text ? RefString_Create(text) : nullptr;
+    if (*record) RefString_Release(*record);
+    *record = replacement;
+}
+
+template <RefString* RunCommandState::*Caption>
+bool GetCaption(CInstance*, int32_t, RValue* out) {
+    return ReadRecord(g_RunCommand.*Caption, out);
+}
+template <RefString* RunCommandState::*Caption>
+bool SetCaption(CInstance*, int32_t, const RValue* in) {
+    WriteRecord(&(g_RunCommand.*Caption), in);
+    return true;
+}
+
+bool GetCurrentTime(CInstance*, int32_t, RValue* out) { return GlobalNumber(double(Timing_Time() / 1000), out); }
+
+template <int Field>
+bool GetCalendar(CInstance*, int32_t, RValue* out) {
+    std::tm t{};
+    Date_NowBrokenDown(&t);
+    const int fields[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec};
+    return GlobalNumber(fields[Field], out);
+}
+
+bool GetEventType(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_CurrentEventType, out); }
+bool GetEventNumber(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_CurrentEventNumber, out); }
+bool GetEventObject(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_CurrentEventObject, out); }
+
+bool GetErrorOccurred(CInstance*, int32_t, RValue* out) {
+    return GlobalNumber(g_GlobalVariables.errorOccurred ? 1 : 0, out);
+}
+// The payload is read as a double without conversion: numbers and booleans work, an integer,
+// string or reference value clears the flag.
+bool SetErrorOccurred(CInstance*, int32_t, const RValue* in) {
+    const uint32_t kind = RValue_Kind(in);
+    g_GlobalVariables.errorOccurred = (kind == KIND_NUMBER || kind == KIND_BOOL) && in->real >= 0.5;
+    return true;
+}
+bool GetErrorLast(CInstance*, int32_t, RValue* out) { return ReadRecord(g_GlobalVariables.errorLast, out); }
+bool SetErrorLast(CInstance*, int32_t, const RValue* in) {
+    WriteRecord(&g_GlobalVariables.errorLast, in);
+    return true;
+}
+
+const BuiltinBinding kGlobalBindings[] = {
+    {"argument_relative", GetZero, nullptr},
+    {"pointer_invalid", GetPointerInvalid, nullptr},
+    {"pointer_null", GetPointerNull, nullptr},
+    {"undefined", GetUndefined, nullptr},
+    {"NaN", GetNaN, nullptr},
+    {"infinity", GetInfinity, nullptr},
+    {"room", GetRoom, SetRoom},
+    {"room_first", GetRoomFirst, nullptr},
+    {"room_last", GetRoomLast, nullptr},
+    {"transition_kind", GetTransitionKind, SetTransitionKind},
+    {"transition_steps", GetZero, SetIgnored},
+    {"score", GetScore, SetScore},
+    {"lives", GetLives, SetLives},
+    {"health", GetHealth, SetHealth},
+    {"game_id", GetGameId, nullptr},
+    {"game_display_name", GetGameDisplayName, nullptr},
+    {"game_project_name", GetGameProjectName, nullptr},
+    {"game_save_id", GetSaveDirectory, nullptr},
+    {"working_directory", GetWorkingDirectory, nullptr},
+    {"temp_directory", GetUndefined, nullptr},  // no temporary or cache folder is set up yet
+    {"cache_directory", GetUndefined, nullptr},
+    {"program_directory", GetProgramDirectory, nullptr},
+    {"instance_count", GetInstanceCount, nullptr},
+    {"instance_id", GetInstanceId, nullptr},
+    {"room_speed", GetRoomSpeed, SetRoomSpeed},
+    {"view_current", GetViewCurrent, nullptr},
+    {"cursor_sprite", GetCursorSprite, SetCursorSprite},
+    {"show_score", GetShowFlag<&RunCommandState::showScore>, SetShowScore},
+    {"show_lives", GetShowFlag<&RunCommandState::showLives>, SetShowFlag<&RunCommandState::showLives>},
+    {"show_health", GetShowFlag<&RunCommandState::showHealth>, SetShowFlag<&RunCommandState::showHealth>},
+    {"caption_score", GetCaption<&RunCommandState::captionScore>, SetCaption<&RunCommandState::captionScore>},
+    {"caption_lives", GetCaption<&RunCommandState::captionLives>, SetCaption<&RunCommandState::captionLives>},
+    {"caption_health", GetCaption<&RunCommandState::captionHealth>, SetCaption<&RunCommandState::captionHealth>},
+    {"current_time", GetCurrentTime, nullptr},
+    {"current_year", GetCalendar<0>, nullptr},
+    {"current_month", GetCalendar<1>, nullptr},
+    {"current_day", GetCalendar<2>, nullptr},
+    {"current_weekday", GetCalendar<3>, nullptr},
+    {"current_hour", GetCalendar<4>, nullptr},
+    {"current_minute", GetCalendar<5>, nullptr},
+    {"current_second", GetCalendar<6>, nullptr},
+    {"event_type", GetEventType, nullptr},
+    {"event_number", GetEventNumber, nullptr},
+    {"event_object", GetEventObject, nullptr},
+    {"event_action", GetZero, nullptr},
+    {"error_occurred", GetErrorOccurred, SetErrorOccurred},
+    {"error_last", GetErrorLast, SetErrorLast},
+};
+
+}  // namespace
+
+void RValue_SetDirectoryString(RValue* value, const char* path) {
+    std::string text = path ? path : "";
+    if (!text.empty() && text.back() != '/' && text.back() != '\\') text += '/';
+    RValue_SetString(value, text.c_str());
+}
+
+void Variable_BindGlobals() {
+    Variable_BindRows(kGlobalBindings, std::size(kGlobalBindings));
+}
+
+void Variable_BindBuiltIns() {
+    Variable_BindInstance();
+    Variable_BindGlobals();
+}
+
+void Variable_GlobalShutdown() {
+    if (g_GlobalVariables.errorLast) RefString_Release(g_GlobalVariables.errorLast);
+    g_GlobalVariables = GlobalVariableState{};
+}

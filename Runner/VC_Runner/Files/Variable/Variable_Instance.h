@@ -1,0 +1,42 @@
+// Getters and setters of the instance block of the built-in variable table, bound into the
+// slots that the table registered (Variable_BuiltIn_Bind), and the narrow seams through which
+// they read the areas that are still to come.
+#pragma once
+
+#include "Variable_BuiltIn.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct SpriteMetrics {
+    float width, height, xOrigin, yOrigin;
+};
+
+// Each hook may be null: the variable then reads its neutral value.
+struct InstanceVariableServices {
+    // Sprites: false when the index names no sprite (the sprite_* sizes read 0).
+    bool (*spriteMetrics)(int32_t sprite, SpriteMetrics* out) = nullptr;
+    // Asynchronous, sequence and purchase events: the map the running event carries, -1 none.
+    int32_t (*asyncLoadMap)() = nullptr;
+    int32_t (*eventDataMap)() = nullptr;
+    int32_t (*iapDataMap)() = nullptr;
+    // Graphics: the anti-aliasing levels the display supports.
+    int32_t (*displayAA)() = nullptr;
+    // Frame timing: microseconds between the last two frames.
+    int64_t (*deltaTime)() = nullptr;
+};
+InstanceVariableServices& InstanceVariable_Services();
+
+// One row of the table filled by name.
+struct BuiltinBinding {
+    const char* name;
+    BuiltinGetter getter;
+    BuiltinSetter setter;
+};
+void Variable_BindRows(const BuiltinBinding* rows, size_t count);
+// Sets out to the number n; true, as every getter that cannot fail.
+bool Variable_ReadNumber(double n, RValue* out);
+
+// Binds every instance row built so far; the motion rows (hspeed, vspeed, direction, speed)
+// and the physics rows come with their areas.
+void Variable_BindInstance();

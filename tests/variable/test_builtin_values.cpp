@@ -1,0 +1,225 @@
+// What the built-in instance and global variables read and what their writes do.
+#include "Code_Error.h"
+#include "Game_Load.h"
+#include "Object_Event.h"
+#include "ObjectTestSupport.h"
+#include "Run_Command.h"
+#include "Run_Frame.h"
+#include "TestValues.h"
+#include "Variable_BuiltIn.h"
+#include "Variable_Global.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class BuiltinValues : public ObjectWorld {
+protected:
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        Variable_BuiltIn_Init();
+        Variable_BindBuiltIns();
+        RunCommand_Init();
+        g_ErrorsTrapped = g_ErrorPending = false;
+        ASSERT_TRUE(Load({Obj("thing")}));
+        inst = Instance_Create(10, 20, 0);
+    }
+    void TearDown() override {
+        Event_Services() = EventServices{};
+        RunCommand_Shutdown();
+        Variable_GlobalShutdown();
+        Variable_BuiltIn_Free();
+        g_ErrorsTrapped = g_ErrorPending = false;
+        ObjectWorld::TearDown();
+    }
+
+    Val Get(const char* name, int32_t index = ARRAY_INDEX_NONE) {
+        Val out;
+        EXPECT_TRUE(Variable_BuiltIn_GetByIndex(inst, Variable_BuiltIn_IndexOf(name), index, &out.v)) << name;
+        return out;
+    }
+    double Real(const char* name, int32_t index = ARRAY_INDEX_NONE) {
+        Val v = Get(name, index);
+        EXPECT_EQ(RValue_Kind(&v.v), KIND_NUMBER) << name;
+        return v.v.real;
+    }
+    uint32_t KindOf(const char* name) {
+        Val v = Get(name);
+        return RValue_Kind(&v.v);
+    }
+    std::string TextOfVariable(const char* name) {
+        Val v = Get(name);
+        return TextOf(&v.v);
+    }
+    bool Set(const char* name, Val value, int32_t index = ARRAY_INDEX_NONE) {
+        return Variable_BuiltIn_SetByIndex(inst, Variable_BuiltIn_IndexOf(name), index, &value.v);
+    }
+
+    CInstance* inst = nullptr;
+};
+
+TEST_F(BuiltinValues, AlarmIndexOutsideTheTwelveAddressesAlarmZeroAndTruncates) {
+    EXPECT_TRUE(Set("alarm", Num(5), 12));
+    EXPECT_EQ(inst->m_alarm[0], 5);
+    Set("alarm", Num(6), -1);
+    EXPECT_EQ(inst->m_alarm[0], 6);
+    Set("alarm", Num(2.9), 3);
+    EXPECT_EQ(Real("alarm", 3), 2);
+    Set("alarm", Num(-2.9), 3);
+    EXPECT_EQ(Real("alarm", 3), -2);
+}
+
+TEST_F(BuiltinValues, FlagRowsUseTheirOwnRoundingTests) {
+    struct Case {
+        const char* name;
+        double written;
+        uint32_t flag;
+        bool set;
+    };
+    const Case cases[] = {
+        {"solid", 0.4, INSTANCE_SOLID, false},        {"solid", 1, INSTANCE_SOLID, true},
+        {"visible", -1, INSTANCE_VISIBLE, true},      {"visible", 0.2, INSTANCE_VISIBLE, false},
+        {"persistent", -1, INSTANCE_PERSISTENT, true}, {"timeline_running", -1, INSTANCE_TIMELINE_RUNNING, false},
+        {"timeline_running", 1, INSTANCE_TIMELINE_RUNNING, true}, {"timeline_loop", 0.6, INSTANCE_TIMELINE_LOOPS, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Set(c.name, Num(c.written)));
+        EXPECT_EQ((inst->m_instFlags & c.flag) != 0, c.set) << c.name << " " << c.written;
+        EXPECT_EQ(Real(c.name), c.set ? 1 : 0) << c.name;
+    }
+    EXPECT_FALSE(Set("managed", Num(1)));
+}
+
+TEST_F(BuiltinValues, ImageSingleSwitchesBetweenFrameAndSpeed) {
+    Set("image_index", Num(2));
+    Set("image_single", Num(-1));
+    EXPECT_EQ(inst->m_imageSpeed, 1);
+    EXPECT_EQ(inst->m_imageIndex, 2);
+    Set("image_single", Num(3));
+    EXPECT_EQ(inst->m_imageIndex, 3);
+    EXPECT_EQ(inst->m_imageSpeed, 0);
+    EXPECT_EQ(Real("image_single"), 3);
+    Set("image_speed", Num(0.5));
+    EXPECT_EQ(Real("image_single"), -1);
+}
+
+TEST_F(BuiltinValues, PathAndTimelineRowsReadNeutralValuesUntilUsed) {
+    EXPECT_EQ(Real("path_scale"), 1);
+    EXPECT_EQ(Real("timeline_speed"), -1);
+    EXPECT_EQ(Real("timeline_index"), -1);
+    Val path = Get("path_index");
+    EXPECT_EQ(RValue_Kind(&path.v), KIND_REF);
+    EXPECT_EQ(path.v.i64, Ref_Make(REF_PATH, -1));
+    Set("path_position", Num(1.5));
+    EXPECT_EQ(Real("path_position"), 1);
+}
+
+TEST_F(BuiltinValues, IdentityRowsAreReferencesAndLaterAreasReadNeutral) {
+    Val id = Get("id");
+    EXPECT_EQ(id.v.i64, Ref_Make(REF_INSTANCE, inst->m_id));
+    Val object = Get("object_index");
+    EXPECT_EQ(object.v.i64, Ref_Make(REF_OBJECT, 0));
+    EXPECT_EQ(Real("sprite_width"), 0);
+    EXPECT_EQ(Real("layer"), -1);
+    EXPECT_EQ(Real("webgl_enabled"), 1);
+    EXPECT_EQ(KindOf("phy_rotation"), KIND_UNDEFINED);
+    EXPECT_EQ(ReportOf([&] { Set("phy_rotation", Num(1)); }),
+              "Can not set the physics property for object \"thing\", as physics have not been enabled for this object.");
+    EXPECT_TRUE(Set("phy_position_x", Num(1)));  // no room: nothing to do
+}
+
+TEST_F(BuiltinValues, DepthChangesAreListedOnlyWhenTheDepthMoves) {
+    static int listed;
+    listed = 0;
+    Instance_Services().addPendingLayerChange = [](CInstance*) { ++listed; };
+    Set("depth", Num(inst->m_depth));
+    EXPECT_EQ(listed, 0);
+    Set("depth", Num(-5));
+    EXPECT_EQ(Real("depth"), -5);
+    EXPECT_EQ(listed, 1);
+}
+
+TEST_F(BuiltinValues, ScoreRoundsHalvesToEvenAndLivesAndHealthFireOnTheCrossingOnly) {
+    Set("score", Num(2.5));
+    EXPECT_EQ(Real("score"), 2);
+    Set("score", Num(3.5));
+    EXPECT_EQ(Real("score"), 4);
+
+    static int runs;
+    runs = 0;
+    Event_Services().hasRoom = [] { return true; };
+    Event_Services().roomActiveAt = [](size_t i) -> CInstance* {
+        if (i == 0) ++runs;
+        return nullptr;
+    };
+    Set("lives", Num(3));
+    Set("lives", Num(0));
+    EXPECT_EQ(runs, 1);
+    Set("lives", Num(-1));
+    EXPECT_EQ(runs, 1);
+    Set("health", Num(0));  // from 100
+    EXPECT_EQ(runs, 2);
+    Set("health", Num(0));
+    Set("health", Num(0.5));
+    EXPECT_EQ(runs, 2);
+    Set("health", Num(0));
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(Real("health"), 0);
+}
+
+TEST_F(BuiltinValues, GlobalRowsWithTheirOwnRules) {
+    EXPECT_EQ(ReportOf([&] { Set("room_speed", Num(0.4)); }), "Trying to set the room speed to a value <= 0.");
+    Set("room_speed", Num(30));
+    EXPECT_EQ(Real("room_speed"), 30);
+
+    Set("transition_kind", Num(5));
+    EXPECT_EQ(Real("transition_kind"), 0);
+
+    Set("error_occurred", Num(1));
+    EXPECT_EQ(Real("error_occurred"), 1);
+    Set("error_occurred", I32(1));
+    EXPECT_EQ(Real("error_occurred"), 0);
+    Set("error_occurred", Bool(true));
+    EXPECT_EQ(Real("error_occurred"), 1);
+
+    Val text;
+    RValue_SetString(&text.v, "Lives: ");
+    Set("caption_lives", text);
+    EXPECT_EQ(TextOfVariable("caption_lives"), "Lives: ");
+    Set("error_last", text);
+    EXPECT_EQ(TextOfVariable("error_last"), "Lives: ");
+
+    g_GameHeader.roomOrder = {3, 1, 4};
+    g_GameHeader.displayName.clear();
+    EXPECT_EQ(Get("room_first").v.i64, Ref_Make(REF_ROOM, 3));
+    EXPECT_EQ(Get("room_last").v.i64, Ref_Make(REF_ROOM, 4));
+    EXPECT_EQ(TextOfVariable("game_display_name"), "Made with Tarnix");
+    g_GameHeader.roomOrder.clear();
+    EXPECT_EQ(Get("room_first").v.i64, Ref_Make(REF_ROOM, -1));
+
+    EXPECT_TRUE(std::isnan(Real("NaN")));
+    EXPECT_EQ(KindOf("undefined"), KIND_UNDEFINED);
+    EXPECT_EQ(Real("instance_count"), -1);  // no room
+    EXPECT_EQ(Real("instance_id", 0), -4);
+    EXPECT_EQ(Real("view_current"), -1);
+    EXPECT_GE(Real("current_month"), 1);
+    EXPECT_LE(Real("current_month"), 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DirectoryStrings, GetOneSeparatorAndEmptyStaysEmpty) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/game", "/data/game/"}, {"/data/game/", "/data/game/"}, {"C:\\game\\", "C:\\game\\"}, {"", ""},
+        {nullptr, ""}};
+    for (const auto& [path, expected] : cases) {
+        Val v;
+        RValue_SetDirectoryString(&v.v, path);
+        EXPECT_EQ(TextOf(&v.v), expected) << (path ? path : "(null)");
+    }
+}
+
+}  // namespace
