@@ -70,6 +70,15 @@ TEST_F(BuiltinValues, AlarmIndexOutsideTheTwelveAddressesAlarmZeroAndTruncates) 
     EXPECT_EQ(Real("alarm", 3), -2);
 }
 
+TEST_F(BuiltinValues, MotionRowsWriteThroughTheMotionSetters) {
+    EXPECT_TRUE(Set("hspeed", Num(3)));
+    EXPECT_TRUE(Set("vspeed", Num(4)));
+    EXPECT_FLOAT_EQ(Real("speed"), 5);
+    EXPECT_TRUE(Set("direction", Num(90)));
+    EXPECT_FLOAT_EQ(Real("hspeed"), 0);
+    EXPECT_FLOAT_EQ(Real("vspeed"), -5);
+}
+
 TEST_F(BuiltinValues, FlagRowsUseTheirOwnRoundingTests) {
     struct Case {
         const char* name;
