@@ -50,6 +50,26 @@ TEST_F(GCTest, OnlyWhatTheRootsReachSurvives) {
     for (CWeakRef* w : live) EXPECT_TRUE(Freed(w));
 }
 
+// Arrays made before the struct and the outer array that refer to them are swept first; dropping
+// the later references must not touch their freed records (checked under the sanitizers).
+TEST_F(GCTest, ArraysSweptBeforeTheirHoldersInOnePassAreDroppedSafely) {
+    GC_SetThreadedSweepWanted(false);
+    {
+        Val inner = ArrayValue(Array_New());
+        Val outer = ArrayValue(Array_New());
+        RValueArray_SetElement(&outer.v, &inner.v, nullptr, 0);
+        QBObjectBase* holder = NewStruct();
+        holder->AddValue("outer", &outer.v);
+        holder->AddValue("inner", &inner.v);
+        Keep("holder", holder);
+    }
+    GC_Frame(4);
+    Drop("holder");
+    GC_Frame(4);
+    GC_Frame(4);
+    SUCCEED();
+}
+
 TEST_F(GCTest, AWeakReferenceLivesAsLongAsItsTargetAndThenReadsUndefined) {
     QBObjectBase* target = NewStruct();
     Keep("target", target);

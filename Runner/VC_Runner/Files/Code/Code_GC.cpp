@@ -476,11 +476,13 @@ void SweepOne(QBObjectBase* object, int32_t slot, int32_t g) {
     if (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) ScrubMarkStack(object);
     FreeSlot(slot);
     object->m_registrySlot = -1;
+    object->FreeResources();
     if (c.threadedInUse) {
-        object->FreeResources();
         GCThread_AppendSwept(object);
     } else {
-        QBObjectBase_FreeObject(object, false);
+        // Released as the thread would: objects swept later in this pass may still drop
+        // references into an array record, so holders are deleted when the pass is over.
+        QBObjectBase_ReleaseOnThread(object, GC_DeferredList());
     }
     ++c.generations[g].freed;
 }
@@ -508,6 +510,7 @@ void Sweep(int32_t g, int32_t liveAtStart) {
         }
         if (seen >= liveAtStart) break;
     }
+    if (!c.threadedInUse) GC_FinishSweepInPlace();
     if (c.threadedInUse) {
         if (!GCThread_PostBatch()) GCThread_SetWorkTime(0);
     }

@@ -157,6 +157,8 @@ void GC_StopThread();
 bool GC_ThreadRunning();
 // Main thread, no batch pending: merges the recycled structs and drops the deferred references.
 void GC_ProcessDecRefList();
+// After a sweep done on the main thread: drops the deferred references, then deletes the holders.
+void GC_FinishSweepInPlace();
 
 // The hand-off between the sweep and the thread.
 bool GCThread_BatchPending();

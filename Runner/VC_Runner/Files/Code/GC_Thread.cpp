@@ -200,6 +200,11 @@ void GC_StopThread() {
 
 GCDeferredList* GC_DeferredList() { return &s_deferred; }
 
+void GC_FinishSweepInPlace() {
+    GC_ProcessDecRefList();
+    DeleteHolders();
+}
+
 bool GC_ThreadRunning() { return s_thread != nullptr; }
 
 void GC_ProcessDecRefList() {
