@@ -20,3 +20,12 @@ TXL_EVENT(obj_hitter, Step_0) {
 }
 TXL_EVENT(obj_target, Step_0) {}
 TXL_EVENT(obj_wall, Step_0) {}
+
+TXL_EVENT(obj_hitter, Other_10) {
+    CollisionLog& log = Collisions();
+    log.placeMeeting = bi::place_meeting(log.qx, log.qy, int(kTarget)).Real();
+    log.placeFree = bi::place_free(log.qx, log.qy).Real();
+    log.positionMeeting = bi::position_meeting(log.qx, log.qy, -3).Real();
+    log.distanceToObject = bi::distance_to_object(int(kTarget)).Real();
+    log.distanceToPoint = bi::distance_to_point(log.qx, log.qy).Real();
+}

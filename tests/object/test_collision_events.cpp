@@ -2,6 +2,7 @@
 // their boxes, and the frame loop's collision phase runs the events written through the façade.
 #include "CollisionGame.h"
 #include "CollisionIndex.h"
+#include "Function_Collision.h"
 #include "Object_Collision.h"
 #include "Runner_Services.h"
 #include "TestWorld.h"
@@ -89,6 +90,52 @@ TEST_F(CollisionWorld, ADestroyedInstanceLeavesTheIndex) {
     hitter->RemoveFromCollisionTree();
     EXPECT_EQ(Collision_Index().Tree()->Count(), before - 1);
     EXPECT_FALSE(hitter->m_instFlags & INSTANCE_IN_COLLISION_INDEX);
+}
+
+// The hitter's user event asks the place, position and distance built-ins about (x, y).
+struct QueryCase {
+    float x, y;
+    double placeMeeting, placeFree, positionMeeting, distanceToPoint;
+};
+
+TEST_F(CollisionWorld, PlaceAndPositionBuiltInsAnswerForSelfMovedAndForThePoint) {
+    // Hitter 16 x 16 at (0, 0); target at (40, 0); solid wall at (0, 40).
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    Block(40, 0, "obj_target");
+    Block(0, 40, "obj_wall");
+    const QueryCase cases[] = {
+        {30, 0, 1, 1, 0, 14},   // overlaps the target, not the wall; the point lies between them
+        {24, 0, 0, 1, 0, 8},    // right edge touches the target at 40: no overlap
+        {0, 30, 0, 0, 0, 14},   // into the wall
+        {45, 5, 1, 1, 1, 29},   // the point is inside the target
+    };
+    for (const QueryCase& c : cases) {
+        Collisions().qx = c.x;
+        Collisions().qy = c.y;
+        world->RunEvent(hitter, EVENT_OTHER, 10);
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+        EXPECT_EQ(Collisions().placeMeeting, c.placeMeeting);
+        EXPECT_EQ(Collisions().placeFree, c.placeFree);
+        EXPECT_EQ(Collisions().positionMeeting, c.positionMeeting);
+        EXPECT_NEAR(Collisions().distanceToPoint, c.distanceToPoint, 1e-6);
+        EXPECT_EQ(hitter->m_x, 0);  // put back
+        EXPECT_EQ(Collisions().distanceToObject, 24);
+    }
+}
+
+TEST_F(CollisionWorld, ShapeQueriesFindTheFirstInstanceAndLeaveSelfOutUnderNotme) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 10, 10, 50, 12, kTarget, false, false), target);
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 10, 10, 20, 12, -3, false, true), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 10, 10, 20, 12, -3, false, false), hitter);
+    EXPECT_EQ(Command_CollisionLine(hitter, -10, 8, 100, 8, kTarget, false, false), target);
+    EXPECT_EQ(Command_CollisionLine(hitter, -10, 30, 100, 30, -3, false, false), nullptr);
+    EXPECT_EQ(Command_CollisionEllipse(hitter, 30, 0, 42, 4, -3, false, true), target);
+    EXPECT_EQ(Command_CollisionPoint(hitter, 47, 3, target->m_id, false, false), target);
+    EXPECT_EQ(Command_InstancePosition(100, 100, -3), nullptr);
+    EXPECT_EQ(Command_InstancePlace(hitter, 30, 0, -3), target);
+    EXPECT_EQ(Command_CollisionPoint(hitter, 47, 3, 12345, false, false), nullptr);  // an object that does not exist
 }
 
 }  // namespace

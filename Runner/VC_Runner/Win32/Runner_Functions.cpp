@@ -1,4 +1,5 @@
 #include "Collision_Functions.h"
+#include "Function_Collision.h"
 #include "Function_Instance.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
@@ -17,6 +18,7 @@ void RegisterGameFamily() {
     Event_RegisterFunctions();
     InitFunctions_Game();
     InitFunctions_Instance();
+    InitFunctions_Collision();
 }
 
 // The zip extraction built-ins stand with the file built-ins still to come.

@@ -1,0 +1,243 @@
+#include "Function_Collision.h"
+
+#include "Code_Args.h"
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_Object.h"
+#include "Collision_Functions.h"
+#include "Function_Instance.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+
+#include <cmath>
+
+namespace {
+
+CInstance* SelfInstance(QBObjectBase* self) {
+    return self && self->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
+}
+
+// The candidates of a target in the linear walk's order: the room for -3, one instance for an
+// id, the instances of an object and its descendants; anything else has none. visit returns
+// true to stop; the stopping candidate is returned.
+template <typename Visit>
+CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
+    auto consider = [&](CInstance* i) { return i && i->IsActive() && i != skip && visit(i); };
+    if (target == TARGET_ALL) {
+        auto activeAt = Event_Services().roomActiveAt;
+        if (!activeAt) return nullptr;
+        for (size_t n = 0; CInstance* i = activeAt(n); ++n)
+            if (consider(i)) return i;
+        return nullptr;
+    }
+    if (target >= 100000) {
+        CInstance* i = Instance_Find(target);
+        return consider(i) ? i : nullptr;
+    }
+    const CObject* object = target >= 0 ? Object_Find(target) : nullptr;
+    if (!object) return nullptr;
+    for (InstanceList::Node* n = object->m_allInstances.First(); n; n = n->next)
+        if (consider(n->item)) return n->item;
+    return nullptr;
+}
+
+template <typename Test>
+CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Test test) {
+    CInstance* skip = notme ? SelfInstance(self) : nullptr;
+    return WalkTarget(target, skip, [&](CInstance* i) {
+        CollisionSpriteInfo sprite;
+        return test(CInstance_Body(i, &sprite));
+    });
+}
+
+ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
+
+// Self stands at (x, y) while test runs; the box is left out of date so it is recomputed there.
+template <typename Test>
+CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, Test test) {
+    float oldX = self->m_x, oldY = self->m_y;
+    self->SetPosition(x, y);
+    CInstance* found = WalkTarget(target, self, [&](CInstance* i) { return test(i); });
+    self->SetPosition(oldX, oldY);
+    self->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    return found;
+}
+
+CInstance* RequireSelf(QBObjectBase* self) {
+    CInstance* instance = SelfInstance(self);
+    if (!instance) Error_Report("current self is not an instance");
+    return instance;
+}
+
+// place_meeting and position_meeting read self and other as their ids.
+int32_t ResolveTarget(int32_t target, QBObjectBase* self, QBObjectBase* other) {
+    if (target == TARGET_SELF && SelfInstance(self)) return SelfInstance(self)->m_id;
+    if (target == TARGET_OTHER && SelfInstance(other)) return SelfInstance(other)->m_id;
+    return target;
+}
+
+void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
+
+void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    Instance_ToValue(&result, Command_CollisionPoint(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                                     Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4)));
+}
+
+// The four-coordinate shapes share their argument layout.
+using ShapeCommand = CInstance* (*)(QBObjectBase*, float, float, float, float, int32_t, bool, bool);
+template <ShapeCommand command>
+void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    Instance_ToValue(&result, command(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                      Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5),
+                                      Arg_GetBool(args, 6)));
+}
+
+void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    Instance_ToValue(&result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, Arg_GetInt32(args, 3),
+                                                       Arg_GetBool(args, 4), Arg_GetBool(args, 5)));
+}
+
+void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    Instance_ToValue(&result, Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+}
+
+void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    Instance_ToValue(&result, Command_InstancePlace(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+}
+
+void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    SetBool(result, Command_PlaceFree(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
+    int32_t target = argc > 2 ? Arg_GetInt32(args, 2) : TARGET_ALL;
+    SetBool(result, Command_PlaceEmpty(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
+}
+
+void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    int32_t target = ResolveTarget(Arg_GetInt32(args, 2), self, other);
+    SetBool(result, Command_InstancePlace(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target) != nullptr);
+}
+
+void F_PlaceSnapped(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    CInstance* instance = SelfInstance(self);
+    SetBool(result, instance && Geom_OnGrid(instance->m_x, Arg_GetFloat(args, 0)) &&
+                        Geom_OnGrid(instance->m_y, Arg_GetFloat(args, 1)));
+}
+
+void F_PositionEmpty(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetBool(result, !Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), TARGET_ALL));
+}
+
+void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    int32_t target = ResolveTarget(Arg_GetInt32(args, 2), self, other);
+    SetBool(result, Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target) != nullptr);
+}
+
+void F_DistanceToPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    CInstance* instance = SelfInstance(self);
+    if (!instance) return RValue_SetReal(&result, 0);
+    CInstance_UpdateBoundingBox(instance);
+    RValue_SetReal(&result, Geom_BoxDistanceToPoint(instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight,
+                                                    instance->m_bboxBottom, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+void F_DistanceToObject(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, Command_DistanceToObject(self, other, Arg_GetInt32(args, 0)));
+}
+
+}  // namespace
+
+CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme) {
+    return FindMeeting(self, target, notme,
+                       [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
+}
+
+CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                      bool precise, bool notme) {
+    return FindMeeting(self, target, notme, [&](const CollisionBody& b) {
+        return Collision_BodyOverlapsRect(b, x1, y1, x2, y2, precise, Masks());
+    });
+}
+
+CInstance* Command_CollisionEllipse(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                    bool precise, bool notme) {
+    return FindMeeting(self, target, notme, [&](const CollisionBody& b) {
+        return Collision_BodyOverlapsEllipse(b, x1, y1, x2, y2, precise, Masks());
+    });
+}
+
+CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                 bool precise, bool notme) {
+    return FindMeeting(self, target, notme, [&](const CollisionBody& b) {
+        return Collision_BodyOverlapsLine(b, x1, y1, x2, y2, precise, Masks());
+    });
+}
+
+CInstance* Command_InstancePosition(float x, float y, int32_t target) {
+    return Command_CollisionPoint(nullptr, x, y, target, true, false);
+}
+
+CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target) {
+    CInstance* instance = RequireSelf(self);
+    if (!instance) return nullptr;
+    return FindAtPlace(instance, x, y, target, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+}
+
+bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
+    CInstance* instance = RequireSelf(self);
+    if (!instance) return true;
+    return !FindAtPlace(instance, x, y, TARGET_ALL, [&](CInstance* i) {
+        return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+    });
+}
+
+bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
+    CInstance* instance = RequireSelf(self);
+    if (!instance) return true;
+    return !FindAtPlace(instance, x, y, target, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+}
+
+double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {
+    float best = 1000000.0f;
+    CInstance* instance = SelfInstance(self);
+    if (!instance) return best;
+    CInstance_UpdateBoundingBox(instance);
+    InstanceIterator it;
+    it.Init(target, self, other, false);
+    for (QBObjectBase* at; (at = it.Current()); it.Next()) {
+        CInstance* i = SelfInstance(at);
+        if (!i || i == instance || !i->IsActive()) continue;
+        CInstance_UpdateBoundingBox(i);
+        float gap = Geom_BoxGap(instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
+                                i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom);
+        if (gap <= best) best = gap;
+    }
+    return best;
+}
+
+void InitFunctions_Collision() {
+    // position_change and position_destroy test the masks too.
+    InstanceCommand_Services().collidesWithPoint = [](CInstance* instance, float x, float y) {
+        CollisionSpriteInfo sprite;
+        return Collision_BodyContainsPoint(CInstance_Body(instance, &sprite), x, y, true, Masks());
+    };
+    Function_Add("collision_point", F_CollisionPoint, 5, false);
+    Function_Add("collision_rectangle", F_CollisionShape<Command_CollisionRectangle>, 7, false);
+    Function_Add("collision_circle", F_CollisionCircle, 6, false);
+    Function_Add("collision_ellipse", F_CollisionShape<Command_CollisionEllipse>, 7, false);
+    Function_Add("collision_line", F_CollisionShape<Command_CollisionLine>, 7, false);
+    Function_Add("instance_position", F_InstancePosition, 3, false);
+    Function_Add("instance_place", F_InstancePlace, 3, false);
+    Function_Add("place_free", F_PlaceFree, 2, false);
+    Function_Add("place_empty", F_PlaceEmpty, -1, false);
+    Function_Add("place_meeting", F_PlaceMeeting, 3, false);
+    Function_Add("place_snapped", F_PlaceSnapped, 2, false);
+    Function_Add("position_empty", F_PositionEmpty, 2, false);
+    Function_Add("position_meeting", F_PositionMeeting, 3, false);
+    Function_Add("distance_to_point", F_DistanceToPoint, 2, false);
+    Function_Add("distance_to_object", F_DistanceToObject, 1, false);
+}
