@@ -138,4 +138,28 @@ TEST_F(CollisionWorld, ShapeQueriesFindTheFirstInstanceAndLeaveSelfOutUnderNotme
     EXPECT_EQ(Command_CollisionPoint(hitter, 47, 3, 12345, false, false), nullptr);  // an object that does not exist
 }
 
+// The stand-in ds_list: list 1 exists; appended instance references are kept as their ids.
+std::vector<int32_t>& ListIds() {
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
+TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* far = Block(40, 0, "obj_target");
+    CInstance* near = Block(20, 0, "obj_target");
+    CollisionHits hits;
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 0, 4, 100, 6, kTarget, false, false, &hits), nullptr);
+    EXPECT_EQ(hits, (CollisionHits{far, near}));  // the object's instances in creation order
+
+    ListIds().clear();
+    Collision_ListServices().listExists = [](int32_t list) { return list == 1; };
+    Collision_ListServices().append = [](int32_t, const RValue& v) { ListIds().push_back(int32_t(uint32_t(v.i64))); };
+    Collision_AppendResults(hits, 1, 0, 0, true);
+    EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));
+    Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
+    EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id, far->m_id, near->m_id}));
+    Collision_ListServices() = CollisionListServices{};
+}
+
 }  // namespace

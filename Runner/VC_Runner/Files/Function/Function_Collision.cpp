@@ -11,6 +11,7 @@
 #include "Object_Event.h"
 #include "Object_Main.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,12 +44,19 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     return nullptr;
 }
 
+// A hit ends a single query; a list query records it and goes on.
+bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
+    if (!meets || !hits) return meets;
+    hits->push_back(i);
+    return false;
+}
+
 template <typename Test>
-CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Test test) {
+CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, Test test) {
     CInstance* skip = notme ? SelfInstance(self) : nullptr;
     return WalkTarget(target, skip, [&](CInstance* i) {
         CollisionSpriteInfo sprite;
-        return test(CInstance_Body(i, &sprite));
+        return Hit(i, test(CInstance_Body(i, &sprite)), hits);
     });
 }
 
@@ -86,12 +94,12 @@ void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RV
 }
 
 // The four-coordinate shapes share their argument layout.
-using ShapeCommand = CInstance* (*)(QBObjectBase*, float, float, float, float, int32_t, bool, bool);
+using ShapeCommand = CInstance* (*)(QBObjectBase*, float, float, float, float, int32_t, bool, bool, CollisionHits*);
 template <ShapeCommand command>
 void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     Instance_ToValue(&result, command(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                       Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5),
-                                      Arg_GetBool(args, 6)));
+                                      Arg_GetBool(args, 6), nullptr));
 }
 
 void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -137,6 +145,57 @@ void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, 
     SetBool(result, Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target) != nullptr);
 }
 
+// The list forms: the hits appended to the list from argument listArg, the count returned.
+// A missing list leaves the result unwritten.
+template <typename Query>
+void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
+    int32_t list = Arg_GetInt32(args, listArg);
+    bool ordered = Arg_GetBool(args, listArg + 1);
+    auto exists = Collision_ListServices().listExists;
+    if (!exists || !exists(list)) return;
+    CollisionHits hits;
+    query(&hits);
+    Collision_AppendResults(hits, list, x, y, ordered);
+    RValue_SetReal(&result, double(hits.size()));
+}
+
+void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 5, x, y, [&](CollisionHits* hits) {
+        Command_CollisionPoint(self, x, y, Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4), hits);
+    });
+}
+
+// Rectangles and ellipses order by their centre, lines by their first end.
+template <ShapeCommand command, bool fromCentre>
+void F_CollisionShapeList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    float x = fromCentre ? (x1 + x2) * 0.5f : x1, y = fromCentre ? (y1 + y2) * 0.5f : y1;
+    ListQuery(result, args, 7, x, y, [&](CollisionHits* hits) {
+        command(self, x1, y1, x2, y2, Arg_GetInt32(args, 4), Arg_GetBool(args, 5), Arg_GetBool(args, 6), hits);
+    });
+}
+
+void F_CollisionCircleList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    ListQuery(result, args, 6, x, y, [&](CollisionHits* hits) {
+        Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, Arg_GetInt32(args, 3), Arg_GetBool(args, 4),
+                                 Arg_GetBool(args, 5), hits);
+    });
+}
+
+void F_InstancePositionList(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 3, x, y,
+              [&](CollisionHits* hits) { Command_InstancePosition(x, y, Arg_GetInt32(args, 2), hits); });
+}
+
+void F_InstancePlaceList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 3, x, y,
+              [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, Arg_GetInt32(args, 2), hits); });
+}
+
 void F_DistanceToPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     CInstance* instance = SelfInstance(self);
     if (!instance) return RValue_SetReal(&result, 0);
@@ -151,40 +210,66 @@ void F_DistanceToObject(RValue& result, QBObjectBase* self, QBObjectBase* other,
 
 }  // namespace
 
-CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme) {
-    return FindMeeting(self, target, notme,
+CollisionListServices& Collision_ListServices() {
+    static CollisionListServices services;
+    return services;
+}
+
+void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+    auto append = Collision_ListServices().append;
+    if (!append) return;
+    CollisionHits sorted = hits;
+    if (ordered) {
+        auto distance = [&](const CInstance* i) {
+            float dx = i->m_x - x, dy = i->m_y - y;
+            return dx * dx + dy * dy;
+        };
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+    }
+    for (CInstance* i : sorted) {
+        RValue value{};
+        Instance_ToValue(&value, i);
+        append(list, value);
+        RValue_Free(&value);
+    }
+}
+
+CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits,
                        [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
 }
 
 CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
-                                      bool precise, bool notme) {
-    return FindMeeting(self, target, notme, [&](const CollisionBody& b) {
+                                      bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsRect(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
 CInstance* Command_CollisionEllipse(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
-                                    bool precise, bool notme) {
-    return FindMeeting(self, target, notme, [&](const CollisionBody& b) {
+                                    bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsEllipse(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
 CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
-                                 bool precise, bool notme) {
-    return FindMeeting(self, target, notme, [&](const CollisionBody& b) {
+                                 bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsLine(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
-CInstance* Command_InstancePosition(float x, float y, int32_t target) {
-    return Command_CollisionPoint(nullptr, x, y, target, true, false);
+CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionHits* hits) {
+    return Command_CollisionPoint(nullptr, x, y, target, true, false, hits);
 }
 
-CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target) {
+CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+    return FindAtPlace(instance, x, y, target,
+                       [&](CInstance* i) { return Hit(i, CInstance_CollidesWithInstance(instance, i), hits); });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
@@ -230,7 +315,14 @@ void InitFunctions_Collision() {
     Function_Add("collision_circle", F_CollisionCircle, 6, false);
     Function_Add("collision_ellipse", F_CollisionShape<Command_CollisionEllipse>, 7, false);
     Function_Add("collision_line", F_CollisionShape<Command_CollisionLine>, 7, false);
+    Function_Add("collision_point_list", F_CollisionPointList, 7, false);
+    Function_Add("collision_rectangle_list", F_CollisionShapeList<Command_CollisionRectangle, true>, 9, false);
+    Function_Add("collision_circle_list", F_CollisionCircleList, 8, false);
+    Function_Add("collision_ellipse_list", F_CollisionShapeList<Command_CollisionEllipse, true>, 9, false);
+    Function_Add("collision_line_list", F_CollisionShapeList<Command_CollisionLine, false>, 9, false);
     Function_Add("instance_position", F_InstancePosition, 3, false);
+    Function_Add("instance_position_list", F_InstancePositionList, 5, false);
+    Function_Add("instance_place_list", F_InstancePlaceList, 5, false);
     Function_Add("instance_place", F_InstancePlace, 3, false);
     Function_Add("place_free", F_PlaceFree, 2, false);
     Function_Add("place_empty", F_PlaceEmpty, -1, false);
