@@ -103,6 +103,7 @@ TEST_F(CollisionWorld, PlaceAndPositionBuiltInsAnswerForSelfMovedAndForThePoint)
     CInstance* hitter = Block(0, 0, "obj_hitter");
     Block(40, 0, "obj_target");
     Block(0, 40, "obj_wall");
+    ASSERT_NE(Collision_Index().Tree(), nullptr);  // place_free searches the index
     const QueryCase cases[] = {
         {30, 0, 1, 1, 0, 14},   // overlaps the target, not the wall; the point lies between them
         {24, 0, 0, 1, 0, 8},    // right edge touches the target at 40: no overlap

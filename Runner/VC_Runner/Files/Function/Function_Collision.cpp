@@ -275,6 +275,26 @@ CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t t
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
+    // Solids are always in the index: only the ones under self's moved box are tested.
+    struct PlaceSearch {
+        CInstance* self;
+        bool blocked;
+    } search{instance, false};
+    float oldX = instance->m_x, oldY = instance->m_y;
+    instance->SetPosition(x, y);
+    CInstance_UpdateBoundingBox(instance);
+    bool searched = Collision_SearchIndex(
+        instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
+        [](CInstance* i, void* c) {
+            auto* s = static_cast<PlaceSearch*>(c);
+            s->blocked = i != s->self && i->IsActive() && (i->m_instFlags & INSTANCE_SOLID) &&
+                         CInstance_CollidesWithInstance(s->self, i);
+            return !s->blocked;
+        },
+        &search);
+    instance->SetPosition(oldX, oldY);
+    instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    if (searched) return !search.blocked;
     return !FindAtPlace(instance, x, y, TARGET_ALL, [&](CInstance* i) {
         return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
     });

@@ -220,6 +220,26 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
     return Collision_BodiesCollide(ba, bb, Collision_SpriteServices().masks);
 }
 
+bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
+                           void* context) {
+    CollisionIndex& index = Collision_Index();
+    if (!index.Tree()) return false;
+    InstanceCollisionClient client;
+    index.FlushDirty(client);
+    struct Search {
+        bool (*visit)(CInstance*, void*);
+        void* context;
+    } search{visit, context};
+    index.Tree()->Search(
+        RTreeRect_FromCorners(left, top, right, bottom),
+        [](void* item, void* c) {
+            auto* s = static_cast<Search*>(c);
+            return s->visit(static_cast<CInstance*>(item), s->context);
+        },
+        &search);
+    return true;
+}
+
 void Event_DispatchCollisions() {
     if (auto trace = Event_Services().trace) trace("Event_DispatchCollisions", 0, 0);
     InstanceCollisionClient client;

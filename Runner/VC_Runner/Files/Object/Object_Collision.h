@@ -26,6 +26,11 @@ void CInstance_UpdateBoundingBox(CInstance* instance);
 CollisionBody CInstance_Body(CInstance* instance, CollisionSpriteInfo* storage);
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
 
+// The index brought up to date, then every instance stored under a box overlapping (left, top,
+// right, bottom) visited until visit answers false. False when there is no index yet.
+bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
+                           void* context);
+
 // The frame loop's collision phase and the index upkeep at room changes.
 void Event_DispatchCollisions();
 void CollisionTree_Create();
