@@ -2,6 +2,7 @@
 
 #include "CollisionIndex.h"
 #include "CollisionPairs.h"
+#include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
@@ -149,7 +150,7 @@ CollisionPairSet& PairSet() {
 void RunPairPass() {
     ObjectPairSource objects;
     PairSet().Clear();
-    Collision_CreatePairs(objects, false, PairSet());
+    Collision_CreatePairs(objects, (g_GameHeader.featureBits >> 57) & 1, PairSet());
 }
 
 const bool s_installed = [] {
