@@ -18,9 +18,10 @@ struct CollisionEntry {
     RTreeRect rect{};
 };
 
+// Never destroyed: the index's lists may still hold its links while statics go away at exit.
 std::unordered_map<CInstance*, CollisionEntry>& Entries() {
-    static std::unordered_map<CInstance*, CollisionEntry> entries;
-    return entries;
+    static auto* entries = new std::unordered_map<CInstance*, CollisionEntry>;
+    return *entries;
 }
 
 CollisionEntry& EntryOf(CInstance* instance) {
