@@ -1,6 +1,9 @@
 // Collision events end to end: instances of a booted runner enter the collision index through
 // their boxes, and the frame loop's collision phase runs the events written through the façade.
 #include "CollisionGame.h"
+#include "Code_Array.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
 #include "CollisionIndex.h"
 #include "Function_Collision.h"
 #include "Object_Collision.h"
@@ -161,6 +164,39 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
     Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id, far->m_id, near->m_id}));
     Collision_ListServices() = CollisionListServices{};
+}
+
+TEST_F(CollisionWorld, TargetsMayBeObjectReferencesOrArraysTriedInOrder) {
+    Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    CInstance* wall = Block(60, 0, "obj_wall");
+    int function;
+    ASSERT_TRUE(Function_Find("collision_rectangle", &function));
+    RValue args[7]{};
+    for (int i = 0; i < 7; ++i) RValue_SetReal(&args[i], 0);
+    RValue_SetReal(&args[0], 30);
+    RValue_SetReal(&args[1], 4);
+    RValue_SetReal(&args[2], 100);
+    RValue_SetReal(&args[3], 6);
+    RValue* pointers[7];
+    for (int i = 0; i < 7; ++i) pointers[i] = &args[i];
+    auto foundId = [&] {
+        RValue result{};
+        RValue_SetReal(&result, 0);
+        Function_CallByIndex(nullptr, nullptr, result, 7, function, pointers);
+        int32_t id = RValue_Kind(&result) == KIND_REF ? Ref_Index(result.i64) : int32_t(RValue_AsReal(&result));
+        RValue_Free(&result);
+        return id;
+    };
+    args[4].i64 = Ref_Make(REF_OBJECT, kWall);
+    args[4].kind = KIND_REF;
+    EXPECT_EQ(foundId(), wall->m_id);
+
+    RValue_SetReal(&args[4], 0);
+    RValue_SetReal(Array_GetForWrite(&args[4], 0), 12345);  // no such object: the next element decides
+    RValue_SetReal(Array_GetForWrite(&args[4], 1), kTarget);
+    EXPECT_EQ(foundId(), target->m_id);
+    RValue_Free(&args[4]);
 }
 
 }  // namespace

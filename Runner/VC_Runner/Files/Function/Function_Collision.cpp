@@ -1,6 +1,8 @@
 #include "Function_Collision.h"
 
 #include "Code_Args.h"
+#include "Code_Array.h"
+#include "Code_Main.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Object.h"
@@ -86,34 +88,77 @@ int32_t ResolveTarget(int32_t target, QBObjectBase* self, QBObjectBase* other) {
     return target;
 }
 
+// One target value: object and instance references by their index; tilemaps have no collision
+// data yet and match nothing; another reference kind is reported, then taken as a number.
+template <typename Query>
+CInstance* QueryOneTarget(const char* name, const RValue* value, Query query) {
+    if (RValue_Kind(value) == KIND_REF) {
+        uint32_t type = Ref_Type(value->i64);
+        if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
+        if (type == REF_BACKGROUND) return nullptr;
+        Error_Report("%s being called with handle that isn't a tilemap, instance or object %d\n", name, int(type));
+    }
+    return query(Arg_GetInt32(value, 0));
+}
+
+// The query for every target of argument n: an array's elements in order, else the value. The
+// first instance found ends the walk.
+template <typename Query>
+CInstance* QueryTargets(const char* name, RValue* args, int n, Query query) {
+    if (RValue_Kind(&args[n]) != KIND_ARRAY) return QueryOneTarget(name, &args[n], query);
+    RValueArray* array = Arg_GetArray(args, n, false);
+    for (int32_t i = 0, length = array ? RValueArray_Length(array) : 0; i < length; ++i)
+        if (CInstance* found = QueryOneTarget(name, RValueArray_Item(array, i), query)) return found;
+    return nullptr;
+}
+
 void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
 
 void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
-    Instance_ToValue(&result, Command_CollisionPoint(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
-                                                     Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4)));
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    bool precise = Arg_GetBool(args, 3), notme = Arg_GetBool(args, 4);
+    Instance_ToValue(&result, QueryTargets("collision_point", args, 2, [&](int32_t target) {
+                         return Command_CollisionPoint(self, x, y, target, precise, notme);
+                     }));
 }
 
 // The four-coordinate shapes share their argument layout.
 using ShapeCommand = CInstance* (*)(QBObjectBase*, float, float, float, float, int32_t, bool, bool, CollisionHits*);
+// The name a shape's reference error carries.
+template <ShapeCommand command>
+constexpr const char* ShapeName() {
+    return command == Command_CollisionRectangle ? "collision_rectangle"
+           : command == Command_CollisionLine    ? "collision_line"
+                                                 : "Collision test";
+}
+
 template <ShapeCommand command>
 void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
-    Instance_ToValue(&result, command(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                                      Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5),
-                                      Arg_GetBool(args, 6), nullptr));
+    float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    bool precise = Arg_GetBool(args, 5), notme = Arg_GetBool(args, 6);
+    Instance_ToValue(&result, QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
+                         return command(self, x1, y1, x2, y2, target, precise, notme, nullptr);
+                     }));
 }
 
 void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
-    Instance_ToValue(&result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, Arg_GetInt32(args, 3),
-                                                       Arg_GetBool(args, 4), Arg_GetBool(args, 5)));
+    bool precise = Arg_GetBool(args, 4), notme = Arg_GetBool(args, 5);
+    Instance_ToValue(&result, QueryTargets("Collision test", args, 3, [&](int32_t target) {
+                         return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme);
+                     }));
 }
 
 void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
-    Instance_ToValue(&result, Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    Instance_ToValue(&result, QueryTargets("instance_position", args, 2,
+                                           [&](int32_t target) { return Command_InstancePosition(x, y, target); }));
 }
 
 void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
-    Instance_ToValue(&result, Command_InstancePlace(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    Instance_ToValue(&result, QueryTargets("Collision test", args, 2,
+                                           [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
 }
 
 void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -121,13 +166,17 @@ void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue*
 }
 
 void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
-    int32_t target = argc > 2 ? Arg_GetInt32(args, 2) : TARGET_ALL;
-    SetBool(result, Command_PlaceEmpty(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    if (argc <= 2) return SetBool(result, Command_PlaceEmpty(self, x, y, TARGET_ALL));
+    SetBool(result, !QueryTargets("Collision test", args, 2,
+                                  [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
 }
 
 void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
-    int32_t target = ResolveTarget(Arg_GetInt32(args, 2), self, other);
-    SetBool(result, Command_InstancePlace(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target) != nullptr);
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetBool(result, QueryTargets("Collision test", args, 2, [&](int32_t target) {
+                        return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other));
+                    }) != nullptr);
 }
 
 void F_PlaceSnapped(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -141,8 +190,10 @@ void F_PositionEmpty(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* 
 }
 
 void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
-    int32_t target = ResolveTarget(Arg_GetInt32(args, 2), self, other);
-    SetBool(result, Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target) != nullptr);
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetBool(result, QueryTargets("position_meeting", args, 2, [&](int32_t target) {
+                        return Command_InstancePosition(x, y, ResolveTarget(target, self, other));
+                    }) != nullptr);
 }
 
 // The list forms: the hits appended to the list from argument listArg, the count returned.
@@ -162,7 +213,9 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     ListQuery(result, args, 5, x, y, [&](CollisionHits* hits) {
-        Command_CollisionPoint(self, x, y, Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4), hits);
+        QueryTargets("collision_point_list", args, 2, [&](int32_t target) {
+            return Command_CollisionPoint(self, x, y, target, Arg_GetBool(args, 3), Arg_GetBool(args, 4), hits);
+        });
     });
 }
 
@@ -172,28 +225,38 @@ void F_CollisionShapeList(RValue& result, QBObjectBase* self, QBObjectBase*, int
     float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     float x = fromCentre ? (x1 + x2) * 0.5f : x1, y = fromCentre ? (y1 + y2) * 0.5f : y1;
     ListQuery(result, args, 7, x, y, [&](CollisionHits* hits) {
-        command(self, x1, y1, x2, y2, Arg_GetInt32(args, 4), Arg_GetBool(args, 5), Arg_GetBool(args, 6), hits);
+        QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
+            return command(self, x1, y1, x2, y2, target, Arg_GetBool(args, 5), Arg_GetBool(args, 6), hits);
+        });
     });
 }
 
 void F_CollisionCircleList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     ListQuery(result, args, 6, x, y, [&](CollisionHits* hits) {
-        Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, Arg_GetInt32(args, 3), Arg_GetBool(args, 4),
-                                 Arg_GetBool(args, 5), hits);
+        QueryTargets("Collision test", args, 3, [&](int32_t target) {
+            return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, Arg_GetBool(args, 4),
+                                            Arg_GetBool(args, 5), hits);
+        });
     });
 }
 
 void F_InstancePositionList(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     ListQuery(result, args, 3, x, y,
-              [&](CollisionHits* hits) { Command_InstancePosition(x, y, Arg_GetInt32(args, 2), hits); });
+              [&](CollisionHits* hits) {
+                  QueryTargets("instance_position_list", args, 2,
+                               [&](int32_t target) { return Command_InstancePosition(x, y, target, hits); });
+              });
 }
 
 void F_InstancePlaceList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     ListQuery(result, args, 3, x, y,
-              [&](CollisionHits* hits) { Command_InstancePlace(self, x, y, Arg_GetInt32(args, 2), hits); });
+              [&](CollisionHits* hits) {
+                  QueryTargets("Collision test", args, 2,
+                               [&](int32_t target) { return Command_InstancePlace(self, x, y, target, hits); });
+              });
 }
 
 void F_DistanceToPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
