@@ -59,6 +59,17 @@ TEST_F(CollisionWorld, OverlappingInstancesRunTheCollisionEventOncePerStep) {
     EXPECT_EQ(Collisions().hits, 3);
 }
 
+TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {
+    Block(0, 0, "obj_hitter");
+    Block(8, 8, "obj_target");
+    world->Step(1);
+    CollisionTree_Rebuild();
+    EXPECT_EQ(Collision_Index().Tree()->Count(), 2);
+    EXPECT_TRUE(Collision_Index().Tree()->Validate());
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 3);
+}
+
 TEST_F(CollisionWorld, BoxesThatOnlyTouchDoNotCollide) {
     Block(0, 0, "obj_hitter");
     Block(16, 0, "obj_target");

@@ -261,13 +261,17 @@ void CollisionTree_Rebuild() {
     index.DropTree();
     index.EnsureTree();
     auto activeAt = Event_Services().roomActiveAt;
-    if (!activeAt) return;
+    if (!activeAt) activeAt = [](size_t) -> CInstance* { return nullptr; };
     for (size_t n = 0; CInstance* i = activeAt(n); ++n) {
         i->m_instFlags = (i->m_instFlags & ~INSTANCE_IN_COLLISION_INDEX) | INSTANCE_BBOX_DIRTY;
         MarkDirty(i);
     }
     for (size_t n = 0; CInstance* i = activeAt(n); ++n)
         if (i->IsActive() && i->m_object && (i->m_object->m_flags & OBJECT_MAY_ENTER_INDEX)) CInstance_ComputeBBox(i, true);
+    // The deactivated ones enter the new tree when they come back.
+    auto inactiveFirst = Instance_Services().roomInactiveFirst;
+    for (CInstance* i = inactiveFirst ? inactiveFirst() : nullptr; i; i = i->m_roomNext)
+        i->m_instFlags &= ~INSTANCE_IN_COLLISION_INDEX;
 }
 
 void CollisionTree_AddInstance(CInstance* i) {
