@@ -229,7 +229,12 @@ TEST_F(RunLoop, GameEndedBeforeTheFirstRoom) {
     EXPECT_NE(release.text.find("Game ended before loading first room\n"), std::string::npos);
     EXPECT_EQ(g_Win32.running, 0);
     EXPECT_EQ(g_RunRoom.current, nullptr);
-    EXPECT_EQ(run.text, "Done g_EffectsManager.Init()\nDone RenderStateManager\nDone ObjectLists\nDone Extension_Initialize\n");
+    // The collision-pair pass logs its timing between the first two and the last two lines.
+    std::string text = run.text;
+    size_t pairs = text.find("CreateColPairs took ");
+    if (pairs != std::string::npos) text.erase(pairs, text.find('\n', pairs) + 1 - pairs);
+    EXPECT_EQ(text, "Done g_EffectsManager.Init()\nDone RenderStateManager\nDone ObjectLists\nDone Extension_Initialize\n");
+    EXPECT_NE(pairs, std::string::npos);
 }
 
 TEST_F(RunLoop, FirstRoomCreationCodeGoingElsewhereStartsTheSecondRoomInGameStart) {

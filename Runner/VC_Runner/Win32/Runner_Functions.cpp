@@ -1,4 +1,5 @@
 #include "Collision_Functions.h"
+#include "Function_Collision.h"
 #include "Function_Instance.h"
 #include "Function_Move.h"
 #include "Function_Object.h"
@@ -19,6 +20,7 @@ void RegisterGameFamily() {
     InitFunctions_Game();
     InitFunctions_Instance();
     InitFunctions_Move();
+    InitFunctions_Collision();
 }
 
 // The interaction family registers the gestures only for a modern-runtime game.

@@ -21,6 +21,7 @@
 #include "Code_GC.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
+#include "Object_Collision.h"
 #include "Object_Main.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"
@@ -53,14 +54,9 @@ void Run_ResetRunState();
 void Runner_InstallEventServices();
 
 void Event_DispatchOutsideRoom();
-void Event_DispatchCollisions();
 void CInstance_ApplyFrictionGravity(CInstance* instance);
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate);
 void Instance_RefreshQueries();
-void CollisionTree_Create();
-void CollisionTree_Reset();
-void CollisionTree_Rebuild();
-void CollisionTree_AddInstance(CInstance* instance);
 
 // --- Program shell: window, input, gamepads, crash handling, support, wallpaper --------
 bool Win32_CreateMainWindow(int32_t width, int32_t height);

@@ -74,16 +74,11 @@ void Event_DispatchOutsideRoom() {
     ServiceTrace("Event_DispatchOutsideRoom");
     Run_CheckBoundaries();
 }
-void Event_DispatchCollisions() { ServiceTrace("Event_DispatchCollisions"); }
 void CInstance_ApplyFrictionGravity(CInstance* instance) { instance->StepMotion(); }
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate) {
     ServiceTrace(preCreate ? "PreCreationCode" : "CreationCode", instance->m_id);
 }
 void Instance_RefreshQueries() {}
-void CollisionTree_Create() {}
-void CollisionTree_Reset() {}
-void CollisionTree_Rebuild() {}
-void CollisionTree_AddInstance(CInstance*) {}
 
 // --- Program shell: window, input, gamepads, crash handling, support, wallpaper --------
 bool Win32_CreateMainWindow(int32_t width, int32_t height) {

@@ -8,6 +8,9 @@
 
 #include "Code_Services.h"
 #include "CommandLine.h"
+#include "Function_Collision.h"
+#include "Function_Instance.h"
+#include "Function_Move.h"
 #include "JobManager.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
@@ -85,6 +88,19 @@ void Runner_ReportSkeletonErrors() {
     Error_Report("%s", text);
 }
 
+// The movement built-ins ask the collision queries where self may go.
+void InstallMoveServices() {
+    MoveServices& move = Move_Services();
+    move.placeFree = [](CInstance* self, float x, float y) { return Command_PlaceFree(self, x, y); };
+    move.placeEmpty = [](CInstance* self, float x, float y) { return Command_PlaceEmpty(self, x, y, TARGET_ALL); };
+    move.placeTest = [](CInstance* self, float x, float y, const RValue* target, RValue* hit) {
+        int32_t which = RValue_Kind(target) == KIND_REF ? Ref_Index(target->i64) : RValue_ToInt32(target);
+        CInstance* found = Command_InstancePlace(self, x, y, which);
+        if (found) Instance_ToValue(hit, found);
+        return found != nullptr;
+    };
+}
+
 // One job manager for the process; a restart keeps its workers.
 void JobManager_Start() {
     if (g_JobManager) return;
@@ -107,6 +123,7 @@ bool Runner_PreInitialise() {
     standIns.postQuit = Win32_PostQuit;
     standIns.objectName = Object_GetName;
     Run_InstallInstanceServices();
+    InstallMoveServices();
     standIns.isHeadless = Runner_IsHeadless;
     standIns.isGameRunning = Runner_IsGameRunning;
     standIns.requestEndAfterError = Runner_RequestEndAfterError;

@@ -1,0 +1,418 @@
+#include "Function_Collision.h"
+
+#include "Code_Args.h"
+#include "Code_Array.h"
+#include "Code_Main.h"
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_Object.h"
+#include "Collision_Functions.h"
+#include "Function_Instance.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+CInstance* SelfInstance(QBObjectBase* self) {
+    return self && self->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
+}
+
+// The candidates of a target in the linear walk's order: the room for -3, one instance for an
+// id, the instances of an object and its descendants; anything else has none. visit returns
+// true to stop; the stopping candidate is returned.
+template <typename Visit>
+CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
+    auto consider = [&](CInstance* i) { return i && i->IsActive() && i != skip && visit(i); };
+    if (target == TARGET_ALL) {
+        auto activeAt = Event_Services().roomActiveAt;
+        if (!activeAt) return nullptr;
+        for (size_t n = 0; CInstance* i = activeAt(n); ++n)
+            if (consider(i)) return i;
+        return nullptr;
+    }
+    if (target >= 100000) {
+        CInstance* i = Instance_Find(target);
+        return consider(i) ? i : nullptr;
+    }
+    const CObject* object = target >= 0 ? Object_Find(target) : nullptr;
+    if (!object) return nullptr;
+    for (InstanceList::Node* n = object->m_allInstances.First(); n; n = n->next)
+        if (consider(n->item)) return n->item;
+    return nullptr;
+}
+
+// A hit ends a single query; a list query records it and goes on.
+bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
+    if (!meets || !hits) return meets;
+    hits->push_back(i);
+    return false;
+}
+
+template <typename Test>
+CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, Test test) {
+    CInstance* skip = notme ? SelfInstance(self) : nullptr;
+    return WalkTarget(target, skip, [&](CInstance* i) {
+        CollisionSpriteInfo sprite;
+        return Hit(i, test(CInstance_Body(i, &sprite)), hits);
+    });
+}
+
+ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
+
+// Self stands at (x, y) while test runs; the box is left out of date so it is recomputed there.
+template <typename Test>
+CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, Test test) {
+    float oldX = self->m_x, oldY = self->m_y;
+    self->SetPosition(x, y);
+    CInstance* found = WalkTarget(target, self, [&](CInstance* i) { return test(i); });
+    self->SetPosition(oldX, oldY);
+    self->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    return found;
+}
+
+CInstance* RequireSelf(QBObjectBase* self) {
+    CInstance* instance = SelfInstance(self);
+    if (!instance) Error_Report("current self is not an instance");
+    return instance;
+}
+
+// place_meeting and position_meeting read self and other as their ids.
+int32_t ResolveTarget(int32_t target, QBObjectBase* self, QBObjectBase* other) {
+    if (target == TARGET_SELF && SelfInstance(self)) return SelfInstance(self)->m_id;
+    if (target == TARGET_OTHER && SelfInstance(other)) return SelfInstance(other)->m_id;
+    return target;
+}
+
+// One target value: object and instance references by their index; tilemaps have no collision
+// data yet and match nothing; another reference kind is reported, then taken as a number.
+template <typename Query>
+CInstance* QueryOneTarget(const char* name, const RValue* value, Query query) {
+    if (RValue_Kind(value) == KIND_REF) {
+        uint32_t type = Ref_Type(value->i64);
+        if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
+        if (type == REF_BACKGROUND) return nullptr;
+        Error_Report("%s being called with handle that isn't a tilemap, instance or object %d\n", name, int(type));
+    }
+    return query(Arg_GetInt32(value, 0));
+}
+
+// The query for every target of argument n: an array's elements in order, else the value. The
+// first instance found ends the walk.
+template <typename Query>
+CInstance* QueryTargets(const char* name, RValue* args, int n, Query query) {
+    if (RValue_Kind(&args[n]) != KIND_ARRAY) return QueryOneTarget(name, &args[n], query);
+    RValueArray* array = Arg_GetArray(args, n, false);
+    for (int32_t i = 0, length = array ? RValueArray_Length(array) : 0; i < length; ++i)
+        if (CInstance* found = QueryOneTarget(name, RValueArray_Item(array, i), query)) return found;
+    return nullptr;
+}
+
+void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
+
+void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    bool precise = Arg_GetBool(args, 3), notme = Arg_GetBool(args, 4);
+    Instance_ToValue(&result, QueryTargets("collision_point", args, 2, [&](int32_t target) {
+                         return Command_CollisionPoint(self, x, y, target, precise, notme);
+                     }));
+}
+
+// The four-coordinate shapes share their argument layout.
+using ShapeCommand = CInstance* (*)(QBObjectBase*, float, float, float, float, int32_t, bool, bool, CollisionHits*);
+// The name a shape's reference error carries.
+template <ShapeCommand command>
+constexpr const char* ShapeName() {
+    return command == Command_CollisionRectangle ? "collision_rectangle"
+           : command == Command_CollisionLine    ? "collision_line"
+                                                 : "Collision test";
+}
+
+template <ShapeCommand command>
+void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    bool precise = Arg_GetBool(args, 5), notme = Arg_GetBool(args, 6);
+    Instance_ToValue(&result, QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
+                         return command(self, x1, y1, x2, y2, target, precise, notme, nullptr);
+                     }));
+}
+
+void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    bool precise = Arg_GetBool(args, 4), notme = Arg_GetBool(args, 5);
+    Instance_ToValue(&result, QueryTargets("Collision test", args, 3, [&](int32_t target) {
+                         return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme);
+                     }));
+}
+
+void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    Instance_ToValue(&result, QueryTargets("instance_position", args, 2,
+                                           [&](int32_t target) { return Command_InstancePosition(x, y, target); }));
+}
+
+void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    Instance_ToValue(&result, QueryTargets("Collision test", args, 2,
+                                           [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
+}
+
+void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    SetBool(result, Command_PlaceFree(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    if (argc <= 2) return SetBool(result, Command_PlaceEmpty(self, x, y, TARGET_ALL));
+    SetBool(result, !QueryTargets("Collision test", args, 2,
+                                  [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
+}
+
+void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetBool(result, QueryTargets("Collision test", args, 2, [&](int32_t target) {
+                        return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other));
+                    }) != nullptr);
+}
+
+void F_PlaceSnapped(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    CInstance* instance = SelfInstance(self);
+    SetBool(result, instance && Geom_OnGrid(instance->m_x, Arg_GetFloat(args, 0)) &&
+                        Geom_OnGrid(instance->m_y, Arg_GetFloat(args, 1)));
+}
+
+void F_PositionEmpty(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetBool(result, !Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), TARGET_ALL));
+}
+
+void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetBool(result, QueryTargets("position_meeting", args, 2, [&](int32_t target) {
+                        return Command_InstancePosition(x, y, ResolveTarget(target, self, other));
+                    }) != nullptr);
+}
+
+// The list forms: the hits appended to the list from argument listArg, the count returned.
+// A missing list leaves the result unwritten.
+template <typename Query>
+void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
+    int32_t list = Arg_GetInt32(args, listArg);
+    bool ordered = Arg_GetBool(args, listArg + 1);
+    auto exists = Collision_ListServices().listExists;
+    if (!exists || !exists(list)) return;
+    CollisionHits hits;
+    query(&hits);
+    Collision_AppendResults(hits, list, x, y, ordered);
+    RValue_SetReal(&result, double(hits.size()));
+}
+
+void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 5, x, y, [&](CollisionHits* hits) {
+        QueryTargets("collision_point_list", args, 2, [&](int32_t target) {
+            return Command_CollisionPoint(self, x, y, target, Arg_GetBool(args, 3), Arg_GetBool(args, 4), hits);
+        });
+    });
+}
+
+// Rectangles and ellipses order by their centre, lines by their first end.
+template <ShapeCommand command, bool fromCentre>
+void F_CollisionShapeList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    float x = fromCentre ? (x1 + x2) * 0.5f : x1, y = fromCentre ? (y1 + y2) * 0.5f : y1;
+    ListQuery(result, args, 7, x, y, [&](CollisionHits* hits) {
+        QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
+            return command(self, x1, y1, x2, y2, target, Arg_GetBool(args, 5), Arg_GetBool(args, 6), hits);
+        });
+    });
+}
+
+void F_CollisionCircleList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    ListQuery(result, args, 6, x, y, [&](CollisionHits* hits) {
+        QueryTargets("Collision test", args, 3, [&](int32_t target) {
+            return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, Arg_GetBool(args, 4),
+                                            Arg_GetBool(args, 5), hits);
+        });
+    });
+}
+
+void F_InstancePositionList(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 3, x, y,
+              [&](CollisionHits* hits) {
+                  QueryTargets("instance_position_list", args, 2,
+                               [&](int32_t target) { return Command_InstancePosition(x, y, target, hits); });
+              });
+}
+
+void F_InstancePlaceList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 3, x, y,
+              [&](CollisionHits* hits) {
+                  QueryTargets("Collision test", args, 2,
+                               [&](int32_t target) { return Command_InstancePlace(self, x, y, target, hits); });
+              });
+}
+
+void F_DistanceToPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    CInstance* instance = SelfInstance(self);
+    if (!instance) return RValue_SetReal(&result, 0);
+    CInstance_UpdateBoundingBox(instance);
+    RValue_SetReal(&result, Geom_BoxDistanceToPoint(instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight,
+                                                    instance->m_bboxBottom, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+void F_DistanceToObject(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, Command_DistanceToObject(self, other, Arg_GetInt32(args, 0)));
+}
+
+}  // namespace
+
+CollisionListServices& Collision_ListServices() {
+    static CollisionListServices services;
+    return services;
+}
+
+void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+    auto append = Collision_ListServices().append;
+    if (!append) return;
+    CollisionHits sorted = hits;
+    if (ordered) {
+        auto distance = [&](const CInstance* i) {
+            float dx = i->m_x - x, dy = i->m_y - y;
+            return dx * dx + dy * dy;
+        };
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+    }
+    for (CInstance* i : sorted) {
+        RValue value{};
+        Instance_ToValue(&value, i);
+        append(list, value);
+        RValue_Free(&value);
+    }
+}
+
+CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits,
+                       [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
+}
+
+CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                      bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+        return Collision_BodyOverlapsRect(b, x1, y1, x2, y2, precise, Masks());
+    });
+}
+
+CInstance* Command_CollisionEllipse(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                    bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+        return Collision_BodyOverlapsEllipse(b, x1, y1, x2, y2, precise, Masks());
+    });
+}
+
+CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                 bool precise, bool notme, CollisionHits* hits) {
+    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+        return Collision_BodyOverlapsLine(b, x1, y1, x2, y2, precise, Masks());
+    });
+}
+
+CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionHits* hits) {
+    return Command_CollisionPoint(nullptr, x, y, target, true, false, hits);
+}
+
+CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
+    CInstance* instance = RequireSelf(self);
+    if (!instance) return nullptr;
+    return FindAtPlace(instance, x, y, target,
+                       [&](CInstance* i) { return Hit(i, CInstance_CollidesWithInstance(instance, i), hits); });
+}
+
+bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
+    CInstance* instance = RequireSelf(self);
+    if (!instance) return true;
+    // Solids are always in the index: only the ones under self's moved box are tested.
+    struct PlaceSearch {
+        CInstance* self;
+        bool blocked;
+    } search{instance, false};
+    float oldX = instance->m_x, oldY = instance->m_y;
+    instance->SetPosition(x, y);
+    CInstance_UpdateBoundingBox(instance);
+    bool searched = Collision_SearchIndex(
+        instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
+        [](CInstance* i, void* c) {
+            auto* s = static_cast<PlaceSearch*>(c);
+            s->blocked = i != s->self && i->IsActive() && (i->m_instFlags & INSTANCE_SOLID) &&
+                         CInstance_CollidesWithInstance(s->self, i);
+            return !s->blocked;
+        },
+        &search);
+    instance->SetPosition(oldX, oldY);
+    instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    if (searched) return !search.blocked;
+    return !FindAtPlace(instance, x, y, TARGET_ALL, [&](CInstance* i) {
+        return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+    });
+}
+
+bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
+    CInstance* instance = RequireSelf(self);
+    if (!instance) return true;
+    return !FindAtPlace(instance, x, y, target, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+}
+
+double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {
+    float best = 1000000.0f;
+    CInstance* instance = SelfInstance(self);
+    if (!instance) return best;
+    CInstance_UpdateBoundingBox(instance);
+    InstanceIterator it;
+    it.Init(target, self, other, false);
+    for (QBObjectBase* at; (at = it.Current()); it.Next()) {
+        CInstance* i = SelfInstance(at);
+        if (!i || i == instance || !i->IsActive()) continue;
+        CInstance_UpdateBoundingBox(i);
+        float gap = Geom_BoxGap(instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
+                                i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom);
+        if (gap <= best) best = gap;
+    }
+    return best;
+}
+
+void InitFunctions_Collision() {
+    // position_change and position_destroy test the masks too.
+    InstanceCommand_Services().collidesWithPoint = [](CInstance* instance, float x, float y) {
+        CollisionSpriteInfo sprite;
+        return Collision_BodyContainsPoint(CInstance_Body(instance, &sprite), x, y, true, Masks());
+    };
+    Function_Add("collision_point", F_CollisionPoint, 5, false);
+    Function_Add("collision_rectangle", F_CollisionShape<Command_CollisionRectangle>, 7, false);
+    Function_Add("collision_circle", F_CollisionCircle, 6, false);
+    Function_Add("collision_ellipse", F_CollisionShape<Command_CollisionEllipse>, 7, false);
+    Function_Add("collision_line", F_CollisionShape<Command_CollisionLine>, 7, false);
+    Function_Add("collision_point_list", F_CollisionPointList, 7, false);
+    Function_Add("collision_rectangle_list", F_CollisionShapeList<Command_CollisionRectangle, true>, 9, false);
+    Function_Add("collision_circle_list", F_CollisionCircleList, 8, false);
+    Function_Add("collision_ellipse_list", F_CollisionShapeList<Command_CollisionEllipse, true>, 9, false);
+    Function_Add("collision_line_list", F_CollisionShapeList<Command_CollisionLine, false>, 9, false);
+    Function_Add("instance_position", F_InstancePosition, 3, false);
+    Function_Add("instance_position_list", F_InstancePositionList, 5, false);
+    Function_Add("instance_place_list", F_InstancePlaceList, 5, false);
+    Function_Add("instance_place", F_InstancePlace, 3, false);
+    Function_Add("place_free", F_PlaceFree, 2, false);
+    Function_Add("place_empty", F_PlaceEmpty, -1, false);
+    Function_Add("place_meeting", F_PlaceMeeting, 3, false);
+    Function_Add("place_snapped", F_PlaceSnapped, 2, false);
+    Function_Add("position_empty", F_PositionEmpty, 2, false);
+    Function_Add("position_meeting", F_PositionMeeting, 3, false);
+    Function_Add("distance_to_point", F_DistanceToPoint, 2, false);
+    Function_Add("distance_to_object", F_DistanceToObject, 1, false);
+}

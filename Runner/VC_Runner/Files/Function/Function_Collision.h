@@ -1,0 +1,43 @@
+// The collision and placement built-ins of the game family: which instances meet a point, a
+// shape or self at another place, and the distances to a point or an object.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct CInstance;
+struct QBObjectBase;
+struct RValue;
+
+// Found instances of the list forms, in the order found; null asks for the first alone.
+using CollisionHits = std::vector<CInstance*>;
+
+// The list built-ins fill a ds_list, which comes with the data structures; until then both hooks
+// are null and every list counts as missing.
+struct CollisionListServices {
+    // Reports a missing list itself and answers false.
+    bool (*listExists)(int32_t list) = nullptr;
+    void (*append)(int32_t list, const RValue& value) = nullptr;
+};
+CollisionListServices& Collision_ListServices();
+
+// The first instance of the target meeting the shape, null for none. notme leaves self out.
+CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits = nullptr);
+CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                      bool precise, bool notme, CollisionHits* hits = nullptr);
+CInstance* Command_CollisionEllipse(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                    bool precise, bool notme, CollisionHits* hits = nullptr);
+CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
+                                 bool precise, bool notme, CollisionHits* hits = nullptr);
+CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionHits* hits = nullptr);
+// Self moved to (x, y) for the test and put back; null when self is not an instance.
+CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits = nullptr);
+bool Command_PlaceFree(QBObjectBase* self, float x, float y);
+bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target);
+// Appends the hits to the list as instance references; ordered sorts them by squared distance
+// from (x, y) to their positions first.
+void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered);
+double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target);
+
+// Registers the built-ins above (the geometry-only ones register with the collision area).
+void InitFunctions_Collision();

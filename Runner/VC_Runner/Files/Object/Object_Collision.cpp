@@ -1,0 +1,284 @@
+#include "Object_Collision.h"
+
+#include "CollisionIndex.h"
+#include "CollisionPairs.h"
+#include "Game_Load.h"
+#include "Object_Class.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+
+#include <unordered_map>
+
+namespace {
+
+// An instance's place in the index: its list links and the rectangle it is stored under.
+struct CollisionEntry {
+    CollisionListLink dirty;
+    CollisionListLink collider;
+    RTreeRect rect{};
+};
+
+// Never destroyed: the index's lists may still hold its links while statics go away at exit.
+std::unordered_map<CInstance*, CollisionEntry>& Entries() {
+    static auto* entries = new std::unordered_map<CInstance*, CollisionEntry>;
+    return *entries;
+}
+
+CollisionEntry& EntryOf(CInstance* instance) {
+    auto [it, added] = Entries().try_emplace(instance);
+    if (added) it->second.dirty.item = it->second.collider.item = instance;
+    return it->second;
+}
+
+RTreeRect BoxRect(const CInstance* i) {
+    return RTreeRect_FromCorners(i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom);
+}
+
+bool IsParticipantObject(const CObject* object) { return object && (object->m_flags & OBJECT_COLLISION_PARTICIPANT); }
+
+bool CollisionSprite(const CInstance* i, CollisionSpriteInfo* out) {
+    auto hook = Collision_SpriteServices().spriteInfo;
+    int32_t sprite = i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex;
+    return hook && sprite >= 0 && hook(sprite, out);
+}
+
+void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
+    bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
+    if (!inTree && !i->IsActive()) return;
+    const CObject* object = i->m_object;
+    if (!object || !(object->m_flags & OBJECT_MAY_ENTER_INDEX)) return;
+    bool admitted = Instance_Services().allObjectsInCollisionIndex ||
+                    (object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) ||
+                    (i->m_instFlags & INSTANCE_SOLID);
+    if (!admitted) return;
+    CollisionEntry& entry = EntryOf(i);
+    RTreeRect rect = BoxRect(i);
+    Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect);
+    entry.rect = rect;
+    i->m_instFlags |= INSTANCE_IN_COLLISION_INDEX;
+}
+
+void MarkDirty(CInstance* i) {
+    const CObject* object = i->m_object;
+    if (!object) return;
+    if (!(object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) &&
+        !(i->m_instFlags & INSTANCE_SOLID))
+        return;
+    CollisionEntry& entry = EntryOf(i);
+    Collision_Index().MarkDirty(&entry.dirty, IsParticipantObject(object) ? &entry.collider : nullptr);
+}
+
+void RemoveFromTree(CInstance* i) {
+    auto it = Entries().find(i);
+    if (it == Entries().end()) return;
+    if (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX) Collision_Index().Remove(i, it->second.rect);
+    CollisionList::Unlink(&it->second.dirty);
+    CollisionList::Unlink(&it->second.collider);
+    Entries().erase(it);
+}
+
+void ComputeBBoxHook(CInstance* i) { CInstance_ComputeBBox(i, true); }
+
+// The instances as the collision phase sees them.
+class InstanceCollisionClient final : public ICollisionClient {
+public:
+    static CInstance* I(void* item) { return static_cast<CInstance*>(item); }
+    bool IsActive(void* item) override { return I(item)->IsActive(); }
+    bool IsDeactivated(void* item) override { return I(item)->m_instFlags & INSTANCE_DEACTIVATED; }
+    void RefreshBox(void* item) override { CInstance_ComputeBBox(I(item), true); }
+    RTreeRect Rect(void* item) override { return BoxRect(I(item)); }
+    CollisionListLink* ColliderLink(void* item) override { return &EntryOf(I(item)).collider; }
+    int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
+    bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }
+    bool WantsPair(void* a, void* b) override {
+        CInstance *e = I(a), *v = I(b);
+        return (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
+               (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex));
+    }
+    bool HasAnimatedPreciseMask(void* item) override {
+        CollisionSpriteInfo sprite;
+        return (I(item)->m_instFlags & INSTANCE_PRECISE_MASK) && CollisionSprite(I(item), &sprite) &&
+               sprite.frameCount > 1;
+    }
+    bool Collides(void* a, void* b, bool refreshBoxes) override {
+        if (refreshBoxes) {
+            CInstance_UpdateBoundingBox(I(a));
+            CInstance_UpdateBoundingBox(I(b));
+        }
+        return CInstance_CollidesWithInstance(I(a), I(b));
+    }
+    bool IsSolid(void* item) override { return I(item)->m_instFlags & INSTANCE_SOLID; }
+    void MoveBack(void* item) override {
+        CInstance* i = I(item);
+        i->SetPosition(i->m_xPrevious, i->m_yPrevious);
+        if (i->m_pathTimeline) i->SetPathPosition(i->m_pathTimeline->pathPositionPrevious);
+    }
+    void PerformCollisionEvent(void* self, void* other) override {
+        CInstance_PerformEvent(I(self), I(other), I(self)->m_objectIndex, EVENT_COLLISION, I(other)->m_objectIndex);
+    }
+    // Path stepping belongs to motion; the move by the speeds is done here.
+    void StepAndMove(void* item) override {
+        CInstance* i = I(item);
+        i->SetPosition(i->m_x + i->m_hspeed, i->m_y + i->m_vspeed);
+    }
+};
+
+// The object side of the collision-pair pass.
+class ObjectPairSource final : public ICollisionPairObjects {
+public:
+    int32_t ObjectCount() override { return Object_Count(); }
+    bool ObjectExists(int32_t index) override { return Object_Exists(index); }
+    bool UsesPhysicsOrManaged(int32_t index) override {
+        const CObject* o = Object_Find(index);
+        return o && (o->m_usesPhysics || (o->m_flags & OBJECT_MANAGED));
+    }
+    void ForEachCollisionEvent(int32_t index, void (*visit)(int32_t, void*), void* context) override {
+        const CObject* o = Object_Find(index);
+        if (!o) return;
+        for (const auto& e : o->m_events)
+            if (int32_t(e.k >> 32) == EVENT_COLLISION) visit(int32_t(uint32_t(e.k)), context);
+    }
+    void MarkParticipant(int32_t index) override {
+        if (CObject* o = Object_Find(index)) o->m_flags |= OBJECT_COLLISION_PARTICIPANT;
+    }
+};
+
+CollisionPairSet& PairSet() {
+    static CollisionPairSet pairs;
+    return pairs;
+}
+
+void RunPairPass() {
+    ObjectPairSource objects;
+    PairSet().Clear();
+    Collision_CreatePairs(objects, (g_GameHeader.featureBits >> 57) & 1, PairSet());
+}
+
+const bool s_installed = [] {
+    Collision_InstallInstanceServices();
+    return true;
+}();
+
+}  // namespace
+
+CollisionSpriteServices& Collision_SpriteServices() {
+    static CollisionSpriteServices services;
+    return services;
+}
+
+void Collision_InstallInstanceServices() {
+    InstanceServices& s = Instance_Services();
+    s.computeBBox = ComputeBBoxHook;
+    s.collisionDirty = MarkDirty;
+    s.collisionRemove = RemoveFromTree;
+    g_ObjectCollisionPairPass = RunPairPass;
+}
+
+void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
+    RTreeRect oldRect = BoxRect(i);
+    CollisionSpriteInfo sprite;
+    if (!CollisionSprite(i, &sprite)) {
+        i->m_bboxLeft = i->m_bboxRight = i->m_x;
+        i->m_bboxTop = i->m_bboxBottom = i->m_y;
+        i->m_instFlags &= ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);
+        return;
+    }
+    CollisionPose pose{i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
+    CollisionBox box = Collision_ComputeBox(sprite, pose, g_CollisionCompatibility);
+    i->m_bboxLeft = box.left;
+    i->m_bboxTop = box.top;
+    i->m_bboxRight = box.right;
+    i->m_bboxBottom = box.bottom;
+    if (sprite.kind == COLLISION_KIND_PRECISE)
+        i->m_instFlags |= INSTANCE_PRECISE_MASK;
+    else
+        i->m_instFlags &= ~INSTANCE_PRECISE_MASK;
+    i->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
+    if (updateIndex) UpdateInCollisionTree(i, oldRect);
+}
+
+void CInstance_UpdateBoundingBox(CInstance* i) {
+    if (i->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(i, true);
+}
+
+CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
+    CInstance_UpdateBoundingBox(i);
+    CollisionBody body{};
+    body.sprite = CollisionSprite(i, storage) ? storage : nullptr;
+    body.pose = {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
+    body.box = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+    body.imageIndex = i->m_imageIndex;
+    body.removed = i->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING);
+    body.preciseBox = i->m_instFlags & INSTANCE_PRECISE_MASK;
+    body.skeleton = false;
+    body.item = i;
+    return body;
+}
+
+bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
+    if (a == b) return false;
+    CollisionSpriteInfo sa, sb;
+    CollisionBody ba = CInstance_Body(a, &sa), bb = CInstance_Body(b, &sb);
+    return Collision_BodiesCollide(ba, bb, Collision_SpriteServices().masks);
+}
+
+bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
+                           void* context) {
+    CollisionIndex& index = Collision_Index();
+    if (!index.Tree()) return false;
+    InstanceCollisionClient client;
+    index.FlushDirty(client);
+    struct Search {
+        bool (*visit)(CInstance*, void*);
+        void* context;
+    } search{visit, context};
+    index.Tree()->Search(
+        RTreeRect_FromCorners(left, top, right, bottom),
+        [](void* item, void* c) {
+            auto* s = static_cast<Search*>(c);
+            return s->visit(static_cast<CInstance*>(item), s->context);
+        },
+        &search);
+    return true;
+}
+
+void Event_DispatchCollisions() {
+    if (auto trace = Event_Services().trace) trace("Event_DispatchCollisions", 0, 0);
+    InstanceCollisionClient client;
+    Collision_Index().ProcessEvents(client);
+}
+
+void CollisionTree_Create() { Collision_Index().EnsureTree(); }
+
+void CollisionTree_Reset() {
+    Collision_Index().Reset();
+    for (auto& [instance, entry] : Entries()) instance->m_instFlags &= ~INSTANCE_IN_COLLISION_INDEX;
+    Entries().clear();
+}
+
+void CollisionTree_Rebuild() {
+    CollisionIndex& index = Collision_Index();
+    index.DropTree();
+    index.EnsureTree();
+    auto activeAt = Event_Services().roomActiveAt;
+    if (!activeAt) activeAt = [](size_t) -> CInstance* { return nullptr; };
+    for (size_t n = 0; CInstance* i = activeAt(n); ++n) {
+        i->m_instFlags = (i->m_instFlags & ~INSTANCE_IN_COLLISION_INDEX) | INSTANCE_BBOX_DIRTY;
+        MarkDirty(i);
+    }
+    for (size_t n = 0; CInstance* i = activeAt(n); ++n)
+        if (i->IsActive() && i->m_object && (i->m_object->m_flags & OBJECT_MAY_ENTER_INDEX)) CInstance_ComputeBBox(i, true);
+    // The deactivated ones enter the new tree when they come back.
+    auto inactiveFirst = Instance_Services().roomInactiveFirst;
+    for (CInstance* i = inactiveFirst ? inactiveFirst() : nullptr; i; i = i->m_roomNext)
+        i->m_instFlags &= ~INSTANCE_IN_COLLISION_INDEX;
+}
+
+void CollisionTree_AddInstance(CInstance* i) {
+    Collision_Index().EnsureTree();
+    CInstance_ComputeBBox(i, true);
+    if (IsParticipantObject(i->m_object)) {
+        CollisionEntry& entry = EntryOf(i);
+        Collision_Index().Colliders().PushFront(&entry.collider);
+    }
+}

@@ -1,0 +1,31 @@
+// The game of the collision tests: a hitter with a collision event against the target, and a
+// solid wall the hitter runs into.
+#include "CollisionGame.h"
+
+CollisionLog& Collisions() {
+    static CollisionLog log;
+    return log;
+}
+
+TXL_EVENT(obj_hitter, Collision_1) {
+    ++Collisions().hits;
+    Collisions().lastOther = other.AsInstance() ? other.AsInstance()->m_id : -1;
+}
+TXL_EVENT(obj_hitter, Collision_2) { ++Collisions().wallHits; }
+// Moves by the asked push during its step, after the frame saved the previous position.
+TXL_EVENT(obj_hitter, Step_0) {
+    CInstance* i = self.AsInstance();
+    i->SetPosition(i->m_x + Collisions().push, i->m_y);
+    Collisions().push = 0;
+}
+TXL_EVENT(obj_target, Step_0) {}
+TXL_EVENT(obj_wall, Step_0) {}
+
+TXL_EVENT(obj_hitter, Other_10) {
+    CollisionLog& log = Collisions();
+    log.placeMeeting = bi::place_meeting(log.qx, log.qy, int(kTarget)).Real();
+    log.placeFree = bi::place_free(log.qx, log.qy).Real();
+    log.positionMeeting = bi::position_meeting(log.qx, log.qy, -3).Real();
+    log.distanceToObject = bi::distance_to_object(int(kTarget)).Real();
+    log.distanceToPoint = bi::distance_to_point(log.qx, log.qy).Real();
+}

@@ -1,0 +1,23 @@
+// The collision tests' game: objects in the order kHitter, kTarget, kWall.
+#pragma once
+
+#include "Facade.h"
+
+TXL_DEFINE_BUILTIN(place_meeting)
+TXL_DEFINE_BUILTIN(place_free)
+TXL_DEFINE_BUILTIN(position_meeting)
+TXL_DEFINE_BUILTIN(distance_to_object)
+TXL_DEFINE_BUILTIN(distance_to_point)
+
+enum CollisionGameObject : int32_t { kHitter, kTarget, kWall };
+
+struct CollisionLog {
+    int32_t hits = 0;
+    int32_t wallHits = 0;
+    int32_t lastOther = -1;
+    // The hitter's user event 0 asks the built-ins about (qx, qy) and records the answers.
+    float qx = 0, qy = 0;
+    double placeMeeting = -1, placeFree = -1, positionMeeting = -1, distanceToObject = -1, distanceToPoint = -1;
+    float push = 0;  // the hitter's next step moves it this far
+};
+CollisionLog& Collisions();

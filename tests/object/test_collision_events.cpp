@@ -1,0 +1,213 @@
+// Collision events end to end: instances of a booted runner enter the collision index through
+// their boxes, and the frame loop's collision phase runs the events written through the façade.
+#include "CollisionGame.h"
+#include "Code_Array.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
+#include "CollisionIndex.h"
+#include "Function_Collision.h"
+#include "Object_Collision.h"
+#include "Runner_Services.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kBlockSprite = 0;
+
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
+bool BlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != kBlockSprite) return false;
+    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    return true;
+}
+
+class CollisionWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Collisions() = CollisionLog{};
+        Collision_SpriteServices().spriteInfo = BlockSprite;
+        WorldObject wall{"obj_wall"};
+        wall.solid = true;
+        world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
+        ASSERT_TRUE(world->Boot()) << world->Log();
+    }
+    void TearDown() override {
+        world.reset();
+        Collision_SpriteServices().spriteInfo = nullptr;
+    }
+    CInstance* Block(float x, float y, const char* object) {
+        CInstance* i = world->Create(x, y, object);
+        i->SetSpriteIndex(kBlockSprite);
+        return i;
+    }
+    std::unique_ptr<TestWorld> world;
+};
+
+TEST_F(CollisionWorld, OverlappingInstancesRunTheCollisionEventOncePerStep) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(8, 8, "obj_target");
+    world->Step(3);
+    EXPECT_EQ(Collisions().hits, 3);
+    EXPECT_EQ(Collisions().lastOther, target->m_id);
+    EXPECT_EQ(hitter->m_bboxRight, 16);
+
+    // Apart: the contact ends with the next phase.
+    target->SetPosition(100, 100);
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 3);
+}
+
+TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {
+    Block(0, 0, "obj_hitter");
+    Block(8, 8, "obj_target");
+    world->Step(1);
+    CollisionTree_Rebuild();
+    EXPECT_EQ(Collision_Index().Tree()->Count(), 2);
+    EXPECT_TRUE(Collision_Index().Tree()->Validate());
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 3);
+}
+
+TEST_F(CollisionWorld, BoxesThatOnlyTouchDoNotCollide) {
+    Block(0, 0, "obj_hitter");
+    Block(16, 0, "obj_target");
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 0);
+}
+
+TEST_F(CollisionWorld, AnInstanceWithoutASpriteHasAPointBoxAndNeverCollides) {
+    CInstance* hitter = world->Create(5, 6, "obj_hitter");
+    Block(0, 0, "obj_target");
+    world->Step(1);
+    EXPECT_EQ(Collisions().hits, 0);
+    EXPECT_EQ(hitter->m_bboxLeft, 5);
+    EXPECT_EQ(hitter->m_bboxBottom, 6);
+}
+
+TEST_F(CollisionWorld, ASolidIsNotEnteredTheMoverGoesBackToItsPreviousPosition) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    Block(20, 0, "obj_wall");
+    world->Step(1);
+    Collisions().push = 10;  // into the wall
+    world->Step(1);
+    EXPECT_EQ(Collisions().wallHits, 1);
+    EXPECT_EQ(hitter->m_x, 0);
+}
+
+TEST_F(CollisionWorld, ADestroyedInstanceLeavesTheIndex) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    world->Step(1);
+    ASSERT_TRUE(hitter->m_instFlags & INSTANCE_IN_COLLISION_INDEX);
+    int before = Collision_Index().Tree()->Count();
+    hitter->RemoveFromCollisionTree();
+    EXPECT_EQ(Collision_Index().Tree()->Count(), before - 1);
+    EXPECT_FALSE(hitter->m_instFlags & INSTANCE_IN_COLLISION_INDEX);
+}
+
+// The hitter's user event asks the place, position and distance built-ins about (x, y).
+struct QueryCase {
+    float x, y;
+    double placeMeeting, placeFree, positionMeeting, distanceToPoint;
+};
+
+TEST_F(CollisionWorld, PlaceAndPositionBuiltInsAnswerForSelfMovedAndForThePoint) {
+    // Hitter 16 x 16 at (0, 0); target at (40, 0); solid wall at (0, 40).
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    Block(40, 0, "obj_target");
+    Block(0, 40, "obj_wall");
+    ASSERT_NE(Collision_Index().Tree(), nullptr);  // place_free searches the index
+    const QueryCase cases[] = {
+        {30, 0, 1, 1, 0, 14},   // overlaps the target, not the wall; the point lies between them
+        {24, 0, 0, 1, 0, 8},    // right edge touches the target at 40: no overlap
+        {0, 30, 0, 0, 0, 14},   // into the wall
+        {45, 5, 1, 1, 1, 29},   // the point is inside the target
+    };
+    for (const QueryCase& c : cases) {
+        Collisions().qx = c.x;
+        Collisions().qy = c.y;
+        world->RunEvent(hitter, EVENT_OTHER, 10);
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+        EXPECT_EQ(Collisions().placeMeeting, c.placeMeeting);
+        EXPECT_EQ(Collisions().placeFree, c.placeFree);
+        EXPECT_EQ(Collisions().positionMeeting, c.positionMeeting);
+        EXPECT_NEAR(Collisions().distanceToPoint, c.distanceToPoint, 1e-6);
+        EXPECT_EQ(hitter->m_x, 0);  // put back
+        EXPECT_EQ(Collisions().distanceToObject, 24);
+    }
+}
+
+TEST_F(CollisionWorld, ShapeQueriesFindTheFirstInstanceAndLeaveSelfOutUnderNotme) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 10, 10, 50, 12, kTarget, false, false), target);
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 10, 10, 20, 12, -3, false, true), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 10, 10, 20, 12, -3, false, false), hitter);
+    EXPECT_EQ(Command_CollisionLine(hitter, -10, 8, 100, 8, kTarget, false, false), target);
+    EXPECT_EQ(Command_CollisionLine(hitter, -10, 30, 100, 30, -3, false, false), nullptr);
+    EXPECT_EQ(Command_CollisionEllipse(hitter, 30, 0, 42, 4, -3, false, true), target);
+    EXPECT_EQ(Command_CollisionPoint(hitter, 47, 3, target->m_id, false, false), target);
+    EXPECT_EQ(Command_InstancePosition(100, 100, -3), nullptr);
+    EXPECT_EQ(Command_InstancePlace(hitter, 30, 0, -3), target);
+    EXPECT_EQ(Command_CollisionPoint(hitter, 47, 3, 12345, false, false), nullptr);  // an object that does not exist
+}
+
+// The stand-in ds_list: list 1 exists; appended instance references are kept as their ids.
+std::vector<int32_t>& ListIds() {
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
+TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* far = Block(40, 0, "obj_target");
+    CInstance* near = Block(20, 0, "obj_target");
+    CollisionHits hits;
+    EXPECT_EQ(Command_CollisionRectangle(hitter, 0, 4, 100, 6, kTarget, false, false, &hits), nullptr);
+    EXPECT_EQ(hits, (CollisionHits{far, near}));  // the object's instances in creation order
+
+    ListIds().clear();
+    Collision_ListServices().listExists = [](int32_t list) { return list == 1; };
+    Collision_ListServices().append = [](int32_t, const RValue& v) { ListIds().push_back(int32_t(uint32_t(v.i64))); };
+    Collision_AppendResults(hits, 1, 0, 0, true);
+    EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));
+    Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
+    EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id, far->m_id, near->m_id}));
+    Collision_ListServices() = CollisionListServices{};
+}
+
+TEST_F(CollisionWorld, TargetsMayBeObjectReferencesOrArraysTriedInOrder) {
+    Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    CInstance* wall = Block(60, 0, "obj_wall");
+    int function;
+    ASSERT_TRUE(Function_Find("collision_rectangle", &function));
+    RValue args[7]{};
+    for (int i = 0; i < 7; ++i) RValue_SetReal(&args[i], 0);
+    RValue_SetReal(&args[0], 30);
+    RValue_SetReal(&args[1], 4);
+    RValue_SetReal(&args[2], 100);
+    RValue_SetReal(&args[3], 6);
+    RValue* pointers[7];
+    for (int i = 0; i < 7; ++i) pointers[i] = &args[i];
+    auto foundId = [&] {
+        RValue result{};
+        RValue_SetReal(&result, 0);
+        Function_CallByIndex(nullptr, nullptr, result, 7, function, pointers);
+        int32_t id = RValue_Kind(&result) == KIND_REF ? Ref_Index(result.i64) : int32_t(RValue_AsReal(&result));
+        RValue_Free(&result);
+        return id;
+    };
+    args[4].i64 = Ref_Make(REF_OBJECT, kWall);
+    args[4].kind = KIND_REF;
+    EXPECT_EQ(foundId(), wall->m_id);
+
+    RValue_SetReal(&args[4], 0);
+    RValue_SetReal(Array_GetForWrite(&args[4], 0), 12345);  // no such object: the next element decides
+    RValue_SetReal(Array_GetForWrite(&args[4], 1), kTarget);
+    EXPECT_EQ(foundId(), target->m_id);
+    RValue_Free(&args[4]);
+}
+
+}  // namespace
