@@ -5,6 +5,8 @@
 #include "ObjectTestSupport.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Runner_Services.h"
 #include "TestValues.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Global.h"
@@ -214,6 +216,87 @@ TEST_F(BuiltinValues, GlobalRowsWithTheirOwnRules) {
     EXPECT_EQ(Real("view_current"), -1);
     EXPECT_GE(Real("current_month"), 1);
     EXPECT_LE(Real("current_month"), 12);
+}
+
+TEST_F(BuiltinValues, ArgumentRowsReadAndWriteTheRunningArguments) {
+    RValue args[3];
+    args[0] = Num(5).v;
+    RValue_InitUndefined(&args[1]);
+    RValue_SetString(&args[1], "hi");
+    args[2] = Num(7).v;
+    g_RunningArguments = {args, 3};
+
+    EXPECT_EQ(Real("argument_count"), 3);
+    EXPECT_EQ(Real("argument0"), 5);
+    EXPECT_EQ(TextOfVariable("argument1"), "hi");
+    EXPECT_EQ(KindOf("argument3"), KIND_UNDEFINED);
+    EXPECT_EQ(KindOf("argument15"), KIND_UNDEFINED);
+    EXPECT_EQ(Real("argument", 2), 7);
+    {
+        Val out;
+        const int32_t id = Variable_BuiltIn_IndexOf("argument");
+        for (int32_t bad : {3, -1})
+            EXPECT_EQ(ReportOf([&] { Variable_BuiltIn_GetByIndex(inst, id, bad, &out.v); }),
+                      "illegal access of argument, argument is not provided to script")
+                << bad;
+    }
+
+    Set("argument2", Num(9));
+    EXPECT_EQ(args[2].real, 9);
+    Set("argument", Num(4), 0);
+    EXPECT_EQ(args[0].real, 4);
+    Set("argument", Num(1), 40);  // an index past 15 addresses argument 0
+    EXPECT_EQ(args[0].real, 1);
+    Set("argument", Num(1), 7);   // past the count: the caller's array is not written beyond
+    Set("argument9", Num(1));
+    EXPECT_EQ(Real("argument_count"), 3);
+
+    g_RunningArguments = {};
+    RValue_Free(&args[1]);
+    EXPECT_EQ(Real("argument_count"), 0);
+}
+
+TEST_F(BuiltinValues, RoomSettingsReadTheCurrentRoomAndNeutralValuesWithout) {
+    struct Row {
+        const char* name;
+        double written, read;
+    };
+    const Row rows[] = {{"room_width", 640.5, 640}, {"room_height", 481.5, 482}, {"room_persistent", 1, 1},
+                        {"room_persistent", -1, 0}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(Real(r.name), -1) << r.name;
+        EXPECT_TRUE(Set(r.name, Num(r.written))) << r.name;  // no room: nothing happens
+        EXPECT_EQ(Real(r.name), -1) << r.name;
+    }
+    EXPECT_EQ(TextOfVariable("room_caption"), "");
+
+    CRoom room;
+    g_RunRoom.current = &room;
+    for (const Row& r : rows) {
+        Set(r.name, Num(r.written));
+        EXPECT_EQ(Real(r.name), r.read) << r.name << " " << r.written;
+    }
+    Set("room_caption", Str("Cave"));
+    EXPECT_EQ(TextOfVariable("room_caption"), "Cave");
+    Set("room_caption", Num(3));
+    EXPECT_EQ(TextOfVariable("room_caption"), "");
+    g_RunRoom.current = nullptr;
+}
+
+TEST_F(BuiltinValues, FrameRateAndDebugRows) {
+    const RunFrameTiming saved = g_RunTiming;
+    g_RunTiming.measuredFps = 42;
+    g_RunTiming.previousFrameTime = 0;
+    EXPECT_EQ(Real("fps"), 42);
+    EXPECT_EQ(Real("fps_real"), 0);
+    g_RunTiming.previousFrameTime = 20000;
+    EXPECT_FLOAT_EQ(Real("fps_real"), 50);
+    g_RunTiming = saved;
+
+    g_GameHeader.noDebugOutput = true;
+    EXPECT_EQ(Real("debug_mode"), 0);
+    g_GameHeader.noDebugOutput = false;
+    EXPECT_EQ(Real("debug_mode"), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Variable_Global.h"
 
 #include "Code_Args.h"
+#include "Code_Array.h"
 #include "Code_Error.h"
 #include "Code_Main.h"
 #include "Code_String.h"
@@ -13,6 +14,7 @@
 #include "Run_Command.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
+#include "Runner_Services.h"
 #include "Timing.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Instance.h"
@@ -26,6 +28,7 @@
 #include <string>
 
 GlobalVariableState g_GlobalVariables;
+RunningArguments g_RunningArguments;
 
 namespace {
 
@@ -175,6 +178,47 @@ bool SetRoomSpeed(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
+// The current room's own settings: -1 (the caption: empty) without a room, where writes do nothing.
+template <int32_t CRoom::*Field>
+bool GetRoomInt(CInstance*, int32_t, RValue* out) {
+    const CRoom* room = g_RunRoom.current;
+    return GlobalNumber(room ? room->*Field : -1, out);
+}
+template <int32_t CRoom::*Field>
+bool SetRoomInt(CInstance*, int32_t, const RValue* in) {
+    if (CRoom* room = g_RunRoom.current) room->*Field = NearestInt(in);
+    return true;
+}
+bool GetRoomCaption(CInstance*, int32_t, RValue* out) {
+    RValue_SetString(out, g_RunRoom.current ? g_RunRoom.current->caption.c_str() : "");
+    return true;
+}
+// A value that is not a string leaves the room without a caption.
+bool SetRoomCaption(CInstance*, int32_t, const RValue* in) {
+    if (CRoom* room = g_RunRoom.current) {
+        const char* text = RValue_GetString(in);
+        room->caption = text ? text : "";
+    }
+    return true;
+}
+bool GetRoomPersistent(CInstance*, int32_t, RValue* out) {
+    const CRoom* room = g_RunRoom.current;
+    return GlobalNumber(room ? (room->persistent ? 1 : 0) : -1, out);
+}
+bool TrueIsh(const RValue* in) { return std::nearbyint(RValue_AsReal(in)) > 0.5; }
+bool SetRoomPersistent(CInstance*, int32_t, const RValue* in) {
+    if (CRoom* room = g_RunRoom.current) room->persistent = TrueIsh(in);
+    return true;
+}
+
+bool GetFps(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunTiming.measuredFps, out); }
+// The rate the last frame's own time would give; 0 before a frame has been timed.
+bool GetFpsReal(CInstance*, int32_t, RValue* out) {
+    const int64_t micros = g_RunTiming.previousFrameTime;
+    return GlobalNumber(micros > 0 ? double(float(1e6 / double(micros))) : 0, out);
+}
+bool GetDebugMode(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_GameHeader.noDebugOutput ? 0 : 1, out); }
+
 bool GetViewCurrent(CInstance*, int32_t, RValue* out) {
     return GlobalNumber(g_RunRoom.current ? g_RunCommand.viewCurrent : -1, out);
 }
@@ -185,7 +229,6 @@ bool SetCursorSprite(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
-bool TrueIsh(const RValue* in) { return std::nearbyint(RValue_AsReal(in)) > 0.5; }
 
 template <bool RunCommandState::*Flag>
 bool GetShowFlag(CInstance*, int32_t, RValue* out) {
@@ -253,8 +296,50 @@ bool SetErrorLast(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
+// The whole of argument i as a copy; an index outside the arguments is an error.
+bool GetArgument(CInstance*, int32_t arrayIndex, RValue* out) {
+    if (arrayIndex < 0 || arrayIndex >= g_RunningArguments.count) {
+        Error_Report("illegal access of argument, argument is not provided to script");
+        return false;
+    }
+    RValue_CopyInto(out, &g_RunningArguments.values[arrayIndex]);
+    return true;
+}
+// Replaces argument i whole (i is the index when 0 to 15, else 0); the arguments are the
+// caller's, so a slot past their count is left alone.
+bool SetArgument(CInstance*, int32_t arrayIndex, const RValue* in) {
+    const int32_t n = arrayIndex >= 0 && arrayIndex <= 15 ? arrayIndex : 0;
+    if (n < g_RunningArguments.count)
+        RValue_SetIndexed(&g_RunningArguments.values[n], in, nullptr, ARRAY_INDEX_NONE);
+    return true;
+}
+template <int N>
+bool GetArgumentN(CInstance*, int32_t arrayIndex, RValue* out) {
+    if (N >= g_RunningArguments.count) {
+        RValue_Free(out);
+        RValue_InitUndefined(out);
+        return true;
+    }
+    return RValue_GetIndexed(out, &g_RunningArguments.values[N], nullptr, arrayIndex, false, false);
+}
+template <int N>
+bool SetArgumentN(CInstance*, int32_t arrayIndex, const RValue* in) {
+    if (N < g_RunningArguments.count) RValue_SetIndexed(&g_RunningArguments.values[N], in, nullptr, arrayIndex);
+    return true;
+}
+bool GetArgumentCount(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunningArguments.count, out); }
+
+#define TXL_ARGUMENT_ROW(n) {"argument" #n, GetArgumentN<n>, SetArgumentN<n>}
+
 const BuiltinBinding kGlobalBindings[] = {
     {"argument_relative", GetZero, nullptr},
+    {"argument", GetArgument, SetArgument},
+    TXL_ARGUMENT_ROW(0), TXL_ARGUMENT_ROW(1), TXL_ARGUMENT_ROW(2), TXL_ARGUMENT_ROW(3),
+    TXL_ARGUMENT_ROW(4), TXL_ARGUMENT_ROW(5), TXL_ARGUMENT_ROW(6), TXL_ARGUMENT_ROW(7),
+    TXL_ARGUMENT_ROW(8), TXL_ARGUMENT_ROW(9), TXL_ARGUMENT_ROW(10), TXL_ARGUMENT_ROW(11),
+    TXL_ARGUMENT_ROW(12), TXL_ARGUMENT_ROW(13), TXL_ARGUMENT_ROW(14), TXL_ARGUMENT_ROW(15),
+    {"argument_count", GetArgumentCount, nullptr},
+    {"debug_mode", GetDebugMode, nullptr},
     {"pointer_invalid", GetPointerInvalid, nullptr},
     {"pointer_null", GetPointerNull, nullptr},
     {"undefined", GetUndefined, nullptr},
@@ -279,7 +364,13 @@ const BuiltinBinding kGlobalBindings[] = {
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
     {"room_speed", GetRoomSpeed, SetRoomSpeed},
+    {"room_width", GetRoomInt<&CRoom::width>, SetRoomInt<&CRoom::width>},
+    {"room_height", GetRoomInt<&CRoom::height>, SetRoomInt<&CRoom::height>},
+    {"room_caption", GetRoomCaption, SetRoomCaption},
+    {"room_persistent", GetRoomPersistent, SetRoomPersistent},
     {"view_current", GetViewCurrent, nullptr},
+    {"fps", GetFps, nullptr},
+    {"fps_real", GetFpsReal, nullptr},
     {"cursor_sprite", GetCursorSprite, SetCursorSprite},
     {"show_score", GetShowFlag<&RunCommandState::showScore>, SetShowScore},
     {"show_lives", GetShowFlag<&RunCommandState::showLives>, SetShowFlag<&RunCommandState::showLives>},
@@ -302,6 +393,7 @@ const BuiltinBinding kGlobalBindings[] = {
     {"error_occurred", GetErrorOccurred, SetErrorOccurred},
     {"error_last", GetErrorLast, SetErrorLast},
 };
+#undef TXL_ARGUMENT_ROW
 
 }  // namespace
 

@@ -14,12 +14,20 @@ struct GlobalVariableState {
 };
 extern GlobalVariableState g_GlobalVariables;
 
+// The arguments of the running function: contiguous values owned by the caller, and their
+// count. The interpreter and script calls save, set and restore them around each call.
+struct RunningArguments {
+    RValue* values = nullptr;
+    int32_t count = 0;
+};
+extern RunningArguments g_RunningArguments;
+
 // A new string copy of path with a separator appended unless it already ends in one; an
 // empty or missing path stays empty.
 void RValue_SetDirectoryString(RValue* value, const char* path);
 
-// Binds every global row built so far; the arguments, the room's own settings, backgrounds,
-// views, input, directories and graphics rows come with their areas.
+// Binds every global row built so far; backgrounds, views, input and graphics rows read
+// neutral values until their areas come.
 void Variable_BindGlobals();
 // Binds both blocks; called once the table is registered.
 void Variable_BindBuiltIns();
