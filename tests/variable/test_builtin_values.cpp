@@ -299,6 +299,94 @@ TEST_F(BuiltinValues, FrameRateAndDebugRows) {
     EXPECT_EQ(Real("debug_mode"), 1);
 }
 
+// A stand-in room area keeping one value per slot field, and input state, behind the seams.
+struct SeamState {
+    double slots[64][8] = {};
+    int32_t portMarks = 0, button = 0, key = 0;
+    std::string text;
+};
+SeamState* g_seam = nullptr;
+
+class SeamValues : public BuiltinValues {
+protected:
+    void SetUp() override {
+        BuiltinValues::SetUp();
+        g_seam = &state;
+        GlobalVariableServices& s = GlobalVariable_Services();
+        s.roomSlotGet = [](RoomSlotField f, int32_t slot, double* out) {
+            *out = g_seam->slots[int(f)][slot];
+            return true;
+        };
+        s.roomSlotSet = [](RoomSlotField f, int32_t slot, double v) { g_seam->slots[int(f)][slot] = v; };
+        s.markViewportsDirty = [] { ++g_seam->portMarks; };
+        s.mouseButton = [] { return g_seam->button; };
+        s.setMouseButton = [](int32_t b) { g_seam->button = b; };
+        s.keyboardKey = [] { return g_seam->key; };
+        s.setKeyboardKey = [](int32_t k) { g_seam->key = k; };
+        s.keyboardString = [] { return g_seam->text.c_str(); };
+        s.setKeyboardString = [](const char* t) { g_seam->text = t; };
+    }
+    void TearDown() override {
+        g_RunRoom.current = nullptr;
+        GlobalVariable_Services() = GlobalVariableServices{};
+        g_seam = nullptr;
+        BuiltinValues::TearDown();
+    }
+    SeamState state;
+    CRoom room;
+};
+
+TEST_F(SeamValues, SlotRowsConvertWritesAndNeedARoom) {
+    struct Row {
+        const char* name;
+        int32_t slot;
+        double written, read;
+    };
+    const Row rows[] = {
+        {"background_color", 0, 255.5, 256},  {"background_visible", 3, -1, 0}, {"background_visible", 3, 0.6, 1},
+        {"background_x", 7, 2.25, 2.25},      {"background_index", 9, 4.5, 4}, {"view_object", 2, 100.5, 100},
+        {"view_xview", 1, 10.5, 10.5},        {"view_wport", 1, 10.5, 10},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Real(r.name, r.slot), -1) << r.name;
+        Set(r.name, Num(r.written), r.slot);
+        EXPECT_EQ(Real(r.name, r.slot), -1) << r.name;
+    }
+    EXPECT_EQ(state.portMarks, 2);  // the ports are marked even without a room
+    EXPECT_EQ(Real("view_camera"), 0);
+
+    g_RunRoom.current = &room;
+    for (const Row& r : rows) {
+        Set(r.name, Num(r.written), r.slot);
+        EXPECT_EQ(Real(r.name, r.slot), r.read) << r.name;
+    }
+    EXPECT_EQ(Real("background_index", 0), 4);  // index 9 addressed slot 0
+    EXPECT_EQ(Real("background_width"), 0);    // no background images yet
+    Set("background_colour", Num(7));
+    EXPECT_EQ(Real("background_color"), 7);
+}
+
+TEST_F(SeamValues, InputAndGraphicsRowsKeepTheirRulesAndNeutralValues) {
+    Set("mouse_button", Num(3));
+    Set("mouse_button", Num(6));
+    EXPECT_EQ(Real("mouse_button"), 3);
+    Set("keyboard_key", Num(65));
+    Set("keyboard_key", Num(256));
+    Set("keyboard_key", Num(-1));
+    EXPECT_EQ(Real("keyboard_key"), 65);
+    Set("keyboard_string", Str("abc"));
+    EXPECT_EQ(TextOfVariable("keyboard_string"), "abc");
+    Set("keyboard_string", Num(1));
+    EXPECT_EQ(TextOfVariable("keyboard_string"), "");
+
+    EXPECT_EQ(Real("mouse_x"), 0);
+    EXPECT_EQ(TextOfVariable("keyboard_lastchar"), "");
+    EXPECT_EQ(Get("application_surface").v.i64, Ref_Make(REF_SURFACE, -1));
+    EXPECT_EQ(KindOf("font_texture_page_size"), KIND_INT64);
+    EXPECT_EQ(KindOf("audio_bus_main"), KIND_UNDEFINED);
+    EXPECT_TRUE(Set("font_texture_page_size", Num(512)));
+}
+
 }  // namespace
 
 namespace {
