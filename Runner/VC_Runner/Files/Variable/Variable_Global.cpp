@@ -65,12 +65,7 @@ bool GetInfinity(CInstance*, int32_t, RValue* out) {
     return GlobalNumber(std::numeric_limits<double>::infinity(), out);
 }
 
-bool ReadRoomRef(int32_t room, RValue* out) {
-    RValue_Free(out);
-    out->i64 = Ref_Make(REF_ROOM, room);
-    out->kind = KIND_REF;
-    return true;
-}
+bool ReadRoomRef(int32_t room, RValue* out) { return Variable_ReadRef(REF_ROOM, room, out); }
 bool GetRoom(CInstance*, int32_t, RValue* out) { return ReadRoomRef(g_RunRoom.currentIndex, out); }
 // An empty room order has no first or last room: -1.
 bool GetRoomFirst(CInstance*, int32_t, RValue* out) {
@@ -443,12 +438,7 @@ bool SetViewPort(CInstance* self, int32_t arrayIndex, const RValue* in) {
 bool GetViewCamera(CInstance*, int32_t arrayIndex, RValue* out) {
     return GlobalNumber(ReadSlot(RoomSlotField::ViewCamera, arrayIndex, 0), out);
 }
-bool ReadSurfaceRef(int32_t surface, RValue* out) {
-    RValue_Free(out);
-    out->i64 = Ref_Make(REF_SURFACE, surface);
-    out->kind = KIND_REF;
-    return true;
-}
+bool ReadSurfaceRef(int32_t surface, RValue* out) { return Variable_ReadRef(REF_SURFACE, surface, out); }
 bool GetViewSurface(CInstance*, int32_t arrayIndex, RValue* out) {
     return ReadSurfaceRef(int32_t(ReadSlot(RoomSlotField::ViewSurface, arrayIndex, -1)), out);
 }
