@@ -5,6 +5,8 @@
 #include "ObjectTestSupport.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"
+#include "Run_Room.h"
+#include "Runner_Services.h"
 #include "TestValues.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Global.h"
@@ -214,6 +216,175 @@ TEST_F(BuiltinValues, GlobalRowsWithTheirOwnRules) {
     EXPECT_EQ(Real("view_current"), -1);
     EXPECT_GE(Real("current_month"), 1);
     EXPECT_LE(Real("current_month"), 12);
+}
+
+TEST_F(BuiltinValues, ArgumentRowsReadAndWriteTheRunningArguments) {
+    RValue args[3];
+    args[0] = Num(5).v;
+    RValue_InitUndefined(&args[1]);
+    RValue_SetString(&args[1], "hi");
+    args[2] = Num(7).v;
+    g_RunningArguments = {args, 3};
+
+    EXPECT_EQ(Real("argument_count"), 3);
+    EXPECT_EQ(Real("argument0"), 5);
+    EXPECT_EQ(TextOfVariable("argument1"), "hi");
+    EXPECT_EQ(KindOf("argument3"), KIND_UNDEFINED);
+    EXPECT_EQ(KindOf("argument15"), KIND_UNDEFINED);
+    EXPECT_EQ(Real("argument", 2), 7);
+    {
+        Val out;
+        const int32_t id = Variable_BuiltIn_IndexOf("argument");
+        for (int32_t bad : {3, -1})
+            EXPECT_EQ(ReportOf([&] { Variable_BuiltIn_GetByIndex(inst, id, bad, &out.v); }),
+                      "illegal access of argument, argument is not provided to script")
+                << bad;
+    }
+
+    Set("argument2", Num(9));
+    EXPECT_EQ(args[2].real, 9);
+    Set("argument", Num(4), 0);
+    EXPECT_EQ(args[0].real, 4);
+    Set("argument", Num(1), 40);  // an index past 15 addresses argument 0
+    EXPECT_EQ(args[0].real, 1);
+    Set("argument", Num(1), 7);   // past the count: the caller's array is not written beyond
+    Set("argument9", Num(1));
+    EXPECT_EQ(Real("argument_count"), 3);
+
+    g_RunningArguments = {};
+    RValue_Free(&args[1]);
+    EXPECT_EQ(Real("argument_count"), 0);
+}
+
+TEST_F(BuiltinValues, RoomSettingsReadTheCurrentRoomAndNeutralValuesWithout) {
+    struct Row {
+        const char* name;
+        double written, read;
+    };
+    const Row rows[] = {{"room_width", 640.5, 640}, {"room_height", 481.5, 482}, {"room_persistent", 1, 1},
+                        {"room_persistent", -1, 0}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(Real(r.name), -1) << r.name;
+        EXPECT_TRUE(Set(r.name, Num(r.written))) << r.name;  // no room: nothing happens
+        EXPECT_EQ(Real(r.name), -1) << r.name;
+    }
+    EXPECT_EQ(TextOfVariable("room_caption"), "");
+
+    CRoom room;
+    g_RunRoom.current = &room;
+    for (const Row& r : rows) {
+        Set(r.name, Num(r.written));
+        EXPECT_EQ(Real(r.name), r.read) << r.name << " " << r.written;
+    }
+    Set("room_caption", Str("Cave"));
+    EXPECT_EQ(TextOfVariable("room_caption"), "Cave");
+    Set("room_caption", Num(3));
+    EXPECT_EQ(TextOfVariable("room_caption"), "");
+    g_RunRoom.current = nullptr;
+}
+
+TEST_F(BuiltinValues, FrameRateAndDebugRows) {
+    const RunFrameTiming saved = g_RunTiming;
+    g_RunTiming.measuredFps = 42;
+    g_RunTiming.previousFrameTime = 0;
+    EXPECT_EQ(Real("fps"), 42);
+    EXPECT_EQ(Real("fps_real"), 0);
+    g_RunTiming.previousFrameTime = 20000;
+    EXPECT_FLOAT_EQ(Real("fps_real"), 50);
+    g_RunTiming = saved;
+
+    g_GameHeader.noDebugOutput = true;
+    EXPECT_EQ(Real("debug_mode"), 0);
+    g_GameHeader.noDebugOutput = false;
+    EXPECT_EQ(Real("debug_mode"), 1);
+}
+
+// A stand-in room area keeping one value per slot field, and input state, behind the seams.
+struct SeamState {
+    double slots[64][8] = {};
+    int32_t portMarks = 0, button = 0, key = 0;
+    std::string text;
+};
+SeamState* g_seam = nullptr;
+
+class SeamValues : public BuiltinValues {
+protected:
+    void SetUp() override {
+        BuiltinValues::SetUp();
+        g_seam = &state;
+        GlobalVariableServices& s = GlobalVariable_Services();
+        s.roomSlotGet = [](RoomSlotField f, int32_t slot, double* out) {
+            *out = g_seam->slots[int(f)][slot];
+            return true;
+        };
+        s.roomSlotSet = [](RoomSlotField f, int32_t slot, double v) { g_seam->slots[int(f)][slot] = v; };
+        s.markViewportsDirty = [] { ++g_seam->portMarks; };
+        s.mouseButton = [] { return g_seam->button; };
+        s.setMouseButton = [](int32_t b) { g_seam->button = b; };
+        s.keyboardKey = [] { return g_seam->key; };
+        s.setKeyboardKey = [](int32_t k) { g_seam->key = k; };
+        s.keyboardString = [] { return g_seam->text.c_str(); };
+        s.setKeyboardString = [](const char* t) { g_seam->text = t; };
+    }
+    void TearDown() override {
+        g_RunRoom.current = nullptr;
+        GlobalVariable_Services() = GlobalVariableServices{};
+        g_seam = nullptr;
+        BuiltinValues::TearDown();
+    }
+    SeamState state;
+    CRoom room;
+};
+
+TEST_F(SeamValues, SlotRowsConvertWritesAndNeedARoom) {
+    struct Row {
+        const char* name;
+        int32_t slot;
+        double written, read;
+    };
+    const Row rows[] = {
+        {"background_color", 0, 255.5, 256},  {"background_visible", 3, -1, 0}, {"background_visible", 3, 0.6, 1},
+        {"background_x", 7, 2.25, 2.25},      {"background_index", 9, 4.5, 4}, {"view_object", 2, 100.5, 100},
+        {"view_xview", 1, 10.5, 10.5},        {"view_wport", 1, 10.5, 10},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Real(r.name, r.slot), -1) << r.name;
+        Set(r.name, Num(r.written), r.slot);
+        EXPECT_EQ(Real(r.name, r.slot), -1) << r.name;
+    }
+    EXPECT_EQ(state.portMarks, 2);  // the ports are marked even without a room
+    EXPECT_EQ(Real("view_camera"), 0);
+
+    g_RunRoom.current = &room;
+    for (const Row& r : rows) {
+        Set(r.name, Num(r.written), r.slot);
+        EXPECT_EQ(Real(r.name, r.slot), r.read) << r.name;
+    }
+    EXPECT_EQ(Real("background_index", 0), 4);  // index 9 addressed slot 0
+    EXPECT_EQ(Real("background_width"), 0);    // no background images yet
+    Set("background_colour", Num(7));
+    EXPECT_EQ(Real("background_color"), 7);
+}
+
+TEST_F(SeamValues, InputAndGraphicsRowsKeepTheirRulesAndNeutralValues) {
+    Set("mouse_button", Num(3));
+    Set("mouse_button", Num(6));
+    EXPECT_EQ(Real("mouse_button"), 3);
+    Set("keyboard_key", Num(65));
+    Set("keyboard_key", Num(256));
+    Set("keyboard_key", Num(-1));
+    EXPECT_EQ(Real("keyboard_key"), 65);
+    Set("keyboard_string", Str("abc"));
+    EXPECT_EQ(TextOfVariable("keyboard_string"), "abc");
+    Set("keyboard_string", Num(1));
+    EXPECT_EQ(TextOfVariable("keyboard_string"), "");
+
+    EXPECT_EQ(Real("mouse_x"), 0);
+    EXPECT_EQ(TextOfVariable("keyboard_lastchar"), "");
+    EXPECT_EQ(Get("application_surface").v.i64, Ref_Make(REF_SURFACE, -1));
+    EXPECT_EQ(KindOf("font_texture_page_size"), KIND_INT64);
+    EXPECT_EQ(KindOf("audio_bus_main"), KIND_UNDEFINED);
+    EXPECT_TRUE(Set("font_texture_page_size", Num(512)));
 }
 
 }  // namespace

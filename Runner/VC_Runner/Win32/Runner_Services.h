@@ -150,6 +150,8 @@ struct RoomData {
 struct CRoom {
     int32_t index = -1;
     std::string name;
+    int32_t width = 0, height = 0;
+    std::string caption;  // empty: none
     bool persistent = false;
     int32_t speed = 60;
     bool physicsWorld = false;

@@ -1,6 +1,7 @@
 #include "Variable_Global.h"
 
 #include "Code_Args.h"
+#include "Code_Array.h"
 #include "Code_Error.h"
 #include "Code_Main.h"
 #include "Code_String.h"
@@ -13,6 +14,7 @@
 #include "Run_Command.h"
 #include "Run_Frame.h"
 #include "Run_Room.h"
+#include "Runner_Services.h"
 #include "Timing.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Instance.h"
@@ -26,6 +28,7 @@
 #include <string>
 
 GlobalVariableState g_GlobalVariables;
+RunningArguments g_RunningArguments;
 
 namespace {
 
@@ -62,12 +65,7 @@ bool GetInfinity(CInstance*, int32_t, RValue* out) {
     return GlobalNumber(std::numeric_limits<double>::infinity(), out);
 }
 
-bool ReadRoomRef(int32_t room, RValue* out) {
-    RValue_Free(out);
-    out->i64 = Ref_Make(REF_ROOM, room);
-    out->kind = KIND_REF;
-    return true;
-}
+bool ReadRoomRef(int32_t room, RValue* out) { return Variable_ReadRef(REF_ROOM, room, out); }
 bool GetRoom(CInstance*, int32_t, RValue* out) { return ReadRoomRef(g_RunRoom.currentIndex, out); }
 // An empty room order has no first or last room: -1.
 bool GetRoomFirst(CInstance*, int32_t, RValue* out) {
@@ -175,6 +173,47 @@ bool SetRoomSpeed(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
+// The current room's own settings: -1 (the caption: empty) without a room, where writes do nothing.
+template <int32_t CRoom::*Field>
+bool GetRoomInt(CInstance*, int32_t, RValue* out) {
+    const CRoom* room = g_RunRoom.current;
+    return GlobalNumber(room ? room->*Field : -1, out);
+}
+template <int32_t CRoom::*Field>
+bool SetRoomInt(CInstance*, int32_t, const RValue* in) {
+    if (CRoom* room = g_RunRoom.current) room->*Field = NearestInt(in);
+    return true;
+}
+bool GetRoomCaption(CInstance*, int32_t, RValue* out) {
+    RValue_SetString(out, g_RunRoom.current ? g_RunRoom.current->caption.c_str() : "");
+    return true;
+}
+// A value that is not a string leaves the room without a caption.
+bool SetRoomCaption(CInstance*, int32_t, const RValue* in) {
+    if (CRoom* room = g_RunRoom.current) {
+        const char* text = RValue_GetString(in);
+        room->caption = text ? text : "";
+    }
+    return true;
+}
+bool GetRoomPersistent(CInstance*, int32_t, RValue* out) {
+    const CRoom* room = g_RunRoom.current;
+    return GlobalNumber(room ? (room->persistent ? 1 : 0) : -1, out);
+}
+bool TrueIsh(const RValue* in) { return std::nearbyint(RValue_AsReal(in)) > 0.5; }
+bool SetRoomPersistent(CInstance*, int32_t, const RValue* in) {
+    if (CRoom* room = g_RunRoom.current) room->persistent = TrueIsh(in);
+    return true;
+}
+
+bool GetFps(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunTiming.measuredFps, out); }
+// The rate the last frame's own time would give; 0 before a frame has been timed.
+bool GetFpsReal(CInstance*, int32_t, RValue* out) {
+    const int64_t micros = g_RunTiming.previousFrameTime;
+    return GlobalNumber(micros > 0 ? double(float(1e6 / double(micros))) : 0, out);
+}
+bool GetDebugMode(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_GameHeader.noDebugOutput ? 0 : 1, out); }
+
 bool GetViewCurrent(CInstance*, int32_t, RValue* out) {
     return GlobalNumber(g_RunRoom.current ? g_RunCommand.viewCurrent : -1, out);
 }
@@ -185,7 +224,6 @@ bool SetCursorSprite(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
-bool TrueIsh(const RValue* in) { return std::nearbyint(RValue_AsReal(in)) > 0.5; }
 
 template <bool RunCommandState::*Flag>
 bool GetShowFlag(CInstance*, int32_t, RValue* out) {
@@ -253,8 +291,50 @@ bool SetErrorLast(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 
+// The whole of argument i as a copy; an index outside the arguments is an error.
+bool GetArgument(CInstance*, int32_t arrayIndex, RValue* out) {
+    if (arrayIndex < 0 || arrayIndex >= g_RunningArguments.count) {
+        Error_Report("illegal access of argument, argument is not provided to script");
+        return false;
+    }
+    RValue_CopyInto(out, &g_RunningArguments.values[arrayIndex]);
+    return true;
+}
+// Replaces argument i whole (i is the index when 0 to 15, else 0); the arguments are the
+// caller's, so a slot past their count is left alone.
+bool SetArgument(CInstance*, int32_t arrayIndex, const RValue* in) {
+    const int32_t n = arrayIndex >= 0 && arrayIndex <= 15 ? arrayIndex : 0;
+    if (n < g_RunningArguments.count)
+        RValue_SetIndexed(&g_RunningArguments.values[n], in, nullptr, ARRAY_INDEX_NONE);
+    return true;
+}
+template <int N>
+bool GetArgumentN(CInstance*, int32_t arrayIndex, RValue* out) {
+    if (N >= g_RunningArguments.count) {
+        RValue_Free(out);
+        RValue_InitUndefined(out);
+        return true;
+    }
+    return RValue_GetIndexed(out, &g_RunningArguments.values[N], nullptr, arrayIndex, false, false);
+}
+template <int N>
+bool SetArgumentN(CInstance*, int32_t arrayIndex, const RValue* in) {
+    if (N < g_RunningArguments.count) RValue_SetIndexed(&g_RunningArguments.values[N], in, nullptr, arrayIndex);
+    return true;
+}
+bool GetArgumentCount(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunningArguments.count, out); }
+
+#define TXL_ARGUMENT_ROW(n) {"argument" #n, GetArgumentN<n>, SetArgumentN<n>}
+
 const BuiltinBinding kGlobalBindings[] = {
     {"argument_relative", GetZero, nullptr},
+    {"argument", GetArgument, SetArgument},
+    TXL_ARGUMENT_ROW(0), TXL_ARGUMENT_ROW(1), TXL_ARGUMENT_ROW(2), TXL_ARGUMENT_ROW(3),
+    TXL_ARGUMENT_ROW(4), TXL_ARGUMENT_ROW(5), TXL_ARGUMENT_ROW(6), TXL_ARGUMENT_ROW(7),
+    TXL_ARGUMENT_ROW(8), TXL_ARGUMENT_ROW(9), TXL_ARGUMENT_ROW(10), TXL_ARGUMENT_ROW(11),
+    TXL_ARGUMENT_ROW(12), TXL_ARGUMENT_ROW(13), TXL_ARGUMENT_ROW(14), TXL_ARGUMENT_ROW(15),
+    {"argument_count", GetArgumentCount, nullptr},
+    {"debug_mode", GetDebugMode, nullptr},
     {"pointer_invalid", GetPointerInvalid, nullptr},
     {"pointer_null", GetPointerNull, nullptr},
     {"undefined", GetUndefined, nullptr},
@@ -279,7 +359,13 @@ const BuiltinBinding kGlobalBindings[] = {
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
     {"room_speed", GetRoomSpeed, SetRoomSpeed},
+    {"room_width", GetRoomInt<&CRoom::width>, SetRoomInt<&CRoom::width>},
+    {"room_height", GetRoomInt<&CRoom::height>, SetRoomInt<&CRoom::height>},
+    {"room_caption", GetRoomCaption, SetRoomCaption},
+    {"room_persistent", GetRoomPersistent, SetRoomPersistent},
     {"view_current", GetViewCurrent, nullptr},
+    {"fps", GetFps, nullptr},
+    {"fps_real", GetFpsReal, nullptr},
     {"cursor_sprite", GetCursorSprite, SetCursorSprite},
     {"show_score", GetShowFlag<&RunCommandState::showScore>, SetShowScore},
     {"show_lives", GetShowFlag<&RunCommandState::showLives>, SetShowFlag<&RunCommandState::showLives>},
@@ -302,8 +388,212 @@ const BuiltinBinding kGlobalBindings[] = {
     {"error_occurred", GetErrorOccurred, SetErrorOccurred},
     {"error_last", GetErrorLast, SetErrorLast},
 };
+#undef TXL_ARGUMENT_ROW
+
+// ---- Rows whose state belongs to the areas still to come (GlobalVariableServices) ----------
+
+GlobalVariableServices& Seams() { return GlobalVariable_Services(); }
+
+// Slots 0 to 7; any other index addresses slot 0.
+int32_t SlotOf(int32_t arrayIndex) { return arrayIndex >= 0 && arrayIndex <= 7 ? arrayIndex : 0; }
+
+enum class SlotWrite { Int, Flag, Real };
+
+double SlotValue(SlotWrite write, const RValue* in) {
+    switch (write) {
+    case SlotWrite::Int: return NearestInt(in);
+    case SlotWrite::Flag: return TrueIsh(in) ? 1 : 0;
+    case SlotWrite::Real: break;
+    }
+    return RValue_AsReal(in);
+}
+
+// Reads `without` when there is no room or the room keeps no such field.
+double ReadSlot(RoomSlotField field, int32_t arrayIndex, double without) {
+    auto hook = Seams().roomSlotGet;
+    double value = without;
+    if (!g_RunRoom.current || !hook || !hook(field, SlotOf(arrayIndex), &value)) return without;
+    return value;
+}
+void WriteSlot(RoomSlotField field, int32_t arrayIndex, double value) {
+    if (auto hook = Seams().roomSlotSet; hook && g_RunRoom.current) hook(field, SlotOf(arrayIndex), value);
+}
+
+template <RoomSlotField Field>
+bool GetSlot(CInstance*, int32_t arrayIndex, RValue* out) {
+    return GlobalNumber(ReadSlot(Field, arrayIndex, -1), out);
+}
+template <RoomSlotField Field, SlotWrite Write>
+bool SetSlot(CInstance*, int32_t arrayIndex, const RValue* in) {
+    WriteSlot(Field, arrayIndex, SlotValue(Write, in));
+    return true;
+}
+// A view's position, size or angle: the ports are recomputed even when there is no room.
+template <RoomSlotField Field, SlotWrite Write>
+bool SetViewPort(CInstance* self, int32_t arrayIndex, const RValue* in) {
+    SetSlot<Field, Write>(self, arrayIndex, in);
+    if (auto mark = Seams().markViewportsDirty) mark();
+    return true;
+}
+bool GetViewCamera(CInstance*, int32_t arrayIndex, RValue* out) {
+    return GlobalNumber(ReadSlot(RoomSlotField::ViewCamera, arrayIndex, 0), out);
+}
+bool ReadSurfaceRef(int32_t surface, RValue* out) { return Variable_ReadRef(REF_SURFACE, surface, out); }
+bool GetViewSurface(CInstance*, int32_t arrayIndex, RValue* out) {
+    return ReadSurfaceRef(int32_t(ReadSlot(RoomSlotField::ViewSurface, arrayIndex, -1)), out);
+}
+bool SetViewSurface(CInstance*, int32_t arrayIndex, const RValue* in) {
+    WriteSlot(RoomSlotField::ViewSurface, arrayIndex, Arg_GetRefChecked(in, 0, REF_SURFACE, nullptr, false, false));
+    return true;
+}
+
+template <bool Height>
+bool GetBackgroundSize(CInstance*, int32_t arrayIndex, RValue* out) {
+    auto size = Seams().backgroundSize;
+    const double index = ReadSlot(RoomSlotField::BackgroundIndex, arrayIndex, -1);
+    int32_t width = 0, height = 0;
+    if (!g_RunRoom.current || !size || !size(int32_t(index), &width, &height)) width = height = 0;
+    return GlobalNumber(Height ? height : width, out);
+}
+
+template <double (*GlobalVariableServices::*Hook)()>
+bool GetSeamReal(CInstance*, int32_t, RValue* out) {
+    auto hook = Seams().*Hook;
+    return GlobalNumber(hook ? hook() : 0, out);
+}
+template <int32_t (*GlobalVariableServices::*Hook)()>
+bool GetSeamInt(CInstance*, int32_t, RValue* out) {
+    auto hook = Seams().*Hook;
+    return GlobalNumber(hook ? hook() : 0, out);
+}
+// Only the buttons 1 to 5 are stored.
+template <void (*GlobalVariableServices::*Hook)(int32_t)>
+bool SetMouseButtonThrough(CInstance*, int32_t, const RValue* in) {
+    const int32_t button = NearestInt(in);
+    if (auto hook = Seams().*Hook; hook && button >= 1 && button <= 5) hook(button);
+    return true;
+}
+// A code outside 0 to 255 keeps the current key.
+bool SetKeyboardKey(CInstance*, int32_t, const RValue* in) {
+    const int32_t key = NearestInt(in);
+    if (auto hook = Seams().setKeyboardKey; hook && key >= 0 && key < 256) hook(key);
+    return true;
+}
+bool SetKeyboardLastKey(CInstance*, int32_t, const RValue* in) {
+    if (auto hook = Seams().setKeyboardLastKey) hook(NearestInt(in));
+    return true;
+}
+template <const char* (*GlobalVariableServices::*Hook)()>
+bool GetSeamText(CInstance*, int32_t, RValue* out) {
+    auto hook = Seams().*Hook;
+    const char* text = hook ? hook() : nullptr;
+    RValue_SetString(out, text ? text : "");
+    return true;
+}
+// The first byte of a string; any other value is ignored.
+bool SetKeyboardLastChar(CInstance*, int32_t, const RValue* in) {
+    const char* text = RValue_GetString(in);
+    if (auto hook = Seams().setKeyboardLastChar; hook && text) hook(static_cast<int8_t>(text[0]));
+    return true;
+}
+// Any value that is not a string empties the buffer.
+bool SetKeyboardString(CInstance*, int32_t, const RValue* in) {
+    const char* text = RValue_GetString(in);
+    if (auto hook = Seams().setKeyboardString) hook(text ? text : "");
+    return true;
+}
+bool GetApplicationSurface(CInstance*, int32_t, RValue* out) {
+    auto hook = Seams().applicationSurface;
+    return ReadSurfaceRef(hook ? hook() : -1, out);
+}
+bool GetFontTexturePageSize(CInstance*, int32_t, RValue* out) {
+    auto hook = Seams().fontTexturePageSize;
+    RValue_Free(out);
+    RValue_InitInt64(out, hook ? hook() : 0);
+    return true;
+}
+bool SetFontTexturePageSize(CInstance*, int32_t, const RValue* in) {
+    const int32_t size = Arg_ReadInt32(in, 0);
+    if (auto hook = Seams().setFontTexturePageSize) hook(size);
+    return true;
+}
+bool GetAudioBusMain(CInstance*, int32_t, RValue* out) {
+    auto hook = Seams().audioBusMain;
+    QBObjectBase* bus = hook ? hook() : nullptr;
+    RValue_Free(out);
+    if (!bus) {
+        RValue_InitUndefined(out);
+        return true;
+    }
+    out->i64 = reinterpret_cast<intptr_t>(bus);
+    out->kind = KIND_OBJECT;
+    return true;
+}
+
+#define TXL_SLOT_ROW(name, field, write) {name, GetSlot<RoomSlotField::field>, SetSlot<RoomSlotField::field, SlotWrite::write>}
+#define TXL_PORT_ROW(name, field, write) {name, GetSlot<RoomSlotField::field>, SetViewPort<RoomSlotField::field, SlotWrite::write>}
+
+const BuiltinBinding kSeamBindings[] = {
+    TXL_SLOT_ROW("background_color", BackgroundColour, Int),
+    TXL_SLOT_ROW("background_showcolor", BackgroundShowColour, Flag),
+    TXL_SLOT_ROW("background_colour", BackgroundColour, Int),
+    TXL_SLOT_ROW("background_showcolour", BackgroundShowColour, Flag),
+    TXL_SLOT_ROW("background_visible", BackgroundVisible, Flag),
+    TXL_SLOT_ROW("background_foreground", BackgroundForeground, Flag),
+    TXL_SLOT_ROW("background_index", BackgroundIndex, Int),
+    TXL_SLOT_ROW("background_x", BackgroundX, Real),
+    TXL_SLOT_ROW("background_y", BackgroundY, Real),
+    {"background_width", GetBackgroundSize<false>, nullptr},
+    {"background_height", GetBackgroundSize<true>, nullptr},
+    TXL_SLOT_ROW("background_htiled", BackgroundHTiled, Flag),
+    TXL_SLOT_ROW("background_vtiled", BackgroundVTiled, Flag),
+    TXL_SLOT_ROW("background_xscale", BackgroundXScale, Real),
+    TXL_SLOT_ROW("background_yscale", BackgroundYScale, Real),
+    TXL_SLOT_ROW("background_hspeed", BackgroundHSpeed, Real),
+    TXL_SLOT_ROW("background_vspeed", BackgroundVSpeed, Real),
+    TXL_SLOT_ROW("background_blend", BackgroundBlend, Int),
+    TXL_SLOT_ROW("background_alpha", BackgroundAlpha, Real),
+    TXL_SLOT_ROW("view_enabled", ViewEnabled, Flag),
+    TXL_SLOT_ROW("view_visible", ViewVisible, Flag),
+    TXL_PORT_ROW("view_xview", ViewXView, Real),
+    TXL_PORT_ROW("view_yview", ViewYView, Real),
+    TXL_PORT_ROW("view_wview", ViewWView, Real),
+    TXL_PORT_ROW("view_hview", ViewHView, Real),
+    TXL_PORT_ROW("view_xport", ViewXPort, Int),
+    TXL_PORT_ROW("view_yport", ViewYPort, Int),
+    TXL_PORT_ROW("view_wport", ViewWPort, Int),
+    TXL_PORT_ROW("view_hport", ViewHPort, Int),
+    TXL_PORT_ROW("view_angle", ViewAngle, Real),
+    TXL_SLOT_ROW("view_hborder", ViewHBorder, Int),
+    TXL_SLOT_ROW("view_vborder", ViewVBorder, Int),
+    TXL_SLOT_ROW("view_hspeed", ViewHSpeed, Int),
+    TXL_SLOT_ROW("view_vspeed", ViewVSpeed, Int),
+    TXL_SLOT_ROW("view_object", ViewObject, Int),
+    {"view_surface_id", GetViewSurface, SetViewSurface},
+    {"view_camera", GetViewCamera, SetSlot<RoomSlotField::ViewCamera, SlotWrite::Int>},
+    {"mouse_x", GetSeamReal<&GlobalVariableServices::mouseX>, nullptr},
+    {"mouse_y", GetSeamReal<&GlobalVariableServices::mouseY>, nullptr},
+    {"mouse_button", GetSeamInt<&GlobalVariableServices::mouseButton>,
+     SetMouseButtonThrough<&GlobalVariableServices::setMouseButton>},
+    {"mouse_lastbutton", GetSeamInt<&GlobalVariableServices::mouseLastButton>,
+     SetMouseButtonThrough<&GlobalVariableServices::setMouseLastButton>},
+    {"keyboard_key", GetSeamInt<&GlobalVariableServices::keyboardKey>, SetKeyboardKey},
+    {"keyboard_lastkey", GetSeamInt<&GlobalVariableServices::keyboardLastKey>, SetKeyboardLastKey},
+    {"keyboard_lastchar", GetSeamText<&GlobalVariableServices::keyboardLastChar>, SetKeyboardLastChar},
+    {"keyboard_string", GetSeamText<&GlobalVariableServices::keyboardString>, SetKeyboardString},
+    {"application_surface", GetApplicationSurface, nullptr},
+    {"font_texture_page_size", GetFontTexturePageSize, SetFontTexturePageSize},
+    {"audio_bus_main", GetAudioBusMain, nullptr},
+};
+#undef TXL_SLOT_ROW
+#undef TXL_PORT_ROW
 
 }  // namespace
+
+GlobalVariableServices& GlobalVariable_Services() {
+    static GlobalVariableServices services;
+    return services;
+}
 
 void RValue_SetDirectoryString(RValue* value, const char* path) {
     std::string text = path ? path : "";
@@ -313,6 +603,7 @@ void RValue_SetDirectoryString(RValue* value, const char* path) {
 
 void Variable_BindGlobals() {
     Variable_BindRows(kGlobalBindings, std::size(kGlobalBindings));
+    Variable_BindRows(kSeamBindings, std::size(kSeamBindings));
 }
 
 void Variable_BindBuiltIns() {

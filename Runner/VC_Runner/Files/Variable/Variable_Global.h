@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct QBObjectBase;
 struct RefString;
 struct RValue;
 
@@ -14,12 +15,65 @@ struct GlobalVariableState {
 };
 extern GlobalVariableState g_GlobalVariables;
 
+// The arguments of the running function: contiguous values owned by the caller, and their
+// count. The interpreter and script calls save, set and restore them around each call.
+struct RunningArguments {
+    RValue* values = nullptr;
+    int32_t count = 0;
+};
+extern RunningArguments g_RunningArguments;
+
+// The room's legacy background and view slots, addressed field by field.
+enum class RoomSlotField : int32_t {
+    BackgroundColour, BackgroundShowColour,  // the room's own, slot ignored
+    BackgroundVisible, BackgroundForeground, BackgroundIndex, BackgroundX, BackgroundY,
+    BackgroundHTiled, BackgroundVTiled, BackgroundXScale, BackgroundYScale, BackgroundHSpeed,
+    BackgroundVSpeed, BackgroundBlend, BackgroundAlpha,
+    ViewEnabled,  // the room's own, slot ignored
+    ViewVisible, ViewXView, ViewYView, ViewWView, ViewHView, ViewXPort, ViewYPort, ViewWPort,
+    ViewHPort, ViewAngle, ViewHBorder, ViewVBorder, ViewHSpeed, ViewVSpeed, ViewObject, ViewCamera,
+    ViewSurface,
+};
+
+// What the global variables read of the areas still to come. Each hook may be null: the
+// variable then reads its neutral value and a write does nothing.
+struct GlobalVariableServices {
+    // The current room's slot fields (slot 0 to 7); false when the room keeps no such field.
+    bool (*roomSlotGet)(RoomSlotField field, int32_t slot, double* out) = nullptr;
+    void (*roomSlotSet)(RoomSlotField field, int32_t slot, double value) = nullptr;
+    // The size of the background image an index names; false when it names none.
+    bool (*backgroundSize)(int32_t index, int32_t* width, int32_t* height) = nullptr;
+    void (*markViewportsDirty)() = nullptr;
+    // Input of device 0: the mouse in room coordinates, buttons and keys as the input module keeps them.
+    double (*mouseX)() = nullptr;
+    double (*mouseY)() = nullptr;
+    int32_t (*mouseButton)() = nullptr;
+    void (*setMouseButton)(int32_t button) = nullptr;
+    int32_t (*mouseLastButton)() = nullptr;
+    void (*setMouseLastButton)(int32_t button) = nullptr;
+    int32_t (*keyboardKey)() = nullptr;
+    void (*setKeyboardKey)(int32_t key) = nullptr;
+    int32_t (*keyboardLastKey)() = nullptr;
+    void (*setKeyboardLastKey)(int32_t key) = nullptr;
+    // The last typed character as UTF-8 text, and the byte a write stores.
+    const char* (*keyboardLastChar)() = nullptr;
+    void (*setKeyboardLastChar)(int8_t c) = nullptr;
+    // The typed-text buffer as UTF-8; a write gives the new text (at most 1024 characters kept).
+    const char* (*keyboardString)() = nullptr;
+    void (*setKeyboardString)(const char* utf8) = nullptr;
+    int32_t (*applicationSurface)() = nullptr;
+    int32_t (*fontTexturePageSize)() = nullptr;
+    void (*setFontTexturePageSize)(int32_t size) = nullptr;
+    QBObjectBase* (*audioBusMain)() = nullptr;
+};
+GlobalVariableServices& GlobalVariable_Services();
+
 // A new string copy of path with a separator appended unless it already ends in one; an
 // empty or missing path stays empty.
 void RValue_SetDirectoryString(RValue* value, const char* path);
 
-// Binds every global row built so far; the arguments, the room's own settings, backgrounds,
-// views, input, directories and graphics rows come with their areas.
+// Binds every global row built so far; backgrounds, views, input and graphics rows read
+// neutral values until their areas come.
 void Variable_BindGlobals();
 // Binds both blocks; called once the table is registered.
 void Variable_BindBuiltIns();

@@ -32,12 +32,7 @@ bool ReadFlag(CInstance* self, uint32_t flag, RValue* out) {
     return true;
 }
 
-bool ReadRef(uint32_t type, int32_t index, RValue* out) {
-    RValue_Free(out);
-    out->i64 = Ref_Make(type, index);
-    out->kind = KIND_REF;
-    return true;
-}
+bool ReadRef(uint32_t type, int32_t index, RValue* out) { return Variable_ReadRef(type, index, out); }
 
 bool ReadNumber(double n, RValue* out) { return Variable_ReadNumber(n, out); }
 
@@ -344,6 +339,13 @@ const char* const kPhysicsReadRows[] = {
     "phy_collision_y",    "phy_col_normal_x",     "phy_col_normal_y"};
 
 }  // namespace
+
+bool Variable_ReadRef(uint32_t type, int32_t index, RValue* out) {
+    RValue_Free(out);
+    out->i64 = Ref_Make(type, index);
+    out->kind = KIND_REF;
+    return true;
+}
 
 InstanceVariableServices& InstanceVariable_Services() {
     static InstanceVariableServices services;

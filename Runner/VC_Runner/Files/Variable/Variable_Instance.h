@@ -36,6 +36,8 @@ struct BuiltinBinding {
 void Variable_BindRows(const BuiltinBinding* rows, size_t count);
 // Sets out to the number n; true, as every getter that cannot fail.
 bool Variable_ReadNumber(double n, RValue* out);
+// Sets out to the reference of the given type and index; true.
+bool Variable_ReadRef(uint32_t type, int32_t index, RValue* out);
 
 // Binds every instance row built so far; the motion rows (hspeed, vspeed, direction, speed)
 // and the physics rows come with their areas.
