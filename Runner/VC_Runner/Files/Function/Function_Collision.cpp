@@ -46,6 +46,58 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     return nullptr;
 }
 
+// The candidates of a target the index stores under a box (or along a segment when line is set)
+// in the index's order, filtered as the linear walk filters them. Falls back to the walk when the
+// target is not worth a search or there is no index.
+template <typename Visit>
+struct IndexSearch {
+    int32_t target;
+    const CObject* object;
+    const CInstance* skip;
+    Visit* visit;
+    CInstance* found = nullptr;
+
+    static bool Take(CInstance* i, void* context) {
+        auto* s = static_cast<IndexSearch*>(context);
+        if (!i->IsActive() || i == s->skip) return true;
+        if (s->target >= 100000 && i->m_id != s->target) return true;
+        if (s->object && i->m_object != s->object && !(i->m_object && i->m_object->IsDescendantOf(s->object->m_index)))
+            return true;
+        if (!(*s->visit)(i)) return true;
+        s->found = i;
+        return false;
+    }
+};
+
+struct QueryArea {
+    float x1, y1, x2, y2;
+    bool line = false;
+};
+
+// The index visits in the order of its nodes; list hits taken from it are put in creation order
+// so that a list does not depend on the index's shape.
+template <typename Visit>
+CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea& area, CollisionHits* hits, Visit visit) {
+    size_t firstHit = hits ? hits->size() : 0;
+    CObject* object = nullptr;
+    int32_t choice = CollisionTree_Select(target, &object);
+    if (choice == COLLISION_TREE_NOTHING) return nullptr;
+    if (choice == COLLISION_TREE_SEARCH) {
+        IndexSearch<Visit> search{target, object, skip, &visit};
+        bool searched = area.line ? Collision_SearchIndexLine(area.x1, area.y1, area.x2, area.y2, IndexSearch<Visit>::Take, &search)
+                                  : Collision_SearchIndex(std::min(area.x1, area.x2), std::min(area.y1, area.y2),
+                                                          std::max(area.x1, area.x2), std::max(area.y1, area.y2),
+                                                          IndexSearch<Visit>::Take, &search);
+        if (searched) {
+            if (hits)
+                std::sort(hits->begin() + ptrdiff_t(firstHit), hits->end(),
+                          [](const CInstance* a, const CInstance* b) { return a->m_id < b->m_id; });
+            return search.found;
+        }
+    }
+    return WalkTarget(target, skip, visit);
+}
+
 // A hit ends a single query; a list query records it and goes on.
 bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
     if (!meets || !hits) return meets;
@@ -53,23 +105,29 @@ bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
     return false;
 }
 
+// The area, when given, lets the index answer; without one the candidates are walked.
 template <typename Test>
-CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, Test test) {
+CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, const QueryArea* area,
+                       Test test) {
     CInstance* skip = notme ? SelfInstance(self) : nullptr;
-    return WalkTarget(target, skip, [&](CInstance* i) {
+    auto visit = [&](CInstance* i) {
         CollisionSpriteInfo sprite;
         return Hit(i, test(CInstance_Body(i, &sprite)), hits);
-    });
+    };
+    return area ? SelectAndWalk(target, skip, *area, hits, visit) : WalkTarget(target, skip, visit);
 }
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
 // Self stands at (x, y) while test runs; the box is left out of date so it is recomputed there.
 template <typename Test>
-CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, Test test) {
+CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     float oldX = self->m_x, oldY = self->m_y;
     self->SetPosition(x, y);
-    CInstance* found = WalkTarget(target, self, [&](CInstance* i) { return test(i); });
+    CInstance_UpdateBoundingBox(self);
+    QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
+    auto visit = [&](CInstance* i) { return test(i); };
+    CInstance* found = useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
     self->SetPosition(oldX, oldY);
     self->m_instFlags |= INSTANCE_BBOX_DIRTY;
     return found;
@@ -299,27 +357,29 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits,
+    return FindMeeting(self, target, notme, hits, nullptr,
                        [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
 }
 
 CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                       bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+    QueryArea area{x1, y1, x2, y2};
+    return FindMeeting(self, target, notme, hits, &area, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsRect(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
 CInstance* Command_CollisionEllipse(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                     bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+    return FindMeeting(self, target, notme, hits, nullptr, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsEllipse(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
 CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                  bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+    QueryArea area{x1, y1, x2, y2, true};
+    return FindMeeting(self, target, notme, hits, &area, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsLine(b, x1, y1, x2, y2, precise, Masks());
     });
 }
@@ -331,13 +391,19 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target,
+    return FindAtPlace(instance, x, y, target, true, hits,
                        [&](CInstance* i) { return Hit(i, CInstance_CollidesWithInstance(instance, i), hits); });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
+    // The rollback layer's game keeps managed instances out of the index: walk them all.
+    auto gameSetUp = Collision_RollbackServices().gameSetUp;
+    if (gameSetUp && gameSetUp())
+        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
+            return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+        });
     // Solids are always in the index: only the ones under self's moved box are tested.
     struct PlaceSearch {
         CInstance* self;
@@ -358,7 +424,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     instance->SetPosition(oldX, oldY);
     instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
     if (searched) return !search.blocked;
-    return !FindAtPlace(instance, x, y, TARGET_ALL, [&](CInstance* i) {
+    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
         return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
     });
 }
@@ -366,7 +432,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
-    return !FindAtPlace(instance, x, y, target, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+    return !FindAtPlace(instance, x, y, target, true, nullptr, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
 }
 
 double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {
