@@ -225,8 +225,11 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
     return Collision_BodiesCollide(ba, bb, Collision_SpriteServices().masks);
 }
 
-bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
-                           void* context) {
+namespace {
+
+// The index brought up to date, then one search of its tree with the instances handed to visit.
+template <typename Run>
+bool SearchIndexWith(Run run, bool (*visit)(CInstance*, void*), void* context) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
     InstanceCollisionClient client;
@@ -235,8 +238,7 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
         bool (*visit)(CInstance*, void*);
         void* context;
     } search{visit, context};
-    index.Tree()->Search(
-        RTreeRect_FromCorners(left, top, right, bottom),
+    run(*index.Tree(),
         [](void* item, void* c) {
             auto* s = static_cast<Search*>(c);
             return s->visit(static_cast<CInstance*>(item), s->context);
@@ -245,23 +247,21 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
     return true;
 }
 
-bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
-    CollisionIndex& index = Collision_Index();
-    if (!index.Tree()) return false;
-    InstanceCollisionClient client;
-    index.FlushDirty(client);
-    struct Search {
-        bool (*visit)(CInstance*, void*);
-        void* context;
-    } search{visit, context};
-    index.Tree()->SearchLine(
-        x1, y1, x2, y2,
-        [](void* item, void* c) {
-            auto* s = static_cast<Search*>(c);
-            return s->visit(static_cast<CInstance*>(item), s->context);
+}  // namespace
+
+bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
+                           void* context) {
+    return SearchIndexWith(
+        [&](RTree& tree, RTree::SearchCallback callback, void* c) {
+            tree.Search(RTreeRect_FromCorners(left, top, right, bottom), callback, c);
         },
-        &search);
-    return true;
+        visit, context);
+}
+
+bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
+    return SearchIndexWith([&](RTree& tree, RTree::SearchCallback callback,
+                               void* c) { tree.SearchLine(x1, y1, x2, y2, callback, c); },
+                           visit, context);
 }
 
 namespace {
