@@ -7,6 +7,7 @@
 #include "Code_Function.h"
 #include "Code_Object.h"
 #include "Collision_Functions.h"
+#include "Collision_Tilemap.h"
 #include "Function_Instance.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
@@ -146,28 +147,50 @@ int32_t ResolveTarget(int32_t target, QBObjectBase* self, QBObjectBase* other) {
     return target;
 }
 
-// One target value: object and instance references by their index; tilemaps have no collision
-// data yet and match nothing; another reference kind is reported, then taken as a number.
-template <typename Query>
-CInstance* QueryOneTarget(const char* name, const RValue* value, Query query) {
+// Targets that name no tilemap test.
+struct NoTilemapTest {
+    bool operator()(ITilemapSource&, int32_t) const { return false; }
+};
+
+// One target value: object and instance references by their index; a tilemap reference goes to
+// the tilemap test alone, its hit recorded in tilemapHit; another reference kind is reported,
+// then taken as a number.
+template <typename Query, typename TilemapTest>
+CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query, int64_t* tilemapHit, TilemapTest& tilemap) {
     if (RValue_Kind(value) == KIND_REF) {
         uint32_t type = Ref_Type(value->i64);
         if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
-        if (type == REF_BACKGROUND) return nullptr;
+        if (type == REF_BACKGROUND) {
+            auto sourceOf = Collision_TilemapServices().source;
+            ITilemapSource* source = sourceOf ? sourceOf() : nullptr;
+            if (source && tilemapHit && tilemap(*source, Ref_Index(value->i64))) *tilemapHit = value->i64;
+            return nullptr;
+        }
         Error_Report("%s being called with handle that isn't a tilemap, instance or object %d\n", name, int(type));
     }
     return query(Arg_GetInt32(value, 0));
 }
 
 // The query for every target of argument n: an array's elements in order, else the value. The
-// first instance found ends the walk.
-template <typename Query>
-CInstance* QueryTargets(const char* name, RValue* args, int n, Query query) {
-    if (RValue_Kind(&args[n]) != KIND_ARRAY) return QueryOneTarget(name, &args[n], query);
+// first instance or tilemap found ends the walk.
+template <typename Query, typename TilemapTest = NoTilemapTest>
+CInstance* QueryTargets(const char* name, RValue* args, int n, Query query, int64_t* tilemapHit = nullptr,
+                        TilemapTest tilemap = {}) {
+    if (RValue_Kind(&args[n]) != KIND_ARRAY) return QueryOneTarget(name, &args[n], query, tilemapHit, tilemap);
     RValueArray* array = Arg_GetArray(args, n, false);
-    for (int32_t i = 0, length = array ? RValueArray_Length(array) : 0; i < length; ++i)
-        if (CInstance* found = QueryOneTarget(name, RValueArray_Item(array, i), query)) return found;
+    for (int32_t i = 0, length = array ? RValueArray_Length(array) : 0; i < length; ++i) {
+        if (CInstance* found = QueryOneTarget(name, RValueArray_Item(array, i), query, tilemapHit, tilemap)) return found;
+        if (tilemapHit && *tilemapHit) return nullptr;
+    }
     return nullptr;
+}
+
+// A single answer: the instance, else the tilemap that was hit, else noone.
+void SetFound(RValue& result, CInstance* found, int64_t tilemapHit) {
+    if (found || !tilemapHit) return Instance_ToValue(&result, found);
+    RValue_Free(&result);
+    result.i64 = tilemapHit;
+    result.kind = KIND_REF;
 }
 
 void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
@@ -175,9 +198,12 @@ void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0
 void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     bool precise = Arg_GetBool(args, 3), notme = Arg_GetBool(args, 4);
-    Instance_ToValue(&result, QueryTargets("collision_point", args, 2, [&](int32_t target) {
-                         return Command_CollisionPoint(self, x, y, target, precise, notme);
-                     }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "collision_point", args, 2,
+        [&](int32_t target) { return Command_CollisionPoint(self, x, y, target, precise, notme); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return Tilemap_PointPlace(source, x, y, element, nullptr); });
+    SetFound(result, found, tilemap);
 }
 
 // The four-coordinate shapes share their argument layout.
@@ -194,23 +220,42 @@ template <ShapeCommand command>
 void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     bool precise = Arg_GetBool(args, 5), notme = Arg_GetBool(args, 6);
-    Instance_ToValue(&result, QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
-                         return command(self, x1, y1, x2, y2, target, precise, notme, nullptr);
-                     }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        ShapeName<command>(), args, 4,
+        [&](int32_t target) { return command(self, x1, y1, x2, y2, target, precise, notme, nullptr); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) {
+            if constexpr (command == Command_CollisionRectangle)
+                return Tilemap_CollisionRect(source, x1, y1, x2, y2, element, nullptr, precise);
+            else if constexpr (command == Command_CollisionLine)
+                return Tilemap_CollisionLine(source, x1, y1, x2, y2, element, nullptr, precise);
+            else
+                return Tilemap_CollisionEllipse(source, x1, y1, x2, y2, element, nullptr, precise);
+        });
+    SetFound(result, found, tilemap);
 }
 
 void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     bool precise = Arg_GetBool(args, 4), notme = Arg_GetBool(args, 5);
-    Instance_ToValue(&result, QueryTargets("Collision test", args, 3, [&](int32_t target) {
-                         return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme);
-                     }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 3,
+        [&](int32_t target) { return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme); },
+        &tilemap,
+        [&](ITilemapSource& source, int32_t element) {
+            return Tilemap_CollisionEllipse(source, x - r, y - r, x + r, y + r, element, nullptr, precise);
+        });
+    SetFound(result, found, tilemap);
 }
 
 void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    Instance_ToValue(&result, QueryTargets("instance_position", args, 2,
-                                           [&](int32_t target) { return Command_InstancePosition(x, y, target); }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "instance_position", args, 2, [&](int32_t target) { return Command_InstancePosition(x, y, target); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return Tilemap_PointPlace(source, x, y, element, nullptr); });
+    SetFound(result, found, tilemap);
 }
 
 void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -330,6 +375,11 @@ void F_DistanceToObject(RValue& result, QBObjectBase* self, QBObjectBase* other,
 }
 
 }  // namespace
+
+CollisionTilemapServices& Collision_TilemapServices() {
+    static CollisionTilemapServices services;
+    return services;
+}
 
 CollisionListServices& Collision_ListServices() {
     static CollisionListServices services;
