@@ -5,6 +5,7 @@
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "Function_Collision.h"
+#include "Object_Collision.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,13 @@
 namespace {
 
 FakeTiles* s_tiles = nullptr;
+
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
+bool TargetBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != 0) return false;
+    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    return true;
+}
 
 class TilemapTargets : public ::testing::Test {
 protected:
@@ -24,11 +32,13 @@ protected:
     }
     void TearDown() override {
         Collision_TilemapServices() = CollisionTilemapServices{};
+        Collision_SpriteServices().spriteInfo = nullptr;
         s_tiles = nullptr;
         world.reset();
     }
     // Calls a built-in with numbers, the target going in at argument targetArg; the raw result.
-    RValue Call(const char* name, std::vector<double> numbers, int targetArg, const RValue& target) {
+    RValue Call(const char* name, std::vector<double> numbers, int targetArg, const RValue& target,
+                QBObjectBase* self = nullptr) {
         int function;
         EXPECT_TRUE(Function_Find(name, &function)) << name;
         std::vector<RValue> args(numbers.size());
@@ -38,7 +48,7 @@ protected:
         for (RValue& a : args) pointers.push_back(&a);
         RValue result{};
         RValue_SetReal(&result, 0);
-        Function_CallByIndex(nullptr, nullptr, result, int(args.size()), function, pointers.data());
+        Function_CallByIndex(self, nullptr, result, int(args.size()), function, pointers.data());
         return result;
     }
     static RValue Ref(uint32_t type, int32_t index) {
@@ -82,6 +92,25 @@ TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
     // Without a room's tilemaps the same reference hits nothing.
     Collision_TilemapServices() = CollisionTilemapServices{};
     EXPECT_TRUE(IsNoone(Call("collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, map)));
+}
+
+TEST_F(TilemapTargets, SelfAtAPlaceAndPointsMeetTheTiles) {
+    Collision_SpriteServices().spriteInfo = TargetBlockSprite;
+    CInstance* self = world->Create(0, 0, "obj_hitter");
+    self->SetSpriteIndex(0);
+    const RValue map = Ref(REF_BACKGROUND, 40);
+    auto answer = [&](const char* name, double x, double y) {
+        RValue result = Call(name, {x, y, 0}, 2, map, self);
+        return RValue_AsReal(&result);
+    };
+    EXPECT_EQ(answer("place_meeting", 120, 60), 1);
+    EXPECT_EQ(answer("place_meeting", 0, 0), 0);
+    EXPECT_EQ(answer("place_empty", 120, 60), 0);
+    EXPECT_EQ(answer("position_meeting", 130, 70), 1);
+    EXPECT_EQ(answer("position_meeting", 112, 52), 0);
+    RValue found = Call("instance_place", {120, 60, 0}, 2, map, self);
+    EXPECT_EQ(found.i64, map.i64);
+    EXPECT_EQ(self->m_x, 0);  // put back
 }
 
 TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {

@@ -193,6 +193,21 @@ void SetFound(RValue& result, CInstance* found, int64_t tilemapHit) {
     result.kind = KIND_REF;
 }
 
+// Self's mask at (x, y) against a tilemap; self is put back afterwards.
+bool TilemapAtPlace(QBObjectBase* self, float x, float y, ITilemapSource& source, int32_t element) {
+    CInstance* instance = SelfInstance(self);
+    if (!instance) return false;
+    float oldX = instance->m_x, oldY = instance->m_y;
+    instance->SetPosition(x, y);
+    CollisionSpriteInfo sprite;
+    CollisionBody body = CInstance_Body(instance, &sprite);
+    bool hit = Tilemap_InstancePlace(source, body, body.sprite && sprite.kind == COLLISION_KIND_PRECISE, element,
+                                     nullptr, true);
+    instance->SetPosition(oldX, oldY);
+    instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    return hit;
+}
+
 void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
 
 void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -260,8 +275,11 @@ void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValu
 
 void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    Instance_ToValue(&result, QueryTargets("Collision test", args, 2,
-                                           [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 2, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    SetFound(result, found, tilemap);
 }
 
 void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -271,15 +289,21 @@ void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue*
 void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     if (argc <= 2) return SetBool(result, Command_PlaceEmpty(self, x, y, TARGET_ALL));
-    SetBool(result, !QueryTargets("Collision test", args, 2,
-                                  [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 2, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    SetBool(result, !found && !tilemap);
 }
 
 void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    SetBool(result, QueryTargets("Collision test", args, 2, [&](int32_t target) {
-                        return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other));
-                    }) != nullptr);
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 2,
+        [&](int32_t target) { return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other)); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    SetBool(result, found || tilemap);
 }
 
 void F_PlaceSnapped(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -294,9 +318,12 @@ void F_PositionEmpty(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* 
 
 void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    SetBool(result, QueryTargets("position_meeting", args, 2, [&](int32_t target) {
-                        return Command_InstancePosition(x, y, ResolveTarget(target, self, other));
-                    }) != nullptr);
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "position_meeting", args, 2,
+        [&](int32_t target) { return Command_InstancePosition(x, y, ResolveTarget(target, self, other)); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return Tilemap_PointPlace(source, x, y, element, nullptr); });
+    SetBool(result, found || tilemap);
 }
 
 // The list forms: the hits appended to the list from argument listArg, the count returned.
