@@ -7,6 +7,7 @@
 #include "Code_Function.h"
 #include "Code_Object.h"
 #include "Collision_Functions.h"
+#include "Collision_Tilemap.h"
 #include "Function_Instance.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
@@ -46,6 +47,58 @@ CInstance* WalkTarget(int32_t target, const CInstance* skip, Visit visit) {
     return nullptr;
 }
 
+// The candidates of a target the index stores under a box (or along a segment when line is set)
+// in the index's order, filtered as the linear walk filters them. Falls back to the walk when the
+// target is not worth a search or there is no index.
+template <typename Visit>
+struct IndexSearch {
+    int32_t target;
+    const CObject* object;
+    const CInstance* skip;
+    Visit* visit;
+    CInstance* found = nullptr;
+
+    static bool Take(CInstance* i, void* context) {
+        auto* s = static_cast<IndexSearch*>(context);
+        if (!i->IsActive() || i == s->skip) return true;
+        if (s->target >= 100000 && i->m_id != s->target) return true;
+        if (s->object && i->m_object != s->object && !(i->m_object && i->m_object->IsDescendantOf(s->object->m_index)))
+            return true;
+        if (!(*s->visit)(i)) return true;
+        s->found = i;
+        return false;
+    }
+};
+
+struct QueryArea {
+    float x1, y1, x2, y2;
+    bool line = false;
+};
+
+// The index visits in the order of its nodes; list hits taken from it are put in creation order
+// so that a list does not depend on the index's shape.
+template <typename Visit>
+CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea& area, CollisionHits* hits, Visit visit) {
+    size_t firstHit = hits ? hits->size() : 0;
+    CObject* object = nullptr;
+    int32_t choice = CollisionTree_Select(target, &object);
+    if (choice == COLLISION_TREE_NOTHING) return nullptr;
+    if (choice == COLLISION_TREE_SEARCH) {
+        IndexSearch<Visit> search{target, object, skip, &visit};
+        bool searched = area.line ? Collision_SearchIndexLine(area.x1, area.y1, area.x2, area.y2, IndexSearch<Visit>::Take, &search)
+                                  : Collision_SearchIndex(std::min(area.x1, area.x2), std::min(area.y1, area.y2),
+                                                          std::max(area.x1, area.x2), std::max(area.y1, area.y2),
+                                                          IndexSearch<Visit>::Take, &search);
+        if (searched) {
+            if (hits)
+                std::sort(hits->begin() + ptrdiff_t(firstHit), hits->end(),
+                          [](const CInstance* a, const CInstance* b) { return a->m_id < b->m_id; });
+            return search.found;
+        }
+    }
+    return WalkTarget(target, skip, visit);
+}
+
 // A hit ends a single query; a list query records it and goes on.
 bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
     if (!meets || !hits) return meets;
@@ -53,23 +106,29 @@ bool Hit(CInstance* i, bool meets, CollisionHits* hits) {
     return false;
 }
 
+// The area, when given, lets the index answer; without one the candidates are walked.
 template <typename Test>
-CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, Test test) {
+CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, CollisionHits* hits, const QueryArea* area,
+                       Test test) {
     CInstance* skip = notme ? SelfInstance(self) : nullptr;
-    return WalkTarget(target, skip, [&](CInstance* i) {
+    auto visit = [&](CInstance* i) {
         CollisionSpriteInfo sprite;
         return Hit(i, test(CInstance_Body(i, &sprite)), hits);
-    });
+    };
+    return area ? SelectAndWalk(target, skip, *area, hits, visit) : WalkTarget(target, skip, visit);
 }
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
 // Self stands at (x, y) while test runs; the box is left out of date so it is recomputed there.
 template <typename Test>
-CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, Test test) {
+CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     float oldX = self->m_x, oldY = self->m_y;
     self->SetPosition(x, y);
-    CInstance* found = WalkTarget(target, self, [&](CInstance* i) { return test(i); });
+    CInstance_UpdateBoundingBox(self);
+    QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
+    auto visit = [&](CInstance* i) { return test(i); };
+    CInstance* found = useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
     self->SetPosition(oldX, oldY);
     self->m_instFlags |= INSTANCE_BBOX_DIRTY;
     return found;
@@ -88,28 +147,65 @@ int32_t ResolveTarget(int32_t target, QBObjectBase* self, QBObjectBase* other) {
     return target;
 }
 
-// One target value: object and instance references by their index; tilemaps have no collision
-// data yet and match nothing; another reference kind is reported, then taken as a number.
-template <typename Query>
-CInstance* QueryOneTarget(const char* name, const RValue* value, Query query) {
+// Targets that name no tilemap test.
+struct NoTilemapTest {
+    bool operator()(ITilemapSource&, int32_t) const { return false; }
+};
+
+// One target value: object and instance references by their index; a tilemap reference goes to
+// the tilemap test alone, its hit recorded in tilemapHit; another reference kind is reported,
+// then taken as a number.
+template <typename Query, typename TilemapTest>
+CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query, int64_t* tilemapHit, TilemapTest& tilemap) {
     if (RValue_Kind(value) == KIND_REF) {
         uint32_t type = Ref_Type(value->i64);
         if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
-        if (type == REF_BACKGROUND) return nullptr;
+        if (type == REF_BACKGROUND) {
+            auto sourceOf = Collision_TilemapServices().source;
+            ITilemapSource* source = sourceOf ? sourceOf() : nullptr;
+            if (source && tilemapHit && tilemap(*source, Ref_Index(value->i64))) *tilemapHit = value->i64;
+            return nullptr;
+        }
         Error_Report("%s being called with handle that isn't a tilemap, instance or object %d\n", name, int(type));
     }
     return query(Arg_GetInt32(value, 0));
 }
 
 // The query for every target of argument n: an array's elements in order, else the value. The
-// first instance found ends the walk.
-template <typename Query>
-CInstance* QueryTargets(const char* name, RValue* args, int n, Query query) {
-    if (RValue_Kind(&args[n]) != KIND_ARRAY) return QueryOneTarget(name, &args[n], query);
+// first instance or tilemap found ends the walk.
+template <typename Query, typename TilemapTest = NoTilemapTest>
+CInstance* QueryTargets(const char* name, RValue* args, int n, Query query, int64_t* tilemapHit = nullptr,
+                        TilemapTest tilemap = {}) {
+    if (RValue_Kind(&args[n]) != KIND_ARRAY) return QueryOneTarget(name, &args[n], query, tilemapHit, tilemap);
     RValueArray* array = Arg_GetArray(args, n, false);
-    for (int32_t i = 0, length = array ? RValueArray_Length(array) : 0; i < length; ++i)
-        if (CInstance* found = QueryOneTarget(name, RValueArray_Item(array, i), query)) return found;
+    for (int32_t i = 0, length = array ? RValueArray_Length(array) : 0; i < length; ++i) {
+        if (CInstance* found = QueryOneTarget(name, RValueArray_Item(array, i), query, tilemapHit, tilemap)) return found;
+        if (tilemapHit && *tilemapHit) return nullptr;
+    }
     return nullptr;
+}
+
+// A single answer: the instance, else the tilemap that was hit, else noone.
+void SetFound(RValue& result, CInstance* found, int64_t tilemapHit) {
+    if (found || !tilemapHit) return Instance_ToValue(&result, found);
+    RValue_Free(&result);
+    result.i64 = tilemapHit;
+    result.kind = KIND_REF;
+}
+
+// Self's mask at (x, y) against a tilemap; self is put back afterwards.
+bool TilemapAtPlace(QBObjectBase* self, float x, float y, ITilemapSource& source, int32_t element) {
+    CInstance* instance = SelfInstance(self);
+    if (!instance) return false;
+    float oldX = instance->m_x, oldY = instance->m_y;
+    instance->SetPosition(x, y);
+    CollisionSpriteInfo sprite;
+    CollisionBody body = CInstance_Body(instance, &sprite);
+    bool hit = Tilemap_InstancePlace(source, body, body.sprite && sprite.kind == COLLISION_KIND_PRECISE, element,
+                                     nullptr, true);
+    instance->SetPosition(oldX, oldY);
+    instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    return hit;
 }
 
 void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0); }
@@ -117,9 +213,12 @@ void SetBool(RValue& result, bool value) { RValue_SetReal(&result, value ? 1 : 0
 void F_CollisionPoint(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     bool precise = Arg_GetBool(args, 3), notme = Arg_GetBool(args, 4);
-    Instance_ToValue(&result, QueryTargets("collision_point", args, 2, [&](int32_t target) {
-                         return Command_CollisionPoint(self, x, y, target, precise, notme);
-                     }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "collision_point", args, 2,
+        [&](int32_t target) { return Command_CollisionPoint(self, x, y, target, precise, notme); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return Tilemap_PointPlace(source, x, y, element, nullptr); });
+    SetFound(result, found, tilemap);
 }
 
 // The four-coordinate shapes share their argument layout.
@@ -136,29 +235,51 @@ template <ShapeCommand command>
 void F_CollisionShape(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     bool precise = Arg_GetBool(args, 5), notme = Arg_GetBool(args, 6);
-    Instance_ToValue(&result, QueryTargets(ShapeName<command>(), args, 4, [&](int32_t target) {
-                         return command(self, x1, y1, x2, y2, target, precise, notme, nullptr);
-                     }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        ShapeName<command>(), args, 4,
+        [&](int32_t target) { return command(self, x1, y1, x2, y2, target, precise, notme, nullptr); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) {
+            if constexpr (command == Command_CollisionRectangle)
+                return Tilemap_CollisionRect(source, x1, y1, x2, y2, element, nullptr, precise);
+            else if constexpr (command == Command_CollisionLine)
+                return Tilemap_CollisionLine(source, x1, y1, x2, y2, element, nullptr, precise);
+            else
+                return Tilemap_CollisionEllipse(source, x1, y1, x2, y2, element, nullptr, precise);
+        });
+    SetFound(result, found, tilemap);
 }
 
 void F_CollisionCircle(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     bool precise = Arg_GetBool(args, 4), notme = Arg_GetBool(args, 5);
-    Instance_ToValue(&result, QueryTargets("Collision test", args, 3, [&](int32_t target) {
-                         return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme);
-                     }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 3,
+        [&](int32_t target) { return Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme); },
+        &tilemap,
+        [&](ITilemapSource& source, int32_t element) {
+            return Tilemap_CollisionEllipse(source, x - r, y - r, x + r, y + r, element, nullptr, precise);
+        });
+    SetFound(result, found, tilemap);
 }
 
 void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    Instance_ToValue(&result, QueryTargets("instance_position", args, 2,
-                                           [&](int32_t target) { return Command_InstancePosition(x, y, target); }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "instance_position", args, 2, [&](int32_t target) { return Command_InstancePosition(x, y, target); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return Tilemap_PointPlace(source, x, y, element, nullptr); });
+    SetFound(result, found, tilemap);
 }
 
 void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    Instance_ToValue(&result, QueryTargets("Collision test", args, 2,
-                                           [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 2, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    SetFound(result, found, tilemap);
 }
 
 void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -168,15 +289,21 @@ void F_PlaceFree(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue*
 void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     if (argc <= 2) return SetBool(result, Command_PlaceEmpty(self, x, y, TARGET_ALL));
-    SetBool(result, !QueryTargets("Collision test", args, 2,
-                                  [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }));
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 2, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    SetBool(result, !found && !tilemap);
 }
 
 void F_PlaceMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    SetBool(result, QueryTargets("Collision test", args, 2, [&](int32_t target) {
-                        return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other));
-                    }) != nullptr);
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "Collision test", args, 2,
+        [&](int32_t target) { return Command_InstancePlace(self, x, y, ResolveTarget(target, self, other)); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    SetBool(result, found || tilemap);
 }
 
 void F_PlaceSnapped(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -191,9 +318,12 @@ void F_PositionEmpty(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* 
 
 void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    SetBool(result, QueryTargets("position_meeting", args, 2, [&](int32_t target) {
-                        return Command_InstancePosition(x, y, ResolveTarget(target, self, other));
-                    }) != nullptr);
+    int64_t tilemap = 0;
+    CInstance* found = QueryTargets(
+        "position_meeting", args, 2,
+        [&](int32_t target) { return Command_InstancePosition(x, y, ResolveTarget(target, self, other)); }, &tilemap,
+        [&](ITilemapSource& source, int32_t element) { return Tilemap_PointPlace(source, x, y, element, nullptr); });
+    SetBool(result, found || tilemap);
 }
 
 // The list forms: the hits appended to the list from argument listArg, the count returned.
@@ -273,6 +403,11 @@ void F_DistanceToObject(RValue& result, QBObjectBase* self, QBObjectBase* other,
 
 }  // namespace
 
+CollisionTilemapServices& Collision_TilemapServices() {
+    static CollisionTilemapServices services;
+    return services;
+}
+
 CollisionListServices& Collision_ListServices() {
     static CollisionListServices services;
     return services;
@@ -299,27 +434,29 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits,
+    return FindMeeting(self, target, notme, hits, nullptr,
                        [&](const CollisionBody& b) { return Collision_BodyContainsPoint(b, x, y, precise, Masks()); });
 }
 
 CInstance* Command_CollisionRectangle(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                       bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+    QueryArea area{x1, y1, x2, y2};
+    return FindMeeting(self, target, notme, hits, &area, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsRect(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
 CInstance* Command_CollisionEllipse(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                     bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+    return FindMeeting(self, target, notme, hits, nullptr, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsEllipse(b, x1, y1, x2, y2, precise, Masks());
     });
 }
 
 CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                  bool precise, bool notme, CollisionHits* hits) {
-    return FindMeeting(self, target, notme, hits, [&](const CollisionBody& b) {
+    QueryArea area{x1, y1, x2, y2, true};
+    return FindMeeting(self, target, notme, hits, &area, [&](const CollisionBody& b) {
         return Collision_BodyOverlapsLine(b, x1, y1, x2, y2, precise, Masks());
     });
 }
@@ -331,13 +468,19 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target,
+    return FindAtPlace(instance, x, y, target, true, hits,
                        [&](CInstance* i) { return Hit(i, CInstance_CollidesWithInstance(instance, i), hits); });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
+    // The rollback layer's game keeps managed instances out of the index: walk them all.
+    auto gameSetUp = Collision_RollbackServices().gameSetUp;
+    if (gameSetUp && gameSetUp())
+        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
+            return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+        });
     // Solids are always in the index: only the ones under self's moved box are tested.
     struct PlaceSearch {
         CInstance* self;
@@ -358,7 +501,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     instance->SetPosition(oldX, oldY);
     instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
     if (searched) return !search.blocked;
-    return !FindAtPlace(instance, x, y, TARGET_ALL, [&](CInstance* i) {
+    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
         return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
     });
 }
@@ -366,7 +509,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
-    return !FindAtPlace(instance, x, y, target, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+    return !FindAtPlace(instance, x, y, target, true, nullptr, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
 }
 
 double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {

@@ -5,12 +5,20 @@
 #include <cstdint>
 #include <vector>
 
+class ITilemapSource;
 struct CInstance;
 struct QBObjectBase;
 struct RValue;
 
 // Found instances of the list forms, in the order found; null asks for the first alone.
 using CollisionHits = std::vector<CInstance*>;
+
+// The current room's tilemap elements for tilemap reference targets; rooms with layers install
+// it. Null: no room has tilemaps and such targets hit nothing.
+struct CollisionTilemapServices {
+    ITilemapSource* (*source)() = nullptr;
+};
+CollisionTilemapServices& Collision_TilemapServices();
 
 // The list built-ins fill a ds_list, which comes with the data structures; until then both hooks
 // are null and every list counts as missing.

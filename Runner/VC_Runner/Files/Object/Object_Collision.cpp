@@ -42,8 +42,11 @@ bool CollisionSprite(const CInstance* i, CollisionSpriteInfo* out) {
     return hook && sprite >= 0 && hook(sprite, out);
 }
 
+uint32_t s_treeExclusionMask = 0;
+
 void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
     bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
+    if (!inTree && (i->m_instFlags & s_treeExclusionMask)) return;
     if (!inTree && !i->IsActive()) return;
     const CObject* object = i->m_object;
     if (!object || !(object->m_flags & OBJECT_MAY_ENTER_INDEX)) return;
@@ -222,8 +225,11 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
     return Collision_BodiesCollide(ba, bb, Collision_SpriteServices().masks);
 }
 
-bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
-                           void* context) {
+namespace {
+
+// The index brought up to date, then one search of its tree with the instances handed to visit.
+template <typename Run>
+bool SearchIndexWith(Run run, bool (*visit)(CInstance*, void*), void* context) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
     InstanceCollisionClient client;
@@ -232,14 +238,85 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
         bool (*visit)(CInstance*, void*);
         void* context;
     } search{visit, context};
-    index.Tree()->Search(
-        RTreeRect_FromCorners(left, top, right, bottom),
+    run(*index.Tree(),
         [](void* item, void* c) {
             auto* s = static_cast<Search*>(c);
             return s->visit(static_cast<CInstance*>(item), s->context);
         },
         &search);
     return true;
+}
+
+}  // namespace
+
+bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
+                           void* context) {
+    return SearchIndexWith(
+        [&](RTree& tree, RTree::SearchCallback callback, void* c) {
+            tree.Search(RTreeRect_FromCorners(left, top, right, bottom), callback, c);
+        },
+        visit, context);
+}
+
+bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
+    return SearchIndexWith([&](RTree& tree, RTree::SearchCallback callback,
+                               void* c) { tree.SearchLine(x1, y1, x2, y2, callback, c); },
+                           visit, context);
+}
+
+namespace {
+
+// The instances of an object enter the index now that it is queried (the flag keeps later ones in).
+void AdmitQueriedObject(CObject* object, const InstanceList& instances) {
+    object->m_flags |= OBJECT_COLLISION_QUERIED;
+    for (InstanceList::Node* n = instances.First(); n; n = n->next)
+        if (n->item && n->item->IsActive()) CInstance_ComputeBBox(n->item, true);
+}
+
+}  // namespace
+
+CollisionRollbackServices& Collision_RollbackServices() {
+    static CollisionRollbackServices services;
+    return services;
+}
+
+int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
+    CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
+    if (objectOut) *objectOut = object;
+    if (target >= 100000) return COLLISION_TREE_LINEAR;
+    auto gameSetUp = Collision_RollbackServices().gameSetUp;
+    if (object && (object->m_flags & OBJECT_MANAGED) && gameSetUp && gameSetUp()) return COLLISION_TREE_LINEAR;
+    bool& allObjects = Instance_Services().allObjectsInCollisionIndex;
+    if (target == TARGET_ALL) {
+        if (!allObjects) {
+            allObjects = true;
+            Collision_Index().EnsureTree();
+            for (int32_t o = 0, count = Object_Count(); o < count; ++o) {
+                CObject* each = Object_Find(o);
+                if (each && !(each->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)))
+                    AdmitQueriedObject(each, each->m_instances);
+            }
+        }
+        return COLLISION_TREE_SEARCH;
+    }
+    if (!object || object->m_allInstances.Count() == 0) return COLLISION_TREE_NOTHING;
+    RTree* tree = Collision_Index().Tree();
+    if (!tree || object->m_allInstances.Count() < tree->Height()) return COLLISION_TREE_LINEAR;
+    if (!(object->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) && !allObjects)
+        AdmitQueriedObject(object, object->m_allInstances);
+    return COLLISION_TREE_SEARCH;
+}
+
+uint32_t CollisionTree_ExclusionMask() { return s_treeExclusionMask; }
+
+void CollisionTree_ExcludeManaged() {
+    s_treeExclusionMask |= INSTANCE_MANAGED;
+    CollisionTree_Rebuild();
+}
+
+void CollisionTree_IncludeManaged() {
+    s_treeExclusionMask &= ~uint32_t(INSTANCE_MANAGED);
+    CollisionTree_Rebuild();
 }
 
 void Event_DispatchCollisions() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CInstance;
+struct CObject;
 
 // What the collision code needs of the sprites; null hooks: no sprite has collision data.
 struct CollisionSpriteServices {
@@ -30,6 +31,28 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
 // right, bottom) visited until visit answers false. False when there is no index yet.
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context);
+
+// The same along the segment: the stored instances whose boxes it can reach.
+bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context);
+
+// Where a query's candidates come from: the index, the linear walk, or nowhere (nothing can match).
+enum CollisionTreeChoice : int32_t {
+    COLLISION_TREE_NOTHING = -1,
+    COLLISION_TREE_SEARCH = 1,
+    COLLISION_TREE_LINEAR = 2,
+};
+// Chooses for a query target, putting the target's instances into the index on its first query;
+// the target's object (null for all and for ids) goes to objectOut.
+int32_t CollisionTree_Select(int32_t target, CObject** objectOut);
+// What the rollback layer tells the collision code; null: no game set up.
+struct CollisionRollbackServices {
+    bool (*gameSetUp)() = nullptr;
+};
+CollisionRollbackServices& Collision_RollbackServices();
+// Managed instances leave the index (and come back) while the rollback layer runs its game.
+void CollisionTree_ExcludeManaged();
+void CollisionTree_IncludeManaged();
+uint32_t CollisionTree_ExclusionMask();
 
 // The frame loop's collision phase and the index upkeep at room changes.
 void Event_DispatchCollisions();

@@ -1,0 +1,141 @@
+// The queries answered through the collision index find what the linear walk finds.
+#include "CollisionGame.h"
+#include "CollisionIndex.h"
+#include "Function_Collision.h"
+#include "Object_Collision.h"
+#include "Object_Main.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
+bool SelectBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != 0) return false;
+    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    return true;
+}
+
+bool s_gameSetUp = false;
+
+class CollisionSelect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Collision_SpriteServices().spriteInfo = SelectBlockSprite;
+        WorldObject wall{"obj_wall"};
+        wall.solid = true;
+        world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall});
+        ASSERT_TRUE(world->Boot()) << world->Log();
+        hitter = Block(-200, -200, "obj_hitter");
+        // A scatter of targets and walls, some overlapping, some touching.
+        for (int n = 0; n < 60; ++n) {
+            float x = float((n * 37) % 300), y = float((n * 53) % 220);
+            all.push_back(Block(x, y, n % 3 ? "obj_target" : "obj_wall"));
+        }
+    }
+    void TearDown() override {
+        s_gameSetUp = false;
+        Collision_RollbackServices() = CollisionRollbackServices{};
+        world.reset();
+        Collision_SpriteServices().spriteInfo = nullptr;
+    }
+    CInstance* Block(float x, float y, const char* object) {
+        CInstance* i = world->Create(x, y, object);
+        i->SetSpriteIndex(0);
+        return i;
+    }
+    static std::vector<int32_t> Ids(const CollisionHits& hits) {
+        std::vector<int32_t> ids;
+        for (const CInstance* i : hits) ids.push_back(i->m_id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // The linear walk's answer: each candidate asked by its id, which never goes to the index.
+    template <typename Ask>
+    std::vector<int32_t> Linear(int32_t target, Ask ask) {
+        std::vector<int32_t> ids;
+        for (CInstance* i : all)
+            if ((target == TARGET_ALL || i->m_objectIndex == target) && ask(i->m_id)) ids.push_back(i->m_id);
+        return ids;
+    }
+    std::unique_ptr<TestWorld> world;
+    CInstance* hitter = nullptr;
+    std::vector<CInstance*> all;
+};
+
+struct Shape {
+    float x1, y1, x2, y2;
+};
+
+TEST_F(CollisionSelect, IndexAndLinearWalkFindTheSameInstances) {
+    const Shape shapes[] = {
+        {0, 0, 300, 240}, {50, 50, 60, 60}, {120, 30, 90, 10}, {15, 15, 15, 15}, {-40, -40, -1, -1},
+        {0, 0, 299, 219}, {200, 100, 16, 16}, {300, 0, 0, 220}, {10, 200, 290, 5}, {64, 0, 64, 240},
+    };
+    size_t found = 0;
+    for (int32_t target : {int32_t(TARGET_ALL), int32_t(kTarget), int32_t(kWall)}) {
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(testing::Message() << "target " << target << " shape " << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2);
+            CollisionHits rect, line, place;
+            Command_CollisionRectangle(hitter, s.x1, s.y1, s.x2, s.y2, target, false, true, &rect);
+            EXPECT_EQ(Ids(rect), Linear(target, [&](int32_t id) {
+                          return Command_CollisionRectangle(hitter, s.x1, s.y1, s.x2, s.y2, id, false, true) != nullptr;
+                      }));
+            Command_CollisionLine(hitter, s.x1, s.y1, s.x2, s.y2, target, false, true, &line);
+            EXPECT_EQ(Ids(line), Linear(target, [&](int32_t id) {
+                          return Command_CollisionLine(hitter, s.x1, s.y1, s.x2, s.y2, id, false, true) != nullptr;
+                      }));
+            Command_InstancePlace(hitter, s.x1, s.y1, target, &place);
+            EXPECT_EQ(Ids(place), Linear(target, [&](int32_t id) {
+                          return Command_InstancePlace(hitter, s.x1, s.y1, id) != nullptr;
+                      }));
+            EXPECT_EQ(Command_PlaceEmpty(hitter, s.x1, s.y1, target), place.empty());
+            EXPECT_EQ(hitter->m_x, -200);  // put back after each place test
+            found += rect.size() + line.size() + place.size();
+        }
+    }
+    EXPECT_GT(found, 100u);  // the table does find instances
+}
+
+TEST_F(CollisionSelect, TheTargetChoosesIndexWalkOrNothing) {
+    CObject* object = nullptr;
+    EXPECT_EQ(CollisionTree_Select(all[0]->m_id, &object), COLLISION_TREE_LINEAR);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(CollisionTree_Select(kTarget, &object), COLLISION_TREE_SEARCH);
+    EXPECT_EQ(object, Object_Find(kTarget));
+    EXPECT_EQ(CollisionTree_Select(9999, &object), COLLISION_TREE_NOTHING);
+    EXPECT_EQ(CollisionTree_Select(-1, &object), COLLISION_TREE_NOTHING);
+    EXPECT_EQ(CollisionTree_Select(TARGET_ALL, &object), COLLISION_TREE_SEARCH);
+    EXPECT_TRUE(Instance_Services().allObjectsInCollisionIndex);
+
+    // The rollback layer's managed objects are walked while its game runs.
+    Object_Find(kWall)->m_flags |= OBJECT_MANAGED;
+    Collision_RollbackServices().gameSetUp = [] { return s_gameSetUp; };
+    EXPECT_EQ(CollisionTree_Select(kWall, nullptr), COLLISION_TREE_SEARCH);
+    s_gameSetUp = true;
+    EXPECT_EQ(CollisionTree_Select(kWall, nullptr), COLLISION_TREE_LINEAR);
+    Object_Find(kWall)->m_flags &= ~uint32_t(OBJECT_MANAGED);
+}
+
+TEST_F(CollisionSelect, ExcludedManagedInstancesLeaveTheIndexUntilIncludedAgain) {
+    CInstance* managed = all[1];
+    managed->m_instFlags |= INSTANCE_MANAGED;
+    float x = managed->m_bboxLeft + 1, y = managed->m_bboxTop + 1;
+    CollisionHits hits;
+    Command_CollisionRectangle(hitter, x, y, x + 4, y + 4, TARGET_ALL, false, true, &hits);
+    ASSERT_EQ(std::count(hits.begin(), hits.end(), managed), 1);
+    CollisionTree_ExcludeManaged();
+    hits.clear();
+    Command_CollisionRectangle(hitter, x, y, x + 4, y + 4, TARGET_ALL, false, true, &hits);
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), managed), 0);
+    CollisionTree_IncludeManaged();
+    hits.clear();
+    Command_CollisionRectangle(hitter, x, y, x + 4, y + 4, TARGET_ALL, false, true, &hits);
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), managed), 1);
+    managed->m_instFlags &= ~uint32_t(INSTANCE_MANAGED);
+}
+
+}  // namespace

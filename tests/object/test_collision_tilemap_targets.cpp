@@ -1,0 +1,128 @@
+// Tilemap references as query targets go to the tilemap tests of the room's tilemap source.
+#include "../collision/FakeTiles.h"
+#include "CollisionGame.h"
+#include "Code_Array.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
+#include "Function_Collision.h"
+#include "Object_Collision.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FakeTiles* s_tiles = nullptr;
+
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
+bool TargetBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != 0) return false;
+    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    return true;
+}
+
+class TilemapTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = std::make_unique<TestWorld>(std::vector<WorldObject>{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, WorldObject{"obj_wall"}});
+        ASSERT_TRUE(world->Boot()) << world->Log();
+        tiles.Set(1, 1, 1);  // the cell at (126, 66) to (142, 82)
+        s_tiles = &tiles;
+        Collision_TilemapServices().source = [] { return static_cast<ITilemapSource*>(s_tiles); };
+    }
+    void TearDown() override {
+        Collision_TilemapServices() = CollisionTilemapServices{};
+        Collision_SpriteServices().spriteInfo = nullptr;
+        s_tiles = nullptr;
+        world.reset();
+    }
+    // Calls a built-in with numbers, the target going in at argument targetArg; the raw result.
+    RValue Call(const char* name, std::vector<double> numbers, int targetArg, const RValue& target,
+                QBObjectBase* self = nullptr) {
+        int function;
+        EXPECT_TRUE(Function_Find(name, &function)) << name;
+        std::vector<RValue> args(numbers.size());
+        std::vector<RValue*> pointers;
+        for (size_t i = 0; i < numbers.size(); ++i) RValue_SetReal(&args[i], numbers[i]);
+        args[size_t(targetArg)] = target;
+        for (RValue& a : args) pointers.push_back(&a);
+        RValue result{};
+        RValue_SetReal(&result, 0);
+        Function_CallByIndex(self, nullptr, result, int(args.size()), function, pointers.data());
+        return result;
+    }
+    static RValue Ref(uint32_t type, int32_t index) {
+        RValue v{};
+        v.kind = KIND_REF;
+        v.i64 = Ref_Make(type, index);
+        return v;
+    }
+    static bool IsNoone(const RValue& v) { return RValue_Kind(&v) == KIND_NUMBER && RValue_AsReal(&v) == -4; }
+    std::unique_ptr<TestWorld> world;
+    FakeTiles tiles;
+};
+
+TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
+    const RValue map = Ref(REF_BACKGROUND, 40);
+    struct Case {
+        const char* name;
+        std::vector<double> numbers;
+        int targetArg;
+        bool hits;
+    } cases[] = {
+        {"collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, true},
+        {"collision_rectangle", {0, 0, 20, 20, 0, 0, 0}, 4, false},
+        {"collision_line", {100, 74, 200, 74, 0, 0, 0}, 4, true},
+        {"collision_ellipse", {128, 68, 138, 78, 0, 0, 0}, 4, true},
+        {"collision_circle", {134, 74, 3, 0, 0, 0}, 3, true},
+        {"collision_point", {130, 70, 0, 0, 0}, 2, true},
+        {"instance_position", {130, 70, 0}, 2, true},
+        {"instance_position", {112, 52, 0}, 2, false},  // no tile under the point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.numbers[0] << "," << c.numbers[1]);
+        RValue result = Call(c.name, c.numbers, c.targetArg, map);
+        if (c.hits) {
+            EXPECT_EQ(RValue_Kind(&result), KIND_REF);
+            EXPECT_EQ(result.i64, map.i64);
+        } else {
+            EXPECT_TRUE(IsNoone(result));
+        }
+    }
+    // Without a room's tilemaps the same reference hits nothing.
+    Collision_TilemapServices() = CollisionTilemapServices{};
+    EXPECT_TRUE(IsNoone(Call("collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, map)));
+}
+
+TEST_F(TilemapTargets, SelfAtAPlaceAndPointsMeetTheTiles) {
+    Collision_SpriteServices().spriteInfo = TargetBlockSprite;
+    CInstance* self = world->Create(0, 0, "obj_hitter");
+    self->SetSpriteIndex(0);
+    const RValue map = Ref(REF_BACKGROUND, 40);
+    auto answer = [&](const char* name, double x, double y) {
+        RValue result = Call(name, {x, y, 0}, 2, map, self);
+        return RValue_AsReal(&result);
+    };
+    EXPECT_EQ(answer("place_meeting", 120, 60), 1);
+    EXPECT_EQ(answer("place_meeting", 0, 0), 0);
+    EXPECT_EQ(answer("place_empty", 120, 60), 0);
+    EXPECT_EQ(answer("position_meeting", 130, 70), 1);
+    EXPECT_EQ(answer("position_meeting", 112, 52), 0);
+    RValue found = Call("instance_place", {120, 60, 0}, 2, map, self);
+    EXPECT_EQ(found.i64, map.i64);
+    EXPECT_EQ(self->m_x, 0);  // put back
+}
+
+TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {
+    RValue array{};
+    RValue_SetReal(&array, 0);
+    *Array_GetForWrite(&array, 0) = Ref(REF_OBJECT, kWall);  // no wall here: the next element decides
+    *Array_GetForWrite(&array, 1) = Ref(REF_BACKGROUND, 40);
+    const RValue map = Ref(REF_BACKGROUND, 40);
+    RValue result = Call("collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, array);
+    EXPECT_EQ(RValue_Kind(&result), KIND_REF);
+    EXPECT_EQ(result.i64, map.i64);
+    RValue_Free(&array);
+}
+
+}  // namespace
