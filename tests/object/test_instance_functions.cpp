@@ -38,6 +38,7 @@ protected:
         managed.managed = true;
         ASSERT_TRUE(Load({Obj("base"), Obj("derived", 0), Obj("other"), managed}));
         Run_InstallInstanceServices();
+        Runner_InstallEventServices();
         // Bounding boxes: 10 by 10 from the position.
         Instance_Services().computeBBox = [](CInstance* i) {
             i->m_bboxLeft = i->m_x;

@@ -59,6 +59,7 @@ protected:
         g_Win32 = Win32_ProcessState{};
         g_Win32.mainThread = std::this_thread::get_id();
         g_Win32.running = 1;
+        Runner_InstallEventServices();
         g_GameHeader = GameHeaderInfo{};
         g_RunTiming = RunFrameTiming{};
         g_RunStep = RunStepState{};

@@ -51,14 +51,6 @@ CInstance* EventRoomActiveAt(size_t i) {
     const CRoom* room = Run_GetCurrentRoom();
     return room && i < room->active.size() ? room->active[i] : nullptr;
 }
-
-// Installed with the program itself, since every program that runs the seams has this file:
-// the frame loop dispatches from its first frame on.
-const bool s_eventServicesInstalled = [] {
-    Runner_InstallEventServices();
-    return true;
-}();
-
 }  // namespace
 
 void Runner_InstallEventServices() {

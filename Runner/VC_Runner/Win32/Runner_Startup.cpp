@@ -123,6 +123,7 @@ bool Runner_PreInitialise() {
     standIns.postQuit = Win32_PostQuit;
     standIns.objectName = Object_GetName;
     Run_InstallInstanceServices();
+    Runner_InstallEventServices();
     InstallMoveServices();
     standIns.isHeadless = Runner_IsHeadless;
     standIns.isGameRunning = Runner_IsGameRunning;
