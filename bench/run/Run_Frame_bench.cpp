@@ -17,7 +17,15 @@
 #include <vector>
 
 #include "Game_Load.h"
-#include "Runner_Services.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Object_Class.h"
+#include "Room_Class.h"
+#include "Room_Main.h"
+#include "Run_Command.h"
+#include "Run_Frame.h"
+#include "Run_Process.h"
+#include "Run_Room.h"
+#include "Run_Step.h"
 #include "Timing.h"
 #include "Win32_Main.h"
 

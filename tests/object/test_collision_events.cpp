@@ -1,13 +1,15 @@
 // Collision events end to end: instances of a booted runner enter the collision index through
 // their boxes, and the frame loop's collision phase runs the events written through the façade.
-#include "CollisionGame.h"
 #include "Code_Array.h"
+#include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "CollisionGame.h"
 #include "CollisionIndex.h"
 #include "Function_Collision.h"
+#include "Function_Math.h"
+#include "Object_Class.h"
 #include "Object_Collision.h"
-#include "Runner_Services.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>

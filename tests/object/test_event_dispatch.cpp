@@ -2,8 +2,10 @@
 // booted runner.
 #include "Code_Error.h"
 #include "EventGame.h"
+#include "Function_Math.h"
+#include "Object_Class.h"
 #include "Object_Event.h"
-#include "Runner_Services.h"
+#include "Run_Command.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>

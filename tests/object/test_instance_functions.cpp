@@ -1,14 +1,20 @@
 // The instance built-ins over a room of the stand-in room service: the events creation,
 // destruction and change run (seen through the event seam's trace), the struct of a creation,
 // counts with pending changes, finding, nearest and furthest, activation and regions.
-#include "ObjectTestSupport.h"
-
+#include "PhaseTrace.h"
 #include "Code_Error.h"
 #include "Code_Variable.h"
 #include "Function_Instance.h"
+#include "Function_Math.h"
+#include "Object_Class.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+#include "ObjectTestSupport.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Run_CoreServices.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
-#include "Runner_Services.h"
 #include "TestValues.h"
 
 #include <functional>
@@ -50,10 +56,10 @@ protected:
         Layer_Create(&room, 0, "Instances");
         s_events.clear();
         s_onEvent = nullptr;
-        ServiceTrace_Set(RecordEvent);
+        PhaseTrace_Install(RecordEvent);
     }
     void TearDown() override {
-        ServiceTrace_Set(nullptr);
+        PhaseTrace_Remove();
         s_onEvent = nullptr;
         g_RunRoom.current = nullptr;
         g_RunPending = RunPendingLists{};

@@ -14,11 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "JobManager.h"
+#include "PhaseTrace.h"
 #include "Code_String.h"
+#include "Function_Math.h"
+#include "JobManager.h"
 #include "LoadSave.h"
+#include "Networking_Main.h"
+#include "Object_Main.h"
+#include "Run_Room.h"
 #include "Run_Zip.h"
-#include "Runner_Services.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -61,7 +65,7 @@ std::condition_variable s_posted;
 std::vector<std::string> s_events;
 void RecordEvent(const char* service, int64_t a, int64_t b) {
     std::lock_guard<std::mutex> hold(s_lock);
-    s_events.push_back(std::string(service) + " " + std::to_string(a) + " " + std::to_string(b));
+    s_events.push_back(PhaseTrace_Entry(service, a, b));
     if (std::string(service) == "Async_PostMapEvent") s_posted.notify_all();
 }
 
@@ -87,10 +91,10 @@ protected:
         LoadSave_SetDirectories(nullptr, [] () -> const std::string& { return s_saveArea; });
         std::lock_guard<std::mutex> hold(s_lock);
         s_events.clear();
-        ServiceTrace_Set(RecordEvent);
+        PhaseTrace_Install(RecordEvent);
     }
     void TearDown() override {
-        ServiceTrace_Set(nullptr);
+        PhaseTrace_Remove();
         LoadSave_SetDirectories(nullptr, nullptr);
         HeadlessHostTest::TearDown();
     }

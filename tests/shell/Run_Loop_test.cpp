@@ -9,17 +9,44 @@
 #include <thread>
 #include <vector>
 
+#include "PhaseTrace.h"
+#include "Audio_Interface.h"
 #include "Code_Error.h"
 #include "Code_Main.h"
 #include "Code_Object.h"
 #include "CommandLine.h"
 #include "DataFileWriter.h"
+#include "Debug_Main.h"
+#include "Extension_Main.h"
+#include "Function_Math.h"
+#include "Game_Load.h"
 #include "GameChunks.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_Support.h"
+#include "IO_Main.h"
+#include "Networking_Main.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
 #include "Object_Motion.h"
-#include "Runner_Services.h"
+#include "Particle_Main.h"
+#include "Physics_Main.h"
+#include "Profiler.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
+#include "Run_Command.h"
+#include "Run_CoreServices.h"
+#include "Run_Frame.h"
+#include "Run_Process.h"
+#include "Run_Room.h"
+#include "Run_Step.h"
 #include "ShellTestSupport.h"
+#include "TimeLine_Main.h"
 #include "Timing.h"
 #include "Win32_Main.h"
+#include "Win32_Window.h"
 
 namespace {
 
@@ -28,7 +55,7 @@ std::function<void(const std::string&)> s_onTrace;
 HostSystem_Headless* s_host = nullptr;
 
 void Record(const char* service, int64_t a, int64_t b) {
-    std::string entry = std::string(service) + " " + std::to_string(a) + " " + std::to_string(b);
+    std::string entry = PhaseTrace_Entry(service, a, b);
     s_trace.push_back(entry);
     if (s_onTrace) s_onTrace(entry);
 }
@@ -70,10 +97,10 @@ protected:
         Command_SetPendingRoom(kRoomNoChange);
         s_trace.clear();
         s_onTrace = nullptr;
-        ServiceTrace_Set(Record);
+        PhaseTrace_Install(Record);
     }
     void TearDown() override {
-        ServiceTrace_Set(nullptr);
+        PhaseTrace_Remove();
         s_onTrace = nullptr;
         Run_FreePersistentInstances();
         Run_FreeRooms();

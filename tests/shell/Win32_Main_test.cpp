@@ -8,15 +8,28 @@
 #include <map>
 #include <thread>
 
+#include "PhaseTrace.h"
+#include "Background_Main.h"
+#include "Code_Error.h"
 #include "Code_Function.h"
+#include "Code_GC.h"
 #include "CommandLine.h"
 #include "DataFileWriter.h"
+#include "Game_Load.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
-#include "Runner_Services.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Object_Main.h"
+#include "Run_Frame.h"
+#include "Run_Process.h"
+#include "Run_Room.h"
 #include "Runner_Startup.h"
+#include "Script_Main.h"
 #include "ShellTestSupport.h"
+#include "Sprite_Main.h"
 #include "Timing.h"
+#include "Variable_Access.h"
+#include "Variable_BuiltIn.h"
 #include "Win32_Main.h"
 
 namespace {
@@ -334,11 +347,11 @@ TEST_F(ShellRun, ExitRestartKeepsEveryBuiltInIndex) {
     std::string second = WriteGame(folder, "second.win", true);
     s_tablesByRun.clear();
     s_snapshotHost = &host;
-    ServiceTrace_Set(SnapshotTables);
+    PhaseTrace_Install(SnapshotTables);
     bool collecting = GC_IsEnabled();  // a run with frames turns the collector on
     EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + first + " -exit " + second).c_str(), 1), 0);
     GC_SetEnabled(collecting);
-    ServiceTrace_Set(nullptr);
+    PhaseTrace_Remove();
 
     ASSERT_EQ(s_tablesByRun.size(), 2u);
     const TableSnapshot& one = s_tablesByRun[1];

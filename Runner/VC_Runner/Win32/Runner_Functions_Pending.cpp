@@ -1,11 +1,12 @@
 // The built-in families that are not built yet take their places in the built-in table with
 // their names bound to the not-implemented body: compiled code that names one still loads, and
 // the call says which built-in is missing. A family leaves this file when it lands.
+#include "Runner_Startup.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "CommandLine.h"
+#include "Game_Load.h"
 #include "Run_Zip.h"
-#include "Runner_Services.h"
 
 namespace {
 

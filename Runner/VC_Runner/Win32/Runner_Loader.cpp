@@ -1,14 +1,16 @@
 // What the landed subsystems give the game data file loader: their chunk readers and the
 // steps of game preparation.
-#include "Runner_Startup.h"
-
 #include "Game_Load.h"
+#include "Object_Class.h"
 #include "Object_Main.h"
+#include "Room_Main.h"
 #include "Run_Frame.h"
+#include "Run_Process.h"
 #include "Run_Room.h"
-#include "Runner_Services.h"
+#include "Runner_Startup.h"
 #include "Script_Main.h"
 #include "Variable_Access.h"
+#include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
 
 namespace {

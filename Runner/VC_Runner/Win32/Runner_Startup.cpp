@@ -6,21 +6,57 @@
 #include <ctime>
 #include <exception>
 
+#include "Audio_Interface.h"
+#include "Background_Main.h"
+#include "Buffer_Main.h"
+#include "Code_CRC32.h"
+#include "Code_Error.h"
+#include "Code_GC.h"
 #include "Code_Services.h"
 #include "CommandLine.h"
+#include "Font_Main.h"
 #include "Function_Collision.h"
+#include "Function_Graphics.h"
 #include "Function_Instance.h"
+#include "Function_Library.h"
 #include "Function_Move.h"
+#include "Game_Load.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_Support.h"
+#include "Graphics_Texture.h"
+#include "HostSystem.h"
+#include "IO_Main.h"
 #include "JobManager.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Mutex.h"
-#include "HostSystem.h"
-#include "MemoryManager.h"
-#include "Runner_Services.h"
+#include "Networking_Main.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
+#include "Particle_Main.h"
+#include "Path_Main.h"
+#include "Profiler.h"
+#include "Room_Main.h"
+#include "Run_Command.h"
+#include "RenderStateManager.h"
+#include "Run_CoreServices.h"
+#include "Run_Frame.h"
+#include "Run_Process.h"
+#include "Run_Room.h"
+#include "Run_Step.h"
+#include "Run_Trace.h"
+#include "Script_Main.h"
+#include "SkeletonAnimation_Class.h"
+#include "Sprite_Main.h"
+#include "TimeLine_Main.h"
 #include "Timing.h"
+#include "Variable_Access.h"
+#include "Variable_BuiltIn.h"
 #include "Variable_Global.h"
+#include "DirectX11/VertexBuilderM.h"
 #include "Win32_Main.h"
+#include "Win32_Support.h"
+#include "Win32_Window.h"
 
 namespace {
 
@@ -70,6 +106,7 @@ void Runner_ShowSplash() {
         Start_Frame();
         Draw_Clear(0xff000000);
         Splash_Draw(frame);
+        Run_Trace("End_Frame", 1);
         End_Frame(true);
         Win32_ProcessMessages();
         VertexBuilder_Flush();
@@ -110,10 +147,6 @@ void JobManager_Start() {
 }
 
 }  // namespace
-
-tagIConsole* Runner_ReleaseConsole() { return g_ErrorConsole; }
-tagIConsole* Runner_RunConsole() { return g_DebugConsole; }
-tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }
 
 bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 

@@ -1,18 +1,12 @@
-// Bringing the runner up before the first frame and taking it down after the last, and the
-// consoles the start-up writes to.
+// Bringing the runner up before the first frame and taking it down after the last.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "Console.h"
+#include "Run_Process.h"
 
-// Warnings and failures ("Failed to load the game\n").
-tagIConsole* Runner_ReleaseConsole();
-// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n").
-tagIConsole* Runner_RunConsole();
-// Step and chunk lines: discarded unless -debugoutput switched it on, then as the release console.
-tagIConsole* Runner_StartupConsole();
+// The consoles the start-up writes to are the run's (Run_Process.h).
 
 bool Runner_PreInitialise();  // false ends the program
 void Runner_Initialise();     // failures stop the sequence early and leave the game not running
@@ -22,6 +16,10 @@ void Runner_Shutdown();
 // Registers the built-in function families in their fixed order, which fixes every
 // built-in's index. Called by the first pass over the game data once the header is read.
 void InitTXLFunctions();
+// The families still waiting for their subsystems register their names with the not-implemented
+// body (Runner_Functions_Pending.cpp).
+void InitFunctions_File();
+void InitFunctions_Misc();
 // Hands the loader the chunk readers and preparation steps of the subsystems built so far.
 void Runner_InstallLoaderServices();
 

@@ -5,19 +5,34 @@
 #include <cstring>
 #include <vector>
 
+#include "Code_GC.h"
 #include "Code_Services.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "Function_Math.h"
+#include "Game_Load.h"
 #include "HostSystem.h"
-#include "Runner_Services.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+#include "Physics_Main.h"
+#include "Run_Command.h"
+#include "Run_CoreServices.h"
+#include "Run_Frame.h"
+#include "Run_Process.h"
+#include "Run_Room.h"
+#include "Run_Step.h"
+#include "Run_Trace.h"
 #include "Runner_Startup.h"
+#include "Script_Main.h"
 #include "Timing.h"
-
-Win32_ProcessState g_Win32;
+#include "Variable_BuiltIn.h"
+#include "Win32_Support.h"
+#include "Win32_Window.h"
 
 namespace {
 
-std::string s_programPath;
 std::string s_programDirectory;
 std::string s_saveDirectory;
 
@@ -39,8 +54,6 @@ bool SafeComponent(const std::string& part) { return !part.empty() && part != ".
 
 }  // namespace
 
-bool Win32_IsMainThread() { return std::this_thread::get_id() == g_Win32.mainThread; }
-
 std::string Win32_JoinArguments(int argc, const char* const* argv) {
     std::string line;
     for (int i = 0; i < argc; ++i) {
@@ -54,27 +67,6 @@ std::string Win32_JoinArguments(int argc, const char* const* argv) {
         if (quote) line += '"';
     }
     return line;
-}
-
-void Win32_ProcessMessages() {
-    if (!Win32_IsMainThread()) return;
-    IHostSystem* host = Host();
-    HostEvent event;
-    while (host->PollEvent(&event)) {
-        if (event.type == HostEventType::Quit) {
-            g_Win32.running = 0;
-            g_Win32.quitReceived = 1;
-            break;
-        }
-        if (event.type == HostEventType::User) Win32_HandleThreadMessage(event.code, event.wparam, event.lparam);
-        else Win32_WindowProc(event);
-    }
-}
-
-void Win32_PostQuit() {
-    HostEvent quit;
-    quit.type = HostEventType::Quit;
-    Host()->PostEvent(quit);
 }
 
 void Win32_MainLoop() {
@@ -175,11 +167,6 @@ void Win32_ResetRunState() {
     while (Host()->PollEvent(&discarded)) {
     }
     Run_ResetRunState();
-}
-
-const std::string& Win32_GetProgramPath() {
-    if (s_programPath.empty()) s_programPath = Host()->ExecutablePath();
-    return s_programPath;
 }
 
 const std::string& Win32_GetProgramDirectory() {

@@ -1,29 +1,14 @@
 // The program's entry, its restart loop and main loop, and the small process-wide services
-// the shell uses: the message pump, quitting, the program, game and save folders.
+// the shell uses: the game and save folders. The process state, the message pump and quitting
+// live with the frame loop (Run_Process.h, Run_Frame.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <thread>
 
-constexpr size_t kTouchPointerTableSize = 2560;  // 128 touch-pointer records of 20 bytes
+#include "Run_Frame.h"
+#include "Run_Process.h"
 
-struct Win32_ProcessState {
-    std::thread::id mainThread;
-    std::string commandLine;  // UTF-8; replaced by the restart command line
-    int32_t exitCode = 0;     // game_end(code) stores its argument here
-    uint8_t running = 0;      // 1 while the game runs
-    uint8_t quitReceived = 0;
-    uint8_t waitMode = 0;     // wallpaper input hook: frames run from the frame timer
-    uint8_t restart = 0;
-    uint8_t liveTouchPointers[kTouchPointerTableSize] = {};   // written by the window procedure
-    uint8_t frameTouchPointers[kTouchPointerTableSize] = {};  // copied at the start of each turn
-    int32_t frameLimit = -1;  // harness: the game ends after this many loop turns (-1: never)
-    int64_t loopTurns = 0;
-    bool atSignFilesRenamed = false;
-};
-
-extern Win32_ProcessState g_Win32;
 
 // The entry: runs the game (and the games it names with -exit) and returns the exit code.
 int32_t Win32_Main(const char* commandLine);
@@ -38,12 +23,6 @@ std::string Win32_JoinArguments(int argc, const char* const* argv);
 // The main loop of one run: turns while the running flag is exactly 1.
 void Win32_MainLoop();
 
-// Removes and handles every pending message; does nothing off the main thread.
-void Win32_ProcessMessages();
-void Win32_PostQuit();
-bool Win32_IsMainThread();
-
-const std::string& Win32_GetProgramPath();
 const std::string& Win32_GetProgramDirectory();  // the game file's folder, with its separator
 const std::string& Win32_GetSaveDirectory();     // empty while the game has no name
 void Win32_PrintStdout(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,11 +7,15 @@
 #include "Code_Object.h"
 #include "Code_Variable.h"
 #include "Console.h"
+#include "Function_Math.h"
 #include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
 #include "Object_Main.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
-#include "Runner_Services.h"
 
 #include <string>
 

@@ -7,10 +7,14 @@
 #include "Code_Record.h"
 #include "Code_String.h"
 #include "Console.h"
+#include "Debug_Main.h"
+#include "Function_Math.h"
 #include "Game_Load.h"
+#include "Object_Main.h"
+#include "Room_Main.h"
+#include "Run_Game.h"
+#include "Run_Process.h"
 #include "Run_Room.h"
-#include "Runner_Services.h"
-#include "Win32_Main.h"
 
 RunCommandState g_RunCommand;
 

@@ -3,20 +3,47 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Audio_Interface.h"
+#include "Buffer_Main.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Object.h"
 #include "CommandLine.h"
+#include "Debug_Main.h"
+#include "Function_Math.h"
 #include "Game_Load.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "HostSystem.h"
+#include "IO_Main.h"
 #include "JobManager.h"
 #include "Mutex.h"
 #include "Nursery.h"
+#include "Object_Main.h"
+#include "Profiler.h"
+#include "Room_Class.h"
+#include "Run_Command.h"
+#include "Run_Process.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
-#include "Runner_Services.h"
+#include "Run_Trace.h"
+#include "TimeLine_Main.h"
 #include "Timing.h"
-#include "Win32_Main.h"
+#include "Win32_Window.h"
+
+void Win32_ProcessMessages() {
+    if (!Win32_IsMainThread()) return;
+    IHostSystem* host = Host();
+    HostEvent event;
+    while (host->PollEvent(&event)) {
+        if (event.type == HostEventType::Quit) {
+            g_Win32.running = 0;
+            g_Win32.quitReceived = 1;
+            break;
+        }
+        if (event.type == HostEventType::User) Win32_HandleThreadMessage(event.code, event.wparam, event.lparam);
+        else Win32_WindowProc(event);
+    }
+}
 
 GameSpeedClock g_GameSpeed;
 RunFrameTiming g_RunTiming;
@@ -84,7 +111,7 @@ int64_t ChooseSwapInterval(bool clockRunning, int32_t rate, int64_t wait) {
 
 void WaitForFrame(bool clockRunning, int32_t rate, int64_t wait) {
     wait = ChooseSwapInterval(clockRunning, rate, wait);
-    DebugTimer_Push(0xff804040, "TimingWait");
+    Run_TimerPush(0xff804040, "TimingWait");
     if (g_RunTiming.profiling) Profiler_Push(0, 1);  // "RoomSpeedSync"
     int64_t start = Timing_Time();
     int64_t left = g_JobManager ? g_JobManager->RunJobsUntil(wait) : wait;
@@ -151,12 +178,15 @@ int32_t RunFrameBody() {
 
     {
         FrameLock lock;
+        Run_Trace("Audio_Interface_Update");
         Audio_Interface_Update();
         if (!g_RunTiming.debuggerWait) {
             if (g_RunTiming.windowResetCountdown > 1) {
+                Run_Trace("Graphics_ApplyPendingWindowSize");
                 Graphics_ApplyPendingWindowSize();
                 --g_RunTiming.windowResetCountdown;
             } else if (g_RunTiming.windowResetCountdown == 1) {
+                Run_Trace("GR_D3D_Reset");
                 GR_D3D_Reset();
                 g_RunTiming.windowResetCountdown = 0;
             }
@@ -165,10 +195,15 @@ int32_t RunFrameBody() {
             Run_Step();
             if (g_RunTiming.profiling) Profiler_Pop();
             VirtualKeys_Draw();
-            End_Frame(Command_GetPendingRoom() < 0 && Run_DrawEventEnabled());
+            {
+                bool present = Command_GetPendingRoom() < 0 && Run_DrawEventEnabled();
+                Run_Trace("End_Frame", present);
+                End_Frame(present);
+            }
             if (Run_HandleRoomChange()) return 60;
         }
         Profiler_EndFrame();
+        Run_Trace("Debug_Update");
         Debug_Update();
     }
 

@@ -66,3 +66,6 @@ void F_SchedulerResolutionSet(RValue& result, QBObjectBase* self, QBObjectBase* 
 void F_Sleep(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 // Registers the built-ins above.
 void Run_RegisterFrameFunctions();
+
+// Removes and handles every pending window and thread message; does nothing off the main thread.
+void Win32_ProcessMessages();

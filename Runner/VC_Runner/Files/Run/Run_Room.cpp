@@ -3,21 +3,42 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Audio_Interface.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Code_GC.h"
 #include "Code_Main.h"
 #include "Code_Object.h"
 #include "Code_Services.h"
 #include "CommandLine.h"
+#include "Debug_Main.h"
+#include "EffectsManager.h"
+#include "Extension_Main.h"
+#include "Function_Graphics.h"
 #include "Game_Load.h"
 #include "Game_Options.h"
+#include "Graphics_Support.h"
+#include "IO_Main.h"
 #include "MemoryManager.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
+#include "Particle_Main.h"
+#include "Physics_Main.h"
+#include "Profiler.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
+#include "Run_Command.h"
+#include "Run_CoreServices.h"
 #include "Run_Frame.h"
+#include "Run_Process.h"
 #include "Run_Step.h"
-#include "Runner_Services.h"
-#include "Runner_Startup.h"
+#include "Run_Trace.h"
+#include "DirectX11/StateManagerM.h"
 #include "Timing.h"
-#include "Win32_Main.h"
+#include "Win32_Window.h"
 
 RunRoomState g_RunRoom;
 
@@ -123,6 +144,7 @@ void RunRoomCreationCode(CRoom* room) {
             QBObjectBase_FreeObject(self, false);
         }
     } restore{type, number, object, self};
+    Run_Trace("CRoom_RunCreationCode", room->index, g_CurrentEventType);
     CRoom_RunCreationCode(room, self);
 }
 

@@ -2,11 +2,35 @@
 
 #include <algorithm>
 
+#include "Audio_Interface.h"
+#include "Code_GC.h"
+#include "Debug_Main.h"
+#include "EffectsManager.h"
 #include "Game_Load.h"
+#include "Graphics_Support.h"
+#include "Graphics_Texture.h"
+#include "IO_Main.h"
+#include "Networking_Main.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Object_Event.h"
+#include "Particle_Main.h"
+#include "Path_Main.h"
+#include "Physics_Main.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Run_Command.h"
+#include "Run_CoreServices.h"
 #include "Run_Frame.h"
+#include "Run_Game.h"
 #include "Run_Room.h"
-#include "Runner_Services.h"
+#include "Run_Trace.h"
+#include "Sprite_Main.h"
+#include "DirectX11/StateManagerM.h"
+#include "TimeLine_Main.h"
 #include "Timing.h"
+#include "Win32_Support.h"
+#include "Win32_Window.h"
 
 RunPendingLists g_RunPending;
 RunStepState g_RunStep;
@@ -15,6 +39,19 @@ namespace {
 
 RunStepCallback s_stepCallback = nullptr;
 void* s_stepContext = nullptr;
+
+// A phase of a subsystem still to come, reported before it runs.
+auto Traced(const char* name, void (*phase)()) {
+    return [name, phase] {
+        Run_Trace(name);
+        phase();
+    };
+}
+
+void DispatchSequenceEvent(CRoom* room, int32_t type, int32_t number) {
+    Run_Trace("SequenceManager_DispatchEvent", type, number);
+    SequenceManager_DispatchEvent(room, type, number);
+}
 
 bool RoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
 
@@ -38,6 +75,7 @@ bool FollowsPath(const CInstance* instance) {
 void MoveInstances(CRoom* room, bool pathsFollowed) {
     if (room->physicsWorld) {
         double rate = g_GameHeader.modernRuntime ? g_GameSpeed.fps.load() : room->speed;
+        Run_Trace("PhysicsWorld_Step", int64_t(rate));
         PhysicsWorld_Step(room, rate, pathsFollowed);
         return;
     }
@@ -55,6 +93,11 @@ void MoveInstances(CRoom* room, bool pathsFollowed) {
 }
 
 }  // namespace
+
+void Run_TimerPush(uint32_t colour, const char* name) {
+    Run_Trace(name);
+    DebugTimer_Push(colour, name);
+}
 
 void Run_AnimateInstance(CInstance* instance) {
     float& i = instance->m_imageIndex;
@@ -107,7 +150,7 @@ void Run_ApplyPendingChanges() {
 }
 
 void Run_Update() {
-    DebugTimer_Push(0xff00ff00, "Update");
+    Run_TimerPush(0xff00ff00, "Update");
     struct Pop {
         ~Pop() { DebugTimer_Pop(); }
     } pop;
@@ -130,48 +173,54 @@ void Run_Update() {
     CRoom_UpdateTimers(room);
 
     if (UpdatePhase([&] {
-            SequenceManager_DispatchEvent(room, 3, 1);
+            DispatchSequenceEvent(room, 3, 1);
             Run_DispatchStepEvent(1);
         }))
         return;
-    if (UpdatePhase(Network_DispatchAsync)) return;
-    if (timelines && UpdatePhase(Timeline_Step)) return;
-    if (UpdatePhase(TimeSource_Step)) return;
+    if (UpdatePhase(Traced("Network_DispatchAsync", Network_DispatchAsync))) return;
+    if (timelines && UpdatePhase(Traced("Timeline_Step", Timeline_Step))) return;
+    if (UpdatePhase(Traced("TimeSource_Step", TimeSource_Step))) return;
     if (UpdatePhase(Event_DispatchAlarms)) return;
-    if (UpdatePhase(IO_KeyboardEvents)) return;
-    if (UpdatePhase(IO_JoystickEvents)) return;
-    if (UpdatePhase(IO_MouseEvents)) return;
+    if (UpdatePhase(Traced("IO_KeyboardEvents", IO_KeyboardEvents))) return;
+    if (UpdatePhase(Traced("IO_JoystickEvents", IO_JoystickEvents))) return;
+    if (UpdatePhase(Traced("IO_MouseEvents", IO_MouseEvents))) return;
     if (UpdatePhase([&] {
             EffectsManager_StepLayerEffects();
             Sequence_Update();
-            SequenceManager_DispatchEvent(room, 3, 0);
+            DispatchSequenceEvent(room, 3, 0);
             Run_DispatchStepEvent(0);
         }))
         return;
+    Run_Trace("Sequence_Broadcasts");
     Sequence_Broadcasts();
     if (UpdatePhase([&] { MoveInstances(room, paths); })) return;
     if (UpdatePhase(Event_DispatchOutsideRoom)) return;
-    if (UpdatePhase(Async_DispatchRequests)) return;
+    if (UpdatePhase(Traced("Async_DispatchRequests", Async_DispatchRequests))) return;
     if (!room->physicsWorld && UpdatePhase(Event_DispatchCollisions)) return;
     if (UpdatePhase([&] {
-            SequenceManager_DispatchEvent(room, 3, 2);
+            DispatchSequenceEvent(room, 3, 2);
             Run_DispatchStepEvent(2);
         }))
         return;
+    Run_Trace("Particle_Update");
     Particle_Update();
-    if (g_RunStep.wallpaper) Wallpaper_NetworkUpdate();
+    if (g_RunStep.wallpaper) {
+        Run_Trace("Wallpaper_NetworkUpdate");
+        Wallpaper_NetworkUpdate();
+    }
 }
 
 void Run_DoUpdate(void*) { Run_Update(); }
 
 void Run_CollectorPhase(void*) {
-    DebugTimer_Push(0xff0000ff, "Garbage Collector");
+    Run_TimerPush(0xff0000ff, "Garbage Collector");
     DebugTimer_Pop();
     RenderStateManager_ResetDeviceStates();
 }
 
 void Run_InputPhase(void*) {
-    DebugTimer_Push(0xffff0000, "IO&Quibo");
+    Run_TimerPush(0xffff0000, "IO&Quibo");
+    Run_Trace("IO_StepInput");
     IO_StepInput();
     PauseEvent_Step();
     DebugTimer_Pop();
@@ -179,15 +228,18 @@ void Run_InputPhase(void*) {
 
 void Run_DrawAndScrollPhase(void*) {
     CRoom* room = Run_GetCurrentRoom();
-    DebugTimer_Push(0xff00ffff, "Draw");
+    Run_TimerPush(0xff00ffff, "Draw");
     TextureLoadManager_Update();
     if (room) CRoom_RemoveMarkedInstances(room);
     if (Run_DrawEventEnabled()) {
-        if (room) DrawRoom(room);
+        if (room) {
+            Run_Trace("DrawRoom", room->index);
+            DrawRoom(room);
+        }
         Run_ApplyPendingChanges();
     }
     DebugTimer_Pop();
-    DebugTimer_Push(0xffffff00, "Scroll");
+    Run_TimerPush(0xffffff00, "Scroll");
     if (room) CRoom_ScrollBackgrounds(room);
     Video_Update();
     Run_ApplyPendingChanges();
@@ -196,7 +248,7 @@ void Run_DrawAndScrollPhase(void*) {
 }
 
 void Run_FrameCollection(void*) {
-    DebugTimer_Push(0xff0000ff, "Garbage Collector");
+    Run_TimerPush(0xff0000ff, "Garbage Collector");
     GC_Frame(-1);
     DebugTimer_Pop();
 }

@@ -57,3 +57,6 @@ void Run_ClearPendingLists();  // the object-change and depth-change lists
 void Run_InstallInstanceServices();
 // The per-instance image animation, with the Animation End event when it wraps.
 void Run_AnimateInstance(CInstance* instance);
+
+// Opens a timed section of the frame (closed by DebugTimer_Pop), reported as a phase.
+void Run_TimerPush(uint32_t colour, const char* name);

@@ -7,14 +7,19 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Buffer_Main.h"
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Console.h"
+#include "Function_Library.h"
 #include "JobManager.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
-#include "Runner_Services.h"
+#include "Networking_Main.h"
+#include "Object_Main.h"
+#include "Run_Room.h"
+#include "Run_Trace.h"
 
 namespace {
 
@@ -167,8 +172,11 @@ struct UnzipJob {
 };
 
 void ZipPostFinalEvent(int32_t id, int32_t status) {
+    Run_Trace("id", id);
+    Run_Trace("status", status);
     int32_t map = DS_Map_CreateFromPairs(2, "id", double(id), static_cast<const char*>(nullptr), "status",
                                          double(status), static_cast<const char*>(nullptr));
+    Run_Trace("Async_PostMapEvent", map, kSaveLoadEvent);
     Async_PostMapEvent(map, kSaveLoadEvent);
 }
 

@@ -6,19 +6,19 @@
 #include "Code_Main.h"
 #include "Code_String.h"
 #include "Console.h"
+#include "Function_Math.h"
 #include "Function_Object.h"
 #include "Game_Load.h"
 #include "LoadSave.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
+#include "Room_Class.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"
+#include "Run_Process.h"
 #include "Run_Room.h"
-#include "Runner_Services.h"
 #include "Timing.h"
-#include "Variable_BuiltIn.h"
 #include "Variable_Instance.h"
-#include "Win32_Main.h"
 
 #include <cmath>
 #include <cstring>

@@ -21,3 +21,8 @@ struct DeviceStateReceiver {
     virtual void InitStateDesc() {}
 };
 extern DeviceStateReceiver* g_DeviceStateReceiver;
+
+void RenderStateManager_InitDefaults();
+void RenderStateManager_ResetDeviceStates();
+void RenderStateManager_PushState();
+void RenderStateManager_PopState();

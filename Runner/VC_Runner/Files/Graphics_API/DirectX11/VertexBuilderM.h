@@ -4,3 +4,6 @@
 struct VertexBuilder {
     static void Flush();
 };
+
+void VertexBuilder_Flush();
+void Graphics_FreeCaches();  // the vertex batch and the texture caches

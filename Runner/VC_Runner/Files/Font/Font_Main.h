@@ -1,0 +1,4 @@
+// The font table and text drawing.
+#pragma once
+
+void Font_FreeAll();

@@ -1,0 +1,4 @@
+// Motion-planning grids.
+#pragma once
+
+void MPGrid_FreeAll();

@@ -1,0 +1,15 @@
+// Saved games and changing to another game.
+#pragma once
+
+#include <cstdint>
+
+// Saved games: written to a file in the save area or into a buffer; a load is queued and
+// applied at the next step (the buffer forms answer whether it worked).
+void Game_ApplyQueuedLoad();
+void Game_SaveToFile(const char* name);
+bool Game_SaveToBuffer(int32_t buffer);
+void Game_LoadFromFile(const char* name);
+bool Game_LoadFromBuffer(int32_t buffer);
+// Starts this program again with the launch parameters, in the working directory resolved
+// against the current one.
+void Game_Change(const char* workingDirectory, const char* parameters);

@@ -1,0 +1,27 @@
+#include "Run_Process.h"
+
+#include "CommandLine.h"
+#include "HostSystem.h"
+
+Win32_ProcessState g_Win32;
+
+namespace {
+std::string s_programPath;
+}  // namespace
+
+void Win32_PostQuit() {
+    HostEvent quit;
+    quit.type = HostEventType::Quit;
+    Host()->PostEvent(quit);
+}
+
+bool Win32_IsMainThread() { return std::this_thread::get_id() == g_Win32.mainThread; }
+
+const std::string& Win32_GetProgramPath() {
+    if (s_programPath.empty()) s_programPath = Host()->ExecutablePath();
+    return s_programPath;
+}
+
+tagIConsole* Runner_ReleaseConsole() { return g_ErrorConsole; }
+tagIConsole* Runner_RunConsole() { return g_DebugConsole; }
+tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }

@@ -1,0 +1,42 @@
+// The process state that the entry fills and the frame loop, the game commands and the
+// built-in variables read, the quit request, the program path and the consoles the run
+// writes to. The shell's entry owns the values; they live here so that the engine's areas
+// never reach up into the shell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "Console.h"
+
+constexpr size_t kTouchPointerTableSize = 2560;  // 128 touch-pointer records of 20 bytes
+
+struct Win32_ProcessState {
+    std::thread::id mainThread;
+    std::string commandLine;  // UTF-8; replaced by the restart command line
+    int32_t exitCode = 0;     // game_end(code) stores its argument here
+    uint8_t running = 0;      // 1 while the game runs
+    uint8_t quitReceived = 0;
+    uint8_t waitMode = 0;     // wallpaper input hook: frames run from the frame timer
+    uint8_t restart = 0;
+    uint8_t liveTouchPointers[kTouchPointerTableSize] = {};   // written by the window procedure
+    uint8_t frameTouchPointers[kTouchPointerTableSize] = {};  // copied at the start of each turn
+    int32_t frameLimit = -1;  // harness: the game ends after this many loop turns (-1: never)
+    int64_t loopTurns = 0;
+    bool atSignFilesRenamed = false;
+};
+
+extern Win32_ProcessState g_Win32;
+
+void Win32_PostQuit();
+bool Win32_IsMainThread();
+const std::string& Win32_GetProgramPath();
+
+// Warnings and failures ("Failed to load the game\n").
+tagIConsole* Runner_ReleaseConsole();
+// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n").
+tagIConsole* Runner_RunConsole();
+// Step and chunk lines: discarded unless -debugoutput switched it on, then as the release console.
+tagIConsole* Runner_StartupConsole();

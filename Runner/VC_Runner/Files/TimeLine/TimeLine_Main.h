@@ -1,0 +1,15 @@
+// Sequences, animation curves, timelines and time sources: their tables and per-step work.
+#pragma once
+
+#include <cstdint>
+
+struct CRoom;
+
+void AnimCurve_FreeAll();
+void Sequence_Free();
+void SequenceManager_DispatchEvent(CRoom* room, int32_t type, int32_t number);
+void Sequence_Update();
+void Sequence_Broadcasts();
+void Timeline_Step();
+void TimeSource_Step();
+void TimeSource_AddTime(int64_t microseconds);  // both global time sources

@@ -1,0 +1,11 @@
+// Until sequences and timelines land: none plays, and no time source runs.
+#include "TimeLine_Main.h"
+
+void AnimCurve_FreeAll() {}
+void Sequence_Free() {}
+void SequenceManager_DispatchEvent(CRoom*, int32_t, int32_t) {}
+void Sequence_Update() {}
+void Sequence_Broadcasts() {}
+void Timeline_Step() {}
+void TimeSource_Step() {}
+void TimeSource_AddTime(int64_t) {}
