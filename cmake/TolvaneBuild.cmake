@@ -41,17 +41,24 @@ function(tolvane_add_subdirs)
 endfunction()
 
 # tolvane_area(<name> SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
-# One static library per engine area, named tolvane_<name>.
+# One static library per engine area, named tolvane_<name>. An area may span several folders:
+# each folder calls tolvane_area with the same name and adds its sources, its folder as an
+# include directory and its dependencies, in whatever order the folders are read.
 function(tolvane_area name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
-  add_library(tolvane_${name} STATIC ${A_SOURCES})
+  set(target tolvane_${name})
+  if(NOT TARGET ${target})
+    add_library(${target} STATIC)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+  target_sources(${target} PRIVATE ${A_SOURCES})
   set(includes ${CMAKE_CURRENT_SOURCE_DIR})
   if(A_PUBLIC_INCLUDE)
     set(includes ${A_PUBLIC_INCLUDE})
   endif()
-  target_include_directories(tolvane_${name} PUBLIC ${includes})
-  target_link_libraries(tolvane_${name} PUBLIC ${A_DEPS})
-  set_target_properties(tolvane_${name} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  target_include_directories(${target} PUBLIC ${includes})
+  target_link_libraries(${target} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TOLVANE_AREA_TARGETS ${target})
 endfunction()
 
 # tolvane_test(<name> SOURCES ... LIBS ...): one GoogleTest program, its cases registered with ctest.
