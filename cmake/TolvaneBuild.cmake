@@ -9,8 +9,10 @@ option(TOLVANE_TSAN "Build with ThreadSanitizer (run the tests labelled tsan)" O
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # The sloppiness lets ccache cache the test programs, which use a precompiled header.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 add_compile_options(-Wall -Wextra)
@@ -61,14 +63,37 @@ function(tolvane_area name)
   set_property(GLOBAL APPEND PROPERTY TOLVANE_AREA_TARGETS ${target})
 endfunction()
 
-# tolvane_test(<name> SOURCES ... LIBS ...): one GoogleTest program, its cases registered with ctest.
+# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...]): one GoogleTest program, its cases
+# registered with ctest (each case runs as its own process).
+# Test programs build fast rather than run fast: no optimisation in any configuration, and
+# GoogleTest with the standard headers precompiled once (test_pch) and reused by every one.
+# Their cases are listed when ctest runs, not at build time, so a build never waits on
+# starting each program.
 include(GoogleTest)
+# SDL2's flags define _REENTRANT for whatever links the host; every test program defines it,
+# so that one precompiled header fits them all.
+set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT)
+function(tolvane_test_pch)
+  if(TARGET test_pch)
+    return()
+  endif()
+  add_library(test_pch STATIC ${TOLVANE_ROOT}/cmake/TestPch.cpp)
+  target_link_libraries(test_pch PRIVATE GTest::gtest)
+  target_compile_options(test_pch PRIVATE ${TOLVANE_TEST_OPTIONS})
+  target_precompile_headers(test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <optional> <set> <string> <string_view> <thread> <unordered_map>
+    <utility> <vector>)
+endfunction()
 function(tolvane_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM test_pch)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program (built, not run by CI).
