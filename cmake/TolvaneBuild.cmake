@@ -63,8 +63,10 @@ function(tolvane_area name)
   set_property(GLOBAL APPEND PROPERTY TOLVANE_AREA_TARGETS ${target})
 endfunction()
 
-# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...]): one GoogleTest program, its cases
-# registered with ctest (each case runs as its own process).
+# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...]): one GoogleTest
+# program, its cases registered with ctest (each case runs as its own process). Its sources
+# are compiled a few to a unity file; ALONE names those whose file-local names clash with
+# another's and are compiled on their own.
 # Test programs build fast rather than run fast: no optimisation in any configuration, and
 # GoogleTest with the standard headers precompiled once (test_pch) and reused by every one.
 # Their cases are listed when ctest runs, not at build time, so a build never waits on
@@ -86,13 +88,17 @@ function(tolvane_test_pch)
     <utility> <vector>)
 endfunction()
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM test_pch)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  if(T_ALONE)
+    set_source_files_properties(${T_ALONE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
