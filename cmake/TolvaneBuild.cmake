@@ -60,7 +60,6 @@ function(tolvane_area name)
   endif()
   target_include_directories(${target} PUBLIC ${includes})
   target_link_libraries(${target} PUBLIC ${A_DEPS})
-  set_property(GLOBAL APPEND PROPERTY TOLVANE_AREA_TARGETS ${target})
 endfunction()
 
 # tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...]): one GoogleTest
