@@ -73,7 +73,9 @@ endfunction()
 include(GoogleTest)
 # SDL2's flags define _REENTRANT for whatever links the host; every test program defines it,
 # so that one precompiled header fits them all.
-set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT)
+# In a unity file a test's fixture in an unnamed namespace comes from an included file, which
+# GCC reports as a subobject-linkage problem though each test file is still its own scope.
+set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 function(tolvane_test_pch)
   if(TARGET test_pch)
     return()

@@ -67,7 +67,7 @@ void BM_ReadFromDisk(benchmark::State& state) {
 BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameFromDisk(benchmark::State& state) {
-    const std::string& path = GameFile();
+    GameFile();  // written before the timed loop
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = GameFile(); };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     for (auto _ : state) {
