@@ -9,8 +9,10 @@ option(TOLVANE_TSAN "Build with ThreadSanitizer (run the tests labelled tsan)" O
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # The sloppiness lets ccache cache the test programs, which use a precompiled header.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 add_compile_options(-Wall -Wextra)
@@ -41,27 +43,64 @@ function(tolvane_add_subdirs)
 endfunction()
 
 # tolvane_area(<name> SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
-# One static library per engine area, named tolvane_<name>.
+# One static library per engine area, named tolvane_<name>. An area may span several folders:
+# each folder calls tolvane_area with the same name and adds its sources, its folder as an
+# include directory and its dependencies, in whatever order the folders are read.
 function(tolvane_area name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
-  add_library(tolvane_${name} STATIC ${A_SOURCES})
+  set(target tolvane_${name})
+  if(NOT TARGET ${target})
+    add_library(${target} STATIC)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+  target_sources(${target} PRIVATE ${A_SOURCES})
   set(includes ${CMAKE_CURRENT_SOURCE_DIR})
   if(A_PUBLIC_INCLUDE)
     set(includes ${A_PUBLIC_INCLUDE})
   endif()
-  target_include_directories(tolvane_${name} PUBLIC ${includes})
-  target_link_libraries(tolvane_${name} PUBLIC ${A_DEPS})
-  set_target_properties(tolvane_${name} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  target_include_directories(${target} PUBLIC ${includes})
+  target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
-# tolvane_test(<name> SOURCES ... LIBS ...): one GoogleTest program, its cases registered with ctest.
+# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...]): one GoogleTest
+# program, its cases registered with ctest (each case runs as its own process). Its sources
+# are compiled a few to a unity file; ALONE names those whose file-local names clash with
+# another's and are compiled on their own.
+# Test programs build fast rather than run fast: no optimisation in any configuration, and
+# GoogleTest with the standard headers precompiled once (test_pch) and reused by every one.
+# Their cases are listed when ctest runs, not at build time, so a build never waits on
+# starting each program.
 include(GoogleTest)
+# SDL2's flags define _REENTRANT for whatever links the host; every test program defines it,
+# so that one precompiled header fits them all.
+# In a unity file a test's fixture in an unnamed namespace comes from an included file, which
+# GCC reports as a subobject-linkage problem though each test file is still its own scope.
+set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+function(tolvane_test_pch)
+  if(TARGET test_pch)
+    return()
+  endif()
+  add_library(test_pch STATIC ${TOLVANE_ROOT}/cmake/TestPch.cpp)
+  target_link_libraries(test_pch PRIVATE GTest::gtest)
+  target_compile_options(test_pch PRIVATE ${TOLVANE_TEST_OPTIONS})
+  target_precompile_headers(test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <optional> <set> <string> <string_view> <thread> <unordered_map>
+    <utility> <vector>)
+endfunction()
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
+  tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM test_pch)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  if(T_ALONE)
+    set_source_files_properties(${T_ALONE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program (built, not run by CI).

@@ -17,10 +17,13 @@ built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 300
 done_at=$(date +%s)
+tsan_built=$done_at
 if [ "${CI:-}" = "true" ]; then
   # The collector's threads under ThreadSanitizer: only the programs labelled tsan.
   bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TSAN=ON -- gc_tests
+  tsan_built=$(date +%s)
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan -j"$(nproc)" --output-on-failure --timeout 300
 fi
 tsan_at=$(date +%s)
-echo "build: $((built - start))s, tests: $((done_at - built))s, thread-sanitizer run: $((tsan_at - done_at))s"
+echo "build: $((built - start))s, tests: $((done_at - built))s," \
+  "thread-sanitizer build: $((tsan_built - done_at))s, run: $((tsan_at - tsan_built))s, total: $((tsan_at - start))s"

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "Code_Function.h"
-#include "CommandLine.h"
 #include "Console.h"
 #include "DataFileWriter.h"
 #include "GameChunks.h"
@@ -68,8 +67,8 @@ void BM_ReadFromDisk(benchmark::State& state) {
 BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameFromDisk(benchmark::State& state) {
-    const std::string& path = GameFile();
-    g_Switches.gameFilePath = path;
+    GameFile();  // written before the timed loop
+    Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = GameFile(); };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     for (auto _ : state) {
         RunnerLoadGame();

@@ -80,7 +80,7 @@ TEST_F(LoaderTest, FirstPassTakesEveryHeaderTagAndRegistersTheBuiltIns) {
 }
 
 TEST_F(LoaderTest, InAWindowClearsFullscreenInBothPasses) {
-    g_Switches.inAWindow = true;
+    LoaderShell().settings.inAWindow = true;
     GameHeader h;
     h.option_flags = 0x41;
     ASSERT_TRUE(FirstPass(HeaderFile(h)));
@@ -224,7 +224,7 @@ TEST_F(LoaderTest, RunnerLoadGameReadsTheFileOptionsAndDebugInfo) {
     std::ofstream(folder + "/game.qbdebug", std::ios::binary)
         .write(reinterpret_cast<const char*>(debugFile.data()), debugFile.size());
 
-    g_Switches.gameFilePath = folder + "/game.win";
+    LoaderShell().settings.gameFilePath = folder + "/game.win";
     RunnerLoadGame();
     EXPECT_EQ(Game_FileSize(), game.size());
     EXPECT_EQ(std::vector<uint8_t>(Game_FileData(), Game_FileData() + Game_FileSize()), game);
@@ -234,14 +234,11 @@ TEST_F(LoaderTest, RunnerLoadGameReadsTheFileOptionsAndDebugInfo) {
     EXPECT_EQ(DebugInfo_GetEntry(1), nullptr);  // index 0 -> offset 0
     EXPECT_EQ(DebugInfo_GetEntry(2), nullptr);
     EXPECT_EQ(DebugInfo_GetEntry(-1), nullptr);
-    g_Switches.gameFilePath.reset();
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(LoaderTest, MissingGameFileEndsTheProcessWithCodeOne) {
-    g_Switches.gameFilePath = "/nonexistent/tolvane/data.win";
-    g_Switches.headless = true;
+    LoaderShell().settings.gameFilePath = "/nonexistent/tolvane/data.win";
+    LoaderShell().settings.headless = true;
     EXPECT_EXIT(RunnerLoadGame(), testing::ExitedWithCode(1), "");
-    g_Switches.headless = false;
-    g_Switches.gameFilePath.reset();
 }

@@ -1,7 +1,6 @@
 #include "LoaderTestSupport.h"
 
 #include "LoadSave.h"
-#include "Timing.h"
 
 using namespace datafile;
 
@@ -40,14 +39,13 @@ TEST_F(LoaderTest, CurrentLayoutOptionBitsAndConstants) {
     EXPECT_EQ(g.valueA, 7);
     EXPECT_EQ(g.windowColour, 0x123456u);
     EXPECT_EQ(g.sleepMargin, 3);
-    EXPECT_EQ(Timing_GetSleepMargin(), 3);
+    EXPECT_EQ(LoaderShell().sleepMargin, 3);  // handed to the frame clock
     EXPECT_EQ(g.drawColour, 0x00FF00u);
     EXPECT_EQ(g.versionMajor, 2);
     EXPECT_EQ(g.versionRevision, 9);
     EXPECT_EQ(g.constantNames, (std::vector<std::string>{"level", "lives"}));
     EXPECT_EQ(g.constantValues, (std::vector<std::string>{"forest", "3"}));
     LoadSave_SetSandboxOff(false);
-    Timing_SetSleepMargin(10);
 }
 
 TEST_F(LoaderTest, LegacyLayoutOptionFields) {
@@ -71,14 +69,13 @@ TEST_F(LoaderTest, LegacyLayoutOptionFields) {
     EXPECT_EQ(g.drawColour, 255u);
     EXPECT_TRUE(g.constantNames.empty());
     EXPECT_TRUE(g.constantValues.empty());
-    Timing_SetSleepMargin(10);
 }
 
 TEST_F(LoaderTest, OptionsRunModesAndRefusedLayoutVersion) {
     Options o;
     o.bits = 1u | 1u << 28;
-    g_Switches.inAWindow = true;
-    g_Switches.wallpaper = true;
+    LoaderShell().settings.inAWindow = true;
+    LoaderShell().settings.wallpaper = true;
     ASSERT_TRUE(Load(OptionsFile(o)));
     EXPECT_FALSE(g_Options.fullscreen);
     EXPECT_FALSE(g_Options.fileSandboxOff);
@@ -94,8 +91,6 @@ TEST_F(LoaderTest, OptionsIniKeys) {
     OptionsIni ini;
     ini.Parse("; comment\n[Windows]\nSleepMargin=-5\nVertexBufferMethod=2\n"
               "[DEFAULT]\nOrientLandscape=False\nOrientPortrait=True\nOrientPortraitFlipped=0\nDebug=1\nTrace=0\n");
-    g_Switches.debugMode = false;
-    g_Switches.scriptTrace = false;
     Game_ReadOptionsIni(&ini);
     EXPECT_EQ(g_Options.sleepMargin, 0);
     EXPECT_EQ(g_Options.vertexBufferMethod, 2);
@@ -103,11 +98,25 @@ TEST_F(LoaderTest, OptionsIniKeys) {
     EXPECT_TRUE(g_Options.orientLandscapeFlipped);  // missing: unchanged
     EXPECT_TRUE(g_Options.orientPortrait);
     EXPECT_FALSE(g_Options.orientPortraitFlipped);
-    EXPECT_TRUE(g_Switches.debugMode);
-    EXPECT_EQ(g_Switches.debugOverlayMask, kDebugOverlayFrameRate);
-    EXPECT_FALSE(g_Switches.scriptTrace);
-    g_Switches.debugMode = false;
-    g_Switches.debugOverlayMask = 0;
-    g_Switches.physicsAssertHandler = false;
-    Timing_SetSleepMargin(10);
+    EXPECT_EQ(LoaderShell().sleepMargin, 0);
+    EXPECT_TRUE(LoaderShell().debugMode);
+    EXPECT_FALSE(LoaderShell().scriptTrace);
+}
+
+// A margin or key given on the command line wins over the game's options and "options.ini".
+TEST_F(LoaderTest, CommandLineSettingsWinOverTheGameOptions) {
+    LoaderShell().settings.sleepMarginFromCommandLine = true;
+    LoaderShell().settings.skipVertexBufferMethodKey = true;
+    Options o;
+    o.constants = {{"@@SleepMargin", "3"}};
+    ASSERT_TRUE(Load(OptionsFile(o))) << Game_LastLoadError();
+    EXPECT_EQ(g_Options.sleepMargin, 3);  // kept as the game's option
+    OptionsIni ini;
+    ini.Parse("[Windows]\nSleepMargin=7\nVertexBufferMethod=2\nAlternateSyncMethod=1\n[DEFAULT]\nTrace=1\n");
+    Game_ReadOptionsIni(&ini);
+    EXPECT_EQ(g_Options.sleepMargin, 3);
+    EXPECT_EQ(LoaderShell().sleepMargin, -1);  // never handed on
+    EXPECT_EQ(g_Options.vertexBufferMethod, 0);
+    EXPECT_EQ(g_Options.alternateSyncMethod, 1);
+    EXPECT_TRUE(LoaderShell().scriptTrace);
 }

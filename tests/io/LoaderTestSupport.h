@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CaptureConsole.h"
-#include "CommandLine.h"
 #include "Code_Function.h"
 #include "DataFileWriter.h"
 #include "GameChunks.h"
@@ -21,15 +20,30 @@ inline std::string& LoaderReported() {
     return text;
 }
 
+// The switches the loader sees, in place of the shell's; and what it passed back.
+struct LoaderShellRecord {
+    GameLoadSettings settings;
+    int32_t sleepMargin = -1;  // -1: never set
+    bool debugMode = false;
+    bool scriptTrace = false;
+};
+inline LoaderShellRecord& LoaderShell() {
+    static LoaderShellRecord record;
+    return record;
+}
+
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Game_Services() = GameLoaderServices{};
         Game_DefaultVariableServices(&Game_Services());
         Game_Services().reportFailure = [](const char* text) { LoaderReported() = text; };
+        Game_Services().settings = [](GameLoadSettings* out) { *out = LoaderShell().settings; };
+        Game_Services().setSleepMargin = [](int32_t ms) { LoaderShell().sleepMargin = ms; };
+        Game_Services().iniDebugMode = [] { LoaderShell().debugMode = true; };
+        Game_Services().iniScriptTrace = [] { LoaderShell().scriptTrace = true; };
         LoaderReported().clear();
-        g_Switches.inAWindow = false;
-        g_Switches.wallpaper = false;
+        LoaderShell() = LoaderShellRecord{};
         g_Options = GameOptions{};
     }
     void TearDown() override {
@@ -37,8 +51,7 @@ protected:
         Function_FreeTable();
         Game_Services() = GameLoaderServices{};
         Game_DefaultVariableServices(&Game_Services());
-        g_Switches.inAWindow = false;
-        g_Switches.wallpaper = false;
+        LoaderShell() = LoaderShellRecord{};
     }
 
     bool FirstPass(const std::vector<uint8_t>& file) {

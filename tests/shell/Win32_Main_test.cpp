@@ -117,6 +117,17 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
     EXPECT_EQ(run.text.substr(0, kPrepareLines.size()), kPrepareLines);
 }
 
+// The loader reads "options.ini"; the switches it asks for land in the shell's settings.
+TEST_F(ShellRun, OptionsIniBesideTheGameSwitchesDebugModeAndTracingOn) {
+    std::string game = WriteGame(folder, "game.win");
+    std::ofstream(folder.File("options.ini")) << "[DEFAULT]\nDebug=1\nTrace=1\n";
+    EXPECT_EQ(Run("Tolvane -headless -game " + game), 0);
+    EXPECT_TRUE(g_Switches.debugMode);
+    EXPECT_EQ(g_Switches.debugOverlayMask, kDebugOverlayFrameRate);
+    EXPECT_TRUE(g_Switches.physicsAssertHandler);
+    EXPECT_TRUE(g_Switches.scriptTrace);
+}
+
 TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
     std::string beside = WriteGame(ProgramFolder(), "data.win");
     std::string other = WriteGame(folder, "other.win");

@@ -1,5 +1,6 @@
 // What the landed subsystems give the game data file loader: their chunk readers and the
 // steps of game preparation.
+#include "CommandLine.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -9,6 +10,7 @@
 #include "Run_Room.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
+#include "Timing.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
@@ -52,10 +54,33 @@ int32_t VariableFindOrAddGlobal(const char* name) {
 }
 void VariableSetUserName(int32_t index, const char* name) { Code_Variable_SetUserName(VARIABLE_USER_BASE + index, name); }
 
+// The loader reads the switches it needs through the services, not the command line itself.
+void LoadSettings(GameLoadSettings* out) {
+    out->gameFilePath = g_Switches.gameFilePath;
+    out->debugOutput = g_Switches.debugOutput;
+    out->inAWindow = g_Switches.inAWindow;
+    out->headless = g_Switches.headless;
+    out->wallpaper = g_Switches.wallpaper;
+    out->sleepMarginFromCommandLine = g_Switches.sleepMarginFromCommandLine;
+    out->skipVertexBufferMethodKey = g_Switches.skipVertexBufferMethodKey;
+    out->skipAlternateSyncMethodKey = g_Switches.skipAlternateSyncMethodKey;
+}
+
+void IniDebugMode() {
+    g_Switches.debugMode = true;
+    g_Switches.debugOverlayMask = kDebugOverlayFrameRate;
+    g_Switches.physicsAssertHandler = true;
+}
+void IniScriptTrace() { g_Switches.scriptTrace = true; }
+
 }  // namespace
 
 void Runner_InstallLoaderServices() {
     GameLoaderServices& services = Game_Services();
+    services.settings = LoadSettings;
+    services.setSleepMargin = Timing_SetSleepMargin;
+    services.iniDebugMode = IniDebugMode;
+    services.iniScriptTrace = IniScriptTrace;
     services.initFunctions = InitTXLFunctions;
     services.variableInit = VariableInit;
     services.variableFindOrAddInstance = VariableFindOrAddInstance;

@@ -8,7 +8,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "CommandLine.h"
 #include "Console.h"
 #include "Game_Options.h"
 #include "HostSystem.h"
@@ -34,7 +33,7 @@ struct LoaderState {
 LoaderState s_load;
 
 // Step and chunk lines: silent unless -debugoutput switched the start-up console on.
-tagIConsole* LoadConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }
+tagIConsole* LoadConsole() { return Game_Settings().debugOutput ? g_ErrorConsole : g_NullConsole; }
 
 void LoadReportFailure(const char* text) {
     Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
@@ -147,7 +146,7 @@ void LoadHeaderWindow(DataCursor& c, const DataChunk& chunk) {
     h.windowWidth = c.I32();
     h.windowHeight = c.I32();
     h.optionFlags = c.U32();
-    if (g_Switches.inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
+    if (Game_Settings().inAWindow) h.optionFlags &= ~kGameOptionFullscreen;
 }
 
 bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
@@ -355,6 +354,12 @@ GameLoaderServices& Game_Services() {
     return services;
 }
 
+GameLoadSettings Game_Settings() {
+    GameLoadSettings settings;
+    if (const GameLoaderServices& services = Game_Services(); services.settings) services.settings(&settings);
+    return settings;
+}
+
 void Game_DefaultVariableServices(GameLoaderServices* services) {
     DefaultVariables() = {};
     services->variableInit = DefaultVariableInit;
@@ -378,9 +383,10 @@ const GameLoadTables& Game_Tables() { return s_load.tables; }
 GameLoadTables& Game_EditTables() { return s_load.tables; }
 
 void RunnerLoadGame() {
-    tagIConsole* console = LoadConsole();
+    const GameLoadSettings settings = Game_Settings();
+    tagIConsole* console = settings.debugOutput ? g_ErrorConsole : g_NullConsole;
     GameLoaderServices& services = Game_Services();
-    std::string path = g_Switches.gameFilePath.value_or(std::string());
+    std::string path = settings.gameFilePath.value_or(std::string());
     console->Output("RunnerLoadGame: %s\n", path.c_str());
     if (services.compiledCode) services.compiledCode();
 
@@ -436,7 +442,7 @@ void RunnerLoadGame() {
         g_DebugConsole->Output("FAILED to load File %s\n", s_load.gamePath.c_str());
         char text[1024];
         std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
-        if (!g_Switches.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
+        if (!settings.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
         else g_ErrorConsole->Output("%s\n", text);
         std::exit(1);
     }

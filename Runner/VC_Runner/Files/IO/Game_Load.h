@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ struct VariableNameRecord {
     int32_t id;
 };
 
+// The command-line switches the loader reads. The loader does not parse the command line:
+// the shell hands them over through GameLoaderServices::settings.
+struct GameLoadSettings {
+    std::optional<std::string> gameFilePath;
+    bool debugOutput = false;                 // step and chunk lines to the error console
+    bool inAWindow = false;                   // never fullscreen
+    bool headless = false;                    // no message box when the file is missing
+    bool wallpaper = false;                   // the file sandbox stays on
+    bool sleepMarginFromCommandLine = false;  // the game's own margin does not replace it
+    bool skipVertexBufferMethodKey = false;   // "options.ini" keys the command line overrode
+    bool skipAlternateSyncMethodKey = false;
+};
+
 // What the loader calls in subsystems that own the work. Each subsystem sets its members at
 // start-up; a null member is skipped. The variable members start as a minimal name table
 // (Game_DefaultVariableServices) until the variable subsystem installs its own.
@@ -101,8 +115,17 @@ struct GameLoaderServices {
 
     // Shows why the load failed (a message box by default); the shell then ends with exit code 1.
     void (*reportFailure)(const char* text) = nullptr;
+
+    // The shell's switches as they stand now; without it the loader uses the defaults.
+    void (*settings)(GameLoadSettings* out) = nullptr;
+    // The frame clock's sleep margin, when the game's options or "options.ini" set one.
+    void (*setSleepMargin)(int32_t milliseconds) = nullptr;
+    // "options.ini" asks for debug mode (with the frame-rate overlay) or for script tracing.
+    void (*iniDebugMode)() = nullptr;
+    void (*iniScriptTrace)() = nullptr;
 };
 GameLoaderServices& Game_Services();
+GameLoadSettings Game_Settings();  // through services.settings, read at each use
 void Game_DefaultVariableServices(GameLoaderServices* services);  // also clears the name table
 
 // ---- Loading --------------------------------------------------------------------------------

@@ -8,7 +8,6 @@
 
 #include "Code_Function.h"
 #include "Console.h"
-#include "CommandLine.h"
 #include "Game_Load.h"
 #include "MemoryManager.h"
 
@@ -223,7 +222,7 @@ bool DebugInfo_Load(const uint8_t* data, size_t size) {
     std::memcpy(s_debug.data, data, size);
     s_debug.size = size;
     const DataFileView file{s_debug.data, size};
-    tagIConsole* console = g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole;
+    tagIConsole* console = Game_Settings().debugOutput ? g_ErrorConsole : g_NullConsole;
     for (size_t at = 8; at < size;) {
         DataChunk chunk;
         if (DataFile_NextChunk(s_debug.data, size, &at, &chunk) != DataFileStatus::Ok) break;

@@ -1,14 +1,13 @@
 #include "Game_Options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "CommandLine.h"
 #include "Game_Load.h"
 #include "LoadSave.h"
-#include "Timing.h"
 
 GameOptions g_Options;
 
@@ -23,6 +22,11 @@ constexpr LegacyOptionField kLegacyStoredSwitches[] = {
     {4, 1},   {12, 3},  {24, 5},  {28, 6},  {52, 8},  {64, 10}, {68, 11}, {72, 12}, {76, 13},
     {80, 14}, {92, 16}, {108, 17}, {112, 18}, {116, 20}, {124, 22}, {132, 26},
 };
+
+// The margin belongs to the frame clock, which the shell owns.
+void OptionsSetSleepMargin(int32_t milliseconds) {
+    if (const GameLoaderServices& services = Game_Services(); services.setSleepMargin) services.setSleepMargin(milliseconds);
+}
 
 void OptionsSetSwitch(uint32_t bit, bool on) {
     if (on) g_Options.storedSwitches |= 1u << bit;
@@ -46,7 +50,7 @@ int OptionsReadConstants(DataCursor& c) {
     for (auto [name, value] : constants) {
         if (std::strcmp(name, "@@SleepMargin") == 0) {
             g_Options.sleepMargin = std::atoi(value);
-            if (!g_Switches.sleepMarginFromCommandLine) Timing_SetSleepMargin(g_Options.sleepMargin);
+            if (!Game_Settings().sleepMarginFromCommandLine) OptionsSetSleepMargin(g_Options.sleepMargin);
         } else if (std::strcmp(name, "@@DrawColour") == 0) {
             g_Options.drawColour = uint32_t(std::strtoul(value, nullptr, 0));
         } else if (std::strcmp(name, "@@VersionMajor") == 0) {
@@ -66,8 +70,9 @@ int OptionsReadConstants(DataCursor& c) {
 }
 
 void OptionsApplyRunMode() {
-    if (g_Switches.inAWindow) g_Options.fullscreen = false;
-    if (g_Switches.wallpaper) g_Options.fileSandboxOff = false;
+    const GameLoadSettings settings = Game_Settings();
+    if (settings.inAWindow) g_Options.fullscreen = false;
+    if (settings.wallpaper) g_Options.fileSandboxOff = false;
     LoadSave_SetSandboxOff(g_Options.fileSandboxOff);
 }
 
@@ -199,13 +204,14 @@ const char* OptionsIni::Read(const char* section, const char* key) const {
 
 void Game_ReadOptionsIni(const OptionsIni* ini) {
     if (!ini) return;
-    if (const char* v = ini->Read("Windows", "SleepMargin"); v && !g_Switches.sleepMarginFromCommandLine) {
+    const GameLoadSettings settings = Game_Settings();
+    if (const char* v = ini->Read("Windows", "SleepMargin"); v && !settings.sleepMarginFromCommandLine) {
         g_Options.sleepMargin = std::max(0, std::atoi(v));
-        Timing_SetSleepMargin(g_Options.sleepMargin);
+        OptionsSetSleepMargin(g_Options.sleepMargin);
     }
-    if (const char* v = ini->Read("Windows", "VertexBufferMethod"); v && !g_Switches.skipVertexBufferMethodKey)
+    if (const char* v = ini->Read("Windows", "VertexBufferMethod"); v && !settings.skipVertexBufferMethodKey)
         g_Options.vertexBufferMethod = std::atoi(v);
-    if (const char* v = ini->Read("Windows", "AlternateSyncMethod"); v && !g_Switches.skipAlternateSyncMethodKey)
+    if (const char* v = ini->Read("Windows", "AlternateSyncMethod"); v && !settings.skipAlternateSyncMethodKey)
         g_Options.alternateSyncMethod = std::atoi(v);
     auto orientation = [ini](const char* key, bool* out) {
         const char* v = ini->Read("DEFAULT", key);
@@ -218,10 +224,9 @@ void Game_ReadOptionsIni(const OptionsIni* ini) {
     orientation("OrientLandscapeFlipped", &g_Options.orientLandscapeFlipped);
     orientation("OrientPortrait", &g_Options.orientPortrait);
     orientation("OrientPortraitFlipped", &g_Options.orientPortraitFlipped);
-    if (const char* v = ini->Read("DEFAULT", "Debug"); v && std::atoi(v) != 0) {
-        g_Switches.debugMode = true;
-        g_Switches.debugOverlayMask = kDebugOverlayFrameRate;
-        g_Switches.physicsAssertHandler = true;
-    }
-    if (const char* v = ini->Read("DEFAULT", "Trace"); v && std::atoi(v) != 0) g_Switches.scriptTrace = true;
+    const GameLoaderServices& services = Game_Services();
+    if (const char* v = ini->Read("DEFAULT", "Debug"); v && std::atoi(v) != 0 && services.iniDebugMode)
+        services.iniDebugMode();
+    if (const char* v = ini->Read("DEFAULT", "Trace"); v && std::atoi(v) != 0 && services.iniScriptTrace)
+        services.iniScriptTrace();
 }

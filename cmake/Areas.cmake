@@ -1,0 +1,77 @@
+# The area table: every library of the project, its layer and the areas it may use (link and
+# include). What an area may use, it may use through them too. Checked at configure time by
+# cmake/AreaCheck.cmake; a new library needs a line here.
+#
+# The direction is always game -> runtime -> platform. Where the runtime has to reach game
+# code it goes through the registry of compiled functions, never through an include.
+
+tolvane_area_layers(platform host runtime shell game tools tests)
+
+# ---- Platform and host -------------------------------------------------------------------
+tolvane_area_rule(platform        LAYER platform FOLDERS Runner/VC_Runner/Platform)
+tolvane_area_rule(host_system     LAYER host     FOLDERS Runner/VC_Runner/Host/System   USES platform)
+tolvane_area_rule(host_graphics   LAYER host     FOLDERS Runner/VC_Runner/Host/Graphics)
+
+# ---- Runtime -----------------------------------------------------------------------------
+# The core: values, strings, the collector, scripts and the core built-ins, one library.
+tolvane_area_rule(runtime         LAYER runtime
+  FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
+          Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
+  USES platform)
+tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES runtime)
+tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics   USES platform)
+tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
+# Command-line switches and frame timing.
+tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
+# The game data file loader; the shell hands it the switches it needs.
+tolvane_area_rule(io              LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO         USES runtime host_system platform)
+tolvane_area_rule(collision       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
+tolvane_area_rule(object          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
+tolvane_area_rule(object_collision LAYER runtime USES object collision)
+tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Variable   USES object runtime buffer platform)
+# Subsystems the frame loop calls into; some are still stubs.
+tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object io runtime platform)
+tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES runtime platform)
+tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES runtime platform)
+tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)
+tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES runtime platform)
+tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader     USES room runtime platform)
+tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Particle   USES runtime platform)
+tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES runtime platform)
+tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room runtime platform)
+tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object runtime platform)
+tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES runtime platform)
+tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object runtime platform)
+tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES runtime platform)
+tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform)
+tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension  USES runtime platform)
+tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
+tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
+tolvane_area_rule(function_library LAYER runtime USES room runtime platform)
+# The window, its messages and the program's support services.
+tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run host_system platform)
+# The frame loop, the step and room switching.
+tolvane_area_rule(runloop         LAYER runtime
+  USES run io object object_collision room background sprite animation graphics graphics_api font shader
+       particle sound timeline path physics networking debug buffer function_library support_win32 extension
+       host_system platform)
+tolvane_area_rule(function_move   LAYER runtime  USES runtime object)
+tolvane_area_rule(function_instance LAYER runtime USES runtime object object_collision runloop)
+tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
+tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
+
+# ---- Shell -------------------------------------------------------------------------------
+tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
+  USES runloop variable variable_builtin collision object_collision function_collision function_move
+       function_instance runtime object run io room motion tags language host_system platform)
+
+# ---- Game --------------------------------------------------------------------------------
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)
+# Game code sees the façade only; the program links it whole (tolvane_game).
+tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
+  TARGETS tolvane_game tolvane_game_.* USES facade)
+
+# ---- Tools and test support --------------------------------------------------------------
+tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile)
+tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support
+  USES facade win32 function_instance datafile_writer)
