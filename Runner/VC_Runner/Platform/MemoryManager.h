@@ -17,6 +17,8 @@ bool MemoryManager_IsTracked(const void* p);
 
 using MemoryStatCallback = void (*)(void* user, const char* name, int64_t value);
 void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool quiet);
+// The statistics lines at game start, as the allocator measures them now.
+void MemoryStats_Start();
 
 // The reference-count lock of strings and of the byte-code operators.
 void MemoryManager_CreateLock();

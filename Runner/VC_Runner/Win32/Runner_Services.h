@@ -42,7 +42,6 @@ void ServiceTrace(const char* service, int64_t a = 0, int64_t b = 0);
 void Runtime_SetErrorReportHook(void (*hook)(const char* text));
 void ErrorForm_Create();
 void ErrorForm_ClearShown();
-void MemoryStats_Start();
 void Debug_ResetBreakpoints();
 void MemoryManager_TraceEvent(const char* text);
 void MemoryManager_ReportFrameStats();
@@ -68,6 +67,7 @@ void Win32_RunFrameTimer();   // in wait mode, after each wait: runs the frame w
 void Window_ResetState();
 void IO_Init();
 void IO_Shutdown();
+void IO_ClearInput();  // forgets the keys and buttons held (after an error, at the first room)
 void Gamepad_Shutdown();
 void CrashHandler_Install();
 bool Splash_Load();
@@ -255,6 +255,8 @@ void SequenceManager_DispatchEvent(CRoom* room, int32_t type, int32_t number);
 void Sequence_Update();
 void Sequence_Broadcasts();
 void Timeline_Step();
+// The time line's name for error reports ("<undefined>" for an index that names none).
+const char* TimeLine_GetName(int32_t index);
 void TimeSource_Step();
 void TimeSource_AddTime(int64_t microseconds);  // both global time sources
 void PhysicsWorld_Step(CRoom* room, double rate, bool pathsFollowed);

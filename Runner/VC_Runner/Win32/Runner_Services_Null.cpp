@@ -31,7 +31,6 @@ void (*s_errorReportHook)(const char*) = nullptr;
 void Runtime_SetErrorReportHook(void (*hook)(const char* text)) { s_errorReportHook = hook; }
 void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
-void MemoryStats_Start() {}
 void Debug_ResetBreakpoints() {}
 void MemoryManager_TraceEvent(const char*) {}
 void MemoryManager_ReportFrameStats() {}
@@ -90,6 +89,7 @@ void Win32_RunFrameTimer() {}
 void Window_ResetState() {}
 void IO_Init() {}
 void IO_Shutdown() {}
+void IO_ClearInput() {}
 void Gamepad_Shutdown() {}
 void CrashHandler_Install() {}
 bool Splash_Load() { return false; }
@@ -354,6 +354,8 @@ void SequenceManager_DispatchEvent(CRoom*, int32_t type, int32_t number) {
 void Sequence_Update() {}
 void Sequence_Broadcasts() { ServiceTrace("Sequence_Broadcasts"); }
 void Timeline_Step() { ServiceTrace("Timeline_Step"); }
+// No time lines are loaded yet, so no index names one.
+const char* TimeLine_GetName(int32_t) { return "<undefined>"; }
 void TimeSource_Step() { ServiceTrace("TimeSource_Step"); }
 void TimeSource_AddTime(int64_t) {}
 void PhysicsWorld_Step(CRoom*, double rate, bool) { ServiceTrace("PhysicsWorld_Step", int64_t(rate)); }

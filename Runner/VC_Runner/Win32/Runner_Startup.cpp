@@ -6,7 +6,11 @@
 #include <ctime>
 #include <exception>
 
+#include "Code_Record.h"
 #include "Code_Services.h"
+#include "Game_Options.h"
+#include "Object_With.h"
+#include "Variable_Access.h"
 #include "CommandLine.h"
 #include "Function_Collision.h"
 #include "Function_Instance.h"
@@ -39,11 +43,17 @@ void Runner_Guarded(const char* block, Step&& step) {
 
 void Runner_ErrorReportHook(const char* text) { Error_Report("%s", text); }
 
-// The runtime reads the shell's own flags through these.
-bool Runner_IsHeadless() { return g_Switches.headless; }
-bool Runner_IsGameRunning() { return g_Win32.running == 1; }
-void Runner_RequestEndAfterError() { Command_SetPendingRoom(kRoomEndAfterError); }
-void Runner_SetExitCode(int32_t code) { g_Win32.exitCode = code; }
+// Without a window to show it in, the error form is its text on the release console, and
+// nobody is there to choose the end of the game.
+int Runner_ShowErrorForm(const char* text, bool) {
+    Runner_ReleaseConsole()->Output("%s\n", text ? text : "");
+    return 0;
+}
+
+const char* Runner_CurrentRoomName() {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room ? room->name.c_str() : "<undefined>";
+}
 
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
@@ -117,18 +127,57 @@ tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_ErrorCo
 
 bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
-bool Runner_PreInitialise() {
+void Runner_InstallRuntimeHooks() {
+    RuntimeHooks& h = Runtime_Hooks();
+    h.isHeadless = [] { return g_Switches.headless; };
+    h.showErrorMessages = [] { return true; };
+    h.endGameOnEveryError = [] { return g_Options.errorDisplaySwitch; };
+    h.isGameRunning = [] { return g_Win32.running == 1; };
+    h.requestEndAfterError = [] { Command_SetPendingRoom(kRoomEndAfterError); };
+    h.setExitCode = [](int32_t code) { g_Win32.exitCode = code; };
+    h.postQuit = Win32_PostQuit;
+    h.messageBox = [](const char* text) { Runner_ReleaseConsole()->Output("%s\n", text); };
+    h.clearInput = IO_ClearInput;
+    h.beforeModalDialog = [] {};  // the graphics layer keeps no state a dialog would disturb
+    h.showErrorForm = Runner_ShowErrorForm;
+    // This program has no remote debugger.
+    h.debuggerConnected = [] { return false; };
+    h.debuggerSetPendingError = [](const char*) {};
+    h.debuggerSetStepMode = [](int32_t) {};
+    h.debuggerPausedLoop = [] {};
+    h.objectName = Object_GetName;
+    h.roomName = Runner_CurrentRoomName;
+    h.timelineName = TimeLine_GetName;
+    h.instanceId = Instance_IdOf;
+    h.instanceFindFirst = Instance_FirstOfTarget;
+    h.instanceAnyActive = Instance_AnyActiveOfTarget;
+}
+
+bool Runner_Boot(const RunnerGame& game) {
+    if (game.installCode) {
+        game.installCode();
+        Runner_SetCompiledRegistry(g_CompiledCode.functions, g_CompiledCode.functionCount);
+    } else {
+        Runner_SetCompiledRegistry(nullptr, 0);
+    }
+    Runner_InstallRuntimeHooks();
     Runtime_SetErrorReportHook(Runner_ErrorReportHook);
-    ServiceStandIns& standIns = ServiceStandIns_Get();
-    standIns.postQuit = Win32_PostQuit;
-    standIns.objectName = Object_GetName;
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
     InstallMoveServices();
-    standIns.isHeadless = Runner_IsHeadless;
-    standIns.isGameRunning = Runner_IsGameRunning;
-    standIns.requestEndAfterError = Runner_RequestEndAfterError;
-    standIns.setExitCode = Runner_SetExitCode;
+    Variable_InstallServices();
+    if (game.beforeStart) game.beforeStart();
+    if (!RuntimeHooks_Check(Runner_ReleaseConsole())) {
+        Runner_ReleaseConsole()->Output("The runner cannot start: its wiring is incomplete\n");
+        g_Win32.exitCode = 1;
+        return false;
+    }
+    if (!Runner_PreInitialise()) return false;
+    Runner_Initialise();
+    return true;
+}
+
+bool Runner_PreInitialise() {
     Draw_PrepareStatics();
     Runner_Guarded("Runner_PreInitialise", [] {
         Timing_Init();
