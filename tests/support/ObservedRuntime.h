@@ -44,7 +44,7 @@ struct ObservedRuntime {
         h.requestEndAfterError = [] { Get().endAfterErrorRequested = true; };
         h.setExitCode = [](int32_t code) { Get().exitCode = code; };
         h.postQuit = [] { Get().quitPosted = true; };
-        h.messageBox = [](const char*) {};
+        h.messageBox = [](const char* text) { g_DebugConsole->Output("%s\n", text); };
         h.clearInput = [] { ++Get().inputClears; };
         h.beforeModalDialog = [] {};
         h.showErrorForm = [](const char* text, bool) {

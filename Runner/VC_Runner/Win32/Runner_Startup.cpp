@@ -10,6 +10,7 @@
 #include "Code_Services.h"
 #include "Game_Options.h"
 #include "Object_With.h"
+#include "PNG_Write.h"
 #include "Variable_Access.h"
 #include "CommandLine.h"
 #include "Function_Collision.h"
@@ -136,7 +137,8 @@ void Runner_InstallRuntimeHooks() {
     h.requestEndAfterError = [] { Command_SetPendingRoom(kRoomEndAfterError); };
     h.setExitCode = [](int32_t code) { g_Win32.exitCode = code; };
     h.postQuit = Win32_PostQuit;
-    h.messageBox = [](const char* text) { Runner_ReleaseConsole()->Output("%s\n", text); };
+    // Without a window a message box is its text on the console.
+    h.messageBox = [](const char* text) { g_DebugConsole->Output("%s\n", text); };
     h.clearInput = IO_ClearInput;
     h.beforeModalDialog = [] {};  // the graphics layer keeps no state a dialog would disturb
     h.showErrorForm = Runner_ShowErrorForm;
@@ -214,6 +216,12 @@ void Runner_Initialise() {
         MemoryStats_Start();
         Runner_InstallLoaderServices();
         LoadSave_SetDirectories(Win32_GetProgramDirectory, Win32_GetSaveDirectory);
+        // Saved images go where every saved file goes: into the save area.
+        PNG_SetSavePathResolver([](char* out, int outSize, const char* fileName) {
+            if (outSize <= 0) return false;
+            LoadSave_ResolveSavePath(out, size_t(outSize), fileName);
+            return out[0] != '\0';  // an empty path is a refused name
+        });
         RunnerLoadGame();
 
         console->Output("Get Resolution\n");
