@@ -18,6 +18,7 @@
 
 #include "Game_Load.h"
 #include "Runner_Services.h"
+#include "Runner_Startup.h"
 #include "Timing.h"
 #include "Win32_Main.h"
 
@@ -28,6 +29,7 @@ constexpr int kFrames = 600;
 constexpr int64_t kFrameMicroseconds = 16667;
 
 void StartRoomWith(int instances) {
+    Runner_InstallRuntimeHooks();  // the program's own answers to the runtime
     RoomData room;
     room.name = "rm_bench";
     for (int i = 0; i < instances; ++i) {

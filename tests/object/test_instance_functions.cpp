@@ -9,6 +9,7 @@
 #include "Run_Room.h"
 #include "Run_Step.h"
 #include "Runner_Services.h"
+#include "Runner_Startup.h"
 #include "TestValues.h"
 
 #include <functional>

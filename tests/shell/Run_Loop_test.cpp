@@ -18,6 +18,7 @@
 #include "GameChunks.h"
 #include "Object_Motion.h"
 #include "Runner_Services.h"
+#include "Runner_Startup.h"
 #include "ShellTestSupport.h"
 #include "Timing.h"
 #include "Win32_Main.h"

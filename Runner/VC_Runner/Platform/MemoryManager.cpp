@@ -334,6 +334,8 @@ void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool qui
 }
 
 void MemoryStats_Start() { MemoryManager_ReportStats(nullptr, nullptr, false); }
+void MemoryManager_TraceEvent(const char*) {}
+void MemoryManager_ReportFrameStats() {}
 
 void MemoryManager_SetOutOfMemoryHandler(OutOfMemoryHandler handler) { s_outOfMemory.store(handler); }
 

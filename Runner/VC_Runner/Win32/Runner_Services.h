@@ -38,19 +38,8 @@ using ServiceTracer = void (*)(const char* service, int64_t a, int64_t b);
 void ServiceTrace_Set(ServiceTracer tracer);
 void ServiceTrace(const char* service, int64_t a = 0, int64_t b = 0);
 
-// --- Script runtime core ---------------------------------------------------------------
-void Runtime_SetErrorReportHook(void (*hook)(const char* text));
-void ErrorForm_Create();
-void ErrorForm_ClearShown();
-void Debug_ResetBreakpoints();
-void MemoryManager_TraceEvent(const char* text);
-void MemoryManager_ReportFrameStats();
-
 // --- Instances and events --------------------------------------------------------------
 void Run_ResetRunState();
-// The room and pending-room answers that event dispatch asks for; installed when the program
-// starts.
-void Runner_InstallEventServices();
 
 void Event_DispatchOutsideRoom();
 void CInstance_ApplyFrictionGravity(CInstance* instance);

@@ -24,42 +24,8 @@ void ServiceTrace(const char* service, int64_t a, int64_t b) {
     if (s_tracer) s_tracer(service, a, b);
 }
 
-// --- Script runtime core ---------------------------------------------------------------
-namespace {
-void (*s_errorReportHook)(const char*) = nullptr;
-}
-void Runtime_SetErrorReportHook(void (*hook)(const char* text)) { s_errorReportHook = hook; }
-void ErrorForm_Create() {}
-void ErrorForm_ClearShown() {}
-void Debug_ResetBreakpoints() {}
-void MemoryManager_TraceEvent(const char*) {}
-void MemoryManager_ReportFrameStats() {}
-
 // --- Instances and events --------------------------------------------------------------
 void Run_ResetRunState() {}
-
-namespace {
-// Dispatch asks the frame loop about the room and the pending room change.
-bool EventRoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
-bool EventHasRoom() { return Run_GetCurrentRoom() != nullptr; }
-bool EventRoomPersistent() {
-    const CRoom* room = Run_GetCurrentRoom();
-    return room && room->persistent;
-}
-CInstance* EventRoomActiveAt(size_t i) {
-    const CRoom* room = Run_GetCurrentRoom();
-    return room && i < room->active.size() ? room->active[i] : nullptr;
-}
-}  // namespace
-
-void Runner_InstallEventServices() {
-    EventServices& events = Event_Services();
-    events.roomChangePending = EventRoomChangePending;
-    events.hasRoom = EventHasRoom;
-    events.roomPersistent = EventRoomPersistent;
-    events.roomActiveAt = EventRoomActiveAt;
-    events.trace = ServiceTrace;
-}
 
 void Event_DispatchOutsideRoom() {
     ServiceTrace("Event_DispatchOutsideRoom");

@@ -42,8 +42,6 @@ void Runner_Guarded(const char* block, Step&& step) {
     }
 }
 
-void Runner_ErrorReportHook(const char* text) { Error_Report("%s", text); }
-
 // Without a window to show it in, the error form is its text on the release console, and
 // nobody is there to choose the end of the game.
 int Runner_ShowErrorForm(const char* text, bool) {
@@ -97,6 +95,18 @@ void Runner_ReportSkeletonErrors() {
                   "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
                   count, Skeleton_LastError());
     Error_Report("%s", text);
+}
+
+// Dispatch asks the frame loop about the room and the pending room change.
+bool EventRoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
+bool EventHasRoom() { return Run_GetCurrentRoom() != nullptr; }
+bool EventRoomPersistent() {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && room->persistent;
+}
+CInstance* EventRoomActiveAt(size_t i) {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && i < room->active.size() ? room->active[i] : nullptr;
 }
 
 // The movement built-ins ask the collision queries where self may go.
@@ -155,6 +165,19 @@ void Runner_InstallRuntimeHooks() {
     h.instanceAnyActive = Instance_AnyActiveOfTarget;
 }
 
+void ErrorForm_Create() {}
+void ErrorForm_ClearShown() {}
+void Debug_ResetBreakpoints() {}
+
+void Runner_InstallEventServices() {
+    EventServices& events = Event_Services();
+    events.roomChangePending = EventRoomChangePending;
+    events.hasRoom = EventHasRoom;
+    events.roomPersistent = EventRoomPersistent;
+    events.roomActiveAt = EventRoomActiveAt;
+    events.trace = ServiceTrace;
+}
+
 bool Runner_Boot(const RunnerGame& game) {
     if (game.installCode) {
         game.installCode();
@@ -163,7 +186,6 @@ bool Runner_Boot(const RunnerGame& game) {
         Runner_SetCompiledRegistry(nullptr, 0);
     }
     Runner_InstallRuntimeHooks();
-    Runtime_SetErrorReportHook(Runner_ErrorReportHook);
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
     InstallMoveServices();
@@ -276,6 +298,8 @@ void Runner_Initialise() {
                 Runner_RunConsole()->Output("Run_Start\n");
                 Run_Start();
                 Audio_PostSystemStatus();
+            } else {
+                g_Win32.exitCode = 1;  // the game was refused: not a clean run
             }
         }
         Runner_ReportSkeletonErrors();

@@ -31,6 +31,14 @@ struct RunnerGame {
 bool Runner_Boot(const RunnerGame& game);
 // Fills the runtime hook table with the shell's, the object area's and the room's answers.
 void Runner_InstallRuntimeHooks();
+// The room and pending-room answers that event dispatch asks for.
+void Runner_InstallEventServices();
+
+// The error form: without a window its text goes to the release console, so there is nothing
+// to make or forget; and this program has no remote debugger with breakpoints to reset.
+void ErrorForm_Create();
+void ErrorForm_ClearShown();
+void Debug_ResetBreakpoints();
 
 bool Runner_PreInitialise();  // false ends the program
 void Runner_Initialise();     // failures stop the sequence early and leave the game not running
