@@ -93,6 +93,8 @@ function(tolvane_test name)
   tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
+  # Observing runtime hooks for tests that do not boot the runner.
+  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM test_pch)

@@ -26,6 +26,7 @@
 #include "Run_Process.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
+#include "Runner_Startup.h"
 #include "Timing.h"
 #include "Win32_Main.h"
 
@@ -36,6 +37,7 @@ constexpr int kFrames = 600;
 constexpr int64_t kFrameMicroseconds = 16667;
 
 void StartRoomWith(int instances) {
+    Runner_InstallRuntimeHooks();  // the program's own answers to the runtime
     RoomData room;
     room.name = "rm_bench";
     for (int i = 0; i < instances; ++i) {

@@ -7,6 +7,7 @@
 #include "Code_Object.h"
 #include "Code_Services.h"
 #include "Console.h"
+#include "ObservedRuntime.h"
 #include "TestValues.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ protected:
         GC_SetThreadedSweepWanted(false);
         GC_SetEnabled(true);
         GC_SetBudget(100);
+        // The shell is not part of these tests: observing hooks answer for it.
+        ObservedRuntime::Install();
         GC_InitGenerations();
         m_global = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
         g_GlobalObject = m_global;
@@ -47,7 +50,7 @@ protected:
     }
     void TearDown() override {
         g_DebugConsole = m_savedConsole;
-        ServiceStandIns_Get().gameRunning = false;
+        ObservedRuntime::Get().gameRunning = false;
         GC_Shutdown();
         GC_CollectNow();
         GC_Reset();

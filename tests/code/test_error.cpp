@@ -7,6 +7,7 @@
 #include "Code_Services.h"
 #include "Code_String.h"
 #include "Code_Variable.h"
+#include "ObservedRuntime.h"
 #include "TestValues.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,10 @@ struct Errors : ::testing::Test {
     static void Reset() {
         g_ErrorsTrapped = g_ErrorPending = g_ErrorOccurred = g_Quitting = false;
         g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = g_CurrentActionNumber = 0;
-        ServiceStandIns& s = ServiceStandIns_Get();
-        MemoryManager_Free(s.lastErrorFormText);
-        s = ServiceStandIns{};
+        // The shell is not part of these tests: the runtime's hooks record what it asks.
+        ObservedRuntime::Install();
+        ByteCode_State() = ByteCodeState{};
+        Code_Variable_SetHasNameTable(true);
     }
     // The exception that running f throws (the test fails when it throws none).
     static RValue Thrown(const std::function<void()>& f) {
@@ -47,8 +49,7 @@ struct Errors : ::testing::Test {
         return text ? text : "<none>";
     }
     static std::string LastForm() {
-        const char* text = ServiceStandIns_Get().lastErrorFormText;
-        return text ? text : "";
+        return ObservedRuntime::Get().lastErrorForm;
     }
 };
 
@@ -126,13 +127,13 @@ TEST_F(Errors, TrappedErrorsOnlyRaiseThePendingFlag) {
     EXPECT_EQ(ReportOf([] { Error_Report("quiet"); }), "");
     EXPECT_TRUE(g_ErrorPending);
     EXPECT_FALSE(g_ErrorOccurred);
-    EXPECT_EQ(ServiceStandIns_Get().errorFormShows, 0);
+    EXPECT_EQ(ObservedRuntime::Get().errorFormShows, 0);
 }
 
 TEST_F(Errors, BeforeStructsCanBeBuiltTheReportIsShownAndTheGameEnds) {
-    ServiceStandIns_Get().nameTableExists = false;
+    Code_Variable_SetHasNameTable(false);
     EXPECT_EQ(ReportOf([] { Error_Report("early %s", "failure"); }), "");  // returns
-    const ServiceStandIns& s = ServiceStandIns_Get();
+    const ObservedRuntime& s = ObservedRuntime::Get();
     EXPECT_EQ(s.errorFormShows, 1);
     EXPECT_NE(LastForm().find("early failure"), std::string::npos);
     ASSERT_NE(g_LastErrorText, nullptr);
@@ -141,7 +142,7 @@ TEST_F(Errors, BeforeStructsCanBeBuiltTheReportIsShownAndTheGameEnds) {
     EXPECT_TRUE(g_ErrorOccurred);
     EXPECT_TRUE(g_Quitting);
     EXPECT_TRUE(s.quitPosted);
-    EXPECT_EQ(s.pendingRoomChange, -400);
+    EXPECT_TRUE(s.endAfterErrorRequested);
     EXPECT_EQ(s.inputClears, 1);
 
     Error_Report("after the end");  // not shown any more
@@ -149,7 +150,7 @@ TEST_F(Errors, BeforeStructsCanBeBuiltTheReportIsShownAndTheGameEnds) {
 }
 
 TEST_F(Errors, ShowingWithoutQuitLetsThePlayerChoose) {
-    ServiceStandIns& s = ServiceStandIns_Get();
+    ObservedRuntime& s = ObservedRuntime::Get();
     s.errorFormAnswer = 0;
     Error_Show("carry on", false);
     EXPECT_FALSE(g_Quitting);
@@ -158,11 +159,11 @@ TEST_F(Errors, ShowingWithoutQuitLetsThePlayerChoose) {
     s.errorFormAnswer = 1;  // the player chose to end the game
     Error_Show("stop", false);
     EXPECT_TRUE(g_Quitting);
-    EXPECT_EQ(s.pendingRoomChange, -400);
+    EXPECT_TRUE(s.endAfterErrorRequested);
 }
 
 TEST_F(Errors, TheEndOnEveryErrorOptionAndHeadlessMode) {
-    ServiceStandIns& s = ServiceStandIns_Get();
+    ObservedRuntime& s = ObservedRuntime::Get();
     s.endGameOnEveryError = true;
     s.headless = true;
     Error_Show("headless", false);
@@ -197,7 +198,7 @@ TEST_F(Errors, TabHeavyReportsGrowTheFormText) {
     Error_LayoutBoxText(tabs.c_str(), &out);
     EXPECT_EQ(out.length, 47 + 5000 * 7);  // far past twice the length plus 256
     TextBuffer_Free(&out);
-    ServiceStandIns_Get().errorFormAnswer = 1;
+    ObservedRuntime::Get().errorFormAnswer = 1;
     EXPECT_TRUE(Error_Box(tabs.c_str(), true));
     EXPECT_EQ(LastForm().size(), 47u + 5000u * 7u);
 }
@@ -338,7 +339,7 @@ namespace {
 TEST_F(Errors, RunningByteCodeNamesItsLineAndAction) {
     QBObjectBase self, other;
     ByteCodeErrorContext byteCode{"txl_Object_obj_player_Step_12", "scr_move", "x = y + 1", 5, true, &self, &other};
-    ServiceStandIns_Get().byteCode = &byteCode;
+    ByteCode_State().running = &byteCode;  // stands in for the interpreter running this code
     RValue value = Thrown([] { Error_Report("bad"); });
     EXPECT_EQ(Text(value, "longMessage"),
               "ERROR in\naction number 12\nof Create Event\nfor object <undefined>:\n\n\nbad\n"
@@ -354,7 +355,7 @@ TEST_F(Errors, RunningByteCodeNamesItsLineAndAction) {
 }
 
 TEST_F(Errors, WithADebuggerTheReportWaitsInThePausedDebugger) {
-    ServiceStandIns& s = ServiceStandIns_Get();
+    ObservedRuntime& s = ObservedRuntime::Get();
     s.debuggerConnected = true;
     s.errorFormAnswer = 1;
     EXPECT_FALSE(Error_Box("stopped here", true));

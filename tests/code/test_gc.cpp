@@ -235,7 +235,7 @@ QBObjectBase* NewDisposable() {
 }
 
 TEST_F(GCTest, ADisposeMethodAbandonsTheCollectionAndTheNextOneFrees) {
-    ServiceStandIns_Get().gameRunning = true;
+    ObservedRuntime::Get().gameRunning = true;
     s_disposedSelf = nullptr;
     s_disposeRuns = 0;
     s_resurrectInto = nullptr;
@@ -252,7 +252,7 @@ TEST_F(GCTest, ADisposeMethodAbandonsTheCollectionAndTheNextOneFrees) {
 }
 
 TEST_F(GCTest, ADisposeMethodThatRevivesItsStructRunsAgainNextTime) {
-    ServiceStandIns_Get().gameRunning = true;
+    ObservedRuntime::Get().gameRunning = true;
     s_disposeRuns = 0;
     s_resurrectInto = m_global;
     QBObjectBase* object = NewDisposable();

@@ -306,8 +306,7 @@ void RecordByteCodeBody(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue* out, 
 }
 
 TEST_F(ObjectModel, ByteCodeCallsSeeArgumentsPaddedToTheFunctionsLength) {
-    ServiceStandIns& standIns = ServiceStandIns_Get();
-    standIns.byteCodeBody = RecordByteCodeBody;
+    ByteCode_State().methodBody = RecordByteCodeBody;  // stands in for the interpreter, observing the call
     auto* function = new CScriptRef();
     int marker = 0;
     function->m_script = &marker;  // any script makes the byte-code route
@@ -327,7 +326,7 @@ TEST_F(ObjectModel, ByteCodeCallsSeeArgumentsPaddedToTheFunctionsLength) {
     Accessor_CallSetter(self, P(Num(2)), &accessor.v);
     EXPECT_EQ(g_byteCodeArgc, 1);
     EXPECT_EQ(g_byteCodeLastKind, KIND_NUMBER);
-    standIns.byteCodeBody = nullptr;
+    ByteCode_State().methodBody = nullptr;
 }
 
 TEST_F(ObjectModel, StructTextListsOwnMembersAndEngineProperties) {

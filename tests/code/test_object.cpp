@@ -4,6 +4,7 @@
 #include "Code_JS.h"
 #include "Code_Object.h"
 #include "Code_Services.h"
+#include "ObservedRuntime.h"
 #include "Code_Variable.h"
 #include "TestValues.h"
 
@@ -282,12 +283,14 @@ TEST(ObjectDispose, TheDisposeMethodAnswersOnlyWhileTheGameRuns) {
     QBObjectBase* object = NewStruct();
     EXPECT_EQ(object->GetDisposeMethod(), nullptr);
     object->AddObject("@@Dispose@@", new CScriptRef());
+    // The shell is not part of these tests: an observing hook answers whether the game runs.
+    ObservedRuntime& shell = ObservedRuntime::Install();
     EXPECT_EQ(object->GetDisposeMethod(), nullptr);  // the game is not running
-    ServiceStandIns_Get().gameRunning = true;
+    shell.gameRunning = true;
     EXPECT_EQ(object->GetDisposeMethod(), QBObjectBase_FindMemberByName(object, "@@Dispose@@"));
     object->AddReal("@@Dispose@@", 1);  // not an object
     EXPECT_EQ(object->GetDisposeMethod(), nullptr);
-    ServiceStandIns_Get().gameRunning = false;
+    shell.gameRunning = false;
 }
 
 }  // namespace

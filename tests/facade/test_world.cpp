@@ -1,9 +1,18 @@
+#include "Code_Error.h"
+#include "Code_JS.h"
 #include "Code_Record.h"
+#include "Code_String.h"
+#include "Function_Instance.h"
+#include "Runner_Startup.h"
 #include "Code_Services.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,4 +67,115 @@ TEST(TestWorld, TwoWorldsInOneProcess) {
         EXPECT_EQ(Instance_Count(), 1);
         EXPECT_EQ(world.Get(hero, v::hp).Real(), 3);
     }
+}
+
+// ---- What the program's own start-up wires -----------------------------------------------------
+
+TXL_DEFINE_VARIABLE(gx)
+
+TXL_EVENT(obj_probe, Create_0) {
+    L(1); G[v::gx] = 7;
+    L(2); self[v::hp] = 5;
+}
+
+namespace {
+
+// Calls a registered built-in by name with the given values.
+double CallBuiltin(const char* name, std::initializer_list<const RValue*> values) {
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    std::vector<RValue> args(values.size());
+    std::vector<RValue*> pointers;
+    size_t i = 0;
+    for (const RValue* v : values) {
+        RValue_Copy(&args[i], v);
+        pointers.push_back(&args[i++]);
+    }
+    RValue result;
+    RValue_InitUndefined(&result);
+    Function_CallByIndex(nullptr, nullptr, result, int(args.size()), index, pointers.data());
+    double real = RValue_Kind(&result) == KIND_UNDEFINED ? -1 : RValue_ToReal(&result);
+    RValue_Free(&result);
+    for (RValue& a : args) RValue_Free(&a);
+    return real;
+}
+
+struct StringValue {
+    explicit StringValue(const char* text) {
+        RValue_InitUndefined(&v);
+        RValue_SetString(&v, text);
+    }
+    ~StringValue() { RValue_Free(&v); }
+    RValue v;
+};
+
+}  // namespace
+
+TEST(Wiring, GlobalsWrittenByGameCodeReadBack) {
+    TestWorld world({WorldObject{"obj_probe"}});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    ASSERT_NE(g_GlobalObject, nullptr);  // made by the variable area at load
+    world.Create(0, 0, "obj_probe");
+    EXPECT_EQ(world.Global(v::gx).Real(), 7);
+    StringValue name("gx");
+    EXPECT_EQ(CallBuiltin("variable_global_get", {&name.v}), 7);
+}
+
+TEST(Wiring, AnInstanceIsItsIdAsANumberAndEveryFormOfTargetReachesIt) {
+    TestWorld world({WorldObject{"obj_probe"}});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    ASSERT_GE(probe->m_id, 100000);
+
+    RValue object, number;
+    RValue_InitObject(&object, probe);
+    RValue_InitUndefined(&number);
+    JS_ToNumber(&number, &object, false);
+    EXPECT_EQ(RValue_ToReal(&number), probe->m_id);
+
+    RValue id, index, reference;
+    RValue_InitReal(&id, probe->m_id);
+    RValue_InitReal(&index, world.ObjectIndex("obj_probe"));
+    RValue_InitUndefined(&reference);
+    Instance_ToValue(&reference, probe);
+    StringValue hp("hp");
+    struct Case {
+        const char* form;
+        const RValue* target;
+    } cases[] = {{"id", &id}, {"object index", &index}, {"reference", &reference}, {"instance", &object}};
+    for (const Case& c : cases) EXPECT_EQ(CallBuiltin("variable_instance_get", {c.target, &hp.v}), 5) << c.form;
+    RValue_Free(&reference);
+}
+
+TEST(Wiring, StartUpPrintsTheMemoryStatisticsAndErrorHeadersNameTheRoom) {
+    TestWorld world({WorldObject{"obj_probe"}});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    EXPECT_NE(world.Log().find("Total memory used = "), std::string::npos) << world.Log();
+
+    g_CurrentEventType = -2;  // room creation code
+    Error_Display("boom", false, true);
+    g_CurrentEventType = 0;
+    ASSERT_NE(g_LastErrorText, nullptr);
+    EXPECT_EQ(std::string(g_LastErrorText->text).rfind("FATAL ERROR in Room Creation Code for room rm_world\n", 0), 0u)
+        << g_LastErrorText->text;
+    g_ErrorOccurred = false;
+}
+
+TEST(Wiring, ACodeEntryWithoutItsCompiledFunctionIsListedAndRefusesTheStart) {
+    TestWorld world({WorldObject{"obj_probe"}});
+    world.AddCodeEntry("txl_Object_obj_ghost_Create_0");
+    EXPECT_FALSE(world.Boot());
+    EXPECT_NE(world.Log().find("Code entry txl_Object_obj_ghost_Create_0 has no compiled function\n"), std::string::npos)
+        << world.Log();
+    EXPECT_EQ(world.Log().find("Run_Start\n"), std::string::npos);
+}
+
+TEST(Wiring, AnEmptyRuntimeHookIsNamedAndRefusesTheStart) {
+    TestWorld world({WorldObject{"obj_probe"}});
+    // The fault: the room's name is never installed.
+    world.BeforeStart([] { Runtime_Hooks().roomName = nullptr; });
+    EXPECT_FALSE(world.Boot());
+    EXPECT_NE(world.Log().find("Runtime hook roomName is not installed\n"), std::string::npos) << world.Log();
+    EXPECT_EQ(world.Log().find("Run_Start\n"), std::string::npos);
+    Runner_InstallRuntimeHooks();
 }

@@ -15,6 +15,7 @@
 #include "Run_CoreServices.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
+#include "Runner_Startup.h"
 #include "TestValues.h"
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include "Code_Error.h"
 #include "Code_Main.h"
 #include "Code_Object.h"
+#include "Code_Record.h"
 #include "CommandLine.h"
 #include "DataFileWriter.h"
 #include "Debug_Main.h"
@@ -42,6 +43,7 @@
 #include "Run_Process.h"
 #include "Run_Room.h"
 #include "Run_Step.h"
+#include "Runner_Startup.h"
 #include "ShellTestSupport.h"
 #include "TimeLine_Main.h"
 #include "Timing.h"
@@ -637,6 +639,14 @@ TEST_F(RunLoop, ProfilerFrameStartOpensAFrameOnlyWhileEnabledAndNotSuspended) {
 
 // ---- The whole program ------------------------------------------------------------------------
 
+// The compiled code of the writer's minimal game: its two events, which do nothing here.
+void MinimalGameEvent(QBObjectBase*, QBObjectBase*) {}
+CompiledFunctionEntry s_minimalGameCode[] = {
+    {"txl_Object_obj_player_Create_0", reinterpret_cast<void (*)()>(MinimalGameEvent), nullptr},
+    {"txl_Object_obj_player_Step_0", reinterpret_cast<void (*)()>(MinimalGameEvent), nullptr},
+};
+void InstallMinimalGameCode() { g_CompiledCode = CompiledCode{s_minimalGameCode, 2, nullptr, nullptr, 0}; }
+
 TEST(RunProgram, MinimalGameRunsFramesHeadlessAndExitsZero) {
     HostSystem_Headless host;
     Host_Install(&host);
@@ -653,7 +663,9 @@ TEST(RunProgram, MinimalGameRunsFramesHeadlessAndExitsZero) {
     g_Switches = RunSwitches{};
     g_Win32 = Win32_ProcessState{};
 
-    EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + folder.File("data.win")).c_str(), 3), 0);
+    RunnerGame game;
+    game.installCode = InstallMinimalGameCode;
+    EXPECT_EQ(Win32_RunFrames(("Tolvane -game " + folder.File("data.win")).c_str(), 3, game), 0);
     EXPECT_EQ(g_Win32.loopTurns, 3);
     EXPECT_NE(run.text.find("About to startroom\n"), std::string::npos);
     EXPECT_NE(run.text.find("Entering main loop.\n"), std::string::npos);

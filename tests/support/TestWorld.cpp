@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "Code_GC.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
 #include "Function_Instance.h"
@@ -40,24 +39,6 @@ bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
     return false;
 }
 
-// The global object, until the variable subsystem makes its own.
-void WorldCreateGlobalObject(int32_t) {
-    if (g_GlobalObject) return;
-    // A root of every collection the frames run.
-    g_GlobalObject = GC_MakeOldestRoot([] {
-        auto* global = new QBObjectBase();
-        global->Register();
-        return global;
-    });
-}
-
-void WorldFreeGlobalObject() {
-    if (!g_GlobalObject) return;
-    GCRegistry_Release(g_GlobalObject);
-    delete g_GlobalObject;
-    g_GlobalObject = nullptr;
-}
-
 }  // namespace
 
 TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(objects)) {
@@ -88,6 +69,7 @@ bool TestWorld::WriteFile() {
     // One code entry per registered function, in registry order: the code index is the row.
     datafile::CodeWriter code(true);
     for (const CompiledFunctionEntry& f : functions) code.add_entry(f.name, {});
+    for (const std::string& name : m_extraCode) code.add_entry(name, {});
     code.write(w);
     std::vector<std::optional<datafile::ScriptEntry>> scripts;
     for (size_t i = 0; i < functions.size(); ++i)
@@ -122,8 +104,8 @@ bool TestWorld::WriteFile() {
 }
 
 bool TestWorld::Boot() {
+    // The registry's order decides the code indices the file is written with.
     txl::Install();
-    if (!Game_Services().createGlobalObject) Game_Services().createGlobalObject = WorldCreateGlobalObject;
     if (!WriteFile()) return false;
     m_savedRelease = g_ErrorConsole;
     m_savedRun = g_DebugConsole;
@@ -137,8 +119,14 @@ bool TestWorld::Boot() {
     g_Win32.commandLine = "Tolvane -game \"" + m_path + "\"";
     Win32_ParseCommandLine(g_Win32.commandLine.c_str());
     m_started = true;
-    if (!Runner_PreInitialise()) return false;
-    Runner_Initialise();
+    RunnerGame game;
+    game.installCode = txl::Install;
+    game.beforeStart = m_beforeStart;
+    if (!Runner_Boot(game)) {
+        m_started = false;  // nothing was initialised
+        RestoreProcess();
+        return false;
+    }
     m_booted = g_Win32.exitCode == 0 && m_run.text.find("Run_Start\n") != std::string::npos;
     return m_booted;
 }
@@ -149,7 +137,10 @@ void TestWorld::Shutdown() {
     Runner_ShutdownInput();
     Runner_Shutdown();
     Win32_ResetRunState();
-    if (Game_Services().createGlobalObject == WorldCreateGlobalObject) WorldFreeGlobalObject();
+    RestoreProcess();
+}
+
+void TestWorld::RestoreProcess() {
     Host_Install(nullptr);
     g_ErrorConsole = m_savedRelease;
     g_DebugConsole = m_savedRun;

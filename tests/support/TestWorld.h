@@ -32,6 +32,10 @@ public:
     // start (a load failure, an unresolved name); Log() says why.
     bool Boot();
     bool Booted() const { return m_booted; }
+    // Before Boot: the data file also has a code entry of this name (after the registry's).
+    void AddCodeEntry(std::string name) { m_extraCode.push_back(std::move(name)); }
+    // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
+    void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
 
     int32_t ObjectIndex(const std::string& name) const;
     // A new instance of the object; its Create event runs.
@@ -51,8 +55,11 @@ public:
 private:
     bool WriteFile();
     void Shutdown();
+    void RestoreProcess();
 
     std::vector<WorldObject> m_objects;
+    std::vector<std::string> m_extraCode;
+    void (*m_beforeStart)() = nullptr;
     std::string m_folder, m_path;
     bool m_booted = false;
     bool m_started = false;

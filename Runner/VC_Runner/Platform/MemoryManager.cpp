@@ -333,6 +333,10 @@ void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool qui
     if (!quiet) PrintStatLines(s);
 }
 
+void MemoryStats_Start() { MemoryManager_ReportStats(nullptr, nullptr, false); }
+void MemoryManager_TraceEvent(const char*) {}
+void MemoryManager_ReportFrameStats() {}
+
 void MemoryManager_SetOutOfMemoryHandler(OutOfMemoryHandler handler) { s_outOfMemory.store(handler); }
 
 void MemoryManager_UseSizeClasses(bool on) { s_useSizeClasses.store(on); }

@@ -1,10 +1,13 @@
-// The program: the runner's entry with the process's arguments as its command line.
-// TOLVANE_FRAMES=n ends the game after n frames (scripted and unattended runs).
+// The program: the runner's entry with the process's arguments as its command line and the
+// game's compiled code. TOLVANE_FRAMES=n ends the game after n frames (scripted and unattended runs).
 #include <cstdlib>
 
+#include "Facade.h"
 #include "Win32_Main.h"
 
 int main(int argc, char** argv) {
     if (const char* frames = std::getenv("TOLVANE_FRAMES")) g_Win32.frameLimit = std::atoi(frames);
-    return Win32_Main(Win32_JoinArguments(argc, argv).c_str());
+    RunnerGame game;
+    game.installCode = txl::Install;
+    return Win32_Main(Win32_JoinArguments(argc, argv).c_str(), game);
 }

@@ -1,5 +1,6 @@
 // What the landed subsystems give the game data file loader: their chunk readers and the
 // steps of game preparation.
+#include "Code_Record.h"
 #include "CommandLine.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -15,7 +16,39 @@
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// The compiled game's functions, and the names of the data file's code entries: entry i runs
+// the function of that exact name.
+std::vector<CompiledFunctionEntry> s_registry;
+std::vector<std::string> s_codeNames;
+
+bool ReadCodeChunk(const DataChunk& chunk, const DataFileView& file) {
+    s_codeNames.clear();
+    DataCursor list(file, chunk);
+    const uint32_t count = list.Count(4);
+    for (uint32_t i = 0; i < count && list.Ok(); ++i) {
+        const uint32_t at = list.U32();
+        DataCursor entry(file, at, file.size);
+        const char* name = entry.String();
+        if (!list.Ok() || !entry.Ok() || !name)
+            return Game_LoadError("Malformed CODE chunk: entry %u has a bad name\n", i);
+        s_codeNames.emplace_back(name);
+    }
+    return Game_LoadCode(chunk, file);
+}
+
+// Before any compiled code runs (global scripts first), every code entry gets its function.
+bool BindCompiledCode() {
+    std::vector<std::string> missing;
+    if (Code_BindByName(s_registry.data(), int32_t(s_registry.size()), s_codeNames, &missing)) return true;
+    for (const std::string& name : missing)
+        Runner_ReleaseConsole()->Output("Code entry %s has no compiled function\n", name.c_str());
+    return false;
+}
 
 bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
     return Script_LoadChunk(chunk.payload, chunk.size, file.data, file.size);
@@ -26,11 +59,15 @@ bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
     return Game_LoadError("%s", Object_LastLoadError());
 }
 
-void ResetAssetManagers(bool) { Script_Init(); }
+void ResetAssetManagers(bool) {
+    Script_Init();
+    s_codeNames.clear();
+}
 
 void SetGameSpeed(float fps) { GameSpeed_SetFPS(g_GameSpeed, fps); }
 
 bool PrepareScripts() {
+    if (!BindCompiledCode()) return false;
     const std::vector<uint32_t>& globals = Game_Tables().globalInitCode;
     Script_SetGlobalScripts(reinterpret_cast<const int32_t*>(globals.data()), static_cast<int32_t>(globals.size()));
     return Script_Prepare();
@@ -75,6 +112,10 @@ void IniScriptTrace() { g_Switches.scriptTrace = true; }
 
 }  // namespace
 
+void Runner_SetCompiledRegistry(const CompiledFunctionEntry* functions, int32_t count) {
+    s_registry.assign(functions, functions + (functions && count > 0 ? count : 0));
+}
+
 void Runner_InstallLoaderServices() {
     GameLoaderServices& services = Game_Services();
     services.settings = LoadSettings;
@@ -86,6 +127,7 @@ void Runner_InstallLoaderServices() {
     services.variableFindOrAddInstance = VariableFindOrAddInstance;
     services.variableFindOrAddGlobal = VariableFindOrAddGlobal;
     services.variableSetUserName = VariableSetUserName;
+    services.createGlobalObject = Variable_CreateGlobalObject;
     Variable_InstallServices();
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
@@ -94,6 +136,7 @@ void Runner_InstallLoaderServices() {
     services.setGameSpeed = SetGameSpeed;
     services.gamePrepare = Game_Prepare;
     Object_SetLogConsole(Runner_StartupConsole());
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("CODE"), ReadCodeChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);

@@ -12,7 +12,12 @@
 #include "Code_CRC32.h"
 #include "Code_Error.h"
 #include "Code_GC.h"
+#include "Code_Record.h"
 #include "Code_Services.h"
+#include "Game_Options.h"
+#include "Object_With.h"
+#include "PNG_Write.h"
+#include "Variable_Access.h"
 #include "CommandLine.h"
 #include "Font_Main.h"
 #include "Function_Collision.h"
@@ -21,6 +26,7 @@
 #include "Function_Library.h"
 #include "Function_Move.h"
 #include "Game_Load.h"
+#include "Debug_Main.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
@@ -73,13 +79,17 @@ void Runner_Guarded(const char* block, Step&& step) {
     }
 }
 
-void Runner_ErrorReportHook(const char* text) { Error_Report("%s", text); }
+// Without a window to show it in, the error form is its text on the release console, and
+// nobody is there to choose the end of the game.
+int Runner_ShowErrorForm(const char* text, bool) {
+    Runner_ReleaseConsole()->Output("%s\n", text ? text : "");
+    return 0;
+}
 
-// The runtime reads the shell's own flags through these.
-bool Runner_IsHeadless() { return g_Switches.headless; }
-bool Runner_IsGameRunning() { return g_Win32.running == 1; }
-void Runner_RequestEndAfterError() { Command_SetPendingRoom(kRoomEndAfterError); }
-void Runner_SetExitCode(int32_t code) { g_Win32.exitCode = code; }
+const char* Runner_CurrentRoomName() {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room ? room->name.c_str() : "<undefined>";
+}
 
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
@@ -125,6 +135,18 @@ void Runner_ReportSkeletonErrors() {
     Error_Report("%s", text);
 }
 
+// Dispatch asks the frame loop about the room and the pending room change.
+bool EventRoomChangePending() { return Command_GetPendingRoom() != kRoomNoChange; }
+bool EventHasRoom() { return Run_GetCurrentRoom() != nullptr; }
+bool EventRoomPersistent() {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && room->persistent;
+}
+CInstance* EventRoomActiveAt(size_t i) {
+    const CRoom* room = Run_GetCurrentRoom();
+    return room && i < room->active.size() ? room->active[i] : nullptr;
+}
+
 // The movement built-ins ask the collision queries where self may go.
 void InstallMoveServices() {
     MoveServices& move = Move_Services();
@@ -150,18 +172,69 @@ void JobManager_Start() {
 
 bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
-bool Runner_PreInitialise() {
-    Runtime_SetErrorReportHook(Runner_ErrorReportHook);
-    ServiceStandIns& standIns = ServiceStandIns_Get();
-    standIns.postQuit = Win32_PostQuit;
-    standIns.objectName = Object_GetName;
+void Runner_InstallRuntimeHooks() {
+    RuntimeHooks& h = Runtime_Hooks();
+    h.isHeadless = [] { return g_Switches.headless; };
+    h.showErrorMessages = [] { return true; };
+    h.endGameOnEveryError = [] { return g_Options.errorDisplaySwitch; };
+    h.isGameRunning = [] { return g_Win32.running == 1; };
+    h.requestEndAfterError = [] { Command_SetPendingRoom(kRoomEndAfterError); };
+    h.setExitCode = [](int32_t code) { g_Win32.exitCode = code; };
+    h.postQuit = Win32_PostQuit;
+    // Without a window a message box is its text on the console.
+    h.messageBox = [](const char* text) { g_DebugConsole->Output("%s\n", text); };
+    h.clearInput = IO_ClearInput;
+    h.beforeModalDialog = [] {};  // the graphics layer keeps no state a dialog would disturb
+    h.showErrorForm = Runner_ShowErrorForm;
+    // This program has no remote debugger.
+    h.debuggerConnected = [] { return false; };
+    h.debuggerSetPendingError = [](const char*) {};
+    h.debuggerSetStepMode = [](int32_t) {};
+    h.debuggerPausedLoop = [] {};
+    h.objectName = Object_GetName;
+    h.roomName = Runner_CurrentRoomName;
+    h.timelineName = TimeLine_GetName;
+    h.instanceId = Instance_IdOf;
+    h.instanceFindFirst = Instance_FirstOfTarget;
+    h.instanceAnyActive = Instance_AnyActiveOfTarget;
+}
+
+void ErrorForm_Create() {}
+void ErrorForm_ClearShown() {}
+
+void Runner_InstallEventServices() {
+    EventServices& events = Event_Services();
+    events.roomChangePending = EventRoomChangePending;
+    events.hasRoom = EventHasRoom;
+    events.roomPersistent = EventRoomPersistent;
+    events.roomActiveAt = EventRoomActiveAt;
+    events.trace = Run_Trace;
+}
+
+bool Runner_Boot(const RunnerGame& game) {
+    if (game.installCode) {
+        game.installCode();
+        Runner_SetCompiledRegistry(g_CompiledCode.functions, g_CompiledCode.functionCount);
+    } else {
+        Runner_SetCompiledRegistry(nullptr, 0);
+    }
+    Runner_InstallRuntimeHooks();
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
     InstallMoveServices();
-    standIns.isHeadless = Runner_IsHeadless;
-    standIns.isGameRunning = Runner_IsGameRunning;
-    standIns.requestEndAfterError = Runner_RequestEndAfterError;
-    standIns.setExitCode = Runner_SetExitCode;
+    Variable_InstallServices();
+    if (game.beforeStart) game.beforeStart();
+    if (!RuntimeHooks_Check(Runner_ReleaseConsole())) {
+        Runner_ReleaseConsole()->Output("The runner cannot start: its wiring is incomplete\n");
+        g_Win32.exitCode = 1;
+        return false;
+    }
+    if (!Runner_PreInitialise()) return false;
+    Runner_Initialise();
+    return true;
+}
+
+bool Runner_PreInitialise() {
     Draw_PrepareStatics();
     Runner_Guarded("Runner_PreInitialise", [] {
         Timing_Init();
@@ -198,6 +271,12 @@ void Runner_Initialise() {
         MemoryStats_Start();
         Runner_InstallLoaderServices();
         LoadSave_SetDirectories(Win32_GetProgramDirectory, Win32_GetSaveDirectory);
+        // Saved images go where every saved file goes: into the save area.
+        PNG_SetSavePathResolver([](char* out, int outSize, const char* fileName) {
+            if (outSize <= 0) return false;
+            LoadSave_ResolveSavePath(out, size_t(outSize), fileName);
+            return out[0] != '\0';  // an empty path is a refused name
+        });
         RunnerLoadGame();
 
         console->Output("Get Resolution\n");
@@ -252,6 +331,8 @@ void Runner_Initialise() {
                 Runner_RunConsole()->Output("Run_Start\n");
                 Run_Start();
                 Audio_PostSystemStatus();
+            } else {
+                g_Win32.exitCode = 1;  // the game was refused: not a clean run
             }
         }
         Runner_ReportSkeletonErrors();

@@ -7,6 +7,30 @@
 #include "Run_Process.h"
 
 // The consoles the start-up writes to are the run's (Run_Process.h).
+struct CompiledFunctionEntry;
+
+// What a run is started with besides its switches.
+struct RunnerGame {
+    // Hands the compiled game code (its function registry and name records) to the runtime.
+    void (*installCode)() = nullptr;
+    // Runs after the wiring and before its check. Only tests set it, to inject a fault.
+    void (*beforeStart)() = nullptr;
+};
+
+// The start of one run, the same for the program and the test world: installs the runtime
+// hooks, the subsystems' services and the game code, checks that every hook is filled, then
+// runs Runner_PreInitialise and Runner_Initialise. False when the start was refused (an empty
+// hook is named on the release console) and nothing was initialised.
+bool Runner_Boot(const RunnerGame& game);
+// Fills the runtime hook table with the shell's, the object area's and the room's answers.
+void Runner_InstallRuntimeHooks();
+// The room and pending-room answers that event dispatch asks for.
+void Runner_InstallEventServices();
+
+// The error form: without a window its text goes to the release console, so there is nothing
+// to make or forget.
+void ErrorForm_Create();
+void ErrorForm_ClearShown();
 
 bool Runner_PreInitialise();  // false ends the program
 void Runner_Initialise();     // failures stop the sequence early and leave the game not running
@@ -22,6 +46,9 @@ void InitFunctions_File();
 void InitFunctions_Misc();
 // Hands the loader the chunk readers and preparation steps of the subsystems built so far.
 void Runner_InstallLoaderServices();
+// The compiled game's function registry that code entries are bound to by name (taken when
+// the run boots, before the data file is read).
+void Runner_SetCompiledRegistry(const CompiledFunctionEntry* functions, int32_t count);
 
 struct FunctionFamily {
     const char* label;  // logged before the family registers, e.g. "HighScore.."

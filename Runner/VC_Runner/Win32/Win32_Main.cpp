@@ -86,7 +86,7 @@ void Win32_MainLoop() {
     }
 }
 
-int32_t Win32_Main(const char* commandLine) {
+int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
     g_Win32.exitCode = 0;
     g_Win32.mainThread = std::this_thread::get_id();
     g_Win32.commandLine = commandLine ? commandLine : "";
@@ -102,8 +102,7 @@ int32_t Win32_Main(const char* commandLine) {
         if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
         if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
         if (g_Switches.minidumps) CrashHandler_Install();
-        // Without a display nobody answers an error dialog, and the run is short-lived.
-        ServiceStandIns_Get().headless = g_Switches.headless;
+        // Without a display the run is short-lived.
         GC_SetEnabled(!g_Switches.headless);
         if (g_Switches.gameFilePath) g_Switches.gameFilePath = Host()->FullPath(*g_Switches.gameFilePath);
 
@@ -115,9 +114,8 @@ int32_t Win32_Main(const char* commandLine) {
                 Win32_RenameAtSignFiles(folder);
         }
 
-        if (!Runner_PreInitialise()) return 0;
         Win32_SetSchedulerResolution(1);  // the finest period the timers offer
-        Runner_Initialise();
+        if (!Runner_Boot(game)) break;
         Host()->FocusWindow();
         if (g_Switches.wallpaper) Win32_ArmFrameTimer();
 
@@ -136,10 +134,10 @@ int32_t Win32_Main(const char* commandLine) {
     return g_Win32.exitCode;
 }
 
-int32_t Win32_RunFrames(const char* commandLine, int32_t frames) {
+int32_t Win32_RunFrames(const char* commandLine, int32_t frames, const RunnerGame& game) {
     if (!Host_IsChosen()) Host_Start(HostKind::Headless);
     g_Win32.frameLimit = frames;
-    int32_t code = Win32_Main(commandLine);
+    int32_t code = Win32_Main(commandLine, game);
     g_Win32.frameLimit = -1;
     return code;
 }

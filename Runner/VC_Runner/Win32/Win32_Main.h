@@ -10,12 +10,14 @@
 #include "Run_Process.h"
 
 
+#include "Runner_Startup.h"
+
 // The entry: runs the game (and the games it names with -exit) and returns the exit code.
-int32_t Win32_Main(const char* commandLine);
+int32_t Win32_Main(const char* commandLine, const RunnerGame& game = {});
 
 // Test harness: runs the entry on the headless host (unless a host is already chosen) and
 // ends the game after that many main-loop turns, whatever the switches say about windows.
-int32_t Win32_RunFrames(const char* commandLine, int32_t frames);
+int32_t Win32_RunFrames(const char* commandLine, int32_t frames, const RunnerGame& game = {});
 
 // The command line of a process started with these arguments (quoted where needed).
 std::string Win32_JoinArguments(int argc, const char* const* argv);

@@ -144,7 +144,7 @@ void Error_Display(const char* text, bool quit, bool noThrow) {
     switch (g_CurrentEventType) {
         case -2:
             std::snprintf(header, sizeof header, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
-                          Room_GetCurrentName(), text);
+                          Runtime_RoomName(), text);
             break;
         case -1: {
             bool fragment = false;
@@ -156,7 +156,7 @@ void Error_Display(const char* text, bool quit, bool noThrow) {
         }
         case 100000:
             std::snprintf(header, sizeof header, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                          "", actionNumber, g_CurrentEventNumber, TimeLine_GetName(g_CurrentEventObject), text);
+                          "", actionNumber, g_CurrentEventNumber, Runtime_TimeLineName(g_CurrentEventObject), text);
             break;
         default:
             std::snprintf(header, sizeof header, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",

@@ -7,6 +7,8 @@
 #include "MemoryManager.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 CompiledCode g_CompiledCode = {nullptr, 0, nullptr, nullptr, 0};
 bool g_CompiledCodePresent = true;
@@ -33,16 +35,52 @@ int CompiledCodeLinks_Fill(CompiledCodeLinks* links) {
 CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1) {
     m_index = index & 0x7FFFFFFF;
     m_flags = index & static_cast<int32_t>(0x80000000u);
-    // A row outside the compiled table binds nothing: the record then runs nothing.
-    if (g_CompiledCodePresent && m_index < g_CompiledCode.functionCount) {
-        m_entry = &g_CompiledCode.functions[m_index];
-        m_name = m_entry->name;
-        m_isScript = m_name && (std::strncmp(m_name, "txl_Script", 10) == 0 ||
-                                std::strncmp(m_name, "txl_GlobalScript", 16) == 0);
-    }
+    Bind();
     m_next = g_CodeList;
     g_CodeList = this;
     ++g_CodeListCount;
+}
+
+void CCode::Bind() {
+    m_entry = nullptr;
+    m_name = nullptr;
+    m_isScript = 0;
+    // A row outside the compiled table binds nothing: the record then runs nothing.
+    if (!g_CompiledCodePresent || m_index >= g_CompiledCode.functionCount) return;
+    m_entry = &g_CompiledCode.functions[m_index];
+    m_name = m_entry->name;
+    m_isScript = m_name && (std::strncmp(m_name, "txl_Script", 10) == 0 ||
+                            std::strncmp(m_name, "txl_GlobalScript", 16) == 0);
+}
+
+namespace {
+std::vector<CompiledFunctionEntry> s_boundRows;
+}
+
+bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string>& names,
+                     std::vector<std::string>* missing) {
+    std::unordered_map<std::string_view, const CompiledFunctionEntry*> byName;
+    for (int32_t i = 0; i < registryCount; ++i)
+        if (registry[i].name) byName.emplace(registry[i].name, &registry[i]);
+    std::vector<CompiledFunctionEntry> rows;
+    rows.reserve(names.size());
+    bool complete = true;
+    for (const std::string& name : names) {
+        auto found = byName.find(name);
+        if (found != byName.end()) {
+            rows.push_back(*found->second);
+        } else {
+            // The row keeps no name of its own: the data file's text does not outlive the load.
+            rows.push_back(CompiledFunctionEntry{nullptr, nullptr, nullptr});
+            if (missing) missing->push_back(name);
+            complete = false;
+        }
+    }
+    s_boundRows.swap(rows);
+    g_CompiledCode.functions = s_boundRows.data();
+    g_CompiledCode.functionCount = int32_t(s_boundRows.size());
+    for (CCode* code = g_CodeList; code; code = code->m_next) code->Bind();
+    return complete;
 }
 
 CCode::~CCode() {

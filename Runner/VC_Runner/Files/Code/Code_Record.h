@@ -7,6 +7,9 @@
 #include "Code_Main.h"
 #include "VMBuffer.h"
 
+#include <string>
+#include <vector>
+
 struct QBObjectBase;
 struct VariableNameRecord;
 
@@ -49,6 +52,9 @@ public:
     int32_t m_arguments = 0;
     int32_t m_flags = 0;
     QBObjectBase* m_static = nullptr;
+
+    // Takes the compiled function of its code index from the function table (none outside it).
+    void Bind();
 };
 
 // All live records, newest first.
@@ -64,6 +70,12 @@ extern CodeTable g_CodeTable;
 
 // Fills the record from the compiled code's statics; returns 0.
 int CompiledCodeLinks_Fill(CompiledCodeLinks* links);
+// Makes the function table one row per code entry of the game data: row i is the registry's
+// function named names[i] (the registry is the compiled code's own table, in any order). A name
+// with no function leaves its row empty and is added to missing; the records made so far are
+// bound again. False when any name is missing.
+bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string>& names,
+                     std::vector<std::string>* missing);
 // Appends a record for index (a null slot for -1 or a game without code); its position.
 int32_t Code_Add(int32_t index, int32_t kind);
 // The slot at position, or null outside the table.

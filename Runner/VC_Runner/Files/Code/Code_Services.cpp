@@ -1,7 +1,6 @@
-// Stand-in bodies for the services that values, objects and errors use before their areas
-// exist: the object model, variable names, the script table, extensions, the
-// program shell, the error form and the debugger. Each is replaced by its area's own body;
-// until then they behave as an empty, headless game would.
+// What values, objects and errors reach outside the runtime core: variable names and access
+// (the variable area's table), the script statics, extensions, and the layers above through
+// the runtime hook table.
 #include "Code_Array.h"
 #include "Code_GC.h"
 #include "Code_JS.h"
@@ -18,6 +17,7 @@
 #include <json-c/json.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -26,6 +26,80 @@
 
 QBObjectBase* g_GlobalObject = nullptr;
 QBObjectBase* g_VariableContainer = nullptr;
+
+// ---- The runtime hook table -----------------------------------------------------------------
+
+RuntimeHooks& Runtime_Hooks() {
+    static RuntimeHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// An empty entry is a wiring fault that start-up would have refused: it is named and the
+// process stops rather than answer something made up.
+[[noreturn]] void RuntimeHook_Missing(const char* name) {
+    std::fprintf(stderr, "Runtime hook %s is not installed\n", name);
+    std::fflush(stderr);
+    std::abort();
+}
+
+template <typename Hook>
+Hook RuntimeHook_Get(Hook hook, const char* name) {
+    if (!hook) RuntimeHook_Missing(name);
+    return hook;
+}
+
+}  // namespace
+
+#define RUNTIME_HOOK(name) RuntimeHook_Get(Runtime_Hooks().name, #name)
+
+bool RuntimeHooks_Check(tagIConsole* console) {
+    const RuntimeHooks& h = Runtime_Hooks();
+    const VariableServices& v = Variable_Services();
+    struct Entry {
+        const char* name;
+        bool filled;
+    };
+    const Entry entries[] = {
+        {"isHeadless", h.isHeadless != nullptr},
+        {"showErrorMessages", h.showErrorMessages != nullptr},
+        {"endGameOnEveryError", h.endGameOnEveryError != nullptr},
+        {"isGameRunning", h.isGameRunning != nullptr},
+        {"requestEndAfterError", h.requestEndAfterError != nullptr},
+        {"setExitCode", h.setExitCode != nullptr},
+        {"postQuit", h.postQuit != nullptr},
+        {"messageBox", h.messageBox != nullptr},
+        {"clearInput", h.clearInput != nullptr},
+        {"beforeModalDialog", h.beforeModalDialog != nullptr},
+        {"showErrorForm", h.showErrorForm != nullptr},
+        {"debuggerConnected", h.debuggerConnected != nullptr},
+        {"debuggerSetPendingError", h.debuggerSetPendingError != nullptr},
+        {"debuggerSetStepMode", h.debuggerSetStepMode != nullptr},
+        {"debuggerPausedLoop", h.debuggerPausedLoop != nullptr},
+        {"objectName", h.objectName != nullptr},
+        {"roomName", h.roomName != nullptr},
+        {"timelineName", h.timelineName != nullptr},
+        {"instanceId", h.instanceId != nullptr},
+        {"instanceFindFirst", h.instanceFindFirst != nullptr},
+        {"instanceAnyActive", h.instanceAnyActive != nullptr},
+        {"variable lookup", v.lookup != nullptr},
+        {"variable findSlotByName", v.findSlotByName != nullptr},
+        {"variable builtInFind", v.builtInFind != nullptr},
+        {"variable getName", v.getName != nullptr},
+        {"variable firstGlobalIndex", v.firstGlobalIndex != nullptr},
+        {"variable getOnObject", v.getOnObject != nullptr},
+        {"variable setOnObject", v.setOnObject != nullptr},
+        {"variable globalSet", v.globalSet != nullptr},
+    };
+    bool complete = true;
+    for (const Entry& e : entries)
+        if (!e.filled) {
+            console->Output("Runtime hook %s is not installed\n", e.name);
+            complete = false;
+        }
+    return complete;
+}
 
 // ---- Variable names ---------------------------------------------------------------------------
 
@@ -55,7 +129,11 @@ int32_t Variable_BuiltIn_Find(const char* name) {
     auto* find = Variable_Services().builtInFind;
     return find ? find(name) : -1;
 }
-bool Code_Variable_HasNameTable() { return ServiceStandIns_Get().nameTableExists; }
+namespace {
+bool s_nameTableExists = true;
+}
+bool Code_Variable_HasNameTable() { return s_nameTableExists; }
+void Code_Variable_SetHasNameTable(bool exists) { s_nameTableExists = exists; }
 int32_t Code_Variable_LookupFor(QBObjectBase*, const char* name) { return Code_Variable_Lookup(name); }
 const char* Code_Variable_GetName(QBObjectBase*, int32_t id) {
     if (auto* getName = Variable_Services().getName) return getName(id);
@@ -100,74 +178,40 @@ QBObjectBase* Script_GetStatic(int32_t id) {
     if (!script->m_static) script->m_static = StaticStruct_New();
     return script->m_static;
 }
-int32_t Instance_GetId(QBObjectBase*) { return 0; }
-QBObjectBase* Instance_FindFirst(QBObjectBase*, QBObjectBase*, int32_t) { return nullptr; }
-bool Instance_AnyActive(QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) { return false; }
+int32_t Instance_GetId(QBObjectBase* instance) { return RUNTIME_HOOK(instanceId)(instance); }
+QBObjectBase* Instance_FindFirst(QBObjectBase* self, QBObjectBase* other, int32_t target) {
+    return RUNTIME_HOOK(instanceFindFirst)(self, other, target);
+}
+bool Instance_AnyActive(QBObjectBase* self, QBObjectBase* other, int32_t target,
+                        bool (*visit)(QBObjectBase*, void*), void* user) {
+    return RUNTIME_HOOK(instanceAnyActive)(self, other, target, visit, user);
+}
 
 // ---- Extensions -------------------------------------------------------------------------
 
 int Extension_FindFunction(const char*) { return -1; }
 bool Extension_CallFunction(QBObjectBase*, QBObjectBase*, int, int, RValue*, RValue*) { return false; }
 
-// ---- Shell, graphics and debugger ----------------------------------------------------------------
+// ---- The layers above -----------------------------------------------------------------------
 
-ServiceStandIns& ServiceStandIns_Get() {
-    static ServiceStandIns s_standIns;
-    return s_standIns;
-}
-
-bool Shell_IsHeadless() {
-    ServiceStandIns& shell = ServiceStandIns_Get();
-    return shell.isHeadless ? shell.isHeadless() : shell.headless;
-}
-bool Shell_ShowErrorMessages() { return ServiceStandIns_Get().showErrorMessages; }
-bool Shell_EndGameOnEveryError() { return ServiceStandIns_Get().endGameOnEveryError; }
-bool Shell_IsGameRunning() {
-    ServiceStandIns& shell = ServiceStandIns_Get();
-    return shell.isGameRunning ? shell.isGameRunning() : shell.gameRunning;
-}
-void Shell_RequestEndAfterError() {
-    ServiceStandIns& shell = ServiceStandIns_Get();
-    shell.pendingRoomChange = -400;
-    if (shell.requestEndAfterError) shell.requestEndAfterError();
-}
-void Shell_SetExitCode(int32_t code) {
-    ServiceStandIns& shell = ServiceStandIns_Get();
-    shell.exitCode = code;
-    if (shell.setExitCode) shell.setExitCode(code);
-}
-void Shell_PostQuit() {
-    ServiceStandIns& shell = ServiceStandIns_Get();
-    shell.quitPosted = true;
-    if (shell.postQuit) shell.postQuit();
-}
-void Win32_MessageBox(const char* text) { g_DebugConsole->Output("%s\n", text ? text : ""); }
-void IO_Clear() { ++ServiceStandIns_Get().inputClears; }
-void Graphics_BeforeModalDialog() {}
-
-// Without a window the form is its text on the console; the stand-in's answer decides.
-int ErrorForm_Show(const char* text, bool) {
-    ServiceStandIns& standIns = ServiceStandIns_Get();
-    ++standIns.errorFormShows;
-    MemoryManager_Free(standIns.lastErrorFormText);
-    size_t n = std::strlen(text);
-    standIns.lastErrorFormText = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(standIns.lastErrorFormText, text, n + 1);
-    g_DebugConsole->Output("%s\n", text);
-    return standIns.errorFormAnswer;
-}
-
-bool Debug_IsConnected() { return ServiceStandIns_Get().debuggerConnected; }
-namespace {
-const char* s_debuggerError = nullptr;
-}  // namespace
-void Debug_SetPendingError(const char* text) { s_debuggerError = text; }
-void Debug_SetStepMode(int32_t mode) { ServiceStandIns_Get().debuggerStepMode = mode; }
-void Debug_PausedLoop() {
-    ServiceStandIns& standIns = ServiceStandIns_Get();
-    ++standIns.debuggerPauses;
-    standIns.debuggerHadError = s_debuggerError != nullptr;
-}
+bool Shell_IsHeadless() { return RUNTIME_HOOK(isHeadless)(); }
+bool Shell_ShowErrorMessages() { return RUNTIME_HOOK(showErrorMessages)(); }
+bool Shell_EndGameOnEveryError() { return RUNTIME_HOOK(endGameOnEveryError)(); }
+bool Shell_IsGameRunning() { return RUNTIME_HOOK(isGameRunning)(); }
+void Shell_RequestEndAfterError() { RUNTIME_HOOK(requestEndAfterError)(); }
+void Shell_SetExitCode(int32_t code) { RUNTIME_HOOK(setExitCode)(code); }
+void Shell_PostQuit() { RUNTIME_HOOK(postQuit)(); }
+void Win32_MessageBox(const char* text) { RUNTIME_HOOK(messageBox)(text ? text : ""); }
+void IO_Clear() { RUNTIME_HOOK(clearInput)(); }
+void Graphics_BeforeModalDialog() { RUNTIME_HOOK(beforeModalDialog)(); }
+int ErrorForm_Show(const char* text, bool allowChoice) { return RUNTIME_HOOK(showErrorForm)(text, allowChoice); }
+bool Debug_IsConnected() { return RUNTIME_HOOK(debuggerConnected)(); }
+void Debug_SetPendingError(const char* text) { RUNTIME_HOOK(debuggerSetPendingError)(text); }
+void Debug_SetStepMode(int32_t mode) { RUNTIME_HOOK(debuggerSetStepMode)(mode); }
+void Debug_PausedLoop() { RUNTIME_HOOK(debuggerPausedLoop)(); }
+const char* Runtime_ObjectName(int32_t index) { return RUNTIME_HOOK(objectName)(index); }
+const char* Runtime_RoomName() { return RUNTIME_HOOK(roomName)(); }
+const char* Runtime_TimeLineName(int32_t index) { return RUNTIME_HOOK(timelineName)(index); }
 
 const char* Event_GetName(int32_t type, int32_t number) {
     static char name[512];
@@ -181,20 +225,10 @@ const char* Event_GetName(int32_t type, int32_t number) {
         default: return "<Unknown Event>";
     }
 }
-const char* Runtime_ObjectName(int32_t index) {
-    const char* (*name)(int32_t) = ServiceStandIns_Get().objectName;
-    return name ? name(index) : "<undefined>";
-}
-const char* TimeLine_GetName(int32_t) { return "<undefined>"; }
-const char* Room_GetCurrentName() { return "<undefined>"; }
+// No shader subsystem is built, so no compilation fails and this is never asked.
 const char* Shader_GetFailingName(bool* fragmentStage) {
     *fragmentStage = false;
     return "<undefined>";
-}
-bool VM_GetErrorContext(ByteCodeErrorContext* out) {
-    const ByteCodeErrorContext* running = ServiceStandIns_Get().byteCode;
-    if (running) *out = *running;
-    return running != nullptr;
 }
 
 // ---- JSON writer ------------------------------------------------------------------------------

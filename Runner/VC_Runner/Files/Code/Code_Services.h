@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Code_Main.h"
+#include "Console.h"
 
 struct CScriptRef;
 
@@ -14,32 +15,65 @@ int Extension_FindFunction(const char* name);
 // Calls extension function index with argc contiguous values; false when there is none.
 bool Extension_CallFunction(QBObjectBase* self, QBObjectBase* other, int index, int argc, RValue* args, RValue* result);
 
-// ---- Program shell, graphics and debugger services of the error display -----------------------
+// ---- What the runtime asks of the layers above it ----------------------------------------------
+//
+// The shell, the object area and the error form stand above the runtime core, so the core reaches
+// them through this one table. The program's start-up fills every entry (the same code in tests)
+// and refuses to start while one is empty; there are no default answers.
+struct ByteCodeErrorContext;
+struct RuntimeHooks {
+    // Shell.
+    bool (*isHeadless)() = nullptr;
+    bool (*showErrorMessages)() = nullptr;
+    bool (*endGameOnEveryError)() = nullptr;
+    bool (*isGameRunning)() = nullptr;
+    void (*requestEndAfterError)() = nullptr;  // the pending room change becomes the end after an error
+    void (*setExitCode)(int32_t code) = nullptr;
+    void (*postQuit)() = nullptr;
+    void (*messageBox)(const char* text) = nullptr;
+    void (*clearInput)() = nullptr;
+    void (*beforeModalDialog)() = nullptr;
+    // Shows the error form and waits; 1 when the player chose to end the game.
+    int (*showErrorForm)(const char* text, bool allowChoice) = nullptr;
+    // Debugger.
+    bool (*debuggerConnected)() = nullptr;
+    void (*debuggerSetPendingError)(const char* text) = nullptr;  // null clears it
+    void (*debuggerSetStepMode)(int32_t mode) = nullptr;
+    void (*debuggerPausedLoop)() = nullptr;
+    // Names for error reports.
+    const char* (*objectName)(int32_t index) = nullptr;
+    const char* (*roomName)() = nullptr;  // the current room's
+    const char* (*timelineName)(int32_t index) = nullptr;
+    // Instances.
+    int32_t (*instanceId)(QBObjectBase* instance) = nullptr;
+    QBObjectBase* (*instanceFindFirst)(QBObjectBase* self, QBObjectBase* other, int32_t target) = nullptr;
+    bool (*instanceAnyActive)(QBObjectBase* self, QBObjectBase* other, int32_t target,
+                              bool (*visit)(QBObjectBase* instance, void* user), void* user) = nullptr;
+};
+RuntimeHooks& Runtime_Hooks();
+// Writes one line per empty entry ("Runtime hook <name> is not installed") and answers
+// whether all are filled. The variable area's entries are checked with them.
+bool RuntimeHooks_Check(tagIConsole* console);
 
 bool Shell_IsHeadless();
 bool Shell_ShowErrorMessages();
 bool Shell_EndGameOnEveryError();
 bool Shell_IsGameRunning();
-// The pending room change becomes -400: the game ends after an error.
 void Shell_RequestEndAfterError();
 void Shell_SetExitCode(int32_t code);
-// Asks the shell to quit; records the request until the shell installs its own.
 void Shell_PostQuit();
 void Win32_MessageBox(const char* text);
 void IO_Clear();
 void Graphics_BeforeModalDialog();
-// Shows the error form and waits; 1 when the player chose to end the game.
 int ErrorForm_Show(const char* text, bool allowChoice);
 bool Debug_IsConnected();
-// The error the paused debugger shows; null clears it.
 void Debug_SetPendingError(const char* text);
 void Debug_SetStepMode(int32_t mode);
 void Debug_PausedLoop();
 const char* Event_GetName(int32_t type, int32_t number);
-// The object's name for error reports ("<undefined>" until the shell installs the object area).
 const char* Runtime_ObjectName(int32_t index);
-const char* TimeLine_GetName(int32_t index);
-const char* Room_GetCurrentName();
+const char* Runtime_TimeLineName(int32_t index);
+const char* Runtime_RoomName();
 // The shader whose compilation failed; fragmentStage tells the stage.
 const char* Shader_GetFailingName(bool* fragmentStage);
 
@@ -56,35 +90,11 @@ struct ByteCodeErrorContext {
 // False when no byte code is running.
 bool VM_GetErrorContext(ByteCodeErrorContext* out);
 
-// The answers and records of the stand-ins above, until their areas exist. Tests set and read them.
-struct ServiceStandIns {
-    bool headless = false;
-    bool showErrorMessages = true;
-    bool endGameOnEveryError = false;
-    bool gameRunning = false;
-    bool nameTableExists = true;
-    int32_t errorFormAnswer = 0;
-    bool debuggerConnected = false;
-    const ByteCodeErrorContext* byteCode = nullptr;  // running byte code, or none
-    // Runs in place of a byte-code method body (method, self, other, result, argc, args).
-    void (*byteCodeBody)(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue*, int, RValue*) = nullptr;
-    // Records.
-    void (*postQuit)() = nullptr;  // installed by the shell
-    // The object area lies above the runtime: the shell installs its name look-up.
-    const char* (*objectName)(int32_t index) = nullptr;
-    // The shell's own flags, once it installs them; until then the values above answer.
-    bool (*isHeadless)() = nullptr;
-    bool (*isGameRunning)() = nullptr;
-    void (*requestEndAfterError)() = nullptr;
-    void (*setExitCode)(int32_t code) = nullptr;
-    bool quitPosted = false;
-    int32_t pendingRoomChange = -1;
-    int32_t exitCode = 0;
-    int32_t inputClears = 0;
-    int32_t errorFormShows = 0;
-    char* lastErrorFormText = nullptr;  // tracked copy
-    int32_t debuggerPauses = 0;
-    int32_t debuggerStepMode = 0;
-    bool debuggerHadError = false;  // a pending error was set while paused
+// The byte code running now, as plain state of the runtime: the interpreter is not part of
+// this program, so nothing sets it but a test that stands in for a running method.
+struct ByteCodeState {
+    const ByteCodeErrorContext* running = nullptr;
+    // Runs a byte-code method body (method, self, other, result, argc, args).
+    void (*methodBody)(CScriptRef*, QBObjectBase*, QBObjectBase*, RValue*, int, RValue*) = nullptr;
 };
-ServiceStandIns& ServiceStandIns_Get();
+ByteCodeState& ByteCode_State();

@@ -11,6 +11,7 @@ int32_t Code_Variable_FindSlotByName(QBObjectBase* owner, const char* name);
 int32_t Variable_BuiltIn_Find(const char* name);
 // Whether the name tables exist, so that the runtime can build structs.
 bool Code_Variable_HasNameTable();
+void Code_Variable_SetHasNameTable(bool exists);  // on at start; a test turns it off
 // Reads variable id (element arrayIndex, or ARRAY_INDEX_NONE for the whole value) of an object.
 bool Variable_GetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags);
 

@@ -11,10 +11,20 @@ uint8_t* VM_ConvInt32ToVariable(uint32_t, uint8_t* stackTop, const uint32_t*, VM
 uint8_t* VM_CallBuiltinById(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
 uint8_t* VM_CallScriptById(uint32_t, uint8_t* stackTop, const uint32_t*, VMExec*) { return stackTop; }
 
-// No byte code runs yet: a byte-code body runs the stand-in's body when one is installed, and
-// nothing unwinds.
+ByteCodeState& ByteCode_State() {
+    static ByteCodeState state;
+    return state;
+}
+
+// The program runs compiled code only: a byte-code method body runs when something stands in
+// for the interpreter, and nothing unwinds.
 void VM_InvokeMethodBody(CScriptRef* method, QBObjectBase* self, QBObjectBase* other, RValue* out, int argc,
                          RValue* args, bool) {
-    if (auto body = ServiceStandIns_Get().byteCodeBody) body(method, self, other, out, argc, args);
+    if (auto body = ByteCode_State().methodBody) body(method, self, other, out, argc, args);
+}
+bool VM_GetErrorContext(ByteCodeErrorContext* out) {
+    const ByteCodeErrorContext* running = ByteCode_State().running;
+    if (running) *out = *running;
+    return running != nullptr;
 }
 bool VM_IsUnwinding() { return false; }

@@ -4,6 +4,7 @@
 
 void IO_Init();
 void IO_Shutdown();
+void IO_ClearInput();  // forgets the keys and buttons held (after an error, at the first room)
 void IO_StepInput();          // the per-step merge, recording and playback
 void IO_KeyboardEvents();
 void IO_JoystickEvents();

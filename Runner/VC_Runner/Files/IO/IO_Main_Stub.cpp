@@ -4,6 +4,7 @@
 
 void IO_Init() {}
 void IO_Shutdown() {}
+void IO_ClearInput() {}
 void IO_StepInput() {}
 void IO_KeyboardEvents() {}
 void IO_JoystickEvents() {}

@@ -167,3 +167,48 @@ void With_End(WithIterator* iterator, QBObjectBase** selfVar, QBObjectBase** oth
     *selfVar = iterator->savedSelf;
     *otherVar = iterator->savedOther;
 }
+
+// ---- Instance queries of the runtime ----------------------------------------------------------
+
+int32_t Instance_IdOf(QBObjectBase* instance) {
+    return instance && instance->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(instance)->m_id : 0;
+}
+
+QBObjectBase* Instance_FirstOfTarget(QBObjectBase* self, QBObjectBase* other, int32_t target) {
+    if (target >= 100000) return Instance_Find(target);
+    if (target >= 0) {
+        CObject* object = Object_Find(target);
+        InstanceList::Node* first = object ? object->m_allInstances.First() : nullptr;
+        return first ? first->item : nullptr;
+    }
+    switch (target) {
+        case -1:
+        case -6: return self;
+        case -2: return other;
+        case -3: {
+            const InstanceServices& services = Instance_Services();
+            CInstance* first = services.roomActiveFirst ? services.roomActiveFirst() : nullptr;
+            if (!first && services.roomInactiveFirst) first = services.roomInactiveFirst();
+            return first;
+        }
+        default: return nullptr;
+    }
+}
+
+bool Instance_AnyActiveOfTarget(QBObjectBase* self, QBObjectBase* other, int32_t target,
+                                bool (*visit)(QBObjectBase* instance, void* user), void* user) {
+    RValue which;
+    RValue_InitReal(&which, target);
+    WithIterator iterator;
+    bool found = false;
+    if (With_Begin(&iterator, &self, &other, &which) > 0) {
+        do {
+            if (visit(self, user)) {
+                found = true;
+                break;
+            }
+        } while (With_Next(&iterator, &self));
+    }
+    With_End(&iterator, &self, &other);
+    return found;
+}

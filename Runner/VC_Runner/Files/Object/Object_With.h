@@ -45,3 +45,12 @@ private:
     QBObjectBase** m_self;
     QBObjectBase** m_other;
 };
+
+// The instance answers the runtime core asks through its hook table.
+int32_t Instance_IdOf(QBObjectBase* instance);  // 0 for anything that is not an instance
+// The first instance a target (-1 self, -2 other, -3 all, an object index or an instance id)
+// names, deactivated ones included; null for none.
+QBObjectBase* Instance_FirstOfTarget(QBObjectBase* self, QBObjectBase* other, int32_t target);
+// Calls visit for each active instance of the target until it answers true; true when one did.
+bool Instance_AnyActiveOfTarget(QBObjectBase* self, QBObjectBase* other, int32_t target,
+                                bool (*visit)(QBObjectBase* instance, void* user), void* user);

@@ -11,5 +11,7 @@ void SequenceManager_DispatchEvent(CRoom* room, int32_t type, int32_t number);
 void Sequence_Update();
 void Sequence_Broadcasts();
 void Timeline_Step();
+// The time line's name for error reports ("<undefined>" for an index that names none).
+const char* TimeLine_GetName(int32_t index);
 void TimeSource_Step();
 void TimeSource_AddTime(int64_t microseconds);  // both global time sources

@@ -6,6 +6,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_GC.h"
+#include "Code_JS.h"
 #include "Code_Variable.h"
 #include "IBuffer.h"
 #include "MemoryManager.h"
@@ -412,6 +413,18 @@ bool Variable_Global_SetAt(int32_t id, int32_t arrayIndex, const RValue* value) 
     RValue_SetIndexed(cell, value, global, arrayIndex);
     cell->flags = wasUnset ? 7 : keptFlags;
     return true;
+}
+
+void Variable_CreateGlobalObject(int32_t slots) {
+    if (g_GlobalObject) return;
+    QBObjectBase* prototype = ObjectPrototype_Get();
+    // Only globals refer to it: it lives in the oldest generation until the collector shuts down.
+    g_GlobalObject = GC_MakeOldestRoot([slots, prototype] {
+        QBObjectBase* global = QBObjectBase_Alloc(uint32_t(slots > 0 ? slots : 0), KIND_UNSET, 0, false);
+        global->m_prototype = prototype;
+        return global;
+    });
+    GC_SetupRoots(g_GlobalObject);
 }
 
 void Variable_Global_Init() {

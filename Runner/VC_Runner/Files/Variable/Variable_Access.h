@@ -48,6 +48,10 @@ bool Variable_Global_Get(int32_t id, int32_t arrayIndex, RValue* out, bool creat
 bool Variable_Global_SetAt(int32_t id, int32_t arrayIndex, const RValue* value);
 
 // The global-variable flag table: 10000 entries, all 0.
+// Makes g_GlobalObject, the struct of the script globals, with that many slots and the "Object"
+// prototype, and the collector's root container in it; nothing when it exists. The collector's
+// shutdown lets it go.
+void Variable_CreateGlobalObject(int32_t slots);
 void Variable_Global_Init();
 void Variable_Global_Free();
 bool Variable_Global_IsFlagged(int32_t id);

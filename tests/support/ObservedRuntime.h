@@ -1,0 +1,73 @@
+// For tests of the runtime core alone, without the shell: fills the runtime hook table with
+// hooks that record what the runtime asked and answer what the test chose. A test that boots
+// the runner (TestWorld) gets the shell's own hooks instead and never uses these.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "Code_Services.h"
+
+struct ObservedRuntime {
+    // Answers.
+    bool headless = false;
+    bool endGameOnEveryError = false;
+    bool gameRunning = false;
+    int errorFormAnswer = 0;
+    bool debuggerConnected = false;
+    // Records.
+    int32_t errorFormShows = 0;
+    std::string lastErrorForm;
+    bool quitPosted = false;
+    bool endAfterErrorRequested = false;
+    int32_t exitCode = 0;
+    int32_t inputClears = 0;
+    int32_t debuggerPauses = 0;
+    int32_t debuggerStepMode = 0;
+    bool debuggerHadError = false;  // a pending error was set while paused
+    const char* debuggerError = nullptr;
+
+    static ObservedRuntime& Get() {
+        static ObservedRuntime s_observed;
+        return s_observed;
+    }
+
+    // Starts over with fresh answers and records, and installs the observing hooks.
+    static ObservedRuntime& Install() {
+        ObservedRuntime& o = Get();
+        o = ObservedRuntime{};
+        RuntimeHooks& h = Runtime_Hooks();
+        h.isHeadless = [] { return Get().headless; };
+        h.showErrorMessages = [] { return true; };
+        h.endGameOnEveryError = [] { return Get().endGameOnEveryError; };
+        h.isGameRunning = [] { return Get().gameRunning; };
+        h.requestEndAfterError = [] { Get().endAfterErrorRequested = true; };
+        h.setExitCode = [](int32_t code) { Get().exitCode = code; };
+        h.postQuit = [] { Get().quitPosted = true; };
+        h.messageBox = [](const char* text) { g_DebugConsole->Output("%s\n", text); };
+        h.clearInput = [] { ++Get().inputClears; };
+        h.beforeModalDialog = [] {};
+        h.showErrorForm = [](const char* text, bool) {
+            ++Get().errorFormShows;
+            Get().lastErrorForm = text;
+            return Get().errorFormAnswer;
+        };
+        h.debuggerConnected = [] { return Get().debuggerConnected; };
+        h.debuggerSetPendingError = [](const char* text) { Get().debuggerError = text; };
+        h.debuggerSetStepMode = [](int32_t mode) { Get().debuggerStepMode = mode; };
+        h.debuggerPausedLoop = [] {
+            ++Get().debuggerPauses;
+            Get().debuggerHadError = Get().debuggerError != nullptr;
+        };
+        h.objectName = [](int32_t) { return "<undefined>"; };
+        h.roomName = [] { return "<undefined>"; };
+        h.timelineName = [](int32_t) { return "<undefined>"; };
+        // No instances exist without the object area.
+        h.instanceId = [](QBObjectBase*) { return int32_t(0); };
+        h.instanceFindFirst = [](QBObjectBase*, QBObjectBase*, int32_t) -> QBObjectBase* { return nullptr; };
+        h.instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) {
+            return false;
+        };
+        return o;
+    }
+};
