@@ -232,7 +232,7 @@ TEST_F(ProgramRun, AnInstanceIdConvertsToItsNumber) {
 // message between two rows of '#', then one line per call-stack frame with its line.
 TEST_F(ProgramRun, AnUncaughtRuntimeErrorReportsAndEndsTheProgram) {
     WriteTestGame({"obj_e2e_error"});
-    RunResult r = Run(TOLVANE_E2E_PROGRAM, 30);
+    RunResult r = Run(TOLVANE_E2E_PROGRAM, 10);
     EXPECT_EQ(r.exitCode, 1) << Describe(r);
     const std::string rule(92, '#');
     const std::string report = rule + "\n" +
