@@ -77,12 +77,12 @@ TEST(Consoles, GlobalsAndTheirOutputs) {
     EXPECT_EQ(static_cast<TConsole*>(g_DebugConsole)->m_log, 1);
     EXPECT_EQ(static_cast<TConsole*>(g_ErrorConsole)->m_log, 0);
 
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     g_ErrorConsole->Output("error %d\n", 5);
     g_ErrorConsole->Output(nullptr);
     g_NullConsole->Output("never seen %d\n", 1);
     std::string longText(2000, 'w');
     Console_Output("%s", longText.c_str());
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "error 5\n\n" + std::string(1023, 'w'));
 }

@@ -1,6 +1,8 @@
 // The error call: its report and exception value, the display when nothing can be thrown,
 // the error form's layout, the unhandled-exception report, the call-stack built-in and the
 // checked conversions.
+#include <unistd.h>
+
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Object.h"
@@ -315,6 +317,7 @@ TEST_F(ErrorsDeathTest, WithoutAHandlerTheReportIsShownAndTheCodeIsOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the console writes to stdout; the death test reads stderr
             RValue_InitUndefined(&g_UnhandledExceptionHandler);
             QBTXLException_ReportUnhandled(MakeException());
         },
@@ -326,6 +329,7 @@ TEST_F(ErrorsDeathTest, AnErrorInsideTheHandlerFallsBackToTheReport) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
             SetHandler(FailsItself);
             QBTXLException_ReportUnhandled(MakeException());
         },

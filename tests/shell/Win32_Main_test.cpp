@@ -177,7 +177,8 @@ TEST_F(ShellRun, MissingGameFileEndsTheProcessWithCodeOne) {
     std::string missing = folder.File("missing.win");
     EXPECT_EXIT(
         {
-            g_ErrorConsole = savedError;  // the message box is logged where the child's stderr shows it
+            g_ErrorConsole = savedError;  // the message box is logged on the console, which the
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // death test reads through stderr
             Run("Tolvane -headless -game " + missing);
         },
         ::testing::ExitedWithCode(1), "Unable to find game!!: .*missing.win");

@@ -5,6 +5,7 @@
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
 #include "GameHeader.h"
+#include "RoomChunk.h"
 
 using datafile::DataFileWriter;
 
@@ -99,4 +100,39 @@ TEST(DataFileWriter, HeaderFieldsAtTheirOffsets) {
     uint32_t bits = u32_at(d, g + 172 + 8);
     std::memcpy(&speed, &bits, 4);
     EXPECT_EQ(speed, 50.0f);
+}
+
+// Room records are 96 bytes with their lists at 40..52; placed instances are 48-byte records.
+TEST(DataFileWriter, RoomRecordsWithPlacedInstances) {
+    DataFileWriter w;
+    datafile::RoomEntry room;
+    room.name = "rm_a";
+    room.width = 640;
+    room.speed = 30;
+    room.creation_code = 7;
+    room.instances = {datafile::PlacedInstance{}, datafile::PlacedInstance{}};
+    room.instances[0].x = -16;
+    room.instances[0].object = 2;
+    room.instances[0].id = 100009;
+    room.instances[1].pre_creation_code = 4;
+    datafile::write_rooms(w, {std::nullopt, room});
+    std::vector<uint8_t> d = w.finish();
+    const size_t payload = 8 + 8;  // the only chunk but the strings
+    ASSERT_EQ(u32_at(d, payload), 2u);
+    EXPECT_EQ(u32_at(d, payload + 4), 0u);  // an empty room index
+    const size_t r = u32_at(d, payload + 8);
+    EXPECT_STREQ(DataFile_String(d.data(), d.size(), u32_at(d, r)), "rm_a");
+    EXPECT_EQ(u32_at(d, r + 8), 640u);
+    EXPECT_EQ(u32_at(d, r + 16), 30u);
+    EXPECT_EQ(u32_at(d, r + 32), 7u);
+    for (size_t list : {40, 44, 52}) EXPECT_EQ(u32_at(d, u32_at(d, r + list)), 0u) << "list at " << list;
+    const size_t placed = u32_at(d, r + 48);
+    ASSERT_EQ(u32_at(d, placed), 2u);
+    const size_t first = u32_at(d, placed + 4), second = u32_at(d, placed + 8);
+    EXPECT_EQ(int32_t(u32_at(d, first)), -16);
+    EXPECT_EQ(u32_at(d, first + 8), 2u);
+    EXPECT_EQ(u32_at(d, first + 12), 100009u);
+    EXPECT_EQ(int32_t(u32_at(d, first + 16)), -1);
+    EXPECT_EQ(second - first, 48u);
+    EXPECT_EQ(u32_at(d, second + 44), 4u);
 }

@@ -152,7 +152,7 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
     std::vector<Slot> slots = c.list(static_cast<uint32_t>(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
         w.point(slots[i], c.here());
-        c.str(names[i]);
+        c.str(names[i]).zeros(92);  // a whole room record: no caption, no lists, no code
     }
     return c;
 }

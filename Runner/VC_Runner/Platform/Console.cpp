@@ -33,8 +33,11 @@ const char* TErrStreamConsole::Output(const char* format, ...) {
 }
 
 const char* TConsole::Output(const char* format, ...) {
+    // The standard output, a line at a time: a process that ends from inside an error report
+    // must not lose what it printed.
     if (format == nullptr) {
-        std::fputc('\n', stderr);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
         return nullptr;
     }
     char line[kLineLimit];
@@ -43,7 +46,8 @@ const char* TConsole::Output(const char* format, ...) {
     int written = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (written < 0) return nullptr;
-    std::fputs(line, stderr);
+    std::fputs(line, stdout);
+    std::fflush(stdout);
     return nullptr;
 }
 

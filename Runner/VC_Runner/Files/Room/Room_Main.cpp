@@ -4,6 +4,7 @@
 
 #include "DataFile_Container.h"
 #include "Game_Load.h"
+#include "Object_Main.h"
 #include "Room_Main.h"
 
 namespace {
@@ -49,6 +50,25 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
         if (name && file.Contains(name, 1)) {
             const char* text = reinterpret_cast<const char*>(file.data + name);
             s_roomData[i].name.assign(text, strnlen(text, file.size - name));
+        }
+        // The placed instances: the list at byte 48 of the room record, 48-byte records of
+        // x, y, object index and instance id. A record that does not fit, or names no object
+        // of the game (the objects come first in the file), places nothing.
+        DataCursor record(file, at, size_t(at) + 96);
+        if (!record.Skip(48)) continue;
+        uint32_t placed = record.U32();
+        if (!record.Ok() || placed == 0) continue;
+        DataCursor offsets(file, placed, file.size);
+        uint32_t instances = offsets.Count(4);
+        for (uint32_t k = 0; k < instances && offsets.Ok(); ++k) {
+            uint32_t where = offsets.U32();
+            DataCursor fields(file, where, size_t(where) + 48);
+            RoomInstanceData instance;
+            instance.x = fields.I32();
+            instance.y = fields.I32();
+            instance.objectIndex = fields.I32();
+            instance.id = fields.I32();
+            if (fields.Ok() && Object_Exists(instance.objectIndex)) s_roomData[i].instances.push_back(instance);
         }
     }
     return true;

@@ -1,0 +1,295 @@
+// End-to-end: the real program runs as a child process, headless, for a few frames, on a game
+// data file written by the data-file writer. Each test has its own folder as working folder,
+// home and save area, and checks the exit code, the standard output and the files written.
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "E2eNames.h"
+#include "GameChunks.h"
+#include "GameHeader.h"
+#include "ObjectChunk.h"
+#include "RoomChunk.h"
+#include "ScriptChunk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGameName = "e2egame";
+constexpr const char* kRoomName = "rm_e2e";
+// The objects of the test game, by index.
+const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids", "obj_e2e_error", "obj_e2e_png"};
+
+struct RunResult {
+    int exitCode = -1;  // -1: killed by a signal or by the watchdog
+    bool timedOut = false;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// "<Event>_<n>" after an object's prefix, as the exported names spell events.
+bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
+    static const std::pair<const char*, int32_t> kTypes[] = {{"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3},
+                                                             {"Draw", 8},   {"CleanUp", 12}};
+    size_t underscore = rest.rfind('_');
+    if (underscore == std::string::npos) return false;
+    for (const auto& [word, type] : kTypes)
+        if (rest.compare(0, underscore, word) == 0 && std::strlen(word) == underscore) {
+            out->type = type;
+            out->subevent = std::atoi(rest.c_str() + underscore + 1);
+            return true;
+        }
+    return false;
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tolvane_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "data");
+        fs::create_directories(folder_ / "config");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    fs::path GamePath() const { return folder_ / "game.win"; }
+    // Where the game's save area lies for the environment the program runs with.
+    fs::path SaveArea() const { return folder_ / "data" / kGameName; }
+
+    // The test game with one room holding an instance of each of the named objects; the
+    // first instance gets firstId, the next ones the ids after it. Code entries follow the
+    // registry of compiled functions, so an entry's row is its code index.
+    void WriteTestGame(const std::vector<std::string>& placed, uint32_t firstId = 100001) {
+        const std::vector<CompiledFunctionEntry>& functions = txl::CompiledFunctions();
+        datafile::DataFileWriter w;
+        datafile::GameHeader header;
+        header.name = header.display_name = kGameName;
+        header.room_order = {0};
+        datafile::write_header(w, header);
+        datafile::CodeWriter code(true);
+        for (const CompiledFunctionEntry& f : functions) code.add_entry(f.name, {});
+        code.write(w);
+        datafile::write_scripts(w, {});
+        std::vector<std::optional<datafile::ObjectEntry>> objects;
+        for (const std::string& name : kObjects) {
+            datafile::ObjectEntry e;
+            e.name = name;
+            const std::string prefix = "txl_Object_" + name + "_";
+            for (size_t i = 0; i < functions.size(); ++i) {
+                std::string exported = functions[i].name;
+                datafile::ObjectEvent event;
+                if (exported.compare(0, prefix.size(), prefix) != 0 || !ParseEvent(exported.substr(prefix.size()), &event))
+                    continue;
+                event.code_index = int32_t(i);
+                e.events.push_back(event);
+            }
+            objects.push_back(e);
+        }
+        datafile::write_objects(w, objects, header.version);
+        datafile::RoomEntry room;
+        room.name = kRoomName;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            datafile::PlacedInstance instance;
+            instance.x = 32 * int32_t(i);
+            instance.object = ObjectIndex(placed[i]);
+            instance.id = firstId + uint32_t(i);
+            room.instances.push_back(instance);
+        }
+        datafile::write_rooms(w, {room});
+        std::string error;
+        ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
+    }
+
+    // The writer's minimal game, as the run script makes it.
+    void WriteMinimalGame() {
+        datafile::DataFileWriter w;
+        datafile::GameHeader header;
+        header.name = header.display_name = kGameName;
+        datafile::write_minimal_game(w, header);
+        std::string error;
+        ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
+    }
+
+    static int32_t ObjectIndex(const std::string& name) {
+        for (size_t i = 0; i < kObjects.size(); ++i)
+            if (kObjects[i] == name) return int32_t(i);
+        return -1;
+    }
+
+    // Runs the program on the game for that many frames. A run that outlives the watchdog is
+    // killed and reported as timed out.
+    RunResult Run(const char* program, int frames = 3) {
+        RunResult result;
+        const fs::path outPath = folder_ / "stdout.txt", errPath = folder_ / "stderr.txt";
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder_.c_str()) != 0) _exit(126);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+            setenv("TOLVANE_HOST", "headless", 1);
+            setenv("TOLVANE_FRAMES", std::to_string(frames).c_str(), 1);
+            setenv("HOME", (folder_ / "home").c_str(), 1);
+            setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            const std::string game = GamePath().string();
+            execl(program, program, "-game", game.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            return result;
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                result.timedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    fs::path folder_;
+};
+
+std::string Describe(const RunResult& r) {
+    return "exit code " + std::to_string(r.exitCode) + (r.timedOut ? " (timed out)" : "") + "\n--- stdout ---\n" +
+           r.out + "--- stderr ---\n" + r.err;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The program itself on the writer's minimal game: it starts, runs its frames and ends well.
+TEST_F(ProgramRun, TheProgramRunsTheMinimalGameAndExitsCleanly) {
+    WriteMinimalGame();
+    RunResult r = Run(TOLVANE_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "Entering main loop.\n")) << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "Failed to load the game")) << Describe(r);
+}
+
+// global.x written by a Create event is read back by the Step that follows; the debug message
+// goes to the standard output.
+TEST_F(ProgramRun, AGlobalWrittenAtCreationIsReadInTheStep) {
+    WriteTestGame({"obj_e2e_globals"});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "global.x is 1\n")) << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "ERROR")) << Describe(r);
+}
+
+// A live instance's id is an instance reference: a number through real, its reference text
+// through string, and the owner that variable_instance_get reads v from.
+TEST_F(ProgramRun, AnInstanceIdConvertsToItsNumber) {
+    WriteTestGame({"obj_e2e_ids"}, 100123);
+    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "real(id) = 100123\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "string(id) = ref instance 100123\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "variable_instance_get(id, \"v\") = 42\n")) << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "ERROR")) << Describe(r);
+}
+
+// An error nothing catches ends the program with exit code 1 after the full report: the long
+// message between two rows of '#', then one line per call-stack frame with its line.
+TEST_F(ProgramRun, AnUncaughtRuntimeErrorReportsAndEndsTheProgram) {
+    WriteTestGame({"obj_e2e_error"});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM, 10);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    const std::string rule(92, '#');
+    const std::string report = rule + "\n" +
+                               "ERROR in\naction number 1\nof  Step Event0\nfor object obj_e2e_error:\n\n\n"
+                               "unable to add a number to string\n" +
+                               rule + "\n" + "txl_Object_obj_e2e_error_Step_0 (line 3)\n";
+    EXPECT_TRUE(Contains(r.out, "ERROR!!! :: " + report)) << "expected the report:\n" << report << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "not reached")) << Describe(r);
+}
+
+// Game start prints the memory statistics: each figure in bytes, in hex and in MB.
+TEST_F(ProgramRun, GameStartPrintsTheMemoryLines) {
+    WriteTestGame({});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    const std::regex line(R"((Total memory used|Free memory|Peak memory used) = (\d+) \(0x([0-9a-f]{8,})\) bytes (\d+\.\d\d)MB\n)");
+    std::map<std::string, long long> figures;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        const long long bytes = std::stoll(m[2]);
+        EXPECT_EQ(bytes, std::stoll(m[3], nullptr, 16)) << m[0];
+        char mb[64];
+        std::snprintf(mb, sizeof mb, "%.2f", double(bytes) / 1048576.0);
+        EXPECT_EQ(m[4].str(), mb) << m[0];
+        EXPECT_GT(bytes, 0) << "a zero figure is not printed: " << m[0];
+        figures[m[1]] = bytes;
+    }
+    ASSERT_TRUE(figures.count("Total memory used")) << Describe(r);
+    ASSERT_TRUE(figures.count("Peak memory used")) << Describe(r);
+    EXPECT_GE(figures["Peak memory used"], figures["Total memory used"]);
+    // Printed when the first room has started, before the main loop.
+    const size_t at = r.out.find("Total memory used = ");
+    EXPECT_LT(r.out.find("About to startroom\n"), at) << Describe(r);
+    EXPECT_LT(at, r.out.find("Entering main loop.\n")) << Describe(r);
+}
+
+// A PNG saved by a bare name lands in the per-user save area of the game, not in the working
+// folder, and reads back as the image written.
+TEST_F(ProgramRun, APngSavedByNameLandsInTheSaveArea) {
+    WriteTestGame({"obj_e2e_png"});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    const fs::path saved = SaveArea() / "shot.png";
+    EXPECT_FALSE(fs::exists(folder_ / "shot.png")) << "written into the working folder";
+    ASSERT_TRUE(fs::exists(saved)) << Describe(r);
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, saved.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_EQ(image.width, 2u);
+    ASSERT_EQ(image.height, 2u);
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    const std::vector<unsigned char> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    EXPECT_EQ(pixels, expected);
+}
+
+}  // namespace

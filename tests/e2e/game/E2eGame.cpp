@@ -1,0 +1,41 @@
+// The end-to-end test game: one object per case, each written through the façade as game
+// objects are. A test places an instance of the objects it needs in the game's only room.
+#include <cstdint>
+
+#include "E2eNames.h"
+#include "PNG_Write.h"
+
+// global.x written at creation, read back in every step.
+TXL_EVENT(obj_e2e_globals, Create_0) {
+    L(1); G[v::x] = 1;
+}
+
+TXL_EVENT(obj_e2e_globals, Step_0) {
+    L(1); bi::show_debug_message(Value("global.x is ") + bi::string(G[v::x]));
+}
+
+// The instance's id as script code sees it, as a number, as text, and as the owner of v.
+TXL_EVENT(obj_e2e_ids, Create_0) {
+    L(1); self[v::v] = 42;
+}
+
+TXL_EVENT(obj_e2e_ids, Step_0) {
+    L(1); Value id = self;
+    L(2); bi::show_debug_message(Value("real(id) = ") + bi::string(bi::real(id)));
+    L(3); bi::show_debug_message(Value("string(id) = ") + bi::string(id));
+    L(4); bi::show_debug_message(Value("variable_instance_get(id, \"v\") = ") + bi::string(bi::variable_instance_get(id, "v")));
+}
+
+// A string += a number is a runtime error that nothing catches: the report ends the game.
+TXL_EVENT(obj_e2e_error, Step_0) {
+    L(1); Value label = "score: ";
+    L(2); Value points = 5;
+    L(3); label += points;
+    L(4); bi::show_debug_message("not reached");
+}
+
+// A 2 x 2 image saved by name: the name resolves into the save area.
+TXL_EVENT(obj_e2e_png, Create_0) {
+    static const unsigned char kPixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    L(1); write_png_file("shot.png", kPixels, 2, 2);
+}

@@ -1,0 +1,11 @@
+// The names the end-to-end test game uses, as the generated name list gives them to a real game.
+#pragma once
+
+#include "Facade.h"
+
+TXL_DEFINE_VARIABLE(x)
+TXL_DEFINE_VARIABLE(v)
+TXL_DEFINE_BUILTIN(show_debug_message)
+TXL_DEFINE_BUILTIN(string)
+TXL_DEFINE_BUILTIN(real)
+TXL_DEFINE_BUILTIN(variable_instance_get)
