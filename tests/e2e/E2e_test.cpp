@@ -133,7 +133,7 @@ protected:
         datafile::DataFileWriter w;
         datafile::GameHeader header;
         header.name = header.display_name = kGameName;
-        datafile::write_minimal_game(w, header);
+        datafile::write_minimal_game(w, header, {}, false);
         std::string error;
         ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
     }

@@ -157,16 +157,11 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
     return c;
 }
 
-void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::vector<std::string>& calls) {
-    GameHeader header = base;
-    header.room_order = {0, 1};
-    write_header(w, header);
-    Options options;
-    options.constants = {{"@@VersionMajor", "1"}, {"@@DrawColour", "0xFFFFFFFF"}};
-    write_options(w, options);
+namespace {
 
-    const bool current = header.version >= 15;
-    CodeWriter code(current);
+// The minimal game's Create and Step events of one object, as byte code with variable and
+// function references.
+void write_minimal_events(CodeWriter& code, const std::vector<std::string>& calls) {
     const uint32_t pushVariable = code_instruction(0x1C, true, 5);
     const uint32_t popVariable = code_instruction(0x05, true, 5);
     uint32_t create = code.add_entry("txl_Object_obj_player_Create_0", {pushVariable, 0, popVariable, 0});
@@ -182,6 +177,22 @@ void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::ve
     code.variable_ref(create, 1, "hp", 0, 100000);
     code.variable_ref(create, 3, "speed", 0, 100001);
     code.variable_ref(step, 1, "hp", 0, 100000);
+}
+
+}  // namespace
+
+void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::vector<std::string>& calls,
+                        bool with_events) {
+    GameHeader header = base;
+    header.room_order = {0, 1};
+    write_header(w, header);
+    Options options;
+    options.constants = {{"@@VersionMajor", "1"}, {"@@DrawColour", "0xFFFFFFFF"}};
+    write_options(w, options);
+
+    const bool current = header.version >= 15;
+    CodeWriter code(current);
+    if (with_events) write_minimal_events(code, calls);
     code.write(w, 2, 0, 0);
 
     write_index_list(w, "GLOB", {});

@@ -104,8 +104,11 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
 // Header, options, code with two events (Create and Step of one object) and their variable
 // references, global-init and game-end lists, features, texture pages and textures, two rooms.
 // Objects and full rooms come from their own writers. The Step event calls each function of
-// `calls` once directly and once pushed as a value.
-void write_minimal_game(DataFileWriter& w, const GameHeader& header = {}, const std::vector<std::string>& calls = {});
+// `calls` once directly and once pushed as a value. The two events are byte code that only an
+// interpreter runs: a program runs the game without them (`with_events` false, an empty code
+// table), since each code entry it keeps must name one of its compiled functions.
+void write_minimal_game(DataFileWriter& w, const GameHeader& header = {}, const std::vector<std::string>& calls = {},
+                        bool with_events = true);
 
 // ---- Hostile files ----------------------------------------------------------------------------
 

@@ -333,9 +333,9 @@ void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool qui
     if (!quiet) PrintStatLines(s);
 }
 
-void MemoryStats_Start() { MemoryManager_ReportStats(nullptr, nullptr, false); }
+// The statistics are measured when asked for; there is nothing to start.
+void MemoryStats_Start() {}
 void MemoryManager_TraceEvent(const char*) {}
-void MemoryManager_ReportFrameStats() {}
 
 void MemoryManager_SetOutOfMemoryHandler(OutOfMemoryHandler handler) { s_outOfMemory.store(handler); }
 

@@ -17,12 +17,11 @@ bool MemoryManager_IsTracked(const void* p);
 
 using MemoryStatCallback = void (*)(void* user, const char* name, int64_t value);
 void MemoryManager_ReportStats(MemoryStatCallback callback, void* user, bool quiet);
-// The statistics lines at game start, as the allocator measures them now.
+// Start-up's step for the statistics: they are measured when reported (quiet false prints the
+// three lines, as the game start does), so there is nothing to start.
 void MemoryStats_Start();
-// Memory tracing is not built into this program: trace events and the per-frame statistics
-// of a tracing build are dropped.
+// Memory tracing is not built into this program: its trace events are dropped.
 void MemoryManager_TraceEvent(const char* text);
-void MemoryManager_ReportFrameStats();
 
 // The reference-count lock of strings and of the byte-code operators.
 void MemoryManager_CreateLock();

@@ -4,6 +4,7 @@
 #include "Runner_Startup.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Function_Text.h"
 #include "CommandLine.h"
 #include "Game_Load.h"
 #include "Run_Zip.h"
@@ -32,9 +33,9 @@ constexpr const char* kPendingArchiveNames[] = {"zip_create", "zip_add_file", "z
 // The misc family's groups still to come; its events, game speed, variables and collector
 // built-ins are registered by the families that own them.
 constexpr const char* kPendingNativeLibraryNames[] = {"external_define", "external_call", "external_free"};
-constexpr const char* kPendingWindowDebugNames[] = {
-    "window_handle", "window_device", "show_debug_message", "show_debug_message_ext", "show_debug_overlay",
-    "is_debug_overlay_open", "show_debug_log", "debug_event",
+constexpr const char* kPendingWindowNames[] = {"window_handle", "window_device"};
+constexpr const char* kPendingDebugNames[] = {
+    "show_debug_message_ext", "show_debug_overlay", "is_debug_overlay_open", "show_debug_log", "debug_event",
 };
 constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
@@ -56,11 +57,13 @@ constexpr uint32_t kOptionPlatformStore = 0x1000;
 }  // namespace
 
 // Native library calls exist only outside the platform store; GIF recording only in the modern
-// runtime. The call stack built-in is built and keeps its place among the debugging names.
+// runtime. show_debug_message and the call stack built-in are built and keeps its place among the debugging names.
 void InitFunctions_Misc() {
     if (!g_Switches.platformStore && !(g_GameHeader.optionFlags & kOptionPlatformStore))
         Function_AddNotImplemented(kPendingNativeLibraryNames);
-    Function_AddNotImplemented(kPendingWindowDebugNames);
+    Function_AddNotImplemented(kPendingWindowNames);
+    Function_Add("show_debug_message", F_ShowDebugMessage, -1, true);
+    Function_AddNotImplemented(kPendingDebugNames);
     int known;
     if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);
     if (g_GameHeader.modernRuntime) Function_AddNotImplemented(kPendingGifNames);

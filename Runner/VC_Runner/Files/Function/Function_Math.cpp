@@ -238,6 +238,12 @@ void F_MathSetEpsilon(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* a
     }
 }
 
+// real(value): a number stays as it is; any other kind goes through the number conversion,
+// which parses strings and reports what it cannot convert.
+void F_Real(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetNumber(result, RValue_AsReal(&args[0]));
+}
+
 }  // namespace
 
 void InitMathFunctions() {
@@ -291,6 +297,7 @@ void InitMathFunctions() {
     Function_Add("math_set_epsilon", F_MathSetEpsilon, 1, true);
     Function_Add("math_get_epsilon", F_MathGetEpsilon, 0, true);
     Function_Add("angle_difference", F_AngleDifference, 1, true);
+    Function_Add("real", F_Real, 1, true);
 }
 
 void InitFunctions_Math() {

@@ -4,11 +4,13 @@
 #include "Code_Function.h"
 #include "Code_String.h"
 #include "Function_Args.h"
+#include "Console.h"
 #include "MemoryManager.h"
 #include "Support_Placeholders.h"
 #include "Support_UTF8.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -85,6 +87,24 @@ void F_Ord(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
 }
 
 }  // namespace
+
+void Debug_PrintValue(const char* text, size_t length) {
+    // The console formats into a fixed buffer: a long text goes out in pieces that fit it.
+    constexpr size_t kPiece = 1023;
+    if (length > 1024) {
+        for (; length > kPiece; text += kPiece, length -= kPiece) g_DebugConsole->Output("%.*s", int(kPiece), text);
+    }
+    g_DebugConsole->Output("%.*s\n", int(length), text);
+}
+
+void F_ShowDebugMessage(RValue&, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    RValue text;
+    RValue_InitUndefined(&text);
+    F_String(text, self, other, argc, args);
+    const char* chars = RValue_Kind(&text) == KIND_STRING ? RValue_GetString(&text) : "";
+    Debug_PrintValue(chars, std::strlen(chars));
+    RValue_Free(&text);
+}
 
 void InitTextFunctions() {
     Function_Add("string", F_String, -1, true);

@@ -333,7 +333,7 @@ void Run_GameStart() {
         int32_t next = Command_GetPendingRoom();
         if (next >= 0) Run_SwitchRoom(next);
     }
-    MemoryManager_ReportFrameStats();
+    MemoryManager_ReportStats(nullptr, nullptr, false);
 }
 
 void Run_Start() {
