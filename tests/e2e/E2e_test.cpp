@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,8 +146,9 @@ protected:
     }
 
     // Runs the program on the game for that many frames. A run that outlives the watchdog is
-    // killed and reported as timed out.
-    RunResult Run(const char* program, int frames = 3) {
+    // killed and reported as timed out. A run that ends inside a frame (an unhandled error
+    // exits there, without the shutdown) is not checked for leaks under the sanitizers.
+    RunResult Run(const char* program, int frames = 3, bool endsInsideAFrame = false) {
         RunResult result;
         const fs::path outPath = folder_ / "stdout.txt", errPath = folder_ / "stderr.txt";
         pid_t child = fork();
@@ -162,6 +164,11 @@ protected:
             setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            if (endsInsideAFrame) {
+                const char* asan = std::getenv("ASAN_OPTIONS");
+                const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+                setenv("ASAN_OPTIONS", options.c_str(), 1);
+            }
             const std::string game = GamePath().string();
             execl(program, program, "-game", game.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -232,7 +239,7 @@ TEST_F(ProgramRun, AnInstanceIdConvertsToItsNumber) {
 // message between two rows of '#', then one line per call-stack frame with its line.
 TEST_F(ProgramRun, AnUncaughtRuntimeErrorReportsAndEndsTheProgram) {
     WriteTestGame({"obj_e2e_error"});
-    RunResult r = Run(TOLVANE_E2E_PROGRAM, 10);
+    RunResult r = Run(TOLVANE_E2E_PROGRAM, 10, true);
     EXPECT_EQ(r.exitCode, 1) << Describe(r);
     const std::string rule(92, '#');
     const std::string report = rule + "\n" +
