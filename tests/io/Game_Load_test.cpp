@@ -237,8 +237,11 @@ TEST_F(LoaderTest, RunnerLoadGameReadsTheFileOptionsAndDebugInfo) {
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
-TEST_F(LoaderTest, MissingGameFileEndsTheProcessWithCodeOne) {
+TEST_F(LoaderTest, MissingGameFileFailsTheLoadAndSaysSo) {
     LoaderShell().settings.gameFilePath = "/nonexistent/tolvane/data.win";
     LoaderShell().settings.headless = true;
-    EXPECT_EXIT(RunnerLoadGame(), testing::ExitedWithCode(1), "");
+    ConsoleCapture release(g_ErrorConsole);
+    EXPECT_FALSE(RunnerLoadGame());
+    EXPECT_NE(release.Text().find("Unable to find game!!: /nonexistent/tolvane/data.win: no such file\n"), std::string::npos)
+        << release.Text();
 }

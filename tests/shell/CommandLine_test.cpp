@@ -32,6 +32,19 @@ protected:
 
 }  // namespace
 
+// Arguments of the process stay one value each: quotes and spaces inside a value never make
+// further switches, and the parameter list holds them as given.
+TEST_F(CommandLineTest, ArgumentVectorValuesStayOneValueEach) {
+    const std::vector<std::string> arguments = {"/bin/Tolvane", "-game", "a\" -noaudio -output \"x", "-trace", ""};
+    Win32_ParseArguments(arguments);
+    EXPECT_EQ(g_Switches.gameFilePath, arguments[2]);
+    EXPECT_FALSE(g_Switches.noAudio);
+    EXPECT_FALSE(g_Switches.logOutput);
+    EXPECT_TRUE(g_Switches.scriptTrace);
+    ASSERT_EQ(Win32_ParameterCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Win32_ParameterString(i), arguments[size_t(i)]);
+}
+
 TEST_F(CommandLineTest, SwitchesSetTheirRunSettings) {
     const SwitchCase cases[] = {
         {"quoted path with spaces", "prog -game \"/my games/data.win\"",
@@ -165,12 +178,28 @@ TEST_F(CommandLineTest, DefaultsResetOnEveryParseOthersPersist) {
     EXPECT_EQ(Win32_ParameterCount(), count);
 }
 
-TEST_F(CommandLineTest, OverlongTokensAndTooManyTokensAreCut) {
-    std::string line = "prog -game " + std::string(5000, 'a') + " -noaudio";
+// A value longer than the token buffer is never cut into another value: the line is refused
+// with a message and no switch of it applies, whether it came as text or as an argument vector.
+// Lines with more tokens than the list holds keep the first ones.
+TEST_F(CommandLineTest, OverlongTokensRefuseTheLineAndTooManyTokensAreCut) {
+    const std::string longPath = "/" + std::string(5000, 'a');
+    std::string line = "prog -noaudio -game " + longPath;
     Win32_ParseCommandLine(line.c_str());
+    EXPECT_FALSE(g_Switches.gameFilePath);
+    EXPECT_FALSE(g_Switches.noAudio);
+    EXPECT_NE(g_Switches.commandLineError.find("Command-line argument 3 is longer than 4095 bytes"), std::string::npos)
+        << g_Switches.commandLineError;
+    EXPECT_EQ(Win32_ParameterCount(), 0);
+
+    Win32_ParseArguments({"prog", "-noaudio", "-game", longPath});
+    EXPECT_FALSE(g_Switches.gameFilePath);
+    EXPECT_FALSE(g_Switches.noAudio);
+    EXPECT_NE(g_Switches.commandLineError.find("argument 3 is longer"), std::string::npos);
+
+    // Exactly the longest token that fits is kept whole.
+    Win32_ParseArguments({"prog", "-game", std::string(kCommandLineTokenSize - 1, 'b')});
+    EXPECT_EQ(g_Switches.commandLineError, "");
     EXPECT_EQ(g_Switches.gameFilePath->size(), kCommandLineTokenSize - 1);
-    EXPECT_TRUE(g_Switches.noAudio);  // the rest of the long token did not become a token
-    EXPECT_EQ(Win32_ParameterCount(), 4);
 
     line = "prog";
     for (int i = 0; i < 150; ++i) line += " x" + std::to_string(i);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -76,11 +77,17 @@ const std::string kPrepareLines =
 
 size_t Find(const std::string& text, const std::string& what, size_t from = 0) { return text.find(what, from); }
 
+// The loader's working-directory lines, on the run console before the game-phase lines.
+std::string WorkingDirectoryLines(const std::string& folder) {
+    const std::string rule(73, '#');
+    return rule + "\n####!!!!$$$$$$ pwd - " + folder + "/\n" + rule + "\n";
+}
+
 }  // namespace
 
 TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     std::string game = WriteGame(folder, "game.win");
-    EXPECT_EQ(Run("Tolvane -headless -debugoutput log.txt -game \"" + game + "\""), 0);
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("log.txt") + " -game \"" + game + "\""), 0);
 
     const char* steps[] = {"Setting scheduler resolution to 1\n", "Create Error Form\n", "Quibo Games Runner v2023.11(1)[r160]",
                            "RunnerLoadGame: ", "Get Resolution\n", "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..Time..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Quibo..Multiplayer..Fini\n",
@@ -97,7 +104,8 @@ TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     }
     EXPECT_EQ(Find(release.text, "Wallpaper Network"), std::string::npos);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + game + "\n"), std::string::npos);
-    EXPECT_EQ(run.text.substr(0, kPrepareLines.size()), kPrepareLines);
+    EXPECT_EQ(run.text.substr(0, WorkingDirectoryLines(folder.path).size() + kPrepareLines.size()),
+              WorkingDirectoryLines(folder.path) + kPrepareLines);
     // A game without rooms ends before its first room.
     EXPECT_NE(Find(release.text, "Game ended before loading first room\n"), std::string::npos);
 
@@ -114,7 +122,8 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
     EXPECT_EQ(Find(release.text, "Create Error Form"), std::string::npos);
     EXPECT_EQ(Find(release.text, "HighScore.."), std::string::npos);
     EXPECT_EQ(Find(release.text, "Process Chunk"), std::string::npos);
-    EXPECT_EQ(run.text.substr(0, kPrepareLines.size()), kPrepareLines);
+    EXPECT_EQ(run.text.substr(0, WorkingDirectoryLines(folder.path).size() + kPrepareLines.size()),
+              WorkingDirectoryLines(folder.path) + kPrepareLines);
 }
 
 // The loader reads "options.ini"; the switches it asks for land in the shell's settings.
@@ -131,10 +140,10 @@ TEST_F(ShellRun, OptionsIniBesideTheGameSwitchesDebugModeAndTracingOn) {
 TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
     std::string beside = WriteGame(ProgramFolder(), "data.win");
     std::string other = WriteGame(folder, "other.win");
-    EXPECT_EQ(Run("Tolvane -headless -debugoutput x"), 0);
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("x")), 0);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + beside + "\n"), std::string::npos);
     release.text.clear();
-    EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + other), 0);
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("x") + " -game " + other), 0);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + other + "\n"), std::string::npos);
     std::remove(beside.c_str());
 }
@@ -143,7 +152,7 @@ TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
     std::string first = WriteGame(folder, "first.win");
     std::string second = WriteGame(folder, "second.win");
     g_GameHeader.name = "First";
-    EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + first + " -exit " + second), 0);
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("x") + " -game " + first + " -exit " + second), 0);
     size_t one = Find(release.text, "RunnerLoadGame: " + first + "\n");
     size_t two = Find(release.text, "RunnerLoadGame: " + second + "\n");
     ASSERT_NE(one, std::string::npos);
@@ -158,30 +167,58 @@ TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
     EXPECT_EQ(host.PendingEvents(), 0u);  // the quit posted at shutdown did not leak into the next run
 }
 
+// The container head is checked before the file is read: its size disagrees with the file's.
 TEST_F(ShellRun, BadGameFileFailsTheRunWithExitCodeOne) {
-    folder.Write("broken.win", "FORM\x10\x00\x00\x00GEN8\xff\x00\x00\x00");
+    folder.Write("broken.win", std::string("FORM\x10\x00\x00\x00GEN8\xff\x00\x00\x00", 16));
     EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("broken.win")), 1);
-    EXPECT_NE(Find(release.text, "Failed to load the game\n"), std::string::npos);
-    EXPECT_EQ(run.text, "Script_Free called with 0 and global 0\n");  // shutdown still runs
+    EXPECT_NE(Find(release.text, "Error attempting to load wad file with unexpected size 16 szFORM 16\n"), std::string::npos)
+        << release.text;
+    EXPECT_EQ(run.text, WorkingDirectoryLines(folder.path) + "Script_Free called with 0 and global 0\n");  // shutdown still runs
+    // Too short to hold a head at all.
+    folder.Write("short.win", "FORM");
+    EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("short.win")), 1);
+    EXPECT_NE(Find(release.text, "short.win: too short for a game data file\n"), std::string::npos) << release.text;
+}
+
+// A chunk that runs past the end: the first pass refuses the file.
+TEST_F(ShellRun, MalformedChunkFailsTheLoadWithExitCodeOne) {
+    folder.Write("broken.win", std::string("FORM\x08\x00\x00\x00GEN8\xff\x00\x00\x00", 16));
+    EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("broken.win")), 1);
+    EXPECT_NE(Find(release.text, "Failed to load the game\n"), std::string::npos) << release.text;
 }
 
 TEST_F(ShellRun, WindowFailureEndsStartUpAndTheRun) {
     std::string game = WriteGame(folder, "game.win");
     host.FailWindowCreation(true);
-    EXPECT_EQ(Run("Tolvane -headless -debugoutput x -game " + game), 1);
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("x") + " -game " + game), 1);
     EXPECT_NE(Find(release.text, "Create Window\n"), std::string::npos);
     EXPECT_EQ(Find(release.text, "Init Graphics"), std::string::npos);
 }
 
-TEST_F(ShellRun, MissingGameFileEndsTheProcessWithCodeOne) {
-    std::string missing = folder.File("missing.win");
-    EXPECT_EXIT(
-        {
-            g_ErrorConsole = savedError;  // the message box is logged on the console, which the
-            dup2(STDERR_FILENO, STDOUT_FILENO);  // death test reads through stderr
-            Run("Tolvane -headless -game " + missing);
-        },
-        ::testing::ExitedWithCode(1), "Unable to find game!!: .*missing.win");
+// Each reason a game file cannot be read is said, and the run ends with exit code 1 after its
+// shutdown.
+TEST_F(ShellRun, AnUnreadableGameFileSaysWhyAndEndsWithCodeOne) {
+    std::filesystem::create_directory(folder.File("folder.win"));
+    const struct {
+        std::string line, message;
+    } cases[] = {
+        {"Tolvane -headless -game " + folder.File("missing.win"),
+         "Unable to find game!!: " + folder.File("missing.win") + ": no such file\n"},
+        {"Tolvane -headless -game " + folder.File("folder.win"),
+         "Unable to find game!!: " + folder.File("folder.win") + ": not a regular file\n"},
+        {"Tolvane -headless -game", "The -game switch needs a file name\n"},
+        {"Tolvane -headless -game \"\"", "The -game switch needs a file name\n"},
+        {"Tolvane -headless", "No game file: name one with -game <file>\n"},
+        {"Tolvane -headless -game x.win -output", "The -output switch needs a file name\n"},
+        {"Tolvane -headless -game x.win -debugoutput " + folder.File("none/log.txt"),
+         "Unable to open the -debugoutput file " + folder.File("none/log.txt") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        release.text.clear();
+        g_Switches = RunSwitches{};
+        EXPECT_EQ(Run(c.line), 1) << c.line;
+        EXPECT_NE(Find(release.text, c.message), std::string::npos) << c.line << "\n" << release.text;
+    }
 }
 
 TEST_F(ShellRun, MainLoopRunsFramesUntilQuitAndCopiesTheTouchTable) {

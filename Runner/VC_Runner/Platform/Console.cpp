@@ -2,8 +2,10 @@
 
 #include "MemoryManager.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 TErrStreamConsole::TErrStreamConsole() : m_capacity(kInitialCapacity) {
     m_text = static_cast<char*>(MemoryManager_Alloc(m_capacity, __FILE__, __LINE__, false));
@@ -32,12 +34,33 @@ const char* TErrStreamConsole::Output(const char* format, ...) {
     return start;
 }
 
+namespace {
+TConsole s_debugConsole(1);
+TConsole s_errorConsole(0);
+DummyConsole s_nullConsole;
+
+// The log files of the two selectors. Consoles are written from several threads; the lock
+// keeps a file from being closed under a line being appended.
+std::mutex s_logLock;
+std::FILE* s_logFiles[2] = {nullptr, nullptr};
+
+void ConsoleAppendToLog(int log, const char* line) {
+    if (log < 0 || log > 1) return;
+    std::lock_guard<std::mutex> hold(s_logLock);
+    if (std::FILE* f = s_logFiles[log]) {
+        std::fputs(line, f);
+        std::fflush(f);
+    }
+}
+}  // namespace
+
 const char* TConsole::Output(const char* format, ...) {
     // The standard output, a line at a time: a process that ends from inside an error report
     // must not lose what it printed.
     if (format == nullptr) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
+        ConsoleAppendToLog(m_log, "\n");
         return nullptr;
     }
     char line[kLineLimit];
@@ -48,14 +71,24 @@ const char* TConsole::Output(const char* format, ...) {
     if (written < 0) return nullptr;
     std::fputs(line, stdout);
     std::fflush(stdout);
+    ConsoleAppendToLog(m_log, line);
     return nullptr;
 }
 
-namespace {
-TConsole s_debugConsole(1);
-TConsole s_errorConsole(0);
-DummyConsole s_nullConsole;
-}  // namespace
+bool Console_SetLogFile(int log, const char* path, const char** why) {
+    if (log < 0 || log > 1) return false;
+    std::FILE* opened = nullptr;
+    if (path && *path) {
+        opened = std::fopen(path, "ae");
+        if (!opened) {
+            if (why) *why = std::strerror(errno);
+        }
+    }
+    std::lock_guard<std::mutex> hold(s_logLock);
+    if (s_logFiles[log]) std::fclose(s_logFiles[log]);
+    s_logFiles[log] = opened;
+    return opened || !path || !*path;
+}
 
 tagIConsole* g_DebugConsole = &s_debugConsole;
 tagIConsole* g_ErrorConsole = &s_errorConsole;

@@ -28,8 +28,8 @@ struct TErrStreamConsole : tagIConsole {
     char* m_text;
 };
 
-// Writes to standard error (the debugger link and log files come with the debugging tools).
-// A null format writes a line feed.
+// Writes to the standard output and appends to its log file when one is set (the debugger
+// link comes with the debugging tools). A null format writes a line feed.
 struct TConsole : tagIConsole {
     static constexpr int kLineLimit = 4096;
 
@@ -38,6 +38,11 @@ struct TConsole : tagIConsole {
     const char* Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     int m_log;  // 1 the debug log, 0 the output log
 };
+
+// Appends the lines of the static console with that log selector (0: g_ErrorConsole's, 1:
+// g_DebugConsole's) to the file, from now on; a null or empty path stops it. False, with the
+// reason, when the file cannot be opened for appending (the console then writes no file).
+bool Console_SetLogFile(int log, const char* path, const char** why = nullptr);
 
 // Discards everything written to it.
 struct DummyConsole : tagIConsole {

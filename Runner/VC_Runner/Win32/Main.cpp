@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     if (const char* frames = std::getenv("TOLVANE_FRAMES")) g_Win32.frameLimit = std::atoi(frames);
     RunnerGame game;
     game.installCode = txl::Install;
-    return Win32_Main(Win32_JoinArguments(argc, argv).c_str(), game);
+    return Win32_MainArguments(argc, argv, game);
 }

@@ -2,7 +2,9 @@
 // their names bound to the not-implemented body: compiled code that names one still loads, and
 // the call says which built-in is missing. A family leaves this file when it lands.
 #include "Runner_Startup.h"
+#include "Code_Args.h"
 #include "Code_Error.h"
+#include "Code_String.h"
 #include "Code_Function.h"
 #include "Function_Text.h"
 #include "CommandLine.h"
@@ -22,7 +24,10 @@ constexpr const char* kPendingFileNames[] = {
     "file_rename", "file_copy", "directory_exists", "directory_create", "directory_destroy",
     "file_find_first", "file_find_next", "file_find_close", "file_attributes", "filename_name",
     "filename_path", "filename_dir", "filename_drive", "filename_ext", "filename_change_ext",
-    "parameter_count", "parameter_string", "environment_get_variable", "ini_open_from_string", "ini_open",
+};
+// parameter_count and parameter_string stand between the two groups.
+constexpr const char* kPendingFileNamesAfterParameters[] = {
+    "environment_get_variable", "ini_open_from_string", "ini_open",
     "ini_close", "ini_read_string", "ini_read_real", "ini_write_string", "ini_write_real", "ini_key_exists",
     "ini_section_exists", "ini_key_delete", "ini_section_delete", "http_post_string", "http_get",
     "http_get_file", "http_request", "http_get_request_crossorigin", "http_set_request_crossorigin",
@@ -70,9 +75,22 @@ void InitFunctions_Misc() {
     Function_AddNotImplemented(kPendingMiscNames);
 }
 
-// The zip extraction built-ins are built: they keep their place between the two lists.
+// The command-line tokens, the program's path first (the parameter list of the last parse).
+static void F_ParameterCount(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    RValue_SetReal(&result, Win32_ParameterCount());
+}
+
+static void F_ParameterString(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    const char* token = Win32_ParameterString(Arg_GetInt32(args, 0));
+    RValue_SetString(&result, token ? token : "");
+}
+
+// The command-line and zip extraction built-ins are built: they keep their places in the list.
 void InitFunctions_File() {
     Function_AddNotImplemented(kPendingFileNames);
+    Function_Add("parameter_count", F_ParameterCount, 0, true);
+    Function_Add("parameter_string", F_ParameterString, 1, true);
+    Function_AddNotImplemented(kPendingFileNamesAfterParameters);
     Zip_RegisterFunctions();
     Function_AddNotImplemented(kPendingArchiveNames);
 }

@@ -67,11 +67,15 @@
 namespace {
 
 
-// A failure inside one step's block is reported and ends that block, never the process.
+// A script error that reaches a step's block (a global script during start-up) gets the
+// unhandled-exception report and its exit code, as from an event. Any other failure is
+// reported and ends that block, never the process.
 template <typename Step>
 void Runner_Guarded(const char* block, Step&& step) {
     try {
         step();
+    } catch (const QBTXLException& exception) {
+        QBTXLException_ReportUnhandled(exception);
     } catch (const std::exception& e) {
         Runner_ReleaseConsole()->Output("Unhandled exception in %s: %s\n", block, e.what());
     } catch (...) {
@@ -277,7 +281,10 @@ void Runner_Initialise() {
             LoadSave_ResolveSavePath(out, size_t(outSize), fileName);
             return out[0] != '\0';  // an empty path is a refused name
         });
-        RunnerLoadGame();
+        if (!RunnerLoadGame()) {
+            g_Win32.exitCode = 1;  // the loader said what is wrong
+            return;
+        }
 
         console->Output("Get Resolution\n");
         if (!Game_FirstPassLoad(Game_FileData(), Game_FileSize())) {

@@ -86,10 +86,61 @@ void Win32_MainLoop() {
     }
 }
 
+namespace {
+
+// The run's log files; false (said on the standard output) when one cannot be opened.
+bool OpenLogFiles() {
+    const struct {
+        int log;
+        bool on;
+        const std::string& path;
+        const char* option;
+    } files[] = {{kReleaseConsoleLog, g_Switches.debugOutput, g_Switches.debugOutputFile, "-debugoutput"},
+                 {kRunConsoleLog, g_Switches.logOutput, g_Switches.outputFile, "-output"}};
+    bool ok = true;
+    for (const auto& file : files) {
+        const char* why = "";
+        if (file.on && file.path.empty()) {
+            Runner_ReleaseConsole()->Output("The %s switch needs a file name\n", file.option);
+            ok = false;
+        } else if (!Console_SetLogFile(file.log, file.on ? file.path.c_str() : nullptr, &why)) {
+            Runner_ReleaseConsole()->Output("Unable to open the %s file %s: %s\n", file.option, file.path.c_str(), why);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// What the command line asks for that cannot be run: said on the release console.
+bool CommandLineUsable() {
+    if (!g_Switches.commandLineError.empty()) {
+        Runner_ReleaseConsole()->Output("%s\n", g_Switches.commandLineError.c_str());
+        return false;
+    }
+    if (g_Switches.gameFilePath && g_Switches.gameFilePath->empty()) {
+        Runner_ReleaseConsole()->Output("The -game switch needs a file name\n");
+        return false;
+    }
+    return OpenLogFiles();
+}
+
+}  // namespace
+
+int32_t Win32_MainArguments(int argc, const char* const* argv, const RunnerGame& game) {
+    g_Win32.arguments.clear();
+    for (int i = 0; i < argc; ++i) g_Win32.arguments.emplace_back(argv[i] ? argv[i] : "");
+    g_Win32.useArguments = true;
+    g_Win32.commandLine = Win32_JoinArguments(argc, argv);
+    return Win32_Main(nullptr, game);
+}
+
 int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
     g_Win32.exitCode = 0;
     g_Win32.mainThread = std::this_thread::get_id();
-    g_Win32.commandLine = commandLine ? commandLine : "";
+    if (commandLine) {
+        g_Win32.commandLine = commandLine;
+        g_Win32.useArguments = false;
+    }
     g_Win32.loopTurns = 0;
     Timing_SetMessagePump(Win32_ProcessMessages);
 
@@ -98,7 +149,12 @@ int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
         std::string besideProgram = ProgramFolder() + "data.win";
         if (Host()->FileExists(besideProgram)) g_Switches.gameFilePath = besideProgram;
 
-        Win32_ParseCommandLine(g_Win32.commandLine.c_str());
+        if (g_Win32.useArguments) Win32_ParseArguments(g_Win32.arguments);
+        else Win32_ParseCommandLine(g_Win32.commandLine.c_str());
+        if (!CommandLineUsable()) {
+            g_Win32.exitCode = 1;
+            break;
+        }
         if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
         if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
         if (g_Switches.minidumps) CrashHandler_Install();
@@ -148,6 +204,9 @@ void Win32_BuildRestartCommandLine() {
     char line[4096];
     std::snprintf(line, sizeof line, "-game \"%s\"", g_Switches.exitGamePath->c_str());
     g_Win32.commandLine = line;
+    // The path stays one value whatever it holds.
+    g_Win32.arguments = {"-game", *g_Switches.exitGamePath};
+    g_Win32.useArguments = true;
     g_Win32.restart = 1;
     g_Switches.exitGamePath.reset();
     s_saveDirectory.clear();

@@ -14,6 +14,9 @@
 
 // The entry: runs the game (and the games it names with -exit) and returns the exit code.
 int32_t Win32_Main(const char* commandLine, const RunnerGame& game = {});
+// The same from the process's argument vector: each argument stays one value whatever it
+// holds (quotes, spaces), it is never joined into a line and split again.
+int32_t Win32_MainArguments(int argc, const char* const* argv, const RunnerGame& game = {});
 
 // Test harness: runs the entry on the headless host (unless a host is already chosen) and
 // ends the game after that many main-loop turns, whatever the switches say about windows.

@@ -20,6 +20,8 @@ namespace {
 
 constexpr size_t kFileReserve = 128;  // zero bytes kept after the file data
 constexpr int32_t kMaxUserVariables = 1 << 24;
+// Offsets inside the file are 32-bit and sizes are printed as int: no real game comes near this.
+constexpr size_t kMaxGameFileSize = kLoadSaveMaxWholeFile;
 
 struct LoaderState {
     uint8_t* data = nullptr;  // MemoryManager block of size + kFileReserve bytes
@@ -318,6 +320,37 @@ void LoadTakeFile(uint8_t* block, size_t size) {
     s_load.size = size;
 }
 
+// Why the game cannot run: a message box, or the release console without a display.
+bool LoadRefuseGame(const GameLoadSettings& settings, const std::string& text) {
+    if (!settings.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text.c_str(), HostMessageBoxKind::Error);
+    g_ErrorConsole->Output("%s\n", text.c_str());
+    return false;
+}
+
+bool LoadRefuseGame(const GameLoadSettings& settings, const std::string& path, FileReadStatus status, uint64_t size) {
+    char text[1024];
+    if (status == FileReadStatus::TooLarge)
+        std::snprintf(text, sizeof text, "Unable to find game!!: %s: the file is too large (%llu bytes, at most %zu)",
+                      path.c_str(), static_cast<unsigned long long>(size), kMaxGameFileSize);
+    else
+        std::snprintf(text, sizeof text, "Unable to find game!!: %s: %s", path.c_str(), LoadSave_ReadStatusText(status));
+    return LoadRefuseGame(settings, text);
+}
+
+// The FORM head of the file against its size, read before the file itself.
+bool LoadCheckHead(const char* path, const GameLoadSettings& settings) {
+    uint8_t head[8] = {};
+    uint64_t size = 0;
+    if (LoadSave_ProbeFile(path, kMaxGameFileSize, &size) != FileReadStatus::Ok || !LoadSave_ReadFileHead(path, head, 8))
+        return LoadRefuseGame(settings, std::string("Unable to find game!!: ") + path + ": too short for a game data file");
+    const uint32_t form = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+    if (uint64_t(form) + 8 == size) return true;
+    char text[1024];
+    std::snprintf(text, sizeof text, "Error attempting to load wad file with unexpected size %llu szFORM %u",
+                  static_cast<unsigned long long>(size), form);
+    return LoadRefuseGame(settings, text);
+}
+
 }  // namespace
 
 // ---- Public ---------------------------------------------------------------------------------
@@ -382,9 +415,9 @@ const char* Game_WorkingDirectory() { return s_load.hasWorkingDirectory ? s_load
 const GameLoadTables& Game_Tables() { return s_load.tables; }
 GameLoadTables& Game_EditTables() { return s_load.tables; }
 
-void RunnerLoadGame() {
+bool RunnerLoadGame() {
     const GameLoadSettings settings = Game_Settings();
-    tagIConsole* console = settings.debugOutput ? g_ErrorConsole : g_NullConsole;
+    tagIConsole* console = LoadConsole();
     GameLoaderServices& services = Game_Services();
     std::string path = settings.gameFilePath.value_or(std::string());
     console->Output("RunnerLoadGame: %s\n", path.c_str());
@@ -392,11 +425,15 @@ void RunnerLoadGame() {
 
     if (path.empty()) {
         // No open-file dialog on this platform: without a game there is nothing to run.
-        std::exit(1);
+        return LoadRefuseGame(settings, "No game file: name one with -game <file>");
     }
     const std::string rule(73, '#');
     LoadSetWorkingDirectory(path);
-    console->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
+    g_DebugConsole->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
+    // The game file itself first: what is wrong with it is what the user needs to hear.
+    uint64_t fileSize = 0;
+    const FileReadStatus status = LoadSave_ProbeFile(path.c_str(), kMaxGameFileSize, &fileSize);
+    if (status != FileReadStatus::Ok) return LoadRefuseGame(settings, path, status, fileSize);
     char resolved[2048];
     const bool inBundle = LoadSave_BundleFileExists(path.c_str());
     if (inBundle) {
@@ -405,9 +442,14 @@ void RunnerLoadGame() {
         LoadSave_ResolveSavePath(resolved, sizeof resolved, path.c_str());
         console->Output("not in bundle\n");
     }
+    // Outside both places the file is still the one the command line named.
+    if (!resolved[0]) std::snprintf(resolved, sizeof resolved, "%s", path.c_str());
     console->Output("RunnerLoadGame() - %s\n", resolved);
     console->Output("QBG Game launching. Game file: %s\n", resolved);
     s_load.gamePath = resolved;
+
+    // The container head before the rest: a file whose size disagrees with its head is not read.
+    if (!LoadCheckHead(s_load.gamePath.c_str(), settings)) return false;
 
     // "options.ini" beside the game.
     size_t slash = path.find_last_of("/\\");
@@ -415,9 +457,12 @@ void RunnerLoadGame() {
         std::string ini = path.substr(0, slash) + "/options.ini";
         console->Output("Checking if INIFile exists at %s\n", ini.c_str());
         OptionsIni options;
-        if (LoadSave_FileExistsRaw(ini.c_str()) && options.Load(ini.c_str())) {
+        FileReadStatus iniStatus = FileReadStatus::Missing;
+        if (options.Load(ini.c_str(), &iniStatus)) {
             console->Output("INIFile %s Exists, loading....\n", ini.c_str());
             Game_ReadOptionsIni(&options);
+        } else if (iniStatus != FileReadStatus::Missing) {
+            g_ErrorConsole->Output("options.ini not read: %s: %s\n", ini.c_str(), LoadSave_ReadStatusText(iniStatus));
         }
     }
 
@@ -426,7 +471,7 @@ void RunnerLoadGame() {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         std::string debugPath = path.substr(0, dot) + ".qbdebug";
         size_t debugSize = 0;
-        if (uint8_t* debug = LoadSave_ReadWholeFileReserve(debugPath.c_str(), &debugSize, 1)) {
+        if (uint8_t* debug = LoadSave_ReadFileLimited(debugPath.c_str(), kMaxGameFileSize, 1, &debugSize, nullptr)) {
             DebugInfo_Load(debug, debugSize);
             MemoryManager_Free(debug);
         }
@@ -434,18 +479,15 @@ void RunnerLoadGame() {
 
     console->Output("Reading File %s\n", s_load.gamePath.c_str());
     size_t size = 0;
-    uint8_t* block = LoadSave_ReadWholeFileReserve(s_load.gamePath.c_str(), &size, kFileReserve);
-    if (block) {
-        console->Output("Loaded File %s(%d)\n", s_load.gamePath.c_str(), int(size));
-        LoadTakeFile(block, size);
-    } else {
+    FileReadStatus readStatus = FileReadStatus::Missing;
+    uint8_t* block = LoadSave_ReadFileLimited(s_load.gamePath.c_str(), kMaxGameFileSize, kFileReserve, &size, &readStatus);
+    if (!block) {
         g_DebugConsole->Output("FAILED to load File %s\n", s_load.gamePath.c_str());
-        char text[1024];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
-        if (!settings.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
-        else g_ErrorConsole->Output("%s\n", text);
-        std::exit(1);
+        return LoadRefuseGame(settings, s_load.gamePath, readStatus, 0);
     }
+    console->Output("Loaded File %s(%zu)\n", s_load.gamePath.c_str(), size);
+    LoadTakeFile(block, size);
+    return true;
 }
 
 bool Game_FirstPassLoad(uint8_t* data, size_t size) {

@@ -130,9 +130,10 @@ void Game_DefaultVariableServices(GameLoaderServices* services);  // also clears
 
 // ---- Loading --------------------------------------------------------------------------------
 
-// Finds and reads the game file, "options.ini" and the debug-info file. Ends the process with
-// exit code 1 when no game file can be read.
-void RunnerLoadGame();
+// Finds and reads the game file, "options.ini" and the debug-info file. False, after saying
+// what is wrong (no file named, missing, unreadable, not a file, too large, a head that does
+// not match its size), when no game can be read; the shell then ends with exit code 1.
+bool RunnerLoadGame();
 // Takes over a file already in memory (tests, fuzzing); the loader keeps its own copy.
 void Game_SetFileData(const uint8_t* data, size_t size);
 uint8_t* Game_FileData();

@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kFunctionValueMarker = 0xFFF5;
 constexpr uint32_t kFunctionValueBits = 0x6000000;
+// More variables or locals than any game declares; the VARI counts are checked against it.
+constexpr int32_t kMaxVariableCount = 1 << 20;
 
 uint32_t CodeRead32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void CodeWrite32(uint8_t* p, uint32_t v) {
@@ -156,6 +158,17 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
     int32_t second = c.I32();
     t.globalVariableCount = second == 0 ? 2 : second;
     t.maxLocals = c.I32();
+    // Every count sizes a table made before any name is read: a count no game can have is a
+    // broken file, not a request for gigabytes.
+    const struct {
+        const char* what;
+        int32_t count;
+    } counts[] = {{"instance variables", t.instanceVariableCount},
+                  {"global variables", t.globalVariableCount},
+                  {"locals", t.maxLocals}};
+    for (const auto& [what, count] : counts)
+        if (count < 0 || count > kMaxVariableCount)
+            return Game_LoadError("Malformed VARI chunk: %d %s (at most %d)\n", count, what, kMaxVariableCount);
     if (services.variableInit) services.variableInit(t.instanceVariableCount, int32_t((chunk.size + 7) / 20), t.maxLocals);
     for (uint32_t i = 0; c.Left() >= 20; ++i) {
         const size_t entry = c.Position();

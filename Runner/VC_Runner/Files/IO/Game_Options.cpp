@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "Game_Load.h"
 #include "LoadSave.h"
+#include "MemoryManager.h"
 
 GameOptions g_Options;
 
@@ -164,12 +164,12 @@ bool Options_ChunkReader(const DataChunk& chunk, const DataFileView& file) {
     return !malformed;
 }
 
-bool OptionsIni::Load(const char* path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::stringstream text;
-    text << f.rdbuf();
-    Parse(text.str());
+bool OptionsIni::Load(const char* path, FileReadStatus* status) {
+    size_t size = 0;
+    uint8_t* block = LoadSave_ReadFileLimited(path, kOptionsIniMaxSize, 1, &size, status);
+    if (!block) return false;
+    Parse(std::string(reinterpret_cast<const char*>(block), size));
+    MemoryManager_Free(block);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DataFile_Container.h"
+#include "LoadSave.h"
 
 struct GameOptions {
     bool fullscreen = false;
@@ -49,7 +50,11 @@ bool Options_ChunkReader(const DataChunk& chunk, const DataFileView& file);
 // An ini file of "[section]" lines and "key=value" lines, as far as "options.ini" needs it.
 class OptionsIni {
 public:
-    bool Load(const char* path);
+    // A real "options.ini" holds a few dozen lines; anything this large is not one.
+    static constexpr size_t kOptionsIniMaxSize = size_t(1) << 20;
+
+    // False, with the reason when asked, when the file is missing, not a regular file or too large.
+    bool Load(const char* path, FileReadStatus* status = nullptr);
     void Parse(const std::string& text);
     // null when the key is missing
     const char* Read(const char* section, const char* key) const;

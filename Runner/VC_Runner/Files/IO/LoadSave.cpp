@@ -1,5 +1,12 @@
 #include "LoadSave.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 
@@ -151,26 +158,103 @@ int32_t LoadSave_ResolveSavePath(char* out, size_t outSize, const char* name) {
     return 0;
 }
 
-uint8_t* LoadSave_ReadWholeFileReserve(const char* path, size_t* outSize, size_t extra) {
-    if (!path || !*path) return nullptr;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    static thread_local char buffer[32768];
-    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
-    uint8_t* block = nullptr;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-        block = static_cast<uint8_t*>(MemoryManager_Alloc(size_t(size) + extra, __FILE__, __LINE__, false));
-        std::memset(block + size, 0, extra);
-        if (std::fread(block, 1, size_t(size), f) != size_t(size)) {
-            MemoryManager_Free(block);
-            block = nullptr;
-        }
+namespace {
+
+// Opens without blocking (a pipe with no writer must not hang the open) and checks the kind
+// and size of what was opened; -1 with the reason on failure.
+int LoadSaveOpenRegular(const char* path, size_t limit, uint64_t* outSize, FileReadStatus* status) {
+    *status = FileReadStatus::Missing;
+    if (!path || !*path) return -1;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *status = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
+                  : errno == EISDIR                  ? FileReadStatus::NotAFile
+                                                     : FileReadStatus::Unreadable;
+        return -1;
     }
-    std::fclose(f);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        *status = FileReadStatus::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        *status = FileReadStatus::NotAFile;
+    } else if (uint64_t(info.st_size) > limit) {
+        *status = FileReadStatus::TooLarge;
+        *outSize = uint64_t(info.st_size);
+    } else {
+        *status = FileReadStatus::Ok;
+        *outSize = uint64_t(info.st_size);
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Reads exactly length bytes; false on an error or an early end.
+bool LoadSaveReadAll(int fd, uint8_t* out, size_t length) {
+    while (length > 0) {
+        const ssize_t got = ::read(fd, out, length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        length -= size_t(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* LoadSave_ReadStatusText(FileReadStatus status) {
+    switch (status) {
+        case FileReadStatus::Ok: return "read";
+        case FileReadStatus::Missing: return "no such file";
+        case FileReadStatus::Unreadable: return "the file cannot be opened for reading";
+        case FileReadStatus::NotAFile: return "not a regular file";
+        case FileReadStatus::TooLarge: return "the file is too large";
+        case FileReadStatus::ReadError: return "the file could not be read";
+    }
+    return "unknown";
+}
+
+FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outSize) {
+    FileReadStatus status;
+    uint64_t size = 0;
+    const int fd = LoadSaveOpenRegular(path, limit, &size, &status);
+    if (fd >= 0) ::close(fd);
+    if (outSize) *outSize = size;
+    return status;
+}
+
+bool LoadSave_ReadFileHead(const char* path, void* out, size_t length) {
+    FileReadStatus status;
+    uint64_t size = 0;
+    const int fd = LoadSaveOpenRegular(path, SIZE_MAX, &size, &status);
+    if (fd < 0) return false;
+    const bool ok = size >= length && LoadSaveReadAll(fd, static_cast<uint8_t*>(out), length);
+    ::close(fd);
+    return ok;
+}
+
+uint8_t* LoadSave_ReadFileLimited(const char* path, size_t limit, size_t extra, size_t* outSize,
+                                  FileReadStatus* status) {
+    FileReadStatus local;
+    FileReadStatus& why = status ? *status : local;
+    uint64_t size = 0;
+    const int fd = LoadSaveOpenRegular(path, std::min(limit, kLoadSaveMaxWholeFile), &size, &why);
+    if (fd < 0) return nullptr;
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(size_t(size) + extra, __FILE__, __LINE__, false));
+    std::memset(block + size, 0, extra);
+    if (!LoadSaveReadAll(fd, block, size_t(size))) {
+        MemoryManager_Free(block);
+        block = nullptr;
+        why = FileReadStatus::ReadError;
+    }
+    ::close(fd);
     if (block && outSize) *outSize = size_t(size);
     return block;
+}
+
+uint8_t* LoadSave_ReadWholeFileReserve(const char* path, size_t* outSize, size_t extra) {
+    return LoadSave_ReadFileLimited(path, kLoadSaveMaxWholeFile, extra, outSize, nullptr);
 }
 
 uint8_t* LoadSave_ReadWholeFile(const char* path, int32_t* outSize) {
@@ -221,9 +305,10 @@ bool LoadSave_ReadBundleFileAsync(const char* name, void (*callback)(uint8_t*, i
 
 bool LoadSave_FileExistsRaw(const char* path) {
     if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
+    // Without blocking: a pipe with no writer exists and must not hang the question.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 

@@ -31,6 +31,26 @@ bool LoadSave_SandboxOff();
 int32_t LoadSave_ResolveBundlePath(char* out, size_t outSize, const char* name);
 int32_t LoadSave_ResolveSavePath(char* out, size_t outSize, const char* name);
 
+// Files read whole are never larger than this (sizes are handed on as int32); nothing a game
+// reads comes near it.
+constexpr size_t kLoadSaveMaxWholeFile = 0x7FFF0000;
+
+// Why a whole-file read gave nothing.
+enum class FileReadStatus : uint8_t { Ok, Missing, Unreadable, NotAFile, TooLarge, ReadError };
+// The reason as a short text ("no such file", "a folder, not a file", ...).
+const char* LoadSave_ReadStatusText(FileReadStatus status);
+
+// Reads a regular file of at most limit bytes whole, followed by extra zero bytes (MemoryManager
+// block, freed by the caller). Folders, devices and pipes are refused without waiting on them;
+// the size is checked before anything is read. Null with the reason in *status on failure.
+uint8_t* LoadSave_ReadFileLimited(const char* path, size_t limit, size_t extra, size_t* outSize,
+                                  FileReadStatus* status);
+// The size and kind of a file without reading it: Ok and its size for a regular file of at most
+// limit bytes, else the reason it could not be read.
+FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outSize);
+// The first length bytes of a file; false when it cannot be read or is shorter.
+bool LoadSave_ReadFileHead(const char* path, void* out, size_t length);
+
 // The file's bytes followed by one zero byte (MemoryManager block, freed by the caller), or null.
 // outSize (when given) is set only on success.
 uint8_t* LoadSave_ReadWholeFile(const char* path, int32_t* outSize);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Timing.h"
 
@@ -10,6 +11,8 @@ RunSwitches g_Switches;
 namespace {
 
 char s_token[kCommandLineTokenSize];
+bool s_tokenTooLong = false;  // the last token did not fit the token buffer
+bool s_tokenFound = false;    // the last call found a token (separators alone give none)
 std::string s_parameters[kCommandLineMaxParameters];
 int32_t s_parameterCount = 0;
 
@@ -127,6 +130,8 @@ const SwitchDef* FindSwitch(const char* token) {
 
 size_t Win32_NextToken(size_t position, const char* commandLine) {
     s_token[0] = '\0';
+    s_tokenTooLong = false;
+    s_tokenFound = false;
     if (!commandLine) return position;
     const char* p = commandLine + position;
     if (!*p) return position;
@@ -139,17 +144,24 @@ size_t Win32_NextToken(size_t position, const char* commandLine) {
             quoted = !quoted;
         } else if (length < kCommandLineTokenSize - 1) {
             s_token[length++] = *p;
+        } else {
+            s_tokenTooLong = true;
         }
     }
     s_token[length] = '\0';
+    s_tokenFound = true;
     if (s_parameterCount < kCommandLineMaxParameters) s_parameters[s_parameterCount++] = s_token;
     return size_t(p - commandLine);
 }
 
 const char* Win32_CurrentToken() { return s_token; }
 
-void Win32_ParseCommandLine(const char* commandLine) {
-    RunSwitches& s = g_Switches;
+bool Win32_TokenTooLong() { return s_tokenTooLong; }
+
+namespace {
+
+// The defaults of every parse.
+void ApplyParseDefaults(RunSwitches& s) {
     s.codeExecutionEnabled = true;
     s.debugOverlayMask = 0;
     s.debugMode = false;
@@ -158,19 +170,53 @@ void Win32_ParseCommandLine(const char* commandLine) {
     s.inputPlayback = false;
     s.noAudio = false;
     s.inAWindow = false;
-    if (!commandLine) return;
-    s_parameterCount = 0;
+    s.commandLineError.clear();
+}
 
-    size_t position = 0;
-    while (commandLine[position]) {
+void RefuseTooLong(RunSwitches& s, size_t index, const std::string& argument) {
+    s.commandLineError = "Command-line argument " + std::to_string(index) + " is longer than " +
+                         std::to_string(kCommandLineTokenSize - 1) + " bytes (it starts \"" + argument.substr(0, 40) +
+                         "\"): not used";
+}
+
+}  // namespace
+
+void Win32_ParseCommandLine(const char* commandLine) {
+    RunSwitches& s = g_Switches;
+    ApplyParseDefaults(s);
+    if (!commandLine) return;
+    std::vector<std::string> arguments;
+    for (size_t position = 0; commandLine[position];) {
         position = Win32_NextToken(position, commandLine);
-        const SwitchDef* def = FindSwitch(s_token);
+        if (s_tokenTooLong) {
+            // Cut short it would name another path or value: nothing of the line is used.
+            RefuseTooLong(s, arguments.size(), s_token);
+            s_parameterCount = 0;
+            return;
+        }
+        if (s_tokenFound) arguments.emplace_back(s_token);  // trailing separators are no token
+    }
+    Win32_ParseArguments(arguments);
+}
+
+void Win32_ParseArguments(const std::vector<std::string>& arguments) {
+    RunSwitches& s = g_Switches;
+    ApplyParseDefaults(s);
+    s_parameterCount = 0;
+    for (size_t i = 0; i < arguments.size(); ++i)
+        if (arguments[i].size() >= kCommandLineTokenSize) {
+            RefuseTooLong(s, i, arguments[i]);
+            return;
+        }
+    for (const std::string& argument : arguments)
+        if (s_parameterCount < kCommandLineMaxParameters) s_parameters[s_parameterCount++] = argument;
+
+    for (size_t i = 0; i < arguments.size();) {
+        const SwitchDef* def = FindSwitch(arguments[i++].c_str());
         if (!def) continue;
         std::string args[2];
-        for (int32_t i = 0; i < def->arguments; ++i) {
-            position = Win32_NextToken(position, commandLine);  // missing at the end: empty
-            args[i] = s_token;
-        }
+        for (int32_t a = 0; a < def->arguments; ++a)
+            if (i < arguments.size()) args[a] = arguments[i++];  // missing at the end: empty
         if (def->effect) def->effect(s, args[0].c_str(), args[1].c_str());
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 constexpr size_t kCommandLineTokenSize = 4096;  // token text is at most 4,095 bytes
 constexpr int kCommandLineMaxParameters = 100;
@@ -62,6 +63,10 @@ struct RunSwitches {
     std::optional<std::string> minidumpFolder;
     std::optional<std::string> dirText;        // -dir: kept, not used
     std::optional<std::string> qbdebugPath;    // -qbdebugpath: kept, not used
+
+    // Set when the line was refused (an argument longer than the token buffer): no switch of
+    // it was applied and the shell ends the run with this message.
+    std::string commandLineError;
 };
 
 extern RunSwitches g_Switches;
@@ -75,7 +80,13 @@ size_t Win32_NextToken(size_t position, const char* commandLine);
 const char* Win32_CurrentToken();
 
 // Parses the whole line into g_Switches; a null line only resets the per-parse defaults.
+// A token longer than the token buffer refuses the whole line (commandLineError).
 void Win32_ParseCommandLine(const char* commandLine);
+// The same over arguments already split (the process's own argument vector): each argument
+// is one token whatever it holds, quotes and spaces included.
+void Win32_ParseArguments(const std::vector<std::string>& arguments);
+// The last token taken by Win32_NextToken was longer than the buffer and was cut.
+bool Win32_TokenTooLong();
 
 int32_t Win32_ParameterCount();
 const char* Win32_ParameterString(int32_t index);  // null outside 0 .. count-1

@@ -25,6 +25,7 @@ void Game_Change(const char* workingDirectory, const char* parameters) {
         return;
     }
     g_Win32.commandLine = parameters ? parameters : "";
+    g_Win32.useArguments = false;
     g_Win32.restart = 1;
     Command_SetPendingRoom(kRoomEndGame);
 }

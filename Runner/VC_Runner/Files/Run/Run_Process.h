@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Console.h"
 
@@ -16,6 +17,10 @@ constexpr size_t kTouchPointerTableSize = 2560;  // 128 touch-pointer records of
 struct Win32_ProcessState {
     std::thread::id mainThread;
     std::string commandLine;  // UTF-8; replaced by the restart command line
+    // The arguments already split (the process's argument vector, or the restart's -game and
+    // its path); used in place of commandLine when useArguments is set.
+    std::vector<std::string> arguments;
+    bool useArguments = false;
     int32_t exitCode = 0;     // game_end(code) stores its argument here
     uint8_t running = 0;      // 1 while the game runs
     uint8_t quitReceived = 0;
@@ -34,9 +39,12 @@ void Win32_PostQuit();
 bool Win32_IsMainThread();
 const std::string& Win32_GetProgramPath();
 
-// Warnings and failures ("Failed to load the game\n").
+// Warnings and failures ("Failed to load the game\n"); its lines also go to the -debugoutput file.
 tagIConsole* Runner_ReleaseConsole();
-// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n").
+// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n"); its lines
+// also go to the -output file.
 tagIConsole* Runner_RunConsole();
+// The log selectors of the two consoles (Console_SetLogFile).
+constexpr int kReleaseConsoleLog = 0, kRunConsoleLog = 1;
 // Step and chunk lines: discarded unless -debugoutput switched it on, then as the release console.
 tagIConsole* Runner_StartupConsole();
