@@ -2,6 +2,7 @@
 // data file written by the data-file writer. Each test has its own folder as working folder,
 // home and save area, and checks the exit code, the standard output and the files written.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <png.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -38,7 +39,8 @@ namespace {
 constexpr const char* kGameName = "e2egame";
 constexpr const char* kRoomName = "rm_e2e";
 // The objects of the test game, by index.
-const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids", "obj_e2e_error", "obj_e2e_png"};
+const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
+                                           "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -88,7 +90,8 @@ protected:
     // The test game with one room holding an instance of each of the named objects; the
     // first instance gets firstId, the next ones the ids after it. Code entries follow the
     // registry of compiled functions, so an entry's row is its code index.
-    void WriteTestGame(const std::vector<std::string>& placed, uint32_t firstId = 100001) {
+    void WriteTestGame(const std::vector<std::string>& placed, uint32_t firstId = 100001,
+                       const std::vector<std::string>& globalScripts = {}) {
         const std::vector<CompiledFunctionEntry>& functions = txl::CompiledFunctions();
         datafile::DataFileWriter w;
         datafile::GameHeader header;
@@ -99,6 +102,14 @@ protected:
         for (const CompiledFunctionEntry& f : functions) code.add_entry(f.name, {});
         code.write(w);
         datafile::write_scripts(w, {});
+        if (!globalScripts.empty()) {
+            std::vector<uint32_t> indices;
+            for (const std::string& name : globalScripts)
+                for (size_t i = 0; i < functions.size(); ++i)
+                    if (name == functions[i].name) indices.push_back(uint32_t(i));
+            ASSERT_EQ(indices.size(), globalScripts.size());
+            datafile::write_index_list(w, "GLOB", indices);
+        }
         std::vector<std::optional<datafile::ObjectEntry>> objects;
         for (const std::string& name : kObjects) {
             datafile::ObjectEntry e;
@@ -149,6 +160,12 @@ protected:
     // killed and reported as timed out. A run that ends inside a frame (an unhandled error
     // exits there, without the shutdown) is not checked for leaks under the sanitizers.
     RunResult Run(const char* program, int frames = 3, bool endsInsideAFrame = false) {
+        return RunWith(program, {"-game", GamePath().string()}, frames, endsInsideAFrame);
+    }
+
+    // The program with these arguments after its own name.
+    RunResult RunWith(const char* program, const std::vector<std::string>& arguments, int frames = 3,
+                      bool endsInsideAFrame = false) {
         RunResult result;
         const fs::path outPath = folder_ / "stdout.txt", errPath = folder_ / "stderr.txt";
         pid_t child = fork();
@@ -169,8 +186,10 @@ protected:
                 const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
                 setenv("ASAN_OPTIONS", options.c_str(), 1);
             }
-            const std::string game = GamePath().string();
-            execl(program, program, "-game", game.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv = {const_cast<char*>(program)};
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(program, argv.data());
             _exit(127);
         }
         if (child < 0) {
@@ -297,6 +316,128 @@ TEST_F(ProgramRun, APngSavedByNameLandsInTheSaveArea) {
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
     const std::vector<unsigned char> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
     EXPECT_EQ(pixels, expected);
+}
+
+// A script error in a global script (before the first room) gets the same report and exit code
+// as from an event, under -headless too.
+TEST_F(ProgramRun, AStartUpScriptErrorReachesTheUnhandledReport) {
+    WriteTestGame({}, 100001, {"txl_Object_obj_e2e_start_error_Create_0"});
+    for (bool headless : {false, true}) {
+        std::vector<std::string> arguments = {"-game", GamePath().string()};
+        if (headless) arguments.push_back("-headless");
+        RunResult r = RunWith(TOLVANE_E2E_PROGRAM, arguments, 3, true);
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_TRUE(Contains(r.out, "ERROR!!! :: ")) << Describe(r);
+        EXPECT_TRUE(Contains(r.out, "unable to add a number to string\n")) << Describe(r);
+        EXPECT_FALSE(Contains(r.out, "Unhandled exception in")) << Describe(r);
+        EXPECT_FALSE(Contains(r.out, "not reached")) << Describe(r);
+    }
+}
+
+// parameter_count and parameter_string read the process's arguments, the program's path first;
+// a value holding quotes and spaces stays one argument and makes no switch.
+TEST_F(ProgramRun, ScriptsReadTheCommandLineArguments) {
+    WriteTestGame({"obj_e2e_params"});
+    const std::string odd = "say \"hi\" -noaudio";
+    RunResult r = RunWith(TOLVANE_E2E_PROGRAM, {"-game", GamePath().string(), "-dir", odd});
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    const std::string expected = "parameter_count = 5\nparameter [" + std::string(TOLVANE_E2E_PROGRAM) + "]\nparameter [-game]\n" +
+                                 "parameter [" + GamePath().string() + "]\nparameter [-dir]\nparameter [" + odd +
+                                 "]\nparameter []\n";
+    EXPECT_TRUE(Contains(r.out, expected)) << expected << Describe(r);
+}
+
+// -output receives the run console's lines (the game's messages among them), -debugoutput the
+// release and start-up consoles' lines; both are appended to, and the standard output keeps all.
+TEST_F(ProgramRun, OutputSwitchesWriteTheirFiles) {
+    WriteTestGame({"obj_e2e_globals"});
+    const fs::path output = folder_ / "out.log", debug = folder_ / "debug.log";
+    std::ofstream(output) << "before\n";
+    RunResult r = RunWith(TOLVANE_E2E_PROGRAM,
+                          {"-game", GamePath().string(), "-output", output.string(), "-debugoutput", debug.string()});
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    const std::string out = ReadFile(output), dbg = ReadFile(debug);
+    EXPECT_EQ(out.rfind("before\n", 0), 0u) << out;
+    EXPECT_TRUE(Contains(out, "Run_Start\n")) << out;
+    EXPECT_TRUE(Contains(out, "####!!!!$$$$$$ pwd - " + folder_.string() + "/\n")) << out;
+    EXPECT_TRUE(Contains(dbg, "Create Error Form\n")) << dbg;
+    EXPECT_TRUE(Contains(dbg, "Process Chunk: GEN8")) << dbg;
+    EXPECT_FALSE(Contains(dbg, "Run_Start\n")) << dbg;
+    EXPECT_TRUE(Contains(r.out, "Run_Start\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "Create Error Form\n")) << Describe(r);
+}
+
+// Bad input on the command line or in the game file: a clear message on the standard output and
+// exit code 1, never a crash or a hang.
+TEST_F(ProgramRun, BadInputEndsWithAMessageAndExitCodeOne) {
+    WriteMinimalGame();
+    fs::create_directory(folder_ / "folder.win");
+    ASSERT_EQ(mkfifo((folder_ / "pipe.win").c_str(), 0644), 0);
+    {
+        // Sparse: larger than any game file may be, without using the space.
+        std::ofstream huge(folder_ / "huge.win", std::ios::binary);
+        huge << "FORM";
+    }
+    fs::resize_file(folder_ / "huge.win", (uint64_t(4) << 30) + 16);
+    {
+        std::ofstream wrongHead(folder_ / "head.win", std::ios::binary);
+        wrongHead.write("FORM\xf8\xff\xff\x7fGEN8", 12);
+    }
+    const std::string longPath = "/" + std::string(5000, 'a') + "/game.win";
+    const std::string quoted = (folder_ / "a\" -noaudio \"b.win").string();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"-game", (folder_ / "missing.win").string()}, ": no such file\n"},
+        {{"-game", (folder_ / "folder.win").string()}, "folder.win: not a regular file\n"},
+        {{"-game", (folder_ / "pipe.win").string()}, "pipe.win: not a regular file\n"},
+        {{"-game", (folder_ / "huge.win").string()}, "huge.win: the file is too large (4294967312 bytes"},
+        {{"-game", (folder_ / "head.win").string()}, "Error attempting to load wad file with unexpected size 12 szFORM 2147483640\n"},
+        {{"-game", quoted}, "Unable to find game!!: " + quoted + ": no such file\n"},
+        {{"-game", longPath}, "Command-line argument 2 is longer than 4095 bytes"},
+        {{"-game"}, "The -game switch needs a file name\n"},
+        {{}, "No game file: name one with -game <file>\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunWith(TOLVANE_PROGRAM, c.arguments);
+        const std::string what = c.arguments.empty() ? std::string("(no arguments)") : c.arguments.back().substr(0, 80);
+        EXPECT_EQ(r.exitCode, 1) << what << "\n" << Describe(r);
+        EXPECT_FALSE(r.timedOut) << what;
+        EXPECT_TRUE(Contains(r.out, c.message)) << what << "\nexpected: " << c.message << "\n" << Describe(r);
+        EXPECT_FALSE(Contains(r.out, "not allowing file operation")) << what << "\n" << Describe(r);
+    }
+}
+
+// A variable chunk that declares more instance variables than any game has is refused as a
+// broken file (it used to size a table from the count and crash).
+TEST_F(ProgramRun, AHugeVariableCountIsRefused) {
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = header.display_name = kGameName;
+    datafile::write_minimal_game(w, header, {}, false);
+    datafile::Chunk& vari = w.chunk("VARI");
+    vari.u32(0x20000000).u32(1).u32(0);
+    for (int i = 0; i < 5; ++i) vari.u32(0);
+    std::string error;
+    ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
+    RunResult r = Run(TOLVANE_PROGRAM);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "Malformed VARI chunk: 536870912 instance variables (at most 1048576)\n")) << Describe(r);
+}
+
+// An "options.ini" larger than any real one is not read (and costs no time); the game runs.
+TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
+    WriteMinimalGame();
+    {
+        std::ofstream ini(folder_ / "options.ini");
+        ini << "[DEFAULT]\nDebug=1\n";
+    }
+    fs::resize_file(folder_ / "options.ini", 21u << 20);
+    RunResult r = Run(TOLVANE_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "options.ini not read: " + (folder_ / "options.ini").string() + ": the file is too large\n"))
+        << Describe(r);
 }
 
 }  // namespace

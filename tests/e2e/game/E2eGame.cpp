@@ -39,3 +39,17 @@ TXL_EVENT(obj_e2e_png, Create_0) {
     static const unsigned char kPixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
     L(1); write_png_file("shot.png", kPixels, 2, 2);
 }
+
+// The same error in code that runs as a global script, before the first room.
+TXL_EVENT(obj_e2e_start_error, Create_0) {
+    L(1); Value label = "start: ";
+    L(2); label += 7;
+    L(3); bi::show_debug_message("not reached");
+}
+
+// The command line as scripts read it: the count, then each token between brackets.
+TXL_EVENT(obj_e2e_params, Create_0) {
+    L(1); bi::show_debug_message(Value("parameter_count = ") + bi::string(bi::parameter_count()));
+    L(2); for (Value i = 0; i <= bi::parameter_count(); i += 1)
+              bi::show_debug_message(Value("parameter [") + bi::parameter_string(i) + Value("]"));
+}
