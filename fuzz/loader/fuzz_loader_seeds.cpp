@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
         datafile::GameHeader header;
         header.version = static_cast<uint8_t>(version);
         datafile::DataFileWriter w;
-        datafile::write_minimal_game(w, header, {"callee"});
+        // As the program runs a game: without byte-code events, whose entries would name no
+        // compiled function.
+        datafile::write_minimal_game(w, header, {}, false);
         std::string error;
         const std::string path = std::string(argv[1]) + "/game_v" + std::to_string(version) + ".win";
         if (!w.write_file(path, &error)) {

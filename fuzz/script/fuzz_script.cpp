@@ -4,8 +4,29 @@
 
 #include "Buffer_Value.h"
 #include "Code_Error.h"
+#include "Code_GC.h"
+#include "Code_Object.h"
+#include "Code_Services.h"
+#include "Console.h"
 #include "IBuffer.h"
 #include "Script_Main.h"
+
+// The arrays and structs a value read makes belong to the collector: the harness collects
+// after every input, as the game's frames do, so a long run does not run out of memory.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_DebugConsole = g_NullConsole;
+    g_ErrorConsole = g_NullConsole;
+    RuntimeHooks& hooks = Runtime_Hooks();
+    hooks.isHeadless = [] { return false; };  // headless runs never collect
+    hooks.isGameRunning = [] { return false; };
+    GC_SetThreadedSweepWanted(false);
+    GC_SetEnabled(true);
+    GC_InitGenerations();
+    g_GlobalObject = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    GC_SetupRoots(g_GlobalObject);
+    GC_SetNewObjectGeneration(0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;
@@ -28,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const QBTXLException&) {
     }
     RValue_Free(&value);
+    GC_CollectNow();
     return 0;
 }

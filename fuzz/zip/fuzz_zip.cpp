@@ -15,6 +15,12 @@ namespace {
 std::string s_saveArea;  // ends in '/'
 const std::string& FuzzSaveArea() { return s_saveArea; }
 
+// The save area is the run's own: it goes when the run ends.
+void FuzzRemoveSaveArea() {
+    std::error_code ignored;
+    if (!s_saveArea.empty()) std::filesystem::remove_all(s_saveArea, ignored);
+}
+
 std::string FuzzSlashes(std::string text) {
     for (char& c : text)
         if (c == '\\') c = '/';
@@ -31,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/tolvane_fuzz_zip_XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     s_saveArea = std::string(pattern) + "/";
+    std::atexit(FuzzRemoveSaveArea);
     LoadSave_SetDirectories(nullptr, FuzzSaveArea);
     return 0;
 }

@@ -182,11 +182,13 @@ TEST_F(Unzip, FoldersOnlyMissingArchivesAndDamagedEntries) {
     ASSERT_NE(at, std::string::npos);
     bytes[at + 3] = 'x';
     std::ofstream(damaged, std::ios::binary) << bytes;
-    testing::internal::CaptureStdout();
     EXPECT_EQ(Zip_UnzipToFolder(damaged.c_str(), Target().c_str(), 0, 0, nullptr), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "read underflow detected");
     EXPECT_EQ(FilesUnder(Target()), (std::set<std::string>{"good.txt"}));
-    EXPECT_NE(release.text.find("UNZIP: Failed to read compressed file entry " + Target() + "/bad.txt\n"), std::string::npos);
+    // A line of its own on the console, which writes the standard output.
+    EXPECT_NE(release.text.find("read underflow detected\nUNZIP: Failed to read compressed file entry " + Target() +
+                                "/bad.txt\n"),
+              std::string::npos)
+        << release.text;
 }
 
 TEST_F(Unzip, TheBuiltinResolvesBothPathsInTheSaveArea) {

@@ -412,3 +412,44 @@ TEST_F(ShellRun, ExitRestartKeepsEveryBuiltInIndex) {
     EXPECT_EQ(g_BuiltinFunctions.count, 0);   // shutdown leaves nothing behind
     EXPECT_EQ(Variable_BuiltIn_Count(), 0);
 }
+
+// The loader as the program wires it (the runner's variable tables and its SCPT, OBJT and ROOM
+// readers), over mutations of writer-made games and the named hostile forms: each run starts
+// or ends with exit code 1 and a message, never a crash. The libFuzzer form is fuzz_loader.
+TEST_F(ShellRun, WiredLoaderSurvivesMutationsThroughTheProgramsStartUp) {
+    std::vector<std::vector<uint8_t>> games;
+    for (uint8_t version : {15, 14}) {
+        datafile::DataFileWriter w;
+        datafile::GameHeader header;
+        header.version = version;
+        header.name = "game";
+        header.room_order = {0};
+        datafile::write_minimal_game(w, header, {}, false);  // no code entries: this program has no game code
+        games.push_back(w.finish());
+    }
+    const std::string path = folder.File("game.win");
+    auto runOn = [&](const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                     long(bytes.size()));
+        release.text.clear();
+        g_Switches = RunSwitches{};
+        return Run("Tolvane -headless -game " + path);
+    };
+    for (const std::vector<uint8_t>& game : games) ASSERT_EQ(runOn(game), 0) << release.text;
+
+    // A variable chunk declaring 0x20000000 instance variables sized the runner's tables from it.
+    std::vector<uint8_t> hugeVariables = games[0];
+    datafile::mutate::set_u32(hugeVariables, datafile::mutate::find_chunk(hugeVariables, "VARI"), 0x20000000);
+    EXPECT_EQ(runOn(hugeVariables), 1);
+    EXPECT_NE(Find(release.text, "Malformed VARI chunk: 536870912 instance variables"), std::string::npos) << release.text;
+
+    int started = 0;
+    for (uint32_t seed = 0; seed < 150; ++seed) {
+        std::vector<uint8_t> file = games[seed % games.size()];
+        datafile::mutate::scramble(file, seed);
+        const int32_t code = runOn(file);
+        EXPECT_TRUE(code == 0 || code == 1) << "seed " << seed;
+        if (code == 0) ++started;
+    }
+    EXPECT_GT(started, 0);  // some mutants still run (a flipped option bit)
+}

@@ -132,8 +132,7 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
         uint8_t* bytes = ZipReadEntry(archive, zip_uint64_t(i), size_t(stat.size));
         if (!bytes) {
             // A damaged entry is left out rather than written short.
-            std::fputs("read underflow detected", stdout);
-            std::fflush(stdout);
+            g_ErrorConsole->Output("read underflow detected\n");
             g_ErrorConsole->Output("UNZIP: Failed to read compressed file entry %s\n", path);
             outcome->failed = true;
             continue;
