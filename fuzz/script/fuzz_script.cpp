@@ -16,9 +16,31 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_DebugConsole = g_NullConsole;
     g_ErrorConsole = g_NullConsole;
+    // No shell: a reported error is text nobody reads, and nothing ends the run.
     RuntimeHooks& hooks = Runtime_Hooks();
     hooks.isHeadless = [] { return false; };  // headless runs never collect
+    hooks.showErrorMessages = [] { return false; };
+    hooks.endGameOnEveryError = [] { return false; };
     hooks.isGameRunning = [] { return false; };
+    hooks.requestEndAfterError = [] {};
+    hooks.setExitCode = [](int32_t) {};
+    hooks.postQuit = [] {};
+    hooks.messageBox = [](const char*) {};
+    hooks.clearInput = [] {};
+    hooks.beforeModalDialog = [] {};
+    hooks.showErrorForm = [](const char*, bool) { return 0; };
+    hooks.debuggerConnected = [] { return false; };
+    hooks.debuggerSetPendingError = [](const char*) {};
+    hooks.debuggerSetStepMode = [](int32_t) {};
+    hooks.debuggerPausedLoop = [] {};
+    hooks.objectName = [](int32_t) { return "<undefined>"; };
+    hooks.roomName = [] { return "<undefined>"; };
+    hooks.timelineName = [](int32_t) { return "<undefined>"; };
+    hooks.instanceId = [](QBObjectBase*) { return int32_t(-1); };
+    hooks.instanceFindFirst = [](QBObjectBase*, QBObjectBase*, int32_t) { return static_cast<QBObjectBase*>(nullptr); };
+    hooks.instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) {
+        return false;
+    };
     GC_SetThreadedSweepWanted(false);
     GC_SetEnabled(true);
     GC_InitGenerations();

@@ -118,7 +118,9 @@ TEST(Nursery, AlignedBumpAllocationAndLastFree) {
 }
 
 TEST(Nursery, SettlesAtTheLargestFrame) {
-    Nursery_Reset();
+    // From empty: a nursery settled by an earlier run (or repetition) must not raise the need.
+    Nursery_Release();
+    EXPECT_EQ(Nursery_GetState().baseCapacity, 0u);
     uint32_t base = Nursery_GetState().baseCapacity;
     // A frame needing far more than the base block overflows...
     size_t need = base + 100000;

@@ -1,7 +1,16 @@
 #include "MemoryManager.h"
 
 #include <malloc.h>
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+// Under a sanitizer (ThreadSanitizer too) the heap is the sanitizer's: the C library's heap
+// figures read zero, and only the sanitizer knows what is allocated.
+#if (defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE) || defined(__SANITIZE_THREAD__)
+#define TOLVANE_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOLVANE_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(TOLVANE_SANITIZER_HEAP)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -308,7 +317,7 @@ MemoryStats MemoryManager_GetStats() {
     // Bucket counts are read under their own locks first: a bucket holds its lock while it asks
     // the manager for a chunk, so the manager lock must not be held here.
     int64_t held = Bucket_FreeBytes() + MemberCell_PoolBytes();
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+#if defined(TOLVANE_SANITIZER_HEAP)
     int64_t heapBytes = int64_t(__sanitizer_get_current_allocated_bytes());  // the sanitizer owns the heap
 #else
     struct mallinfo2 heap = mallinfo2();

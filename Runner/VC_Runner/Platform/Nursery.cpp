@@ -75,6 +75,14 @@ void Nursery_Reset() {
     s_last = nullptr;
 }
 
+void Nursery_Release() {
+    Nursery_Reset();
+    std::lock_guard lock(s_nurseryLock);
+    MemoryManager_Free(s_base);
+    s_base = s_next = nullptr;
+    s_baseCapacity = s_remaining = s_target = 0;
+}
+
 NurseryState Nursery_GetState() {
     std::lock_guard lock(s_nurseryLock);
     return {s_baseCapacity, s_remaining, s_target, s_overflowCount};

@@ -11,6 +11,8 @@ void Nursery_Free(void* p);
 // Called at the start of every frame: frees the overflow blocks and resizes the base block to
 // the largest need seen, so the nursery settles at the largest frame's needs.
 void Nursery_Reset();
+// Frees every block: the nursery is empty again, as before its first use, and settles anew.
+void Nursery_Release();
 
 struct NurseryState {
     uint32_t baseCapacity;
