@@ -36,6 +36,9 @@ TEST_F(LoaderTest, HostileFormsFailWithAMessage) {
             {"huge TXTR count", [](std::vector<uint8_t>& f, bool) { mutate::huge_count(f, "TXTR"); }},
             {"huge CODE count", [](std::vector<uint8_t>& f, bool) { mutate::huge_count(f, "CODE"); }},
             {"huge FEAT count", [](std::vector<uint8_t>& f, bool) { mutate::huge_count(f, "FEAT", 0x10000000); }},
+            // The current layout's instance-variable count; in the legacy layout the same word
+            // is the first name's offset, outside the file.
+            {"huge VARI count", [](std::vector<uint8_t>& f, bool) { mutate::huge_count(f, "VARI", 0x20000000); }},
             {"cyclic function chain", [](std::vector<uint8_t>& f, bool c) { mutate::cyclic_chain(f, "FUNC", c); }},
             {"cyclic variable chain", [](std::vector<uint8_t>& f, bool c) { mutate::cyclic_chain(f, "VARI", c); }},
             {"bad string reference", [](std::vector<uint8_t>& f, bool) {

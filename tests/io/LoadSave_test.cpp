@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cstdlib>
 #include <string>
 
 #include "CaptureConsole.h"
 #include "Game_Load.h"
+#include "Game_Options.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 
@@ -168,4 +173,46 @@ TEST_F(LoadSaveTest, WriteReadExistsDelete) {
     EXPECT_EQ(LoadSave_ReadSaveFile("deep/er/note.txt", &size, 0), nullptr);
     EXPECT_EQ(size, -1);  // untouched
     EXPECT_FALSE(LoadSave_WriteFile("../outside.txt", text, 5, 0));
+}
+
+// Whole-file reads take regular files only, never wait on a pipe, and check the size before
+// reading: each refusal names its reason. "options.ini" has its own, much smaller limit.
+TEST(LoadSaveRead, RefusesWhatIsNoRegularFileOrTooLargeWithItsReason) {
+    char pattern[] = "/tmp/tolvane_read_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::ofstream(folder + "/small.txt") << "abc";
+    std::filesystem::create_directory(folder + "/dir");
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
+    {
+        std::ofstream(folder + "/big.ini") << "[DEFAULT]\n";
+    }
+    std::filesystem::resize_file(folder + "/big.ini", OptionsIni::kOptionsIniMaxSize + 1);
+    const struct {
+        std::string name;
+        size_t limit;
+        FileReadStatus status;
+    } cases[] = {
+        {"small.txt", 3, FileReadStatus::Ok},         {"small.txt", 2, FileReadStatus::TooLarge},
+        {"missing", 100, FileReadStatus::Missing},    {"dir", 100, FileReadStatus::NotAFile},
+        {"pipe", 100, FileReadStatus::NotAFile},      {"big.ini", kLoadSaveMaxWholeFile, FileReadStatus::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " within " + std::to_string(c.limit));
+        FileReadStatus status = FileReadStatus::ReadError;
+        size_t size = 0;
+        uint8_t* block = LoadSave_ReadFileLimited((folder + "/" + c.name).c_str(), c.limit, 2, &size, &status);
+        EXPECT_EQ(status, c.status) << LoadSave_ReadStatusText(status);
+        EXPECT_EQ(block != nullptr, c.status == FileReadStatus::Ok);
+        if (block && c.name == "small.txt") {
+            EXPECT_EQ(size, 3u);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 5), std::string("abc\0\0", 5));
+        }
+        MemoryManager_Free(block);
+    }
+    EXPECT_TRUE(LoadSave_FileExistsRaw((folder + "/pipe").c_str()));  // answered without waiting for a writer
+    OptionsIni ini;
+    FileReadStatus iniStatus = FileReadStatus::Ok;
+    EXPECT_FALSE(ini.Load((folder + "/big.ini").c_str(), &iniStatus));
+    EXPECT_EQ(iniStatus, FileReadStatus::TooLarge);
+    std::filesystem::remove_all(folder);
 }
