@@ -723,6 +723,7 @@ void GC_Shutdown() {
     g_GlobalObject = nullptr;
     g_GCRoots = nullptr;
     g_ObjectPrototype = nullptr;
+    g_FunctionPrototype = nullptr;
 }
 
 // ---- Settings and statistics ---------------------------------------------------------------------
