@@ -59,11 +59,12 @@ tolvane_area_rule(function_move   LAYER runtime  USES runtime object)
 tolvane_area_rule(function_instance LAYER runtime USES runtime object object_collision runloop)
 tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
 tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
+tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance runtime object run io room motion tags language host_system platform)
+       function_instance function_vertex runtime object run io room motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

@@ -96,12 +96,45 @@ TEST(ValueInBuffer, HardenedReads) {
         EXPECT_EQ(value.v.real, 7);
         EXPECT_EQ(buffer->m_position, 0);
     }
-    // Kinds without contents, known or not, read as undefined.
-    for (uint32_t kind : {6u, 11u, 99u}) {
-        std::unique_ptr<IBuffer> buffer(BufferOver(Bytes().u32(kind).b));
+}
+
+// A string value without a record writes the buffer's missing-text form (the byte 4, then the
+// zero); a kind word above the known kinds is written alone and read back whole, while kinds
+// that need a record behind them read as undefined rather than as a value without one.
+TEST(ValueInBuffer, MissingTextsAndUnknownKindWords) {
+    Val noRecord;
+    noRecord.v.str = nullptr;
+    noRecord.v.flags = 0;
+    noRecord.v.kind = KIND_STRING;
+    EXPECT_EQ(Written(&noRecord.v), Bytes().u32(1).text("\x04").b);
+
+    Val unknown;
+    unknown.v.i64 = 1234;
+    unknown.v.flags = 0;
+    unknown.v.kind = 99;
+    EXPECT_EQ(Written(&unknown.v), Bytes().u32(99).b);
+
+    struct ReadCase {
+        uint32_t word;
+        uint32_t kindAfter;
+    };
+    const ReadCase cases[] = {
+        {99u, 99u},
+        {0x01000000u, 0x01000000u},
+        {6u, KIND_UNDEFINED},
+        {11u, KIND_UNDEFINED},
+        {0x01000001u, KIND_UNDEFINED},
+        {0x01000006u, KIND_UNDEFINED},
+        {KIND_UNSET, KIND_UNDEFINED},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::unique_ptr<IBuffer> buffer(BufferOver(Bytes().u32(c.word).b));
         Val value;
         ASSERT_TRUE(RValue_ReadFromBuffer(&value.v, buffer.get()));
-        EXPECT_EQ(value.v.kind, KIND_UNDEFINED);
+        EXPECT_EQ(value.v.kind, c.kindAfter);
+        EXPECT_EQ(value.v.i64, 0);
+        EXPECT_EQ(buffer->m_position, 4);
     }
 }
 

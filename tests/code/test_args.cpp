@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class ArgReaders : public testing::Test {
@@ -22,6 +24,21 @@ TEST_F(ArgReaders, NumbersAndStrings) {
     EXPECT_EQ(Arg_GetFloat(a, 2), -42.0f);
     EXPECT_EQ(std::string(Arg_GetString(a, 3)), "2.50");
     EXPECT_EQ(std::string(Arg_GetString(a, 4)), "undefined");
+}
+
+// Numeric strings go through the object model's number conversion: text after the number
+// makes it NaN (not the leading number), and a large hexadecimal text stays an exact int64.
+TEST_F(ArgReaders, NumericStringsConvertWholeTexts) {
+    Val args[] = {Str("12abc"), Str("12.5 "), Str("0x10"), Str("0xFFFFFFFFFF"), Str("3e2")};
+    RValue* a = &args[0].v;
+    EXPECT_TRUE(std::isnan(Arg_GetReal(a, 0)));
+    EXPECT_TRUE(std::isnan(Arg_GetFloat(a, 0)));
+    EXPECT_EQ(Arg_GetInt32(a, 0), 0);
+    EXPECT_EQ(Arg_GetReal(a, 1), 12.5);
+    EXPECT_EQ(Arg_GetReal(a, 2), 16.0);
+    EXPECT_EQ(Arg_GetInt64(a, 3), 0xFFFFFFFFFFLL);
+    EXPECT_EQ(Arg_GetInt32(a, 4), 300);
+    EXPECT_EQ(ReportOf([&] { Arg_GetReal(a, 0); }), "");
 }
 
 TEST_F(ArgReaders, ReferencesArraysAndStructs) {

@@ -269,6 +269,39 @@ TEST_F(GCTest, ADisposeMethodThatRevivesItsStructRunsAgainNextTime) {
     EXPECT_TRUE(Freed(watch));
 }
 
+// A plain struct's "dispose" member runs when the collector frees the struct: once, on the
+// main-thread sweep too; a member that makes its struct reachable again keeps it alive and
+// whole (the sanitizers check that nothing refers to a freed struct).
+TEST_F(GCTest, AStructsDisposeMemberRunsOnceWhenTheCollectorFreesIt) {
+    ObservedRuntime::Get().gameRunning = true;
+    for (bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revived" : "freed");
+        s_disposedSelf = nullptr;
+        s_disposeRuns = 0;
+        s_resurrectInto = revive ? m_global : nullptr;
+        QBObjectBase* object = NewStruct();
+        auto* method = new CScriptRef();
+        method->m_native = RecordDispose;
+        object->AddObject("dispose", method);
+        object->AddReal("payload", 42);
+        CWeakRef* watch = Watch(object);
+        for (int frame = 0; frame < 3; ++frame) GC_Frame(0);
+        EXPECT_EQ(s_disposedSelf, object);
+        EXPECT_EQ(s_disposeRuns, 1);
+        EXPECT_EQ(Freed(watch), !revive);
+        if (revive) {
+            RValue* payload = QBObjectBase_FindMemberByName(object, "payload");
+            ASSERT_NE(payload, nullptr);
+            EXPECT_EQ(payload->real, 42);
+            s_resurrectInto = nullptr;
+            Drop("again");
+            for (int frame = 0; frame < 3; ++frame) GC_Frame(1);
+            EXPECT_EQ(s_disposeRuns, 2);
+            EXPECT_TRUE(Freed(watch));
+        }
+    }
+}
+
 TEST_F(GCTest, AFullCollectionPacksTheRegistry) {
     std::vector<QBObjectBase*> kept;
     char name[16];

@@ -1,5 +1,6 @@
 // Method values over compiled script functions: making, binding, calling and the errors of
 // calling what is not a method; constructors and their static structs.
+#include "Code_JS.h"
 #include "Code_Method.h"
 #include "Code_Object.h"
 #include "Code_Record.h"
@@ -102,6 +103,35 @@ TEST_F(Methods, CreateCarriesTheScriptsStaticStructAndFlag) {
     Method_Create(&bound.v, WhoAmI, structA);
     EXPECT_EQ(RefOfMethod(bound)->m_boundSelf.obj, structA);
     EXPECT_EQ(Method_GetFunctionIndex(&bound.v), 100000);
+}
+
+// Preparing the scripts makes the method prototype, so every method value prints as
+// "function" and its function's name, and a function object without a name as "function".
+TEST_F(Methods, MethodValuesPrintThroughTheMethodPrototype) {
+    ASSERT_NE(g_FunctionPrototype, nullptr);
+    EXPECT_STREQ(g_FunctionPrototype->m_className, "[[Method]]");
+    EXPECT_EQ(g_FunctionPrototype->m_kind, OBJECT_KIND_PROTOTYPE);
+
+    int probe;
+    ASSERT_TRUE(Function_Find("probe", &probe));
+    Val script = Undef(), builtin = Undef();
+    Method_Create(&script.v, WhoAmI, structA);
+    ASSERT_TRUE(Method_FromFunctionIndex(&builtin.v, probe, nullptr));
+    NativeEntry unnamed = [](RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {};
+    Val anonymous = Obj(FunctionObject_Create(unnamed, 0, false));
+    struct Case {
+        const RValue* value;
+        const char* text;
+    };
+    const Case cases[] = {{&script.v, "function whoami"}, {&builtin.v, "function probe"}, {&anonymous.v, "function"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value->obj->m_prototype, g_FunctionPrototype);
+        EXPECT_EQ(TextOf(c.value), c.text);
+        Val direct = Undef();
+        MethodValue_ToString(direct.v, c.value->obj, nullptr, 0, nullptr);
+        EXPECT_EQ(TextOf(&direct.v), c.text);
+    }
 }
 
 TEST_F(Methods, BoundMethodsRunWithTheirSelfUnboundWithTheCallers) {

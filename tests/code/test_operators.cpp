@@ -111,6 +111,44 @@ TEST(Operators, ErrorsLeaveTheOperandUnchanged) {
     }
 }
 
+// A floating remainder by zero is reported and then still taken: where the report returns
+// (errors trapped), the operand holds fmod's NaN. An integer remainder by zero is not taken.
+TEST(Operators, FloatingRemainderByZeroReportsThenHoldsNaN) {
+    struct Case {
+        const char* name;
+        std::function<Val()> left;
+        std::function<Val()> right;
+        uint32_t kindAfter;
+    };
+    const Case cases[] = {
+        {"number % 0", [] { return Num(7); }, [] { return Num(0); }, KIND_NUMBER},
+        {"number % NaN", [] { return Num(7); }, [] { return Num(std::nan("")); }, KIND_NUMBER},
+        {"bool % 0", [] { return Bool(true); }, [] { return Num(0); }, KIND_BOOL},
+        {"string % 0", [] { return Str("7"); }, [] { return Num(0); }, KIND_NUMBER},
+        {"int32 % number 0", [] { return I32(7); }, [] { return Num(0); }, KIND_NUMBER},
+        {"int64 % number 0", [] { return I64(7); }, [] { return Num(0); }, KIND_NUMBER},
+    };
+    struct Trap {
+        Trap() { g_ErrorsTrapped = true; }
+        ~Trap() { g_ErrorsTrapped = g_ErrorPending = false; }
+    } trap;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val a = c.left();
+        Val b = c.right();
+        g_ErrorPending = false;
+        RValue_ModValue(&a.v, &b.v);
+        EXPECT_TRUE(g_ErrorPending);
+        EXPECT_EQ(RValue_Kind(&a.v), c.kindAfter);
+        EXPECT_TRUE(std::isnan(a.v.real));
+    }
+    Val seven = I32(7), zero = I32(0);
+    g_ErrorPending = false;
+    RValue_ModValue(&seven.v, &zero.v);
+    EXPECT_TRUE(g_ErrorPending);
+    EXPECT_EQ(seven.v.i32, 7);
+}
+
 TEST(Operators, ComparisonsWithTheEpsilonAndIncomparables) {
     Val one = Num(1.0), near = Num(1.0 + 1e-6), two = Num(2.0), undef = Undef();
     EXPECT_TRUE(RValue_Equal(&one.v, &near.v));

@@ -5,6 +5,7 @@
 #include "LoadSave.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace datafile;
@@ -234,6 +235,22 @@ TEST_F(LoaderTest, RunnerLoadGameReadsTheFileOptionsAndDebugInfo) {
     EXPECT_EQ(DebugInfo_GetEntry(1), nullptr);  // index 0 -> offset 0
     EXPECT_EQ(DebugInfo_GetEntry(2), nullptr);
     EXPECT_EQ(DebugInfo_GetEntry(-1), nullptr);
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// The working directory ends at the path's last "/", also when a "\\" follows it (the file
+// functions read that one as a separator too, so the game is still found).
+TEST_F(LoaderTest, TheWorkingDirectoryEndsAtTheLastForwardSlash) {
+    char pattern[] = "/tmp/tolvane_loader_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    mkdir((folder + "/sub").c_str(), 0755);
+    const std::vector<uint8_t> game = HeaderFile({});
+    std::ofstream(folder + "/sub/game.win", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), game.size());
+
+    LoaderShell().settings.gameFilePath = folder + "/sub\\game.win";
+    RunnerLoadGame();
+    EXPECT_EQ(Game_FileSize(), game.size());
+    EXPECT_EQ(std::string(Game_WorkingDirectory()), folder + "/");
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 

@@ -125,4 +125,33 @@ TEST_F(TilemapTargets, ArraysTryInstancesAndTilemapsInOrder) {
     RValue_Free(&array);
 }
 
+// move_and_collide takes its target as the collision built-ins do: a tilemap reference stays a
+// tilemap (and comes back as such among the hits), and an array is walked element by element.
+TEST_F(TilemapTargets, MoveAndCollideMeetsTilemapsAlsoThroughArrays) {
+    Collision_SpriteServices().spriteInfo = TargetBlockSprite;
+    const RValue map = Ref(REF_BACKGROUND, 40);
+    RValue array{};
+    RValue_SetReal(&array, 0);
+    *Array_GetForWrite(&array, 0) = Ref(REF_OBJECT, kWall);
+    *Array_GetForWrite(&array, 1) = map;
+    struct Case {
+        const char* name;
+        RValue target;
+    } cases[] = {{"tilemap reference", map}, {"array", array}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* self = world->Create(90, 66, "obj_hitter");
+        self->SetSpriteIndex(0);
+        RValue hits = Call("move_and_collide", {40, 0, 0}, 2, c.target, self);
+        ASSERT_EQ(RValue_Kind(&hits), KIND_ARRAY);
+        ASSERT_EQ(RValueArray_Length(hits.arr), 1);
+        EXPECT_EQ(RValue_Kind(RValueArray_Item(hits.arr, 0)), KIND_REF);
+        EXPECT_EQ(RValueArray_Item(hits.arr, 0)->i64, map.i64);
+        EXPECT_LT(self->m_x, 111.0f);  // stopped short of the tile at 126
+        EXPECT_GT(self->m_x, 90.0f);
+        RValue_Free(&hits);
+    }
+    RValue_Free(&array);
+}
+
 }  // namespace

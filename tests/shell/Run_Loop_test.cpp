@@ -16,9 +16,11 @@
 #include "Code_Object.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
+#include "DataFile_Container.h"
 #include "DataFileWriter.h"
 #include "Debug_Main.h"
 #include "Extension_Main.h"
+#include "Function_Instance.h"
 #include "Function_Math.h"
 #include "Game_Load.h"
 #include "GameChunks.h"
@@ -31,6 +33,7 @@
 #include "Object_Event.h"
 #include "Object_Main.h"
 #include "Object_Motion.h"
+#include "ObjectChunk.h"
 #include "Particle_Main.h"
 #include "Physics_Main.h"
 #include "Profiler.h"
@@ -314,6 +317,39 @@ TEST_F(RunLoop, PersistentRoomKeepsItsInstancesAndRunsNoCreateOnReturn) {
     EXPECT_EQ(Instance_Find(5), kept);
     EXPECT_EQ(Count(Event(0, 0, 5)), 1u);
     EXPECT_EQ(Count(Event(7, 4, 5)), 2u);
+}
+
+// While a persistent room rests, its instances are out of their objects' lists: the next room's
+// instance counts do not see them, and entering the room again puts them back once.
+TEST_F(RunLoop, InstancesRestingInALeftPersistentRoomLeaveTheirObjectsLists) {
+    datafile::ObjectEntry entry;
+    entry.name = "obj_a";
+    datafile::DataFileWriter writer;
+    datafile::write_objects(writer, {entry}, 15);
+    const std::vector<uint8_t> file = writer.finish();
+    bool loaded = false;
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+        if (chunk.tag == DataFile_Tag("OBJT"))
+            loaded = Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
+    });
+    ASSERT_TRUE(loaded);
+    CObject* object = Object_Find(0);
+    ASSERT_NE(object, nullptr);
+    Room_Table()[0].persistent = true;
+    Room_Table()[0].instances = {Placed(5)};
+    Room_Table()[1].instances = {Placed(6)};
+    Run_GameStart();
+    EXPECT_EQ(Command_InstanceNumber(0), 1);
+    Run_SwitchRoom(1);
+    EXPECT_EQ(Command_InstanceNumber(0), 1);  // the instance of room 1 alone
+    EXPECT_EQ(object->m_instances.Count(), 1);
+    EXPECT_EQ(object->m_allInstances.Count(), 1);
+    Run_SwitchRoom(0);
+    EXPECT_EQ(Command_InstanceNumber(0), 1);  // room 1 was freed; 5 is back once
+    EXPECT_EQ(object->m_instances.Count(), 1);
+    EXPECT_EQ(object->m_instances.First()->item, Instance_Find(5));
+    Run_FreeRooms();
+    Object_FreeAll();
 }
 
 TEST_F(RunLoop, CarriedInstanceMeetingItsIdInAPersistentRoomHandsOverItsState) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -119,4 +120,22 @@ TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
         }
         EXPECT_EQ(CallError(IndexOf("date_current_datetime")), "date_current_datetime() is not implemented yet");
     }
+}
+
+// The vertex format built-ins are in the table with their own bodies, one after another, in the
+// shaders family.
+TEST_F(BuiltinTable, VertexFormatBuiltinsAreRegisteredWithTheirBodies) {
+    InitTXLFunctions();
+    const char* names[] = {"vertex_format_begin", "vertex_format_delete", "vertex_format_end",
+                           "vertex_format_add_position", "vertex_format_add_position_3d", "vertex_format_add_colour",
+                           "vertex_format_add_color", "vertex_format_add_normal", "vertex_format_add_textcoord",
+                           "vertex_format_add_texcoord", "vertex_format_add_custom", "vertex_format_get_info"};
+    const int first = IndexOf(names[0]);
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        EXPECT_EQ(IndexOf(names[i]), first + i) << names[i];
+        EXPECT_NE(g_BuiltinFunctions.items[first + i].callback, Function_NotImplemented) << names[i];
+    }
+    EXPECT_EQ(g_BuiltinFunctions.items[IndexOf("vertex_format_add_color")].callback,
+              g_BuiltinFunctions.items[IndexOf("vertex_format_add_colour")].callback);
 }

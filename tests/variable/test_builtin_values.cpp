@@ -393,9 +393,9 @@ TEST_F(SeamValues, InputAndGraphicsRowsKeepTheirRulesAndNeutralValues) {
 
 namespace {
 
-TEST(DirectoryStrings, GetOneSeparatorAndEmptyStaysEmpty) {
+TEST(DirectoryStrings, GetOneBackslashSeparatorAndEmptyStaysEmpty) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/data/game", "/data/game/"}, {"/data/game/", "/data/game/"}, {"C:\\game\\", "C:\\game\\"}, {"", ""},
+        {"/data/game", "/data/game\\"}, {"/data/game/", "/data/game/"}, {"C:\\game\\", "C:\\game\\"}, {"", ""},
         {nullptr, ""}};
     for (const auto& [path, expected] : cases) {
         Val v;

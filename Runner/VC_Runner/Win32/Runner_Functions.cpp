@@ -11,6 +11,7 @@
 #include "Function_Move.h"
 #include "Function_Object.h"
 #include "Function_Variable.h"
+#include "Function_VertexFormat.h"
 #include "Game_Load.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
@@ -58,6 +59,12 @@ void RegisterResourceFamily() {
     InitFunctions_Object();
 }
 
+// The shaders, then the vertex formats.
+void RegisterShadersFamily() {
+    InitFunctions_Shaders();
+    Function_RegisterVertexFormats();
+}
+
 // The order is the built-in table's order: compiled game code calls built-ins by index.
 constexpr FunctionFamily kFamilies[] = {
     {"HighScore..", InitFunctions_HighScore},
@@ -78,7 +85,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Gamepad..", InitFunctions_Gamepad},
     {"Buffers..", InitFunctions_Buffers},
     {"Networking..", InitFunctions_Networking},
-    {"Shaders..", InitFunctions_Shaders},
+    {"Shaders..", RegisterShadersFamily},
     {"Quibo..", InitFunctions_Platform},
     {"Multiplayer..", InitFunctions_Multiplayer},
 };

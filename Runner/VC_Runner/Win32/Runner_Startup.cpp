@@ -157,10 +157,7 @@ void InstallMoveServices() {
     move.placeFree = [](CInstance* self, float x, float y) { return Command_PlaceFree(self, x, y); };
     move.placeEmpty = [](CInstance* self, float x, float y) { return Command_PlaceEmpty(self, x, y, TARGET_ALL); };
     move.placeTest = [](CInstance* self, float x, float y, const RValue* target, RValue* hit) {
-        int32_t which = RValue_Kind(target) == KIND_REF ? Ref_Index(target->i64) : RValue_ToInt32(target);
-        CInstance* found = Command_InstancePlace(self, x, y, which);
-        if (found) Instance_ToValue(hit, found);
-        return found != nullptr;
+        return Instance_PlaceTest(self, x, y, target, hit);
     };
 }
 

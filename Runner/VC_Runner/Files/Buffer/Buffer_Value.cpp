@@ -31,7 +31,7 @@ bool WriteValue(const RValue* value, IBuffer* buffer) {
             RValue d = BufferNumber(KIND_NUMBER, value->i64);
             return WriteOne(buffer, BUFFER_F64, d);
         }
-        case KIND_STRING: return WriteOne(buffer, BUFFER_STRING, *value);
+        case KIND_STRING: return buffer->WriteString(value->str ? value->str->text : nullptr) == BUFFER_OK;
         case KIND_ARRAY: {
             const RValueArray* array = value->arr;
             int32_t count = array ? array->length : 0;
@@ -44,6 +44,24 @@ bool WriteValue(const RValue* value, IBuffer* buffer) {
         case KIND_INT64:
         case KIND_REF: return WriteOne(buffer, BUFFER_U64, BufferNumber(KIND_INT64, value->i64));
         case KIND_INT32: return WriteOne(buffer, BUFFER_S32, BufferNumber(KIND_INT32, static_cast<uint32_t>(value->i32)));
+        default: return true;
+    }
+}
+
+// Kind words read back whole although nothing follows them: those whose kind needs no record or
+// block behind the payload (a kind above the known ones, null, or a known payload kind under
+// high bits, which then holds zero).
+bool BufferKindWordKept(uint32_t word) {
+    switch (word & KIND_MASK) {
+        case KIND_STRING:
+        case KIND_ARRAY:
+        case KIND_VEC3:
+        case KIND_OBJECT:
+        case KIND_VEC4:
+        case KIND_VEC44:
+        case KIND_ACCESSOR:
+        case KIND_ITERATOR:
+        case KIND_UNSET: return false;
         default: return true;
     }
 }
@@ -101,8 +119,10 @@ bool ReadValue(RValue* value, IBuffer* buffer, int32_t depth) {
             value->kind = KIND_INT32;
             return true;
         default:
-            // Structs, methods and unknown kinds carry no contents: undefined, never an object
-            // value without its object.
+            // A kind word this runtime does not know stays as it was written, with no payload.
+            // Structs, methods and other kinds that need a record carry no contents here: they
+            // read as undefined, never as such a value without its record.
+            if (BufferKindWordKept(kind)) value->kind = kind;
             return true;
     }
 }

@@ -120,6 +120,10 @@ int32_t IBuffer::Write(int32_t type, const RValue* value) {
         }
         default: return BUFFER_BAD_TYPE;  // f16 is not supported yet
     }
+    return Store(position, text, bits, n);
+}
+
+int32_t IBuffer::Store(int32_t position, const char* text, uint64_t bits, int32_t n) {
     if (!Reserve(position, n)) return BUFFER_NO_ROOM;
     if (text)
         std::memcpy(m_data + position, text, static_cast<size_t>(n));
@@ -128,6 +132,13 @@ int32_t IBuffer::Write(int32_t type, const RValue* value) {
     m_position = position + n;
     if (m_position > m_usedSize) m_usedSize = m_position;
     return BUFFER_OK;
+}
+
+int32_t IBuffer::WriteString(const char* text) {
+    // A missing text has its own one-character form, so it is not read back as an empty one.
+    static const char kMissing[] = "\x04";
+    if (!text) text = kMissing;
+    return Store(AlignedPosition(), text, 0, static_cast<int32_t>(std::strlen(text)) + 1);
 }
 
 int32_t IBuffer::Read(int32_t type, RValue* out) {

@@ -57,6 +57,8 @@ public:
     // Into out (which holds no reference); a read outside the buffer gives the number -3.
     virtual int32_t Read(int32_t type, RValue* out);
     virtual int32_t Seek(int32_t base, int32_t offset);
+    // A buffer string (type 11) of the text; a null text is the one-byte text 4.
+    int32_t WriteString(const char* text);
 
     uint8_t* m_storage = nullptr;
     uint32_t m_storageBytes = 0;
@@ -75,4 +77,6 @@ private:
     int32_t AlignedPosition() const;
     // Makes room for n bytes at position; false when the buffer cannot hold them.
     bool Reserve(int32_t position, int32_t n);
+    // Stores n bytes at position: the text's, or else the little-endian bits.
+    int32_t Store(int32_t position, const char* text, uint64_t bits, int32_t n);
 };

@@ -22,22 +22,23 @@ int32_t ArgTrunc32(double d) { return d > -2147483649.0 && d < 2147483648.0 ? st
 
 bool ArgIsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Numeric strings and objects as numbers; false for any other kind. With minusCounts a
-// string of a minus and a digit counts as numeric too.
-bool ArgConvertedNumber(const RValue* v, bool minusCounts, double* out) {
+// Numeric strings and objects converted to a number value (JS_ToNumber: trailing text gives NaN,
+// large hexadecimal text an int64) for the reader to read again; false for any other kind. With
+// minusCounts a string of a minus and a digit counts as numeric too.
+bool ArgConvertedNumber(const RValue* v, bool minusCounts, bool keepInt64, JSValue* out) {
     uint32_t kind = RValue_Kind(v);
     if (kind == KIND_STRING) {
         const char* text = RValue_GetString(v);
         bool numeric = text && (ArgIsDigit(text[0]) || (minusCounts && text[0] == '-' && ArgIsDigit(text[1])));
         if (!numeric) return false;
-        if (!String_ToNumber(text, out)) *out = 0.0;
-        return true;
+    } else if (kind != KIND_OBJECT) {
+        return false;
     }
-    if (kind == KIND_OBJECT) {
-        *out = RValue_ToReal(v);
-        return true;
-    }
-    return false;
+    // A conversion method that raised leaves no number: read 0.
+    if (JS_ToNumber(&out->v, v, keepInt64) != JS_DONE ||
+        (RValue_Kind(&out->v) != KIND_NUMBER && RValue_Kind(&out->v) != KIND_INT64))
+        RValue_SetReal(&out->v, 0.0);
+    return true;
 }
 
 void ArgReportNumber(const RValue* v, int n, const char* tag) {
@@ -59,8 +60,8 @@ double Arg_ReadReal(const RValue* v, int n) {
         case KIND_REF: return static_cast<double>(v->i32);
         case KIND_INT64: return static_cast<double>(v->i64);
         default: {
-            double d;
-            if (ArgConvertedNumber(v, false, &d)) return d;
+            JSValue number;
+            if (ArgConvertedNumber(v, false, false, &number)) return Arg_ReadReal(&number.v, n);
             ArgReportNumber(v, n, " (QBGR)");
             return 0.0;
         }
@@ -75,8 +76,8 @@ float Arg_ReadFloat(const RValue* v, int n) {
         case KIND_REF: return static_cast<float>(v->i32);
         case KIND_INT64: return static_cast<float>(v->i64);
         default: {
-            double d;
-            if (ArgConvertedNumber(v, true, &d)) return static_cast<float>(d);
+            JSValue number;
+            if (ArgConvertedNumber(v, true, false, &number)) return Arg_ReadFloat(&number.v, n);
             ArgReportNumber(v, n, " (QBGF)");
             return 0.0f;
         }
@@ -91,8 +92,8 @@ int32_t Arg_ReadInt32(const RValue* v, int n) {
         case KIND_INT64:
         case KIND_REF: return v->i32;
         default: {
-            double d;
-            if (ArgConvertedNumber(v, false, &d)) return static_cast<int32_t>(static_cast<uint32_t>(ArgTrunc64(d)));
+            JSValue number;
+            if (ArgConvertedNumber(v, false, false, &number)) return Arg_ReadInt32(&number.v, n);
             ArgReportNumber(v, n, " (QBGI32)");
             return 0;
         }
@@ -107,10 +108,12 @@ uint32_t Arg_ReadUInt32(const RValue* v, int n) {
         case KIND_INT32:
         case KIND_INT64:
         case KIND_REF: return static_cast<uint32_t>(v->i32);
-        default:
-            if (ArgConvertedNumber(v, false, &d)) break;
+        default: {
+            JSValue number;
+            if (ArgConvertedNumber(v, false, false, &number)) return Arg_ReadUInt32(&number.v, n);
             ArgReportNumber(v, n, " (QBGU32)");
             return 0;
+        }
     }
     if (d < 0) return static_cast<uint32_t>(ArgTrunc32(d));
     return static_cast<uint32_t>(ArgTrunc64(d));
@@ -125,11 +128,8 @@ int64_t Arg_ReadInt64(const RValue* v, int n) {
         case KIND_INT64: return v->i64;
         default: {
             // Large hexadecimal text stays exact as an int64.
-            const char* text = RValue_GetString(v);
-            int64_t exact;
-            if (text && ArgIsDigit(text[0]) && String_ToInt64(text, &exact)) return exact;
-            double d;
-            if (ArgConvertedNumber(v, false, &d)) return ArgTrunc64(d);
+            JSValue number;
+            if (ArgConvertedNumber(v, false, true, &number)) return Arg_ReadInt64(&number.v, n);
             ArgReportNumber(v, n, "");
             return 0;
         }

@@ -274,12 +274,7 @@ void QBTXLException_CreateValue(RValue* out, QBObjectBase* self, QBObjectBase*, 
     JS_NewObject(out);
     QBObjectBase* exception = out->obj;
 
-    QBObjectBase* prototype = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false);
-    prototype->m_className = "[[QBTXLException]]";
-    prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
-    prototype->AddObject("toString", FunctionObject_Create(Struct_ToString, 0, false),
-                         MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
-    exception->SetPrototype(prototype);
+    exception->SetPrototype(BuiltinPrototype_Create("[[QBTXLException]]", Struct_ToString));
     exception->m_className = "QBTXLException";
 
     exception->AddString("message", message);

@@ -439,30 +439,45 @@ void Abandon() {
 
 bool BitSet(int32_t slot) { return (GC().bitmap[slot >> 5] >> (slot & 31)) & 1u; }
 
-// Runs the dispose methods of unreachable objects; true when one ran.
+// Calls one dispose method on an unreachable object. A failing one still counts as run, and the
+// collection starts afresh.
+void CallDisposeMethod(QBObjectBase* object, RValue* method) {
+    RValue result;
+    RValue_InitUndefined(&result);
+    result.flags = 0;
+    try {
+        Method_CallOnSelfIfMethod(object, &result, method, 0, nullptr);
+    } catch (...) {
+        object->m_flags |= OBJECT_FLAG_DISPOSED;
+        RValue_Free(&result);
+        Abandon();
+        throw;
+    }
+    RValue_Free(&result);
+}
+
+// Runs the dispose methods of unreachable objects; true when one ran. Besides the "@@Dispose@@"
+// hook, a plain struct's "dispose" member, which is called when the struct is freed, runs here:
+// while nothing of the pass has been released yet, and with the collection abandoned after it,
+// so a method that makes its struct reachable again is seen by the next marking instead of
+// leaving a reference to a freed struct.
 bool RunDisposeMethods(int32_t g) {
     Collector& c = GC();
-    if (DisposeVariableId() < 0) return false;
+    int32_t hookId = DisposeVariableId();
+    int32_t memberId = Shell_IsGameRunning() ? Code_Variable_Lookup("dispose") : -1;
+    if (hookId < 0 && memberId < 0) return false;
     bool ran = false;
     for (int32_t slot = c.rangeStart; slot < c.rangeEnd; ++slot) {
         QBObjectBase* object = slot < c.capacity ? c.registry[slot] : nullptr;
         if (!object || BitSet(slot) || object->m_generation > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
-        RValue* method = object->GetDisposeMethod();
-        if (!method || RValue_Kind(method) == KIND_UNSET) continue;
-        RValue result;
-        RValue_InitUndefined(&result);
-        result.flags = 0;
+        RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
+        if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
+        if (hook) CallDisposeMethod(object, hook);
+        // The hook may have changed the members: look the member up afterwards.
+        RValue* member = QBObjectBase_FindDisposeMember(object, memberId);
+        if (member) CallDisposeMethod(object, member);
+        if (!hook && !member) continue;
         ran = true;
-        try {
-            Method_CallOnSelfIfMethod(object, &result, method, 0, nullptr);
-        } catch (...) {
-            // A failing dispose method still counts as run, and the collection starts afresh.
-            object->m_flags |= OBJECT_FLAG_DISPOSED;
-            RValue_Free(&result);
-            Abandon();
-            throw;
-        }
-        RValue_Free(&result);
         object->m_flags |= OBJECT_FLAG_DISPOSED;
     }
     return ran;
@@ -723,6 +738,7 @@ void GC_Shutdown() {
     g_GlobalObject = nullptr;
     g_GCRoots = nullptr;
     g_ObjectPrototype = nullptr;
+    g_FunctionPrototype = nullptr;
 }
 
 // ---- Settings and statistics ---------------------------------------------------------------------

@@ -33,9 +33,16 @@ using NativeEntry = void (*)(RValue& result, QBObjectBase* self, QBObjectBase* o
 
 // The "Object" prototype; ObjectPrototype_Create makes a new one (the caller keeps it).
 extern QBObjectBase* g_ObjectPrototype;
-// The prototype of function objects; null until scripts are prepared.
+// The prototype of function objects and method values ("[[Method]]", whose "toString" is
+// MethodValue_ToString); null until scripts are prepared or a method value is first made.
 extern QBObjectBase* g_FunctionPrototype;
 QBObjectBase* ObjectPrototype_Create();
+// g_FunctionPrototype, made when missing; kept like g_ObjectPrototype.
+QBObjectBase* FunctionPrototype_Get();
+// A prototype object of a class whose "toString" is the given native.
+QBObjectBase* BuiltinPrototype_Create(const char* className, NativeEntry toString);
+// The "toString" of method values: "function", then a blank and the function's name when it has one.
+void MethodValue_ToString(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 // g_ObjectPrototype, made when missing. Only a global refers to it, so it is made in the oldest
 // generation and remembered there, which keeps every collection from sweeping it.
 QBObjectBase* ObjectPrototype_Get();

@@ -440,6 +440,20 @@ QBObjectBase* ObjectPrototype_Get() {
     return g_ObjectPrototype;
 }
 
+QBObjectBase* BuiltinPrototype_Create(const char* className, NativeEntry toString) {
+    QBObjectBase* prototype = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false);
+    prototype->m_className = className;
+    prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+    prototype->AddObject("toString", JsNewFunctionObject(toString, 0), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    return prototype;
+}
+
+QBObjectBase* FunctionPrototype_Get() {
+    if (!g_FunctionPrototype)
+        g_FunctionPrototype = GC_MakeOldestRoot([] { return BuiltinPrototype_Create("[[Method]]", MethodValue_ToString); });
+    return g_FunctionPrototype;
+}
+
 QBObjectBase* FunctionObject_Create(NativeEntry entry, int length, bool constructible) {
     CScriptRef* function = JsNewFunctionObject(entry, length);
     if (constructible) {

@@ -7,9 +7,11 @@
 #include "Code_Record.h"
 #include "Code_Services.h"
 #include "Code_Variable.h"
+#include "Function_Method.h"
 #include "Script_Class.h"
 #include "Script_Main.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 constexpr uint32_t kScriptCodeIndexMethodBit = 0x80000000u;
 
 void MethodValue_Init(RValue* out, CScriptRef* method, QBObjectBase* boundSelf) {
+    method->SetPrototype(FunctionPrototype_Get());
     if (boundSelf) {
         RValue_InitObject(&method->m_boundSelf, boundSelf);
         GC_WriteBarrier(method, boundSelf);
@@ -41,6 +44,19 @@ void Method_AttachScript(CScriptRef* method, CScript* script) {
 }
 
 }  // namespace
+
+void MethodValue_ToString(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+    RValue method;
+    RValue_InitUndefined(&method);
+    if (self) RValue_InitObject(&method, self);
+    const char* name = Method_GetFunctionName(&method);
+    if (!name) {
+        RValue_SetString(&result, "function");
+        return;
+    }
+    std::string text = std::string("function ") + name;
+    RValue_SetString(&result, text.c_str());
+}
 
 void Method_Create(RValue* out, ScriptFunction function, QBObjectBase* boundSelf) {
     auto* method = new CScriptRef();

@@ -374,6 +374,14 @@ RValue* QBObjectBase::GetDisposeMethod() {
     return cell;
 }
 
+RValue* QBObjectBase_FindDisposeMember(QBObjectBase* object, int32_t disposeId) {
+    if (disposeId < 0 || object->m_kind != OBJECT_KIND_STRUCT || object->m_slots) return nullptr;
+    RValue* method = object->FindMemberInChain(disposeId);
+    if (!method || RValue_Kind(method) != KIND_OBJECT || !method->obj || !QBObjectBase_IsMethod(method->obj))
+        return nullptr;
+    return method;
+}
+
 void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable) {
     if (object->m_kind == OBJECT_KIND_METHOD) {
         GCRegistry_Release(object);
@@ -384,16 +392,12 @@ void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable) {
     GCRegistry_Release(object);
     object->m_registrySlot = -1;
     object->m_generation = 0;
-    if (object->m_kind == OBJECT_KIND_STRUCT && !object->m_slots) {
-        int32_t id = Code_Variable_Lookup("dispose");
-        RValue* method = id >= 0 ? object->FindMemberInChain(id) : nullptr;
-        if (method && RValue_Kind(method) == KIND_OBJECT && method->obj && QBObjectBase_IsMethod(method->obj)) {
-            RValue result;
-            RValue_InitUndefined(&result);
-            result.flags = 0;
-            Method_CallOnSelfIfMethod(object, &result, method, 0, nullptr);
-            RValue_Free(&result);
-        }
+    if (RValue* method = QBObjectBase_FindDisposeMember(object, Code_Variable_Lookup("dispose"))) {
+        RValue result;
+        RValue_InitUndefined(&result);
+        result.flags = 0;
+        Method_CallOnSelfIfMethod(object, &result, method, 0, nullptr);
+        RValue_Free(&result);
     }
     object->m_className = nullptr;
     object->m_prototype = nullptr;

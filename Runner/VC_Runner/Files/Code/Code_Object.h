@@ -198,6 +198,10 @@ RValue* QBObjectBase_GetMemberByName(QBObjectBase* object, const char* name);
 RValue* QBObjectBase_FindMemberByName(QBObjectBase* object, const char* name);
 // The main thread's release of an unreachable object: recycles kinds 0, 2 and 4, deletes the rest.
 void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable);
+// The callable "dispose" member (through the prototype chain) of a plain struct without a slot
+// array, which is called when the struct is freed; null for other objects. disposeId is the
+// variable id of "dispose" (negative: none).
+RValue* QBObjectBase_FindDisposeMember(QBObjectBase* object, int32_t disposeId);
 // Deletes every recycled object.
 void QBObjectBase_FreePools();
 // Deletes recycled objects kind by kind while timeLeft answers true (asked after every 8).

@@ -295,14 +295,12 @@ RValue* RValue_DivValue(RValue* a, const RValue* b) {
 }
 
 namespace {
-// The floating divisor of %=; false (after the report) when it is zero or NaN.
-bool ModDivisor(const RValue* b, double* d) {
-    *d = NumberOf(b);
-    if (*d == 0.0 || std::isnan(*d)) {
-        Error_Report("unable to mod by 0");
-        return false;
-    }
-    return true;
+// The floating divisor of %=, reported when it is zero or NaN; the remainder is still taken
+// (fmod's NaN) so the operand does not keep a value that looks computed.
+double ModDivisor(const RValue* b) {
+    double d = NumberOf(b);
+    if (d == 0.0 || std::isnan(d)) Error_Report("unable to mod by 0");
+    return d;
 }
 bool ModIntDivisor(int64_t divisor) {
     if (divisor != 0) return true;
@@ -313,18 +311,17 @@ bool ModIntDivisor(int64_t divisor) {
 
 RValue* RValue_ModValue(RValue* a, const RValue* b) {
     uint32_t bKind = RValue_Kind(b);
-    double d;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
         case KIND_BOOL:
             if (bKind == KIND_PTR)
                 RValue_TypeError("%=", a, b);
-            else if (ModDivisor(b, &d))
-                a->real = std::fmod(a->real, d);
+            else
+                a->real = std::fmod(a->real, ModDivisor(b));
             break;
         case KIND_STRING: {
             double value = RValue_ToReal(a);
-            if (ModDivisor(b, &d)) StringBecomesNumber(a, std::fmod(value, d));
+            StringBecomesNumber(a, std::fmod(value, ModDivisor(b)));
             break;
         }
         case KIND_INT32:
@@ -334,8 +331,8 @@ RValue* RValue_ModValue(RValue* a, const RValue* b) {
                 if (ModIntDivisor(b->i32)) a->i32 = Wrap32(Mod64(a->i32, b->i32));
             } else if (bKind == KIND_INT64) {
                 if (ModIntDivisor(b->i64)) SetInt64KeepFlags(a, Mod64(a->i32, b->i64));
-            } else if (ModDivisor(b, &d)) {
-                SetNumberKeepFlags(a, std::fmod(static_cast<double>(a->i32), d));
+            } else {
+                SetNumberKeepFlags(a, std::fmod(static_cast<double>(a->i32), ModDivisor(b)));
             }
             break;
         case KIND_INT64:
@@ -344,8 +341,8 @@ RValue* RValue_ModValue(RValue* a, const RValue* b) {
             } else if (bKind == KIND_INT32 || bKind == KIND_INT64) {
                 int64_t divisor = bKind == KIND_INT32 ? b->i32 : b->i64;
                 if (ModIntDivisor(divisor)) a->i64 = Mod64(a->i64, divisor);
-            } else if (ModDivisor(b, &d)) {
-                SetNumberKeepFlags(a, std::fmod(static_cast<double>(a->i64), d));
+            } else {
+                SetNumberKeepFlags(a, std::fmod(static_cast<double>(a->i64), ModDivisor(b)));
             }
             break;
         default: RValue_TypeError("%=", a, b); break;

@@ -273,12 +273,17 @@ void F_InstancePosition(RValue& result, QBObjectBase*, QBObjectBase*, int, RValu
     SetFound(result, found, tilemap);
 }
 
+// Self at (x, y) against the target in args[n]; the tilemap met goes to tilemap.
+CInstance* PlaceQuery(QBObjectBase* self, float x, float y, RValue* args, int n, int64_t* tilemap) {
+    return QueryTargets(
+        "Collision test", args, n, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, tilemap,
+        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+}
+
 void F_InstancePlace(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     int64_t tilemap = 0;
-    CInstance* found = QueryTargets(
-        "Collision test", args, 2, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, &tilemap,
-        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    CInstance* found = PlaceQuery(self, x, y, args, 2, &tilemap);
     SetFound(result, found, tilemap);
 }
 
@@ -290,9 +295,7 @@ void F_PlaceEmpty(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, R
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     if (argc <= 2) return SetBool(result, Command_PlaceEmpty(self, x, y, TARGET_ALL));
     int64_t tilemap = 0;
-    CInstance* found = QueryTargets(
-        "Collision test", args, 2, [&](int32_t target) { return Command_InstancePlace(self, x, y, target); }, &tilemap,
-        [&](ITilemapSource& source, int32_t element) { return TilemapAtPlace(self, x, y, source, element); });
+    CInstance* found = PlaceQuery(self, x, y, args, 2, &tilemap);
     SetBool(result, !found && !tilemap);
 }
 
@@ -402,6 +405,15 @@ void F_DistanceToObject(RValue& result, QBObjectBase* self, QBObjectBase* other,
 }
 
 }  // namespace
+
+bool Instance_PlaceTest(QBObjectBase* self, float x, float y, const RValue* target, RValue* hit) {
+    RValue value = *target;  // read only: no reference taken
+    int64_t tilemap = 0;
+    CInstance* found = PlaceQuery(self, x, y, &value, 0, &tilemap);
+    if (!found && !tilemap) return false;
+    SetFound(*hit, found, tilemap);
+    return true;
+}
 
 CollisionTilemapServices& Collision_TilemapServices() {
     static CollisionTilemapServices services;

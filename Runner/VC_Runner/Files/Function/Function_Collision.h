@@ -40,6 +40,10 @@ CInstance* Command_CollisionLine(QBObjectBase* self, float x1, float y1, float x
 CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionHits* hits = nullptr);
 // Self moved to (x, y) for the test and put back; null when self is not an instance.
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits = nullptr);
+// instance_place over a target value as the collision built-ins read it (a number, an object,
+// instance or tilemap reference, or an array of them): true when something is met, with hit set
+// to the instance or tilemap reference found.
+bool Instance_PlaceTest(QBObjectBase* self, float x, float y, const RValue* target, RValue* hit);
 bool Command_PlaceFree(QBObjectBase* self, float x, float y);
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target);
 // Appends the hits to the list as instance references; ordered sorts them by squared distance

@@ -26,6 +26,16 @@ int32_t Method_GetFunctionIndex(const RValue* value) {
     return -1;
 }
 
+const char* Method_GetFunctionName(const RValue* value) {
+    int32_t index = Method_GetFunctionIndex(value);
+    if (index >= SCRIPT_ID_BASE) {
+        CScript* script = Script_Get(index - SCRIPT_ID_BASE);
+        return script && script->m_name ? Script_GetName(index) : nullptr;
+    }
+    if (index >= 0) return g_BuiltinFunctions.items[index].name;
+    return nullptr;
+}
+
 void F_Method(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (argc < 2) return;
     const RValue* context = &args[0];

@@ -309,8 +309,11 @@ bool LoadBindCompiledCode(CompiledCodeLinks* links) {
 }
 
 void LoadSetWorkingDirectory(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    s_load.workingDirectory = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    // The last "/" decides; only a path without one is cut at its last "\\". A bare file name
+    // leaves the working directory empty (the current folder).
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) slash = path.rfind('\\');
+    s_load.workingDirectory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     s_load.hasWorkingDirectory = true;
 }
 

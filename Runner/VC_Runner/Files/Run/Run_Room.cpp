@@ -230,8 +230,13 @@ void Run_EndRoom(bool gameEnd) {
 
     Instance_RefreshQueries();
     if (room->persistent) {
-        for (CInstance* instance : room->active)
-            if (!(instance->m_instFlags & kCarryMask)) Instance_RemoveId(instance);
+        // The instances resting in the room leave their objects' lists and the id table, so the
+        // queries of the next room do not find them; entering the room again puts them back.
+        for (CInstance* instance : room->active) {
+            if (instance->m_instFlags & kCarryMask) continue;
+            if (instance->m_object) instance->m_object->RemoveInstance(instance);
+            Instance_RemoveId(instance);
+        }
         Room_BuildLayerLists(room);
         CollisionTree_Reset();
     } else {
@@ -259,6 +264,7 @@ void Run_StartRoom(int32_t index, bool first) {
     bool fresh = room == nullptr;
     if (!fresh) {
         for (CInstance* instance : room->active) {
+            if (instance->m_object) instance->m_object->AddInstance(instance);
             Instance_AddId(instance);
             instance->m_instFlags &= ~uint32_t(INSTANCE_IN_COLLISION_INDEX);
             CollisionTree_AddInstance(instance);

@@ -1,6 +1,7 @@
 #include "Script_Main.h"
 
 #include "Code_Error.h"
+#include "Code_JS.h"
 #include "Code_Object.h"
 #include "Code_Record.h"
 #include "Console.h"
@@ -119,6 +120,7 @@ void Script_SetGlobalScripts(const int32_t* codeIndices, int32_t count) {
 }
 
 bool Script_Prepare() {
+    FunctionPrototype_Get();  // every method value and function object links to it
     for (int32_t i = 0; i < g_Scripts.count; ++i) {
         CScript* script = g_Scripts.scripts[i];
         if (!script) continue;

@@ -597,7 +597,8 @@ GlobalVariableServices& GlobalVariable_Services() {
 
 void RValue_SetDirectoryString(RValue* value, const char* path) {
     std::string text = path ? path : "";
-    if (!text.empty() && text.back() != '/' && text.back() != '\\') text += '/';
+    // The file functions read "\\" as a separator, so the appended one works on every platform.
+    if (!text.empty() && text.back() != '/' && text.back() != '\\') text += '\\';
     RValue_SetString(value, text.c_str());
 }
 

@@ -147,12 +147,11 @@ const char* Code_Variable_NameOf(int32_t id) {
     const NameTables& n = Names();
     const int32_t position = id - VARIABLE_USER_BASE;
     const char* name = nullptr;
-    if (!n.unified) {
-        name = n.global.At(position);
-    } else if (position < n.instance.used) {
-        name = n.instance.At(position);
-    } else if (n.map) {
-        // A name the run added past the table: only the map knows it.
+    if (!n.unified) name = n.global.At(position);
+    else if (position < n.instance.used) name = n.instance.At(position);
+    if (!name && n.map) {
+        // A name the run added (past the table, or with separate global names an instance
+        // variable the global table does not hold): only the map knows it.
         for (auto& e : *n.map)
             if (e.v == id) name = e.k;
     }
