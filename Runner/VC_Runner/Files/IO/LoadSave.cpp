@@ -161,11 +161,12 @@ int32_t LoadSave_ResolveSavePath(char* out, size_t outSize, const char* name) {
 namespace {
 
 // Opens without blocking (a pipe with no writer must not hang the open) and checks the kind
-// and size of what was opened; -1 with the reason on failure.
+// and size of what was opened; -1 with the reason on failure. A "\\" separates as "/" does,
+// as in every file function.
 int LoadSaveOpenRegular(const char* path, size_t limit, uint64_t* outSize, FileReadStatus* status) {
     *status = FileReadStatus::Missing;
     if (!path || !*path) return -1;
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(LoadSaveSlashes(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         *status = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
                   : errno == EISDIR                  ? FileReadStatus::NotAFile
