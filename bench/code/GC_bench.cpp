@@ -3,6 +3,7 @@
 #include "Code_GC.h"
 #include "Code_JS.h"
 #include "Code_Object.h"
+#include "Code_Services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,9 @@ struct Heap {
     std::vector<QBObjectBase*> holders;
 
     explicit Heap(int live, bool threaded) {
+        // No shell: the collector only asks whether the run is headless and a game runs.
+        Runtime_Hooks().isHeadless = [] { return false; };
+        Runtime_Hooks().isGameRunning = [] { return false; };
         GC_Reset();
         GC_SetThreadedSweepWanted(threaded);
         if (threaded) GC_StartThread();

@@ -111,8 +111,7 @@ struct MovingWorld : ICollisionClient {
     bool IsDeactivated(void*) override { return false; }
     void RefreshBox(void* p) override {
         Box& b = B(p);
-        index.Move(p, b.stored, b.inTree, b.rect);
-        b.stored = b.rect;
+        b.stored = index.Move(p, b.stored, b.inTree, b.rect);
         b.inTree = true;
     }
     RTreeRect Rect(void* p) override { return B(p).rect; }

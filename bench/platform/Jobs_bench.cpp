@@ -13,7 +13,7 @@ namespace {
 std::atomic<int> g_benchDone{0};
 void BenchJob(void*) { g_benchDone.fetch_add(1, std::memory_order_release); }
 
-// A worker thread (idle workers poll every 250 microseconds).
+// A worker thread, woken from its idle sleep by the queued job.
 void BM_JobManager_WorkerRoundTrip(benchmark::State& state) {
     JobManager jobs;
     jobs.Init(1);

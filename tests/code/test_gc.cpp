@@ -170,6 +170,34 @@ TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
     EXPECT_FALSE(Freed(bornDuring));
 }
 
+TEST_F(GCTest, MarkingCountsTheMembersItVisitsAgainstTheBudget) {
+    // Ten holders of 200 structs: far fewer entries than the first clock check, but each
+    // holder's members are work of its own.
+    std::vector<QBObjectBase*> holders = KeepMany(m_global, 10);
+    char name[16];
+    for (QBObjectBase* holder : holders)
+        for (int i = 0; i < 200; ++i) {
+            std::snprintf(name, sizeof name, "m%d", i);
+            holder->AddObject(name, NewStruct());
+        }
+    CWeakRef* member = Watch(QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false));
+    holders.back()->AddObject("watched", member->m_target);
+    GC_SetBudget(0);
+    GCClock::Step() = 1;
+    GC_Frame(-1);
+    ASSERT_TRUE(GC_IsInProgress());
+    int markedHolders = 0;
+    for (QBObjectBase* holder : holders) markedHolders += holder->m_markStamp == GC_GetCollectionNumber();
+    EXPECT_EQ(markedHolders, 1);
+    int steps = 1;
+    while (GC_IsInProgress() && steps < 10000) {
+        GC_Frame(-1);
+        ++steps;
+    }
+    EXPECT_FALSE(GC_IsInProgress());
+    EXPECT_FALSE(Freed(member));
+}
+
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
     std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
     QBObjectBase* moved = NewStruct();

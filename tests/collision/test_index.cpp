@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -61,8 +62,7 @@ struct World : ICollisionClient {
     bool IsDeactivated(void* p) override { return T(p).deactivated; }
     void RefreshBox(void* p) override {
         Thing& t = T(p);
-        index.Move(p, t.stored, t.inTree, t.Rect());
-        t.stored = t.Rect();
+        t.stored = index.Move(p, t.stored, t.inTree, t.Rect());
         t.inTree = true;
     }
     RTreeRect Rect(void* p) override { return T(p).Rect(); }
@@ -201,6 +201,47 @@ TEST(CollisionIndex, MovesFollowTheBoxAndStaleEntriesAreFound) {
     EXPECT_EQ(w.log.size(), 2u);
     EXPECT_EQ(w.index.Tree()->Count(), 2);
     EXPECT_TRUE(w.index.Tree()->Validate());
+}
+
+// Entries are stored under enlarged boxes: a small move keeps the stored box, leaving it enters
+// the entry again, and near misses inside the enlargement are never pairs.
+TEST(CollisionIndex, EnlargedStoredBoxesFollowOnlyWhenLeftAndPairsNeedRealOverlap) {
+    World w;
+    w.events = {{"a", "b"}};
+    Thing& a = w.Add("a", 0, 0);
+    Thing& b = w.Add("b", 12, 0);  // 2 pixels apart: within the enlargement
+    RTreeRect first = a.stored;
+    EXPECT_LT(first.minX, 0);
+    EXPECT_GT(first.maxX, 10);
+    w.index.RecordPairs(w);
+    EXPECT_EQ(w.index.PairCount(), 0);
+
+    w.SetPosition(a, 1, 1);
+    w.index.FlushDirty(w);
+    EXPECT_EQ(a.stored.minX, first.minX);  // still inside: not entered again
+    EXPECT_EQ(a.stored.maxX, first.maxX);
+
+    w.SetPosition(a, 300, 0);
+    w.index.FlushDirty(w);
+    EXPECT_GT(a.stored.maxX, 310);  // ahead of the move it gets more room than behind
+    EXPECT_GT(a.stored.maxX - 310, 300 - a.stored.minX);
+    EXPECT_EQ(w.index.Tree()->Count(), 2);
+    EXPECT_TRUE(w.index.Tree()->Validate());
+
+    w.SetPosition(a, 305, 0);
+    w.SetPosition(b, 300, 5);
+    w.index.RecordPairs(w);
+    EXPECT_EQ(w.index.PairCount(), 1);
+}
+
+TEST(CollisionIndex, EnlargementKeepsBoxesFloatsCannotWiden) {
+    RTreeRect huge{-3e38f, -3e38f, 3e38f, 3e38f};
+    RTreeRect fat = CollisionIndex::Enlarge(huge, nullptr);
+    EXPECT_EQ(fat.minX, huge.minX);
+    EXPECT_EQ(fat.maxY, huge.maxY);
+    RTreeRect nan{0, 0, std::nanf(""), 10};
+    fat = CollisionIndex::Enlarge(nan, nullptr);
+    EXPECT_EQ(fat.minX, 0);
 }
 
 TEST(CollisionPairSet, KeyOrdersTheObjects) {

@@ -1,6 +1,8 @@
 #include "JobManager.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <pthread.h>
 
 #include <atomic>
@@ -156,6 +158,26 @@ TEST(JobManagerThreads, WorkersRunJobsAndHonourTokens) {
     EXPECT_EQ(g_done.load(), 216);
     EXPECT_EQ(g_orderErrors.load(), 0);
     EXPECT_FALSE(jobs.TokenExists(token));
+}
+
+// An idle worker sleeps on its wake-up rather than polling: a job queued then wakes it, and a
+// stop request wakes it too (a missed wake-up would leave either waiting for ever).
+TEST(JobManagerThreads, IdleWorkersAreWokenByJobsAndByTheStop) {
+    JobManager jobs;
+    jobs.Init(2);
+    jobs.StartThreads();
+    g_done = 0;
+    for (int round = 1; round <= 20; ++round) {
+        for (int i = 0; i < jobs.WorkerCount(); ++i)
+            while (!jobs.Worker(i)->sleeping.load()) std::this_thread::yield();
+        EXPECT_EQ(jobs.Worker(0)->status.load(), kJobWorkerIdle);
+        jobs.AddJob(CountJob, "wake", nullptr);
+        while (g_done.load() < round) std::this_thread::yield();
+    }
+    for (int i = 0; i < jobs.WorkerCount(); ++i)
+        while (!jobs.Worker(i)->sleeping.load()) std::this_thread::yield();
+    jobs.StopThreads();
+    EXPECT_EQ(g_done.load(), 20);
 }
 
 int NameAndMarker(CThread* t) {

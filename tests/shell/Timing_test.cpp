@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "Clock.h"
 #include "MemoryManager.h"
 #include "ShellTestSupport.h"
 #include "Support.h"
@@ -33,6 +36,18 @@ protected:
         Timing_SetMessagePump(nullptr);
         if (Win32_GetSchedulerResolution() >= 0) Win32_SetSchedulerResolution(0);
         HeadlessHostTest::TearDown();
+    }
+};
+
+// The headless host without a manual clock: unthrottled, a frame's spin sleep takes no real
+// time (a real one would last the whole three seconds) and the host's clock moves on by it.
+class UnthrottledTimingTest : public HeadlessHostTest {
+protected:
+    void SetUp() override {
+        HeadlessHostTest::SetUp();
+        host.SetUnthrottled(true);
+        Timing_SetSleepMargin(10);
+        Timing_Init();
     }
 };
 
@@ -123,4 +138,32 @@ TEST(Support, GetEnvCopiesTheValue) {
     MemoryManager_Free(value);
     unsetenv("TOLVANE_TEST_VARIABLE");
     EXPECT_EQ(Support_GetEnv("TOLVANE_TEST_VARIABLE"), nullptr);
+}
+
+TEST_F(UnthrottledTimingTest, SleepsMoveTheClockOnWithoutWaiting) {
+    ASSERT_TRUE(host.SleepIsVirtual());
+    int64_t realStart = Clock_MonotonicMicroseconds();
+    Timing_SleepMicroseconds(3000000, true);  // the capped frame wait, coarse part and spin
+    Timing_SleepMicroseconds(3000000, false);
+    EXPECT_GE(Timing_Time(), 6000000);
+    EXPECT_EQ(host.SleptMicroseconds(), 6000000);
+    EXPECT_LT(Clock_MonotonicMicroseconds() - realStart, 3000000);
+}
+
+TEST(UnthrottledHost, TheEnvironmentVariableSetsItAndAManualClockWins) {
+    struct Case {
+        const char* value;  // null: unset
+        bool unthrottled;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("TOLVANE_UNTHROTTLED", c.value, 1);
+        else
+            unsetenv("TOLVANE_UNTHROTTLED");
+        HostSystem_Headless host;
+        EXPECT_EQ(host.SleepIsVirtual(), c.unthrottled) << (c.value ? c.value : "(unset)");
+        host.UseManualClock(0);
+        EXPECT_FALSE(host.SleepIsVirtual());
+    }
+    unsetenv("TOLVANE_UNTHROTTLED");
 }

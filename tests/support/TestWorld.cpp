@@ -98,7 +98,10 @@ bool TestWorld::WriteFile() {
         objects.push_back(e);
     }
     datafile::write_objects(w, objects, header.version);
-    datafile::write_stub_rooms(w, {"rm_world"});
+    if (m_room)
+        datafile::write_rooms(w, {*m_room});
+    else
+        datafile::write_stub_rooms(w, {"rm_world"});
     std::string error;
     return w.write_file(m_path, &error);
 }

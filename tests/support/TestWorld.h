@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CaptureConsole.h"
 #include "Facade.h"
 #include "HostSystem_Headless.h"
+#include "RoomChunk.h"
 
 struct WorldObject {
     explicit WorldObject(std::string objectName, std::string parentName = {})
@@ -34,6 +36,9 @@ public:
     bool Booted() const { return m_booted; }
     // Before Boot: the data file also has a code entry of this name (after the registry's).
     void AddCodeEntry(std::string name) { m_extraCode.push_back(std::move(name)); }
+    // Before Boot: the game's one room is this one (placed instances and all) instead of an
+    // empty stand-in.
+    void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
 
@@ -59,6 +64,7 @@ private:
 
     std::vector<WorldObject> m_objects;
     std::vector<std::string> m_extraCode;
+    std::optional<datafile::RoomEntry> m_room;
     void (*m_beforeStart)() = nullptr;
     std::string m_folder, m_path;
     bool m_booted = false;

@@ -1,6 +1,7 @@
 #include "JobManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -12,7 +13,18 @@ JobManager* g_JobManager = nullptr;
 
 namespace {
 std::atomic<int64_t> s_nextJobId{0};
-constexpr int64_t kWorkerPollMicros = 250;
+// A worker whose queued jobs all wait on tokens looks again after this long even when no
+// release wakes it.
+constexpr int64_t kWorkerBlockedMicros = 250;
+constexpr int kWorkerSpins = 2048;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // Worker choice only needs a spread, not quality: a per-thread xorshift seeded from its address.
 uint32_t JobRandom() {
@@ -78,6 +90,28 @@ void JobWorkerPush(JobWorker* w, Job* job) {
     uint32_t now = w->queued.fetch_add(1) + 1;
     w->peak = std::max(w->peak, now);
 }
+
+// Sleeps until woken or, with a timeout, until it has passed. The signal is read before the
+// last look at the queue and the quit flag, so a job queued after that look always wakes it.
+void JobWorkerSleep(JobWorker* w, CThread* thread, int64_t timeoutMicros) {
+    // Jobs often come in bursts: look for the next one for a few microseconds before paying
+    // for a sleep and a wake-up.
+    if (timeoutMicros == 0)
+        for (int spin = 0; spin < kWorkerSpins && w->queued.load(std::memory_order_relaxed) == 0; ++spin) CpuRelax();
+    uint32_t seen = w->wakeSignal.load();
+    w->sleeping.store(true);
+    if (w->queued.load() == 0 || timeoutMicros > 0) {
+        if (!thread->QuitRequested()) {
+            std::unique_lock<std::mutex> guard(w->wakeLock);
+            auto woken = [&] { return w->wakeSignal.load() != seen; };
+            if (timeoutMicros > 0)
+                w->wake.wait_for(guard, std::chrono::microseconds(timeoutMicros), woken);
+            else
+                w->wake.wait(guard, woken);
+        }
+    }
+    w->sleeping.store(false);
+}
 }  // namespace
 
 int JobManager::WorkerCountFor(unsigned hardwareThreads) {
@@ -109,6 +143,7 @@ void JobManager::StopThreads() {
     for (int i = 0; i < m_workerCount; ++i)
         if (CThread* t = m_workers[i]->thread) {
             t->RequestQuit();
+            m_workers[i]->Wake(true);
             t->WaitForExit();
             t->m_quit = 0;
         }
@@ -146,12 +181,23 @@ void JobManager::AcquireTaskToken(int32_t token) {
 }
 
 void JobManager::ReleaseTaskToken(int32_t token) {
-    MutexScope lock(&m_lock);
+    bool gone = false;
+    {
+        MutexScope lock(&m_lock);
+        gone = ReleaseTokenLocked(token);
+    }
+    // Jobs that waited on the token may run now.
+    if (gone)
+        for (int i = 0; i < m_workerCount; ++i) m_workers[i]->Wake();
+}
+
+bool JobManager::ReleaseTokenLocked(int32_t token) {
     int32_t* count = m_tokens->Find(token);
     if (!count) {
         g_ErrorConsole->Output("JobManager::ReleaseTaskToken() - token %d doesn't exist\n", token);
     } else if (*count == 1) {
         m_tokens->Delete(token);
+        return true;
     } else if (*count < 1) {
         g_ErrorConsole->Output(
             "JobManager::ReleaseTaskToken() - token %d has invalid refcount %d - have you missed an acquire?\n", token,
@@ -159,6 +205,7 @@ void JobManager::ReleaseTaskToken(int32_t token) {
     } else {
         --*count;
     }
+    return false;
 }
 
 bool JobManager::TokenExists(int32_t token) {
@@ -209,6 +256,7 @@ int64_t JobManager::AddJob(JobFunction function, const char*, void* argument, in
     }
     int64_t id = job->id;
     JobWorkerPush(w, job);
+    if (w->thread) w->Wake();
     return id;
 }
 
@@ -238,6 +286,15 @@ bool JobWorker::RunOne() {
     return true;
 }
 
+void JobWorker::Wake(bool always) {
+    if (!always && !sleeping.load()) return;
+    {
+        std::lock_guard<std::mutex> guard(wakeLock);
+        wakeSignal.fetch_add(1);
+    }
+    wake.notify_one();
+}
+
 int JobWorker_ThreadMain(CThread* thread) {
     auto* w = static_cast<JobWorker*>(thread->m_pUserData);
     for (;;) {
@@ -245,10 +302,11 @@ int JobWorker_ThreadMain(CThread* thread) {
         if (w->queued.load() > 0) {
             w->status.store(kJobWorkerReady);
             if (w->RunOne()) continue;
+            JobWorkerSleep(w, thread, kWorkerBlockedMicros);
         } else {
             w->status.store(kJobWorkerIdle);
+            JobWorkerSleep(w, thread, 0);
         }
-        Clock_SleepMicroseconds(kWorkerPollMicros);
     }
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "Hash.h"
 #include "Mutex.h"
@@ -38,8 +40,17 @@ struct JobWorker {
     Mutex lock;       // "JobWorker"
     JobManager* manager;
 
+    // An idle worker thread sleeps on `wake` until a job is queued for it, a task token goes
+    // away or it is asked to quit; a waker bumps `wakeSignal` under `wakeLock`.
+    std::atomic<bool> sleeping{false};
+    std::atomic<uint32_t> wakeSignal{0};
+    std::mutex wakeLock;
+    std::condition_variable wake;
+
     // Runs the first runnable job; false only when jobs are queued and none can run.
     bool RunOne();
+    // Wakes the thread when it sleeps; `always` also when it is about to (quit requests).
+    void Wake(bool always = false);
     // Job order from head to tail (for inspection).
     Job* At(uint32_t position) const { return queue[(head + position) % capacity]; }
 };
@@ -75,6 +86,8 @@ public:
 private:
     friend struct JobWorker;
     bool DependenciesDone(const Job* job);
+    // Drops one count under m_lock; true when the token is gone.
+    bool ReleaseTokenLocked(int32_t token);
     JobWorker* ChooseWorker(bool shared);
 
     JobWorker** m_workers = nullptr;

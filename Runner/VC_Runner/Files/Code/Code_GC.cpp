@@ -71,6 +71,7 @@ struct Collector {
     int32_t rangeStart = 0, rangeEnd = 0;
     bool rootFlag = true;
     int32_t markedCount = 0;
+    int64_t visited = 0;  // references looked at by marking (every GC_QueueMark)
     int64_t budget = 100;
     int32_t recordedLive = -1;
     float pacedMinimum = 0.0f;
@@ -81,8 +82,10 @@ struct Collector {
     int64_t stepStart = 0;
     int64_t deadline = 0;
 
-    // Registry.
+    // Registry. Each slot also keeps its object's generation, so that the sweep and the
+    // compaction can pass over old objects without reading them.
     QBObjectBase** registry = nullptr;
+    uint8_t* slotGeneration = nullptr;
     int32_t capacity = 0;
     int32_t live = 0;
     int32_t hint = 0;
@@ -171,6 +174,9 @@ void GrowRegistry(int32_t newCapacity) {
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.registry), sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity),
                              __FILE__, __LINE__);
     std::memset(c.registry + old, 0, sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity - old));
+    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(newCapacity), __FILE__,
+                             __LINE__);
+    std::memset(c.slotGeneration + old, 0, static_cast<size_t>(newCapacity - old));
     c.capacity = newCapacity;
     for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
 }
@@ -243,6 +249,8 @@ int32_t GCRegistry_Add(QBObjectBase* object) {
     Collector& c = GC();
     int32_t slot = ChooseSlot();
     c.registry[slot] = object;
+    // The object takes the generation for new objects once it has its slot.
+    c.slotGeneration[slot] = static_cast<uint8_t>(c.newObjectGeneration);
     ++c.live;
     c.hint = slot;
     return slot;
@@ -296,6 +304,7 @@ void GC_WriteBarrierSlow(QBObjectBase* holder, QBObjectBase* target) {
 void GC_QueueMark(QBObjectBase* object, bool root) {
     if (!object) return;
     Collector& c = GC();
+    ++c.visited;
     if ((object->m_flags & OBJECT_FLAG_ON_MARK_STACK) || object->m_markStamp == c.collectionNumber) return;
     if (!root && object->m_generation > c.oldestCollected) return;
     PushMark(object, root);
@@ -407,19 +416,24 @@ void StartCollection(int32_t g) {
     }
 }
 
-// Marks from the resume position; false when the budget ran out first.
+// Marks from the resume position; false when the budget ran out first. The work of an entry is
+// one plus the references its Mark looked at, so that a holder of many members counts for what
+// it costs: the clock is read once the work reaches the paced minimum and then every 32 units.
 bool MarkUntilDone(bool forced, int32_t minimum) {
     Collector& c = GC();
-    int32_t processed = 0;
+    int64_t work = 0;
+    int64_t nextCheck = 32;
     for (int32_t i = c.resume; i < c.markStack.count; ++i) {
         MarkEntry entry = c.markStack.items[i];
+        int64_t visitedBefore = c.visited;
         if (QBObjectBase* object = entry.object) {
             if (entry.root) c.rootFlag = true;
             object->Mark(c.bitmap, c.bitmapWords * 32);
             object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
         }
-        ++processed;
-        if (!forced && processed >= minimum && processed % 32 == 0) {
+        work += 1 + (c.visited - visitedBefore);
+        if (!forced && work >= minimum && work >= nextCheck) {
+            nextCheck = (work / 32 + 1) * 32;
             int64_t now = Now();
             if (now > c.deadline) {
                 c.generations[c.generationBeingCollected].time += now - c.stepStart;
@@ -469,7 +483,7 @@ bool RunDisposeMethods(int32_t g) {
     bool ran = false;
     for (int32_t slot = c.rangeStart; slot < c.rangeEnd; ++slot) {
         QBObjectBase* object = slot < c.capacity ? c.registry[slot] : nullptr;
-        if (!object || BitSet(slot) || object->m_generation > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+        if (!object || BitSet(slot) || c.slotGeneration[slot] > g || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
         RValue* hook = hookId >= 0 ? object->GetDisposeMethod() : nullptr;
         if (hook && RValue_Kind(hook) == KIND_UNSET) hook = nullptr;
         if (hook) CallDisposeMethod(object, hook);
@@ -520,7 +534,7 @@ void Sweep(int32_t g, int32_t liveAtStart) {
                 QBObjectBase* object = c.registry[slot];
                 if (!object) continue;
                 ++seen;
-                if (object->m_generation <= g) SweepOne(object, slot, g);
+                if (c.slotGeneration[slot] <= g) SweepOne(object, slot, g);
             }
         }
         if (seen >= liveAtStart) break;
@@ -547,19 +561,24 @@ void PromoteAndCompact(int32_t g) {
         r.slotMax = -1;
     }
     if (hi >= c.capacity) hi = c.capacity - 1;
+    // Only objects that move up a generation or to another slot are written; the rest are
+    // passed over by their registry entries alone.
     int32_t cursor = lo - 1;
     for (int32_t m = lo; m <= hi; ++m) {
         QBObjectBase* object = c.registry[m];
         if (!object) continue;
-        if (object->m_generation < g - 1) ++object->m_generation;
+        int32_t generation = c.slotGeneration[m];
+        if (generation < g - 1) object->m_generation = ++generation;
         ++cursor;
         while (cursor < m && c.registry[cursor]) ++cursor;
+        int32_t slot = m;
         if (cursor < m) {
             c.registry[cursor] = object;
             c.registry[m] = nullptr;
-            object->m_registrySlot = cursor;
+            object->m_registrySlot = slot = cursor;
         }
-        GCGeneration_Include(object->m_generation, object->m_registrySlot);
+        c.slotGeneration[slot] = static_cast<uint8_t>(generation);
+        GCGeneration_Include(generation, slot);
     }
     c.freeSlots.count = 0;
 }

@@ -56,8 +56,7 @@ void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
     if (!admitted) return;
     CollisionEntry& entry = EntryOf(i);
     RTreeRect rect = BoxRect(i);
-    Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect);
-    entry.rect = rect;
+    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect);
     i->m_instFlags |= INSTANCE_IN_COLLISION_INDEX;
 }
 
@@ -228,40 +227,52 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
 namespace {
 
 // The index brought up to date, then one search of its tree with the instances handed to visit.
-template <typename Run>
-bool SearchIndexWith(Run run, bool (*visit)(CInstance*, void*), void* context) {
+// The tree stores enlarged boxes, so each found instance's own box is put to the same test
+// (`Matches` of the shape) before visit sees it.
+template <typename Shape>
+bool SearchIndexWith(const Shape& shape, bool (*visit)(CInstance*, void*), void* context) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
     InstanceCollisionClient client;
     index.FlushDirty(client);
     struct Search {
+        const Shape* shape;
         bool (*visit)(CInstance*, void*);
         void* context;
-    } search{visit, context};
-    run(*index.Tree(),
-        [](void* item, void* c) {
-            auto* s = static_cast<Search*>(c);
-            return s->visit(static_cast<CInstance*>(item), s->context);
-        },
-        &search);
+    } search{&shape, visit, context};
+    shape.Run(*index.Tree(),
+              [](void* item, void* c) {
+                  auto* s = static_cast<Search*>(c);
+                  auto* i = static_cast<CInstance*>(item);
+                  return !s->shape->Matches(BoxRect(i)) || s->visit(i, s->context);
+              },
+              &search);
     return true;
 }
+
+struct BoxShape {
+    RTreeRect box;
+    bool Matches(const RTreeRect& r) const { return RTreeRect_Overlaps(r, box); }
+    void Run(RTree& tree, RTree::SearchCallback callback, void* c) const { tree.Search(box, callback, c); }
+};
+
+struct LineShape {
+    float x1, y1, x2, y2;
+    bool Matches(const RTreeRect& r) const { return RTreeRect_TouchesLine(r, x1, y1, x2, y2); }
+    void Run(RTree& tree, RTree::SearchCallback callback, void* c) const {
+        tree.SearchLine(x1, y1, x2, y2, callback, c);
+    }
+};
 
 }  // namespace
 
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context) {
-    return SearchIndexWith(
-        [&](RTree& tree, RTree::SearchCallback callback, void* c) {
-            tree.Search(RTreeRect_FromCorners(left, top, right, bottom), callback, c);
-        },
-        visit, context);
+    return SearchIndexWith(BoxShape{RTreeRect_FromCorners(left, top, right, bottom)}, visit, context);
 }
 
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
-    return SearchIndexWith([&](RTree& tree, RTree::SearchCallback callback,
-                               void* c) { tree.SearchLine(x1, y1, x2, y2, callback, c); },
-                           visit, context);
+    return SearchIndexWith(LineShape{x1, y1, x2, y2}, visit, context);
 }
 
 namespace {

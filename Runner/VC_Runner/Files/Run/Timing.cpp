@@ -29,7 +29,7 @@ void Timing_SleepMicroseconds(int64_t d, bool spin) {
     if (d <= 0) return;
     d = std::min(d, kTimingMaxSleepMicroseconds);
     IHostSystem* host = Host();
-    if (!spin) {
+    if (!spin || host->SleepIsVirtual()) {
         host->SleepMicroseconds(d);
         return;
     }

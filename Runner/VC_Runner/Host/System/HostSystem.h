@@ -118,6 +118,9 @@ struct IHostSystem {
     // Clock and sleeping.
     virtual int64_t MonotonicMicroseconds() = 0;
     virtual void SleepMicroseconds(int64_t microseconds) = 0;
+    // True when sleeping only moves the clock on (the headless host run unthrottled): a frame's
+    // wait then takes no real time, and nothing should spin waiting for the clock.
+    virtual bool SleepIsVirtual() { return false; }
     virtual int64_t WallClockSeconds() = 0;
 
     // Window.

@@ -1,6 +1,8 @@
 #include "HostSystem_Headless.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "Console.h"
@@ -11,14 +13,18 @@ HostSystem_Headless::HostSystem_Headless() {
     main.workArea = {0, 0, 1920, 1040};
     main.name = "headless";
     displays_.push_back(main);
+    const char* unthrottled = std::getenv("TOLVANE_UNTHROTTLED");
+    unthrottled_ = unthrottled && *unthrottled && std::strcmp(unthrottled, "0") != 0;
 }
 
 int64_t HostSystem_Headless::MonotonicMicroseconds() {
+    int64_t skipped = 0;
     {
         std::lock_guard lock(mutex_);
         if (manualClock_) return now_;
+        skipped = skipped_;
     }
-    return HostSystem_Posix::MonotonicMicroseconds();
+    return HostSystem_Posix::MonotonicMicroseconds() + skipped;
 }
 
 void HostSystem_Headless::SleepMicroseconds(int64_t microseconds) {
@@ -30,8 +36,22 @@ void HostSystem_Headless::SleepMicroseconds(int64_t microseconds) {
             now_ += microseconds;
             return;
         }
+        if (unthrottled_) {
+            skipped_ += microseconds;
+            return;
+        }
     }
     HostSystem_Posix::SleepMicroseconds(microseconds);
+}
+
+bool HostSystem_Headless::SleepIsVirtual() {
+    std::lock_guard lock(mutex_);
+    return unthrottled_ && !manualClock_;
+}
+
+void HostSystem_Headless::SetUnthrottled(bool unthrottled) {
+    std::lock_guard lock(mutex_);
+    unthrottled_ = unthrottled;
 }
 
 void HostSystem_Headless::UseManualClock(int64_t startMicroseconds) {

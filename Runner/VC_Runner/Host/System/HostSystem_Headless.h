@@ -21,6 +21,7 @@ public:
 
     int64_t MonotonicMicroseconds() override;
     void SleepMicroseconds(int64_t microseconds) override;
+    bool SleepIsVirtual() override;
 
     bool CreateMainWindow(const HostWindowDesc& desc) override;
     void DestroyMainWindow() override;
@@ -57,6 +58,10 @@ public:
     void QueueEvent(const HostEvent& event) { PostEvent(event); }
     size_t PendingEvents() const;
     void UseManualClock(int64_t startMicroseconds);  // sleeping then advances the clock
+    // Unthrottled, the clock is the real one plus every sleep, which returns at once: frames run
+    // as fast as they can while the game still sees its own frame times. The environment
+    // variable TOLVANE_UNTHROTTLED (any value but empty or "0") sets it at construction.
+    void SetUnthrottled(bool unthrottled);
     void AdvanceClock(int64_t microseconds);
     void SetGamepad(int32_t slot, const HostGamepadRaw& state);
     void SetDisplays(std::vector<HostDisplay> displays);
@@ -78,7 +83,9 @@ private:
     mutable std::mutex mutex_;  // the queue and the clock; posting may come from any thread
     std::deque<HostEvent> queue_;
     bool manualClock_ = false;
+    bool unthrottled_ = false;
     int64_t now_ = 0;
+    int64_t skipped_ = 0;  // slept while unthrottled
     int64_t slept_ = 0;
 
     std::optional<std::string> executablePath_;

@@ -3,6 +3,8 @@
 #include "List.h"
 #include "MemoryManager.h"
 
+#include <algorithm>
+
 void CollisionList::PushFront(CollisionListLink* link) {
     if (link->list == this && m_head.next == link) return;
     Unlink(link);
@@ -54,10 +56,44 @@ void CollisionIndex::MarkDirty(CollisionListLink* dirty, CollisionListLink* coll
     if (collider) m_colliders.PushFront(collider);
 }
 
-void CollisionIndex::Move(void* item, const RTreeRect& oldRect, bool wasInTree, const RTreeRect& rect) {
+namespace {
+
+bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
+    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
+           outer.maxY >= inner.maxY;
+}
+
+}  // namespace
+
+RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) {
+    // A quarter of the larger side, at least a few pixels and at most a tile or two: enough
+    // that a steady mover is entered again every few steps, small enough that searches stay
+    // tight.
+    float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
+    float margin = std::clamp(side * 0.25f, 4.0f, 64.0f);
+    RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
+    if (left) {
+        // The box keeps moving the way it went out: give that side three times the room.
+        if (rect.maxX > left->maxX) fat.maxX += 2 * margin;
+        if (rect.minX < left->minX) fat.minX -= 2 * margin;
+        if (rect.maxY > left->maxY) fat.maxY += 2 * margin;
+        if (rect.minY < left->minY) fat.minY -= 2 * margin;
+    }
+    // Boxes too far out for float arithmetic keep their own extent.
+    if (!(fat.minX <= rect.minX && fat.minY <= rect.minY && fat.maxX >= rect.maxX && fat.maxY >= rect.maxY))
+        return rect;
+    return fat;
+}
+
+RTreeRect CollisionIndex::Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect) {
     RTree& tree = EnsureTree();
-    if (wasInTree) tree.RemoveAnywhere(oldRect, item);
-    tree.Insert(rect, item);
+    if (wasInTree) {
+        if (Contains(stored, rect)) return stored;
+        tree.RemoveAnywhere(stored, item);
+    }
+    RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr);
+    tree.Insert(fat, item);
+    return fat;
 }
 
 bool CollisionIndex::Remove(void* item, const RTreeRect& rect) { return m_tree && m_tree->RemoveAnywhere(rect, item); }
@@ -84,6 +120,7 @@ struct PairSearch {
     CollisionIndex* index;
     ICollisionClient* client;
     void* collider;
+    RTreeRect box;
     int32_t pass;
 };
 
@@ -95,17 +132,20 @@ void CollisionIndex::RecordPairs(ICollisionClient& client) {
     List<void*> kept;
     if (m_tree) {
         FlushDirty(client);
-        PairSearch search{this, &client, nullptr, m_pass};
+        PairSearch search{this, &client, nullptr, {}, m_pass};
         while (CollisionListLink* link = m_colliders.First()) {
             void* e = link->item;
             CollisionList::Unlink(link);
             if (!client.IsActive(e)) continue;
             search.collider = e;
+            search.box = client.Rect(e);
             m_tree->Search(
-                client.Rect(e),
+                search.box,
                 [](void* v, void* context) {
                     auto* s = static_cast<PairSearch*>(context);
                     if (v == s->collider || s->client->PassOf(v) == s->pass) return true;
+                    // The tree holds enlarged boxes: only the ones that meet count.
+                    if (!RTreeRect_Overlaps(s->client->Rect(v), s->box)) return true;
                     if (s->client->WantsPair(s->collider, v)) s->index->AddPair(s->collider, v);
                     return true;
                 },

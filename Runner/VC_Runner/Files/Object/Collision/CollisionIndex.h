@@ -99,9 +99,15 @@ public:
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
     void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider);
 
-    // Moves an entry from its old rectangle to its current one (inserting it when it was not in
-    // the tree). The old entry is searched under oldRect first, then under the whole tree.
-    void Move(void* item, const RTreeRect& oldRect, bool wasInTree, const RTreeRect& rect);
+    // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
+    // returns the rectangle the entry is stored under afterwards, which the caller keeps. An entry
+    // whose box has left its stored rectangle (or that was not in the tree) is entered again
+    // under a new enlarged box; the old entry is searched under `stored` first, then under the
+    // whole tree. Searches of the tree therefore find a superset: callers test the boxes.
+    RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect);
+    // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or
+    // null), whose side it crossed gets the larger share of the room.
+    static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left);
     // False when the item was not stored.
     bool Remove(void* item, const RTreeRect& rect);
 
