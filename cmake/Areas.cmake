@@ -63,7 +63,7 @@ tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop fu
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance runtime object run io room motion tags language host_system platform)
+       function_instance runtime object run io room sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)
