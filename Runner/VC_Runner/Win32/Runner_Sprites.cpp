@@ -97,10 +97,12 @@ public:
 
 }  // namespace
 
+// A hook already filled (a test's own sprites) is kept.
 void Runner_InstallSpriteServices() {
     static SpriteMasks masks;
-    Collision_SpriteServices().spriteInfo = SpriteInfo;
-    Collision_SpriteServices().masks = &masks;
-    Instance_Services().spriteFrameCount = SpriteFrameCount;
-    InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
+    CollisionSpriteServices& collision = Collision_SpriteServices();
+    if (!collision.spriteInfo) collision.spriteInfo = SpriteInfo;
+    if (!collision.masks) collision.masks = &masks;
+    if (!Instance_Services().spriteFrameCount) Instance_Services().spriteFrameCount = SpriteFrameCount;
+    if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
 }
