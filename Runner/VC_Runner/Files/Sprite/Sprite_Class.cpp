@@ -92,12 +92,6 @@ const uint8_t* CSprite::GetMaskData(int32_t frame) const {
     return m_chunkMasks + size_t(Sprite_WrapFrame(frame, m_chunkMaskCount)) * MaskBytes();
 }
 
-bool CSprite::MaskBit(int32_t x, int32_t y, const uint8_t* mask) const {
-    if (!mask) return true;
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
-    return (mask[size_t(y) * size_t(MaskRowBytes()) + size_t(x >> 3)] & (0x80 >> (x & 7))) != 0;
-}
-
 void CSprite::ComputeCullRadius() {
     const int64_t xs[2] = {0, m_width}, ys[2] = {0, m_height};
     int32_t radius = 0;

@@ -90,7 +90,11 @@ public:
     size_t MaskBytes() const { return size_t(MaskRowBytes()) * size_t(m_height > 0 ? m_height : 0); }
     const uint8_t* GetMaskData(int32_t frame) const;
     // True when the pixel is solid or there is no mask; a pixel outside the frame is never solid.
-    bool MaskBit(int32_t x, int32_t y, const uint8_t* mask) const;
+    bool MaskBit(int32_t x, int32_t y, const uint8_t* mask) const {
+        if (!mask) return true;
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+        return (mask[size_t(y) * size_t(MaskRowBytes()) + size_t(x >> 3)] & (0x80 >> (x & 7))) != 0;
+    }
     void ComputeCullRadius();
     void ComputeBBox();
     void SetCollisionMask(bool separate, int32_t mode, SpriteRect box, int32_t shape, int32_t tolerance);

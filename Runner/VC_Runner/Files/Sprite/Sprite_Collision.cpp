@@ -78,6 +78,25 @@ struct PreciseSide {
             bottom = std::min(bottom, float(s.m_height));
         }
     }
+    // Unrotated rows: the mask row a room row falls on, null when it lies outside the range
+    // (only a sprite with a mask is limited by its rows here).
+    bool Row(float py, const uint8_t** row) const {
+        *row = nullptr;
+        if (!mask) return true;
+        const float v = (py - map.y) * map.invY + map.oy;
+        if (v < top || v >= bottom) return false;
+        const int32_t r = Trunc(v);
+        if (r < 0 || r >= sprite.m_height) return false;
+        *row = mask + size_t(r) * size_t(sprite.MaskRowBytes());
+        return true;
+    }
+    bool SolidInRow(float px, const uint8_t* row) const {
+        const float u = (px - map.x) * map.invX + map.ox;
+        if (u < left || u >= right) return false;
+        if (!row) return true;
+        const int32_t c = Trunc(u);
+        return c >= 0 && c < sprite.m_width && (row[c >> 3] & (0x80 >> (c & 7)));
+    }
     // fullRange: rows are checked even without a mask (some instance is rotated).
     bool Solid(float px, float py, bool fullRange) const {
         float u, v;
@@ -142,11 +161,24 @@ bool CSprite::PreciseCollision(const SpritePose& self, const CSprite* other, con
     const int32_t x1 = GridEnd(std::min(self.bbox.right, them.bbox.right));
     const int32_t y0 = GridStart(std::max(self.bbox.top, them.bbox.top));
     const int32_t y1 = GridEnd(std::min(self.bbox.bottom, them.bbox.bottom));
+    if (!fullRange) {
+        // Unrotated: each room row falls on one mask row per sprite, found once.
+        for (int32_t j = y0; j < y1; ++j) {
+            const float py = float(j) + 0.5f;
+            const uint8_t *rowA, *rowB;
+            if (!a.Row(py, &rowA) || !b.Row(py, &rowB)) continue;
+            for (int32_t i = x0; i < x1; ++i) {
+                const float px = float(i) + 0.5f;
+                if (a.SolidInRow(px, rowA) && b.SolidInRow(px, rowB)) return true;
+            }
+        }
+        return false;
+    }
     for (int32_t j = y0; j < y1; ++j) {
         const float py = float(j) + 0.5f;
         for (int32_t i = x0; i < x1; ++i) {
             const float px = float(i) + 0.5f;
-            if (a.Solid(px, py, fullRange) && b.Solid(px, py, fullRange)) return true;
+            if (a.Solid(px, py, true) && b.Solid(px, py, true)) return true;
         }
     }
     return false;
