@@ -149,6 +149,19 @@ bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
     return u * u + v * v <= 1.0f;
 }
 
+// Whole-number samples of the ellipse inside the cell; tile null: the cell's rectangle alone.
+bool EllipseOverCell(const SpriteQuad& cell, SpriteRect rect, const TileMap* tile) {
+    const float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    const float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
+    // The start is the rounded-down edge plus a half, truncated: a negative start moves towards zero.
+    const int32_t x0 = Trunc(std::floor(std::max(rect.left, cell.x[0])) + 0.5f), x1 = GridEnd(std::min(rect.right, cell.x[2]));
+    const int32_t y0 = Trunc(std::floor(std::max(rect.top, cell.y[0])) + 0.5f), y1 = GridEnd(std::min(rect.bottom, cell.y[2]));
+    for (int32_t j = y0; j <= y1; ++j)
+        for (int32_t i = x0; i <= x1; ++i)
+            if (InEllipse(float(i), float(j), cx, cy, rx, ry) && (!tile || tile->Solid(float(i), float(j)))) return true;
+    return false;
+}
+
 }  // namespace
 
 bool CSprite::PreciseCollision(const SpritePose& self, const CSprite* other, const SpritePose& them,
@@ -343,15 +356,7 @@ bool CSprite::TileCollisionRectangle(const SpriteTileMask& mask, const SpriteQua
 bool CSprite::TileCollisionEllipse(const SpriteTileMask& mask, const SpriteQuad& cell, const SpriteQuad& image,
                                    SpriteRect rect) {
     const TileMap tile(mask, cell, image);
-    const float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-    const float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-    // The start is the rounded-down edge plus a half, truncated: a negative start moves towards zero.
-    const int32_t x0 = Trunc(std::floor(std::max(rect.left, cell.x[0])) + 0.5f), x1 = GridEnd(std::min(rect.right, cell.x[2]));
-    const int32_t y0 = Trunc(std::floor(std::max(rect.top, cell.y[0])) + 0.5f), y1 = GridEnd(std::min(rect.bottom, cell.y[2]));
-    for (int32_t j = y0; j <= y1; ++j)
-        for (int32_t i = x0; i <= x1; ++i)
-            if (InEllipse(float(i), float(j), cx, cy, rx, ry) && tile.Solid(float(i), float(j))) return true;
-    return false;
+    return EllipseOverCell(cell, rect, &tile);
 }
 
 bool CSprite::TileCollisionLine(const SpriteTileMask& mask, const SpriteQuad& cell, const SpriteQuad& image, float x1,
@@ -376,14 +381,7 @@ bool CSprite::TileCollisionLine(const SpriteTileMask& mask, const SpriteQuad& ce
 }
 
 bool CSprite::CellRectCollisionEllipse(const SpriteQuad& cell, SpriteRect rect) {
-    const float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-    const float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-    const int32_t x0 = Trunc(std::floor(std::max(rect.left, cell.x[0])) + 0.5f), x1 = GridEnd(std::min(rect.right, cell.x[2]));
-    const int32_t y0 = Trunc(std::floor(std::max(rect.top, cell.y[0])) + 0.5f), y1 = GridEnd(std::min(rect.bottom, cell.y[2]));
-    for (int32_t j = y0; j <= y1; ++j)
-        for (int32_t i = x0; i <= x1; ++i)
-            if (InEllipse(float(i), float(j), cx, cy, rx, ry)) return true;
-    return false;
+    return EllipseOverCell(cell, rect, nullptr);
 }
 
 bool CSprite::CellRectCollisionLine(const SpriteQuad& cell, float x1, float y1, float x2, float y2) {
