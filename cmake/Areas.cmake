@@ -32,7 +32,7 @@ tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 # Subsystems the frame loop calls into; some are still stubs.
 tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object io runtime platform)
 tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES runtime platform)
-tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES runtime platform)
+tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
 tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)
 tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES runtime platform)
 tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader     USES room runtime platform)
@@ -64,7 +64,7 @@ tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex runtime object run io room motion tags language host_system platform)
+       function_instance function_vertex runtime object run io room sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

@@ -11,6 +11,7 @@
 #include "Run_Room.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
+#include "Sprite_Main.h"
 #include "Timing.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
@@ -57,6 +58,12 @@ bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
 bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
     if (Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, g_GameHeader.version)) return true;
     return Game_LoadError("%s", Object_LastLoadError());
+}
+
+// Sprite records carry their versioned fields from runtime generation 2 on.
+bool ReadSpriteChunk(const DataChunk& chunk, const DataFileView& file) {
+    if (Sprite_LoadChunk(chunk, file, g_GameHeader.modernRuntime)) return true;
+    return Game_LoadError("%s\n", Sprite_LastLoadError());
 }
 
 void ResetAssetManagers(bool) {
@@ -140,4 +147,5 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SCPT"), ReadScriptChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
 }

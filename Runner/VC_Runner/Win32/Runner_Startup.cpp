@@ -222,6 +222,7 @@ bool Runner_Boot(const RunnerGame& game) {
     Runner_InstallRuntimeHooks();
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
+    Runner_InstallSpriteServices();
     InstallMoveServices();
     Variable_InstallServices();
     if (game.beforeStart) game.beforeStart();

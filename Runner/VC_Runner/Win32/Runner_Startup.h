@@ -26,6 +26,8 @@ bool Runner_Boot(const RunnerGame& game);
 void Runner_InstallRuntimeHooks();
 // The room and pending-room answers that event dispatch asks for.
 void Runner_InstallEventServices();
+// The sprite table's answers to the instance, collision and variable code.
+void Runner_InstallSpriteServices();
 
 // The error form: without a window its text goes to the release console, so there is nothing
 // to make or forget.

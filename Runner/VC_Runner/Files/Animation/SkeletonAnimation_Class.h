@@ -5,3 +5,6 @@
 
 int32_t Skeleton_ErrorCount();
 const char* Skeleton_LastError();
+// Counts one failed skeleton and keeps its text as the last error.
+void Skeleton_RecordError(const char* text);
+void Skeleton_ResetErrors();

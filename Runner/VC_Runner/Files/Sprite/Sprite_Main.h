@@ -1,7 +1,14 @@
 // The sprite table: sprites with their frames, bounding boxes and collision masks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "Sprite_Class.h"
+
+struct DataChunk;
+struct DataFileView;
 
 void Sprite_InitTextures();
 void Sprite_FreeAll();
@@ -9,3 +16,48 @@ void Sprite_FreeAll();
 enum : int32_t { kSpriteSpeedPerSecond = 0, kSpriteSpeedPerGameFrame = 1 };
 // The sprite's playback speed and what it counts; false when there is no such sprite.
 bool Sprite_GetSpeed(int32_t sprite, double* speed, int32_t* type);
+
+// ---- The table ----
+CSprite* Sprite_Get(int32_t index);
+bool Sprite_Exists(int32_t index);
+// The slot of the sprite of that name (compared by text), -1 when none.
+int32_t Sprite_FindByName(const char* name);
+// "<undefined>" for an empty or missing slot.
+const char* Sprite_GetName(int32_t index);
+int32_t Sprite_CountUsed();
+void Sprite_ListIds(std::vector<int32_t>* out);
+int32_t Sprite_Count();
+// Empties the table and the name map (before the game data is read, also on a restart).
+void Sprite_ClearAll();
+// Appends a sprite made at run time under a copy of name; its slot.
+int32_t Sprite_Add(CSprite* sprite, const char* name);
+// Empties a slot for good (the slot is never reused).
+void Sprite_Delete(int32_t index);
+
+// ---- The sprite chunk ----
+// The payloads later subsystems read. Each hook answers whether the payload was usable; an
+// unset hook leaves the payload unread.
+struct SkeletonPayload {
+    uint32_t formatVersion;
+    const uint8_t* json;  // scrambled as stored
+    uint32_t jsonLength;
+    const uint8_t* atlas;
+    uint32_t atlasLength;
+    const uint8_t* pages;  // single-page values or page records; up to the end of the file
+    size_t pagesLength;
+};
+struct SpritePayloadHooks {
+    bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = nullptr;
+    bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = nullptr;
+    // The sequence record (4 bytes after the sequence offset); sets the origin when it has one.
+    bool (*sequence)(CSprite* sprite, const uint8_t* record, size_t size) = nullptr;
+    // Why the last skeleton payload failed, for the error message.
+    const char* (*lastSkeletonError)() = nullptr;
+};
+SpritePayloadHooks& Sprite_PayloadHooks();
+
+// Reads SPRT. layered: the data carries the versioned fields (runtime generation 2 and above).
+// False on a malformed record, with the reason in Sprite_LastLoadError(); the table is then
+// left empty.
+bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool layered);
+const char* Sprite_LastLoadError();

@@ -1,0 +1,156 @@
+// A sprite: its frames (texture page entries, textures or bitmaps), its bounding box and its
+// collision masks, and the precise collision tests that read them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBitmap32;
+
+// The text hash of every text-keyed engine map: MurmurHash3 (x86, 32 bits) with seed 0.
+uint32_t Hash_String(const char* text);
+bool String_Equal(const char* a, const char* b);
+// a wrapped into [0, n); a itself when n <= 0 or a already lies there.
+float Math_WrapFloat(float a, float n);
+// f modulo n with a non-negative result (so -1 is the last); 0 when n <= 0.
+int32_t Sprite_WrapFrame(int32_t f, int32_t n);
+
+// Where a frame's picture lies on its texture page.
+struct TexturePageEntry {
+    uint16_t x, y;                     // on the page
+    uint16_t width, height;            // of the rectangle on the page
+    uint16_t xOffset, yOffset;         // where it lies inside the frame
+    uint16_t cropWidth, cropHeight;    // the size it stands for in the frame
+    uint16_t frameWidth, frameHeight;  // the whole frame
+    int16_t texture;                   // page texture id
+};
+
+struct CNineSliceData {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool enabled = false;
+    int32_t tileModes[5] = {};
+    bool changed = true;
+};
+
+enum SpriteType : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
+enum SpriteBBoxMode : int32_t { SPRITE_BBOX_AUTOMATIC = 0, SPRITE_BBOX_FULL = 1, SPRITE_BBOX_MANUAL = 2 };
+enum SpriteMaskShape : int32_t {
+    SPRITE_SHAPE_PRECISE = 0,
+    SPRITE_SHAPE_RECTANGLE = 1,
+    SPRITE_SHAPE_ELLIPSE = 2,
+    SPRITE_SHAPE_DIAMOND = 3,
+};
+constexpr int32_t kSpriteSkeletonFrames = 0x7FFFFFFF;
+
+struct SpriteRect {
+    float left, top, right, bottom;
+};
+
+// Corners top-left, top-right, bottom-right, bottom-left.
+struct SpriteQuad {
+    float x[4], y[4];
+};
+
+// A tileset's mask: rows of (width + 7) / 8 bytes; data null when the tileset has none.
+struct SpriteTileMask {
+    const uint8_t* data;
+    int32_t width, height;
+};
+
+// An instance as the precise tests see it: where it stands and how it is drawn.
+struct SpritePose {
+    int32_t frame;
+    SpriteRect bbox;  // the instance's box in the room
+    float x, y, xscale, yscale, angle;
+};
+
+// The page pixels behind an entry, when something can read them back. Fills w x h RGBA8
+// pixels (alpha in the top byte); false when the page is missing or not ready. A page of
+// another format sets *format to its name.
+using SpritePageReader = bool (*)(int32_t texture, int x, int y, int w, int h, uint32_t* out, const char** format);
+void Sprite_SetPageReader(SpritePageReader reader);
+
+class CSprite {
+public:
+    CSprite();
+    virtual ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    void Clear();
+
+    // The entry of a frame (wrapped) or null; textures only when the sprite has no entries.
+    const TexturePageEntry* GetFrameEntry(int32_t frame) const;
+    int32_t GetFrameTextureId(int32_t frame) const;
+
+    // ---- Masks and boxes ----
+    int32_t MaskRowBytes() const { return (m_width + 7) / 8; }
+    size_t MaskBytes() const { return size_t(MaskRowBytes()) * size_t(m_height > 0 ? m_height : 0); }
+    const uint8_t* GetMaskData(int32_t frame) const;
+    // True when the pixel is solid or there is no mask; a pixel outside the frame is never solid.
+    bool MaskBit(int32_t x, int32_t y, const uint8_t* mask) const {
+        if (!mask) return true;
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+        return (mask[size_t(y) * size_t(MaskRowBytes()) + size_t(x >> 3)] & (0x80 >> (x & 7))) != 0;
+    }
+    void ComputeCullRadius();
+    void ComputeBBox();
+    void SetCollisionMask(bool separate, int32_t mode, SpriteRect box, int32_t shape, int32_t tolerance);
+    void CreateMasks();
+    // The frame's pixels read back from its page; null when they cannot be.
+    std::unique_ptr<CBitmap32> GenerateBitmapDataForFrame(int32_t frame) const;
+    // The box around an instance at the origin under these scales (compatibility: inclusive edges).
+    SpriteRect ComputeScaledBBox(float xscale, float yscale, bool compatibility) const;
+
+    // ---- Precise collision (epsilon: the runtime's comparison epsilon) ----
+    bool PreciseCollision(const SpritePose& self, const CSprite* other, const SpritePose& them, float epsilon) const;
+    bool PreciseCollisionCompat(const SpritePose& self, const CSprite* other, const SpritePose& them,
+                                float epsilon) const;
+    // Shape tests: positions already rounded by the caller.
+    bool CollisionPoint(const SpritePose& self, float px, float py) const;
+    bool CollisionRectangle(const SpritePose& self, SpriteRect rect) const;
+    bool CollisionEllipse(const SpritePose& self, SpriteRect rect) const;
+    bool CollisionLine(const SpritePose& self, float x1, float y1, float x2, float y2) const;
+    // Against one tilemap cell; image: the matching corners in the tileset image.
+    bool CollisionTile(const SpritePose& self, const SpriteQuad& cell, const SpriteQuad& image,
+                       const SpriteTileMask& mask, float epsilon) const;
+    static bool TileCollisionRectangle(const SpriteTileMask& mask, const SpriteQuad& cell, const SpriteQuad& image,
+                                       SpriteRect rect);
+    static bool TileCollisionEllipse(const SpriteTileMask& mask, const SpriteQuad& cell, const SpriteQuad& image,
+                                     SpriteRect rect);
+    static bool TileCollisionLine(const SpriteTileMask& mask, const SpriteQuad& cell, const SpriteQuad& image,
+                                  float x1, float y1, float x2, float y2);
+    static bool CellRectCollisionEllipse(const SpriteQuad& cell, SpriteRect rect);
+    static bool CellRectCollisionLine(const SpriteQuad& cell, float x1, float y1, float x2, float y2);
+
+    // ---- Fields ----
+    std::vector<std::vector<uint8_t>> m_generatedMasks;  // one per frame, owned
+    std::vector<std::unique_ptr<CBitmap32>> m_frameBitmaps;
+    std::vector<int32_t> m_frameTextures;  // -1: a freed slot
+    std::vector<TexturePageEntry> m_frameEntries;
+    bool m_hasFrameEntries = false;
+    bool m_entriesOwned = false;  // made at run time, not from the game data
+    const uint8_t* m_chunkMasks = nullptr;  // inside the game data
+    const char* m_name = nullptr;            // the table's copy
+    std::unique_ptr<CNineSliceData> m_nineSlice;
+    int32_t m_bboxMode = SPRITE_BBOX_AUTOMATIC;
+    SpriteRect m_bbox{0, 0, 0, 0};
+    int32_t m_frameCount = 0;
+    int32_t m_width = 1, m_height = 1;
+    int32_t m_originX = 0, m_originY = 0;
+    int32_t m_cullRadius = 0;
+    int32_t m_index = 0;
+    int32_t m_chunkMaskCount = 0;
+    float m_playbackSpeed = 30.0f;
+    int32_t m_speedType = 0;
+    int32_t m_type = SPRITE_BITMAP;
+    bool m_loadedFromData = false;
+    int32_t m_collisionKind = 1;
+    bool m_transparent = true;
+    bool m_smooth = false;
+    bool m_preload = true;
+    bool m_separateMasks = true;
+    bool m_skeletonComplete = false;
+};

@@ -1,0 +1,108 @@
+// What the instance, collision and variable code read of the sprites, installed at start-up:
+// frame counts, sizes, collision data, and the per-pixel tests for instance bodies.
+#include "Runner_Startup.h"
+
+#include <cmath>
+#include <utility>
+
+#include "Code_Operators.h"
+#include "Object_Class.h"
+#include "Object_Collision.h"
+#include "Sprite_Main.h"
+#include "Variable_Instance.h"
+
+namespace {
+
+bool SpriteInfo(int32_t index, CollisionSpriteInfo* out) {
+    const CSprite* s = Sprite_Get(index);
+    if (!s) return false;
+    out->frameCount = s->m_frameCount;
+    out->bboxLeft = int32_t(s->m_bbox.left);
+    out->bboxTop = int32_t(s->m_bbox.top);
+    out->bboxRight = int32_t(s->m_bbox.right);
+    out->bboxBottom = int32_t(s->m_bbox.bottom);
+    out->originX = float(s->m_originX);
+    out->originY = float(s->m_originY);
+    out->kind = s->m_collisionKind;
+    out->nineSlice = false;  // the stretched box arrives with nine-slice drawing
+    out->nineSliceBounds = {0, 0, 0, 0};
+    return true;
+}
+
+bool SpriteMetricsOf(int32_t index, SpriteMetrics* out) {
+    const CSprite* s = Sprite_Get(index);
+    if (!s) return false;
+    *out = {float(s->m_width), float(s->m_height), float(s->m_originX), float(s->m_originY)};
+    return true;
+}
+
+int32_t SpriteFrameCount(int32_t index) {
+    const CSprite* s = Sprite_Get(index);
+    return s ? s->m_frameCount : -1;
+}
+
+// The collision sprite of a body: the instance's mask, else its sprite.
+const CSprite* BodySprite(const CollisionBody& b, SpritePose* pose) {
+    const auto* i = static_cast<const CInstance*>(b.item);
+    if (!i) return nullptr;
+    const CSprite* s = Sprite_Get(i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex);
+    if (!s) return nullptr;
+    *pose = {int32_t(std::floor(b.imageIndex)), {b.box.left, b.box.top, b.box.right, b.box.bottom},
+             b.pose.x, b.pose.y, b.pose.xscale, b.pose.yscale, b.pose.angle};
+    return s;
+}
+
+// Shape tests take whole-pixel positions.
+SpritePose Rounded(SpritePose p) {
+    p.x = std::nearbyint(p.x);
+    p.y = std::nearbyint(p.y);
+    return p;
+}
+
+class SpriteMasks final : public ICollisionMasks {
+public:
+    bool ContainsPoint(const CollisionBody& b, float px, float py) override {
+        SpritePose p;
+        const CSprite* s = BodySprite(b, &p);
+        return !s || s->CollisionPoint(Rounded(p), px, py);
+    }
+    bool OverlapsRect(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
+        SpritePose p;
+        const CSprite* s = BodySprite(b, &p);
+        return !s || s->CollisionRectangle(Rounded(p), {std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2),
+                                                        std::fmax(y1, y2)});
+    }
+    bool OverlapsLine(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
+        SpritePose p;
+        const CSprite* s = BodySprite(b, &p);
+        if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
+        return !s || s->CollisionLine(Rounded(p), x1, y1, x2, y2);
+    }
+    bool OverlapsEllipse(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
+        SpritePose p;
+        const CSprite* s = BodySprite(b, &p);
+        return !s || s->CollisionEllipse(Rounded(p), {x1, y1, x2, y2});
+    }
+    bool OverlapsBody(const CollisionBody& a, const CollisionBody& b, bool compatibility) override {
+        SpritePose pa, pb;
+        const CSprite* sa = BodySprite(a, &pa);
+        const CSprite* sb = BodySprite(b, &pb);
+        if (!sa || !sb) return true;  // a collider the table does not know: the boxes decided
+        const float epsilon = float(MathEpsilon);
+        return compatibility ? sa->PreciseCollisionCompat(pa, sb, pb, epsilon) : sa->PreciseCollision(pa, sb, pb, epsilon);
+    }
+    // Skeleton bounds arrive with skeleton sprites: until then the boxes decide.
+    bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return true; }
+};
+
+}  // namespace
+
+// A hook already filled (a test's own sprites) is kept.
+void Runner_InstallSpriteServices() {
+    static SpriteMasks masks;
+    CollisionSpriteServices& collision = Collision_SpriteServices();
+    if (!collision.spriteInfo) collision.spriteInfo = SpriteInfo;
+    if (!collision.masks) collision.masks = &masks;
+    if (!Instance_Services().spriteFrameCount) Instance_Services().spriteFrameCount = SpriteFrameCount;
+    if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
+}

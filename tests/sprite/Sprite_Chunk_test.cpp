@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "SkeletonAnimation_Class.h"
+#include "SpriteTestSupport.h"
+
+namespace {
+
+using datafile::SpriteEntry;
+
+class SpriteChunk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Sprite_ClearAll();
+        Skeleton_ResetErrors();
+        Sprite_PayloadHooks() = {};
+    }
+    void TearDown() override {
+        Sprite_FreeAll();
+        Sprite_PayloadHooks() = {};
+    }
+    bool Load(const std::vector<std::optional<SpriteEntry>>& sprites, bool layered) {
+        file = WriteSprites(sprites, layered);
+        return Sprite_LoadChunk(file.chunk, file.View(), layered);
+    }
+    SpriteFile file;
+};
+
+SpriteEntry Bitmap(const std::string& name, int frames, int masks, int w = 13, int h = 5) {
+    SpriteEntry s;
+    s.name = name;
+    s.width = w, s.height = h;
+    s.bbox_left = 1, s.bbox_top = 2, s.bbox_right = 11, s.bbox_bottom = 4;
+    s.origin_x = 3, s.origin_y = 4;
+    s.frames.resize(size_t(frames));
+    for (int i = 0; i < frames; ++i) s.frames[size_t(i)].x = uint16_t(10 * i);
+    for (int m = 0; m < masks; ++m) s.masks.push_back(std::vector<uint8_t>(size_t((w + 7) / 8 * h), uint8_t(m + 1)));
+    return s;
+}
+
+TEST_F(SpriteChunk, RecordLayoutsAndMasks) {
+    struct Case {
+        const char* label;
+        bool layered, versioned;
+        uint32_t version;
+        int frames, masks;
+        bool separate;
+    };
+    const Case cases[] = {
+        {"old style, three frames", false, false, 0, 3, 1, false},
+        {"old style in layered data", true, false, 0, 3, 3, true},
+        {"versioned 1 in layered data", true, true, 1, 4, 4, true},
+        {"versioned 3 in layered data", true, true, 3, 4, 1, false},
+        {"versioned, no masks", true, true, 2, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SpriteEntry s = Bitmap("spr", c.frames, c.masks);
+        s.versioned = c.versioned;
+        s.version = c.version;
+        s.playback_speed = 15;
+        s.speed_type = 1;
+        ASSERT_TRUE(Load({s}, c.layered)) << Sprite_LastLoadError();
+        const CSprite* sp = Sprite_Get(0);
+        ASSERT_NE(sp, nullptr);
+        EXPECT_EQ(sp->m_frameCount, c.frames);
+        EXPECT_EQ(sp->m_frameEntries[size_t(c.frames - 1)].x, 10 * (c.frames - 1));
+        EXPECT_EQ(sp->m_chunkMaskCount, c.masks);
+        EXPECT_EQ(sp->m_separateMasks, c.separate);
+        EXPECT_EQ(sp->m_bbox.left, 1);
+        EXPECT_EQ(sp->m_bbox.top, 2);
+        EXPECT_EQ(sp->m_bbox.right, 11);
+        EXPECT_EQ(sp->m_bbox.bottom, 4);
+        EXPECT_TRUE(sp->m_loadedFromData);
+        const bool speeds = c.layered && c.versioned;
+        EXPECT_FLOAT_EQ(sp->m_playbackSpeed, speeds ? 15.0f : 30.0f);
+        // 13 x 5: rows of 2 bytes, masks of 10.
+        EXPECT_EQ(sp->MaskBytes(), 10u);
+        if (c.masks > 0) EXPECT_EQ(sp->GetMaskData(c.frames - 1)[0], c.separate ? c.masks : 1);
+        else EXPECT_EQ(sp->GetMaskData(0), nullptr);
+    }
+}
+
+TEST_F(SpriteChunk, EmptySlotsNamesAndNineSlice) {
+    SpriteEntry a = Bitmap("spr_a", 1, 1);
+    SpriteEntry b = Bitmap("spr_b", 2, 0);
+    b.nine_slice = datafile::SpriteNineSlice{4, 5, 6, 7, true, {0, 1, 2, 3, 4}};
+    ASSERT_TRUE(Load({a, std::nullopt, b}, true)) << Sprite_LastLoadError();
+    EXPECT_EQ(Sprite_Count(), 3);
+    EXPECT_FALSE(Sprite_Exists(1));
+    EXPECT_STREQ(Sprite_GetName(1), "<undefined>");
+    EXPECT_EQ(Sprite_FindByName("spr_b"), 2);
+    const CSprite* sb = Sprite_Get(2);
+    ASSERT_TRUE(sb->m_nineSlice);
+    EXPECT_EQ(sb->m_nineSlice->right, 6);
+    EXPECT_EQ(sb->m_nineSlice->tileModes[4], 4);
+    EXPECT_TRUE(sb->m_nineSlice->enabled);
+    // A reload starts from an empty table.
+    ASSERT_TRUE(Load({}, true));
+    EXPECT_EQ(Sprite_Count(), 0);
+    EXPECT_EQ(Sprite_FindByName("spr_a"), -1);
+}
+
+std::string s_seenJson;
+std::vector<uint8_t> s_seenVector;
+
+TEST_F(SpriteChunk, SkeletonAndVectorPayloadsGoToTheirHooks) {
+    SpriteEntry skel;
+    skel.name = "spr_skel";
+    skel.type = 2;
+    skel.skeleton_version = 3;
+    skel.skeleton_json = "{json}";
+    skel.skeleton_atlas = "atlas";
+    skel.skeleton_pages = {64, 32, 0};
+    skel.frames.resize(1);
+    SpriteEntry vec;
+    vec.name = "spr_vec";
+    vec.type = 1;
+    vec.vector_data = {1, 2, 3, 4};
+    vec.frames.resize(2);
+    Sprite_PayloadHooks().skeleton = [](CSprite*, const SkeletonPayload& p) {
+        s_seenJson.assign(reinterpret_cast<const char*>(p.json), p.jsonLength);
+        return p.atlasLength == 5 && p.pagesLength >= 12;
+    };
+    Sprite_PayloadHooks().vector = [](CSprite*, const uint8_t* data, size_t size) {
+        s_seenVector.assign(data, data + std::min<size_t>(size, 4));
+        return true;
+    };
+    ASSERT_TRUE(Load({skel, vec}, true)) << Sprite_LastLoadError();
+    EXPECT_EQ(s_seenJson, "{json}");
+    EXPECT_EQ(s_seenVector, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Sprite_Get(0)->m_frameCount, kSpriteSkeletonFrames);
+    EXPECT_EQ(Sprite_Get(1)->m_frameEntries.size(), 2u);
+    EXPECT_EQ(Skeleton_ErrorCount(), 0);
+}
+
+TEST_F(SpriteChunk, SkeletonFailuresAreCountedWithTheirMessage) {
+    SpriteEntry skel;
+    skel.name = "spr_bones";
+    skel.type = 2;
+    skel.skeleton_version = 4;  // no reader knows this form
+    ASSERT_TRUE(Load({skel, skel}, true)) << Sprite_LastLoadError();
+    EXPECT_EQ(Sprite_Get(0)->m_type, SPRITE_SKELETON);
+    EXPECT_EQ(Skeleton_ErrorCount(), 2);
+    EXPECT_EQ(std::string(Skeleton_LastError()).rfind("Spine Error Detected: spr_bones - ", 0), 0u);
+}
+
+// Bad records fail the load with a reason instead of reading outside the file.
+TEST_F(SpriteChunk, BadRecordsFailClearly) {
+    struct Case {
+        const char* label;
+        size_t field;  // byte offset inside the first record
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"name outside the file", 0x00, 0xFFFFFF00u},
+        {"negative width", 0x04, 0xFFFFFFFFu},
+        {"huge height", 0x08, 0x7FFFFFFFu},
+        {"huge frame count", 0x54, 0x40000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        file = WriteSprites({Bitmap("spr", 2, 2)}, true);
+        uint32_t record = 0;
+        std::memcpy(&record, file.chunk.payload + 4, 4);
+        std::memcpy(file.bytes.data() + record + c.field, &c.value, 4);
+        EXPECT_FALSE(Sprite_LoadChunk(file.chunk, file.View(), true));
+        EXPECT_EQ(std::string(Sprite_LastLoadError()).rfind("Malformed SPRT chunk: sprite 0", 0), 0u);
+        EXPECT_EQ(Sprite_Count(), 0);
+    }
+}
+
+}  // namespace
