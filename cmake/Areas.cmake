@@ -31,7 +31,7 @@ tolvane_area_rule(object_collision LAYER runtime USES object collision)
 tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Variable   USES object runtime buffer platform)
 # Subsystems the frame loop calls into; some are still stubs.
 tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object io runtime platform)
-tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES runtime platform)
+tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
 tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES runtime platform)
 tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)
 tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES runtime platform)
@@ -63,7 +63,7 @@ tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop fu
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance runtime object run io room motion tags language host_system platform)
+       function_instance runtime object run io room background motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)
