@@ -19,7 +19,9 @@ tolvane_area_rule(runtime         LAYER runtime
           Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
   USES platform)
 tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES runtime)
-tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics   USES platform)
+# Cameras and views stand on rooms, instances and the device matrices.
+tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
+  USES room object runtime buffer graphics_api platform)
 tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)

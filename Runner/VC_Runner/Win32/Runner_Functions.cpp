@@ -11,6 +11,7 @@
 #include "Function_Move.h"
 #include "Function_Object.h"
 #include "Function_Variable.h"
+#include "Graphics_Support.h"
 #include "Game_Load.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
@@ -39,6 +40,12 @@ void RegisterGameFamily() {
     InitFunctions_Collision();
 }
 
+// The drawing built-ins, then the cameras and views.
+void RegisterGraphicFamily() {
+    InitFunctions_Graphic();
+    InitFunctions_Camera();
+}
+
 // The interaction family registers the gestures only for a modern-runtime game.
 void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
 
@@ -63,7 +70,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"HighScore..", InitFunctions_HighScore},
     {"Game..", RegisterGameFamily},
     {"Math..", InitFunctions_Math},
-    {"Graphic..", InitFunctions_Graphic},
+    {"Graphic..", RegisterGraphicFamily},
     {"Action..", InitFunctions_Action},
     {"File..", InitFunctions_File},
     {"Resource..", RegisterResourceFamily},
