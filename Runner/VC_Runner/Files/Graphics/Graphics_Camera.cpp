@@ -100,12 +100,10 @@ int32_t ScriptWord(const RValue* v) { return RValue_Kind(v) == KIND_OBJECT ? -1 
 bool ReadWord(IBuffer* b, int32_t type, double* out) {
     RValue r;
     RValue_InitUndefined(&r);
-    if (b->Read(type, &r) != BUFFER_OK || RValue_Kind(&r) != KIND_NUMBER) {
-        RValue_Free(&r);
-        return false;
-    }
-    *out = r.real;
-    return true;
+    bool ok = b->Read(type, &r) == BUFFER_OK;
+    if (ok) *out = RValue_ToReal(&r);
+    RValue_Free(&r);
+    return ok;
 }
 
 struct CachedCamera {
@@ -546,6 +544,19 @@ int32_t Camera_CreateDefault() {
     return g_DefaultCameraId;
 }
 
+namespace {
+CachedCamera* FindCached(float x, float y, float w, float h, float angle) {
+    constexpr float kEpsilon = 0.00001f;
+    for (CachedCamera& c : s_viewCache)
+        if (c.stamp != -1 && std::fabs(c.h - h) <= kEpsilon && std::fabs(c.w - w) <= kEpsilon &&
+            std::fabs(c.x - x) <= kEpsilon && std::fabs(c.y - y) <= kEpsilon && std::fabs(c.angle - angle) <= kEpsilon)
+            return &c;
+    return nullptr;
+}
+}  // namespace
+
+bool Camera_ViewCacheHolds(float x, float y, float w, float h, float angle) { return FindCached(x, y, w, h, angle); }
+
 void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCamera* camera) {
     if (!camera->is2D) {
         const float eye[3] = {x + w / 2, y + h / 2, -w};
@@ -559,15 +570,7 @@ void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCame
         camera->SetProjMatrix(p);
         camera->Apply();
     } else {
-        constexpr float kEpsilon = 0.00001f;
-        CachedCamera* hit = nullptr;
-        for (CachedCamera& c : s_viewCache)
-            if (c.stamp != -1 && std::fabs(c.h - h) <= kEpsilon && std::fabs(c.w - w) <= kEpsilon &&
-                std::fabs(c.x - x) <= kEpsilon && std::fabs(c.y - y) <= kEpsilon && std::fabs(c.angle - angle) <= kEpsilon) {
-                hit = &c;
-                break;
-            }
-        if (hit) {
+        if (CachedCamera* hit = FindCached(x, y, w, h, angle)) {
             hit->stamp = s_frameCount;
             camera->proj = hit->proj;
             camera->view = hit->view;

@@ -122,6 +122,8 @@ const CameraViewArea& Camera_CurrentViewArea();
 int32_t Camera_CreateDefault();
 void Camera_SetViewArea(float x, float y, float w, float h, float angle);
 void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCamera* camera);
+// Whether the cache of built 2D cameras holds that rectangle (for tests).
+bool Camera_ViewCacheHolds(float x, float y, float w, float h, float angle);
 // The frame count that stamps the view cache; one more per frame.
 void Camera_SetFrameCount(int64_t frame);
 
