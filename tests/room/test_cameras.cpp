@@ -35,7 +35,7 @@ protected:
         GCTest::SetUp();
         Function_FreeTable();
         InitFunctions_Camera();
-        CameraManager_Create();
+        CameraManager().Clear();
         CameraManager() = CCameraManager{};  // a one-slot table with nothing in it
         g_DefaultCameraId = -1;
         s_updateCalls = 0;

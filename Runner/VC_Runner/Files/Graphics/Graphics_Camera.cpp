@@ -434,7 +434,8 @@ CCamera* CCameraManager::CloneCamera(int32_t id) {
 void CCameraManager::RoomStart(CRoom* room) {
     s_cameraRoom = room;
     if (!scriptInstance) {
-        scriptInstance = new CInstance(0.0f, 0.0f, 0, Object_Count() - 1, false);
+        // Of no object: it may outlive the object table at shutdown, when the collector frees it.
+        scriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
         GCRoots_Add(scriptInstance);
     }
     RefreshViewCameras();

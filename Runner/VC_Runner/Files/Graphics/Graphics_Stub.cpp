@@ -2,7 +2,11 @@
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 
-void DrawRoom(CRoom*) {}
+// Runs once per frame: the view cache's frame count moves on even before the room draw lands.
+void DrawRoom(CRoom*) {
+    static int64_t frame = 0;
+    Camera_SetFrameCount(++frame);
+}
 
 void TextureLoadManager_Create() {}
 void TextureLoadManager_Update() {}

@@ -5,6 +5,7 @@
 
 #include "DataFile_Container.h"
 #include "Game_Load.h"
+#include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
@@ -58,6 +59,13 @@ void Room_LoadOrder(const std::vector<uint32_t>& order, int32_t) {
     for (uint32_t room : order) s_roomOrder.push_back(int32_t(room));
 }
 bool Room_Prepare() { return true; }
+
+namespace {
+int32_t s_lastTileId = 0;
+}
+void Room_SetLastInstanceId(int32_t value) { g_InstanceLastId = value; }
+void Room_SetLastTileId(int32_t value) { s_lastTileId = value; }
+int32_t Room_LastTileId() { return s_lastTileId; }
 
 CRoom* Room_Pattern(int32_t index) {
     if (!Room_Exists(index)) return nullptr;

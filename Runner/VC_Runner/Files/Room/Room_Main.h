@@ -25,6 +25,10 @@ int32_t Room_Previous(int32_t room);  // -1 before the first or for a room not i
 void Room_LoadOrder(const std::vector<uint32_t>& order, int32_t version);
 bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file);
 bool Room_Prepare();
+// The id counters the header and saved games set: instances and legacy tiles.
+void Room_SetLastInstanceId(int32_t value);
+void Room_SetLastTileId(int32_t value);
+int32_t Room_LastTileId();
 // Before the chunks are read: the table, its names, its order and its patterns emptied.
 void Room_ResetTable();
 void Room_FreeAll();
