@@ -636,3 +636,7 @@ void CameraManager_KeepCamera(int32_t id, bool keep) {
 void CameraManager_DropUnkept() { CameraManager().RoomEnd(); }
 void CameraManager_RoomStart(CRoom* room) { CameraManager().RoomStart(room); }
 CRoom* CameraManager_Room() { return s_cameraRoom; }
+void CameraManager_ForgetRoom() {
+    s_cameraRoom = nullptr;
+    for (CCamera*& held : CameraManager().viewCameras) held = nullptr;
+}

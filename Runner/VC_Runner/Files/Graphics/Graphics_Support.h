@@ -132,7 +132,8 @@ void CameraManager_Create();  // the table cleared and the default camera made
 void CameraManager_KeepCamera(int32_t camera, bool keep);
 void CameraManager_DropUnkept();  // room end
 void CameraManager_RoomStart(CRoom* room);
-CRoom* CameraManager_Room();  // the room whose views the view calls reach; null between rooms
+CRoom* CameraManager_Room();
+void CameraManager_ForgetRoom();  // the rooms are freed: no views to reach  // the room whose views the view calls reach; null between rooms
 void DrawRoom(CRoom* room);
 
 void InitFunctions_Camera();

@@ -402,7 +402,7 @@ void Run_FreePersistentInstances() {
 }
 
 void Run_FreeRooms() {
-    if (CameraManager_Room()) CameraManager_DropUnkept();  // its views go with the rooms
+    CameraManager_ForgetRoom();  // its views go with the rooms
     g_RunRoom.rooms.SetLength(0);
     g_RunRoom.current = nullptr;
     g_RunRoom.currentIndex = -1;
