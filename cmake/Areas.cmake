@@ -19,7 +19,9 @@ tolvane_area_rule(runtime         LAYER runtime
           Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
   USES platform)
 tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES runtime)
-tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics   USES platform)
+# Cameras and views stand on rooms, instances and the device matrices.
+tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
+  USES room object runtime buffer graphics_api platform)
 tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
@@ -31,7 +33,7 @@ tolvane_area_rule(object_collision LAYER runtime USES object collision)
 tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Variable   USES object runtime buffer platform)
 # Subsystems the frame loop calls into; some are still stubs.
 tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object io runtime platform)
-tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES runtime platform)
+tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
 tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
 tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)
 tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES runtime platform)
@@ -64,7 +66,7 @@ tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex runtime object run io room sprite motion tags language host_system platform)
+       function_instance function_vertex runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

@@ -121,8 +121,8 @@ TEST_F(InstanceFunctions, CreationRunsPreCreateThenTheStructThenCreate) {
 
     // On a layer by name or id.
     Val onLayer = Call("instance_create_layer", {Num(0), Num(0), Str("Instances"), Num(2)});
-    EXPECT_EQ(Instance_Find(IdOf(onLayer))->m_layer, room.layers[0].id);
-    Val byId = Call("instance_create_layer", {Num(0), Num(0), Num(room.layers[0].id), Num(2)});
+    EXPECT_EQ(Instance_Find(IdOf(onLayer))->m_layer, Layer_FindByName(&room, "Instances")->id);
+    Val byId = Call("instance_create_layer", {Num(0), Num(0), Num(Layer_FindByName(&room, "Instances")->id), Num(2)});
     EXPECT_GE(IdOf(byId), 100000);
 }
 

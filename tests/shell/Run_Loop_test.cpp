@@ -293,7 +293,7 @@ TEST_F(RunLoop, PersistentInstanceGetsALayerOfItsNameInTheNextRoom) {
     ASSERT_NE(room, nullptr);
     ASSERT_EQ(room->active.size(), 1u);
     EXPECT_EQ(room->active[0], carried);
-    RoomLayer* layer = Layer_FindByName(room, "Instances");
+    CLayer* layer = Layer_FindByName(room, "Instances");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->depth, 25);
     EXPECT_EQ(carried->m_layer, layer->id);

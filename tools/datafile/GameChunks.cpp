@@ -129,9 +129,15 @@ Chunk& write_texture_pages(DataFileWriter& w, const std::vector<TexturePage>& pa
     std::vector<Slot> slots = c.list(static_cast<uint32_t>(pages.size()));
     for (size_t i = 0; i < pages.size(); ++i) {
         w.point(slots[i], c.here());
-        c.zeros(20).i16(pages[i].texture).u16(0);
+        c.zeros(16).i16(pages[i].frame_width).i16(pages[i].frame_height).i16(pages[i].texture).u16(0);
     }
     return c;
+}
+
+Mark texture_page_mark(const Chunk& pages, uint32_t count, uint32_t i) {
+    Mark m = pages.here();
+    m.pos = 4 + 4 * count + 24 * i;  // the count, the offsets, then 24-byte entries
+    return m;
 }
 
 Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures) {

@@ -86,8 +86,11 @@ Chunk& write_features(DataFileWriter& w, const std::vector<std::string>& names);
 
 struct TexturePage {
     int16_t texture = 0;  // texture table index at byte 20
+    int16_t frame_width = 0, frame_height = 0;  // the uncropped frame size at bytes 16 and 18
 };
 Chunk& write_texture_pages(DataFileWriter& w, const std::vector<TexturePage>& pages);
+// Where entry i of a TPAG chunk of `count` entries lies, for records that point at it.
+Mark texture_page_mark(const Chunk& pages, uint32_t count, uint32_t i);
 
 struct Texture {
     uint32_t flags = 0;

@@ -12,6 +12,7 @@
 #include "Function_Object.h"
 #include "Function_Variable.h"
 #include "Function_VertexFormat.h"
+#include "Graphics_Support.h"
 #include "Game_Load.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
@@ -38,6 +39,12 @@ void RegisterGameFamily() {
     InitFunctions_Instance();
     InitFunctions_Move();
     InitFunctions_Collision();
+}
+
+// The drawing built-ins, then the cameras and views.
+void RegisterGraphicFamily() {
+    InitFunctions_Graphic();
+    InitFunctions_Camera();
 }
 
 // The interaction family registers the gestures only for a modern-runtime game.
@@ -70,7 +77,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"HighScore..", InitFunctions_HighScore},
     {"Game..", RegisterGameFamily},
     {"Math..", InitFunctions_Math},
-    {"Graphic..", InitFunctions_Graphic},
+    {"Graphic..", RegisterGraphicFamily},
     {"Action..", InitFunctions_Action},
     {"File..", InitFunctions_File},
     {"Resource..", RegisterResourceFamily},

@@ -1,5 +1,6 @@
 // What the landed subsystems give the game data file loader: their chunk readers and the
 // steps of game preparation.
+#include "Background_Main.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
 #include "Game_Load.h"
@@ -148,4 +149,5 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjectChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
 }

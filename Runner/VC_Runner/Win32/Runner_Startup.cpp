@@ -40,6 +40,7 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Particle_Main.h"
+#include "Room_Layers.h"
 #include "Path_Main.h"
 #include "Profiler.h"
 #include "Room_Main.h"
@@ -198,6 +199,9 @@ void Runner_InstallRuntimeHooks() {
     h.instanceId = Instance_IdOf;
     h.instanceFindFirst = Instance_FirstOfTarget;
     h.instanceAnyActive = Instance_AnyActiveOfTarget;
+    // The layer code destroys the instances of a destroyed layer and reaches the live rooms.
+    Layer_Services().destroyInstance = [](int32_t id) { Command_DestroyInstances(nullptr, nullptr, id, true, false); };
+    g_LayerLiveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };
 }
 
 void ErrorForm_Create() {}

@@ -61,11 +61,10 @@ void InstanceCmd_Event(CInstance* instance, int32_t type) { Object_PerformEvent(
 
 // The room enters a new instance into its lists, its layer, the object's lists and the
 // collision tree.
-CInstance* Room_NewInstance(CRoom* room, int32_t object, float x, float y, float depth, RoomLayer* layer) {
+CInstance* Room_NewInstance(CRoom* room, int32_t object, float x, float y, float depth, CLayer* layer) {
     if (!layer) {
-        for (RoomLayer& existing : room->layers)
-            if (existing.dynamic && existing.depth == double(depth)) layer = &existing;
-        if (!layer) layer = Layer_Create(room, depth, nullptr);
+        layer = Layer_FindAtDepth(room, Layer_DepthOf(depth), true);
+        if (!layer) layer = Layer_CreateDynamic(room, Layer_DepthOf(depth));
     }
     CInstance* instance = Instance_Create(x, y, object);
     instance->m_depth = float(layer->depth);
@@ -75,7 +74,7 @@ CInstance* Room_NewInstance(CRoom* room, int32_t object, float x, float y, float
     return instance;
 }
 
-CInstance* InstanceCmd_Create(int32_t object, float x, float y, float depth, RoomLayer* layer, QBObjectBase* sequence,
+CInstance* InstanceCmd_Create(int32_t object, float x, float y, float depth, CLayer* layer, QBObjectBase* sequence,
                               QBObjectBase* createStruct) {
     CRoom* room = Run_GetCurrentRoom();
     if (!room) return nullptr;
@@ -260,8 +259,8 @@ void F_InstanceCopy(RValue& result, QBObjectBase* self, QBObjectBase*, int, RVal
     copy->m_id = id;
     Instance_AddId(copy);
     copy->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
-    RoomLayer* layer = Layer_FindById(room, source->m_layer);
-    if (!layer) layer = Layer_Create(room, copy->m_depth, nullptr);
+    CLayer* layer = Layer_FindById(room, source->m_layer);
+    if (!layer) layer = Layer_CreateDynamic(room, Layer_DepthOf(copy->m_depth));
     Room_AddInstanceToLayer(room, copy, layer);
     room->active.push_back(copy);
     CollisionTree_AddInstance(copy);
@@ -416,7 +415,7 @@ CInstance* Command_CreateInstanceOnLayerId(int32_t object, float x, float y, int
     CRoom* room = Run_GetCurrentRoom();
     if (!room) return nullptr;
     if (!InstanceCmd_ObjectOrReport(object, "Creating instance for non-existing object: ")) return nullptr;
-    RoomLayer* layer = Layer_FindById(room, layerId);
+    CLayer* layer = Layer_FindById(room, layerId);
     if (!layer) {
         g_DebugConsole->Output("Specified layer does not exist\n");
         return nullptr;
@@ -429,7 +428,7 @@ CInstance* Command_CreateInstanceOnLayerName(int32_t object, float x, float y, c
     CRoom* room = Run_GetCurrentRoom();
     if (!room) return nullptr;
     if (!InstanceCmd_ObjectOrReport(object, "Creating instance for non-existing object: ")) return nullptr;
-    RoomLayer* layer = layerName ? Layer_FindByName(room, layerName) : nullptr;
+    CLayer* layer = layerName ? Layer_FindByName(room, layerName) : nullptr;
     if (!layer) {
         Error_Report("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
         return nullptr;

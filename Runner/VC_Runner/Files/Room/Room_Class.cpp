@@ -1,4 +1,4 @@
-// The stand-in room: instances in vectors, layers by name and id.
+// Live rooms: the defaults, filling one from the room table, and its instances.
 #include <algorithm>
 
 #include "Object_Class.h"
@@ -11,7 +11,56 @@ namespace {
 void RemoveFrom(std::vector<CInstance*>& list, CInstance* instance) {
     list.erase(std::remove(list.begin(), list.end(), instance), list.end());
 }
+
+// A pattern's layer as the live room gets it: same id, settings and effect, no elements.
+void CopyLayer(CRoom* room, const CLayer* from) {
+    CLayer* layer = Layer_Create(nullptr, from->depth, from->name);
+    layer->id = from->id;
+    layer->x = from->x;
+    layer->y = from->y;
+    layer->hspeed = from->hspeed;
+    layer->vspeed = from->vspeed;
+    layer->visible = from->visible;
+    layer->dynamic = from->dynamic;
+    layer->shaderId = from->shaderId;
+    layer->effectEnabled = from->effectEnabled;
+    layer->effectActive = from->effectActive;
+    layer->effectInfo = LayerEffectInfo_Copy(from->effectInfo);
+    RValue_Copy(&layer->beginScript, &from->beginScript);
+    RValue_Copy(&layer->endScript, &from->endScript);
+    Layer_InsertByDepth(room, layer);
+}
 }  // namespace
+
+CRoom::CRoom() { Clear(); }
+
+// A room deleted without CRoom_Free may outlive its instances.
+CRoom::~CRoom() { Room_FreeLayers(this, false); }
+
+void CRoom::Clear() {
+    Room_FreeLayers(this);
+    int32_t surfaces[ROOM_SLOT_COUNT];
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) surfaces[i] = views[i].surface;
+    lastAddedTile = -1;
+    caption.clear();
+    speed = 30;
+    width = 640;
+    height = 480;
+    persistent = false;
+    backgroundColour = 0xC0C0C0;
+    showBackgroundColour = true;
+    for (RoomBackground& b : backgrounds) b = RoomBackground{};
+    enableViews = clearViewportBackground = clearDisplayBuffer = false;
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
+        views[i] = RoomView{};
+        views[i].surface = surfaces[i];
+    }
+    creationCode = false;
+    physicsWorld = false;
+    gravityX = gravityY = 0;
+    pixelsToMetres = 0;
+    creationList.clear();
+}
 
 void CRoom_Fill(CRoom* room, int32_t index) {
     room->index = index;
@@ -22,32 +71,40 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     room->speed = data->speed;
     room->physicsWorld = data->physicsWorld;
     room->creationCode = data->creationCode;
-    for (const std::string& name : data->layers) Layer_Create(room, 0, name.c_str());
+    // Layers that built-ins aimed at the room table made or changed show here.
+    if (const CRoom* pattern = Room_FindPattern(index)) {
+        for (const CLayer* layer = pattern->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
+    } else {
+        for (const std::string& name : data->layers) Layer_Create(room, 0, name.c_str());
+    }
     for (const RoomInstanceData& placed : data->instances) {
         CInstance* instance = Instance_Create(float(placed.x), float(placed.y), placed.objectIndex, placed.id);
         instance->m_depth = float(placed.depth);
         if (placed.persistent) instance->m_instFlags |= INSTANCE_PERSISTENT;
-        RoomLayer* layer = Layer_FindByName(room, placed.layer.c_str());
-        if (!layer) layer = Layer_Create(room, placed.depth, nullptr);
-        Room_AddInstanceToLayer(room, instance, layer);
+        CLayer* layer = Layer_FindByName(room, placed.layer.c_str());
+        if (!layer) layer = Layer_FindAtDepth(room, Layer_DepthOf(placed.depth), true);
+        if (!layer) layer = Layer_CreateDynamic(room, Layer_DepthOf(placed.depth));
         room->active.push_back(instance);
+        Room_AddInstanceToLayer(room, instance, layer);
         room->creationList.push_back(instance->m_id);
     }
 }
 void CRoom_Free(CRoom* room) {
+    // The layers go first: their instance elements point at the instances.
+    Room_FreeLayers(room);
     // A deleted instance leaves the current room's lists itself: walk copies taken out first.
     std::vector<CInstance*> active, inactive;
     active.swap(room->active);
     inactive.swap(room->inactive);
     for (CInstance* instance : active) Instance_Delete(instance);
     for (CInstance* instance : inactive) Instance_Delete(instance);
-    room->layers.clear();
 }
 void CRoom_RemoveMarkedInstances(CRoom* room) {
     for (size_t i = 0; i < room->active.size();) {
         CInstance* instance = room->active[i];
         if (instance->m_instFlags & INSTANCE_DESTROYED) {
             room->active.erase(room->active.begin() + long(i));
+            Room_RemoveInstanceFromLayer(room, instance);
             // Out of the run's pending lists too, as the run's own removal does.
             if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
                 services.removeFromRunLists(instance);
@@ -57,7 +114,7 @@ void CRoom_RemoveMarkedInstances(CRoom* room) {
         }
     }
 }
-// Active lists, background scrolling and room timers come with the full rooms subsystem.
+// Active lists, background scrolling and room timers come with the room upkeep.
 void CRoom_UpdateActiveLists(CRoom*) {}
 void CRoom_ScrollBackgrounds(CRoom*) {}
 void CRoom_UpdateTimers(CRoom*) {}
@@ -66,5 +123,5 @@ void CRoom_RunCreationCode(CRoom*, QBObjectBase*) {}
 void CRoom_RemoveInstance(CRoom* room, CInstance* instance) {
     RemoveFrom(room->active, instance);
     RemoveFrom(room->inactive, instance);
-    instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+    Room_RemoveInstanceFromLayer(room, instance);
 }

@@ -1,21 +1,19 @@
-// A room as the run holds it, and the room record of the game data it is filled from. The
-// rooms subsystem's starting form: names from the ROOM chunk, placed instances and layers as
-// the room data gives them.
+// A room as the run holds it, and the room record of the game data it is filled from. Rooms of
+// the room table are patterns that are never played; a live room is filled from one when it is
+// entered.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Hash.h"
+
 struct CInstance;
 struct QBObjectBase;
+struct CLayer;
+struct CLayerElement;
 
-struct RoomLayer {
-    std::string name;
-    double depth = 0;
-    int32_t id = 0;
-    bool dynamic = false;  // made at run time
-};
 struct RoomInstanceData {
     int32_t id = 0;
     int32_t objectIndex = 0;
@@ -24,6 +22,7 @@ struct RoomInstanceData {
     std::string layer;
 };
 struct RoomData {
+    bool exists = true;  // false: an empty slot of the room table
     std::string name;
     bool persistent = false;
     int32_t speed = 60;
@@ -32,20 +31,71 @@ struct RoomData {
     std::vector<RoomInstanceData> instances;
     std::vector<std::string> layers;
 };
+
+// One of the eight legacy background slots.
+struct RoomBackground {
+    bool visible = false, foreground = false;
+    int32_t index = -1;
+    float x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    float hspeed = 0, vspeed = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+};
+
+// One of the eight views.
+struct RoomView {
+    bool visible = false;
+    float viewX = 0, viewY = 0, viewW = 640, viewH = 480;
+    int32_t portX = 0, portY = 0, portW = 640, portH = 480;
+    float angle = 0;
+    int32_t borderH = 32, borderV = 32;
+    int32_t speedH = -1, speedV = -1;
+    int32_t object = -1;
+    int32_t surface = -1;
+    int32_t camera = -1;
+};
+
+constexpr int32_t ROOM_SLOT_COUNT = 8;
+
 struct CRoom {
+    CRoom();
+    ~CRoom();
+    CRoom(const CRoom&) = delete;
+    CRoom& operator=(const CRoom&) = delete;
+    // Back to the defaults; the views' surfaces stay as they were.
+    void Clear();
+
     int32_t index = -1;
     std::string name;
-    int32_t width = 0, height = 0;
+    int32_t lastAddedTile = -1;
     std::string caption;  // empty: none
+    int32_t speed = 30;
+    int32_t width = 640, height = 480;
     bool persistent = false;
-    int32_t speed = 60;
-    bool physicsWorld = false;
+    uint32_t backgroundColour = 0xC0C0C0;
+    bool showBackgroundColour = true;
+    RoomBackground backgrounds[ROOM_SLOT_COUNT];
+    bool enableViews = false, clearViewportBackground = false, clearDisplayBuffer = false;
+    RoomView views[ROOM_SLOT_COUNT];
     bool creationCode = false;
-    int32_t cameras[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    bool physicsWorld = false;
+    int32_t gravityX = 0, gravityY = 0;
+    float pixelsToMetres = 0;
     std::vector<CInstance*> active, inactive;
     std::vector<int32_t> creationList;
-    std::vector<RoomLayer> layers;
-    int32_t nextLayerId = 0;
+
+    // The layers, sorted by ascending depth from first to last (the last is drawn first).
+    CLayer* layersFirst = nullptr;
+    CLayer* layersLast = nullptr;
+    int32_t layerCount = 0;
+    CHashMap<int32_t, CLayer*> layerMap{8};
+    CHashMap<int32_t, CLayerElement*> elementMap{8};
+    CLayerElement* lastElement = nullptr;  // the element the latest lookup by id found
+    CHashMap<int32_t, CLayerElement*> instanceElementMap{8};
+    std::vector<uint32_t> sequenceElementIds;
+    std::vector<int32_t> effectLayerIds;
 };
 
 void CRoom_Fill(CRoom* room, int32_t index);

@@ -1,32 +1,453 @@
-#include <strings.h>
-
-#include "Object_Class.h"
 #include "Room_Layers.h"
 
-// Layer lists and depth placement come with the full rooms subsystem.
-void Room_BuildLayerLists(CRoom*) {}
-void Room_ReplaceForDepth(CRoom*, CInstance*) {}
-RoomLayer* Layer_FindByName(CRoom* room, const char* name) {
-    if (!name) return nullptr;
-    for (RoomLayer& layer : room->layers)
-        if (strcasecmp(layer.name.c_str(), name) == 0) return &layer;
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "Code_GC.h"
+#include "MemoryManager.h"
+#include "Object_Class.h"
+#include "Room_Main.h"
+
+int32_t g_LayerTargetRoom = -1;
+CRoom* (*g_LayerLiveRoom)(int32_t index) = nullptr;
+
+namespace {
+
+int32_t s_nextElementId = 0;
+int32_t s_nextLayerId = 0;
+int32_t s_maxRoomLayerId = -1;
+int32_t s_poolAllocated = 0;
+
+// A free list of records of one type that grows by its growth count, which then doubles.
+// Records are never freed while the program runs.
+template <typename T>
+class RecordPool {
+public:
+    explicit RecordPool(int32_t initial) : m_growth(initial) {}
+    ~RecordPool() { FreeAll(); }
+    T* Take() {
+        if (m_free.empty()) Grow();
+        T* record = m_free.back();
+        m_free.pop_back();
+        return record;
+    }
+    void Give(T* record) {
+        record->~T();
+        new (record) T();
+        m_free.push_back(record);
+    }
+    void FreeAll() {
+        for (T* block : m_blocks) delete[] block;
+        m_blocks.clear();
+        m_free.clear();
+    }
+
+private:
+    void Grow() {
+        T* block = new T[size_t(m_growth)];
+        m_blocks.push_back(block);
+        // Taken from the back: the first record of the block goes out first.
+        for (int32_t i = m_growth - 1; i >= 0; --i) m_free.push_back(&block[i]);
+        s_poolAllocated += m_growth;
+        m_growth *= 2;
+    }
+    int32_t m_growth;
+    std::vector<T*> m_blocks;
+    std::vector<T*> m_free;
+};
+
+struct Pools {
+    RecordPool<CLayer> layers{32};
+    RecordPool<CLayerElement> backgrounds{32};
+    RecordPool<CLayerInstanceElement> instances{256};
+    RecordPool<CLayerElement> tileBlocks{32};
+    RecordPool<CLayerElement> sprites{64};
+    RecordPool<CLayerElement> tilemaps{32};
+    RecordPool<CLayerParticleElement> particles{32};
+    RecordPool<CLayerElement> tiles{1024};
+    RecordPool<CLayerElement> sequences{32};
+};
+Pools* s_pools = nullptr;
+Pools& ThePools() {
+    if (!s_pools) s_pools = new Pools();
+    return *s_pools;
+}
+
+template <typename T>
+T* TakeElement(RecordPool<T>& pool, uint32_t kind) {
+    T* record = pool.Take();
+    record->kind = kind;
+    return record;
+}
+
+void GiveElement(CLayerElement* element) {
+    Pools& p = ThePools();
+    switch (element->kind) {
+        case LAYER_ELEMENT_INSTANCE: p.instances.Give(static_cast<CLayerInstanceElement*>(element)); break;
+        case LAYER_ELEMENT_PARTICLE_SYSTEM: p.particles.Give(static_cast<CLayerParticleElement*>(element)); break;
+        case LAYER_ELEMENT_BACKGROUND: p.backgrounds.Give(element); break;
+        case LAYER_ELEMENT_TILE_BLOCK: p.tileBlocks.Give(element); break;
+        case LAYER_ELEMENT_SPRITE: p.sprites.Give(element); break;
+        case LAYER_ELEMENT_TILEMAP: p.tilemaps.Give(element); break;
+        case LAYER_ELEMENT_TILE: p.tiles.Give(element); break;
+        case LAYER_ELEMENT_SEQUENCE: p.sequences.Give(element); break;
+        default: break;  // not a pooled record: never handed out
+    }
+}
+
+char* CopyName(const char* name) {
+    size_t n = std::strlen(name) + 1;
+    auto* copy = static_cast<char*>(MemoryManager_Alloc(n, __FILE__, __LINE__, false));
+    std::memcpy(copy, name, n);
+    return copy;
+}
+void FreeOwnedText(char* text) {
+    if (text && !GameData_ContainsPointer(text)) MemoryManager_Free(text);
+}
+
+void UnlinkLayer(CRoom* room, CLayer* layer) {
+    (layer->prev ? layer->prev->next : room->layersFirst) = layer->next;
+    (layer->next ? layer->next->prev : room->layersLast) = layer->prev;
+    layer->next = layer->prev = nullptr;
+    --room->layerCount;
+}
+
+void UnlinkElement(CLayer* layer, CLayerElement* element) {
+    (element->prev ? element->prev->next : layer->elementsFirst) = element->next;
+    (element->next ? element->next->prev : layer->elementsLast) = element->prev;
+    element->next = element->prev = nullptr;
+    --layer->elementCount;
+}
+
+void InsertElementAfter(CLayer* layer, CLayerElement* after, CLayerElement* element) {
+    element->prev = after;
+    element->next = after ? after->next : layer->elementsFirst;
+    (element->next ? element->next->prev : layer->elementsLast) = element;
+    (after ? after->next : layer->elementsFirst) = element;
+}
+
+bool IsActiveInstanceElement(const CLayerElement* e) {
+    if (e->kind != LAYER_ELEMENT_INSTANCE) return false;
+    const CInstance* instance = static_cast<const CLayerInstanceElement*>(e)->instance;
+    return instance && !(instance->m_instFlags & INSTANCE_DEACTIVATED);
+}
+
+}  // namespace
+
+CLayer::CLayer() {
+    RValue_InitReal(&beginScript, -1);
+    RValue_InitReal(&endScript, -1);
+    RValue_InitUndefined(&effect);
+}
+
+// ---- Effect descriptions ----------------------------------------------------------------------
+
+LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info) {
+    if (!info) return nullptr;
+    auto* copy = new LayerEffectInfo();
+    copy->typeName = info->typeName ? CopyName(info->typeName) : nullptr;
+    copy->singleLayerOnly = info->singleLayerOnly;
+    copy->paramCount = info->paramCount;
+    copy->params = info->paramCount > 0 ? new LayerEffectParam[size_t(info->paramCount)] : nullptr;
+    for (int32_t i = 0; i < info->paramCount; ++i) {
+        const LayerEffectParam& from = info->params[i];
+        LayerEffectParam& to = copy->params[i];
+        to.name = from.name ? CopyName(from.name) : nullptr;
+        to.valueType = from.valueType;
+        to.valueCount = from.valueCount;
+        if (from.valueCount <= 0 || !from.values) continue;
+        if (from.valueType == 4) {
+            auto** texts = new char*[size_t(from.valueCount)];
+            for (int32_t k = 0; k < from.valueCount; ++k) {
+                const char* text = static_cast<char**>(from.values)[k];
+                texts[k] = text ? CopyName(text) : nullptr;
+            }
+            to.values = texts;
+        } else {
+            size_t bytes = size_t(from.valueCount) * (from.valueType == 3 ? 1 : 4);
+            auto* values = new uint8_t[bytes];
+            std::memcpy(values, from.values, bytes);
+            to.values = values;
+        }
+    }
+    return copy;
+}
+
+void LayerEffectInfo_Free(LayerEffectInfo* info) {
+    if (!info) return;
+    for (int32_t i = 0; i < info->paramCount; ++i) {
+        LayerEffectParam& p = info->params[i];
+        FreeOwnedText(p.name);
+        if (p.valueType == 4 && p.values) {
+            auto** texts = static_cast<char**>(p.values);
+            for (int32_t k = 0; k < p.valueCount; ++k) FreeOwnedText(texts[k]);
+            delete[] texts;
+        } else {
+            delete[] static_cast<uint8_t*>(p.values);
+        }
+    }
+    delete[] info->params;
+    FreeOwnedText(info->typeName);
+    delete info;
+}
+
+// ---- Layers -----------------------------------------------------------------------------------
+
+int32_t Layer_DepthOf(double depth) {
+    if (!(depth == depth)) return 0;
+    if (depth <= -2147483648.0) return INT32_MIN;
+    if (depth >= 2147483647.0) return INT32_MAX;
+    return int32_t(depth);
+}
+
+void Layer_NoteRoomLayerId(int32_t id) { s_maxRoomLayerId = std::max(s_maxRoomLayerId, id); }
+int32_t Layer_NextElementId() { return s_nextElementId; }
+int32_t Layer_NextLayerId() { return std::max(s_nextLayerId, s_maxRoomLayerId) + 1; }
+
+void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
+    CLayer* deeper = room->layersFirst;
+    while (deeper && deeper->depth <= layer->depth) deeper = deeper->next;
+    layer->next = deeper;
+    layer->prev = deeper ? deeper->prev : room->layersLast;
+    (layer->prev ? layer->prev->next : room->layersFirst) = layer;
+    (deeper ? deeper->prev : room->layersLast) = layer;
+    ++room->layerCount;
+    room->layerMap.Insert(layer->id, layer);
+}
+
+CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
+    CLayer* layer = ThePools().layers.Take();
+    layer->id = Layer_NextLayerId();
+    s_nextLayerId = layer->id;
+    layer->depth = depth;
+    layer->dynamic = false;
+    if (name) layer->name = CopyName(name);
+    if (room) Layer_InsertByDepth(room, layer);
+    return layer;
+}
+
+CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth) {
+    CLayer* layer = Layer_Create(room, depth, nullptr);
+    layer->dynamic = true;
+    return layer;
+}
+
+CLayer* Layer_FindById(CRoom* room, int32_t id) {
+    if (!room) return nullptr;
+    CLayer** found = room->layerMap.Find(id);
+    return found ? *found : nullptr;
+}
+
+CLayer* Layer_FindByName(CRoom* room, const char* name) {
+    if (!room || !name) return nullptr;
+    for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
+        if (layer->name && strcasecmp(layer->name, name) == 0) return layer;
     return nullptr;
 }
-RoomLayer* Layer_FindById(CRoom* room, int32_t id) {
-    for (RoomLayer& layer : room->layers)
-        if (layer.id == id) return &layer;
+
+CLayer* Layer_FindAtDepth(CRoom* room, int32_t depth, bool dynamicOnly) {
+    if (!room) return nullptr;
+    for (CLayer* layer = room->layersFirst; layer && layer->depth <= depth; layer = layer->next)
+        if (layer->depth == depth && (!dynamicOnly || layer->dynamic)) return layer;
     return nullptr;
 }
-RoomLayer* Layer_Create(CRoom* room, double depth, const char* name) {
-    RoomLayer layer;
-    layer.id = room->nextLayerId++;
-    layer.depth = depth;
-    layer.dynamic = name == nullptr;
-    layer.name = name ? name : "_layer_" + std::to_string(layer.id);
-    room->layers.push_back(layer);
-    return &room->layers.back();
+
+void LayerPool_Free(CLayer* layer) {
+    FreeOwnedText(layer->name);
+    layer->name = nullptr;
+    LayerEffectInfo_Free(layer->effectInfo);
+    layer->effectInfo = nullptr;
+    if (layer->proxy) GCRoots_Remove(layer->proxy);
+    layer->proxy = nullptr;
+    RValue_Free(&layer->beginScript);
+    RValue_Free(&layer->endScript);
+    RValue_Free(&layer->effect);
+    ThePools().layers.Give(layer);
 }
-void Room_AddInstanceToLayer(CRoom*, CInstance* instance, RoomLayer* layer) {
+
+void Layer_Destroy(CRoom* room, int32_t layerId) {
+    CLayer* layer = Layer_FindById(room, layerId);
+    if (!layer || layer->destroying) return;
+    layer->destroying = true;
+    // Destroy events may remove further elements of this layer: take the first each time.
+    while (CLayerElement* element = layer->elementsFirst) LayerElement_Remove(room, layer, element, true);
+    UnlinkLayer(room, layer);
+    room->layerMap.Delete(layer->id);
+    std::vector<int32_t>& effects = room->effectLayerIds;
+    if (auto at = std::find(effects.begin(), effects.end(), layer->id); at != effects.end()) {
+        *at = effects.back();
+        effects.pop_back();
+    }
+    LayerPool_Free(layer);
+}
+
+void Room_FreeLayers(CRoom* room, bool instancesAlive) {
+    while (CLayer* layer = room->layersFirst) {
+        while (CLayerElement* element = layer->elementsFirst) {
+            if (!instancesAlive && element->kind == LAYER_ELEMENT_INSTANCE)
+                static_cast<CLayerInstanceElement*>(element)->instance = nullptr;
+            LayerElement_Remove(room, layer, element, false);
+        }
+        UnlinkLayer(room, layer);
+        room->layerMap.Delete(layer->id);
+        LayerPool_Free(layer);
+    }
+    room->lastElement = nullptr;
+    room->sequenceElementIds.clear();
+    room->effectLayerIds.clear();
+}
+
+// ---- Elements ---------------------------------------------------------------------------------
+
+CLayerElement* LayerElement_New(uint32_t kind) {
+    Pools& p = ThePools();
+    switch (kind) {
+        case LAYER_ELEMENT_INSTANCE: return TakeElement(p.instances, kind);
+        case LAYER_ELEMENT_PARTICLE_SYSTEM: return TakeElement(p.particles, kind);
+        case LAYER_ELEMENT_BACKGROUND: return TakeElement(p.backgrounds, kind);
+        case LAYER_ELEMENT_SPRITE: return TakeElement(p.sprites, kind);
+        case LAYER_ELEMENT_TILEMAP: return TakeElement(p.tilemaps, kind);
+        case LAYER_ELEMENT_TILE: return TakeElement(p.tiles, kind);
+        case LAYER_ELEMENT_SEQUENCE: return TakeElement(p.sequences, kind);
+        default: return nullptr;  // kind 3 is reserved and nothing else exists
+    }
+}
+CLayerElement* LayerElement_NewParticleSystem() { return LayerElement_New(LAYER_ELEMENT_PARTICLE_SYSTEM); }
+CLayerElement* LayerElement_NewSequence() { return LayerElement_New(LAYER_ELEMENT_SEQUENCE); }
+
+void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd) {
+    ++layer->elementCount;
+    if (appendAtEnd) {
+        InsertElementAfter(layer, layer->elementsLast, element);
+    } else if (element->kind == LAYER_ELEMENT_INSTANCE) {
+        InsertElementAfter(layer, nullptr, element);
+    } else {
+        CLayerElement* after = nullptr;
+        for (CLayerElement* e = layer->elementsFirst; e && IsActiveInstanceElement(e); e = e->next) after = e;
+        InsertElementAfter(layer, after, element);
+    }
+    element->layer = layer;
+    room->elementMap.Insert(element->id, element);
+    if (element->kind == LAYER_ELEMENT_INSTANCE)
+        room->instanceElementMap.Insert(static_cast<CLayerInstanceElement*>(element)->instanceId, element);
+}
+
+int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime) {
+    if (!room || !layer || !element) return -1;
+    element->id = s_nextElementId++;
+    Layer_LinkElement(room, layer, element, false);
+    if (createRuntime) LayerElement_Instantiate(room, element);
+    return element->id;
+}
+
+int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element, bool createRuntime,
+                                bool createLayer) {
+    if (!room || !element) return -1;
+    CLayer* layer = Layer_FindAtDepth(room, depth, createLayer);
+    if (!layer) {
+        if (!createLayer) return -1;
+        layer = Layer_CreateDynamic(room, depth);
+    }
+    return Layer_AddElement(room, layer, element, createRuntime);
+}
+
+CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer) {
+    if (!room) return nullptr;
+    CLayerElement* element = room->lastElement;
+    if (!element || element->id != id) {
+        CLayerElement** found = room->elementMap.Find(id);
+        element = found ? *found : nullptr;
+        if (element) room->lastElement = element;
+    }
+    if (outLayer) *outLayer = element ? element->layer : nullptr;
+    return element;
+}
+
+void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, bool destroyInstance) {
+    room->elementMap.Delete(element->id);
+    if (room->lastElement == element) room->lastElement = nullptr;
+    LayerElement_ReleaseRuntime(room, element);
+    int32_t destroyId = -1;
+    if (element->kind == LAYER_ELEMENT_INSTANCE) {
+        auto* e = static_cast<CLayerInstanceElement*>(element);
+        // Only the map entry that is this element: a newer element may hold the id now.
+        if (CLayerElement** held = room->instanceElementMap.Find(e->instanceId); held && *held == element)
+            room->instanceElementMap.Delete(e->instanceId);
+        if (e->instance) {
+            e->instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+            e->instance->m_layer = -1;
+        }
+        if (destroyInstance && e->instanceId != -14) destroyId = e->instanceId;
+    }
+    UnlinkElement(layer, element);
+    GiveElement(element);
+    // Last: the destroy events may change this layer.
+    if (destroyId != -1 && Layer_Services().destroyInstance) Layer_Services().destroyInstance(destroyId);
+}
+
+void LayerElement_Destroy(CRoom* room, int32_t elementId, bool removeEmptyDynamicLayer, bool destroyInstance) {
+    CLayer* layer = nullptr;
+    CLayerElement* element = LayerElement_FindById(room, elementId, &layer);
+    if (!element || !layer) return;
+    LayerElement_Remove(room, layer, element, destroyInstance);
+    if (removeEmptyDynamicLayer && layer->dynamic && layer->elementCount == 0 && Layer_FindById(room, layer->id) == layer)
+        Layer_Destroy(room, layer->id);
+}
+
+void LayerElement_Instantiate(CRoom*, CLayerElement* element) { element->runtimeCreated = true; }
+void LayerElement_ReleaseRuntime(CRoom*, CLayerElement* element) { element->runtimeCreated = false; }
+
+LayerServices& Layer_Services() {
+    static LayerServices services;
+    return services;
+}
+
+// ---- The target room --------------------------------------------------------------------------
+
+CRoom* Layer_GetTargetRoom(CRoom* current) {
+    if (g_LayerTargetRoom == -1) return current;
+    if (g_LayerLiveRoom)
+        if (CRoom* live = g_LayerLiveRoom(g_LayerTargetRoom); live && live->persistent) return live;
+    if (CRoom* pattern = Room_Pattern(g_LayerTargetRoom)) return pattern;
+    return current;
+}
+
+// ---- Instances on layers ----------------------------------------------------------------------
+
+void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
+    if (!room || !layer) return;
+    // An instance has one element per room; a stale one (a carried copy taking over) goes first.
+    Room_RemoveInstanceFromLayer(room, instance);
+    auto* element = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
+    element->instanceId = instance->m_id;
+    element->instance = instance;
+    element->id = s_nextElementId++;
+    Layer_LinkElement(room, layer, element, (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST) != 0);
     instance->m_layer = layer->id;
     instance->m_instFlags |= INSTANCE_ON_LAYER;
+}
+
+void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance) {
+    CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+    if (found && static_cast<CLayerInstanceElement*>(*found)->instance == instance) {
+        CLayerElement* element = *found;
+        LayerElement_Remove(room, element->layer, element, false);
+    }
+    instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+}
+
+// Layer lists and depth placement come with the instances-on-layers code.
+void Room_BuildLayerLists(CRoom*) {}
+void Room_ReplaceForDepth(CRoom*, CInstance*) {}
+
+int32_t LayerPool_AllocatedCount() { return s_poolAllocated; }
+void LayerPool_FreeAll() {
+    delete s_pools;
+    s_pools = nullptr;
+    s_poolAllocated = 0;
 }

@@ -1,13 +1,141 @@
-// The room's layers and the instances on them.
+// The room's layers and their elements: records from pools, ids that are never reused, the
+// depth order of the layers, the order of each layer's elements and the lookups by id.
 #pragma once
 
 #include <cstdint>
 
+#include "Code_Main.h"
 #include "Room_Class.h"
 
-RoomLayer* Layer_FindByName(CRoom* room, const char* name);
-RoomLayer* Layer_FindById(CRoom* room, int32_t id);
-RoomLayer* Layer_Create(CRoom* room, double depth, const char* name);  // null name: a dynamic layer
-void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, RoomLayer* layer);
+enum LayerElementKind : uint32_t {
+    LAYER_ELEMENT_BACKGROUND = 1,
+    LAYER_ELEMENT_INSTANCE = 2,
+    LAYER_ELEMENT_TILE_BLOCK = 3,  // reserved: nothing makes one
+    LAYER_ELEMENT_SPRITE = 4,
+    LAYER_ELEMENT_TILEMAP = 5,
+    LAYER_ELEMENT_PARTICLE_SYSTEM = 6,
+    LAYER_ELEMENT_TILE = 7,
+    LAYER_ELEMENT_SEQUENCE = 8,
+    LAYER_ELEMENT_KIND_COUNT = 9,
+};
+
+struct LayerEffectParam {
+    char* name = nullptr;
+    int32_t valueType = 0;  // 1 float, 2 integer, 3 byte, 4 text
+    int32_t valueCount = 0;
+    void* values = nullptr;  // texts: an array of owned texts
+};
+struct LayerEffectInfo {
+    char* typeName = nullptr;
+    int32_t paramCount = 0;
+    LayerEffectParam* params = nullptr;
+    bool singleLayerOnly = true;
+};
+LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info);
+void LayerEffectInfo_Free(LayerEffectInfo* info);
+
+// The header every element kind shares; the kind's own fields follow it in its record.
+struct CLayerElement {
+    uint32_t kind = 0;
+    int32_t id = -1;
+    bool runtimeCreated = false;
+    const char* name = nullptr;  // never owned
+    CLayer* layer = nullptr;
+    CLayerElement* next = nullptr;
+    CLayerElement* prev = nullptr;
+};
+struct CLayerInstanceElement : CLayerElement {
+    int32_t instanceId = -1;
+    CInstance* instance = nullptr;
+};
+struct CLayerParticleElement : CLayerElement {
+    int32_t systemIndex = -1;
+    int32_t assetIndex = -1;
+    float xscale = 1.0f, yscale = 1.0f;
+    float angle = 0;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+    float x = 0, y = 0;
+};
+
+struct CLayer {
+    CLayer();
+    int32_t id = -1;
+    int32_t depth = 0;
+    float x = 0, y = 0;
+    float hspeed = 0, vspeed = 0;
+    bool visible = true;
+    bool destroying = false;
+    bool dynamic = false;
+    char* name = nullptr;  // shared when it lies in the game data, else owned
+    RValue beginScript, endScript;
+    bool effectActive = true, effectEnabled = true;
+    RValue effect;
+    LayerEffectInfo* effectInfo = nullptr;
+    int32_t shaderId = -1;
+    CLayerElement* elementsFirst = nullptr;
+    CLayerElement* elementsLast = nullptr;
+    int32_t elementCount = 0;
+    CLayer* next = nullptr;  // the next deeper layer
+    CLayer* prev = nullptr;
+    QBObjectBase* proxy = nullptr;
+};
+
+// A depth as layers hold it: whole, clamped to the int32 range (NaN: 0).
+int32_t Layer_DepthOf(double depth);
+
+// Layers.
+CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name);
+CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth);
+CLayer* Layer_FindById(CRoom* room, int32_t id);
+CLayer* Layer_FindByName(CRoom* room, const char* name);  // ignoring ASCII case
+CLayer* Layer_FindAtDepth(CRoom* room, int32_t depth, bool dynamicOnly);
+void Layer_Destroy(CRoom* room, int32_t layerId);
+void LayerPool_Free(CLayer* layer);
+// Raised by the readers of layer records so that layers made at run time never take their ids.
+void Layer_NoteRoomLayerId(int32_t id);
+// Puts a layer that already has its id into the room by depth.
+void Layer_InsertByDepth(CRoom* room, CLayer* layer);
+// Every layer and element of the room back to the pools; instances are not destroyed. With
+// instancesAlive false the instances are not touched at all (they may be gone already).
+void Room_FreeLayers(CRoom* room, bool instancesAlive = true);
+
+// Elements.
+CLayerElement* LayerElement_New(uint32_t kind);  // a fresh record of the kind from its pool
+CLayerElement* LayerElement_NewParticleSystem();
+CLayerElement* LayerElement_NewSequence();
+void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool appendAtEnd);
+int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool createRuntime);
+int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element, bool createRuntime, bool createLayer);
+CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer);
+void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, bool destroyInstance);
+void LayerElement_Destroy(CRoom* room, int32_t elementId, bool removeEmptyDynamicLayer, bool destroyInstance);
+
+// Run-time parts of elements (particle systems, sequence instances) come with their elements.
+void LayerElement_Instantiate(CRoom* room, CLayerElement* element);
+void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element);
+
+// Services of the instance subsystem the layer code calls; the frame loop installs them.
+struct LayerServices {
+    void (*destroyInstance)(int32_t id) = nullptr;  // destroy events run
+};
+LayerServices& Layer_Services();
+
+// The room the layer built-ins act on.
+extern int32_t g_LayerTargetRoom;
+// Live room of an index, installed by the frame loop (null: no live rooms).
+extern CRoom* (*g_LayerLiveRoom)(int32_t index);
+CRoom* Layer_GetTargetRoom(CRoom* current);
+
+// Instances on layers.
+void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer);
+void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance);
 void Room_BuildLayerLists(CRoom* room);
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance);
+
+// Counters, for tests and saved games.
+int32_t Layer_NextElementId();
+int32_t Layer_NextLayerId();
+// Records allocated by the pools so far (all kinds), for tests.
+int32_t LayerPool_AllocatedCount();
+void LayerPool_FreeAll();  // at exit

@@ -1,49 +1,116 @@
 // The room data: names from the ROOM chunk, the order from the header, and what tests put there.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "DataFile_Container.h"
 #include "Game_Load.h"
+#include "Object_Class.h"
 #include "Object_Main.h"
+#include "Room_Layers.h"
 #include "Room_Main.h"
 
 namespace {
 std::vector<RoomData> s_roomData;
 std::vector<int32_t> s_roomOrder;
-int32_t RoomOrderPosition(int32_t room) {
-    auto at = std::find(s_roomOrder.begin(), s_roomOrder.end(), room);
-    return at == s_roomOrder.end() ? -1 : int32_t(at - s_roomOrder.begin());
-}
+std::vector<std::unique_ptr<CRoom>> s_patterns;
 }  // namespace
 
 std::vector<RoomData>& Room_Table() { return s_roomData; }
 const RoomData* Room_Get(int32_t index) {
-    return index >= 0 && size_t(index) < s_roomData.size() ? &s_roomData[size_t(index)] : nullptr;
+    return Room_Exists(index) ? &s_roomData[size_t(index)] : nullptr;
 }
-void Room_FreeAll() {}
+bool Room_Exists(int32_t room) { return room >= 0 && size_t(room) < s_roomData.size() && s_roomData[size_t(room)].exists; }
+const char* Room_GetName(int32_t index) {
+    return Room_Exists(index) ? s_roomData[size_t(index)].name.c_str() : "<undefined>";
+}
+int32_t Room_Count() { return int32_t(s_roomData.size()); }
+int32_t Room_CountExisting() {
+    return int32_t(std::count_if(s_roomData.begin(), s_roomData.end(), [](const RoomData& r) { return r.exists; }));
+}
+int32_t Room_FindByName(const char* name) {
+    if (!name) return -1;
+    for (size_t i = 0; i < s_roomData.size(); ++i)
+        if (s_roomData[i].exists && s_roomData[i].name == name) return int32_t(i);
+    return -1;
+}
+void Room_GetIds(std::vector<int32_t>* out) {
+    for (size_t i = 0; i < s_roomData.size(); ++i)
+        if (s_roomData[i].exists) out->push_back(int32_t(i));
+}
 void Room_FitWindowToViews(CRoom*) {}
+// An empty order (no playable game) gives -1 rather than reading past the list.
 int32_t Room_First() { return s_roomOrder.empty() ? -1 : s_roomOrder.front(); }
 int32_t Room_Last() { return s_roomOrder.empty() ? -1 : s_roomOrder.back(); }
+// Searched from the second-to-last entry down: a room listed twice answers for its last place
+// that has a follower.
 int32_t Room_Next(int32_t room) {
-    int32_t at = RoomOrderPosition(room);
-    return at < 0 || size_t(at) + 1 >= s_roomOrder.size() ? -1 : s_roomOrder[size_t(at) + 1];
+    for (int32_t i = int32_t(s_roomOrder.size()) - 2; i >= 0; --i)
+        if (s_roomOrder[size_t(i)] == room) return s_roomOrder[size_t(i) + 1];
+    return -1;
 }
 int32_t Room_Previous(int32_t room) {
-    int32_t at = RoomOrderPosition(room);
-    return at <= 0 ? -1 : s_roomOrder[size_t(at) - 1];
+    for (size_t i = 1; i < s_roomOrder.size(); ++i)
+        if (s_roomOrder[i] == room) return s_roomOrder[i - 1];
+    return -1;
 }
-bool Room_Exists(int32_t room) { return room >= 0 && size_t(room) < s_roomData.size(); }
 void Room_LoadOrder(const std::vector<uint32_t>& order, int32_t) {
     s_roomOrder.clear();
     for (uint32_t room : order) s_roomOrder.push_back(int32_t(room));
 }
+bool Room_Prepare() { return true; }
+
+namespace {
+int32_t s_lastTileId = 0;
+}
+void Room_SetLastInstanceId(int32_t value) { g_InstanceLastId = value; }
+void Room_SetLastTileId(int32_t value) { s_lastTileId = value; }
+int32_t Room_LastTileId() { return s_lastTileId; }
+
+CRoom* Room_Pattern(int32_t index) {
+    if (!Room_Exists(index)) return nullptr;
+    if (s_patterns.size() < s_roomData.size()) s_patterns.resize(s_roomData.size());
+    std::unique_ptr<CRoom>& pattern = s_patterns[size_t(index)];
+    if (!pattern) {
+        const RoomData& data = s_roomData[size_t(index)];
+        pattern = std::make_unique<CRoom>();
+        pattern->index = index;
+        pattern->name = data.name;
+        pattern->persistent = data.persistent;
+        pattern->speed = data.speed;
+        for (const std::string& name : data.layers) Layer_Create(pattern.get(), 0, name.c_str());
+    }
+    return pattern.get();
+}
+const CRoom* Room_FindPattern(int32_t index) {
+    return Room_Exists(index) && size_t(index) < s_patterns.size() ? s_patterns[size_t(index)].get() : nullptr;
+}
+
+void Room_ResetTable() {
+    s_patterns.clear();
+    s_roomData.clear();
+    s_roomOrder.clear();
+}
+void Room_FreeAll() { Room_ResetTable(); }
+
+bool GameData_ContainsPointer(const void* pointer) {
+    const uint8_t* data = Game_FileData();
+    auto* p = static_cast<const uint8_t*>(pointer);
+    return data && p >= data && p <= data + Game_FileSize();
+}
+
 bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
+    s_patterns.clear();
     s_roomData.assign(count, RoomData{});
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = list.U32();
+        if (list.Ok() && at == 0) {  // an empty slot of the table
+            s_roomData[i].exists = false;
+            continue;
+        }
         DataCursor entry(file, at, size_t(at) + 4);
         uint32_t name = entry.U32();
         if (!list.Ok() || !entry.Ok()) return Game_LoadError("Malformed ROOM chunk: room %u lies outside the file\n", i);

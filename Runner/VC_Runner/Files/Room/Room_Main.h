@@ -10,13 +10,34 @@ struct DataChunk;
 struct DataFileView;
 
 std::vector<RoomData>& Room_Table();   // the room data by index
-const RoomData* Room_Get(int32_t index);
+const RoomData* Room_Get(int32_t index);  // null outside the table and for an empty slot
+bool Room_Exists(int32_t room);
+const char* Room_GetName(int32_t index);  // "<undefined>" when the room does not exist
+int32_t Room_Count();          // empty slots included
+int32_t Room_CountExisting();
+int32_t Room_FindByName(const char* name);  // case matters; the lowest index, else -1
+void Room_GetIds(std::vector<int32_t>* out);
+// The ends of the room order; -1 when the order is empty.
 int32_t Room_First();
 int32_t Room_Last();
 int32_t Room_Next(int32_t room);      // -1 after the last or for a room not in the order
 int32_t Room_Previous(int32_t room);  // -1 before the first or for a room not in the order
-bool Room_Exists(int32_t room);
 void Room_LoadOrder(const std::vector<uint32_t>& order, int32_t version);
 bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file);
+bool Room_Prepare();
+// The id counters the header and saved games set: instances and legacy tiles.
+void Room_SetLastInstanceId(int32_t value);
+void Room_SetLastTileId(int32_t value);
+int32_t Room_LastTileId();
+// Before the chunks are read: the table, its names, its order and its patterns emptied.
+void Room_ResetTable();
 void Room_FreeAll();
 void Room_FitWindowToViews(CRoom* room);
+
+// The room of the table that layer built-ins aimed at a room change: made from the room data on
+// first need, its layers copied into the room each time it starts. Null for no room.
+CRoom* Room_Pattern(int32_t index);
+const CRoom* Room_FindPattern(int32_t index);  // null until made
+
+// Whether a pointer lies inside the loaded game data, which is used in place and never freed.
+bool GameData_ContainsPointer(const void* pointer);

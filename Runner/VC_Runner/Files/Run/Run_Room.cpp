@@ -72,9 +72,9 @@ void CollectPersistent(CRoom* room) {
     for (CInstance* instance : room->active) {
         CPhysicsObject_Destroy(instance);
         if ((instance->m_instFlags & kCarryMask) != INSTANCE_PERSISTENT) continue;
-        RoomLayer* layer = Layer_FindById(room, instance->m_layer);
+        CLayer* layer = Layer_FindById(room, instance->m_layer);
         g_RunRoom.carried.push_back(instance);
-        g_RunRoom.carriedLayers.push_back(layer && !layer->dynamic ? CopyText(layer->name) : nullptr);
+        g_RunRoom.carriedLayers.push_back(layer && !layer->dynamic && layer->name ? CopyText(layer->name) : nullptr);
     }
 }
 
@@ -82,8 +82,9 @@ void PlaceCarried(CRoom* room) {
     for (size_t i = 0; i < g_RunRoom.carried.size(); ++i) {
         CInstance* carried = g_RunRoom.carried[i];
         const char* name = g_RunRoom.carriedLayers[i];
-        RoomLayer* layer = name ? Layer_FindByName(room, name) : nullptr;
-        if (!layer) layer = Layer_Create(room, carried->m_depth, name);
+        CLayer* layer = name ? Layer_FindByName(room, name) : nullptr;
+        if (!layer) layer = Layer_Create(room, Layer_DepthOf(carried->m_depth), name);
+        if (!name) layer->dynamic = true;
         CInstance* existing = Instance_Find(carried->m_id);
         if (existing && existing != carried &&
             std::find(room->active.begin(), room->active.end(), existing) != room->active.end()) {
@@ -201,8 +202,8 @@ void Run_SwitchRoom(int32_t index) {
 void Run_EndRoom(bool gameEnd) {
     CRoom* room = g_RunRoom.current;
     if (!room) return;
-    for (int32_t camera : room->cameras)
-        if (camera != -1) CameraManager_KeepCamera(camera, room->persistent);
+    for (const RoomView& view : room->views)
+        if (view.camera != -1) CameraManager_KeepCamera(view.camera, room->persistent);
     if (g_GameHeader.modernRuntime) CameraManager_DropUnkept();
     ApplyAndRemove(room);
 
@@ -407,6 +408,7 @@ void Run_FreePersistentInstances() {
 }
 
 void Run_FreeRooms() {
+    CameraManager_ForgetRoom();  // its views go with the rooms
     g_RunRoom.rooms.SetLength(0);
     g_RunRoom.current = nullptr;
     g_RunRoom.currentIndex = -1;

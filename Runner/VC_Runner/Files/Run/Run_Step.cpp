@@ -294,6 +294,9 @@ void Run_RemoveInstanceFromLists(CInstance* instance) {
     }
     Remove(g_RunPending.depthChange, instance);
     Remove(g_RunPending.objectChange, instance);
+    // Its layer element would otherwise point at a deleted instance.
+    if (CRoom* room = Run_GetCurrentRoom(); room && (instance->m_instFlags & INSTANCE_ON_LAYER))
+        Room_RemoveInstanceFromLayer(room, instance);
 }
 
 namespace {

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "DataFileWriter.h"
+#include "DataFile_Container.h"
+#include "GameChunks.h"
+#include "Game_Load.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
+#include "RoomChunk.h"
+
+namespace {
+
+RoomData NamedRoom(const char* name, bool exists = true) {
+    RoomData room;
+    room.name = name;
+    room.exists = exists;
+    return room;
+}
+
+class RoomTable : public ::testing::Test {
+protected:
+    void TearDown() override { Room_ResetTable(); }
+};
+
+TEST_F(RoomTable, LookupsSkipEmptySlotsAndFindNamesByExactText) {
+    Room_Table() = {NamedRoom("rm_a"), NamedRoom("", false), NamedRoom("rm_B"), NamedRoom("rm_a")};
+    for (int32_t missing : {-1, 1, 4}) {
+        EXPECT_EQ(Room_Get(missing), nullptr) << missing;
+        EXPECT_FALSE(Room_Exists(missing)) << missing;
+        EXPECT_STREQ(Room_GetName(missing), "<undefined>") << missing;
+    }
+    EXPECT_STREQ(Room_GetName(2), "rm_B");
+    EXPECT_EQ(Room_Count(), 4);
+    EXPECT_EQ(Room_CountExisting(), 3);
+    EXPECT_EQ(Room_FindByName("rm_a"), 0);  // the lowest of two
+    EXPECT_EQ(Room_FindByName("rm_b"), -1);  // case matters
+    EXPECT_EQ(Room_FindByName(nullptr), -1);
+    std::vector<int32_t> ids;
+    Room_GetIds(&ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 2, 3}));
+}
+
+TEST_F(RoomTable, OrderNeighboursAndEnds) {
+    struct Case {
+        std::vector<uint32_t> order;
+        int32_t room, next, previous;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, 0, 1, -1},
+        {{0, 1, 2}, 1, 2, 0},
+        {{0, 1, 2}, 2, -1, 1},
+        {{0, 1, 2}, 7, -1, -1},  // not in the order (made at run time)
+        {{3}, 3, -1, -1},        // one room has no neighbours
+        {{0, 1, 0, 2}, 0, 2, 1},  // next searches down from the end, previous up from the start
+        {{}, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Room_LoadOrder(c.order, 15);
+        EXPECT_EQ(Room_Next(c.room), c.next) << c.room << " of " << c.order.size();
+        EXPECT_EQ(Room_Previous(c.room), c.previous) << c.room << " of " << c.order.size();
+    }
+    // An empty order list gives -1 for both ends instead of reading past it.
+    EXPECT_EQ(Room_First(), -1);
+    EXPECT_EQ(Room_Last(), -1);
+    Room_LoadOrder({4, 2, 9}, 15);
+    EXPECT_EQ(Room_First(), 4);
+    EXPECT_EQ(Room_Last(), 9);
+}
+
+TEST(RoomRecord, DefaultsAndClearKeepsViewSurfaces) {
+    CRoom room;
+    EXPECT_EQ(room.width, 640);
+    EXPECT_EQ(room.height, 480);
+    EXPECT_EQ(room.speed, 30);
+    EXPECT_EQ(room.backgroundColour, 12632256u);
+    EXPECT_TRUE(room.showBackgroundColour);
+    EXPECT_EQ(room.lastAddedTile, -1);
+    for (const RoomView& view : room.views) {
+        EXPECT_EQ(view.camera, -1);
+        EXPECT_EQ(view.surface, -1);
+        EXPECT_EQ(view.viewW, 640.0f);
+        EXPECT_EQ(view.borderH, 32);
+        EXPECT_EQ(view.speedH, -1);
+        EXPECT_EQ(view.object, -1);
+    }
+    for (const RoomBackground& bg : room.backgrounds) {
+        EXPECT_EQ(bg.index, -1);
+        EXPECT_TRUE(bg.htiled && bg.vtiled);
+        EXPECT_EQ(bg.blend, 0xFFFFFFu);
+    }
+    room.views[3].surface = 12;
+    room.views[3].camera = 5;
+    room.width = 99;
+    Layer_Create(&room, 0, "Gone");
+    room.Clear();
+    EXPECT_EQ(room.views[3].surface, 12);
+    EXPECT_EQ(room.views[3].camera, -1);
+    EXPECT_EQ(room.width, 640);
+    EXPECT_EQ(room.layerCount, 0);
+    EXPECT_EQ(Layer_FindByName(&room, "Gone"), nullptr);
+}
+
+TEST_F(RoomTable, ChunkWithAnEmptySlotLeavesItEmpty) {
+    datafile::DataFileWriter w;
+    datafile::RoomEntry a;
+    a.name = "rm_one";
+    datafile::write_rooms(w, {a, std::nullopt});
+    std::vector<uint8_t> file = w.finish();
+    DataFileView view{file.data(), file.size()};
+    bool read = false;
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+        if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Room_Count(), 2);
+    EXPECT_STREQ(Room_GetName(0), "rm_one");
+    EXPECT_FALSE(Room_Exists(1));
+    EXPECT_EQ(Room_Get(1), nullptr);
+}
+
+}  // namespace
