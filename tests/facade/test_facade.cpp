@@ -2,6 +2,7 @@
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Function_Math.h"
+#include "Facade_Registry.h"
 #include "WorldGame.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,12 @@ TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {
     InitFunctions_Math();
     int id = -1;
     ASSERT_TRUE(Function_Find("abs", &id));
-    bi::abs_function.id = id;
+    bi::abs.id = id;
     Value line = scr::scr_line();
     EXPECT_EQ(line.Real(), 9);
     EXPECT_EQ(g_CallStackTop, nullptr);
     EXPECT_EQ(g_CurrentSelf, nullptr);
     // A script that fails unwinds its frame.
-    bi::abs_function.id = id;
     EXPECT_THROW(bi::abs("not a number"), QBTXLException);
     EXPECT_EQ(g_CallStackTop, nullptr);
     Function_FreeTable();
@@ -73,5 +73,5 @@ TEST(FacadeNames, CheckNamesListsTheUnresolved) {
     EXPECT_FALSE(txl::CheckNames());
     g_ErrorConsole = saved;
     EXPECT_EQ(log.text, "Unresolved variable name taken\n");
-    EXPECT_EQ(txl::VariableRecords().size(), 4u);
+    EXPECT_EQ(txl::VariableRecords().size(), 5u);
 }

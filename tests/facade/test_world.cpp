@@ -71,8 +71,6 @@ TEST(TestWorld, TwoWorldsInOneProcess) {
 
 // ---- What the program's own start-up wires -----------------------------------------------------
 
-TXL_DEFINE_VARIABLE(gx)
-
 TXL_EVENT(obj_probe, Create_0) {
     L(1); G[v::gx] = 7;
     L(2); self[v::hp] = 5;
