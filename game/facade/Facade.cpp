@@ -132,14 +132,14 @@ QBObjectBase* Frame::Other() { return s_currentOther; }
 namespace {
 // The runtime's read on one object: an unset result is undefined to game code.
 Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
-    Value v;
+    Value v;  // undefined: holds no reference the read would have to release
     if (!object || id < 0) return v;
-    RValue read;
-    RValue_InitUndefined(&read);
-    const bool ok = arrayIndex == ARRAY_INDEX_NONE ? Variable_GetBySlot(object, id, &read)
-                                                   : Variable_GetOnObject(object, id, arrayIndex, &read, false, false);
-    if (ok && RValue_Kind(&read) != KIND_UNSET) RValue_Assign(v.Raw(), &read);
-    RValue_Free(&read);
+    const bool ok = arrayIndex == ARRAY_INDEX_NONE ? Variable_GetBySlot(object, id, v.Raw())
+                                                   : Variable_GetOnObject(object, id, arrayIndex, v.Raw(), false, false);
+    if (!ok || RValue_Kind(v.Raw()) == KIND_UNSET) {
+        RValue_Free(v.Raw());
+        RValue_InitUndefined(v.Raw());
+    }
     return v;
 }
 }  // namespace
@@ -324,52 +324,41 @@ QBObjectBase* WithScope::Next() { return Enter(With_Next(&m_iterator, &m_self) ?
 
 namespace {
 
-// The argument pointers of one call: on the stack up to kInline arguments.
-class ArgumentPointers {
-public:
-    ArgumentPointers(const Value* values, size_t count) : m_count(int(count)) {
-        if (count > kInline) m_heap.resize(count);
-        RValue** p = Data();
-        // The callee only reads its arguments (built-ins get bit copies, scripts copy what they read).
-        for (size_t i = 0; i < count; ++i) p[i] = const_cast<RValue*>(values[i].Raw());
-    }
-    RValue** Data() { return m_heap.empty() ? m_inline : m_heap.data(); }
-    int Count() const { return m_count; }
+// The callee only reads its arguments (built-ins get bit copies, scripts copy what they read),
+// so the caller's values are passed as they are.
+RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
-private:
-    static constexpr size_t kInline = 32;
-    RValue* m_inline[kInline];
-    std::vector<RValue*> m_heap;
-    int m_count;
-};
-
-Value CallBuiltinWith(const Builtin& builtin, const Value* values, size_t count) {
+Value CallBuiltinWith(const Builtin& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);
         return result;
     }
-    ArgumentPointers args(values, count);
-    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), args.Count(), builtin.id, args.Data());
+    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
     return result;
 }
 
-Value CallScriptWith(ScriptFunction function, const Value* values, size_t count) {
+Value CallScriptWith(ScriptFunction function, RValue** args, int count) {
     Value result;
-    ArgumentPointers args(values, count);
-    function(g_CurrentSelf, Frame::Other(), result.Raw(), args.Count(), args.Data());
+    function(g_CurrentSelf, Frame::Other(), result.Raw(), count, args);
     return result;
 }
 
 }  // namespace
 
 Value Builtin::operator()() const { return CallBuiltinWith(*this, nullptr, 0); }
-Value Builtin::operator()(const Value& a) const { return CallBuiltinWith(*this, &a, 1); }
-Value Builtin::operator()(std::initializer_list<Value> args) const { return CallBuiltinWith(*this, args.begin(), args.size()); }
+Value Builtin::operator()(const Value& a) const {
+    RValue* p = Pass(a);
+    return CallBuiltinWith(*this, &p, 1);
+}
+Value Builtin::operator()(const Arguments& args) const { return CallBuiltinWith(*this, args.Data(), args.Count()); }
 
 Value Script::operator()() const { return CallScriptWith(function, nullptr, 0); }
-Value Script::operator()(const Value& a) const { return CallScriptWith(function, &a, 1); }
-Value Script::operator()(std::initializer_list<Value> args) const { return CallScriptWith(function, args.begin(), args.size()); }
+Value Script::operator()(const Value& a) const {
+    RValue* p = Pass(a);
+    return CallScriptWith(function, &p, 1);
+}
+Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
 

@@ -11,7 +11,6 @@
 #include "Object_With.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 struct CInstance;
 
@@ -28,7 +27,37 @@ struct VariableName : VariableNameRecord {
 // ---- Calls ------------------------------------------------------------------------------------
 // One argument is passed as it is; several go in one braced list, whose elements C++ evaluates
 // left to right as script code does: bi::instance_create({x, y, obj}). A call with several plain
-// arguments, whose order C++ leaves open, does not compile. No call allocates (up to 32 arguments).
+// arguments, whose order C++ leaves open, does not compile. No call allocates; a call takes at
+// most 16 arguments.
+
+// The arguments of one call with several: a braced list, whose elements C++ evaluates left to
+// right (list-initialisation), bound to the callee's argument pointers without copies.
+class Arguments {
+public:
+    Arguments(const Value& a0, const Value& a1) : m_args{Pass(a0), Pass(a1)}, m_count(2) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2) : m_args{Pass(a0), Pass(a1), Pass(a2)}, m_count(3) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3)}, m_count(4) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4)}, m_count(5) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5)}, m_count(6) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6)}, m_count(7) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7)}, m_count(8) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8)}, m_count(9) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9)}, m_count(10) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10)}, m_count(11) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11)}, m_count(12) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12)}, m_count(13) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12), Pass(a13)}, m_count(14) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12), Pass(a13), Pass(a14)}, m_count(15) {}
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12), Pass(a13), Pass(a14), Pass(a15)}, m_count(16) {}
+    RValue** Data() const { return const_cast<RValue**>(m_args); }
+    int Count() const { return m_count; }
+
+private:
+    // The callee only reads its arguments (built-ins get bit copies, scripts copy what they read).
+    static RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
+    RValue* m_args[16];
+    int m_count;
+};
 
 // A built-in the game code calls by its index, resolved at start-up; called with the current
 // self and other.
@@ -36,7 +65,7 @@ struct Builtin : FunctionNameRecord {
     explicit Builtin(const char* text);
     Value operator()() const;
     Value operator()(const Value& a) const;
-    Value operator()(std::initializer_list<Value> args) const;
+    Value operator()(const Arguments& args) const;
 };
 
 // A compiled script of the game, called directly with the current self and other.
@@ -44,7 +73,7 @@ struct Script {
     ScriptFunction function;
     Value operator()() const;
     Value operator()(const Value& a) const;
-    Value operator()(std::initializer_list<Value> args) const;
+    Value operator()(const Arguments& args) const;
 };
 
 // ---- Call frames ------------------------------------------------------------------------------

@@ -9,6 +9,21 @@ Value::Value(const char* text) {
     RValue_SetString(&m_v, text);
 }
 
+Value::Value(const Value& o) { RValue_Copy(&m_v, &o.m_v); }
+Value::~Value() { RValue_Free(&m_v); }
+Value& Value::operator=(const Value& o) {
+    RValue_Assign(&m_v, &o.m_v);
+    return *this;
+}
+Value& Value::operator=(Value&& o) noexcept {
+    if (this != &o) {
+        RValue_Free(&m_v);
+        m_v = o.m_v;
+        o.Init();
+    }
+    return *this;
+}
+
 Value operator+(const Value& a, const Value& b) {
     Value r;
     RValue_Free(r.Raw());

@@ -20,21 +20,13 @@ public:
     Value(const char* text);
     // A counted copy of a runtime value.
     explicit Value(const RValue& v) { RValue_Copy(&m_v, &v); }
-    Value(const Value& o) { RValue_Copy(&m_v, &o.m_v); }
+    // Out of line: every statement of game code makes and drops values, and these stay one
+    // call each instead of the runtime's reference handling inlined at every use.
+    Value(const Value& o);
     Value(Value&& o) noexcept : m_v(o.m_v) { o.Init(); }
-    ~Value() { RValue_Free(&m_v); }
-    Value& operator=(const Value& o) {
-        RValue_Assign(&m_v, &o.m_v);
-        return *this;
-    }
-    Value& operator=(Value&& o) noexcept {
-        if (this != &o) {
-            RValue_Free(&m_v);
-            m_v = o.m_v;
-            o.Init();
-        }
-        return *this;
-    }
+    ~Value();
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
 
     RValue* Raw() { return &m_v; }
     const RValue* Raw() const { return &m_v; }
