@@ -308,7 +308,7 @@ concept CallableWith = requires(const F& f, const A&... a) { f(a...); };
 static_assert(!CallableWith<txl::Builtin, Value, Value>);
 static_assert(!CallableWith<txl::Script, Value, Value>);
 static_assert(CallableWith<txl::Builtin, Value> && CallableWith<txl::Script, Value>);
-static_assert(CallableWith<txl::Builtin, std::initializer_list<Value>>);
+static_assert(CallableWith<txl::Builtin, txl::Arguments> && CallableWith<txl::Script, txl::Arguments>);
 static_assert(sizeof(txl::Instance) == sizeof(void*));
 
 TEST(FacadeCalls, BracedArgumentsRunLeftToRight) {
