@@ -151,6 +151,24 @@ Member& Member::operator=(const Value& v) {
     return *this;
 }
 
+namespace {
+Value Apply(Value value, Compound op, const Value& v) {
+    switch (op) {
+        case Compound::Add: value += v; break;
+        case Compound::Sub: value -= v; break;
+        case Compound::Mul: value *= v; break;
+        case Compound::Div: value /= v; break;
+    }
+    return value;
+}
+}  // namespace
+
+Member& Member::Update(Compound op, double d) { return Update(op, Value(d)); }
+Member& Member::Set(double d) { return *this = Value(d); }
+Member& Member::operator=(bool b) { return *this = Value(b); }
+
+Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
+
 Member Globals::operator[](const VariableName& name) const { return Member(g_GlobalObject, name.id); }
 
 namespace {
@@ -248,6 +266,16 @@ void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v) {
     const int32_t id = BuiltinId(kFields[kind].name);
     if (object && id >= 0) Variable_SetOnObject(object, id, ARRAY_INDEX_NONE, v.Raw());
 }
+
+void Field_Update(QBObjectBase* object, field::Kind kind, Compound op, const Value& v) {
+    Field_Set(object, kind, Apply(Field_Get(object, kind), op, v));
+}
+
+void Field_UpdateNumber(QBObjectBase* object, field::Kind kind, Compound op, double d) {
+    Field_Update(object, kind, op, Value(d));
+}
+void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d) { Field_Set(object, kind, Value(d)); }
+void Field_SetBool(QBObjectBase* object, field::Kind kind, bool b) { Field_Set(object, kind, Value(b)); }
 
 Value Alarm_Get(QBObjectBase* object, int32_t n) {
     if (CInstance* i = InstanceOf(object)) return Value(i->GetAlarm(n));

@@ -97,6 +97,9 @@ private:
 
 // A user variable of one object by its slot: reads through the prototype chain, writes its own
 // cell, as the runtime's variable access does.
+// The compound assignments, each one call: value op= operand.
+enum class Compound : int32_t { Add, Sub, Mul, Div };
+
 class Member {
 public:
     Member(QBObjectBase* object, int32_t id) : m_object(object), m_id(id) {}
@@ -104,10 +107,21 @@ public:
     Value Get() const;
     Member& operator=(const Value& v);
     Member& operator=(const Member& m) { return *this = m.Get(); }
-    Member& operator+=(const Value& v) { return *this = Get() + v; }
-    Member& operator-=(const Value& v) { return *this = Get() - v; }
-    Member& operator*=(const Value& v) { return *this = Get() * v; }
-    Member& operator/=(const Value& v) { return *this = Get() / v; }
+    Member& operator=(int n) { return Set(double(n)); }
+    Member& operator=(double d) { return Set(d); }
+    Member& operator=(bool b);
+    Member& operator=(const char* text) { return *this = Value(text); }
+    Member& Set(double d);
+    Member& operator+=(const Value& v) { return Update(Compound::Add, v); }
+    Member& operator-=(const Value& v) { return Update(Compound::Sub, v); }
+    Member& operator*=(const Value& v) { return Update(Compound::Mul, v); }
+    Member& operator/=(const Value& v) { return Update(Compound::Div, v); }
+    Member& operator+=(double d) { return Update(Compound::Add, d); }
+    Member& operator-=(double d) { return Update(Compound::Sub, d); }
+    Member& operator*=(double d) { return Update(Compound::Mul, d); }
+    Member& operator/=(double d) { return Update(Compound::Div, d); }
+    Member& Update(Compound op, const Value& v);
+    Member& Update(Compound op, double d);
 
 private:
     QBObjectBase* m_object;
@@ -130,6 +144,10 @@ enum Kind : int32_t {
 // runtime's rule holds: the built-in's id is an ordinary member key there.
 Value Field_Get(QBObjectBase* object, field::Kind kind);
 void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v);
+void Field_Update(QBObjectBase* object, field::Kind kind, Compound op, const Value& v);
+void Field_UpdateNumber(QBObjectBase* object, field::Kind kind, Compound op, double d);
+void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d);
+void Field_SetBool(QBObjectBase* object, field::Kind kind, bool b);
 Value Alarm_Get(QBObjectBase* object, int32_t n);
 void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v);
 
@@ -158,10 +176,32 @@ struct Field {
         return *this;
     }
     Field& operator=(const Field& f) { return *this = Value(f); }
-    Field& operator+=(const Value& v) { return *this = Value(*this) + v; }
-    Field& operator-=(const Value& v) { return *this = Value(*this) - v; }
-    Field& operator*=(const Value& v) { return *this = Value(*this) * v; }
-    Field& operator/=(const Value& v) { return *this = Value(*this) / v; }
+    Field& operator=(int n) { return *this = double(n); }
+    Field& operator=(double d) {
+        Field_SetNumber(object, K, d);
+        return *this;
+    }
+    Field& operator=(bool b) {
+        Field_SetBool(object, K, b);
+        return *this;
+    }
+    Field& operator=(const char* text) { return *this = Value(text); }
+    Field& operator+=(const Value& v) { return Update(Compound::Add, v); }
+    Field& operator-=(const Value& v) { return Update(Compound::Sub, v); }
+    Field& operator*=(const Value& v) { return Update(Compound::Mul, v); }
+    Field& operator/=(const Value& v) { return Update(Compound::Div, v); }
+    Field& operator+=(double d) { return Update(Compound::Add, d); }
+    Field& operator-=(double d) { return Update(Compound::Sub, d); }
+    Field& operator*=(double d) { return Update(Compound::Mul, d); }
+    Field& operator/=(double d) { return Update(Compound::Div, d); }
+    Field& Update(Compound op, const Value& v) {
+        Field_Update(object, K, op, v);
+        return *this;
+    }
+    Field& Update(Compound op, double d) {
+        Field_UpdateNumber(object, K, op, d);
+        return *this;
+    }
 };
 
 // The twelve alarms: self.alarm[n].

@@ -61,4 +61,21 @@ Value operator-(const Value& a) {
     return r;
 }
 
+#define TXL_CONSTANT_OPERATORS(T)                                                   \
+    Value operator+(const Value& a, T b) { return a + Value(b); }                   \
+    Value operator-(const Value& a, T b) { return a - Value(b); }                   \
+    Value operator*(const Value& a, T b) { return a * Value(b); }                   \
+    Value operator/(const Value& a, T b) { return a / Value(b); }                   \
+    bool operator==(const Value& a, T b) { return a == Value(b); }                  \
+    bool operator!=(const Value& a, T b) { return a != Value(b); }                  \
+    bool operator<(const Value& a, T b) { return a < Value(b); }                    \
+    bool operator>(const Value& a, T b) { return a > Value(b); }                    \
+    bool operator<=(const Value& a, T b) { return a <= Value(b); }                  \
+    bool operator>=(const Value& a, T b) { return a >= Value(b); }
+TXL_CONSTANT_OPERATORS(int)
+TXL_CONSTANT_OPERATORS(double)
+TXL_CONSTANT_OPERATORS(bool)
+TXL_CONSTANT_OPERATORS(const char*)
+#undef TXL_CONSTANT_OPERATORS
+
 }  // namespace txl

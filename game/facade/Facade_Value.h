@@ -60,6 +60,26 @@ Value operator*(const Value& a, const Value& b);
 Value operator/(const Value& a, const Value& b);
 Value operator%(const Value& a, const Value& b);
 Value operator-(const Value& a);
+// With a constant: the same operation on the value the constant makes, built out of line so
+// that a line of game code holds no temporary for its constants. Every constant type that has
+// a form of its own needs one: a text would otherwise take the bool form.
+#define TXL_CONSTANT_OPERATORS(T)                 \
+    Value operator+(const Value& a, T b);          \
+    Value operator-(const Value& a, T b);          \
+    Value operator*(const Value& a, T b);          \
+    Value operator/(const Value& a, T b);          \
+    bool operator==(const Value& a, T b);          \
+    bool operator!=(const Value& a, T b);          \
+    bool operator<(const Value& a, T b);           \
+    bool operator>(const Value& a, T b);           \
+    bool operator<=(const Value& a, T b);          \
+    bool operator>=(const Value& a, T b);
+TXL_CONSTANT_OPERATORS(int)
+TXL_CONSTANT_OPERATORS(double)
+TXL_CONSTANT_OPERATORS(bool)
+TXL_CONSTANT_OPERATORS(const char*)  // or a text would take the bool form
+#undef TXL_CONSTANT_OPERATORS
+
 inline bool operator==(const Value& a, const Value& b) { return RValue_Equal(a.Raw(), b.Raw()); }
 inline bool operator!=(const Value& a, const Value& b) { return RValue_NotEqual(a.Raw(), b.Raw()); }
 inline bool operator<(const Value& a, const Value& b) { return RValue_Less(a.Raw(), b.Raw()); }

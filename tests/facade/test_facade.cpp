@@ -42,6 +42,25 @@ TEST(FacadeValue, OperatorsAreTheRuntimes) {
     EXPECT_EQ(s.Raw()->str->refCount, 2);
     EXPECT_TRUE(t.IsUndefined());
     EXPECT_THROW(Value("a") - Value(1), QBTXLException);
+    EXPECT_THROW(Value("a") - 1, QBTXLException);
+}
+
+// A constant operand gives what the value it makes gives.
+TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
+    const Value operands[] = {Value(7), Value(0.5), Value(true), Value(false), Value("7")};
+    for (const Value& a : operands) {
+        EXPECT_EQ(a == "7", a == Value("7")) << Text(a);
+        EXPECT_EQ(a == 7, a == Value(7)) << Text(a);
+        EXPECT_EQ(a != 0.5, a != Value(0.5)) << Text(a);
+        EXPECT_EQ(a == true, a == Value(true)) << Text(a);
+        if (RValue_Kind(a.Raw()) == KIND_STRING) continue;  // strings do not order against numbers
+        EXPECT_EQ(a < 1, a < Value(1)) << Text(a);
+        EXPECT_EQ(a > 0.25, a > Value(0.25)) << Text(a);
+        EXPECT_EQ(a <= false, a <= Value(false)) << Text(a);
+        EXPECT_EQ(a >= 7, a >= Value(7)) << Text(a);
+        EXPECT_EQ((a + 1).Real(), (a + Value(1)).Real()) << Text(a);
+        EXPECT_EQ((a * 0.5).Real(), (a * Value(0.5)).Real()) << Text(a);
+    }
 }
 
 TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {

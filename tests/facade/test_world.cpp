@@ -286,6 +286,12 @@ TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
         EXPECT_NE(c.self->FindMember(alarmId), nullptr) << c.what;
         EXPECT_FALSE(Value(self.visible).Truthy()) << c.what;
     }
+    // A text stays a text (a pointer must not take the bool form).
+    txl::Instance text(object);
+    text[v::gx] = "seven";
+    text.y = "eight";
+    EXPECT_EQ(RValue_Kind(Value(text[v::gx]).Raw()), KIND_STRING);
+    EXPECT_EQ(RValue_Kind(Value(text.y).Raw()), KIND_STRING);
     // Nothing at all: reads are undefined, writes do nothing.
     txl::Instance none;
     none.x = 3;
