@@ -1,6 +1,7 @@
-// What game code pays through the façade: a built-in and a script call against the same call
-// made directly on the runtime, and a user variable read by its slot against a plain struct
-// field. The call cases also count heap allocations per call (none expected).
+// What game code pays through the façade against the same operation made directly on the
+// runtime: a built-in and a script call (with heap allocations per call counted: none expected)
+// and self[v::hp], whose runtime read by slot (against a plain struct field) is in bench/object
+// (event_bench).
 #define TXL_NAMES_DEFINE  // this program's names are defined here
 #include <benchmark/benchmark.h>
 
@@ -129,52 +130,10 @@ QBObjectBase* ObjectWithHp() {
         QBObjectBase* o = QBObjectBase_Alloc(0, KIND_UNSET, 0, false);
         for (int32_t id = 100000; id < 100040; ++id) RValue_InitReal(o->GetOwnMemberSlot(id), id);  // neighbours
         RValue_InitReal(o->GetOwnMemberSlot(kHp), 3);
-        RValue_InitReal(o->GetOwnMemberSlot(200000), 3);  // a member added at run time
         return o;
     }();
     return object;
 }
-
-void BM_UserVariableReadBySlot(benchmark::State& state) {
-    QBObjectBase* object = ObjectWithHp();
-    QBObjectBase* volatile pointer = object;
-    RValue out;
-    RValue_InitUndefined(&out);
-    for (auto _ : state) {
-        Variable_GetBySlot(pointer, kHp, &out);
-        benchmark::DoNotOptimize(out.real);
-    }
-}
-BENCHMARK(BM_UserVariableReadBySlot);
-
-struct PlainRecord {
-    double hp = 3;
-};
-
-void BM_StructFieldRead(benchmark::State& state) {
-    PlainRecord record;
-    PlainRecord* volatile pointer = &record;
-    RValue out;
-    RValue_InitUndefined(&out);
-    for (auto _ : state) {
-        RValue_SetReal(&out, pointer->hp);
-        benchmark::DoNotOptimize(out.real);
-    }
-}
-BENCHMARK(BM_StructFieldRead);
-
-// A member added at run time: through the member table.
-void BM_UserVariableReadByTable(benchmark::State& state) {
-    QBObjectBase* object = ObjectWithHp();
-    QBObjectBase* volatile pointer = object;
-    RValue out;
-    RValue_InitUndefined(&out);
-    for (auto _ : state) {
-        Variable_GetBySlot(pointer, 200000, &out);
-        benchmark::DoNotOptimize(out.real);
-    }
-}
-BENCHMARK(BM_UserVariableReadByTable);
 
 // self[v::hp] as game code writes it.
 void BM_FacadeUserVariableRead(benchmark::State& state) {
