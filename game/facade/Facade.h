@@ -34,28 +34,58 @@ struct VariableName : VariableNameRecord {
 // right (list-initialisation), bound to the callee's argument pointers without copies.
 class Arguments {
 public:
-    Arguments(const Value& a0, const Value& a1) : m_args{Pass(a0), Pass(a1)}, m_count(2) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2) : m_args{Pass(a0), Pass(a1), Pass(a2)}, m_count(3) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3)}, m_count(4) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4)}, m_count(5) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5)}, m_count(6) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6)}, m_count(7) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7)}, m_count(8) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8)}, m_count(9) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9)}, m_count(10) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10)}, m_count(11) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11)}, m_count(12) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12)}, m_count(13) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12), Pass(a13)}, m_count(14) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12), Pass(a13), Pass(a14)}, m_count(15) {}
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_args{Pass(a0), Pass(a1), Pass(a2), Pass(a3), Pass(a4), Pass(a5), Pass(a6), Pass(a7), Pass(a8), Pass(a9), Pass(a10), Pass(a11), Pass(a12), Pass(a13), Pass(a14), Pass(a15)}, m_count(16) {}
+    Arguments(const Value& a0, const Value& a1) : m_count(2) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2) : m_count(3) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_count(4) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_count(5) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_count(6) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_count(7) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_count(8) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_count(9) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_count(10) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_count(11) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_count(12) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_count(13) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_count(14) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_count(15) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_count(16) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); m_args[15] = Pass(a15);
+    }
     RValue** Data() const { return const_cast<RValue**>(m_args); }
     int Count() const { return m_count; }
 
 private:
     // The callee only reads its arguments (built-ins get bit copies, scripts copy what they read).
     static RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
-    RValue* m_args[16];
+    RValue* m_args[16];  // only the first m_count are set
     int m_count;
 };
 

@@ -9,8 +9,9 @@ Value::Value(const char* text) {
     RValue_SetString(&m_v, text);
 }
 
-Value::Value(const Value& o) { RValue_Copy(&m_v, &o.m_v); }
-Value::~Value() { RValue_Free(&m_v); }
+void Value::CopyCounted(const Value& o) { RValue_Copy(&m_v, &o.m_v); }
+void Value::Release() noexcept { RValue_Free(&m_v); }
+Value::~Value() { Release(); }
 Value& Value::operator=(const Value& o) {
     RValue_Assign(&m_v, &o.m_v);
     return *this;
