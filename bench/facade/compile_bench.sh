@@ -68,14 +68,12 @@ statement() {
 } >"$out/Events.cpp"
 
 measure() {
-  local src=$1 obj=$2
-  local start end
-  start=$(date +%s.%N)
-  "$compiler" "${flags[@]}" -c "$src" -o "$obj"
-  end=$(date +%s.%N)
-  local code
+  local src=$1 obj=$2 times code
+  local TIMEFORMAT='%R %U'
+  times=$( { time "$compiler" "${flags[@]}" -c "$src" -o "$obj" >/dev/null 2>&1; } 2>&1 )
   code=$(size "$obj" | awk 'NR==2 { print $1 + $2 }')
-  printf '%-12s %6.2f s   file %5d KB   code+data %5d KB\n' "$(basename "$src")" "$(echo "$end - $start" | bc)" \
+  read -r wall cpu <<<"$times" || true
+  printf '%-12s %6s s (cpu %6s s)   file %5d KB   code+data %5d KB\n' "$(basename "$src")" "$wall" "$cpu" \
     $(( $(stat -c %s "$obj") / 1024 )) $(( code / 1024 ))
 }
 echo "compiler: $compiler"
