@@ -78,6 +78,10 @@ TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {
     // A script that fails unwinds its frame.
     EXPECT_THROW(bi::abs("not a number"), QBTXLException);
     EXPECT_EQ(g_CallStackTop, nullptr);
+    // A built-in never resolved is an error, not a call through index -1.
+    bi::abs.id = -1;
+    EXPECT_THROW(bi::abs(1), QBTXLException);
+    bi::abs.id = id;
     Function_FreeTable();
 }
 
