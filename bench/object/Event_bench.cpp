@@ -1,10 +1,11 @@
 // The Step phase over 5,000 instances against calling their event function directly (from a
-// vector, and from the same object lists), and a user variable read by id against a plain
-// struct field read.
+// vector, and from the same object lists), and a user variable read by id and by its slot
+// against a plain struct field read.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "Code_Object.h"
 #include "Code_Record.h"
 #include "Code_Variable.h"
 #include "DataFile_Container.h"
@@ -84,6 +85,7 @@ int32_t UserVariable() {
         Variable_InstallServices();
         Code_Variable_Init(0);
         int32_t hp = Code_Variable_FindSlotByName(nullptr, "hp");
+        QBObjectBase_SetFixedSlotCount(uint32_t(hp - 100000 + 1));  // as if the compiled code named it
         RValue v;
         RValue_InitReal(&v, 3);
         Variable_SetOnObject(Instances()[0], hp, ARRAY_INDEX_NONE, &v);
@@ -103,6 +105,20 @@ void BM_UserVariableReadById(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UserVariableReadById);
+
+// The read compiled code makes for self[v::hp]: the id fixed at load is the slot.
+void BM_UserVariableReadBySlot(benchmark::State& state) {
+    const int32_t id = UserVariable();
+    CInstance* instance = Instances()[0];
+    QBObjectBase* volatile pointer = instance;
+    RValue out;
+    RValue_InitUndefined(&out);
+    for (auto _ : state) {
+        Variable_GetBySlot(pointer, id, &out);
+        benchmark::DoNotOptimize(out.real);
+    }
+}
+BENCHMARK(BM_UserVariableReadBySlot);
 
 struct PlainRecord {
     double hp = 3;

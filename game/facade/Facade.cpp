@@ -1,9 +1,14 @@
 #include "Facade.h"
 
-#include "Code_Variable.h"
-
+#include "Code_Error.h"
+#include "Code_Object.h"
 #include "Code_Record.h"
+#include "Code_Variable.h"
 #include "Console.h"
+#include "Facade_Registry.h"
+#include "Game_Load.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +22,7 @@ struct RegistryState {
     std::vector<CompiledFunctionEntry> functions;
     bool sorted = true;
     std::vector<VariableNameRecord*> variables;
-    std::vector<FunctionNameRecord*> functionNames;
+    std::vector<FunctionNameRecord*> functionNames;  // the built-ins
     // Null-terminated copies handed to the runner.
     std::vector<VariableNameRecord*> variableTable;
     std::vector<FunctionNameRecord*> functionTable;
@@ -62,7 +67,7 @@ bool FacadeScriptPrepare() {
 }  // namespace
 
 VariableName::VariableName(const char* text) : VariableNameRecord{text, -1} { State().variables.push_back(this); }
-FunctionName::FunctionName(const char* text) : FunctionNameRecord{text, -1} { State().functionNames.push_back(this); }
+Builtin::Builtin(const char* text) : FunctionNameRecord{text, -1} { State().functionNames.push_back(this); }
 
 Registration::Registration(const char* name, void (*function)()) {
     State().functions.push_back(CompiledFunctionEntry{name, function, nullptr});
@@ -124,32 +129,178 @@ QBObjectBase* Frame::Other() { return s_currentOther; }
 
 // ---- Variables --------------------------------------------------------------------------------
 
-// Through the runtime's variable access: built-ins of instances by their getters and setters,
-// everything else by member cell.
-Value Member::Get() const {
-    Value v;
-    if (!m_object) return v;
-    RValue read;
-    RValue_InitUndefined(&read);
-    if (Variable_GetOnObject(m_object, m_id, ARRAY_INDEX_NONE, &read, false, false) && RValue_Kind(&read) != KIND_UNSET)
-        RValue_Assign(v.Raw(), &read);
-    RValue_Free(&read);
+namespace {
+// The runtime's read on one object: an unset result is undefined to game code.
+Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
+    Value v;  // undefined: holds no reference the read would have to release
+    if (!object || id < 0) return v;
+    const bool ok = arrayIndex == ARRAY_INDEX_NONE ? Variable_GetBySlot(object, id, v.Raw())
+                                                   : Variable_GetOnObject(object, id, arrayIndex, v.Raw(), false, false);
+    if (!ok || RValue_Kind(v.Raw()) == KIND_UNSET) {
+        RValue_Free(v.Raw());
+        RValue_InitUndefined(v.Raw());
+    }
     return v;
 }
+}  // namespace
+
+Value Member::Get() const { return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE); }
 
 Member& Member::operator=(const Value& v) {
     if (m_object) Variable_SetOnObject(m_object, m_id, ARRAY_INDEX_NONE, v.Raw());
     return *this;
 }
 
+namespace {
+Value Apply(Value value, Compound op, const Value& v) {
+    switch (op) {
+        case Compound::Add: value += v; break;
+        case Compound::Sub: value -= v; break;
+        case Compound::Mul: value *= v; break;
+        case Compound::Div: value /= v; break;
+    }
+    return value;
+}
+}  // namespace
+
+Member& Member::Update(Compound op, double d) { return Update(op, Value(d)); }
+Member& Member::Set(double d) { return *this = Value(d); }
+Member& Member::operator=(bool b) { return *this = Value(b); }
+
+Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
+
+Member Globals::operator[](const VariableName& name) const { return Member(g_GlobalObject, name.id); }
+
+namespace {
+
+CInstance* InstanceOf(QBObjectBase* object) {
+    return object && object->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+}
+
+float F(const Value& v) { return float(v.Real()); }
+uint32_t SetFlag(uint32_t flags, uint32_t bit, const Value& v) { return v.Truthy() ? flags | bit : flags & ~bit; }
+
+// One built-in variable: its script name (its id in the runtime's table, for structs) and its
+// typed field of an instance, written through the instance's setter.
+struct FieldEntry {
+    const char* name;
+    double (*get)(const CInstance* i);
+    void (*set)(CInstance* i, const Value& v);  // null: read-only
+};
+
+const FieldEntry kFields[field::Count] = {
+    {"x", [](const CInstance* i) { return double(i->m_x); }, [](CInstance* i, const Value& v) { i->SetPosition(F(v), i->m_y); }},
+    {"y", [](const CInstance* i) { return double(i->m_y); }, [](CInstance* i, const Value& v) { i->SetPosition(i->m_x, F(v)); }},
+    {"xstart", [](const CInstance* i) { return double(i->m_xStart); }, [](CInstance* i, const Value& v) { i->m_xStart = F(v); }},
+    {"ystart", [](const CInstance* i) { return double(i->m_yStart); }, [](CInstance* i, const Value& v) { i->m_yStart = F(v); }},
+    {"xprevious", [](const CInstance* i) { return double(i->m_xPrevious); },
+     [](CInstance* i, const Value& v) { i->m_xPrevious = F(v); }},
+    {"yprevious", [](const CInstance* i) { return double(i->m_yPrevious); },
+     [](CInstance* i, const Value& v) { i->m_yPrevious = F(v); }},
+    {"hspeed", [](const CInstance* i) { return double(i->m_hspeed); }, [](CInstance* i, const Value& v) { i->SetHSpeed(F(v)); }},
+    {"vspeed", [](const CInstance* i) { return double(i->m_vspeed); }, [](CInstance* i, const Value& v) { i->SetVSpeed(F(v)); }},
+    {"speed", [](const CInstance* i) { return double(i->m_speed); }, [](CInstance* i, const Value& v) { i->SetSpeed(F(v)); }},
+    {"direction", [](const CInstance* i) { return double(i->m_direction); },
+     [](CInstance* i, const Value& v) { i->SetDirection(F(v)); }},
+    {"friction", [](const CInstance* i) { return double(i->m_friction); }, [](CInstance* i, const Value& v) { i->m_friction = F(v); }},
+    {"gravity", [](const CInstance* i) { return double(i->m_gravity); }, [](CInstance* i, const Value& v) { i->m_gravity = F(v); }},
+    {"gravity_direction", [](const CInstance* i) { return double(i->m_gravityDirection); },
+     [](CInstance* i, const Value& v) { i->m_gravityDirection = F(v); }},
+    {"image_index", [](const CInstance* i) { return double(i->m_imageIndex); },
+     [](CInstance* i, const Value& v) { i->m_imageIndex = F(v); }},
+    {"image_speed", [](const CInstance* i) { return double(i->m_imageSpeed); },
+     [](CInstance* i, const Value& v) { i->m_imageSpeed = F(v); }},
+    {"image_xscale", [](const CInstance* i) { return double(i->m_imageXScale); },
+     [](CInstance* i, const Value& v) { i->SetImageXScale(F(v)); }},
+    {"image_yscale", [](const CInstance* i) { return double(i->m_imageYScale); },
+     [](CInstance* i, const Value& v) { i->SetImageYScale(F(v)); }},
+    {"image_angle", [](const CInstance* i) { return double(i->m_imageAngle); },
+     [](CInstance* i, const Value& v) { i->SetImageAngle(F(v)); }},
+    {"image_alpha", [](const CInstance* i) { return double(i->m_imageAlpha); },
+     [](CInstance* i, const Value& v) {
+         i->m_imageAlpha = F(v);
+         i->UpdateSimpleDrawFlag();
+     }},
+    {"image_blend", [](const CInstance* i) { return double(int32_t(i->m_imageBlend)); },
+     [](CInstance* i, const Value& v) {
+         i->m_imageBlend = uint32_t(v.Int());
+         i->UpdateSimpleDrawFlag();
+     }},
+    {"sprite_index", [](const CInstance* i) { return double(i->m_spriteIndex); },
+     [](CInstance* i, const Value& v) { i->SetSpriteIndex(v.Int()); }},
+    {"mask_index", [](const CInstance* i) { return double(i->m_maskIndex); },
+     [](CInstance* i, const Value& v) { i->SetMaskIndex(v.Int()); }},
+    {"depth", [](const CInstance* i) { return double(i->m_depth); }, [](CInstance* i, const Value& v) { i->m_depth = F(v); }},
+    {"visible", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) ? 1.0 : 0.0; },
+     [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_VISIBLE, v); }},
+    {"solid", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_SOLID) ? 1.0 : 0.0; },
+     [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_SOLID, v); }},
+    {"persistent", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_PERSISTENT) ? 1.0 : 0.0; },
+     [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_PERSISTENT, v); }},
+    {"id", [](const CInstance* i) { return double(i->m_id); }, nullptr},
+    {"object_index", [](const CInstance* i) { return double(i->m_objectIndex); }, nullptr},
+    {"bbox_left", [](const CInstance* i) { return double(i->m_bboxLeft); }, nullptr},
+    {"bbox_top", [](const CInstance* i) { return double(i->m_bboxTop); }, nullptr},
+    {"bbox_right", [](const CInstance* i) { return double(i->m_bboxRight); }, nullptr},
+    {"bbox_bottom", [](const CInstance* i) { return double(i->m_bboxBottom); }, nullptr},
+};
+
+// The id of a built-in variable in the runtime's table (filled once per process), -1 without one.
+int32_t BuiltinId(const char* name) {
+    return Variable_BuiltIn_Find(name);
+}
+
+}  // namespace
+
+// On a struct, the global object or nothing, a built-in's id is a member key like any other.
+Value Field_Get(QBObjectBase* object, field::Kind kind) {
+    if (CInstance* i = InstanceOf(object)) return Value(kFields[kind].get(i));
+    return ReadOnObject(object, BuiltinId(kFields[kind].name), ARRAY_INDEX_NONE);
+}
+
+void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v) {
+    if (CInstance* i = InstanceOf(object)) {
+        if (kFields[kind].set) kFields[kind].set(i, v);
+        return;
+    }
+    const int32_t id = BuiltinId(kFields[kind].name);
+    if (object && id >= 0) Variable_SetOnObject(object, id, ARRAY_INDEX_NONE, v.Raw());
+}
+
+void Field_Update(QBObjectBase* object, field::Kind kind, Compound op, const Value& v) {
+    Field_Set(object, kind, Apply(Field_Get(object, kind), op, v));
+}
+
+void Field_UpdateNumber(QBObjectBase* object, field::Kind kind, Compound op, double d) {
+    Field_Update(object, kind, op, Value(d));
+}
+void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d) { Field_Set(object, kind, Value(d)); }
+void Field_SetBool(QBObjectBase* object, field::Kind kind, bool b) { Field_Set(object, kind, Value(b)); }
+
+Value Alarm_Get(QBObjectBase* object, int32_t n) {
+    if (CInstance* i = InstanceOf(object)) return Value(i->GetAlarm(n));
+    return ReadOnObject(object, BuiltinId("alarm"), n);
+}
+
+void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v) {
+    if (CInstance* i = InstanceOf(object)) {
+        i->SetAlarm(n, v.Int());
+        return;
+    }
+    const int32_t id = BuiltinId("alarm");
+    if (object && id >= 0) Variable_SetOnObject(object, id, n, v.Raw());
+}
+
+CInstance* Instance::AsInstance() const { return InstanceOf(handle.object); }
+
 Instance::operator Value() const {
-    if (const CInstance* i = AsInstance()) {
+    if (const CInstance* i = InstanceOf(handle.object)) {
         Value v;
         v.Raw()->i64 = Ref_Make(REF_INSTANCE, i->m_id);
         v.Raw()->kind = KIND_REF;
         return v;
     }
-    return m_object ? Value(-1) : Value(-4);
+    return handle.object ? Value(-1) : Value(-4);
 }
 
 namespace {
@@ -171,19 +322,26 @@ Instance Of(const Value& target) {
 
 // ---- with -------------------------------------------------------------------------------------
 
-WithScope::WithScope(const Value& target, const Instance& self, const Instance& other)
-    : m_target(target), m_self(self.Object()), m_other(other.Object()), m_savedSelf(g_CurrentSelf) {}
+WithScope::WithScope(const Value& target, const Instance& self)
+    : m_target(target),
+      m_self(self.Object()),
+      m_other(nullptr),
+      m_savedSelf(g_CurrentSelf),
+      m_savedOther(s_currentOther) {}
 
 WithScope::~WithScope() {
     With_End(&m_iterator, &m_self, &m_other);
     g_CurrentSelf = m_savedSelf;
+    s_currentOther = m_savedOther;
 }
 
 QBObjectBase* WithScope::Enter(QBObjectBase* object) {
     g_CurrentSelf = object ? object : m_savedSelf;
+    s_currentOther = object ? m_other : m_savedOther;
     return object;
 }
 
+// The runtime's iteration makes the enclosing self the other of the block.
 QBObjectBase* WithScope::Begin() {
     return Enter(With_Begin(&m_iterator, &m_self, &m_other, m_target.Raw()) > 0 ? m_self : nullptr);
 }
@@ -192,23 +350,44 @@ QBObjectBase* WithScope::Next() { return Enter(With_Next(&m_iterator, &m_self) ?
 
 // ---- Calls ------------------------------------------------------------------------------------
 
-Value CallBuiltin(const FunctionName& function, std::initializer_list<Value> args) {
-    std::vector<RValue*> pointers;
-    pointers.reserve(args.size());
-    for (const Value& a : args) pointers.push_back(const_cast<RValue*>(a.Raw()));
+namespace {
+
+// The callee only reads its arguments (built-ins get bit copies, scripts copy what they read),
+// so the caller's values are passed as they are.
+RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
+
+Value CallBuiltinWith(const Builtin& builtin, RValue** args, int count) {
     Value result;
-    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), int(pointers.size()), function.id,
-                         pointers.data());
+    if (builtin.id < 0) {
+        Error_Report("Function %s was not resolved at start-up", builtin.name);
+        return result;
+    }
+    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
     return result;
 }
 
-Value CallScript(ScriptFunction function, std::initializer_list<Value> args) {
-    std::vector<RValue*> pointers;
-    pointers.reserve(args.size());
-    for (const Value& a : args) pointers.push_back(const_cast<RValue*>(a.Raw()));
+Value CallScriptWith(ScriptFunction function, RValue** args, int count) {
     Value result;
-    function(g_CurrentSelf, Frame::Other(), result.Raw(), int(pointers.size()), pointers.data());
+    function(g_CurrentSelf, Frame::Other(), result.Raw(), count, args);
     return result;
 }
+
+}  // namespace
+
+Value Builtin::operator()() const { return CallBuiltinWith(*this, nullptr, 0); }
+Value Builtin::operator()(const Value& a) const {
+    RValue* p = Pass(a);
+    return CallBuiltinWith(*this, &p, 1);
+}
+Value Builtin::operator()(const Arguments& args) const { return CallBuiltinWith(*this, args.Data(), args.Count()); }
+
+Value Script::operator()() const { return CallScriptWith(function, nullptr, 0); }
+Value Script::operator()(const Value& a) const {
+    RValue* p = Pass(a);
+    return CallScriptWith(function, &p, 1);
+}
+Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
+
+void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
 
 }  // namespace txl

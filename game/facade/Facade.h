@@ -1,60 +1,115 @@
 // The one layer game code is written in: events and scripts under their exported names, the
-// call frame, typed built-in instance variables, user variables and globals by resolved
-// slot, `with` as a scoped loop, built-ins by resolved index and direct script calls.
+// call frame, built-in instance variables, user variables and globals by resolved slot, `with`
+// as a scoped loop, built-ins by resolved index and direct script calls.
+// Every game file includes it, so it stays small: it sees only the runtime's calling contract
+// (Code_Function.h), values and the with-iteration; the rest lives in Facade.cpp.
 // See README.md beside this file. Include it last: it defines the macro L.
 #pragma once
 
 #include "Code_Function.h"
-#include "Code_Object.h"
 #include "Facade_Value.h"
-#include "Game_Load.h"
-#include "Object_Class.h"
-#include "Object_Main.h"
 #include "Object_With.h"
 
 #include <cstdint>
-#include <initializer_list>
-#include <vector>
+
+struct CInstance;
 
 namespace txl {
 
 // ---- Name records --------------------------------------------------------------------------
 
-// A variable name of the game code; its id is resolved at start-up. Each one joins the table
-// of variable records the runner resolves.
+// A variable name of the game code; its id (and with it its slot) is resolved at start-up.
+// Each one joins the table of variable records the runner resolves.
 struct VariableName : VariableNameRecord {
     explicit VariableName(const char* text);
 };
-// A function the game code calls by id (a built-in, resolved at start-up).
-struct FunctionName : FunctionNameRecord {
-    explicit FunctionName(const char* text);
+
+// ---- Calls ------------------------------------------------------------------------------------
+// One argument is passed as it is; several go in one braced list, whose elements C++ evaluates
+// left to right as script code does: bi::instance_create({x, y, obj}). A call with several plain
+// arguments, whose order C++ leaves open, does not compile. No call allocates; a call takes at
+// most 16 arguments.
+
+// The arguments of one call with several: a braced list, whose elements C++ evaluates left to
+// right (list-initialisation), bound to the callee's argument pointers without copies.
+class Arguments {
+public:
+    Arguments(const Value& a0, const Value& a1) : m_count(2) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2) : m_count(3) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_count(4) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_count(5) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_count(6) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_count(7) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_count(8) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_count(9) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_count(10) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_count(11) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_count(12) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_count(13) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_count(14) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_count(15) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14);
+    }
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_count(16) {
+        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); m_args[15] = Pass(a15);
+    }
+    RValue** Data() const { return const_cast<RValue**>(m_args); }
+    int Count() const { return m_count; }
+
+private:
+    // The callee only reads its arguments (built-ins get bit copies, scripts copy what they read).
+    static RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
+    RValue* m_args[16];  // only the first m_count are set
+    int m_count;
 };
 
-// ---- The registry of compiled functions -----------------------------------------------------
-
-// Every event and script joins it under its exported name at static initialisation.
-struct Registration {
-    Registration(const char* name, void (*function)());
+// A built-in the game code calls by its index, resolved at start-up; called with the current
+// self and other.
+struct Builtin : FunctionNameRecord {
+    explicit Builtin(const char* text);
+    Value operator()() const;
+    Value operator()(const Value& a) const;
+    Value operator()(const Arguments& args) const;
 };
 
-// The compiled functions in code-index order (sorted by name, so the order never depends on
-// the order of static initialisation), the name records, and the code index of a name (-1).
-const std::vector<CompiledFunctionEntry>& CompiledFunctions();
-int32_t CodeIndexOf(const char* exportedName);
-const std::vector<VariableNameRecord*>& VariableRecords();  // without the null end
-const std::vector<FunctionNameRecord*>& FunctionRecords();
-
-// Hands the registry and the name records to the runner (g_CompiledCode and the loader's
-// compiled-code service), and wraps the script preparation step so the game refuses to run
-// while a name is unresolved.
-void Install();
-// False, listing each unresolved name on the console, while any record has no id.
-bool CheckNames();
+// A compiled script of the game, called directly with the current self and other.
+struct Script {
+    ScriptFunction function;
+    Value operator()() const;
+    Value operator()(const Value& a) const;
+    Value operator()(const Arguments& args) const;
+};
 
 // ---- Call frames ------------------------------------------------------------------------------
 
 // The entry of an event or script: the runtime's frame (name, line, current self) plus the
-// other instance, which built-in calls pass on. Every exit restores both.
+// other instance, which built-in and script calls pass on. Every exit restores both.
 class Frame {
 public:
     Frame(const char* name, QBObjectBase* self, QBObjectBase* other);
@@ -70,7 +125,11 @@ private:
 
 // ---- Variables --------------------------------------------------------------------------------
 
-// A variable cell of one object by id: reads through the prototype chain, writes its own cell.
+// A user variable of one object by its slot: reads through the prototype chain, writes its own
+// cell, as the runtime's variable access does.
+// The compound assignments, each one call: value op= operand.
+enum class Compound : int32_t { Add, Sub, Mul, Div };
+
 class Member {
 public:
     Member(QBObjectBase* object, int32_t id) : m_object(object), m_id(id) {}
@@ -78,194 +137,184 @@ public:
     Value Get() const;
     Member& operator=(const Value& v);
     Member& operator=(const Member& m) { return *this = m.Get(); }
-    Member& operator+=(const Value& v) { return *this = Get() + v; }
-    Member& operator-=(const Value& v) { return *this = Get() - v; }
-    Member& operator*=(const Value& v) { return *this = Get() * v; }
-    Member& operator/=(const Value& v) { return *this = Get() / v; }
+    Member& operator=(int n) { return Set(double(n)); }
+    Member& operator=(double d) { return Set(d); }
+    Member& operator=(bool b);
+    Member& operator=(const char* text) { return *this = Value(text); }
+    Member& Set(double d);
+    Member& operator+=(const Value& v) { return Update(Compound::Add, v); }
+    Member& operator-=(const Value& v) { return Update(Compound::Sub, v); }
+    Member& operator*=(const Value& v) { return Update(Compound::Mul, v); }
+    Member& operator/=(const Value& v) { return Update(Compound::Div, v); }
+    Member& operator+=(double d) { return Update(Compound::Add, d); }
+    Member& operator-=(double d) { return Update(Compound::Sub, d); }
+    Member& operator*=(double d) { return Update(Compound::Mul, d); }
+    Member& operator/=(double d) { return Update(Compound::Div, d); }
+    Member& Update(Compound op, const Value& v);
+    Member& Update(Compound op, double d);
 
 private:
     QBObjectBase* m_object;
     int32_t m_id;
 };
 
-class Instance;
+// The built-in instance variables the façade names, in one list: read-write, then read-only.
+namespace field {
+enum Kind : int32_t {
+    X, Y, XStart, YStart, XPrevious, YPrevious, HSpeed, VSpeed, Speed, Direction, Friction, Gravity,
+    GravityDirection, ImageIndex, ImageSpeed, ImageXScale, ImageYScale, ImageAngle, ImageAlpha, ImageBlend,
+    SpriteIndex, MaskIndex, Depth, Visible, Solid, Persistent,
+    Id, ObjectIndex, BBoxLeft, BBoxTop, BBoxRight, BBoxBottom,
+    Count
+};
+}  // namespace field
 
-// One built-in instance variable: Traits::Get(instance) and Traits::Set(instance, value), the
-// setter keeping the instance's dependent state (bounding box, collision index) consistent.
-template <typename Traits>
-class Field {
-public:
-    explicit Field(const Instance* owner) : m_owner(owner) {}
+// A built-in variable of an object. On an instance it is the typed field, written through the
+// instance's setter (bounding box, collision index); on a struct or the global object the
+// runtime's rule holds: the built-in's id is an ordinary member key there.
+Value Field_Get(QBObjectBase* object, field::Kind kind);
+void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v);
+void Field_Update(QBObjectBase* object, field::Kind kind, Compound op, const Value& v);
+void Field_UpdateNumber(QBObjectBase* object, field::Kind kind, Compound op, double d);
+void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d);
+void Field_SetBool(QBObjectBase* object, field::Kind kind, bool b);
+Value Alarm_Get(QBObjectBase* object, int32_t n);
+void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v);
+
+// The members below share one pointer (see Instance): each begins with the object it names.
+struct Handle {
+    QBObjectBase* object;
+};
+
+template <field::Kind K>
+struct ReadOnlyField {
+    QBObjectBase* object;
+    ReadOnlyField(const ReadOnlyField&) = delete;
+    ReadOnlyField& operator=(const ReadOnlyField&) = delete;  // a write is a mistake the compiler catches
+    operator Value() const { return Field_Get(object, K); }
+    double Real() const { return Field_Get(object, K).Real(); }
+};
+
+template <field::Kind K>
+struct Field {
+    QBObjectBase* object;
     Field(const Field&) = delete;
-    operator Value() const { return Value(double(Traits::Get(Target()))); }
-    auto get() const { return Traits::Get(Target()); }
+    operator Value() const { return Field_Get(object, K); }
+    double Real() const { return Field_Get(object, K).Real(); }
     Field& operator=(const Value& v) {
-        Traits::Set(Target(), v);
+        Field_Set(object, K, v);
         return *this;
     }
     Field& operator=(const Field& f) { return *this = Value(f); }
-    Field& operator+=(const Value& v) { return *this = Value(*this) + v; }
-    Field& operator-=(const Value& v) { return *this = Value(*this) - v; }
-    Field& operator*=(const Value& v) { return *this = Value(*this) * v; }
-    Field& operator/=(const Value& v) { return *this = Value(*this) / v; }
-
-private:
-    CInstance* Target() const;
-    const Instance* m_owner;
+    Field& operator=(int n) { return *this = double(n); }
+    Field& operator=(double d) {
+        Field_SetNumber(object, K, d);
+        return *this;
+    }
+    Field& operator=(bool b) {
+        Field_SetBool(object, K, b);
+        return *this;
+    }
+    Field& operator=(const char* text) { return *this = Value(text); }
+    Field& operator+=(const Value& v) { return Update(Compound::Add, v); }
+    Field& operator-=(const Value& v) { return Update(Compound::Sub, v); }
+    Field& operator*=(const Value& v) { return Update(Compound::Mul, v); }
+    Field& operator/=(const Value& v) { return Update(Compound::Div, v); }
+    Field& operator+=(double d) { return Update(Compound::Add, d); }
+    Field& operator-=(double d) { return Update(Compound::Sub, d); }
+    Field& operator*=(double d) { return Update(Compound::Mul, d); }
+    Field& operator/=(double d) { return Update(Compound::Div, d); }
+    Field& Update(Compound op, const Value& v) {
+        Field_Update(object, K, op, v);
+        return *this;
+    }
+    Field& Update(Compound op, double d) {
+        Field_UpdateNumber(object, K, op, d);
+        return *this;
+    }
 };
 
-// Field traits: a float field stored through a setter, or directly.
-#define TXL_FIELD_TRAITS(Name, Type, GetExpr, SetStmt)                           \
-    struct Name {                                                                \
-        static Type Get(CInstance* i) { return GetExpr; }                       \
-        static void Set(CInstance* i, const Value& v) { SetStmt; }              \
-    };
-namespace field {
-TXL_FIELD_TRAITS(X, float, i->m_x, i->SetPosition(float(v.Real()), i->m_y))
-TXL_FIELD_TRAITS(Y, float, i->m_y, i->SetPosition(i->m_x, float(v.Real())))
-TXL_FIELD_TRAITS(XStart, float, i->m_xStart, i->m_xStart = float(v.Real()))
-TXL_FIELD_TRAITS(YStart, float, i->m_yStart, i->m_yStart = float(v.Real()))
-TXL_FIELD_TRAITS(XPrevious, float, i->m_xPrevious, i->m_xPrevious = float(v.Real()))
-TXL_FIELD_TRAITS(YPrevious, float, i->m_yPrevious, i->m_yPrevious = float(v.Real()))
-TXL_FIELD_TRAITS(HSpeed, float, i->m_hspeed, i->SetHSpeed(float(v.Real())))
-TXL_FIELD_TRAITS(VSpeed, float, i->m_vspeed, i->SetVSpeed(float(v.Real())))
-TXL_FIELD_TRAITS(Speed, float, i->m_speed, i->SetSpeed(float(v.Real())))
-TXL_FIELD_TRAITS(Direction, float, i->m_direction, i->SetDirection(float(v.Real())))
-TXL_FIELD_TRAITS(Friction, float, i->m_friction, i->m_friction = float(v.Real()))
-TXL_FIELD_TRAITS(Gravity, float, i->m_gravity, i->m_gravity = float(v.Real()))
-TXL_FIELD_TRAITS(GravityDirection, float, i->m_gravityDirection, i->m_gravityDirection = float(v.Real()))
-TXL_FIELD_TRAITS(ImageIndex, float, i->m_imageIndex, i->m_imageIndex = float(v.Real()))
-TXL_FIELD_TRAITS(ImageSpeed, float, i->m_imageSpeed, i->m_imageSpeed = float(v.Real()))
-TXL_FIELD_TRAITS(ImageXScale, float, i->m_imageXScale, i->SetImageXScale(float(v.Real())))
-TXL_FIELD_TRAITS(ImageYScale, float, i->m_imageYScale, i->SetImageYScale(float(v.Real())))
-TXL_FIELD_TRAITS(ImageAngle, float, i->m_imageAngle, i->SetImageAngle(float(v.Real())))
-TXL_FIELD_TRAITS(ImageAlpha, float, i->m_imageAlpha, (i->m_imageAlpha = float(v.Real()), i->UpdateSimpleDrawFlag()))
-TXL_FIELD_TRAITS(ImageBlend, int32_t, int32_t(i->m_imageBlend),
-                 (i->m_imageBlend = uint32_t(v.Int()), i->UpdateSimpleDrawFlag()))
-TXL_FIELD_TRAITS(SpriteIndex, int32_t, i->m_spriteIndex, i->SetSpriteIndex(v.Int()))
-TXL_FIELD_TRAITS(MaskIndex, int32_t, i->m_maskIndex, i->SetMaskIndex(v.Int()))
-TXL_FIELD_TRAITS(Depth, float, i->m_depth, i->m_depth = float(v.Real()))
-TXL_FIELD_TRAITS(Visible, bool, (i->m_instFlags & INSTANCE_VISIBLE) != 0,
-                 i->m_instFlags = v.Truthy() ? i->m_instFlags | INSTANCE_VISIBLE : i->m_instFlags & ~INSTANCE_VISIBLE)
-TXL_FIELD_TRAITS(Solid, bool, (i->m_instFlags & INSTANCE_SOLID) != 0,
-                 i->m_instFlags = v.Truthy() ? i->m_instFlags | INSTANCE_SOLID : i->m_instFlags & ~INSTANCE_SOLID)
-TXL_FIELD_TRAITS(Persistent, bool, (i->m_instFlags & INSTANCE_PERSISTENT) != 0,
-                 i->m_instFlags = v.Truthy() ? i->m_instFlags | INSTANCE_PERSISTENT
-                                             : i->m_instFlags & ~INSTANCE_PERSISTENT)
-// Read-only: a write is a mistake the compiler catches.
-struct Id {
-    static int32_t Get(CInstance* i) { return i->m_id; }
-};
-struct ObjectIndex {
-    static int32_t Get(CInstance* i) { return i->m_objectIndex; }
-};
-struct BBoxLeft {
-    static float Get(CInstance* i) { return i->m_bboxLeft; }
-};
-struct BBoxTop {
-    static float Get(CInstance* i) { return i->m_bboxTop; }
-};
-struct BBoxRight {
-    static float Get(CInstance* i) { return i->m_bboxRight; }
-};
-struct BBoxBottom {
-    static float Get(CInstance* i) { return i->m_bboxBottom; }
-};
-}  // namespace field
-#undef TXL_FIELD_TRAITS
-
-// One of the twelve alarms.
-class Alarm {
-public:
-    explicit Alarm(const Instance* owner) : m_owner(owner) {}
-    Alarm(const Alarm&) = delete;
+// The twelve alarms: self.alarm[n].
+struct AlarmField {
+    QBObjectBase* object;
+    AlarmField(const AlarmField&) = delete;
+    AlarmField& operator=(const AlarmField&) = delete;
     struct Cell {
-        CInstance* instance;
+        QBObjectBase* object;
         int32_t n;
-        operator Value() const { return Value(instance ? instance->GetAlarm(n) : -1); }
+        operator Value() const { return Alarm_Get(object, n); }
         Cell& operator=(const Value& v) {
-            if (instance) instance->SetAlarm(n, v.Int());
+            Alarm_Set(object, n, v);
             return *this;
         }
     };
-    Cell operator[](int32_t n) const;
-
-private:
-    const Instance* m_owner;
+    Cell operator[](int32_t n) const { return Cell{object, n}; }
 };
 
-// self, other and the targets of `with`: an instance (or any object, whose built-in fields
-// then do nothing) seen through typed built-in variables and user variables by slot.
-class Instance {
-public:
-    explicit Instance(QBObjectBase* object = nullptr) : m_object(object) {}
-    Instance(const Instance& o) : m_object(o.m_object) {}
+// self, other and the targets of `with`: one pointer (an instance, a struct, the global object
+// or nothing) seen through built-in variables and user variables by slot. The built-in
+// variables are members of this union that all begin with that pointer, so `self.x` costs no
+// storage; only the pointer is ever written (the common initial sequence of the members).
+union Instance {
+    explicit Instance(QBObjectBase* object = nullptr) : handle{object} {}
+    Instance(const Instance& o) : handle{o.handle.object} {}
     Instance& operator=(const Instance& o) {
-        m_object = o.m_object;
+        handle.object = o.handle.object;
         return *this;
     }
     Instance& operator=(QBObjectBase* object) {
-        m_object = object;
+        handle.object = object;
         return *this;
     }
 
-    QBObjectBase* Object() const { return m_object; }
+    QBObjectBase* Object() const { return handle.object; }
     // The instance, or null for a struct, the global object or nothing.
-    CInstance* AsInstance() const {
-        return m_object && m_object->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(m_object) : nullptr;
-    }
-    bool Valid() const { return m_object != nullptr; }
-    Member operator[](const VariableName& name) const { return Member(m_object, name.id); }
-    // The instance as a value: its id, as script code sees it.
+    CInstance* AsInstance() const;
+    bool Valid() const { return handle.object != nullptr; }
+    Member operator[](const VariableName& name) const { return Member(handle.object, name.id); }
+    // The instance as a value: its reference as script code sees it (-1 for a struct, -4 for nothing).
     operator Value() const;
 
-    Field<field::X> x{this};
-    Field<field::Y> y{this};
-    Field<field::XStart> xstart{this};
-    Field<field::YStart> ystart{this};
-    Field<field::XPrevious> xprevious{this};
-    Field<field::YPrevious> yprevious{this};
-    Field<field::HSpeed> hspeed{this};
-    Field<field::VSpeed> vspeed{this};
-    Field<field::Speed> speed{this};
-    Field<field::Direction> direction{this};
-    Field<field::Friction> friction{this};
-    Field<field::Gravity> gravity{this};
-    Field<field::GravityDirection> gravity_direction{this};
-    Field<field::ImageIndex> image_index{this};
-    Field<field::ImageSpeed> image_speed{this};
-    Field<field::ImageXScale> image_xscale{this};
-    Field<field::ImageYScale> image_yscale{this};
-    Field<field::ImageAngle> image_angle{this};
-    Field<field::ImageAlpha> image_alpha{this};
-    Field<field::ImageBlend> image_blend{this};
-    Field<field::SpriteIndex> sprite_index{this};
-    Field<field::MaskIndex> mask_index{this};
-    Field<field::Depth> depth{this};
-    Field<field::Visible> visible{this};
-    Field<field::Solid> solid{this};
-    Field<field::Persistent> persistent{this};
-    Field<field::Id> id{this};
-    Field<field::ObjectIndex> object_index{this};
-    Field<field::BBoxLeft> bbox_left{this};
-    Field<field::BBoxTop> bbox_top{this};
-    Field<field::BBoxRight> bbox_right{this};
-    Field<field::BBoxBottom> bbox_bottom{this};
-    Alarm alarm{this};
-
-private:
-    QBObjectBase* m_object;
+    Handle handle;
+    Field<field::X> x;
+    Field<field::Y> y;
+    Field<field::XStart> xstart;
+    Field<field::YStart> ystart;
+    Field<field::XPrevious> xprevious;
+    Field<field::YPrevious> yprevious;
+    Field<field::HSpeed> hspeed;
+    Field<field::VSpeed> vspeed;
+    Field<field::Speed> speed;
+    Field<field::Direction> direction;
+    Field<field::Friction> friction;
+    Field<field::Gravity> gravity;
+    Field<field::GravityDirection> gravity_direction;
+    Field<field::ImageIndex> image_index;
+    Field<field::ImageSpeed> image_speed;
+    Field<field::ImageXScale> image_xscale;
+    Field<field::ImageYScale> image_yscale;
+    Field<field::ImageAngle> image_angle;
+    Field<field::ImageAlpha> image_alpha;
+    Field<field::ImageBlend> image_blend;
+    Field<field::SpriteIndex> sprite_index;
+    Field<field::MaskIndex> mask_index;
+    Field<field::Depth> depth;
+    Field<field::Visible> visible;
+    Field<field::Solid> solid;
+    Field<field::Persistent> persistent;
+    ReadOnlyField<field::Id> id;
+    ReadOnlyField<field::ObjectIndex> object_index;
+    ReadOnlyField<field::BBoxLeft> bbox_left;
+    ReadOnlyField<field::BBoxTop> bbox_top;
+    ReadOnlyField<field::BBoxRight> bbox_right;
+    ReadOnlyField<field::BBoxBottom> bbox_bottom;
+    AlarmField alarm;
 };
+static_assert(sizeof(Instance) == sizeof(void*));
 
-template <typename Traits>
-CInstance* Field<Traits>::Target() const {
-    return m_owner->AsInstance();
-}
-inline Alarm::Cell Alarm::operator[](int32_t n) const { return Cell{m_owner->AsInstance(), n}; }
-
-// The globals: G[v::name].
+// The global object: G[v::name].
 struct Globals {
-    Member operator[](const VariableName& name) const { return Member(g_GlobalObject, name.id); }
+    Member operator[](const VariableName& name) const;
 };
 inline constexpr Globals G{};
 
@@ -275,12 +324,12 @@ Instance Of(const Value& target);
 
 // ---- with -------------------------------------------------------------------------------------
 
-// The iteration of a with-block: each instance the target names becomes self, the enclosing
-// self becomes other; the current self is restored on every exit. (The runtime's own
-// with-iteration replaces the walk once it exists; the block's shape stays.)
+// The iteration of a with-block: each instance the target names becomes self, and the enclosing
+// self becomes other, for the block's own code and for every call it makes; self and other are
+// restored on every exit.
 class WithScope {
 public:
-    WithScope(const Value& target, const Instance& self, const Instance& other);
+    WithScope(const Value& target, const Instance& self);
     ~WithScope();
     WithScope(const WithScope&) = delete;
     WithScope& operator=(const WithScope&) = delete;
@@ -295,14 +344,9 @@ private:
     QBObjectBase* m_self;
     QBObjectBase* m_other;
     QBObjectBase* m_savedSelf;
+    QBObjectBase* m_savedOther;
 };
 
-// ---- Calls ------------------------------------------------------------------------------------
-
-// Calls a built-in by its resolved index with the current self and other.
-Value CallBuiltin(const FunctionName& function, std::initializer_list<Value> args);
-// Calls a compiled script function directly.
-Value CallScript(ScriptFunction function, std::initializer_list<Value> args);
 // Argument n of the running script (undefined past the end).
 class ScriptArguments {
 public:
@@ -315,37 +359,55 @@ private:
     RValue** m_args;
 };
 
+// Ends a script body: copies its value into the runtime's result.
+void ReturnScriptValue(RValue* result, const Value& value);
+
+// Each event and script joins the registry of compiled functions under its exported name at
+// static initialisation (Facade_Registry.h reads it).
+struct Registration {
+    Registration(const char* name, void (*function)());
+};
+
 }  // namespace txl
 
 // Game code reads Value and G unqualified.
 using txl::G;
 using txl::Value;
 
-// ---- Definitions --------------------------------------------------------------------------------
+// ---- Names --------------------------------------------------------------------------------------
+// The generated name list is a header of these lines. Everywhere it is a list of declarations,
+// which cost nothing to compile; the one file that defines the names (the game's Names.cpp)
+// defines TXL_NAMES_DEFINE before it includes the list, and is compiled on its own.
 
-// v::name: a variable name record (one per name, from the generated name list).
+#ifdef TXL_NAMES_DEFINE
+// v::name: a variable name record.
 #define TXL_DEFINE_VARIABLE(name) \
     namespace v {                 \
-    inline txl::VariableName name{#name}; \
+    txl::VariableName name{#name}; \
     }
-// bi::name(args...): a built-in called by its resolved index.
-#define TXL_DEFINE_BUILTIN(name)                                                   \
-    namespace bi {                                                                 \
-    inline txl::FunctionName name##_function{#name};                               \
-    template <typename... A>                                                       \
-    txl::Value name(const A&... args) {                                            \
-        return txl::CallBuiltin(name##_function, {txl::Value(args)...});           \
-    }                                                                              \
+// bi::name(...): a built-in called by its resolved index.
+#define TXL_DEFINE_BUILTIN(name) \
+    namespace bi {               \
+    txl::Builtin name{#name};    \
     }
-// scr::name(args...): declares a script of the game for direct calls.
-#define TXL_DECLARE_SCRIPT(name)                                                             \
+#else
+#define TXL_DEFINE_VARIABLE(name)     \
+    namespace v {                     \
+    extern txl::VariableName name;    \
+    }
+#define TXL_DEFINE_BUILTIN(name) \
+    namespace bi {               \
+    extern txl::Builtin name;    \
+    }
+#endif
+// scr::name(...): a script of the game, called directly (a constant: nothing to define).
+#define TXL_DECLARE_SCRIPT(name)                                                                                 \
     RValue* txl_Script_##name(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args); \
-    namespace scr {                                                                          \
-    template <typename... A>                                                                 \
-    txl::Value name(const A&... args) {                                                      \
-        return txl::CallScript(&txl_Script_##name, {txl::Value(args)...});                   \
-    }                                                                                        \
+    namespace scr {                                                                                              \
+    inline constexpr txl::Script name{&txl_Script_##name};                                                       \
     }
+
+// ---- Definitions --------------------------------------------------------------------------------
 
 // An event: TXL_EVENT(obj_player, Step_0) defines txl_Object_obj_player_Step_0 with self,
 // other in scope.
@@ -367,9 +429,8 @@ using txl::Value;
                               RValue** args) {                                                           \
         RValue_InitUndefined(result);                                                                    \
         txl::Frame frame("txl_Script_" #name, self_object, other_object);                                \
-        txl::Value value = txl_body_##name(txl::Instance(self_object), txl::Instance(other_object),      \
-                                           txl::ScriptArguments(argc, args));                            \
-        RValue_Copy(result, value.Raw());                                                                \
+        txl::ReturnScriptValue(result, txl_body_##name(txl::Instance(self_object), txl::Instance(other_object), \
+                                                       txl::ScriptArguments(argc, args)));              \
         return result;                                                                                   \
     }                                                                                                    \
     static const txl::Registration txl_registration_##name{"txl_Script_" #name,                         \
@@ -377,10 +438,10 @@ using txl::Value;
     static txl::Value txl_body_##name([[maybe_unused]] txl::Instance self, [[maybe_unused]] txl::Instance other, \
                                       [[maybe_unused]] txl::ScriptArguments argument)
 
-// with (target) { ... }: self is each instance in turn, other the enclosing self; break and
-// continue work as in script code.
-#define TXL_WITH(target)                                                           \
-    if (txl::WithScope txl_with{(target), self, other}; true)                      \
+// with (target) { ... }: self is each instance in turn, other the enclosing self (for calls
+// too); break and continue work as in script code.
+#define TXL_WITH(target)                                                   \
+    if (txl::WithScope txl_with{(target), self}; true)                     \
         for (txl::Instance self{txl_with.Begin()}, other{txl_with.Other()}; self.Valid(); self = txl_with.Next())
 
 // L(n): the line error reports show for what follows.

@@ -20,21 +20,19 @@ public:
     Value(const char* text);
     // A counted copy of a runtime value.
     explicit Value(const RValue& v) { RValue_Copy(&m_v, &v); }
-    Value(const Value& o) { RValue_Copy(&m_v, &o.m_v); }
-    Value(Value&& o) noexcept : m_v(o.m_v) { o.Init(); }
-    ~Value() { RValue_Free(&m_v); }
-    Value& operator=(const Value& o) {
-        RValue_Assign(&m_v, &o.m_v);
-        return *this;
-    }
-    Value& operator=(Value&& o) noexcept {
-        if (this != &o) {
-            RValue_Free(&m_v);
+    // Every statement of game code makes and drops values. Copying a number stays in line; the
+    // runtime's reference handling and the release, which every exception path of a statement
+    // repeats, stay out of line: game files compile to a third less code.
+    Value(const Value& o) {
+        if (RValue_HoldsRef(&o.m_v))
+            CopyCounted(o);
+        else
             m_v = o.m_v;
-            o.Init();
-        }
-        return *this;
     }
+    Value(Value&& o) noexcept : m_v(o.m_v) { o.Init(); }
+    ~Value();
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
 
     RValue* Raw() { return &m_v; }
     const RValue* Raw() const { return &m_v; }
@@ -54,6 +52,8 @@ public:
     Value& operator--() { return RValue_Decrement(&m_v), *this; }
 
 private:
+    void CopyCounted(const Value& o);
+    void Release() noexcept;
     void Init() {
         RValue_InitUndefined(&m_v);
         m_v.flags = 0;
@@ -68,6 +68,26 @@ Value operator*(const Value& a, const Value& b);
 Value operator/(const Value& a, const Value& b);
 Value operator%(const Value& a, const Value& b);
 Value operator-(const Value& a);
+// With a constant: the same operation on the value the constant makes, built out of line so
+// that a line of game code holds no temporary for its constants. Every constant type that has
+// a form of its own needs one: a text would otherwise take the bool form.
+#define TXL_CONSTANT_OPERATORS(T)                 \
+    Value operator+(const Value& a, T b);          \
+    Value operator-(const Value& a, T b);          \
+    Value operator*(const Value& a, T b);          \
+    Value operator/(const Value& a, T b);          \
+    bool operator==(const Value& a, T b);          \
+    bool operator!=(const Value& a, T b);          \
+    bool operator<(const Value& a, T b);           \
+    bool operator>(const Value& a, T b);           \
+    bool operator<=(const Value& a, T b);          \
+    bool operator>=(const Value& a, T b);
+TXL_CONSTANT_OPERATORS(int)
+TXL_CONSTANT_OPERATORS(double)
+TXL_CONSTANT_OPERATORS(bool)
+TXL_CONSTANT_OPERATORS(const char*)  // or a text would take the bool form
+#undef TXL_CONSTANT_OPERATORS
+
 inline bool operator==(const Value& a, const Value& b) { return RValue_Equal(a.Raw(), b.Raw()); }
 inline bool operator!=(const Value& a, const Value& b) { return RValue_NotEqual(a.Raw(), b.Raw()); }
 inline bool operator<(const Value& a, const Value& b) { return RValue_Less(a.Raw(), b.Raw()); }

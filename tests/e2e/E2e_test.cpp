@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "E2eNames.h"
+#include "Facade_Registry.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
 #include "ObjectChunk.h"

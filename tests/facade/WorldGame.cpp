@@ -1,5 +1,6 @@
 // A tiny game written through the façade, as game objects are: a hero that counts down its
 // hit points, coins collected with `with`, and a script called directly.
+#define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "WorldGame.h"
 
 TXL_EVENT(obj_hero, Create_0) {
@@ -11,7 +12,7 @@ TXL_EVENT(obj_hero, Create_0) {
 TXL_EVENT(obj_hero, Step_0) {
     L(1); self.x += 2;
     L(2); Value hp = self[v::hp];
-    L(3); if (hp > 0) self[v::hp] = scr::scr_add(hp, -1);
+    L(3); if (hp > 0) self[v::hp] = scr::scr_add({hp, -1});
 }
 
 // Collects every coin: with the coins, the hero is other.

@@ -7,9 +7,17 @@ TXL_DEFINE_VARIABLE(hp)
 TXL_DEFINE_VARIABLE(score)
 TXL_DEFINE_VARIABLE(taken)
 TXL_DEFINE_VARIABLE(value)
+TXL_DEFINE_VARIABLE(gx)
+TXL_DEFINE_VARIABLE(seen)
+TXL_DEFINE_VARIABLE(order)
 TXL_DEFINE_BUILTIN(abs)
+TXL_DEFINE_BUILTIN(variable_instance_get)
+TXL_DEFINE_BUILTIN(max)
 TXL_DECLARE_SCRIPT(scr_add)
 TXL_DECLARE_SCRIPT(scr_line)
+TXL_DECLARE_SCRIPT(scr_other)
+TXL_DECLARE_SCRIPT(scr_note)
+TXL_DECLARE_SCRIPT(scr_throw_in_with)
 
 // Object indices: obj_hero 0, obj_item 1, obj_coin 2 (a child of obj_item).
 constexpr int32_t kObjCoin = 2;

@@ -2,6 +2,7 @@
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Function_Math.h"
+#include "Facade_Registry.h"
 #include "WorldGame.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,25 @@ TEST(FacadeValue, OperatorsAreTheRuntimes) {
     EXPECT_EQ(s.Raw()->str->refCount, 2);
     EXPECT_TRUE(t.IsUndefined());
     EXPECT_THROW(Value("a") - Value(1), QBTXLException);
+    EXPECT_THROW(Value("a") - 1, QBTXLException);
+}
+
+// A constant operand gives what the value it makes gives.
+TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
+    const Value operands[] = {Value(7), Value(0.5), Value(true), Value(false), Value("7")};
+    for (const Value& a : operands) {
+        EXPECT_EQ(a == "7", a == Value("7")) << Text(a);
+        EXPECT_EQ(a == 7, a == Value(7)) << Text(a);
+        EXPECT_EQ(a != 0.5, a != Value(0.5)) << Text(a);
+        EXPECT_EQ(a == true, a == Value(true)) << Text(a);
+        if (RValue_Kind(a.Raw()) == KIND_STRING) continue;  // strings do not order against numbers
+        EXPECT_EQ(a < 1, a < Value(1)) << Text(a);
+        EXPECT_EQ(a > 0.25, a > Value(0.25)) << Text(a);
+        EXPECT_EQ(a <= false, a <= Value(false)) << Text(a);
+        EXPECT_EQ(a >= 7, a >= Value(7)) << Text(a);
+        EXPECT_EQ((a + 1).Real(), (a + Value(1)).Real()) << Text(a);
+        EXPECT_EQ((a * 0.5).Real(), (a * Value(0.5)).Real()) << Text(a);
+    }
 }
 
 TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {
@@ -50,15 +70,18 @@ TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {
     InitFunctions_Math();
     int id = -1;
     ASSERT_TRUE(Function_Find("abs", &id));
-    bi::abs_function.id = id;
+    bi::abs.id = id;
     Value line = scr::scr_line();
     EXPECT_EQ(line.Real(), 9);
     EXPECT_EQ(g_CallStackTop, nullptr);
     EXPECT_EQ(g_CurrentSelf, nullptr);
     // A script that fails unwinds its frame.
-    bi::abs_function.id = id;
     EXPECT_THROW(bi::abs("not a number"), QBTXLException);
     EXPECT_EQ(g_CallStackTop, nullptr);
+    // A built-in never resolved is an error, not a call through index -1.
+    bi::abs.id = -1;
+    EXPECT_THROW(bi::abs(1), QBTXLException);
+    bi::abs.id = id;
     Function_FreeTable();
 }
 
@@ -73,5 +96,5 @@ TEST(FacadeNames, CheckNamesListsTheUnresolved) {
     EXPECT_FALSE(txl::CheckNames());
     g_ErrorConsole = saved;
     EXPECT_EQ(log.text, "Unresolved variable name taken\n");
-    EXPECT_EQ(txl::VariableRecords().size(), 4u);
+    EXPECT_EQ(txl::VariableRecords().size(), 7u);
 }

@@ -1,4 +1,5 @@
 // A game naming a built-in the runner lacks does not start.
+#define TXL_NAMES_DEFINE  // this program's only names
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -71,8 +71,6 @@ TEST(TestWorld, TwoWorldsInOneProcess) {
 
 // ---- What the program's own start-up wires -----------------------------------------------------
 
-TXL_DEFINE_VARIABLE(gx)
-
 TXL_EVENT(obj_probe, Create_0) {
     L(1); G[v::gx] = 7;
     L(2); self[v::hp] = 5;
@@ -178,4 +176,153 @@ TEST(Wiring, AnEmptyRuntimeHookIsNamedAndRefusesTheStart) {
     EXPECT_NE(world.Log().find("Runtime hook roomName is not installed\n"), std::string::npos) << world.Log();
     EXPECT_EQ(world.Log().find("Run_Start\n"), std::string::npos);
     Runner_InstallRuntimeHooks();
+}
+
+// ---- self and other in with blocks, built-in fields off instances, argument order ---------------
+
+// The object indices of the world below.
+constexpr int32_t kProbeObject = 1;
+
+// Who a called script sees as other.
+TXL_SCRIPT(scr_other) { L(1); return other; }
+
+// Appends its argument (a digit) to the global order number and returns it.
+TXL_SCRIPT(scr_note) {
+    L(1); G[v::order] = G[v::order] * 10 + argument[0];
+    L(2); return argument[0];
+}
+
+TXL_SCRIPT(scr_throw_in_with) {
+    L(1); TXL_WITH(argument[0]) { Error_Report("thrown inside with"); }
+    return Value();
+}
+
+// With the probes: the probe opens the block, so inside it the probe is other for the block's
+// own code, for script and built-in calls and for txl::Of(other); after it the event's other again.
+TXL_EVENT(obj_opener, Other_10) {
+    L(1); TXL_WITH(kProbeObject) {
+        L(2); self[v::seen] = scr::scr_other();
+        L(3); self[v::hp] = txl::Of(-2)[v::hp];
+        L(4); self[v::value] = bi::variable_instance_get({-2, "hp"});
+    }
+    L(5); G[v::seen] = scr::scr_other();
+}
+
+TXL_EVENT(obj_orderer, Other_10) {
+    L(1); G[v::order] = 0;
+    L(2); G[v::value] = bi::max({scr::scr_note(1), scr::scr_note(2)});
+    L(3); G[v::hp] = scr::scr_add({scr::scr_note(3), scr::scr_note(4)});
+}
+
+namespace {
+
+std::vector<WorldObject> ScopeObjects() {
+    return {WorldObject{"obj_opener"}, WorldObject{"obj_probe"}, WorldObject{"obj_orderer"}};
+}
+
+double IdOf(const Value& v) { return RValue_Kind(v.Raw()) == KIND_REF ? Ref_Index(v.Raw()->i64) : v.Real(); }
+
+}  // namespace
+
+TEST(FacadeWith, TheEnclosingSelfIsOtherForCallsInsideTheBlockAndTheEventsOtherAfterIt) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* opener = world.Create(0, 0, "obj_opener");
+    CInstance* bystander = world.Create(0, 0, "obj_opener");
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    world.Get(probe, v::hp);
+    txl::Member(opener, v::hp.id) = 42;
+    {
+        // The event runs with the bystander as its other, as a collision event would.
+        txl::Frame outer("test", nullptr, bystander);
+        CEvent* event = opener->m_object->FindEvent(EVENT_OTHER, 10);
+        ASSERT_NE(event, nullptr);
+        reinterpret_cast<EventFunction>(event->code->m_entry->function)(opener, bystander);
+    }
+    EXPECT_EQ(IdOf(world.Get(probe, v::seen)), opener->m_id);
+    EXPECT_EQ(world.Get(probe, v::hp).Real(), 42);
+    EXPECT_EQ(world.Get(probe, v::value).Real(), 42);
+    EXPECT_EQ(IdOf(world.Global(v::seen)), bystander->m_id);
+    EXPECT_EQ(g_CurrentSelf, nullptr);
+}
+
+TEST(FacadeWith, AnErrorInsideTheBlockRestoresSelfAndOther) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* caller = world.Create(0, 0, "obj_opener");
+    CInstance* other = world.Create(0, 0, "obj_opener");
+    world.Create(0, 0, "obj_probe");
+    txl::Frame outer("test", caller, other);
+    EXPECT_THROW(scr::scr_throw_in_with(Value(kProbeObject)), QBTXLException);
+    EXPECT_EQ(g_CurrentSelf, caller);
+    EXPECT_EQ(txl::Frame::Other(), other);
+    g_ErrorOccurred = false;
+}
+
+TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    const int32_t xId = Variable_BuiltIn_Find("x");
+    const int32_t alarmId = Variable_BuiltIn_Find("alarm");
+    ASSERT_GE(xId, 0);
+    struct Case {
+        const char* what;
+        QBObjectBase* self;
+    } cases[] = {{"struct", object}, {"global object", g_GlobalObject}};
+    for (const Case& c : cases) {
+        txl::Instance self(c.self);
+        EXPECT_TRUE(Value(self.x).IsUndefined()) << c.what;
+        EXPECT_TRUE(Value(self.bbox_left).IsUndefined()) << c.what;
+        self.x = 5;  // a member keyed by the built-in's id, not a move
+        self.x += 1;
+        self.visible = false;
+        self.alarm[3] = 7;
+        EXPECT_EQ(Value(self.x).Real(), 6) << c.what;
+        ASSERT_NE(c.self->FindMember(xId), nullptr) << c.what;
+        EXPECT_EQ(c.self->FindMember(xId)->real, 6) << c.what;
+        EXPECT_EQ(Value(self.alarm[3]).Real(), 7) << c.what;
+        EXPECT_TRUE(Value(self.alarm[2]).IsUndefined() || Value(self.alarm[2]).Real() == 0) << c.what;
+        EXPECT_NE(c.self->FindMember(alarmId), nullptr) << c.what;
+        EXPECT_FALSE(Value(self.visible).Truthy()) << c.what;
+    }
+    // A text stays a text (a pointer must not take the bool form).
+    txl::Instance text(object);
+    text[v::gx] = "seven";
+    text.y = "eight";
+    EXPECT_EQ(RValue_Kind(Value(text[v::gx]).Raw()), KIND_STRING);
+    EXPECT_EQ(RValue_Kind(Value(text.y).Raw()), KIND_STRING);
+    // Nothing at all: reads are undefined, writes do nothing.
+    txl::Instance none;
+    none.x = 3;
+    none.alarm[0] = 1;
+    EXPECT_TRUE(Value(none.x).IsUndefined());
+    EXPECT_TRUE(Value(none.alarm[0]).IsUndefined());
+    // An instance keeps its typed fields and their setters.
+    CInstance* probe = world.Create(10, 20, "obj_probe");
+    txl::Instance self(probe);
+    self.x = 15;
+    EXPECT_FLOAT_EQ(probe->m_x, 15);
+    EXPECT_EQ(probe->FindMember(xId), nullptr);
+    EXPECT_EQ(Value(self.id).Real(), probe->m_id);
+}
+
+// Several arguments go in one braced list: evaluated left to right, as script code does; a
+// call with several plain arguments, whose order C++ leaves open, does not compile.
+template <typename F, typename... A>
+concept CallableWith = requires(const F& f, const A&... a) { f(a...); };
+static_assert(!CallableWith<txl::Builtin, Value, Value>);
+static_assert(!CallableWith<txl::Script, Value, Value>);
+static_assert(CallableWith<txl::Builtin, Value> && CallableWith<txl::Script, Value>);
+static_assert(CallableWith<txl::Builtin, txl::Arguments> && CallableWith<txl::Script, txl::Arguments>);
+static_assert(sizeof(txl::Instance) == sizeof(void*));
+
+TEST(FacadeCalls, BracedArgumentsRunLeftToRight) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* orderer = world.Create(0, 0, "obj_orderer");
+    world.RunEvent(orderer, EVENT_OTHER, 10);
+    EXPECT_EQ(world.Global(v::order).Real(), 1234);
+    EXPECT_EQ(world.Global(v::value).Real(), 2);
+    EXPECT_EQ(world.Global(v::hp).Real(), 7);
 }

@@ -1,6 +1,9 @@
 // The game of the collision tests: a hitter with a collision event against the target, and a
 // solid wall the hitter runs into.
+#define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "CollisionGame.h"
+
+#include "Object_Class.h"
 
 CollisionLog& Collisions() {
     static CollisionLog log;
@@ -23,9 +26,9 @@ TXL_EVENT(obj_wall, Step_0) {}
 
 TXL_EVENT(obj_hitter, Other_10) {
     CollisionLog& log = Collisions();
-    log.placeMeeting = bi::place_meeting(log.qx, log.qy, int(kTarget)).Real();
-    log.placeFree = bi::place_free(log.qx, log.qy).Real();
-    log.positionMeeting = bi::position_meeting(log.qx, log.qy, -3).Real();
+    log.placeMeeting = bi::place_meeting({log.qx, log.qy, int(kTarget)}).Real();
+    log.placeFree = bi::place_free({log.qx, log.qy}).Real();
+    log.positionMeeting = bi::position_meeting({log.qx, log.qy, -3}).Real();
     log.distanceToObject = bi::distance_to_object(int(kTarget)).Real();
-    log.distanceToPoint = bi::distance_to_point(log.qx, log.qy).Real();
+    log.distanceToPoint = bi::distance_to_point({log.qx, log.qy}).Real();
 }

@@ -1,6 +1,9 @@
+#define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "EventGame.h"
 
 #include "Code_Error.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 
 EventLog& Events() {
     static EventLog log;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Code_Record.h"
+#include "Facade_Registry.h"
 #include "CommandLine.h"
 #include "Function_Instance.h"
 #include "GameChunks.h"

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "CaptureConsole.h"
+#include "Code_Object.h"
 #include "Facade.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 #include "HostSystem_Headless.h"
 #include "RoomChunk.h"
 

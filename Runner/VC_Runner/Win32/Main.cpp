@@ -2,7 +2,7 @@
 // game's compiled code. TOLVANE_FRAMES=n ends the game after n frames (scripted and unattended runs).
 #include <cstdlib>
 
-#include "Facade.h"
+#include "Facade_Registry.h"
 #include "Win32_Main.h"
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 // objects are. A test places an instance of the objects it needs in the game's only room.
 #include <cstdint>
 
+#define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "E2eNames.h"
 #include "PNG_Write.h"
 
@@ -23,7 +24,7 @@ TXL_EVENT(obj_e2e_ids, Step_0) {
     L(1); Value id = self;
     L(2); bi::show_debug_message(Value("real(id) = ") + bi::string(bi::real(id)));
     L(3); bi::show_debug_message(Value("string(id) = ") + bi::string(id));
-    L(4); bi::show_debug_message(Value("variable_instance_get(id, \"v\") = ") + bi::string(bi::variable_instance_get(id, "v")));
+    L(4); bi::show_debug_message(Value("variable_instance_get(id, \"v\") = ") + bi::string(bi::variable_instance_get({id, "v"})));
 }
 
 // A string += a number is a runtime error that nothing catches: the report ends the game.

@@ -34,6 +34,13 @@ struct FunctionNameRecord {
     int32_t id;
 };
 
+// Held by compiled code for each variable name it uses: the variable id, resolved at start-up
+// (from 100000 a user variable, whose fixed slot is id - 100000).
+struct VariableNameRecord {
+    const char* name;
+    int32_t id;
+};
+
 // One row of the compiled function table; function has the EventFunction or ScriptFunction shape.
 struct CompiledFunctionEntry {
     const char* name;

@@ -10,6 +10,7 @@
 #include "Bucket.h"
 #include "MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -140,7 +141,49 @@ RValue* QBObjectBase::GetOwnMemberSlot(int32_t id) {
     cell->flags = 0;
     cell->kind = m_defaultKind;
     m_members->Insert(id, cell);
+    IndexFixedCell(id, cell);
     return cell;
+}
+
+namespace {
+uint32_t s_fixedSlotCount = 0;
+}  // namespace
+
+void QBObjectBase_SetFixedSlotCount(uint32_t count) { s_fixedSlotCount = count; }
+uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
+
+// The slot index grows to the highest fixed slot the object holds (in steps of 16), never past
+// the fixed count: an object with few variables keeps a short index.
+void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
+    const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
+    if (slot >= s_fixedSlotCount) return;
+    if (slot >= m_fixedLength) {
+        uint32_t length = std::min(s_fixedSlotCount, (slot + 16) & ~15u);
+        auto* grown = static_cast<RValue**>(
+            MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, true));
+        if (m_fixedCells) std::memcpy(grown, m_fixedCells, sizeof(RValue*) * m_fixedLength);
+        MemoryManager_Free(m_fixedCells);
+        m_fixedCells = grown;
+        m_fixedLength = length;
+    }
+    m_fixedCells[slot] = cell;
+}
+
+void QBObjectBase::ForgetFixedCells() {
+    MemoryManager_Free(m_fixedCells);
+    m_fixedCells = nullptr;
+    m_fixedLength = 0;
+}
+
+void QBObjectBase::RemoveMember(int32_t id) {
+    RValue* cell = FindMember(id);
+    if (!cell) return;
+    RValue_Free(cell);
+    RValue_InitUndefined(cell);
+    m_members->Delete(id);
+    const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
+    if (slot < m_fixedLength) m_fixedCells[slot] = nullptr;
+    MemberCell_Recycle(cell);
 }
 
 RValue* QBObjectBase::FindMemberInChain(int32_t id) {
@@ -172,6 +215,7 @@ RValue* QBObjectBase::GetVariableSlot(int32_t id) {
 }
 
 RValue* QBObjectBase::FindMember(int32_t id) {
+    if (RValue* cell = FixedCell(id)) return cell;
     if (!m_members) return nullptr;
     RValue** found = m_members->Find(id);
     return found ? *found : nullptr;
@@ -327,6 +371,7 @@ void QBObjectBase::ReleaseAll(bool keepTable, GCDeferredList* deferred) {
         m_slots = nullptr;
     }
     m_slotCount = m_slotCapacity = 0;
+    ForgetFixedCells();
     if (m_members) {
         for (auto& entry : *m_members) {
             RValue* cell = entry.v;

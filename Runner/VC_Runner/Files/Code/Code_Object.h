@@ -5,6 +5,7 @@
 
 #include "Code_Array.h"
 #include "Code_Main.h"
+#include "Code_Variable.h"
 #include "Hash.h"
 
 struct CWeakRef;
@@ -76,6 +77,15 @@ struct QBObjectBase : CInstanceBase {
     RValue* GetVariableSlot(int32_t id);
     RValue* GetOrAddMember(int32_t id) { return GetOwnMemberSlot(id); }
     RValue* FindMember(int32_t id);  // own table only, never creates it
+    // The own cell of a variable whose id was given when the game loaded, by its fixed slot
+    // (id - 100000) without hashing; null when the object has no such cell yet or the id is
+    // not a fixed one. The member table stays the one owner of every cell.
+    RValue* FixedCell(int32_t id) const {
+        const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
+        return slot < m_fixedLength ? m_fixedCells[slot] : nullptr;
+    }
+    // Drops the own member of an id (its cell goes back to the pool).
+    void RemoveMember(int32_t id);
     RValue* FindMemberInChain(int32_t id);  // own table, then the prototypes'; never creates
     bool HasMember(const char* name);
 
@@ -109,6 +119,8 @@ struct QBObjectBase : CInstanceBase {
     DeletePropertyFn m_deleteProperty = nullptr;
     DefinePropertyFn m_defineProperty = nullptr;
     MemberTable* m_members = nullptr;
+    RValue** m_fixedCells = nullptr;  // slot -> own cell, for the ids fixed at load
+    uint32_t m_fixedLength = 0;
     CWeakRef** m_weakRefs = nullptr;
     uint32_t m_weakRefCount = 0;
     uint32_t m_slotCount;
@@ -126,10 +138,16 @@ struct QBObjectBase : CInstanceBase {
     // Registry slot, generation, creation stamp and flags of a newly made object.
     void Register();
 
+    static constexpr int32_t kFirstFixedId = 100000;
+
 protected:
     // Releases slots and members; cells go to the deferred list or the recycle list.
     void ReleaseAll(bool keepTable, GCDeferredList* deferred);
     RValue* AddMemberCell(const char* name);
+
+private:
+    void IndexFixedCell(int32_t id, RValue* cell);
+    void ForgetFixedCells();
 };
 
 // Holds one array record for the collector; the record is made and freed with it.
@@ -221,6 +239,28 @@ RValue* MemberCell_New();
 void MemberCell_Recycle(RValue* cell);
 // A 16-byte scratch value for a getter's result, valid until 64 more have been taken.
 RValue* Nursery_NewValue();
+
+// How many user variable ids the game's compiled code fixed when it loaded: members with those
+// ids are reached by slot, every later id through the member table alone.
+void QBObjectBase_SetFixedSlotCount(uint32_t count);
+uint32_t QBObjectBase_FixedSlotCount();
+
+// The common read of a user variable by its slot: a whole value without references into a value
+// without one; anything else (no own cell yet, a string, array or accessor) takes the full read.
+inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
+    if (object) {
+        const uint32_t slot = uint32_t(id) - uint32_t(QBObjectBase::kFirstFixedId);
+        if (slot < object->m_fixedLength) {
+            const RValue* cell = object->m_fixedCells[slot];
+            // One test for both: neither value holds a counted reference.
+            if (cell && !(((KIND_REFERENCE_MASK >> (cell->kind & 31)) | (KIND_REFERENCE_MASK >> (out->kind & 31))) & 1)) {
+                *out = *cell;
+                return true;
+            }
+        }
+    }
+    return Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
+}
 
 // The struct of the script globals, and the object whose variable is being accessed.
 extern QBObjectBase* g_GlobalObject;

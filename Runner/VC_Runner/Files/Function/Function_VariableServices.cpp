@@ -13,10 +13,5 @@ void TXL_variable_struct_remove(QBObjectBase*, QBObjectBase*, QBObjectBase* targ
     int32_t id = Variable_BuiltIn_Find(name);
     if (id < 0) id = Code_Variable_LookupFor(target, name);
     if (id < 0) return;
-    RValue* cell = target->FindMember(id);
-    if (!cell) return;
-    RValue_Free(cell);
-    RValue_InitUndefined(cell);
-    target->m_members->Delete(id);
-    MemberCell_Recycle(cell);
+    target->RemoveMember(id);
 }

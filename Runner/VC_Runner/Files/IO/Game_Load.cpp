@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Code_Object.h"
 #include "Console.h"
 #include "Game_Options.h"
 #include "HostSystem.h"
@@ -298,6 +299,14 @@ bool LoadBindCompiledCode(CompiledCodeLinks* links) {
             if (services.variableSetUserName) services.variableSetUserName(index, record->name);
         }
     }
+    // Every user id the compiled code names is now fixed: objects reach those by slot.
+    int32_t fixed = 0;
+    if (links->variableNames)
+        for (VariableNameRecord** r = links->variableNames; *r; ++r)
+            if ((*r)->id >= SCRIPT_ID_BASE) fixed = std::max(fixed, (*r)->id - SCRIPT_ID_BASE + 1);
+    // Beyond this, ids stay in the member table alone: no object grows an index that long.
+    constexpr int32_t kMaxFixedSlots = 1 << 16;
+    QBObjectBase_SetFixedSlotCount(uint32_t(std::min(fixed, kMaxFixedSlots)));
     if (links->functionNames)
         for (FunctionNameRecord** r = links->functionNames; *r; ++r) Function_Find((*r)->name, &(*r)->id);
     for (int32_t i = 0; links->functions && i < links->functionCount; ++i) {

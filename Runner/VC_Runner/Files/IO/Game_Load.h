@@ -63,12 +63,6 @@ const char* Game_LastLoadError();  // "" when none
 
 // ---- Services of other subsystems ------------------------------------------------------------
 
-// Record of the compiled code: a user variable name and its slot id (from 100000 a user variable).
-struct VariableNameRecord {
-    const char* name;
-    int32_t id;
-};
-
 // The command-line switches the loader reads. The loader does not parse the command line:
 // the shell hands them over through GameLoaderServices::settings.
 struct GameLoadSettings {

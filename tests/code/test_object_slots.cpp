@@ -1,0 +1,88 @@
+// User variables fixed at load reached by slot: the slot index only mirrors the member table,
+// so every read, write, removal and release gives what the table alone gives.
+#include "Code_Object.h"
+#include "Code_Variable.h"
+#include "ObservedRuntime.h"
+#include "TestValues.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QBObjectBase* NewStruct() { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false); }
+
+// Fixes the first `count` user ids for the test's duration.
+class FixedSlots {
+public:
+    explicit FixedSlots(uint32_t count) : m_saved(QBObjectBase_FixedSlotCount()) { QBObjectBase_SetFixedSlotCount(count); }
+    ~FixedSlots() { QBObjectBase_SetFixedSlotCount(m_saved); }
+
+private:
+    uint32_t m_saved;
+};
+
+constexpr int32_t kBase = 100000;
+
+TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
+    FixedSlots fixed(40);
+    QBObjectBase* object = NewStruct();
+    struct Case {
+        int32_t id;
+        bool bySlot;
+    } cases[] = {{kBase, true}, {kBase + 39, true}, {kBase + 17, true}, {kBase + 40, false}, {kBase + 5000, false},
+                 {7, false}, {-1, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(object->FixedCell(c.id), nullptr) << c.id;
+        RValue* cell = object->GetOwnMemberSlot(c.id);
+        RValue_InitReal(cell, c.id);
+        EXPECT_EQ(object->FindMember(c.id), cell) << c.id;
+        EXPECT_EQ(object->FixedCell(c.id), c.bySlot ? cell : nullptr) << c.id;
+        EXPECT_EQ(object->GetOwnMemberSlot(c.id), cell) << c.id;  // one cell, never two
+    }
+    EXPECT_EQ(object->m_members->Count(), sizeof(cases) / sizeof(cases[0]));
+    EXPECT_LE(object->m_fixedLength, 40u);
+
+    // A removed member is gone from both.
+    object->RemoveMember(kBase + 17);
+    EXPECT_EQ(object->FixedCell(kBase + 17), nullptr);
+    EXPECT_EQ(object->FindMember(kBase + 17), nullptr);
+    EXPECT_NE(object->FindMember(kBase + 39), nullptr);
+
+    // Releasing the members drops the index with the table: nothing points at a recycled cell.
+    object->ReleaseMembers(true, nullptr);
+    EXPECT_EQ(object->FixedCell(kBase), nullptr);
+    EXPECT_EQ(object->FindMember(kBase), nullptr);
+    RValue* again = object->GetOwnMemberSlot(kBase);
+    EXPECT_EQ(object->FixedCell(kBase), again);
+}
+
+TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {
+    FixedSlots fixed(8);
+    QBObjectBase* prototype = NewStruct();
+    QBObjectBase* object = NewStruct();
+    object->SetPrototype(prototype);
+    RValue_InitReal(object->GetOwnMemberSlot(kBase + 1), 2.5);
+    RValue_SetString(object->GetOwnMemberSlot(kBase + 2), "text");
+    RValue_InitReal(prototype->GetOwnMemberSlot(kBase + 3), 9);  // inherited
+    for (int32_t id : {kBase + 1, kBase + 2, kBase + 3, kBase + 4}) {
+        RValue bySlot, full;
+        RValue_InitUndefined(&bySlot);
+        RValue_InitUndefined(&full);
+        const bool slotOk = Variable_GetBySlot(object, id, &bySlot);
+        const bool fullOk = Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, &full, false, false);
+        EXPECT_EQ(slotOk, fullOk) << id;
+        EXPECT_EQ(RValue_Kind(&bySlot), RValue_Kind(&full)) << id;
+        if (RValue_Kind(&full) == KIND_NUMBER) {
+            EXPECT_EQ(bySlot.real, full.real) << id;
+        } else if (RValue_Kind(&full) == KIND_STRING) {
+            EXPECT_EQ(bySlot.str, full.str) << id;
+        }
+        RValue_Free(&bySlot);
+        RValue_Free(&full);
+    }
+    RValue out;
+    RValue_InitUndefined(&out);
+    EXPECT_FALSE(Variable_GetBySlot(nullptr, kBase + 1, &out));
+}
+
+}  // namespace
