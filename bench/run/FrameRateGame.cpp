@@ -1,5 +1,6 @@
 // A ball falls, moves on by its own speed, bounces off the room's edges and counts the other
 // balls its box overlaps, every step.
+#define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "FrameRateGame.h"
 
 using namespace framerate;
@@ -27,7 +28,7 @@ TXL_EVENT(obj_ball, Step_0) {
               self[v::vy] = -self[v::vy];
               self.y = self.y < 0 ? Value(0) : Value(kRoomHeight - kBallSize);
           }
-    L(6); Value n = bi::instance_place_list(self.x, self.y, kObjBall, kHitList, false);
+    L(6); Value n = bi::instance_place_list({self.x, self.y, kObjBall, kHitList, false});
     L(7); self[v::overlaps] = n;
     OverlapsCounted() += n.Int64();
 }
