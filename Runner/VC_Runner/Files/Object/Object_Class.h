@@ -133,14 +133,17 @@ struct CInstance : QBDeletedWhenFreed {
     // False, with the instance unchanged, when the record is cut short or its counts are corrupt.
     bool LoadFromBuffer(IBuffer* buffer, bool addToLists);
 
+    // What every event row walk reads of an instance, side by side with the position that
+    // most events read next.
     int64_t m_creationPass;
     CObject* m_object = nullptr;
+    uint32_t m_instFlags = INSTANCE_CONSTRUCTED;
+    int32_t m_id;
+    float m_x, m_y;
     void* m_physicsBody = nullptr;
     void* m_skeleton = nullptr;
     void* m_maskSkeleton = nullptr;
     void* m_sequenceInstance = nullptr;
-    uint32_t m_instFlags = INSTANCE_CONSTRUCTED;
-    int32_t m_id;
     int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
     float m_animationPosition = 0;
@@ -152,7 +155,6 @@ struct CInstance : QBDeletedWhenFreed {
     float m_imageAngle = 0;
     float m_imageAlpha = 1.0f;
     uint32_t m_imageBlend = 0xFFFFFF;
-    float m_x, m_y;
     float m_xStart, m_yStart;
     float m_xPrevious, m_yPrevious;
     float m_direction = 0;

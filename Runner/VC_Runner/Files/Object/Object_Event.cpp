@@ -180,6 +180,8 @@ void Object_BuildLists() {
 
 namespace {
 
+constexpr size_t kEventPrefetchAhead = 8;
+
 // The compiled event function the event runs, or null when it needs the general run (no code,
 // code switched off, a script body, nothing bound).
 EventFunction EventDirectFunction(const CEvent* event) {
@@ -206,6 +208,12 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         const EventFunction function = direct ? EventDirectFunction(event) : nullptr;
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
+            // The flags of an instance a few ahead are asked for now: the walk waits on memory,
+            // not on the checks.
+            if (i + kEventPrefetchAhead < instances.size()) {
+                const CInstance* ahead = instances[i + kEventPrefetchAhead];
+                __builtin_prefetch(&ahead->m_instFlags);
+            }
             CInstance* instance = instances[i];
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;
             if (!function || instance->m_object != object) {
