@@ -196,4 +196,14 @@ TEST_F(EventWorld, ARoomChangeAskedForInAStepStopsTheRestOfTheRow) {
     EXPECT_EQ(Event_Depth(), 0);
 }
 
+// An instance whose object change waits still sits in its old object's list: the row runs the
+// Step of its new object, once.
+TEST_F(EventWorld, AnInstanceWaitingForItsObjectChangeRunsTheNewObjectsStep) {
+    CInstance* changing = world.Create(0, 0, "obj_counter");
+    changing->ChangeObject(kRecurse);
+    Run_DispatchStepEvent(0);
+    EXPECT_EQ(Events().stepEvents, 1);
+    EXPECT_EQ(world.Get(changing, v::steps).Real(), 0);
+}
+
 }  // namespace

@@ -133,13 +133,15 @@ struct CInstance : QBDeletedWhenFreed {
     // False, with the instance unchanged, when the record is cut short or its counts are corrupt.
     bool LoadFromBuffer(IBuffer* buffer, bool addToLists);
 
-    // What every event row walk reads of an instance, side by side with the position that
-    // most events read next.
-    int64_t m_creationPass;
     CObject* m_object = nullptr;
+    // What the walk of an event row reads of an instance, with the position that most events
+    // read next: 16 bytes from a 16-byte boundary (instances are 16-byte aligned), so one cache
+    // line.
+    int64_t m_creationPass;
     uint32_t m_instFlags = INSTANCE_CONSTRUCTED;
+    float m_x;
+    float m_y;
     int32_t m_id;
-    float m_x, m_y;
     void* m_physicsBody = nullptr;
     void* m_skeleton = nullptr;
     void* m_maskSkeleton = nullptr;

@@ -215,8 +215,10 @@ void EventStepRow(int64_t pass, int32_t subevent) {
                 __builtin_prefetch(&ahead->m_instFlags);
             }
             CInstance* instance = instances[i];
-            if (!instance->IsActive() || instance->m_creationPass > pass) continue;
-            if (!function || instance->m_object != object) {
+            const uint32_t flags = instance->m_instFlags;
+            if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
+            // An instance sits in another object's list only while its object change waits.
+            if (!function || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
                 const CEvent* own =
                     instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
                 EventRunOwn(instance, own, EVENT_STEP, subevent);
