@@ -72,8 +72,23 @@ void BM_ArraySetIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_ArraySetIndexed);
 
-// The write of compiled code: element for writing, store, one owner-stack pop.
+// The write of compiled code: a number stored into an element. A value without a reference
+// needs no owner-stack entry.
 void BM_ArrayElementForWrite(benchmark::State& state) {
+    ScriptArray array;
+    double x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kElements; ++i) RValue_ArrayStoreReal(&array.value, i, x + i);
+        benchmark::ClobberMemory();
+        x += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_ArrayElementForWrite);
+
+// The element handed out for any store, with the owner-stack push and the caller's pop that a
+// store of a reference needs.
+void BM_ArrayElementForWriteWithOwner(benchmark::State& state) {
     ScriptArray array;
     double x = 0;
     for (auto _ : state) {
@@ -87,6 +102,6 @@ void BM_ArrayElementForWrite(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kElements);
 }
-BENCHMARK(BM_ArrayElementForWrite);
+BENCHMARK(BM_ArrayElementForWriteWithOwner);
 
 }  // namespace

@@ -33,7 +33,8 @@ void BM_ValueAddMul(benchmark::State& state) {
             RValue_AddValue(&a, &b);
             RValue_MulValue(&a, &c);
         }
-        benchmark::DoNotOptimize(a);
+        // The number is published as the baseline publishes its double.
+        benchmark::DoNotOptimize(a.real);
     }
     state.SetItemsProcessed(state.iterations() * kSteps * 2);
 }
@@ -45,12 +46,29 @@ void BM_Int32ValueAddInt(benchmark::State& state) {
     a.flags = 0;
     a.kind = KIND_INT32;
     for (auto _ : state) {
-        for (int i = 0; i < kSteps; ++i) RValue_AddInt(&a, 3);
-        benchmark::DoNotOptimize(a);
+        for (int i = 0; i < kSteps; ++i) {
+            benchmark::DoNotOptimize(a.i32);  // each add stays an add, as in the baseline
+            RValue_AddInt(&a, 3);
+        }
+        benchmark::DoNotOptimize(a.i32);
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_Int32ValueAddInt);
+
+// The baseline of the int32 add: the same wrapping add on a plain integer.
+void BM_Int32Add(benchmark::State& state) {
+    uint32_t a = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSteps; ++i) {
+            benchmark::DoNotOptimize(a);
+            a += 3;
+        }
+        benchmark::DoNotOptimize(a);
+    }
+    state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_Int32Add);
 
 void BM_ValueLessReal(benchmark::State& state) {
     RValue a;

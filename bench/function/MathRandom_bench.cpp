@@ -47,6 +47,16 @@ void BM_TXL_irandom_range(benchmark::State& state) {
 }
 BENCHMARK(BM_TXL_irandom_range);
 
+// Baseline: a whole number in the same range from the Mersenne twister, by remainder.
+void BM_Baseline_IntegerRange(benchmark::State& state) {
+    std::mt19937 generator(1);
+    uint64_t before = AllocationCount();
+    for (auto _ : state)
+        for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(-50 + static_cast<int>(generator() % 101u));
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_Baseline_IntegerRange);
+
 void BM_TXL_SignAbsClamp(benchmark::State& state) {
     double x = -3.5;
     uint64_t before = AllocationCount();

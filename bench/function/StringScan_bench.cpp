@@ -1,5 +1,6 @@
 // string_split and string_replace_all over texts up to 1 MB: the built-ins grow linearly,
-// against naive quadratic versions that erase and insert in place.
+// against naive quadratic versions that erase and insert in place, and against plain linear
+// loops over the same sizes (the baseline at the largest size).
 #include <benchmark/benchmark.h>
 
 #include "Code_Function.h"
@@ -8,6 +9,7 @@
 #include "Function_String.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,22 @@ void BM_Baseline_NaiveSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_NaiveSplit)->RangeMultiplier(4)->Range(16 << 10, 256 << 10)->Complexity();
 
+// Baseline: one pass, each part copied out once into a vector of strings.
+void BM_Baseline_PlainSplit(benchmark::State& state) {
+    const std::string source = CommaText(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::string> parts;
+        size_t from = 0;
+        for (size_t at; (at = source.find(',', from)) != std::string::npos; from = at + 1)
+            parts.emplace_back(source, from, at - from);
+        parts.emplace_back(source, from);
+        benchmark::DoNotOptimize(parts.size());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Baseline_PlainSplit)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();
+
 void BM_StringReplaceAll(benchmark::State& state) {
     int id = BuiltinIndex("string_replace_all");
     RValue text = StringValue(CommaText(state.range(0))), comma = StringValue(","), with = StringValue(" ; ");
@@ -103,5 +121,23 @@ void BM_Baseline_NaiveReplaceAll(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Baseline_NaiveReplaceAll)->RangeMultiplier(4)->Range(16 << 10, 256 << 10)->Complexity();
+
+// Baseline: one pass appending to a new string.
+void BM_Baseline_PlainReplaceAll(benchmark::State& state) {
+    const std::string source = CommaText(state.range(0));
+    for (auto _ : state) {
+        std::string text;
+        size_t from = 0;
+        for (size_t at; (at = source.find(',', from)) != std::string::npos; from = at + 1) {
+            text.append(source, from, at - from);
+            text.append(" ; ");
+        }
+        text.append(source, from);
+        benchmark::DoNotOptimize(text.size());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Baseline_PlainReplaceAll)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();
 
 }  // namespace

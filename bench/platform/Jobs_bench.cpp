@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -69,6 +70,26 @@ void BM_CondVarThread_RoundTrip(benchmark::State& state) {
     cv.notify_one();
     worker.join();
 }
+
+// Baseline of the shared worker: the job through a locked queue and run on the same thread.
+void BM_Baseline_LockedQueueRoundTrip(benchmark::State& state) {
+    std::mutex m;
+    std::deque<void (*)(void*)> queue;
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(m);
+            queue.push_back(BenchJob);
+        }
+        void (*job)(void*) = nullptr;
+        {
+            std::lock_guard lock(m);
+            job = queue.front();
+            queue.pop_front();
+        }
+        job(nullptr);
+    }
+}
+BENCHMARK(BM_Baseline_LockedQueueRoundTrip);
 
 BENCHMARK(BM_JobManager_WorkerRoundTrip)->UseRealTime();
 BENCHMARK(BM_JobManager_SharedRoundTrip);

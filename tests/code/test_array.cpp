@@ -297,4 +297,75 @@ TEST_F(Arrays, ElementForWriteOfCompiledCode) {
     EXPECT_EQ(Array_GetForWrite(&array.v, -1), nullptr);
 }
 
+// The store of compiled code, for each kind of source and target: what the element holds
+// afterwards, and what the array became.
+TEST_F(Arrays, StoreOfCompiledCodeTable) {
+    struct Case {
+        const char* name;
+        std::function<Val()> target;
+        std::function<Val()> source;
+        int32_t index;
+        int32_t length;  // of the array afterwards
+        std::string text;  // the element as text
+    };
+    auto numbers = [] {
+        Val array = Undef();
+        for (int i = 0; i < 3; ++i) RValue_ArrayStoreReal(&array.v, i, i + 1.0);
+        return array;
+    };
+    auto withText = [] {
+        Val array = Undef(), text = Str("old");
+        RValue_ArrayStore(&array.v, 1, &text.v);
+        return array;
+    };
+    const Case cases[] = {
+        {"number into nothing", [] { return Undef(); }, [] { return Num(4); }, 2, 3, "4"},
+        {"number in place", numbers, [] { return Num(9); }, 1, 3, "9"},
+        {"number past the end", numbers, [] { return Num(9); }, 5, 6, "9"},
+        {"string in place", numbers, [] { return Str("new"); }, 0, 3, "new"},
+        {"number over a string", withText, [] { return Num(2); }, 1, 2, "2"},
+        {"string over a string", withText, [] { return Str("new"); }, 1, 2, "new"},
+        {"undefined in place", numbers, [] { return Undef(); }, 2, 3, "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val target = c.target();
+        Val source = c.source();
+        RValue_ArrayStore(&target.v, c.index, &source.v);
+        ASSERT_EQ(RValue_Kind(&target.v), static_cast<uint32_t>(KIND_ARRAY));
+        EXPECT_EQ(target.v.arr->length, c.length);
+        EXPECT_EQ(TextOf(&target.v.arr->items[c.index]), c.text);
+        if (RValue_Kind(&source.v) == KIND_STRING) {
+            EXPECT_EQ(source.v.str->refCount, 2);  // the element holds one
+        }
+    }
+}
+
+TEST_F(Arrays, StoreOfCompiledCodeCopiesASharedArrayAndReportsANegativeIndex) {
+    Val mine = Undef();
+    RValue_ArrayStoreReal(&mine.v, 0, 1);
+    Val theirs = mine;
+    g_CurrentSelf = &selfB;
+    RValue_ArrayStoreReal(&theirs.v, 0, 2);
+    EXPECT_NE(theirs.v.arr, mine.v.arr);
+    EXPECT_EQ(At(mine, 0), 1.0);
+    EXPECT_EQ(At(theirs, 0), 2.0);
+
+    Val five = Num(5);
+    EXPECT_EQ(ReportOf([&] { RValue_ArrayStore(&theirs.v, -1, &five.v); }),
+              "index out of bounds request -1 maximum size is 1");
+    EXPECT_EQ(theirs.v.arr->length, 1);
+}
+
+// a[4] = a[0] where the write grows the storage: the source is read from its new place.
+TEST_F(Arrays, StoreOfAnElementOfTheSameArrayPastItsEnd) {
+    Val array = Undef(), text = Str("kept");
+    RValue_ArrayStore(&array.v, 0, &text.v);
+    RValue_ArrayStore(&array.v, 4, &array.v.arr->items[0]);
+    ASSERT_EQ(array.v.arr->length, 5);
+    EXPECT_EQ(TextOf(&array.v.arr->items[4]), "kept");
+    EXPECT_EQ(array.v.arr->items[0].str, array.v.arr->items[4].str);
+    EXPECT_EQ(text.v.str->refCount, 3);
+}
+
 }  // namespace

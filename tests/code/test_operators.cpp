@@ -196,3 +196,68 @@ TEST(Operators, ArgArrayPadsWithUndefined) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inline number path must give what the general three-way comparison gives, at the
+// epsilon's edges, for infinities and NaN, and after math_set_epsilon changes it.
+TEST(Operators, NumberComparisonsAgreeWithTheGeneralComparison) {
+    const double inf = INFINITY, nan = std::nan("");
+    const double values[] = {0.0, 1.0, 1.0 + 1e-6, 1.0 + 1e-4, -1.0, inf, -inf, nan, 1e300, -0.0};
+    const double saved = MathEpsilon;
+    for (double epsilon : {1e-05, 0.0, 0.5}) {
+        MathEpsilon = epsilon;
+        for (double x : values) {
+            for (double y : values) {
+                Val a = Num(x), b = Num(y);
+                const int32_t c = RValue_Compare(&a.v, &b.v, epsilon, true);
+                SCOPED_TRACE(testing::Message() << x << " vs " << y << " epsilon " << epsilon);
+                EXPECT_EQ(RValue_Equal(&a.v, &b.v), c == 0);
+                EXPECT_EQ(RValue_NotEqual(&a.v, &b.v), c != 0);
+                EXPECT_EQ(RValue_Less(&a.v, &b.v), c < 0);
+                EXPECT_EQ(RValue_LessReal(&a.v, y), c < 0);
+                EXPECT_EQ(RValue_Greater(&a.v, &b.v), c > 0);
+                EXPECT_EQ(RValue_GreaterReal(&a.v, y), c > 0);
+                EXPECT_EQ(RValue_GreaterEqual(&a.v, &b.v), c >= 0);
+                EXPECT_EQ(RValue_LessEqual(&a.v, &b.v), c <= 0);
+            }
+        }
+    }
+    MathEpsilon = saved;
+}
+
+// Kinds beside plain numbers take the general path: a bool, an int32 and a string operand.
+TEST(Operators, OtherKindsLeaveTheNumberPath) {
+    Val flag = Bool(true);
+    RValue_AddInt(&flag.v, 2);
+    EXPECT_EQ(RValue_Kind(&flag.v), KIND_BOOL);
+    EXPECT_EQ(flag.v.real, 3.0);
+
+    Val wraps = I32(INT32_MAX);
+    RValue_AddInt(&wraps.v, 1);
+    EXPECT_EQ(RValue_Kind(&wraps.v), KIND_INT32);
+    EXPECT_EQ(wraps.v.i32, INT32_MIN);
+
+    Val big = I64(int64_t(1) << 40), half = Num(0.5);
+    RValue_AddValue(&big.v, &half.v);
+    EXPECT_EQ(RValue_Kind(&big.v), KIND_NUMBER);
+    EXPECT_EQ(big.v.real, 1099511627776.5);
+
+    Val text = Str("2"), number = Num(2.0);
+    EXPECT_TRUE(RValue_Equal(&text.v, &number.v) == (RValue_Compare(&text.v, &number.v, MathEpsilon, false) == 0));
+    EXPECT_TRUE(RValue_LessInt(&text.v, 3));
+}
+
+// An operand that is also the target: the string joins itself and keeps one live record.
+TEST(Operators, AStringAddedToItself) {
+    Val s = Str("ab");
+    RValue_AddValue(&s.v, &s.v);
+    EXPECT_EQ(TextOf(&s.v), "abab");
+    ASSERT_NE(s.v.str, nullptr);
+    EXPECT_EQ(s.v.str->refCount, 1);
+    Val n = Num(3);
+    RValue_MulValue(&n.v, &s.v);  // a number times a string repeats the text
+    EXPECT_EQ(TextOf(&n.v), "abababababab");
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 
 #include "Code_Error.h"
 #include "Object_Class.h"
+#include "Object_Event.h"
 #include "Object_Main.h"
+#include "Run_Command.h"
 
 EventLog& Events() {
     static EventLog log;
@@ -52,3 +54,14 @@ TXL_EVENT(obj_spawner, Step_0) {
 TXL_EVENT(obj_ticker, Step_0) { ++Events().tickerSteps; }
 
 TXL_EVENT(obj_thrower, Other_11) { L(1); Error_Report("thrown from an event"); }
+
+// Its Step records the current-event globals and asks for a room change.
+TXL_EVENT(obj_leaver, Step_0) {
+    EventLog& log = Events();
+    ++log.leaverSteps;
+    log.leaverType = g_CurrentEventType;
+    log.leaverNumber = g_CurrentEventNumber;
+    log.leaverObject = g_CurrentEventObject;
+    log.leaverDepth = Event_Depth();
+    Command_SetPendingRoom(0);
+}

@@ -12,7 +12,7 @@ TXL_DEFINE_BUILTIN(event_user)
 TXL_DEFINE_BUILTIN(event_perform)
 
 // In the order the tests list them: the object indices.
-enum EventGameObject : int32_t { kCounter, kBase, kMid, kLeaf, kAlarm, kRecurse, kSpawner, kTicker, kThrower };
+enum EventGameObject : int32_t { kCounter, kBase, kMid, kLeaf, kAlarm, kRecurse, kSpawner, kTicker, kThrower, kCensus, kLeaver };
 
 // What the events record for the tests.
 struct EventLog {
@@ -26,5 +26,7 @@ struct EventLog {
     int32_t asyncEvents = 0;
     int32_t visitedByAll = 0;  // instances a with (all) block saw
     int32_t typeSeen = -1, numberSeen = -1, objectSeen = -1;  // current-event globals in the leaf
+    int32_t leaverSteps = 0;
+    int32_t leaverType = -1, leaverNumber = -1, leaverObject = -1, leaverDepth = -1;  // in the leaver's Step
 };
 EventLog& Events();

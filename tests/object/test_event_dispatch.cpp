@@ -15,7 +15,8 @@ namespace {
 std::vector<WorldObject> Objects() {
     return {WorldObject{"obj_counter"}, WorldObject{"obj_base"},          WorldObject{"obj_mid", "obj_base"},
             WorldObject{"obj_leaf", "obj_mid"}, WorldObject{"obj_alarm"}, WorldObject{"obj_recurse"},
-            WorldObject{"obj_spawner"}, WorldObject{"obj_ticker"},   WorldObject{"obj_thrower"}, WorldObject{"obj_census"}};
+            WorldObject{"obj_spawner"}, WorldObject{"obj_ticker"},   WorldObject{"obj_thrower"}, WorldObject{"obj_census"},
+            WorldObject{"obj_leaver"}};
 }
 
 class EventWorld : public ::testing::Test {
@@ -172,6 +173,37 @@ TEST_F(EventWorld, InactiveInstancesAreSkipped) {
     world.Step(2);
     EXPECT_EQ(world.Get(counter, v::steps).Real(), 0);
     counter->m_instFlags &= ~INSTANCE_DEACTIVATED;
+}
+
+// The first Step asks for a room change: the later instances of the row get no Step, and the
+// globals the event saw are put back after the row.
+TEST_F(EventWorld, ARoomChangeAskedForInAStepStopsTheRestOfTheRow) {
+    for (int i = 0; i < 3; ++i) world.Create(0, 0, "obj_leaver");
+    CInstance* counter = world.Create(0, 0, "obj_counter");
+    g_CurrentEventType = 5;
+    g_CurrentEventObject = 6;
+    g_CurrentEventNumber = 7;
+    Run_DispatchStepEvent(0);
+    EXPECT_EQ(Events().leaverSteps, 1);
+    EXPECT_EQ(world.Get(counter, v::steps).Real(), 1);  // its object comes first in the row
+    EXPECT_EQ(Events().leaverType, EVENT_STEP);
+    EXPECT_EQ(Events().leaverNumber, 0);
+    EXPECT_EQ(Events().leaverObject, kLeaver);
+    EXPECT_EQ(Events().leaverDepth, 1);
+    EXPECT_EQ(g_CurrentEventType, 5);
+    EXPECT_EQ(g_CurrentEventObject, 6);
+    EXPECT_EQ(g_CurrentEventNumber, 7);
+    EXPECT_EQ(Event_Depth(), 0);
+}
+
+// An instance whose object change waits still sits in its old object's list: the row runs the
+// Step of its new object, once.
+TEST_F(EventWorld, AnInstanceWaitingForItsObjectChangeRunsTheNewObjectsStep) {
+    CInstance* changing = world.Create(0, 0, "obj_counter");
+    changing->ChangeObject(kRecurse);
+    Run_DispatchStepEvent(0);
+    EXPECT_EQ(Events().stepEvents, 1);
+    EXPECT_EQ(world.Get(changing, v::steps).Real(), 0);
 }
 
 }  // namespace

@@ -229,9 +229,13 @@ TEST(InstanceListTest, RemovesFromAnyPositionOnce) {
         std::vector<CInstance*> want(items, items + 5);
         want.erase(want.begin() + remove);
         EXPECT_EQ(left, want);
+        EXPECT_EQ(list.Items(), want);  // the dense array the event rows walk, in the same order
         EXPECT_EQ(list.Count(), 4);
         EXPECT_EQ(list.Last()->item, want.back());
     }
     InstanceList empty;
     EXPECT_FALSE(empty.Remove(items[0]));
+    empty.Add(items[1]);
+    empty.Clear();
+    EXPECT_TRUE(empty.Items().empty());
 }

@@ -143,6 +143,36 @@ RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index) {
     return element;
 }
 
+void RValue_ArrayStoreSlow(RValue* value, int32_t index, const RValue* source) {
+    if (index < 0) {
+        Error_Report("index out of bounds request %d maximum size is %d", index,
+                     RValue_Kind(value) == KIND_ARRAY && value->arr ? value->arr->length : 0);
+        return;
+    }
+    // The source may be an element of this array: find it again after the storage moves.
+    RValueArray* before = RValue_Kind(value) == KIND_ARRAY ? value->arr : nullptr;
+    const bool inside = before && before->items && source >= before->items && source < before->items + before->length;
+    const ptrdiff_t at = inside ? source - before->items : 0;
+    RValue* element = Array_GetForWrite(value, index);
+    if (inside && value->arr == before) source = before->items + at;
+    if (!RValue_HoldsRef(source)) {
+        Array_StorePlain(element, source);
+        return;
+    }
+    struct OwnerScope {
+        explicit OwnerScope(QBObjectBase* holder) { GC_PushOwnerStack(holder); }
+        ~OwnerScope() { GC_PopOwnerStack(1); }
+    } owner(value->arr->holder);
+    RValue_Assign(element, source);
+}
+
+void RValue_ArrayStoreRealSlow(RValue* value, int32_t index, double d) {
+    RValue number;
+    RValue_InitReal(&number, d);
+    number.flags = 0;
+    RValue_ArrayStoreSlow(value, index, &number);
+}
+
 RValue* RValue_ArrayElementOrNull(RValue* value, int32_t index) {
     if (RValue_Kind(value) == KIND_ARRAY && value->arr && index >= 0 && index < value->arr->length)
         return &value->arr->items[index];

@@ -54,6 +54,11 @@ inline RValue* Array_GetForWrite(RValue* value, int32_t index);
 RValue* RValue_ArrayElement(RValue* value, int32_t index);
 // The caller stores into the element and then pops the owner stack once.
 RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index);
+// The store of compiled code: a copy of source into element index of value, made a writable
+// array first as Array_GetForWrite does. Only a source holding a reference goes through the
+// owner stack: nothing else is recorded by the collector. A negative index is reported.
+inline void RValue_ArrayStore(RValue* value, int32_t index, const RValue* source);
+inline void RValue_ArrayStoreReal(RValue* value, int32_t index, double d);
 RValue* RValue_ArrayElementOrNull(RValue* value, int32_t index);
 
 // The general element read (and preparation of a write, out then points at the element).
@@ -74,12 +79,50 @@ QBObjectBase* PropertyObject_Create(QBObjectBase* target, PropertyFunction gette
 RValue* Array_GetForWriteSlow(RValue* value, int32_t index);
 void RValue_SetIndexedSlow(RValue* target, const RValue* source, QBObjectBase* self, int32_t index);
 
-// A write at index goes straight into the value's array: no copy, no growth, no report.
+void RValue_ArrayStoreSlow(RValue* value, int32_t index, const RValue* source);
+void RValue_ArrayStoreRealSlow(RValue* value, int32_t index, double d);
+
+// A write at index goes straight into the value's array: no copy, no growth, no report. The
+// owner is asked first: the writing self's own array is the common case.
 inline bool Array_WritableInPlace(const RValue* value, int32_t index) {
     const RValueArray* array = value->arr;
     return RValue_Kind(value) == KIND_ARRAY && array &&
-           (!g_ArrayCopyOnWrite || array->owner == g_CurrentSelf || array->refCount == 1) &&
-           !(array->flags & RValueArray::kFlagImmutable) && index >= 0 && index < array->length;
+           static_cast<uint32_t>(index) < static_cast<uint32_t>(array->length) &&
+           (array->owner == g_CurrentSelf || !g_ArrayCopyOnWrite || array->refCount == 1) &&
+           !(array->flags & RValueArray::kFlagImmutable);
+}
+
+// Field by field: a source just built field by field is read back without a stall.
+inline void Array_CopyFields(RValue* element, const RValue* source) {
+    element->i64 = source->i64;
+    element->flags = source->flags;
+    element->kind = source->kind;
+}
+// A source without a reference replaces the element, whose old value is released.
+inline void Array_StorePlain(RValue* element, const RValue* source) {
+    RValue_Free(element);
+    Array_CopyFields(element, source);
+}
+
+// The in-place store with nothing to release and nothing to record: no call on this path.
+inline bool Array_StoreInPlace(RValue* value, int32_t index, const RValue* source) {
+    if (RValue_HoldsRef(source) || !Array_WritableInPlace(value, index)) return false;
+    RValue* element = &value->arr->items[index];
+    if (RValue_HoldsRef(element)) return false;
+    Array_CopyFields(element, source);
+    return true;
+}
+
+inline void RValue_ArrayStore(RValue* value, int32_t index, const RValue* source) {
+    if (!Array_StoreInPlace(value, index, source)) RValue_ArrayStoreSlow(value, index, source);
+}
+
+inline void RValue_ArrayStoreReal(RValue* value, int32_t index, double d) {
+    RValue number;
+    number.real = d;
+    number.flags = 0;
+    number.kind = KIND_NUMBER;
+    if (!Array_StoreInPlace(value, index, &number)) RValue_ArrayStoreRealSlow(value, index, d);
 }
 
 inline RValue* Array_GetForWrite(RValue* value, int32_t index) {
@@ -94,11 +137,7 @@ inline void RValue_SetIndexed(RValue* target, const RValue* source, QBObjectBase
         uint32_t kind = RValue_Kind(element);
         if (kind != KIND_OBJECT && kind != KIND_ACCESSOR) {
             if (!target->arr->owner) target->arr->owner = g_CurrentSelf;
-            RValue_Free(element);
-            // Field by field: a source just built field by field is read back without a stall.
-            element->i64 = source->i64;
-            element->flags = source->flags;
-            element->kind = source->kind;
+            Array_StorePlain(element, source);
             return;
         }
     }

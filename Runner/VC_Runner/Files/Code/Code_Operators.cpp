@@ -108,7 +108,8 @@ void RValue_TypeError(const char* op, const RValue* lhs, const RValue* rhs) {
 
 // ---- += ---------------------------------------------------------------------------------------------
 
-RValue* RValue_AddValue(RValue* a, const RValue* b) {
+RValue RValue_AddValueSlow(RValue value, const RValue* b) {
+    RValue* a = &value;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
         case KIND_BOOL: a->real += NumberOf(b); break;
@@ -140,10 +141,11 @@ RValue* RValue_AddValue(RValue* a, const RValue* b) {
             break;
         default: RValue_TypeError("+=", a, b); break;
     }
-    return a;
+    return value;
 }
 
-RValue* RValue_AddInt(RValue* a, int32_t i) {
+RValue RValue_AddIntSlow(RValue value, int32_t i) {
+    RValue* a = &value;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
         case KIND_BOOL: a->real += i; break;
@@ -152,10 +154,11 @@ RValue* RValue_AddInt(RValue* a, int32_t i) {
         case KIND_INT64: a->i64 = Add64(a->i64, i); break;
         default: OperatorTypeError("+=", a, i); break;
     }
-    return a;
+    return value;
 }
 
-RValue* RValue_AddReal(RValue* a, double d) {
+RValue RValue_AddRealSlow(RValue value, double d) {
+    RValue* a = &value;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
         case KIND_BOOL: a->real += d; break;
@@ -164,12 +167,13 @@ RValue* RValue_AddReal(RValue* a, double d) {
         case KIND_INT64: SetNumberKeepFlags(a, static_cast<double>(a->i64) + d); break;
         default: OperatorTypeError("+=", a, d); break;
     }
-    return a;
+    return value;
 }
 
 // ---- -= ---------------------------------------------------------------------------------------------
 
-RValue* RValue_SubValue(RValue* a, const RValue* b) {
+RValue RValue_SubValueSlow(RValue value, const RValue* b) {
+    RValue* a = &value;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
         case KIND_BOOL: a->real -= NumberOf(b); break;
@@ -194,7 +198,7 @@ RValue* RValue_SubValue(RValue* a, const RValue* b) {
             break;
         default: RValue_TypeError("-=", a, b); break;
     }
-    return a;
+    return value;
 }
 
 // ---- *= ---------------------------------------------------------------------------------------------
@@ -213,12 +217,13 @@ void String_RepeatInto(RValue* out, const char* text, int64_t count) {
 
 void RValue_RepeatString(RValue* a, const RValue* b) { String_RepeatInto(a, RValue_GetString(b), RValue_ToInt32(a)); }
 
-RValue* RValue_MulValue(RValue* a, const RValue* b) {
+RValue RValue_MulValueSlow(RValue value, const RValue* b) {
+    RValue* a = &value;
     uint32_t whole = a->kind;
     if ((whole == KIND_NUMBER || whole == KIND_INT32 || whole == KIND_INT64 || whole == KIND_BOOL) &&
         RValue_Kind(b) == KIND_STRING) {
         RValue_RepeatString(a, b);
-        return a;
+        return value;
     }
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
@@ -241,12 +246,13 @@ RValue* RValue_MulValue(RValue* a, const RValue* b) {
             break;
         default: RValue_TypeError("*=", a, b); break;
     }
-    return a;
+    return value;
 }
 
 // ---- /= and %= ----------------------------------------------------------------------------------------
 
-RValue* RValue_DivValue(RValue* a, const RValue* b) {
+RValue RValue_DivValueSlow(RValue value, const RValue* b) {
+    RValue* a = &value;
     uint32_t bKind = RValue_Kind(b);
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
@@ -291,7 +297,7 @@ RValue* RValue_DivValue(RValue* a, const RValue* b) {
             break;
         default: RValue_TypeError("/=", a, b); break;
     }
-    return a;
+    return value;
 }
 
 namespace {
@@ -352,7 +358,8 @@ RValue* RValue_ModValue(RValue* a, const RValue* b) {
 
 // ---- ++ and -- -------------------------------------------------------------------------------------------
 
-RValue* RValue_Increment(RValue* a) {
+RValue RValue_IncrementSlow(RValue value) {
+    RValue* a = &value;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER: a->real += 1.0; break;
         case KIND_BOOL: SetNumberKeepFlags(a, a->real + 1.0); break;
@@ -361,10 +368,11 @@ RValue* RValue_Increment(RValue* a) {
         case KIND_INT64: a->i64 = Add64(a->i64, 1); break;
         default: RValue_TypeError("++", a, a); break;
     }
-    return a;
+    return value;
 }
 
-RValue* RValue_Decrement(RValue* a) {
+RValue RValue_DecrementSlow(RValue value) {
+    RValue* a = &value;
     switch (RValue_Kind(a)) {
         case KIND_NUMBER:
         case KIND_BOOL: a->real -= 1.0; break;
@@ -373,7 +381,7 @@ RValue* RValue_Decrement(RValue* a) {
         case KIND_INT64: a->i64 = Sub64(a->i64, 1); break;
         default: RValue_TypeError("--", a, a); break;
     }
-    return a;
+    return value;
 }
 
 // ---- Copy-first and construct-first forms ---------------------------------------------------------------
@@ -439,41 +447,36 @@ RValue* RValue_RealDiv(RValue* dst, double a, const RValue* b) {
 // Equality does not report text conversions (a string that is no number is simply different);
 // ordering does.
 
-namespace {
-// A constant right operand as a temporary number value.
-template <bool (*Compare)(const RValue*, const RValue*)>
-bool AgainstNumber(const RValue* a, double b) {
-    RValue n = NumberValue(b);
-    return Compare(a, &n);
+// Taken by value, so that the caller's operands stay where they are (a register for a number).
+bool RValue_EqualSlow(RValue a, RValue b) { return CompareWith(&a, &b, false) == 0; }
+bool RValue_NotEqualSlow(RValue a, RValue b) { return CompareWith(&a, &b, false) != 0; }
+bool RValue_LessSlow(RValue a, RValue b) {
+    int32_t c = CompareWith(&a, &b, true);
+    return c < 0 && c != COMPARE_NOT_COMPARABLE;
 }
-}  // namespace
+bool RValue_GreaterSlow(RValue a, RValue b) { return CompareWith(&a, &b, true) > 0; }
+bool RValue_GreaterEqualSlow(RValue a, RValue b) { return CompareWith(&a, &b, true) >= 0; }
+bool RValue_LessEqualSlow(RValue a, RValue b) {
+    int32_t c = CompareWith(&a, &b, true);
+    return c <= 0 && c != COMPARE_NOT_COMPARABLE;
+}
 
-bool RValue_Equal(const RValue* a, const RValue* b) { return CompareWith(a, b, false) == 0; }
-bool RValue_EqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_Equal>(a, b); }
+// A constant right operand is a number value.
+bool RValue_EqualIntSlow(RValue a, int32_t b) { return RValue_EqualSlow(a, NumberValue(b)); }
+bool RValue_NotEqualIntSlow(RValue a, int32_t b) { return RValue_NotEqualSlow(a, NumberValue(b)); }
+bool RValue_LessIntSlow(RValue a, int32_t b) { return RValue_LessSlow(a, NumberValue(b)); }
+bool RValue_LessRealSlow(RValue a, double b) { return RValue_LessSlow(a, NumberValue(b)); }
+bool RValue_GreaterIntSlow(RValue a, int32_t b) { return RValue_GreaterSlow(a, NumberValue(b)); }
+bool RValue_GreaterRealSlow(RValue a, double b) { return RValue_GreaterSlow(a, NumberValue(b)); }
+bool RValue_GreaterEqualIntSlow(RValue a, int32_t b) { return RValue_GreaterEqualSlow(a, NumberValue(b)); }
+bool RValue_LessEqualIntSlow(RValue a, int32_t b) { return RValue_LessEqualSlow(a, NumberValue(b)); }
+
 bool RValue_EqualInt64(const RValue* a, int64_t b) {
     RValue n;
     RValue_InitInt64(&n, b);
     n.flags = 0;
     return RValue_Equal(a, &n);
 }
-bool RValue_NotEqual(const RValue* a, const RValue* b) { return CompareWith(a, b, false) != 0; }
-bool RValue_NotEqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_NotEqual>(a, b); }
-bool RValue_Less(const RValue* a, const RValue* b) {
-    int32_t c = CompareWith(a, b, true);
-    return c < 0 && c != COMPARE_NOT_COMPARABLE;
-}
-bool RValue_LessInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_Less>(a, b); }
-bool RValue_LessReal(const RValue* a, double b) { return AgainstNumber<RValue_Less>(a, b); }
-bool RValue_Greater(const RValue* a, const RValue* b) { return CompareWith(a, b, true) > 0; }
-bool RValue_GreaterInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_Greater>(a, b); }
-bool RValue_GreaterReal(const RValue* a, double b) { return AgainstNumber<RValue_Greater>(a, b); }
-bool RValue_GreaterEqual(const RValue* a, const RValue* b) { return CompareWith(a, b, true) >= 0; }
-bool RValue_GreaterEqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_GreaterEqual>(a, b); }
-bool RValue_LessEqual(const RValue* a, const RValue* b) {
-    int32_t c = CompareWith(a, b, true);
-    return c <= 0 && c != COMPARE_NOT_COMPARABLE;
-}
-bool RValue_LessEqualInt(const RValue* a, int32_t b) { return AgainstNumber<RValue_LessEqual>(a, b); }
 
 // ---- Argument arrays ----------------------------------------------------------------------------------
 

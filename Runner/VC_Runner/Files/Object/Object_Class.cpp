@@ -43,7 +43,7 @@ void ListsChanged() {
 // ---- Construction and release -----------------------------------------------------------------
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists)
-    : m_creationPass(g_EventPassCounter), m_id(id), m_x(x), m_y(y), m_xStart(x), m_yStart(y), m_xPrevious(x),
+    : m_creationPass(g_EventPassCounter), m_x(x), m_y(y), m_id(id), m_xStart(x), m_yStart(y), m_xPrevious(x),
       m_yPrevious(y) {
     std::fill(std::begin(m_alarm), std::end(m_alarm), -1);
     LinkToSelf(&m_colliderLink);

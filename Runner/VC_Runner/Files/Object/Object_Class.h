@@ -133,14 +133,19 @@ struct CInstance : QBDeletedWhenFreed {
     // False, with the instance unchanged, when the record is cut short or its counts are corrupt.
     bool LoadFromBuffer(IBuffer* buffer, bool addToLists);
 
-    int64_t m_creationPass;
     CObject* m_object = nullptr;
+    // What the walk of an event row reads of an instance, with the position that most events
+    // read next: 16 bytes from a 16-byte boundary (instances are 16-byte aligned), so one cache
+    // line.
+    int64_t m_creationPass;
+    uint32_t m_instFlags = INSTANCE_CONSTRUCTED;
+    float m_x;
+    float m_y;
+    int32_t m_id;
     void* m_physicsBody = nullptr;
     void* m_skeleton = nullptr;
     void* m_maskSkeleton = nullptr;
     void* m_sequenceInstance = nullptr;
-    uint32_t m_instFlags = INSTANCE_CONSTRUCTED;
-    int32_t m_id;
     int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
     float m_animationPosition = 0;
@@ -152,7 +157,6 @@ struct CInstance : QBDeletedWhenFreed {
     float m_imageAngle = 0;
     float m_imageAlpha = 1.0f;
     uint32_t m_imageBlend = 0xFFFFFF;
-    float m_x, m_y;
     float m_xStart, m_yStart;
     float m_xPrevious, m_yPrevious;
     float m_direction = 0;

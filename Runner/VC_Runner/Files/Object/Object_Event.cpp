@@ -7,6 +7,8 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 
+#include <vector>
+
 namespace {
 
 int32_t s_eventDepth = 0;
@@ -79,9 +81,10 @@ void EventWalkRow(int64_t pass, int32_t type, int32_t subevent, Visit&& visit) {
         CObject* object = Object_Find(row.objects[r]);
         if (!object) continue;
         const CEvent* event = object->FindEvent(type, subevent);
-        // Removals wait for the flush after the phase; appended nodes are new instances.
-        for (InstanceList::Node* node = object->m_instances.First(); node; node = node->next) {
-            CInstance* instance = node->item;
+        // By index: events may append (new instances, passed over) while the walk runs.
+        const std::vector<CInstance*>& instances = object->m_instances.Items();
+        for (size_t i = 0; i < instances.size(); ++i) {
+            CInstance* instance = instances[i];
             if (!instance->IsActive() || instance->m_creationPass > pass) continue;
             visit(instance, instance->m_object == object ? event : EventFind(instance->m_objectIndex, type, subevent));
         }
@@ -175,11 +178,73 @@ void Object_BuildLists() {
     Object_BuildEventRows();
 }
 
+namespace {
+
+constexpr size_t kEventPrefetchAhead = 8;
+
+// The compiled event function the event runs, or null when it needs the general run (no code,
+// code switched off, a script body, nothing bound).
+EventFunction EventDirectFunction(const CEvent* event) {
+    if (!event || !event->code || !g_RunCode) return nullptr;
+    const CCode* code = event->code;
+    if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
+    return reinterpret_cast<EventFunction>(code->m_entry->function);
+}
+
+// The Step row. Per row: the room check, the nesting check and the saving of the event
+// globals; per object: the event and its function; per instance: the flags, the room-change
+// rule (an event may have asked for a change) and the call. What does not fit the direct call
+// takes the general run.
+void EventStepRow(int64_t pass, int32_t subevent) {
+    const EventRow& row = Object_EventRow(EVENT_STEP, subevent);
+    if (row.count == 0 || !EventHasRoom()) return;
+    const bool direct = s_eventDepth < EVENT_MAX_DEPTH;
+    bool (*const roomChangePending)() = Event_Services().roomChangePending;
+    EventGlobalsScope globals;
+    for (int32_t r = 0; r < row.count; ++r) {
+        CObject* object = Object_Find(row.objects[r]);
+        if (!object) continue;
+        const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
+        const EventFunction function = direct ? EventDirectFunction(event) : nullptr;
+        const std::vector<CInstance*>& instances = object->m_instances.Items();
+        for (size_t i = 0; i < instances.size(); ++i) {
+            // The flags of an instance a few ahead are asked for now: the walk waits on memory,
+            // not on the checks.
+            if (i + kEventPrefetchAhead < instances.size()) {
+                const CInstance* ahead = instances[i + kEventPrefetchAhead];
+                __builtin_prefetch(&ahead->m_instFlags);
+            }
+            CInstance* instance = instances[i];
+            const uint32_t flags = instance->m_instFlags;
+            if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
+            // An instance sits in another object's list only while its object change waits.
+            if (!function || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
+                const CEvent* own =
+                    instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
+                EventRunOwn(instance, own, EVENT_STEP, subevent);
+                continue;
+            }
+            // Step is not among the events a pending room change lets through.
+            if (roomChangePending && roomChangePending()) continue;
+            EventDepthScope depth;
+            g_CurrentEventType = EVENT_STEP;
+            g_CurrentEventObject = event->objectIndex;
+            g_CurrentEventNumber = subevent;
+            g_ErrorPending = false;
+            try {
+                function(instance, instance);
+            } catch (const QBTXLException& exception) {
+                QBTXLException_ReportUnhandled(exception);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void Run_DispatchStepEvent(int32_t subevent) {
     EventTrace("Run_DispatchStepEvent", subevent, 0);
-    EventWalkRow(EventTakePass(), EVENT_STEP, subevent, [subevent](CInstance* instance, const CEvent* event) {
-        EventRunOwn(instance, event, EVENT_STEP, subevent);
-    });
+    EventStepRow(EventTakePass(), subevent);
 }
 
 // An alarm at 1 fires in this phase; one at 0 turns -1 silently. Alarms of instances whose

@@ -107,10 +107,7 @@ int32_t SignOfDifference(T a, T b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int32_t WithinEpsilon(double d, double epsilon) {
-    if (std::fabs(d) <= epsilon) return 0;
-    return d < 0 ? -1 : 1;
-}
+int32_t WithinEpsilon(double d, double epsilon) { return Compare_WithinEpsilon(d, epsilon); }
 
 // Truncation toward zero; NaN and values out of range give the most negative integer.
 int32_t Trunc32(double d) { return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int32_t>(d) : INT32_MIN; }
@@ -138,12 +135,6 @@ bool TextToBool(const RValue* v, bool report, int64_t* out) {
     }
     if (report) Error_Report("unable to convert string \"%s\" to bool", TextOf(v));
     return false;
-}
-
-int32_t CompareReals(double a, double b, double epsilon) {
-    double d = a - b;
-    if (std::isnan(d)) d = (std::isinf(a) && std::isinf(b)) ? 0.0 : 2.0 * epsilon;
-    return WithinEpsilon(d, epsilon);
 }
 
 // A number against a 32-bit integer, in single precision.
@@ -197,7 +188,7 @@ int32_t RValue_Compare(const RValue* left, const RValue* right, double epsilon, 
     // Integers of 32 bits are the low half of a ref; arithmetic is widened so no difference overflows.
     const int64_t li32 = left->i32, ri32 = right->i32;
     switch (kCompareTable.rule[lk * 16 + rk]) {
-        case RULE_REAL_REAL: return CompareReals(left->real, right->real, epsilon);
+        case RULE_REAL_REAL: return Compare_Reals(left->real, right->real, epsilon);
         case RULE_REAL_I64: {
             double d = left->real - static_cast<double>(right->i64);
             return std::isnan(d) ? 1 : WithinEpsilon(d, epsilon);
