@@ -96,8 +96,9 @@ bool Tilemap_PixelToCell(const CLayerTilemapElement* map, const CBackground* til
     // readers clamp, the cell queries report it as it is.
     float rx = 1.0f / float(tileset->tileWidth);
     float ry = 1.0f / float(tileset->tileHeight);
-    *cx = CellOf(std::floor(dx * rx));
-    *cy = CellOf(std::floor(dy * ry));
+    // Inside the map both products are non-negative, so truncation is the floor.
+    *cx = CellOf(dx * rx);
+    *cy = CellOf(dy * ry);
     return true;
 }
 
