@@ -11,6 +11,7 @@
 #include "BackgroundChunk.h"
 #include "Background_Main.h"
 #include "CaptureConsole.h"
+#include "BuiltinCall.h"
 #include "Code_Function.h"
 #include "DataFile_Container.h"
 #include "GCFixture.h"
@@ -65,19 +66,8 @@ protected:
         });
         ASSERT_TRUE(ok);
     }
-    Val Call(const char* name, std::vector<Val> args = {}) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(nullptr, nullptr, result.v, int(pointers.size()), id, pointers.data());
-        return result;
-    }
-    double Number(const char* name, std::vector<Val> args = {}) {
-        Val result = Call(name, std::move(args));
-        return RValue_ToReal(&result.v);
-    }
+    Val Call(const char* name, std::vector<Val> args = {}) { return CallBuiltin(name, std::move(args)); }
+    double Number(const char* name, std::vector<Val> args = {}) { return CallNumber(name, std::move(args)); }
     std::string Warning(const char* name, std::vector<Val> args) {
         ConsoleCapture capture;
         Call(name, std::move(args));

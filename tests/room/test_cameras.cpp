@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 
+#include "BuiltinCall.h"
 #include "Code_Function.h"
 #include "Code_Method.h"
 #include "Function_Args.h"
@@ -48,19 +49,8 @@ protected:
         Function_FreeTable();
         GCTest::TearDown();
     }
-    Val Call(const char* name, std::vector<Val> args = {}) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(nullptr, nullptr, result.v, int(pointers.size()), id, pointers.data());
-        return result;
-    }
-    double Number(const char* name, std::vector<Val> args = {}) {
-        Val result = Call(name, std::move(args));
-        return RValue_ToReal(&result.v);
-    }
+    Val Call(const char* name, std::vector<Val> args = {}) { return CallBuiltin(name, std::move(args)); }
+    double Number(const char* name, std::vector<Val> args = {}) { return CallNumber(name, std::move(args)); }
     std::vector<float> MatrixOf(const Val& v) {
         std::vector<float> out;
         if (RValue_Kind(&v.v) != KIND_ARRAY) return out;

@@ -7,38 +7,17 @@ namespace {
 
 using datafile::BackgroundEntry;
 
-// 0: 16 × 8 tiles, 3 tiles of 4 frames, a frame every 0.1 s; tile 1 shows nothing in frame 2.
-// 1: 7 × 7 tiles without animation timing. 2: frames but no frame count.
-BackgroundEntry Animated() {
+BackgroundEntry Tileset(const char* name, int32_t tile, int32_t frames, int32_t count, uint64_t frameLength,
+                        std::vector<uint32_t> table = {}) {
     BackgroundEntry e;
-    e.name = "ts_anim";
+    e.name = name;
     e.texture_page = 0;
-    e.tile_width = 16;
-    e.tile_height = 8;
+    e.tile_width = e.tile_height = tile;
     e.columns = 4;
-    e.frame_count = 4;
-    e.tile_count = 3;
-    e.frame_length = 100000;
-    e.frames = {0, 0, 0, 0, 1, 5, 0, 6, 2, 2, 2, 2};
-    return e;
-}
-BackgroundEntry Sevens() {
-    BackgroundEntry e;
-    e.name = "ts_seven";
-    e.texture_page = 0;
-    e.tile_width = 7;
-    e.tile_height = 7;
-    e.columns = 2;
-    e.frame_count = 1;
-    e.tile_count = 2;
-    e.frame_length = 0;
-    return e;
-}
-BackgroundEntry NoFrames() {
-    BackgroundEntry e = Sevens();
-    e.name = "ts_noframes";
-    e.frame_count = 0;
-    e.frame_length = 100000;
+    e.frame_count = frames;
+    e.tile_count = count;
+    e.frame_length = frameLength;
+    e.frames = std::move(table);
     return e;
 }
 
@@ -46,7 +25,11 @@ class Tilemaps : public LayerFunctions {
 protected:
     void SetUp() override {
         LayerFunctions::SetUp();
-        LoadTilesets({Animated(), Sevens(), NoFrames()});
+        // 0: 16 × 8 tiles, 3 tiles of 4 frames, a frame every 0.1 s; tile 1 shows nothing in
+        // frame 2. 1: 7-pixel tiles without frame length. 2: a frame length but no frames.
+        BackgroundEntry animated = Tileset("ts_anim", 16, 4, 3, 100000, {0, 0, 0, 0, 1, 5, 0, 6, 2, 2, 2, 2});
+        animated.tile_height = 8;
+        LoadTilesets({animated, Tileset("ts_seven", 7, 1, 2, 0), Tileset("ts_noframes", 7, 0, 2, 100000)});
     }
     int32_t Create(int32_t tileset, int32_t w, int32_t h, float x = 0, float y = 0) {
         Val r = Call("layer_tilemap_create", {Str("ground"), Num(x), Num(y), Num(tileset), Num(w), Num(h)});

@@ -72,6 +72,28 @@ void ElementExists(RValue& result, int argc, RValue* args, const char* name, uin
     RValue_SetReal(&result, e && e->kind == kind ? 1 : 0);
 }
 
+// Setters and getters of one element kind: Check is the argument count test, T the record.
+#define ELEMENT_SETTER(fn, Check, name, T, kind, body)                                \
+    void fn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {   \
+        RValue_SetReal(&result, -1);                                                   \
+        if (!Check(argc, 2, name)) return;                                             \
+        if (T* e = ElementArg<T>(args, kind)) body;                                    \
+    }
+#define ELEMENT_GETTER(fn, Check, name, T, kind, missing, expr)                       \
+    void fn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {   \
+        RValue_SetReal(&result, -1);                                                   \
+        if (!Check(argc, 1, name)) return;                                             \
+        T* e = ElementArg<T>(args, kind);                                              \
+        RValue_SetReal(&result, e ? double(expr) : double(missing));                   \
+    }
+bool PlainCountIs(int argc, int want, const char* name) { return CountIs(argc, want, name); }
+// The sixteen plain tile setters and getters quote their name in the count message.
+bool QuotedCountIs(int argc, int want, const char* name) {
+    if (argc == want) return true;
+    Error_Report("\"%s\"() - wrong number of arguments", name);
+    return false;
+}
+
 // ---- Backgrounds ----
 
 void F_LayerBackgroundCreate(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -201,12 +223,8 @@ void F_LayerSpriteIndex(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
     if (auto* e = ElementArg<CLayerSpriteElement>(args, LAYER_ELEMENT_SPRITE)) SetSpriteIndex(e, Arg_GetFloat(args, 1));
 }
 
-#define SPRITE_SETTER(fn, name, body)                                                                 \
-    void fn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {                   \
-        RValue_SetReal(&result, -1);                                                                   \
-        if (!CountIs(argc, 2, name)) return;                                                           \
-        if (auto* e = ElementArg<CLayerSpriteElement>(args, LAYER_ELEMENT_SPRITE)) body;              \
-    }
+#define SPRITE_SETTER(fn, name, body) \
+    ELEMENT_SETTER(fn, PlainCountIs, name, CLayerSpriteElement, LAYER_ELEMENT_SPRITE, body)
 SPRITE_SETTER(F_LayerSpriteChange, "layer_sprite_change", e->sprite = Arg_GetInt32(args, 1))
 SPRITE_SETTER(F_LayerSpriteSpeed, "layer_sprite_speed", e->imageSpeed = Arg_GetFloat(args, 1))
 SPRITE_SETTER(F_LayerSpriteXscale, "layer_sprite_xscale", e->xscale = Arg_GetFloat(args, 1))
@@ -218,13 +236,8 @@ SPRITE_SETTER(F_LayerSpriteX, "layer_sprite_x", e->x = Arg_GetFloat(args, 1))
 SPRITE_SETTER(F_LayerSpriteY, "layer_sprite_y", e->y = Arg_GetFloat(args, 1))
 #undef SPRITE_SETTER
 
-#define SPRITE_GETTER(fn, name, missing, expr)                                          \
-    void fn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {     \
-        RValue_SetReal(&result, -1);                                                     \
-        if (!CountIs(argc, 1, name)) return;                                             \
-        auto* e = ElementArg<CLayerSpriteElement>(args, LAYER_ELEMENT_SPRITE);           \
-        RValue_SetReal(&result, e ? double(expr) : double(missing));                     \
-    }
+#define SPRITE_GETTER(fn, name, missing, expr) \
+    ELEMENT_GETTER(fn, PlainCountIs, name, CLayerSpriteElement, LAYER_ELEMENT_SPRITE, missing, expr)
 SPRITE_GETTER(F_LayerSpriteGetSprite, "layer_sprite_get_sprite", -1, e->sprite)
 SPRITE_GETTER(F_LayerSpriteGetIndex, "layer_sprite_get_index", -1, e->imageIndex)
 SPRITE_GETTER(F_LayerSpriteGetSpeed, "layer_sprite_get_speed", 0, e->imageSpeed)
@@ -272,18 +285,8 @@ void F_LayerTileExists(RValue& result, QBObjectBase*, QBObjectBase*, int argc, R
     CLayerElement* e = layer ? FirstOnLayerWithId(layer, Arg_GetInt32(args, 1)) : nullptr;
     RValue_SetReal(&result, e && e->kind == LAYER_ELEMENT_TILE ? 1 : 0);
 }
-// The sixteen plain setters and getters quote their name in the count message.
-bool QuotedCountIs(int argc, int want, const char* name) {
-    if (argc == want) return true;
-    Error_Report("\"%s\"() - wrong number of arguments", name);
-    return false;
-}
-#define TILE_SETTER(fn, name, body)                                                        \
-    void fn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {        \
-        RValue_SetReal(&result, -1);                                                        \
-        if (!QuotedCountIs(argc, 2, name)) return;                                          \
-        if (auto* e = ElementArg<CLayerTileElement>(args, LAYER_ELEMENT_TILE)) body;       \
-    }
+#define TILE_SETTER(fn, name, body) \
+    ELEMENT_SETTER(fn, QuotedCountIs, name, CLayerTileElement, LAYER_ELEMENT_TILE, body)
 TILE_SETTER(F_LayerTileChange, "layer_tile_change", e->sprite = Arg_GetInt32(args, 1))
 TILE_SETTER(F_LayerTileX, "layer_tile_x", e->x = Arg_GetFloat(args, 1))
 TILE_SETTER(F_LayerTileY, "layer_tile_y", e->y = Arg_GetFloat(args, 1))
@@ -295,13 +298,8 @@ TILE_SETTER(F_LayerTileAlpha, "layer_tile_alpha", e->alpha = Arg_GetFloat(args, 
 TILE_SETTER(F_LayerTileVisible, "layer_tile_visible", e->visible = !(Arg_GetReal(args, 1) == 0))
 #undef TILE_SETTER
 
-#define TILE_GETTER(fn, name, missing, expr)                                            \
-    void fn(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {     \
-        RValue_SetReal(&result, -1);                                                     \
-        if (!QuotedCountIs(argc, 1, name)) return;                                       \
-        auto* e = ElementArg<CLayerTileElement>(args, LAYER_ELEMENT_TILE);               \
-        RValue_SetReal(&result, e ? double(expr) : double(missing));                     \
-    }
+#define TILE_GETTER(fn, name, missing, expr) \
+    ELEMENT_GETTER(fn, QuotedCountIs, name, CLayerTileElement, LAYER_ELEMENT_TILE, missing, expr)
 TILE_GETTER(F_LayerTileGetSprite, "layer_tile_get_sprite", -1, e->sprite)
 TILE_GETTER(F_LayerTileGetX, "layer_tile_get_x", 0, e->x)
 TILE_GETTER(F_LayerTileGetY, "layer_tile_get_y", 0, e->y)
@@ -311,6 +309,8 @@ TILE_GETTER(F_LayerTileGetBlend, "layer_tile_get_blend", 0, e->blend)
 TILE_GETTER(F_LayerTileGetAlpha, "layer_tile_get_alpha", 0, e->alpha)
 TILE_GETTER(F_LayerTileGetVisible, "layer_tile_get_visible", 0, e->visible ? 1 : 0)
 #undef TILE_GETTER
+#undef ELEMENT_SETTER
+#undef ELEMENT_GETTER
 
 void F_LayerTileRegion(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     RValue_SetReal(&result, -1);

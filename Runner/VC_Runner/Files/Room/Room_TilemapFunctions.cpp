@@ -207,30 +207,25 @@ bool CellAtPixel(RValue* args, int xArg, const char* name, const char* lineEnd, 
     return Tilemap_PixelToCell(*map, *set, Arg_GetFloat(args, xArg), Arg_GetFloat(args, xArg + 1), cx, cy);
 }
 
-void F_TilemapGetAtPixel(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+// The three readers by pixel; what: 0 the word, 1 the column, 2 the row.
+void ReadAtPixel(RValue& result, int argc, RValue* args, const char* name, int what) {
     RValue_SetReal(&result, -1);
-    if (!CountIs(argc, 3, "tilemap_get_at_pixel")) return;
+    if (!CountIs(argc, 3, name)) return;
     CLayerTilemapElement* map;
     const CBackground* set;
     int32_t cx, cy;
-    if (!CellAtPixel(args, 1, "tilemap_get_at_pixel", "", &map, &set, &cx, &cy)) return;
-    SetUnsigned(result, map->cells[Tilemap_ClampedIndex(map, cx, cy)]);
+    if (!CellAtPixel(args, 1, name, "", &map, &set, &cx, &cy)) return;
+    if (what == 0) return SetUnsigned(result, map->cells[Tilemap_ClampedIndex(map, cx, cy)]);
+    RValue_SetReal(&result, what == 1 ? cx : cy);
+}
+void F_TilemapGetAtPixel(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    ReadAtPixel(result, argc, args, "tilemap_get_at_pixel", 0);
 }
 void F_TilemapGetCellXAtPixel(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    RValue_SetReal(&result, -1);
-    if (!CountIs(argc, 3, "tilemap_get_cell_x_at_pixel")) return;
-    CLayerTilemapElement* map;
-    const CBackground* set;
-    int32_t cx, cy;
-    if (CellAtPixel(args, 1, "tilemap_get_cell_x_at_pixel", "", &map, &set, &cx, &cy)) RValue_SetReal(&result, cx);
+    ReadAtPixel(result, argc, args, "tilemap_get_cell_x_at_pixel", 1);
 }
 void F_TilemapGetCellYAtPixel(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    RValue_SetReal(&result, -1);
-    if (!CountIs(argc, 3, "tilemap_get_cell_y_at_pixel")) return;
-    CLayerTilemapElement* map;
-    const CBackground* set;
-    int32_t cx, cy;
-    if (CellAtPixel(args, 1, "tilemap_get_cell_y_at_pixel", "", &map, &set, &cx, &cy)) RValue_SetReal(&result, cy);
+    ReadAtPixel(result, argc, args, "tilemap_get_cell_y_at_pixel", 2);
 }
 void F_TilemapSetAtPixel(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     RValue_SetBool(&result, false);
