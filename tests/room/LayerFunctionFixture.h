@@ -11,7 +11,7 @@
 #include "BackgroundChunk.h"
 #include "Background_Main.h"
 #include "CaptureConsole.h"
-#include "BuiltinCall.h"
+#include "BuiltinCalls.h"
 #include "Code_Function.h"
 #include "DataFile_Container.h"
 #include "GCFixture.h"
@@ -66,8 +66,11 @@ protected:
         });
         ASSERT_TRUE(ok);
     }
-    Val Call(const char* name, std::vector<Val> args = {}) { return CallBuiltin(name, std::move(args)); }
-    double Number(const char* name, std::vector<Val> args = {}) { return CallNumber(name, std::move(args)); }
+    Val Call(const char* name, std::vector<Val> args = {}) { return ::Call(name, std::move(args)); }
+    double Number(const char* name, std::vector<Val> args = {}) {
+        Val result = Call(name, std::move(args));
+        return RValue_ToReal(&result.v);
+    }
     std::string Warning(const char* name, std::vector<Val> args) {
         ConsoleCapture capture;
         Call(name, std::move(args));

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <functional>
 
-#include "BuiltinCall.h"
+#include "BuiltinCalls.h"
 #include "Code_Function.h"
 #include "Code_Method.h"
 #include "Function_Args.h"
@@ -49,8 +49,11 @@ protected:
         Function_FreeTable();
         GCTest::TearDown();
     }
-    Val Call(const char* name, std::vector<Val> args = {}) { return CallBuiltin(name, std::move(args)); }
-    double Number(const char* name, std::vector<Val> args = {}) { return CallNumber(name, std::move(args)); }
+    Val Call(const char* name, std::vector<Val> args = {}) { return ::Call(name, std::move(args)); }
+    double Number(const char* name, std::vector<Val> args = {}) {
+        Val result = Call(name, std::move(args));
+        return RValue_ToReal(&result.v);
+    }
     std::vector<float> MatrixOf(const Val& v) {
         std::vector<float> out;
         if (RValue_Kind(&v.v) != KIND_ARRAY) return out;
