@@ -326,4 +326,27 @@ TEST_F(Tilemaps, RoomStartCopiesTheCellsAndResetsTheMask) {
     Room_FreeLayers(&live, false);  // frees the copy's cells (checked by the sanitizers)
 }
 
+TEST_F(Tilemaps, WritesAimedAtARoomThatIsNotRunningShowAtEachOfItsStarts) {
+    RoomData data;
+    data.name = "rm_level";
+    data.layers = {"Tiles"};
+    Room_Table().push_back(data);
+    g_LayerTargetRoom = 0;
+    Val made = Call("layer_tilemap_create", {Str("tiles"), Num(0), Num(0), Num(0), Num(2), Num(1)});
+    int32_t id = int32_t(made.v.i64 & 0xFFFFFFFF);
+    EXPECT_TRUE(Call("tilemap_set", {Num(id), Num(2), Num(1), Num(0)}).v.real != 0);
+    EXPECT_EQ(Tilemap_Find(&room, id), nullptr);  // not in the running room
+    g_LayerTargetRoom = -1;
+    for (int start = 0; start < 2; ++start) {
+        CRoom live;
+        CRoom_Fill(&live, 0);
+        CLayerTilemapElement* map = Tilemap_Find(&live, id);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->cells[1], 2u);
+        map->cells[1] = 1;  // lost when the room is left
+        CRoom_Free(&live);
+    }
+    Room_ResetTable();
+}
+
 }  // namespace
