@@ -183,6 +183,9 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     s_device.height = static_cast<int32_t>(s_device.backBuffer->desc.height);
     const HostViewport viewport{0, 0, static_cast<float>(s_device.width), static_cast<float>(s_device.height), 0, 1};
     GR_D3D_Context->RSSetViewports(1, &viewport);
+    // What the device now uses is what the view code compares against (whole-target clears).
+    const int32_t whole[4] = {0, 0, s_device.width, s_device.height};
+    std::memcpy(s_device.viewport, whole, sizeof whole);
     GR_D3D_Context->OMSetRenderTargets(1, &s_device.backBufferView, nullptr);
     const float black[4] = {0, 0, 0, 1};
     if (s_device.backBufferView) GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, black);
