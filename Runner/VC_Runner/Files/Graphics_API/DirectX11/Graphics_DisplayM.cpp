@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
+#include "ShaderM.h"
 #include "StateManagerM.h"
 #include "TexturesM.h"
 #include "VertexBuilderM.h"
@@ -62,12 +63,14 @@ void ReleaseBackBuffer() {
 
 void ReleaseDeviceObjects() {
     VertexBuilder::ReleaseAll();
+    Shader_ReleaseAllPrograms();
     GR_D3D_ReleaseStateObjects();
     GR_Texture_ForgetDeviceBindings();
 }
 
 void RecreateDefaults() {
     VertexBuilder::CreateDefaultShaders();
+    Shader_RecreateAllPrograms();
     g_DeviceStateDirty = ~0u;
     s_device.ready = true;
 }

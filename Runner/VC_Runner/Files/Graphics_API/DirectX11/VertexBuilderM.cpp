@@ -291,11 +291,15 @@ void VertexBuilder::CreateDefaultShaders() {
     ReleaseAll();
     if (!GR_D3D_Device) return;
     for (int i = 0; i < DEFAULT_SHADER_Count; ++i) {
-        const char* vs = Shader_DefaultVertexSource(i);
-        const char* ps = Shader_DefaultPixelSource(i);
-        GR_D3D_CheckResult(GR_D3D_Device->CreateVertexShader(vs, std::strlen(vs), &s_defaults.vertex[i]),
+        ShaderStageData vs, ps;
+        const std::vector<uint8_t>& vertexBlob = Shader_DefaultVertexBlob(i);
+        const std::vector<uint8_t>& pixelBlob = Shader_DefaultPixelBlob(i);
+        if (!ShaderBlob_Read(vertexBlob.data(), vertexBlob.size(), vs, nullptr) ||
+            !ShaderBlob_Read(pixelBlob.data(), pixelBlob.size(), ps, nullptr))
+            continue;
+        GR_D3D_CheckResult(GR_D3D_Device->CreateVertexShader(vs.code.data(), vs.code.size(), &s_defaults.vertex[i]),
                            "GR_D3D_Device->CreateVertexShader", __FILE__, __LINE__);
-        GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps, std::strlen(ps), &s_defaults.pixel[i]),
+        GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.pixel[i]),
                            "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
     }
     s_defaults.layout36 = CreateLayout(kLayout36, 4, DEFAULT_SHADER_UNLIT);
