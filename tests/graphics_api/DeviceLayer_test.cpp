@@ -332,3 +332,80 @@ TEST_F(DeviceLayerTest, AWholeViewportClearsTheTargetAPartialOneDrawsAQuad) {
 }
 
 }  // namespace
+
+namespace {
+
+int64_t s_fakeNow = 0;
+int64_t s_slept = 0;
+int s_reads = 0;
+
+class VsyncPacingTest : public DeviceLayerTest {
+protected:
+    void SetUp() override {
+        DeviceLayerTest::SetUp();
+        saved = g_GraphicsClock;
+        g_GraphicsClock = {[] { return s_fakeNow; }, [](int64_t us) { s_slept += us, s_fakeNow += us; }};
+        s_fakeNow = 1000000;
+        s_slept = 0;
+        GR_D3D_ResetVsyncTiming();
+        g_VsyncTiming = {};
+    }
+    void TearDown() override {
+        g_GraphicsClock = saved;
+        Display_State().vblankFallback = true;
+        Display_State().refreshRate = 60.0f;
+        DeviceLayerTest::TearDown();
+    }
+    // One frame: the game's work takes `work` microseconds, then the pacing wait runs.
+    bool Frame(int64_t work) {
+        s_fakeNow += work;
+        return GR_D3D_WaitForVsyncTiming();
+    }
+    GraphicsClock saved{};
+};
+
+TEST_F(VsyncPacingTest, AFrameEarlyIsSleptThenWaitsForTheBlank) {
+    EXPECT_FALSE(Frame(0));  // first frame: nothing elapsed, so it waits
+    EXPECT_FALSE(Frame(5000));
+    EXPECT_GT(s_slept, 0);
+    EXPECT_FALSE(Display_State().vblankFallback);
+    EXPECT_GE(Count("IDXGIOutput::WaitForVBlank"), 2u);
+}
+
+TEST_F(VsyncPacingTest, ALateFrameDoesNotWait) {
+    Frame(0);
+    log->calls.clear();
+    EXPECT_TRUE(Frame(40000));
+    EXPECT_EQ(Count("IDXGIOutput::WaitForVBlank"), 0u);
+}
+
+TEST_F(VsyncPacingTest, WithoutAnOutputPacingFallsBackToSleeping) {
+    log->faults.noOutput = true;
+    Frame(0);
+    EXPECT_TRUE(Display_State().vblankFallback);
+    EXPECT_NE(console.Text().find("Vsync timing not supported in this output configuration - reverting to sleep-based "
+                                  "timing\n"),
+              std::string::npos);
+}
+
+TEST_F(VsyncPacingTest, TenLongWaitsFallBackToSleeping) {
+    // A waiting frame reads the clock four times: at the start, around the vertical-blank wait
+    // (second and third) and at the end. Each wait takes 10 ms, over 1.1 periods at 120 Hz.
+    Display_State().refreshRate = 120.0f;
+    s_reads = 0;
+    g_GraphicsClock.now = [] { return ++s_reads % 4 == 3 ? s_fakeNow += 10000 : s_fakeNow; };
+    g_GraphicsClock.sleep = [](int64_t) {};
+    for (int i = 0; i < 9; ++i) GR_D3D_WaitForVsyncTiming();
+    EXPECT_FALSE(Display_State().vblankFallback);
+    GR_D3D_WaitForVsyncTiming();
+    EXPECT_TRUE(Display_State().vblankFallback);
+    EXPECT_NE(console.Text().find("Vsync wait times out of bounds - reverting to sleep based timing\n"), std::string::npos);
+}
+
+TEST_F(VsyncPacingTest, SystemTimingNeverWaits) {
+    g_VsyncTiming.method = 2;
+    EXPECT_TRUE(Frame(0));
+    EXPECT_EQ(Count("IDXGIOutput::WaitForVBlank"), 0u);
+}
+
+}  // namespace

@@ -72,3 +72,27 @@ struct DisplayState {
     float refreshRate = 60.0f;
 };
 DisplayState& Display_State();
+
+// ---- Frame pacing by vertical blanks --------------------------------------------------------
+
+// The clock the pacing reads and sleeps on (tests put a fake one in).
+struct GraphicsClock {
+    int64_t (*now)();             // microseconds
+    void (*sleep)(int64_t micros);
+};
+extern GraphicsClock g_GraphicsClock;
+
+struct VsyncTiming {
+    int32_t method = 1;             // 0 sleep, 1 count vertical blanks, 2 system timing
+    float gameFps = 60.0f;
+    int32_t vblanksPerFrame = 1;
+    bool resetPending = false;
+};
+extern VsyncTiming g_VsyncTiming;
+
+// Sleeps until shortly before the frame is due, then waits for the output's vertical blank,
+// watching how long those waits take; unreliable or impossible waits switch to sleep pacing
+// (Display_State().vblankFallback). True: no vertical-blank wait happened.
+bool GR_D3D_WaitForVsyncTiming();
+// Forgets the wait samples and the fallback (another monitor, a new window mode).
+void GR_D3D_ResetVsyncTiming();
