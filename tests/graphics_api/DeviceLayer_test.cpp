@@ -409,3 +409,73 @@ TEST_F(VsyncPacingTest, SystemTimingNeverWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextureMips, LevelCountsFollowTheLargerSideAndTheLimit) {
+    struct Case {
+        int32_t width, height, limit, levels;
+    };
+    const Case cases[] = {{256, 1, 0, 9}, {5, 3, 0, 3}, {1024, 1024, 2, 3}, {1, 1, 0, 1}, {16, 4, 1, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GR_Texture_MipCount(c.width, c.height, c.limit), c.levels) << c.width << "x" << c.height;
+}
+
+TEST(TextureMips, LevelsAverageBlocksOrPairsRoundingDown) {
+    // 4x1: pairs; 2x2: one block; the odd column of a 3-wide level is left out.
+    const uint8_t row[16] = {0, 10, 255, 1, 3, 20, 255, 2, 100, 0, 0, 0, 201, 0, 0, 0};
+    uint8_t out[8];
+    GR_Texture_BuildMipLevel(row, 4, 1, out);
+    const uint8_t expectedRow[8] = {1, 15, 255, 1, 150, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 8), std::vector<uint8_t>(expectedRow, expectedRow + 8));
+    const uint8_t block[12 * 2] = {4, 0, 0, 0, 8, 0, 0, 0, 99, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 99, 0, 0, 0};
+    GR_Texture_BuildMipLevel(block, 3, 2, out);
+    EXPECT_EQ(out[0], 3);  // (4 + 8 + 1 + 2) / 4
+}
+
+TEST_F(DeviceLayerTest, AMipChainIsUploadedLevelByLevel) {
+    std::vector<uint8_t> pixels(5 * 3 * 4, 200);
+    GRTexture* t = GR_Texture_CreateRGBA(pixels.data(), 5, 3, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mipLevels, 3);
+    EXPECT_EQ(Count("CreateTexture2D(5, 3, mips 3"), 1u);
+    EXPECT_EQ(Count("UpdateSubresource(1)"), 1u);
+    EXPECT_EQ(Count("UpdateSubresource(2)"), 1u);
+    const std::vector<uint8_t>* level2 = RecordingDevice_TextureData(t->texture, 2);
+    ASSERT_NE(level2, nullptr);
+    ASSERT_EQ(level2->size(), 4u);
+    EXPECT_EQ((*level2)[0], 200);
+    GR_Texture_Free(t);
+}
+
+TEST_F(DeviceLayerTest, AnOverSizeTextureIsReportedAndGetsNoGPUCopy) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(16385) * 16 * 4, 0);
+    EXPECT_EQ(GR_Texture_CreateRGBA(pixels.data(), 16385, 16), nullptr);
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "Attempting to create a texture of size 16385 x 16 in SetupD3DTexture, this is bigger than "
+                          "the maximum allowable dimension (16384)\n");
+    EXPECT_EQ(Count("CreateTexture2D"), 0u);
+    GRTexture* largest = GR_Texture_CreateRGBA(pixels.data(), 16384, 16);
+    EXPECT_NE(largest, nullptr);
+    GR_Texture_Free(largest);
+}
+
+TEST_F(DeviceLayerTest, TheRenderTargetStackHoldsEightEntries) {
+    GRTexture* target = GR_Texture_CreateTarget(16, 16);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, target));
+    for (int i = 1; i < kRenderTargetEntries; ++i) EXPECT_TRUE(GR_Surface_PushTarget()) << i;
+    EXPECT_FALSE(GR_Surface_PushTarget());
+    EXPECT_EQ(GR_Surface_GetTarget(0), target);  // pushes copy the entry
+    EXPECT_FALSE(GR_Surface_SetTarget(4, target));
+    for (int i = 0; i < kRenderTargetEntries + 2; ++i) EXPECT_TRUE(GR_Surface_PopTarget());
+    EXPECT_EQ(GR_Surface_TargetDepth(), 0);
+    EXPECT_EQ(GR_Surface_GetTarget(0), target);  // the base entry stays
+    log->calls.clear();
+    GR_Texture_Free(target);  // leaves the stack too
+    EXPECT_EQ(GR_Surface_GetTarget(0), nullptr);
+    GR_Surface_ApplyTargets();
+    EXPECT_EQ(Count("OMSetRenderTargets(4"), 1u);  // the back buffer stands in
+}
+
+}  // namespace

@@ -86,6 +86,8 @@ void DumpFrame() {
 }  // namespace
 
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
+HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
+void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
 int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
 int32_t GR_D3D_BackBufferHeight() { return s_device.height; }
 bool GR_D3D_DeviceLost() { return s_device.lost; }

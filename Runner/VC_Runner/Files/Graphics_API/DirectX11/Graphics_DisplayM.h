@@ -33,6 +33,9 @@ bool End_Frame(bool present);
 void Draw_Clear(uint32_t colour);
 
 HostFeatureLevel GR_D3D_FeatureLevel();
+HostRenderTargetView* GR_D3D_BackBufferView();
+// A message box (g_GraphicsMessageBox, else the error console).
+void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();
 int32_t GR_D3D_BackBufferHeight();
 bool GR_D3D_DeviceLost();
