@@ -77,6 +77,13 @@ const std::string kPrepareLines =
 
 size_t Find(const std::string& text, const std::string& what, size_t from = 0) { return text.find(what, from); }
 
+// The graphics start-up names the driver type it got ("hardware" or "warp" by machine).
+std::string WithoutDeviceLine(std::string text) {
+    const size_t at = text.find("DirectX11: Using ");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+    return text;
+}
+
 // The loader's working-directory lines, on the run console before the game-phase lines.
 std::string WorkingDirectoryLines(const std::string& folder) {
     const std::string rule(73, '#');
@@ -104,7 +111,7 @@ TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     }
     EXPECT_EQ(Find(release.text, "Wallpaper Network"), std::string::npos);
     EXPECT_NE(Find(release.text, "RunnerLoadGame: " + game + "\n"), std::string::npos);
-    EXPECT_EQ(run.text.substr(0, WorkingDirectoryLines(folder.path).size() + kPrepareLines.size()),
+    EXPECT_EQ(WithoutDeviceLine(run.text).substr(0, WorkingDirectoryLines(folder.path).size() + kPrepareLines.size()),
               WorkingDirectoryLines(folder.path) + kPrepareLines);
     // A game without rooms ends before its first room.
     EXPECT_NE(Find(release.text, "Game ended before loading first room\n"), std::string::npos);
@@ -122,7 +129,7 @@ TEST_F(ShellRun, StartUpLinesStayOffTheConsolesWithoutDebugOutput) {
     EXPECT_EQ(Find(release.text, "Create Error Form"), std::string::npos);
     EXPECT_EQ(Find(release.text, "HighScore.."), std::string::npos);
     EXPECT_EQ(Find(release.text, "Process Chunk"), std::string::npos);
-    EXPECT_EQ(run.text.substr(0, WorkingDirectoryLines(folder.path).size() + kPrepareLines.size()),
+    EXPECT_EQ(WithoutDeviceLine(run.text).substr(0, WorkingDirectoryLines(folder.path).size() + kPrepareLines.size()),
               WorkingDirectoryLines(folder.path) + kPrepareLines);
 }
 

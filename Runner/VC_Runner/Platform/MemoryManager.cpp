@@ -324,6 +324,9 @@ MemoryStats MemoryManager_GetStats() {
     int64_t heapBytes = int64_t(heap.uordblks + heap.hblkhd);
 #endif
     std::lock_guard lock(s_managerLock);
+    // The heap also holds what libraries allocate beside the manager (the graphics driver): the
+    // peak is never below what is in use now.
+    s_peakUsage = std::max(s_peakUsage, heapBytes - held);
     return {heapBytes - held, held, s_peakUsage};
 }
 

@@ -1,6 +1,545 @@
 #include "Graphics_DisplayM.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Console.h"
+#include "Matrix.h"
+#include "RenderStateManager.h"
+#include "ShaderM.h"
+#include "StateManagerM.h"
+#include "TexturesM.h"
+#include "VertexBuilderM.h"
+
 IHostDevice* GR_D3D_Device = nullptr;
 IHostContext* GR_D3D_Context = nullptr;
 IHostSwapChain* g_SwapChain = nullptr;
 bool g_InterpolatePixels = false;
+HostBackend g_GraphicsBackend = HostBackend::Auto;
+void (*g_GraphicsMessageBox)(const char* text) = nullptr;
+
+namespace {
+
+struct DeviceGlobals {
+    HostFeatureLevel level = HostFeatureLevel::Level_11_0;
+    HostTexture2D* backBuffer = nullptr;
+    HostRenderTargetView* backBufferView = nullptr;
+    void* window = nullptr;
+    uint32_t flags = 0;
+    int32_t width = 0, height = 0;
+    bool lost = false;
+    bool ready = false;
+    bool vsync = false;
+    uint32_t multisampleMask = 0;
+    bool sceneOpen = false;
+    int32_t displayWidth = 0, displayHeight = 0;
+    float viewArea[5] = {};
+    ViewBounds bounds{};
+    int32_t viewport[4] = {};
+} s_device;
+
+void ShowMessage(const char* text) {
+    if (g_GraphicsMessageBox)
+        g_GraphicsMessageBox(text);
+    else
+        g_ErrorConsole->Output("%s", text);
+}
+
+const char* BaseName(const char* file) {
+    const char* base = file;
+    for (const char* p = file; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p;
+    return base;
+}
+
+void ReleaseBackBuffer() {
+    GR_Release(s_device.backBufferView);
+    GR_Release(s_device.backBuffer);
+}
+
+void ReleaseDeviceObjects() {
+    VertexBuilder::ReleaseAll();
+    Shader_ReleaseAllPrograms();
+    GR_D3D_ReleaseStateObjects();
+    GR_Texture_ForgetDeviceBindings();
+}
+
+void RecreateDefaults() {
+    VertexBuilder::CreateDefaultShaders();
+    Shader_RecreateAllPrograms();
+    g_DeviceStateDirty = ~0u;
+    s_device.ready = true;
+}
+
+void DumpFrame() {
+    const char* path = std::getenv("TOLVANE_FRAME_DUMP");
+    if (!path || !*path || s_device.width <= 0 || s_device.height <= 0) return;
+    std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
+    if (GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height))
+        GR_WritePNG(path, pixels.data(), s_device.width, s_device.height);
+}
+
+}  // namespace
+
+HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
+HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
+void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
+int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
+int32_t GR_D3D_BackBufferHeight() { return s_device.height; }
+bool GR_D3D_DeviceLost() { return s_device.lost; }
+bool GR_D3D_DeviceReady() { return s_device.ready; }
+
+void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int line) {
+    if (!FAILED(result) || s_device.lost) return;
+    char text[512];
+    int used = std::snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
+                             static_cast<uint32_t>(result), call ? call : "", line, BaseName(file ? file : ""));
+    used = std::clamp(used, 0, static_cast<int>(sizeof text) - 1);
+    if (result == DXGI_ERROR_DEVICE_REMOVED) {
+        s_device.lost = true;
+        const HRESULT reason = GR_D3D_Device ? GR_D3D_Device->GetDeviceRemovedReason() : result;
+        std::snprintf(text + used, sizeof text - static_cast<size_t>(used), "\nDevice lost - reason: 0x%x\n",
+                      static_cast<uint32_t>(reason));
+        if (reason == DXGI_ERROR_DEVICE_REMOVED) {
+            g_DebugConsole->Output("%s", text);
+            return;
+        }
+    }
+    ShowMessage(text);
+}
+
+bool GR_D3D_CreateDevice() {
+    s_device.lost = false;
+    static constexpr HostFeatureLevel kLevels[] = {
+        HostFeatureLevel::Level_11_1, HostFeatureLevel::Level_11_0, HostFeatureLevel::Level_10_1,
+        HostFeatureLevel::Level_10_0, HostFeatureLevel::Level_9_3,  HostFeatureLevel::Level_9_2,
+        HostFeatureLevel::Level_9_1};
+    static constexpr HostDriverType kDrivers[] = {HostDriverType::Hardware, HostDriverType::Warp};
+    HRESULT hr = E_FAIL;
+    for (HostDriverType driver : kDrivers) {
+        hr = HostGraphics_CreateDevice(g_GraphicsBackend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels, 7,
+                                       s_device.window, &GR_D3D_Device, &s_device.level, &GR_D3D_Context);
+        if (hr == E_INVALIDARG)
+            hr = HostGraphics_CreateDevice(g_GraphicsBackend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels + 1, 6,
+                                           s_device.window, &GR_D3D_Device, &s_device.level, &GR_D3D_Context);
+        if (SUCCEEDED(hr)) {
+            g_DebugConsole->Output(driver == HostDriverType::Hardware ? "DirectX11: Using hardware device\n"
+                                                                      : "DirectX11: Using warp device\n");
+            return true;
+        }
+    }
+    GR_D3D_CheckResult(hr, "", __FILE__, __LINE__);
+    GR_D3D_Device = nullptr;
+    GR_D3D_Context = nullptr;
+    return false;
+}
+
+void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t flags) {
+    s_device.window = window;
+    s_device.flags = flags;
+    s_device.width = width;
+    s_device.height = height;
+    if (!GR_D3D_Device || !GR_D3D_Context) return;
+    GR_D3D_Context->OMSetRenderTargets(0, nullptr, nullptr);
+    ReleaseBackBuffer();
+    if (!g_SwapChain) {
+        GR_D3D_Context->Flush();
+        IHostAdapter* adapter = nullptr;
+        GR_D3D_CheckResult(GR_D3D_Device->GetAdapter(&adapter), "pDXGIDevice->GetAdapter", __FILE__, __LINE__);
+        if (!adapter) return;
+        HostSwapChainDesc desc{};
+        desc.width = static_cast<uint32_t>(std::max(width, 1));
+        desc.height = static_cast<uint32_t>(std::max(height, 1));
+        desc.refreshNumerator = 0;
+        desc.refreshDenominator = 1;
+        desc.format = HostFormat::B8G8R8A8_UNorm;
+        desc.sampleCount = 1;
+        desc.bufferCount = 1;
+        desc.window = window;
+        desc.windowed = true;
+        desc.discard = true;
+        desc.allowModeSwitch = true;
+        GR_D3D_CheckResult(adapter->CreateSwapChain(GR_D3D_Device, desc, &g_SwapChain), "pDXGIFactory->CreateSwapChain",
+                           __FILE__, __LINE__);
+        if (g_SwapChain) adapter->MakeWindowAssociation(window, HOST_MWA_NO_ALT_ENTER);
+        adapter->Release();
+    } else {
+        g_DebugConsole->Output("Resizing swap chain...\n");
+        const HRESULT hr = g_SwapChain->ResizeBuffers(2, static_cast<uint32_t>(std::max(width, 1)),
+                                                      static_cast<uint32_t>(std::max(height, 1)),
+                                                      HostFormat::B8G8R8A8_UNorm, 0);
+        if (hr == DXGI_ERROR_DEVICE_REMOVED) {
+            GR_D3D_RecreateDevice();
+            return;
+        }
+        GR_D3D_CheckResult(hr, "g_SwapChain->ResizeBuffers", __FILE__, __LINE__);
+    }
+    if (!g_SwapChain) return;
+    GR_D3D_CheckResult(g_SwapChain->GetBuffer(0, &s_device.backBuffer), "g_SwapChain->GetBuffer", __FILE__, __LINE__);
+    if (!s_device.backBuffer) return;
+    GR_D3D_CheckResult(
+        GR_D3D_Device->CreateRenderTargetView(s_device.backBuffer, HostFormat::Unknown, &s_device.backBufferView),
+        "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__);
+    s_device.width = static_cast<int32_t>(s_device.backBuffer->desc.width);
+    s_device.height = static_cast<int32_t>(s_device.backBuffer->desc.height);
+    const HostViewport viewport{0, 0, static_cast<float>(s_device.width), static_cast<float>(s_device.height), 0, 1};
+    GR_D3D_Context->RSSetViewports(1, &viewport);
+    // What the device now uses is what the view code compares against (whole-target clears).
+    const int32_t whole[4] = {0, 0, s_device.width, s_device.height};
+    std::memcpy(s_device.viewport, whole, sizeof whole);
+    GR_D3D_Context->OMSetRenderTargets(1, &s_device.backBufferView, nullptr);
+    const float black[4] = {0, 0, 0, 1};
+    if (s_device.backBufferView) GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, black);
+}
+
+bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags) {
+    s_device.window = window;
+    s_device.vsync = (flags & 2) != 0;
+    if (!GR_D3D_CreateDevice()) return false;
+    GR_D3D_SetupSwapChain(window, width, height, flags);
+    RecreateDefaults();
+    g_InterpolatePixels = (flags & 8) != 0;
+    s_device.multisampleMask = 0;
+    for (uint32_t count = 2; count <= 16; count *= 2) {
+        uint32_t levels = 0;
+        GR_D3D_CheckResult(GR_D3D_Device->CheckMultisampleQualityLevels(HostFormat::R8G8B8A8_UNorm, count, &levels),
+                           "GR_D3D_Device->CheckMultisampleQualityLevels", __FILE__, __LINE__);
+        if (levels > 0) s_device.multisampleMask |= count;
+    }
+    for (uint32_t count = 2; count <= 16; count *= 2) {
+        uint32_t levels = 0;
+        GR_D3D_CheckResult(GR_D3D_Device->CheckMultisampleQualityLevels(HostFormat::D24_UNorm_S8_UInt, count, &levels),
+                           "GR_D3D_Device->CheckMultisampleQualityLevels", __FILE__, __LINE__);
+        if (levels == 0) s_device.multisampleMask &= ~count;
+    }
+    return true;
+}
+
+bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags) {
+    s_device.displayWidth = width;
+    s_device.displayHeight = height;
+    // Without a device the program carries on without drawing; every drawing path tests it.
+    if (!GR_D3D_InitDevice(window, width, height, flags)) return true;
+    Matrix identity;
+    Matrix_Identity(identity);
+    Graphics_SetMatrix(MATRIX_WORLD, identity);
+    g_RenderStateManager.InitDefaults();
+    Graphics_ResetRenderStates();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    VertexBuilder::Flush();
+    Graphics_SetViewport(0, 0, s_device.width, s_device.height);
+    Graphics_SetViewArea(0, 0, static_cast<float>(s_device.width), static_cast<float>(s_device.height), 0);
+    return true;
+}
+
+void GR_D3D_RecreateDevice() {
+    GR_Release(g_SwapChain);
+    if (GR_D3D_Context) {
+        GR_D3D_Context->OMSetRenderTargets(0, nullptr, nullptr);
+        GR_D3D_Context->Flush();
+    }
+    ReleaseBackBuffer();
+    ReleaseDeviceObjects();
+    GR_Release(GR_D3D_Context);
+    GR_Release(GR_D3D_Device);
+    s_device.ready = false;
+    if (!GR_D3D_CreateDevice()) return;
+    GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
+    RecreateDefaults();
+}
+
+void GR_D3D_Shutdown() {
+    ReleaseDeviceObjects();
+    ReleaseBackBuffer();
+    GR_Release(g_SwapChain);
+    if (GR_D3D_Context) {
+        GR_D3D_Context->OMSetRenderTargets(0, nullptr, nullptr);
+        GR_D3D_Context->Flush();
+    }
+    GR_Release(GR_D3D_Context);
+    GR_Release(GR_D3D_Device);
+    Graphics_FreeCaches();
+    s_device.ready = false;
+    s_device.sceneOpen = false;
+}
+
+void GR_D3D_Reset() {
+    if (!GR_D3D_Device) return;
+    GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+}
+
+void Graphics_ApplyPendingWindowSize() {}
+
+bool Start_Frame() {
+    if (!GR_D3D_Device) return false;
+    if (!s_device.sceneOpen) {
+        GR_D3D_Context->OMSetRenderTargets(1, &s_device.backBufferView, nullptr);
+        s_device.sceneOpen = true;
+        VertexBuilder::ResetBatchCount();
+    }
+    return true;
+}
+
+bool End_Frame(bool present) {
+    if (!GR_D3D_Device) return false;
+    if (s_device.sceneOpen) {
+        VertexBuilder::Flush();
+        VertexBuilder::NewFrame();
+        s_device.sceneOpen = false;
+    }
+    const DisplayState& display = Display_State();
+    // Pacing by vertical blanks only while the output has not been found unfit for it; the
+    // frame loop sleeps otherwise.
+    const bool countBlanks = g_VsyncTiming.method == 1 && !display.vblankFallback;
+    if (!present) {
+        if (countBlanks) GR_D3D_WaitForVsyncTiming();
+        return true;
+    }
+    if (!g_SwapChain) return true;
+    uint32_t interval = s_device.vsync ? 1u : 0u;
+    if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
+    DumpFrame();
+    const HRESULT hr = g_SwapChain->Present(interval, 0);
+    if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET)
+        GR_D3D_RecreateDevice();
+    else if (hr != DXGI_STATUS_OCCLUDED)
+        GR_D3D_CheckResult(hr, "g_SwapChain->Present", __FILE__, __LINE__);
+    return true;
+}
+
+void Draw_Clear(uint32_t colour) { GR_D3D_Clear(colour, 1.0f, 0, 7); }
+
+void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
+    if (!GR_D3D_Device || !GR_D3D_Context || flags == 0 || !s_device.backBufferView) return;
+    const int32_t* v = s_device.viewport;
+    const bool whole = v[0] == 0 && v[1] == 0 && v[2] == s_device.width && v[3] == s_device.height;
+    if (whole) {
+        VertexBuilder::Flush();
+        if (flags & 1) {
+            float rgba[4];
+            for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
+            GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, rgba);
+        }
+        return;
+    }
+    // Only the viewport changes: a quad over it with everything but the requested writes off.
+    Matrix saved[3], identity;
+    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(MATRIX_VIEW + i, saved[i]);
+    Matrix_Identity(identity);
+    Graphics_SetMatrix(MATRIX_WORLD, identity);
+    Graphics_SetMatrix(MATRIX_VIEW, identity);
+    Graphics_SetMatrix(MATRIX_PROJECTION, identity);
+    VertexBuilder::Flush();
+    GR_D3D_SaveStateDesc();
+    GR_D3D_SetRenderState(RS_CullMode, 0);
+    GR_D3D_SetRenderState(RS_AlphaTestEnable, 0);
+    GR_D3D_SetRenderState(RS_BlendEnable, 0);
+    GR_D3D_SetRenderState(RS_ColorWriteEnable, (flags & 1) ? 15 : 0);
+    if (flags & 2) {
+        GR_D3D_SetRenderState(RS_ZTestEnable, 1);
+        GR_D3D_SetRenderState(RS_ZFunc, CMP_ALWAYS);
+        GR_D3D_SetRenderState(RS_ZWriteEnable, 1);
+    } else {
+        GR_D3D_SetRenderState(RS_ZTestEnable, 0);
+    }
+    struct ColourVertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    if (auto* quad = static_cast<ColourVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLESTRIP, nullptr, VF_COLOUR, 4))) {
+        quad[0] = {-1, -1, depth, colour};
+        quad[1] = {-1, 1, depth, colour};
+        quad[2] = {1, -1, depth, colour};
+        quad[3] = {1, 1, depth, colour};
+    }
+    VertexBuilder::Flush();
+    Graphics_SetMatrix(MATRIX_WORLD, saved[2]);
+    Graphics_SetMatrix(MATRIX_VIEW, saved[0]);
+    Graphics_SetMatrix(MATRIX_PROJECTION, saved[1]);
+    GR_D3D_RestoreStateDesc();
+}
+
+ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle) {
+    if (std::fabs(angle) < 0.001f) return {x - 0.999f, y - 0.999f, x + width + 0.999f, y + height + 0.999f};
+    const double radians = angle * 3.14159265358979323846 / 180.0;
+    const float ca = static_cast<float>(std::fabs(std::cos(radians)));
+    const float sa = static_cast<float>(std::fabs(std::sin(radians)));
+    const float w = ca * width + sa * height;
+    const float h = sa * width + ca * height;
+    return {x + (width - w) / 2, y + (height - h) / 2, x + (width + w) / 2, y + (height + h) / 2};
+}
+
+ViewBounds Graphics_GetViewBounds() { return s_device.bounds; }
+
+void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
+    const float area[5] = {x, y, width, height, angle};
+    std::memcpy(s_device.viewArea, area, sizeof area);
+    s_device.bounds = Graphics_ComputeViewBounds(x, y, width, height, angle);
+    const double radians = -angle * 3.14159265358979323846 / 180.0;
+    const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
+    const float at[3] = {x + width / 2, y + height / 2, 0.0f};
+    const float up[3] = {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians)), 0.0f};
+    Matrix view, projection;
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildOrthographic(projection, width, -height, 1.0f, 32000.0f);
+    Graphics_SetMatrices(nullptr, &view, &projection);
+}
+
+void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!GR_D3D_Context) return;
+    const HostViewport viewport{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                                static_cast<float>(height), 0, 1};
+    GR_D3D_Context->RSSetViewports(1, &viewport);
+    const HostBounds scissor{x, y, x + width, y + height};
+    GR_D3D_Context->RSSetScissorRects(1, &scissor);
+}
+
+void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!GR_D3D_Device) return;
+    VertexBuilder::Flush();
+    const int32_t v[4] = {x, y, width, height};
+    std::memcpy(s_device.viewport, v, sizeof v);
+    GR_SetViewportAndScissor(x, y, width, height);
+}
+
+void Graphics_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    *x = s_device.viewport[0];
+    *y = s_device.viewport[1];
+    *width = s_device.viewport[2];
+    *height = s_device.viewport[3];
+}
+
+void Graphics_SetDisplaySize(int32_t width, int32_t height) {
+    if (width == s_device.displayWidth && height == s_device.displayHeight) return;
+    s_device.displayWidth = width;
+    s_device.displayHeight = height;
+    Graphics_SetViewport(0, 0, width, height);
+    Graphics_SetViewArea(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
+}
+
+void Graphics_GetDisplaySize(int32_t* width, int32_t* height) {
+    *width = s_device.displayWidth;
+    *height = s_device.displayHeight;
+}
+
+bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
+    if (!GR_D3D_Device || !GR_D3D_Context || !s_device.backBuffer || width != s_device.width ||
+        height != s_device.height)
+        return false;
+    VertexBuilder::Flush();
+    HostTexture2DDesc desc = s_device.backBuffer->desc;
+    desc.usage = HostUsage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccess = HOST_CPU_ACCESS_READ;
+    desc.mipLevels = 1;
+    HostTexture2D* staging = nullptr;
+    if (FAILED(GR_D3D_Device->CreateTexture2D(desc, nullptr, 0, &staging)) || !staging) return false;
+    GR_D3D_Context->CopySubresourceRegion(staging, 0, 0, 0, 0, s_device.backBuffer, 0, nullptr);
+    HostMapped mapped{};
+    bool ok = SUCCEEDED(GR_D3D_Context->Map(staging, 0, HostMap::Read, 0, &mapped)) && mapped.data;
+    if (ok) {
+        const bool bgra = desc.format == HostFormat::B8G8R8A8_UNorm;
+        for (int32_t row = 0; row < height; ++row) {
+            const uint8_t* in = static_cast<const uint8_t*>(mapped.data) + static_cast<size_t>(row) * mapped.rowPitch;
+            uint8_t* out = rgba + static_cast<size_t>(row) * static_cast<size_t>(width) * 4;
+            for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
+                out[0] = bgra ? in[2] : in[0];
+                out[1] = in[1];
+                out[2] = bgra ? in[0] : in[2];
+                out[3] = in[3];
+            }
+        }
+        GR_D3D_Context->Unmap(staging, 0);
+    }
+    staging->Release();
+    return ok;
+}
+
+DisplayState& Display_State() {
+    static DisplayState s_display{0, true, true, 60.0f};
+    return s_display;
+}
+
+// ---- Frame pacing ------------------------------------------------------------------------------
+
+#include "Clock.h"
+
+GraphicsClock g_GraphicsClock{Clock_MonotonicMicroseconds, Clock_SleepMicroseconds};
+VsyncTiming g_VsyncTiming;
+
+namespace {
+
+struct PacingState {
+    int64_t samples[60] = {};
+    int32_t write = 0, read = 0, longCount = 0;
+    int64_t last = -1, previous = -1, carry = 0;
+} s_pacing;
+
+void EmptySamples() {
+    s_pacing.write = s_pacing.read = s_pacing.longCount = 0;
+}
+
+void FallBack(const char* message) {
+    g_DebugConsole->Output("%s", message);
+    Display_State().vblankFallback = true;
+    EmptySamples();
+}
+
+}  // namespace
+
+void GR_D3D_ResetVsyncTiming() {
+    Display_State().vblankFallback = false;
+    EmptySamples();
+}
+
+bool GR_D3D_WaitForVsyncTiming() {
+    const VsyncTiming& t = g_VsyncTiming;
+    if (t.method == 2) return true;
+    const int64_t now = g_GraphicsClock.now();
+    s_pacing.previous = s_pacing.last;
+    if (s_pacing.last == -1) s_pacing.last = now;
+    const double rate = Display_State().refreshRate > 0 ? Display_State().refreshRate : 60.0;
+    const int64_t framePeriod = t.gameFps > 0 ? static_cast<int64_t>(1000000.0 / t.gameFps) : 16666;
+    const double refreshPeriod = 1000000.0 / rate;
+    bool result;
+    if (t.resetPending) {
+        result = false;
+    } else if (t.vblanksPerFrame <= 0 || now - s_pacing.last - s_pacing.carry >= framePeriod) {
+        result = true;  // no wait wanted, or the frame is late already
+    } else {
+        const int64_t budget =
+            std::clamp<int64_t>(framePeriod - 1500 - (now - s_pacing.last) + s_pacing.carry, 0, 1000000);
+        if (budget > 0) g_GraphicsClock.sleep(budget);
+        IHostOutput* output = nullptr;
+        if (!g_SwapChain || FAILED(g_SwapChain->GetContainingOutput(&output)) || !output) {
+            FallBack("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+        } else {
+            const int64_t before = g_GraphicsClock.now();
+            output->WaitForVBlank();
+            const int64_t sample = g_GraphicsClock.now() - before;
+            const double threshold = 1.1 * refreshPeriod;
+            if ((s_pacing.write + 1) % 60 == s_pacing.read) {
+                if (static_cast<double>(s_pacing.samples[s_pacing.read]) > threshold) --s_pacing.longCount;
+                s_pacing.read = (s_pacing.read + 1) % 60;
+            }
+            s_pacing.samples[s_pacing.write] = sample;
+            if (static_cast<double>(sample) > threshold) ++s_pacing.longCount;
+            s_pacing.write = (s_pacing.write + 1) % 60;
+            if (s_pacing.longCount >= 10) FallBack("Vsync wait times out of bounds - reverting to sleep based timing\n");
+            output->Release();
+        }
+        result = false;
+    }
+    const int64_t end = g_GraphicsClock.now();
+    s_pacing.last = end;
+    if (s_pacing.previous != -1) {
+        const auto limit = static_cast<int64_t>(refreshPeriod);
+        s_pacing.carry = std::clamp<int64_t>(s_pacing.previous + s_pacing.carry + framePeriod - end, -limit, limit);
+    }
+    return result;
+}

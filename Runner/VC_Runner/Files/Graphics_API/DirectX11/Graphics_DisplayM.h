@@ -1,23 +1,71 @@
-// The device and swap chain of the game window. Provisional: the globals the device start-up
-// will fill; until then there is no device and the device-dependent operations do nothing.
+// The device, its immediate context and the swap chain of the game window: start-up, view,
+// clear, frame begin and present, device loss and shut-down.
 #pragma once
 
 #include <cstdint>
 
 #include "HostGraphics.h"
 
+// Releases a device object once and forgets it, so releasing twice is harmless.
+template <typename T>
+void GR_Release(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
+
 extern IHostDevice* GR_D3D_Device;
 extern IHostContext* GR_D3D_Context;
 extern IHostSwapChain* g_SwapChain;
 extern bool g_InterpolatePixels;  // init flags bit 3
+// Which device back end start-up asks for (Auto: as the environment and display decide).
+extern HostBackend g_GraphicsBackend;
 
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags);
+bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags);
+bool GR_D3D_CreateDevice();
+void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t flags);
+void GR_D3D_RecreateDevice();
 void GR_D3D_Shutdown();
 void GR_D3D_Reset();
 void Graphics_ApplyPendingWindowSize();
-void Start_Frame();
-void End_Frame(bool present);
+bool Start_Frame();
+bool End_Frame(bool present);
 void Draw_Clear(uint32_t colour);
+
+HostFeatureLevel GR_D3D_FeatureLevel();
+HostRenderTargetView* GR_D3D_BackBufferView();
+// A message box (g_GraphicsMessageBox, else the error console).
+void GR_D3D_ShowMessage(const char* text);
+int32_t GR_D3D_BackBufferWidth();
+int32_t GR_D3D_BackBufferHeight();
+bool GR_D3D_DeviceLost();
+bool GR_D3D_DeviceReady();
+
+// Reports a failed device call: a message box, or after a device removal one console line; later
+// failures stay silent until the next device creation.
+void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int line);
+// Where the message box text goes (the shell installs its dialog); null: the error console.
+extern void (*g_GraphicsMessageBox)(const char* text);
+
+// Clears the current target; flags bit 0 colour, bit 1 depth and stencil. A viewport smaller
+// than the target is cleared by drawing a quad so that only the viewport changes.
+void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
+
+// The 2D view.
+struct ViewBounds { float left, top, right, bottom; };
+void Graphics_SetViewArea(float x, float y, float width, float height, float angle);
+ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle);
+ViewBounds Graphics_GetViewBounds();
+void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+void Graphics_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height);
+void Graphics_SetDisplaySize(int32_t width, int32_t height);
+void Graphics_GetDisplaySize(int32_t* width, int32_t* height);
+
+// Reads the presented frame back: RGBA rows top first. False without a device.
+bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height);
+// Writes `rgba` (rows top first) as a PNG file; false when the file cannot be written.
+bool GR_WritePNG(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
 
 // What the frame timing reads of the display and writes back.
 struct DisplayState {
@@ -27,3 +75,27 @@ struct DisplayState {
     float refreshRate = 60.0f;
 };
 DisplayState& Display_State();
+
+// ---- Frame pacing by vertical blanks --------------------------------------------------------
+
+// The clock the pacing reads and sleeps on (tests put a fake one in).
+struct GraphicsClock {
+    int64_t (*now)();             // microseconds
+    void (*sleep)(int64_t micros);
+};
+extern GraphicsClock g_GraphicsClock;
+
+struct VsyncTiming {
+    int32_t method = 1;             // 0 sleep, 1 count vertical blanks, 2 system timing
+    float gameFps = 60.0f;
+    int32_t vblanksPerFrame = 1;
+    bool resetPending = false;
+};
+extern VsyncTiming g_VsyncTiming;
+
+// Sleeps until shortly before the frame is due, then waits for the output's vertical blank,
+// watching how long those waits take; unreliable or impossible waits switch to sleep pacing
+// (Display_State().vblankFallback). True: no vertical-blank wait happened.
+bool GR_D3D_WaitForVsyncTiming();
+// Forgets the wait samples and the fallback (another monitor, a new window mode).
+void GR_D3D_ResetVsyncTiming();

@@ -1,6 +1,347 @@
 #include "ShaderM.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Console.h"
+#include "Graphics_DisplayM.h"
+
 ShaderAsset* g_CurrentShader = nullptr;
 int g_BaseTextureStage = 0;
 
 void Shader_UpdateMatricesUniform(const float (*)[16]) {}
+
+namespace {
+
+// Matrices are row-major and multiply row vectors on the left, as the engine keeps them.
+#define TXL_VS_BLOCKS                                                                        \
+    "layout(std140, row_major, binding = 0) uniform ModelViewProjectionConstantBuffer {\n" \
+    "    mat4 worldmat; mat4 worldviewmat; mat4 worldviewprojmat;\n"                     \
+    "};\n"                                                                                 \
+    "layout(std140, binding = 1) uniform MaterialConstantBuffer {\n"                     \
+    "    int lightingenable; int fogenable; float fogstart; float rcpfogrange;\n"        \
+    "};\n"                                                                                 \
+    "out gl_PerVertex { vec4 gl_Position; };\n"                                          \
+    "float fogFactor(vec3 p) {\n"                                                        \
+    "    return fogenable != 0 ? ((vec4(p, 1.0) * worldviewmat).z - fogstart) * rcpfogrange : 0.0;\n" \
+    "}\n"
+
+// Pixel stage constant buffers start at binding 14 on this device.
+#define TXL_PS_BLOCKS                                                                        \
+    "layout(std140, binding = 14) uniform PixelMaterialConstantBuffer {\n"               \
+    "    int fogenable; float fogr; float fogg; float fogb; int alphatestenable; float alpharef;\n" \
+    "};\n"                                                                                 \
+    "vec4 finish(vec4 c) {\n"                                                            \
+    "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n"                        \
+    "    if (fogenable != 0) c.rgb += clamp(v_fog, 0.0, 1.0) * (vec3(fogr, fogg, fogb) - c.rgb);\n" \
+    "    return c;\n"                                                                      \
+    "}\n"
+
+constexpr const char* kVertex[DEFAULT_SHADER_Count] = {
+    "#version 450 core\n" TXL_VS_BLOCKS
+    "in vec3 in_POSITION0;\nin vec4 in_COLOR0;\n"
+    "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out float v_fog;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0; v_fog = fogFactor(in_POSITION0);\n"
+    "}\n",
+
+    "#version 450 core\n" TXL_VS_BLOCKS
+    "in vec3 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\n"
+    "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out float v_fog;\n"
+    "layout(location = 2) out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0; v_uv = in_TEXCOORD0; v_fog = fogFactor(in_POSITION0);\n"
+    "}\n",
+
+    "#version 450 core\n" TXL_VS_BLOCKS
+    "struct Light { vec4 pos; vec4 col; };\n"
+    "layout(std140, binding = 2) uniform LightingConstantBuffer {\n"
+    "    vec4 ambientcol; Light m_dirlights[8]; Light m_pointlights[8];\n"
+    "};\n"
+    "in vec3 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\n"
+    "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out float v_fog;\n"
+    "layout(location = 2) out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0;\n"
+    "    if (lightingenable != 0) {\n"
+    "        vec3 n = normalize(in_NORMAL0 * mat3(worldmat));\n"
+    "        vec3 p = (vec4(in_POSITION0, 1.0) * worldmat).xyz;\n"
+    "        vec3 light = vec3(0.0);\n"
+    "        for (int i = 0; i < 8; ++i) {\n"
+    "            light += max(0.0, -dot(n, m_dirlights[i].pos.xyz)) * m_dirlights[i].col.rgb;\n"
+    "            vec3 d = m_pointlights[i].pos.xyz - p;\n"
+    "            float dist = length(d);\n"
+    "            if (dist < m_pointlights[i].pos.w && dist > 0.0)\n"
+    "                light += max(0.0, dot(n, d / dist)) * m_pointlights[i].col.rgb;\n"
+    "        }\n"
+    "        v_colour.rgb = min(vec3(1.0), light * in_COLOR0.rgb + ambientcol.rgb);\n"
+    "    }\n"
+    "    v_uv = in_TEXCOORD0; v_fog = fogFactor(in_POSITION0);\n"
+    "}\n",
+
+    "#version 450 core\n" TXL_VS_BLOCKS
+    "in vec3 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\n"
+    "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out float v_fog;\n"
+    "layout(location = 2) out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0; v_uv = in_TEXCOORD0 + in_NORMAL0.xy * 0.0; v_fog = fogFactor(in_POSITION0);\n"
+    "}\n",
+};
+
+#define TXL_PS_HEAD                                                                        \
+    "#version 450 core\n"                                                                \
+    "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in float v_fog;\n"     \
+    "layout(location = 0) out vec4 o_colour;\n" TXL_PS_BLOCKS
+
+constexpr const char* kUntexturedPixel = TXL_PS_HEAD "void main() { o_colour = finish(v_colour); }\n";
+constexpr const char* kTexturedPixel = TXL_PS_HEAD
+    "layout(location = 2) in vec2 v_uv;\n"
+    "layout(binding = 0) uniform sampler2D tex0;\n"
+    "void main() { o_colour = finish(v_colour * texture(tex0, v_uv)); }\n";
+
+}  // namespace
+
+const char* Shader_DefaultVertexSource(int shader) {
+    return shader >= 0 && shader < DEFAULT_SHADER_Count ? kVertex[shader] : nullptr;
+}
+
+const char* Shader_DefaultPixelSource(int shader) {
+    if (shader < 0 || shader >= DEFAULT_SHADER_Count) return nullptr;
+    return shader == DEFAULT_SHADER_UNTEXTURED ? kUntexturedPixel : kTexturedPixel;
+}
+
+// ---- Built-in blobs --------------------------------------------------------------------------
+
+namespace {
+
+std::vector<uint8_t> MakeBlob(const char* source, bool vertex, int shader) {
+    ShaderStageData stage;
+    stage.code.assign(source, source + std::strlen(source));
+    if (vertex) {
+        stage.buffers = {{"ModelViewProjectionConstantBuffer", 0, 192}, {"MaterialConstantBuffer", 1, 16}};
+        stage.variables = {{"worldmat", 0, 0, 64, 3, 4, 4, 0},        {"worldviewmat", 0, 64, 64, 3, 4, 4, 0},
+                           {"worldviewprojmat", 0, 128, 64, 3, 4, 4, 0}, {"lightingenable", 1, 0, 4, 2, 1, 1, 0},
+                           {"fogenable", 1, 4, 4, 2, 1, 1, 0},        {"fogstart", 1, 8, 4, 3, 1, 1, 0},
+                           {"rcpfogrange", 1, 12, 4, 3, 1, 1, 0}};
+        stage.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+        if (shader != DEFAULT_SHADER_UNTEXTURED) stage.inputs.push_back({"TEXCOORD", 0});
+        if (shader == DEFAULT_SHADER_LIT || shader == DEFAULT_SHADER_UNLIT) stage.inputs.push_back({"NORMAL", 0});
+        if (shader == DEFAULT_SHADER_LIT) {
+            stage.buffers.push_back({"LightingConstantBuffer", 2, 528});
+            stage.variables.push_back({"ambientcol", 2, 0, 16, 3, 4, 1, 0});
+            stage.variables.push_back({"m_dirlights", 2, 16, 256, 3, 4, 2, 8});
+            stage.variables.push_back({"m_pointlights", 2, 272, 256, 3, 4, 2, 8});
+        }
+    } else {
+        stage.buffers = {{"MaterialConstantBuffer", 0, 32}};
+        stage.variables = {{"fogenable", 0, 0, 4, 2, 1, 1, 0}, {"fogcol", 0, 4, 12, 3, 3, 1, 0},
+                           {"alphatestenable", 0, 16, 4, 2, 1, 1, 0}, {"alpharef", 0, 20, 4, 3, 1, 1, 0}};
+        if (shader != DEFAULT_SHADER_UNTEXTURED) stage.samplers = {{"tex0", 0}};
+    }
+    return ShaderBlob_Write(stage);
+}
+
+const std::vector<uint8_t>& Blob(int shader, bool vertex) {
+    static std::vector<uint8_t> blobs[2][DEFAULT_SHADER_Count];
+    static const std::vector<uint8_t> empty;
+    if (shader < 0 || shader >= DEFAULT_SHADER_Count) return empty;
+    std::vector<uint8_t>& blob = blobs[vertex ? 0 : 1][shader];
+    if (blob.empty())
+        blob = MakeBlob(vertex ? Shader_DefaultVertexSource(shader) : Shader_DefaultPixelSource(shader), vertex, shader);
+    return blob;
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader) { return Blob(shader, true); }
+const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader) { return Blob(shader, false); }
+
+// ---- Programs ----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<ShaderProgram*> s_programs;
+
+void CreateProgramBuffers(ShaderProgram& p) {
+    for (ShaderConstantBuffer& b : p.buffers) {
+        const HostBufferDesc desc{static_cast<uint32_t>(b.size), HostUsage::Default, HOST_BIND_CONSTANT_BUFFER, 0};
+        if (b.size > 0)
+            GR_D3D_CheckResult(GR_D3D_Device->CreateBuffer(desc, nullptr, &b.buffer), "GR_D3D_Device->CreateBuffer",
+                               __FILE__, __LINE__);
+        b.dirty = true;
+    }
+}
+
+void BuildTables(ShaderProgram& p) {
+    p.uniforms.clear();
+    p.samplers.clear();
+    const int32_t vertexBuffers = static_cast<int32_t>(p.vertexData.buffers.size());
+    for (int stage = 0; stage < 2; ++stage) {
+        const ShaderStageData& data = stage == 0 ? p.vertexData : p.pixelData;
+        for (const ShaderBlobVariable& v : data.variables) {
+            const int32_t buffer = v.buffer + (stage == 1 ? vertexBuffers : 0);
+            if (buffer < 0 || buffer >= static_cast<int32_t>(p.buffers.size())) continue;
+            p.uniforms.push_back({v.name, buffer, v.offset, v.size, v.type, v.columns, v.rows, v.elements});
+        }
+        for (const ShaderBlobSampler& s : data.samplers) p.samplers.push_back(s);
+    }
+}
+
+bool CreateShaders(ShaderProgram& p, int* code) {
+    HRESULT hr = GR_D3D_Device->CreateVertexShader(p.vertexData.code.data(), p.vertexData.code.size(), &p.vertex);
+    if (FAILED(hr)) {
+        *code = -1;
+        return false;
+    }
+    hr = GR_D3D_Device->CreatePixelShader(p.pixelData.code.data(), p.pixelData.code.size(), &p.pixel);
+    if (FAILED(hr)) {
+        *code = -2;
+        return false;
+    }
+    return true;
+}
+
+void ReleaseDeviceSide(ShaderProgram& p) {
+    GR_Release(p.vertex);
+    GR_Release(p.pixel);
+    for (ShaderConstantBuffer& b : p.buffers) GR_Release(b.buffer);
+}
+
+}  // namespace
+
+int ShaderProgram_Create(const void* vertexBlob, size_t vertexSize, const void* pixelBlob, size_t pixelSize) {
+    if (!GR_D3D_Device) return -1;
+    auto* p = new ShaderProgram;
+    int code = 0;
+    if (!ShaderBlob_Read(vertexBlob, vertexSize, p->vertexData, nullptr))
+        code = -1;
+    else if (!ShaderBlob_Read(pixelBlob, pixelSize, p->pixelData, nullptr))
+        code = -2;
+    if (code == 0) {
+        for (int stage = 0; stage < 2; ++stage)
+            for (const ShaderBlobBuffer& b : (stage == 0 ? p->vertexData : p->pixelData).buffers) {
+                ShaderConstantBuffer buffer;
+                buffer.slot = b.slot;
+                buffer.size = b.size;
+                buffer.stage = stage;
+                buffer.shadow.assign(static_cast<size_t>(b.size), 0);
+                p->buffers.push_back(std::move(buffer));
+            }
+        CreateShaders(*p, &code);
+    }
+    if (code != 0) {
+        ReleaseDeviceSide(*p);
+        delete p;
+        return code;
+    }
+    CreateProgramBuffers(*p);
+    BuildTables(*p);
+    s_programs.push_back(p);
+    return static_cast<int>(s_programs.size()) - 1;
+}
+
+ShaderProgram* ShaderProgram_Get(int index) {
+    return index >= 0 && index < static_cast<int>(s_programs.size()) ? s_programs[static_cast<size_t>(index)] : nullptr;
+}
+
+int ShaderProgram_Count() { return static_cast<int>(s_programs.size()); }
+
+void ShaderProgram_BindConstantBuffers(int index) {
+    ShaderProgram* p = ShaderProgram_Get(index);
+    if (!p || !GR_D3D_Context) return;
+    for (ShaderConstantBuffer& b : p->buffers) {
+        if (!b.buffer) continue;
+        if (b.dirty) {
+            GR_D3D_Context->UpdateSubresource(b.buffer, 0, nullptr, b.shadow.data(), 0, 0);
+            b.dirty = false;
+        }
+        if (b.stage == 1)
+            GR_D3D_Context->PSSetConstantBuffers(static_cast<uint32_t>(b.slot), 1, &b.buffer);
+        else
+            GR_D3D_Context->VSSetConstantBuffers(static_cast<uint32_t>(b.slot), 1, &b.buffer);
+    }
+}
+
+void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose) {
+    ShaderProgram* p = ShaderProgram_Get(index);
+    if (!p || handle < 0 || handle >= static_cast<int>(p->uniforms.size()) || !data || bytes <= 0) return;
+    const ShaderUniform& u = p->uniforms[static_cast<size_t>(handle)];
+    ShaderConstantBuffer& b = p->buffers[static_cast<size_t>(u.buffer)];
+    uint8_t* start = b.shadow.data() + u.offset;  // inside the shadow: the blob reader kept only such variables
+    const auto* in = static_cast<const uint8_t*>(data);
+    if (u.columns != 4 && u.elements != 0 && u.rows == 1) {
+        // Every array element sits in its own 16-byte register.
+        const int32_t s = u.columns * 4;
+        if (s <= 0) return;
+        const int32_t k = bytes / s;
+        if (k < 1) {
+            g_DebugConsole->Output("Trying to set too little data for shader uniform %s...\n", u.name.c_str());
+            return;
+        }
+        if (int64_t{16} * (k - 1) + s > u.size) {
+            g_DebugConsole->Output("Trying to set too much data for shader uniform %s...\n", u.name.c_str());
+            return;
+        }
+        for (int32_t j = 0; j < k; ++j) std::memcpy(start + 16 * j, in + s * j, static_cast<size_t>(s));
+        const int32_t rest = std::min(bytes - k * s, u.size - 16 * k);
+        if (rest > 0) std::memcpy(start + 16 * k, in + s * k, static_cast<size_t>(rest));
+    } else if (transpose && u.columns == 4 && u.rows == 4 && u.type == 5) {
+        const int32_t m = std::min(bytes / 64, u.size / 64);
+        for (int32_t n = 0; n < m; ++n) {
+            float src[16], dst[16];
+            std::memcpy(src, in + 64 * n, 64);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) dst[i * 4 + j] = src[j * 4 + i];
+            std::memcpy(start + 64 * n, dst, 64);
+        }
+    } else {
+        std::memcpy(start, in, static_cast<size_t>(std::min(bytes, u.size)));
+    }
+    b.dirty = true;
+}
+
+int ShaderProgram_UniformIndex(int index, const char* name) {
+    ShaderProgram* p = ShaderProgram_Get(index);
+    if (!p || !name) return -1;
+    const std::string bare = name, prefixed = "_" + bare;
+    for (size_t i = 0; i < p->uniforms.size(); ++i)
+        if (p->uniforms[i].name == bare || p->uniforms[i].name == prefixed) return static_cast<int>(i);
+    return -1;
+}
+
+int ShaderProgram_SamplerSlot(int index, const char* name) {
+    ShaderProgram* p = ShaderProgram_Get(index);
+    if (!p || !name) return -1;
+    const std::string bare = name, prefixed = "sampler__" + bare;
+    for (const ShaderBlobSampler& s : p->samplers)
+        if (s.name == bare || s.name == prefixed) return s.slot;
+    return -1;
+}
+
+void Shader_ReleaseAllPrograms() {
+    for (ShaderProgram* p : s_programs) {
+        ReleaseDeviceSide(*p);
+        p->uniforms.clear();
+        p->samplers.clear();
+    }
+}
+
+void Shader_RecreateAllPrograms() {
+    if (!GR_D3D_Device) return;
+    for (ShaderProgram* p : s_programs) {
+        int code = 0;
+        if (!CreateShaders(*p, &code)) continue;
+        CreateProgramBuffers(*p);
+        BuildTables(*p);
+    }
+}
+
+void Shader_FreeAllPrograms() {
+    Shader_ReleaseAllPrograms();
+    for (ShaderProgram* p : s_programs) delete p;
+    s_programs.clear();
+}

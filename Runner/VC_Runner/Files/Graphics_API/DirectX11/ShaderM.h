@@ -1,5 +1,13 @@
-// Shader programs and the current shader. Provisional: no shader is ever current yet.
+// Shader programs and the current shader, and the engine's built-in shaders.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostGraphics.h"
+#include "ShaderBlob.h"
 
 struct ShaderAsset;
 
@@ -8,3 +16,57 @@ extern int g_BaseTextureStage;
 
 // Hands the five-matrix block to the tx_Matrices uniform of the current shader.
 void Shader_UpdateMatricesUniform(const float (*block)[16]);
+
+// The built-in shaders, by what they draw.
+enum DefaultShader : int {
+    DEFAULT_SHADER_UNTEXTURED = 0,  // position + colour (16-byte vertices)
+    DEFAULT_SHADER_TEXTURED,        // texture coordinates + colour + position (24-byte vertices)
+    DEFAULT_SHADER_LIT,             // position + normal + colour + texture coordinates, lit
+    DEFAULT_SHADER_UNLIT,           // the same, unlit
+    DEFAULT_SHADER_Count
+};
+// GLSL source of the built-in vertex and pixel shaders.
+const char* Shader_DefaultVertexSource(int shader);
+const char* Shader_DefaultPixelSource(int shader);
+
+// The built-in shaders in the blob format (ShaderBlob.h): byte code plus reflection tables.
+const std::vector<uint8_t>& Shader_DefaultVertexBlob(int shader);
+const std::vector<uint8_t>& Shader_DefaultPixelBlob(int shader);
+
+// ---- Programs: the device side of a shader asset --------------------------------------------
+
+struct ShaderConstantBuffer {
+    int32_t slot = -1;
+    int32_t size = 0;
+    int32_t stage = 0;  // 0 vertex, 1 pixel
+    std::vector<uint8_t> shadow;
+    HostBuffer* buffer = nullptr;
+    bool dirty = true;
+};
+struct ShaderUniform {
+    std::string name;
+    int32_t buffer = -1;
+    int32_t offset = 0, size = 4, type = 5, columns = 1, rows = 0, elements = 1;
+};
+struct ShaderProgram {
+    HostVertexShader* vertex = nullptr;
+    HostPixelShader* pixel = nullptr;
+    ShaderStageData vertexData, pixelData;
+    std::vector<ShaderConstantBuffer> buffers;
+    std::vector<ShaderUniform> uniforms;
+    std::vector<ShaderBlobSampler> samplers;  // vertex stage first
+};
+
+// Index of the new program (>= 0); -1 when the vertex shader is refused (or its blob unreadable),
+// -2 for the pixel shader. A failed creation leaves nothing behind.
+int ShaderProgram_Create(const void* vertexBlob, size_t vertexSize, const void* pixelBlob, size_t pixelSize);
+ShaderProgram* ShaderProgram_Get(int index);
+int ShaderProgram_Count();
+void ShaderProgram_BindConstantBuffers(int index);
+// Writes into the shadow copy; `transpose` asks for 4x4 float matrices to be transposed.
+void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose = false);
+int ShaderProgram_UniformIndex(int index, const char* name);
+int ShaderProgram_SamplerSlot(int index, const char* name);
+void Shader_ReleaseAllPrograms();
+void Shader_RecreateAllPrograms();
+void Shader_FreeAllPrograms();

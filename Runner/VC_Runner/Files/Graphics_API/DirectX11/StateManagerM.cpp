@@ -1,16 +1,346 @@
 #include "StateManagerM.h"
 
+#include <cfloat>
+#include <cstring>
+
+#include "Graphics_DisplayM.h"
+#include "Matrix.h"
+#include "TexturesM.h"
+
 DeviceStateReceiver* g_DeviceStateReceiver = nullptr;
 uint32_t g_DeviceStateDirty = 0;
+DeviceStateDesc g_DeviceStateDesc{};
+bool g_DeviceLighting = false;
+int32_t g_DeviceDataMajorVersion = 2;
+DeviceLights g_DeviceLights{};
+
+namespace {
+
+DeviceStateDesc s_backup{};
+
+struct DeviceStateObjects {
+    HostBlendState* blend = nullptr;
+    HostRasterizerState* rasterizer = nullptr;
+    HostDepthStencilState* depthStencil = nullptr;
+    HostSamplerState* sampler[kDeviceStages] = {};
+    HostBuffer* matrices = nullptr;
+    HostBuffer* lights = nullptr;
+    HostBuffer* pixelMaterial = nullptr;
+    HostBuffer* vertexMaterial = nullptr;
+} s_objects;
+
+float FloatBits(uint32_t word) {
+    float f;
+    std::memcpy(&f, &word, sizeof f);
+    return f;
+}
+
+template <typename T>
+void Put(uint8_t* out, size_t offset, T value) {
+    std::memcpy(out + offset, &value, sizeof value);
+}
+
+// Creates the buffer on first use, then writes and binds it.
+void UploadBuffer(HostBuffer*& buffer, uint32_t size, const void* data, bool pixelStage, uint32_t slot) {
+    if (!buffer) {
+        const HostBufferDesc desc{size, HostUsage::Default, HOST_BIND_CONSTANT_BUFFER, 0};
+        GR_D3D_CheckResult(GR_D3D_Device->CreateBuffer(desc, nullptr, &buffer), "GR_D3D_Device->CreateBuffer",
+                           __FILE__, __LINE__);
+        if (!buffer) return;
+    }
+    GR_D3D_Context->UpdateSubresource(buffer, 0, nullptr, data, 0, 0);
+    if (pixelStage)
+        GR_D3D_Context->PSSetConstantBuffers(slot, 1, &buffer);
+    else
+        GR_D3D_Context->VSSetConstantBuffers(slot, 1, &buffer);
+}
+
+void ApplyBuffers(uint32_t dirty) {
+    if (dirty & DSO_DIRTY_MATRICES) {
+        const Matrix* block = Graphics_MatrixBlock();
+        Matrix wvp;
+        Matrix_Multiply(wvp, block[MATRIX_WORLD_VIEW], block[MATRIX_PROJECTION]);
+        float data[48];
+        std::memcpy(data, block[MATRIX_WORLD].m, 64);
+        std::memcpy(data + 16, block[MATRIX_WORLD_VIEW].m, 64);
+        std::memcpy(data + 32, wvp.m, 64);
+        UploadBuffer(s_objects.matrices, kMatricesBufferSize, data, false, 0);
+    }
+    if (dirty & DSO_DIRTY_VERTEX_MATERIAL) {
+        uint8_t data[kVertexMaterialBufferSize];
+        GR_D3D_FillVertexMaterial(data);
+        UploadBuffer(s_objects.vertexMaterial, kVertexMaterialBufferSize, data, false, 1);
+    }
+    if (dirty & DSO_DIRTY_LIGHTS) {
+        uint8_t data[kLightsBufferSize];
+        GR_D3D_FillLights(data);
+        UploadBuffer(s_objects.lights, kLightsBufferSize, data, false, 2);
+    }
+    if (dirty & DSO_DIRTY_PIXEL_MATERIAL) {
+        uint8_t data[kPixelMaterialBufferSize];
+        GR_D3D_FillPixelMaterial(data);
+        UploadBuffer(s_objects.pixelMaterial, kPixelMaterialBufferSize, data, true, 0);
+    }
+}
+
+void ApplyBlend() {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    HostBlendDesc desc{};
+    HostRenderTargetBlend& t = desc.target[0];
+    t.blendEnable = d.blendEnable;
+    t.srcBlend = static_cast<HostBlend>(GR_D3D_MapBlend(d.srcBlend));
+    t.destBlend = static_cast<HostBlend>(GR_D3D_MapBlend(d.destBlend));
+    t.blendOp = HostBlendOp::Add;
+    t.srcBlendAlpha = static_cast<HostBlend>(GR_D3D_MapBlendAlpha(d.srcBlendAlpha));
+    t.destBlendAlpha = static_cast<HostBlend>(GR_D3D_MapBlendAlpha(d.destBlendAlpha));
+    t.blendOpAlpha = HostBlendOp::Add;
+    t.writeMask = static_cast<uint8_t>(d.colourWriteMask & 0xF);
+    GR_Release(s_objects.blend);
+    GR_D3D_CheckResult(GR_D3D_Device->CreateBlendState(desc, &s_objects.blend), "GR_D3D_Device->CreateBlendState",
+                       __FILE__, __LINE__);
+    const float factor[4] = {0, 0, 0, 0};
+    GR_D3D_Context->OMSetBlendState(s_objects.blend, factor, 0xFFFFFFFFu);
+}
+
+void ApplyDepthStencil() {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    HostDepthStencilDesc desc{};
+    desc.depthEnable = d.depthEnable;
+    desc.depthWriteAll = d.depthWrite;
+    desc.depthFunc = static_cast<HostCompare>(GR_D3D_MapCompare(d.depthFunc));
+    desc.stencilEnable = d.stencilEnable;
+    desc.stencilReadMask = static_cast<uint8_t>(d.stencilReadMask);
+    desc.stencilWriteMask = static_cast<uint8_t>(d.stencilWriteMask);
+    const HostStencilFace face{static_cast<HostStencilOp>(GR_D3D_MapStencilOp(d.stencilFailOp)),
+                               static_cast<HostStencilOp>(GR_D3D_MapStencilOp(d.stencilDepthFailOp)),
+                               static_cast<HostStencilOp>(GR_D3D_MapStencilOp(d.stencilPassOp)),
+                               static_cast<HostCompare>(GR_D3D_MapCompare(d.stencilFunc))};
+    desc.front = desc.back = face;
+    GR_Release(s_objects.depthStencil);
+    GR_D3D_CheckResult(GR_D3D_Device->CreateDepthStencilState(desc, &s_objects.depthStencil),
+                       "GR_D3D_Device->CreateDepthStencilState", __FILE__, __LINE__);
+    GR_D3D_Context->OMSetDepthStencilState(s_objects.depthStencil, d.stencilRef);
+}
+
+void ApplyRasterizer() {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    HostRasterizerDesc desc{};
+    desc.fill = d.fillMode == 1 || d.fillMode == 2 ? HostFill::Wireframe : HostFill::Solid;
+    desc.cull = d.cullMode == 1 ? HostCull::Front : d.cullMode == 2 ? HostCull::Back : HostCull::None;
+    desc.frontCounterClockwise = false;
+    desc.depthClip = true;
+    desc.scissor = true;
+    GR_Release(s_objects.rasterizer);
+    GR_D3D_CheckResult(GR_D3D_Device->CreateRasterizerState(desc, &s_objects.rasterizer),
+                       "GR_D3D_Device->CreateRasterizerState", __FILE__, __LINE__);
+    GR_D3D_Context->RSSetState(s_objects.rasterizer);
+}
+
+HostFilter SamplerFilter(int stage) {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    if (d.mipFilter[stage] == 2) return HostFilter::Anisotropic;
+    uint32_t bits = 0;
+    if (d.mipFilter[stage] == 1) bits |= 0x01;
+    if (d.magFilter[stage] == 1) bits |= 0x04;
+    if (d.minFilter[stage] == 1) bits |= 0x10;
+    return static_cast<HostFilter>(bits);
+}
+
+void BuildSamplers(uint32_t dirty) {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    int highest = -1;
+    for (int stage = 0; stage < kDeviceStages; ++stage) {
+        if (!(dirty & (DSO_DIRTY_SAMPLER0 << stage))) continue;
+        HostSamplerDesc desc{};
+        desc.filter = SamplerFilter(stage);
+        desc.addressU = d.addressU[stage] == 0 ? HostAddress::Wrap : HostAddress::Clamp;
+        desc.addressV = d.addressV[stage] == 0 ? HostAddress::Wrap : HostAddress::Clamp;
+        desc.addressW = HostAddress::Clamp;
+        desc.mipLodBias = d.lodBias[stage];
+        desc.maxAnisotropy = static_cast<uint32_t>(d.maxAnisotropy[stage]);
+        desc.comparison = HostCompare::Never;
+        desc.minLod = d.minLod[stage];
+        desc.maxLod = GR_D3D_FeatureLevel() <= HostFeatureLevel::Level_9_3 ? FLT_MAX : d.maxLod[stage];
+        GR_Release(s_objects.sampler[stage]);
+        GR_D3D_CheckResult(GR_D3D_Device->CreateSamplerState(desc, &s_objects.sampler[stage]), "", "", 0);
+        highest = stage;
+    }
+    if (highest >= 0) GR_D3D_Context->PSSetSamplers(0, static_cast<uint32_t>(highest + 1), s_objects.sampler);
+}
+
+void MarkSampler(int stage) {
+    if (GR_Texture_DeviceBound(stage)) g_DeviceStateDirty |= DSO_DIRTY_SAMPLER0 << stage;
+}
+
+}  // namespace
+
+uint32_t GR_D3D_MapBlend(int32_t code) {
+    return (code >= 2 && code <= 11) || code == 14 || code == 15 ? static_cast<uint32_t>(code) : 1;
+}
+
+uint32_t GR_D3D_MapBlendAlpha(int32_t code) {
+    switch (code) {
+        case 2: return 2;
+        case 3: case 5: return 5;
+        case 4: case 6: return 6;
+        case 7: case 9: return 7;
+        case 8: case 10: return 8;
+        case 11: return 11;
+        case 14: return 14;
+        case 15: return 15;
+        default: return 1;
+    }
+}
+
+uint32_t GR_D3D_MapCompare(int32_t code) { return code >= 1 && code <= 7 ? static_cast<uint32_t>(code) : 8; }
+uint32_t GR_D3D_MapStencilOp(int32_t code) { return code >= 2 && code <= 8 ? static_cast<uint32_t>(code) : 1; }
 
 void GR_D3D_SetRenderState(int id, uint32_t value) {
     if (g_DeviceStateReceiver) g_DeviceStateReceiver->RenderState(id, value);
+    DeviceStateDesc& d = g_DeviceStateDesc;
+    const auto code = static_cast<int32_t>(value);
+    uint32_t dirty = 0;
+    switch (id) {
+        case 1:
+            d.depthEnable = value != 0;
+            if (g_DeviceDataMajorVersion <= 1) d.depthWrite = value != 0;
+            dirty = DSO_DIRTY_DEPTHSTENCIL;
+            break;
+        case 2: d.fillMode = code; dirty = DSO_DIRTY_RASTERIZER; break;
+        case 4: d.depthWrite = value != 0; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 5: d.alphaTestEnable = value != 0; dirty = DSO_DIRTY_PIXEL_MATERIAL; break;
+        case 6: d.srcBlend = code; dirty = DSO_DIRTY_BLEND; break;
+        case 7: d.destBlend = code; dirty = DSO_DIRTY_BLEND; break;
+        case 8: d.cullMode = code; dirty = DSO_DIRTY_RASTERIZER; break;
+        case 9: d.depthFunc = code; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 10: d.alphaRef = code; dirty = DSO_DIRTY_PIXEL_MATERIAL; break;
+        case 12: d.blendEnable = value != 0; dirty = DSO_DIRTY_BLEND; break;
+        case 13: d.fogEnable = value != 0; dirty = DSO_DIRTY_PIXEL_MATERIAL | DSO_DIRTY_VERTEX_MATERIAL; break;
+        case 15: d.fogColour = value; dirty = DSO_DIRTY_PIXEL_MATERIAL; break;
+        case 17: d.fogStart = FloatBits(value); dirty = DSO_DIRTY_VERTEX_MATERIAL; break;
+        case 18: d.fogEnd = FloatBits(value); dirty = DSO_DIRTY_VERTEX_MATERIAL; break;
+        case 21:
+            d.lightingEnable = g_DeviceLighting = value != 0;
+            dirty = DSO_DIRTY_VERTEX_MATERIAL;
+            break;
+        case 24: d.colourWriteMask = value; dirty = DSO_DIRTY_BLEND; break;
+        case 25: d.stencilEnable = value != 0; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 26: d.stencilFailOp = code; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 27: d.stencilDepthFailOp = code; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 28: d.stencilPassOp = code; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 29: d.stencilFunc = code; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 30: d.stencilRef = value; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 31: d.stencilReadMask = value; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 32: d.stencilWriteMask = value; dirty = DSO_DIRTY_DEPTHSTENCIL; break;
+        case 34: d.srcBlendAlpha = code; dirty = DSO_DIRTY_BLEND; break;
+        case 35: d.destBlendAlpha = code; dirty = DSO_DIRTY_BLEND; break;
+        default: break;
+    }
+    g_DeviceStateDirty |= dirty;
 }
 
 void GR_D3D_SetSamplerState(int stage, int state, uint32_t value) {
     if (g_DeviceStateReceiver) g_DeviceStateReceiver->SamplerState(stage, state, value);
+    if (stage < 0 || stage >= kDeviceStages || state < 0 || state > 8) return;
+    DeviceStateDesc& d = g_DeviceStateDesc;
+    const auto code = static_cast<int32_t>(value);
+    switch (state) {
+        case 0: d.magFilter[stage] = code; break;
+        case 1: d.minFilter[stage] = code; break;
+        case 2: d.addressU[stage] = code; break;
+        case 3: d.addressV[stage] = code; break;
+        case 4: d.mipFilter[stage] = code; break;
+        case 5: d.minLod[stage] = FloatBits(value); break;
+        case 6: d.maxLod[stage] = FloatBits(value); break;
+        case 7: d.lodBias[stage] = FloatBits(value); break;
+        default: d.maxAnisotropy[stage] = code; break;
+    }
+    MarkSampler(stage);
 }
 
 void GR_D3D_InitStateDesc() {
     if (g_DeviceStateReceiver) g_DeviceStateReceiver->InitStateDesc();
+    DeviceStateDesc& d = g_DeviceStateDesc;
+    d.srcBlend = 2;
+    d.destBlend = 1;
+    d.srcBlendAlpha = 2;
+    d.destBlendAlpha = 1;
+    d.cullMode = 0;
+    d.lightingEnable = g_DeviceLighting = true;
+    d.blendEnable = false;
+    d.depthEnable = true;
+    d.fillMode = 3;
+    g_DeviceStateDirty |= 0x3FFE;
 }
+
+void GR_D3D_SaveStateDesc() { s_backup = g_DeviceStateDesc; }
+
+void GR_D3D_RestoreStateDesc() {
+    g_DeviceStateDesc = s_backup;
+    g_DeviceStateDirty |= 0x3FFE;
+    g_DeviceLighting = g_DeviceStateDesc.lightingEnable;
+}
+
+void GR_D3D_FillVertexMaterial(uint8_t (&out)[kVertexMaterialBufferSize]) {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    const float range = d.fogEnd - d.fogStart;
+    Put<int32_t>(out, 0, d.lightingEnable ? 1 : 0);
+    Put<int32_t>(out, 4, d.fogEnable ? 1 : 0);
+    Put<float>(out, 8, d.fogStart);
+    Put<float>(out, 12, range > 0 ? 1.0f / range : 1.0f);
+}
+
+void GR_D3D_FillPixelMaterial(uint8_t (&out)[kPixelMaterialBufferSize]) {
+    const DeviceStateDesc& d = g_DeviceStateDesc;
+    std::memset(out, 0, sizeof out);
+    Put<int32_t>(out, 0, d.fogEnable ? 1 : 0);
+    for (int c = 0; c < 3; ++c)
+        Put<float>(out, 4 + 4 * c, static_cast<float>((d.fogColour >> (8 * c)) & 0xFF) * (1.0f / 255.0f));
+    Put<int32_t>(out, 16, d.alphaTestEnable ? 1 : 0);
+    Put<float>(out, 20, static_cast<float>(d.alphaRef) / 255.0f);
+}
+
+void GR_D3D_FillLights(uint8_t (&out)[kLightsBufferSize]) {
+    static constexpr float kFiller[8] = {0, 1, 0, 1, 0, 0, 0, 0};
+    std::memcpy(out, g_DeviceLights.ambient, 16);
+    for (int i = 0; i < 8; ++i) {
+        const DeviceLight& light = g_DeviceLights.light[i];
+        uint8_t* directional = out + 16 + 32 * i;
+        uint8_t* point = out + 16 + 256 + 32 * i;
+        std::memcpy(directional, kFiller, 32);
+        std::memcpy(point, kFiller, 32);
+        if (!light.enabled) continue;
+        const float entry[8] = {light.x,         light.y,         light.z,         light.range,
+                                light.colour[0], light.colour[1], light.colour[2], light.colour[3]};
+        std::memcpy(light.point ? point : directional, entry, 32);
+    }
+}
+
+void GR_D3D_ApplyStates(bool defaultShaders) {
+    const uint32_t dirty = g_DeviceStateDirty;
+    if (dirty == 0 || !GR_D3D_Device || !GR_D3D_Context) return;
+    if (defaultShaders) ApplyBuffers(dirty);
+    if (dirty & DSO_DIRTY_BLEND) ApplyBlend();
+    if (dirty & DSO_DIRTY_DEPTHSTENCIL) ApplyDepthStencil();
+    if (dirty & DSO_DIRTY_RASTERIZER) ApplyRasterizer();
+    if (dirty & 0x0FF0) BuildSamplers(dirty);
+    g_DeviceStateDirty = defaultShaders ? 0 : dirty & DSO_DIRTY_BUFFERS;
+}
+
+void GR_D3D_ReleaseStateObjects() {
+    GR_Release(s_objects.matrices);
+    GR_Release(s_objects.blend);
+    GR_Release(s_objects.depthStencil);
+    GR_Release(s_objects.rasterizer);
+    for (HostSamplerState*& sampler : s_objects.sampler) GR_Release(sampler);
+    GR_Release(s_objects.pixelMaterial);
+    GR_Release(s_objects.vertexMaterial);
+    GR_Release(s_objects.lights);
+}
+
+// The shell's game-start pop/push and room-start defaults stay inert until the shell's own
+// state-stack wiring lands (its logged start-up sequence depends on them).
+void RenderStateManager_InitDefaults() {}
+void RenderStateManager_ResetDeviceStates() {}
+void RenderStateManager_PushState() {}
+void RenderStateManager_PopState() {}

@@ -1,5 +1,224 @@
 #include "TexturesM.h"
 
-#include "RenderStateManager.h"
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
-void GR_Texture_Set(int stage, GRTexture* texture) { g_RenderStateManager.SetTexture(stage, texture); }
+#include "VertexBuilderM.h"
+
+#include "Graphics_DisplayM.h"
+#include "RenderStateManager.h"
+#include "StateManagerM.h"
+
+namespace {
+GRTexture* s_deviceStage[kDeviceStages] = {};
+
+struct TargetEntry {
+    GRTexture* colour[4] = {};
+    GRTexture* depth = nullptr;
+};
+TargetEntry s_targets[kRenderTargetEntries];
+int s_targetIndex = 0;
+}
+
+int32_t GR_Texture_MipCount(int32_t width, int32_t height, int32_t mipLimit) {
+    int32_t side = std::max(width, height), levels = 1;
+    while (side > 1) {
+        side /= 2;
+        ++levels;
+    }
+    if (mipLimit >= 1 && levels > mipLimit + 1) levels = mipLimit + 1;
+    return levels;
+}
+
+void GR_Texture_BuildMipLevel(const uint8_t* in, int32_t width, int32_t height, uint8_t* out) {
+    const int32_t w = std::max(1, width / 2), h = std::max(1, height / 2);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int32_t sx, int32_t sy) {
+                    return static_cast<uint32_t>(in[(static_cast<size_t>(sy) * static_cast<size_t>(width) + sx) * 4 + c]);
+                };
+                uint32_t v;
+                if (width > 1 && height > 1)
+                    v = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) / 4;
+                else if (width > 1)
+                    v = (at(2 * x, 0) + at(2 * x + 1, 0)) / 2;
+                else
+                    v = (at(0, 2 * y) + at(0, 2 * y + 1)) / 2;
+                out[(static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 4 + c] = static_cast<uint8_t>(v);
+            }
+}
+
+GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips, int32_t mipLimit) {
+    if (!GR_D3D_Device || !pixels || width <= 0 || height <= 0) return nullptr;
+    if (width > kMaxTextureDimension || height > kMaxTextureDimension) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the "
+                      "maximum allowable dimension (%d)\n",
+                      width, height, kMaxTextureDimension);
+        GR_D3D_ShowMessage(text);
+        return nullptr;
+    }
+    HostTexture2DDesc desc{};
+    desc.width = static_cast<uint32_t>(width);
+    desc.height = static_cast<uint32_t>(height);
+    desc.mipLevels = static_cast<uint32_t>(mips ? GR_Texture_MipCount(width, height, mipLimit) : 1);
+    desc.arraySize = 1;
+    desc.format = HostFormat::R8G8B8A8_UNorm;
+    desc.sampleCount = 1;
+    desc.usage = HostUsage::Default;
+    desc.bindFlags = HOST_BIND_SHADER_RESOURCE;
+    auto* texture = new GRTexture;
+    texture->width = width;
+    texture->height = height;
+    texture->mipLevels = static_cast<int32_t>(desc.mipLevels);
+    HRESULT hr = GR_D3D_Device->CreateTexture2D(desc, nullptr, 0, &texture->texture);
+    GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
+    if (SUCCEEDED(hr)) {
+        // Level 0 from the pixels, every further level from the one before, two buffers in turn.
+        GR_D3D_Context->UpdateSubresource(texture->texture, 0, nullptr, pixels, desc.width * 4, 0);
+        std::vector<uint8_t> a, b;
+        const uint8_t* level = pixels;
+        int32_t w = width, h = height;
+        for (uint32_t l = 1; l < desc.mipLevels; ++l) {
+            const int32_t nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            std::vector<uint8_t>& out = (l & 1) ? a : b;
+            out.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+            GR_Texture_BuildMipLevel(level, w, h, out.data());
+            GR_D3D_Context->UpdateSubresource(texture->texture, l, nullptr, out.data(), static_cast<uint32_t>(nw) * 4, 0);
+            level = out.data();
+            w = nw;
+            h = nh;
+        }
+        hr = GR_D3D_Device->CreateShaderResourceView(texture->texture, &texture->view);
+        GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateShaderResourceView", __FILE__, __LINE__);
+    }
+    if (FAILED(hr)) {
+        GR_Texture_Free(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height) {
+    if (!GR_D3D_Device || width <= 0 || height <= 0 || width > kMaxTextureDimension || height > kMaxTextureDimension)
+        return nullptr;
+    HostTexture2DDesc desc{};
+    desc.width = static_cast<uint32_t>(width);
+    desc.height = static_cast<uint32_t>(height);
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = HostFormat::R8G8B8A8_UNorm;
+    desc.sampleCount = 1;
+    desc.usage = HostUsage::Default;
+    desc.bindFlags = HOST_BIND_SHADER_RESOURCE | HOST_BIND_RENDER_TARGET;
+    auto* texture = new GRTexture;
+    texture->width = width;
+    texture->height = height;
+    HRESULT hr = GR_D3D_Device->CreateTexture2D(desc, nullptr, 0, &texture->texture);
+    GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
+    if (SUCCEEDED(hr)) {
+        hr = GR_D3D_Device->CreateShaderResourceView(texture->texture, &texture->view);
+        GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateShaderResourceView", __FILE__, __LINE__);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = GR_D3D_Device->CreateRenderTargetView(texture->texture, HostFormat::Unknown, &texture->target);
+        GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__);
+    }
+    if (FAILED(hr)) {
+        GR_Texture_Free(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+void GR_Texture_Free(GRTexture* texture) {
+    if (!texture) return;
+    g_RenderStateManager.ForgetTexture(texture);
+    for (int stage = 0; stage < kDeviceStages; ++stage)
+        if (s_deviceStage[stage] == texture) {
+            s_deviceStage[stage] = nullptr;
+            if (GR_D3D_Context) {
+                HostShaderView* none = nullptr;
+                GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
+            }
+        }
+    for (TargetEntry& entry : s_targets)
+        for (GRTexture*& slot : entry.colour)
+            if (slot == texture) slot = nullptr;
+    GR_Release(texture->target);
+    GR_Release(texture->view);
+    GR_Release(texture->texture);
+    delete texture;
+}
+
+void GR_Texture_Set(int stage, GRTexture* texture) {
+    g_RenderStateManager.SetTexture(stage, texture);
+    if (stage < 0 || stage >= kDeviceStages || !GR_D3D_Context) return;
+    if (s_deviceStage[stage] == texture) return;
+    // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
+    if (!s_deviceStage[stage] && texture) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
+    s_deviceStage[stage] = texture;
+    HostShaderView* view = texture ? texture->view : nullptr;
+    GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &view);
+}
+
+GRTexture* GR_Texture_DeviceBound(int stage) {
+    return stage >= 0 && stage < kDeviceStages ? s_deviceStage[stage] : nullptr;
+}
+
+void GR_Texture_ForgetDeviceBindings() {
+    for (GRTexture*& t : s_deviceStage) t = nullptr;
+}
+
+bool GR_Surface_PushTarget() {
+    if (s_targetIndex >= kRenderTargetEntries - 1) return false;
+    s_targets[s_targetIndex + 1] = s_targets[s_targetIndex];
+    ++s_targetIndex;
+    return true;
+}
+
+bool GR_Surface_PopTarget() {
+    VertexBuilder::Flush();
+    if (s_targetIndex > 0) --s_targetIndex;
+    GR_Surface_ApplyTargets();
+    return true;
+}
+
+bool GR_Surface_SetTarget(int slot, GRTexture* texture) {
+    VertexBuilder::Flush();
+    if (slot < 0 || slot > 3) return false;
+    s_targets[s_targetIndex].colour[slot] = texture;
+    if (slot == 0) s_targets[s_targetIndex].depth = texture;
+    GR_Surface_ApplyTargets();
+    return true;
+}
+
+void GR_Surface_ApplyTargets() {
+    if (!GR_D3D_Context) return;
+    HostRenderTargetView* views[4] = {};
+    bool any = false;
+    for (int slot = 0; slot < 4; ++slot) {
+        GRTexture* t = s_targets[s_targetIndex].colour[slot];
+        if (!t || !t->target) continue;
+        views[slot] = t->target;
+        any = true;
+        // A texture cannot be read while it is drawn into.
+        for (int stage = 0; stage < kDeviceStages; ++stage)
+            if (s_deviceStage[stage] == t) {
+                s_deviceStage[stage] = nullptr;
+                HostShaderView* none = nullptr;
+                GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &none);
+            }
+    }
+    if (!any) views[0] = GR_D3D_BackBufferView();
+    GR_D3D_Context->OMSetRenderTargets(4, views, nullptr);
+}
+
+int GR_Surface_TargetDepth() { return s_targetIndex; }
+
+GRTexture* GR_Surface_GetTarget(int slot) {
+    return slot >= 0 && slot < 4 ? s_targets[s_targetIndex].colour[slot] : nullptr;
+}

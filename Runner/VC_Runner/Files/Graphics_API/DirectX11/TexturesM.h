@@ -1,6 +1,48 @@
-// GPU texture objects. Provisional: binding only records the texture for its stage.
+// GPU texture objects as the device layer binds them. Only what drawing needs so far: a texture
+// made from RGBA pixels, its shader view, and which texture each device stage holds.
 #pragma once
 
-struct GRTexture;
+#include <cstdint>
 
+#include "HostGraphics.h"
+
+struct GRTexture {
+    HostTexture2D* texture = nullptr;
+    HostShaderView* view = nullptr;
+    HostRenderTargetView* target = nullptr;  // render targets only
+    int32_t width = 0, height = 0;
+    int32_t mipLevels = 1;
+};
+
+constexpr int32_t kMaxTextureDimension = 16384;
+
+// A texture of RGBA pixels (rows top first), with its mip chain built on the CPU when asked
+// (mipLimit n >= 1: at most n + 1 levels). Null without a device, when the device refuses, or
+// for a side above 16384 (reported in a message box; no GPU copy is made).
+GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips = false,
+                                 int32_t mipLimit = 0);
+// An RGBA render target (no mips, no CPU pixels).
+GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height);
+// Mip levels of a mip-capable texture: halvings of the larger side down to 1, plus one, cut to
+// mipLimit + 1 when the limit is at least 1.
+int32_t GR_Texture_MipCount(int32_t width, int32_t height, int32_t mipLimit);
+// The next level of an RGBA chain: sides halved (at least 1), 2x2 blocks (or pairs when one side
+// is 1) averaged per channel, rounded down. `out` holds max(1, w/2) x max(1, h/2) pixels.
+void GR_Texture_BuildMipLevel(const uint8_t* in, int32_t width, int32_t height, uint8_t* out);
+
+// The render-target stack: 8 entries of 4 colour targets and a depth target.
+constexpr int kRenderTargetEntries = 8;
+bool GR_Surface_PushTarget();  // false on a full stack
+bool GR_Surface_PopTarget();
+bool GR_Surface_SetTarget(int slot, GRTexture* texture);
+void GR_Surface_ApplyTargets();
+int GR_Surface_TargetDepth();  // index of the current entry
+GRTexture* GR_Surface_GetTarget(int slot);
+void GR_Texture_Free(GRTexture* texture);
+
+// Records the texture for its stage and binds its view on the device.
 void GR_Texture_Set(int stage, GRTexture* texture);
+// The texture the device holds at a stage (null: none or out of range).
+GRTexture* GR_Texture_DeviceBound(int stage);
+// Forgets every device binding (device release).
+void GR_Texture_ForgetDeviceBindings();

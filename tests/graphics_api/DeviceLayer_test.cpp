@@ -1,0 +1,481 @@
+// The device layer on the recording device: batching, state objects, constant buffers, input
+// layouts, device loss, view bounds and clears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/ShaderM.h"
+#include "DirectX11/StateManagerM.h"
+#include "DirectX11/TexturesM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "RecordingDevice.h"
+#include "RenderStateManager.h"
+#include "VertexFormat.h"
+
+namespace {
+
+struct SpriteVertex {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+class DeviceLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordingDevice_NextFaults() = {};
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+        ASSERT_NE(GR_D3D_Device, nullptr);
+        log = RecordingDevice_Log(GR_D3D_Device);
+        ASSERT_NE(log, nullptr);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        pageA = GR_Texture_CreateRGBA(white, 1, 1);
+        pageB = GR_Texture_CreateRGBA(white, 1, 1);
+        ASSERT_TRUE(pageA && pageB);
+        g_GraphicsMessageBox = [](const char* text) { s_boxes.emplace_back(text); };
+        s_boxes.clear();
+        Start_Frame();
+        // A warm batch: the staging area has grown as it does over the first frames.
+        ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_TEXTURED, 16384), nullptr);
+        VertexBuilder::Flush();
+        End_Frame(false);
+        Start_Frame();
+        log->calls.clear();
+    }
+    void TearDown() override {
+        End_Frame(false);
+        GR_Texture_Free(pageA);
+        GR_Texture_Free(pageB);
+        GR_D3D_Shutdown();
+        VertexFormat_FreeAll();
+        g_GraphicsMessageBox = nullptr;
+        g_GraphicsBackend = HostBackend::Auto;
+        RecordingDevice_NextFaults() = {};
+    }
+    void Sprite(GRTexture* page) {
+        auto* v = static_cast<SpriteVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, page, VF_TEXTURED, 6));
+        ASSERT_NE(v, nullptr);
+        for (int i = 0; i < 6; ++i) v[i] = {0, 0, 0xFFFFFFFFu, float(i), float(i), 0};
+    }
+    size_t Count(const std::string& prefix) const {
+        return std::count_if(log->calls.begin(), log->calls.end(),
+                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    }
+    std::vector<std::string> Draws() const {
+        std::vector<std::string> out;
+        for (const std::string& c : log->calls)
+            if (c.rfind("Draw(", 0) == 0) out.push_back(c);
+        return out;
+    }
+
+    RecordingLog* log = nullptr;
+    GRTexture* pageA = nullptr;
+    GRTexture* pageB = nullptr;
+    ConsoleCapture console;
+    static std::vector<std::string> s_boxes;
+};
+std::vector<std::string> DeviceLayerTest::s_boxes;
+
+TEST_F(DeviceLayerTest, SpritesOfOnePageAreOneDrawAnotherPageBetweenMakesThree) {
+    Sprite(pageA);
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws(), std::vector<std::string>{"Draw(12, 0)"});
+
+    log->calls.clear();
+    Sprite(pageA);
+    Sprite(pageB);
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws().size(), 3u);
+}
+
+TEST_F(DeviceLayerTest, StripsAndPendingStateChangesStartNewBatches) {
+    for (int i = 0; i < 2; ++i) ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLESTRIP, pageA, VF_TEXTURED, 4), nullptr);
+    Sprite(pageA);
+    g_RenderStateManager.SetState(RS_SrcBlend, BLEND_ONE);  // pending until the next flush
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw(4, 0)", "Draw(4, 0)", "Draw(6, 0)", "Draw(6, 0)"}));
+}
+
+TEST_F(DeviceLayerTest, FansAreUnfoldedIntoTriangleLists) {
+    struct Case {
+        int32_t vertices;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {{5, {"Draw(9, 0)"}}, {3, {"Draw(3, 0)"}}, {2, {}}, {1, {}}};
+    for (const Case& c : cases) {
+        log->calls.clear();
+        ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, c.vertices), nullptr);
+        VertexBuilder::Flush();
+        EXPECT_EQ(Draws(), c.draws) << c.vertices;
+        if (!c.draws.empty()) {
+            EXPECT_EQ(Count("IASetPrimitiveTopology(4)"), 1u) << c.vertices;
+        }
+    }
+}
+
+TEST_F(DeviceLayerTest, ALargeRequestIsGrantedInOnePiece) {
+    void* p = VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_TEXTURED, 20000);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0, 20000 * 24);
+    EXPECT_EQ(VertexBuilder::StagingBytes(), 524288);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws(), std::vector<std::string>{"Draw(20000, 0)"});
+    ASSERT_EQ(VertexBuilder::RingSize(), 1);
+    EXPECT_EQ(VertexBuilder::RingBufferBytes(0), 589824u);
+}
+
+TEST_F(DeviceLayerTest, ImpossibleRequestsAreRefused) {
+    EXPECT_EQ(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_TEXTURED, 0), nullptr);
+    EXPECT_EQ(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_TEXTURED, -5), nullptr);
+    EXPECT_EQ(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_NORMAL, 0x7FFFFFFF), nullptr);
+    VertexBuilder::Flush();
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(DeviceLayerTest, BuffersAreReusedInTheNextFrameAndTheRingGrowsOnlyWhenAllAreBusy) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_NORMAL, 16384), nullptr);
+        VertexBuilder::Flush();
+    }
+    EXPECT_EQ(VertexBuilder::RingSize(), 2);  // the first buffer is busy in this frame
+    End_Frame(false);
+    Start_Frame();
+    log->calls.clear();
+    ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, pageA, VF_NORMAL, 16384), nullptr);
+    VertexBuilder::Flush();
+    EXPECT_EQ(VertexBuilder::RingSize(), 2);
+    EXPECT_EQ(Count("CreateBuffer"), 0u);
+}
+
+TEST_F(DeviceLayerTest, StateObjectsAreRebuiltOnlyWhenDirty) {
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    log->calls.clear();
+    // Several blend changes before one draw: one blend object; nothing else rebuilt.
+    GR_D3D_SetRenderState(RS_SrcBlend, BLEND_ONE);
+    GR_D3D_SetRenderState(RS_DestBlend, BLEND_ZERO);
+    GR_D3D_SetRenderState(RS_BlendEnable, 1);
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Count("CreateBlendState"), 1u);
+    EXPECT_EQ(Count("CreateRasterizerState") + Count("CreateDepthStencilState") + Count("CreateSamplerState"), 0u);
+    log->calls.clear();
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Count("Create"), 0u);
+    EXPECT_EQ(Count("UpdateSubresource"), 0u);
+}
+
+TEST_F(DeviceLayerTest, ConstantBuffersHaveTheirSizes) {
+    GR_D3D_ReleaseStateObjects();
+    g_DeviceStateDirty = ~0u;
+    Sprite(pageA);
+    VertexBuilder::Flush();
+    for (const char* call : {"CreateBuffer(192, usage 0, bind 0x4", "CreateBuffer(16, usage 0, bind 0x4",
+                             "CreateBuffer(528, usage 0, bind 0x4", "CreateBuffer(32, usage 0, bind 0x4"})
+        EXPECT_EQ(Count(call), 1u) << call;
+}
+
+TEST_F(DeviceLayerTest, MaterialBuffersHoldTheFogAndAlphaValues) {
+    const float start = 10.0f, end = 10.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &start, 4);
+    GR_D3D_SetRenderState(RS_FogStart, bits);
+    std::memcpy(&bits, &end, 4);
+    GR_D3D_SetRenderState(RS_FogEnd, bits);
+    GR_D3D_SetRenderState(RS_FogEnable, 1);
+    GR_D3D_SetRenderState(RS_FogColor, 0x0000FF);
+    GR_D3D_SetRenderState(RS_AlphaTestRef, 51);
+    uint8_t vertex[kVertexMaterialBufferSize], pixel[kPixelMaterialBufferSize];
+    GR_D3D_FillVertexMaterial(vertex);
+    GR_D3D_FillPixelMaterial(pixel);
+    float f[6];
+    std::memcpy(f, vertex + 8, 8);
+    EXPECT_EQ(f[0], 10.0f);
+    EXPECT_EQ(f[1], 1.0f);  // equal fog start and end: rcpfogrange 1
+    std::memcpy(f, pixel + 4, 12);
+    EXPECT_EQ(f[0], 1.0f);  // red is the low byte
+    EXPECT_EQ(f[1], 0.0f);
+    std::memcpy(&f[3], pixel + 20, 4);
+    EXPECT_FLOAT_EQ(f[3], 0.2f);
+
+    g_DeviceLights = {};
+    g_DeviceLights.light[1] = {true, true, 1, 2, 3, 50, {1, 1, 1, 1}};
+    uint8_t lights[kLightsBufferSize];
+    GR_D3D_FillLights(lights);
+    float entry[8];
+    std::memcpy(entry, lights + 16 + 256 + 32, 32);  // point light 1
+    EXPECT_EQ(entry[3], 50.0f);
+    std::memcpy(entry, lights + 16 + 32, 32);  // its directional slot holds the filler
+    EXPECT_EQ(entry[1], 1.0f);
+    EXPECT_EQ(entry[3], 1.0f);
+}
+
+TEST_F(DeviceLayerTest, ValueMapsFollowTheStateCodes) {
+    EXPECT_EQ(GR_D3D_MapBlend(0), 1u);
+    EXPECT_EQ(GR_D3D_MapBlend(12), 1u);
+    EXPECT_EQ(GR_D3D_MapBlend(5), 5u);
+    EXPECT_EQ(GR_D3D_MapBlendAlpha(3), 5u);
+    EXPECT_EQ(GR_D3D_MapBlendAlpha(10), 8u);
+    EXPECT_EQ(GR_D3D_MapCompare(0), 8u);
+    EXPECT_EQ(GR_D3D_MapStencilOp(9), 1u);
+}
+
+TEST_F(DeviceLayerTest, SamplerChangesAtAnEmptyStageWaitForItsTexture) {
+    g_DeviceStateDirty = 0;
+    GR_D3D_SetSamplerState(3, SS_MagFilter, 1);
+    EXPECT_EQ(g_DeviceStateDirty, 0u);
+    GR_Texture_Set(3, pageA);
+    EXPECT_EQ(g_DeviceStateDirty, DSO_DIRTY_SAMPLER0 << 3);
+    GR_Texture_Set(3, nullptr);
+}
+
+TEST_F(DeviceLayerTest, InputLayoutsAreCachedFailuresIncluded) {
+    std::string error;
+    ASSERT_TRUE(VertexFormat_Begin(0, error));
+    ASSERT_TRUE(VertexFormat_AddNamed("vertex_format_add_position_3d", VET_FLOAT3, VU_POSITION, error));
+    ASSERT_TRUE(VertexFormat_AddNamed("vertex_format_add_colour", VET_COLOUR, VU_COLOR, error));
+    VertexFormat* format = VertexFormat_End(error);
+    ASSERT_NE(format, nullptr);
+    log->faults.failCall = "CreateInputLayout";
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, nullptr, format->id, 3), nullptr);
+        VertexBuilder::Flush();
+    }
+    EXPECT_EQ(Count("CreateInputLayout"), 1u);
+    EXPECT_TRUE(Draws().empty());
+    size_t messages = 0;
+    for (size_t at = 0; (at = console.Text().find("Draw failed due to invalid input layout\n", at)) != std::string::npos; ++at)
+        ++messages;
+    EXPECT_EQ(messages, 2u);
+}
+
+TEST_F(DeviceLayerTest, AnUnknownCustomFormatIsReportedWithStrideOne) {
+    EXPECT_EQ(VertexBuilder_Stride(0x1000123), 1);
+    EXPECT_NE(console.Text().find("Invalid vertex format: 0x1000123\n"), std::string::npos);
+}
+
+TEST_F(DeviceLayerTest, DeviceLossIsReportedOnce) {
+    log->faults.removedReason = static_cast<HRESULT>(0x887A0006u);  // hung
+    GR_D3D_CheckResult(DXGI_ERROR_DEVICE_REMOVED, "GR_D3D_Device->CreateBlendState", "/src/StateManagerM.cpp", 7);
+    GR_D3D_CheckResult(E_FAIL, "later", "x.cpp", 8);
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0],
+              "Win32 function failed: HRESULT: 0x887a0005\n\nCall: GR_D3D_Device->CreateBlendState at line 7 in file "
+              "/StateManagerM.cpp\nDevice lost - reason: 0x887a0006\n");
+    EXPECT_TRUE(GR_D3D_DeviceLost());
+}
+
+TEST_F(DeviceLayerTest, ARemovedReasonOfRemovalGoesToTheConsoleOnly) {
+    log->faults.removedReason = DXGI_ERROR_DEVICE_REMOVED;
+    GR_D3D_CheckResult(DXGI_ERROR_DEVICE_REMOVED, "call", "f.cpp", 1);
+    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_NE(console.Text().find("\nDevice lost - reason: 0x887a0005\n"), std::string::npos);
+}
+
+TEST_F(DeviceLayerTest, APresentThatFindsTheDeviceRemovedRecreatesIt) {
+    RecordingDevice_NextFaults() = {};
+    log->faults.deviceReset = true;
+    End_Frame(true);
+    ASSERT_NE(GR_D3D_Device, nullptr);
+    EXPECT_TRUE(GR_D3D_DeviceReady());
+    log = RecordingDevice_Log(GR_D3D_Device);
+    ASSERT_FALSE(log->faults.deviceReset);  // a new device
+    Start_Frame();
+    log->calls.clear();
+    GR_Texture_Free(pageA);
+    GR_Texture_Free(pageB);
+    pageA = pageB = nullptr;
+    ASSERT_NE(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, nullptr, VF_COLOUR, 3), nullptr);
+    VertexBuilder::Flush();
+    EXPECT_EQ(Draws().size(), 1u);  // default shaders and layouts are back
+}
+
+TEST(ViewBounds, FollowTheAreaAndItsAngle) {
+    struct Case {
+        float angle;
+        ViewBounds expected;
+    };
+    const Case cases[] = {{0, {-0.999f, -0.999f, 640.999f, 480.999f}}, {90, {80, -80, 560, 560}},
+                          {180, {0, 0, 640, 480}}};
+    for (const Case& c : cases) {
+        ViewBounds b = Graphics_ComputeViewBounds(0, 0, 640, 480, c.angle);
+        EXPECT_NEAR(b.left, c.expected.left, 1e-3) << c.angle;
+        EXPECT_NEAR(b.top, c.expected.top, 1e-3) << c.angle;
+        EXPECT_NEAR(b.right, c.expected.right, 1e-3) << c.angle;
+        EXPECT_NEAR(b.bottom, c.expected.bottom, 1e-3) << c.angle;
+    }
+}
+
+TEST_F(DeviceLayerTest, AWholeViewportClearsTheTargetAPartialOneDrawsAQuad) {
+    GR_D3D_Clear(0x80FF0000u, 1.0f, 0, 7);
+    ASSERT_EQ(Count("ClearRenderTargetView"), 1u);
+    EXPECT_EQ(Count("ClearRenderTargetView(0, 0, 1, 0.501961)"), 1u);
+    EXPECT_TRUE(Draws().empty());
+
+    log->calls.clear();
+    Graphics_SetViewport(8, 8, 16, 16);
+    GR_D3D_Clear(0xFF00FF00u, 0.5f, 0, 2);  // depth only: the colour writes are off
+    EXPECT_EQ(Count("ClearRenderTargetView"), 0u);
+    EXPECT_EQ(Draws(), std::vector<std::string>{"Draw(4, 0)"});
+    EXPECT_EQ(Count("IASetPrimitiveTopology(5)"), 1u);
+    EXPECT_EQ(g_DeviceStateDesc.colourWriteMask, 15u);  // the description is back as it was
+}
+
+}  // namespace
+
+namespace {
+
+int64_t s_fakeNow = 0;
+int64_t s_slept = 0;
+int s_reads = 0;
+
+class VsyncPacingTest : public DeviceLayerTest {
+protected:
+    void SetUp() override {
+        DeviceLayerTest::SetUp();
+        saved = g_GraphicsClock;
+        g_GraphicsClock = {[] { return s_fakeNow; }, [](int64_t us) { s_slept += us, s_fakeNow += us; }};
+        s_fakeNow = 1000000;
+        s_slept = 0;
+        GR_D3D_ResetVsyncTiming();
+        g_VsyncTiming = {};
+    }
+    void TearDown() override {
+        g_GraphicsClock = saved;
+        Display_State().vblankFallback = true;
+        Display_State().refreshRate = 60.0f;
+        DeviceLayerTest::TearDown();
+    }
+    // One frame: the game's work takes `work` microseconds, then the pacing wait runs.
+    bool Frame(int64_t work) {
+        s_fakeNow += work;
+        return GR_D3D_WaitForVsyncTiming();
+    }
+    GraphicsClock saved{};
+};
+
+TEST_F(VsyncPacingTest, AFrameEarlyIsSleptThenWaitsForTheBlank) {
+    EXPECT_FALSE(Frame(0));  // first frame: nothing elapsed, so it waits
+    EXPECT_FALSE(Frame(5000));
+    EXPECT_GT(s_slept, 0);
+    EXPECT_FALSE(Display_State().vblankFallback);
+    EXPECT_GE(Count("IDXGIOutput::WaitForVBlank"), 2u);
+}
+
+TEST_F(VsyncPacingTest, ALateFrameDoesNotWait) {
+    Frame(0);
+    log->calls.clear();
+    EXPECT_TRUE(Frame(40000));
+    EXPECT_EQ(Count("IDXGIOutput::WaitForVBlank"), 0u);
+}
+
+TEST_F(VsyncPacingTest, WithoutAnOutputPacingFallsBackToSleeping) {
+    log->faults.noOutput = true;
+    Frame(0);
+    EXPECT_TRUE(Display_State().vblankFallback);
+    EXPECT_NE(console.Text().find("Vsync timing not supported in this output configuration - reverting to sleep-based "
+                                  "timing\n"),
+              std::string::npos);
+}
+
+TEST_F(VsyncPacingTest, TenLongWaitsFallBackToSleeping) {
+    // A waiting frame reads the clock four times: at the start, around the vertical-blank wait
+    // (second and third) and at the end. Each wait takes 10 ms, over 1.1 periods at 120 Hz.
+    Display_State().refreshRate = 120.0f;
+    s_reads = 0;
+    g_GraphicsClock.now = [] { return ++s_reads % 4 == 3 ? s_fakeNow += 10000 : s_fakeNow; };
+    g_GraphicsClock.sleep = [](int64_t) {};
+    for (int i = 0; i < 9; ++i) GR_D3D_WaitForVsyncTiming();
+    EXPECT_FALSE(Display_State().vblankFallback);
+    GR_D3D_WaitForVsyncTiming();
+    EXPECT_TRUE(Display_State().vblankFallback);
+    EXPECT_NE(console.Text().find("Vsync wait times out of bounds - reverting to sleep based timing\n"), std::string::npos);
+}
+
+TEST_F(VsyncPacingTest, SystemTimingNeverWaits) {
+    g_VsyncTiming.method = 2;
+    EXPECT_TRUE(Frame(0));
+    EXPECT_EQ(Count("IDXGIOutput::WaitForVBlank"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextureMips, LevelCountsFollowTheLargerSideAndTheLimit) {
+    struct Case {
+        int32_t width, height, limit, levels;
+    };
+    const Case cases[] = {{256, 1, 0, 9}, {5, 3, 0, 3}, {1024, 1024, 2, 3}, {1, 1, 0, 1}, {16, 4, 1, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GR_Texture_MipCount(c.width, c.height, c.limit), c.levels) << c.width << "x" << c.height;
+}
+
+TEST(TextureMips, LevelsAverageBlocksOrPairsRoundingDown) {
+    // 4x1: pairs; 2x2: one block; the odd column of a 3-wide level is left out.
+    const uint8_t row[16] = {0, 10, 255, 1, 3, 20, 255, 2, 100, 0, 0, 0, 201, 0, 0, 0};
+    uint8_t out[8];
+    GR_Texture_BuildMipLevel(row, 4, 1, out);
+    const uint8_t expectedRow[8] = {1, 15, 255, 1, 150, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 8), std::vector<uint8_t>(expectedRow, expectedRow + 8));
+    const uint8_t block[12 * 2] = {4, 0, 0, 0, 8, 0, 0, 0, 99, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 99, 0, 0, 0};
+    GR_Texture_BuildMipLevel(block, 3, 2, out);
+    EXPECT_EQ(out[0], 3);  // (4 + 8 + 1 + 2) / 4
+}
+
+TEST_F(DeviceLayerTest, AMipChainIsUploadedLevelByLevel) {
+    std::vector<uint8_t> pixels(5 * 3 * 4, 200);
+    GRTexture* t = GR_Texture_CreateRGBA(pixels.data(), 5, 3, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mipLevels, 3);
+    EXPECT_EQ(Count("CreateTexture2D(5, 3, mips 3"), 1u);
+    EXPECT_EQ(Count("UpdateSubresource(1)"), 1u);
+    EXPECT_EQ(Count("UpdateSubresource(2)"), 1u);
+    const std::vector<uint8_t>* level2 = RecordingDevice_TextureData(t->texture, 2);
+    ASSERT_NE(level2, nullptr);
+    ASSERT_EQ(level2->size(), 4u);
+    EXPECT_EQ((*level2)[0], 200);
+    GR_Texture_Free(t);
+}
+
+TEST_F(DeviceLayerTest, AnOverSizeTextureIsReportedAndGetsNoGPUCopy) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(16385) * 16 * 4, 0);
+    EXPECT_EQ(GR_Texture_CreateRGBA(pixels.data(), 16385, 16), nullptr);
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "Attempting to create a texture of size 16385 x 16 in SetupD3DTexture, this is bigger than "
+                          "the maximum allowable dimension (16384)\n");
+    EXPECT_EQ(Count("CreateTexture2D"), 0u);
+    GRTexture* largest = GR_Texture_CreateRGBA(pixels.data(), 16384, 16);
+    EXPECT_NE(largest, nullptr);
+    GR_Texture_Free(largest);
+}
+
+TEST_F(DeviceLayerTest, TheRenderTargetStackHoldsEightEntries) {
+    GRTexture* target = GR_Texture_CreateTarget(16, 16);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, target));
+    for (int i = 1; i < kRenderTargetEntries; ++i) EXPECT_TRUE(GR_Surface_PushTarget()) << i;
+    EXPECT_FALSE(GR_Surface_PushTarget());
+    EXPECT_EQ(GR_Surface_GetTarget(0), target);  // pushes copy the entry
+    EXPECT_FALSE(GR_Surface_SetTarget(4, target));
+    for (int i = 0; i < kRenderTargetEntries + 2; ++i) EXPECT_TRUE(GR_Surface_PopTarget());
+    EXPECT_EQ(GR_Surface_TargetDepth(), 0);
+    EXPECT_EQ(GR_Surface_GetTarget(0), target);  // the base entry stays
+    log->calls.clear();
+    GR_Texture_Free(target);  // leaves the stack too
+    EXPECT_EQ(GR_Surface_GetTarget(0), nullptr);
+    GR_Surface_ApplyTargets();
+    EXPECT_EQ(Count("OMSetRenderTargets(4"), 1u);  // the back buffer stands in
+}
+
+}  // namespace

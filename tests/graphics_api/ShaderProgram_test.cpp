@@ -1,0 +1,190 @@
+// Shader blobs and programs: tables read with bounds checks, uniforms written into shadow
+// buffers (padded arrays included), and values kept across a device re-creation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/ShaderBlob.h"
+#include "DirectX11/ShaderM.h"
+#include "RecordingDevice.h"
+
+namespace {
+
+ShaderStageData Stage(const char* source) {
+    ShaderStageData s;
+    s.code.assign(source, source + std::strlen(source));
+    return s;
+}
+
+const char* kVertexSource = "#version 450 core\nin vec3 in_POSITION0;\nvoid main() {}\n";
+const char* kPixelSource = "#version 450 core\nvoid main() {}\n";
+
+TEST(ShaderBlob, RoundTripsItsTables) {
+    ShaderStageData in = Stage(kVertexSource);
+    in.buffers = {{"Globals", 3, 64}};
+    in.variables = {{"_tint", 0, 16, 16, 3, 4, 1, 0}};
+    in.samplers = {{"sampler__tex", 2}};
+    in.inputs = {{"POSITION", 0}, {"TEXCOORD", 1}};
+    const std::vector<uint8_t> blob = ShaderBlob_Write(in);
+    ShaderStageData out;
+    std::string error;
+    ASSERT_TRUE(ShaderBlob_Read(blob.data(), blob.size(), out, &error)) << error;
+    EXPECT_EQ(out.code, in.code);
+    ASSERT_EQ(out.buffers.size(), 1u);
+    EXPECT_EQ(out.buffers[0].name, "Globals");
+    EXPECT_EQ(out.buffers[0].slot, 3);
+    ASSERT_EQ(out.variables.size(), 1u);
+    EXPECT_EQ(out.variables[0].offset, 16);
+    EXPECT_EQ(out.samplers[0].slot, 2);
+    EXPECT_EQ(out.inputs[1].semantic, "TEXCOORD");
+    EXPECT_EQ(out.inputs[1].index, 1);
+}
+
+TEST(ShaderBlob, VariablesRunningPastTheirBufferAreDropped) {
+    ShaderStageData in = Stage(kVertexSource);
+    in.buffers = {{"Globals", 0, 32}};
+    in.variables = {{"inside", 0, 16, 16}, {"past", 0, 24, 16}, {"nobuffer", 3, 0, 4}, {"negative", 0, -4, 4}};
+    const std::vector<uint8_t> blob = ShaderBlob_Write(in);
+    ShaderStageData out;
+    ASSERT_TRUE(ShaderBlob_Read(blob.data(), blob.size(), out, nullptr));
+    ASSERT_EQ(out.variables.size(), 1u);
+    EXPECT_EQ(out.variables[0].name, "inside");
+}
+
+// Every truncation and every single-word corruption of the header is read or refused, never
+// read outside the blob (the sanitizers watch).
+TEST(ShaderBlob, DamagedBlobsAreRefusedWithoutReadingOutside) {
+    ShaderStageData in = Stage(kVertexSource);
+    in.buffers = {{"Globals", 0, 32}};
+    in.variables = {{"v", 0, 0, 16}};
+    in.samplers = {{"s", 0}};
+    in.inputs = {{"POSITION", 0}};
+    const std::vector<uint8_t> blob = ShaderBlob_Write(in);
+    ShaderStageData out;
+    for (size_t size = 0; size < blob.size(); ++size) {
+        std::vector<uint8_t> cut(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(size));
+        ShaderBlob_Read(cut.data(), cut.size(), out, nullptr);
+    }
+    const uint32_t values[] = {0, 1, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, static_cast<uint32_t>(blob.size())};
+    for (size_t word = 1; word < 13; ++word)
+        for (uint32_t v : values) {
+            std::vector<uint8_t> bad = blob;
+            std::memcpy(bad.data() + 4 * word, &v, 4);
+            ShaderBlob_Read(bad.data(), bad.size(), out, nullptr);
+        }
+    EXPECT_FALSE(ShaderBlob_Read(blob.data(), 10, out, nullptr));
+}
+
+TEST(ShaderBlob, TheBuiltInShadersAreBlobs) {
+    for (int i = 0; i < DEFAULT_SHADER_Count; ++i) {
+        ShaderStageData vs, ps;
+        ASSERT_TRUE(ShaderBlob_Read(Shader_DefaultVertexBlob(i).data(), Shader_DefaultVertexBlob(i).size(), vs, nullptr));
+        ASSERT_TRUE(ShaderBlob_Read(Shader_DefaultPixelBlob(i).data(), Shader_DefaultPixelBlob(i).size(), ps, nullptr));
+        EXPECT_EQ(std::string(vs.code.begin(), vs.code.end()), Shader_DefaultVertexSource(i));
+        EXPECT_EQ(vs.buffers[0].size, 192);
+        EXPECT_EQ(ps.buffers[0].size, 32);
+        EXPECT_EQ(vs.variables.size() + ps.variables.size(), i == DEFAULT_SHADER_LIT ? 14u : 11u);
+    }
+}
+
+class ShaderProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
+        ShaderStageData vs = Stage(kVertexSource), ps = Stage(kPixelSource);
+        vs.buffers = {{"Globals", 4, 64}};
+        vs.variables = {{"_tint", 0, 0, 16, 3, 4, 1, 0}, {"offsets", 0, 16, 48, 3, 2, 1, 3}};
+        ps.buffers = {{"PixelGlobals", 1, 16}};
+        ps.variables = {{"tint", 0, 0, 16, 3, 4, 1, 0}};
+        vertexBlob = ShaderBlob_Write(vs);
+        pixelBlob = ShaderBlob_Write(ps);
+        program = ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size());
+        ASSERT_GE(program, 0);
+    }
+    void TearDown() override {
+        Shader_FreeAllPrograms();
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    const uint8_t* Shadow(int buffer) { return ShaderProgram_Get(program)->buffers[static_cast<size_t>(buffer)].shadow.data(); }
+    std::vector<uint8_t> vertexBlob, pixelBlob;
+    int program = -1;
+    ConsoleCapture console;
+};
+
+TEST_F(ShaderProgramTest, UniformsAreFoundByTheirBareNameVertexStageFirst) {
+    EXPECT_EQ(ShaderProgram_UniformIndex(program, "tint"), 0);
+    EXPECT_EQ(ShaderProgram_UniformIndex(program, "offsets"), 1);
+    EXPECT_EQ(ShaderProgram_UniformIndex(program, "missing"), -1);
+    EXPECT_EQ(ShaderProgram_Get(program)->uniforms[2].buffer, 1);  // pixel buffers follow the vertex ones
+}
+
+TEST_F(ShaderProgramTest, PaddedArrayElementsEachTakeARegister) {
+    const int handle = ShaderProgram_UniformIndex(program, "offsets");
+    const float six[6] = {1, 2, 3, 4, 5, 6};
+    ShaderProgram_WriteUniform(program, handle, six, sizeof six);
+    float got[12];
+    std::memcpy(got, Shadow(0) + 16, sizeof got);
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(got[1], 2);
+    EXPECT_EQ(got[4], 3);
+    EXPECT_EQ(got[8], 5);
+    EXPECT_EQ(got[9], 6);
+    EXPECT_EQ(got[2], 0);
+
+    const float eight[8] = {};
+    ShaderProgram_WriteUniform(program, handle, eight, 4);
+    ShaderProgram_WriteUniform(program, handle, eight, sizeof eight);
+    EXPECT_NE(console.Text().find("Trying to set too little data for shader uniform offsets...\n"), std::string::npos);
+    EXPECT_NE(console.Text().find("Trying to set too much data for shader uniform offsets...\n"), std::string::npos);
+    std::memcpy(got, Shadow(0) + 16, sizeof got);
+    EXPECT_EQ(got[9], 6);  // neither wrote
+}
+
+TEST_F(ShaderProgramTest, APartialVectorKeepsTheOtherComponents) {
+    const float four[4] = {1, 2, 3, 4}, two[2] = {9, 8};
+    ShaderProgram_WriteUniform(program, 0, four, 16);
+    ShaderProgram_WriteUniform(program, 0, two, 8);
+    float got[4];
+    std::memcpy(got, Shadow(0), 16);
+    EXPECT_EQ(got[0], 9);
+    EXPECT_EQ(got[1], 8);
+    EXPECT_EQ(got[2], 3);
+    EXPECT_EQ(got[3], 4);
+}
+
+TEST_F(ShaderProgramTest, OnlyChangedBuffersAreUploadedAndValuesSurviveDeviceLoss) {
+    RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+    ShaderProgram_BindConstantBuffers(program);
+    log->calls.clear();
+    const float v[4] = {0.5f, 0.5f, 0.5f, 1};
+    ShaderProgram_WriteUniform(program, 0, v, 16);
+    ShaderProgram_BindConstantBuffers(program);
+    std::vector<std::string> expected = {"UpdateSubresource(0)", "VSSetConstantBuffers(4, 1)", "PSSetConstantBuffers(1, 1)"};
+    EXPECT_EQ(log->calls, expected);
+
+    GR_D3D_RecreateDevice();
+    log = RecordingDevice_Log(GR_D3D_Device);
+    log->calls.clear();
+    ShaderProgram_BindConstantBuffers(program);
+    EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "UpdateSubresource(0)"), 2);
+    float got[4];
+    std::memcpy(got, Shadow(0), 16);
+    EXPECT_EQ(got[0], 0.5f);
+    EXPECT_EQ(ShaderProgram_UniformIndex(program, "offsets"), 1);  // handles stay valid
+}
+
+TEST_F(ShaderProgramTest, ARefusedShaderLeavesNothingBehind) {
+    const int before = ShaderProgram_Count();
+    RecordingDevice_Log(GR_D3D_Device)->faults.failCall = "CreatePixelShader";
+    EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), vertexBlob.size(), pixelBlob.data(), pixelBlob.size()), -2);
+    EXPECT_EQ(ShaderProgram_Create(vertexBlob.data(), 20, pixelBlob.data(), pixelBlob.size()), -1);
+    EXPECT_EQ(ShaderProgram_Count(), before);
+}
+
+}  // namespace
