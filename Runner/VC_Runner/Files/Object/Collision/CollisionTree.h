@@ -59,6 +59,13 @@ public:
     int SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const;
     int SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const;
 
+    // Every entry in the order any search meets them (depth first, branches in slot order): a
+    // search's hits are exactly this order filtered.
+    template <typename Visit>
+    void ForEachEntry(Visit&& visit) const {
+        VisitEntries(m_root, visit);
+    }
+
     // The root's level: 0 while everything fits in one leaf.
     int Height() const { return m_root->level; }
     // The cover of everything stored (all zero when empty).
@@ -71,6 +78,16 @@ public:
 
 private:
     struct Pool;
+
+    template <typename Visit>
+    static void VisitEntries(const RTreeNode* node, Visit& visit) {
+        for (int i = 0; i < node->count; ++i) {
+            if (node->level > 0)
+                VisitEntries(node->branch[i].Child(), visit);
+            else
+                visit(node->branch[i].rect, node->branch[i].ref);
+        }
+    }
 
     RTreeNode* NewNode(int level);
     void FreeNode(RTreeNode* node);
