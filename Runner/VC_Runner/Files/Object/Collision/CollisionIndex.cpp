@@ -125,17 +125,18 @@ bool IsNumber(const RTreeRect& r) { return r.minX == r.minX && r.minY == r.minY 
 
 // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
 struct GridAxis {
-    double lo = 0, perCell = 0;
+    float lo = 0, perCell = 0;
     int32_t cells = 1;
     void Set(double from, double to, double cellWidth, int32_t most) {
-        lo = from;
         double n = std::floor((to - from) / cellWidth);
-        cells = n >= 2 && to - from < INFINITY ? int32_t(std::min(n, double(most))) : 1;
-        perCell = cells > 1 ? cells / (to - from) : 0;
+        cells = n >= 2 && to - from < 1e30 ? int32_t(std::min(n, double(most))) : 1;
+        lo = cells > 1 ? float(from) : 0.0f;
+        perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
     }
+    // Rounding keeps the order of the values, so a box's cells stay a closed range.
     int32_t Cell(float v) const {
-        double t = (double(v) - lo) * perCell;
-        return t >= 1 ? int32_t(std::min(t, double(cells - 1))) : 0;
+        float t = (v - lo) * perCell;
+        return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
     }
 };
 
@@ -151,12 +152,16 @@ struct CollisionIndex::GridScratch {
         RTreeRect stored;  // what the tree holds it under
         void* item;
     };
+    struct Cells {
+        int32_t x0, x1, y0, y1;
+    };
     struct Slot {
         void* item;
         int32_t order;
     };
     std::vector<Collider> colliders;
     std::vector<Entry> entries;          // in tree order
+    std::vector<Cells> reach;            // the cells of each entry
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<int32_t> cellFill;
     std::vector<int32_t> cellEntries;    // in tree order within each cell
@@ -254,26 +259,29 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     ay.Set(minY, maxY, std::max(2 * sumH / n, 1e-3), most);
     for (;;) {
         size_t copies = 0;
-        for (const GridScratch::Entry& v : g.entries)
-            copies += size_t(ax.Cell(v.stored.maxX) - ax.Cell(v.stored.minX) + 1) *
-                      size_t(ay.Cell(v.stored.maxY) - ay.Cell(v.stored.minY) + 1);
+        g.reach.resize(g.entries.size());
+        for (size_t i = 0; i < g.entries.size(); ++i) {
+            const RTreeRect& r = g.entries[i].stored;
+            GridScratch::Cells& k = g.reach[i];
+            k = {ax.Cell(r.minX), ax.Cell(r.maxX), ay.Cell(r.minY), ay.Cell(r.maxY)};
+            copies += size_t(k.x1 - k.x0 + 1) * size_t(k.y1 - k.y0 + 1);
+        }
         if (copies <= 4 * g.entries.size() || (ax.cells == 1 && ay.cells == 1)) break;
         ax.Set(minX, maxX, (maxX - minX) / std::max(1, ax.cells / 2), most);
         ay.Set(minY, maxY, (maxY - minY) / std::max(1, ay.cells / 2), most);
     }
     size_t cells = size_t(ax.cells) * size_t(ay.cells);
     g.cellStart.assign(cells + 1, 0);
-    for (const GridScratch::Entry& v : g.entries)
-        for (int32_t y = ay.Cell(v.stored.minY), y1 = ay.Cell(v.stored.maxY); y <= y1; ++y)
-            for (int32_t x = ax.Cell(v.stored.minX), x1 = ax.Cell(v.stored.maxX); x <= x1; ++x)
-                ++g.cellStart[size_t(y) * size_t(ax.cells) + size_t(x) + 1];
+    for (const GridScratch::Cells& k : g.reach)
+        for (int32_t y = k.y0; y <= k.y1; ++y)
+            for (int32_t x = k.x0; x <= k.x1; ++x) ++g.cellStart[size_t(y) * size_t(ax.cells) + size_t(x) + 1];
     for (size_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
     g.cellEntries.resize(size_t(g.cellStart.back()));
     g.cellFill.assign(g.cellStart.begin(), g.cellStart.end() - 1);
     for (size_t i = 0; i < g.entries.size(); ++i) {
-        const RTreeRect& r = g.entries[i].stored;
-        for (int32_t y = ay.Cell(r.minY), y1 = ay.Cell(r.maxY); y <= y1; ++y)
-            for (int32_t x = ax.Cell(r.minX), x1 = ax.Cell(r.maxX); x <= x1; ++x)
+        const GridScratch::Cells& k = g.reach[i];
+        for (int32_t y = k.y0; y <= k.y1; ++y)
+            for (int32_t x = k.x0; x <= k.x1; ++x)
                 g.cellEntries[size_t(g.cellFill[size_t(y) * size_t(ax.cells) + size_t(x)]++)] = int32_t(i);
     }
 
