@@ -3,6 +3,8 @@
 // branches of nodes left too small.
 #pragma once
 
+#include "Hash.h"
+
 #include <cstdint>
 
 struct RTreeRect {
@@ -33,6 +35,7 @@ struct RTreeNode {
     static constexpr int kMinBranches = 2;
     int32_t count;
     int32_t level;  // 0: leaf
+    RTreeNode* parent;  // null at the root
     RTreeBranch branch[kMaxBranches];
 };
 
@@ -52,6 +55,7 @@ public:
     // True when no entry for item was found under rect.
     bool Remove(const RTreeRect& rect, void* item);
     // Remove under rect, retried under the whole tree's rectangle; false when item is not stored.
+    // The leaf that last took the item is tried first, without a search.
     bool RemoveAnywhere(const RTreeRect& rect, void* item);
     // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
     int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;
@@ -96,10 +100,17 @@ private:
     bool InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level);
     bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split);
     void SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split);
+    // Records where a branch just put in slot i now lives (its leaf, or its child's parent).
+    void Placed(RTreeNode* node, int i);
+    bool RemoveFromLeaf(void* item);
+    // Enters the branches of the nodes taken out again and frees them; a root left with one
+    // child gives way to it.
+    void Reinsert(RTreeNode* const* nodes, int count);
     bool RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeNode*** reinsert, int* reinsertCount,
                    int* reinsertCap);
 
     RTreeNode* m_root;
     Pool* m_pool;
+    CHashMap<void*, RTreeNode*> m_leafOf{64};
     int m_count = 0;
 };
