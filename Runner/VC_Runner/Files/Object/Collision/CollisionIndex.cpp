@@ -164,7 +164,11 @@ struct CollisionIndex::GridScratch {
     std::vector<Cells> reach;            // the cells of each entry
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<int32_t> cellFill;
-    std::vector<int32_t> cellEntries;    // in tree order within each cell
+    struct CellEntry {
+        RTreeRect stored;
+        int32_t index;  // in entries
+    };
+    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
     std::vector<int32_t> found;          // one collider's others, by tree order
     std::vector<Slot> orderOf;           // collider order by item, open addressing
 
@@ -282,7 +286,8 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
         const GridScratch::Cells& k = g.reach[i];
         for (int32_t y = k.y0; y <= k.y1; ++y)
             for (int32_t x = k.x0; x <= k.x1; ++x)
-                g.cellEntries[size_t(g.cellFill[size_t(y) * size_t(ax.cells) + size_t(x)]++)] = int32_t(i);
+                g.cellEntries[size_t(g.cellFill[size_t(y) * size_t(ax.cells) + size_t(x)]++)] = {
+                    g.entries[i].stored, int32_t(i)};
     }
 
     for (size_t c = 0; c < g.colliders.size(); ++c) {
@@ -292,12 +297,14 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
             for (int32_t x = ax.Cell(e.rect.minX), x1 = ax.Cell(e.rect.maxX); x <= x1; ++x) {
                 size_t cell = size_t(y) * size_t(ax.cells) + size_t(x);
                 for (int32_t at = g.cellStart[cell]; at < g.cellStart[cell + 1]; ++at) {
-                    int32_t i = g.cellEntries[size_t(at)];
-                    const GridScratch::Entry& v = g.entries[size_t(i)];
-                    if (v.item == e.item || !RTreeRect_Overlaps(v.stored, e.rect)) continue;
-                    if (ax.Cell(std::max(v.stored.minX, e.rect.minX)) != x ||
-                        ay.Cell(std::max(v.stored.minY, e.rect.minY)) != y)
+                    const GridScratch::CellEntry& k = g.cellEntries[size_t(at)];
+                    if (!RTreeRect_Overlaps(k.stored, e.rect)) continue;
+                    if (ax.Cell(std::max(k.stored.minX, e.rect.minX)) != x ||
+                        ay.Cell(std::max(k.stored.minY, e.rect.minY)) != y)
                         continue;
+                    int32_t i = k.index;
+                    const GridScratch::Entry& v = g.entries[size_t(i)];
+                    if (v.item == e.item) continue;
                     if (!RTreeRect_Overlaps(client.Rect(v.item), e.rect) || client.PassOf(v.item) == m_pass) continue;
                     if (g.OrderOf(v.item) < int32_t(c)) continue;
                     if (client.WantsPair(e.item, v.item)) g.found.push_back(i);
