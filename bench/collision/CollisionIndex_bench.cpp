@@ -142,6 +142,19 @@ void BM_CollisionPhase_2000Moving(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionPhase_2000Moving)->Unit(benchmark::kMicrosecond);
 
+// The same phase with one tree search per collider, as it finds pairs when colliders are few.
+void BM_CollisionPhase_2000Moving_TreeSearches(benchmark::State& state) {
+    MovingWorld world(2000);
+    world.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+    for (auto _ : state) {
+        world.Move();
+        world.index.ProcessEvents(world);
+    }
+    state.counters["pairs/step"] =
+        benchmark::Counter(double(world.pairsSeen), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CollisionPhase_2000Moving_TreeSearches)->Unit(benchmark::kMicrosecond);
+
 // The baseline: every moving box against every other, each step.
 void BM_CollisionPhase_2000Moving_AllPairs(benchmark::State& state) {
     MovingWorld world(2000);

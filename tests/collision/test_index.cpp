@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -260,4 +261,133 @@ TEST(CollisionPairSet, KeyOrdersTheObjects) {
         ++visits;
     });
     EXPECT_EQ(visits, 2);
+}
+
+namespace {
+
+// A world for the two pair finders: boxes entered in the tree under stored rectangles of their
+// own (some stale, some twice), colliders partly outside the tree, some inactive, some already
+// processed in this pass, and events between a random half of the pairs.
+struct Box {
+    size_t id = 0;
+    RTreeRect rect;
+    int32_t pass = -1;
+    bool active = true, animated = false;
+    CollisionListLink collider;
+};
+
+struct FinderWorld : ICollisionClient {
+    std::deque<Box> boxes;
+    CollisionIndex index;
+
+    static Box& B(void* p) { return *static_cast<Box*>(p); }
+    bool IsActive(void* p) override { return B(p).active; }
+    bool IsDeactivated(void*) override { return false; }
+    void RefreshBox(void*) override {}
+    RTreeRect Rect(void* p) override { return B(p).rect; }
+    CollisionListLink* ColliderLink(void* p) override { return &B(p).collider; }
+    int32_t& PassOf(void* p) override { return B(p).pass; }
+    bool IsParticipant(void*) override { return true; }
+    bool WantsPair(void* a, void* b) override { return (Index(a) * 7 + Index(b) * 13) % 5 < 3; }
+    bool HasAnimatedPreciseMask(void* p) override { return B(p).animated; }
+    bool Collides(void*, void*, bool) override { return false; }
+    bool IsSolid(void*) override { return false; }
+    void MoveBack(void*) override {}
+    void PerformCollisionEvent(void*, void*) override {}
+    void StepAndMove(void*) override {}
+    static size_t Index(void* p) { return B(p).id; }
+};
+
+struct FinderCase {
+    const char* name;
+    int boxes;
+    float width, height;  // of the room
+    float maxW, maxH;     // of a box
+    int colliderPercent;
+};
+
+// The same world, seeded alike, for each finder.
+void Fill(FinderWorld& w, const FinderCase& c, unsigned seed) {
+    std::mt19937 rng(seed);
+    auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto percent = [&] { return int(rng() % 100); };
+    w.index.EnsureTree();
+    for (int i = 0; i < c.boxes; ++i) {
+        Box& b = w.boxes.emplace_back();
+        b.id = size_t(i);
+        b.collider.item = &b;
+        float x = real(0, c.width), y = real(0, c.height);
+        b.rect = {x, y, x + real(0, c.maxW), y + real(0, c.maxH)};
+        b.active = percent() >= 5;
+        b.animated = percent() < 5;
+        if (percent() < 5) b.pass = w.index.Pass();  // handled before this pass began
+        int tree = percent();
+        if (tree < 80) {
+            RTreeRect stored = CollisionIndex::Enlarge(b.rect, nullptr);
+            if (tree < 8) stored = {stored.minX + 6, stored.minY, stored.maxX + 6, stored.maxY};  // stale
+            w.index.Tree()->Insert(stored, &b);
+            if (tree < 2) w.index.Tree()->Insert(b.rect, &b);  // entered twice
+        }
+        if (percent() < c.colliderPercent) w.index.Colliders().PushFront(&b.collider);
+    }
+}
+
+}  // namespace
+
+// The grid must record exactly what the tree searches record, in the same order, and leave the
+// same marks and kept colliders behind.
+TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
+    const FinderCase cases[] = {
+        {"scattered", 2000, 4000, 4000, 24, 24, 100},
+        {"crowded", 400, 300, 300, 40, 40, 60},
+        {"tall column", 600, 64, 6000, 64, 16, 100},
+        {"long floor", 600, 8000, 64, 30, 64, 50},
+        {"mixed sizes", 500, 2000, 2000, 600, 30, 30},
+        {"few colliders", 1000, 3000, 3000, 32, 32, 3},
+        {"nothing on the list", 100, 300, 300, 32, 32, 0},
+    };
+    for (const FinderCase& c : cases) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            FinderWorld bySearch, byGrid;
+            Fill(bySearch, c, seed);
+            Fill(byGrid, c, seed);
+            bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+            byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+            bySearch.index.RecordPairs(bySearch);
+            byGrid.index.RecordPairs(byGrid);
+            std::string where = std::string(c.name) + " seed " + std::to_string(seed);
+            ASSERT_EQ(byGrid.index.PairCount(), bySearch.index.PairCount()) << where;
+            if (c.colliderPercent >= 30) {
+                EXPECT_GT(bySearch.index.PairCount(), 0) << where;
+            }
+            for (int i = 0; i < bySearch.index.PairCount(); ++i) {
+                const CollisionPair& a = bySearch.index.PairAt(i);
+                const CollisionPair& b = byGrid.index.PairAt(i);
+                ASSERT_EQ(bySearch.Index(a.collider), byGrid.Index(b.collider)) << where << " pair " << i;
+                ASSERT_EQ(bySearch.Index(a.other), byGrid.Index(b.other)) << where << " pair " << i;
+            }
+            for (size_t i = 0; i < bySearch.boxes.size(); ++i) {
+                ASSERT_EQ(bySearch.boxes[i].pass, byGrid.boxes[i].pass) << where << " box " << i;
+                ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
+                    << where << " box " << i;
+            }
+        }
+    }
+}
+
+// A box that is not a number has no cell: the phase falls back on the searches.
+TEST(CollisionIndex, GridLeavesBoxesThatAreNotNumbersToTheSearches) {
+    FinderCase c{"nan", 50, 100, 100, 20, 20, 100};
+    FinderWorld bySearch, byGrid;
+    Fill(bySearch, c, 9);
+    Fill(byGrid, c, 9);
+    bySearch.boxes[3].rect.maxX = byGrid.boxes[3].rect.maxX = std::nanf("");
+    bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+    byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    bySearch.index.RecordPairs(bySearch);
+    byGrid.index.RecordPairs(byGrid);
+    ASSERT_EQ(byGrid.index.PairCount(), bySearch.index.PairCount());
+    for (int i = 0; i < bySearch.index.PairCount(); ++i) {
+        EXPECT_EQ(bySearch.Index(bySearch.index.PairAt(i).other), byGrid.Index(byGrid.index.PairAt(i).other));
+    }
 }

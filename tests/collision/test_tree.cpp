@@ -161,3 +161,56 @@ TEST(RTree, LineSearchMatchesTheNodeTest) {
     EXPECT_FALSE(RTreeRect_TouchesLine(box, 21, 0, 40, 40));  // starts right of right + 1
     EXPECT_TRUE(RTreeRect_TouchesLine(box, 20.5f, 15, 40, 15));
 }
+
+// Removal starting from the item's leaf must leave the very tree a removal by search leaves:
+// the same entries, under the same rectangles, in the same order.
+TEST(RTree, RemovalFromTheLeafLeavesTheTreeASearchLeaves) {
+    std::mt19937 rng(77);
+    RTree bySearch, byLeaf;
+    std::vector<Entry> entries(500);
+    for (Entry& e : entries) {
+        e.rect = RandomRect(rng, 800, 30);
+        e.stored = true;
+        bySearch.Insert(e.rect, &e);
+        byLeaf.Insert(e.rect, &e);
+    }
+    auto order = [](const RTree& tree) {
+        std::vector<std::pair<void*, std::vector<float>>> out;
+        tree.ForEachEntry([&](const RTreeRect& r, void* item) {
+            out.push_back({item, {r.minX, r.minY, r.maxX, r.maxY}});
+        });
+        return out;
+    };
+    std::uniform_int_distribution<size_t> pick(0, entries.size() - 1);
+    for (int step = 0; step < 2000; ++step) {
+        Entry& e = entries[pick(rng)];
+        if (e.stored) {
+            ASSERT_FALSE(bySearch.Remove(e.rect, &e));
+            // A stale rectangle does not matter when the leaf is known.
+            ASSERT_TRUE(byLeaf.RemoveAnywhere({-9, -9, -8, -8}, &e));
+            e.stored = false;
+            if (step % 2) {
+                e.rect = RandomRect(rng, 800, 30);
+                bySearch.Insert(e.rect, &e);
+                byLeaf.Insert(e.rect, &e);
+                e.stored = true;
+            }
+        } else {
+            EXPECT_FALSE(byLeaf.RemoveAnywhere(e.rect, &e));
+            bySearch.Insert(e.rect, &e);
+            byLeaf.Insert(e.rect, &e);
+            e.stored = true;
+        }
+        if (step % 100 == 0) {
+            ASSERT_TRUE(byLeaf.Validate()) << "step " << step;
+            ASSERT_EQ(order(byLeaf), order(bySearch)) << "step " << step;
+        }
+    }
+    ASSERT_EQ(order(byLeaf), order(bySearch));
+    for (Entry& e : entries)
+        if (e.stored) {
+            ASSERT_TRUE(byLeaf.RemoveAnywhere(e.rect, &e));
+        }
+    EXPECT_EQ(byLeaf.Count(), 0);
+    EXPECT_TRUE(byLeaf.Validate());
+}

@@ -4,6 +4,8 @@
 #include "MemoryManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 void CollisionList::PushFront(CollisionListLink* link) {
     if (link->list == this && m_head.next == link) return;
@@ -27,11 +29,6 @@ void CollisionList::Unlink(CollisionListLink* link) {
 
 void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
-}
-
-CollisionIndex::~CollisionIndex() {
-    delete m_tree;
-    MemoryManager_Free(m_pairs);
 }
 
 RTree& CollisionIndex::EnsureTree() {
@@ -124,7 +121,201 @@ struct PairSearch {
     int32_t pass;
 };
 
+bool IsNumber(const RTreeRect& r) { return r.minX == r.minX && r.minY == r.minY && r.maxX == r.maxX && r.maxY == r.maxY; }
+
+// One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
+struct GridAxis {
+    float lo = 0, perCell = 0;
+    int32_t cells = 1;
+    void Set(double from, double to, double cellWidth, int32_t most) {
+        double n = std::floor((to - from) / cellWidth);
+        cells = n >= 2 && to - from < 1e30 ? int32_t(std::min(n, double(most))) : 1;
+        lo = cells > 1 ? float(from) : 0.0f;
+        perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
+    }
+    // Rounding keeps the order of the values, so a box's cells stay a closed range.
+    int32_t Cell(float v) const {
+        float t = (v - lo) * perCell;
+        return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
+    }
+};
+
 }  // namespace
+
+// Kept between passes so a steady phase allocates nothing.
+struct CollisionIndex::GridScratch {
+    struct Collider {
+        RTreeRect rect;
+        void* item;
+    };
+    struct Entry {
+        RTreeRect stored;  // what the tree holds it under
+        void* item;
+    };
+    struct Cells {
+        int32_t x0, x1, y0, y1;
+    };
+    struct Slot {
+        void* item;
+        int32_t order;
+    };
+    std::vector<Collider> colliders;
+    std::vector<Entry> entries;          // in tree order
+    std::vector<Cells> reach;            // the cells of each entry
+    std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
+    std::vector<int32_t> cellFill;
+    struct CellEntry {
+        RTreeRect stored;
+        int32_t index;  // in entries
+    };
+    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    std::vector<int32_t> found;          // one collider's others, by tree order
+    std::vector<Slot> orderOf;           // collider order by item, open addressing
+
+    static size_t SlotOf(void* item, size_t mask) {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+    void IndexColliders() {
+        size_t size = 16;
+        while (size < colliders.size() * 2) size *= 2;
+        orderOf.assign(size, Slot{nullptr, 0});
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            size_t at = SlotOf(colliders[i].item, size - 1);
+            while (orderOf[at].item) at = (at + 1) & (size - 1);
+            orderOf[at] = {colliders[i].item, int32_t(i)};
+        }
+    }
+    int32_t OrderOf(void* item) const {
+        size_t mask = orderOf.size() - 1;
+        for (size_t at = SlotOf(item, mask); orderOf[at].item; at = (at + 1) & mask)
+            if (orderOf[at].item == item) return orderOf[at].order;
+        return INT32_MAX;
+    }
+};
+
+CollisionIndex::~CollisionIndex() {
+    delete m_tree;
+    delete m_grid;
+    MemoryManager_Free(m_pairs);
+}
+
+void CollisionIndex::SearchPairs(ICollisionClient& client) {
+    PairSearch search{this, &client, nullptr, {}, m_pass};
+    for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
+        void* e = link->item;
+        if (!client.IsActive(e)) continue;
+        search.collider = e;
+        search.box = client.Rect(e);
+        m_tree->Search(
+            search.box,
+            [](void* v, void* context) {
+                auto* s = static_cast<PairSearch*>(context);
+                if (v == s->collider || s->client->PassOf(v) == s->pass) return true;
+                // The tree holds enlarged boxes: only the ones that meet count.
+                if (!RTreeRect_Overlaps(s->client->Rect(v), s->box)) return true;
+                if (s->client->WantsPair(s->collider, v)) s->index->AddPair(s->collider, v);
+                return true;
+            },
+            &search);
+        client.PassOf(e) = m_pass;
+    }
+}
+
+// What the searches would find, without them. A search from collider e meets entry v when v's
+// stored box overlaps e's box (the tree's covers hold the stored boxes), and records it when v's
+// current box overlaps too, v is not e and v was not a collider of this pass before e. The stored
+// boxes go into the cells of a grid (each cell's entries in tree order); each collider, in list
+// order, looks at the cells its box reaches. A pair is taken only in the cell holding the top left
+// corner of the part the two boxes share, so it is taken once.
+bool CollisionIndex::GridPairs(ICollisionClient& client) {
+    if (!m_grid) m_grid = new GridScratch;
+    GridScratch& g = *m_grid;
+    g.colliders.clear();
+    g.entries.clear();
+    for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
+        if (!client.IsActive(link->item)) continue;
+        RTreeRect r = client.Rect(link->item);
+        if (!IsNumber(r)) return false;
+        g.colliders.push_back({r, link->item});
+    }
+    bool numbers = true;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
+    m_tree->ForEachEntry([&](const RTreeRect& stored, void* item) {
+        numbers = numbers && IsNumber(stored);
+        g.entries.push_back({stored, item});
+        minX = std::min(minX, double(stored.minX));
+        minY = std::min(minY, double(stored.minY));
+        maxX = std::max(maxX, double(stored.maxX));
+        maxY = std::max(maxY, double(stored.maxY));
+        sumW += double(stored.maxX) - stored.minX;
+        sumH += double(stored.maxY) - stored.minY;
+    });
+    if (!numbers) return false;
+    if (g.colliders.empty() || g.entries.empty()) return true;
+    g.IndexColliders();
+
+    // Cells about twice the average stored box, no more of them than a few per entry; boxes
+    // reaching over many cells make the grid coarser.
+    double n = double(g.entries.size());
+    int32_t most = int32_t(std::min(2048.0, std::sqrt(4 * n) + 1));
+    GridAxis ax, ay;
+    ax.Set(minX, maxX, std::max(2 * sumW / n, 1e-3), most);
+    ay.Set(minY, maxY, std::max(2 * sumH / n, 1e-3), most);
+    for (;;) {
+        size_t copies = 0;
+        g.reach.resize(g.entries.size());
+        for (size_t i = 0; i < g.entries.size(); ++i) {
+            const RTreeRect& r = g.entries[i].stored;
+            GridScratch::Cells& k = g.reach[i];
+            k = {ax.Cell(r.minX), ax.Cell(r.maxX), ay.Cell(r.minY), ay.Cell(r.maxY)};
+            copies += size_t(k.x1 - k.x0 + 1) * size_t(k.y1 - k.y0 + 1);
+        }
+        if (copies <= 4 * g.entries.size() || (ax.cells == 1 && ay.cells == 1)) break;
+        ax.Set(minX, maxX, (maxX - minX) / std::max(1, ax.cells / 2), most);
+        ay.Set(minY, maxY, (maxY - minY) / std::max(1, ay.cells / 2), most);
+    }
+    size_t cells = size_t(ax.cells) * size_t(ay.cells);
+    g.cellStart.assign(cells + 1, 0);
+    for (const GridScratch::Cells& k : g.reach)
+        for (int32_t y = k.y0; y <= k.y1; ++y)
+            for (int32_t x = k.x0; x <= k.x1; ++x) ++g.cellStart[size_t(y) * size_t(ax.cells) + size_t(x) + 1];
+    for (size_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
+    g.cellEntries.resize(size_t(g.cellStart.back()));
+    g.cellFill.assign(g.cellStart.begin(), g.cellStart.end() - 1);
+    for (size_t i = 0; i < g.entries.size(); ++i) {
+        const GridScratch::Cells& k = g.reach[i];
+        for (int32_t y = k.y0; y <= k.y1; ++y)
+            for (int32_t x = k.x0; x <= k.x1; ++x)
+                g.cellEntries[size_t(g.cellFill[size_t(y) * size_t(ax.cells) + size_t(x)]++)] = {
+                    g.entries[i].stored, int32_t(i)};
+    }
+
+    for (size_t c = 0; c < g.colliders.size(); ++c) {
+        const GridScratch::Collider& e = g.colliders[c];
+        g.found.clear();
+        for (int32_t y = ay.Cell(e.rect.minY), y1 = ay.Cell(e.rect.maxY); y <= y1; ++y) {
+            for (int32_t x = ax.Cell(e.rect.minX), x1 = ax.Cell(e.rect.maxX); x <= x1; ++x) {
+                size_t cell = size_t(y) * size_t(ax.cells) + size_t(x);
+                for (int32_t at = g.cellStart[cell]; at < g.cellStart[cell + 1]; ++at) {
+                    const GridScratch::CellEntry& k = g.cellEntries[size_t(at)];
+                    if (!RTreeRect_Overlaps(k.stored, e.rect)) continue;
+                    if (ax.Cell(std::max(k.stored.minX, e.rect.minX)) != x ||
+                        ay.Cell(std::max(k.stored.minY, e.rect.minY)) != y)
+                        continue;
+                    int32_t i = k.index;
+                    const GridScratch::Entry& v = g.entries[size_t(i)];
+                    if (v.item == e.item) continue;
+                    if (!RTreeRect_Overlaps(client.Rect(v.item), e.rect) || client.PassOf(v.item) == m_pass) continue;
+                    if (g.OrderOf(v.item) < int32_t(c)) continue;
+                    if (client.WantsPair(e.item, v.item)) g.found.push_back(i);
+                }
+            }
+        }
+        if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
+        for (int32_t i : g.found) AddPair(e.item, g.entries[size_t(i)].item);
+    }
+    return true;
+}
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) {
     m_pairCount = 0;
@@ -132,24 +323,13 @@ void CollisionIndex::RecordPairs(ICollisionClient& client) {
     List<void*> kept;
     if (m_tree) {
         FlushDirty(client);
-        PairSearch search{this, &client, nullptr, {}, m_pass};
+        bool grid = m_finder == PairFinder::Grid ||
+                    (m_finder == PairFinder::Automatic && int64_t(m_colliders.Count()) * 4 >= m_tree->Count());
+        if (!grid || !GridPairs(client)) SearchPairs(client);
         while (CollisionListLink* link = m_colliders.First()) {
             void* e = link->item;
             CollisionList::Unlink(link);
             if (!client.IsActive(e)) continue;
-            search.collider = e;
-            search.box = client.Rect(e);
-            m_tree->Search(
-                search.box,
-                [](void* v, void* context) {
-                    auto* s = static_cast<PairSearch*>(context);
-                    if (v == s->collider || s->client->PassOf(v) == s->pass) return true;
-                    // The tree holds enlarged boxes: only the ones that meet count.
-                    if (!RTreeRect_Overlaps(s->client->Rect(v), s->box)) return true;
-                    if (s->client->WantsPair(s->collider, v)) s->index->AddPair(s->collider, v);
-                    return true;
-                },
-                &search);
             if (client.HasAnimatedPreciseMask(e)) kept.Add(e);
             client.PassOf(e) = m_pass;
         }

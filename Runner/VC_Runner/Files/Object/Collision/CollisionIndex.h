@@ -123,12 +123,26 @@ public:
     // Solid move-back, both events, and for solids one more move, undone if they still collide.
     void Respond(ICollisionClient& client, void* e, void* v);
 
+    // How the phase finds the pairs: one tree search per collider, or the tree's entries laid out
+    // once in a grid of cells that every collider looks into. Both record the same pairs in the
+    // same order (colliders in list order, each one's others in the order a search of the tree
+    // meets them); the automatic choice takes the grid when the colliders are many against the
+    // entries of the tree.
+    enum class PairFinder { Automatic, TreeSearches, Grid };
+    void SetPairFinder(PairFinder finder) { m_finder = finder; }
+
     int32_t Pass() const { return m_pass; }
     int PairCount() const { return m_pairCount; }
     const CollisionPair& PairAt(int i) const { return m_pairs[i]; }
 
 private:
+    struct GridScratch;
+
     void AddPair(void* e, void* v);
+    // Both fill the pair array from the collider list as it stands; the grid leaves the list as
+    // it is and answers false (recording nothing) when a box is not a number.
+    void SearchPairs(ICollisionClient& client);
+    bool GridPairs(ICollisionClient& client);
 
     RTree* m_tree = nullptr;
     CollisionList m_dirty;
@@ -137,6 +151,8 @@ private:
     CollisionPair* m_pairs = nullptr;
     int m_pairCount = 0;
     int m_pairCapacity = 0;
+    PairFinder m_finder = PairFinder::Automatic;
+    GridScratch* m_grid = nullptr;
 };
 
 // The one index of the game.

@@ -118,6 +118,7 @@ RTreeNode* RTree::NewNode(int level) {
     RTreeNode* n = m_pool->Take();
     n->count = 0;
     n->level = level;
+    n->parent = nullptr;
     return n;
 }
 
@@ -129,7 +130,19 @@ void RTree::FreeSubtree(RTreeNode* node) {
     FreeNode(node);
 }
 
+void RTree::Placed(RTreeNode* node, int i) {
+    RTreeBranch& b = node->branch[i];
+    if (node->level > 0) {
+        b.Child()->parent = node;
+    } else if (RTreeNode** at = m_leafOf.Find(b.ref)) {
+        *at = node;
+    } else {
+        m_leafOf.Insert(b.ref, node);
+    }
+}
+
 void RTree::RemoveAll() {
+    m_leafOf.Init(64);
     FreeSubtree(m_root);
     m_root = NewNode(0);
     m_count = 0;
@@ -149,6 +162,8 @@ void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
     root->branch[0] = {NodeCover(m_root), m_root};
     root->branch[1] = {NodeCover(split), split};
     root->count = 2;
+    Placed(root, 0);
+    Placed(root, 1);
     m_root = root;
 }
 
@@ -168,6 +183,7 @@ bool RTree::InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** sp
 bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split) {
     if (node->count < RTreeNode::kMaxBranches) {
         node->branch[node->count++] = branch;
+        Placed(node, node->count - 1);
         return false;
     }
     SplitNode(node, branch, split);
@@ -232,6 +248,7 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** spl
     for (int i = 0; i < kSplitTotal; ++i) {
         RTreeNode* to = group[i] == 0 ? node : other;
         to->branch[to->count++] = all[i];
+        Placed(to, to->count - 1);
     }
     *split = other;
 }
@@ -243,22 +260,58 @@ bool RTree::Remove(const RTreeRect& rect, void* item) {
     bool missing = RemoveRec(rect, item, m_root, &reinsert, &reinsertCount, &reinsertCap);
     if (!missing) {
         --m_count;
-        for (int n = 0; n < reinsertCount; ++n) {
-            RTreeNode* node = reinsert[n];
-            for (int i = 0; i < node->count; ++i) InsertAtLevel(node->branch[i], node->level);
-            FreeNode(node);
-        }
-        if (m_root->count == 1 && m_root->level > 0) {
-            RTreeNode* old = m_root;
-            m_root = old->branch[0].Child();
-            FreeNode(old);
-        }
+        Reinsert(reinsert, reinsertCount);
     }
     if (reinsert != local) MemoryManager_Free(reinsert);
     return missing;
 }
 
+void RTree::Reinsert(RTreeNode* const* nodes, int count) {
+    for (int n = 0; n < count; ++n) {
+        RTreeNode* node = nodes[n];
+        for (int i = 0; i < node->count; ++i) InsertAtLevel(node->branch[i], node->level);
+        FreeNode(node);
+    }
+    if (m_root->count == 1 && m_root->level > 0) {
+        RTreeNode* old = m_root;
+        m_root = old->branch[0].Child();
+        m_root->parent = nullptr;
+        FreeNode(old);
+    }
+}
+
+// The same removal as a search would make, started from the leaf: up the parents, a node left
+// too small leaves its parent and waits to be entered again, the others get their cover.
+bool RTree::RemoveFromLeaf(void* item) {
+    RTreeNode** at = m_leafOf.Find(item);
+    if (!at) return false;
+    RTreeNode* node = *at;
+    int slot = 0;
+    while (slot < node->count && node->branch[slot].ref != item) ++slot;
+    if (slot == node->count) return false;
+    m_leafOf.Delete(item);
+    DropBranch(node, slot);
+    --m_count;
+    RTreeNode* queued[32];  // one per level at most
+    int queuedCount = 0;
+    while (node != m_root) {
+        RTreeNode* parent = node->parent;
+        int i = 0;
+        while (parent->branch[i].ref != node) ++i;
+        if (node->count >= RTreeNode::kMinBranches) {
+            parent->branch[i].rect = NodeCover(node);
+        } else {
+            queued[queuedCount++] = node;
+            DropBranch(parent, i);
+        }
+        node = parent;
+    }
+    Reinsert(queued, queuedCount);
+    return true;
+}
+
 bool RTree::RemoveAnywhere(const RTreeRect& rect, void* item) {
+    if (RemoveFromLeaf(item)) return true;
     if (!Remove(rect, item)) return true;
     return m_root->count > 0 && !Remove(Bounds(), item);
 }
@@ -268,6 +321,7 @@ bool RTree::RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeN
     if (node->level == 0) {
         for (int i = 0; i < node->count; ++i)
             if (node->branch[i].ref == item) {
+                if (RTreeNode** at = m_leafOf.Find(item); at && *at == node) m_leafOf.Delete(item);
                 DropBranch(node, i);
                 return false;
             }
@@ -339,21 +393,29 @@ int RTree::SearchFiltered(RectFilter filter, const void* shape, SearchCallback c
 
 namespace {
 
-bool ValidateNode(const RTreeNode* node, bool isRoot, int* items) {
+bool ValidateNode(const RTreeNode* node, bool isRoot, int* items, const CHashMap<void*, RTreeNode*>& leafOf) {
     if (node->count > RTreeNode::kMaxBranches) return false;
     if (!isRoot && node->count < RTreeNode::kMinBranches) return false;
     if (isRoot && node->level > 0 && node->count < 2) return false;
     if (node->level == 0) {
         *items += node->count;
+        // A recorded leaf holds its item (an item stored twice and removed once may have none).
+        for (int i = 0; i < node->count; ++i) {
+            RTreeNode* const* leaf = leafOf.Find(node->branch[i].ref);
+            if (!leaf) continue;
+            bool holds = false;
+            for (int j = 0; j < (*leaf)->count; ++j) holds = holds || (*leaf)->branch[j].ref == node->branch[i].ref;
+            if (!holds) return false;
+        }
         return true;
     }
     for (int i = 0; i < node->count; ++i) {
         const RTreeNode* child = node->branch[i].Child();
-        if (child->level != node->level - 1) return false;
+        if (child->level != node->level - 1 || child->parent != node) return false;
         RTreeRect cover = NodeCover(child);
         const RTreeRect& r = node->branch[i].rect;
         if (cover.minX < r.minX || cover.minY < r.minY || cover.maxX > r.maxX || cover.maxY > r.maxY) return false;
-        if (!ValidateNode(child, false, items)) return false;
+        if (!ValidateNode(child, false, items, leafOf)) return false;
     }
     return true;
 }
@@ -362,5 +424,5 @@ bool ValidateNode(const RTreeNode* node, bool isRoot, int* items) {
 
 bool RTree::Validate() const {
     int items = 0;
-    return ValidateNode(m_root, true, &items) && items == m_count;
+    return !m_root->parent && ValidateNode(m_root, true, &items, m_leafOf) && items == m_count;
 }

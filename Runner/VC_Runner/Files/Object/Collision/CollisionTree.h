@@ -3,6 +3,8 @@
 // branches of nodes left too small.
 #pragma once
 
+#include "Hash.h"
+
 #include <cstdint>
 
 struct RTreeRect {
@@ -33,6 +35,7 @@ struct RTreeNode {
     static constexpr int kMinBranches = 2;
     int32_t count;
     int32_t level;  // 0: leaf
+    RTreeNode* parent;  // null at the root
     RTreeBranch branch[kMaxBranches];
 };
 
@@ -52,12 +55,20 @@ public:
     // True when no entry for item was found under rect.
     bool Remove(const RTreeRect& rect, void* item);
     // Remove under rect, retried under the whole tree's rectangle; false when item is not stored.
+    // The leaf that last took the item is tried first, without a search.
     bool RemoveAnywhere(const RTreeRect& rect, void* item);
     // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
     int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;
     // The same descent with a caller's rectangle test (the line search).
     int SearchFiltered(RectFilter filter, const void* shape, SearchCallback callback, void* context) const;
     int SearchLine(float x1, float y1, float x2, float y2, SearchCallback callback, void* context) const;
+
+    // Every entry in the order any search meets them (depth first, branches in slot order): a
+    // search's hits are exactly this order filtered.
+    template <typename Visit>
+    void ForEachEntry(Visit&& visit) const {
+        VisitEntries(m_root, visit);
+    }
 
     // The root's level: 0 while everything fits in one leaf.
     int Height() const { return m_root->level; }
@@ -72,6 +83,16 @@ public:
 private:
     struct Pool;
 
+    template <typename Visit>
+    static void VisitEntries(const RTreeNode* node, Visit& visit) {
+        for (int i = 0; i < node->count; ++i) {
+            if (node->level > 0)
+                VisitEntries(node->branch[i].Child(), visit);
+            else
+                visit(node->branch[i].rect, node->branch[i].ref);
+        }
+    }
+
     RTreeNode* NewNode(int level);
     void FreeNode(RTreeNode* node);
     void FreeSubtree(RTreeNode* node);
@@ -79,10 +100,17 @@ private:
     bool InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level);
     bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split);
     void SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split);
+    // Records where a branch just put in slot i now lives (its leaf, or its child's parent).
+    void Placed(RTreeNode* node, int i);
+    bool RemoveFromLeaf(void* item);
+    // Enters the branches of the nodes taken out again and frees them; a root left with one
+    // child gives way to it.
+    void Reinsert(RTreeNode* const* nodes, int count);
     bool RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeNode*** reinsert, int* reinsertCount,
                    int* reinsertCap);
 
     RTreeNode* m_root;
     Pool* m_pool;
+    CHashMap<void*, RTreeNode*> m_leafOf{64};
     int m_count = 0;
 };
