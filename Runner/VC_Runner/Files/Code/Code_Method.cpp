@@ -6,6 +6,7 @@
 #include "Code_Object.h"
 #include "Code_Record.h"
 #include "Code_Services.h"
+#include "Code_String.h"
 #include "Code_Variable.h"
 #include "Function_Method.h"
 #include "Script_Class.h"
