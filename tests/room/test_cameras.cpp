@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 
+#include "BuiltinCalls.h"
 #include "Code_Function.h"
 #include "Code_Method.h"
 #include "Function_Args.h"
@@ -48,15 +49,7 @@ protected:
         Function_FreeTable();
         GCTest::TearDown();
     }
-    Val Call(const char* name, std::vector<Val> args = {}) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(nullptr, nullptr, result.v, int(pointers.size()), id, pointers.data());
-        return result;
-    }
+    Val Call(const char* name, std::vector<Val> args = {}) { return ::Call(name, std::move(args)); }
     double Number(const char* name, std::vector<Val> args = {}) {
         Val result = Call(name, std::move(args));
         return RValue_ToReal(&result.v);

@@ -22,6 +22,7 @@
 #include "Run_Command.h"
 #include "Run_Frame.h"
 #include "Run_Process.h"
+#include "Room_Functions.h"
 #include "Run_Room.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
@@ -45,6 +46,8 @@ void RegisterGameFamily() {
 void RegisterGraphicFamily() {
     InitFunctions_Graphic();
     InitFunctions_Camera();
+    InitFunctions_LayerElements();
+    InitFunctions_Tilemap();
 }
 
 // The interaction family registers the gestures only for a modern-runtime game.

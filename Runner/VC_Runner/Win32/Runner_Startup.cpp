@@ -40,6 +40,7 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Particle_Main.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Path_Main.h"
 #include "Profiler.h"
@@ -202,6 +203,13 @@ void Runner_InstallRuntimeHooks() {
     // The layer code destroys the instances of a destroyed layer and reaches the live rooms.
     Layer_Services().destroyInstance = [](int32_t id) { Command_DestroyInstances(nullptr, nullptr, id, true, false); };
     g_LayerLiveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };
+    Layer_Services().currentRoom = Run_GetCurrentRoom;
+    // Layer elements animate by their sprites' frames and playback speeds.
+    Element_SpriteServices().frameCount = [](int32_t sprite) {
+        const CSprite* s = Sprite_Get(sprite);
+        return s ? s->m_frameCount : 0;
+    };
+    Element_SpriteServices().speed = Sprite_GetSpeed;
 }
 
 void ErrorForm_Create() {}

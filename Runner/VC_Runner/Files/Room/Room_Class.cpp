@@ -4,6 +4,7 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Class.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 
@@ -29,6 +30,8 @@ void CopyLayer(CRoom* room, const CLayer* from) {
     RValue_Copy(&layer->beginScript, &from->beginScript);
     RValue_Copy(&layer->endScript, &from->endScript);
     Layer_InsertByDepth(room, layer);
+    for (const CLayerElement* e = from->elementsFirst; e; e = e->next)
+        if (CLayerElement* copy = LayerElement_CopyForRoomStart(e)) Layer_LinkElement(room, layer, copy, true);
 }
 }  // namespace
 

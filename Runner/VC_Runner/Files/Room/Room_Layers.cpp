@@ -11,7 +11,9 @@
 #include "Code_GC.h"
 #include "MemoryManager.h"
 #include "Object_Class.h"
+#include "Room_Elements.h"
 #include "Room_Main.h"
+#include "Room_Tilemap.h"
 
 int32_t g_LayerTargetRoom = -1;
 CRoom* (*g_LayerLiveRoom)(int32_t index) = nullptr;
@@ -63,14 +65,14 @@ private:
 
 struct Pools {
     RecordPool<CLayer> layers{32};
-    RecordPool<CLayerElement> backgrounds{32};
+    RecordPool<CLayerBackgroundElement> backgrounds{32};
     RecordPool<CLayerInstanceElement> instances{256};
     RecordPool<CLayerElement> tileBlocks{32};
-    RecordPool<CLayerElement> sprites{64};
-    RecordPool<CLayerElement> tilemaps{32};
+    RecordPool<CLayerSpriteElement> sprites{64};
+    RecordPool<CLayerTilemapElement> tilemaps{32};
     RecordPool<CLayerParticleElement> particles{32};
-    RecordPool<CLayerElement> tiles{1024};
-    RecordPool<CLayerElement> sequences{32};
+    RecordPool<CLayerTileElement> tiles{1024};
+    RecordPool<CLayerSequenceElement> sequences{32};
 };
 Pools* s_pools = nullptr;
 Pools& ThePools() {
@@ -87,15 +89,16 @@ T* TakeElement(RecordPool<T>& pool, uint32_t kind) {
 
 void GiveElement(CLayerElement* element) {
     Pools& p = ThePools();
+    LayerElement_FreeOwned(element);
     switch (element->kind) {
         case LAYER_ELEMENT_INSTANCE: p.instances.Give(static_cast<CLayerInstanceElement*>(element)); break;
         case LAYER_ELEMENT_PARTICLE_SYSTEM: p.particles.Give(static_cast<CLayerParticleElement*>(element)); break;
-        case LAYER_ELEMENT_BACKGROUND: p.backgrounds.Give(element); break;
+        case LAYER_ELEMENT_BACKGROUND: p.backgrounds.Give(static_cast<CLayerBackgroundElement*>(element)); break;
         case LAYER_ELEMENT_TILE_BLOCK: p.tileBlocks.Give(element); break;
-        case LAYER_ELEMENT_SPRITE: p.sprites.Give(element); break;
-        case LAYER_ELEMENT_TILEMAP: p.tilemaps.Give(element); break;
-        case LAYER_ELEMENT_TILE: p.tiles.Give(element); break;
-        case LAYER_ELEMENT_SEQUENCE: p.sequences.Give(element); break;
+        case LAYER_ELEMENT_SPRITE: p.sprites.Give(static_cast<CLayerSpriteElement*>(element)); break;
+        case LAYER_ELEMENT_TILEMAP: p.tilemaps.Give(static_cast<CLayerTilemapElement*>(element)); break;
+        case LAYER_ELEMENT_TILE: p.tiles.Give(static_cast<CLayerTileElement*>(element)); break;
+        case LAYER_ELEMENT_SEQUENCE: p.sequences.Give(static_cast<CLayerSequenceElement*>(element)); break;
         default: break;  // not a pooled record: never handed out
     }
 }

@@ -118,6 +118,7 @@ void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element);
 // Services of the instance subsystem the layer code calls; the frame loop installs them.
 struct LayerServices {
     void (*destroyInstance)(int32_t id) = nullptr;  // destroy events run
+    CRoom* (*currentRoom)() = nullptr;              // the room being played, or null
 };
 LayerServices& Layer_Services();
 

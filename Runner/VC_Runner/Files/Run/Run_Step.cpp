@@ -18,6 +18,7 @@
 #include "Path_Main.h"
 #include "Physics_Main.h"
 #include "Room_Class.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Run_Command.h"
 #include "Run_CoreServices.h"
@@ -171,6 +172,7 @@ void Run_Update() {
         timelines |= (instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) != 0;
     }
     CRoom_UpdateTimers(room);
+    CRoom_UpdateLayerElements(room, GameSpeed_GetFPS(g_GameSpeed));
 
     if (UpdatePhase([&] {
             DispatchSequenceEvent(room, 3, 1);

@@ -1,0 +1,40 @@
+// The layer element and tilemap built-ins, and what they share.
+#pragma once
+
+#include <cstdint>
+
+#include "Code_Main.h"
+#include "Room_Layers.h"
+
+void InitFunctions_LayerElements();  // layer_background_*, layer_sprite_*, layer_tile_*
+void InitFunctions_Tilemap();        // layer_tilemap_*, tilemap_*, tile_*, draw_tile(map)
+
+// Where the tilemap renderer gets its work; the drawing subsystem installs it. Unset: nothing drawn.
+struct TilemapDrawServices {
+    void (*drawTilemap)(const struct CLayerTilemapElement* map, float x, float y, float depth) = nullptr;
+    void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;
+    float (*drawDepth)(QBObjectBase* self) = nullptr;  // forced, instance or layer depth
+};
+TilemapDrawServices& Tilemap_DrawServices();
+
+namespace room_fn {
+using Builtin = void (*)(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+struct Entry {
+    const char* name;
+    Builtin fn;
+    int argc;
+};
+
+CRoom* TargetRoom();
+bool IsCurrentRoom(const CRoom* room);
+// Raises "<name>() - wrong number of arguments" (with the suffix given) unless argc is want.
+bool CountIs(int argc, int want, const char* name, const char* suffix = "");
+// A layer name (ASCII case ignored) or a layer id.
+CLayer* LayerArg(CRoom* room, const RValue* arg);
+// The layer's first element with that id, walking from first to last.
+CLayerElement* FirstOnLayerWithId(const CLayer* layer, int32_t id);
+// Links a fresh element into the layer with the next element id; the run-time part too when the
+// room is the one being played.
+int32_t AddToLayer(CRoom* room, CLayer* layer, CLayerElement* element);
+void SetUnsigned(RValue& result, uint32_t value);
+}  // namespace room_fn

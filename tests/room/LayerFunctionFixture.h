@@ -1,0 +1,83 @@
+// A room the layer built-ins act on, tilesets from the data-file writer and a way to call the
+// built-ins by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BackgroundChunk.h"
+#include "Background_Main.h"
+#include "CaptureConsole.h"
+#include "BuiltinCalls.h"
+#include "Code_Function.h"
+#include "DataFile_Container.h"
+#include "GCFixture.h"
+#include "Game_Load.h"
+#include "Room_Class.h"
+#include "Room_Elements.h"
+#include "Room_Functions.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
+#include "Room_Tilemap.h"
+
+class LayerFunctions : public GCTest {
+protected:
+    static CRoom*& Current() {
+        static CRoom* room = nullptr;
+        return room;
+    }
+    void SetUp() override {
+        GCTest::SetUp();
+        Function_FreeTable();
+        InitFunctions_Tilemap();
+        InitFunctions_LayerElements();
+        Current() = &room;
+        Layer_Services().currentRoom = [] { return Current(); };
+        layer = Layer_Create(&room, 0, "Ground");
+    }
+    void TearDown() override {
+        Room_FreeLayers(&room, false);
+        Current() = nullptr;
+        Layer_Services() = LayerServices{};
+        Element_SpriteServices() = ElementSpriteServices{};
+        Tilemap_DrawServices() = TilemapDrawServices{};
+        Tilemap_SetGlobalMask(TILE_MASK_DEFAULT);
+        g_LayerTargetRoom = -1;
+        Background_FreeAll();
+        Game_FreeTables();
+        g_GameHeader = GameHeaderInfo{};
+        Function_FreeTable();
+        GCTest::TearDown();
+    }
+    // Tilesets by index, through the writer and the BGND reader.
+    void LoadTilesets(const std::vector<std::optional<datafile::BackgroundEntry>>& sets) {
+        datafile::DataFileWriter w;
+        datafile::Chunk& pages = datafile::write_texture_pages(w, {{0, 256, 256}});
+        datafile::write_backgrounds(w, sets, &pages, 1);
+        file = w.finish();
+        g_GameHeader.modernRuntime = true;
+        DataFileView view{file.data(), file.size()};
+        bool ok = false;
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+            if (chunk.tag == DataFile_Tag("BGND")) ok = Background_LoadChunk(chunk, view);
+        });
+        ASSERT_TRUE(ok);
+    }
+    Val Call(const char* name, std::vector<Val> args = {}) { return ::Call(name, std::move(args)); }
+    double Number(const char* name, std::vector<Val> args = {}) {
+        Val result = Call(name, std::move(args));
+        return RValue_ToReal(&result.v);
+    }
+    std::string Warning(const char* name, std::vector<Val> args) {
+        ConsoleCapture capture;
+        Call(name, std::move(args));
+        return capture.Text();
+    }
+
+    CRoom room;
+    CLayer* layer = nullptr;
+    std::vector<uint8_t> file;
+};
