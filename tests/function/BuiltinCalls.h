@@ -7,6 +7,7 @@
 #include "Function_Random.h"
 #include "Function_String.h"
 #include "Function_Text.h"
+#include "Function_Type.h"
 #include "TestValues.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ protected:
         Function_FreeTable();
         g_CurrentBuiltin = nullptr;
         InitMathFunctions();
+        InitConversionFunctions();
         InitRandomFunctions();
         InitTextFunctions();
         InitStringFunctions();

@@ -113,12 +113,13 @@ TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
             EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << g_BuiltinFunctions.items[i].name;
 
         // Built members of the family keep their own bodies.
-        for (const char* built : {"debug_get_callstack", "variable_global_get", "event_inherited", "game_get_speed"}) {
+        for (const char* built : {"debug_get_callstack", "variable_global_get", "event_inherited", "game_get_speed",
+                                  "date_current_datetime"}) {
             int index = IndexOf(built);
             ASSERT_GE(index, 0) << built;
             EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << built;
         }
-        EXPECT_EQ(CallError(IndexOf("date_current_datetime")), "date_current_datetime() is not implemented yet");
+        EXPECT_EQ(CallError(IndexOf("clipboard_get_text")), "clipboard_get_text() is not implemented yet");
     }
 }
 

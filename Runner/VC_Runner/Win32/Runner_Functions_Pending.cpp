@@ -6,6 +6,7 @@
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Code_Function.h"
+#include "Function_Date.h"
 #include "Function_Text.h"
 #include "CommandLine.h"
 #include "Game_Load.h"
@@ -45,17 +46,10 @@ constexpr const char* kPendingDebugNames[] = {
 constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
     "alarm_set", "alarm_get", "clipboard_has_text", "clipboard_set_text", "clipboard_get_text",
-    "date_current_datetime", "date_create_datetime", "date_valid_datetime", "date_inc_year", "date_inc_month",
-    "date_inc_week", "date_inc_day", "date_inc_hour", "date_inc_minute", "date_inc_second", "date_get_year",
-    "date_get_month", "date_get_week", "date_get_day", "date_get_hour", "date_get_minute", "date_get_second",
-    "date_get_weekday", "date_get_day_of_year", "date_get_hour_of_year", "date_get_minute_of_year",
-    "date_get_second_of_year", "date_year_span", "date_month_span", "date_week_span", "date_day_span",
-    "date_hour_span", "date_minute_span", "date_second_span", "date_compare_datetime", "date_compare_date",
-    "date_compare_time", "date_date_of", "date_time_of", "date_datetime_string", "date_date_string",
-    "date_time_string", "date_days_in_month", "date_days_in_year", "date_leap_year", "date_is_today",
-    "date_set_timezone", "date_get_timezone", "extension_exists", "extension_get_version",
-    "extension_get_options", "extension_get_option_count", "extension_get_option_names",
-    "extension_get_option_value",
+};
+constexpr const char* kPendingExtensionNames[] = {
+    "extension_exists", "extension_get_version", "extension_get_options", "extension_get_option_count",
+    "extension_get_option_names", "extension_get_option_value",
 };
 constexpr uint32_t kOptionPlatformStore = 0x1000;
 
@@ -73,6 +67,8 @@ void InitFunctions_Misc() {
     if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);
     if (g_GameHeader.modernRuntime) Function_AddNotImplemented(kPendingGifNames);
     Function_AddNotImplemented(kPendingMiscNames);
+    InitDateFunctions();
+    Function_AddNotImplemented(kPendingExtensionNames);
 }
 
 // The command-line tokens, the program's path first (the parameter list of the last parse).

@@ -2,15 +2,18 @@
 
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Function_Array.h"
 #include "Function_Direct.h"
 #include "Function_Method.h"
 #include "Function_Random.h"
 #include "Function_String.h"
 #include "Function_Text.h"
+#include "Function_Type.h"
 #include "MemoryManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 RuntimeNotifyFunction Function_RuntimeNotifyHook = nullptr;
 
@@ -238,12 +241,6 @@ void F_MathSetEpsilon(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* a
     }
 }
 
-// real(value): a number stays as it is; any other kind goes through the number conversion,
-// which parses strings and reports what it cannot convert.
-void F_Real(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
-    SetNumber(result, RValue_AsReal(&args[0]));
-}
-
 }  // namespace
 
 void InitMathFunctions() {
@@ -297,13 +294,68 @@ void InitMathFunctions() {
     Function_Add("math_set_epsilon", F_MathSetEpsilon, 1, true);
     Function_Add("math_get_epsilon", F_MathGetEpsilon, 0, true);
     Function_Add("angle_difference", F_AngleDifference, 1, true);
-    Function_Add("real", F_Real, 1, true);
 }
 
+namespace {
+
+// Compiled code calls built-ins by table index, so the family's order is fixed.
+constexpr const char* kMathFamilyOrder[] = {
+    "is_bool", "is_real", "is_numeric", "is_string", "is_array", "is_undefined", "is_int32", "is_int64", "is_ptr",
+    "is_struct", "is_callable", "is_handle", "qbAsm", "method", "method_get_index", "method_get_self",
+    "method_call", "is_method", "is_nan", "is_infinity", "typeof", "instanceof", "is_instanceof", "array_length",
+    "array_length_1d", "array_length_2d", "array_height_2d", "array_get", "array_set", "array_set_pre",
+    "array_set_post", "array_get_2D", "array_set_2D", "array_set_2D_pre", "array_set_2D_post", "array_equals",
+    "array_create", "array_copy", "array_resize", "array_push", "array_pop", "array_shift", "array_insert",
+    "array_delete", "array_sort", "array_shuffle", "array_shuffle_ext", "array_first", "array_last",
+    "array_create_ext", "array_find_index", "array_get_index", "array_contains", "array_contains_ext", "array_any",
+    "array_all", "array_foreach", "array_reduce", "array_filter", "array_filter_ext", "array_map", "array_map_ext",
+    "array_copy_while", "array_unique", "array_unique_ext", "array_reverse", "array_reverse_ext", "array_concat",
+    "array_union", "array_intersection", "@@array_set_owner@@", "random", "random_range", "irandom",
+    "irandom_range", "random_set_seed", "random_get_seed", "randomize", "randomise", "abs", "round", "floor",
+    "ceil", "sign", "frac", "sqrt", "sqr", "exp", "ln", "log2", "log10", "sin", "cos", "tan", "arcsin", "arccos",
+    "arctan", "arctan2", "dsin", "dcos", "dtan", "darcsin", "darccos", "darctan", "darctan2", "degtorad",
+    "radtodeg", "power", "logn", "min", "max", "mean", "median", "choose", "clamp", "lerp", "real", "bool",
+    "string", "int64", "ptr", "string_format", "chr", "ansi_char", "ord", "string_length", "string_pos",
+    "string_pos_ext", "string_last_pos", "string_last_pos_ext", "string_copy", "string_char_at", "string_ord_at",
+    "string_byte_length", "string_byte_at", "string_set_byte_at", "string_delete", "string_insert", "string_lower",
+    "string_upper", "string_repeat", "string_letters", "string_digits", "string_lettersdigits", "string_replace",
+    "string_replace_all", "string_count", "string_hash_to_newline", "string_ext", "string_trim_start",
+    "string_trim_end", "string_trim", "string_starts_with", "string_ends_with", "string_split", "string_split_ext",
+    "string_join", "string_join_ext", "string_concat", "string_concat_ext", "string_foreach", "point_distance",
+    "point_direction", "lengthdir_x", "lengthdir_y", "point_distance_3d", "dot_product", "dot_product_normalised",
+    "dot_product_normalized", "dot_product_3d", "dot_product_3d_normalised", "dot_product_3d_normalized",
+    "math_set_epsilon", "math_get_epsilon", "angle_difference", "weak_ref_create", "weak_ref_alive",
+    "weak_ref_any_alive",
+};
+
+int OrderOf(const char* name) {
+    for (size_t i = 0; i < sizeof kMathFamilyOrder / sizeof kMathFamilyOrder[0]; ++i)
+        if (std::strcmp(kMathFamilyOrder[i], name) == 0) return static_cast<int>(i);
+    return static_cast<int>(sizeof kMathFamilyOrder / sizeof kMathFamilyOrder[0]);
+}
+
+}  // namespace
+
+const char* const* MathFamily_Order(size_t* count) {
+    *count = sizeof kMathFamilyOrder / sizeof kMathFamilyOrder[0];
+    return kMathFamilyOrder;
+}
+
+// The groups register where their code lives; the family's entries are then put in its order.
 void InitFunctions_Math() {
+    int first = g_BuiltinFunctions.count;
+    InitTypeFunctions();
     InitMethodFunctions();
+    InitArrayFunctions();
     InitRandomFunctions();
     InitMathFunctions();
+    InitConversionFunctions();
     InitTextFunctions();
     InitStringFunctions();
+    InitWeakRefFunctions();
+    BuiltinFunctionEntry* begin = g_BuiltinFunctions.items + first;
+    BuiltinFunctionEntry* end = g_BuiltinFunctions.items + g_BuiltinFunctions.count;
+    std::stable_sort(begin, end, [](const BuiltinFunctionEntry& a, const BuiltinFunctionEntry& b) {
+        return OrderOf(a.name) < OrderOf(b.name);
+    });
 }
