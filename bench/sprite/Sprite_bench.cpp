@@ -1,6 +1,8 @@
 // Precise collision of two 64 x 64 masks whose boxes overlap fully but whose solid pixels never
-// meet (the worst case: every sample is tested), against a naive per-sample loop; and name
-// lookup over 2000 sprites against a linear scan.
+// meet (the worst case: every sample is tested), in both instance tests, against a naive
+// per-sample loop; and name lookup over 2000 sprites against a linear scan.
+// Two no-hit layouts: a solid sprite over an empty one, and two complementary checkerboards in
+// the same pose, where every row of both masks has solid pixels in the overlap.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,7 +19,10 @@ constexpr float kEpsilon = 0.00001f;
 struct Masked {
     CSprite sprite;
     std::vector<uint8_t> mask;
-    explicit Masked(uint8_t fill) : mask(8 * 64, fill) {
+    // fill: the bytes of even rows; odd rows take its complement when checkered.
+    explicit Masked(uint8_t fill, bool checkered = false) : mask(8 * 64, fill) {
+        if (checkered)
+            for (size_t r = 1; r < 64; r += 2) std::memset(mask.data() + r * 8, uint8_t(~fill), 8);
         sprite.m_width = sprite.m_height = 64;
         sprite.m_frameCount = 1;
         sprite.m_bbox = {0, 0, 63, 63};
@@ -41,6 +46,31 @@ void BM_PreciseNoHit(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(solid.sprite.PreciseCollision(a, &empty.sprite, b, kEpsilon));
 }
 BENCHMARK(BM_PreciseNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+
+void BM_PreciseCompatNoHit(benchmark::State& state) {
+    Masked solid(0xFF), empty(0x00);
+    const Form f = kForms[state.range(0)];
+    const SpritePose a = PoseOf(f), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
+    for (auto _ : state) benchmark::DoNotOptimize(solid.sprite.PreciseCollisionCompat(a, &empty.sprite, b, kEpsilon));
+}
+BENCHMARK(BM_PreciseCompatNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+
+// Both instances in the same pose: the same sample lands on the same pixel of both masks.
+void BM_PreciseCheckerNoHit(benchmark::State& state) {
+    Masked even(0xAA, true), odd(0x55, true);
+    const SpritePose p = PoseOf(kForms[state.range(0)]);
+    if (even.sprite.PreciseCollision(p, &odd.sprite, p, kEpsilon)) state.SkipWithError("the checkerboards met");
+    for (auto _ : state) benchmark::DoNotOptimize(even.sprite.PreciseCollision(p, &odd.sprite, p, kEpsilon));
+}
+BENCHMARK(BM_PreciseCheckerNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+
+void BM_PreciseCompatCheckerNoHit(benchmark::State& state) {
+    Masked even(0xAA, true), odd(0x55, true);
+    const SpritePose p = PoseOf(kForms[state.range(0)]);
+    if (even.sprite.PreciseCollisionCompat(p, &odd.sprite, p, kEpsilon)) state.SkipWithError("the checkerboards met");
+    for (auto _ : state) benchmark::DoNotOptimize(even.sprite.PreciseCollisionCompat(p, &odd.sprite, p, kEpsilon));
+}
+BENCHMARK(BM_PreciseCompatCheckerNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
 
 // The same question asked naively: each sample maps both sprites with divisions and a fresh
 // sine and cosine, in double precision.
