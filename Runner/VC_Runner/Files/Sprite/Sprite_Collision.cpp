@@ -469,7 +469,7 @@ bool CSprite::PreciseCollisionCompat(const SpritePose& self, const CSprite* othe
     // A mirrored instance stands one pixel further back on that axis (not in the
     // unit case).
     auto side = [&](const CSprite& sp, const SpritePose& p) {
-        const float px = !unit && p.xscale < 0 ? p.x - 1 : p.x, py = !unit && p.yscale < 0 ? p.y - 1 : p.y;
+        const float px = p.xscale < 0 ? p.x - 1 : p.x, py = p.yscale < 0 ? p.y - 1 : p.y;
         ScanSide sd(sp, sp.GetMaskData(p.frame), px, py, p.xscale, p.yscale, p.angle, rotated);
         sd.uLo = 0, sd.vLo = 0, sd.uHi = float(sp.m_width), sd.vHi = float(sp.m_height);
         // Unrotated, the truncated coordinates are tested: -1 < u truncates into
