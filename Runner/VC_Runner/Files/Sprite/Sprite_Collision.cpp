@@ -339,17 +339,25 @@ bool ScanPair(const ScanSide& a, const ScanSide& b, int32_t x0, int32_t x1, int3
             int32_t lo = spanLo, hi = spanHi;
             const uint8_t* rows[2] = {nullptr, nullptr};
             bool skip = false;
+            // Unrotated sides first: a row with nothing solid under the span ends the row
+            // before any turned sample is mapped.
             for (int s = 0; s < 2 && !skip; ++s) {
                 const ScanSide& sd = *sides[s];
-                if (sd.rotated) {
-                    RotatedRow(sd, turned[s], py, int32_t(c0), half, &lo, &hi, &bits[s]);
-                    skip = lo >= hi;
-                    continue;
-                }
+                if (sd.rotated) continue;
                 const int32_t r = rowOf(sd, j);
                 skip = r < 0;
                 rows[s] = sd.mask ? sd.mask + size_t(r < 0 ? 0 : r) * size_t(sd.rowBytes) : nullptr;
                 bits[s].base = rows[s] ? rows[s] : &kAllSolid;
+                if (rows[s] && !skip) {
+                    const int32_t c1 = tables[s].col[spanLo], c2 = tables[s].col[spanHi - 1];
+                    const uint8_t* from = rows[s] + (std::min(c1, c2) >> 3);
+                    skip = std::all_of(from, rows[s] + (std::max(c1, c2) >> 3) + 1, [](uint8_t x) { return x == 0; });
+                }
+            }
+            for (int s = 0; s < 2 && !skip; ++s) {
+                if (!sides[s]->rotated) continue;
+                RotatedRow(*sides[s], turned[s], py, int32_t(c0), half, &lo, &hi, &bits[s]);
+                skip = lo >= hi;
             }
             if (skip) continue;
             if (words) {
