@@ -39,38 +39,30 @@ const Form kForms[] = {{1, 0}, {1.5f, 0}, {1, 30}};
 // The instance boxes span 64 x 64 around (100, 100) for every form.
 SpritePose PoseOf(const Form& f) { return {0, {100, 100, 164, 164}, 100, 100, f.scale, f.scale, f.angle}; }
 
-void BM_PreciseNoHit(benchmark::State& state) {
-    Masked solid(0xFF), empty(0x00);
-    const Form f = kForms[state.range(0)];
-    const SpritePose a = PoseOf(f), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
-    for (auto _ : state) benchmark::DoNotOptimize(solid.sprite.PreciseCollision(a, &empty.sprite, b, kEpsilon));
-}
-BENCHMARK(BM_PreciseNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+using PreciseTest = bool (CSprite::*)(const SpritePose&, const CSprite*, const SpritePose&, float) const;
 
-void BM_PreciseCompatNoHit(benchmark::State& state) {
+template <PreciseTest test>
+void SolidOverEmpty(benchmark::State& state) {
     Masked solid(0xFF), empty(0x00);
-    const Form f = kForms[state.range(0)];
-    const SpritePose a = PoseOf(f), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
-    for (auto _ : state) benchmark::DoNotOptimize(solid.sprite.PreciseCollisionCompat(a, &empty.sprite, b, kEpsilon));
+    const SpritePose a = PoseOf(kForms[state.range(0)]), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
+    for (auto _ : state) benchmark::DoNotOptimize((solid.sprite.*test)(a, &empty.sprite, b, kEpsilon));
 }
-BENCHMARK(BM_PreciseCompatNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
 
 // Both instances in the same pose: the same sample lands on the same pixel of both masks.
-void BM_PreciseCheckerNoHit(benchmark::State& state) {
+template <PreciseTest test>
+void Checkers(benchmark::State& state) {
     Masked even(0xAA, true), odd(0x55, true);
     const SpritePose p = PoseOf(kForms[state.range(0)]);
-    if (even.sprite.PreciseCollision(p, &odd.sprite, p, kEpsilon)) state.SkipWithError("the checkerboards met");
-    for (auto _ : state) benchmark::DoNotOptimize(even.sprite.PreciseCollision(p, &odd.sprite, p, kEpsilon));
+    if ((even.sprite.*test)(p, &odd.sprite, p, kEpsilon)) state.SkipWithError("the checkerboards met");
+    for (auto _ : state) benchmark::DoNotOptimize((even.sprite.*test)(p, &odd.sprite, p, kEpsilon));
 }
-BENCHMARK(BM_PreciseCheckerNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
 
-void BM_PreciseCompatCheckerNoHit(benchmark::State& state) {
-    Masked even(0xAA, true), odd(0x55, true);
-    const SpritePose p = PoseOf(kForms[state.range(0)]);
-    if (even.sprite.PreciseCollisionCompat(p, &odd.sprite, p, kEpsilon)) state.SkipWithError("the checkerboards met");
-    for (auto _ : state) benchmark::DoNotOptimize(even.sprite.PreciseCollisionCompat(p, &odd.sprite, p, kEpsilon));
-}
-BENCHMARK(BM_PreciseCompatCheckerNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+void Forms(benchmark::internal::Benchmark* b) { b->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated"); }
+
+BENCHMARK(SolidOverEmpty<&CSprite::PreciseCollision>)->Name("BM_PreciseNoHit")->Apply(Forms);
+BENCHMARK(SolidOverEmpty<&CSprite::PreciseCollisionCompat>)->Name("BM_PreciseCompatNoHit")->Apply(Forms);
+BENCHMARK(Checkers<&CSprite::PreciseCollision>)->Name("BM_PreciseCheckerNoHit")->Apply(Forms);
+BENCHMARK(Checkers<&CSprite::PreciseCollisionCompat>)->Name("BM_PreciseCompatCheckerNoHit")->Apply(Forms);
 
 // The same question asked naively: each sample maps both sprites with divisions and a fresh
 // sine and cosine, in double precision.
@@ -97,7 +89,7 @@ void BM_NaivePreciseNoHit(benchmark::State& state) {
     const SpritePose a = PoseOf(f), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
     for (auto _ : state) benchmark::DoNotOptimize(NaiveOverlap(solid.sprite, a, empty.sprite, b));
 }
-BENCHMARK(BM_NaivePreciseNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+BENCHMARK(BM_NaivePreciseNoHit)->Apply(Forms);
 
 std::vector<std::string> Names() {
     std::vector<std::string> names;
