@@ -1,6 +1,8 @@
 // Precise collision of two 64 x 64 masks whose boxes overlap fully but whose solid pixels never
-// meet (the worst case: every sample is tested), against a naive per-sample loop; and name
-// lookup over 2000 sprites against a linear scan.
+// meet (the worst case: every sample is tested), in both instance tests, against a naive
+// per-sample loop; and name lookup over 2000 sprites against a linear scan.
+// Two no-hit layouts: a solid sprite over an empty one, and two complementary checkerboards in
+// the same pose, where every row of both masks has solid pixels in the overlap.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,7 +19,10 @@ constexpr float kEpsilon = 0.00001f;
 struct Masked {
     CSprite sprite;
     std::vector<uint8_t> mask;
-    explicit Masked(uint8_t fill) : mask(8 * 64, fill) {
+    // fill: the bytes of even rows; odd rows take its complement when checkered.
+    explicit Masked(uint8_t fill, bool checkered = false) : mask(8 * 64, fill) {
+        if (checkered)
+            for (size_t r = 1; r < 64; r += 2) std::memset(mask.data() + r * 8, uint8_t(~fill), 8);
         sprite.m_width = sprite.m_height = 64;
         sprite.m_frameCount = 1;
         sprite.m_bbox = {0, 0, 63, 63};
@@ -34,13 +39,30 @@ const Form kForms[] = {{1, 0}, {1.5f, 0}, {1, 30}};
 // The instance boxes span 64 x 64 around (100, 100) for every form.
 SpritePose PoseOf(const Form& f) { return {0, {100, 100, 164, 164}, 100, 100, f.scale, f.scale, f.angle}; }
 
-void BM_PreciseNoHit(benchmark::State& state) {
+using PreciseTest = bool (CSprite::*)(const SpritePose&, const CSprite*, const SpritePose&, float) const;
+
+template <PreciseTest test>
+void SolidOverEmpty(benchmark::State& state) {
     Masked solid(0xFF), empty(0x00);
-    const Form f = kForms[state.range(0)];
-    const SpritePose a = PoseOf(f), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
-    for (auto _ : state) benchmark::DoNotOptimize(solid.sprite.PreciseCollision(a, &empty.sprite, b, kEpsilon));
+    const SpritePose a = PoseOf(kForms[state.range(0)]), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
+    for (auto _ : state) benchmark::DoNotOptimize((solid.sprite.*test)(a, &empty.sprite, b, kEpsilon));
 }
-BENCHMARK(BM_PreciseNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+
+// Both instances in the same pose: the same sample lands on the same pixel of both masks.
+template <PreciseTest test>
+void Checkers(benchmark::State& state) {
+    Masked even(0xAA, true), odd(0x55, true);
+    const SpritePose p = PoseOf(kForms[state.range(0)]);
+    if ((even.sprite.*test)(p, &odd.sprite, p, kEpsilon)) state.SkipWithError("the checkerboards met");
+    for (auto _ : state) benchmark::DoNotOptimize((even.sprite.*test)(p, &odd.sprite, p, kEpsilon));
+}
+
+void Forms(benchmark::internal::Benchmark* b) { b->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated"); }
+
+BENCHMARK(SolidOverEmpty<&CSprite::PreciseCollision>)->Name("BM_PreciseNoHit")->Apply(Forms);
+BENCHMARK(SolidOverEmpty<&CSprite::PreciseCollisionCompat>)->Name("BM_PreciseCompatNoHit")->Apply(Forms);
+BENCHMARK(Checkers<&CSprite::PreciseCollision>)->Name("BM_PreciseCheckerNoHit")->Apply(Forms);
+BENCHMARK(Checkers<&CSprite::PreciseCollisionCompat>)->Name("BM_PreciseCompatCheckerNoHit")->Apply(Forms);
 
 // The same question asked naively: each sample maps both sprites with divisions and a fresh
 // sine and cosine, in double precision.
@@ -67,7 +89,7 @@ void BM_NaivePreciseNoHit(benchmark::State& state) {
     const SpritePose a = PoseOf(f), b = {0, {100, 100, 164, 164}, 100, 100, 1, 1, 0};
     for (auto _ : state) benchmark::DoNotOptimize(NaiveOverlap(solid.sprite, a, empty.sprite, b));
 }
-BENCHMARK(BM_NaivePreciseNoHit)->DenseRange(0, 2)->ArgName("unrotated_scaled_rotated");
+BENCHMARK(BM_NaivePreciseNoHit)->Apply(Forms);
 
 std::vector<std::string> Names() {
     std::vector<std::string> names;
