@@ -317,6 +317,7 @@ void Runner_Initialise() {
         }
         console->Output("IO Init\n");
         IO_Init();
+        IO_SetMessagePump(Win32_ProcessMessages);
         console->Output("Process Messages\n");
         Win32_ProcessMessages();
         console->Output("Splash!\n");
