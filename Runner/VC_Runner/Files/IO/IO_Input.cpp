@@ -250,6 +250,10 @@ void IO_MergePostedInput() {
             UpdateTouchButtons(0);
         } else {
             UpdateTouchButtons(1);
+            // Device 0 still hears the end of the touch or click that held record 0, and keeps
+            // its history, so the next touch there counts as a press.
+            if (!(p.touch[0] & 1) && (p.touchLastMerge[0] & 1)) f.mouseReleased[0][0] = 1;
+            p.touchLastMerge[0] = p.touch[0];
         }
     }
     if (applyMouse) {
@@ -489,10 +493,11 @@ void IO_ClearMouseButton(int32_t button, int32_t device) {
     if (!ButtonInRange(button) || !DeviceInRange(device)) return;
     FrameState& f = g_Input.frame;
     f.mouseDown[device][button - 1] = f.mousePressed[device][button - 1] = f.mouseReleased[device][button - 1] = 0;
-    if (device == 0) {
-        PostedState& p = g_Input.posted;
-        p.mouseDown[button - 1] = p.mousePressed[button - 1] = p.mouseReleased[button - 1] = 0;
-    }
+    PostedState& p = g_Input.posted;
+    if (device == 0) p.mouseDown[button - 1] = p.mousePressed[button - 1] = p.mouseReleased[button - 1] = 0;
+    // The left button is also derived from the device's touch flag: forget it, or the next merge
+    // would bring the button back while it is still held.
+    if (button == 1) p.touch[device] = p.touchLastMerge[device] = 0;
 }
 
 void IO_ClearMouseDevice(int32_t device) {
