@@ -304,3 +304,17 @@ TEST_F(InputState, PointersBeyondTheTableAreIgnored) {
     IO_StartStep();
     EXPECT_EQ(IO_FramePointers()[2].id, 500);
 }
+
+TEST_F(InputState, ThePauseEventLastsTheStepAfterEachRegistration) {
+    PauseEvent_Step();
+    EXPECT_FALSE(PauseEvent_IsPaused());
+    PauseEvent_Register();
+    EXPECT_FALSE(PauseEvent_IsPaused());
+    PauseEvent_Step();
+    EXPECT_TRUE(PauseEvent_IsPaused());
+    PauseEvent_Register();
+    PauseEvent_Step();
+    EXPECT_TRUE(PauseEvent_IsPaused());
+    PauseEvent_Step();
+    EXPECT_FALSE(PauseEvent_IsPaused());
+}

@@ -100,7 +100,7 @@ const char* Runner_CurrentRoomName() {
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
     MemoryManager_Init();
-    RunnerBlock_Init();
+    if (!RunnerBlock_Init()) std::exit(1);
 }
 
 bool Game_InitGraphics() {

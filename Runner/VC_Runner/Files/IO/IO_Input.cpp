@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "Console.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 
@@ -51,6 +52,8 @@ struct InputState {
 };
 
 InputState g_Input;
+bool g_PauseRegistered = false;
+bool g_Paused = false;
 void (*g_MessagePump)() = nullptr;
 
 bool KeyInRange(int32_t key) { return key >= 0 && key < kIOKeyCount; }
@@ -165,6 +168,7 @@ void UpdateTouchButtons(int32_t first) {
 // ---- Lifecycle -------------------------------------------------------------------------------
 
 void IO_Init() {
+    g_PauseRegistered = g_Paused = false;
     g_Input = InputState{};
     for (int32_t k = 0; k < kIOKeyCount; ++k) g_Input.keyMap[k] = k;
 }
@@ -517,8 +521,23 @@ void IO_RunMessagePump() {
     if (g_MessagePump) g_MessagePump();
 }
 
-// Subsystems of the input layer still to come: gamepads, the pause event, the on-screen keys.
-void PauseEvent_Step() {}
+// ---- Pause event: one step's signal that the player switched to another application -------------
+
+void PauseEvent_Register() { g_PauseRegistered = true; }
+bool PauseEvent_IsPaused() { return g_Paused; }
+
+void PauseEvent_Step() {
+    if (g_PauseRegistered) {
+        Console_Output("Pause event has been registered for this frame\n");
+        g_Paused = true;
+        g_PauseRegistered = false;
+    } else if (g_Paused) {
+        Console_Output("Pause event has been unregistered\n");
+        g_Paused = false;
+    }
+}
+
+// Subsystems of the input layer still to come: gamepads and the on-screen keys.
 void VirtualKeys_Draw() {}
 void VirtualKeys_ClearStates() {}
 void Gamepad_Shutdown() {}

@@ -30,7 +30,9 @@ void IO_StepInput();          // the per-step merge, recording and playback
 void IO_KeyboardEvents();
 void IO_JoystickEvents();
 void IO_MouseEvents();        // the gesture recogniser first
-void PauseEvent_Step();
+void PauseEvent_Step();  // once per step: paused for exactly the step after each registration
+void PauseEvent_Register();  // the window lost the activation to another application
+bool PauseEvent_IsPaused();
 void VirtualKeys_Draw();
 void VirtualKeys_ClearStates();
 void Gamepad_Shutdown();

@@ -21,6 +21,5 @@ void Wallpaper_NetworkUpdate() {}
 
 void CrashHandler_Install() {}
 void Win32_InitTemporaryDirectory() {}
-void Win32_FreeSupportState() {}
-void RunnerBlock_Init() {}
+void Win32_FreeSupportState() { RunnerBlock_Release(); }
 void Video_Update() {}

@@ -69,6 +69,7 @@ void Win32_WindowProc(const HostEvent& event) {
     case HostEventType::FocusLost:
         IO_ClearKeys();
         IO_ClearMouseDevice(0);
+        PauseEvent_Register();
         break;
     default: break;
     }
