@@ -27,6 +27,7 @@ tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
 # The game data file loader; the shell hands it the switches it needs.
 tolvane_area_rule(io              LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO         USES runtime host_system platform)
+tolvane_area_rule(io_events       LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object runtime host_system platform)
 tolvane_area_rule(collision       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
 tolvane_area_rule(object          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
 tolvane_area_rule(object_collision LAYER runtime USES object collision)
@@ -51,10 +52,10 @@ tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
 tolvane_area_rule(function_library LAYER runtime USES room runtime platform)
 # The window, its messages and the program's support services.
-tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run host_system platform)
+tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io host_system platform)
 # The frame loop, the step and room switching.
 tolvane_area_rule(runloop         LAYER runtime
-  USES run io object object_collision room background sprite animation graphics graphics_api font shader
+  USES run io io_events object object_collision room background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER runtime  USES runtime object)

@@ -266,11 +266,12 @@ TEST(HostSelection, InstalledHostWinsUntilRemoved) {
     EXPECT_EQ(Host(), before);
 }
 
-TEST(SdlHost, VirtualKeysOfCommonKeys) {
+TEST(SdlHost, VirtualKeysOfCommonKeysComeFromTheirScancodes) {
     const std::pair<int32_t, int32_t> keys[] = {
-        {SDLK_a, 0x41}, {SDLK_z, 0x5A}, {SDLK_0, 0x30}, {SDLK_F1, 0x70}, {SDLK_F12, 0x7B}, {SDLK_LEFT, 0x25},
-        {SDLK_SPACE, 0x20}, {SDLK_RETURN, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_LSHIFT, 0xA0}, {SDLK_KP_5, 0x65},
-        {SDLK_UNKNOWN, 0},
+        {SDL_SCANCODE_A, 0x41}, {SDL_SCANCODE_Z, 0x5A}, {SDL_SCANCODE_0, 0x30}, {SDL_SCANCODE_1, 0x31},
+        {SDL_SCANCODE_F1, 0x70}, {SDL_SCANCODE_F12, 0x7B}, {SDL_SCANCODE_LEFT, 0x25}, {SDL_SCANCODE_SPACE, 0x20},
+        {SDL_SCANCODE_RETURN, 0x0D}, {SDL_SCANCODE_ESCAPE, 0x1B}, {SDL_SCANCODE_LSHIFT, 0xA0},
+        {SDL_SCANCODE_KP_5, 0x65}, {SDL_SCANCODE_UNKNOWN, 0}, {-1, 0}, {100000, 0},
     };
     for (auto [sdl, vk] : keys) EXPECT_EQ(HostSDL_VirtualKey(sdl), vk) << sdl;
 }

@@ -50,8 +50,12 @@ void RegisterGraphicFamily() {
     InitFunctions_Tilemap();
 }
 
-// The interaction family registers the gestures only for a modern-runtime game.
-void RegisterInteractionFamily() { InitFunctions_Interaction(g_GameHeader.modernRuntime); }
+// The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for
+// a modern-runtime game.
+void RegisterInteractionFamily() {
+    InitFunctions_Interaction(g_GameHeader.modernRuntime);
+    IO_InitFunctions(g_GameHeader.modernRuntime);
+}
 
 // The built parts first (variables, structs, statics, alarms; the collector's only for a
 // modern-runtime game), then the names still waiting, which skip what is already there.

@@ -100,7 +100,7 @@ const char* Runner_CurrentRoomName() {
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
     MemoryManager_Init();
-    RunnerBlock_Init();
+    if (!RunnerBlock_Init()) std::exit(1);
 }
 
 bool Game_InitGraphics() {
@@ -317,6 +317,7 @@ void Runner_Initialise() {
         }
         console->Output("IO Init\n");
         IO_Init();
+        IO_SetMessagePump(Win32_ProcessMessages);
         console->Output("Process Messages\n");
         Win32_ProcessMessages();
         console->Output("Splash!\n");

@@ -1,6 +1,27 @@
 // The input layer: keyboard, mouse, gamepads and the on-screen keys, their per-step merge and
 // the input event phases of the step.
+//
+// Two halves: the posted state, written as the window's messages arrive, and the frame state,
+// which built-ins and events read and which changes only in the step's input phase, so pressed
+// and released flags last exactly one frame.
 #pragma once
+
+#include <cstdint>
+
+constexpr int32_t kIOKeyCount = 256;
+constexpr int32_t kIODeviceCount = 10;
+constexpr int32_t kIOButtonCount = 5;      // 1 left, 2 right, 3 middle, 4 and 5 the side buttons
+constexpr int32_t kIOTextCapacity = 1024;  // code points of keyboard_string
+constexpr int32_t kIOPointerCount = 128;
+
+// One touch or mouse pointer; the first ten are devices 0-9.
+struct PointerRecord {
+    int32_t state = 0;  // bit 31 active; low value 3 went down, 2 moved; 0 free
+    int32_t x = 0, y = 0;
+    int32_t reserved = 0;
+    int32_t id = -1;  // the system's pointer id of a touch, 0 the mouse, -1 free
+};
+constexpr int32_t kPointerActive = int32_t(0x80000000u);
 
 void IO_Init();
 void IO_Shutdown();
@@ -9,9 +30,83 @@ void IO_StepInput();          // the per-step merge, recording and playback
 void IO_KeyboardEvents();
 void IO_JoystickEvents();
 void IO_MouseEvents();        // the gesture recogniser first
-void PauseEvent_Step();
+void PauseEvent_Step();  // once per step: paused for exactly the step after each registration
+void PauseEvent_Register();  // the window lost the activation to another application
+bool PauseEvent_IsPaused();
 void VirtualKeys_Draw();
 void VirtualKeys_ClearStates();
 void Gamepad_Shutdown();
 void Gamepad_PostDiscoveredEvents();
 void InitFunctions_Gamepad();
+
+// The keyboard and mouse built-ins of the interaction family (the on-screen keyboard names
+// only for a modern-runtime game).
+void IO_InitFunctions(bool modernRuntime);
+// What the clearing built-ins run first so that a key that went down before the call does
+// not come back at the next merge: the shell's message pump.
+void IO_SetMessagePump(void (*pump)());
+void IO_RunMessagePump();
+// Keeps the engine's num lock toggle (called for every key-down the window sees).
+void IO_NoteNumLock(int32_t key, bool repeat);
+
+// Posting: the window's messages.
+void IO_PostKeyDown(int32_t key, bool repeat);
+void IO_PostKeyUp(int32_t key);
+void IO_PostChar(uint32_t codepoint);
+void IO_PostMouseDown(int32_t button, int32_t x, int32_t y);
+void IO_PostMouseUp(int32_t button, int32_t x, int32_t y);
+void IO_PostMouseMove(int32_t x, int32_t y);
+void IO_PostWheelUp();
+void IO_PostWheelDown();
+void IO_PostPointerDown(int32_t id, int32_t x, int32_t y);
+void IO_PostPointerMove(int32_t id, int32_t x, int32_t y);
+void IO_PostPointerUp(int32_t id, int32_t x, int32_t y);
+
+// The frame state.
+void IO_StartStep();
+void IO_MergePostedInput();
+bool IO_KeyDown(int32_t key);
+bool IO_KeyPressed(int32_t key);
+bool IO_KeyReleased(int32_t key);
+bool IO_MouseButtonDown(int32_t button, int32_t device);
+bool IO_MouseButtonPressed(int32_t button, int32_t device);
+bool IO_MouseButtonReleased(int32_t button, int32_t device);
+bool IO_WheelUp(int32_t device);
+bool IO_WheelDown(int32_t device);
+// The forced any-key flags: pressed, released, held (recordings carry them).
+bool IO_ForcedAnyKey(int32_t which);
+int32_t IO_GetKeyboardKey();
+int32_t IO_GetKeyboardLastKey();
+int32_t IO_GetKeyboardLastChar();
+void IO_SetKeyboardKey(int32_t code);
+void IO_SetKeyboardLastKey(int32_t code);
+void IO_SetKeyboardLastChar(int32_t code);
+int32_t IO_GetMouseButton(int32_t device);
+int32_t IO_GetMouseLastButton(int32_t device);
+void IO_SetMouseButton(int32_t button, int32_t device);
+void IO_SetMouseLastButton(int32_t button, int32_t device);
+const char* IO_GetKeyboardString();  // valid until the next call
+void IO_SetKeyboardString(const char* utf8);
+int32_t IO_KeyboardStringLength();
+int32_t IO_MapKey(int32_t key);
+void IO_SetKeyMap(int32_t key, int32_t code);
+void IO_ResetKeyMap();
+void IO_GetWindowMouse(int32_t* x, int32_t* y);
+void IO_GetDeviceMouse(int32_t device, int32_t* x, int32_t* y);
+void IO_GetMouseDelta(int32_t* x, int32_t* y);
+const PointerRecord* IO_FramePointers();  // kIOPointerCount records
+
+// Clearing.
+// IO_ClearInput empties everything (the runtime's IO_Clear reaches it through its hook).
+void IO_ClearKeys();
+void IO_ClearKey(int32_t key);
+void IO_ClearMouseButton(int32_t button, int32_t device);
+void IO_ClearMouseDevice(int32_t device);
+
+// The three mouse checks for any device 0-9: 0 no button, -1 any button, 1-5 that button.
+void IO_DeviceMouseCheck(double* result, int32_t button, int32_t device);
+void IO_DeviceMousePressed(double* result, int32_t button, int32_t device);
+void IO_DeviceMouseReleased(double* result, int32_t button, int32_t device);
+
+// keyboard_check for compiled code.
+bool TXL_keyboard_check(int32_t key);

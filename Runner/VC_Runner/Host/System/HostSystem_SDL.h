@@ -60,5 +60,5 @@ private:
     bool keys_[256] = {};
 };
 
-// The virtual-key code of an SDL key code, 0 when the key has none.
-int32_t HostSDL_VirtualKey(int32_t sdlKey);
+// The virtual-key code of an SDL scancode, 0 when the key has none.
+int32_t HostSDL_VirtualKey(int32_t scancode);

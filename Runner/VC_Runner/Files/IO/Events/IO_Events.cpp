@@ -1,0 +1,66 @@
+// The input phases of the step: keyboard (5), key press (9) and key release (10) events, then
+// the mouse events (6), each from the frame's input state.
+#include "Game_Load.h"
+#include "HostSystem.h"
+#include "IO_Main.h"
+#include "Object_Event.h"
+
+namespace {
+
+constexpr int32_t kEvKeyboard = 5, kEvMouse = 6, kEvKeyPress = 9, kEvKeyRelease = 10;
+constexpr int32_t kFirstEventKey = 8;
+
+// Only the global forms: every instance gets them. The forms aimed at the instances under the
+// mouse need the room's view mapping and the point test.
+void HeldEvents() {
+    for (int32_t b = 1; b <= 3; ++b)
+        if (IO_MouseButtonDown(b, 0) || IO_MouseButtonPressed(b, 0)) Run_PerformEventAll(kEvMouse, 49 + b);  // 50-52
+}
+
+}  // namespace
+
+void IO_KeyboardEvents() {
+    bool any = IO_ForcedAnyKey(2) || IO_ForcedAnyKey(0);
+    int32_t pressSub = IO_ForcedAnyKey(0) ? 1 : 0;
+    int32_t releaseSub = IO_ForcedAnyKey(1) ? 1 : 0;
+    for (int32_t key = kFirstEventKey; key < kIOKeyCount; ++key) {
+        bool pressed = IO_KeyPressed(key);
+        if (IO_KeyDown(key) || pressed) {
+            Run_PerformEventAll(kEvKeyboard, key);
+            any = true;
+            if (pressed) {
+                Run_PerformEventAll(kEvKeyPress, key);
+                pressSub = 1;
+            }
+        }
+        if (IO_KeyReleased(key)) {
+            Run_PerformEventAll(kEvKeyRelease, key);
+            releaseSub = 1;
+        }
+    }
+    Run_PerformEventAll(kEvKeyboard, any ? 1 : 0);
+    Run_PerformEventAll(kEvKeyPress, pressSub);
+    Run_PerformEventAll(kEvKeyRelease, releaseSub);
+}
+
+// No legacy joystick interface on this host: the phase has nothing to read.
+void IO_JoystickEvents() {}
+
+void IO_MouseEvents() {
+    if (!Host()->WindowState().visible) return;
+    bool modern = g_GameHeader.modernRuntime;
+    if (!modern) HeldEvents();
+    for (int32_t b = 1; b <= 3; ++b) {
+        if (!IO_MouseButtonPressed(b, 0)) continue;
+        Run_PerformEventAll(kEvMouse, 12);
+        Run_PerformEventAll(kEvMouse, 52 + b);  // 53-55
+    }
+    if (modern) HeldEvents();
+    for (int32_t b = 1; b <= 3; ++b) {
+        if (!IO_MouseButtonReleased(b, 0)) continue;
+        Run_PerformEventAll(kEvMouse, 13);
+        Run_PerformEventAll(kEvMouse, 55 + b);  // 56-58
+    }
+    if (IO_WheelUp(0)) Run_PerformEventAll(kEvMouse, 60);
+    if (IO_WheelDown(0)) Run_PerformEventAll(kEvMouse, 61);
+}
