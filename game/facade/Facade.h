@@ -247,6 +247,8 @@ struct AlarmField {
             Alarm_Set(object, n, v);
             return *this;
         }
+        // alarm[a] = alarm[b] copies the alarm's value, never the cell's place.
+        Cell& operator=(const Cell& c) { return *this = Value(c); }
     };
     Cell operator[](int32_t n) const { return Cell{object, n}; }
 };

@@ -282,6 +282,8 @@ TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
         ASSERT_NE(c.self->FindMember(xId), nullptr) << c.what;
         EXPECT_EQ(c.self->FindMember(xId)->real, 6) << c.what;
         EXPECT_EQ(Value(self.alarm[3]).Real(), 7) << c.what;
+        self.alarm[4] = self.alarm[3];  // copies the alarm, not the cell
+        EXPECT_EQ(Value(self.alarm[4]).Real(), 7) << c.what;
         EXPECT_TRUE(Value(self.alarm[2]).IsUndefined() || Value(self.alarm[2]).Real() == 0) << c.what;
         EXPECT_NE(c.self->FindMember(alarmId), nullptr) << c.what;
         EXPECT_FALSE(Value(self.visible).Truthy()) << c.what;
