@@ -1,4 +1,5 @@
 #include "GameChunks.h"
+#include "RoomChunk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,13 +155,13 @@ Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures) {
 }
 
 Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names) {
-    Chunk& c = w.chunk("ROOM");
-    std::vector<Slot> slots = c.list(static_cast<uint32_t>(names.size()));
-    for (size_t i = 0; i < names.size(); ++i) {
-        w.point(slots[i], c.here());
-        c.str(names[i]).zeros(92);  // a whole room record: no caption, no lists, no code
+    std::vector<std::optional<RoomEntry>> rooms;
+    for (const std::string& name : names) {
+        RoomEntry room;
+        room.name = name;
+        rooms.push_back(room);
     }
-    return c;
+    return write_rooms(w, rooms);
 }
 
 namespace {

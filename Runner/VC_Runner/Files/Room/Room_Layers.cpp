@@ -210,6 +210,7 @@ int32_t Layer_DepthOf(double depth) {
 
 void Layer_NoteRoomLayerId(int32_t id) { s_maxRoomLayerId = std::max(s_maxRoomLayerId, id); }
 int32_t Layer_NextElementId() { return s_nextElementId; }
+int32_t Layer_TakeElementId() { return s_nextElementId++; }
 int32_t Layer_NextLayerId() { return std::max(s_nextLayerId, s_maxRoomLayerId) + 1; }
 
 void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
