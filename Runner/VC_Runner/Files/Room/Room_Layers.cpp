@@ -9,6 +9,7 @@
 #include <new>
 
 #include "Code_GC.h"
+#include "Console.h"
 #include "MemoryManager.h"
 #include "Object_Class.h"
 #include "Room_Elements.h"
@@ -425,8 +426,15 @@ CRoom* Layer_GetTargetRoom(CRoom* current) {
 
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     if (!room || !layer) return;
-    // An instance has one element per room; a stale one (a carried copy taking over) goes first.
-    Room_RemoveInstanceFromLayer(room, instance);
+    if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id)) {
+        auto* held = static_cast<CLayerInstanceElement*>(*found);
+        if (held->instance == instance) {
+            g_DebugConsole->Output("Attempting to add instance %d multiple times to a layer\n", instance->m_id);
+            return;
+        }
+        // An instance has one element per room; a stale one (a carried copy taking over) goes.
+        LayerElement_Remove(room, held->layer, held, false);
+    }
     auto* element = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
     element->instanceId = instance->m_id;
     element->instance = instance;
