@@ -53,6 +53,17 @@ datafile::RoomEntry Named(const char* name) {
     return room;
 }
 
+// A room of format 3 with n records in each of its own lists.
+datafile::RoomEntry WithEveryList(const char* name, size_t n) {
+    datafile::RoomEntry room = Named(name);
+    room.format_version = 3;
+    room.backgrounds.resize(n);
+    room.views.resize(n);
+    room.tiles.resize(n);
+    room.instances.resize(n);
+    return room;
+}
+
 TEST_F(RoomChunk, SettingsBackgroundsViewsAndTilesComeFromTheRecord) {
     datafile::RoomEntry room = Named("rm_full");
     room.caption = "Level";
@@ -241,12 +252,7 @@ TEST_F(RoomChunk, EntriesPastTheEighthSlotAreIgnoredWithAWarning) {
 // Each offset of a room record, and each list count, pointed past the end of the file: the load
 // fails with a message naming the room instead of reading outside the file.
 TEST_F(RoomChunk, CountsAndOffsetsOutsideTheFileFailTheLoadClearly) {
-    datafile::RoomEntry room = Named("rm_bad");
-    room.format_version = 3;
-    room.backgrounds.resize(1);
-    room.views.resize(1);
-    room.tiles.resize(1);
-    room.instances.resize(1);
+    datafile::RoomEntry room = WithEveryList("rm_bad", 1);
     datafile::LayerEntry layer;
     layer.name = "L";
     room.layers = {layer};
@@ -275,12 +281,7 @@ TEST_F(RoomChunk, CountsAndOffsetsOutsideTheFileFailTheLoadClearly) {
 // Deterministic random mutations of a room with every kind of record: each load either succeeds
 // or fails cleanly (run under the sanitizers).
 TEST_F(RoomChunk, MutatedRoomsNeverCrash) {
-    datafile::RoomEntry room = Named("rm_mutant");
-    room.format_version = 3;
-    room.backgrounds.resize(2);
-    room.views.resize(2);
-    room.tiles.resize(2);
-    room.instances.resize(2);
+    datafile::RoomEntry room = WithEveryList("rm_mutant", 2);
     datafile::LayerEntry assets;
     assets.type = datafile::LAYER_ASSETS;
     assets.tiles.resize(1);

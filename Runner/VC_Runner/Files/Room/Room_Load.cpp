@@ -152,20 +152,21 @@ struct LayerReader {
                 float x = float(r.I32()), y = float(r.I32());
                 float xscale = r.F32(), yscale = r.F32();
                 uint32_t colour = r.U32();
-                if (kind == LAYER_ELEMENT_PARTICLE_SYSTEM) {
-                    auto* e = static_cast<CLayerParticleElement*>(LayerElement_NewParticleSystem());
-                    e->assetIndex = asset;
+                auto place = [&](auto* e) {
                     e->x = x, e->y = y, e->xscale = xscale, e->yscale = yscale;
                     e->blend = colour & 0xFFFFFF;
                     e->alpha = Alpha(colour);
+                };
+                if (kind == LAYER_ELEMENT_PARTICLE_SYSTEM) {
+                    auto* e = static_cast<CLayerParticleElement*>(LayerElement_NewParticleSystem());
+                    e->assetIndex = asset;
+                    place(e);
                     e->angle = r.F32();
                     element = e;
                 } else if (kind == LAYER_ELEMENT_SPRITE) {
                     auto* e = static_cast<CLayerSpriteElement*>(LayerElement_New(kind));
                     e->sprite = asset;
-                    e->x = x, e->y = y, e->xscale = xscale, e->yscale = yscale;
-                    e->blend = colour & 0xFFFFFF;
-                    e->alpha = Alpha(colour);
+                    place(e);
                     e->imageSpeed = r.F32();
                     e->speedType = r.I32();
                     e->imageIndex = r.F32();
@@ -174,9 +175,7 @@ struct LayerReader {
                 } else {
                     auto* e = static_cast<CLayerSequenceElement*>(LayerElement_NewSequence());
                     e->sequenceIndex = asset;
-                    e->x = x, e->y = y, e->xscale = xscale, e->yscale = yscale;
-                    e->blend = colour & 0xFFFFFF;
-                    e->alpha = Alpha(colour);
+                    place(e);
                     e->playbackSpeed = r.F32();
                     e->speedType = r.I32();
                     e->headPosition = r.F32();
