@@ -140,18 +140,20 @@ void CRoom_Free(CRoom* room) {
     for (CInstance* instance : inactive) Instance_Delete(instance);
 }
 void CRoom_RemoveMarkedInstances(CRoom* room) {
-    for (size_t i = 0; i < room->active.size();) {
-        CInstance* instance = room->active[i];
-        if (instance->m_instFlags & INSTANCE_DESTROYED) {
-            room->active.erase(room->active.begin() + long(i));
-            Room_RemoveInstanceFromLayer(room, instance);
-            // Out of the run's pending lists too, as the run's own removal does.
-            if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
-                services.removeFromRunLists(instance);
-            Instance_Delete(instance);
-        } else {
-            ++i;
-        }
+    // One pass over the list, keeping the order of the rest, rather than an erase per instance.
+    std::vector<CInstance*> destroyed;
+    auto kept = std::remove_if(room->active.begin(), room->active.end(), [&](CInstance* instance) {
+        if (!(instance->m_instFlags & INSTANCE_DESTROYED)) return false;
+        destroyed.push_back(instance);
+        return true;
+    });
+    room->active.erase(kept, room->active.end());
+    for (CInstance* instance : destroyed) {
+        Room_RemoveInstanceFromLayer(room, instance);
+        // Out of the run's pending lists too, as the run's own removal does.
+        if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
+            services.removeFromRunLists(instance);
+        Instance_Delete(instance);
     }
 }
 // Active lists, background scrolling and room timers come with the room upkeep.
