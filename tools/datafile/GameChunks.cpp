@@ -1,4 +1,6 @@
 #include "GameChunks.h"
+#include "ObjectChunk.h"
+#include "RoomChunk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,13 +156,13 @@ Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures) {
 }
 
 Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names) {
-    Chunk& c = w.chunk("ROOM");
-    std::vector<Slot> slots = c.list(static_cast<uint32_t>(names.size()));
-    for (size_t i = 0; i < names.size(); ++i) {
-        w.point(slots[i], c.here());
-        c.str(names[i]).zeros(92);  // a whole room record: no caption, no lists, no code
+    std::vector<std::optional<RoomEntry>> rooms;
+    for (const std::string& name : names) {
+        RoomEntry room;
+        room.name = name;
+        rooms.push_back(room);
     }
-    return c;
+    return write_rooms(w, rooms);
 }
 
 namespace {
@@ -206,7 +208,38 @@ void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::ve
     write_features(w, {"minimal"});
     write_texture_pages(w, {{0}});
     write_textures(w, {{}});
-    write_stub_rooms(w, {"rm_first", "rm_second"});
+    // The first room holds a row of placed blocks on an instance layer over a tilemap; the
+    // object has no events, so the game runs without code of its own.
+    ObjectEntry block;
+    block.name = "obj_block";
+    write_objects(w, {block}, header.version);
+    RoomEntry first;
+    first.name = "rm_first";
+    first.format_version = 2;
+    LayerEntry instances;
+    instances.name = "Instances";
+    instances.id = 1;
+    LayerEntry tiles;
+    tiles.name = "Tiles";
+    tiles.id = 2;
+    tiles.type = LAYER_TILEMAP;
+    tiles.depth = 100;
+    tiles.tileset = 0;
+    tiles.tiles_wide = 8;
+    tiles.tiles_high = 2;
+    tiles.cells.assign(16, 1);
+    for (uint32_t i = 0; i < 4; ++i) {
+        PlacedInstance block;
+        block.x = int32_t(64 * i);
+        block.y = 320;
+        block.id = 100001 + i;
+        first.instances.push_back(block);
+        instances.instance_ids.push_back(int32_t(block.id));
+    }
+    first.layers = {instances, tiles};
+    RoomEntry second;
+    second.name = "rm_second";
+    write_rooms(w, {first, second});
 }
 
 namespace mutate {

@@ -100,6 +100,7 @@ struct Texture {
 };
 Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures);  // entries without images
 
+// One room of the writer's defaults per name: no instances, layers or code.
 Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names);
 
 // ---- A whole game ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Live rooms: the defaults, filling one from the room table, and its instances.
 #include <algorithm>
 
+#include "Code_Record.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Class.h"
@@ -70,21 +71,57 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     const RoomData* data = Room_Get(index);
     if (!data) return;
     room->name = data->name;
+    room->caption = data->caption;
+    room->width = data->width;
+    room->height = data->height;
     room->persistent = data->persistent;
     room->speed = data->speed;
+    room->backgroundColour = data->backgroundColour;
+    room->showBackgroundColour = data->showBackgroundColour;
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) room->backgrounds[i] = data->backgrounds[i];
+    room->enableViews = data->enableViews;
+    room->clearViewportBackground = data->clearViewportBackground;
+    room->clearDisplayBuffer = data->clearDisplayBuffer;
+    // The copied views keep the live room's surfaces (-1 for a new room).
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
+        int32_t surface = room->views[i].surface;
+        room->views[i] = data->views[i];
+        room->views[i].surface = surface;
+    }
     room->physicsWorld = data->physicsWorld;
+    room->gravityX = data->gravityX;
+    room->gravityY = data->gravityY;
+    room->pixelsToMetres = data->pixelsToMetres;
     room->creationCode = data->creationCode;
+    room->creationCodeSlot = data->creationCodeSlot;
+    room->tiles = data->tiles;
     // Layers that built-ins aimed at the room table made or changed show here.
     if (const CRoom* pattern = Room_FindPattern(index)) {
         for (const CLayer* layer = pattern->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
     } else {
         for (const std::string& name : data->layers) Layer_Create(room, 0, name.c_str());
     }
+    // Every placed instance is made before any of them gets an event.
+    room->creationList.reserve(data->instances.size());
+    room->active.reserve(room->active.size() + data->instances.size());
     for (const RoomInstanceData& placed : data->instances) {
+        if (placed.objectIndex < 0) continue;
+        // A persistent instance carried in with the same id keeps its place.
+        if (Instance_Find(placed.id)) continue;
         CInstance* instance = Instance_Create(float(placed.x), float(placed.y), placed.objectIndex, placed.id);
         instance->m_depth = float(placed.depth);
         if (placed.persistent) instance->m_instFlags |= INSTANCE_PERSISTENT;
-        CLayer* layer = Layer_FindByName(room, placed.layer.c_str());
+        if (placed.xscale != 1.0f) instance->SetImageXScale(placed.xscale);
+        if (placed.yscale != 1.0f) instance->SetImageYScale(placed.yscale);
+        if (placed.angle != 0.0f) instance->SetImageAngle(placed.angle);
+        instance->m_imageSpeed = placed.imageSpeed;
+        instance->m_imageIndex = float(placed.imageIndex);
+        instance->m_imageBlend = placed.blend;
+        instance->m_imageAlpha = placed.alpha;
+        instance->m_creationCode = Code_Get(placed.creationCode);
+        instance->m_preCreationCode = Code_Get(placed.preCreationCode);
+        CLayer* layer = placed.layerId >= 0 ? Layer_FindById(room, placed.layerId) : nullptr;
+        if (!layer && !placed.layer.empty()) layer = Layer_FindByName(room, placed.layer.c_str());
         if (!layer) layer = Layer_FindAtDepth(room, Layer_DepthOf(placed.depth), true);
         if (!layer) layer = Layer_CreateDynamic(room, Layer_DepthOf(placed.depth));
         room->active.push_back(instance);
@@ -103,26 +140,33 @@ void CRoom_Free(CRoom* room) {
     for (CInstance* instance : inactive) Instance_Delete(instance);
 }
 void CRoom_RemoveMarkedInstances(CRoom* room) {
-    for (size_t i = 0; i < room->active.size();) {
-        CInstance* instance = room->active[i];
-        if (instance->m_instFlags & INSTANCE_DESTROYED) {
-            room->active.erase(room->active.begin() + long(i));
-            Room_RemoveInstanceFromLayer(room, instance);
-            // Out of the run's pending lists too, as the run's own removal does.
-            if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
-                services.removeFromRunLists(instance);
-            Instance_Delete(instance);
-        } else {
-            ++i;
-        }
+    // One pass over the list, keeping the order of the rest, rather than an erase per instance.
+    std::vector<CInstance*> destroyed;
+    auto kept = std::remove_if(room->active.begin(), room->active.end(), [&](CInstance* instance) {
+        if (!(instance->m_instFlags & INSTANCE_DESTROYED)) return false;
+        destroyed.push_back(instance);
+        return true;
+    });
+    room->active.erase(kept, room->active.end());
+    for (CInstance* instance : destroyed) {
+        Room_RemoveInstanceFromLayer(room, instance);
+        // Out of the run's pending lists too, as the run's own removal does.
+        if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
+            services.removeFromRunLists(instance);
+        Instance_Delete(instance);
     }
 }
 // Active lists, background scrolling and room timers come with the room upkeep.
 void CRoom_UpdateActiveLists(CRoom*) {}
 void CRoom_ScrollBackgrounds(CRoom*) {}
 void CRoom_UpdateTimers(CRoom*) {}
-// Room creation code runs once rooms carry it.
-void CRoom_RunCreationCode(CRoom*, QBObjectBase*) {}
+void CRoom_RunCreationCode(CRoom* room, QBObjectBase* self) {
+    CCode* code = Code_Get(room->creationCodeSlot);
+    if (!code) return;
+    RValue result;
+    Code_Execute(self, self, code, &result, 0);
+    RValue_Free(&result);
+}
 void CRoom_RemoveInstance(CRoom* room, CInstance* instance) {
     RemoveFrom(room->active, instance);
     RemoveFrom(room->inactive, instance);

@@ -14,24 +14,31 @@ struct QBObjectBase;
 struct CLayer;
 struct CLayerElement;
 
+// A placed instance of the room data.
 struct RoomInstanceData {
     int32_t id = 0;
     int32_t objectIndex = 0;
     double x = 0, y = 0, depth = 0;
     bool persistent = false;
-    std::string layer;
+    std::string layer;    // the layer to join by name when layerId names none
+    int32_t layerId = -1;  // the layer whose record lists the instance
+    float xscale = 1.0f, yscale = 1.0f, imageSpeed = 1.0f;
+    int32_t imageIndex = 0;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+    float angle = 0;
+    int32_t creationCode = -1, preCreationCode = -1;  // code table positions, -1: none
 };
-struct RoomData {
-    bool exists = true;  // false: an empty slot of the room table
-    std::string name;
-    bool persistent = false;
-    int32_t speed = 60;
-    bool physicsWorld = false;
-    bool creationCode = false;
-    std::vector<RoomInstanceData> instances;
-    std::vector<std::string> layers;
+// A legacy tile of the room data.
+struct RoomTileData {
+    float x = 0, y = 0;
+    int32_t background = -1, left = 0, top = 0, width = 0, height = 0;
+    float depth = 0;
+    int32_t id = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
 };
-
 // One of the eight legacy background slots.
 struct RoomBackground {
     bool visible = false, foreground = false;
@@ -59,6 +66,29 @@ struct RoomView {
 
 constexpr int32_t ROOM_SLOT_COUNT = 8;
 
+struct RoomData {
+    bool exists = true;  // false: an empty slot of the room table
+    std::string name;
+    std::string caption;
+    int32_t width = 640, height = 480;
+    bool persistent = false;
+    int32_t speed = 60;
+    uint32_t backgroundColour = 0xC0C0C0;
+    bool showBackgroundColour = true;
+    bool enableViews = false, clearViewportBackground = false, clearDisplayBuffer = true;
+    int32_t formatVersion = 1;
+    RoomBackground backgrounds[ROOM_SLOT_COUNT];
+    RoomView views[ROOM_SLOT_COUNT];
+    bool physicsWorld = false;
+    int32_t gravityX = 0, gravityY = 0;
+    float pixelsToMetres = 0.1f;
+    bool creationCode = false;
+    int32_t creationCodeSlot = -1;  // code table position, -1: none
+    std::vector<RoomInstanceData> instances;
+    std::vector<RoomTileData> tiles;
+    std::vector<std::string> layers;  // plain layers at depth 0, for rooms made without records
+};
+
 struct CRoom {
     CRoom();
     ~CRoom();
@@ -80,11 +110,13 @@ struct CRoom {
     bool enableViews = false, clearViewportBackground = false, clearDisplayBuffer = false;
     RoomView views[ROOM_SLOT_COUNT];
     bool creationCode = false;
+    int32_t creationCodeSlot = -1;
     bool physicsWorld = false;
     int32_t gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0;
     std::vector<CInstance*> active, inactive;
     std::vector<int32_t> creationList;
+    std::vector<RoomTileData> tiles;  // legacy tiles
 
     // The layers, sorted by ascending depth from first to last (the last is drawn first).
     CLayer* layersFirst = nullptr;

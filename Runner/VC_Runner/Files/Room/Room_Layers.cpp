@@ -9,6 +9,7 @@
 #include <new>
 
 #include "Code_GC.h"
+#include "Console.h"
 #include "MemoryManager.h"
 #include "Object_Class.h"
 #include "Room_Elements.h"
@@ -210,6 +211,7 @@ int32_t Layer_DepthOf(double depth) {
 
 void Layer_NoteRoomLayerId(int32_t id) { s_maxRoomLayerId = std::max(s_maxRoomLayerId, id); }
 int32_t Layer_NextElementId() { return s_nextElementId; }
+int32_t Layer_TakeElementId() { return s_nextElementId++; }
 int32_t Layer_NextLayerId() { return std::max(s_nextLayerId, s_maxRoomLayerId) + 1; }
 
 void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
@@ -424,8 +426,15 @@ CRoom* Layer_GetTargetRoom(CRoom* current) {
 
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
     if (!room || !layer) return;
-    // An instance has one element per room; a stale one (a carried copy taking over) goes first.
-    Room_RemoveInstanceFromLayer(room, instance);
+    if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id)) {
+        auto* held = static_cast<CLayerInstanceElement*>(*found);
+        if (held->instance == instance) {
+            g_DebugConsole->Output("Attempting to add instance %d multiple times to a layer\n", instance->m_id);
+            return;
+        }
+        // An instance has one element per room; a stale one (a carried copy taking over) goes.
+        LayerElement_Remove(room, held->layer, held, false);
+    }
     auto* element = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
     element->instanceId = instance->m_id;
     element->instance = instance;

@@ -136,6 +136,7 @@ void Room_ReplaceForDepth(CRoom* room, CInstance* instance);
 
 // Counters, for tests and saved games.
 int32_t Layer_NextElementId();
+int32_t Layer_TakeElementId();  // hands out the next element id
 int32_t Layer_NextLayerId();
 // Records allocated by the pools so far (all kinds), for tests.
 int32_t LayerPool_AllocatedCount();

@@ -1,4 +1,5 @@
-// The room data: names from the ROOM chunk, the order from the header, and what tests put there.
+// The room table: the room data the ROOM chunk fills (Room_Load), the order from the header, and
+// the pattern rooms that hold each room's layers.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -86,6 +87,7 @@ const CRoom* Room_FindPattern(int32_t index) {
     return Room_Exists(index) && size_t(index) < s_patterns.size() ? s_patterns[size_t(index)].get() : nullptr;
 }
 
+void Room_ClearPatterns() { s_patterns.clear(); }
 void Room_ResetTable() {
     s_patterns.clear();
     s_roomData.clear();
@@ -97,46 +99,4 @@ bool GameData_ContainsPointer(const void* pointer) {
     const uint8_t* data = Game_FileData();
     auto* p = static_cast<const uint8_t*>(pointer);
     return data && p >= data && p <= data + Game_FileSize();
-}
-
-bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
-    DataCursor list(file, chunk);
-    uint32_t count = list.Count(4);
-    if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    s_patterns.clear();
-    s_roomData.assign(count, RoomData{});
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at = list.U32();
-        if (list.Ok() && at == 0) {  // an empty slot of the table
-            s_roomData[i].exists = false;
-            continue;
-        }
-        DataCursor entry(file, at, size_t(at) + 4);
-        uint32_t name = entry.U32();
-        if (!list.Ok() || !entry.Ok()) return Game_LoadError("Malformed ROOM chunk: room %u lies outside the file\n", i);
-        if (name && file.Contains(name, 1)) {
-            const char* text = reinterpret_cast<const char*>(file.data + name);
-            s_roomData[i].name.assign(text, strnlen(text, file.size - name));
-        }
-        // The placed instances: the list at byte 48 of the room record, 48-byte records of
-        // x, y, object index and instance id. A record that does not fit, or names no object
-        // of the game (the objects come first in the file), places nothing.
-        DataCursor record(file, at, size_t(at) + 96);
-        if (!record.Skip(48)) continue;
-        uint32_t placed = record.U32();
-        if (!record.Ok() || placed == 0) continue;
-        DataCursor offsets(file, placed, file.size);
-        uint32_t instances = offsets.Count(4);
-        for (uint32_t k = 0; k < instances && offsets.Ok(); ++k) {
-            uint32_t where = offsets.U32();
-            DataCursor fields(file, where, size_t(where) + 48);
-            RoomInstanceData instance;
-            instance.x = fields.I32();
-            instance.y = fields.I32();
-            instance.objectIndex = fields.I32();
-            instance.id = fields.I32();
-            if (fields.Ok() && Object_Exists(instance.objectIndex)) s_roomData[i].instances.push_back(instance);
-        }
-    }
-    return true;
 }

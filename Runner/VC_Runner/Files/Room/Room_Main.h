@@ -38,6 +38,7 @@ void Room_FitWindowToViews(CRoom* room);
 // first need, its layers copied into the room each time it starts. Null for no room.
 CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
+void Room_ClearPatterns();
 
 // Whether a pointer lies inside the loaded game data, which is used in place and never freed.
 bool GameData_ContainsPointer(const void* pointer);

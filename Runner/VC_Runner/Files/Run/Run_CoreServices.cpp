@@ -1,4 +1,5 @@
 // The instance services still without a home of their own.
+#include "Code_Record.h"
 #include "Object_Boundary.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
@@ -18,6 +19,11 @@ void Event_DispatchOutsideRoom() {
 void CInstance_ApplyFrictionGravity(CInstance* instance) { instance->StepMotion(); }
 void CInstance_RunCreationCode(CInstance* instance, bool preCreate) {
     Run_Trace(preCreate ? "PreCreationCode" : "CreationCode", instance->m_id);
+    CCode* code = preCreate ? instance->m_preCreationCode : instance->m_creationCode;
+    if (!code) return;
+    RValue result;
+    Code_Execute(instance, instance, code, &result, 0);
+    RValue_Free(&result);
 }
 void Instance_RefreshQueries() {}
 

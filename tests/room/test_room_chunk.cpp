@@ -1,0 +1,315 @@
+// The ROOM chunk as the writer makes it: room settings, the gates of the data and room format
+// versions, layer records with their effect parameters, entries past the eight slots, and files
+// whose counts and offsets point outside them.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "CaptureConsole.h"
+#include "DataFileWriter.h"
+#include "DataFile_Container.h"
+#include "GameChunks.h"
+#include "Game_Load.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
+#include "RoomChunk.h"
+
+namespace {
+
+class RoomChunk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_GameHeader;
+        g_GameHeader.version = 17;
+    }
+    void TearDown() override {
+        Room_ResetTable();
+        g_GameHeader = saved;
+    }
+    // Writes the rooms and reads the chunk back; false when the load failed.
+    bool Load(const std::vector<std::optional<datafile::RoomEntry>>& rooms) {
+        datafile::DataFileWriter w;
+        datafile::write_rooms(w, rooms);
+        file = w.finish();
+        return Read();
+    }
+    bool Read() {
+        Room_ResetTable();
+        DataFileView view{file.data(), file.size()};
+        bool read = false;
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+            if (chunk.tag == DataFile_Tag("ROOM")) read = Room_LoadChunk(chunk, view);
+        });
+        return read;
+    }
+    std::vector<uint8_t> file;  // kept: element names point into it
+    GameHeaderInfo saved;
+};
+
+datafile::RoomEntry Named(const char* name) {
+    datafile::RoomEntry room;
+    room.name = name;
+    return room;
+}
+
+// A room of format 3 with n records in each of its own lists.
+datafile::RoomEntry WithEveryList(const char* name, size_t n) {
+    datafile::RoomEntry room = Named(name);
+    room.format_version = 3;
+    room.backgrounds.resize(n);
+    room.views.resize(n);
+    room.tiles.resize(n);
+    room.instances.resize(n);
+    return room;
+}
+
+TEST_F(RoomChunk, SettingsBackgroundsViewsAndTilesComeFromTheRecord) {
+    datafile::RoomEntry room = Named("rm_full");
+    room.caption = "Level";
+    room.width = 800;
+    room.height = 600;
+    room.speed = 50;
+    room.persistent = true;
+    room.background_colour = 0x123456;
+    room.flags = 1 | 4;  // views on, display buffer not cleared
+    room.backgrounds = {datafile::RoomBackgroundEntry{}, datafile::RoomBackgroundEntry{}};
+    room.backgrounds[1].visible = true;
+    room.backgrounds[1].x = 5;
+    room.backgrounds[1].hspeed = -2;
+    room.backgrounds[1].stretch = true;  // of no background: scales stay 1
+    room.views = {datafile::RoomViewEntry{}};
+    room.views[0].enabled = true;
+    room.views[0].view_w = 320;
+    room.views[0].object = 3;
+    room.tiles = {datafile::RoomTileEntry{}};
+    room.tiles[0].colour = 0x40102030;
+    room.tiles[0].depth = 1000;
+    ASSERT_TRUE(Load({room}));
+    const RoomData* data = Room_Get(0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->caption, "Level");
+    EXPECT_EQ(data->width, 800);
+    EXPECT_EQ(data->height, 600);
+    EXPECT_EQ(data->speed, 50);
+    EXPECT_TRUE(data->persistent);
+    EXPECT_EQ(data->backgroundColour, 0x123456u);
+    EXPECT_TRUE(data->enableViews);
+    EXPECT_FALSE(data->clearViewportBackground);
+    EXPECT_FALSE(data->clearDisplayBuffer);
+    EXPECT_TRUE(data->backgrounds[1].visible);
+    EXPECT_FLOAT_EQ(data->backgrounds[1].x, 5.0f);
+    EXPECT_FLOAT_EQ(data->backgrounds[1].hspeed, -2.0f);
+    EXPECT_FLOAT_EQ(data->backgrounds[1].xscale, 1.0f);
+    EXPECT_FALSE(data->backgrounds[2].visible);
+    EXPECT_TRUE(data->views[0].visible);
+    EXPECT_FLOAT_EQ(data->views[0].viewW, 320.0f);
+    EXPECT_EQ(data->views[0].object, 3);
+    EXPECT_EQ(data->views[0].surface, -1);
+    ASSERT_EQ(data->tiles.size(), 1u);
+    EXPECT_EQ(data->tiles[0].blend, 0x102030u);
+    EXPECT_FLOAT_EQ(data->tiles[0].alpha, 0x40 / 255.0f);
+    EXPECT_FLOAT_EQ(data->tiles[0].depth, 1000.0f);
+    EXPECT_FALSE(data->creationCode);
+}
+
+TEST_F(RoomChunk, PhysicsIsReadFromDataFormatSixAndGravityTruncates) {
+    datafile::RoomEntry room = Named("rm_physics");
+    room.physics_world = true;
+    room.gravity_x = -9.8f;
+    room.gravity_y = 9.8f;
+    room.pixels_to_metres = 0.5f;
+    struct Case { int32_t version; bool world; int32_t gx, gy; };
+    for (Case c : {Case{5, false, 0, 0}, Case{6, true, -9, 9}}) {
+        g_GameHeader.version = c.version;
+        ASSERT_TRUE(Load({room}));
+        const RoomData* data = Room_Get(0);
+        EXPECT_EQ(data->physicsWorld, c.world) << c.version;
+        EXPECT_EQ(data->gravityX, c.gx) << c.version;
+        EXPECT_EQ(data->gravityY, c.gy) << c.version;
+    }
+    EXPECT_FLOAT_EQ(Room_Get(0)->pixelsToMetres, 0.5f);
+}
+
+TEST_F(RoomChunk, LayerRecordsAndSequencesFollowTheRoomFormatVersion) {
+    datafile::RoomEntry room = Named("rm_layers");
+    datafile::LayerEntry layer;
+    layer.name = "Ground";
+    layer.id = 12;
+    layer.depth = 50;
+    room.layers = {layer};
+    room.sequences = {3};
+    struct Case { int16_t format; bool ground, sequence; };
+    for (Case c : {Case{1, false, false}, Case{2, true, false}, Case{3, true, true}}) {
+        room.format_version = c.format;
+        ASSERT_TRUE(Load({room}));
+        const CRoom* pattern = Room_FindPattern(0);
+        CRoom* p = const_cast<CRoom*>(pattern);
+        EXPECT_EQ(p && Layer_FindById(p, 12), c.ground) << c.format;
+        CLayer* sequence = p ? Layer_FindByName(p, "Sequence") : nullptr;
+        EXPECT_EQ(sequence != nullptr, c.sequence) << c.format;
+        // No sequence of the game exists: the layer stays empty.
+        if (sequence) {
+            EXPECT_EQ(sequence->elementCount, 0);
+        }
+    }
+}
+
+TEST_F(RoomChunk, LayerRecordFieldsPayloadsAndEffectParameters) {
+    datafile::RoomEntry room = Named("rm_fx");
+    room.format_version = 2;
+    datafile::LayerEntry fx;
+    fx.name = "Fx";
+    fx.id = 3;
+    fx.type = datafile::LAYER_EFFECT;
+    fx.depth = -5;
+    fx.x = 1.5f;
+    fx.vspeed = 2.0f;
+    fx.visible = false;
+    fx.effect_enabled = false;
+    fx.effect_type = "_filter_tint";
+    fx.params = {{0, "g_Values", "1"}, {0, "g_Values", "2.5"}, {0, "g_Values", "-3"},
+                 {2, "g_Image", "tex.png"},  // an image file: skipped, not counted
+                 {1, "g_Tint", "#FF0000FF"}, {2, "g_Texture", "spr_noise"}};
+    datafile::LayerEntry map;
+    map.name = "Tiles";
+    map.id = 4;
+    map.type = datafile::LAYER_TILEMAP;
+    map.tileset = 2;
+    map.tiles_wide = 3;
+    map.tiles_high = 2;
+    map.cells = {1, 2, 3, 4, 5, 0x80000006u};
+    datafile::LayerEntry noMap = map;
+    noMap.id = 5;
+    noMap.tileset = -1;
+    datafile::LayerEntry back;
+    back.name = "Back";
+    back.id = 6;
+    back.type = datafile::LAYER_BACKGROUND;
+    back.depth = 200;
+    back.background.sprite = 9;
+    back.background.colour = 0x80FFFFFFu;
+    back.background.htiled = true;
+    room.layers = {fx, map, noMap, back};
+    ASSERT_TRUE(Load({room}));
+    CRoom* p = Room_Pattern(0);
+
+    CLayer* layer = Layer_FindById(p, 3);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->name, "Fx");
+    EXPECT_EQ(layer->depth, -5);
+    EXPECT_FLOAT_EQ(layer->x, 1.5f);
+    EXPECT_FLOAT_EQ(layer->vspeed, 2.0f);
+    EXPECT_FALSE(layer->visible);
+    EXPECT_FALSE(layer->effectEnabled);
+    EXPECT_FALSE(layer->effectActive);
+    const LayerEffectInfo* info = layer->effectInfo;
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->typeName, "_filter_tint");
+    EXPECT_FALSE(info->singleLayerOnly);  // an effect layer's effect applies below it
+    ASSERT_EQ(info->paramCount, 3);
+    EXPECT_STREQ(info->params[0].name, "g_Values");
+    ASSERT_EQ(info->params[0].valueCount, 3);
+    const auto* values = static_cast<const float*>(info->params[0].values);
+    EXPECT_FLOAT_EQ(values[1], 2.5f);
+    EXPECT_FLOAT_EQ(values[2], -3.0f);
+    ASSERT_EQ(info->params[1].valueCount, 4);
+    const auto* tint = static_cast<const float*>(info->params[1].values);
+    EXPECT_EQ(std::vector<float>(tint, tint + 4), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(info->params[2].valueType, 4);
+    EXPECT_STREQ(static_cast<char**>(info->params[2].values)[0], "spr_noise");
+
+    const auto* tilemap = static_cast<const CLayerTilemapElement*>(Layer_FindById(p, 4)->elementsFirst);
+    ASSERT_NE(tilemap, nullptr);
+    EXPECT_EQ(tilemap->tileset, 2);
+    EXPECT_EQ(tilemap->width, 3);
+    EXPECT_EQ(std::vector<uint32_t>(tilemap->cells, tilemap->cells + 6), map.cells);
+    EXPECT_EQ(Layer_FindById(p, 5)->elementCount, 0);  // no tileset: no tilemap
+
+    const auto* background = static_cast<const CLayerBackgroundElement*>(Layer_FindById(p, 6)->elementsFirst);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->data->sprite, 9);
+    EXPECT_TRUE(background->data->htiled);
+    EXPECT_EQ(background->data->blend, 0xFFFFFFu);
+    EXPECT_FLOAT_EQ(background->data->alpha, 128 / 255.0f);
+    EXPECT_STREQ(background->name, "Back");
+}
+
+TEST_F(RoomChunk, EntriesPastTheEighthSlotAreIgnoredWithAWarning) {
+    datafile::RoomEntry room = Named("rm_many");
+    room.backgrounds.assign(10, datafile::RoomBackgroundEntry{});
+    room.views.assign(9, datafile::RoomViewEntry{});
+    for (auto& v : room.views) v.view_w = 100;
+    ConsoleCapture capture;
+    ASSERT_TRUE(Load({room}));
+    EXPECT_NE(capture.console.text.find("Room rm_many has 10 backgrounds; all past the eighth are ignored\n"),
+              std::string::npos);
+    EXPECT_NE(capture.console.text.find("Room rm_many has 9 views; all past the eighth are ignored\n"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(Room_Get(0)->views[7].viewW, 100.0f);
+}
+
+// Each offset of a room record, and each list count, pointed past the end of the file: the load
+// fails with a message naming the room instead of reading outside the file.
+TEST_F(RoomChunk, CountsAndOffsetsOutsideTheFileFailTheLoadClearly) {
+    datafile::RoomEntry room = WithEveryList("rm_bad", 1);
+    datafile::LayerEntry layer;
+    layer.name = "L";
+    room.layers = {layer};
+    room.sequences = {1};
+    ASSERT_TRUE(Load({room}));
+    const std::vector<uint8_t> good = file;
+    const uint32_t chunk = datafile::mutate::find_chunk(good, "ROOM");
+    const uint32_t record = datafile::mutate::get_u32(good, chunk + 4);
+    // name, caption, the four lists, layers, sequences; then each list's count.
+    for (uint32_t field : {0u, 4u, 40u, 44u, 48u, 52u, 88u, 92u}) {
+        file = good;
+        datafile::mutate::set_u32(file, record + field, uint32_t(good.size()) + 4);
+        EXPECT_FALSE(Read()) << "field " << field;
+        EXPECT_NE(std::string(Game_LastLoadError()).find("room 0"), std::string::npos) << Game_LastLoadError();
+    }
+    for (uint32_t field : {40u, 44u, 48u, 52u, 88u, 92u}) {
+        file = good;
+        datafile::mutate::set_u32(file, datafile::mutate::get_u32(good, record + field), 0x40000000u);
+        EXPECT_FALSE(Read()) << "count of " << field;
+    }
+    file = good;
+    datafile::mutate::set_u32(file, chunk, 0x40000000u);  // the room count
+    EXPECT_FALSE(Read());
+}
+
+// Deterministic random mutations of a room with every kind of record: each load either succeeds
+// or fails cleanly (run under the sanitizers).
+TEST_F(RoomChunk, MutatedRoomsNeverCrash) {
+    datafile::RoomEntry room = WithEveryList("rm_mutant", 2);
+    datafile::LayerEntry assets;
+    assets.type = datafile::LAYER_ASSETS;
+    assets.tiles.resize(1);
+    assets.sprites.resize(1);
+    assets.sequences.resize(1);
+    assets.particles.resize(1);
+    assets.effect_type = "fx";
+    assets.params = {{1, "c", "#00FF00FF"}, {0, "n", "2"}};
+    datafile::LayerEntry map;
+    map.type = datafile::LAYER_TILEMAP;
+    map.tileset = 0;
+    map.tiles_wide = map.tiles_high = 4;
+    map.cells.assign(16, 1);
+    datafile::LayerEntry back;
+    back.type = datafile::LAYER_BACKGROUND;
+    datafile::LayerEntry inst;
+    inst.instance_ids = {100001};
+    room.layers = {assets, map, back, inst};
+    room.sequences = {0, 1};
+    ASSERT_TRUE(Load({room, std::nullopt, room}));
+    const std::vector<uint8_t> good = file;
+    int loaded = 0;
+    for (uint32_t seed = 1; seed <= 1500; ++seed) {
+        file = good;
+        datafile::mutate::scramble(file, seed);
+        loaded += Read();
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
