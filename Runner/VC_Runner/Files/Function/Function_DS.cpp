@@ -108,7 +108,7 @@ void DS_CopyOut(RValue* out, const RValue* stored) {
 
 // ---- The proxy ----------------------------------------------------------------------------------
 
-DS_GCProxy::DS_GCProxy(int32_t dsType, void* structure) : m_dsType(dsType), m_structure(structure) {
+DS_GCProxy::DS_GCProxy(int32_t dsType, DsHolder* structure) : m_dsType(dsType), m_structure(structure) {
     m_kind = OBJECT_KIND_CONTAINER;
     Register();
     GCRoots_Add(this);

@@ -24,15 +24,16 @@ constexpr uint32_t DS_MARK_MAP = 1u << 31;
 constexpr uint32_t DS_MARK_BITS = DS_MARK_LIST | DS_MARK_MAP;
 
 // Stands for one structure inside the collector, so what it stores stays alive.
+struct DsHolder;
 struct DS_GCProxy : QBDeletedWhenFreed {
-    DS_GCProxy(int32_t dsType, void* structure);
+    DS_GCProxy(int32_t dsType, DsHolder* structure);
     ~DS_GCProxy() override;
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
     // The structure lets it go: it leaves the roots and the collector frees it later.
     void Detach();
 
     int32_t m_dsType;
-    void* m_structure;
+    DsHolder* m_structure;  // the structure's shared part; Mark casts it down by m_dsType
 };
 
 // What every structure shares: its proxy, made when it first holds a collected value.
