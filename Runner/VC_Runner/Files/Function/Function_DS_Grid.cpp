@@ -195,35 +195,33 @@ DS_BUILTIN(F_GridHeight) {
     if (CDS_Grid* g = GridArg(argc, args)) RValue_InitReal(&result, g->height);
 }
 
+// The cell (grid, x, y) names, or null outside the grid (logged by the bounds-testing forms).
+RValue* CellArg(const FnArgs& a, int argc, RValue* args, bool checked, const char* what, CDS_Grid** grid) {
+    int32_t index;
+    if (!GridArgIndex(argc, args, 0, grid, &index)) return nullptr;
+    int32_t x = a.Int32(1), y = a.Int32(2);
+    if ((*grid)->Inside(x, y)) return (*grid)->Cell(x, y);
+    if (checked) OutOfBounds(what, index, *grid, x, y);
+    return nullptr;
+}
+
 void Get(RValue& result, int argc, RValue* args, bool checked) {
     FnArgs a(argc, args);
     CDS_Grid* g;
-    int32_t index;
-    if (!GridArgIndex(argc, args, 0, &g, &index)) return;
-    int32_t x = a.Int32(1), y = a.Int32(2);
-    if (!g->Inside(x, y)) {
-        if (checked) OutOfBounds("reading", index, g, x, y);
-        return;
-    }
-    DS_CopyOut(&result, g->Cell(x, y));
+    if (RValue* cell = CellArg(a, argc, args, checked, "reading", &g)) DS_CopyOut(&result, cell);
 }
 DS_BUILTIN(F_GridGetChecked) { Get(result, argc, args, true); }
 DS_BUILTIN(F_GridGetPlain) { Get(result, argc, args, false); }
 
-// The op on one cell; previous gets the cell's old value, result (when given) the value.
+// The op on one cell; the result is the cell's old value (post) or the value (pre).
 void CellOp(RValue& result, int argc, RValue* args, Op op, bool checked, bool pre, bool post) {
     FnArgs a(argc, args);
     CDS_Grid* g;
-    int32_t index;
-    if (!GridArgIndex(argc, args, 0, &g, &index)) return;
-    int32_t x = a.Int32(1), y = a.Int32(2);
-    if (!g->Inside(x, y)) {
-        if (checked) OutOfBounds("writing", index, g, x, y);
-        return;
-    }
-    if (post) DS_CopyOut(&result, g->Cell(x, y));
+    RValue* cell = CellArg(a, argc, args, checked, "writing", &g);
+    if (!cell) return;
+    if (post) DS_CopyOut(&result, cell);
     if (pre) DS_CopyOut(&result, a.At(3));
-    Apply(g, g->Cell(x, y), a.At(3), op);
+    Apply(g, cell, a.At(3), op);
 }
 DS_BUILTIN(F_GridSetChecked) { CellOp(result, argc, args, OP_SET, true, false, false); }
 DS_BUILTIN(F_GridSetPlain) { CellOp(result, argc, args, OP_SET, false, false, false); }
@@ -232,40 +230,44 @@ DS_BUILTIN(F_GridSetPost) { CellOp(result, argc, args, OP_SET, true, false, true
 DS_BUILTIN(F_GridAdd) { CellOp(result, argc, args, OP_ADD, true, false, false); }
 DS_BUILTIN(F_GridMultiply) { CellOp(result, argc, args, OP_MULTIPLY, true, false, false); }
 
-void RegionOp(int argc, RValue* args, Op op) {
-    FnArgs a(argc, args);
-    CDS_Grid* g = GridArg(argc, args);
-    if (!g) return;
-    Range r = ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4));
-    const RValue* value = a.At(5);
-    RValue held;  // the value may be a cell of this grid
-    RValue_Copy(&held, value);
-    ForEach(g, r, nullptr, [&](int32_t, int32_t, RValue* cell) {
-        Apply(g, cell, &held, op);
-        return true;
-    });
-    RValue_Free(&held);
+// The cells selected by a region (x1, y1, x2, y2) or a disk (xm, ym, r) given from argument 1.
+struct Area {
+    Range box;
+    Disk disk;
+    bool round;
+    int valueArg;  // the argument after the area
+};
+Area AreaArg(const FnArgs& a, const CDS_Grid* g, bool disk) {
+    if (disk) {
+        Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
+        return {d.box, d, true, 4};
+    }
+    return {ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), {}, false, 5};
 }
-DS_BUILTIN(F_GridSetRegion) { RegionOp(argc, args, OP_SET); }
-DS_BUILTIN(F_GridAddRegion) { RegionOp(argc, args, OP_ADD); }
-DS_BUILTIN(F_GridMultiplyRegion) { RegionOp(argc, args, OP_MULTIPLY); }
+template <typename Visit>
+void ForEachIn(CDS_Grid* g, const Area& area, Visit visit) {
+    ForEach(g, area.box, area.round ? &area.disk : nullptr, visit);
+}
 
-void DiskOp(int argc, RValue* args, Op op) {
+void AreaOp(int argc, RValue* args, Op op, bool disk) {
     FnArgs a(argc, args);
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;
-    Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
-    RValue held;
-    RValue_Copy(&held, a.At(4));
-    ForEach(g, d.box, &d, [&](int32_t, int32_t, RValue* cell) {
+    Area area = AreaArg(a, g, disk);
+    RValue held;  // the value may be a cell of this grid
+    RValue_Copy(&held, a.At(area.valueArg));
+    ForEachIn(g, area, [&](int32_t, int32_t, RValue* cell) {
         Apply(g, cell, &held, op);
         return true;
     });
     RValue_Free(&held);
 }
-DS_BUILTIN(F_GridSetDisk) { DiskOp(argc, args, OP_SET); }
-DS_BUILTIN(F_GridAddDisk) { DiskOp(argc, args, OP_ADD); }
-DS_BUILTIN(F_GridMultiplyDisk) { DiskOp(argc, args, OP_MULTIPLY); }
+DS_BUILTIN(F_GridSetRegion) { AreaOp(argc, args, OP_SET, false); }
+DS_BUILTIN(F_GridAddRegion) { AreaOp(argc, args, OP_ADD, false); }
+DS_BUILTIN(F_GridMultiplyRegion) { AreaOp(argc, args, OP_MULTIPLY, false); }
+DS_BUILTIN(F_GridSetDisk) { AreaOp(argc, args, OP_SET, true); }
+DS_BUILTIN(F_GridAddDisk) { AreaOp(argc, args, OP_ADD, true); }
+DS_BUILTIN(F_GridMultiplyDisk) { AreaOp(argc, args, OP_MULTIPLY, true); }
 
 void GridRegionOp(int argc, RValue* args, Op op) {
     FnArgs a(argc, args);
@@ -310,17 +312,21 @@ DS_BUILTIN(F_GridGetSum) {
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;
     double sum = 0;
-    ForEach(g, ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), nullptr, [&](int32_t, int32_t, RValue* cell) {
+    ForEachIn(g, AreaArg(a, g, false), [&](int32_t, int32_t, RValue* cell) {
         sum += Arg_ReadReal(cell, 0);
         return true;
     });
     RValue_InitReal(&result, sum);
 }
 
-void Mean(RValue& result, CDS_Grid* g, const Range& r, const Disk* d, bool mean) {
+// The sum (or mean) of the cells holding plain numbers.
+void NumberSum(RValue& result, int argc, RValue* args, bool disk, bool mean) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
     double sum = 0;
     int64_t n = 0;
-    ForEach(g, r, d, [&](int32_t, int32_t, RValue* cell) {
+    ForEachIn(g, AreaArg(a, g, disk), [&](int32_t, int32_t, RValue* cell) {
         if (cell->kind == KIND_NUMBER) {
             sum += cell->real;
             ++n;
@@ -329,30 +335,17 @@ void Mean(RValue& result, CDS_Grid* g, const Range& r, const Disk* d, bool mean)
     });
     RValue_InitReal(&result, mean ? (n ? sum / double(n) : 0) : sum);
 }
+DS_BUILTIN(F_GridGetMean) { NumberSum(result, argc, args, false, true); }
+DS_BUILTIN(F_GridGetDiskSum) { NumberSum(result, argc, args, true, false); }
+DS_BUILTIN(F_GridGetDiskMean) { NumberSum(result, argc, args, true, true); }
 
-DS_BUILTIN(F_GridGetMean) {
-    FnArgs a(argc, args);
-    if (CDS_Grid* g = GridArg(argc, args)) Mean(result, g, ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), nullptr, true);
-}
-DS_BUILTIN(F_GridGetDiskSum) {
+void Extreme(RValue& result, int argc, RValue* args, bool disk, bool max, const char* name) {
     FnArgs a(argc, args);
     CDS_Grid* g = GridArg(argc, args);
     if (!g) return;
-    Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
-    Mean(result, g, d.box, &d, false);
-}
-DS_BUILTIN(F_GridGetDiskMean) {
-    FnArgs a(argc, args);
-    CDS_Grid* g = GridArg(argc, args);
-    if (!g) return;
-    Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
-    Mean(result, g, d.box, &d, true);
-}
-
-void Extreme(RValue& result, CDS_Grid* g, const Range& r, const Disk* d, bool max, const char* name) {
     RValue* candidate = nullptr;
     bool mixed = false;
-    ForEach(g, r, d, [&](int32_t, int32_t, RValue* cell) {
+    ForEachIn(g, AreaArg(a, g, disk), [&](int32_t, int32_t, RValue* cell) {
         if (!candidate) {
             candidate = cell;
             return true;
@@ -366,67 +359,35 @@ void Extreme(RValue& result, CDS_Grid* g, const Range& r, const Disk* d, bool ma
         g_DebugConsole->Output("Warning:: %s called on grid with mix of strings and numerical values\n", name);
     if (candidate) DS_CopyOut(&result, candidate);
 }
-
-DS_BUILTIN(F_GridGetMax) {
-    FnArgs a(argc, args);
-    if (CDS_Grid* g = GridArg(argc, args))
-        Extreme(result, g, ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), nullptr, true, "ds_grid_get_max");
-}
-DS_BUILTIN(F_GridGetMin) {
-    FnArgs a(argc, args);
-    if (CDS_Grid* g = GridArg(argc, args))
-        Extreme(result, g, ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), nullptr, false, "ds_grid_get_min");
-}
-DS_BUILTIN(F_GridGetDiskMax) {
-    FnArgs a(argc, args);
-    CDS_Grid* g = GridArg(argc, args);
-    if (!g) return;
-    Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
-    Extreme(result, g, d.box, &d, true, "ds_grid_get_disk_max");
-}
-DS_BUILTIN(F_GridGetDiskMin) {
-    FnArgs a(argc, args);
-    CDS_Grid* g = GridArg(argc, args);
-    if (!g) return;
-    Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
-    Extreme(result, g, d.box, &d, false, "ds_grid_get_disk_min");
-}
+DS_BUILTIN(F_GridGetMax) { Extreme(result, argc, args, false, true, "ds_grid_get_max"); }
+DS_BUILTIN(F_GridGetMin) { Extreme(result, argc, args, false, false, "ds_grid_get_min"); }
+DS_BUILTIN(F_GridGetDiskMax) { Extreme(result, argc, args, true, true, "ds_grid_get_disk_max"); }
+DS_BUILTIN(F_GridGetDiskMin) { Extreme(result, argc, args, true, false, "ds_grid_get_disk_min"); }
 
 enum Search { FIND_EXISTS, FIND_X, FIND_Y };
 
-void Find(RValue& result, CDS_Grid* g, const Range& r, const Disk* d, const RValue* value, Search what) {
+// The first cell in visiting order equal to the value after the area.
+void Find(RValue& result, int argc, RValue* args, bool disk, Search what) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    Area area = AreaArg(a, g, disk);
+    const RValue* value = a.At(area.valueArg);
     int32_t fx = -1, fy = -1;
-    ForEach(g, r, d, [&](int32_t x, int32_t y, RValue* cell) {
+    ForEachIn(g, area, [&](int32_t x, int32_t y, RValue* cell) {
         if (DS_Compare(cell, value) != 0) return true;
         fx = x;
         fy = y;
         return false;
     });
-    switch (what) {
-        case FIND_EXISTS: RValue_InitReal(&result, fx >= 0 ? 1 : 0); break;
-        case FIND_X: RValue_InitReal(&result, fx); break;
-        case FIND_Y: RValue_InitReal(&result, fy); break;
-    }
+    RValue_InitReal(&result, what == FIND_EXISTS ? (fx >= 0 ? 1 : 0) : what == FIND_X ? fx : fy);
 }
-
-void RegionFind(RValue& result, int argc, RValue* args, Search what) {
-    FnArgs a(argc, args);
-    if (CDS_Grid* g = GridArg(argc, args))
-        Find(result, g, ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), nullptr, a.At(5), what);
-}
-void DiskFind(RValue& result, int argc, RValue* args, Search what) {
-    FnArgs a(argc, args);
-    CDS_Grid* g = GridArg(argc, args);
-    if (!g) return;
-    Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
-    Find(result, g, d.box, &d, a.At(4), what);
-}
-DS_BUILTIN(F_GridValueExists) { RegionFind(result, argc, args, FIND_EXISTS); }
-DS_BUILTIN(F_GridValueX) { RegionFind(result, argc, args, FIND_X); }
-DS_BUILTIN(F_GridValueY) { RegionFind(result, argc, args, FIND_Y); }
-DS_BUILTIN(F_GridValueDiskExists) { DiskFind(result, argc, args, FIND_EXISTS); }
-DS_BUILTIN(F_GridValueDiskX) { DiskFind(result, argc, args, FIND_X); }
-DS_BUILTIN(F_GridValueDiskY) { DiskFind(result, argc, args, FIND_Y); }
+DS_BUILTIN(F_GridValueExists) { Find(result, argc, args, false, FIND_EXISTS); }
+DS_BUILTIN(F_GridValueX) { Find(result, argc, args, false, FIND_X); }
+DS_BUILTIN(F_GridValueY) { Find(result, argc, args, false, FIND_Y); }
+DS_BUILTIN(F_GridValueDiskExists) { Find(result, argc, args, true, FIND_EXISTS); }
+DS_BUILTIN(F_GridValueDiskX) { Find(result, argc, args, true, FIND_X); }
+DS_BUILTIN(F_GridValueDiskY) { Find(result, argc, args, true, FIND_Y); }
 
 DS_BUILTIN(F_GridShuffle) {
     CDS_Grid* g = GridArg(argc, args);
