@@ -131,6 +131,15 @@ TEST_F(DsTest, MarkCascadesDestroyOnceAndEndOnCycles) {
     EXPECT_EQ(Number(Call("ds_list_size", {a})), 0);
 }
 
+TEST_F(DsTest, MarksOnValuesThatNameNoStructureArePassedOver) {
+    Val list = Call("ds_list_create");
+    Val kept = Call("ds_list_create");
+    Call("ds_list_add", {list, Str("abc"), Num(-3), Num(1e12), Num(40), Undef()});
+    for (int i = 0; i < 5; ++i) Call("ds_list_mark_as_list", {list, Num(i)});
+    EXPECT_EQ(ReportOfCall("ds_list_destroy", {list}), "");
+    EXPECT_TRUE(Number(Call("ds_exists", {kept, Num(2)})));
+}
+
 TEST_F(DsTest, LongChainsOfOwnedListsAreDestroyedWithoutDeepRecursion) {
     Val first = Call("ds_list_create");
     Val current = first;

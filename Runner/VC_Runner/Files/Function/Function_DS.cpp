@@ -207,9 +207,20 @@ struct Doomed {
 // Claims the list or map a marked value names, when it exists and nothing destroys it yet.
 void ClaimMarked(const RValue* v, std::vector<Doomed>* work) {
     if (!(v->kind & DS_MARK_BITS)) return;
-    RValue plain = *v;
-    plain.kind &= KIND_MASK;
-    int32_t index = RValue_ToInt32(&plain);
+    // Only number-like values can name a structure; anything else a script marked names none
+    // (no conversion report in the middle of a cascade).
+    int32_t index;
+    switch (RValue_Kind(v)) {
+        case KIND_NUMBER:
+        case KIND_BOOL:
+            if (!(v->real >= 0 && v->real < 2147483648.0)) return;
+            index = static_cast<int32_t>(v->real);
+            break;
+        case KIND_INT32: index = v->i32; break;
+        case KIND_INT64:
+        case KIND_REF: index = static_cast<int32_t>(v->i64); break;
+        default: return;
+    }
     if (v->kind & DS_MARK_MAP) {
         CDS_Map* map = g_DsMaps.Get(index);
         if (map && !map->busy) {
