@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "PhaseTrace.h"
 #include "Code_String.h"
+#include "Function_DS.h"
 #include "Function_Math.h"
 #include "JobManager.h"
 #include "LoadSave.h"
@@ -105,8 +107,27 @@ protected:
         s_posted.wait_for(hold, std::chrono::seconds(30), [] { return !s_events.empty() && s_events.back().rfind("Async_PostMapEvent", 0) == 0; });
         return s_events;
     }
-    static std::vector<std::string> FinalEvent(int32_t id, int32_t status) {
-        return {"id " + std::to_string(id) + " 0", "status " + std::to_string(status) + " 0", "Async_PostMapEvent -1 72"};
+    // The final event posts a new map holding the request's id and status.
+    static void ExpectFinalEvent(const std::vector<std::string>& events, int32_t id, int32_t status) {
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0], "id " + std::to_string(id) + " 0");
+        EXPECT_EQ(events[1], "status " + std::to_string(status) + " 0");
+        int32_t map = -1, kind = 0;
+        ASSERT_EQ(std::sscanf(events[2].c_str(), "Async_PostMapEvent %d %d", &map, &kind), 2) << events[2];
+        EXPECT_EQ(kind, 72);
+        CDS_Map* posted = DS_Map_GetByIndex(map);
+        ASSERT_NE(posted, nullptr);
+        EXPECT_EQ(posted->GetCount(), 2);
+        for (auto [key, expected] : {std::pair<const char*, int32_t>{"id", id}, {"status", status}}) {
+            RValue k;
+            RValue_InitReal(&k, 0);
+            k.flags = 0;
+            RValue_SetString(&k, key);
+            MapNode* node = posted->Find(&k);
+            RValue_Free(&k);
+            ASSERT_NE(node, nullptr) << key;
+            EXPECT_EQ(node->value.real, expected) << key;
+        }
     }
 
     static inline std::string s_saveArea;
@@ -209,7 +230,7 @@ TEST_F(Unzip, AsyncExtractionEndsInOneEventWithItsIdAndStatus) {
     MakeZip(good, {{"a.txt", "alpha"}, {"../x", "escape"}});
     int32_t id = Zip_UnzipAsync(good.c_str(), Target().c_str());
     EXPECT_GE(id, 0);
-    EXPECT_EQ(AwaitFinalEvent(), FinalEvent(id, 0));
+    ExpectFinalEvent(AwaitFinalEvent(), id, 0);
     EXPECT_EQ(FilesUnder(root.path), (std::set<std::string>{"good.zip", "save/out/a.txt"}));
 }
 
@@ -237,7 +258,10 @@ TEST_F(Unzip, AsyncFailuresAndAnEmptyArchiveStillPostTheirEvent) {
         }
         testing::internal::CaptureStdout();
         int32_t id = Zip_UnzipAsync(c.archive.c_str(), Target().c_str());
-        EXPECT_EQ(AwaitFinalEvent(), FinalEvent(id, c.status)) << c.archive;
+        {
+            SCOPED_TRACE(c.archive);
+            ExpectFinalEvent(AwaitFinalEvent(), id, c.status);
+        }
         testing::internal::GetCapturedStdout();
         if (*c.message) {
             char line[1024];
@@ -254,7 +278,7 @@ TEST_F(Unzip, AsyncFailuresAndAnEmptyArchiveStillPostTheirEvent) {
         s_events.clear();
     }
     int32_t id = Zip_UnzipAsync(root.File("good.zip").c_str(), "");
-    EXPECT_EQ(AwaitFinalEvent(), FinalEvent(id, -1));
+    ExpectFinalEvent(AwaitFinalEvent(), id, -1);
     EXPECT_EQ(FilesUnder(root.path), (std::set<std::string>{"good.zip", "junk.zip", "empty.zip", "damaged.zip"}));
 }
 

@@ -1,5 +1,4 @@
-// Until these families land: they register nothing, and their tables are empty (no map is
-// made: its index is -1).
+// Until these families land: they register nothing, and their tables are empty.
 #include "Function_Graphics.h"
 #include "Function_Library.h"
 
@@ -10,8 +9,6 @@ void InitFunctions_Graphic() {}
 void InitFunctions_3D() {}
 
 void File_CloseAllBinary() {}
-void DS_FreeAll() {}
-int32_t DS_Map_CreateFromPairs(int32_t, ...) { return -1; }
 void HighScore_Init() {}
 void HighScore_Shutdown() {}
 
@@ -21,5 +18,4 @@ void InitFunctions_Action() {}
 void InitFunctions_Resource() {}
 void InitFunctions_Interaction(bool) {}
 void InitFunctions_Time() {}
-void InitFunctions_DS() {}
 void InitFunctions_Platform() {}

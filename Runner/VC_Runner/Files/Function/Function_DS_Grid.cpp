@@ -1,0 +1,531 @@
+// Grids: width x height cells of script values, worked on cell by cell, by clipped regions,
+// by disks and by regions copied between grids (overlap safe).
+#include "Function_DS_Args.h"
+
+#include "Code_Error.h"
+#include "Code_String.h"
+#include "Console.h"
+#include "Function_Random.h"
+#include "MemoryManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Beyond this many cells a grid is refused as a bad size rather than exhausting memory.
+constexpr int64_t kMaxCells = int64_t(1) << 28;
+
+RValue* NewCells(int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    return static_cast<RValue*>(MemoryManager_Alloc(sizeof(RValue) * size_t(w) * size_t(h), __FILE__, __LINE__, true));
+}
+
+}  // namespace
+
+CDS_Grid::CDS_Grid(int32_t w, int32_t h) : cells(NewCells(w, h)), width(w), height(h) {}
+
+CDS_Grid::~CDS_Grid() {
+    if (cells)
+        for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) RValue_Free(&cells[i]);
+    MemoryManager_Free(cells);
+    DropProxy();
+}
+
+void CDS_Grid::Resize(int32_t w, int32_t h) {
+    RValue* fresh = NewCells(w, h);
+    for (int32_t y = 0; y < std::min(h, height); ++y)
+        for (int32_t x = 0; x < std::min(w, width); ++x) RValue_Copy(&fresh[x + int64_t(y) * w], Cell(x, y));
+    if (cells)
+        for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) RValue_Free(&cells[i]);
+    MemoryManager_Free(cells);
+    cells = fresh;
+    width = w;
+    height = h;
+}
+
+namespace {
+
+enum Op { OP_SET, OP_ADD, OP_MULTIPLY };
+
+void Apply(CDS_Grid* grid, RValue* cell, const RValue* value, Op op) {
+    const bool cellText = cell->kind == KIND_STRING, valueText = value->kind == KIND_STRING;
+    switch (op) {
+        case OP_SET: grid->Store(DS_TYPE_GRID, cell, value); return;
+        case OP_ADD:
+            if (cellText && valueText) {
+                // Built to its full length: no fixed buffer to overrun.
+                const char* a = RValue_GetString(cell);
+                const char* b = RValue_GetString(value);
+                std::string joined = std::string(a ? a : "") + (b ? b : "");
+                RValue_SetString(cell, joined.c_str());
+            } else if (RValue_Kind(cell) == KIND_OBJECT || RValue_Kind(value) == KIND_OBJECT || cellText != valueText) {
+                grid->Store(DS_TYPE_GRID, cell, value);
+            } else {
+                double sum = RValue_ToReal(cell) + RValue_ToReal(value);
+                RValue_SetReal(cell, sum);
+            }
+            return;
+        case OP_MULTIPLY:
+            if (cellText || valueText) return;
+            {
+                double product = RValue_ToReal(cell) * RValue_ToReal(value);
+                RValue_SetReal(cell, product);
+            }
+            return;
+    }
+}
+
+struct Range {
+    int32_t x1, y1, x2, y2;  // inclusive; empty when x1 > x2 or y1 > y2
+};
+
+Range ClipRegion(const CDS_Grid* g, double ax1, double ay1, double ax2, double ay2) {
+    auto toInt = [](double d) {
+        if (!(d > -2147483648.0)) return INT32_MIN;
+        if (!(d < 2147483647.0)) return INT32_MAX;
+        return static_cast<int32_t>(d);
+    };
+    int32_t x1 = toInt(ax1), y1 = toInt(ay1), x2 = toInt(ax2), y2 = toInt(ay2);
+    return {std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0), std::min(std::max(x1, x2), g->width - 1),
+            std::min(std::max(y1, y2), g->height - 1)};
+}
+
+struct Disk {
+    double xm, ym, r;
+    Range box;
+    bool Contains(int32_t x, int32_t y) const { return (x - xm) * (x - xm) + (y - ym) * (y - ym) <= r * r; }
+};
+
+Disk ClipDisk(const CDS_Grid* g, double xm, double ym, double r) {
+    auto clampInt = [](double d) { return static_cast<int32_t>(std::clamp(d, -1.0, 2147483647.0)); };
+    Range box{std::max(clampInt(std::floor(xm - r)), 0), std::max(clampInt(std::floor(ym - r)), 0),
+              std::min(clampInt(std::ceil(xm + r)), g->width - 1), std::min(clampInt(std::ceil(ym + r)), g->height - 1)};
+    if (std::isnan(xm) || std::isnan(ym) || std::isnan(r)) box = {0, 0, -1, -1};
+    return {xm, ym, r, box};
+}
+
+// Visits the cells of a range (and the disk, when given): columns ascending, rows ascending within
+// a column. The visitor answers false to stop.
+template <typename Visit>
+void ForEach(CDS_Grid* g, const Range& r, const Disk* disk, Visit visit) {
+    for (int32_t x = r.x1; x <= r.x2; ++x)
+        for (int32_t y = r.y1; y <= r.y2; ++y)
+            if (!disk || disk->Contains(x, y))
+                if (!visit(x, y, g->Cell(x, y))) return;
+}
+
+bool GridArgIndex(int argc, RValue* args, int n, CDS_Grid** grid, int32_t* index) {
+    RValue missing[2];
+    RValue_InitUndefined(&missing[0]);
+    RValue_InitUndefined(&missing[1]);
+    *index = Arg_GetRefIndex(n < argc ? args : missing, n, REF_DS_GRID, g_DsGrids.count,
+                             reinterpret_cast<void* const*>(g_DsGrids.slots), false, false);
+    *grid = g_DsGrids.Get(*index);
+    return *grid != nullptr;
+}
+CDS_Grid* GridArg(int argc, RValue* args, int n = 0) { return DS_Resolve(g_DsGrids, REF_DS_GRID, argc, args, n); }
+
+void OutOfBounds(const char* what, int32_t index, const CDS_Grid* g, int32_t x, int32_t y) {
+    g_DebugConsole->Output("Grid %d, index out of bounds %s [%d,%d] - size is [%d,%d]\n", index, what, x, y, g->width,
+                           g->height);
+}
+
+int32_t CreateGrid(int32_t w, int32_t h) {
+    if (w < 0 || h < 0 || int64_t(w) * h > kMaxCells) {
+        Error_Report("ds_grid_create :: invalid ds_grid size (%d, %d)", w, h);
+        return -1;
+    }
+    return g_DsGrids.Insert(new CDS_Grid(w, h));
+}
+
+DS_BUILTIN(F_GridCreate) {
+    FnArgs a(argc, args);
+    RValue_InitInt64(&result, Ref_Make(REF_DS_GRID, CreateGrid(a.Int32(0), a.Int32(1))));
+    result.kind = KIND_REF;
+}
+
+DS_BUILTIN(F_GridDestroy) {
+    CDS_Grid* g;
+    int32_t index;
+    if (!GridArgIndex(argc, args, 0, &g, &index)) return;
+    g_DsGrids.slots[index] = nullptr;
+    delete g;
+}
+
+DS_BUILTIN(F_GridClear) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    for (int32_t y = 0; y < g->height; ++y)
+        for (int32_t x = 0; x < g->width; ++x) g->Store(DS_TYPE_GRID, g->Cell(x, y), a.At(1));
+}
+
+DS_BUILTIN(F_GridCopy) {
+    CDS_Grid* dst = GridArg(argc, args, 0);
+    if (!dst) return;
+    CDS_Grid* src = GridArg(argc, args, 1);
+    if (!src || src == dst) return;
+    if (src->proxy) dst->EnsureProxy(DS_TYPE_GRID);
+    dst->Resize(0, 0);
+    dst->cells = NewCells(src->width, src->height);
+    dst->width = src->width;
+    dst->height = src->height;
+    if (dst->cells)
+        for (int64_t i = 0, n = int64_t(src->width) * src->height; i < n; ++i)
+            dst->StoreNew(DS_TYPE_GRID, &dst->cells[i], &src->cells[i]);
+}
+
+DS_BUILTIN(F_GridResize) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    int32_t w = a.Int32(1), h = a.Int32(2);
+    if (int64_t(std::max(w, 0)) * std::max(h, 0) > kMaxCells) return;
+    g->Resize(w, h);
+}
+
+DS_BUILTIN(F_GridWidth) {
+    if (CDS_Grid* g = GridArg(argc, args)) RValue_InitReal(&result, g->width);
+}
+DS_BUILTIN(F_GridHeight) {
+    if (CDS_Grid* g = GridArg(argc, args)) RValue_InitReal(&result, g->height);
+}
+
+// The cell (grid, x, y) names, or null outside the grid (logged by the bounds-testing forms).
+RValue* CellArg(const FnArgs& a, int argc, RValue* args, bool checked, const char* what, CDS_Grid** grid) {
+    int32_t index;
+    if (!GridArgIndex(argc, args, 0, grid, &index)) return nullptr;
+    int32_t x = a.Int32(1), y = a.Int32(2);
+    if ((*grid)->Inside(x, y)) return (*grid)->Cell(x, y);
+    if (checked) OutOfBounds(what, index, *grid, x, y);
+    return nullptr;
+}
+
+void Get(RValue& result, int argc, RValue* args, bool checked) {
+    FnArgs a(argc, args);
+    CDS_Grid* g;
+    if (RValue* cell = CellArg(a, argc, args, checked, "reading", &g)) DS_CopyOut(&result, cell);
+}
+DS_BUILTIN(F_GridGetChecked) { Get(result, argc, args, true); }
+DS_BUILTIN(F_GridGetPlain) { Get(result, argc, args, false); }
+
+// The op on one cell; the result is the cell's old value (post) or the value (pre).
+void CellOp(RValue& result, int argc, RValue* args, Op op, bool checked, bool pre, bool post) {
+    FnArgs a(argc, args);
+    CDS_Grid* g;
+    RValue* cell = CellArg(a, argc, args, checked, "writing", &g);
+    if (!cell) return;
+    if (post) DS_CopyOut(&result, cell);
+    if (pre) DS_CopyOut(&result, a.At(3));
+    Apply(g, cell, a.At(3), op);
+}
+DS_BUILTIN(F_GridSetChecked) { CellOp(result, argc, args, OP_SET, true, false, false); }
+DS_BUILTIN(F_GridSetPlain) { CellOp(result, argc, args, OP_SET, false, false, false); }
+DS_BUILTIN(F_GridSetPre) { CellOp(result, argc, args, OP_SET, true, true, false); }
+DS_BUILTIN(F_GridSetPost) { CellOp(result, argc, args, OP_SET, true, false, true); }
+DS_BUILTIN(F_GridAdd) { CellOp(result, argc, args, OP_ADD, true, false, false); }
+DS_BUILTIN(F_GridMultiply) { CellOp(result, argc, args, OP_MULTIPLY, true, false, false); }
+
+// The cells selected by a region (x1, y1, x2, y2) or a disk (xm, ym, r) given from argument 1.
+struct Area {
+    Range box;
+    Disk disk;
+    bool round;
+    int valueArg;  // the argument after the area
+};
+Area AreaArg(const FnArgs& a, const CDS_Grid* g, bool disk) {
+    if (disk) {
+        Disk d = ClipDisk(g, a.Real(1), a.Real(2), a.Real(3));
+        return {d.box, d, true, 4};
+    }
+    return {ClipRegion(g, a.Real(1), a.Real(2), a.Real(3), a.Real(4)), {}, false, 5};
+}
+template <typename Visit>
+void ForEachIn(CDS_Grid* g, const Area& area, Visit visit) {
+    ForEach(g, area.box, area.round ? &area.disk : nullptr, visit);
+}
+
+void AreaOp(int argc, RValue* args, Op op, bool disk) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    Area area = AreaArg(a, g, disk);
+    RValue held;  // the value may be a cell of this grid
+    RValue_Copy(&held, a.At(area.valueArg));
+    ForEachIn(g, area, [&](int32_t, int32_t, RValue* cell) {
+        Apply(g, cell, &held, op);
+        return true;
+    });
+    RValue_Free(&held);
+}
+DS_BUILTIN(F_GridSetRegion) { AreaOp(argc, args, OP_SET, false); }
+DS_BUILTIN(F_GridAddRegion) { AreaOp(argc, args, OP_ADD, false); }
+DS_BUILTIN(F_GridMultiplyRegion) { AreaOp(argc, args, OP_MULTIPLY, false); }
+DS_BUILTIN(F_GridSetDisk) { AreaOp(argc, args, OP_SET, true); }
+DS_BUILTIN(F_GridAddDisk) { AreaOp(argc, args, OP_ADD, true); }
+DS_BUILTIN(F_GridMultiplyDisk) { AreaOp(argc, args, OP_MULTIPLY, true); }
+
+void GridRegionOp(int argc, RValue* args, Op op) {
+    FnArgs a(argc, args);
+    CDS_Grid* dst = GridArg(argc, args, 0);
+    if (!dst) return;
+    CDS_Grid* src = GridArg(argc, args, 1);
+    if (!src) return;
+    Range r = ClipRegion(src, a.Real(2), a.Real(3), a.Real(4), a.Real(5));
+    int64_t xpos = a.Int32(6), ypos = a.Int32(7);
+    int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    if (xpos < 0) {
+        x1 -= xpos;
+        xpos = 0;
+    }
+    if (ypos < 0) {
+        y1 -= ypos;
+        ypos = 0;
+    }
+    const int64_t dx = xpos - x1, dy = ypos - y1;
+    x2 = std::min(x2, dst->width - 1 - dx);
+    y2 = std::min(y2, dst->height - 1 - dy);
+    if (x1 > x2 || y1 > y2) return;
+    if (src->proxy) dst->EnsureProxy(DS_TYPE_GRID);
+    // Walk away from the destination so an overlapping copy reads each cell before writing it.
+    const int64_t xStep = dx > 0 ? -1 : 1, yStep = dy > 0 ? -1 : 1;
+    for (int64_t x = dx > 0 ? x2 : x1; x >= x1 && x <= x2; x += xStep)
+        for (int64_t y = dy > 0 ? y2 : y1; y >= y1 && y <= y2; y += yStep) {
+            int32_t sx = int32_t(x), sy = int32_t(y), tx = int32_t(x + dx), ty = int32_t(y + dy);
+            if (!src->Inside(sx, sy) || !dst->Inside(tx, ty)) continue;
+            RValue value;
+            RValue_Copy(&value, src->Cell(sx, sy));
+            Apply(dst, dst->Cell(tx, ty), &value, op);
+            RValue_Free(&value);
+        }
+}
+DS_BUILTIN(F_GridSetGridRegion) { GridRegionOp(argc, args, OP_SET); }
+DS_BUILTIN(F_GridAddGridRegion) { GridRegionOp(argc, args, OP_ADD); }
+DS_BUILTIN(F_GridMultiplyGridRegion) { GridRegionOp(argc, args, OP_MULTIPLY); }
+
+DS_BUILTIN(F_GridGetSum) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    double sum = 0;
+    ForEachIn(g, AreaArg(a, g, false), [&](int32_t, int32_t, RValue* cell) {
+        sum += Arg_ReadReal(cell, 0);
+        return true;
+    });
+    RValue_InitReal(&result, sum);
+}
+
+// The sum (or mean) of the cells holding plain numbers.
+void NumberSum(RValue& result, int argc, RValue* args, bool disk, bool mean) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    double sum = 0;
+    int64_t n = 0;
+    ForEachIn(g, AreaArg(a, g, disk), [&](int32_t, int32_t, RValue* cell) {
+        if (cell->kind == KIND_NUMBER) {
+            sum += cell->real;
+            ++n;
+        }
+        return true;
+    });
+    RValue_InitReal(&result, mean ? (n ? sum / double(n) : 0) : sum);
+}
+DS_BUILTIN(F_GridGetMean) { NumberSum(result, argc, args, false, true); }
+DS_BUILTIN(F_GridGetDiskSum) { NumberSum(result, argc, args, true, false); }
+DS_BUILTIN(F_GridGetDiskMean) { NumberSum(result, argc, args, true, true); }
+
+void Extreme(RValue& result, int argc, RValue* args, bool disk, bool max, const char* name) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    RValue* candidate = nullptr;
+    bool mixed = false;
+    ForEachIn(g, AreaArg(a, g, disk), [&](int32_t, int32_t, RValue* cell) {
+        if (!candidate) {
+            candidate = cell;
+            return true;
+        }
+        if ((candidate->kind == KIND_STRING) != (cell->kind == KIND_STRING)) mixed = true;
+        int32_t c = DS_Compare(candidate, cell);
+        if (max ? (c == -1 || c == COMPARE_NOT_COMPARABLE) : c > 0) candidate = cell;
+        return true;
+    });
+    if (mixed && ErrorChecksEnabled)
+        g_DebugConsole->Output("Warning:: %s called on grid with mix of strings and numerical values\n", name);
+    if (candidate) DS_CopyOut(&result, candidate);
+}
+DS_BUILTIN(F_GridGetMax) { Extreme(result, argc, args, false, true, "ds_grid_get_max"); }
+DS_BUILTIN(F_GridGetMin) { Extreme(result, argc, args, false, false, "ds_grid_get_min"); }
+DS_BUILTIN(F_GridGetDiskMax) { Extreme(result, argc, args, true, true, "ds_grid_get_disk_max"); }
+DS_BUILTIN(F_GridGetDiskMin) { Extreme(result, argc, args, true, false, "ds_grid_get_disk_min"); }
+
+enum Search { FIND_EXISTS, FIND_X, FIND_Y };
+
+// The first cell in visiting order equal to the value after the area.
+void Find(RValue& result, int argc, RValue* args, bool disk, Search what) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    Area area = AreaArg(a, g, disk);
+    const RValue* value = a.At(area.valueArg);
+    int32_t fx = -1, fy = -1;
+    ForEachIn(g, area, [&](int32_t x, int32_t y, RValue* cell) {
+        if (DS_Compare(cell, value) != 0) return true;
+        fx = x;
+        fy = y;
+        return false;
+    });
+    RValue_InitReal(&result, what == FIND_EXISTS ? (fx >= 0 ? 1 : 0) : what == FIND_X ? fx : fy);
+}
+DS_BUILTIN(F_GridValueExists) { Find(result, argc, args, false, FIND_EXISTS); }
+DS_BUILTIN(F_GridValueX) { Find(result, argc, args, false, FIND_X); }
+DS_BUILTIN(F_GridValueY) { Find(result, argc, args, false, FIND_Y); }
+DS_BUILTIN(F_GridValueDiskExists) { Find(result, argc, args, true, FIND_EXISTS); }
+DS_BUILTIN(F_GridValueDiskX) { Find(result, argc, args, true, FIND_X); }
+DS_BUILTIN(F_GridValueDiskY) { Find(result, argc, args, true, FIND_Y); }
+
+DS_BUILTIN(F_GridShuffle) {
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g || !g->cells) return;
+    for (int64_t s = 0, n = 8 * int64_t(g->width) * g->height; s < n; ++s) {
+        uint32_t x1 = Random_Int(g->width), x2 = Random_Int(g->width);
+        uint32_t y1 = Random_Int(g->height), y2 = Random_Int(g->height);
+        if (!g->Inside(int32_t(x1), int32_t(y1)) || !g->Inside(int32_t(x2), int32_t(y2))) continue;
+        if (x1 != x2 || y1 != y2) std::swap(*g->Cell(int32_t(x1), int32_t(y1)), *g->Cell(int32_t(x2), int32_t(y2)));
+    }
+}
+
+DS_BUILTIN(F_GridSort) {
+    FnArgs a(argc, args);
+    CDS_Grid* g = GridArg(argc, args);
+    if (!g) return;
+    int32_t column = a.Int32(1);
+    const int32_t dir = a.Bool(2) ? 1 : -1;
+    if (column < 0 || column >= g->width || g->height < 2) return;
+    // Rows are ordered by their numbers, then the cells are rebuilt once.
+    const int32_t n = g->height;
+    std::vector<int32_t> order = DS_SortOrder(n, [&](int32_t a, int32_t b) {
+        return DS_Compare(g->Cell(column, a), g->Cell(column, b)) * dir < 0;
+    });
+    std::vector<RValue> rebuilt(size_t(g->width) * size_t(n));
+    for (int32_t y = 0; y < n; ++y)
+        std::memcpy(static_cast<void*>(&rebuilt[size_t(y) * size_t(g->width)]), g->Cell(0, order[size_t(y)]),
+                    sizeof(RValue) * size_t(g->width));
+    std::memcpy(static_cast<void*>(g->cells), rebuilt.data(), sizeof(RValue) * rebuilt.size());
+}
+
+}  // namespace
+
+// ---- Direct forms ------------------------------------------------------------------------------
+
+int32_t TXL_ds_grid_create(int32_t w, int32_t h) { return CreateGrid(w, h); }
+
+RValue* TXL_ds_grid_get(RValue* result, int32_t index, int32_t x, int32_t y) {
+    RValue_InitUndefined(result);
+    CDS_Grid* g;
+    if (ErrorChecksEnabled) {
+        g = g_DsGrids.Get(index);
+        if (!g) {
+            Error_Report("Data structure with index does not exist.");
+            return result;
+        }
+        if (!g->Inside(x, y)) {
+            OutOfBounds("reading", index, g, x, y);
+            return result;
+        }
+    } else {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(g_DsGrids.count)) return result;
+        g = g_DsGrids.slots[index];
+        if (!g || !g->Inside(x, y)) return result;
+    }
+    RValue_Copy(result, g->Cell(x, y));
+    return result;
+}
+
+void TXL_ds_grid_set(int32_t index, int32_t x, int32_t y, const RValue* value) {
+    CDS_Grid* g;
+    if (ErrorChecksEnabled) {
+        g = g_DsGrids.Get(index);
+        if (!g) {
+            Error_Report("Data structure with index does not exist.");
+            return;
+        }
+        if (!g->Inside(x, y)) {
+            OutOfBounds("writing", index, g, x, y);
+            return;
+        }
+    } else {
+        // A slot past the count or an empty one is passed over: a stale index never crashes.
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(g_DsGrids.count)) return;
+        g = g_DsGrids.slots[index];
+        if (!g || !g->Inside(x, y)) return;
+    }
+    RValue* cell = g->Cell(x, y);
+    if (!RValue_HoldsRef(cell) && !RValue_HoldsRef(value) && !g->proxy) {
+        *cell = *value;  // plain numbers: no references to move
+        return;
+    }
+    g->Store(DS_TYPE_GRID, cell, value);
+}
+
+void DS_SetErrorChecks(bool enabled) {
+    ErrorChecksEnabled = enabled;
+    Function_Replace("ds_grid_get", enabled ? F_GridGetChecked : F_GridGetPlain);
+    Function_Replace("ds_grid_set", enabled ? F_GridSetChecked : F_GridSetPlain);
+}
+
+void DS_FreeAllGrids() {
+    for (int32_t i = 0; i < g_DsGrids.count; ++i) {
+        delete g_DsGrids.slots[i];
+        g_DsGrids.slots[i] = nullptr;
+    }
+}
+
+void DS_RegisterGridFunctions() {
+    Function_Add("ds_grid_create", F_GridCreate, 2, true);
+    Function_Add("ds_grid_destroy", F_GridDestroy, 1, true);
+    Function_Add("ds_grid_clear", F_GridClear, 2, true);
+    Function_Add("ds_grid_copy", F_GridCopy, 2, true);
+    Function_Add("ds_grid_resize", F_GridResize, 3, true);
+    Function_Add("ds_grid_width", F_GridWidth, 1, true);
+    Function_Add("ds_grid_height", F_GridHeight, 1, true);
+    Function_Add("ds_grid_get", ErrorChecksEnabled ? F_GridGetChecked : F_GridGetPlain, 3, true);
+    Function_Add("ds_grid_set", ErrorChecksEnabled ? F_GridSetChecked : F_GridSetPlain, 4, true);
+    Function_Add("ds_grid_set_pre", F_GridSetPre, 4, true);
+    Function_Add("ds_grid_set_post", F_GridSetPost, 4, true);
+    Function_Add("ds_grid_add", F_GridAdd, 4, true);
+    Function_Add("ds_grid_multiply", F_GridMultiply, 4, true);
+    Function_Add("ds_grid_set_region", F_GridSetRegion, 6, true);
+    Function_Add("ds_grid_add_region", F_GridAddRegion, 6, true);
+    Function_Add("ds_grid_multiply_region", F_GridMultiplyRegion, 6, true);
+    Function_Add("ds_grid_set_disk", F_GridSetDisk, 5, true);
+    Function_Add("ds_grid_add_disk", F_GridAddDisk, 5, true);
+    Function_Add("ds_grid_multiply_disk", F_GridMultiplyDisk, 5, true);
+    Function_Add("ds_grid_set_grid_region", F_GridSetGridRegion, 8, true);
+    Function_Add("ds_grid_add_grid_region", F_GridAddGridRegion, 8, true);
+    Function_Add("ds_grid_multiply_grid_region", F_GridMultiplyGridRegion, 8, true);
+    Function_Add("ds_grid_get_sum", F_GridGetSum, 5, true);
+    Function_Add("ds_grid_get_mean", F_GridGetMean, 5, true);
+    Function_Add("ds_grid_get_max", F_GridGetMax, 5, true);
+    Function_Add("ds_grid_get_min", F_GridGetMin, 5, true);
+    Function_Add("ds_grid_get_disk_sum", F_GridGetDiskSum, 4, true);
+    Function_Add("ds_grid_get_disk_mean", F_GridGetDiskMean, 4, true);
+    Function_Add("ds_grid_get_disk_max", F_GridGetDiskMax, 4, true);
+    Function_Add("ds_grid_get_disk_min", F_GridGetDiskMin, 4, true);
+    Function_Add("ds_grid_value_exists", F_GridValueExists, 6, true);
+    Function_Add("ds_grid_value_x", F_GridValueX, 6, true);
+    Function_Add("ds_grid_value_y", F_GridValueY, 6, true);
+    Function_Add("ds_grid_value_disk_exists", F_GridValueDiskExists, 5, true);
+    Function_Add("ds_grid_value_disk_x", F_GridValueDiskX, 5, true);
+    Function_Add("ds_grid_value_disk_y", F_GridValueDiskY, 5, true);
+    Function_Add("ds_grid_shuffle", F_GridShuffle, 1, true);
+    Function_Add("ds_grid_sort", F_GridSort, 3, true);
+    Function_Add("ds_grid_write", Function_NotImplemented, 1, true);
+    Function_Add("ds_grid_read", Function_NotImplemented, 2, true);
+    Function_Add("ds_grid_to_mp_grid", Function_NotImplemented, -1, true);
+}
