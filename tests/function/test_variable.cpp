@@ -21,12 +21,14 @@ QBObjectBase* NewStruct() {
 
 class VariableBuiltins : public testing::Test {
 protected:
+    static constexpr uint32_t kGlobalSlots = 256;
     void SetUp() override {
         Function_FreeTable();
         g_CurrentBuiltin = nullptr;
         InitVariableFunctions();
         m_savedGlobal = g_GlobalObject;
-        g_GlobalObject = NewStruct();
+        // As the program makes it: one slot per variable name (see Variable_CreateGlobalObject).
+        g_GlobalObject = QBObjectBase_Alloc(kGlobalSlots, KIND_UNSET, 0, true);
     }
     void TearDown() override {
         g_GlobalObject = m_savedGlobal;

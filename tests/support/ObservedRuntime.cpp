@@ -1,23 +1,21 @@
 // Every test program starts with the observing runtime hooks of ObservedRuntime.h, so that a
-// test of one area can reach the error display and the instance queries without the shell.
+// test of one area can reach the error display and the instance queries without the shell,
+// and with the variable area's own services, as the program installs them at start-up.
 // A test that boots the runner replaces them with the shell's own through the start-up.
 #include <gtest/gtest.h>
 
-#if __has_include("Code_Services.h")
 #include "ObservedRuntime.h"
-
-// Weak: a program without the runtime core has no hook table to fill.
-RuntimeHooks& Runtime_Hooks() __attribute__((weak));
+#include "Variable_Access.h"
 
 namespace {
 
 struct ObservedRuntimeEnvironment : ::testing::Environment {
     void SetUp() override {
-        if (&Runtime_Hooks) ObservedRuntime::Install();
+        ObservedRuntime::Install();
+        Variable_InstallServices();
     }
 };
 
 const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new ObservedRuntimeEnvironment);
 
 }  // namespace
-#endif

@@ -108,69 +108,27 @@ VariableServices& Variable_Services() {
     return services;
 }
 
-namespace {
-std::unordered_map<std::string, int32_t> s_variableIds;
-}  // namespace
+#define VARIABLE_SERVICE(name) RuntimeHook_Get(Variable_Services().name, #name)
 
-int32_t Code_Variable_Lookup(const char* name) {
-    if (auto* lookup = Variable_Services().lookup) return lookup(name);
-    auto found = s_variableIds.find(name);
-    return found == s_variableIds.end() ? -1 : found->second;
-}
-int32_t Code_Variable_FindSlotByName(QBObjectBase*, const char* name) {
-    if (auto* find = Variable_Services().findSlotByName) return find(name);
-    auto found = s_variableIds.find(name);
-    if (found != s_variableIds.end()) return found->second;
-    auto id = static_cast<int32_t>(100000 + s_variableIds.size());
-    s_variableIds.emplace(name, id);
-    return id;
-}
-int32_t Variable_BuiltIn_Find(const char* name) {
-    auto* find = Variable_Services().builtInFind;
-    return find ? find(name) : -1;
-}
+int32_t Code_Variable_Lookup(const char* name) { return VARIABLE_SERVICE(lookup)(name); }
+int32_t Code_Variable_FindSlotByName(QBObjectBase*, const char* name) { return VARIABLE_SERVICE(findSlotByName)(name); }
+int32_t Variable_BuiltIn_Find(const char* name) { return VARIABLE_SERVICE(builtInFind)(name); }
 namespace {
 bool s_nameTableExists = true;
 }
 bool Code_Variable_HasNameTable() { return s_nameTableExists; }
 void Code_Variable_SetHasNameTable(bool exists) { s_nameTableExists = exists; }
 int32_t Code_Variable_LookupFor(QBObjectBase*, const char* name) { return Code_Variable_Lookup(name); }
-const char* Code_Variable_GetName(QBObjectBase*, int32_t id) {
-    if (auto* getName = Variable_Services().getName) return getName(id);
-    for (const auto& [name, known] : s_variableIds)
-        if (known == id) return name.c_str();
-    return "<unknown variable>";
-}
-// Without built-in variables the global block starts at 0.
-int32_t Variable_BuiltIn_GetFirstGlobalIndex() {
-    auto* first = Variable_Services().firstGlobalIndex;
-    return first ? first() : 0;
-}
-
-// Until the variable area is installed, every variable is a member cell (or a slot of the
-// object's slot array) and arrayIndex is ignored.
+const char* Code_Variable_GetName(QBObjectBase*, int32_t id) { return VARIABLE_SERVICE(getName)(id); }
+int32_t Variable_BuiltIn_GetFirstGlobalIndex() { return VARIABLE_SERVICE(firstGlobalIndex)(); }
 bool Variable_GetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags) {
-    if (auto* get = Variable_Services().getOnObject) return get(object, id, arrayIndex, out, create, flags);
-    if (!object || id < 0) return false;
-    RValue* cell = object->m_slots && static_cast<uint32_t>(id) < object->m_slotCount ? &object->m_slots[id]
-                                                                                    : object->FindMemberInChain(id);
-    if (!cell) return false;
-    RValue_GetIndexed(out, cell, object, ARRAY_INDEX_NONE, false, false);
-    return true;
+    return VARIABLE_SERVICE(getOnObject)(object, id, arrayIndex, out, create, flags);
 }
 bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value) {
-    if (auto* set = Variable_Services().setOnObject) return set(object, id, arrayIndex, value);
-    if (!object || id < 0) return false;
-    RValue* cell = object->GetVariableSlot(id);
-    GC_PushOwnerStack(object);
-    RValue_Assign(cell, value);
-    GC_PopOwnerStack(1);
-    cell->flags = 7;
-    return true;
+    return VARIABLE_SERVICE(setOnObject)(object, id, arrayIndex, value);
 }
 bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value) {
-    if (auto* set = Variable_Services().globalSet) return set(id, arrayIndex, value);
-    return Variable_SetOnObject(g_GlobalObject, id, arrayIndex, value);
+    return VARIABLE_SERVICE(globalSet)(id, arrayIndex, value);
 }
 QBObjectBase* Script_GetStatic(int32_t id) {
     if (id < SCRIPT_ID_BASE || !Script_Exists(id)) return nullptr;
