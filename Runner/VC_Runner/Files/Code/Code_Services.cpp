@@ -20,8 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 QBObjectBase* g_GlobalObject = nullptr;

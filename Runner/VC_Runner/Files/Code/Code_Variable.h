@@ -28,9 +28,8 @@ bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, 
 // Writes a global variable.
 bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value);
 
-// The variable area lies above the runtime and installs the real name tables, the built-in
-// table and the access paths here; until it does, the stand-ins keep every variable a plain
-// member cell with names numbered from 100000.
+// The variable area lies above the runtime and installs its name tables, the built-in table
+// and the access paths here at start-up; start-up refuses to run while one is missing.
 struct VariableServices {
     int32_t (*lookup)(const char* name) = nullptr;
     int32_t (*findSlotByName)(const char* name) = nullptr;
