@@ -1,8 +1,10 @@
 // The variable, struct and static built-ins over structs and the global object.
 #include "BuiltinCalls.h"
 #include "Code_JS.h"
+#include "Code_Method.h"
 #include "Code_Object.h"
 #include "Code_Variable.h"
+#include "Function_Args.h"
 #include "Function_Variable.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,102 @@ TEST_F(VariableBuiltins, StaticLinksRefuseLoops) {
 TEST_F(VariableBuiltins, CloneTakesAnOptionalDepth) {
     EXPECT_EQ(Number(Call("variable_clone", {Num(3), Num(-5)})), 3);
     EXPECT_EQ(Text(Call("variable_clone", {Str("t")})), "t");
+}
+
+RValue* Member(QBObjectBase* s, const char* name) { return QBObjectBase_FindMemberByName(s, name); }
+
+void Nothing(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {}
+
+// A method over a test built-in, bound to self (null: unbound).
+Val BoundMethod(QBObjectBase* self) {
+    int id;
+    if (!Function_Find("clone_test_method", &id)) Function_Add("clone_test_method", Nothing, 0, true);
+    EXPECT_TRUE(Function_Find("clone_test_method", &id));
+    Val m;
+    EXPECT_TRUE(Method_FromFunctionIndex(&m.v, id, self));
+    return m;
+}
+
+QBObjectBase* BoundSelfOf(const RValue* method) {
+    EXPECT_EQ(RValue_Kind(method), KIND_OBJECT);
+    return static_cast<CScriptRef*>(method->obj)->m_boundSelf.obj;
+}
+
+TEST_F(VariableBuiltins, CloneOfASelfHoldingStructHoldsTheClone) {
+    QBObjectBase* s = NewStruct();
+    s->AddObject("me", s);
+    s->AddReal("n", 4);
+    Val copy = Call("variable_clone", {Obj(s)});
+    ASSERT_EQ(KindOf(copy), KIND_OBJECT);
+    QBObjectBase* c = copy.v.obj;
+    ASSERT_NE(c, s);
+    EXPECT_EQ(Member(c, "me")->obj, c);
+    EXPECT_EQ(Member(c, "n")->real, 4);
+    EXPECT_EQ(Member(s, "me")->obj, s);  // the source is untouched
+}
+
+TEST_F(VariableBuiltins, CloneKeepsSharedReferencesSharedAndStopsAtTheDepth) {
+    QBObjectBase* inner = NewStruct();
+    inner->AddReal("x", 1);
+    Val array;
+    FunctionArray_Create(&array.v, 2, nullptr);
+    Val held = Obj(inner);
+    RValue_Assign(&array.v.arr->items[0], &held.v);
+    RValue_Assign(&array.v.arr->items[1], &held.v);
+    Val copy = Call("variable_clone", {array});
+    ASSERT_EQ(KindOf(copy), KIND_ARRAY);
+    ASSERT_NE(copy.v.arr, array.v.arr);
+    QBObjectBase* first = copy.v.arr->items[0].obj;
+    EXPECT_NE(first, inner);
+    EXPECT_EQ(copy.v.arr->items[1].obj, first);  // one clone, held twice
+
+    QBObjectBase* outer = NewStruct();
+    outer->AddObject("inner", inner);
+    Val shallow = Call("variable_clone", {Obj(outer), Num(1)});
+    EXPECT_NE(shallow.v.obj, outer);
+    EXPECT_EQ(Member(shallow.v.obj, "inner")->obj, inner);
+    Val none = Call("variable_clone", {Obj(outer), Num(0)});
+    EXPECT_EQ(none.v.obj, outer);
+}
+
+TEST_F(VariableBuiltins, CloneRebindsOnlyTheMethodsBoundToTheSource) {
+    QBObjectBase* s = NewStruct();
+    QBObjectBase* elsewhere = NewStruct();
+    Val own = BoundMethod(s);
+    Val foreign = BoundMethod(elsewhere);
+    s->AddValue("own", &own.v);
+    s->AddValue("foreign", &foreign.v);
+    Val copy = Call("variable_clone", {Obj(s)});
+    QBObjectBase* c = copy.v.obj;
+    RValue* rebound = Member(c, "own");
+    ASSERT_TRUE(rebound);
+    EXPECT_NE(rebound->obj, own.v.obj);
+    EXPECT_EQ(BoundSelfOf(rebound), c);
+    auto* method = static_cast<CScriptRef*>(rebound->obj);
+    EXPECT_EQ(method->m_native, static_cast<CScriptRef*>(own.v.obj)->m_native);
+    EXPECT_EQ(method->m_compiled, static_cast<CScriptRef*>(own.v.obj)->m_compiled);
+    EXPECT_EQ(Member(c, "foreign")->obj, foreign.v.obj);
+    EXPECT_EQ(BoundSelfOf(Member(s, "own")), s);
+}
+
+TEST_F(VariableBuiltins, DirectStructSetRefusesInternalNamesAndWritesOthers) {
+    QBObjectBase* s = NewStruct();
+    Val target = Obj(s);
+    Val one = Num(1);
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"@@x", "illegal to use internal names (names that start with @@)"},
+        {"", "variable_struct_set: illegal to use empty names"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportOf([&] { TXL_variable_struct_set(nullptr, nullptr, &target.v, c.name, &one.v); }), c.message);
+    EXPECT_EQ(Number(Call("struct_names_count", {Obj(s)})), 0);
+    EXPECT_EQ(ReportOf([&] { TXL_variable_struct_set(nullptr, nullptr, &target.v, "kept", &one.v); }), "");
+    EXPECT_EQ(Number(Call("struct_get", {Obj(s), Str("kept")})), 1);
+    TXL_variable_struct_remove(nullptr, nullptr, s, "kept");
+    EXPECT_EQ(Number(Call("struct_exists", {Obj(s), Str("kept")})), 0);
 }
 
 TEST(MemoryStats, AddsIntegerMembers) {

@@ -3,6 +3,7 @@
 #include "Code_Error.h"
 #include "EventGame.h"
 #include "Function_Math.h"
+#include "Function_Misc.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Run_Command.h"
@@ -72,6 +73,26 @@ TEST_F(EventWorld, EventUserRunsTheOtherEventTenPlusN) {
     RValue_InitReal(&args[0], 3);
     F_EventUser(result, leaf, leaf, 1, args);
     EXPECT_EQ(world.Get(leaf, v::seen).Real(), 13);  // inherited from obj_base
+}
+
+// The forms compiled code calls directly run the same events as the built-ins.
+TEST_F(EventWorld, DirectEventFormsRunTheNamedEvents) {
+    CInstance* leaf = world.Create(0, 0, "obj_leaf");
+    TXL_event_perform_object(leaf, leaf, kMid, EVENT_STEP, 0);  // obj_mid's Step: base, then mid
+    EXPECT_EQ(world.Get(leaf, v::trail).Real(), 12);
+    TXL_event_perform(leaf, leaf, EVENT_STEP, 0);  // the leaf's own Step: all three levels
+    EXPECT_EQ(world.Get(leaf, v::trail).Real(), 12123);
+    TXL_event_user(leaf, leaf, 3);
+    EXPECT_EQ(world.Get(leaf, v::seen).Real(), 13);
+
+    g_CurrentEventObject = -1;  // no event code runs
+    std::string message;
+    try {
+        TXL_event_inherited(leaf, leaf);
+    } catch (const QBTXLException& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("Attempt to dispatch event on non-instance object"), std::string::npos) << message;
 }
 
 TEST_F(EventWorld, SelfPerformingEventStopsAfterThirtyTwoLevels) {
