@@ -3,6 +3,7 @@
 
 #include "Code_Record.h"
 #include "Object_Class.h"
+#include "Object_Collision.h"
 #include "Object_Main.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
@@ -139,21 +140,40 @@ void CRoom_Free(CRoom* room) {
     for (CInstance* instance : active) Instance_Delete(instance);
     for (CInstance* instance : inactive) Instance_Delete(instance);
 }
-void CRoom_RemoveMarkedInstances(CRoom* room) {
-    // One pass over the list, keeping the order of the rest, rather than an erase per instance.
-    std::vector<CInstance*> destroyed;
-    auto kept = std::remove_if(room->active.begin(), room->active.end(), [&](CInstance* instance) {
+namespace {
+int32_t s_collisionRebuilds = 0;
+
+// One pass over the list, keeping the order of the rest, rather than an erase per instance.
+void TakeDestroyed(std::vector<CInstance*>& list, std::vector<CInstance*>& destroyed) {
+    auto kept = std::remove_if(list.begin(), list.end(), [&](CInstance* instance) {
         if (!(instance->m_instFlags & INSTANCE_DESTROYED)) return false;
         destroyed.push_back(instance);
         return true;
     });
-    room->active.erase(kept, room->active.end());
+    list.erase(kept, list.end());
+}
+}  // namespace
+
+int32_t CRoom_CollisionTreeRebuilds() { return s_collisionRebuilds; }
+
+void CRoom_RemoveMarkedInstances(CRoom* room) {
+    std::vector<CInstance*> destroyed;
+    TakeDestroyed(room->active, destroyed);
+    TakeDestroyed(room->inactive, destroyed);
+    if (destroyed.empty()) return;
+    // Taking many instances out of the collision tree one by one costs more than building it anew.
+    bool rebuild = destroyed.size() > kRoomTreeRemovalLimit;
+    if (rebuild) CollisionTree_Reset();
     for (CInstance* instance : destroyed) {
         Room_RemoveInstanceFromLayer(room, instance);
         // Out of the run's pending lists too, as the run's own removal does.
         if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
             services.removeFromRunLists(instance);
         Instance_Delete(instance);
+    }
+    if (rebuild) {
+        CollisionTree_Rebuild();
+        ++s_collisionRebuilds;
     }
 }
 // Active lists, background scrolling and room timers come with the room upkeep.

@@ -3,6 +3,7 @@
 // entered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,7 +133,11 @@ struct CRoom {
 
 void CRoom_Fill(CRoom* room, int32_t index);
 void CRoom_Free(CRoom* room);          // its instances and layers
+// Removes the destroyed instances of both lists. Past kRoomTreeRemovalLimit of them the collision
+// tree is dropped first and built once afterwards.
+constexpr size_t kRoomTreeRemovalLimit = 250;
 void CRoom_RemoveMarkedInstances(CRoom* room);
+int32_t CRoom_CollisionTreeRebuilds();  // rebuilds caused by the removal so far
 void CRoom_UpdateActiveLists(CRoom* room);
 void CRoom_ScrollBackgrounds(CRoom* room);
 void CRoom_UpdateTimers(CRoom* room);

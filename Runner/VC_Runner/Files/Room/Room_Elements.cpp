@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "MemoryManager.h"
+#include "Object_Class.h"
 #include "Room_Tilemap.h"
 
 ElementSpriteServices& Element_SpriteServices() {
@@ -158,6 +159,12 @@ void CRoom_UpdateLayerElements(CRoom* room, double gameSpeed) {
         layer->x += layer->hspeed;
         layer->y += layer->vspeed;
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
+            // Deactivated instances sit behind everything else that runs; their elements end the walk.
+            if (e->kind == LAYER_ELEMENT_INSTANCE) {
+                const CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
+                if (instance && (instance->m_instFlags & INSTANCE_DEACTIVATED)) break;
+                continue;
+            }
             switch (e->kind) {
                 case LAYER_ELEMENT_BACKGROUND:
                     BackgroundElement_Advance(static_cast<CLayerBackgroundElement*>(e), gameSpeed);

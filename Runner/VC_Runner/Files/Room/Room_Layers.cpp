@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -448,14 +449,146 @@ void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance) {
     CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
     if (found && static_cast<CLayerInstanceElement*>(*found)->instance == instance) {
         CLayerElement* element = *found;
-        LayerElement_Remove(room, element->layer, element, false);
+        CLayer* layer = element->layer;
+        LayerElement_Remove(room, layer, element, false);
+        // A dynamic layer exists only for what it holds.
+        if (layer && layer->dynamic && layer->elementCount == 0 && Layer_FindById(room, layer->id) == layer)
+            Layer_Destroy(room, layer->id);
     }
     instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+    instance->m_layer = -1;
 }
 
-// Layer lists and depth placement come with the instances-on-layers code.
+// ---- Depth changes ----------------------------------------------------------------------------
+
+namespace {
+
+void LinkLayerAfter(CRoom* room, CLayer* after, CLayer* layer) {
+    layer->prev = after;
+    layer->next = after ? after->next : room->layersFirst;
+    (layer->next ? layer->next->prev : room->layersLast) = layer;
+    (after ? after->next : room->layersFirst) = layer;
+    ++room->layerCount;
+}
+
+bool InInactiveList(const CLayerElement* e) {
+    if (e->kind != LAYER_ELEMENT_INSTANCE) return false;
+    const CInstance* instance = static_cast<const CLayerInstanceElement*>(e)->instance;
+    return instance && (instance->m_instFlags & INSTANCE_IN_INACTIVE_LIST);
+}
+bool IsLeadingInstance(const CLayerElement* e) {
+    return e->kind == LAYER_ELEMENT_INSTANCE && static_cast<const CLayerInstanceElement*>(e)->instance &&
+           !InInactiveList(e);
+}
+
+// Puts the run first..last (already linked among themselves) after `after` (null: at the front).
+void SpliceRun(CLayer* layer, CLayerElement* after, CLayerElement* first, CLayerElement* last) {
+    if (!first) return;
+    CLayerElement* next = after ? after->next : layer->elementsFirst;
+    first->prev = after;
+    last->next = next;
+    (after ? after->next : layer->elementsFirst) = first;
+    (next ? next->prev : layer->elementsLast) = last;
+}
+
+// The moving layer's elements join the target, keeping active instances in front and instances
+// of the inactive list at the back; the moving layer goes back to the pool.
+void MergeLayer(CRoom* room, CLayer* moving, CLayer* target) {
+    for (CLayerElement* e = moving->elementsFirst; e; e = e->next) {
+        if (e->kind == LAYER_ELEMENT_INSTANCE)
+            if (CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance) instance->m_layer = target->id;
+        e->layer = target;
+    }
+    // Three runs: leading active instances, the other elements, then from the first inactive one.
+    CLayerElement* lead = moving->elementsFirst;
+    CLayerElement* leadEnd = nullptr;
+    for (CLayerElement* e = lead; e && IsLeadingInstance(e); e = e->next) leadEnd = e;
+    CLayerElement* middle = leadEnd ? leadEnd->next : moving->elementsFirst;
+    CLayerElement* tail = middle;
+    while (tail && !InInactiveList(tail)) tail = tail->next;
+    CLayerElement* middleEnd = tail ? tail->prev : moving->elementsLast;
+    if (middle == tail) middle = middleEnd = nullptr;
+    CLayerElement* tailEnd = tail ? moving->elementsLast : nullptr;
+    if (leadEnd) {
+        lead->prev = nullptr;
+        leadEnd->next = nullptr;
+    } else {
+        lead = nullptr;
+    }
+
+    SpliceRun(target, nullptr, lead, leadEnd);
+    if (middle) {
+        CLayerElement* after = nullptr;
+        for (CLayerElement* e = target->elementsFirst; e && IsLeadingInstance(e); e = e->next) after = e;
+        middle->prev = nullptr;
+        middleEnd->next = nullptr;
+        SpliceRun(target, after, middle, middleEnd);
+    }
+    if (tail) {
+        CLayerElement* before = target->elementsFirst;
+        while (before && !InInactiveList(before)) before = before->next;
+        tail->prev = nullptr;
+        tailEnd->next = nullptr;
+        SpliceRun(target, before ? before->prev : target->elementsLast, tail, tailEnd);
+    }
+    target->elementCount += moving->elementCount;
+    moving->elementsFirst = moving->elementsLast = nullptr;
+    moving->elementCount = 0;
+    UnlinkLayer(room, moving);
+    room->layerMap.Delete(moving->id);
+    LayerPool_Free(moving);
+}
+
+}  // namespace
+
+void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool mergeDynamic) {
+    if (!room || !layer || layer->depth == depth) return;
+    bool merge = layer->dynamic && mergeDynamic;
+    bool raised = depth > layer->depth;
+    layer->depth = depth;
+    if (!raised) {
+        // Before every layer of the new depth.
+        CLayer* p = layer->prev;
+        for (; p && p->depth >= depth; p = p->prev)
+            if (merge && p->depth == depth && p->dynamic) return MergeLayer(room, layer, p);
+        if (layer->prev == p) return;
+        UnlinkLayer(room, layer);
+        LinkLayerAfter(room, p, layer);
+    } else {
+        // After every layer of the new depth.
+        CLayer* n = layer->next;
+        for (; n && n->depth <= depth; n = n->next)
+            if (merge && n->depth == depth && n->dynamic) return MergeLayer(room, layer, n);
+        if (layer->next == n) return;
+        UnlinkLayer(room, layer);
+        LinkLayerAfter(room, n ? n->prev : room->layersLast, layer);
+    }
+}
+
+void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
+    if (!room || !instance || !(instance->m_instFlags & INSTANCE_ON_LAYER)) return;
+    CLayer* layer = Layer_FindById(room, instance->m_layer);
+    if (!layer) return;
+    int32_t depth = Layer_DepthOf(instance->m_depth);
+    if (depth == layer->depth) return;
+    // A small step of the only instance of a dynamic layer carries the layer along.
+    if (std::fabs(double(instance->m_depth) - double(layer->depth)) < 20.0 && layer->dynamic &&
+        layer->elementCount == 1) {
+        CLayerElement** found = room->instanceElementMap.Find(instance->m_id);
+        if (found && *found == layer->elementsFirst) Layer_SetDepth(room, layer, depth, true);
+        return;
+    }
+    Room_RemoveInstanceFromLayer(room, instance);
+    CLayer* target = Layer_FindAtDepth(room, depth, true);
+    if (!target) target = Layer_CreateDynamic(room, depth);
+    Room_AddInstanceToLayer(room, instance, target);
+    instance->m_depth = float(target->depth);
+}
+
+void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanceDepthChange(room, instance); }
+
+// Layer lists come with the room start's binding of instances.
 void Room_BuildLayerLists(CRoom*) {}
-void Room_ReplaceForDepth(CRoom*, CInstance*) {}
 
 int32_t LayerPool_AllocatedCount() { return s_poolAllocated; }
 void LayerPool_FreeAll() {

@@ -132,7 +132,13 @@ CRoom* Layer_GetTargetRoom(CRoom* current);
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer);
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance);
 void Room_BuildLayerLists(CRoom* room);
+// After an instance's depth changed: its lone dynamic layer follows small steps (merging into a
+// dynamic layer of the new depth), otherwise the instance moves to a dynamic layer of its depth.
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance);
+void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance);
+// Moves a layer so that a lowered one ends before, a raised one after, all layers of its new
+// depth; with mergeDynamic a dynamic layer merges into the first dynamic layer of that depth.
+void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool mergeDynamic);
 
 // Counters, for tests and saved games.
 int32_t Layer_NextElementId();
