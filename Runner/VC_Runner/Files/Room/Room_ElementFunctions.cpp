@@ -56,6 +56,13 @@ BackgroundElementData* BackgroundArg(RValue* args) {
 }
 bool NamesMatch(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
+// The id of the layer's first element of that name, when it is of that kind; -1 otherwise.
+double NamedElementId(const CLayer* layer, const char* name, uint32_t kind) {
+    for (const CLayerElement* e = layer->elementsFirst; e; e = e->next)
+        if (NamesMatch(e->name, name)) return e->kind == kind ? e->id : -1;
+    return -1;
+}
+
 void DestroyElement(RValue& result, int argc, RValue* args, const char* name) {
     RValue_SetReal(&result, -1);
     if (!CountIs(argc, 1, name)) return;
@@ -119,12 +126,7 @@ void F_LayerBackgroundGetId(RValue& result, QBObjectBase*, QBObjectBase*, int ar
     if (!CountIs(argc, 1, "layer_background_get_id")) return;
     CRoom* room = TargetRoom();
     CLayer* layer = room ? LayerArg(room, &args[0]) : nullptr;
-    if (!layer || !layer->name) return;
-    for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
-        if (!e->name || !NamesMatch(e->name, layer->name)) continue;
-        if (e->kind == LAYER_ELEMENT_BACKGROUND) RValue_SetReal(&result, e->id);
-        return;
-    }
+    if (layer) RValue_SetReal(&result, NamedElementId(layer, layer->name, LAYER_ELEMENT_BACKGROUND));
 }
 
 #define BG_SETTER(fn, name, body)                                                   \
@@ -195,13 +197,7 @@ void F_LayerSpriteGetId(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
     if (!CountIs(argc, 2, "layer_sprite_get_id")) return;
     CRoom* room = TargetRoom();
     CLayer* layer = room ? LayerArg(room, &args[0]) : nullptr;
-    if (!layer) return;
-    const char* name = Arg_GetString(args, 1);
-    for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
-        if (!NamesMatch(e->name, name)) continue;
-        if (e->kind == LAYER_ELEMENT_SPRITE) RValue_SetReal(&result, e->id);
-        return;
-    }
+    if (layer) RValue_SetReal(&result, NamedElementId(layer, Arg_GetString(args, 1), LAYER_ELEMENT_SPRITE));
 }
 
 // The image index; a sprite with a frame-timing sequence also moves its play head there.
