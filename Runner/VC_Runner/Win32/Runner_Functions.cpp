@@ -10,6 +10,7 @@
 #include "Function_Math.h"
 #include "Function_Move.h"
 #include "Function_Object.h"
+#include "Function_Surface.h"
 #include "Function_Variable.h"
 #include "Function_VertexFormat.h"
 #include "Graphics_Support.h"
@@ -45,6 +46,7 @@ void RegisterGameFamily() {
 // The drawing built-ins, then the cameras and views.
 void RegisterGraphicFamily() {
     InitFunctions_Graphic();
+    InitFunctions_Surface();
     InitFunctions_Camera();
     InitFunctions_LayerElements();
     InitFunctions_Tilemap();

@@ -5,6 +5,7 @@
 #include "Code_GC.h"
 #include "Code_Method.h"
 #include "Graphics_Support.h"
+#include "Graphics_Surface.h"
 #include "IBuffer.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -374,6 +375,7 @@ void CCameraManager::DestroyCamera(int32_t id) {
     // The view slots never keep a destroyed camera, also while no room is current.
     for (CCamera*& held : viewCameras)
         if (held == camera) held = nullptr;
+    Surface_StackForgetCamera(id);
     delete camera;  // the proxy is detached and the scripts released
     table[size_t(slot)] = nullptr;
     if (lastFound == slot) lastFound = -1;

@@ -62,6 +62,7 @@ void ReleaseBackBuffer() {
 }
 
 void ReleaseDeviceObjects() {
+    if (g_GraphicsDeviceReleaseHook && GR_D3D_Device) g_GraphicsDeviceReleaseHook();
     VertexBuilder::ReleaseAll();
     Shader_ReleaseAllPrograms();
     GR_D3D_ReleaseStateObjects();
@@ -87,6 +88,8 @@ void DumpFrame() {
 
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
 HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
+HostTexture2D* GR_D3D_BackBuffer() { return s_device.backBuffer; }
+void (*g_GraphicsDeviceReleaseHook)() = nullptr;
 void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
 int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
 int32_t GR_D3D_BackBufferHeight() { return s_device.height; }
@@ -375,6 +378,7 @@ ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float heigh
 }
 
 ViewBounds Graphics_GetViewBounds() { return s_device.bounds; }
+void Graphics_GetViewArea(float area[5]) { std::memcpy(area, s_device.viewArea, sizeof s_device.viewArea); }
 
 void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
     const float area[5] = {x, y, width, height, angle};

@@ -34,6 +34,10 @@ void Draw_Clear(uint32_t colour);
 
 HostFeatureLevel GR_D3D_FeatureLevel();
 HostRenderTargetView* GR_D3D_BackBufferView();
+HostTexture2D* GR_D3D_BackBuffer();
+// Runs just before the device objects are released (shut-down and re-creation), while the device
+// still exists: owners of device objects outside this layer drop theirs here.
+extern void (*g_GraphicsDeviceReleaseHook)();
 // A message box (g_GraphicsMessageBox, else the error console).
 void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();
@@ -54,6 +58,8 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
 // The 2D view.
 struct ViewBounds { float left, top, right, bottom; };
 void Graphics_SetViewArea(float x, float y, float width, float height, float angle);
+// The last view area set: x, y, width, height, angle.
+void Graphics_GetViewArea(float area[5]);
 ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle);
 ViewBounds Graphics_GetViewBounds();
 void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -102,21 +102,43 @@ GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t h
     return texture;
 }
 
-GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height) {
+HostFormat GR_Texture_FormatToHost(int32_t format) {
+    switch (format) {
+        case 6: return HostFormat::R8G8B8A8_UNorm;
+        case 9: return HostFormat::R16_Float;
+        case 10: return HostFormat::R32_Float;
+        case 11: return HostFormat::B4G4R4A4_UNorm;
+        case 12: return HostFormat::R8_UNorm;
+        case 13: return HostFormat::R8G8_UNorm;
+        case 14: return HostFormat::R16G16B16A16_Float;
+        case 15: return HostFormat::R32G32B32A32_Float;
+        default: return HostFormat::Unknown;
+    }
+}
+
+int32_t GR_Texture_FormatPixelSize(int32_t format) {
+    const HostFormat host = GR_Texture_FormatToHost(format);
+    return host == HostFormat::Unknown ? 1 : static_cast<int32_t>(HostFormat_Size(host));
+}
+
+GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format) {
     if (!GR_D3D_Device || width <= 0 || height <= 0 || width > kMaxTextureDimension || height > kMaxTextureDimension)
         return nullptr;
+    const HostFormat host = GR_Texture_FormatToHost(format);
+    if (host == HostFormat::Unknown) return nullptr;
     HostTexture2DDesc desc{};
     desc.width = static_cast<uint32_t>(width);
     desc.height = static_cast<uint32_t>(height);
     desc.mipLevels = 1;
     desc.arraySize = 1;
-    desc.format = HostFormat::R8G8B8A8_UNorm;
+    desc.format = host;
     desc.sampleCount = 1;
     desc.usage = HostUsage::Default;
     desc.bindFlags = HOST_BIND_SHADER_RESOURCE | HOST_BIND_RENDER_TARGET;
     auto* texture = new GRTexture;
     texture->width = width;
     texture->height = height;
+    texture->format = format;
     HRESULT hr = GR_D3D_Device->CreateTexture2D(desc, nullptr, 0, &texture->texture);
     GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
     if (SUCCEEDED(hr)) {
@@ -126,6 +148,11 @@ GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height) {
     if (SUCCEEDED(hr)) {
         hr = GR_D3D_Device->CreateRenderTargetView(texture->texture, HostFormat::Unknown, &texture->target);
         GR_D3D_CheckResult(hr, "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__);
+    }
+    // A new target holds zeros, never what the memory held before.
+    if (SUCCEEDED(hr)) {
+        const float zero[4] = {0, 0, 0, 0};
+        GR_D3D_Context->ClearRenderTargetView(texture->target, zero);
     }
     if (FAILED(hr)) {
         GR_Texture_Free(texture);

@@ -12,6 +12,7 @@ struct GRTexture {
     HostRenderTargetView* target = nullptr;  // render targets only
     int32_t width = 0, height = 0;
     int32_t mipLevels = 1;
+    int32_t format = 6;  // surface format code; 6 is RGBA8
 };
 
 constexpr int32_t kMaxTextureDimension = 16384;
@@ -21,8 +22,14 @@ constexpr int32_t kMaxTextureDimension = 16384;
 // for a side above 16384 (reported in a message box; no GPU copy is made).
 GRTexture* GR_Texture_CreateRGBA(const uint8_t* pixels, int32_t width, int32_t height, bool mips = false,
                                  int32_t mipLimit = 0);
-// An RGBA render target (no mips, no CPU pixels).
-GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height);
+// A render target (no mips, no CPU pixels) of a surface format code (6 RGBA8, 9 R16F, 10 R32F,
+// 11 RGBA4, 12 R8, 13 RG8, 14 RGBA16F, 15 RGBA32F); it starts cleared to zero. Null for any
+// other code, without a device or when the device refuses.
+GRTexture* GR_Texture_CreateTarget(int32_t width, int32_t height, int32_t format = 6);
+// The device format of a surface format code (Unknown for codes that are no surface format) and
+// its bytes per pixel (1 for those).
+HostFormat GR_Texture_FormatToHost(int32_t format);
+int32_t GR_Texture_FormatPixelSize(int32_t format);
 // Mip levels of a mip-capable texture: halvings of the larger side down to 1, plus one, cut to
 // mipLimit + 1 when the limit is at least 1.
 int32_t GR_Texture_MipCount(int32_t width, int32_t height, int32_t mipLimit);

@@ -1,0 +1,570 @@
+#include "Graphics_Surface.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "Code_Array.h"
+#include "Code_Error.h"
+#include "Code_Main.h"
+#include "Console.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/Graphics_FunctionsM.h"
+#include "DirectX11/TexturesM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "Function_Args.h"
+#include "Game_Load.h"
+#include "Graphics_Support.h"
+#include "Matrix.h"
+#include "TBitmap.h"
+
+bool g_SurfaceDepthEnabled = true;
+bool g_SurfaceCullingBypass = false;
+
+namespace {
+
+struct StackLevel {
+    int32_t viewport[4];
+    float area[5];  // x, y, width, height, angle
+    Matrix view, proj;
+    int32_t camera;  // -1 none, -2 destroyed since
+    bool cullingBypass;
+    int32_t targets[4];
+};
+
+struct SurfaceState {
+    std::map<int32_t, SurfaceRecord> table;
+    int32_t nextId = 0;
+    int32_t appId = kNoApplicationSurface;
+    int32_t appWidth = -1, appHeight = -1;
+    bool resizePending = false;
+    int32_t pendingWidth = 0, pendingHeight = 0;
+    int32_t targets[4] = {-1, -1, -1, -1};
+    StackLevel stack[kSurfaceStackLevels] = {};
+    int32_t depth = 0;
+};
+
+SurfaceState& S() {
+    static SurfaceState state;
+    return state;
+}
+
+constexpr float kDegToRad = 0.017453292f;
+
+// The device drops its objects: surfaces go with them, as on a device reset.
+void InstallDeviceHook() {
+    g_GraphicsDeviceReleaseHook = Surface_FreeAll;
+}
+
+bool CameraMode() { return g_GameHeader.modernRuntime; }
+
+}  // namespace
+
+// ---- Table and life cycle --------------------------------------------------------------------
+
+SurfaceRecord* Surface_Get(int32_t id) {
+    auto it = S().table.find(id);
+    return it == S().table.end() ? nullptr : &it->second;
+}
+bool Surface_Exists(int32_t id) { return Surface_Get(id) != nullptr; }
+int32_t Surface_Count() { return static_cast<int32_t>(S().table.size()); }
+
+int32_t Surface_GetWidth(int32_t id) {
+    if (id == S().appId && Surface_Exists(id)) return S().appWidth;
+    const SurfaceRecord* r = Surface_Get(id);
+    return r ? r->width : -1;
+}
+int32_t Surface_GetHeight(int32_t id) {
+    if (id == S().appId && Surface_Exists(id)) return S().appHeight;
+    const SurfaceRecord* r = Surface_Get(id);
+    return r ? r->height : -1;
+}
+GRTexture* Surface_GetTexture(int32_t id) {
+    const SurfaceRecord* r = Surface_Get(id);
+    return r ? r->texture : nullptr;
+}
+int32_t Surface_GetFormat(int32_t id) {
+    const GRTexture* t = Surface_GetTexture(id);
+    return t ? t->format : 0;
+}
+
+bool Surface_IsValidFormat(int32_t format) {
+    return format == 6 || (format >= 9 && format <= 15);
+}
+
+const char* Surface_FormatName(int32_t format) {
+    switch (format) {
+        case 6: return "surface_rgba8unorm";
+        case 9: return "surface_r16float";
+        case 10: return "surface_r32float";
+        case 11: return "surface_rgba4unorm";
+        case 12: return "surface_r8unorm";
+        case 13: return "surface_rg8unorm";
+        case 14: return "surface_rgba16float";
+        case 15: return "surface_rgba32float";
+        default: return "surface_unknown";
+    }
+}
+
+void Surface_SetApplicationSurface(int32_t id) { S().appId = id; }
+int32_t Surface_GetApplicationSurface() { return S().appId; }
+void Surface_RequestApplicationSize(int32_t width, int32_t height) {
+    S().resizePending = true;
+    S().pendingWidth = width;
+    S().pendingHeight = height;
+}
+bool Surface_TakeApplicationResize(int32_t* width, int32_t* height) {
+    if (!S().resizePending) return false;
+    S().resizePending = false;
+    *width = S().pendingWidth;
+    *height = S().pendingHeight;
+    return true;
+}
+
+int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
+    SurfaceState& s = S();
+    InstallDeviceHook();
+    if (id < 0) {
+        id = s.nextId;
+        while (s.table.count(id)) ++id;
+        s.nextId = id + 1;
+        s.table[id] = SurfaceRecord{id, nullptr, 0, 0};
+    } else if (!Surface_Exists(id)) {
+        return -1;
+    }
+    GRTexture* texture = GR_Texture_CreateTarget(width, height, format);
+    if (!texture) {
+        if (id == s.appId) s.appWidth = s.appHeight = 1;
+        s.table.erase(id);
+        return -1;
+    }
+    s.table[id] = SurfaceRecord{id, texture, width, height};
+    if (id == s.appId) {
+        s.appWidth = width;
+        s.appHeight = height;
+    }
+    return id;
+}
+
+SurfaceRecord* Surface_ReleaseTexture(int32_t id) {
+    SurfaceRecord* r = Surface_Get(id);
+    if (!r) return nullptr;
+    for (int32_t t : S().targets)
+        if (t == id) {
+            Surface_ResetTarget();
+            break;
+        }
+    // The reset may have run script-visible work; look the record up again.
+    r = Surface_Get(id);
+    if (r && r->texture) {
+        GR_Texture_Free(r->texture);
+        r->texture = nullptr;
+    }
+    return r;
+}
+
+void Surface_Free(int32_t id, bool force) {
+    if (!force && id == S().appId) return;
+    if (!Surface_Exists(id)) return;
+    VertexBuilder::Flush();
+    Surface_ReleaseTexture(id);
+    S().table.erase(id);
+}
+
+void Surface_FreeAll() {
+    SurfaceState& s = S();
+    std::vector<int32_t> ids;
+    for (const auto& [id, record] : s.table) ids.push_back(id);
+    for (int32_t id : ids) Surface_ReleaseTexture(id);
+    s.table.clear();
+    s.appId = kNoApplicationSurface;
+}
+
+bool Surface_IsInUse(int32_t id) {
+    const SurfaceState& s = S();
+    for (int32_t t : s.targets)
+        if (t == id) return true;
+    for (int32_t level = 0; level < s.depth; ++level)
+        for (int32_t t : s.stack[level].targets)
+            if (t == id) return true;
+    return false;
+}
+
+bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
+    if (Surface_IsInUse(id)) {
+        Error_Report("Surface in use via surface_set_target(). It can not be resized until it has been removed from the "
+                     "surface stack.");
+        return false;
+    }
+    VertexBuilder::Flush();
+    SurfaceRecord* r = Surface_ReleaseTexture(id);
+    if (!r) return false;
+    r->texture = nullptr;
+    r->width = r->height = 0;
+    if (id == S().appId) S().appWidth = S().appHeight = 1;
+    return Surface_Create(width, height, id, kSurfaceFormatRGBA8) >= 0;
+}
+
+// ---- Targets ---------------------------------------------------------------------------------
+
+int32_t Surface_GetTarget() { return S().targets[0]; }
+int32_t Surface_GetTargetEx(int32_t slot) { return slot >= 0 && slot < 4 ? S().targets[slot] : -1; }
+int32_t Surface_StackDepth() { return S().depth; }
+bool Surface_CheckStackBalanced() { return S().depth == 0; }
+bool Surface_SetTarget(int32_t id) { return Surface_SetTargetEx(0, id); }
+
+bool Surface_SetTargetEx(int32_t slot, int32_t id) {
+    SurfaceState& s = S();
+    if (slot < 0 || slot > 3) return false;
+    const bool changed = id != s.targets[slot];
+    if (changed) {
+        if (!GR_D3D_Device) return false;
+        VertexBuilder::Flush();
+    }
+    SurfaceRecord* r = Surface_Get(id);
+    if (!r) {
+        Error_Report("Trying to set a surface target that does not exist.");
+        return false;
+    }
+    if (!r->texture) return false;
+    if (s.depth >= kSurfaceStackLevels) {
+        Error_Report("Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+        return false;
+    }
+    if (slot != 0) {
+        if (!changed) return true;
+        s.targets[slot] = id;
+        return GR_Surface_SetTarget(slot, r->texture);
+    }
+    StackLevel& level = s.stack[s.depth];
+    Graphics_GetViewport(&level.viewport[0], &level.viewport[1], &level.viewport[2], &level.viewport[3]);
+    Graphics_GetViewArea(level.area);
+    level.camera = -1;
+    if (CameraMode())
+        if (CCamera* camera = CameraManager().GetActiveCamera()) {
+            level.area[0] = camera->viewX;
+            level.area[1] = camera->viewY;
+            level.area[2] = camera->viewW;
+            level.area[3] = camera->viewH;
+            level.area[4] = camera->angle;
+            level.view = camera->view;
+            level.proj = camera->proj;
+            level.camera = camera->id;
+        }
+    level.cullingBypass = g_SurfaceCullingBypass;
+    std::memcpy(level.targets, s.targets, sizeof s.targets);
+    ++s.depth;
+    if (!changed) return true;  // a level all the same, so every set has its reset
+    if (!GR_Surface_PushTarget()) {
+        Error_Report("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+        return false;
+    }
+    if (!GR_Surface_SetTarget(0, r->texture)) return false;
+    Graphics_SetViewport(0, 0, r->width, r->height);
+    const float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
+    if (CameraMode())
+        Camera_SetViewArea(0, 0, w, h, 0);
+    else
+        Graphics_SetViewArea(0, 0, w, h, 0);
+    s.targets[0] = id;
+    return true;
+}
+
+bool Surface_ResetTarget() {
+    SurfaceState& s = S();
+    if (s.depth == 0) {
+        Error_Report("Unbalanced surface stack. you are trying to pop a surface that has not been set.");
+        return false;
+    }
+    const StackLevel& level = s.stack[s.depth - 1];
+    bool differs = false;
+    for (int slot = 3; slot >= 0; --slot) differs |= level.targets[slot] != s.targets[slot];
+    if (differs) {
+        if (!GR_D3D_Device) return false;
+        VertexBuilder::Flush();
+        if (!GR_Surface_PopTarget()) return false;
+    }
+    --s.depth;
+    std::memcpy(s.targets, level.targets, sizeof s.targets);
+    g_SurfaceCullingBypass = level.cullingBypass;
+    if (!differs) return true;
+    Graphics_SetViewport(level.viewport[0], level.viewport[1], level.viewport[2], level.viewport[3]);
+    if (!CameraMode()) {
+        Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);
+        return true;
+    }
+    CCameraManager& cameras = CameraManager();
+    CCamera* saved = level.camera >= 0 ? cameras.GetCamera(level.camera) : nullptr;
+    if (saved && level.camera != g_DefaultCameraId) {
+        cameras.SetActiveCamera(level.camera);
+        saved->SetViewMatrix(level.view);
+        saved->SetProjMatrix(level.proj);
+        saved->Apply();
+        return true;
+    }
+    // The camera is gone (or is the one surfaces use): the saved area through the active camera.
+    if (CCamera* active = cameras.GetActiveCamera()) {
+        Camera_SetupViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4], active);
+        if (level.camera != -1 && level.camera != -2) {
+            active->SetViewMatrix(level.view);
+            active->SetProjMatrix(level.proj);
+            active->Apply();
+        }
+    } else {
+        Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);
+    }
+    return true;
+}
+
+void Surface_StackForgetCamera(int32_t camera) {
+    SurfaceState& s = S();
+    for (int32_t i = 0; i < s.depth; ++i)
+        if (s.stack[i].camera == camera) s.stack[i].camera = -2;
+}
+
+int32_t Surface_ResetStack() {
+    int32_t popped = 0;
+    while (S().depth > 0 && Surface_ResetTarget()) ++popped;
+    // A pop the device refused leaves levels behind; they are dropped all the same.
+    SurfaceState& s = S();
+    if (s.depth > 0) {
+        std::memcpy(s.targets, s.stack[0].targets, sizeof s.targets);
+        g_SurfaceCullingBypass = s.stack[0].cullingBypass;
+        s.depth = 0;
+    }
+    return popped;
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+namespace {
+
+struct QuadVertex {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+uint32_t ColourWord(uint32_t colour, float alpha) {
+    const float a = std::isnan(alpha) ? 0.0f : std::fmin(std::fmax(alpha, 0.0f), 1.0f);
+    return (colour & 0xFFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0f)) << 24;
+}
+
+// The part (left, top, width, height) of the texture at (x, y), scaled, turned by `radians`
+// about (x, y); corner colours top-left, top-right, bottom-right, bottom-left. The part is cut to
+// the texture first, so nothing outside it is ever sampled.
+void DrawPart(GRTexture* texture, float left, float top, float width, float height, float x, float y, float xscale,
+              float yscale, float radians, const uint32_t colours[4]) {
+    const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
+    float ox = 0, oy = 0;  // offset of the kept part inside the requested one, in texture pixels
+    if (left < 0) ox = -left, width += left, left = 0;
+    if (top < 0) oy = -top, height += top, top = 0;
+    width = std::fmin(width, tw - left);
+    height = std::fmin(height, th - top);
+    if (!(width > 0) || !(height > 0)) return;
+    auto* v = static_cast<QuadVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, texture, VF_TEXTURED, 6));
+    if (!v) return;
+    const float c = std::cos(radians), s = std::sin(radians);
+    auto at = [&](float px, float py, float u, float w, uint32_t colour) {
+        const float dx = (ox + px) * xscale, dy = (oy + py) * yscale;
+        // Positive angles turn anticlockwise on a screen whose y axis points down.
+        return QuadVertex{u / tw, w / th, colour, x + dx * c + dy * s, y - dx * s + dy * c, 0};
+    };
+    const QuadVertex tl = at(0, 0, left, top, colours[0]), tr = at(width, 0, left + width, top, colours[1]);
+    const QuadVertex br = at(width, height, left + width, top + height, colours[2]);
+    const QuadVertex bl = at(0, height, left, top + height, colours[3]);
+    v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
+}
+
+void DrawWhole(GRTexture* texture, float x, float y, float xscale, float yscale, float radians, uint32_t colour,
+               float alpha) {
+    const uint32_t word = ColourWord(colour, alpha);
+    const uint32_t colours[4] = {word, word, word, word};
+    DrawPart(texture, 0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height), x, y, xscale,
+             yscale, radians, colours);
+}
+
+GRTexture* DrawableTexture(int32_t id) {
+    GRTexture* t = Surface_GetTexture(id);
+    return t && t->width > 0 && t->height > 0 ? t : nullptr;
+}
+
+// Tile starts covering [areaStart, areaStart + areaSize) from `origin` in steps of `step`.
+constexpr int32_t kMaxTilesPerAxis = 4096;
+void TileStarts(float origin, float step, float areaStart, float areaSize, bool tile, std::vector<float>& out) {
+    out.clear();
+    if (!tile) {
+        out.push_back(origin);
+        return;
+    }
+    if (!(step > 0) || !(areaSize > 0) || !std::isfinite(origin) || !std::isfinite(areaStart)) return;
+    float first = origin + std::floor((areaStart - origin) / step) * step;
+    for (int32_t i = 0; i < kMaxTilesPerAxis; ++i) {
+        const float at = first + static_cast<float>(i) * step;
+        if (at >= areaStart + areaSize) break;
+        out.push_back(at);
+    }
+}
+
+}  // namespace
+
+void Surface_DrawSimple(int32_t id, float x, float y) {
+    if (GRTexture* t = DrawableTexture(id)) DrawWhole(t, x, y, 1, 1, 0, 0xFFFFFF, 1);
+}
+
+void Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                     float alpha) {
+    if (GRTexture* t = DrawableTexture(id)) DrawWhole(t, x, y, xscale, yscale, angle * kDegToRad, colour, alpha);
+}
+
+void Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
+    if (!(width > 0) || !(height > 0)) return;
+    const SurfaceRecord* r = Surface_Get(id);
+    if (!r || r->width <= 0 || r->height <= 0) return;
+    if (GRTexture* t = DrawableTexture(id))
+        DrawWhole(t, x, y, width / static_cast<float>(r->width), height / static_cast<float>(r->height), 0, colour,
+                  alpha);
+}
+
+bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                      float yscale, uint32_t colour, float alpha) {
+    if (!Surface_Exists(id)) {
+        Error_Report("Trying to use non-existing surface.");
+        return false;
+    }
+    GRTexture* t = DrawableTexture(id);
+    if (!t) return false;
+    const uint32_t word = ColourWord(colour, alpha);
+    const uint32_t colours[4] = {word, word, word, word};
+    DrawPart(t, left, top, width, height, x, y, xscale, yscale, 0, colours);
+    return true;
+}
+
+void Surface_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                         float alpha) {
+    GRTexture* t = DrawableTexture(id);
+    if (!t) return;
+    const uint32_t colours[4] = {ColourWord(c1, alpha), ColourWord(c2, alpha), ColourWord(c3, alpha),
+                                 ColourWord(c4, alpha)};
+    DrawPart(t, left, top, width, height, x, y, xscale, yscale, angle * kDegToRad, colours);
+}
+
+void Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool tileX, bool tileY,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) {
+    GRTexture* t = DrawableTexture(id);
+    if (!t) return;
+    std::vector<float> columns, rows;
+    TileStarts(x, static_cast<float>(t->width) * std::fabs(xscale), areaLeft, areaWidth, tileX, columns);
+    TileStarts(y, static_cast<float>(t->height) * std::fabs(yscale), areaTop, areaHeight, tileY, rows);
+    // Mirrored tiles are drawn from their far edge.
+    const float shiftX = xscale < 0 ? -static_cast<float>(t->width) * xscale : 0;
+    const float shiftY = yscale < 0 ? -static_cast<float>(t->height) * yscale : 0;
+    for (float row : rows)
+        for (float column : columns) DrawWhole(t, column + shiftX, row + shiftY, xscale, yscale, 0, colour, alpha);
+}
+
+// ---- Read-back -------------------------------------------------------------------------------
+
+TBitmap* GR_Surface_Screenshot_Part(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!GR_D3D_Device) return nullptr;
+    VertexBuilder::Flush();
+    GRTexture* t = Surface_GetTexture(id);
+    if (!t) return nullptr;
+    if (t->format != kSurfaceFormatRGBA8) {
+        g_DebugConsole->Output("GR_Surface_Screenshot_Part - can't add surface with format %s, must be %s\n",
+                               Surface_FormatName(t->format), Surface_FormatName(kSurfaceFormatRGBA8));
+        return nullptr;
+    }
+    // No bitmap can be built from a size below 1.
+    if (!GR_ReadBackSizeOk(width, height, 4)) return nullptr;
+    if (x < 0 || y < 0 || int64_t{x} + width > t->width || int64_t{y} + height > t->height)
+        g_DebugConsole->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y,
+                               width, height);
+    std::vector<uint8_t> pixels;
+    if (!GR_Surface_ReadPixels(t, x, y, width, height, pixels))
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    auto* bitmap = new TBitmap;
+    bitmap->SetFormat(kBitmapFormat32);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    for (int32_t row = 0; row < height; ++row) {
+        unsigned char* out = nullptr;
+        int pitch = 0;
+        if (!bitmap->Lock(row, &out, &pitch) || !out) {
+            delete bitmap;
+            return nullptr;
+        }
+        std::memcpy(out, pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 4,
+                    static_cast<size_t>(width) * 4);
+        bitmap->Unlock();
+    }
+    return bitmap;
+}
+
+namespace {
+
+float HalfToFloat(uint16_t h) {
+    const uint32_t sign = (h >> 15) & 1, exponent = (h >> 10) & 31, mantissa = h & 1023;
+    float value;
+    if (exponent == 0)
+        value = std::ldexp(static_cast<float>(mantissa), -24);
+    else if (exponent == 31)
+        value = mantissa ? NAN : INFINITY;
+    else
+        value = std::ldexp(static_cast<float>(mantissa | 1024), static_cast<int>(exponent) - 25);
+    return sign ? -value : value;
+}
+
+void SetRealArray(RValue* result, const float* values, int32_t count) {
+    RValueArray* array = FunctionArray_Create(result, count, nullptr);
+    for (int32_t i = 0; i < count; ++i) RValue_SetReal(RValueArray_Item(array, i), values[i]);
+}
+
+}  // namespace
+
+int32_t Surface_PixelToValue(RValue* result, const uint8_t* pixel, int32_t format) {
+    RValue_SetReal(result, 0);
+    if (!pixel) return 0;
+    auto u16 = [&](int i) { return static_cast<uint16_t>(pixel[i] | pixel[i + 1] << 8); };
+    switch (format) {
+        case 6: {
+            uint32_t word;
+            std::memcpy(&word, pixel, 4);
+            RValue_SetReal(result, word);
+            return 1;
+        }
+        case 11: {
+            // Host layout B4G4R4A4: blue in bits 0-3, green 4-7, red 8-11, alpha 12-15.
+            const uint16_t p = u16(0);
+            auto channel = [&](int shift) { return static_cast<uint32_t>(((p >> shift) & 15) * 255 / 15); };
+            RValue_SetReal(result, channel(8) | channel(4) << 8 | channel(0) << 16 | channel(12) << 24);
+            return 1;
+        }
+        case 12: RValue_SetReal(result, pixel[0]); return 1;
+        case 13: RValue_SetReal(result, u16(0)); return 1;
+        case 9: {
+            const float v[4] = {HalfToFloat(u16(0)), 0, 0, 0};
+            SetRealArray(result, v, 4);
+            return 1;
+        }
+        case 10: {
+            float v[4] = {0, 0, 0, 0};
+            std::memcpy(&v[0], pixel, 4);
+            SetRealArray(result, v, 4);
+            return 1;
+        }
+        case 14: {
+            const float v[4] = {HalfToFloat(u16(0)), HalfToFloat(u16(2)), HalfToFloat(u16(4)), HalfToFloat(u16(6))};
+            SetRealArray(result, v, 4);
+            return 1;
+        }
+        case 15: {
+            float v[4];
+            std::memcpy(v, pixel, 16);
+            SetRealArray(result, v, 4);
+            return 1;
+        }
+        default: return -1;
+    }
+}
