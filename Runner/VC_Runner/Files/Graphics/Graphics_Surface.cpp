@@ -51,10 +51,15 @@ SurfaceState& S() {
 
 constexpr float kDegToRad = 0.017453292f;
 
-// The device drops its objects: surfaces go with them, as on a device reset.
-void InstallDeviceHook() {
-    g_GraphicsDeviceReleaseHook = Surface_FreeAll;
+// The device drops its objects: surfaces go with them, and no level or slot outlives them.
+void DeviceReleased() {
+    Surface_ResetStack();
+    Surface_FreeAll();
+    SurfaceState& s = S();
+    for (int32_t& t : s.targets) t = -1;
 }
+
+void InstallDeviceHook() { g_GraphicsDeviceReleaseHook = DeviceReleased; }
 
 bool CameraMode() { return g_GameHeader.modernRuntime; }
 
@@ -147,15 +152,23 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
 }
 
 SurfaceRecord* Surface_ReleaseTexture(int32_t id) {
+    SurfaceState& s = S();
     SurfaceRecord* r = Surface_Get(id);
     if (!r) return nullptr;
-    for (int32_t t : S().targets)
-        if (t == id) {
-            Surface_ResetTarget();
-            break;
+    // No target may keep a texture that goes: slot 0 pops the level that set it (restoring the
+    // target before), the other slots, which push no level, are emptied.
+    for (int32_t guard = 0; guard <= kSurfaceStackLevels; ++guard) {
+        if (s.targets[0] == id && s.depth > 0) {
+            if (!Surface_ResetTarget()) break;
+            continue;
         }
-    // The reset may have run script-visible work; look the record up again.
-    r = Surface_Get(id);
+        for (int32_t slot = 0; slot < 4; ++slot)
+            if (s.targets[slot] == id) {
+                GR_Surface_SetTarget(slot, nullptr);
+                s.targets[slot] = -1;
+            }
+        break;
+    }
     if (r && r->texture) {
         GR_Texture_Free(r->texture);
         r->texture = nullptr;
