@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Surface.h"
+#include "Image_Decode.h"
 #include "Graphics_Surface.h"
 #include "TBitmap.h"
 
@@ -270,6 +274,56 @@ TEST_F(SurfaceTest, ASurfaceDrawnToTheFrameLandsAtItsOffset) {
                             {36, 17, kRed},  {35, 18, kRed}};
     for (const Probe& p : probes) EXPECT_EQ(At(frame, kFrameW, p.x, p.y), p.rgba) << p.x << "," << p.y;
     Start_Frame();
+    // The frame's pixels through the view: room (5.2, 2.6) is pixel (5, 3).
+    EXPECT_EQ(Number(Call("draw_getpixel_ext", {Num(5.2), Num(2.6)})), double(kBlue));
+    EXPECT_EQ(Number(Call("draw_getpixel", {Num(6), Num(3)})), 0x00FF00);
+    EXPECT_EQ(Number(Call("draw_getpixel", {Num(-100), Num(3)})), 0);
+}
+
+// Width, height and the first pixel of a PNG file; 0 x 0 when there is none.
+struct PngInfo {
+    int width = 0, height = 0;
+    uint32_t first = 0;
+};
+PngInfo ReadPngFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PngInfo info;
+    if (file.empty()) return info;
+    unsigned char* pixels = ReadPNG(file.data(), static_cast<int>(file.size()), &info.width, &info.height, false);
+    if (pixels) std::memcpy(&info.first, pixels, 4);
+    ReadPNG_Release();
+    return info;
+}
+
+TEST_F(SurfaceTest, SavedSurfacesAndScreensArePNGFiles) {
+    char folder[] = "/tmp/tolvane_surface_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const int32_t s = Pattern(12, 9);
+    Call("surface_save", {Ref(s), Str((dir + "/whole.png").c_str())});
+    Call("surface_save_part", {Ref(s), Str((dir + "/part.png").c_str()), Num(3), Num(2), Num(4), Num(5)});
+    Call("surface_save_part", {Ref(s), Str((dir + "/outside.png").c_str()), Num(12), Num(0), Num(4), Num(5)});
+    Call("surface_save_part", {Ref(s), Str((dir + "/empty.png").c_str()), Num(0), Num(0), Num(0), Num(5)});
+    Draw_Clear(kGreen);
+    Call("screen_save_part", {Str((dir + "/screen.png").c_str()), Num(-10), Num(-10), Num(50), Num(50)});
+    const PngInfo whole = ReadPngFile(dir + "/whole.png"), part = ReadPngFile(dir + "/part.png");
+    const PngInfo screen = ReadPngFile(dir + "/screen.png");
+    EXPECT_EQ(whole.width, 12);
+    EXPECT_EQ(whole.height, 9);
+    EXPECT_EQ(whole.first, PatternAt(0, 0));
+    EXPECT_EQ(part.width, 4);
+    EXPECT_EQ(part.height, 5);
+    EXPECT_EQ(part.first, PatternAt(3, 2));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/outside.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/empty.png"));
+    EXPECT_EQ(screen.width, 40);
+    EXPECT_EQ(screen.height, 32);  // cut to the frame's height
+    EXPECT_EQ(screen.first, kGreen);
+    const int32_t f = Surface_Create(2, 2, -1, 10);
+    EXPECT_EQ(ReportOfCall("surface_save", {Ref(f), Str((dir + "/float.png").c_str())}),
+              "F_SurfaceSave: surface format is surface_r32float but must be surface_rgba8unorm");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SurfaceTest, FloatSurfacesGiveArraysWithoutAlphaFromGetpixel) {

@@ -226,6 +226,39 @@ BUILTIN(F_ScreenSavePart) {
     SaveScreen("screen_save_part()", name, x, y, width, height);
 }
 
+// The room position through the view being drawn (its area onto its viewport) as a pixel of the
+// frame; without a usable view the position rounded.
+void RoomToFramePixel(double x, double y, int32_t* px, int32_t* py) {
+    float area[5];
+    Graphics_GetViewArea(area);
+    int32_t vx, vy, vw, vh;
+    Graphics_GetViewport(&vx, &vy, &vw, &vh);
+    if (area[2] != 0 && area[3] != 0 && vw > 0 && vh > 0) {
+        x = vx + (x - area[0]) * vw / area[2];
+        y = vy + (y - area[1]) * vh / area[3];
+    }
+    auto round = [](double v) {
+        return std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -1e9, 1e9)) : -1;
+    };
+    *px = round(x);
+    *py = round(y);
+}
+
+BUILTIN(F_DrawGetPixelExt) {
+    RValue_SetReal(&result, 0);
+    int32_t x, y;
+    RoomToFramePixel(Arg_GetReal(args, 0), Arg_GetReal(args, 1), &x, &y);
+    std::vector<uint8_t> pixel;
+    int32_t format = 0;
+    if (!GR_Screen_Grab(x, y, 1, 1, pixel, &format)) return;
+    Surface_PixelToValue(&result, pixel.data(), format);
+    if (RValue_Kind(&result) == KIND_NUMBER) RValue_SetReal(&result, static_cast<uint32_t>(result.real));
+}
+BUILTIN(F_DrawGetPixel) {
+    F_DrawGetPixelExt(result, nullptr, nullptr, argc, args);
+    DropAlpha(result);
+}
+
 // ---- Drawing surfaces ------------------------------------------------------------------------
 
 // Checks a surface argument for the draw built-ins that check first.
@@ -327,6 +360,8 @@ const Entry kSurfaceFunctions[] = {
     {"surface_save_part", F_SurfaceSavePart, 6},
     {"screen_save", F_ScreenSave, 1},
     {"screen_save_part", F_ScreenSavePart, 5},
+    {"draw_getpixel", F_DrawGetPixel, 2},
+    {"draw_getpixel_ext", F_DrawGetPixelExt, 2},
     {"draw_surface", F_DrawSurface, 3},
     {"draw_surface_ext", F_DrawSurfaceExt, 8},
     {"draw_surface_stretched", F_DrawSurfaceStretched, 5},
