@@ -17,6 +17,8 @@
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Surface.h"
+#include "Game_Load.h"
+#include "Graphics_Support.h"
 #include "Image_Decode.h"
 #include "Graphics_Surface.h"
 #include "TBitmap.h"
@@ -444,6 +446,35 @@ TEST_F(SurfaceTest, BuiltinMisuseMessages) {
     Call("surface_free", {s});
     EXPECT_EQ(Number(Call("surface_exists", {s})), 0);
     EXPECT_EQ(Number(Call("surface_get_width", {s})), -1);
+}
+
+TEST_F(SurfaceTest, WithCamerasTheResetReturnsToTheSavedCamera) {
+    g_GameHeader.modernRuntime = true;
+    CameraManager_Create();
+    CCameraManager& cameras = CameraManager();
+    CCamera* own = cameras.CreateCamera();
+    const int32_t ownId = own->id;
+    Camera_SetupViewArea(10, 20, 30, 40, 0, own);
+    cameras.SetActiveCamera(ownId);
+    const int32_t s = Surface_Create(16, 8, -1, 6);
+    ASSERT_TRUE(Surface_SetTarget(s));
+    EXPECT_EQ(Camera_CurrentViewArea().w, 16);  // the surface's view
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(cameras.GetActiveCamera(), own);
+    EXPECT_EQ(Camera_CurrentViewArea().x, 10);
+    EXPECT_EQ(Camera_CurrentViewArea().w, 30);
+    // The saved camera is destroyed meanwhile: its area comes back through the active camera.
+    ASSERT_TRUE(Surface_SetTarget(s));
+    cameras.DestroyCamera(ownId);
+    CCamera* successor = cameras.CreateCamera();  // may take the freed id
+    ASSERT_TRUE(Surface_ResetTarget());
+    ASSERT_NE(cameras.GetActiveCamera(), nullptr);
+    EXPECT_NE(cameras.GetActiveCamera(), successor);
+    EXPECT_EQ(Camera_CurrentViewArea().x, 10);
+    EXPECT_EQ(Camera_CurrentViewArea().y, 20);
+    EXPECT_EQ(Camera_CurrentViewArea().h, 40);
+    cameras.Clear();
+    g_GameHeader.modernRuntime = false;
 }
 
 }  // namespace
