@@ -33,6 +33,12 @@ struct FanVertex {
 constexpr int32_t kFrameW = 48, kFrameH = 32;
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u;
 
+// The colour expected at a pixel.
+struct Probe {
+    int32_t x, y;
+    uint32_t rgba;
+};
+
 class SurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -245,10 +251,6 @@ TEST_F(SurfaceTest, WhatIsDrawnIntoASurfaceReadsBackAtPixelCentres) {
     ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(Number(Call("surface_getpixel", {Ref(s), Num(0), Num(0)})), 255);
     EXPECT_EQ(Number(Call("surface_getpixel_ext", {Ref(s), Num(15), Num(7)})), 4278190335.0);
-    struct Probe {
-        int32_t x, y;
-        uint32_t rgba;
-    };
     const Probe probes[] = {{3, 1, kRed}, {4, 2, kGreen}, {7, 5, kGreen}, {8, 5, kRed}, {7, 6, kRed}, {15, 0, kRed}};
     std::vector<uint8_t> all;
     ASSERT_TRUE(GR_Surface_ReadPixels(Surface_GetTexture(s), 0, 0, 16, 8, all));
@@ -267,10 +269,6 @@ TEST_F(SurfaceTest, ASurfaceDrawnToTheFrameLandsAtItsOffset) {
     End_Frame(true);
     std::vector<uint8_t> frame(size_t(kFrameW) * kFrameH * 4);
     ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameW, kFrameH));
-    struct Probe {
-        int32_t x, y;
-        uint32_t rgba;
-    };
     const Probe probes[] = {{4, 3, kRed},    {5, 3, kBlue},    {6, 3, kGreen},   {12, 6, kGreen}, {13, 6, kRed},
                             {12, 7, kRed},   {20, 10, kBlue},  {21, 11, kBlue},  {22, 10, kGreen}, {35, 17, kGreen},
                             {36, 17, kRed},  {35, 18, kRed}};

@@ -136,6 +136,8 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
         s.table[id] = SurfaceRecord{id, nullptr, 0, 0};
     } else if (!Surface_Exists(id)) {
         return -1;
+    } else if (Surface_GetTexture(id)) {
+        Surface_ReleaseTexture(id);  // a texture replaced is never left behind
     }
     GRTexture* texture = GR_Texture_CreateTarget(width, height, format);
     if (!texture) {
