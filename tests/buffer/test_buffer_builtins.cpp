@@ -245,6 +245,10 @@ TEST_F(BufferBuiltins, SaveWritesTheUsedPartAndLoadFillsByType) {
     std::filesystem::create_directories(s_saveArea + "HTTP:");
     WriteFile("HTTP:/x", "abc");
     EXPECT_TRUE(BufferOf(wrap)->Load("HTTP://x", 0, -1, 0));
+    // Sizes are 32-bit: a file of 2 GiB (sparse here) is refused before anything is read.
+    WriteFile("huge.bin", "");
+    std::filesystem::resize_file(s_saveArea + "huge.bin", uintmax_t(1) << 31);
+    EXPECT_FALSE(BufferOf(wrap)->Load("huge.bin", 0, -1, 0));
     // An empty file loads nothing and succeeds.
     WriteFile("empty.bin", "");
     Val fromEmpty = Call("buffer_load", {Str("empty.bin")});

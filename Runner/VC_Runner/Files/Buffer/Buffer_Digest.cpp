@@ -113,12 +113,12 @@ int32_t Base64Value(char c) {
 
 }  // namespace
 
+// Both digests start from the same four words; SHA-1 adds a fifth.
+constexpr uint32_t kStartWords[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+
 void MD5_Init(MD5State* state) {
     std::memset(state, 0, sizeof *state);
-    state->chain[0] = 0x67452301;
-    state->chain[1] = 0xEFCDAB89;
-    state->chain[2] = 0x98BADCFE;
-    state->chain[3] = 0x10325476;
+    std::memcpy(state->chain, kStartWords, sizeof state->chain);
 }
 
 void MD5_Update(MD5State* state, const void* bytes, size_t count) {
@@ -156,11 +156,7 @@ void MD5_Final(MD5State* state) {
 
 void SHA1_Init(SHA1State* state) {
     std::memset(state, 0, sizeof *state);
-    state->chain[0] = 0x67452301;
-    state->chain[1] = 0xEFCDAB89;
-    state->chain[2] = 0x98BADCFE;
-    state->chain[3] = 0x10325476;
-    state->chain[4] = 0xC3D2E1F0;
+    std::memcpy(state->chain, kStartWords, sizeof state->chain);
 }
 
 void SHA1_Update(SHA1State* state, const void* bytes, size_t count) {
