@@ -170,6 +170,13 @@ TEST_F(BufferBuiltins, CopyStridePacksElementsAndStopsAtAShortSource) {
     Val target = Create(2, BUFFER_WRAP);
     Call("buffer_copy_stride", {ring, Num(0), Num(2000000000), Num(0), Num(2000000000), target, Num(0), Num(0)});
     EXPECT_EQ(BufferOf(target)->m_usedSize, 2);
+    // An element longer than a wrapping destination still ends where a fixed source runs out.
+    Val three = Create(3, BUFFER_FIXED);
+    for (int i = 0; i < 3; ++i) BufferOf(three)->m_data[i] = uint8_t(i + 1);
+    Val pair = Create(2, BUFFER_WRAP);
+    Call("buffer_copy_stride", {three, Num(0), Num(5), Num(0), Num(1), pair, Num(0), Num(0)});
+    EXPECT_EQ(BufferOf(pair)->m_data[0], 3);
+    EXPECT_EQ(BufferOf(pair)->m_data[1], 2);
 }
 
 TEST_F(BufferBuiltins, CompressRoundTripKeepsTheSourcesType) {

@@ -265,6 +265,10 @@ TEST(BufferObject, PeekAndPokeLeaveThePosition) {
     EXPECT_EQ(untouched.v.real, 42);
     fixed.Poke(3, BUFFER_U16, &v.v);
     EXPECT_EQ(fixed.m_usedSize, 0);
+    // A buffer without storage answers nothing.
+    Buffer_Standard empty;
+    empty.Peek(0, BUFFER_STRING, &untouched.v);
+    EXPECT_EQ(untouched.v.real, 42);
 }
 
 }  // namespace

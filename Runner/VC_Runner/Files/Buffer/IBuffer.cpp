@@ -110,7 +110,7 @@ bool Decode(int32_t type, uint64_t bits, RValue* out) {
 
 // The string of bytes from at up to the first zero before end (or end itself).
 void SetOutText(RValue* out, const uint8_t* at, const uint8_t* end, int32_t* length) {
-    auto* zero = static_cast<const uint8_t*>(std::memchr(at, 0, static_cast<size_t>(end - at)));
+    auto* zero = at < end ? static_cast<const uint8_t*>(std::memchr(at, 0, static_cast<size_t>(end - at))) : nullptr;
     const uint8_t* stop = zero ? zero : end;
     *length = static_cast<int32_t>(stop - at);
     RValue_InitUndefined(out);
@@ -381,7 +381,7 @@ int32_t IBuffer::Seek(int32_t base, int32_t offset) {
 }
 
 void IBuffer::Peek(int32_t offset, int32_t type, RValue* out) {
-    if (offset < 0) return;
+    if (offset < 0 || !m_data) return;
     if (m_type == BUFFER_WRAP) {
         if (m_size <= 0) return;
         offset %= m_size;

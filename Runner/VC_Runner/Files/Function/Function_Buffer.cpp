@@ -196,7 +196,9 @@ void F_CopyStride(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) 
         const int64_t period = std::lcm(sourcePeriod, destinationPeriod);
         if (count > period) first = count - period;
     }
-    const int64_t skip = destinationWraps && size > destination->m_size ? size - destination->m_size : 0;
+    // (A source that does not wrap may end the copy inside an element, so its bytes are all walked.)
+    const int64_t skip =
+        sourceWraps && destinationWraps && size > destination->m_size ? size - destination->m_size : 0;
     for (int64_t i = first; i < count; ++i) {
         int64_t s = sourceOffset + i * sourceStride + skip;
         int64_t d = destinationOffset + i * destinationStride + skip;
