@@ -18,7 +18,7 @@ tolvane_area_rule(runtime         LAYER runtime
   FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
           Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
   USES platform)
-tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES runtime)
+tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
 tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
   USES room object runtime buffer graphics_api platform)
@@ -64,12 +64,13 @@ tolvane_area_rule(function_instance LAYER runtime USES runtime object object_col
 tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
 tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
-tolvane_area_rule(function_surface LAYER runtime USES runtime graphics graphics_api)
+tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
+tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_surface runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

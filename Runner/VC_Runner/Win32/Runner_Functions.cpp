@@ -1,7 +1,7 @@
 #include "Audio_Interface.h"
-#include "Buffer_Main.h"
 #include "Collision_Functions.h"
 #include "EffectsManager.h"
+#include "Function_Buffer.h"
 #include "Function_Collision.h"
 #include "Function_GC.h"
 #include "Function_Graphics.h"

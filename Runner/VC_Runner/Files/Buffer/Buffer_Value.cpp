@@ -84,6 +84,11 @@ bool ReadValue(RValue* value, IBuffer* buffer, int32_t depth) {
             return true;
         case KIND_STRING:
             if (buffer->Read(BUFFER_STRING, &payload) != BUFFER_OK) return false;
+            // A string read without its terminator ends one past the size: the data was cut.
+            if (buffer->m_position > buffer->m_size) {
+                RValue_Free(&payload);
+                return false;
+            }
             *value = payload;  // takes the new string's reference
             return true;
         case KIND_ARRAY: {

@@ -33,9 +33,11 @@ void CRC32_InitTable() { s_crcTableBuilt = true; }
 
 static_assert(std::endian::native == std::endian::little, "the eight-byte step reads words little-endian");
 
-uint32_t CRC32_Buffer(const void* data, size_t length) {
+uint32_t CRC32_Buffer(const void* data, size_t length) { return CRC32_Update(0xFFFFFFFFu, data, length); }
+
+uint32_t CRC32_Update(uint32_t running, const void* data, size_t length) {
     auto* p = static_cast<const uint8_t*>(data);
-    uint32_t c = 0xFFFFFFFFu;
+    uint32_t c = running;
     for (; length >= 8; length -= 8, p += 8) {
         uint32_t lo, hi;
         std::memcpy(&lo, p, 4);

@@ -7,5 +7,7 @@
 
 void CRC32_InitTable();
 uint32_t CRC32_Buffer(const void* data, size_t length);
+// Runs the register on over more bytes (a block digested in pieces).
+uint32_t CRC32_Update(uint32_t running, const void* data, size_t length);
 // The bytes of a zero-terminated text, terminator excluded; 0xFFFFFFFF for null.
 uint32_t CRC32_String(const char* text);
