@@ -16,6 +16,7 @@
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Function_Buffer.h"
 #include "Function_Surface.h"
 #include "Game_Load.h"
 #include "Graphics_Support.h"
@@ -47,6 +48,7 @@ protected:
         if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
         Function_FreeTable();
         InitFunctions_Surface();
+        InitFunctions_Buffers();
         Start_Frame();
     }
     void TearDown() override {
@@ -234,6 +236,26 @@ TEST_F(SurfaceTest, CopiesBringZerosForWhatLiesOutsideTheSource) {
     EXPECT_EQ(At(all, 10, 1, 0), PatternAt(1, 0));
     EXPECT_EQ(At(all, 10, 2, 0), PatternAt(0, 0));
     EXPECT_EQ(At(all, 10, 9, 0), PatternAt(7, 0));
+}
+
+// buffer_get_surface and buffer_set_surface go through the surface hooks the surface family
+// installs: rows top first, at the buffer offset given.
+TEST_F(SurfaceTest, BuffersTakeAndGiveBackTheWholeSurface) {
+    const int32_t s = Pattern(4, 3);
+    const Val buffer = Call("buffer_create", {Num(8 + 4 * 3 * 4), Num(0), Num(1)});
+    Call("buffer_get_surface", {buffer, Ref(s), Num(8)});
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(Number(Call("buffer_peek", {buffer, Num(8 + (y * 4 + x) * 4), Num(5)})), double(PatternAt(x, y)));
+    Call("buffer_poke", {buffer, Num(8 + (2 * 4 + 1) * 4), Num(5), Num(0xFF0000FF)});
+    const int32_t copy = Surface_Create(4, 3, -1, kSurfaceFormatRGBA8);
+    Call("buffer_set_surface", {buffer, Ref(copy), Num(8)});
+    std::vector<uint8_t> all;
+    ASSERT_TRUE(GR_Surface_ReadPixels(Surface_GetTexture(copy), 0, 0, 4, 3, all));
+    EXPECT_EQ(At(all, 4, 1, 2), 0xFF0000FFu);
+    EXPECT_EQ(At(all, 4, 3, 0), PatternAt(3, 0));
+    EXPECT_EQ(ReportOfCall("buffer_get_surface", {buffer, Ref(99), Num(0)}), "surface does not exist 99");
+    Call("buffer_delete", {buffer});
 }
 
 TEST_F(SurfaceTest, NewSurfacesStartAsZeros) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Buffer_Surface.h"
 #include "Code_Args.h"
 #include "Code_Array.h"
 #include "Code_Error.h"
@@ -15,6 +16,7 @@
 #include "Function_Args.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
+#include "MemoryManager.h"
 #include "PNG_Write.h"
 #include "RenderStateManager.h"
 #include "Room_Class.h"
@@ -373,8 +375,34 @@ const Entry kSurfaceFunctions[] = {
     {"draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7},
 };
 
+// buffer_get_surface / buffer_set_surface reach surfaces through these.
+bool BufferSurfaceDescribe(int32_t id, int32_t* width, int32_t* height, int32_t* pixelSize) {
+    GRTexture* texture = Surface_GetTexture(id);
+    if (!texture) return false;
+    *width = Surface_GetWidth(id);
+    *height = Surface_GetHeight(id);
+    *pixelSize = GR_Texture_FormatPixelSize(Surface_GetFormat(id));
+    return *width > 0 && *height > 0 && *pixelSize > 0;
+}
+
+uint8_t* BufferSurfaceRead(int32_t id) {
+    std::vector<uint8_t> pixels;
+    if (!GR_Surface_ReadPixels(Surface_GetTexture(id), 0, 0, Surface_GetWidth(id), Surface_GetHeight(id), pixels))
+        return nullptr;
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(pixels.size(), __FILE__, __LINE__, false));
+    std::copy(pixels.begin(), pixels.end(), block);
+    return block;
+}
+
+void BufferSurfaceWrite(int32_t id, const uint8_t* rows) {
+    GR_Surface_WritePixels(rows, Surface_GetTexture(id), 0, 0, Surface_GetWidth(id), Surface_GetHeight(id));
+}
+
 }  // namespace
 
 void InitFunctions_Surface() {
     for (const Entry& e : kSurfaceFunctions) Function_Add(e.name, e.fn, e.argc, true);
+    static const BufferSurfaceHooks hooks = {Surface_Exists, BufferSurfaceDescribe, BufferSurfaceRead,
+                                             BufferSurfaceWrite};
+    Buffer_SetSurfaceHooks(&hooks);
 }
