@@ -10,7 +10,12 @@
 struct DataChunk;
 struct DataFileView;
 
+// Installs the room draw's sprite services and the texture page reader that gives frames read
+// before the pages their texture ids.
 void Sprite_InitTextures();
+void Sprite_InstallDrawServices();
+// The view test of sprite draws: a sphere that may be visible.
+bool Sprite_IsInView(float x, float y, float z, float radius);
 void Sprite_FreeAll();
 
 enum : int32_t { kSpriteSpeedPerSecond = 0, kSpriteSpeedPerGameFrame = 1 };

@@ -1,0 +1,7 @@
+// What the room draw asks of the surface target stack. The surface code provides the real
+// answer; until it is linked in, a weak default says the stack is balanced.
+#pragma once
+
+// True when no surface target is left set (the stack is back at the window or application
+// surface it started from).
+bool Surface_CheckStackBalanced();
