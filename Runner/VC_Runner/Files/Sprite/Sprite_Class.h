@@ -142,6 +142,7 @@ public:
     std::vector<TexturePageEntry> m_frameEntries;
     bool m_hasFrameEntries = false;
     bool m_entriesOwned = false;  // made at run time, not from the game data
+    bool m_pageTexturesResolved = false;  // frame entries name texture ids, not page indices
     const uint8_t* m_chunkMasks = nullptr;  // inside the game data
     const char* m_name = nullptr;            // the table's copy
     std::unique_ptr<CNineSliceData> m_nineSlice;

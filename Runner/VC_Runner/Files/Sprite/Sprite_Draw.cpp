@@ -229,24 +229,24 @@ void Sprite_InstallDrawServices() {
     s.size = HookSize;
 }
 
-namespace {
-
-// Frames read before the texture pages name pages by their index in the page list; they take
-// the pages' texture ids with them (entries read later already hold ids).
-void RemapPageTextures() {
+void Sprite_ResolvePageTextures() {
     const std::vector<GameTextureEntry>& pages = Game_Tables().textures;
+    if (pages.empty()) return;
     for (int32_t i = 0; i < Sprite_Count(); ++i) {
         CSprite* s = Sprite_Get(i);
-        if (!s || s->m_entriesOwned) continue;
+        if (!s || s->m_entriesOwned || s->m_pageTexturesResolved) continue;
         for (TexturePageEntry& e : s->m_frameEntries)
             e.texture = e.texture >= 0 && size_t(e.texture) < pages.size() ? int16_t(pages[size_t(e.texture)].id)
                                                                              : int16_t(-1);
+        s->m_pageTexturesResolved = true;
     }
 }
 
+namespace {
+
 bool ReadTexturesChunk(const DataChunk& chunk, const DataFileView& file) {
     if (!Game_LoadTextures(chunk, file)) return false;
-    RemapPageTextures();
+    Sprite_ResolvePageTextures();
     return true;
 }
 
