@@ -147,13 +147,10 @@ const ViewBounds kView{3000, 2000, 3000 + kViewW, 2000 + kViewH};
 void BM_TilemapView1080p(benchmark::State& state) {
     Device device;
     Tilemap t(device.page);
-    int64_t quads = 0;
     for (auto _ : state) {
         Tilemap_DrawElement(kView, t.layer, t.map, 0, 0, 0);
-        quads = VertexBuilder::StagingBytes() / (6 * 24);
         device.NextFrame();
     }
-    state.counters["quads"] = double(quads);
 }
 BENCHMARK(BM_TilemapView1080p)->Unit(benchmark::kMicrosecond);
 
