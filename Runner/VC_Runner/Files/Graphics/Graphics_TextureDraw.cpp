@@ -257,17 +257,20 @@ bool GR_Texture_Draw_Tiled(int32_t id, float xorig, float yorig, float x, float 
     uint32_t c[4];
     Uniform(c, Colour_AlphaNearest(alpha) | (colour & 0xFFFFFFu));
     const float uR = float(r->width) * r->inverseWidth, vB = float(r->height) * r->inverseHeight;
+    // A step of at least one pixel and a bounded tile count keep the loops finite.
+    const double across = htiled ? double(width) / double(tw) + 2 : 1, down = vtiled ? double(height) / double(th) + 2 : 1;
+    if (!(across * down < 4.0e6)) return false;
     auto start = [](float at, int64_t step, bool tiled, float from) {
         int64_t pos = int64_t(std::llround(std::clamp(at, -1e15f, 1e15f)));
         if (tiled) {
             pos %= step;
             if (pos > 0) pos -= step;
-            if (from > float(pos + step)) pos += (int64_t((from - float(pos)) / float(step)) - 1) * step;
+            const int64_t skip = int64_t((double(from) - double(pos)) / double(step)) - 1;
+            if (skip > 0) pos += skip * step;
             while (from > float(pos + step)) pos += step;
         }
         return pos;
     };
-    // A step of at least one pixel and a bounded area keep the loops finite.
     for (int64_t col = start(x, tw, htiled, left); left + width > float(col); col += tw) {
         for (int64_t row = start(y, th, vtiled, top); top + height > float(row); row += th) {
             const float x0 = float(col) - xorig * xscale, y0 = float(row) - yorig * yscale;
