@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 
 // Records never move: the table holds pointers, and ids are reused only after a run-time
 // texture is freed.
-std::vector<TextureRecord*> s_textures;
+std::vector<std::unique_ptr<TextureRecord>> s_textures;
 int32_t s_white = -1;
 int32_t s_placeholder = -1;
 int32_t s_pageCount = 0;
@@ -73,7 +74,7 @@ std::vector<uint8_t> DecodeImage(const uint8_t* data, uint32_t size, bool scale,
 }
 
 TextureRecord* Record(int32_t id) {
-    return id >= 0 && size_t(id) < s_textures.size() ? s_textures[size_t(id)] : nullptr;
+    return id >= 0 && size_t(id) < s_textures.size() ? s_textures[size_t(id)].get() : nullptr;
 }
 
 bool OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; }
@@ -108,7 +109,6 @@ GRTexture* StandIn(int32_t id, bool acceptPending, bool force) {
 int32_t GR_Texture_Count() { return int32_t(s_textures.size()); }
 
 void GR_Texture_ClearTable() {
-    for (TextureRecord* r : s_textures) delete r;
     s_textures.clear();
     s_white = -1;
     s_placeholder = -1;
@@ -117,8 +117,8 @@ void GR_Texture_ClearTable() {
 }
 
 void GR_Texture_FreeAll() {
-    for (TextureRecord* r : s_textures)
-        if (OwnsObject(r)) GR_Texture_Free(r->gpuTexture);
+    for (const auto& r : s_textures)
+        if (OwnsObject(r.get())) GR_Texture_Free(r->gpuTexture);
     GR_Texture_ClearTable();
 }
 
@@ -129,7 +129,7 @@ int32_t GR_Texture_AllocSlot() {
             return int32_t(i);
         }
     if (s_textures.size() >= 0x7FFF) return -1;  // page entries name textures in 16 bits
-    s_textures.push_back(new TextureRecord{});
+    s_textures.push_back(std::make_unique<TextureRecord>());
     return int32_t(s_textures.size() - 1);
 }
 
