@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GoldenImage.h"
+
 #include "E2eNames.h"
 #include "Facade_Registry.h"
 #include "GameChunks.h"
@@ -408,6 +410,28 @@ TEST_F(ProgramRun, BadInputEndsWithAMessageAndExitCodeOne) {
         EXPECT_TRUE(Contains(r.out, c.message)) << what << "\nexpected: " << c.message << "\n" << Describe(r);
         EXPECT_FALSE(Contains(r.out, "not allowing file operation")) << what << "\n" << Describe(r);
     }
+}
+
+// The run script's game draws its room: sky, the tilemap (with its turned and mirrored tiles)
+// under the row of block sprites, as in the golden frame.
+TEST_F(ProgramRun, TheMinimalGameWithImagesDrawsItsRoom) {
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = header.display_name = kGameName;
+    datafile::write_minimal_game(w, header, {}, false, true);
+    std::string error;
+    ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
+    const fs::path dump = folder_ / "frame.png";
+    setenv("TOLVANE_FRAME_DUMP", dump.c_str(), 1);
+    RunResult r = Run(TOLVANE_PROGRAM);
+    unsetenv("TOLVANE_FRAME_DUMP");
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "Error attempting to draw")) << Describe(r);
+    std::vector<uint8_t> frame;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(dump.string(), &frame, &width, &height));
+    EXPECT_TRUE(golden::Matches(frame, width, height, std::string(TOLVANE_GOLDEN_DIR) + "/minimal_room.png", 2,
+                                folder_.string()));
 }
 
 // A variable chunk that declares more instance variables than any game has is refused as a

@@ -245,8 +245,10 @@ TEST_F(SurfaceTest, BuffersTakeAndGiveBackTheWholeSurface) {
     const Val buffer = Call("buffer_create", {Num(8 + 4 * 3 * 4), Num(0), Num(1)});
     Call("buffer_get_surface", {buffer, Ref(s), Num(8)});
     for (int32_t y = 0; y < 3; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            EXPECT_EQ(Number(Call("buffer_peek", {buffer, Num(8 + (y * 4 + x) * 4), Num(5)})), double(PatternAt(x, y)));
+        for (int32_t x = 0; x < 4; ++x) {
+            const Val word = Call("buffer_peek", {buffer, Num(8 + (y * 4 + x) * 4), Num(5)});
+            EXPECT_EQ(RValue_ToInt64(&word.v), PatternAt(x, y));
+        }
     Call("buffer_poke", {buffer, Num(8 + (2 * 4 + 1) * 4), Num(5), Num(0xFF0000FF)});
     const int32_t copy = Surface_Create(4, 3, -1, kSurfaceFormatRGBA8);
     Call("buffer_set_surface", {buffer, Ref(copy), Num(8)});

@@ -1,6 +1,9 @@
 #include "GameChunks.h"
+#include "BackgroundChunk.h"
+#include "ImageWriter.h"
 #include "ObjectChunk.h"
 #include "RoomChunk.h"
+#include "SpriteChunk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,7 +134,9 @@ Chunk& write_texture_pages(DataFileWriter& w, const std::vector<TexturePage>& pa
     std::vector<Slot> slots = c.list(static_cast<uint32_t>(pages.size()));
     for (size_t i = 0; i < pages.size(); ++i) {
         w.point(slots[i], c.here());
-        c.zeros(16).i16(pages[i].frame_width).i16(pages[i].frame_height).i16(pages[i].texture).u16(0);
+        const TexturePage& p = pages[i];
+        c.u16(p.x).u16(p.y).u16(p.width).u16(p.height).u16(p.x_offset).u16(p.y_offset).u16(p.crop_width);
+        c.u16(p.crop_height).i16(p.frame_width).i16(p.frame_height).i16(p.texture).u16(0);
     }
     return c;
 }
@@ -145,12 +150,35 @@ Mark texture_page_mark(const Chunk& pages, uint32_t count, uint32_t i) {
 Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures) {
     Chunk& c = w.chunk("TXTR");
     std::vector<Slot> slots = c.list(static_cast<uint32_t>(textures.size()));
+    std::vector<Slot> images;
     for (size_t i = 0; i < textures.size(); ++i) {
         const Texture& t = textures[i];
         w.point(slots[i], c.here());
-        c.u32(t.flags).u32(t.value).u32(0);    // 0, 4, 8: no image data
+        c.u32(t.flags).u32(t.value).u32(static_cast<uint32_t>(t.image.size()));  // 0, 4, 8
         c.i16(t.width).u16(0).i16(t.height).u16(0);  // 12, 16
-        c.u32(t.group).u32(0);                 // 20, 24: loaded later from outside the file
+        c.u32(t.group);                        // 20
+        images.push_back(t.image.empty() ? Slot{} : c.offset_slot());  // 24: 0 when loaded from outside
+        if (t.image.empty()) c.u32(0);
+    }
+    for (size_t i = 0; i < textures.size(); ++i) {
+        if (textures[i].image.empty()) continue;
+        c.align(4);
+        w.point(images[i], c.here());
+        c.bytes(textures[i].image.data(), textures[i].image.size());
+    }
+    return c;
+}
+
+Chunk& write_embedded_images(DataFileWriter& w, const std::vector<EmbeddedImageEntry>& images, const Chunk& pages,
+                             uint32_t page_count, int32_t version) {
+    Chunk& c = w.chunk("EMBI");
+    c.i32(version).u32(static_cast<uint32_t>(images.size()));
+    for (const EmbeddedImageEntry& e : images) {
+        c.str(e.name);
+        if (e.texture_page >= 0 && uint32_t(e.texture_page) < page_count)
+            w.point(c.offset_slot(), texture_page_mark(pages, page_count, uint32_t(e.texture_page)));
+        else
+            c.u32(0);
     }
     return c;
 }
@@ -166,6 +194,35 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
 }
 
 namespace {
+
+// The demo page's assets: the sprite first (its frame names its page by index, before the pages
+// exist), then the tileset, the pages, the page image and the fallback image.
+void write_demo_assets(DataFileWriter& w, bool layered) {
+    SpriteEntry block;
+    block.name = "spr_block";
+    block.width = block.height = 32;
+    block.bbox_right = block.bbox_bottom = 31;
+    block.frames = {{64, 0, 32, 32, 0, 0, 32, 32, 32, 32, 0}};
+    write_sprites(w, {block}, layered);
+    TexturePage tiles{0, 64, 16, 0, 0, 64, 16, 0, 0, 64, 16};
+    TexturePage frame{0, 32, 32, 64, 0, 32, 32, 0, 0, 32, 32};
+    TexturePage checker{0, 8, 8, 96, 0, 8, 8, 0, 0, 8, 8};
+    Chunk& pages = write_texture_pages(w, {tiles, frame, checker});
+    BackgroundEntry tileset;
+    tileset.name = "ts_ground";
+    tileset.texture_page = 0;
+    tileset.tile_width = tileset.tile_height = 16;
+    tileset.columns = 4;
+    tileset.tile_count = 4;
+    write_backgrounds(w, {tileset}, &pages, 3);
+    Texture page;
+    const DemoPage demo = demo_page();
+    page.width = DemoPage::width;
+    page.height = DemoPage::height;
+    page.image = encode_png(demo.pixels, DemoPage::width, DemoPage::height);
+    write_textures(w, {page});
+    write_embedded_images(w, {{"fallbacktexture", 2}}, pages, 3);
+}
 
 // The minimal game's Create and Step events of one object, as byte code with variable and
 // function references.
@@ -190,7 +247,7 @@ void write_minimal_events(CodeWriter& code, const std::vector<std::string>& call
 }  // namespace
 
 void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::vector<std::string>& calls,
-                        bool with_events) {
+                        bool with_events, bool with_images) {
     GameHeader header = base;
     header.room_order = {0, 1};
     write_header(w, header);
@@ -206,16 +263,22 @@ void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::ve
     write_index_list(w, "GLOB", {});
     write_index_list(w, "GMEN", {});
     write_features(w, {"minimal"});
-    write_texture_pages(w, {{0}});
-    write_textures(w, {{}});
+    if (with_images) {
+        write_demo_assets(w, header.runtime_generation >= 2);
+    } else {
+        write_texture_pages(w, {{0}});
+        write_textures(w, {{}});
+    }
     // The first room holds a row of placed blocks on an instance layer over a tilemap; the
     // object has no events, so the game runs without code of its own.
     ObjectEntry block;
     block.name = "obj_block";
+    if (with_images) block.sprite = 0;
     write_objects(w, {block}, header.version);
     RoomEntry first;
     first.name = "rm_first";
     first.format_version = 2;
+    if (with_images) first.background_colour = 0xE0B070;  // sky
     LayerEntry instances;
     instances.name = "Instances";
     instances.id = 1;
@@ -228,6 +291,17 @@ void write_minimal_game(DataFileWriter& w, const GameHeader& base, const std::ve
     tiles.tiles_wide = 8;
     tiles.tiles_high = 2;
     tiles.cells.assign(16, 1);
+    if (with_images) {
+        // Ground under the blocks across the room: grass over stone, a turned and a mirrored
+        // tile, water at the ends.
+        tiles.y = 352;
+        tiles.tiles_wide = 64;
+        tiles.cells.assign(128, 1);
+        for (uint32_t i = 64; i < 128; ++i) tiles.cells[i] = 2;
+        tiles.cells[5] = 1 | 0x40000000u;
+        tiles.cells[6] = 1 | 0x10000000u;
+        tiles.cells[0] = tiles.cells[63] = 3;
+    }
     for (uint32_t i = 0; i < 4; ++i) {
         PlacedInstance block;
         block.x = int32_t(64 * i);

@@ -87,6 +87,9 @@ Chunk& write_features(DataFileWriter& w, const std::vector<std::string>& names);
 struct TexturePage {
     int16_t texture = 0;  // texture table index at byte 20
     int16_t frame_width = 0, frame_height = 0;  // the uncropped frame size at bytes 16 and 18
+    // The rectangle on the page and the trimmed image inside the frame (bytes 0 to 15).
+    uint16_t x = 0, y = 0, width = 0, height = 0;
+    uint16_t x_offset = 0, y_offset = 0, crop_width = 0, crop_height = 0;
 };
 Chunk& write_texture_pages(DataFileWriter& w, const std::vector<TexturePage>& pages);
 // Where entry i of a TPAG chunk of `count` entries lies, for records that point at it.
@@ -97,8 +100,17 @@ struct Texture {
     uint32_t value = 0;
     int16_t width = 256, height = 256;
     uint32_t group = 0;
+    std::vector<uint8_t> image;  // an image file (PNG, ...); empty: the page is loaded from outside
 };
-Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures);  // entries without images
+Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures);
+
+// EMBI: named images, each a TPAG entry (index into `pages` of `page_count` entries; -1: none).
+struct EmbeddedImageEntry {
+    std::string name;
+    int32_t texture_page = -1;
+};
+Chunk& write_embedded_images(DataFileWriter& w, const std::vector<EmbeddedImageEntry>& images, const Chunk& pages,
+                             uint32_t page_count, int32_t version = 1);
 
 // One room of the writer's defaults per name: no instances, layers or code.
 Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names);
@@ -111,8 +123,10 @@ Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names
 // `calls` once directly and once pushed as a value. The two events are byte code that only an
 // interpreter runs: a program runs the game without them (`with_events` false, an empty code
 // table), since each code entry it keeps must name one of its compiled functions.
+// With images the game draws: a real texture page (the demo page), a tileset for the tilemap, a
+// block sprite for the placed object, and an embedded fallback image.
 void write_minimal_game(DataFileWriter& w, const GameHeader& header = {}, const std::vector<std::string>& calls = {},
-                        bool with_events = true);
+                        bool with_events = true, bool with_images = false);
 
 // ---- Hostile files ----------------------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 // tolvane-datawriter: writes game data files and lists their chunks.
-//   tolvane-datawriter minimal OUT [--name NAME] [--version N] [--byte-code-events]
+//   tolvane-datawriter minimal OUT [--name NAME] [--version N] [--byte-code-events] [--images]
 //                                                  the minimal game (header, options, code table,
 //                                                  tables, stub rooms); with --byte-code-events its
-//                                                  code table holds two byte-code events too
+//                                                  code table holds two byte-code events too; with
+//                                                  --images it draws (a texture page, tileset, sprite)
 //   tolvane-datawriter list FILE                   one line per chunk: tag, payload offset, size
 #include <cstdio>
 #include <cstdlib>
@@ -21,22 +22,23 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tolvane-datawriter minimal OUT [--name NAME] [--version N] [--byte-code-events]\n"
+                 "usage: tolvane-datawriter minimal OUT [--name NAME] [--version N] [--byte-code-events] [--images]\n"
                  "       tolvane-datawriter list FILE\n");
     return 2;
 }
 
 int write_minimal(int argc, char** argv) {
     datafile::GameHeader header;
-    bool events = false;
+    bool events = false, images = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc) header.name = header.display_name = argv[++i];
         else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) header.version = uint8_t(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--byte-code-events") == 0) events = true;
+        else if (std::strcmp(argv[i], "--images") == 0) images = true;
         else return usage();
     }
     datafile::DataFileWriter w;
-    datafile::write_minimal_game(w, header, {}, events);
+    datafile::write_minimal_game(w, header, {}, events, images);
     std::string error;
     if (!w.write_file(argv[2], &error)) {
         std::fprintf(stderr, "tolvane-datawriter: %s\n", error.c_str());

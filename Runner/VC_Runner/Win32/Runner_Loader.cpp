@@ -63,7 +63,10 @@ bool ReadObjectChunk(const DataChunk& chunk, const DataFileView& file) {
 
 // Sprite records carry their versioned fields from runtime generation 2 on.
 bool ReadSpriteChunk(const DataChunk& chunk, const DataFileView& file) {
-    if (Sprite_LoadChunk(chunk, file, g_GameHeader.modernRuntime)) return true;
+    if (Sprite_LoadChunk(chunk, file, g_GameHeader.modernRuntime)) {
+        Sprite_ResolvePageTextures();  // pages read before the sprites
+        return true;
+    }
     return Game_LoadError("%s\n", Sprite_LastLoadError());
 }
 

@@ -3,8 +3,16 @@
 
 #include <cstdint>
 
-void Draw_PrepareStatics();
-void Draw_InitCircleTable(int32_t segments);
-void Draw_SetColour(uint32_t colour);
+#include "Graphics_DrawState.h"
+
+struct CInstance;
+
 void InitFunctions_Graphic();
-void InitFunctions_3D();
+
+// Direct forms for compiled game code; self is the calling instance or null.
+void Draw_Sprite(CInstance* self, int32_t sprite, float subimg, float x, float y);
+void Draw_SpriteExt(CInstance* self, int32_t sprite, float subimg, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha);
+void Draw_SpritePart(CInstance* self, int32_t sprite, int32_t subimg, float left, float top, float width, float height,
+                     float x, float y);
+void Draw_Self(CInstance* self);

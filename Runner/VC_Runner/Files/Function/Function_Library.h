@@ -19,3 +19,4 @@ void InitFunctions_Interaction(bool modernRuntime);
 void InitFunctions_Time();
 void InitFunctions_DS();
 void InitFunctions_Platform();
+void InitFunctions_3D();

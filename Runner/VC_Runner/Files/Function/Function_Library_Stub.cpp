@@ -1,11 +1,6 @@
 // Until these families land: they register nothing, and their tables are empty.
-#include "Function_Graphics.h"
 #include "Function_Library.h"
 
-void Draw_PrepareStatics() {}
-void Draw_InitCircleTable(int32_t) {}
-void Draw_SetColour(uint32_t) {}
-void InitFunctions_Graphic() {}
 void InitFunctions_3D() {}
 
 void File_CloseAllBinary() {}

@@ -14,6 +14,7 @@
 #include "DirectX11/Graphics_FunctionsM.h"
 #include "DirectX11/TexturesM.h"
 #include "Function_Args.h"
+#include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
 #include "MemoryManager.h"
@@ -21,15 +22,11 @@
 #include "RenderStateManager.h"
 #include "Room_Class.h"
 
-float (*g_SurfaceDrawAlpha)() = nullptr;
-
 namespace {
 
 #define BUILTIN(name) \
     void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
               [[maybe_unused]] RValue* args)
-
-float DrawAlpha() { return g_SurfaceDrawAlpha ? g_SurfaceDrawAlpha() : 1.0f; }
 
 int32_t SurfaceArg(const RValue* args, int n) { return Arg_GetRefChecked(args, n, REF_SURFACE, nullptr, true, false); }
 
@@ -287,7 +284,7 @@ BUILTIN(F_DrawSurfaceStretched) {
     int32_t id;
     if (!DrawableSurface(args, &id)) return;
     Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), 0xFFFFFF, DrawAlpha());
+                          Arg_GetFloat(args, 4), 0xFFFFFF, Draw_GetAlpha());
 }
 BUILTIN(F_DrawSurfaceStretchedExt) {
     int32_t id;
@@ -297,7 +294,7 @@ BUILTIN(F_DrawSurfaceStretchedExt) {
 }
 BUILTIN(F_DrawSurfacePart) {
     Surface_DrawPart(SurfaceArg(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                     Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), 1, 1, 0xFFFFFF, DrawAlpha());
+                     Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), 1, 1, 0xFFFFFF, Draw_GetAlpha());
 }
 BUILTIN(F_DrawSurfacePartExt) {
     Surface_DrawPart(SurfaceArg(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
@@ -318,7 +315,7 @@ BUILTIN(F_DrawSurfaceTiled) {
     int32_t id;
     if (!room || !DrawableSurface(args, &id)) return;
     Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), 1, 1, true, true, 0, 0,
-                      static_cast<float>(room->width), static_cast<float>(room->height), 0xFFFFFF, DrawAlpha());
+                      static_cast<float>(room->width), static_cast<float>(room->height), 0xFFFFFF, Draw_GetAlpha());
 }
 BUILTIN(F_DrawSurfaceTiledExt) {
     CRoom* room = CameraManager_Room();

@@ -1,3 +1,6 @@
+// What the room draw asks of the surface target stack.
 #pragma once
 
-bool Surface_CheckStackBalanced();  // true when every surface_set_target has been reset
+// True when no surface target is left set (the stack is back at the window or application
+// surface it started from).
+bool Surface_CheckStackBalanced();

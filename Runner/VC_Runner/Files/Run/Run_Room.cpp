@@ -14,7 +14,7 @@
 #include "Debug_Main.h"
 #include "EffectsManager.h"
 #include "Extension_Main.h"
-#include "Function_Graphics.h"
+#include "Graphics_DrawState.h"
 #include "Game_Load.h"
 #include "Game_Options.h"
 #include "Graphics_Support.h"

@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics_Texture.h"
+
 class CBitmap32;
+struct CInstance;
 
 // The text hash of every text-keyed engine map: MurmurHash3 (x86, 32 bits) with seed 0.
 uint32_t Hash_String(const char* text);
@@ -17,15 +20,6 @@ float Math_WrapFloat(float a, float n);
 // f modulo n with a non-negative result (so -1 is the last); 0 when n <= 0.
 int32_t Sprite_WrapFrame(int32_t f, int32_t n);
 
-// Where a frame's picture lies on its texture page.
-struct TexturePageEntry {
-    uint16_t x, y;                     // on the page
-    uint16_t width, height;            // of the rectangle on the page
-    uint16_t xOffset, yOffset;         // where it lies inside the frame
-    uint16_t cropWidth, cropHeight;    // the size it stands for in the frame
-    uint16_t frameWidth, frameHeight;  // the whole frame
-    int16_t texture;                   // page texture id
-};
 
 struct CNineSliceData {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -125,6 +119,22 @@ public:
     static bool CellRectCollisionEllipse(const SpriteQuad& cell, SpriteRect rect);
     static bool CellRectCollisionLine(const SpriteQuad& cell, float x1, float y1, float x2, float y2);
 
+    // ---- Drawing (angles in degrees; colour -1 or 0xFFFFFF: white) ----
+    void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+              float alpha) const;
+    void DrawSimple(float subimg, float x, float y) const;
+    void DrawInstance(CInstance* instance) const;
+    void DrawInstanceSimple(CInstance* instance) const;
+    void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha) const;
+    void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
+                   float top, float width, float height, uint32_t colour, float alpha) const;
+    void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, uint32_t colour, float alpha) const;
+    void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                     float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+    void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha) const;
+
     // ---- Fields ----
     std::vector<std::vector<uint8_t>> m_generatedMasks;  // one per frame, owned
     std::vector<std::unique_ptr<CBitmap32>> m_frameBitmaps;
@@ -132,6 +142,7 @@ public:
     std::vector<TexturePageEntry> m_frameEntries;
     bool m_hasFrameEntries = false;
     bool m_entriesOwned = false;  // made at run time, not from the game data
+    bool m_pageTexturesResolved = false;  // frame entries name texture ids, not page indices
     const uint8_t* m_chunkMasks = nullptr;  // inside the game data
     const char* m_name = nullptr;            // the table's copy
     std::unique_ptr<CNineSliceData> m_nineSlice;

@@ -264,8 +264,6 @@ void Sprite_Delete(int32_t index) {
     t.names[size_t(index)].reset();
 }
 
-void Sprite_InitTextures() {}
-
 void Sprite_FreeAll() {
     SpriteTable& t = Table();
     t.sprites.clear();

@@ -10,7 +10,15 @@
 struct DataChunk;
 struct DataFileView;
 
+// Installs the room draw's sprite services and the texture page reader that gives frames read
+// before the pages their texture ids.
 void Sprite_InitTextures();
+void Sprite_InstallDrawServices();
+// Frame entries of the game data name their page by its index in the page list; once the pages
+// have texture ids, each sprite read so far takes them (once).
+void Sprite_ResolvePageTextures();
+// The view test of sprite draws: a sphere that may be visible.
+bool Sprite_IsInView(float x, float y, float z, float radius);
 void Sprite_FreeAll();
 
 enum : int32_t { kSpriteSpeedPerSecond = 0, kSpriteSpeedPerGameFrame = 1 };

@@ -1,0 +1,55 @@
+// The room draw: the draw phase of a frame (pre-draw, the views or the whole room, post-draw,
+// the GUI events), the layers from the deepest to the nearest and their elements.
+#pragma once
+
+#include <cstdint>
+
+#include "DirectX11/Graphics_DisplayM.h"
+
+struct CRoom;
+struct CInstance;
+struct CLayer;
+struct CLayerTilemapElement;
+struct CBackground;
+
+// What the room draw needs of sprites, which stand above it; the shell installs them. Unset:
+// no sprite exists.
+struct RoomDrawSpriteServices {
+    bool (*exists)(int32_t sprite) = nullptr;
+    // An instance without a Draw event draws its sprite (simple: unscaled, unrotated form).
+    void (*drawInstance)(CInstance* instance, bool simple) = nullptr;
+    // subimg is floored; angle in degrees.
+    void (*draw)(int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle,
+                 uint32_t colour, float alpha) = nullptr;
+    void (*drawPart)(int32_t sprite, int32_t frame, float left, float top, float width, float height, float x, float y,
+                     float xscale, float yscale, uint32_t colour, float alpha) = nullptr;
+    // A background element: the sprite tiled with its origin at (0, 0).
+    void (*drawBackground)(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled,
+                           bool vtiled, uint32_t colour, float alpha) = nullptr;
+    // The sprite's size, for stretched backgrounds; false when there is no such sprite.
+    bool (*size)(int32_t sprite, int32_t* width, int32_t* height) = nullptr;
+};
+RoomDrawSpriteServices& RoomDraw_SpriteServices();
+
+// The room area the current pass shows; outside the room draw, the graphics layer's view.
+ViewBounds Draw_VisibleRect();
+void Draw_SetVisibleRect(const ViewBounds& rect);
+void Draw_ForgetVisibleRect();
+
+// The instance whose Draw event runs (null outside one).
+extern CInstance* g_DrawingInstance;
+// The view being drawn; 0 outside the draw.
+extern int32_t g_ViewCurrent;
+
+void DrawTheRoom(CRoom* room, const ViewBounds& rect);
+void Room_DrawLayers(CRoom* room, const ViewBounds& rect);
+void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number);
+// x, y and depth are used only without a layer.
+void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLayerTilemapElement* map, float x, float y,
+                         float depth);
+// The texture and coordinates a tileset draws with; false when its page is not ready.
+struct TilesetUV {
+    struct GRTexture* texture;
+    float uStep, vStep, uOffset, vOffset, tileU, tileV;
+};
+bool Tileset_BatchedUVs(const CBackground* tileset, TilesetUV* out);

@@ -1,0 +1,384 @@
+#include "Graphics_Texture.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Console.h"
+#include "DataFile_Container.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
+#include "Game_Load.h"
+#include "Image_Decode.h"
+#include "MemoryManager.h"
+
+namespace {
+
+// Records never move: the table holds pointers, and ids are reused only after a run-time
+// texture is freed.
+std::vector<std::unique_ptr<TextureRecord>> s_textures;
+int32_t s_white = -1;
+int32_t s_placeholder = -1;
+int32_t s_pageCount = 0;
+
+std::vector<const TexturePageEntry*> s_handleEntries;
+std::unordered_map<const TexturePageEntry*, int64_t> s_handleOf;
+
+std::vector<EmbeddedImage> s_embedded;
+const EmbeddedImage* s_fallback = nullptr;
+
+void SetSizes(TextureRecord* r, int32_t width, int32_t height, int32_t textureWidth, int32_t textureHeight) {
+    r->width = int16_t(width);
+    r->height = int16_t(height);
+    r->textureWidth = int16_t(textureWidth);
+    r->textureHeight = int16_t(textureHeight);
+    r->inverseWidth = textureWidth > 0 ? 1.0f / float(textureWidth) : 1.0f;
+    r->inverseHeight = textureHeight > 0 ? 1.0f / float(textureHeight) : 1.0f;
+}
+
+// Decodes any image kind the engine reads into RGBA8 pixels; empty on failure.
+std::vector<uint8_t> DecodeImage(const uint8_t* data, uint32_t size, bool scale, int* width, int* height) {
+    std::vector<uint8_t> out;
+    if (!data || size == 0 || size > 0x7FFFFFFFu) return out;
+    const int length = int(size);
+    unsigned char* pixels = nullptr;
+    *width = *height = -1;
+    auto take = [&](unsigned char* p, void (*release)(void*)) {
+        if (p && *width > 0 && *height > 0) out.assign(p, p + size_t(*width) * size_t(*height) * 4);
+        if (p && release) release(p);
+    };
+    switch (Image_GetKind(data, length)) {
+    case ImageKind::PNG:
+        pixels = ReadPNG(data, length, width, height, scale);
+        take(pixels, nullptr);
+        ReadPNG_Release();
+        break;
+    case ImageKind::QOI:
+    case ImageKind::QOIBzip2: take(ReadQOI(data, length, width, height), ReadQOI_Free); break;
+    case ImageKind::GIF: take(ReadGIF(data, length, width, height, false), ReadGIF_Free); break;
+    case ImageKind::JPEG: take(ReadJPEG(data, length, width, height), ReadJPEG_Free); break;
+    case ImageKind::Raw: {
+        RawImageInfo info;
+        if (RAW_GetInfo(data, length, &info) && info.format == 6) {
+            *width = info.width;
+            *height = info.height;
+            out.assign(info.pixels, info.pixels + size_t(info.width) * size_t(info.height) * 4);
+        }
+        break;
+    }
+    default: break;
+    }
+    return out;
+}
+
+TextureRecord* Record(int32_t id) {
+    return id >= 0 && size_t(id) < s_textures.size() ? s_textures[size_t(id)].get() : nullptr;
+}
+
+bool OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; }
+
+// A page of the data file gets its object from its image on first use.
+bool LoadPage(TextureRecord* r) {
+    if (!r->image || r->loadError != 0) return false;
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = DecodeImage(r->image, r->imageSize, r->scaleImage, &w, &h);
+    GRTexture* object = pixels.empty() ? nullptr : GR_Texture_CreateRGBA(pixels.data(), w, h, r->mipLevels > 0, r->mipLevels);
+    if (!object) {
+        if (pixels.empty() || GR_D3D_Device) r->loadError = -1;
+        return false;
+    }
+    r->gpuTexture = object;
+    r->borrowed = 0;
+    SetSizes(r, w, h, object->width, object->height);
+    return true;
+}
+
+// The texture id of whatever stands in for a page that is not ready.
+GRTexture* StandIn(int32_t id, bool acceptPending, bool force) {
+    if (id < 0 || !GR_Texture_EnsureLoaded(id, acceptPending, force, false, false)) return nullptr;
+    TextureRecord* r = Record(id);
+    return r && OwnsObject(r) ? r->gpuTexture : nullptr;
+}
+
+}  // namespace
+
+// ---- The table ----
+
+int32_t GR_Texture_Count() { return int32_t(s_textures.size()); }
+
+void GR_Texture_ClearTable() {
+    s_textures.clear();
+    s_white = -1;
+    s_placeholder = -1;
+    s_pageCount = 0;
+    TPE_ForgetHandles();
+}
+
+void GR_Texture_FreeAll() {
+    for (const auto& r : s_textures)
+        if (OwnsObject(r.get())) GR_Texture_Free(r->gpuTexture);
+    GR_Texture_ClearTable();
+}
+
+int32_t GR_Texture_AllocSlot() {
+    for (size_t i = 0; i < s_textures.size(); ++i)
+        if (!s_textures[i]->inUse) {
+            *s_textures[i] = TextureRecord{};
+            return int32_t(i);
+        }
+    if (s_textures.size() >= 0x7FFF) return -1;  // page entries name textures in 16 bits
+    s_textures.push_back(std::make_unique<TextureRecord>());
+    return int32_t(s_textures.size() - 1);
+}
+
+int32_t GR_TexturePage_Create(const uint8_t* image, uint32_t size, bool scale) {
+    const int32_t id = GR_Texture_AllocSlot();
+    TextureRecord* r = Record(id);
+    if (!r) return -1;
+    if (image && size > 0) {
+        int w = 0, h = 0;
+        const int length = size > 0x7FFFFFFFu ? 0 : int(size);
+        bool known = false;
+        switch (Image_GetKind(image, length)) {
+        case ImageKind::PNG: known = PNG_GetSize(image, length, &w, &h); break;
+        case ImageKind::QOI:
+        case ImageKind::QOIBzip2: known = QOI_GetSize(image, length, &w, &h); break;
+        case ImageKind::GIF: known = GIF_GetSize(image, length, &w, &h); break;
+        case ImageKind::JPEG: known = JPEG_GetSize(image, length, &w, &h); break;
+        case ImageKind::Raw: {
+            RawImageInfo info;
+            if ((known = RAW_GetInfo(image, length, &info))) w = info.width, h = info.height;
+            break;
+        }
+        default: break;
+        }
+        r->image = image;
+        r->imageSize = size;
+        r->scaleImage = scale;
+        if (known && w > 0 && h > 0 && w <= kImageMaxSide && h <= kImageMaxSide)
+            SetSizes(r, w, h, w, h);
+        else {
+            SetSizes(r, 1, 1, 1, 1);
+            r->loadError = -1;  // examined and refused: never handed to the decoders
+        }
+    } else {
+        SetSizes(r, 1, 1, 1, 1);
+    }
+    r->inUse = 1;
+    r->borrowed = 0;
+    r->pageNumber = -1;
+    return id;
+}
+
+int32_t GR_TexturePage_CreateListed(const uint8_t* image, uint32_t size, bool scale, int32_t width, int32_t height) {
+    const int32_t id = GR_TexturePage_Create(image, size, scale);
+    TextureRecord* r = Record(id);
+    if (!r) return -1;
+    r->pageNumber = s_pageCount++;  // a page of the data file keeps its id when unloaded
+    if (!image && width > 0 && height > 0 && width <= kImageMaxSide && height <= kImageMaxSide)
+        SetSizes(r, width, height, width, height);
+    return id;
+}
+
+int32_t GR_Texture_Register(GRTexture* texture, int32_t width, int32_t height) {
+    if (!texture) return -1;
+    const int32_t id = GR_Texture_AllocSlot();
+    TextureRecord* r = Record(id);
+    if (!r) return -1;
+    r->gpuTexture = texture;
+    r->inUse = 1;
+    SetSizes(r, width, height, width, height);
+    return id;
+}
+
+int32_t GR_Texture_CreateFromPixels(const uint8_t* rgba, int32_t width, int32_t height) {
+    GRTexture* object = GR_Texture_CreateRGBA(rgba, width, height);
+    if (!object) return -1;
+    const int32_t id = GR_Texture_Register(object, width, height);
+    if (id < 0) GR_Texture_Free(object);
+    return id;
+}
+
+int32_t GR_Texture_CreateFromImageFile(const uint8_t* data, uint32_t size) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = DecodeImage(data, size, false, &w, &h);
+    // Not an image: no id is handed out, so -1 is never mistaken for a usable texture.
+    if (pixels.empty()) return -1;
+    return GR_Texture_CreateFromPixels(pixels.data(), w, h);
+}
+
+void GR_Texture_FreeGPU(int32_t id) {
+    TextureRecord* r = Record(id);
+    if (!r) return;
+    if (OwnsObject(r)) {
+        GR_Texture_Free(r->gpuTexture);
+        r->gpuTexture = nullptr;
+    }
+    if (r->pageNumber == -1) {
+        r->inUse = 0;
+        r->gpuTexture = nullptr;
+        r->borrowed = 0;
+    }
+}
+
+TextureRecord* GR_Texture_GetValid(int32_t id) {
+    TextureRecord* r = Record(id);
+    return r && r->inUse ? r : nullptr;
+}
+
+bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool, bool, bool) {
+    TextureRecord* r = GR_Texture_GetValid(id);
+    if (!r) return false;
+    if (!OwnsObject(r) && r->image) LoadPage(r);
+    return OwnsObject(r) || acceptPending;
+}
+
+TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {
+    TextureRecord* r = GR_Texture_GetValid(id);
+    if (!r) return nullptr;
+    if (GR_Texture_EnsureLoaded(id, acceptPending, force, synchronous, allowGroupLoad)) return r;
+    if (OwnsObject(r)) {
+        g_ErrorConsole->Output("State error for texture %d\n", id);
+        return r;
+    }
+    if (s_placeholder != id)
+        if (GRTexture* object = StandIn(s_placeholder, true, true)) {
+            r->gpuTexture = object;
+            r->borrowed = 1;
+            return r;
+        }
+    if (s_fallback && s_fallback->entry && s_fallback->entry->texture != id)
+        if (GRTexture* object = StandIn(s_fallback->entry->texture, false, true)) {
+            r->gpuTexture = object;
+            r->borrowed = 1;
+            return r;
+        }
+    return nullptr;
+}
+
+void GR_Texture_SetPlaceholder(int32_t id) { s_placeholder = id; }
+int32_t GR_Texture_White() {
+    // Made on first use: the table may be set up before the device exists.
+    if (s_white < 0 && GR_D3D_Device) {
+        const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        s_white = GR_Texture_CreateFromPixels(white, 1, 1);
+    }
+    return s_white;
+}
+
+// ---- Page-entry handles ----
+
+int64_t TPE_Handle(const TexturePageEntry* entry) {
+    if (!entry) return -1;
+    auto found = s_handleOf.find(entry);
+    if (found != s_handleOf.end()) return found->second;
+    const int64_t handle = kTexturePageHandleBase + int64_t(s_handleEntries.size());
+    s_handleEntries.push_back(entry);
+    s_handleOf.emplace(entry, handle);
+    return handle;
+}
+
+const TexturePageEntry* TPE_FromHandle(double value) {
+    if (!(value >= double(kTexturePageHandleBase)) || value != std::floor(value)) return nullptr;
+    const double index = value - double(kTexturePageHandleBase);
+    if (index >= double(s_handleEntries.size())) return nullptr;
+    return s_handleEntries[size_t(index)];
+}
+
+void TPE_ForgetHandles() {
+    s_handleEntries.clear();
+    s_handleOf.clear();
+}
+
+int32_t Texture_FromValue(double value, const TexturePageEntry** entry) {
+    if (entry) *entry = nullptr;
+    if (value >= 0 && value < double(s_textures.size()) && value == std::floor(value)) {
+        const int32_t id = int32_t(value);
+        return GR_Texture_GetValid(id) ? id : -1;
+    }
+    const TexturePageEntry* e = TPE_FromHandle(value);
+    if (!e) return -1;
+    if (entry) *entry = e;
+    return e->texture;
+}
+
+float GR_Texture_GetUVWidth(double texture) {
+    const TextureRecord* r = GR_Texture_Get(Texture_FromValue(texture, nullptr), true);
+    return r ? float(r->width) * r->inverseWidth : 1.0f;
+}
+
+float GR_Texture_GetUVHeight(double texture) {
+    const TextureRecord* r = GR_Texture_Get(Texture_FromValue(texture, nullptr), true);
+    return r ? float(r->height) * r->inverseHeight : 1.0f;
+}
+
+// ---- Embedded images ----
+
+bool EmbeddedImage_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
+    EmbeddedImage_FreeAll();
+    DataCursor c(file, chunk);
+    const int32_t version = c.I32();
+    if (!c.Ok() || version != 1) return false;
+    const uint32_t count = c.Count(8);
+    std::vector<EmbeddedImage> images;
+    images.reserve(count);
+    for (uint32_t i = 0; i < count && c.Ok(); ++i) {
+        const uint32_t nameAt = c.U32(), entryAt = c.U32();
+        const char* name = nullptr;
+        if (nameAt != 0 && !file.String(nameAt, &name)) return false;
+        // The entry is used in place: it must lie whole inside the file, on a 16-bit boundary.
+        if (entryAt != 0 && (!file.Contains(entryAt, sizeof(TexturePageEntry)) || (entryAt & 1) != 0)) return false;
+        const auto* entry = entryAt ? reinterpret_cast<const TexturePageEntry*>(file.data + entryAt) : nullptr;
+        images.push_back({nameAt ? name : nullptr, entry});
+    }
+    if (!c.Ok()) return false;
+    s_embedded = std::move(images);
+    return true;
+}
+
+const EmbeddedImage* GR_EmbeddedImage_Find(const char* name, bool substring) {
+    if (!name) return nullptr;
+    for (const EmbeddedImage& image : s_embedded) {
+        if (!image.name) continue;
+        if (substring ? std::strstr(image.name, name) != nullptr : std::strcmp(image.name, name) == 0) return &image;
+    }
+    return nullptr;
+}
+
+void GR_EmbeddedImage_FindFallback() { s_fallback = GR_EmbeddedImage_Find("fallbacktexture", true); }
+const EmbeddedImage* GR_EmbeddedImage_Fallback() { return s_fallback; }
+int32_t EmbeddedImage_Count() { return int32_t(s_embedded.size()); }
+
+void EmbeddedImage_FreeAll() {
+    s_embedded.clear();
+    s_fallback = nullptr;
+}
+
+// ---- The frame loop ----
+
+namespace {
+
+int32_t CreateListedPage(const uint8_t* image, uint32_t length, bool scale, int32_t width, int32_t height) {
+    return GR_TexturePage_CreateListed(image, length, scale, width, height);
+}
+
+bool ReadEmbeddedImages(const DataChunk& chunk, const DataFileView& file) {
+    if (!EmbeddedImage_LoadChunk(chunk, file))
+        return Game_LoadError("Malformed EMBI chunk: a version other than 1, or an entry outside the file\n");
+    GR_EmbeddedImage_FindFallback();
+    return true;
+}
+
+}  // namespace
+
+// The loader hands the texture pages and embedded images of the game data to this table.
+void TextureLoadManager_Create() {
+    GR_Texture_FreeAll();
+    GR_Texture_White();
+    Game_Services().textureCreate = CreateListedPage;
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("EMBI"), ReadEmbeddedImages);
+}
+
+void TextureLoadManager_Update() {}

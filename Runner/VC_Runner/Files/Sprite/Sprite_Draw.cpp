@@ -1,0 +1,258 @@
+// Sprite drawing: frame choice, the view test and one textured quad per bitmap frame. Vector,
+// skeleton and nine-slice painters come with their subsystems; until then such sprites draw
+// their bitmap frames where they have them.
+#include <algorithm>
+#include <cmath>
+
+#include "Console.h"
+#include "DataFile_Container.h"
+#include "Game_Load.h"
+#include "Graphics_DrawState.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Texture.h"
+#include "Matrix.h"
+#include "Object_Class.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+constexpr float kDegToRad = 3.1415927f / 180.0f;
+
+int32_t WrapFrame(int32_t f, int32_t n) {
+    int32_t r = f % n;
+    return r < 0 ? r + n : r;
+}
+int32_t FloorFrame(float subimg, int32_t n) {
+    const double f = std::floor(double(subimg));
+    if (!(std::fabs(f) < 2147483647.0)) return 0;
+    return WrapFrame(int32_t(f), n);
+}
+int32_t TruncFrame(float subimg, int32_t n) {
+    if (!(std::fabs(subimg) < 2147483647.0f)) return 0;
+    return WrapFrame(int32_t(subimg), n);
+}
+
+void Fail(const char* code, const CSprite* s) {
+    g_ErrorConsole->Output("Error attempting to draw sprite %s%s\n", code, s->m_name ? s->m_name : "");
+}
+
+}  // namespace
+
+// The sphere may be visible: tested against the room area the current pass shows, under the
+// world matrix.
+bool Sprite_IsInView(float x, float y, float z, float radius) {
+    if (g_CullSuppressed) return true;
+    Matrix m;
+    Graphics_GetMatrix(MATRIX_WORLD, m);
+    float s = 0;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, std::sqrt(m.m[c] * m.m[c] + m.m[4 + c] * m.m[4 + c] + m.m[8 + c] * m.m[8 + c]));
+    const float px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
+    const float py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
+    const float r = s * radius;
+    const ViewBounds v = Draw_VisibleRect();
+    return !(px + r < v.left || px - r > v.right || py + r < v.top || py - r > v.bottom);
+}
+
+void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                   float alpha) const {
+    if (m_frameCount <= 0) return;
+    const float radius = std::max(std::fabs(float(m_cullRadius) * xscale), std::fabs(float(m_cullRadius) * yscale));
+    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, radius)) return;
+    if (m_type != SPRITE_BITMAP) return;
+    const int32_t frame = FloorFrame(subimg, m_frameCount);
+    const float a = angle * kDegToRad;
+    const bool drawn = m_hasFrameEntries
+                           ? GR_TPE_Draw(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale,
+                                         a, colour, alpha)
+                           : GR_Texture_Draw(GetFrameTextureId(frame), float(m_originX), float(m_originY), x, y, xscale,
+                                             yscale, a, colour, alpha);
+    if (!drawn) Fail("", this);
+}
+
+void CSprite::DrawSimple(float subimg, float x, float y) const {
+    if (m_frameCount <= 0) return;
+    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, float(m_cullRadius))) return;
+    if (m_type != SPRITE_BITMAP) return;
+    const int32_t frame = TruncFrame(subimg, m_frameCount);
+    const float px = x - float(m_originX), py = y - float(m_originY);
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw_Simple(GetFrameEntry(frame), px, py)) Fail("(7) ", this);
+    } else if (!GR_Texture_Draw_Simple(GetFrameTextureId(frame), px, py)) {
+        Fail("(6) ", this);
+    }
+}
+
+void CSprite::DrawInstance(CInstance* inst) const {
+    if (m_frameCount <= 0 || !inst) return;
+    const float radius = std::max(std::fabs(float(m_cullRadius) * inst->m_imageXScale),
+                                  std::fabs(float(m_cullRadius) * inst->m_imageYScale));
+    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, radius)) return;
+    if (m_type != SPRITE_BITMAP) return;
+    const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    const float a = inst->m_imageAngle * kDegToRad;
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw(GetFrameEntry(frame), float(m_originX), float(m_originY), inst->m_x, inst->m_y,
+                         inst->m_imageXScale, inst->m_imageYScale, a, inst->m_imageBlend, inst->GetImageAlpha()))
+            Fail("(3) ", this);
+    } else if (!GR_Texture_Draw(GetFrameTextureId(frame), float(m_originX), float(m_originY), inst->m_x, inst->m_y,
+                                inst->m_imageXScale, inst->m_imageYScale, a, inst->m_imageBlend,
+                                inst->GetImageAlpha())) {
+        Fail("(4) ", this);
+    }
+}
+
+void CSprite::DrawInstanceSimple(CInstance* inst) const {
+    if (m_frameCount <= 0 || !inst) return;
+    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
+    if (m_type != SPRITE_BITMAP) return;
+    const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    const float px = inst->m_x - float(m_originX), py = inst->m_y - float(m_originY);
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw_Simple(GetFrameEntry(frame), px, py)) Fail("(9) ", this);
+    } else if (!GR_Texture_Draw_Simple(GetFrameTextureId(frame), px, py)) {
+        Fail("(8) ", this);
+    }
+}
+
+void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,
+                            float alpha) const {
+    if (m_frameCount <= 0 || !(width > 0) || !(height > 0) || m_width <= 0 || m_height <= 0) return;
+    if (m_type != SPRITE_BITMAP) return;
+    frame = WrapFrame(frame, m_frameCount);
+    const float xs = width / float(m_width), ys = height / float(m_height);
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw(GetFrameEntry(frame), 0, 0, x, y, xs, ys, 0, colour, alpha)) Fail("(10) ", this);
+    } else if (!GR_Texture_Draw(GetFrameTextureId(frame), 0, 0, x, y, xs, ys, 0, colour, alpha)) {
+        Fail("(11) ", this);
+    }
+}
+
+void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                        float left, float top, float width, float height, uint32_t colour, float alpha) const {
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP) return;
+    frame = WrapFrame(frame, m_frameCount);
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw_Tiled(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
+                               vtiled, colour, alpha))
+            Fail("(16) ", this);
+    } else if (!GR_Texture_Draw_Tiled(GetFrameTextureId(frame), float(m_originX), float(m_originY), x, y, xscale,
+                                      yscale, htiled, vtiled, left, top, width, height, colour, alpha)) {
+        Fail("(17) ", this);
+    }
+}
+
+void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                       float yscale, uint32_t colour, float alpha) const {
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP) return;
+    frame = WrapFrame(frame, m_frameCount);
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw_Part(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, 0, colour, alpha))
+            Fail("(12) ", this);
+    } else if (!GR_Texture_Draw_Part(GetFrameTextureId(frame), left, top, width, height, x, y, xscale, yscale, 0,
+                                     colour, alpha)) {
+        Fail("(13) ", this);
+    }
+}
+
+void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y,
+                          float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                          float alpha) const {
+    if (m_frameCount <= 0) return;
+    const float a = angle * kDegToRad, e = width * xscale, f = height * yscale;
+    const float cx = x + 0.5f * (e * std::cos(a) + f * std::sin(a)), cy = y + 0.5f * (f * std::cos(a) - e * std::sin(a));
+    if (m_type != SPRITE_SKELETON && !Sprite_IsInView(cx, cy, GR_Depth, 0.5f * std::sqrt(e * e + f * f))) return;
+    if (m_type != SPRITE_BITMAP) return;
+    frame = WrapFrame(frame, m_frameCount);
+    if (m_hasFrameEntries) {
+        if (!GR_TPE_Draw_General(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3,
+                                 c4, alpha))
+            Fail("(14) ", this);
+    } else if (!GR_Texture_Draw_General(GetFrameTextureId(frame), left, top, width, height, x, y, xscale, yscale, a,
+                                        c1, c2, c3, c4, alpha)) {
+        Fail("(15) ", this);
+    }
+}
+
+void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      uint32_t colour, float alpha) const {
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || !m_hasFrameEntries) return;
+    frame = WrapFrame(frame, m_frameCount);
+    if (!GR_TPE_Draw_Pos(GetFrameEntry(frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Fail("(5) ", this);
+}
+
+// ---- The room draw's hooks ----
+
+namespace {
+
+void HookDrawInstance(CInstance* inst, bool simple) {
+    if (const CSprite* s = Sprite_Get(inst->m_spriteIndex)) simple ? s->DrawInstanceSimple(inst) : s->DrawInstance(inst);
+}
+void HookDraw(int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle, uint32_t colour,
+              float alpha) {
+    if (const CSprite* s = Sprite_Get(sprite)) s->Draw(subimg, x, y, xs, ys, angle, colour, alpha);
+}
+void HookDrawPart(int32_t sprite, int32_t frame, float left, float top, float w, float h, float x, float y, float xs,
+                  float ys, uint32_t colour, float alpha) {
+    if (const CSprite* s = Sprite_Get(sprite)) s->DrawPart(frame, left, top, w, h, x, y, xs, ys, colour, alpha);
+}
+void HookDrawBackground(int32_t sprite, int32_t frame, float x, float y, float xs, float ys, bool htiled, bool vtiled,
+                        uint32_t colour, float alpha) {
+    CSprite* s = Sprite_Get(sprite);
+    if (!s) return;
+    // Backgrounds tile from the image's corner, whatever the sprite's origin.
+    const int32_t ox = s->m_originX, oy = s->m_originY;
+    s->m_originX = s->m_originY = 0;
+    const ViewBounds v = Draw_VisibleRect();
+    s->DrawTiled(frame, x, y, xs, ys, htiled, vtiled, v.left, v.top, v.right - v.left, v.bottom - v.top, colour, alpha);
+    s->m_originX = ox;
+    s->m_originY = oy;
+}
+bool HookSize(int32_t sprite, int32_t* w, int32_t* h) {
+    const CSprite* s = Sprite_Get(sprite);
+    if (!s) return false;
+    *w = s->m_width;
+    *h = s->m_height;
+    return true;
+}
+
+}  // namespace
+
+void Sprite_InstallDrawServices() {
+    RoomDrawSpriteServices& s = RoomDraw_SpriteServices();
+    s.exists = Sprite_Exists;
+    s.drawInstance = HookDrawInstance;
+    s.draw = HookDraw;
+    s.drawPart = HookDrawPart;
+    s.drawBackground = HookDrawBackground;
+    s.size = HookSize;
+}
+
+void Sprite_ResolvePageTextures() {
+    const std::vector<GameTextureEntry>& pages = Game_Tables().textures;
+    if (pages.empty()) return;
+    for (int32_t i = 0; i < Sprite_Count(); ++i) {
+        CSprite* s = Sprite_Get(i);
+        if (!s || s->m_entriesOwned || s->m_pageTexturesResolved) continue;
+        for (TexturePageEntry& e : s->m_frameEntries)
+            e.texture = e.texture >= 0 && size_t(e.texture) < pages.size() ? int16_t(pages[size_t(e.texture)].id)
+                                                                             : int16_t(-1);
+        s->m_pageTexturesResolved = true;
+    }
+}
+
+namespace {
+
+bool ReadTexturesChunk(const DataChunk& chunk, const DataFileView& file) {
+    if (!Game_LoadTextures(chunk, file)) return false;
+    Sprite_ResolvePageTextures();
+    return true;
+}
+
+}  // namespace
+
+void Sprite_InitTextures() {
+    Sprite_InstallDrawServices();
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("TXTR"), ReadTexturesChunk);
+}

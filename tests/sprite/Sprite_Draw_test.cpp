@@ -1,0 +1,159 @@
+// Sprite drawing on the headless GL device: frame choice, the sprite built-ins' checks and
+// messages, and the message of a frame whose page cannot be drawn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuiltinCalls.h"
+#include "CaptureConsole.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Function_Graphics.h"
+#include "Graphics_DrawState.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Texture.h"
+#include "Matrix.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+constexpr int kSize = 32;
+constexpr uint32_t kFrames[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+
+class SpriteDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::OpenGLHeadless;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
+        TextureLoadManager_Create();
+        Draw_PrepareStatics();
+        Sprite_ClearAll();
+        Function_FreeTable();
+        InitFunctions_Graphic();
+        // Four 4 x 4 frames side by side on one page: red, green, blue, white.
+        std::vector<uint8_t> rgba(16 * 4 * 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int c = 0; c < 4; ++c) rgba[size_t(y * 16 + x) * 4 + size_t(c)] = uint8_t(kFrames[x / 4] >> (8 * c));
+        page_ = GR_Texture_CreateFromPixels(rgba.data(), 16, 4);
+        sprite_ = AddSprite("spr_four", SPRITE_BITMAP, int16_t(page_));
+    }
+    void TearDown() override {
+        Function_FreeTable();
+        Sprite_ClearAll();
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    static int32_t AddSprite(const char* name, int32_t type, int16_t texture) {
+        auto* s = new CSprite();
+        s->m_type = type;
+        s->m_frameCount = 4;
+        s->m_width = s->m_height = 4;
+        s->m_cullRadius = 3;
+        s->m_hasFrameEntries = true;
+        for (uint16_t f = 0; f < 4; ++f) s->m_frameEntries.push_back({uint16_t(4 * f), 0, 4, 4, 0, 0, 4, 4, 4, 4, texture});
+        return Sprite_Add(s, name);
+    }
+    uint32_t DrawnColour(const std::function<void()>& draw) {
+        Start_Frame();
+        Draw_Clear(0xFF000000u);
+        draw();
+        End_Frame(true);
+        std::vector<uint8_t> frame(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kSize, kSize));
+        const uint8_t* p = &frame[(size_t(10) * kSize + 10) * 4];
+        return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+    }
+    int32_t page_ = -1, sprite_ = -1;
+    ConsoleCapture console{g_ErrorConsole};
+};
+
+TEST_F(SpriteDrawTest, FramesAreChosenByFloorOrTruncationAndWrapped) {
+    const CSprite* s = Sprite_Get(sprite_);
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        uint32_t colour;
+    } cases[] = {
+        {"Draw floors -1.5 to frame 2", [&] { s->Draw(-1.5f, 10, 10, 1, 1, 0, 0xFFFFFF, 1); }, kFrames[2]},
+        {"DrawSimple truncates -1.5 to frame 3", [&] { s->DrawSimple(-1.5f, 10, 10); }, kFrames[3]},
+        {"Draw wraps 5 to frame 1", [&] { s->Draw(5.9f, 10, 10, 1, 1, 0, 0xFFFFFF, 1); }, kFrames[1]},
+        {"DrawPart wraps -4 to frame 0", [&] { s->DrawPart(-4, 0, 0, 4, 4, 10, 10, 1, 1, 0xFFFFFF, 1); }, kFrames[0]},
+        {"DrawStretched", [&] { s->DrawStretched(2, 8, 8, 8, 8, 0xFFFFFF, 1); }, kFrames[2]},
+        {"Draw_SpriteExt", [&] { Draw_SpriteExt(nullptr, sprite_, 1, 10, 10, 1, 1, 0, 0xFFFFFFFF, 1); }, kFrames[1]},
+        {"far outside the view: not drawn", [&] { s->Draw(0, 500, 10, 1, 1, 0, 0xFFFFFF, 1); }, 0xFF000000u},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DrawnColour(c.draw), c.colour) << c.what;
+    EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(SpriteDrawTest, TheViewTestCountsTheWorldScale) {
+    Graphics_SetViewArea(0, 0, kSize, kSize, 0);
+    Draw_ForgetVisibleRect();
+    EXPECT_TRUE(Sprite_IsInView(kSize + 4, 10, 0, 5));
+    EXPECT_FALSE(Sprite_IsInView(kSize + 8, 10, 0, 5));
+    Matrix twice;
+    Matrix_Identity(twice);
+    twice.m[0] = twice.m[5] = twice.m[10] = 2;
+    Graphics_SetMatrix(MATRIX_WORLD, twice);
+    // The centre lands 1.5 radii past the right edge (39.5); the doubled radius still reaches in.
+    EXPECT_TRUE(Sprite_IsInView(19.75f, 10, 0, 5));
+    EXPECT_FALSE(Sprite_IsInView(21.5f, 10, 0, 5));
+    Matrix identity;
+    Matrix_Identity(identity);
+    Graphics_SetMatrix(MATRIX_WORLD, identity);
+}
+
+TEST_F(SpriteDrawTest, BuiltinsCheckTheSpriteAndReportAsTheyShould) {
+    const int32_t vector = AddSprite("spr_vector", SPRITE_VECTOR, int16_t(page_));
+    const int32_t skeleton = AddSprite("spr_skeleton", SPRITE_SKELETON, int16_t(page_));
+    const struct {
+        const char* name;
+        std::vector<Val> args;
+        std::string message;
+    } cases[] = {
+        {"draw_sprite", {Num(77), Num(0), Num(0), Num(0)}, "Trying to draw non-existing sprite."},
+        {"draw_sprite_ext", {Num(-1), Num(0), Num(0), Num(0), Num(1), Num(1), Num(0), Num(0), Num(1)},
+         "Trying to draw non-existing sprite."},
+        {"draw_sprite_part", {Num(vector), Num(0), Num(0), Num(0), Num(4), Num(4), Num(0), Num(0)},
+         "draw_sprite_part: not supported for vector sprites"},
+        {"draw_sprite_general",
+         {Num(skeleton), Num(0), Num(0), Num(0), Num(4), Num(4), Num(0), Num(0), Num(1), Num(1), Num(0), Num(0), Num(0),
+          Num(0), Num(0), Num(1)},
+         "draw_sprite_general: not supported for skeleton based sprites"},
+        {"draw_sprite_stretched", {Num(skeleton), Num(0), Num(0), Num(0), Num(4), Num(4)},
+         "draw_sprite_stretched: not supported for skeleton based sprites"},
+        {"draw_sprite_stretched", {Num(vector), Num(0), Num(0), Num(0), Num(4), Num(4)}, ""},
+        {"draw_sprite", {Num(sprite_), Num(-1), Num(0), Num(0)}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReportOfCall(c.name, c.args), c.message) << c.name;
+    EXPECT_EQ(ReportOf([] { Draw_SpriteExt(nullptr, 4242, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }), "Unable to render sprite 4242\n");
+    EXPECT_EQ(ReportOf([] { Draw_Sprite(nullptr, -3, 0, 0, 0); }), "Unable to render sprite -3\n");
+}
+
+TEST_F(SpriteDrawTest, AFrameWhosePageCannotBeDrawnSaysWhichPathFailed) {
+    const int32_t missing = AddSprite("spr_missing", SPRITE_BITMAP, int16_t(9999));
+    const CSprite* s = Sprite_Get(missing);
+    const struct {
+        std::function<void()> draw;
+        const char* message;
+    } cases[] = {
+        {[&] { s->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1); }, "Error attempting to draw sprite spr_missing\n"},
+        {[&] { s->DrawSimple(0, 10, 10); }, "Error attempting to draw sprite (7) spr_missing\n"},
+        {[&] { s->DrawPart(0, 0, 0, 4, 4, 10, 10, 1, 1, 0xFFFFFF, 1); }, "Error attempting to draw sprite (12) spr_missing\n"},
+        {[&] { s->DrawPos(0, 0, 0, 4, 0, 4, 4, 0, 4, 0xFFFFFF, 1); }, "Error attempting to draw sprite (5) spr_missing\n"},
+        {[&] { s->DrawTiled(0, 0, 0, 1, 1, true, true, 0, 0, 32, 32, 0xFFFFFF, 1); },
+         "Error attempting to draw sprite (16) spr_missing\n"},
+    };
+    for (const auto& c : cases) {
+        console.console.text.clear();
+        DrawnColour(c.draw);
+        EXPECT_EQ(console.Text(), c.message);
+    }
+}
+
+}  // namespace
