@@ -166,6 +166,19 @@ Value Apply(Value value, Compound op, const Value& v) {
 Member& Member::Update(Compound op, double d) { return Update(op, Value(d)); }
 Member& Member::Set(double d) { return *this = Value(d); }
 Member& Member::operator=(bool b) { return *this = Value(b); }
+Member::operator Value() const { return Get(); }
+Member& Member::operator=(const Member& m) { return *this = m.Get(); }
+Member& Member::operator=(int n) { return Set(double(n)); }
+Member& Member::operator=(double d) { return Set(d); }
+Member& Member::operator=(const char* text) { return *this = Value(text); }
+Member& Member::operator+=(const Value& v) { return Update(Compound::Add, v); }
+Member& Member::operator-=(const Value& v) { return Update(Compound::Sub, v); }
+Member& Member::operator*=(const Value& v) { return Update(Compound::Mul, v); }
+Member& Member::operator/=(const Value& v) { return Update(Compound::Div, v); }
+Member& Member::operator+=(double d) { return Update(Compound::Add, d); }
+Member& Member::operator-=(double d) { return Update(Compound::Sub, d); }
+Member& Member::operator*=(double d) { return Update(Compound::Mul, d); }
+Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
 
@@ -291,6 +304,121 @@ void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v) {
     if (object && id >= 0) Variable_SetOnObject(object, id, n, v.Raw());
 }
 
+// ---- The field forms, one instantiation per kind ---------------------------------------------
+
+template <field::Kind K>
+ReadOnlyField<K>::operator Value() const {
+    return Field_Get(object, K);
+}
+template <field::Kind K>
+double ReadOnlyField<K>::Real() const {
+    return Field_Get(object, K).Real();
+}
+
+template <field::Kind K>
+Field<K>::operator Value() const {
+    return Field_Get(object, K);
+}
+template <field::Kind K>
+double Field<K>::Real() const {
+    return Field_Get(object, K).Real();
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(const Value& v) {
+    Field_Set(object, K, v);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(const Field& f) {
+    return *this = Value(f);
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(int n) {
+    return *this = double(n);
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(double d) {
+    Field_SetNumber(object, K, d);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(bool b) {
+    Field_SetBool(object, K, b);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(const char* text) {
+    return *this = Value(text);
+}
+template <field::Kind K>
+Field<K>& Field<K>::Update(Compound op, const Value& v) {
+    Field_Update(object, K, op, v);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::Update(Compound op, double d) {
+    Field_UpdateNumber(object, K, op, d);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator+=(const Value& v) { return Update(Compound::Add, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator-=(const Value& v) { return Update(Compound::Sub, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator*=(const Value& v) { return Update(Compound::Mul, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator/=(const Value& v) { return Update(Compound::Div, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator+=(double d) { return Update(Compound::Add, d); }
+template <field::Kind K>
+Field<K>& Field<K>::operator-=(double d) { return Update(Compound::Sub, d); }
+template <field::Kind K>
+Field<K>& Field<K>::operator*=(double d) { return Update(Compound::Mul, d); }
+template <field::Kind K>
+Field<K>& Field<K>::operator/=(double d) { return Update(Compound::Div, d); }
+
+template struct Field<field::X>;
+template struct Field<field::Y>;
+template struct Field<field::XStart>;
+template struct Field<field::YStart>;
+template struct Field<field::XPrevious>;
+template struct Field<field::YPrevious>;
+template struct Field<field::HSpeed>;
+template struct Field<field::VSpeed>;
+template struct Field<field::Speed>;
+template struct Field<field::Direction>;
+template struct Field<field::Friction>;
+template struct Field<field::Gravity>;
+template struct Field<field::GravityDirection>;
+template struct Field<field::ImageIndex>;
+template struct Field<field::ImageSpeed>;
+template struct Field<field::ImageXScale>;
+template struct Field<field::ImageYScale>;
+template struct Field<field::ImageAngle>;
+template struct Field<field::ImageAlpha>;
+template struct Field<field::ImageBlend>;
+template struct Field<field::SpriteIndex>;
+template struct Field<field::MaskIndex>;
+template struct Field<field::Depth>;
+template struct Field<field::Visible>;
+template struct Field<field::Solid>;
+template struct Field<field::Persistent>;
+template struct ReadOnlyField<field::Id>;
+template struct ReadOnlyField<field::ObjectIndex>;
+template struct ReadOnlyField<field::BBoxLeft>;
+template struct ReadOnlyField<field::BBoxTop>;
+template struct ReadOnlyField<field::BBoxRight>;
+template struct ReadOnlyField<field::BBoxBottom>;
+
+AlarmField::Cell::operator Value() const { return Alarm_Get(object, n); }
+AlarmField::Cell& AlarmField::Cell::operator=(const Value& v) {
+    Alarm_Set(object, n, v);
+    return *this;
+}
+AlarmField::Cell& AlarmField::Cell::operator=(const Cell& c) { return *this = Value(c); }
+
+Member Instance::operator[](const VariableName& name) const { return Member(handle.object, name.id); }
+
 CInstance* Instance::AsInstance() const { return InstanceOf(handle.object); }
 
 Instance::operator Value() const {
@@ -373,6 +501,24 @@ Value CallScriptWith(ScriptFunction function, RValue** args, int count) {
 }
 
 }  // namespace
+
+Arguments::Arguments(const Value& a0, const Value& a1) : m_count(2) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2) : m_count(3) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_count(4) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_count(5) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_count(6) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_count(7) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_count(8) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_count(9) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_count(10) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_count(11) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_count(12) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_count(13) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_count(14) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_count(15) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_count(16) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); m_args[15] = Pass(a15); }
+
+Value ScriptArguments::operator[](int n) const { return n >= 0 && n < m_argc ? Value(*m_args[n]) : Value(); }
 
 Value Builtin::operator()() const { return CallBuiltinWith(*this, nullptr, 0); }
 Value Builtin::operator()(const Value& a) const {
