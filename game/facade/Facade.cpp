@@ -182,7 +182,7 @@ Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
 
-Member Globals::operator[](const VariableName& name) const { return Member(g_GlobalObject, name.id); }
+Member Globals::operator[](const VariableName& name) const noexcept { return Member(g_GlobalObject, name.id); }
 
 namespace {
 
@@ -190,7 +190,6 @@ CInstance* InstanceOf(QBObjectBase* object) {
     return object && object->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
 }
 
-float F(const Value& v) { return float(v.Real()); }
 uint32_t SetFlag(uint32_t flags, uint32_t bit, const Value& v) { return v.Truthy() ? flags | bit : flags & ~bit; }
 
 // One built-in variable: its script name (its id in the runtime's table, for structs) and its
@@ -198,40 +197,45 @@ uint32_t SetFlag(uint32_t flags, uint32_t bit, const Value& v) { return v.Truthy
 struct FieldEntry {
     const char* name;
     double (*get)(const CInstance* i);
-    void (*set)(CInstance* i, const Value& v);  // null: read-only
+    void (*set)(CInstance* i, const Value& v);
+    void (*setNumber)(CInstance* i, double d) = nullptr;  // a float field: set from the value's number
+    // Neither: read-only.
+    constexpr bool Writable() const { return set || setNumber; }
+    void Set(CInstance* i, const Value& v) const { setNumber ? setNumber(i, v.Real()) : set(i, v); }
+    void Set(CInstance* i, double d) const { setNumber ? setNumber(i, d) : set(i, Value(d)); }
 };
 
-const FieldEntry kFields[field::Count] = {
-    {"x", [](const CInstance* i) { return double(i->m_x); }, [](CInstance* i, const Value& v) { i->SetPosition(F(v), i->m_y); }},
-    {"y", [](const CInstance* i) { return double(i->m_y); }, [](CInstance* i, const Value& v) { i->SetPosition(i->m_x, F(v)); }},
-    {"xstart", [](const CInstance* i) { return double(i->m_xStart); }, [](CInstance* i, const Value& v) { i->m_xStart = F(v); }},
-    {"ystart", [](const CInstance* i) { return double(i->m_yStart); }, [](CInstance* i, const Value& v) { i->m_yStart = F(v); }},
+constexpr FieldEntry kFields[field::Count] = {
+    {"x", [](const CInstance* i) { return double(i->m_x); }, nullptr, [](CInstance* i, double d) { i->SetPosition(float(d), i->m_y); }},
+    {"y", [](const CInstance* i) { return double(i->m_y); }, nullptr, [](CInstance* i, double d) { i->SetPosition(i->m_x, float(d)); }},
+    {"xstart", [](const CInstance* i) { return double(i->m_xStart); }, nullptr, [](CInstance* i, double d) { i->m_xStart = float(d); }},
+    {"ystart", [](const CInstance* i) { return double(i->m_yStart); }, nullptr, [](CInstance* i, double d) { i->m_yStart = float(d); }},
     {"xprevious", [](const CInstance* i) { return double(i->m_xPrevious); },
-     [](CInstance* i, const Value& v) { i->m_xPrevious = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_xPrevious = float(d); }},
     {"yprevious", [](const CInstance* i) { return double(i->m_yPrevious); },
-     [](CInstance* i, const Value& v) { i->m_yPrevious = F(v); }},
-    {"hspeed", [](const CInstance* i) { return double(i->m_hspeed); }, [](CInstance* i, const Value& v) { i->SetHSpeed(F(v)); }},
-    {"vspeed", [](const CInstance* i) { return double(i->m_vspeed); }, [](CInstance* i, const Value& v) { i->SetVSpeed(F(v)); }},
-    {"speed", [](const CInstance* i) { return double(i->m_speed); }, [](CInstance* i, const Value& v) { i->SetSpeed(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->m_yPrevious = float(d); }},
+    {"hspeed", [](const CInstance* i) { return double(i->m_hspeed); }, nullptr, [](CInstance* i, double d) { i->SetHSpeed(float(d)); }},
+    {"vspeed", [](const CInstance* i) { return double(i->m_vspeed); }, nullptr, [](CInstance* i, double d) { i->SetVSpeed(float(d)); }},
+    {"speed", [](const CInstance* i) { return double(i->m_speed); }, nullptr, [](CInstance* i, double d) { i->SetSpeed(float(d)); }},
     {"direction", [](const CInstance* i) { return double(i->m_direction); },
-     [](CInstance* i, const Value& v) { i->SetDirection(F(v)); }},
-    {"friction", [](const CInstance* i) { return double(i->m_friction); }, [](CInstance* i, const Value& v) { i->m_friction = F(v); }},
-    {"gravity", [](const CInstance* i) { return double(i->m_gravity); }, [](CInstance* i, const Value& v) { i->m_gravity = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->SetDirection(float(d)); }},
+    {"friction", [](const CInstance* i) { return double(i->m_friction); }, nullptr, [](CInstance* i, double d) { i->m_friction = float(d); }},
+    {"gravity", [](const CInstance* i) { return double(i->m_gravity); }, nullptr, [](CInstance* i, double d) { i->m_gravity = float(d); }},
     {"gravity_direction", [](const CInstance* i) { return double(i->m_gravityDirection); },
-     [](CInstance* i, const Value& v) { i->m_gravityDirection = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_gravityDirection = float(d); }},
     {"image_index", [](const CInstance* i) { return double(i->m_imageIndex); },
-     [](CInstance* i, const Value& v) { i->m_imageIndex = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_imageIndex = float(d); }},
     {"image_speed", [](const CInstance* i) { return double(i->m_imageSpeed); },
-     [](CInstance* i, const Value& v) { i->m_imageSpeed = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_imageSpeed = float(d); }},
     {"image_xscale", [](const CInstance* i) { return double(i->m_imageXScale); },
-     [](CInstance* i, const Value& v) { i->SetImageXScale(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->SetImageXScale(float(d)); }},
     {"image_yscale", [](const CInstance* i) { return double(i->m_imageYScale); },
-     [](CInstance* i, const Value& v) { i->SetImageYScale(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->SetImageYScale(float(d)); }},
     {"image_angle", [](const CInstance* i) { return double(i->m_imageAngle); },
-     [](CInstance* i, const Value& v) { i->SetImageAngle(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->SetImageAngle(float(d)); }},
     {"image_alpha", [](const CInstance* i) { return double(i->m_imageAlpha); },
-     [](CInstance* i, const Value& v) {
-         i->m_imageAlpha = F(v);
+     nullptr, [](CInstance* i, double d) {
+         i->m_imageAlpha = float(d);
          i->UpdateSimpleDrawFlag();
      }},
     {"image_blend", [](const CInstance* i) { return double(int32_t(i->m_imageBlend)); },
@@ -243,7 +247,7 @@ const FieldEntry kFields[field::Count] = {
      [](CInstance* i, const Value& v) { i->SetSpriteIndex(v.Int()); }},
     {"mask_index", [](const CInstance* i) { return double(i->m_maskIndex); },
      [](CInstance* i, const Value& v) { i->SetMaskIndex(v.Int()); }},
-    {"depth", [](const CInstance* i) { return double(i->m_depth); }, [](CInstance* i, const Value& v) { i->m_depth = F(v); }},
+    {"depth", [](const CInstance* i) { return double(i->m_depth); }, nullptr, [](CInstance* i, double d) { i->m_depth = float(d); }},
     {"visible", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) ? 1.0 : 0.0; },
      [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_VISIBLE, v); }},
     {"solid", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_SOLID) ? 1.0 : 0.0; },
@@ -273,21 +277,47 @@ Value Field_Get(QBObjectBase* object, field::Kind kind) {
 
 void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v) {
     if (CInstance* i = InstanceOf(object)) {
-        if (kFields[kind].set) kFields[kind].set(i, v);
+        if (kFields[kind].Writable()) kFields[kind].Set(i, v);
         return;
     }
     const int32_t id = BuiltinId(kFields[kind].name);
     if (object && id >= 0) Variable_SetOnObject(object, id, ARRAY_INDEX_NONE, v.Raw());
 }
 
+namespace {
+// A field of an instance is a number: number op number is the plain arithmetic the runtime's
+// operators do for two numbers, without a value made for the field.
+[[gnu::always_inline]] inline double Apply(double v, Compound op, double d) {
+    switch (op) {
+        case Compound::Add: return v + d;
+        case Compound::Sub: return v - d;
+        case Compound::Mul: return v * d;
+        case Compound::Div: return v / d;
+    }
+    return v;
+}
+void UpdateInstanceField(CInstance* i, field::Kind kind, Compound op, double d) {
+    if (kFields[kind].Writable()) kFields[kind].Set(i, Apply(kFields[kind].get(i), op, d));
+}
+}  // namespace
+
 void Field_Update(QBObjectBase* object, field::Kind kind, Compound op, const Value& v) {
+    CInstance* i = InstanceOf(object);
+    if (i && v.Raw()->kind == KIND_NUMBER) return UpdateInstanceField(i, kind, op, v.Raw()->real);
     Field_Set(object, kind, Apply(Field_Get(object, kind), op, v));
 }
 
 void Field_UpdateNumber(QBObjectBase* object, field::Kind kind, Compound op, double d) {
+    if (CInstance* i = InstanceOf(object)) return UpdateInstanceField(i, kind, op, d);
     Field_Update(object, kind, op, Value(d));
 }
-void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d) { Field_Set(object, kind, Value(d)); }
+void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d) {
+    if (CInstance* i = InstanceOf(object)) {
+        if (kFields[kind].Writable()) kFields[kind].Set(i, d);
+        return;
+    }
+    Field_Set(object, kind, Value(d));
+}
 void Field_SetBool(QBObjectBase* object, field::Kind kind, bool b) { Field_Set(object, kind, Value(b)); }
 
 Value Alarm_Get(QBObjectBase* object, int32_t n) {
@@ -305,6 +335,19 @@ void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v) {
 }
 
 // ---- The field forms, one instantiation per kind ---------------------------------------------
+
+namespace {
+// The kind is a constant here: an instance's number goes to its setter by a direct call.
+template <field::Kind K>
+[[gnu::always_inline]] inline void SetInstanceField(CInstance* i, double d) {
+    constexpr auto setNumber = kFields[K].setNumber;
+    constexpr auto set = kFields[K].set;
+    if constexpr (setNumber != nullptr)
+        setNumber(i, d);
+    else if constexpr (set != nullptr)
+        set(i, Value(d));
+}
+}  // namespace
 
 template <field::Kind K>
 ReadOnlyField<K>::operator Value() const {
@@ -338,7 +381,11 @@ Field<K>& Field<K>::operator=(int n) {
 }
 template <field::Kind K>
 Field<K>& Field<K>::operator=(double d) {
-    Field_SetNumber(object, K, d);
+    if (CInstance* i = InstanceOf(object)) {
+        SetInstanceField<K>(i, d);
+    } else {
+        Field_SetNumber(object, K, d);
+    }
     return *this;
 }
 template <field::Kind K>
@@ -357,7 +404,10 @@ Field<K>& Field<K>::Update(Compound op, const Value& v) {
 }
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, double d) {
-    Field_UpdateNumber(object, K, op, d);
+    if (CInstance* i = InstanceOf(object))
+        SetInstanceField<K>(i, Apply(kFields[K].get(i), op, d));
+    else
+        Field_UpdateNumber(object, K, op, d);
     return *this;
 }
 template <field::Kind K>
@@ -417,7 +467,7 @@ AlarmField::Cell& AlarmField::Cell::operator=(const Value& v) {
 }
 AlarmField::Cell& AlarmField::Cell::operator=(const Cell& c) { return *this = Value(c); }
 
-Member Instance::operator[](const VariableName& name) const { return Member(handle.object, name.id); }
+Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
 
 CInstance* Instance::AsInstance() const { return InstanceOf(handle.object); }
 
@@ -456,6 +506,8 @@ WithScope::WithScope(const Value& target, const Instance& self)
       m_other(nullptr),
       m_savedSelf(g_CurrentSelf),
       m_savedOther(s_currentOther) {}
+
+WithScope::WithScope(const Instance& target, const Instance& self) : WithScope(Value(target), self) {}
 
 WithScope::~WithScope() {
     With_End(&m_iterator, &m_self, &m_other);
@@ -535,5 +587,18 @@ Value Script::operator()(const Value& a) const {
 Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
+
+void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body) {
+    Frame frame(name, self, other);
+    body(Instance(self), Instance(other));
+}
+
+RValue* RunScript(const char* name, QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args,
+                  ScriptBody body) {
+    RValue_InitUndefined(result);
+    Frame frame(name, self, other);
+    ReturnScriptValue(result, body(Instance(self), Instance(other), ScriptArguments(argc, args)));
+    return result;
+}
 
 }  // namespace txl

@@ -224,7 +224,7 @@ union Instance {
     // The instance, or null for a struct, the global object or nothing.
     CInstance* AsInstance() const;
     bool Valid() const { return handle.object != nullptr; }
-    Member operator[](const VariableName& name) const;
+    Member operator[](const VariableName& name) const noexcept;
     // The instance as a value: its reference as script code sees it (-1 for a struct, -4 for nothing).
     operator Value() const;
 
@@ -267,7 +267,7 @@ static_assert(sizeof(Instance) == sizeof(void*));
 
 // The global object: G[v::name].
 struct Globals {
-    Member operator[](const VariableName& name) const;
+    Member operator[](const VariableName& name) const noexcept;
 };
 inline constexpr Globals G{};
 
@@ -283,6 +283,8 @@ Instance Of(const Value& target);
 class WithScope {
 public:
     WithScope(const Value& target, const Instance& self);
+    // with (other), with (self[v::target]) ...: the instance's value is made here, not in game code.
+    WithScope(const Instance& target, const Instance& self);
     ~WithScope();
     WithScope(const WithScope&) = delete;
     WithScope& operator=(const WithScope&) = delete;
@@ -314,6 +316,14 @@ private:
 
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);
+
+// The entries of events and scripts run their bodies here, inside the call frame, so that game
+// code holds no frame of its own to close on every exit.
+using EventBody = void (*)(Instance self, Instance other);
+using ScriptBody = Value (*)(Instance self, Instance other, ScriptArguments argument);
+void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body);
+RValue* RunScript(const char* name, QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args,
+                  ScriptBody body);
 
 // Each event and script joins the registry of compiled functions under its exported name at
 // static initialisation (Facade_Registry.h reads it).
@@ -367,8 +377,8 @@ using txl::Value;
 #define TXL_EVENT(object, event)                                                                      \
     static void txl_body_##object##_##event(txl::Instance self, txl::Instance other);                   \
     void txl_Object_##object##_##event(QBObjectBase* self_object, QBObjectBase* other_object) {        \
-        txl::Frame frame("txl_Object_" #object "_" #event, self_object, other_object);                  \
-        txl_body_##object##_##event(txl::Instance(self_object), txl::Instance(other_object));           \
+        txl::RunEvent("txl_Object_" #object "_" #event, self_object, other_object,                      \
+                      &txl_body_##object##_##event);                                                    \
     }                                                                                                   \
     static const txl::Registration txl_registration_##object##_##event{                                 \
         "txl_Object_" #object "_" #event, reinterpret_cast<void (*)()>(&txl_Object_##object##_##event)}; \
@@ -380,11 +390,8 @@ using txl::Value;
     static txl::Value txl_body_##name(txl::Instance self, txl::Instance other, txl::ScriptArguments argument); \
     RValue* txl_Script_##name(QBObjectBase* self_object, QBObjectBase* other_object, RValue* result, int argc, \
                               RValue** args) {                                                           \
-        RValue_InitUndefined(result);                                                                    \
-        txl::Frame frame("txl_Script_" #name, self_object, other_object);                                \
-        txl::ReturnScriptValue(result, txl_body_##name(txl::Instance(self_object), txl::Instance(other_object), \
-                                                       txl::ScriptArguments(argc, args)));              \
-        return result;                                                                                   \
+        return txl::RunScript("txl_Script_" #name, self_object, other_object, result, argc, args,       \
+                              &txl_body_##name);                                                         \
     }                                                                                                    \
     static const txl::Registration txl_registration_##name{"txl_Script_" #name,                         \
                                                            reinterpret_cast<void (*)()>(&txl_Script_##name)}; \

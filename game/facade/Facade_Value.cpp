@@ -5,11 +5,11 @@
 
 namespace txl {
 
-Value::Value() { Init(); }
-Value::Value(double d) { RValue_InitReal(&m_v, d), m_v.flags = 0; }
-Value::Value(int d) : Value(double(d)) {}
-Value::Value(float d) : Value(double(d)) {}
-Value::Value(bool b) { RValue_InitBool(&m_v, b), m_v.flags = 0; }
+Value::Value() noexcept { Init(); }
+Value::Value(double d) noexcept { RValue_InitReal(&m_v, d), m_v.flags = 0; }
+Value::Value(int d) noexcept : Value(double(d)) {}
+Value::Value(float d) noexcept : Value(double(d)) {}
+Value::Value(bool b) noexcept { RValue_InitBool(&m_v, b), m_v.flags = 0; }
 Value::Value(const char* text) {
     Init();
     RValue_SetString(&m_v, text);

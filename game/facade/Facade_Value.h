@@ -17,11 +17,11 @@ namespace txl {
 
 class Value {
 public:
-    Value();
-    Value(double d);
-    Value(int d);
-    Value(float d);
-    Value(bool b);
+    Value() noexcept;
+    Value(double d) noexcept;
+    Value(int d) noexcept;
+    Value(float d) noexcept;
+    Value(bool b) noexcept;
     Value(const char* text);
     // A counted copy of a runtime value.
     explicit Value(const RValue& v);
