@@ -6,6 +6,7 @@
 # from a configured build directory. Prints wall and cpu (user + system) seconds.
 # Goal per event file: <= 1.5 s and <= 300 KB of object code.
 #   bash bench/facade/compile_bench.sh build-rel
+#   GAME_OPTIONS="-O1 -g" bash bench/facade/compile_bench.sh build-rel
 set -euo pipefail
 build=${1:?usage: compile_bench.sh <configured build directory>}
 out="$build/bench/facade/compile"
@@ -28,7 +29,8 @@ for ((i = 0; i < ${#words[@]}; ++i)); do
     *) if [ -z "$compiler" ]; then compiler=$w; fi ;;
   esac
 done
-read -r -a game <"$build/tolvane_game_options.txt"
+# GAME_OPTIONS="-O1 -g" compares another level.
+if [ -n "${GAME_OPTIONS:-}" ]; then read -r -a game <<<"$GAME_OPTIONS"; else read -r -a game <"$build/tolvane_game_options.txt"; fi
 flags+=("${game[@]}" -DNDEBUG -I"$out")
 
 # The name list, as the asset table's generator writes it.
