@@ -120,3 +120,31 @@ function(tolvane_bench name)
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
 endfunction()
+
+# The game's build type. Game code (every event and script written through the façade, the test
+# games and the compile benchmark's event file) is compiled at its own optimisation level, apart
+# from the engine and the façade library, which stay optimised: some 760 objects of events are
+# compiled, and optimising them costs several times the compile time while the work of each
+# façade operation is one call into the optimised façade library anyway (game/facade/README.md
+# has the figures). The level is kept with debug information; the compile benchmark reads it
+# from tolvane_game_options.txt in the build directory.
+set(TOLVANE_GAME_OPTIMIZATION "-O0" CACHE STRING "Optimisation level of game code (-O0, -Og, -O1, ...)")
+set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} -g)
+string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})
+file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
+# tolvane_game_sources(<target> [SOURCES ...]): compile the target's sources (or only the listed
+# ones) as game code. In a test program, whose sources share one precompiled header, only the
+# level is set: debug information the header was built without would make it unusable.
+function(tolvane_game_sources target)
+  cmake_parse_arguments(G "" "" "SOURCES" ${ARGN})
+  set(options ${TOLVANE_GAME_OPTIONS})
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(pch)
+    set(options ${TOLVANE_GAME_OPTIMIZATION})
+  endif()
+  if(G_SOURCES)
+    set_property(SOURCE ${G_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${options})
+  else()
+    target_compile_options(${target} PRIVATE ${options})
+  endif()
+endfunction()

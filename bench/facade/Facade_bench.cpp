@@ -1,21 +1,18 @@
 // What game code pays through the façade against the same operation made directly on the
-// runtime: a built-in and a script call (with heap allocations per call counted: none expected)
-// and self[v::hp], whose runtime read by slot (against a plain struct field) is in bench/object
-// (event_bench).
-#define TXL_NAMES_DEFINE  // this program's names are defined here
+// runtime: a built-in and a script call (with heap allocations per call counted: none expected),
+// self[v::hp], whose runtime read by slot (against a plain struct field) is in bench/object
+// (event_bench), and self.x += 1 on an instance.
+// The façade side is one statement of game code, compiled as game code is (FacadeBenchGame.cpp);
+// the direct side is the same operation in an optimised function. Each side is one call from
+// the loop.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchObjects.h"
 #include "Code_Object.h"
+#include "FacadeBenchGame.h"
 #include "Function_Math.h"
-#include "Facade.h"
-
-TXL_DEFINE_VARIABLE(hp)
-TXL_DEFINE_BUILTIN(abs)
-TXL_DEFINE_BUILTIN(max)
-TXL_DECLARE_SCRIPT(scr_bench_add)
-
-TXL_SCRIPT(scr_bench_add) { return argument[0]; }
+#include "Object_Class.h"
 
 namespace {
 
@@ -44,7 +41,7 @@ void BM_FacadeBuiltinCall(benchmark::State& state) {
     Value a = -2.5;
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Value r = bi::abs(a);
+        Value r = facade_bench::BuiltinCall(a);
         benchmark::DoNotOptimize(r.Raw()->real);
     }
     CountAllocations(state, before);
@@ -52,6 +49,10 @@ void BM_FacadeBuiltinCall(benchmark::State& state) {
 BENCHMARK(BM_FacadeBuiltinCall);
 
 // The same call as compiled code makes it on the runtime directly.
+[[gnu::noinline]] void DirectBuiltinCall(RValue& result, RValue** args) {
+    Function_CallByIndex(g_CurrentSelf, nullptr, result, 1, bi::abs.id, args);
+}
+
 void BM_DirectBuiltinCall(benchmark::State& state) {
     Setup();
     RValue a, result;
@@ -60,7 +61,7 @@ void BM_DirectBuiltinCall(benchmark::State& state) {
     RValue* args[1] = {&a};
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Function_CallByIndex(g_CurrentSelf, nullptr, result, 1, bi::abs.id, args);
+        DirectBuiltinCall(result, args);
         benchmark::DoNotOptimize(result.real);
     }
     CountAllocations(state, before);
@@ -72,12 +73,16 @@ void BM_FacadeBuiltinCallThreeArguments(benchmark::State& state) {
     Value a = 1, b = 2, c = 3;
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Value r = bi::max({a, b, c});
+        Value r = facade_bench::BuiltinCallThreeArguments(a, b, c);
         benchmark::DoNotOptimize(r.Raw()->real);
     }
     CountAllocations(state, before);
 }
 BENCHMARK(BM_FacadeBuiltinCallThreeArguments);
+
+[[gnu::noinline]] void DirectBuiltinCallThreeArguments(RValue& result, RValue** args) {
+    Function_CallByIndex(g_CurrentSelf, nullptr, result, 3, bi::max.id, args);
+}
 
 void BM_DirectBuiltinCallThreeArguments(benchmark::State& state) {
     Setup();
@@ -88,7 +93,7 @@ void BM_DirectBuiltinCallThreeArguments(benchmark::State& state) {
     RValue_InitUndefined(&result);
     RValue* args[3] = {&a, &b, &c};
     for (auto _ : state) {
-        Function_CallByIndex(g_CurrentSelf, nullptr, result, 3, bi::max.id, args);
+        DirectBuiltinCallThreeArguments(result, args);
         benchmark::DoNotOptimize(result.real);
     }
 }
@@ -98,29 +103,32 @@ void BM_FacadeScriptCall(benchmark::State& state) {
     Value a = 4;
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Value r = scr::scr_bench_add(a);
+        Value r = facade_bench::ScriptCall(a);
         benchmark::DoNotOptimize(r.Raw()->real);
     }
     CountAllocations(state, before);
 }
 BENCHMARK(BM_FacadeScriptCall);
 
+[[gnu::noinline]] void DirectScriptCall(RValue& result, RValue** args) {
+    RValue_Free(&result);
+    txl_Script_scr_bench_add(g_CurrentSelf, nullptr, &result, 1, args);
+}
+
 void BM_DirectScriptCall(benchmark::State& state) {
     RValue a, result;
     RValue_InitReal(&a, 4);
     RValue_InitUndefined(&result);
     RValue* args[1] = {&a};
-    ScriptFunction volatile function = &txl_Script_scr_bench_add;
     for (auto _ : state) {
-        RValue_Free(&result);
-        function(g_CurrentSelf, nullptr, &result, 1, args);
+        DirectScriptCall(result, args);
         benchmark::DoNotOptimize(result.real);
     }
     RValue_Free(&result);
 }
 BENCHMARK(BM_DirectScriptCall);
 
-// ---- User variables -----------------------------------------------------------------------------
+// ---- Variables ----------------------------------------------------------------------------------
 
 constexpr int32_t kHp = 100007;
 
@@ -140,10 +148,36 @@ void BM_FacadeUserVariableRead(benchmark::State& state) {
     v::hp.id = kHp;
     txl::Instance self(ObjectWithHp());
     for (auto _ : state) {
-        Value hp = self[v::hp];
+        Value hp = facade_bench::UserVariableRead(self);
         benchmark::DoNotOptimize(hp.Raw()->real);
     }
 }
 BENCHMARK(BM_FacadeUserVariableRead);
+
+// self.x += 1 on an instance: through its setter, which keeps the box up to date.
+void BM_FacadeFieldUpdate(benchmark::State& state) {
+    BenchObjects_Load();
+    CInstance* instance = Instance_Create(0, 0, 0);
+    txl::Instance self(instance);
+    for (auto _ : state) {
+        facade_bench::FieldUpdate(self);
+        benchmark::DoNotOptimize(instance->m_x);
+    }
+    Instance_Delete(instance);
+}
+BENCHMARK(BM_FacadeFieldUpdate);
+
+[[gnu::noinline]] void DirectFieldUpdate(CInstance* instance) { instance->SetPosition(instance->m_x + 1, instance->m_y); }
+
+void BM_DirectFieldUpdate(benchmark::State& state) {
+    BenchObjects_Load();
+    CInstance* instance = Instance_Create(0, 0, 0);
+    for (auto _ : state) {
+        DirectFieldUpdate(instance);
+        benchmark::DoNotOptimize(instance->m_x);
+    }
+    Instance_Delete(instance);
+}
+BENCHMARK(BM_DirectFieldUpdate);
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Compile cost of game code: generates the full-size name list (3,000 variables, 1,200 built-ins,
 # 2,500 scripts) and one event file of 50 events x 20 statements, then compiles the event file
-# and the names' definition file with the flags of the game's build type (RelWithDebInfo:
-# -O2 -g) and the façade's include paths, taken from a configured build directory.
+# and the names' definition file at the game's build type (TOLVANE_GAME_OPTIMIZATION with -g,
+# from the build directory's tolvane_game_options.txt) with the façade's include paths, taken
+# from a configured build directory. Prints wall and cpu (user + system) seconds.
 # Goal per event file: <= 1.5 s and <= 300 KB of object code.
 #   bash bench/facade/compile_bench.sh build-rel
+#   GAME_OPTIONS="-O1 -g" bash bench/facade/compile_bench.sh build-rel
 set -euo pipefail
 build=${1:?usage: compile_bench.sh <configured build directory>}
 out="$build/bench/facade/compile"
@@ -27,7 +29,9 @@ for ((i = 0; i < ${#words[@]}; ++i)); do
     *) if [ -z "$compiler" ]; then compiler=$w; fi ;;
   esac
 done
-flags+=(-O2 -g -DNDEBUG -I"$out")
+# GAME_OPTIONS="-O1 -g" compares another level.
+if [ -n "${GAME_OPTIONS:-}" ]; then read -r -a game <<<"$GAME_OPTIONS"; else read -r -a game <"$build/tolvane_game_options.txt"; fi
+flags+=("${game[@]}" -DNDEBUG -I"$out")
 
 # The name list, as the asset table's generator writes it.
 {
@@ -69,13 +73,15 @@ statement() {
 
 measure() {
   local src=$1 obj=$2 times code
-  local TIMEFORMAT='%R %U'
+  local TIMEFORMAT='%R %U %S'
   times=$( { time "$compiler" "${flags[@]}" -c "$src" -o "$obj" >/dev/null 2>&1; } 2>&1 )
+  # Machine code alone, and everything loaded (with the unwind tables and constants).
+  text=$(size -A "$obj" | awk '$1 ~ /^\.text/ { s += $2 } END { print s }')
   code=$(size "$obj" | awk 'NR==2 { print $1 + $2 }')
-  read -r wall cpu <<<"$times" || true
-  printf '%-12s %6s s (cpu %6s s)   file %5d KB   code+data %5d KB\n' "$(basename "$src")" "$wall" "$cpu" \
-    $(( $(stat -c %s "$obj") / 1024 )) $(( code / 1024 ))
+  read -r wall user sys <<<"$times" || true
+  printf '%-12s %6s s (cpu %5.2f s)   file %5d KB   text %5d KB   code+data %5d KB\n' "$(basename "$src")" "$wall" \
+    "$(echo "$user + $sys" | bc)" $(( $(stat -c %s "$obj") / 1024 )) $(( text / 1024 )) $(( code / 1024 ))
 }
-echo "compiler: $compiler"
+echo "compiler: $compiler, game code at ${game[*]}"
 measure "$out/Events.cpp" "$out/Events.o"
 measure "$out/Names.cpp" "$out/Names.o"

@@ -166,10 +166,23 @@ Value Apply(Value value, Compound op, const Value& v) {
 Member& Member::Update(Compound op, double d) { return Update(op, Value(d)); }
 Member& Member::Set(double d) { return *this = Value(d); }
 Member& Member::operator=(bool b) { return *this = Value(b); }
+Member::operator Value() const { return Get(); }
+Member& Member::operator=(const Member& m) { return *this = m.Get(); }
+Member& Member::operator=(int n) { return Set(double(n)); }
+Member& Member::operator=(double d) { return Set(d); }
+Member& Member::operator=(const char* text) { return *this = Value(text); }
+Member& Member::operator+=(const Value& v) { return Update(Compound::Add, v); }
+Member& Member::operator-=(const Value& v) { return Update(Compound::Sub, v); }
+Member& Member::operator*=(const Value& v) { return Update(Compound::Mul, v); }
+Member& Member::operator/=(const Value& v) { return Update(Compound::Div, v); }
+Member& Member::operator+=(double d) { return Update(Compound::Add, d); }
+Member& Member::operator-=(double d) { return Update(Compound::Sub, d); }
+Member& Member::operator*=(double d) { return Update(Compound::Mul, d); }
+Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
 
-Member Globals::operator[](const VariableName& name) const { return Member(g_GlobalObject, name.id); }
+Member Globals::operator[](const VariableName& name) const noexcept { return Member(g_GlobalObject, name.id); }
 
 namespace {
 
@@ -177,7 +190,6 @@ CInstance* InstanceOf(QBObjectBase* object) {
     return object && object->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
 }
 
-float F(const Value& v) { return float(v.Real()); }
 uint32_t SetFlag(uint32_t flags, uint32_t bit, const Value& v) { return v.Truthy() ? flags | bit : flags & ~bit; }
 
 // One built-in variable: its script name (its id in the runtime's table, for structs) and its
@@ -185,40 +197,45 @@ uint32_t SetFlag(uint32_t flags, uint32_t bit, const Value& v) { return v.Truthy
 struct FieldEntry {
     const char* name;
     double (*get)(const CInstance* i);
-    void (*set)(CInstance* i, const Value& v);  // null: read-only
+    void (*set)(CInstance* i, const Value& v);
+    void (*setNumber)(CInstance* i, double d) = nullptr;  // a float field: set from the value's number
+    // Neither: read-only.
+    constexpr bool Writable() const { return set || setNumber; }
+    void Set(CInstance* i, const Value& v) const { setNumber ? setNumber(i, v.Real()) : set(i, v); }
+    void Set(CInstance* i, double d) const { setNumber ? setNumber(i, d) : set(i, Value(d)); }
 };
 
-const FieldEntry kFields[field::Count] = {
-    {"x", [](const CInstance* i) { return double(i->m_x); }, [](CInstance* i, const Value& v) { i->SetPosition(F(v), i->m_y); }},
-    {"y", [](const CInstance* i) { return double(i->m_y); }, [](CInstance* i, const Value& v) { i->SetPosition(i->m_x, F(v)); }},
-    {"xstart", [](const CInstance* i) { return double(i->m_xStart); }, [](CInstance* i, const Value& v) { i->m_xStart = F(v); }},
-    {"ystart", [](const CInstance* i) { return double(i->m_yStart); }, [](CInstance* i, const Value& v) { i->m_yStart = F(v); }},
+constexpr FieldEntry kFields[field::Count] = {
+    {"x", [](const CInstance* i) { return double(i->m_x); }, nullptr, [](CInstance* i, double d) { i->SetPosition(float(d), i->m_y); }},
+    {"y", [](const CInstance* i) { return double(i->m_y); }, nullptr, [](CInstance* i, double d) { i->SetPosition(i->m_x, float(d)); }},
+    {"xstart", [](const CInstance* i) { return double(i->m_xStart); }, nullptr, [](CInstance* i, double d) { i->m_xStart = float(d); }},
+    {"ystart", [](const CInstance* i) { return double(i->m_yStart); }, nullptr, [](CInstance* i, double d) { i->m_yStart = float(d); }},
     {"xprevious", [](const CInstance* i) { return double(i->m_xPrevious); },
-     [](CInstance* i, const Value& v) { i->m_xPrevious = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_xPrevious = float(d); }},
     {"yprevious", [](const CInstance* i) { return double(i->m_yPrevious); },
-     [](CInstance* i, const Value& v) { i->m_yPrevious = F(v); }},
-    {"hspeed", [](const CInstance* i) { return double(i->m_hspeed); }, [](CInstance* i, const Value& v) { i->SetHSpeed(F(v)); }},
-    {"vspeed", [](const CInstance* i) { return double(i->m_vspeed); }, [](CInstance* i, const Value& v) { i->SetVSpeed(F(v)); }},
-    {"speed", [](const CInstance* i) { return double(i->m_speed); }, [](CInstance* i, const Value& v) { i->SetSpeed(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->m_yPrevious = float(d); }},
+    {"hspeed", [](const CInstance* i) { return double(i->m_hspeed); }, nullptr, [](CInstance* i, double d) { i->SetHSpeed(float(d)); }},
+    {"vspeed", [](const CInstance* i) { return double(i->m_vspeed); }, nullptr, [](CInstance* i, double d) { i->SetVSpeed(float(d)); }},
+    {"speed", [](const CInstance* i) { return double(i->m_speed); }, nullptr, [](CInstance* i, double d) { i->SetSpeed(float(d)); }},
     {"direction", [](const CInstance* i) { return double(i->m_direction); },
-     [](CInstance* i, const Value& v) { i->SetDirection(F(v)); }},
-    {"friction", [](const CInstance* i) { return double(i->m_friction); }, [](CInstance* i, const Value& v) { i->m_friction = F(v); }},
-    {"gravity", [](const CInstance* i) { return double(i->m_gravity); }, [](CInstance* i, const Value& v) { i->m_gravity = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->SetDirection(float(d)); }},
+    {"friction", [](const CInstance* i) { return double(i->m_friction); }, nullptr, [](CInstance* i, double d) { i->m_friction = float(d); }},
+    {"gravity", [](const CInstance* i) { return double(i->m_gravity); }, nullptr, [](CInstance* i, double d) { i->m_gravity = float(d); }},
     {"gravity_direction", [](const CInstance* i) { return double(i->m_gravityDirection); },
-     [](CInstance* i, const Value& v) { i->m_gravityDirection = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_gravityDirection = float(d); }},
     {"image_index", [](const CInstance* i) { return double(i->m_imageIndex); },
-     [](CInstance* i, const Value& v) { i->m_imageIndex = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_imageIndex = float(d); }},
     {"image_speed", [](const CInstance* i) { return double(i->m_imageSpeed); },
-     [](CInstance* i, const Value& v) { i->m_imageSpeed = F(v); }},
+     nullptr, [](CInstance* i, double d) { i->m_imageSpeed = float(d); }},
     {"image_xscale", [](const CInstance* i) { return double(i->m_imageXScale); },
-     [](CInstance* i, const Value& v) { i->SetImageXScale(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->SetImageXScale(float(d)); }},
     {"image_yscale", [](const CInstance* i) { return double(i->m_imageYScale); },
-     [](CInstance* i, const Value& v) { i->SetImageYScale(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->SetImageYScale(float(d)); }},
     {"image_angle", [](const CInstance* i) { return double(i->m_imageAngle); },
-     [](CInstance* i, const Value& v) { i->SetImageAngle(F(v)); }},
+     nullptr, [](CInstance* i, double d) { i->SetImageAngle(float(d)); }},
     {"image_alpha", [](const CInstance* i) { return double(i->m_imageAlpha); },
-     [](CInstance* i, const Value& v) {
-         i->m_imageAlpha = F(v);
+     nullptr, [](CInstance* i, double d) {
+         i->m_imageAlpha = float(d);
          i->UpdateSimpleDrawFlag();
      }},
     {"image_blend", [](const CInstance* i) { return double(int32_t(i->m_imageBlend)); },
@@ -230,7 +247,7 @@ const FieldEntry kFields[field::Count] = {
      [](CInstance* i, const Value& v) { i->SetSpriteIndex(v.Int()); }},
     {"mask_index", [](const CInstance* i) { return double(i->m_maskIndex); },
      [](CInstance* i, const Value& v) { i->SetMaskIndex(v.Int()); }},
-    {"depth", [](const CInstance* i) { return double(i->m_depth); }, [](CInstance* i, const Value& v) { i->m_depth = F(v); }},
+    {"depth", [](const CInstance* i) { return double(i->m_depth); }, nullptr, [](CInstance* i, double d) { i->m_depth = float(d); }},
     {"visible", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) ? 1.0 : 0.0; },
      [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_VISIBLE, v); }},
     {"solid", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_SOLID) ? 1.0 : 0.0; },
@@ -260,21 +277,47 @@ Value Field_Get(QBObjectBase* object, field::Kind kind) {
 
 void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v) {
     if (CInstance* i = InstanceOf(object)) {
-        if (kFields[kind].set) kFields[kind].set(i, v);
+        if (kFields[kind].Writable()) kFields[kind].Set(i, v);
         return;
     }
     const int32_t id = BuiltinId(kFields[kind].name);
     if (object && id >= 0) Variable_SetOnObject(object, id, ARRAY_INDEX_NONE, v.Raw());
 }
 
+namespace {
+// A field of an instance is a number: number op number is the plain arithmetic the runtime's
+// operators do for two numbers, without a value made for the field.
+[[gnu::always_inline]] inline double Apply(double v, Compound op, double d) {
+    switch (op) {
+        case Compound::Add: return v + d;
+        case Compound::Sub: return v - d;
+        case Compound::Mul: return v * d;
+        case Compound::Div: return v / d;
+    }
+    return v;
+}
+void UpdateInstanceField(CInstance* i, field::Kind kind, Compound op, double d) {
+    if (kFields[kind].Writable()) kFields[kind].Set(i, Apply(kFields[kind].get(i), op, d));
+}
+}  // namespace
+
 void Field_Update(QBObjectBase* object, field::Kind kind, Compound op, const Value& v) {
+    CInstance* i = InstanceOf(object);
+    if (i && v.Raw()->kind == KIND_NUMBER) return UpdateInstanceField(i, kind, op, v.Raw()->real);
     Field_Set(object, kind, Apply(Field_Get(object, kind), op, v));
 }
 
 void Field_UpdateNumber(QBObjectBase* object, field::Kind kind, Compound op, double d) {
+    if (CInstance* i = InstanceOf(object)) return UpdateInstanceField(i, kind, op, d);
     Field_Update(object, kind, op, Value(d));
 }
-void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d) { Field_Set(object, kind, Value(d)); }
+void Field_SetNumber(QBObjectBase* object, field::Kind kind, double d) {
+    if (CInstance* i = InstanceOf(object)) {
+        if (kFields[kind].Writable()) kFields[kind].Set(i, d);
+        return;
+    }
+    Field_Set(object, kind, Value(d));
+}
 void Field_SetBool(QBObjectBase* object, field::Kind kind, bool b) { Field_Set(object, kind, Value(b)); }
 
 Value Alarm_Get(QBObjectBase* object, int32_t n) {
@@ -290,6 +333,141 @@ void Alarm_Set(QBObjectBase* object, int32_t n, const Value& v) {
     const int32_t id = BuiltinId("alarm");
     if (object && id >= 0) Variable_SetOnObject(object, id, n, v.Raw());
 }
+
+// ---- The field forms, one instantiation per kind ---------------------------------------------
+
+namespace {
+// The kind is a constant here: an instance's number goes to its setter by a direct call.
+template <field::Kind K>
+[[gnu::always_inline]] inline void SetInstanceField(CInstance* i, double d) {
+    constexpr auto setNumber = kFields[K].setNumber;
+    constexpr auto set = kFields[K].set;
+    if constexpr (setNumber != nullptr)
+        setNumber(i, d);
+    else if constexpr (set != nullptr)
+        set(i, Value(d));
+}
+}  // namespace
+
+template <field::Kind K>
+ReadOnlyField<K>::operator Value() const {
+    return Field_Get(object, K);
+}
+template <field::Kind K>
+double ReadOnlyField<K>::Real() const {
+    return Field_Get(object, K).Real();
+}
+
+template <field::Kind K>
+Field<K>::operator Value() const {
+    return Field_Get(object, K);
+}
+template <field::Kind K>
+double Field<K>::Real() const {
+    return Field_Get(object, K).Real();
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(const Value& v) {
+    Field_Set(object, K, v);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(const Field& f) {
+    return *this = Value(f);
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(int n) {
+    return *this = double(n);
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(double d) {
+    if (CInstance* i = InstanceOf(object)) {
+        SetInstanceField<K>(i, d);
+    } else {
+        Field_SetNumber(object, K, d);
+    }
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(bool b) {
+    Field_SetBool(object, K, b);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator=(const char* text) {
+    return *this = Value(text);
+}
+template <field::Kind K>
+Field<K>& Field<K>::Update(Compound op, const Value& v) {
+    Field_Update(object, K, op, v);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::Update(Compound op, double d) {
+    if (CInstance* i = InstanceOf(object))
+        SetInstanceField<K>(i, Apply(kFields[K].get(i), op, d));
+    else
+        Field_UpdateNumber(object, K, op, d);
+    return *this;
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator+=(const Value& v) { return Update(Compound::Add, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator-=(const Value& v) { return Update(Compound::Sub, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator*=(const Value& v) { return Update(Compound::Mul, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator/=(const Value& v) { return Update(Compound::Div, v); }
+template <field::Kind K>
+Field<K>& Field<K>::operator+=(double d) { return Update(Compound::Add, d); }
+template <field::Kind K>
+Field<K>& Field<K>::operator-=(double d) { return Update(Compound::Sub, d); }
+template <field::Kind K>
+Field<K>& Field<K>::operator*=(double d) { return Update(Compound::Mul, d); }
+template <field::Kind K>
+Field<K>& Field<K>::operator/=(double d) { return Update(Compound::Div, d); }
+
+template struct Field<field::X>;
+template struct Field<field::Y>;
+template struct Field<field::XStart>;
+template struct Field<field::YStart>;
+template struct Field<field::XPrevious>;
+template struct Field<field::YPrevious>;
+template struct Field<field::HSpeed>;
+template struct Field<field::VSpeed>;
+template struct Field<field::Speed>;
+template struct Field<field::Direction>;
+template struct Field<field::Friction>;
+template struct Field<field::Gravity>;
+template struct Field<field::GravityDirection>;
+template struct Field<field::ImageIndex>;
+template struct Field<field::ImageSpeed>;
+template struct Field<field::ImageXScale>;
+template struct Field<field::ImageYScale>;
+template struct Field<field::ImageAngle>;
+template struct Field<field::ImageAlpha>;
+template struct Field<field::ImageBlend>;
+template struct Field<field::SpriteIndex>;
+template struct Field<field::MaskIndex>;
+template struct Field<field::Depth>;
+template struct Field<field::Visible>;
+template struct Field<field::Solid>;
+template struct Field<field::Persistent>;
+template struct ReadOnlyField<field::Id>;
+template struct ReadOnlyField<field::ObjectIndex>;
+template struct ReadOnlyField<field::BBoxLeft>;
+template struct ReadOnlyField<field::BBoxTop>;
+template struct ReadOnlyField<field::BBoxRight>;
+template struct ReadOnlyField<field::BBoxBottom>;
+
+AlarmField::Cell::operator Value() const { return Alarm_Get(object, n); }
+AlarmField::Cell& AlarmField::Cell::operator=(const Value& v) {
+    Alarm_Set(object, n, v);
+    return *this;
+}
+AlarmField::Cell& AlarmField::Cell::operator=(const Cell& c) { return *this = Value(c); }
+
+Member Instance::operator[](const VariableName& name) const noexcept { return Member(handle.object, name.id); }
 
 CInstance* Instance::AsInstance() const { return InstanceOf(handle.object); }
 
@@ -328,6 +506,8 @@ WithScope::WithScope(const Value& target, const Instance& self)
       m_other(nullptr),
       m_savedSelf(g_CurrentSelf),
       m_savedOther(s_currentOther) {}
+
+WithScope::WithScope(const Instance& target, const Instance& self) : WithScope(Value(target), self) {}
 
 WithScope::~WithScope() {
     With_End(&m_iterator, &m_self, &m_other);
@@ -374,6 +554,24 @@ Value CallScriptWith(ScriptFunction function, RValue** args, int count) {
 
 }  // namespace
 
+Arguments::Arguments(const Value& a0, const Value& a1) : m_count(2) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2) : m_count(3) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_count(4) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_count(5) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_count(6) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_count(7) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_count(8) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_count(9) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_count(10) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_count(11) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_count(12) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_count(13) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_count(14) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_count(15) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); }
+Arguments::Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_count(16) { m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); m_args[15] = Pass(a15); }
+
+Value ScriptArguments::operator[](int n) const { return n >= 0 && n < m_argc ? Value(*m_args[n]) : Value(); }
+
 Value Builtin::operator()() const { return CallBuiltinWith(*this, nullptr, 0); }
 Value Builtin::operator()(const Value& a) const {
     RValue* p = Pass(a);
@@ -389,5 +587,18 @@ Value Script::operator()(const Value& a) const {
 Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
+
+void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body) {
+    Frame frame(name, self, other);
+    body(Instance(self), Instance(other));
+}
+
+RValue* RunScript(const char* name, QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args,
+                  ScriptBody body) {
+    RValue_InitUndefined(result);
+    Frame frame(name, self, other);
+    ReturnScriptValue(result, body(Instance(self), Instance(other), ScriptArguments(argc, args)));
+    return result;
+}
 
 }  // namespace txl

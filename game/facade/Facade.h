@@ -34,57 +34,25 @@ struct VariableName : VariableNameRecord {
 // right (list-initialisation), bound to the callee's argument pointers without copies.
 class Arguments {
 public:
-    Arguments(const Value& a0, const Value& a1) : m_count(2) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2) : m_count(3) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3) : m_count(4) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4) : m_count(5) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5) : m_count(6) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6) : m_count(7) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7) : m_count(8) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8) : m_count(9) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9) : m_count(10) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10) : m_count(11) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11) : m_count(12) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12) : m_count(13) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13) : m_count(14) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14) : m_count(15) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14);
-    }
-    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15) : m_count(16) {
-        m_args[0] = Pass(a0); m_args[1] = Pass(a1); m_args[2] = Pass(a2); m_args[3] = Pass(a3); m_args[4] = Pass(a4); m_args[5] = Pass(a5); m_args[6] = Pass(a6); m_args[7] = Pass(a7); m_args[8] = Pass(a8); m_args[9] = Pass(a9); m_args[10] = Pass(a10); m_args[11] = Pass(a11); m_args[12] = Pass(a12); m_args[13] = Pass(a13); m_args[14] = Pass(a14); m_args[15] = Pass(a15);
-    }
+    Arguments(const Value& a0, const Value& a1);
+    Arguments(const Value& a0, const Value& a1, const Value& a2);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14);
+    Arguments(const Value& a0, const Value& a1, const Value& a2, const Value& a3, const Value& a4, const Value& a5, const Value& a6, const Value& a7, const Value& a8, const Value& a9, const Value& a10, const Value& a11, const Value& a12, const Value& a13, const Value& a14, const Value& a15);
     RValue** Data() const { return const_cast<RValue**>(m_args); }
     int Count() const { return m_count; }
 
 private:
-    // The callee only reads its arguments (built-ins get bit copies, scripts copy what they read).
-    static RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
     RValue* m_args[16];  // only the first m_count are set
     int m_count;
 };
@@ -133,23 +101,23 @@ enum class Compound : int32_t { Add, Sub, Mul, Div };
 class Member {
 public:
     Member(QBObjectBase* object, int32_t id) : m_object(object), m_id(id) {}
-    operator Value() const { return Get(); }
+    operator Value() const;
     Value Get() const;
     Member& operator=(const Value& v);
-    Member& operator=(const Member& m) { return *this = m.Get(); }
-    Member& operator=(int n) { return Set(double(n)); }
-    Member& operator=(double d) { return Set(d); }
+    Member& operator=(const Member& m);
+    Member& operator=(int n);
+    Member& operator=(double d);
     Member& operator=(bool b);
-    Member& operator=(const char* text) { return *this = Value(text); }
+    Member& operator=(const char* text);
     Member& Set(double d);
-    Member& operator+=(const Value& v) { return Update(Compound::Add, v); }
-    Member& operator-=(const Value& v) { return Update(Compound::Sub, v); }
-    Member& operator*=(const Value& v) { return Update(Compound::Mul, v); }
-    Member& operator/=(const Value& v) { return Update(Compound::Div, v); }
-    Member& operator+=(double d) { return Update(Compound::Add, d); }
-    Member& operator-=(double d) { return Update(Compound::Sub, d); }
-    Member& operator*=(double d) { return Update(Compound::Mul, d); }
-    Member& operator/=(double d) { return Update(Compound::Div, d); }
+    Member& operator+=(const Value& v);
+    Member& operator-=(const Value& v);
+    Member& operator*=(const Value& v);
+    Member& operator/=(const Value& v);
+    Member& operator+=(double d);
+    Member& operator-=(double d);
+    Member& operator*=(double d);
+    Member& operator/=(double d);
     Member& Update(Compound op, const Value& v);
     Member& Update(Compound op, double d);
 
@@ -186,52 +154,38 @@ struct Handle {
     QBObjectBase* object;
 };
 
+// The field operations are defined, for every kind, in the façade library.
 template <field::Kind K>
 struct ReadOnlyField {
     QBObjectBase* object;
     ReadOnlyField(const ReadOnlyField&) = delete;
     ReadOnlyField& operator=(const ReadOnlyField&) = delete;  // a write is a mistake the compiler catches
-    operator Value() const { return Field_Get(object, K); }
-    double Real() const { return Field_Get(object, K).Real(); }
+    operator Value() const;
+    double Real() const;
 };
 
 template <field::Kind K>
 struct Field {
     QBObjectBase* object;
     Field(const Field&) = delete;
-    operator Value() const { return Field_Get(object, K); }
-    double Real() const { return Field_Get(object, K).Real(); }
-    Field& operator=(const Value& v) {
-        Field_Set(object, K, v);
-        return *this;
-    }
-    Field& operator=(const Field& f) { return *this = Value(f); }
-    Field& operator=(int n) { return *this = double(n); }
-    Field& operator=(double d) {
-        Field_SetNumber(object, K, d);
-        return *this;
-    }
-    Field& operator=(bool b) {
-        Field_SetBool(object, K, b);
-        return *this;
-    }
-    Field& operator=(const char* text) { return *this = Value(text); }
-    Field& operator+=(const Value& v) { return Update(Compound::Add, v); }
-    Field& operator-=(const Value& v) { return Update(Compound::Sub, v); }
-    Field& operator*=(const Value& v) { return Update(Compound::Mul, v); }
-    Field& operator/=(const Value& v) { return Update(Compound::Div, v); }
-    Field& operator+=(double d) { return Update(Compound::Add, d); }
-    Field& operator-=(double d) { return Update(Compound::Sub, d); }
-    Field& operator*=(double d) { return Update(Compound::Mul, d); }
-    Field& operator/=(double d) { return Update(Compound::Div, d); }
-    Field& Update(Compound op, const Value& v) {
-        Field_Update(object, K, op, v);
-        return *this;
-    }
-    Field& Update(Compound op, double d) {
-        Field_UpdateNumber(object, K, op, d);
-        return *this;
-    }
+    operator Value() const;
+    double Real() const;
+    Field& operator=(const Value& v);
+    Field& operator=(const Field& f);
+    Field& operator=(int n);
+    Field& operator=(double d);
+    Field& operator=(bool b);
+    Field& operator=(const char* text);
+    Field& operator+=(const Value& v);
+    Field& operator-=(const Value& v);
+    Field& operator*=(const Value& v);
+    Field& operator/=(const Value& v);
+    Field& operator+=(double d);
+    Field& operator-=(double d);
+    Field& operator*=(double d);
+    Field& operator/=(double d);
+    Field& Update(Compound op, const Value& v);
+    Field& Update(Compound op, double d);
 };
 
 // The twelve alarms: self.alarm[n].
@@ -242,13 +196,10 @@ struct AlarmField {
     struct Cell {
         QBObjectBase* object;
         int32_t n;
-        operator Value() const { return Alarm_Get(object, n); }
-        Cell& operator=(const Value& v) {
-            Alarm_Set(object, n, v);
-            return *this;
-        }
+        operator Value() const;
+        Cell& operator=(const Value& v);
         // alarm[a] = alarm[b] copies the alarm's value, never the cell's place.
-        Cell& operator=(const Cell& c) { return *this = Value(c); }
+        Cell& operator=(const Cell& c);
     };
     Cell operator[](int32_t n) const { return Cell{object, n}; }
 };
@@ -273,7 +224,7 @@ union Instance {
     // The instance, or null for a struct, the global object or nothing.
     CInstance* AsInstance() const;
     bool Valid() const { return handle.object != nullptr; }
-    Member operator[](const VariableName& name) const { return Member(handle.object, name.id); }
+    Member operator[](const VariableName& name) const noexcept;
     // The instance as a value: its reference as script code sees it (-1 for a struct, -4 for nothing).
     operator Value() const;
 
@@ -316,7 +267,7 @@ static_assert(sizeof(Instance) == sizeof(void*));
 
 // The global object: G[v::name].
 struct Globals {
-    Member operator[](const VariableName& name) const;
+    Member operator[](const VariableName& name) const noexcept;
 };
 inline constexpr Globals G{};
 
@@ -332,6 +283,8 @@ Instance Of(const Value& target);
 class WithScope {
 public:
     WithScope(const Value& target, const Instance& self);
+    // with (other), with (self[v::target]) ...: the instance's value is made here, not in game code.
+    WithScope(const Instance& target, const Instance& self);
     ~WithScope();
     WithScope(const WithScope&) = delete;
     WithScope& operator=(const WithScope&) = delete;
@@ -353,7 +306,7 @@ private:
 class ScriptArguments {
 public:
     ScriptArguments(int argc, RValue** args) : m_argc(argc), m_args(args) {}
-    Value operator[](int n) const { return n >= 0 && n < m_argc ? Value(*m_args[n]) : Value(); }
+    Value operator[](int n) const;
     int count() const { return m_argc; }
 
 private:
@@ -363,6 +316,14 @@ private:
 
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);
+
+// The entries of events and scripts run their bodies here, inside the call frame, so that game
+// code holds no frame of its own to close on every exit.
+using EventBody = void (*)(Instance self, Instance other);
+using ScriptBody = Value (*)(Instance self, Instance other, ScriptArguments argument);
+void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body);
+RValue* RunScript(const char* name, QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args,
+                  ScriptBody body);
 
 // Each event and script joins the registry of compiled functions under its exported name at
 // static initialisation (Facade_Registry.h reads it).
@@ -416,8 +377,8 @@ using txl::Value;
 #define TXL_EVENT(object, event)                                                                      \
     static void txl_body_##object##_##event(txl::Instance self, txl::Instance other);                   \
     void txl_Object_##object##_##event(QBObjectBase* self_object, QBObjectBase* other_object) {        \
-        txl::Frame frame("txl_Object_" #object "_" #event, self_object, other_object);                  \
-        txl_body_##object##_##event(txl::Instance(self_object), txl::Instance(other_object));           \
+        txl::RunEvent("txl_Object_" #object "_" #event, self_object, other_object,                      \
+                      &txl_body_##object##_##event);                                                    \
     }                                                                                                   \
     static const txl::Registration txl_registration_##object##_##event{                                 \
         "txl_Object_" #object "_" #event, reinterpret_cast<void (*)()>(&txl_Object_##object##_##event)}; \
@@ -429,11 +390,8 @@ using txl::Value;
     static txl::Value txl_body_##name(txl::Instance self, txl::Instance other, txl::ScriptArguments argument); \
     RValue* txl_Script_##name(QBObjectBase* self_object, QBObjectBase* other_object, RValue* result, int argc, \
                               RValue** args) {                                                           \
-        RValue_InitUndefined(result);                                                                    \
-        txl::Frame frame("txl_Script_" #name, self_object, other_object);                                \
-        txl::ReturnScriptValue(result, txl_body_##name(txl::Instance(self_object), txl::Instance(other_object), \
-                                                       txl::ScriptArguments(argc, args)));              \
-        return result;                                                                                   \
+        return txl::RunScript("txl_Script_" #name, self_object, other_object, result, argc, args,       \
+                              &txl_body_##name);                                                         \
     }                                                                                                    \
     static const txl::Registration txl_registration_##name{"txl_Script_" #name,                         \
                                                            reinterpret_cast<void (*)()>(&txl_Script_##name)}; \

@@ -1,0 +1,14 @@
+#define TXL_NAMES_DEFINE  // this program's names are defined here
+#include "FacadeBenchGame.h"
+
+TXL_SCRIPT(scr_bench_add) { return argument[0]; }
+
+namespace facade_bench {
+
+Value BuiltinCall(const Value& a) { return bi::abs(a); }
+Value BuiltinCallThreeArguments(const Value& a, const Value& b, const Value& c) { return bi::max({a, b, c}); }
+Value ScriptCall(const Value& a) { return scr::scr_bench_add(a); }
+Value UserVariableRead(txl::Instance self) { return self[v::hp]; }
+void FieldUpdate(txl::Instance self) { self.x += 1; }
+
+}  // namespace facade_bench
