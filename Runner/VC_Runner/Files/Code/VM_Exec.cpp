@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 VMExec* g_VMCurrent = nullptr;
@@ -710,7 +711,16 @@ void VM_DispatchException() {
     if (object && object->m_className && std::strcmp(object->m_className, "QBTXLException") == 0)
         throw QBTXLException(g_ExceptionValue);
     JSValue text;
-    if (JS_ToString(&text.v, &g_ExceptionValue) != JS_DONE || !RValue_GetString(&text.v)) return;
+    if (JS_ToString(&text.v, &g_ExceptionValue) != JS_DONE || !RValue_GetString(&text.v)) {
+        // Error objects made here have no prototype to give them a text: their name and message
+        // still tell what went wrong, where saying nothing would lose the error altogether.
+        RValue* name = object ? QBObjectBase_FindMemberByName(object, "name") : nullptr;
+        RValue* message = object ? QBObjectBase_FindMemberByName(object, "message") : nullptr;
+        if (!message || !RValue_GetString(message)) return;
+        std::string composed = std::string(name && RValue_GetString(name) ? RValue_GetString(name) : "Error") + ": " +
+                               RValue_GetString(message);
+        RValue_SetString(&text.v, composed.c_str());
+    }
     RValue* callstack = object ? QBObjectBase_FindMemberByName(object, "callstack") : nullptr;
     if (callstack && RValue_Kind(callstack) != KIND_UNSET) {
         JSValue stackText;

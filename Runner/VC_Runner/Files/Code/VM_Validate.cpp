@@ -186,11 +186,22 @@ struct Checker {
                 else return Fail(in, "conv form refused");
                 break;
             }
+            case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 19: case 20: {
+                if (!Pop(stack, first) || !Pop(stack, second)) return Fail(in, "operands missing");
+                bool model = opcode == 12 ? (variant == 1 || variant == 2)
+                             : (opcode == 13 || opcode == 8 || opcode == 9 || opcode == 11) ? variant == 1
+                             : opcode == 10 ? false : variant != 0;
+                uint8_t result = model ? static_cast<uint8_t>(VT_VARIABLE) : BinaryResult(opcode, second, first);
+                if (model && (first > VT_STRING || second > VT_STRING)) result = 0xFF;
+                if (result == 0xFF) return Fail(in, "operand types refused");
+                stack.push_back(result);
+                break;
+            }
             case 17:
             case 18: {  // neg, not
                 if (first > VT_STRING || !Pop(stack, first)) return Fail(in, "operand missing");
                 if (variant == 1 || variant == 2) stack.push_back(static_cast<uint8_t>(opcode == 18 && variant == 1 ? VT_BOOL : VT_VARIABLE));
-                else stack.push_back(first == VT_STRING ? VT_VARIABLE : first);
+                else stack.push_back(first == VT_STRING ? static_cast<uint8_t>(VT_VARIABLE) : first);
                 break;
             }
             case 21:  // set
