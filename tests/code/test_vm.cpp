@@ -14,19 +14,7 @@ namespace {
 
 constexpr int32_t kSum = 1, kI = 2, kE = 3;  // local variable ids
 
-// sum := 0; i := 1; while (i <= n) { sum += i; i += 1 } ; return sum
-Assembler SumLoop(int32_t n) {
-    Assembler a;
-    auto loop = a.NewLabel(), done = a.NewLabel();
-    a.PushDouble(0).PopVar(kLocal, kSum, D);
-    a.PushDouble(1).PopVar(kLocal, kI, D);
-    a.Bind(loop).PushVar(kLocal, kI).PushInt(n).Set(LE, V, I).BranchFalse(done);
-    a.PushVar(kLocal, kSum).PushVar(kLocal, kI).Binary(ADD, V, V).PopVar(kLocal, kSum);
-    a.PushVar(kLocal, kI).PushShort(1).Binary(ADD, V, I).PopVar(kLocal, kI);
-    a.Branch(loop);
-    a.Bind(done).PushVar(kLocal, kSum).Ret(V);
-    return a;
-}
+Assembler SumLoop(int32_t n) { return bytecode::SumLoop(n, kSum, kI); }
 
 TEST_F(VM, LoopOverLocalsWithBranches) {
     EXPECT_EQ(RunNumber(SumLoop(10)), 55);
@@ -67,6 +55,13 @@ TEST_F(VM, CallsReturnsAndFrames) {
     Val result;
     EXPECT_EQ(Run(undefinedResult, result), "");
     EXPECT_EQ(RValue_Kind(&result.v), static_cast<uint32_t>(KIND_UNDEFINED));
+}
+
+TEST_F(VM, ACodeRecordWithByteCodeRunsThroughTheInterpreter) {
+    int32_t id = AddScript(SumLoop(4));
+    Val result;
+    EXPECT_TRUE(Code_Execute(self_, self_, Resolve(id - kScriptBase), &result.v, 0));
+    EXPECT_EQ(RValue_ToReal(&result.v), 10);
 }
 
 TEST_F(VM, MissingArgumentsAreUndefinedAndLaterOnesToo) {
@@ -349,6 +344,29 @@ TEST_F(VM, WatchExpressionsEvaluateOrAnswerUnableToEvaluate) {
     EXPECT_EQ(watch(missing), "Unable to evaluate");
     EXPECT_FALSE(g_ErrorsTrapped);
     EXPECT_FALSE(g_ErrorPending);
+}
+
+TEST_F(VM, AThrowInAWatchNeverUnwindsTheProgramAroundIt) {
+    // The program has a try open when the watch runs; the watch's throw ends only the watch.
+    static std::string s_answer;
+    Function_Add("evaluate_watch", [](RValue&, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+        Assembler w;
+        w.PushDouble(1).Conv(D, V).Call(VM::Builtin("@@throw@@"), 1).Ret(V);
+        Val out;
+        RValue_InitUndefined(&out.v);
+        Debug_EvaluateWatch(WatchRequest{w.Bytes(), {}}, self, self, &out.v);
+        s_answer = RValue_GetString(&out.v) ? RValue_GetString(&out.v) : "";
+    }, 0, false);
+    Assembler a;
+    auto handler = a.NewLabel();
+    BeginTry(a, true, handler);
+    a.Call(Builtin("evaluate_watch"), 0).Popz(V);
+    a.Call(Builtin("@@try_unhook@@"), 0).Popz(V);
+    a.PushDouble(1).Ret(D);
+    a.Bind(handler).Popz(V).Call(Builtin("@@finish_catch@@"), 0).Popz(V);
+    a.PushDouble(2).Ret(D);
+    EXPECT_EQ(RunNumber(a), 1);
+    EXPECT_EQ(s_answer, "Unable to evaluate");
 }
 
 TEST_F(VM, TheCheckRefusesWhatCouldRunOutsideItsBounds) {

@@ -99,4 +99,17 @@ std::vector<uint8_t> Assembler::Bytes() const {
     return bytes;
 }
 
+Assembler SumLoop(int32_t n, int32_t sumId, int32_t iId) {
+    Assembler a;
+    auto loop = a.NewLabel(), done = a.NewLabel();
+    a.PushDouble(0).PopVar(kLocal, sumId, D);
+    a.PushDouble(1).PopVar(kLocal, iId, D);
+    a.Bind(loop).PushVar(kLocal, iId).PushInt(n).Set(LE, V, I).BranchFalse(done);
+    a.PushVar(kLocal, sumId).PushVar(kLocal, iId).Binary(ADD, V, V).PopVar(kLocal, sumId);
+    a.PushVar(kLocal, iId).PushShort(1).Binary(ADD, V, I).PopVar(kLocal, iId);
+    a.Branch(loop);
+    a.Bind(done).PushVar(kLocal, sumId).Ret(V);
+    return a;
+}
+
 }  // namespace bytecode

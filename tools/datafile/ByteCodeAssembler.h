@@ -104,4 +104,8 @@ private:
     std::vector<Fixup> fixups_;
 };
 
+// The loop the interpreter's tests and benchmark share: sum := 0; i := 1; while (i <= n)
+// { sum += i; i += 1 }; return sum, over the locals sumId and iId.
+Assembler SumLoop(int32_t n, int32_t sumId, int32_t iId);
+
 }  // namespace bytecode

@@ -113,7 +113,7 @@ void VMError(VMExec* exec, const char* format, ...) {
     if (g_ErrorsTrapped) {
         if (exec) {
             exec->pc = exec->size;
-            exec->state = -1;  // the loop unwinds the open calls and stops
+            exec->aborted = true;  // the loop unwinds the open calls and stops
         }
         return;
     }
@@ -689,12 +689,15 @@ void VM_DispatchException() {
         while (exec->count > 0 && (!exec->frame || !exec->frame->tries)) VM_PopFrame(exec->stackTop, exec);
         g_ExceptionUnwinding = true;
         TryRecord* record = exec->frame ? exec->frame->tries : nullptr;
+        // Outside code (a watch) is a barrier: its exceptions never unwind the program around it.
+        if (!record && exec->untrusted) break;
         if (!record) continue;
         int32_t target = record->catchPosition >= 0 ? record->catchPosition : record->finallyPosition;
         // The record is used up: a throw inside the handler goes to an enclosing try.
         exec->frame->tries = record->next;
         if (target < 0 || target >= exec->size) {
             MemoryManager_Free(record);
+            if (exec->untrusted) break;
             continue;
         }
         exec->pc = target;
@@ -766,6 +769,7 @@ bool VM_HasActiveHandler() {
             if (frame->callerFrameOffset < 0) break;
             frame = reinterpret_cast<VMFrame*>(AtOffset(exec, frame->callerFrameOffset));
         }
+        if (exec->untrusted) break;
     }
     return false;
 }
@@ -804,9 +808,11 @@ bool Loop(VMExec* exec, uint8_t*& top) {
                 top = PushValue(top, &thrown);
                 exec->stackTop = top;
             }
-            if (exec->state == -1) break;  // a trapped error ended the run
+            // A trapped error ended the run; a run of outside code also ends at its first report.
+            if (exec->untrusted && g_ErrorPending) exec->aborted = true;
+            if (exec->aborted) break;
         }
-        if (exec->state == -1) {
+        if (exec->aborted) {
             while (exec->count > 0) VM_PopFrame(top, exec);
             return false;
         }
@@ -921,7 +927,7 @@ bool Run(CCode* code, VMBuffer* buffer, const char* name, QBObjectBase* self, QB
             exec.stackTop = top;
         }
     }
-    bool trappedError = exec.state == -1;
+    bool trappedError = exec.aborted;
     if (finished && !g_ExceptionUnwinding && argc > 0 && args) {
         // The caller takes its arguments back, with what the code changed in them.
         std::memcpy(args, exec.args, 16 * static_cast<size_t>(argc));

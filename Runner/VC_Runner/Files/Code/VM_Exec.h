@@ -73,8 +73,9 @@ struct VMExec {
     int32_t pc;
     int32_t count;  // byte-code calls open in this context
     uint8_t* stackTop;
-    bool untrusted;  // byte code from outside: every instruction's pops are bounds-checked
+    bool untrusted;  // byte code from outside, checked before it ran; script exceptions stop here
     bool fromBucket;
+    bool aborted;  // a trapped error ended the run
 };
 
 // The innermost running context, null when no byte code runs.
