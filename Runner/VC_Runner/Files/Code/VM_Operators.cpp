@@ -509,16 +509,33 @@ uint8_t* ToVariableNumber(uint8_t* end, double d) {
     return end - 16;
 }
 
+// Reads the single operand of a script-object-model form into v; false (after throwing the
+// reference error) when it is unset. end gets the address behind the item.
+bool ReadModelOperand(uint32_t type, uint8_t* top, RValue* v, uint8_t** end, const char* unsetText) {
+    RValue_SetUnset(v);
+    *end = VM_PopValue(v, type, top);
+    if (RValue_Kind(v) != KIND_UNSET) return true;
+    JS_ThrowReferenceError(unsetText);
+    return false;
+}
+
+// A string that a typed unary operator reads as a number; the reference is given up.
+double StringAsNumber(VMExec* exec, RefString* text, const char* opName) {
+    Operand o;
+    o.e = E_S;
+    o.s = text;
+    StringToDouble(exec, o, opName, nullptr);
+    return o.d;
+}
+
 uint8_t* DoNeg(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
     const uint32_t first = VMWord_FirstType(word), variant = (word >> 8) & 0xF;
     if (variant == 1 || variant == 2) {
         JSValue v, n;
-        RValue_SetUnset(&v.v);
-        uint8_t* end = VM_PopValue(&v.v, first, top);
-        if (RValue_Kind(&v.v) == KIND_UNSET) {
-            JS_ThrowReferenceError(variant == 1 ? "could not find lhs variable in unary-" : "could not find lhs variable in unary - #2");
+        uint8_t* end;
+        if (!ReadModelOperand(first, top, &v.v, &end,
+                              variant == 1 ? "could not find lhs variable in unary-" : "could not find lhs variable in unary - #2"))
             return end;
-        }
         int code = JS_ToNumber(&n.v, &v.v, false);
         if (code != JS_DONE) {
             if (code == JS_FAILED) Error_Report("Unary - could not convert expr to a number");
@@ -534,13 +551,7 @@ uint8_t* DoNeg(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         case VT_INT32:
         case VT_BOOL: Stack_Write<int32_t>(top, static_cast<int32_t>(0u - Stack_Read<uint32_t>(top))); return top;
         case VT_INT64: Stack_Write<int64_t>(top, static_cast<int64_t>(0u - Stack_Read<uint64_t>(top))); return top;
-        case VT_STRING: {
-            Operand o;
-            o.e = E_S;
-            o.s = Stack_Read<RefString*>(top);
-            StringToDouble(exec, o, "DoNeg", nullptr);
-            return ToVariableNumber(top + 8, -o.d);
-        }
+        case VT_STRING: return ToVariableNumber(top + 8, -StringAsNumber(exec, Stack_Read<RefString*>(top), "DoNeg"));
         case VT_VARIABLE: {
             RValue* v = reinterpret_cast<RValue*>(top);
             switch (RValue_Kind(v)) {
@@ -548,14 +559,7 @@ uint8_t* DoNeg(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
                 case KIND_BOOL: v->real = -v->real; return top;
                 case KIND_INT32: v->i32 = static_cast<int32_t>(0u - static_cast<uint32_t>(v->i32)); return top;
                 case KIND_INT64: v->i64 = static_cast<int64_t>(0u - static_cast<uint64_t>(v->i64)); return top;
-                case KIND_STRING: {
-                    Operand o;
-                    o.e = E_S;
-                    o.s = v->str;
-                    StringToDouble(exec, o, "DoNeg", nullptr);
-                    RValue_InitReal(v, -o.d);
-                    return top;
-                }
+                case KIND_STRING: RValue_InitReal(v, -StringAsNumber(exec, v->str, "DoNeg")); return top;
                 case KIND_ARRAY: VMError(exec, "DoNeg :1: illegal array use"); return top;
                 case KIND_PTR: VMError(exec, "DoNeg :1: illegal pointer use"); return top;
                 case KIND_UNDEFINED: VMError(exec, "DoNeg :1: undefined value"); return top;
@@ -571,12 +575,10 @@ uint8_t* DoNot(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
     const uint32_t first = VMWord_FirstType(word), variant = (word >> 8) & 0xF;
     if (variant == 1 || variant == 2) {
         JSValue v, n;
-        RValue_SetUnset(&v.v);
-        uint8_t* end = VM_PopValue(&v.v, first, top);
-        if (RValue_Kind(&v.v) == KIND_UNSET) {
-            JS_ThrowReferenceError(variant == 1 ? "could not find lhs variable in logical not" : "could not find lhs variable in binary not");
+        uint8_t* end;
+        if (!ReadModelOperand(first, top, &v.v, &end,
+                              variant == 1 ? "could not find lhs variable in logical not" : "could not find lhs variable in binary not"))
             return end;
-        }
         if (variant == 1) {
             Stack_Write<int32_t>(end - 4, JS_ToBoolean(&v.v) ? 0 : 1);
             return end - 4;
@@ -594,13 +596,7 @@ uint8_t* DoNot(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         case VT_INT32: Stack_Write<int32_t>(top, ~Stack_Read<int32_t>(top)); return top;
         case VT_INT64: Stack_Write<int64_t>(top, ~Stack_Read<int64_t>(top)); return top;
         case VT_BOOL: Stack_Write<int32_t>(top, Stack_Read<int32_t>(top) == 0 ? 1 : 0); return top;
-        case VT_STRING: {
-            Operand o;
-            o.e = E_S;
-            o.s = Stack_Read<RefString*>(top);
-            StringToDouble(exec, o, "DoNot", nullptr);
-            return ToVariableNumber(top + 8, static_cast<double>(~TruncD(o.d)));
-        }
+        case VT_STRING: return ToVariableNumber(top + 8, static_cast<double>(~TruncD(StringAsNumber(exec, Stack_Read<RefString*>(top), "DoNot"))));
         case VT_VARIABLE: {
             RValue* v = reinterpret_cast<RValue*>(top);
             switch (RValue_Kind(v)) {
@@ -608,14 +604,7 @@ uint8_t* DoNot(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
                 case KIND_BOOL: v->real = static_cast<double>(~TruncD(v->real)); return top;
                 case KIND_INT32: v->i32 = ~v->i32; return top;
                 case KIND_INT64: v->i64 = ~v->i64; return top;
-                case KIND_STRING: {
-                    Operand o;
-                    o.e = E_S;
-                    o.s = v->str;
-                    StringToDouble(exec, o, "DoNot", nullptr);
-                    RValue_InitReal(v, static_cast<double>(~TruncD(o.d)));
-                    return top;
-                }
+                case KIND_STRING: RValue_InitReal(v, static_cast<double>(~TruncD(StringAsNumber(exec, v->str, "DoNot")))); return top;
                 case KIND_ARRAY: VMError(exec, "DoNot :: illegal array use"); return top;
                 default: VMError(exec, "DoNot :: Malformed variable"); return top;
             }
@@ -631,12 +620,8 @@ uint8_t* DoConv(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
     const uint32_t flags = word & 0xF00;
     if (flags == 0x100 || flags == 0x200) {
         JSValue v, n;
-        RValue_SetUnset(&v.v);
-        uint8_t* end = VM_PopValue(&v.v, source, top);
-        if (RValue_Kind(&v.v) == KIND_UNSET) {
-            JS_ThrowReferenceError("could not find lhs variable on conv");
-            return end;
-        }
+        uint8_t* end;
+        if (!ReadModelOperand(source, top, &v.v, &end, "could not find lhs variable on conv")) return end;
         if (flags == 0x100) {
             Stack_Write<int32_t>(end - 4, JS_ToBoolean(&v.v) ? 1 : 0);
             return end - 4;
