@@ -38,7 +38,8 @@ void BM_ByteCodeLoop(benchmark::State& state) {
     result.flags = 0;
     for (auto _ : state) {
         VM_ExecBuffer(&buffer, "sum", nullptr, nullptr, &result, false);
-        benchmark::DoNotOptimize(result.real);
+        double sum = result.real;  // a copy: the marker may hand back its operand rewritten
+        benchmark::DoNotOptimize(sum);
     }
     if (result.real != 500500.0) state.SkipWithError("wrong sum");
     state.SetItemsProcessed(state.iterations() * kTurns);

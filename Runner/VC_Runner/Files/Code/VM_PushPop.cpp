@@ -279,7 +279,19 @@ uint8_t* DoPush(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* ex
             Stack_Write<RefString*>(top - 8, text.empty() ? nullptr : RefString_Create(text.c_str()));
             return top - 8;
         }
-        case VT_VARIABLE: return PushVariable(word, top, operand, exec);
+        case VT_VARIABLE: {
+            // The commonest read, a whole local that is set, needs none of the general read.
+            if (VMWord_HasOperand(word) && VMWord_Immediate(word) == -7 && (*operand & 0xB0000000u) == 0xA0000000u &&
+                exec->locals) {
+                const RValue* cell = exec->locals->FindMember(static_cast<int32_t>(*operand & 0x7FFFFFF));
+                if (cell && RValue_Kind(cell) != KIND_UNSET) {
+                    auto* item = reinterpret_cast<RValue*>(top - 16);
+                    RValue_Copy(item, cell);
+                    return top - 16;
+                }
+            }
+            return PushVariable(word, top, operand, exec);
+        }
         default: return top;
     }
 }
