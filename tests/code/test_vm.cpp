@@ -292,6 +292,48 @@ TEST_F(VM, TypeofAndInstanceofAndTheUnhandledHandler) {
     EXPECT_EQ(RValue_Kind(&g_UnhandledExceptionHandler), static_cast<uint32_t>(KIND_UNDEFINED));
 }
 
+TEST_F(VM, BreakSubOperations) {
+    // [10, 20, 30] as the array below an index.
+    auto array = [](Assembler& a) {
+        a.PushDouble(30).Conv(D, V).PushDouble(20).Conv(D, V).PushDouble(10).Conv(D, V);
+        a.Call(VM::Builtin("@@NewTXLArray@@"), 3);
+    };
+    struct Case {
+        const char* name;
+        Assembler code;
+        std::string expected;  // the number returned, or the error text
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, std::string expected, auto build) {
+        Assembler a;
+        build(a);
+        cases.push_back({name, a, expected});
+    };
+    add("pushaf reads the element", "20", [&](Assembler& a) { array(a); a.PushShort(1).Break(-2).Ret(V); });
+    add("pushaf past the end", "Variable Index [5] out of range [3]", [&](Assembler& a) { array(a); a.PushShort(5).Break(-2).Ret(V); });
+    add("chkindex of a negative index", "Array index must be positive", [](Assembler& a) { a.PushShort(-1).Break(-1).Popz(I).Exit(); });
+    add("chkindex of 32000", "Array index must be < 32000", [](Assembler& a) { a.PushInt(32000).Break(-1).Popz(I).Exit(); });
+    add("isnullish of undefined", "1", [](Assembler& a) {
+        a.Call(VM::Builtin("@@delete@@"), 0).Break(-10).Conv(B, V).PopVar(kLocal, kE).Popz(V).PushVar(kLocal, kE).Ret(V);
+    });
+    add("isnullish of a number", "0", [](Assembler& a) {
+        a.PushDouble(0).Conv(D, V).Break(-10).Conv(B, V).PopVar(kLocal, kE).Popz(V).PushVar(kLocal, kE).Ret(V);
+    });
+    add("pushac of a number", "variable is not an array", [](Assembler& a) { a.PushDouble(1).Conv(D, V).PushShort(0).Break(-4).Exit(); });
+    add("popaf without a pointer", "Array setup incorrect", [](Assembler& a) {
+        a.PushDouble(1).Conv(D, V).PushDouble(2).Conv(D, V).PushShort(0).Break(-3).Exit();
+    });
+    add("an unknown sub-operation", "Unhandled break instruction 0000ffe0", [](Assembler& a) { a.Break(-32).Exit(); });
+    for (Case& c : cases) {
+        Val result;
+        std::string error = Run(c.code, result);
+        if (error.empty())
+            EXPECT_EQ(std::to_string(static_cast<int>(RValue_ToReal(&result.v))), c.expected) << c.name;
+        else
+            EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+}
+
 TEST_F(VM, BreakpointsStopRunTheReplacedWordAndStayUntilCleared) {
     static int s_stops;
     s_stops = 0;

@@ -566,6 +566,7 @@ struct BreakpointSlot {
 constexpr int kBreakpointSlots = 256;
 BreakpointSlot g_Breakpoints[kBreakpointSlots];
 void (*g_BreakpointHook)(VMExec*, const uint8_t*) = nullptr;
+GCArrayThing* g_SavedArrayHolder = nullptr;
 uint8_t* const kFreeAddress = reinterpret_cast<uint8_t*>(~uintptr_t{0});
 constexpr uint32_t kBreakWord = 0xFFFF0000u;
 
@@ -617,6 +618,69 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
             else if (index > 31999) VMError(exec, "Array index must be < %d", 32000);
             return top;
         }
+        case -2: {  // pushaf: the element at the index of the array below it
+            int32_t index = Stack_Read<int32_t>(top);
+            auto* holder = reinterpret_cast<RValue*>(top + 4);
+            RValue* array = RValue_Kind(holder) == KIND_PTR ? static_cast<RValue*>(holder->ptr) : holder;
+            RValue element;
+            RValue_SetUnset(&element);
+            element.flags = 0;
+            g_IndexError = {};
+            bool ok = array && RValue_GetIndexed(&element, array, exec->self, index, false, false);
+            if (RValue_Kind(holder) != KIND_PTR) RValue_Free(holder);
+            std::memcpy(holder, &element, 16);
+            if (!ok) VMError(exec, "Variable Index [%d] out of range [%d]", index, g_IndexError.length);
+            return top + 4;
+        }
+        case -3: {  // popaf: the value below the index and the pointer is stored at the index
+            int32_t index = Stack_Read<int32_t>(top);
+            auto* pointer = reinterpret_cast<RValue*>(top + 4);
+            auto* value = pointer + 1;
+            if (RValue_Kind(pointer) != KIND_PTR || !pointer->ptr) {
+                VMError(exec, "Array setup incorrect");
+                return top + 36;
+            }
+            RValue* element = index >= 0 ? Array_GetForWrite(static_cast<RValue*>(pointer->ptr), index) : nullptr;
+            if (!element) {
+                VMError(exec, "Variable Index [%d] out of range [%d]", index, 0);
+                return top + 36;
+            }
+            RValue_CopyInto(element, value);
+            RValue_Free(value);
+            g_ArrayWriteHolder = nullptr;
+            return top + 36;
+        }
+        case -4: {  // pushac: the element at the index, made an array, as a pointer for the next level
+            int32_t index = Stack_Read<int32_t>(top);
+            auto* holder = reinterpret_cast<RValue*>(top + 4);
+            RValue* array = RValue_Kind(holder) == KIND_PTR ? static_cast<RValue*>(holder->ptr) : holder;
+            if (!array || (RValue_Kind(array) != KIND_ARRAY && RValue_Kind(holder) != KIND_PTR)) {
+                VMError(exec, "variable is not an array");
+                return top + 4;
+            }
+            RValue* element = index >= 0 ? Array_GetForWrite(array, index) : nullptr;
+            if (!element) {
+                VMError(exec, "Variable Index [%d] out of range [%d]", index,
+                        RValue_Kind(array) == KIND_ARRAY ? array->arr->length : 0);
+                return top + 4;
+            }
+            if (RValue_Kind(element) != KIND_ARRAY) {
+                RValue_Free(element);
+                element->arr = Array_New();
+                element->kind = KIND_ARRAY;
+                element->flags = 0;
+            }
+            if (RValue_Kind(array) == KIND_ARRAY) g_ArrayWriteHolder = array->arr->holder;
+            holder->flags = 0;
+            holder->kind = KIND_PTR;
+            holder->ptr = element;
+            return top + 4;
+        }
+        case -8:
+            g_SavedArrayHolder = g_ArrayWriteHolder;
+            g_ArrayWriteHolder = nullptr;
+            return top;
+        case -9: g_ArrayWriteHolder = g_SavedArrayHolder; return top;
         case -5: {
             int32_t owner = Stack_Read<int32_t>(top);
             g_CurrentSelf = reinterpret_cast<QBObjectBase*>(static_cast<intptr_t>(owner));
