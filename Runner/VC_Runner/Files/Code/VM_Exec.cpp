@@ -27,6 +27,7 @@
 #include <vector>
 
 VMExec* g_VMCurrent = nullptr;
+uint8_t* g_VMCallArgsAt = nullptr;
 RValue* g_VMArgs = nullptr;
 int32_t g_VMArgc = 0;
 
@@ -104,6 +105,22 @@ uint8_t* PushValue(uint8_t* top, const RValue* value) {
     return top;
 }
 
+// n value items at a stack address as an aligned array for code outside the interpreter: in
+// place when the address allows it, else a copy (the items are released from it afterwards).
+struct AlignedItems {
+    RValue* values;
+    std::vector<RValue> copy;
+    AlignedItems(uint8_t* at, int n) {
+        if ((reinterpret_cast<uintptr_t>(at) & 7) == 0) {
+            values = reinterpret_cast<RValue*>(at);
+            return;
+        }
+        copy.resize(static_cast<size_t>(n > 0 ? n : 0));
+        if (n > 0) std::memcpy(copy.data(), at, 16 * static_cast<size_t>(n));
+        values = copy.data();
+    }
+};
+
 }  // namespace
 
 // ---- Errors --------------------------------------------------------------------------------------------
@@ -166,7 +183,7 @@ uint8_t* VM_GrowStackFor(uint8_t* top, VMExec* exec, int64_t need) {
 uint8_t* VM_PopFrame(uint8_t*, VMExec* exec) {
     VMFrame* frame = exec->frame;
     CheckFrame(frame);
-    uint8_t* argsEnd = reinterpret_cast<uint8_t*>(frame + 1) + 16 * exec->argc;
+    uint8_t* argsEnd = AtOffset(exec, frame->spare);
     for (int32_t i = 0; i < exec->argc; ++i) RValue_Free(&exec->args[i]);
     FreeTries(frame);
     ReleaseLocals(exec->locals, exec->localsOwned);
@@ -194,14 +211,19 @@ uint8_t* VM_PopFrame(uint8_t*, VMExec* exec) {
 uint8_t* VM_CallScript(CCode* code, int argc, uint8_t* top, VMExec* exec, QBObjectBase* locals) {
     if (!code || !code->m_code || code->m_code->m_size <= 0) {
         if (!code) VMError(exec, "call to non-existent script\n");
-        auto* args = reinterpret_cast<RValue*>(top);
-        for (int i = 0; i < argc; ++i) RValue_Free(&args[i]);
+        for (int i = 0; i < argc; ++i) Item_Free(top + 16 * i);
         RValue undefined{};
         RValue_InitUndefined(&undefined);
         return PushValue(top + 16 * argc, &undefined);
     }
     int32_t declared = code->m_arguments & 0x1FFF;
     int32_t n = argc;
+    const int32_t slotEndOffset = OffsetFromEnd(exec, top + 16 * argc);
+    if (reinterpret_cast<uintptr_t>(top) & 7) {
+        // The argument area and the frame below it hold pointers: they sit on 8-byte boundaries.
+        std::memmove(top - 4, top, static_cast<size_t>(16 * argc));
+        top -= 4;
+    }
     if (argc < declared) {
         uint8_t* moved = top - 16 * (declared - argc);
         std::memmove(moved, top, static_cast<size_t>(16 * argc));
@@ -212,6 +234,7 @@ uint8_t* VM_CallScript(CCode* code, int argc, uint8_t* top, VMExec* exec, QBObje
     auto* frame = reinterpret_cast<VMFrame*>(top - sizeof(VMFrame));
     std::memset(frame, 0, sizeof *frame);
     frame->magic = VMFRAME_MAGIC;
+    frame->spare = slotEndOffset;
     frame->callerPc = exec->pc;
     frame->callerState = exec->state;
     frame->callerArgc = exec->argc;
@@ -256,7 +279,6 @@ namespace {
 uint8_t* DoCall(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* exec);
 
 uint8_t* CallBuiltin(int32_t id, int argc, uint8_t* top, VMExec* exec) {
-    auto* args = reinterpret_cast<RValue*>(top);
     uint8_t* slotEnd = top + 16 * argc;
     if (id < 0 || id >= g_BuiltinFunctions.count) {
         VMError(exec, "call to non-existent function %d", id);
@@ -279,6 +301,9 @@ uint8_t* CallBuiltin(int32_t id, int argc, uint8_t* top, VMExec* exec) {
             CallStack_Pop(frame);
         }
     } restore{&callFrame, savedBuiltin};
+    AlignedItems items(top, argc);
+    RValue* args = items.values;
+    g_VMCallArgsAt = top;
     entry->callback(result, exec->self, exec->other, argc, args);
     if (g_ExceptionUnwinding) {
         RValue_Free(&result);
@@ -300,14 +325,15 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* ex
                 VMError(exec, "DoCall :: Execution Engine type error");
                 return top;
             }
-            auto* fn = reinterpret_cast<RValue*>(top);
-            int32_t target = RValue_ToInt32(fn);
-            RValue_Free(fn);
+            RValue fn = Item_Load(top);
+            int32_t target = RValue_ToInt32(&fn);
+            RValue_Free(&fn);
             if (target >= SCRIPT_ID_BASE) target -= SCRIPT_ID_BASE;
             return VM_CallScript(ResolveScript(target), argc - 1, top + 16, exec, nullptr);
         }
         // Extension functions.
-        auto* args = reinterpret_cast<RValue*>(top);
+        AlignedItems items(top, argc);
+        RValue* args = items.values;
         std::vector<RValue*> pointers(static_cast<size_t>(argc));
         for (int i = 0; i < argc; ++i) pointers[static_cast<size_t>(i)] = &args[i];
         RValue result{};
@@ -317,9 +343,10 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* ex
         return PushValue(top + 16 * argc, &result);
     }
     if (first == VT_VARIABLE) {
-        auto* callee = reinterpret_cast<RValue*>(top);
-        auto* selfValue = callee + 1;
-        auto* args = callee + 2;
+        AlignedItems items(top, argc + 2);
+        RValue* callee = items.values;
+        RValue* selfValue = callee + 1;
+        RValue* args = callee + 2;
         uint8_t* slotEnd = top + 32 + 16 * argc;
         RValue result{};
         RValue_InitUndefined(&result);
@@ -374,8 +401,9 @@ uint8_t* DoDup(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
     std::memcpy(copy, top, bytes);
     if (type == VT_VARIABLE) {
         for (uint32_t i = 0; i < n; ++i) {
-            auto* v = reinterpret_cast<RValue*>(copy) + i;
-            if (RValue_HoldsRef(v)) RValue_AddRef(v, reinterpret_cast<RValue*>(top) + i);
+            RValue original = Item_Load(top + 16 * i), duplicate;
+            RValue_Copy(&duplicate, &original);
+            Item_Store(copy + 16 * i, duplicate);
         }
     } else if (type == VT_STRING) {
         for (uint32_t i = 0; i < n; ++i) {
@@ -425,17 +453,18 @@ uint8_t* VM_PushEnv(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) 
     const int32_t branchAt = exec->pc - 4;
     auto* list = new std::vector<QBObjectBase*>();
     if (word & (1u << 23)) {
-        auto* v = reinterpret_cast<RValue*>(top);
-        if (RValue_Kind(v) == KIND_OBJECT && v->obj) list->push_back(v->obj);
-        else VMError(exec, "FOo");
-        RValue_Free(v);
+        RValue value = Item_Load(top);
         top += 16;
+        if (RValue_Kind(&value) == KIND_OBJECT && value.obj) list->push_back(value.obj);
+        RValue_Free(&value);
+        if (list->empty()) VMError(exec, "FOo");
     } else {
         int32_t target = Stack_Read<int32_t>(top);
         top += 4;
         bool known = true;
         if (target == -9) {
-            auto* v = reinterpret_cast<RValue*>(top);
+            RValue value = Item_Load(top);
+            RValue* v = &value;
             uint32_t kind = RValue_Kind(v);
             top += 16;
             if (kind == KIND_OBJECT) {
@@ -547,9 +576,10 @@ uint8_t* VM_CallScriptById(uint32_t word, uint8_t* top, const uint32_t* operand,
 }
 uint8_t* VM_ConvInt32ToVariable(uint32_t, uint8_t* top, const uint32_t*, VMExec*) {
     int32_t value = Stack_Read<int32_t>(top);
-    auto* v = reinterpret_cast<RValue*>(top - 12);
-    v->flags = 0;
-    RValue_InitReal(v, value);
+    RValue v{};
+    v.flags = 0;
+    RValue_InitReal(&v, value);
+    Item_Store(top - 12, v);
     return top - 12;
 }
 
@@ -620,7 +650,8 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
         }
         case -2: {  // pushaf: the element at the index of the array below it
             int32_t index = Stack_Read<int32_t>(top);
-            auto* holder = reinterpret_cast<RValue*>(top + 4);
+            RValue holderValue = Item_Load(top + 4);
+            RValue* holder = &holderValue;
             RValue* array = RValue_Kind(holder) == KIND_PTR ? static_cast<RValue*>(holder->ptr) : holder;
             RValue element;
             RValue_SetUnset(&element);
@@ -628,14 +659,15 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
             g_IndexError = {};
             bool ok = array && RValue_GetIndexed(&element, array, exec->self, index, false, false);
             if (RValue_Kind(holder) != KIND_PTR) RValue_Free(holder);
-            std::memcpy(holder, &element, 16);
+            Item_Store(top + 4, element);
             if (!ok) VMError(exec, "Variable Index [%d] out of range [%d]", index, g_IndexError.length);
             return top + 4;
         }
         case -3: {  // popaf: the value below the index and the pointer is stored at the index
             int32_t index = Stack_Read<int32_t>(top);
-            auto* pointer = reinterpret_cast<RValue*>(top + 4);
-            auto* value = pointer + 1;
+            RValue pointerValue = Item_Load(top + 4), storedValue = Item_Load(top + 20);
+            RValue* pointer = &pointerValue;
+            RValue* value = &storedValue;
             if (RValue_Kind(pointer) != KIND_PTR || !pointer->ptr) {
                 VMError(exec, "Array setup incorrect");
                 return top + 36;
@@ -652,7 +684,13 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
         }
         case -4: {  // pushac: the element at the index, made an array, as a pointer for the next level
             int32_t index = Stack_Read<int32_t>(top);
-            auto* holder = reinterpret_cast<RValue*>(top + 4);
+            RValue holderValue = Item_Load(top + 4);
+            RValue* holder = &holderValue;
+            struct StoreBack {
+                uint8_t* at;
+                RValue* v;
+                ~StoreBack() { Item_Store(at, *v); }
+            } storeBack{top + 4, holder};
             RValue* array = RValue_Kind(holder) == KIND_PTR ? static_cast<RValue*>(holder->ptr) : holder;
             if (!array || (RValue_Kind(array) != KIND_ARRAY && RValue_Kind(holder) != KIND_PTR)) {
                 VMError(exec, "variable is not an array");
@@ -696,7 +734,8 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
             if (exec->code) CCode_GetStaticStruct(exec->code)->AddReal("__initialised", 1);
             return top;
         case -10: {
-            auto* v = reinterpret_cast<RValue*>(top);
+            RValue value = Item_Load(top);
+            RValue* v = &value;
             uint32_t kind = RValue_Kind(v);
             bool nullish = kind == KIND_UNDEFINED || ((kind == KIND_PTR || kind == KIND_OBJECT) && !v->ptr);
             Stack_Write<int32_t>(top - 4, nullish ? 1 : 0);
@@ -704,10 +743,11 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
         }
         case -11: {
             uint32_t value = *operand;
-            auto* v = reinterpret_cast<RValue*>(top - 16);
-            v->flags = 0;
-            v->kind = KIND_REF;
-            v->i64 = Ref_Make(REF_OBJECT + (value >> 24), static_cast<int32_t>(value & 0xFFFFFF));
+            RValue v{};
+            v.flags = 0;
+            v.kind = KIND_REF;
+            v.i64 = Ref_Make(REF_OBJECT + (value >> 24), static_cast<int32_t>(value & 0xFFFFFF));
+            Item_Store(top - 16, v);
             return top - 16;
         }
         default: VMError(exec, "Unhandled break instruction %08x", static_cast<uint32_t>(word & 0xFFFF)); return top;

@@ -80,6 +80,8 @@ struct VMExec {
 
 // The innermost running context, null when no byte code runs.
 extern VMExec* g_VMCurrent;
+// Where the arguments of the built-in being called lie on the value stack.
+extern uint8_t* g_VMCallArgsAt;
 // The running byte-code function's arguments.
 extern RValue* g_VMArgs;
 extern int32_t g_VMArgc;

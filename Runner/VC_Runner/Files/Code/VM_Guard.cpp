@@ -19,6 +19,18 @@ constexpr uintptr_t kGuardReach = 256 * 1024;  // how far below the stack's end 
 thread_local bool t_installed = false;
 thread_local uintptr_t t_stackLow = 0;
 thread_local uintptr_t t_stackHigh = 0;
+// The thread's signal stack, given up when the thread ends.
+struct AltStack {
+    void* memory = nullptr;
+    ~AltStack() {
+        if (!memory) return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        std::free(memory);
+    }
+};
+thread_local AltStack t_altStack;
 struct sigaction g_Previous;
 bool g_HandlerInstalled = false;
 
@@ -77,8 +89,9 @@ void VM_InstallStackGuard() {
         pthread_attr_destroy(&attributes);
     }
     // Each thread needs its own stack to report on; it lives as long as the thread.
+    t_altStack.memory = std::malloc(kAltStackSize);
     stack_t alternate{};
-    alternate.ss_sp = std::malloc(kAltStackSize);
+    alternate.ss_sp = t_altStack.memory;
     alternate.ss_size = kAltStackSize;
     if (alternate.ss_sp) sigaltstack(&alternate, nullptr);
     if (!g_HandlerInstalled) {

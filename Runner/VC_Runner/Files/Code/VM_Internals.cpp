@@ -111,7 +111,8 @@ void F_TryHook(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     uint8_t* end = exec->stackBase + exec->stackSize;
     record->self = exec->self;
     record->other = exec->other;
-    record->stackPosition = static_cast<int32_t>(end - (reinterpret_cast<uint8_t*>(args) + 2 * sizeof(RValue)));
+    // Past the two argument items, where they lie on the stack (args may be an aligned copy).
+    record->stackPosition = static_cast<int32_t>(end - (g_VMCallArgsAt + 2 * sizeof(RValue)));
     record->catchPosition = Arg_GetInt32(args, 0);
     record->finallyPosition = Arg_GetInt32(args, 1);
     record->savedCount = exec->argc;

@@ -50,7 +50,8 @@ bool ReadOperand(VMExec* exec, uint32_t type, const uint8_t* at, Operand* o, con
         case VT_BOOL: o->e = E_B; o->l = Stack_Read<int32_t>(at); return true;
         case VT_STRING: o->e = E_S; o->s = Stack_Read<RefString*>(at); return true;
         case VT_VARIABLE: {
-            const RValue* v = reinterpret_cast<const RValue*>(at);
+            const RValue item = Item_Load(at);
+            const RValue* v = &item;
             switch (RValue_Kind(v)) {
                 case KIND_NUMBER:
                 case KIND_BOOL: o->e = E_D; o->d = v->real; return true;
@@ -76,7 +77,31 @@ bool ReadOperand(VMExec* exec, uint32_t type, const uint8_t* at, Operand* o, con
     }
 }
 
+// Gives up what two operands hold, and the variable items they came from, on every way out
+// (an error report leaves by an exception).
+struct OperandsRelease {
+    Operand* a;
+    Operand* b;
+    uint8_t* rightVariable;  // null when the item is no variable
+    uint8_t* leftVariable;
+    ~OperandsRelease() {
+        if (rightVariable) Item_Free(rightVariable);
+        if (leftVariable) Item_Free(leftVariable);
+        Release(*a);
+        Release(*b);
+    }
+};
+
 const char* TextOf(const RefString* s) { return s && s->text ? s->text : ""; }
+
+// A number as a 16-byte value item ending at end.
+uint8_t* ToVariableNumber(uint8_t* end, double d) {
+    RValue v{};
+    v.flags = 0;
+    RValue_InitReal(&v, d);
+    Item_Store(end - 16, v);
+    return end - 16;
+}
 
 // A string operand of a numeric operator becomes a double; false (after the reports) when its
 // text holds no number.
@@ -120,7 +145,8 @@ struct Result {
 uint8_t* WriteResult(uint8_t* end, bool asVariable, const Result& r) {
     if (asVariable) {
         uint8_t* top = end - 16;
-        RValue* v = reinterpret_cast<RValue*>(top);
+        RValue value{};
+        RValue* v = &value;
         v->flags = 0;
         switch (r.e) {
             case E_D: v->real = r.d; v->kind = KIND_NUMBER; break;
@@ -130,6 +156,7 @@ uint8_t* WriteResult(uint8_t* end, bool asVariable, const Result& r) {
             case E_B: v->real = r.l ? 1.0 : 0.0; v->kind = KIND_BOOL; break;
             default: RValue_InitUndefined(v); break;
         }
+        Item_Store(top, value);
         return top;
     }
     switch (r.e) {
@@ -404,10 +431,11 @@ uint8_t* ModelBinary(BinOp op, uint32_t word, uint8_t* top) {
         if (RValue_Kind(&pl.v) == KIND_STRING || RValue_Kind(&pr.v) == KIND_STRING) {
             if (JS_ToString(&x.v, &pl.v) != JS_DONE || JS_ToString(&y.v, &pr.v) != JS_DONE) return end;
             std::string joined = std::string(TextOf(x.v.str)) + TextOf(y.v.str);
-            RValue* out = reinterpret_cast<RValue*>(end - 16);
-            out->flags = 0;
-            out->kind = KIND_STRING;
-            out->str = RefString_Create(joined.c_str());
+            RValue out{};
+            out.flags = 0;
+            out.kind = KIND_STRING;
+            out.str = RefString_Create(joined.c_str());
+            Item_Store(end - 16, out);
             return end - 16;
         }
         if (failed(JS_ToNumber(&x.v, &pl.v, false), t.convertLeft) || failed(JS_ToNumber(&y.v, &pr.v, false), t.convertRight)) return end;
@@ -442,10 +470,7 @@ uint8_t* ModelBinary(BinOp op, uint32_t word, uint8_t* top) {
             break;
         default: break;
     }
-    RValue* out = reinterpret_cast<RValue*>(end - 16);
-    out->flags = 0;
-    RValue_InitReal(out, d);
-    return end - 16;
+    return ToVariableNumber(end, d);
 }
 
 uint8_t* TypedBinary(BinOp op, uint32_t word, uint8_t* top, VMExec* exec) {
@@ -454,26 +479,20 @@ uint8_t* TypedBinary(BinOp op, uint32_t word, uint8_t* top, VMExec* exec) {
     Operand b, a;
     uint8_t* leftAt = top + VMType_ItemSize(first);
     uint8_t* end = leftAt + VMType_ItemSize(second);
-    if (!ReadOperand(exec, first, top, &b, t.right, false)) return end - 16;
-    if (!ReadOperand(exec, second, leftAt, &a, t.left, op == BinOp::Mul)) {
-        Release(b);
-        return end - 16;
-    }
-    // A variable's string inside a div or rem has its own text.
     Result r;
     bool ok;
-    if ((op == BinOp::Div || op == BinOp::Rem) && first == VT_VARIABLE && b.e == E_S) {
-        std::string text = std::string(t.name) + " :1: Execution Engine - Cannot operate on string type";
-        ok = StringToDouble(exec, b, t.name, text.c_str());
+    {
+        // The items' own strings go with the operands; variables keep theirs until released.
+        OperandsRelease release{&a, &b, first == VT_VARIABLE ? top : nullptr, second == VT_VARIABLE ? leftAt : nullptr};
+        ok = ReadOperand(exec, first, top, &b, t.right, false) &&
+             ReadOperand(exec, second, leftAt, &a, t.left, op == BinOp::Mul);
+        // A variable's string inside a div or rem has its own text.
+        if (ok && (op == BinOp::Div || op == BinOp::Rem) && first == VT_VARIABLE && b.e == E_S) {
+            std::string text = std::string(t.name) + " :1: Execution Engine - Cannot operate on string type";
+            ok = StringToDouble(exec, b, t.name, text.c_str());
+        }
         if (ok) ok = Compute(exec, op, a, b, word & 0x8000, &r);
-    } else {
-        ok = Compute(exec, op, a, b, word & 0x8000, &r);
     }
-    // The items' own strings go with them; variables keep theirs until released here.
-    if (first == VT_VARIABLE) RValue_Free(reinterpret_cast<RValue*>(top));
-    if (second == VT_VARIABLE) RValue_Free(reinterpret_cast<RValue*>(leftAt));
-    Release(a);
-    Release(b);
     if (!ok) {
         // The slot keeps no meaningful value; make it a harmless one of the declared shape.
         r = Result{};
@@ -502,12 +521,6 @@ uint8_t* DoBinary(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
 
 // ---- Unary operators -------------------------------------------------------------------------------
 
-uint8_t* ToVariableNumber(uint8_t* end, double d) {
-    RValue* v = reinterpret_cast<RValue*>(end - 16);
-    v->flags = 0;
-    RValue_InitReal(v, d);
-    return end - 16;
-}
 
 // Reads the single operand of a script-object-model form into v; false (after throwing the
 // reference error) when it is unset. end gets the address behind the item.
@@ -553,7 +566,13 @@ uint8_t* DoNeg(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         case VT_INT64: Stack_Write<int64_t>(top, static_cast<int64_t>(0u - Stack_Read<uint64_t>(top))); return top;
         case VT_STRING: return ToVariableNumber(top + 8, -StringAsNumber(exec, Stack_Read<RefString*>(top), "DoNeg"));
         case VT_VARIABLE: {
-            RValue* v = reinterpret_cast<RValue*>(top);
+            RValue item = Item_Load(top);
+            RValue* v = &item;
+            struct StoreBack {
+                uint8_t* at;
+                RValue* v;
+                ~StoreBack() { Item_Store(at, *v); }
+            } storeBack{top, v};
             switch (RValue_Kind(v)) {
                 case KIND_NUMBER:
                 case KIND_BOOL: v->real = -v->real; return top;
@@ -598,7 +617,13 @@ uint8_t* DoNot(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         case VT_BOOL: Stack_Write<int32_t>(top, Stack_Read<int32_t>(top) == 0 ? 1 : 0); return top;
         case VT_STRING: return ToVariableNumber(top + 8, static_cast<double>(~TruncD(StringAsNumber(exec, Stack_Read<RefString*>(top), "DoNot"))));
         case VT_VARIABLE: {
-            RValue* v = reinterpret_cast<RValue*>(top);
+            RValue item = Item_Load(top);
+            RValue* v = &item;
+            struct StoreBack {
+                uint8_t* at;
+                RValue* v;
+                ~StoreBack() { Item_Store(at, *v); }
+            } storeBack{top, v};
             switch (RValue_Kind(v)) {
                 case KIND_NUMBER:
                 case KIND_BOOL: v->real = static_cast<double>(~TruncD(v->real)); return top;
@@ -640,7 +665,8 @@ uint8_t* DoConv(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
     uint8_t* end = top + VMType_ItemSize(source);
     Operand o;
     if (source == VT_VARIABLE) {
-        RValue* v = reinterpret_cast<RValue*>(top);
+        const RValue item = Item_Load(top);
+        const RValue* v = &item;
         switch (RValue_Kind(v)) {
             case KIND_NUMBER:
             case KIND_BOOL: o.e = E_D; o.d = v->real; break;
@@ -667,8 +693,11 @@ uint8_t* DoConv(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         ReadOperand(exec, source, top, &o, "", false);
     }
     auto fromString = [&](uint32_t to) {
-        // The string is consumed by a conversion to a number or a bool.
-        const char* text = TextOf(o.s);
+        // The string is consumed by a conversion to a number or a bool, before any report.
+        const std::string copy = TextOf(o.s);
+        if (o.s) RefString_Release(o.s);
+        o.s = nullptr;
+        const char* text = copy.c_str();
         bool failed = false;
         if (to == VT_DOUBLE || to == VT_FLOAT) {
             double d;
@@ -685,8 +714,6 @@ uint8_t* DoConv(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
             o.l = String_ToInt64Checked(text, true, &failed);
             o.e = E_L;
         }
-        if (o.s) RefString_Release(o.s);
-        o.s = nullptr;
     };
     char text[64];
     switch (target) {
@@ -797,7 +824,8 @@ bool TestKind(uint32_t kind, double d, double e) {
 
 bool ReadSetOperand(VMExec* exec, uint32_t type, const uint8_t* at, Operand* o, const char* malformed) {
     if (type != VT_VARIABLE) return ReadOperand(exec, type, at, o, "", false);
-    const RValue* v = reinterpret_cast<const RValue*>(at);
+    const RValue item = Item_Load(at);
+    const RValue* v = &item;
     switch (RValue_Kind(v)) {
         case KIND_NUMBER:
         case KIND_BOOL: o->e = E_D; o->d = v->real; return true;
@@ -872,20 +900,19 @@ uint8_t* DoSet(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         uint8_t* leftAt = top + VMType_ItemSize(first);
         uint8_t* end = leftAt + VMType_ItemSize(second);
         Operand b, a;
-        bool ok = ReadSetOperand(exec, first, top, &b, "DoSet :1: Malformed variable") &&
-                  ReadSetOperand(exec, second, leftAt, &a, "DoSet :2: Malformed variable");
         bool result = false;
-        if (ok && (a.e == E_A || b.e == E_A) && !(kind == 3 || kind == 4) &&
-            !((a.e == E_A || a.e == E_U) && (b.e == E_A || b.e == E_U))) {
-            VMError(exec, "illegal array use");
-            ok = false;
+        {
+            // Declared string items go with the operands; variables release their own.
+            OperandsRelease release{&a, &b, first == VT_VARIABLE ? top : nullptr, second == VT_VARIABLE ? leftAt : nullptr};
+            bool ok = ReadSetOperand(exec, first, top, &b, "DoSet :1: Malformed variable") &&
+                      ReadSetOperand(exec, second, leftAt, &a, "DoSet :2: Malformed variable");
+            if (ok && (a.e == E_A || b.e == E_A) && !(kind == 3 || kind == 4) &&
+                !((a.e == E_A || a.e == E_U) && (b.e == E_A || b.e == E_U))) {
+                VMError(exec, "illegal array use");
+                ok = false;
+            }
+            if (ok) result = TypedCompare(kind, a, b);
         }
-        if (ok) result = TypedCompare(kind, a, b);
-        Release(a);
-        Release(b);
-        // Declared string items went with the operands; variables release their own.
-        if (first == VT_VARIABLE) RValue_Free(reinterpret_cast<RValue*>(top));
-        if (second == VT_VARIABLE) RValue_Free(reinterpret_cast<RValue*>(leftAt));
         Stack_Write<int32_t>(end - 4, result ? 1 : 0);
         return end - 4;
     }

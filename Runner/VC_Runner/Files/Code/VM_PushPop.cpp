@@ -160,7 +160,9 @@ uint8_t* PushVariable(uint32_t word, uint8_t* top, const uint32_t* operand, VMEx
                              ref.id, ref.index);
                 RValue_Free(&key);
                 GC_PopOwnerStackOne();
-                RValue_InitUndefined(reinterpret_cast<RValue*>(itemAt));
+                RValue undefined{};
+                RValue_InitUndefined(&undefined);
+                Item_Store(itemAt, undefined);
                 return itemAt;
             }
             if (ref.instance == -10 && kind == KIND_ARRAY) {
@@ -285,8 +287,9 @@ uint8_t* DoPush(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* ex
                 exec->locals) {
                 const RValue* cell = exec->locals->FindMember(static_cast<int32_t>(*operand & 0x7FFFFFF));
                 if (cell && RValue_Kind(cell) != KIND_UNSET) {
-                    auto* item = reinterpret_cast<RValue*>(top - 16);
-                    RValue_Copy(item, cell);
+                    RValue item;
+                    RValue_Copy(&item, cell);
+                    Item_Store(top - 16, item);
                     return top - 16;
                 }
             }
@@ -297,7 +300,13 @@ uint8_t* DoPush(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* ex
 }
 
 uint8_t* PushMember(VMExec* exec, uint8_t* top, QBObjectBase* object, int32_t id, bool local) {
-    RValue* item = reinterpret_cast<RValue*>(top - 16);
+    RValue value{};
+    RValue* item = &value;
+    struct StoreBack {
+        uint8_t* at;
+        RValue* v;
+        ~StoreBack() { Item_Store(at, *v); }
+    } storeBack{top - 16, item};
     RValue_SetUnset(item);
     item->flags = 0;
     RValue* cell = object ? object->FindMember(id) : nullptr;
@@ -322,15 +331,17 @@ uint8_t* DoPushGlobal(uint32_t, uint8_t* top, const uint32_t* operand, VMExec* e
 }
 uint8_t* DoPushBuiltin(uint32_t, uint8_t* top, const uint32_t* operand, VMExec* exec) {
     int32_t index = static_cast<int32_t>(*operand & 0x7FFFFFF);
-    RValue* item = reinterpret_cast<RValue*>(top - 16);
-    item->flags = 0;
-    RValue_InitReal(item, 0);
+    RValue item{};
+    item.flags = 0;
+    RValue_InitReal(&item, 0);
     int32_t count = VM_BuiltinVariableCount();
     if (index >= count) {
+        Item_Store(top - 16, item);
         VMError(exec, "DoPushBuiltin :: variable index is out of range %d max is %d", index, count);
         return top - 16;
     }
-    VM_ReadBuiltinVariable(index, item);
+    VM_ReadBuiltinVariable(index, &item);
+    Item_Store(top - 16, item);
     return top - 16;
 }
 uint8_t* DoPushI(uint32_t word, uint8_t* top, const uint32_t*, VMExec*) {
@@ -492,9 +503,10 @@ uint8_t* DoPop(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* exe
                 RValue* cell = exec->locals->FindMember(ref.id);
                 result = !cell || RValue_Kind(cell) == KIND_UNDEFINED;
             }
-            RValue* item = reinterpret_cast<RValue*>(at - 16);
-            item->flags = 0;
-            RValue_InitBool(item, result);
+            RValue item{};
+            item.flags = 0;
+            RValue_InitBool(&item, result);
+            Item_Store(at - 16, item);
             return at - 16;
         }
         at = TakeValue(exec, second, at, &value, false, &ok);
@@ -526,12 +538,12 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec*
     if ((word >> 24) == 0xFF) return VM_Break(word, top, operand, exec);
     switch (VMWord_FirstType(word)) {
         case VT_VARIABLE: {
-            RValue* v = reinterpret_cast<RValue*>(top);
-            if (RValue_Kind(v) == KIND_UNSET) {
+            RValue v = Item_Load(top);
+            if (RValue_Kind(&v) == KIND_UNSET) {
                 JS_ThrowReferenceError("DoPopNull : Could not find variable");
                 return top + 16;
             }
-            RValue_Free(v);
+            RValue_Free(&v);
             return top + 16;
         }
         case VT_STRING:

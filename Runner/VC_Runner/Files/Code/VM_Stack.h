@@ -19,6 +19,19 @@ inline void Stack_Write(uint8_t* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
 
+// A 16-byte value item may sit at any 4-byte boundary (4-byte items share the stack): it is
+// read and written through aligned copies, never through a pointer of its own.
+inline RValue Item_Load(const uint8_t* at) {
+    RValue value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+inline void Item_Store(uint8_t* at, const RValue& value) { std::memcpy(at, &value, sizeof value); }
+inline void Item_Free(uint8_t* at) {
+    RValue value = Item_Load(at);
+    RValue_Free(&value);
+}
+
 // Reads one item of a type as a value for the script-object-model forms; the address behind it.
 // Only kind and payload are written; a string item's reference moves into out.
 uint8_t* VM_PopValue(RValue* out, uint32_t type, uint8_t* item);
