@@ -686,11 +686,7 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
             int32_t index = Stack_Read<int32_t>(top);
             RValue holderValue = Item_Load(top + 4);
             RValue* holder = &holderValue;
-            struct StoreBack {
-                uint8_t* at;
-                RValue* v;
-                ~StoreBack() { Item_Store(at, *v); }
-            } storeBack{top + 4, holder};
+            ItemWriteBack writeBack{top + 4, holder};
             RValue* array = RValue_Kind(holder) == KIND_PTR ? static_cast<RValue*>(holder->ptr) : holder;
             if (!array || (RValue_Kind(array) != KIND_ARRAY && RValue_Kind(holder) != KIND_PTR)) {
                 VMError(exec, "variable is not an array");

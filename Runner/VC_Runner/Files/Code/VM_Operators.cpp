@@ -568,11 +568,7 @@ uint8_t* DoNeg(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         case VT_VARIABLE: {
             RValue item = Item_Load(top);
             RValue* v = &item;
-            struct StoreBack {
-                uint8_t* at;
-                RValue* v;
-                ~StoreBack() { Item_Store(at, *v); }
-            } storeBack{top, v};
+            ItemWriteBack writeBack{top, v};
             switch (RValue_Kind(v)) {
                 case KIND_NUMBER:
                 case KIND_BOOL: v->real = -v->real; return top;
@@ -619,11 +615,7 @@ uint8_t* DoNot(uint32_t word, uint8_t* top, const uint32_t*, VMExec* exec) {
         case VT_VARIABLE: {
             RValue item = Item_Load(top);
             RValue* v = &item;
-            struct StoreBack {
-                uint8_t* at;
-                RValue* v;
-                ~StoreBack() { Item_Store(at, *v); }
-            } storeBack{top, v};
+            ItemWriteBack writeBack{top, v};
             switch (RValue_Kind(v)) {
                 case KIND_NUMBER:
                 case KIND_BOOL: v->real = static_cast<double>(~TruncD(v->real)); return top;

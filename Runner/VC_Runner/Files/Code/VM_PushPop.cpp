@@ -302,11 +302,7 @@ uint8_t* DoPush(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* ex
 uint8_t* PushMember(VMExec* exec, uint8_t* top, QBObjectBase* object, int32_t id, bool local) {
     RValue value{};
     RValue* item = &value;
-    struct StoreBack {
-        uint8_t* at;
-        RValue* v;
-        ~StoreBack() { Item_Store(at, *v); }
-    } storeBack{top - 16, item};
+    ItemWriteBack writeBack{top - 16, item};
     RValue_SetUnset(item);
     item->flags = 0;
     RValue* cell = object ? object->FindMember(id) : nullptr;

@@ -32,6 +32,13 @@ inline void Item_Free(uint8_t* at) {
     RValue_Free(&value);
 }
 
+// Writes an aligned copy back to its item when the scope ends, also when an error leaves it.
+struct ItemWriteBack {
+    uint8_t* at;
+    RValue* value;
+    ~ItemWriteBack() { Item_Store(at, *value); }
+};
+
 // Reads one item of a type as a value for the script-object-model forms; the address behind it.
 // Only kind and payload are written; a string item's reference moves into out.
 uint8_t* VM_PopValue(RValue* out, uint32_t type, uint8_t* item);
