@@ -24,11 +24,11 @@ struct Code {
 class ByteCodeBuffers : public testing::Test {
 protected:
     void SetUp() override {
+        std::memcpy(saved_, g_ByteCodeHandlers, sizeof saved_);
         for (auto& handler : g_ByteCodeHandlers) handler = GeneralHandler;
     }
-    void TearDown() override {
-        for (auto& handler : g_ByteCodeHandlers) handler = nullptr;
-    }
+    void TearDown() override { std::memcpy(g_ByteCodeHandlers, saved_, sizeof saved_); }
+    ByteCodeHandler saved_[32];
 };
 
 TEST_F(ByteCodeBuffers, PreDecodingAndWordTable) {
@@ -37,14 +37,14 @@ TEST_F(ByteCodeBuffers, PreDecodingAndWordTable) {
         .word(Word(7, VT_INT32, VT_VARIABLE, 0, false))                 // 1: conv.i.v
         .word(Word(25, VT_INT32, 0, 2, true)).word(99999)                // 2: call built-in
         .word(Word(25, VT_INT32, 0, 2, true)).word(499999)               // 3: general call
-        .word(Word(25, VT_INT32, 0, 2, true)).word(500000)               // 4: call script
+        .word(Word(25, VT_INT32, 0, 2, true)).word(500000)               // 4: extension call
         .word(Word(0, VT_DOUBLE, 0, 0, true)).word(0).word(0)            // 5: an 8-byte operand
         .word(Word(5, VT_VARIABLE, VT_VARIABLE, -1, true)).word(0);      // 6: pop, not local
     VMBuffer buffer(code.bytes.data(), static_cast<int32_t>(code.bytes.size()), 0, 0, false);
     buffer.Prepare();
     ASSERT_EQ(buffer.m_instructionCount, 7);
     const ByteCodeHandler expected[] = {VM_PopLocal,    VM_ConvInt32ToVariable, VM_CallBuiltinById, GeneralHandler,
-                                        VM_CallScriptById, GeneralHandler,      GeneralHandler};
+                                        GeneralHandler, GeneralHandler,         GeneralHandler};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(buffer.m_handlers[i], expected[i]) << i;
     const int32_t words[] = {0, -1, 1, 2, -1, 3, -1, 4, -1, 5, -1, -1, 6, -1};
     for (int i = 0; i < 14; ++i) EXPECT_EQ(buffer.m_wordTable[i], words[i]) << i;

@@ -27,6 +27,7 @@
 #include "Run_Room.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
+#include "VM_Exec.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ const FunctionFamily* Runner_FunctionFamilies(size_t* count) {
 }
 
 void InitTXLFunctions() {
+    Function_RegisterInternals();
     tagIConsole* console = Runner_StartupConsole();
     for (const FunctionFamily& family : kFamilies) {
         console->Output("%s", family.label);

@@ -5,6 +5,7 @@
 #include "Code_JS.h"
 #include "Code_Object.h"
 #include "MemoryManager.h"
+#include "VM_Exec.h"
 
 #include <cstring>
 #include <string_view>
@@ -129,6 +130,9 @@ bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* 
             reinterpret_cast<ScriptFunction>(code->m_entry->function)(self, other, result, 0, nullptr);
         else
             reinterpret_cast<EventFunction>(code->m_entry->function)(self, other);
+    } else if (code->m_code && code->m_code->m_size > 0) {
+        // Byte code runs with the interpreter's current arguments.
+        VM_Exec(code, self, other, result, nullptr, g_VMArgc, g_VMArgs);
     }
     return true;
 }

@@ -37,8 +37,9 @@ ByteCodeHandler HandlerFor(uint32_t word, const uint8_t* operand, bool hasOperan
         return VM_ConvInt32ToVariable;
     if (opcode == 25 && first == VT_INT32 && VMWord_HasOperand(word) && hasOperandBytes) {
         auto id = static_cast<int32_t>(CodeWordAt(operand));
+        // Scripts end below 499999 (a call through a function id); extension functions begin at 500000.
         if (id < 100000) return VM_CallBuiltinById;
-        if (id <= 500000 && id != 499999) return VM_CallScriptById;
+        if (id < 499999) return VM_CallScriptById;
     }
     return g_ByteCodeHandlers[opcode];
 }

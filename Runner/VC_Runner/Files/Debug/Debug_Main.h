@@ -10,5 +10,5 @@ extern bool g_DebugRestartRequested;  // the remote debugger asked for a restart
 void Debug_AddLogLine(int32_t type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void DebugTimer_Push(uint32_t colour, const char* name);
 void DebugTimer_Pop();
-// Forgets the breakpoints of the previous run (none until the debugger link exists).
+// Frees every breakpoint slot; the interpreter keeps the table.
 void Debug_ResetBreakpoints();

@@ -10,7 +10,6 @@ bool g_DebugRestartRequested = false;
 void Debug_AddLogLine(int32_t, const char*, ...) {}
 void DebugTimer_Push(uint32_t, const char*) {}
 void DebugTimer_Pop() {}
-void Debug_ResetBreakpoints() {}
 
 ProfilerState& Profiler_Get() {
     static ProfilerState s_profiler;

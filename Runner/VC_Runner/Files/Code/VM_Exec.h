@@ -1,0 +1,159 @@
+// The byte-code interpreter: its context, the value stack with its call frames, the loop, the
+// control-flow handlers, the try records of script exceptions and the check that byte code
+// from outside the game data must pass before it runs.
+#pragma once
+
+#include "Code_Main.h"
+#include "VMBuffer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CCode;
+struct QBObjectBase;
+
+constexpr uint32_t VMFRAME_MAGIC = 0xAABBCCDD;
+
+// One per active try of a frame; positions are offsets from the end of the value stack block,
+// which growth keeps.
+struct TryRecord {
+    TryRecord* next;
+    QBObjectBase* self;
+    QBObjectBase* other;
+    int32_t stackPosition;
+    int32_t catchPosition;
+    int32_t finallyPosition;
+    int32_t savedCount;
+    int32_t argumentPosition;
+    int32_t callDepth;
+};
+
+// The caller's state, saved on the value stack directly below the callee's arguments.
+struct VMFrame {
+    uint32_t magic;
+    int32_t callerPc;
+    int32_t callerState;
+    int32_t callerArgc;
+    int32_t callerFrameOffset;  // from the block's end; -1 at the top level
+    int32_t callerLocalsOwned;
+    int32_t callerArgsOffset;  // from the block's end
+    int32_t spare;
+    QBObjectBase* callerSelf;
+    QBObjectBase* callerOther;
+    CCode* callerCode;
+    VMBuffer* callerBuffer;
+    const void* callerLineTable;
+    const char* callerSource;
+    const char* callerName;
+    TryRecord* tries;
+    QBObjectBase* callerLocals;
+    void* spare2;
+    QBObjectBase* callerPrototype;
+};
+static_assert(sizeof(VMFrame) == 120, "a frame is a 120-byte block of the value stack");
+
+struct VMExec {
+    VMExec* previous;
+    uint8_t* stackBase;
+    int32_t stackSize;
+    bool localsOwned;
+    QBObjectBase* locals;
+    QBObjectBase* self;
+    QBObjectBase* other;
+    CCode* code;
+    RValue* args;
+    int32_t argc;
+    VMFrame* frame;
+    VMBuffer* buffer;
+    const uint8_t* data;
+    int32_t size;
+    const char* name;
+    int32_t state;
+    int32_t pc;
+    int32_t count;  // byte-code calls open in this context
+    uint8_t* stackTop;
+    bool untrusted;  // byte code from outside, checked before it ran; script exceptions stop here
+    bool fromBucket;
+    bool aborted;  // a trapped error ended the run
+};
+
+// The innermost running context, null when no byte code runs.
+extern VMExec* g_VMCurrent;
+// Where the arguments of the built-in being called lie on the value stack.
+extern uint8_t* g_VMCallArgsAt;
+// The running byte-code function's arguments.
+extern RValue* g_VMArgs;
+extern int32_t g_VMArgc;
+
+// Runs the record's byte code; locals null makes a new locals object. The value left on the
+// stack becomes result. Returns false when a trapped error ended the run.
+bool VM_Exec(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc,
+             RValue* args);
+// Runs a buffer (no code record) the same way; untrusted buffers must have passed VM_Validate.
+bool VM_ExecBuffer(VMBuffer* buffer, const char* name, QBObjectBase* self, QBObjectBase* other, RValue* result,
+                   bool untrusted);
+QBObjectBase* LocalsObject_New(uint32_t slotCount);
+// Makes room below the stack top (at least need bytes above the block's base); the moved top.
+uint8_t* VM_GrowStack(uint8_t* top, VMExec* exec);
+uint8_t* VM_GrowStackFor(uint8_t* top, VMExec* exec, int64_t need);
+uint8_t* VM_PopFrame(uint8_t* top, VMExec* exec);
+uint8_t* VM_CallScript(CCode* code, int argc, uint8_t* top, VMExec* exec, QBObjectBase* locals);
+
+// The engine's byte-code error: ends only the run while errors are trapped, else raises it.
+void VMError(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Byte code from outside (a watch request or a breakpoint condition): answers whether every
+// instruction starts where the previous one ends, every opcode and sub-operation is one the
+// check knows, operands, indices and branch targets are in range, and the typed stack items
+// every instruction pops are there with the types it names, on every path. why gets the reason.
+bool VM_Validate(const uint8_t* code, int32_t size, int32_t stringCount, std::string* why);
+
+// A watch expression: its code, and the strings its VT_DEBUG_STRING pushes index.
+struct WatchRequest {
+    std::vector<uint8_t> code;
+    std::vector<std::string> strings;
+};
+// Validates and runs the request with errors trapped; out gets the value left on the stack,
+// or the string "Unable to evaluate".
+void Debug_EvaluateWatch(const WatchRequest& request, QBObjectBase* self, QBObjectBase* other, RValue* out);
+
+// The string table that VT_STRING pushes index (the game data's strings).
+void VM_SetStringTable(const char* const* texts, int32_t count);
+// How a call by script id finds the byte code of the script (null: it has none).
+void VM_SetScriptResolver(CCode* (*resolver)(int32_t scriptIndex));
+
+// Breakpoints: a breakpoint replaces the word at its address with 0xFFFF0000.
+void Debug_ResetBreakpoints();
+void Debug_ClearBreakpointTable();
+// condition: validated byte code, or null. False when the table is full or the address is no
+// instruction word of writable code.
+bool Debug_FindOrAddBreakpoint(uint8_t* address, int32_t conditionLength, const uint8_t* condition);
+void Debug_ClearBreakpoint(uint8_t* address);
+// Called when a breakpoint stops the run (a connected debugger's paused loop).
+void VM_SetBreakpointHook(void (*hook)(VMExec* exec, const uint8_t* address));
+
+// Script exceptions.
+extern RValue g_ExceptionValue;
+extern bool g_ExceptionPending;
+extern bool g_ExceptionUnwinding;
+extern VMExec* g_ExceptionHandlerFrame;
+void VM_DispatchException();
+void RValue_Throw(const RValue* value);
+void JS_ThrowReferenceError(const char* message);
+bool VM_HasActiveHandler();
+
+// Registers the "@@" built-ins of the language constructs, the exception built-ins and the
+// test harness's built-ins. Once, before any code runs.
+void Function_RegisterInternals();
+
+// The native stack guard: an overflow in the interpreter ends the process with a report.
+void VM_InstallStackGuard();
+
+// The general handler table, filled at start.
+void VM_InitHandlers();
+// Bytes of a stack item of a type as an operand (0 for the types above 6, which have none).
+inline uint32_t VMType_ItemSize(uint32_t type) {
+    static const uint8_t kSizes[16] = {8, 4, 4, 8, 4, 16, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return kSizes[type & 15];
+}
