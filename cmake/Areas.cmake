@@ -64,11 +64,12 @@ tolvane_area_rule(function_instance LAYER runtime USES runtime object object_col
 tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
 tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
+tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_file runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

@@ -8,11 +8,6 @@ void Draw_SetColour(uint32_t) {}
 void InitFunctions_Graphic() {}
 void InitFunctions_3D() {}
 
-void File_CloseAllBinary() {}
-void HighScore_Init() {}
-void HighScore_Shutdown() {}
-
-void InitFunctions_HighScore() {}
 void InitFunctions_Game() {}
 void InitFunctions_Action() {}
 void InitFunctions_Resource() {}
