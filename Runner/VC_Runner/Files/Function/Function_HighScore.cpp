@@ -139,7 +139,7 @@ std::vector<uint8_t> HighScore_Serialise() {
         PutU32(out, uint32_t(length));
         out.insert(out.end(), entry.name.begin(), entry.name.begin() + ptrdiff_t(length));
         out.insert(out.end(), (4 - length % 4) % 4, kPadding);
-        PutU32(out, length ? uint32_t(entry.score) : 0);
+        PutU32(out, uint32_t(entry.score));  // a nameless entry keeps its score too
     }
     const uint32_t size = uint32_t(out.size());
     for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(size >> (8 * i));
