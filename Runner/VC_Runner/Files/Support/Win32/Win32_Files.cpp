@@ -132,6 +132,9 @@ void Win32_InitTemporaryDirectory() {
         return;
     }
     s_temporaryDirectory = buffer + "/";
+    // A run that ends without the shutdown sequence (a load failure's exit) removes it too.
+    static const bool removeAtExit = std::atexit(Directory_RemoveTemporary) == 0;
+    (void)removeAtExit;
     LoadSave_AddAllowedPath(&LoadSave_ReadAllowList, s_temporaryDirectory.c_str(), true);
     LoadSave_AddAllowedPath(&LoadSave_SaveAllowList, s_temporaryDirectory.c_str(), true);
 }
