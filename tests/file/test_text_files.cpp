@@ -180,3 +180,14 @@ TEST_F(FileTest, FilesNeverGrowTo2GiB) {
     file->write = false;
     LoadSaveFile_Close(file);
 }
+
+TEST_F(FileTest, ShutdownWritesOpenBinaryFilesOnly) {
+    const int bin = int(Number(Call("file_bin_open", {Str("open.bin"), Num(1)})));
+    Call("file_bin_write_byte", {Num(bin), Num(65)});
+    const int text = int(Number(Call("file_text_open_write", {Str("open.txt")})));
+    Call("file_text_write_string", {Num(text), Str("lost")});
+    File_CloseAllBinary();
+    EXPECT_EQ(ReadBytes(SaveArea("open.bin")), "A");
+    EXPECT_FALSE(Exists(SaveArea("open.txt")));
+    EXPECT_NE(ReportOfCall("file_bin_close", {Num(bin)}).find("Trying to close unopened file."), std::string::npos);
+}

@@ -171,9 +171,11 @@ struct BinarySlot {
 TextSlot s_text[kFileSlots];
 BinarySlot s_binary[kFileSlots];
 
+// Binary files still open are written back; text files still open are dropped unwritten, as
+// they would be had the game never closed them.
 void ClearTables() {
     for (TextSlot& slot : s_text) {
-        LoadSaveFile_Close(slot.handle);
+        delete slot.handle;
         slot = TextSlot{};
     }
     for (BinarySlot& slot : s_binary) {
@@ -185,8 +187,7 @@ void ClearTables() {
 int32_t FreeTextSlot() {
     for (int32_t id = 1; id < kFileSlots; ++id)
         if (s_text[id].state == kTextFree) {
-            LoadSaveFile_Close(s_text[id].handle);  // a slot freed by close holds none
-            s_text[id] = TextSlot{};
+            s_text[id] = TextSlot{};  // a slot freed by close holds no handle
             return id;
         }
     Error_ReportText("Cannot open another file (maximum exceeded).");

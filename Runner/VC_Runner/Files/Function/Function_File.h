@@ -39,7 +39,8 @@ int64_t LoadSaveFile_Tell(const LoadSaveFile* file);
 bool LoadSaveFile_AtEnd(const LoadSaveFile* file);
 bool LoadSaveFile_AtLineEnd(const LoadSaveFile* file);
 
-// Closes every binary file (writing those open for writing) and every text file; at shutdown.
+// At shutdown: closes every binary file (writing those open for writing) and drops every
+// text file unwritten.
 void File_CloseAllBinary();
 
 // Token index of the command line as a new tracked text, or null outside 0 .. count-1.
