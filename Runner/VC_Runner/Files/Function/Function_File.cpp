@@ -69,8 +69,10 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
 
 void LoadSaveFile_Close(LoadSaveFile* file) {
     if (!file) return;
+    static const uint8_t kNoBytes = 0;  // an empty file still hands the writer a real address
     if (file->write && !file->path.empty())
-        LoadSave_WriteFile(file->path.c_str(), file->bytes.data(), int32_t(file->used), 0);
+        LoadSave_WriteFile(file->path.c_str(), file->bytes.empty() ? &kNoBytes : file->bytes.data(),
+                           int32_t(file->used), 0);
     delete file;
 }
 
