@@ -23,10 +23,10 @@ std::string TextOfLines(int lines) {
     return text;
 }
 
-RValue Call(int id, std::vector<RValue*> args) {
+RValue Call(int id, RValue* arg) {
     RValue result;
     RValue_InitUndefined(&result);
-    Function_CallByIndex(nullptr, nullptr, result, int(args.size()), id, args.data());
+    Function_CallByIndex(nullptr, nullptr, result, 1, id, &arg);
     return result;
 }
 
@@ -46,15 +46,15 @@ void BM_ReadlnBuiltin(benchmark::State& state) {
     RValue_InitUndefined(&source);
     RValue_SetString(&source, text.c_str());
     for (auto _ : state) {
-        RValue id = Call(open, {&source});
+        RValue id = Call(open, &source);
         for (;;) {
-            RValue at = Call(eof, {&id});
+            RValue at = Call(eof, &id);
             if (at.real != 0) break;
-            RValue line = Call(readln, {&id});
+            RValue line = Call(readln, &id);
             benchmark::DoNotOptimize(line.str);
             RValue_Free(&line);
         }
-        RValue ignored = Call(close, {&id});
+        RValue ignored = Call(close, &id);
         RValue_Free(&ignored);
     }
     RValue_Free(&source);
@@ -121,7 +121,10 @@ BENCHMARK(BM_IniBaseline);
 std::string CsvText() {
     std::string text;
     for (int r = 0; r < 200; ++r) {
-        for (int c = 0; c < 10; ++c) text += (c ? "," : "") + std::string(c % 3 ? "plain" : "\"quoted, text\"");
+        for (int c = 0; c < 10; ++c) {
+            if (c) text += ',';
+            text += c % 3 ? "plain" : "\"quoted, text\"";
+        }
         text += "\r\n";
     }
     return text;

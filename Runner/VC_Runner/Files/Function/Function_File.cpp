@@ -338,15 +338,14 @@ void F_FileTextReadString(RValue& result, QBObjectBase*, QBObjectBase*, int, Arg
     TextSlot* slot = TextSlotIn(args, kTextRead, "File is not opened for reading.");
     if (!slot) return;
     LoadSaveFile* file = slot->handle;
-    std::string text;
-    while (!LoadSaveFile_AtEnd(file)) {
-        const uint8_t c = uint8_t(LoadSaveFile_GetChar(file));
-        if (c == '\r' || c == '\n') {
-            --file->position;  // the line end stays unread
-            break;
-        }
-        if (c != 0xFF) text += char(c);
-    }
+    // Up to the line end, which stays unread; 0xFF bytes are left out.
+    const uint8_t* start = file->bytes.data() + std::min<int64_t>(file->position, int64_t(file->bytes.size()));
+    const uint8_t* end = file->bytes.data() + file->bytes.size();
+    const uint8_t* stop = start;
+    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    std::string text(start, stop);
+    std::erase(text, char(0xFF));
+    file->position += stop - start;
     SetText(result, text);
 }
 
@@ -355,14 +354,14 @@ void F_FileTextReadln(RValue& result, QBObjectBase*, QBObjectBase*, int, Args ar
     TextSlot* slot = TextSlotIn(args, kTextRead, "File is not opened for reading.");
     if (!slot) return;
     LoadSaveFile* file = slot->handle;
-    std::string text;
     if (LoadSaveFile_AtEnd(file)) return;  // nothing left: the empty line, not a stray 0xFF
-    do {
-        const char c = char(LoadSaveFile_GetChar(file));
-        text += c;
-        if (c == '\n') break;
-    } while (!LoadSaveFile_AtEnd(file));
-    SetText(result, text);
+    // Everything up to and including the next line feed, or to the end.
+    const uint8_t* start = file->bytes.data() + file->position;
+    const size_t left = file->bytes.size() - size_t(file->position);
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(start, '\n', left));
+    const size_t length = lf ? size_t(lf - start) + 1 : left;
+    SetText(result, std::string(reinterpret_cast<const char*>(start), length));
+    file->position += int64_t(length);
 }
 
 void F_FileTextReadReal(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
