@@ -56,12 +56,20 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
 
-    for (const char* name : {"file_bin_open", "ini_open", "json_parse", "zip_create", "load_csv"}) {
+    for (const char* name : {"json_parse", "zip_create"}) {
         int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
         EXPECT_EQ(g_BuiltinFunctions.items[index].argc, -1) << name;
         EXPECT_EQ(CallError(index), std::string(name) + "() is not implemented yet");
+    }
+
+    // The built file, ini and CSV names have their bodies and registered counts.
+    for (auto [name, argc] : {std::pair{"file_bin_open", 2}, {"ini_open", 1}, {"ini_read_string", 3}, {"load_csv", 1}}) {
+        int index = IndexOf(name);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
+        EXPECT_EQ(g_BuiltinFunctions.items[index].argc, argc) << name;
     }
 
     // The built zip extraction keeps its own bodies, in its place within the file family.

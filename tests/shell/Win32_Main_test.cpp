@@ -97,7 +97,9 @@ TEST_F(ShellRun, HeadlessStartUpLogsItsStepsInOrderAndExitsZero) {
     EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("log.txt") + " -game \"" + game + "\""), 0);
 
     const char* steps[] = {"Setting scheduler resolution to 1\n", "Create Error Form\n", "Quibo Games Runner v2023.11(1)[r160]",
-                           "RunnerLoadGame: ", "Get Resolution\n", "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..Time..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Quibo..Multiplayer..Fini\n",
+                           "RunnerLoadGame: ", "Get Resolution\n", "HighScore..",
+                           // loading the high-score table names the save area first
+                           "SavePrePend = ", "Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..Time..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Quibo..Multiplayer..Fini\n",
                            "Create Window\n", "Init Graphics\n", "GR_D3D_Init()\n", "Background_InitTextures()\n",
                            "Sprite_InitTextures()\n", "IO Init\n", "Process Messages\n", "Splash!\n", "Start Frame\n",
                            "Part Create Textures\n", "Debug Init Remote Interface\n", "VM Init\n", "Create Load Form\n",

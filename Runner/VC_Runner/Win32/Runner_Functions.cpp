@@ -3,7 +3,9 @@
 #include "EffectsManager.h"
 #include "Function_Buffer.h"
 #include "Function_Collision.h"
+#include "Function_File.h"
 #include "Function_GC.h"
+#include "Function_HighScore.h"
 #include "Function_Graphics.h"
 #include "Function_Instance.h"
 #include "Function_Library.h"
@@ -57,6 +59,7 @@ void RegisterGraphicFamily() {
 // a modern-runtime game.
 void RegisterInteractionFamily() {
     InitFunctions_Interaction(g_GameHeader.modernRuntime);
+    HighScore_RegisterFunctions();  // its place among the dialog names, after show_info
     IO_InitFunctions(g_GameHeader.modernRuntime);
 }
 

@@ -23,6 +23,8 @@
 #include "Function_Collision.h"
 #include "Function_Graphics.h"
 #include "Function_Instance.h"
+#include "Function_File.h"
+#include "Function_HighScore.h"
 #include "Function_Library.h"
 #include "Function_Move.h"
 #include "Game_Load.h"

@@ -44,7 +44,6 @@ void Runner_Shutdown();
 void InitTXLFunctions();
 // The families still waiting for their subsystems register their names with the not-implemented
 // body (Runner_Functions_Pending.cpp).
-void InitFunctions_File();
 void InitFunctions_Misc();
 // Hands the loader the chunk readers and preparation steps of the subsystems built so far.
 void Runner_InstallLoaderServices();

@@ -3,11 +3,6 @@
 
 void InitFunctions_3D() {}
 
-void File_CloseAllBinary() {}
-void HighScore_Init() {}
-void HighScore_Shutdown() {}
-
-void InitFunctions_HighScore() {}
 void InitFunctions_Game() {}
 void InitFunctions_Action() {}
 void InitFunctions_Resource() {}

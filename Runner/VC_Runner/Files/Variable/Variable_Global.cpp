@@ -19,6 +19,7 @@
 #include "Run_Room.h"
 #include "Timing.h"
 #include "Variable_Instance.h"
+#include "Win32_Files.h"
 
 #include <cmath>
 #include <cstring>
@@ -133,6 +134,14 @@ CInstance* ActiveFirst() {
 
 bool GetSaveDirectory(CInstance*, int32_t, RValue* out) {
     RValue_SetDirectoryString(out, LoadSave_SaveDirectory().c_str());
+    return true;
+}
+bool GetTemporaryDirectory(CInstance*, int32_t, RValue* out) {
+    RValue_SetDirectoryString(out, Win32_GetTemporaryDirectory());
+    return true;
+}
+bool GetCacheDirectory(CInstance*, int32_t, RValue* out) {
+    RValue_SetDirectoryString(out, Win32_GetCacheDirectory());
     return true;
 }
 bool GetWorkingDirectory(CInstance*, int32_t, RValue* out) {
@@ -353,8 +362,8 @@ const BuiltinBinding kGlobalBindings[] = {
     {"game_project_name", GetGameProjectName, nullptr},
     {"game_save_id", GetSaveDirectory, nullptr},
     {"working_directory", GetWorkingDirectory, nullptr},
-    {"temp_directory", GetUndefined, nullptr},  // no temporary or cache folder is set up yet
-    {"cache_directory", GetUndefined, nullptr},
+    {"temp_directory", GetTemporaryDirectory, nullptr},
+    {"cache_directory", GetCacheDirectory, nullptr},
     {"program_directory", GetProgramDirectory, nullptr},
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "Win32_Files.h"  // the temporary folder and the support state
+
 void CrashHandler_Install();
-void Win32_InitTemporaryDirectory();
-void Win32_FreeSupportState();
 // The shared runner block: 14 words shared with the games this one starts.
 constexpr int32_t kRunnerBlockWords = 14;
 constexpr int32_t kRunnerBlockBytes = kRunnerBlockWords * 4;

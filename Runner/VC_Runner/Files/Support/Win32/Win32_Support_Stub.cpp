@@ -20,6 +20,4 @@ void Wallpaper_StartNetwork() {}
 void Wallpaper_NetworkUpdate() {}
 
 void CrashHandler_Install() {}
-void Win32_InitTemporaryDirectory() {}
-void Win32_FreeSupportState() { RunnerBlock_Release(); }
 void Video_Update() {}
