@@ -87,7 +87,9 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
         uint64_t next = pos + (t >> kALFractionBits);
         if (!WrapLoop(source, cur, pos, next)) {
             while (next >= cur->length) {
-                if (!cur->queueNext) return i;
+                // The frame just written came from real data, so it counts: the data's last
+                // frame is heard rather than dropped.
+                if (!cur->queueNext) return i + 1;
                 next -= cur->length;
                 cur = cur->queueNext;
             }

@@ -93,9 +93,25 @@ ALContext* QBOpenAL_CreateContext(ALCdevice_struct* device) {
 }
 
 void alcDestroyContext(ALContext* context) {
-    // Source and buffer records stay: their owners delete them before the context goes.
     if (!context) return;
     if (g_current.load() == context) g_current.store(nullptr);
+    // Nothing can name the records of a destroyed context any more, so they go with it,
+    // sources kept for reuse included; buffers that own their data release it.
+    auto freeSources = [](ALSource* s) {
+        while (s) {
+            ALSource* next = s->next;
+            delete s;
+            s = next;
+        }
+    };
+    freeSources(context->sourcesHead);
+    freeSources(context->freeSources);
+    for (ALBuffer* b = context->buffersHead; b;) {
+        ALBuffer* next = b->next;
+        if (b->flags & 1) std::free(const_cast<void*>(b->data));
+        delete b;
+        b = next;
+    }
     delete context;
 }
 
