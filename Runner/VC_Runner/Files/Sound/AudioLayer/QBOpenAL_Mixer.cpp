@@ -74,7 +74,33 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
     uint64_t pp;
     Partner(source, cur, pos, &pb, &pp);
     constexpr size_t frameSize = size_t(Channels) * Bytes;
-    for (int32_t i = 0; i < frames; ++i) {
+    int32_t i = 0;
+    // Fast stretch: while neither the frame read nor its partner can reach the loop end or
+    // the end of the data, positions need no checks.
+    {
+        const uint64_t limit = (source->looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
+        if (step > 0 && pos + 1 < limit) {
+            // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
+            const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
+            uint64_t safe = (room - 1) / step + 1;                                 // frames with k * step < room
+            const int32_t count = safe < uint64_t(frames) ? int32_t(safe) : frames;
+            const uint8_t* base = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
+            uint64_t acc = frac;
+            for (; i < count; ++i, acc += step) {
+                const uint8_t* a = base + (acc >> kALFractionBits) * frameSize;
+                const float f = float(acc & kALFractionMask) * (1.0f / 16384.0f);
+                for (int c = 0; c < Channels; ++c) {
+                    const float x = Decode<Bytes>(a + c * Bytes), y = Decode<Bytes>(a + frameSize + c * Bytes);
+                    out[size_t(i) * Channels + c] = x + f * (y - x);
+                }
+            }
+            if (i == frames) return frames;
+            pos += acc >> kALFractionBits;
+            frac = acc & kALFractionMask;
+            Partner(source, cur, pos, &pb, &pp);
+        }
+    }
+    for (; i < frames; ++i) {
         const float f = float(frac) / 16384.0f;
         const uint8_t* a = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
         const uint8_t* b = static_cast<const uint8_t*>(pb->data) + pp * frameSize;
@@ -142,6 +168,41 @@ void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, 
                         int32_t rampFrames, int32_t firstFrame, int32_t count) {
     const float share = rampFrames > 0 ? 1.0f / float(rampFrames) : 0.0f;
     const int32_t slots = deviceChannels < 9 ? deviceChannels : 9;
+    // Steady gains (the common case): one pass over the frames for every channel and slot.
+    float steady[2][9];
+    bool ramping = sourceChannels > 2;
+    for (int32_t j = 0; j < sourceChannels && !ramping; ++j)
+        for (int32_t k = 0; k < slots; ++k) {
+            const float cg = QBOpenAL_ChannelGain(device, sourceChannels, deviceChannels, j, k);
+            const float g = cg * startGains[k], e = cg * endGains[k];
+            if (std::fabs((e - g) * share) > 1.1920929e-7f) ramping = true;
+            steady[j][k] = std::fabs(g) > 0.001f ? g : 0.0f;
+        }
+    if (!ramping) {
+        float* __restrict o = out + size_t(firstFrame) * deviceChannels;
+        const float* __restrict in = resampled;
+        if (deviceChannels == 2 && sourceChannels == 1) {
+            const float g0 = steady[0][0], g1 = steady[0][1];
+            for (int32_t i = 0; i < count; ++i) o[2 * i] += g0 * in[i], o[2 * i + 1] += g1 * in[i];
+            return;
+        }
+        if (deviceChannels == 2 && sourceChannels == 2) {
+            const float g00 = steady[0][0], g01 = steady[0][1], g10 = steady[1][0], g11 = steady[1][1];
+            for (int32_t i = 0; i < count; ++i) {
+                const float l = in[2 * i], r = in[2 * i + 1];
+                o[2 * i] += g00 * l + g10 * r;
+                o[2 * i + 1] += g01 * l + g11 * r;
+            }
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            float* o = out + size_t(firstFrame + i) * deviceChannels;
+            const float* in = resampled + size_t(i) * sourceChannels;
+            for (int32_t j = 0; j < sourceChannels; ++j)
+                for (int32_t k = 0; k < slots; ++k) o[k] += steady[j][k] * in[j];
+        }
+        return;
+    }
     for (int32_t j = 0; j < sourceChannels; ++j) {
         for (int32_t k = 0; k < slots; ++k) {
             const float cg = QBOpenAL_ChannelGain(device, sourceChannels, deviceChannels, j, k);
