@@ -32,6 +32,36 @@ ALSource* Find(ALContext* c, uint32_t id) {
     return nullptr;
 }
 
+template <typename T>
+void ListAppend(T*& head, T*& tail, T* node) {
+    node->next = nullptr;
+    node->previous = tail;
+    (tail ? tail->next : head) = node;
+    tail = node;
+}
+
+template <typename T>
+void ListUnlink(T*& head, T*& tail, T* node) {
+    (node->previous ? node->previous->next : head) = node->next;
+    (node->next ? node->next->previous : tail) = node->previous;
+    node->previous = nullptr;
+}
+
+// The current context with its mutex held for the scope; c is null without a context.
+struct LockedContext {
+    LockedContext() : c(alcGetCurrentContext()) {
+        if (c) lock = std::unique_lock(c->mutex);
+    }
+    ALContext* c;
+    std::unique_lock<std::mutex> lock;
+};
+
+// As LockedContext, plus the live source of an id (null when missing).
+struct LockedSource : LockedContext {
+    explicit LockedSource(uint32_t id) : s(c ? Find(c, id) : nullptr) {}
+    ALSource* s;
+};
+
 }  // namespace
 
 ALFormatInfo QBOpenAL_FormatInfo(uint32_t format) {
@@ -211,13 +241,7 @@ void alGenSources(int32_t n, uint32_t* ids) {
             s = new ALSource;
             s->id = c->nextSourceId++;
         }
-        s->next = nullptr;
-        s->previous = c->sourcesTail;
-        if (c->sourcesTail)
-            c->sourcesTail->next = s;
-        else
-            c->sourcesHead = s;
-        c->sourcesTail = s;
+        ListAppend(c->sourcesHead, c->sourcesTail, s);
         ids[i] = s->id;
     }
 }
@@ -229,9 +253,7 @@ void alDeleteSources(int32_t n, const uint32_t* ids) {
     for (int32_t i = 0; i < n; ++i) {
         ALSource* s = Find(c, ids[i]);
         if (!s) continue;
-        (s->previous ? s->previous->next : c->sourcesHead) = s->next;
-        (s->next ? s->next->previous : c->sourcesTail) = s->previous;
-        s->previous = nullptr;
+        ListUnlink(c->sourcesHead, c->sourcesTail, s);
         s->next = c->freeSources;
         c->freeSources = s;
     }
@@ -247,10 +269,8 @@ void SetOffsetFrames(ALSource* s, double frames) {
 }  // namespace
 
 void alSourcef(uint32_t id, uint32_t param, float value) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    ALSource* s = Find(c, id);
+    LockedSource locked(id);
+    ALSource* s = locked.s;
     if (!s) return;
     auto set = [&](float& field, float lo, float hi) {
         if (InRange(value, lo, hi))
@@ -292,10 +312,8 @@ void alSourcef(uint32_t id, uint32_t param, float value) {
 }
 
 void alSource3f(uint32_t id, uint32_t param, float x, float y, float z) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    ALSource* s = Find(c, id);
+    LockedSource locked(id);
+    ALSource* s = locked.s;
     if (!s) return;
     float* v = param == AL_POSITION    ? s->position
                : param == AL_DIRECTION ? s->direction
@@ -306,10 +324,8 @@ void alSource3f(uint32_t id, uint32_t param, float x, float y, float z) {
 }
 
 void alSourcei(uint32_t id, uint32_t param, int32_t value) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    ALSource* s = Find(c, id);
+    LockedSource locked(id);
+    ALSource* s = locked.s;
     if (!s) return;
     switch (param) {
     case AL_SOURCE_RELATIVE:
@@ -319,7 +335,7 @@ void alSourcei(uint32_t id, uint32_t param, int32_t value) {
         break;
     case AL_BUFFER: {
         if (s->state != AL_INITIAL && s->state != AL_STOPPED) return Fail(AL_INVALID_VALUE);
-        ALBuffer* b = QBOpenAL_FindBuffer(c, static_cast<uint32_t>(value));
+        ALBuffer* b = QBOpenAL_FindBuffer(locked.c, static_cast<uint32_t>(value));
         s->currentBuffer = b;
         s->offset = 0;
         if (!b) s->buffersProcessed = 0;
@@ -401,30 +417,22 @@ void alGetSourcei(uint32_t id, uint32_t param, int32_t* value) {
 }
 
 void alSourcePlay(uint32_t id) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    ALSource* s = Find(c, id);
+    LockedSource locked(id);
+    ALSource* s = locked.s;
     if (!s) return;
     s->state = AL_PLAYING;
-    s->listenerMask = c->playListenerMask.load();
+    s->listenerMask = locked.c->playListenerMask.load();
     s->playTime = g_updateTime.load();
     s->firstMix = 1;
     s->framesInLastBlock = 0;
 }
 
 void alSourcePause(uint32_t id) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    if (ALSource* s = Find(c, id)) s->state = AL_PAUSED;
+    if (ALSource* s = LockedSource(id).s) s->state = AL_PAUSED;
 }
 
 void alSourceStop(uint32_t id) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    if (ALSource* s = Find(c, id)) {
+    if (ALSource* s = LockedSource(id).s) {
         s->buffersProcessed = s->buffersQueued;
         s->state = AL_STOPPED;
     }
@@ -474,24 +482,16 @@ void alSourceUnqueueBuffers(uint32_t id, int32_t n, uint32_t* buffers) {
 }
 
 void alSourceBus(uint32_t id, AudioBusNode* bus) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    if (ALSource* s = Find(c, id)) s->bus = bus;
+    if (ALSource* s = LockedSource(id).s) s->bus = bus;
 }
 
 void alSourceListenerMask(uint32_t id, uint32_t mask) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    if (ALSource* s = Find(c, id)) s->listenerMask = mask;
+    if (ALSource* s = LockedSource(id).s) s->listenerMask = mask;
 }
 
 void alSourceLoopPoint(uint32_t id, uint32_t param, double seconds) {
-    ALContext* c = alcGetCurrentContext();
-    if (!c) return;
-    std::lock_guard lock(c->mutex);
-    ALSource* s = Find(c, id);
+    LockedSource locked(id);
+    ALSource* s = locked.s;
     if (!s) return;
     if (param != AL_LOOP_START && param != AL_LOOP_END) return Fail(AL_INVALID_ENUM);
     ALBuffer* b = s->currentBuffer;
@@ -519,12 +519,7 @@ void alGenBuffers(int32_t n, uint32_t* ids) {
     for (int32_t i = 0; i < n; ++i) {
         auto* b = new ALBuffer;
         b->id = c->nextBufferId++;
-        b->previous = c->buffersTail;
-        if (c->buffersTail)
-            c->buffersTail->next = b;
-        else
-            c->buffersHead = b;
-        c->buffersTail = b;
+        ListAppend(c->buffersHead, c->buffersTail, b);
         ids[i] = b->id;
     }
 }
@@ -536,8 +531,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
     for (int32_t i = 0; i < n; ++i) {
         ALBuffer* b = QBOpenAL_FindBuffer(c, ids[i]);
         if (!b || b->inUse) continue;
-        (b->previous ? b->previous->next : c->buffersHead) = b->next;
-        (b->next ? b->next->previous : c->buffersTail) = b->previous;
+        ListUnlink(c->buffersHead, c->buffersTail, b);
         if (b->flags & 1) std::free(const_cast<void*>(b->data));
         delete b;
     }
