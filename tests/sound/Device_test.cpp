@@ -90,3 +90,33 @@ TEST_F(NullDevice, QBOpenALInitRefusesMismatchedArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host output through SDL's dummy driver (no sound card needed): the device runs in the
+// format it got and its callback mixes and advances the sources.
+TEST_F(NullDevice, TheHostDeviceMixesFromItsCallback) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("TOLVANE_AUDIO");
+    alcCloseDevice(device);
+    device = nullptr;
+    QBOpenAL_SetOutputChoice(ALOutputChoice::Host);
+    ALCdevice_struct* host = QBOpenAL_OpenDevice();
+    ASSERT_NE(dynamic_cast<ALCdevice_host*>(host), nullptr);
+    EXPECT_EQ(host->format, uint32_t(AL_FORMAT_STEREO_FLOAT32));
+    EXPECT_EQ(host->channelCount, 2);
+    alcSetContextsDevice(context, host);
+    uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(480, 1000), 48000);
+    uint32_t s = NewSource();
+    alSourcei(s, AL_BUFFER, int32_t(b));
+    alSourcePlay(s);
+    int32_t state = AL_PLAYING;
+    for (int i = 0; i < 500 && state == AL_PLAYING; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+    }
+    EXPECT_EQ(state, int32_t(AL_STOPPED));
+    alcCloseDevice(host);
+}
+
+}  // namespace

@@ -195,6 +195,7 @@ void alBufferData(uint32_t id, uint32_t format, const void* data, int32_t size, 
 void alGetBufferi(uint32_t id, uint32_t param, int32_t* value);
 bool alIsBuffer(uint32_t id);
 void alBufferName(uint32_t id, const char* name);
+// The buffer takes its data over: it must come from malloc and is released with free().
 void alBufferOwnData(uint32_t id);
 
 // Looks a source up in the current context; the caller holds the context mutex (tests and

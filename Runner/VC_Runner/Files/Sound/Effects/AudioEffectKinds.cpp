@@ -435,8 +435,9 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
         const float coef = level > m_envelope ? m_follower.attackCoefficient : m_follower.releaseCoefficient;
         m_envelope = level + (m_envelope - level) * coef;
         if (bypass) continue;
+        // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
         const float exponent = (m_envelope / m_ratio - m_envelope) / 20.0f;
-        const float reduction = static_cast<float>(std::pow(10.0, double(exponent)));
+        const float reduction = exponent == 0 ? 1.0f : static_cast<float>(std::pow(10.0, double(exponent)));
         const float go = m_outgain.Advance();
         for (int32_t k = 0; k < n; ++k) frame[k] = (g[k] * reduction) * go;
     }
