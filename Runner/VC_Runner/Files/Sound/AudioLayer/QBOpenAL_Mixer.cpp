@@ -83,7 +83,9 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
             const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
             uint64_t safe = (room - 1) / step + 1;                                 // frames with k * step < room
-            const int32_t count = safe < uint64_t(frames) ? int32_t(safe) : frames;
+            // When the stretch ends inside the block, its last frame goes through the checked
+            // loop below, whose advance handles the loop end and the end of the data.
+            const int32_t count = safe < uint64_t(frames) ? int32_t(safe) - 1 : frames;
             const uint8_t* base = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
             uint64_t acc = frac;
             for (; i < count; ++i, acc += step) {
