@@ -44,7 +44,23 @@ TEST(OutputDevice, DefaultDeviceChangeIsSeenOnceAndInvalidatesTheClock) {
     EXPECT_FALSE(QBOpenAL_DeviceChanged());
 }
 
-using NullDevice = AudioLayerTest;
+class NullDevice : public AudioLayerTest {
+protected:
+    // Plays 10 ms of sound on the context's device and waits (up to 5 s) for the device's
+    // thread to end it; returns the source's state.
+    int32_t PlayTenMillisecondsAndWait() {
+        uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(480, 1000), 48000);
+        uint32_t s = NewSource();
+        alSourcei(s, AL_BUFFER, int32_t(b));
+        alSourcePlay(s);
+        int32_t state = AL_PLAYING;
+        for (int i = 0; i < 500 && state == AL_PLAYING; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            alGetSourcei(s, AL_SOURCE_STATE, &state);
+        }
+        return state;
+    }
+};
 
 TEST_F(NullDevice, PumpedBlocksAdvanceSourcesToTheirEnd) {
     // One second of sound at 44100 Hz on the default 48000 Hz device in 1600-frame blocks:
@@ -70,16 +86,7 @@ TEST_F(NullDevice, ATimedNullDeviceMixesOnItsOwnThread) {
     ALCdevice_struct* timed = QBOpenAL_OpenDevice();
     alcSetContextsDevice(context, timed);
     EXPECT_FALSE(QBOpenAL_PumpNullDevice(timed, 1));
-    uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(480, 1000), 48000);  // 10 ms
-    uint32_t s = NewSource();
-    alSourcei(s, AL_BUFFER, int32_t(b));
-    alSourcePlay(s);
-    int32_t state = AL_PLAYING;
-    for (int i = 0; i < 500 && state == AL_PLAYING; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        alGetSourcei(s, AL_SOURCE_STATE, &state);
-    }
-    EXPECT_EQ(state, int32_t(AL_STOPPED));
+    EXPECT_EQ(PlayTenMillisecondsAndWait(), int32_t(AL_STOPPED));
     alcCloseDevice(timed);
 }
 
@@ -106,16 +113,7 @@ TEST_F(NullDevice, TheHostDeviceMixesFromItsCallback) {
     EXPECT_EQ(host->format, uint32_t(AL_FORMAT_STEREO_FLOAT32));
     EXPECT_EQ(host->channelCount, 2);
     alcSetContextsDevice(context, host);
-    uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(480, 1000), 48000);
-    uint32_t s = NewSource();
-    alSourcei(s, AL_BUFFER, int32_t(b));
-    alSourcePlay(s);
-    int32_t state = AL_PLAYING;
-    for (int i = 0; i < 500 && state == AL_PLAYING; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        alGetSourcei(s, AL_SOURCE_STATE, &state);
-    }
-    EXPECT_EQ(state, int32_t(AL_STOPPED));
+    EXPECT_EQ(PlayTenMillisecondsAndWait(), int32_t(AL_STOPPED));
     alcCloseDevice(host);
 }
 
