@@ -11,6 +11,7 @@ tolvane_area_layers(platform host runtime shell game tools tests)
 tolvane_area_rule(platform        LAYER platform FOLDERS Runner/VC_Runner/Platform)
 tolvane_area_rule(host_system     LAYER host     FOLDERS Runner/VC_Runner/Host/System   USES platform)
 tolvane_area_rule(host_graphics   LAYER host     FOLDERS Runner/VC_Runner/Host/Graphics)
+tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/Audio)
 
 # ---- Runtime -----------------------------------------------------------------------------
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
@@ -40,7 +41,10 @@ tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES runtime platform)
 tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader     USES room runtime platform)
 tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Particle   USES runtime platform)
-tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES runtime platform)
+# The audio layer (objects, mixer, output devices) with the buses and effects beneath the sound system.
+tolvane_area_rule(sound_layer     LAYER runtime
+  FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
+tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer runtime platform)
 tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room runtime platform)
 tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object runtime platform)
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES runtime platform)

@@ -1,0 +1,152 @@
+// The effect base, the factory, the gain stage, the equaliser chain and sample buffers.
+#include "AudioEffect.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+std::atomic<int32_t> g_nextEffectId{0};
+}
+
+float Audio_ClampParam(float value, float lo, float hi) {
+    if (value > hi) value = hi;
+    if (!(value >= lo)) value = lo;
+    return value;
+}
+
+float SmoothedParameter::CoefficientOld() {
+    static const float a = std::exp(-0.02617993764579296f);
+    return a;
+}
+
+// ---- AudioBuffer --------------------------------------------------------------------------
+AudioBuffer::~AudioBuffer() { std::free(m_data); }
+
+void AudioBuffer::Resize(int32_t channels, int32_t frames) {
+    channels = channels < 1 ? 1 : channels;
+    frames = frames < 1 ? 1 : frames;
+    if (channels > m_capacityChannels || frames > m_capacityFrames) {
+        std::free(m_data);
+        m_data = static_cast<float*>(std::calloc(size_t(channels) * size_t(frames), sizeof(float)));
+        if (!m_data) throw std::bad_alloc();
+        m_capacityChannels = channels;
+        m_capacityFrames = frames;
+    }
+    m_channels = channels;
+    m_frames = frames;
+    std::memset(m_data, 0, sizeof(float) * size_t(channels) * size_t(frames));
+}
+
+float AudioBuffer::GetSample(int32_t channel, int32_t frame) const {
+    if (channel < 0 || channel >= m_channels || frame < 0 || frame >= m_frames) return 0;
+    return m_data[size_t(frame) * m_channels + channel];
+}
+
+void AudioBuffer::SetSample(int32_t channel, int32_t frame, float value) {
+    if (channel < 0 || channel >= m_channels || frame < 0 || frame >= m_frames) return;
+    m_data[size_t(frame) * m_channels + channel] = value;
+}
+
+// ---- AudioEffect --------------------------------------------------------------------------
+AudioEffect::AudioEffect() : m_id(g_nextEffectId.fetch_add(1)) {}
+
+int32_t AudioEffect::PeekNextId() { return g_nextEffectId.load(); }
+
+void AudioEffect::SetParameter(int32_t index, float value) {
+    if (index == 0) return SetBypass(value);
+    if (index < 0 || index >= kMaxParams || !Clamp(index, value)) return;
+    m_pending[index].store(value, std::memory_order_relaxed);
+    m_dirty.fetch_or(1u << index, std::memory_order_release);
+}
+
+void AudioEffect::Configure(const double* params, int32_t count) {
+    SetBypass(params ? params[0] : 0.0);
+    for (int32_t i = 1; i < count; ++i) {
+        float v = params ? static_cast<float>(params[i]) : 0.0f;
+        if (Clamp(i, v)) Apply(i, v);
+    }
+    m_building = false;
+}
+
+void AudioEffect::TakePending() {
+    uint32_t dirty = m_dirty.exchange(0, std::memory_order_acquire);
+    for (int32_t i = 1; dirty && i < kMaxParams; ++i)
+        if (dirty & (1u << i)) Apply(i, m_pending[i].load(std::memory_order_relaxed));
+}
+
+// ---- GainEffect ---------------------------------------------------------------------------
+GainEffect::GainEffect() {
+    m_gain.Init(1.0f);
+    m_building = false;
+}
+
+GainEffect::GainEffect(const double* params) { Configure(params, 2); }
+
+bool GainEffect::Clamp(int32_t index, float& value) const {
+    if (index != 1) return false;
+    value = Audio_ClampParam(value, 0, 3.4028235e38f);
+    return true;
+}
+
+void GainEffect::Apply(int32_t, float value) {
+    if (m_building)
+        m_gain.Init(value);
+    else
+        m_gain.SetTarget(value);
+}
+
+void GainEffect::SetImmediate(float value) {
+    m_gain.SetTarget(Audio_ClampParam(value, 0, 3.4028235e38f));
+    m_jump.store(true, std::memory_order_release);
+}
+
+void GainEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    if (m_jump.exchange(false, std::memory_order_acquire)) m_gain.current = m_gain.target.load(std::memory_order_relaxed);
+    const bool bypass = GetBypass();
+    for (int32_t f = 0; f < frames; ++f) {
+        float g = m_gain.Advance();
+        if (bypass) continue;
+        float* frame = samples + size_t(f) * channels;
+        for (int32_t c = 0; c < channels; ++c) frame[c] *= g;
+    }
+}
+
+// ---- EQEffect -----------------------------------------------------------------------------
+EQEffect::EQEffect(const double* params) { Configure(params, 1); }
+
+void EQEffect::SetSlot(int32_t index, AudioEffectHandle handle) {
+    if (index < 0 || index > 7) return;
+    m_slots[index] = handle;
+}
+
+void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    if (frames <= 0) return;
+    const int32_t n = channels < 8 ? channels : 8;
+    m_dry.Resize(n, frames);
+    std::memcpy(m_dry.GetData(), samples, sizeof(float) * size_t(n) * frames);
+    for (auto& slot : m_slots)
+        if (AudioEffectHandle band = slot.lock()) band->Process(samples, n, frames);
+    if (GetBypass()) std::memcpy(samples, m_dry.GetData(), sizeof(float) * size_t(n) * frames);
+}
+
+// ---- Factory ------------------------------------------------------------------------------
+AudioEffectHandle AudioEffect_Create(int32_t type, const double* params, const DeviceFormat& format) {
+    switch (type) {
+    case kEffectBitcrusher: return std::make_shared<BitcrusherEffect>(params);
+    case kEffectDelay: return std::make_shared<DelayEffect>(params, format);
+    case kEffectGain: return std::make_shared<GainEffect>(params);
+    case kEffectHPF2:
+    case kEffectLPF2:
+    case kEffectPeakEQ:
+    case kEffectHiShelf:
+    case kEffectLoShelf: return std::make_shared<BiquadEffect>(type, params, format);
+    case kEffectReverb1: return std::make_shared<Reverb1Effect>(params);
+    case kEffectTremolo: return std::make_shared<TremoloEffect>(params, format);
+    case kEffectEQ: return std::make_shared<EQEffect>(params);
+    case kEffectCompressor: return std::make_shared<CompressorEffect>(params, format);
+    default: return {};
+    }
+}

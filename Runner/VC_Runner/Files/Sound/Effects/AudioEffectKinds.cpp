@@ -1,0 +1,501 @@
+// Filters, delay, reverb, tremolo, compressor and bitcrusher. Device changes arrive with
+// BusGraphMutex held, so no block is being processed while an effect adapts.
+#include <cmath>
+#include <mutex>
+
+#include "AudioEffect.h"
+
+namespace {
+constexpr float kFloatMax = 3.4028235e38f;
+constexpr float kTwoPi = 6.2831855f;
+
+float FrequencyLimit(int32_t sampleRate) {
+    float half = 0.5f * float(sampleRate);
+    return half < 20000.0f ? half : 20000.0f;
+}
+}  // namespace
+
+// ---- Biquads ------------------------------------------------------------------------------
+BiquadEffect::BiquadEffect(int32_t type, const double* params, const DeviceFormat& format)
+    : m_type(type), m_sampleRate(format.sampleRate) {
+    bool band = type == kEffectPeakEQ || type == kEffectHiShelf || type == kEffectLoShelf;
+    Configure(params, band ? 4 : 3);
+    Recompute();
+}
+
+bool BiquadEffect::Clamp(int32_t index, float& value) const {
+    switch (index) {
+    case 1: {
+        // Upper bound from the rate of the moment; a lower bound of 10 wins over a tiny rate.
+        float hi = FrequencyLimit(m_sampleRate);
+        if (value > hi) value = hi;
+        if (!(value >= 10.0f)) value = 10.0f;
+        return true;
+    }
+    case 2: value = Audio_ClampParam(value, 1, 100); return true;
+    case 3:
+        if (m_type == kEffectHPF2 || m_type == kEffectLPF2) return false;
+        value = Audio_ClampParam(value, 0.000001f, kFloatMax);
+        return true;
+    default: return false;
+    }
+}
+
+void BiquadEffect::Apply(int32_t index, float value) {
+    (index == 1 ? m_freq : index == 2 ? m_q : m_gain) = value;
+    Recompute();
+}
+
+void BiquadEffect::OnDeviceChanged(const DeviceFormat& format) {
+    m_sampleRate = format.sampleRate;
+    Recompute();
+}
+
+void BiquadEffect::Recompute() {
+    // Without a device rate there is no filter to speak of: pass audio through.
+    if (m_sampleRate <= 0) {
+        m_b0 = 1, m_b1 = m_b2 = m_a1 = m_a2 = 0;
+        return;
+    }
+    const float w0 = kTwoPi * m_freq / float(m_sampleRate);
+    const float cs = std::cos(w0), sn = std::sin(w0), alpha = sn / (2 * m_q);
+    float b0, b1, b2, a0, a1, a2;
+    const float A = std::sqrt(m_gain);
+    const float shelf = (sn / (2 * m_q)) * 2 * std::sqrt(A);
+    switch (m_type) {
+    case kEffectLPF2:
+        b0 = (1 - cs) / 2, b1 = 1 - cs, b2 = (1 - cs) / 2, a0 = 1 + alpha, a1 = -2 * cs, a2 = 1 - alpha;
+        break;
+    case kEffectHPF2:
+        b0 = (1 + cs) / 2, b1 = -(1 + cs), b2 = (1 + cs) / 2, a0 = 1 + alpha, a1 = -2 * cs, a2 = 1 - alpha;
+        break;
+    case kEffectPeakEQ:
+        b0 = 1 + alpha * A, b1 = -2 * cs, b2 = 1 - alpha * A, a0 = 1 + alpha / A, a1 = -2 * cs, a2 = 1 - alpha / A;
+        break;
+    case kEffectLoShelf:
+        b0 = A * ((A + 1) - (A - 1) * cs + shelf);
+        b1 = 2 * A * ((A - 1) - (A + 1) * cs);
+        b2 = A * ((A + 1) - (A - 1) * cs - shelf);
+        a0 = (A + 1) + (A - 1) * cs + shelf;
+        a1 = -2 * ((A - 1) + (A + 1) * cs);
+        a2 = (A + 1) + (A - 1) * cs - shelf;
+        break;
+    default:  // high shelf
+        b0 = A * ((A + 1) + (A - 1) * cs + shelf);
+        b1 = -2 * A * ((A - 1) + (A + 1) * cs);
+        b2 = A * ((A + 1) + (A - 1) * cs - shelf);
+        a0 = (A + 1) - (A - 1) * cs + shelf;
+        a1 = 2 * ((A - 1) - (A + 1) * cs);
+        a2 = (A + 1) - (A - 1) * cs - shelf;
+        break;
+    }
+    m_b0 = b0 / a0, m_b1 = b1 / a0, m_b2 = b2 / a0, m_a1 = a1 / a0, m_a2 = a2 / a0;
+}
+
+void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    const int32_t n = channels < 8 ? channels : 8;
+    const bool bypass = GetBypass();
+    for (int32_t f = 0; f < frames; ++f) {
+        float* frame = samples + size_t(f) * n;
+        for (int32_t k = 0; k < n; ++k) {
+            const float x = frame[k];
+            const float y = m_b0 * x + m_b1 * m_x1[k] + m_b2 * m_x2[k] - m_a1 * m_y1[k] - m_a2 * m_y2[k];
+            m_x2[k] = m_x1[k], m_x1[k] = x, m_y2[k] = m_y1[k], m_y1[k] = y;
+            if (!bypass) frame[k] = y;
+        }
+    }
+}
+
+// ---- Delay --------------------------------------------------------------------------------
+void DelayLine::Resize(int32_t channels, int32_t frames) {
+    channels = channels < 2 ? 1 : channels;
+    frames = frames < 2 ? 1 : frames;
+    // Every resize clears the line, so the write positions start over too: positions kept from
+    // a longer line would read and write past the end of a shorter one.
+    writePositions.assign(size_t(channels), 0);
+    AudioBuffer::Resize(channels, frames);
+}
+
+DelayEffect::DelayEffect(const double* params, const DeviceFormat& format) {
+    Configure(params, 4);
+    Allocate(format);
+}
+
+void DelayEffect::Allocate(const DeviceFormat& format) {
+    m_sampleRate = format.sampleRate > 0 ? format.sampleRate : 0;
+    m_line.Resize(format.channels, static_cast<int32_t>(float(m_sampleRate) * 5.0f + 1.0f));
+}
+
+void DelayEffect::OnDeviceChanged(const DeviceFormat& format) { Allocate(format); }
+
+bool DelayEffect::Clamp(int32_t index, float& value) const {
+    if (index < 1 || index > 3) return false;
+    value = Audio_ClampParam(value, 0, index == 1 ? 5.0f : 1.0f);
+    return true;
+}
+
+void DelayEffect::Apply(int32_t index, float value) {
+    RampedParameter& p = index == 1 ? m_time : index == 2 ? m_feedback : m_mix;
+    if (m_building)
+        p.Init(value);
+    else
+        p.SetTarget(value);
+}
+
+void DelayEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    const bool bypass = GetBypass();
+    const int32_t length = m_line.Frames();
+    const int32_t lineChannels = m_line.Channels();
+    float* line = m_line.GetData();
+    for (int32_t f = 0; f < frames; ++f) {
+        const float time = m_time.Advance(), feedback = m_feedback.Advance();
+        float mix = m_mix.Advance();
+        if (bypass) mix = 0;
+        const float D = float(m_sampleRate) * time;
+        const int32_t whole = static_cast<int32_t>(D);
+        const float part = D - float(whole);
+        float* frame = samples + size_t(f) * channels;
+        // Channels the line was not sized for (a device change pending) pass through.
+        const int32_t n = channels < lineChannels ? channels : lineChannels;
+        for (int32_t k = 0; k < n; ++k) {
+            int32_t& w = m_line.writePositions[k];
+            int32_t r0 = w - whole, r1 = r0 - 1;
+            while (r0 < 0) r0 += length;
+            while (r1 < 0) r1 += length;
+            const float a = line[size_t(r0) * lineChannels + k], b = line[size_t(r1) * lineChannels + k];
+            const float y = a + (b - a) * part;
+            const float x = frame[k];
+            w = (w + 1) % length;
+            line[size_t(w) * lineChannels + k] = x + feedback * y;
+            frame[k] = (1 - mix) * x + mix * y;
+        }
+    }
+}
+
+// ---- Reverb -------------------------------------------------------------------------------
+namespace {
+constexpr int32_t kCombSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+constexpr int32_t kAllpassSizes[4] = {556, 441, 341, 225};
+}  // namespace
+
+Reverb1Effect::Reverb1Effect(const double* params) {
+    for (int k = 0; k < 8; ++k) {
+        const int32_t spread = (k & 1) ? 23 : 0;
+        for (int i = 0; i < 8; ++i) m_combs[k * 8 + i].buffer.assign(size_t(kCombSizes[i] + spread), 0.0f);
+        for (int i = 0; i < 4; ++i) m_allpasses[k * 4 + i].buffer.assign(size_t(kAllpassSizes[i] + spread), 0.0f);
+    }
+    Configure(params, 4);
+}
+
+bool Reverb1Effect::Clamp(int32_t index, float& value) const {
+    if (index < 1 || index > 3) return false;
+    value = Audio_ClampParam(value, 0, 1);
+    return true;
+}
+
+void Reverb1Effect::Apply(int32_t index, float value) {
+    if (index == 1) {
+        m_roomSize = value * 0.28f + 0.7f;
+        for (Comb& c : m_combs) c.feedback = Audio_ClampParam(m_roomSize, 0, 1);
+    } else if (index == 2) {
+        m_damping = value * 0.4f;
+        for (Comb& c : m_combs) c.damp1 = Audio_ClampParam(m_damping, 0, 1), c.damp2 = 1 - c.damp1;
+    } else if (m_building) {
+        m_mix.Init(value);
+    } else {
+        m_mix.SetTarget(value);
+    }
+}
+
+void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    const int32_t n = channels < 8 ? channels : 8;
+    const bool bypass = GetBypass();
+    for (int32_t f = 0; f < frames; ++f) {
+        float mix = m_mix.Advance();
+        if (bypass) mix = 0;
+        float* frame = samples + size_t(f) * n;
+        for (int32_t k = 0; k < n; ++k) {
+            const float x = frame[k], in = x * 0.015f;
+            float sum = 0;
+            for (int i = 0; i < 8; ++i) {
+                Comb& c = m_combs[k * 8 + i];
+                const float out = c.buffer[c.index];
+                c.filterStore = out * c.damp2 + c.filterStore * c.damp1;
+                c.buffer[c.index] = in + c.filterStore * c.feedback;
+                c.index = (c.index + 1) % int32_t(c.buffer.size());
+                sum += out;
+            }
+            float v = sum;
+            for (int i = 0; i < 4; ++i) {
+                Allpass& a = m_allpasses[k * 4 + i];
+                const float stored = a.buffer[a.index];
+                const float out = stored - v;
+                a.buffer[a.index] = v + stored * 0.5f;
+                a.index = (a.index + 1) % int32_t(a.buffer.size());
+                v = out;
+            }
+            frame[k] = (1 - mix) * x + mix * v;
+        }
+    }
+}
+
+// ---- Tremolo ------------------------------------------------------------------------------
+namespace {
+std::mutex g_tableMutex;
+std::atomic<bool> g_tablesBuilt{false};
+float g_tables[5][512];
+
+void BuildTables() {
+    if (g_tablesBuilt.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(g_tableMutex);
+    if (g_tablesBuilt.load(std::memory_order_relaxed)) return;
+    for (int i = 0; i < 512; ++i) {
+        const float x = float(i) * 0.001953125f;
+        g_tables[0][i] = 1 - x;
+        g_tables[1][i] = x;
+        g_tables[2][i] = (std::sin(6.2831855f * x - 1.5707964f) + 1) / 2;
+        g_tables[3][i] = x < 0.5f ? 0.0f : 1.0f;
+        g_tables[4][i] = x < 0.5f ? 2 * x : 2 - 2 * x;
+    }
+    g_tablesBuilt.store(true, std::memory_order_release);
+}
+}  // namespace
+
+void LFO::Init() {
+    BuildTables();
+    increment = frequency / float(sampleRate);
+}
+void LFO::SetSampleRate(int32_t rate) {
+    sampleRate = rate;
+    increment = rate > 0 ? frequency / float(rate) : 0.0f;
+}
+void LFO::SetFrequency(float hz) {
+    frequency = Audio_ClampParam(hz, 0, 20);
+    increment = sampleRate > 0 ? frequency / float(sampleRate) : 0.0f;
+}
+void LFO::SetShape(int32_t n) { shape = n < 0 ? 0 : n > 4 ? 4 : n; }
+void LFO::SetOffset(float x) {
+    x = Audio_ClampParam(x, 0, 1);
+    phase += x - offset;
+    offset = x;
+    while (phase >= 1) phase -= 1;
+    while (phase < 0) phase += 1;
+}
+void LFO::SetPhase(float p, bool relative) {
+    if (relative) p += offset;
+    float whole = std::floor(p);
+    phase = p - whole;
+    if (!(phase >= 0 && phase < 1)) phase = 0;
+}
+float LFO::Sample() {
+    if (!g_tablesBuilt.load(std::memory_order_acquire)) return 1.0f;
+    const float* table = g_tables[shape];
+    const float p = Audio_ClampParam(phase, 0, 1) * 512.0f;
+    int32_t i = static_cast<int32_t>(p);
+    const float f = p - float(i);
+    const float lower = table[i >= 512 ? i - 512 : i];
+    const float upper = table[i + 1 >= 512 ? i - 511 : i + 1];
+    phase += increment;
+    while (phase >= 1) phase -= 1;
+    return lower + (upper - lower) * f;
+}
+
+TremoloEffect::TremoloEffect(const double* params, const DeviceFormat& format) {
+    for (LFO& l : m_lfos) {
+        l.Init();
+        l.SetSampleRate(format.sampleRate);
+        l.SetPhase(m_lfos[0].Phase(), true);
+    }
+    Configure(params, 5);
+}
+
+bool TremoloEffect::Clamp(int32_t index, float& value) const {
+    switch (index) {
+    case 1: value = Audio_ClampParam(value, 0, 20); return true;
+    case 2:
+    case 3: value = Audio_ClampParam(value, 0, 1); return true;
+    case 4: value = std::trunc(Audio_ClampParam(value, 0, 4)); return true;
+    default: return false;
+    }
+}
+
+void TremoloEffect::Apply(int32_t index, float value) {
+    switch (index) {
+    case 1:
+        for (LFO& l : m_lfos) l.SetFrequency(value);
+        break;
+    case 2:
+        if (m_building)
+            m_intensity.Init(value);
+        else
+            m_intensity.SetTarget(value);
+        break;
+    case 3:
+        for (int i = 1; i < 8; i += 2) m_lfos[i].SetOffset(value);
+        break;
+    default:
+        for (LFO& l : m_lfos) l.SetShape(static_cast<int32_t>(value));
+        break;
+    }
+}
+
+void TremoloEffect::OnDeviceChanged(const DeviceFormat& format) {
+    for (LFO& l : m_lfos) l.SetSampleRate(format.sampleRate);
+    for (LFO& l : m_lfos) l.SetPhase(m_lfos[0].Phase(), true);
+}
+
+void TremoloEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    const int32_t n = channels < 8 ? channels : 8;
+    const bool bypass = GetBypass();
+    for (int32_t f = 0; f < frames; ++f) {
+        const float a = m_intensity.Advance();
+        float* frame = samples + size_t(f) * n;
+        for (int32_t k = 0; k < n; ++k) {
+            const float b = m_lfos[k].Sample();
+            if (!bypass) frame[k] = (1 - a) * frame[k] + frame[k] * b * a;
+        }
+    }
+}
+
+// ---- Compressor ---------------------------------------------------------------------------
+void CompressorEffect::EnvelopeFollower::Init(int32_t rate) {
+    attackRate = releaseRate = rate;
+    attackTime = 0.05f, releaseTime = 0.25f;
+    attackCoefficient = std::exp(-1.0f / (float(rate) * attackTime));
+    releaseCoefficient = std::exp(-1.0f / (float(rate) * releaseTime));
+}
+void CompressorEffect::EnvelopeFollower::SetAttack(float t) {
+    if (t == attackTime) return;
+    attackTime = t;
+    attackCoefficient = std::exp(-1.0f / (float(attackRate) * t));
+}
+void CompressorEffect::EnvelopeFollower::SetRelease(float t) {
+    if (t == releaseTime) return;
+    releaseTime = t;
+    releaseCoefficient = std::exp(-1.0f / (float(releaseRate) * t));
+}
+
+CompressorEffect::CompressorEffect(const double* params, const DeviceFormat& format) {
+    m_follower.Init(format.sampleRate);
+    Configure(params, 7);
+}
+
+bool CompressorEffect::Clamp(int32_t index, float& value) const {
+    switch (index) {
+    case 1:
+    case 6: value = Audio_ClampParam(value, 0, kFloatMax); return true;
+    case 2: value = Audio_ClampParam(value, 0.001f, 1); return true;
+    case 3: value = Audio_ClampParam(value, 1, kFloatMax); return true;
+    case 4: value = Audio_ClampParam(value, 0.001f, 0.1f); return true;
+    case 5: value = Audio_ClampParam(value, 0.01f, 1); return true;
+    default: return false;
+    }
+}
+
+void CompressorEffect::Apply(int32_t index, float value) {
+    switch (index) {
+    case 1:
+    case 6: {
+        SmoothedParameter& p = index == 1 ? m_ingain : m_outgain;
+        if (m_building)
+            p.Init(value);
+        else
+            p.SetTarget(value);
+        break;
+    }
+    case 2: m_threshold = value; break;
+    case 3: m_ratio = value; break;
+    case 4: m_attack = value; break;
+    default: m_release = value; break;
+    }
+}
+
+void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    const int32_t n = channels < 8 ? channels : 8;
+    const bool bypass = GetBypass();
+    const float thresholdDb = static_cast<float>(20.0 * std::log10(double(m_threshold)));
+    for (int32_t f = 0; f < frames; ++f) {
+        float* frame = samples + size_t(f) * n;
+        const float gi = m_ingain.Advance();
+        float g[8], peak = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            g[k] = gi * frame[k];
+            const float m = std::fabs(g[k]);
+            peak = m > peak ? m : peak;
+        }
+        const float over = static_cast<float>(20.0 * std::log10(double(peak))) - thresholdDb;
+        const float level = over > 0 ? over : 0.0f;
+        m_follower.SetAttack(m_attack);
+        m_follower.SetRelease(m_release);
+        const float coef = level > m_envelope ? m_follower.attackCoefficient : m_follower.releaseCoefficient;
+        m_envelope = level + (m_envelope - level) * coef;
+        if (bypass) continue;
+        // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
+        const float exponent = (m_envelope / m_ratio - m_envelope) / 20.0f;
+        const float reduction = exponent == 0 ? 1.0f : static_cast<float>(std::pow(10.0, double(exponent)));
+        const float go = m_outgain.Advance();
+        for (int32_t k = 0; k < n; ++k) frame[k] = (g[k] * reduction) * go;
+    }
+}
+
+// ---- Bitcrusher ---------------------------------------------------------------------------
+BitcrusherEffect::BitcrusherEffect(const double* params) { Configure(params, 5); }
+
+bool BitcrusherEffect::Clamp(int32_t index, float& value) const {
+    switch (index) {
+    case 1: value = Audio_ClampParam(value, 0, kFloatMax); return true;
+    case 2: value = std::trunc(Audio_ClampParam(value, 1, 100)); return true;
+    case 3: value = std::trunc(Audio_ClampParam(value, 2, 16)); return true;
+    case 4: value = Audio_ClampParam(value, 0, 1); return true;
+    default: return false;
+    }
+}
+
+void BitcrusherEffect::Apply(int32_t index, float value) {
+    switch (index) {
+    case 1:
+        if (m_building)
+            m_gain.Init(value);
+        else
+            m_gain.SetTarget(value);
+        break;
+    case 2: m_factor = static_cast<int32_t>(value); break;
+    case 3: m_resolution = static_cast<int32_t>(value); break;
+    default:
+        if (m_building)
+            m_mix.Init(value);
+        else
+            m_mix.SetTarget(value);
+        break;
+    }
+}
+
+void BitcrusherEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    const int32_t n = channels < 8 ? channels : 8;
+    const bool bypass = GetBypass();
+    const int32_t scale = static_cast<int32_t>(std::pow(2.0, double(m_resolution - 1)));
+    for (int32_t f = 0; f < frames; ++f) {
+        const float g = m_gain.Advance(), m = m_mix.Advance();
+        float* frame = samples + size_t(f) * n;
+        for (int32_t k = 0; k < n; ++k) {
+            const float x = frame[k];
+            if (m_counter == 0) {
+                float h = g * x;
+                if (h > 1) h = 1;
+                if (!(h >= -1)) h = -1;
+                m_held[k] = h;
+            }
+            if (bypass) continue;
+            const float s = float(m_held[k] > 0 ? scale - 1 : scale);
+            m_held[k] = std::round(s * m_held[k]) / s;
+            frame[k] = (1 - m) * x + m * m_held[k];
+        }
+        m_counter = (m_counter + 1) % m_factor;
+    }
+}

@@ -1,0 +1,243 @@
+#include "AudioTestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+#include "SoundEndQueue.h"
+
+namespace {
+
+using Mixer = AudioLayerTest;
+
+int64_t g_fakeNow = 0;
+int64_t FakeNow() { return g_fakeNow; }
+
+// Plays a buffer straight to every slot with gain 1 (no spatialisation).
+uint32_t PlayDirect(AudioLayerTest* t, uint32_t buffer, bool looping = false) {
+    uint32_t s = 0;
+    alGenSources(1, &s);
+    alSourcei(s, AL_BUFFER, int32_t(buffer));
+    alSourcei(s, AL_SOURCE_DIRECT, 1);
+    alSourcei(s, AL_LOOPING, looping ? 1 : 0);
+    alSourcePlay(s);
+    (void)t;
+    return s;
+}
+
+TEST_F(Mixer, ResamplerStepAndFractionFollowTheRates) {
+    uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(44100), 44100);
+    uint32_t s = PlayDirect(this, b);
+    Pump();
+    EXPECT_EQ(QBOpenAL_SourceStep(Source(s), QBOpenAL_FindBuffer(context, b), device), 15052u);
+    EXPECT_EQ(Source(s)->offset, 440u);
+    EXPECT_EQ(Source(s)->fraction, 16000u);
+}
+
+TEST_F(Mixer, ResamplersInterpolateEveryFormat) {
+    UseDevice(AL_FORMAT_STEREO_FLOAT32, 2000, 4);
+    struct Case { uint32_t format; std::vector<uint8_t> data; float first, half; };
+    auto bytes = [](auto values) {
+        std::vector<uint8_t> out(sizeof(values[0]) * values.size());
+        std::memcpy(out.data(), values.data(), out.size());
+        return out;
+    };
+    const Case cases[] = {
+        {AL_FORMAT_MONO8, bytes(std::vector<uint8_t>{128, 192, 255, 255}), 0.0f, 0.25f},
+        {AL_FORMAT_MONO16, bytes(std::vector<int16_t>{0, 16384, 0, 0}), 0.0f, 0.25f},
+        {AL_FORMAT_MONO_FLOAT32, bytes(std::vector<float>{0, 0.5f, 0, 0}), 0.0f, 0.25f},
+        {AL_FORMAT_STEREO16, bytes(std::vector<int16_t>{0, 0, 16384, 16384, 0, 0, 0, 0}), 0.0f, 0.25f},
+        {AL_FORMAT_STEREO8, bytes(std::vector<uint8_t>{128, 128, 192, 192, 128, 128, 128, 128}), 0.0f, 0.25f},
+        {AL_FORMAT_STEREO_FLOAT32, bytes(std::vector<float>{0, 0, 0.5f, 0.5f, 0, 0, 0, 0}), 0.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.format);
+        uint32_t buf = NewBuffer(c.format, c.data, 1000);  // half the device rate
+        uint32_t s = PlayDirect(this, buf);
+        Pump();
+        auto out = Block<float>();
+        EXPECT_NEAR(out[0], c.first, 1e-6f);
+        EXPECT_NEAR(out[2], c.half, 1e-6f);  // frame 1: halfway between samples 0 and 1
+        EXPECT_NEAR(out[3], c.half, 1e-6f);
+        alSourceStop(s);
+    }
+}
+
+TEST_F(Mixer, DelayedStartBeginsInsideTheBlock) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 48000, 480);
+    QBOpenAL_SetClock(FakeNow);
+    g_fakeNow = 1'000'000'000;
+    Pump();  // sets the mixer's clock
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(4800, 1.0f), 48000);
+    QBOpenAL_SetUpdateTime(g_fakeNow + 5'000'000);  // 240 frames into the next block
+    uint32_t s = PlayDirect(this, b);
+    Pump();
+    auto out = Block<float>();
+    EXPECT_EQ(out[239], 0.0f);
+    EXPECT_EQ(out[240], 1.0f);
+    EXPECT_EQ(Source(s)->offset, 240u);
+    // A stamp older than the last block plays from the block's start.
+    uint32_t late = NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(4800, 1.0f), 48000);
+    QBOpenAL_SetUpdateTime(g_fakeNow - 1'000'000);
+    uint32_t s2 = PlayDirect(this, late);
+    Pump();
+    EXPECT_EQ(Source(s2)->offset, 480u);
+}
+
+TEST_F(Mixer, LoopingWrapsIntoTheLoopInMixAndUpdate) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 80);
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(1000), 1000);
+    uint32_t s = PlayDirect(this, b, true);
+    alSourceLoopPoint(s, AL_LOOP_END, 0.2);
+    alSourceLoopPoint(s, AL_LOOP_START, 0.1);
+    alSourcef(s, AL_SAMPLE_OFFSET, 150);
+    Pump();
+    auto out = Block<float>();
+    EXPECT_EQ(out[49], 199.0f);
+    EXPECT_EQ(out[50], 100.0f);
+    EXPECT_EQ(out[79], 129.0f);
+    EXPECT_EQ(Source(s)->offset, 130u);
+}
+
+TEST_F(Mixer, HugePitchAndLongCatchUpsStayInsideTheBuffer) {
+    // 64-bit positions and a clamped step: no pitch times rate wraps a position around.
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 8000, 64);
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(1000), 48000);
+    uint32_t s = PlayDirect(this, b, true);
+    alSourcef(s, AL_PITCH, 1e30f);
+    Pump(3);
+    EXPECT_EQ(QBOpenAL_SourceStep(Source(s), QBOpenAL_FindBuffer(context, b), device), kALMaxStep);
+    EXPECT_LT(Source(s)->offset, 1000u);
+    QBOpenAL_UpdateSources(device, std::numeric_limits<int32_t>::max());
+    EXPECT_LT(Source(s)->offset, 1000u);
+    EXPECT_EQ(Source(s)->state, uint32_t(AL_PLAYING));
+}
+
+TEST_F(Mixer, QueuedBuffersPlayInOrderThenTheSourceStops) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 80);
+    std::vector<float> second(100, 7.0f);
+    uint32_t ids[2] = {NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(100), 1000),
+                       NewBuffer(AL_FORMAT_MONO_FLOAT32, second, 1000)};
+    uint32_t s = NewSource();
+    alSourceQueueBuffers(s, 2, ids);
+    alSourcei(s, AL_SOURCE_DIRECT, 1);
+    alSourcePlay(s);
+    Pump();
+    EXPECT_EQ(Source(s)->offset, 80u);
+    Pump();
+    auto out = Block<float>();
+    EXPECT_EQ(out[19], 99.0f);
+    EXPECT_EQ(out[20], 7.0f);
+    EXPECT_EQ(Source(s)->buffersProcessed, 1);
+    EXPECT_EQ(Source(s)->offset, 60u);
+    Pump();
+    EXPECT_EQ(Source(s)->state, uint32_t(AL_STOPPED));
+    EXPECT_EQ(Source(s)->currentBuffer, nullptr);
+    EXPECT_EQ(Source(s)->buffersProcessed, Source(s)->buffersQueued);
+    out = Block<float>();
+    EXPECT_EQ(out[39], 7.0f);
+    EXPECT_EQ(out[40], 0.0f);  // the data ran out mid-block
+}
+
+TEST_F(Mixer, AStaticSourceStopsAndKeepsItsBuffer) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 80);
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(100), 1000);
+    uint32_t s = PlayDirect(this, b);
+    Pump(2);
+    EXPECT_EQ(Source(s)->state, uint32_t(AL_STOPPED));
+    EXPECT_EQ(Source(s)->offset, 0u);
+    EXPECT_NE(Source(s)->currentBuffer, nullptr);
+    SoundEndQueue_Get().Started(s, 400001, 3);
+    SoundEndQueue_Get().Ended({s});
+    SoundEndQueue_Get().Collect();
+    EXPECT_EQ(SoundEndQueue_Get().Take(), (std::vector<EndedSound>{{400001, 3, 0}}));
+}
+
+TEST_F(Mixer, SixteenBitOutputClampsAndTruncates) {
+    UseDevice(AL_FORMAT_MONO16, 1000, 5);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>{1.5f, -1.5f, 0.5f, -0.00002f, nan}, 1000);
+    PlayDirect(this, b);
+    Pump();
+    EXPECT_EQ(Block<int16_t>(), (std::vector<int16_t>{32767, -32768, 16384, 0, 0}));
+}
+
+TEST_F(Mixer, EightBitDevicesReceiveNothing) {
+    UseDevice(AL_FORMAT_STEREO8, 1000, 4);
+    uint8_t* raw = const_cast<uint8_t*>(static_cast<const uint8_t*>(Pump(0)));
+    std::fill(raw, raw + 8, uint8_t(77));
+    PlayDirect(this, NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(8, 0.5f), 1000));
+    Pump();
+    EXPECT_EQ(Block<uint8_t>(), std::vector<uint8_t>(8, 77));
+}
+
+TEST_F(Mixer, FormatsWithoutAResamplerAreReportedAndStillAdvance) {
+    UseDevice(AL_FORMAT_MONO16, 1000, 10);
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_DOUBLE_EXT, std::vector<double>(100, 1.0), 1000);
+    uint32_t s = PlayDirect(this, b);
+    testing::internal::CaptureStdout();
+    Pump();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no mixing function for 1 source channels 8 source bytes\n");
+    EXPECT_EQ(Block<int16_t>(), std::vector<int16_t>(10, 0));
+    EXPECT_EQ(Source(s)->offset, 10u);
+}
+
+TEST_F(Mixer, GainsRampFromTheLastBlockAndStartAtOnce) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 10);
+    uint32_t s = PlayDirect(this, NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(100, 1.0f), 1000));
+    alSourcef(s, AL_GAIN, 0.5f);
+    Pump();
+    auto out = Block<float>();
+    EXPECT_EQ(out[0], 0.5f);  // first block: the gain at once
+    alSourcef(s, AL_GAIN, 1.5f);  // applied as 1: the max gain limits it
+    Pump();
+    out = Block<float>();
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[5], 0.75f);  // a ramp over the whole block
+    EXPECT_FLOAT_EQ(out[9], 0.95f);
+    Pump();
+    EXPECT_FLOAT_EQ(Block<float>()[0], 1.0f);
+    float applied = 0;
+    alGetSourcef(s, AL_GAIN, &applied);
+    EXPECT_FLOAT_EQ(applied, 1.5f);
+}
+
+TEST_F(Mixer, StereoSourcesSpreadByTheChannelGainTable) {
+    struct Case { int32_t deviceChannels; int32_t slotChannel; float left, right; };
+    ALCdevice_null d71(true);
+    d71.format = AL_FORMAT_71CHN16;
+    QBOpenAL_InitPanning(&d71);
+    const Case cases[] = {
+        {8, 0, 1, 0}, {8, 2, 0.707f, 0.707f}, {8, 3, 0, 0}, {8, 4, 1, 0}, {8, 7, 0.5f, 0}, {8, 8, 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        int slot = 0;
+        while (d71.channelOrder[slot] != c.slotChannel) ++slot;
+        EXPECT_FLOAT_EQ(QBOpenAL_ChannelGain(&d71, 2, c.deviceChannels, 0, slot), c.left);
+        EXPECT_FLOAT_EQ(QBOpenAL_ChannelGain(&d71, 2, c.deviceChannels, 1, slot), c.right);
+    }
+    EXPECT_FLOAT_EQ(QBOpenAL_ChannelGain(&d71, 2, 1, 1, 0), 0.707f);
+    EXPECT_FLOAT_EQ(QBOpenAL_ChannelGain(&d71, 2, 5, 0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(QBOpenAL_ChannelGain(&d71, 1, 5, 0, 3), 1.0f);
+}
+
+TEST_F(Mixer, SourcesOnAnotherBusGoThroughItsEffects) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 4);
+    AudioBusNode* bus = graph->FindBus(graph->AddBus());
+    struct E : AudioEmitterLink {} emitter;
+    graph->RouteEmitter(&emitter, bus);
+    bus->SetGain(0.25f);
+    uint32_t s = PlayDirect(this, NewBuffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(100, 1.0f), 1000));
+    alSourceBus(s, bus);
+    Pump();
+    for (float v : Block<float>()) EXPECT_NEAR(v, 0.25f, 1e-6f);
+}
+
+TEST_F(Mixer, CatchUpCountsFramesOfTimeWithoutBlocks) {
+    QBOpenAL_SetClock(FakeNow);
+    g_fakeNow = 2'000'000'000;
+    Pump();  // last mix at 2 s; blocks under a second expect the next at the same time
+    g_fakeNow += 500'000'000;
+    EXPECT_EQ(QBOpenAL_FramesBehind(480, 48000), 24000 - 480);
+}
+
+}  // namespace
