@@ -63,7 +63,7 @@ TEST_F(DsTest, TheFamilyRegistersEveryNameInOrderWithItsCount) {
         EXPECT_GT(id, previous) << e.name;
         previous = id;
     }
-    EXPECT_EQ(ReportOfCall("ds_list_write", {Num(0)}), "ds_list_write() is not implemented yet");
+    EXPECT_EQ(ReportOfCall("ds_list_write", {Num(0)}), "ds_list_write argument 1 invalid reference to (ds_list) - requested 0 max is 0");
 }
 
 TEST_F(DsTest, DestroyedSlotsAreReusedLowestFirstAndOldHandlesNameTheNewStructure) {
