@@ -6,6 +6,7 @@
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Code_Function.h"
+#include "Function_DS_Json.h"
 #include "Function_Date.h"
 #include "Function_Text.h"
 #include "CommandLine.h"
@@ -32,7 +33,6 @@ constexpr const char* kPendingFileNamesAfterParameters[] = {
     "ini_close", "ini_read_string", "ini_read_real", "ini_write_string", "ini_write_real", "ini_key_exists",
     "ini_section_exists", "ini_key_delete", "ini_section_delete", "http_post_string", "http_get",
     "http_get_file", "http_request", "http_get_request_crossorigin", "http_set_request_crossorigin",
-    "json_encode", "json_decode", "json_stringify", "json_parse",
 };
 constexpr const char* kPendingArchiveNames[] = {"zip_create", "zip_add_file", "zip_save", "load_csv"};
 
@@ -87,6 +87,7 @@ void InitFunctions_File() {
     Function_Add("parameter_count", F_ParameterCount, 0, true);
     Function_Add("parameter_string", F_ParameterString, 1, true);
     Function_AddNotImplemented(kPendingFileNamesAfterParameters);
+    Json_RegisterFunctions();
     Zip_RegisterFunctions();
     Function_AddNotImplemented(kPendingArchiveNames);
 }
