@@ -65,11 +65,12 @@ tolvane_area_rule(function_collision LAYER runtime USES function_instance object
 tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
+tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_secure runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

@@ -9,6 +9,7 @@
 #include "Function_Library.h"
 #include "Function_Math.h"
 #include "Function_Move.h"
+#include "Function_SecureMap.h"
 #include "Function_Object.h"
 #include "Function_Variable.h"
 #include "Function_VertexFormat.h"
@@ -66,6 +67,12 @@ void RegisterMiscFamily() {
     InitFunctions_Misc();
 }
 
+// The data structures, then the bodies of their secure map files.
+void RegisterDSFamily() {
+    InitFunctions_DS();
+    SecureMap_RegisterFunctions();
+}
+
 // The script built-ins stand with the other asset built-ins.
 void RegisterResourceFamily() {
     InitScriptFunctions();
@@ -93,7 +100,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Particle..", InitFunctions_Particle},
     {"Misc..", RegisterMiscFamily},
     {"Time..", InitFunctions_Time},
-    {"DS..", InitFunctions_DS},
+    {"DS..", RegisterDSFamily},
     {"Sound..", InitFunctions_Sound},
     {"Physics..", InitFunctions_Physics},
     {"Gamepad..", InitFunctions_Gamepad},
