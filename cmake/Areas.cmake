@@ -18,7 +18,7 @@ tolvane_area_rule(runtime         LAYER runtime
   FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
           Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
   USES platform)
-tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES runtime io platform)
+tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES networking function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
 tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
   USES room object runtime buffer graphics_api platform)
