@@ -56,7 +56,7 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
 
-    for (const char* name : {"file_bin_open", "ini_open", "http_request", "zip_create", "load_csv"}) {
+    for (const char* name : {"file_bin_open", "ini_open", "http_request", "http_get", "load_csv"}) {
         int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;

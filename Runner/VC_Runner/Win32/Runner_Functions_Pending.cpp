@@ -34,7 +34,7 @@ constexpr const char* kPendingFileNamesAfterParameters[] = {
     "ini_section_exists", "ini_key_delete", "ini_section_delete", "http_post_string", "http_get",
     "http_get_file", "http_request", "http_get_request_crossorigin", "http_set_request_crossorigin",
 };
-constexpr const char* kPendingArchiveNames[] = {"zip_create", "zip_add_file", "zip_save", "load_csv"};
+constexpr const char* kPendingArchiveNames[] = {"load_csv"};
 
 // The misc family's groups still to come; its events, game speed, variables and collector
 // built-ins are registered by the families that own them.
@@ -89,5 +89,6 @@ void InitFunctions_File() {
     Function_AddNotImplemented(kPendingFileNamesAfterParameters);
     Json_RegisterFunctions();
     Zip_RegisterFunctions();
+    Zip_RegisterArchiveFunctions();
     Function_AddNotImplemented(kPendingArchiveNames);
 }

@@ -110,12 +110,14 @@ int32_t BuildResult(HTTP_REQ_CONTEXT* base, void*, int32_t* map) {
 int32_t MakeRequest(BufferAsyncItem* items, const char* groupName, bool isSave, AsyncBuildCallback builder,
                     void* userData, int32_t pathContext) {
     auto* request = new ASYNC_SAVE_LOAD_REQ_CONTEXT(builder ? builder : BuildResult, userData);
+    // The record is in the list already and job workers queue requests too: its fields are
+    // filled under the lock the dispatch reads them under.
+    MutexScope lock(Async_Lock());
     request->items = items;
     request->groupName = String_Duplicate(groupName ? groupName : "");
     request->groupNameEmpty = !groupName || !*groupName;
     request->isSave = isSave;
     request->pathContext = pathContext;
-    // Polled last: the record is in the list already, and the dispatch runs on this thread.
     request->pollCallback = Work;
     return request->id;
 }
