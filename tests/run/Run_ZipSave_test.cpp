@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,4 +224,42 @@ TEST_F(ZipSave, ExtractionRefusesLinksAndStopsAtItsLimit) {
     EXPECT_FALSE(std::filesystem::exists(s_area + "out/b.txt"));
     EXPECT_NE(release.text.find("UNZIP: Suspicious zip entry file will be ignored: " + s_area + "out/link\n"), std::string::npos);
     EXPECT_NE(release.text.find("extraction limit"), std::string::npos);
+}
+
+// Thousands of mutations of a valid archive from a fixed seed: extraction never crashes, never
+// hangs and never writes outside its folder.
+TEST_F(ZipSave, MutatedArchivesExtractOnlyInsideTheirFolder) {
+    std::string source = root.File("seed.zip");
+    {
+        int error = 0;
+        zip_t* z = zip_open(source.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        static const std::string text(300, 'q');
+        zip_file_add(z, "a/one.txt", zip_source_buffer(z, text.data(), text.size(), 0), 0);
+        zip_int64_t stored = zip_file_add(z, "two.txt", zip_source_buffer(z, "stored bytes", 12, 0), 0);
+        zip_set_file_compression(z, zip_uint64_t(stored), ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    const std::string valid = ReadAll(source);
+    const std::string folder = s_area + "fuzz";
+    std::mt19937 rng(4242);
+    Zip_SetExtractLimit(1 << 20);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = valid;
+        for (int e = 1 + int(rng() % 4); e > 0; --e) {
+            size_t at = rng() % bytes.size();
+            switch (rng() % 3) {
+                case 0: bytes[at] = char(rng()); break;
+                case 1: bytes[at] = char(0xFF); break;
+                default: bytes.resize(std::max<size_t>(at, 22)); break;
+            }
+        }
+        Zip_UnzipMemoryToFolder(bytes.data(), bytes.size(), folder.c_str());
+    }
+    Zip_SetExtractLimit(0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path)) {
+        std::string path = entry.path().string();
+        bool inside = path.rfind(folder, 0) == 0 || path == source || path + "/" == s_area || path == s_area.substr(0, s_area.size() - 1);
+        EXPECT_TRUE(inside) << path;
+    }
 }
