@@ -1,6 +1,7 @@
 // The memory stream and the data structures' text form: the documented hex vectors, the three
 // versions and the legacy encoding, the old map text, and texts from damaged save files.
 #include "BuiltinCalls.h"
+#include "DsBuiltinTest.h"
 #include "CaptureConsole.h"
 #include "Code_Array.h"
 #include "Function_DS.h"
@@ -36,18 +37,8 @@ std::string HexReal(double v) {
     return HexOf(s);
 }
 
-class DsTextTest : public BuiltinTest {
+class DsTextTest : public DsTest {
 protected:
-    void SetUp() override {
-        BuiltinTest::SetUp();
-        InitFunctions_DS();
-        DsPrecision = 1e-08;
-        DS_SetErrorChecks(true);
-    }
-    void TearDown() override {
-        DS_FreeAll();
-        BuiltinTest::TearDown();
-    }
     static double ListSize(const Val& list) { return Number(Call("ds_list_size", {list})); }
 };
 

@@ -1,6 +1,7 @@
 // JSON in both styles: the sentinels, the number format, cycles, nested structures and their
 // marks, the depth limit and the parse error, the HTTP header text, and mutated input.
 #include "BuiltinCalls.h"
+#include "DsBuiltinTest.h"
 #include "Code_Object.h"
 #include "Function_DS.h"
 #include "Function_DS_Json.h"
@@ -14,17 +15,11 @@
 
 namespace {
 
-class JsonTest : public BuiltinTest {
+class JsonTest : public DsTest {
 protected:
     void SetUp() override {
-        BuiltinTest::SetUp();
-        InitFunctions_DS();
+        DsTest::SetUp();
         Json_RegisterFunctions();
-        DsPrecision = 1e-08;
-    }
-    void TearDown() override {
-        DS_FreeAll();
-        BuiltinTest::TearDown();
     }
     static std::string Stringify(const Val& v) { return Text(Call("json_stringify", {v})); }
     static int32_t IndexOf(const Val& handle) { return Ref_Index(handle.v.i64); }

@@ -52,23 +52,10 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ZipSave : public HeadlessHostTest {
+class ZipSave : public JobWorkersTest {
 protected:
-    static void SetUpTestSuite() {
-        if (g_JobManager) return;
-        g_JobManager = new JobManager();
-        g_JobManager->Init(2);
-        g_JobManager->StartThreads();
-        ownJobs = true;
-    }
-    static void TearDownTestSuite() {
-        if (!ownJobs) return;
-        g_JobManager->StopThreads();
-        delete g_JobManager;
-        g_JobManager = nullptr;
-    }
     void SetUp() override {
-        HeadlessHostTest::SetUp();
+        JobWorkersTest::SetUp();
         s_area = root.File("save/");
         std::filesystem::create_directories(s_area);
         LoadSave_SetDirectories(nullptr, []() -> const std::string& { return s_area; });
@@ -87,7 +74,7 @@ protected:
         Function_FreeTable();
         Buffer_FreeAll();
         LoadSave_SetDirectories(nullptr, nullptr);
-        HeadlessHostTest::TearDown();
+        JobWorkersTest::TearDown();
     }
     // The built-in's result, or the message it raised.
     static std::string Call(const char* name, std::vector<RValue*> args, RValue* result) {
@@ -119,7 +106,6 @@ protected:
         Async_DispatchRequests();
     }
     static inline std::string s_area;
-    static inline bool ownJobs = false;
     TempFolder root;
 };
 

@@ -148,6 +148,22 @@ int32_t StartLoad(BufferAsyncItem* items, const char* groupName, AsyncBuildCallb
     return MakeRequest(items, groupName, false, builder, userData, pathContext);
 }
 
+// Without mayGroup the item alone is a request. Otherwise it joins the pending list; outside a
+// group the pending items become one request at once, inside one they wait for its end (-1).
+int32_t Enqueue(BufferAsyncItem* item, bool isSave, AsyncBuildCallback builder, void* userData, int32_t pathContext,
+                bool mayGroup, const char* groupName) {
+    BufferAsyncItem** pending = isSave ? &s_group.saves : &s_group.loads;
+    if (mayGroup) {
+        item->next = *pending;
+        *pending = item;
+        if (s_group.openName) return -1;
+        item = *pending;
+        s_group.saves = s_group.loads = nullptr;
+    }
+    return isSave ? MakeRequest(item, groupName, true, builder, userData, pathContext)
+                  : StartLoad(item, groupName, builder, userData, pathContext);
+}
+
 IBuffer* CheckedBuffer(int32_t index) {
     IBuffer* buffer = Buffer_Get(index);
     if (!buffer) Error_Report("Illegal Buffer Index %d", index);
@@ -281,13 +297,7 @@ int32_t BufferAsync_QueueSave(int32_t index, const char* file, int32_t offset, i
         item->data = static_cast<uint8_t*>(MemoryManager_Alloc(size_t(size), __FILE__, __LINE__, false));
         std::memcpy(item->data, buffer->m_data + start, size_t(size));
     }
-    if (!mayGroup) return MakeRequest(item, groupName, true, builder, userData, pathContext);
-    item->next = s_group.saves;
-    s_group.saves = item;
-    if (s_group.openName) return -1;
-    BufferAsyncItem* items = s_group.saves;
-    s_group.saves = s_group.loads = nullptr;
-    return MakeRequest(items, groupName, true, builder, userData, pathContext);
+    return Enqueue(item, true, builder, userData, pathContext, mayGroup, groupName);
 }
 
 int32_t BufferAsync_QueueLoad(int32_t index, const char* file, int32_t offset, int32_t size, AsyncBuildCallback builder,
@@ -300,13 +310,7 @@ int32_t BufferAsync_QueueLoad(int32_t index, const char* file, int32_t offset, i
     if (!buffer) return -1;
     ++buffer->m_asyncRefs;
     BufferAsyncItem* item = NewItem(index, file, offset, size, userData);
-    if (!mayGroup) return StartLoad(item, groupName, builder, userData, pathContext);
-    item->next = s_group.loads;
-    s_group.loads = item;
-    if (s_group.openName) return -1;
-    BufferAsyncItem* items = s_group.loads;
-    s_group.saves = s_group.loads = nullptr;
-    return StartLoad(items, groupName, builder, userData, pathContext);
+    return Enqueue(item, false, builder, userData, pathContext, mayGroup, groupName);
 }
 
 void BufferAsync_ReleaseRef(int32_t index) {
