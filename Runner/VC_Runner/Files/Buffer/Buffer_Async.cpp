@@ -164,7 +164,13 @@ int32_t Enqueue(BufferAsyncItem* item, bool isSave, AsyncBuildCallback builder, 
                   : StartLoad(item, groupName, builder, userData, pathContext);
 }
 
-IBuffer* CheckedBuffer(int32_t index) {
+// The buffer of a save or load about to be queued, or null after the error: a group holds
+// saves or loads, never both.
+IBuffer* Admit(bool isSave, bool mayGroup, int32_t index) {
+    if (mayGroup && (isSave ? s_group.loads : s_group.saves)) {
+        Error_Report("mixing async save and loads in the same group");
+        return nullptr;
+    }
     IBuffer* buffer = Buffer_Get(index);
     if (!buffer) Error_Report("Illegal Buffer Index %d", index);
     return buffer;
@@ -283,11 +289,7 @@ bool BufferAsync_InGroup() { return s_group.openName != nullptr; }
 
 int32_t BufferAsync_QueueSave(int32_t index, const char* file, int32_t offset, int32_t size, AsyncBuildCallback builder,
                               void* userData, int32_t pathContext, bool mayGroup, const char* groupName) {
-    if (mayGroup && s_group.loads) {
-        Error_Report("mixing async save and loads in the same group");
-        return -1;
-    }
-    IBuffer* buffer = CheckedBuffer(index);
+    IBuffer* buffer = Admit(true, mayGroup, index);
     if (!buffer) return -1;
     const int32_t used = buffer->m_usedSize;
     const int32_t start = offset < 0 ? 0 : offset > used ? used : offset;
@@ -302,11 +304,7 @@ int32_t BufferAsync_QueueSave(int32_t index, const char* file, int32_t offset, i
 
 int32_t BufferAsync_QueueLoad(int32_t index, const char* file, int32_t offset, int32_t size, AsyncBuildCallback builder,
                               void* userData, int32_t pathContext, bool mayGroup, const char* groupName) {
-    if (mayGroup && s_group.saves) {
-        Error_Report("mixing async save and loads in the same group");
-        return -1;
-    }
-    IBuffer* buffer = CheckedBuffer(index);
+    IBuffer* buffer = Admit(false, mayGroup, index);
     if (!buffer) return -1;
     ++buffer->m_asyncRefs;
     BufferAsyncItem* item = NewItem(index, file, offset, size, userData);
