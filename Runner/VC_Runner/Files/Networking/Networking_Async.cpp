@@ -72,7 +72,11 @@ void Deliver(HTTP_REQ_CONTEXT* request) {
 
 }  // namespace
 
-Mutex* Async_Lock() { return Mutex_Create(&s_httpMutex, "HttpMutex"); }
+// Made once, on first use from whichever thread comes first.
+Mutex* Async_Lock() {
+    static Mutex* lock = Mutex_Create(&s_httpMutex, "HttpMutex");
+    return lock;
+}
 
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* text_, int32_t resultSize_, AsyncBuildCallback build,
                                    AsyncFreeCallback free, void* userData_, bool append) {

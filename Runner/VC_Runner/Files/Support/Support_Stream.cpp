@@ -102,10 +102,8 @@ int32_t CStream::ReadBuffer(void* out, int32_t count) {
 
 void CStream::ReadFixed(void* out, int width) {
     std::memset(out, 0, size_t(width));
-    if (m_position >= 0) {
-        int64_t left = Remaining();
-        std::memcpy(out, m_data + m_position, size_t(left < width ? left : width));
-    }
+    int64_t left = m_position >= 0 ? Remaining() : 0;
+    if (left > 0) std::memcpy(out, m_data + m_position, size_t(left < width ? left : width));
     m_position += width;
 }
 
