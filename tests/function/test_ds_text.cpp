@@ -202,6 +202,7 @@ TEST_F(DsTextTest, EveryKindRoundTripsItsValues) {
     Call("ds_map_read", {map2, Call("ds_map_write", {map})});
     EXPECT_EQ(Number(Call("ds_map_find_value", {map2, Str("k")})), 3);
     EXPECT_EQ(Text(Call("ds_map_find_value", {map2, Num(4)})), "four");
+    DS_FreeAll();  // before the test's own arrays go
 }
 
 TEST_F(DsTextTest, LowerCaseHexReadsTheSame) {
@@ -372,4 +373,5 @@ TEST_F(DsTextTest, MutatedTextsNeverBreakTheReaders) {
         }
         capture.console.text.clear();
     }
+    DS_FreeAll();  // before the test's own arrays go
 }
