@@ -8,6 +8,7 @@
 
 #include "Audio_Interface.h"
 #include "Background_Main.h"
+#include "Buffer_Async.h"
 #include "Buffer_Main.h"
 #include "Code_CRC32.h"
 #include "Code_Error.h"
@@ -376,6 +377,7 @@ void Runner_Shutdown() {
         Gamepad_Shutdown();
         Socket_FreeAll();
         Async_FreeAll();
+        BufferAsync_Reset();
         AnimCurve_FreeAll();
         HighScore_Shutdown();
         Path_FreeAll();
