@@ -2,6 +2,7 @@
 // the lock from other threads, growth and walk orders, grid regions and the stack, queue and
 // priority queue orders.
 #include "BuiltinCalls.h"
+#include "DsBuiltinTest.h"
 #include "CaptureConsole.h"
 #include "Code_Function.h"
 #include "Function_DS.h"
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-class DsTest : public BuiltinTest {
-protected:
-    void SetUp() override {
-        BuiltinTest::SetUp();
-        InitFunctions_DS();
-        DsPrecision = 1e-08;
-        DS_SetErrorChecks(true);
-    }
-    void TearDown() override {
-        DS_FreeAll();
-        BuiltinTest::TearDown();
-    }
-};
 
 int32_t IndexOf(const Val& handle) { return Ref_Index(handle.v.i64); }
 bool IsUndefined(const Val& v) { return RValue_Kind(&v.v) == KIND_UNDEFINED; }
@@ -63,7 +50,7 @@ TEST_F(DsTest, TheFamilyRegistersEveryNameInOrderWithItsCount) {
         EXPECT_GT(id, previous) << e.name;
         previous = id;
     }
-    EXPECT_EQ(ReportOfCall("ds_list_write", {Num(0)}), "ds_list_write() is not implemented yet");
+    EXPECT_EQ(ReportOfCall("ds_list_write", {Num(0)}), "ds_list_write argument 1 invalid reference to (ds_list) - requested 0 max is 0");
 }
 
 TEST_F(DsTest, DestroyedSlotsAreReusedLowestFirstAndOldHandlesNameTheNewStructure) {

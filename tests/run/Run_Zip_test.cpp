@@ -71,23 +71,10 @@ void RecordEvent(const char* service, int64_t a, int64_t b) {
     if (std::string(service) == "Async_PostMapEvent") s_posted.notify_all();
 }
 
-class Unzip : public HeadlessHostTest {
+class Unzip : public JobWorkersTest {
 protected:
-    static void SetUpTestSuite() {
-        if (g_JobManager) return;
-        g_JobManager = new JobManager();
-        g_JobManager->Init(2);
-        g_JobManager->StartThreads();
-        ownJobs = true;
-    }
-    static void TearDownTestSuite() {
-        if (!ownJobs) return;
-        g_JobManager->StopThreads();
-        delete g_JobManager;
-        g_JobManager = nullptr;
-    }
     void SetUp() override {
-        HeadlessHostTest::SetUp();
+        JobWorkersTest::SetUp();
         s_saveArea = root.File("save/");
         std::filesystem::create_directories(s_saveArea);
         LoadSave_SetDirectories(nullptr, [] () -> const std::string& { return s_saveArea; });
@@ -98,7 +85,7 @@ protected:
     void TearDown() override {
         PhaseTrace_Remove();
         LoadSave_SetDirectories(nullptr, nullptr);
-        HeadlessHostTest::TearDown();
+        JobWorkersTest::TearDown();
     }
     std::string Target() const { return s_saveArea + "out"; }
     // The events of the request after its final event arrived (or the wait gave up).
@@ -131,7 +118,6 @@ protected:
     }
 
     static inline std::string s_saveArea;
-    static inline bool ownJobs = false;
     TempFolder root;
 };
 

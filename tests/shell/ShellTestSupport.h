@@ -17,6 +17,7 @@
 #include "Console.h"
 #include "HostSystem.h"
 #include "HostSystem_Headless.h"
+#include "JobManager.h"
 
 
 // A folder of its own under /tmp, removed with everything in it.
@@ -60,4 +61,24 @@ protected:
     CaptureConsole release, run;
     tagIConsole* savedError = nullptr;
     tagIConsole* savedDebug = nullptr;
+};
+
+// A headless host test whose suite has two job workers (unless the program made them already).
+class JobWorkersTest : public HeadlessHostTest {
+protected:
+    static void SetUpTestSuite() {
+        if (g_JobManager) return;
+        g_JobManager = new JobManager();
+        g_JobManager->Init(2);
+        g_JobManager->StartThreads();
+        ownJobs = true;
+    }
+    static void TearDownTestSuite() {
+        if (!ownJobs) return;
+        g_JobManager->StopThreads();
+        delete g_JobManager;
+        g_JobManager = nullptr;
+        ownJobs = false;
+    }
+    static inline bool ownJobs = false;
 };

@@ -11,6 +11,7 @@
 #include "Function_Library.h"
 #include "Function_Math.h"
 #include "Function_Move.h"
+#include "Function_SecureMap.h"
 #include "Function_Object.h"
 #include "Function_Surface.h"
 #include "Function_Variable.h"
@@ -72,6 +73,12 @@ void RegisterMiscFamily() {
     InitFunctions_Misc();
 }
 
+// The data structures, then the bodies of their secure map files.
+void RegisterDSFamily() {
+    InitFunctions_DS();
+    SecureMap_RegisterFunctions();
+}
+
 // The script built-ins stand with the other asset built-ins.
 void RegisterResourceFamily() {
     InitScriptFunctions();
@@ -99,7 +106,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Particle..", InitFunctions_Particle},
     {"Misc..", RegisterMiscFamily},
     {"Time..", InitFunctions_Time},
-    {"DS..", InitFunctions_DS},
+    {"DS..", RegisterDSFamily},
     {"Sound..", InitFunctions_Sound},
     {"Physics..", InitFunctions_Physics},
     {"Gamepad..", InitFunctions_Gamepad},

@@ -8,6 +8,7 @@
 
 #include "Audio_Interface.h"
 #include "Background_Main.h"
+#include "Buffer_Async.h"
 #include "Buffer_Main.h"
 #include "Code_CRC32.h"
 #include "Code_Error.h"
@@ -38,7 +39,10 @@
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Mutex.h"
+#include "Networking_Async.h"
 #include "Networking_Main.h"
+#include "Object_Event.h"
+#include "Variable_Instance.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Particle_Main.h"
@@ -224,6 +228,10 @@ void Runner_InstallEventServices() {
     events.roomPersistent = EventRoomPersistent;
     events.roomActiveAt = EventRoomActiveAt;
     events.trace = Run_Trace;
+    // Asynchronous events belong to the "other" family; async_load reads the map being delivered.
+    Async_Services().runEvent = [](int32_t number) { Run_PerformEventAll(7, number); };
+    Async_Services().freeBuffer = Buffer_Free;
+    InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
 }
 
 bool Runner_Boot(const RunnerGame& game) {
@@ -370,6 +378,8 @@ void Runner_Shutdown() {
     Runner_Guarded("Runner_Shutdown", [] {
         Gamepad_Shutdown();
         Socket_FreeAll();
+        Async_FreeAll();
+        BufferAsync_Reset();
         AnimCurve_FreeAll();
         HighScore_Shutdown();
         Path_FreeAll();

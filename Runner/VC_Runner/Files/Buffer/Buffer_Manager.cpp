@@ -139,6 +139,3 @@ int32_t Buffer_CountLive(int32_t* highest, int32_t* capacity) {
 
 int32_t Buffer_TableCapacity() { return s_capacity; }
 void* const* Buffer_TableSlots() { return s_slots; }
-
-// The asynchronous saves and loads are not built yet: no group is ever open.
-bool BufferAsync_InGroup() { return false; }

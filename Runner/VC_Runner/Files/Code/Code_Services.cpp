@@ -187,16 +187,3 @@ const char* Shader_GetFailingName(bool* fragmentStage) {
     return "<undefined>";
 }
 
-// ---- JSON writer ------------------------------------------------------------------------------
-
-// Scalars only until the built-in library's writer exists: arrays and structs give null.
-json_object* Json_FromValue(const RValue* value) {
-    switch (RValue_Kind(value)) {
-        case KIND_NUMBER: return json_object_new_double(value->real);
-        case KIND_INT32: return json_object_new_int(value->i32);
-        case KIND_INT64: return json_object_new_int64(value->i64);
-        case KIND_BOOL: return json_object_new_boolean(value->real != 0.0);
-        case KIND_STRING: return json_object_new_string(RValue_GetString(value) ? RValue_GetString(value) : "");
-        default: return nullptr;
-    }
-}

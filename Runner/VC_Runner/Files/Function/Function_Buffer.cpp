@@ -4,6 +4,7 @@
 #include "Buffer_Surface.h"
 #include "Code_Args.h"
 #include "Code_Error.h"
+#include "Buffer_Async.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "Console.h"
@@ -373,9 +374,7 @@ void InitFunctions_Buffers() {
     Function_Add("buffer_load", F_Load, 1, false);
     Function_Add("buffer_load_ext", F_LoadExt, 3, false);
     Function_Add("buffer_load_partial", F_LoadPartial, 5, false);
-    // The asynchronous saves and loads come with the asynchronous request queue.
-    Function_AddNotImplemented({"buffer_save_async", "buffer_load_async", "buffer_async_group_begin",
-                                "buffer_async_group_end", "buffer_async_group_option"});
+    BufferAsync_RegisterFunctions();
     Function_Add("buffer_copy", F_Copy, 5, false);
     Function_Add("buffer_copy_stride", F_CopyStride, 8, false);
     Function_Add("buffer_exists", F_Exists, 1, false);

@@ -379,4 +379,5 @@ void InitFunctions_DS() {
     DS_RegisterMapFunctions();
     DS_RegisterGridFunctions();
     DS_RegisterSmallFunctions();
+    DS_RegisterTextFunctions();
 }

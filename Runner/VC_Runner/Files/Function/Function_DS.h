@@ -236,6 +236,10 @@ void DS_RegisterListFunctions();
 void DS_RegisterMapFunctions();
 void DS_RegisterGridFunctions();
 void DS_RegisterSmallFunctions();
+// The bodies of the *_write and *_read built-ins (the text form), over the names registered above.
+void DS_RegisterTextFunctions();
+// The hash a map files a key under.
+uint32_t DS_MapKeyHash(const RValue* key);
 // Sets ErrorChecksEnabled and binds ds_grid_get and ds_grid_set to their bounds-testing forms
 // (enabled) or their plain forms.
 void DS_SetErrorChecks(bool enabled);

@@ -437,6 +437,8 @@ CDS_Map* DS_Map_GetByIndex(int32_t index) {
 
 void DS_Map_DestroyByIndex(int32_t index) { DS_Map_Destroy(index); }
 
+uint32_t DS_MapKeyHash(const RValue* key) { return KeyHash(key); }
+
 namespace {
 
 bool AddTo(int32_t index, const char* key, const RValue* value) {

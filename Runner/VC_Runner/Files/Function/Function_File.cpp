@@ -20,6 +20,7 @@
 #include "Function_Ini.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "Function_DS_Json.h"
 #include "Run_Zip.h"
 #include "Support.h"
 #include "Win32_Files.h"
@@ -727,12 +728,11 @@ void F_EnvironmentGetVariable(RValue& result, QBObjectBase*, QBObjectBase*, int,
     SetTracked(result, Support_GetEnv(Arg_GetString(args, 0)));
 }
 
-// The networking and JSON names are still to come: they keep their places in the table.
-constexpr const char* kPendingNetworkAndJsonNames[] = {
+// The networking names are still to come: they keep their places in the table.
+constexpr const char* kPendingNetworkNames[] = {
     "http_post_string", "http_get", "http_get_file", "http_request", "http_get_request_crossorigin",
-    "http_set_request_crossorigin", "json_encode", "json_decode", "json_stringify", "json_parse",
+    "http_set_request_crossorigin",
 };
-constexpr const char* kPendingArchiveNames[] = {"zip_create", "zip_add_file", "zip_save"};
 
 }  // namespace
 
@@ -797,8 +797,9 @@ void InitFunctions_File() {
     Function_Add("parameter_string", F_ParameterString, 1, true);
     Function_Add("environment_get_variable", F_EnvironmentGetVariable, 1, true);
     Ini_RegisterFunctions();
-    Function_AddNotImplemented(kPendingNetworkAndJsonNames);
+    Function_AddNotImplemented(kPendingNetworkNames);
+    Json_RegisterFunctions();
     Zip_RegisterFunctions();
-    Function_AddNotImplemented(kPendingArchiveNames);
+    Zip_RegisterArchiveFunctions();
     Csv_RegisterFunctions();
 }

@@ -2,12 +2,17 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
+#include "Buffer_Async.h"
 #include "Buffer_Main.h"
+#include "Code_GC.h"
+#include "IBuffer.h"
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
@@ -25,6 +30,7 @@ namespace {
 
 constexpr size_t kZipPathMax = 1024;
 constexpr int32_t kSaveLoadEvent = 'H';
+std::atomic<uint64_t> s_extractLimit{kZipDefaultExtractLimit};
 
 bool ZipIsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -105,6 +111,7 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
     const int folderLength = int(ZipFolderLength(folder));
     // Without a folder (one the save area refused) every entry is refused below: a failure.
     if (folderLength == 0) outcome->failed = true;
+    uint64_t extracted = 0;
     for (int32_t i = 0; i < outcome->entries; ++i) {
         const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
         char path[kZipPathMax];
@@ -112,7 +119,14 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
         // A path that does not fit is never cut down to another name.
         bool accepted = name && n > 0 && size_t(n) < sizeof path && Zip_IsPathInside(folder, path);
         ZipWriteName(names, stride, i, maxNames, accepted ? path : "");
+        // A symbolic link entry would make a later entry write wherever it points.
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (accepted && zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0170000) == 0120000)
+            accepted = false;
         if (!accepted) {
+            ZipWriteName(names, stride, i, maxNames, "");
             g_ErrorConsole->Output("UNZIP: Suspicious zip entry file will be ignored: %s\n", path);
             continue;
         }
@@ -124,6 +138,13 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
             continue;
         }
         if (stat.size == 0) continue;  // folders
+        // The whole extraction is bounded: a small archive may declare (and inflate to) any size.
+        if (stat.size > s_extractLimit - extracted) {
+            g_ErrorConsole->Output("UNZIP: Archive expands beyond the extraction limit, entry left out: %s\n", path);
+            outcome->failed = true;
+            continue;
+        }
+        extracted += stat.size;
         if (stat.size > uint64_t(INT32_MAX)) {
             g_ErrorConsole->Output("UNZIP: Compressed file entry too large to extract: %s\n", path);
             outcome->failed = true;
@@ -214,6 +235,8 @@ void ZipResolveArchive(char* out, size_t outSize, const char* name) {
 
 }  // namespace
 
+void Zip_SetExtractLimit(uint64_t bytes) { s_extractLimit = bytes ? bytes : kZipDefaultExtractLimit; }
+
 bool Zip_IsPathInside(const char* folder, const char* path) {
     if (!folder || !path) return false;
     size_t n = ZipFolderLength(folder);
@@ -253,6 +276,258 @@ int32_t Zip_UnzipAsync(const char* archive_path, const char* folder) {
         ZipDestroyJob(job);
     }
     return id;
+}
+
+
+// ---- Building archives ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kZipObjectKind = 28;
+
+struct ZipEntry {
+    char* name;
+    char* source;
+    int32_t buffer;
+};
+
+// A script's archive under construction: entries are added while idle; a save loads every
+// source file, builds the archive on a job worker and writes it, ending in one event.
+struct QBZipFile : QBDeletedWhenFreed {
+    QBZipFile() {
+        m_kind = kZipObjectKind;
+        Register();
+    }
+    ~QBZipFile() override {
+        for (int32_t i = 0; i < entryCount; ++i) {
+            MemoryManager_Free(entries[i].name);
+            MemoryManager_Free(entries[i].source);
+            if (entries[i].buffer >= 0) Buffer_Free(entries[i].buffer);
+        }
+        MemoryManager_Free(entries);
+        MemoryManager_Free(outputPath);
+        if (zipBuffer >= 0) Buffer_Free(zipBuffer);
+        if (scratchBuffer >= 0) Buffer_Free(scratchBuffer);
+    }
+
+    int32_t asyncId = -1;
+    int32_t level = 0;
+    int32_t entryCount = 0;
+    std::atomic<int32_t> pending{0};
+    std::atomic<uint8_t> saving{0};
+    char* outputPath = nullptr;
+    int32_t zipBuffer = -1;
+    int32_t scratchBuffer = -1;
+    std::atomic<int32_t> status{0};
+    int64_t context = 0;
+    ZipEntry* entries = nullptr;
+};
+
+QBZipFile* ZipArg(const RValue* value) {
+    QBObjectBase* object = RValue_Kind(value) == KIND_OBJECT ? value->obj : nullptr;
+    return object && object->m_kind == kZipObjectKind ? static_cast<QBZipFile*>(object) : nullptr;
+}
+
+void ZipReleaseBuffer(int32_t* index) {
+    if (*index >= 0 && Buffer_Get(*index)) Buffer_Free(*index);
+    *index = -1;
+}
+
+// The save is over: every buffer it made goes, the object leaves the roots.
+void ZipEndSave(QBZipFile* zip) {
+    ZipReleaseBuffer(&zip->zipBuffer);
+    ZipReleaseBuffer(&zip->scratchBuffer);
+    for (int32_t i = 0; i < zip->entryCount; ++i) ZipReleaseBuffer(&zip->entries[i].buffer);
+    zip->saving = 0;
+    GCRoots_Remove(zip);
+}
+
+void ZipFinish(QBZipFile* zip) {
+    ZipPostFinalEvent(zip->asyncId, zip->status == 0 ? 0 : -1);
+    ZipEndSave(zip);
+}
+
+// The bytes of every source buffer into an archive held in memory, then copied into the zip
+// buffer. False on failure, with its message.
+bool ZipBuild(QBZipFile* zip) {
+    IBuffer* out = Buffer_Get(zip->zipBuffer);
+    if (!out || !Buffer_Get(zip->scratchBuffer)) {
+        g_ErrorConsole->Output("Couldn't save buffers for zip: %s\n", zip->outputPath);
+        return false;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* storage = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = storage ? zip_open_from_source(storage, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        if (storage) zip_source_free(storage);
+        g_ErrorConsole->Output("Couldn't start creation of zip: %s\n", zip->outputPath);
+        return false;
+    }
+    zip_source_keep(storage);
+    for (int32_t i = 0; i < zip->entryCount; ++i) {
+        IBuffer* source = Buffer_Get(zip->entries[i].buffer);
+        if (!source) continue;
+        zip_source_t* data = zip_source_buffer(archive, source->m_data, zip_uint64_t(source->m_usedSize), 0);
+        if (!data) continue;
+        if (zip_file_add(archive, zip->entries[i].name, data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) zip_source_free(data);
+    }
+    bool ok = zip_close(archive) == 0;
+    if (!ok) {
+        zip_discard(archive);
+    } else {
+        zip_stat_t stat;
+        ok = zip_source_stat(storage, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size <= uint64_t(INT32_MAX) &&
+             zip_source_open(storage) == 0;
+        if (ok) {
+            std::vector<uint8_t> bytes(size_t(stat.size));
+            ok = zip_source_read(storage, bytes.data(), stat.size) == zip_int64_t(stat.size);
+            zip_source_close(storage);
+            out->m_position = 0;
+            if (ok && !bytes.empty()) ok = out->WriteBytes(bytes.data(), int32_t(bytes.size()), 1) == int32_t(bytes.size());
+        }
+    }
+    zip_source_free(storage);
+    if (!ok) g_ErrorConsole->Output("Couldn't finish creation of zip: %s\n", zip->outputPath);
+    return ok;
+}
+
+int32_t ZipWriteCallback(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
+    *map = -1;
+    auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
+    auto* zip = static_cast<QBZipFile*>(userData);
+    if (request->fileStatus != 1) {
+        g_ErrorConsole->Output("Couldn't write file: %s\n", zip->outputPath);
+        zip->status = -1;
+    }
+    ZipFinish(zip);
+    return -1;
+}
+
+// On a job worker: build, then queue the write of the archive.
+void ZipBuildJob(void* argument) {
+    auto* zip = static_cast<QBZipFile*>(argument);
+    bool ok = ZipBuild(zip);
+    for (int32_t i = 0; i < zip->entryCount; ++i) ZipReleaseBuffer(&zip->entries[i].buffer);
+    if (ok && BufferAsync_QueueSave(zip->zipBuffer, zip->outputPath, 0, -1, ZipWriteCallback, zip, 0, false, "") < 0) {
+        g_ErrorConsole->Output("Unable to start job to write zip file %s\n", zip->outputPath);
+        ok = false;
+    }
+    if (!ok) {
+        zip->status = -1;
+        ZipFinish(zip);
+    }
+}
+
+int32_t ZipLoadCallback(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
+    *map = -1;
+    auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
+    auto* zip = static_cast<QBZipFile*>(userData);
+    for (BufferAsyncItem* item = request->items; item; item = item->next) {
+        BufferAsync_ReleaseRef(item->buffer);
+        bool gone = !Buffer_Get(item->buffer);
+        if (request->fileStatus != 1) g_ErrorConsole->Output("Couldn't load file: %s to add to zip: %s\n", item->file, zip->outputPath);
+        if (gone) g_ErrorConsole->Output("Couldn't load file: %s, as buffer %d no longer exists\n", item->file, item->buffer);
+        if (request->fileStatus != 1 || gone) zip->status = -1;
+    }
+    if (--zip->pending > 0) return -1;
+    if (zip->status == 0 && g_JobManager && g_JobManager->AddJob(ZipBuildJob, "ZipBuild", zip) >= 0) return -1;
+    if (zip->status == 0) g_ErrorConsole->Output("Unable to start job to write zip file %s\n", zip->outputPath);
+    zip->status = -1;
+    ZipFinish(zip);
+    return -1;
+}
+
+void F_ZipCreate(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue_SetReal(&result, -1);
+    int32_t level = 0;
+    if (argc > 0) {
+        level = RValue_ToInt32(&args[0]);
+        if (level < 0 || level > 9) {
+            g_ErrorConsole->Output("zip_create() - compression level must be between 0 and 9 but specified value was %d - reverting to default\n", level);
+            level = 0;
+        }
+    }
+    auto* zip = new QBZipFile();
+    zip->level = level;
+    RValue made;
+    RValue_InitObject(&made, zip);
+    made.flags = 0;
+    RValue_CopyInto(&result, &made);
+}
+
+void F_ZipAddFile(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue_SetReal(&result, -1);
+    if (argc < 3) return Error_Report("zip_add_file() - wrong number of arguments passed to function");
+    QBZipFile* zip = ZipArg(&args[0]);
+    if (!zip) return Error_Report("zip_add_file() - first argument should be zip file object");
+    if (RValue_Kind(&args[1]) != KIND_STRING) return Error_Report("zip_add_file() - second argument should be path to destination location in zip file");
+    if (RValue_Kind(&args[2]) != KIND_STRING) return Error_Report("zip_add_file() - third argument should be path to source file");
+    if (zip->saving) return Error_Report("zip_add_file() - can't add new file as specified zip file is currently being saved");
+    zip->entries = static_cast<ZipEntry*>(
+        MemoryManager_Realloc(zip->entries, sizeof(ZipEntry) * size_t(zip->entryCount + 1), __FILE__, __LINE__));
+    const char* name = RValue_GetString(&args[1]);
+    const char* source = RValue_GetString(&args[2]);
+    zip->entries[zip->entryCount++] = {String_Duplicate(name ? name : ""), String_Duplicate(source ? source : ""), -1};
+    RValue_SetReal(&result, 0);
+}
+
+void F_ZipSave(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue_SetReal(&result, -1);
+    if (BufferAsync_InGroup()) return Error_Report("zip_save() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
+    if (argc != 2) return Error_Report("zip_save() - wrong number of arguments passed to function");
+    QBZipFile* zip = ZipArg(&args[0]);
+    if (!zip) return Error_Report("zip_save() - first argument should be zip file object");
+    if (RValue_Kind(&args[1]) != KIND_STRING) return Error_Report("zip_save() - second argument should be output path");
+    if (zip->saving) return Error_Report("zip_save() - can't trigger save as a save of the specified zip file is currently in progress");
+    zip->status = 0;
+    zip->context = 0;
+    GCRoots_Add(zip);
+    MemoryManager_Free(zip->outputPath);
+    const char* path = RValue_GetString(&args[1]);
+    zip->outputPath = String_Duplicate(path ? path : "");
+    zip->saving = 1;
+    zip->zipBuffer = Buffer_Create(0, BUFFER_GROW, 1);
+    zip->scratchBuffer = Buffer_Create(0, BUFFER_GROW, 1);
+    IBuffer* out = Buffer_Get(zip->zipBuffer);
+    IBuffer* scratch = Buffer_Get(zip->scratchBuffer);
+    if (!out || !scratch) {
+        zip->saving = 0;
+        GCRoots_Remove(zip);
+        return Error_Report("zip_save() - couldn't create buffer for output zip");
+    }
+    for (int32_t i = 0; i < zip->entryCount; ++i) ZipReleaseBuffer(&zip->entries[i].buffer);
+    // Kept from scripts while the jobs use them; released with the save.
+    ++out->m_asyncRefs;
+    ++scratch->m_asyncRefs;
+    zip->pending = zip->entryCount;
+    int32_t queued = 0;
+    zip->asyncId = -1;
+    for (int32_t i = 0; i < zip->entryCount; ++i) {
+        ZipEntry& entry = zip->entries[i];
+        entry.buffer = Buffer_Create(0, BUFFER_GROW, 1);
+        int32_t id = BufferAsync_QueueLoad(entry.buffer, entry.source, 0, -1, ZipLoadCallback, zip, 0, false, "");
+        if (id < 0) {
+            --zip->pending;
+            ZipReleaseBuffer(&entry.buffer);
+            continue;
+        }
+        if (queued++ == 0) zip->asyncId = id;
+    }
+    if (queued == 0) {
+        ZipEndSave(zip);
+        return;
+    }
+    RValue_SetReal(&result, zip->asyncId);
+}
+
+}  // namespace
+
+void Zip_RegisterArchiveFunctions() {
+    Function_Add("zip_create", F_ZipCreate, -1, true);
+    Function_Add("zip_add_file", F_ZipAddFile, 3, true);
+    Function_Add("zip_save", F_ZipSave, 2, true);
 }
 
 // ---- Built-ins -----------------------------------------------------------------------------

@@ -20,6 +20,11 @@ int32_t Zip_UnzipToFolder(const char* archive_path, const char* folder, int32_t 
 // The same for an archive already in memory (the bytes stay the caller's).
 int32_t Zip_UnzipMemoryToFolder(const void* bytes, size_t size, const char* folder);
 
+// What one extraction writes at most, all entries together; entries past it are left out.
+constexpr uint64_t kZipDefaultExtractLimit = uint64_t(1) << 30;
+// Tests lower it; 0 restores the default.
+void Zip_SetExtractLimit(uint64_t bytes);
+
 // Starts the extraction on a job worker; the request id, or -1 inside an asynchronous buffer group.
 int32_t Zip_UnzipAsync(const char* archive_path, const char* folder);
 
@@ -27,3 +32,5 @@ int32_t Zip_UnzipAsync(const char* archive_path, const char* folder);
 void F_ZipUnzip(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void F_ZipUnzipAsync(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Zip_RegisterFunctions();
+// zip_create, zip_add_file and zip_save: archives built from files, saved in the background.
+void Zip_RegisterArchiveFunctions();

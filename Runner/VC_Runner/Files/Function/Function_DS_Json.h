@@ -1,0 +1,33 @@
+// JSON in the data-structure style (objects as ds_maps, arrays as ds_lists, nested ones carried
+// by their marks) and the HTTP header text of a ds_map.
+#pragma once
+
+#include <cstdint>
+
+struct json_object;
+struct CDS_Map;
+struct RValue;
+
+// A stored value as JSON: marked maps and lists as the structures they name.
+json_object* Json_FromDsValue(const RValue* value);
+json_object* Json_FromDsMap(CDS_Map* map);
+// A new map (list) of the JSON object (array), its index; under "DsMutex".
+int32_t Json_ObjectToDsMap(json_object* object);
+int32_t Json_ArrayToDsList(json_object* array);
+// The map's JSON in json-c's spaced form as a new text (MemoryManager_Free), null when there
+// is no such map.
+char* Json_EncodeDsMap(int32_t map);
+// With a negative index: a new map of the text's members, its index (-1 when the text does
+// not parse to an object). With an index: the members are added to that map and -1 returned.
+int32_t Json_DecodeToDsMap(const char* text, int32_t map);
+
+// json_encode, json_decode, json_stringify and json_parse, in that order.
+void Json_RegisterFunctions();
+
+// The header lines "key: value\r\n" of a ds_map, in map order: a new text (MemoryManager_Free),
+// empty for no map. With contentLength, a "Content-Length" key (any case) lowers it to its value
+// (or sets it when negative) and its line carries that number; with cookie, a "Cookie" key sets it.
+char* Http_BuildHeaderText(int32_t map, int32_t* contentLength, int32_t* cookie);
+// Adds each "name: value" line of the text to the map (the first of two equal names wins);
+// the status line and other lines without ": " are skipped. The text is cut in place.
+void Http_ParseHeadersIntoMap(int32_t map, char* text);
