@@ -1,4 +1,5 @@
 // What the built-in instance and global variables read and what their writes do.
+#include "ByteCodeAssembler.h"
 #include "Code_Error.h"
 #include "Function_Math.h"
 #include "Game_Load.h"
@@ -11,7 +12,10 @@
 #include "Run_Room.h"
 #include "TestValues.h"
 #include "Variable_BuiltIn.h"
+#include "Variable_Access.h"
 #include "Variable_Global.h"
+#include "VMBuffer.h"
+#include "VM_Exec.h"
 
 #include <cmath>
 #include <string>
@@ -218,6 +222,27 @@ TEST_F(BuiltinValues, GlobalRowsWithTheirOwnRules) {
     EXPECT_EQ(Real("view_current"), -1);
     EXPECT_GE(Real("current_month"), 1);
     EXPECT_LE(Real("current_month"), 12);
+}
+
+// push.b reads a global built-in with no instance; an instance row named that way stays 0, and an
+// index past the table is an error.
+TEST_F(BuiltinValues, ByteCodeReadsGlobalRowsWithoutAnInstance) {
+    Variable_InstallServices();
+    Set("room_speed", Num(45));
+    auto run = [](int32_t index, Val& result) {
+        bytecode::Assembler a;
+        a.PushBuiltin(index).Ret(bytecode::V);
+        std::vector<uint8_t> bytes = a.Bytes();
+        VMBuffer buffer(bytes.data(), static_cast<int32_t>(bytes.size()), 0, 0, false);
+        return ReportOf([&] { VM_ExecBuffer(&buffer, "test", nullptr, nullptr, &result.v, false); });
+    };
+    Val speed, x, past;
+    EXPECT_EQ(run(Variable_BuiltIn_IndexOf("room_speed"), speed), "");
+    EXPECT_EQ(RValue_ToReal(&speed.v), 45);
+    EXPECT_EQ(run(Variable_BuiltIn_IndexOf("x"), x), "");
+    EXPECT_EQ(RValue_ToReal(&x.v), 0);
+    const int32_t count = Variable_BuiltIn_Count();
+    EXPECT_NE(run(count, past).find("DoPushBuiltin :: variable index is out of range"), std::string::npos);
 }
 
 TEST_F(BuiltinValues, ArgumentRowsReadAndWriteTheRunningArguments) {

@@ -403,7 +403,7 @@ int JsToUint32Bits(const RValue* value, uint32_t* bits) {
 }  // namespace
 
 int JS_ToInt32(RValue* out, const RValue* value) {
-    uint32_t bits;
+    uint32_t bits = 0;
     int code = JsToUint32Bits(value, &bits);
     if (code != JS_DONE) return code;
     RValue_SetReal(out, static_cast<double>(static_cast<int32_t>(bits)));
@@ -411,7 +411,7 @@ int JS_ToInt32(RValue* out, const RValue* value) {
 }
 
 int JS_ToUint32(RValue* out, const RValue* value) {
-    uint32_t bits;
+    uint32_t bits = 0;
     int code = JsToUint32Bits(value, &bits);
     if (code != JS_DONE) return code;
     RValue_SetReal(out, static_cast<double>(bits));

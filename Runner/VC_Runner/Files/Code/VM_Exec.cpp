@@ -55,7 +55,7 @@ ResumePoint g_Resume{};
 
 CCode* (*g_ScriptResolver)(int32_t) = nullptr;
 const std::vector<std::string>* g_DebugStrings = nullptr;
-int32_t g_BuiltinVariableCount = 0;
+int32_t (*g_BuiltinVariableCount)() = nullptr;
 void (*g_BuiltinVariableRead)(int32_t, RValue*) = nullptr;
 uint32_t g_BranchCount = 0;
 
@@ -1063,11 +1063,11 @@ bool VM_ExecBuffer(VMBuffer* buffer, const char* name, QBObjectBase* self, QBObj
 
 void VM_SetScriptResolver(CCode* (*resolver)(int32_t)) { g_ScriptResolver = resolver; }
 const std::vector<std::string>* VM_DebugStrings() { return g_DebugStrings; }
-int32_t VM_BuiltinVariableCount() { return g_BuiltinVariableRead ? g_BuiltinVariableCount : 0; }
+int32_t VM_BuiltinVariableCount() { return g_BuiltinVariableRead && g_BuiltinVariableCount ? g_BuiltinVariableCount() : 0; }
 void VM_ReadBuiltinVariable(int32_t index, RValue* out) {
     if (g_BuiltinVariableRead) g_BuiltinVariableRead(index, out);
 }
-void VM_SetBuiltinVariableReader(int32_t count, void (*read)(int32_t, RValue*)) {
+void VM_SetBuiltinVariableReader(int32_t (*count)(), void (*read)(int32_t, RValue*)) {
     g_BuiltinVariableCount = count;
     g_BuiltinVariableRead = read;
 }

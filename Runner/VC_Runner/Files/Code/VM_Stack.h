@@ -52,7 +52,8 @@ const std::vector<std::string>* VM_DebugStrings();
 // The built-in variable table as push.b reads it: its count and a reader of one entry.
 int32_t VM_BuiltinVariableCount();
 void VM_ReadBuiltinVariable(int32_t index, RValue* out);
-void VM_SetBuiltinVariableReader(int32_t count, void (*read)(int32_t index, RValue* out));
+// The table grows while the runner starts, so its count is asked each time.
+void VM_SetBuiltinVariableReader(int32_t (*count)(), void (*read)(int32_t index, RValue* out));
 
 uint8_t* DoPopNull(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* exec);
 // The sub-operations of opcode 0xFF, by the word's immediate.

@@ -15,6 +15,7 @@
 #include "Object_Main.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
+#include "VM_Stack.h"
 
 #include <cmath>
 #include <cstring>
@@ -158,6 +159,13 @@ bool NamesATarget(const RValue* target) {
 
 // Adapters for the runtime's variable services.
 int32_t ServiceLookup(const char* name) { return Code_Variable_MapFind(name); }
+// push.b reads a built-in with no instance and no index. Instance variables need an instance,
+// so byte code naming one that way keeps the number 0 instead of reaching through null.
+void ReadBuiltinForByteCode(int32_t index, RValue* out) {
+    if (index < Variable_BuiltIn_FirstGlobal()) return;
+    const BuiltinVariable* e = Variable_BuiltIn_Entry(index);
+    if (e && e->getter) e->getter(nullptr, ARRAY_INDEX_NONE, out);
+}
 const char* ServiceGetName(int32_t id) { return Code_Variable_NameOf(id); }
 
 }  // namespace
@@ -172,6 +180,7 @@ void Variable_InstallServices() {
     s.getOnObject = Variable_GetOnObjectAt;
     s.setOnObject = Variable_SetVariable;
     s.globalSet = Variable_Global_SetAt;
+    VM_SetBuiltinVariableReader(Variable_BuiltIn_Count, ReadBuiltinForByteCode);
 }
 
 bool Variable_GetOnObjectAt(QBObjectBase* object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags) {
