@@ -10,6 +10,7 @@
 #include "Function_Math.h"
 #include "Function_Move.h"
 #include "Function_Object.h"
+#include "Function_Platform.h"
 #include "Function_Variable.h"
 #include "Function_VertexFormat.h"
 #include "Graphics_Support.h"
@@ -42,9 +43,10 @@ void RegisterGameFamily() {
     InitFunctions_Collision();
 }
 
-// The drawing built-ins, then the cameras and views.
+// The drawing built-ins, the window and display, then the cameras and views.
 void RegisterGraphicFamily() {
     InitFunctions_Graphic();
+    InitFunctions_Window();
     InitFunctions_Camera();
     InitFunctions_LayerElements();
     InitFunctions_Tilemap();
