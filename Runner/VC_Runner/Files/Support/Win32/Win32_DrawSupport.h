@@ -39,3 +39,6 @@ const CopyCameraProjection& Surface_CopyCameraProjection();
 // Installs a camera looking at (x, y, width, height) turned by angle degrees, orthographic from
 // 1 to 32000, and switches the view-volume test off; the caller restores what it saved.
 void Surface_SetCopyCamera(float x, float y, float width, float height, float angle);
+struct Matrix;
+void Surface_BuildCopyCamera(float x, float y, float width, float height, float angle, Matrix* view,
+                             Matrix* projection);

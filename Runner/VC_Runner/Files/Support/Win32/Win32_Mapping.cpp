@@ -46,6 +46,9 @@ Sizes CurrentSizes() {
 
 bool Letterboxed() { return s_world.keepAspect && s_world.surfaceInUse; }
 
+// The aspect ratio is worked out in double precision: in single precision 4:3 times a height of
+// 600 comes out a hair above 800 and the truncated bars lose a pixel on one side.
+
 // Window pixels to pixels of the application surface, before the port's origin is taken off.
 void SurfacePixel(const Sizes& s, LetterboxOffsets off, int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
     const double scaleX = s_world.drawScaleX != 0 ? s_world.drawScaleX : 1.0;
@@ -114,7 +117,7 @@ LetterboxOffsets Window_LetterboxOffsets() {
     if (!Letterboxed()) return off;
     const Sizes s = CurrentSizes();
     if (s.surfaceH <= 0 || s.surfaceW <= 0) return off;
-    const double aspect = float(s.surfaceW) / float(s.surfaceH);
+    const double aspect = s.surfaceW / s.surfaceH;
     if (s.clientH > s.clientW / aspect) off.y = Trunc((s.clientH - (s.surfaceH / s.surfaceW) * s.clientW) * 0.5);
     else off.x = Trunc((s.clientW - aspect * s.clientH) * 0.5);
     return off;
@@ -126,7 +129,7 @@ void Window_GetDrawArea(int32_t* left, int32_t* top, int32_t* right, int32_t* bo
     *right = Trunc(s.clientW);
     *bottom = Trunc(s.clientH);
     if (!Letterboxed() || s.surfaceH <= 0 || s.surfaceW <= 0) return;
-    const double aspect = float(s.surfaceW) / float(s.surfaceH);
+    const double aspect = s.surfaceW / s.surfaceH;
     if (s.clientH > s.clientW / aspect) {
         const double scaled = (s.surfaceH / s.surfaceW) * s.clientW;
         *top = Trunc((s.clientH - scaled) * 0.5);

@@ -97,7 +97,7 @@ std::string OpenURL_Normalise(const char* url) {
 static double Open(const std::string& target) {
     UrlOpener opener = s_opener ? s_opener : HostOpener;
     if (opener({kDesktopOpener, target})) return 0;
-    g_DebugConsole->Output("OpenURL: could not start %s.\n", kDesktopOpener);
+    g_ErrorConsole->Output("OpenURL: could not start %s.\n", kDesktopOpener);
     return 1;
 }
 
@@ -111,17 +111,15 @@ double Url_Open(const char* text) {
     if (!text) return 0;
     const char* colon = std::strchr(text, ':');
     if (!colon || colon == text + 1) {
-        char path[4096];
-        std::string resolved;
-        if (LoadSave_ResolveSavePath(path, sizeof path, text) > 0 && LoadSave_FileExistsRaw(path)) resolved = path;
-        else if (LoadSave_ResolveBundlePath(path, sizeof path, text) > 0 && LoadSave_FileExistsRaw(path))
-            resolved = path;
+        char path[4096] = {};
+        if (LoadSave_FileExists(text, 0)) LoadSave_ResolveSavePath(path, sizeof path, text);
+        else if (LoadSave_BundleFileExists(text)) LoadSave_ResolveBundlePath(path, sizeof path, text);
         else {
             Error_Report("Protocol missing from URL. Should start with http, https, mailto etc or reference a saved "
                          "or included file.");
             return 0;
         }
-        return OpenURL_File(Host()->FullPath(resolved));
+        return path[0] ? OpenURL_File(Host()->FullPath(path)) : 0;
     }
     if (StartsWithNoCase(text, "file:/") || StartsWithNoCase(text, "javascript:")) {
         Error_Report("Requested URI protocol is not supported.");
@@ -147,11 +145,11 @@ bool Win32_StartChildGame(const char* program, const char* arguments, const char
     std::string folder = host->CurrentDirectory();
     if (workingFolder && *workingFolder) {
         folder = workingFolder[0] == '/' ? std::string(workingFolder) : folder + "/" + workingFolder;
-        g_DebugConsole->Output("Setting workingdir to %s\n", folder.c_str());
+        g_ErrorConsole->Output("Setting workingdir to %s\n", folder.c_str());
     }
     RunnerBlock_Publish();
     if (!host->SpawnDetached(argv, folder)) {
-        g_DebugConsole->Output("Starting %s failed.\n", argv[0].c_str());
+        g_ErrorConsole->Output("Starting %s failed.\n", argv[0].c_str());
         RunnerBlock_Unpublish();
         return false;
     }
