@@ -48,28 +48,25 @@ PLATFORM_BUILTIN(F_DpiY) { RValue_SetReal(&result, OS_GetDPIY()); }
 
 }  // namespace
 
-int32_t Display_GetGUIWidth() {
+// The GUI size along one axis: the size set, else the window's (GUI maximise or no application
+// surface) or the surface's, divided by the axis's scale (0 counts as 1).
+static int32_t GUIExtent(int32_t set, int32_t client, int32_t surface, float scale) {
     const DisplaySettings& d = Display_Settings();
+    double size = set;
+    if (size < 0) size = d.guiMaximise || !Mapping_World().surfaceWanted || surface <= 0 ? client : surface;
+    return int32_t(std::trunc(size / (scale == 0 ? 1.0 : scale)));
+}
+
+int32_t Display_GetGUIWidth() {
     const MappingWorld& world = Mapping_World();
-    double w = d.guiWidth;
-    if (w < 0) {
-        const int32_t client = world.clientWidth > 0 ? world.clientWidth : Window_GetClientWidth();
-        w = d.guiMaximise || !world.surfaceWanted ? client : (world.surfaceWidth > 0 ? world.surfaceWidth : client);
-    }
-    const double scale = d.guiScaleX == 0 ? 1.0 : d.guiScaleX;
-    return int32_t(std::trunc(w / scale));
+    const int32_t client = world.clientWidth > 0 ? world.clientWidth : Window_GetClientWidth();
+    return GUIExtent(Display_Settings().guiWidth, client, world.surfaceWidth, Display_Settings().guiScaleX);
 }
 
 int32_t Display_GetGUIHeight() {
-    const DisplaySettings& d = Display_Settings();
     const MappingWorld& world = Mapping_World();
-    double h = d.guiHeight;
-    if (h < 0) {
-        const int32_t client = world.clientHeight > 0 ? world.clientHeight : Window_GetClientHeight();
-        h = d.guiMaximise || !world.surfaceWanted ? client : (world.surfaceHeight > 0 ? world.surfaceHeight : client);
-    }
-    const double scale = d.guiScaleY == 0 ? 1.0 : d.guiScaleY;
-    return int32_t(std::trunc(h / scale));
+    const int32_t client = world.clientHeight > 0 ? world.clientHeight : Window_GetClientHeight();
+    return GUIExtent(Display_Settings().guiHeight, client, world.surfaceHeight, Display_Settings().guiScaleY);
 }
 
 namespace {
@@ -108,39 +105,23 @@ PLATFORM_BUILTIN(F_DeviceMouseX) { RValue_SetReal(&result, Window_DeviceMouseRoo
 PLATFORM_BUILTIN(F_DeviceMouseY) { RValue_SetReal(&result, Window_DeviceMouseRoomY(FnArgs(argc, args).Int32(0))); }
 PLATFORM_BUILTIN(F_DeviceRawX) { RValue_SetReal(&result, Window_GetDeviceMouseX(FnArgs(argc, args).Int32(0))); }
 PLATFORM_BUILTIN(F_DeviceRawY) { RValue_SetReal(&result, Window_GetDeviceMouseY(FnArgs(argc, args).Int32(0))); }
-PLATFORM_BUILTIN(F_DeviceToGuiX) {
+// The device's mouse through the window-to-GUI transform; devices outside 0-9 leave undefined.
+template <bool kY>
+PLATFORM_BUILTIN(F_DeviceToGui) {
     const int32_t device = FnArgs(argc, args).Int32(0);
     if (device < 0 || device > 9) return;
-    float gx = 0, gy = 0;
-    Window_ToGUI(float(Window_GetDeviceMouseX(device)), float(Window_GetDeviceMouseY(device)), &gx, &gy);
-    RValue_SetReal(&result, std::floor(gx));
+    float gui[2] = {};
+    Window_ToGUI(float(Window_GetDeviceMouseX(device)), float(Window_GetDeviceMouseY(device)), &gui[0], &gui[1]);
+    RValue_SetReal(&result, std::floor(gui[kY]));
 }
-PLATFORM_BUILTIN(F_DeviceToGuiY) {
-    const int32_t device = FnArgs(argc, args).Int32(0);
-    if (device < 0 || device > 9) return;
-    float gx = 0, gy = 0;
-    Window_ToGUI(float(Window_GetDeviceMouseX(device)), float(Window_GetDeviceMouseY(device)), &gx, &gy);
-    RValue_SetReal(&result, std::floor(gy));
-}
-PLATFORM_BUILTIN(F_DeviceCheck) {
+
+// (device, button) through one of the input layer's three checks.
+template <void (*kCheck)(double*, int32_t, int32_t)>
+PLATFORM_BUILTIN(F_DeviceButton) {
     FnArgs a(argc, args);
     const int32_t device = a.Int32(0), button = a.Int32(1);
     double answer = 0;
-    IO_DeviceMouseCheck(&answer, button, device);
-    RValue_SetReal(&result, answer);
-}
-PLATFORM_BUILTIN(F_DevicePressed) {
-    FnArgs a(argc, args);
-    const int32_t device = a.Int32(0), button = a.Int32(1);
-    double answer = 0;
-    IO_DeviceMousePressed(&answer, button, device);
-    RValue_SetReal(&result, answer);
-}
-PLATFORM_BUILTIN(F_DeviceReleased) {
-    FnArgs a(argc, args);
-    const int32_t device = a.Int32(0), button = a.Int32(1);
-    double answer = 0;
-    IO_DeviceMouseReleased(&answer, button, device);
+    kCheck(&answer, button, device);
     RValue_SetReal(&result, answer);
 }
 
@@ -273,8 +254,8 @@ void InitFunctions_Platform() {
     Function_Add("window_has_focus", F_HasFocus, 0, true);
     Function_Add("device_mouse_x", F_DeviceMouseX, 1, true);
     Function_Add("device_mouse_y", F_DeviceMouseY, 1, true);
-    Function_Add("device_mouse_x_to_gui", F_DeviceToGuiX, 1, true);
-    Function_Add("device_mouse_y_to_gui", F_DeviceToGuiY, 1, true);
+    Function_Add("device_mouse_x_to_gui", F_DeviceToGui<false>, 1, true);
+    Function_Add("device_mouse_y_to_gui", F_DeviceToGui<true>, 1, true);
     Function_Add("device_mouse_raw_x", F_DeviceRawX, 1, true);
     Function_Add("device_mouse_raw_y", F_DeviceRawY, 1, true);
     Function_Add("os_get_info", F_OsGetInfo, 0, true);
@@ -302,9 +283,9 @@ void InitFunctions_Platform() {
     Function_Add("device_is_keypad_open", F_Zero, 0, true);
     Function_Add("shop_leave_rating", F_ShopLeaveRating, 4, true);
     Function_AddNotImplemented(kPendingVideoNames);
-    Function_Add("device_mouse_check_button", F_DeviceCheck, 2, true);
-    Function_Add("device_mouse_check_button_pressed", F_DevicePressed, 2, true);
-    Function_Add("device_mouse_check_button_released", F_DeviceReleased, 2, true);
+    Function_Add("device_mouse_check_button", F_DeviceButton<IO_DeviceMouseCheck>, 2, true);
+    Function_Add("device_mouse_check_button_pressed", F_DeviceButton<IO_DeviceMousePressed>, 2, true);
+    Function_Add("device_mouse_check_button_released", F_DeviceButton<IO_DeviceMouseReleased>, 2, true);
     Function_AddNotImplemented(kPendingVirtualKeyNames);
     Function_Add("analytics_event", F_AnalyticsEvent, 1, true);
     Function_Add("analytics_event_ext", F_AnalyticsEventExt, -1, true);

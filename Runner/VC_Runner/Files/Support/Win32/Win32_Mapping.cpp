@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "HostSystem.h"
 #include "IO_Main.h"
@@ -231,47 +232,36 @@ int32_t Window_FindViewAt(int32_t wx, int32_t wy) {
     return -1;
 }
 
-int32_t Window_GetDeviceMouseX(int32_t device) {
-    if (device < 0 || device > 9) return 0;
+namespace {
+
+// The device's mouse in client pixels; (0, 0) for a device outside 0-9.
+std::pair<int32_t, int32_t> DeviceMouse(int32_t device) {
     int32_t x = 0, y = 0;
-    IO_GetDeviceMouse(device, &x, &y);
-    return x;
+    if (device >= 0 && device <= 9) IO_GetDeviceMouse(device, &x, &y);
+    return {x, y};
 }
 
-int32_t Window_GetDeviceMouseY(int32_t device) {
-    if (device < 0 || device > 9) return 0;
-    int32_t x = 0, y = 0;
-    IO_GetDeviceMouse(device, &x, &y);
-    return y;
-}
-
-int32_t Window_ViewMouseX(int32_t slot) {
-    int32_t x = Window_GetDeviceMouseX(0), y = Window_GetDeviceMouseY(0);
+std::pair<int32_t, int32_t> ViewMouse(int32_t slot) {
+    auto [x, y] = DeviceMouse(0);
     Window_ToViewCoordinates(slot, x, y, &x, &y);
-    return x;
+    return {x, y};
 }
 
-int32_t Window_ViewMouseY(int32_t slot) {
-    int32_t x = Window_GetDeviceMouseX(0), y = Window_GetDeviceMouseY(0);
-    Window_ToViewCoordinates(slot, x, y, &x, &y);
-    return y;
+std::pair<int32_t, int32_t> DeviceMouseRoom(int32_t device) {
+    if (device < 0 || device > 9) return {0, 0};
+    auto [x, y] = DeviceMouse(device);
+    if (s_world.roomExists) Window_ToRoomCoordinates(x, y, &x, &y);
+    return {x, y};
 }
 
-int32_t Window_DeviceMouseRoomX(int32_t device) {
-    if (device < 0 || device > 9) return 0;
-    int32_t x = Window_GetDeviceMouseX(device), y = Window_GetDeviceMouseY(device);
-    if (!s_world.roomExists) return x;
-    Window_ToRoomCoordinates(x, y, &x, &y);
-    return x;
-}
+}  // namespace
 
-int32_t Window_DeviceMouseRoomY(int32_t device) {
-    if (device < 0 || device > 9) return 0;
-    int32_t x = Window_GetDeviceMouseX(device), y = Window_GetDeviceMouseY(device);
-    if (!s_world.roomExists) return y;
-    Window_ToRoomCoordinates(x, y, &x, &y);
-    return y;
-}
+int32_t Window_GetDeviceMouseX(int32_t device) { return DeviceMouse(device).first; }
+int32_t Window_GetDeviceMouseY(int32_t device) { return DeviceMouse(device).second; }
+int32_t Window_ViewMouseX(int32_t slot) { return ViewMouse(slot).first; }
+int32_t Window_ViewMouseY(int32_t slot) { return ViewMouse(slot).second; }
+int32_t Window_DeviceMouseRoomX(int32_t device) { return DeviceMouseRoom(device).first; }
+int32_t Window_DeviceMouseRoomY(int32_t device) { return DeviceMouseRoom(device).second; }
 
 void Window_ToGUI(float x, float y, float* guiX, float* guiY) {
     const float* m = s_world.guiTransform;

@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
+#include "Win32_Mapping.h"
 #include "Win32_Window.h"
 
 namespace {
@@ -27,7 +28,11 @@ void ApplyCursorSlot(int32_t slot) {
 
 MainWindowState& Window_State() { return s_window; }
 
-void Window_ResetState() { s_window = MainWindowState{}; }
+// At pre-initialisation: the window state and the view port table start afresh.
+void Window_ResetState() {
+    s_window = MainWindowState{};
+    ViewPort_Reset();
+}
 
 int32_t Display_GetVisibleRects(double left, double top, double right, double bottom, std::vector<double>* out) {
     out->clear();
