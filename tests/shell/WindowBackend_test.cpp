@@ -176,8 +176,16 @@ TEST_F(WindowBackend, BorderCaptionColourAndCentre) {
     EXPECT_EQ(Window_State().displayResetCountdown, 0);
     Window_SetShowBorder(false);
     EXPECT_FALSE(Window_GetShowBorder());
+    EXPECT_TRUE(host.WindowState().borderless);
     EXPECT_EQ(Window_State().displayResetCountdown, 10);
     EXPECT_EQ(host.WindowState().rect, (HostRect{100, 100, 800, 600}));
+    // While fullscreen the style is only stored, and it applies on the way back.
+    Window_SetFullscreen(true);
+    Window_SetShowBorder(true);
+    EXPECT_TRUE(host.WindowState().borderless);
+    Window_SetFullscreen(false);
+    EXPECT_FALSE(host.WindowState().borderless);
+    Window_State().displayResetCountdown = 0;
 
     EXPECT_EQ(Window_GetCaption(), nullptr);
     Window_SetCaption(nullptr);

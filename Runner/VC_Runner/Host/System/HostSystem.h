@@ -151,6 +151,8 @@ struct IHostSystem {
     virtual void SetCursorVisible(bool visible) = 0;
     // The engine's cursor slot (see Window_SetCursor); a host without shapes only hides or shows.
     virtual void SetCursorShape(int32_t slot) { SetCursorVisible(slot != 1 && slot != 15); }
+    // Shows or hides the window frame; the client area keeps its place on screen.
+    virtual void SetWindowBorderless(bool borderless) { (void)borderless; }
     // Moves the pointer to a point of the client area.
     virtual void WarpMouse(int32_t x, int32_t y) { (void)x, (void)y; }
     virtual void* NativeWindow() = 0;  // for the graphics layer; null without a window

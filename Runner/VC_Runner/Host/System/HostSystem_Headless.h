@@ -34,6 +34,7 @@ public:
     void SetCursorVisible(bool visible) override;
     void SetCursorShape(int32_t slot) override;
     void WarpMouse(int32_t x, int32_t y) override;
+    void SetWindowBorderless(bool borderless) override { window_.borderless = borderless; }
     // Nothing is started without a desktop: the request is only recorded.
     bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory = {}) override;
     void* NativeWindow() override { return nullptr; }

@@ -180,6 +180,10 @@ void HostSystem_SDL::SetCursorShape(int32_t slot) {
     SetCursorVisible(true);
 }
 
+void HostSystem_SDL::SetWindowBorderless(bool borderless) {
+    if (window_) SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
+}
+
 void HostSystem_SDL::WarpMouse(int32_t x, int32_t y) {
     if (window_) SDL_WarpMouseInWindow(window_, x, y);
 }

@@ -30,6 +30,7 @@ public:
     void SetCursorVisible(bool visible) override;
     void SetCursorShape(int32_t slot) override;
     void WarpMouse(int32_t x, int32_t y) override;
+    void SetWindowBorderless(bool borderless) override;
     void* NativeWindow() override;
 
     bool PollEvent(HostEvent* event) override;

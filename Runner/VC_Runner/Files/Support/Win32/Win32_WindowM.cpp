@@ -107,6 +107,8 @@ void Window_SetFullscreen(bool fullscreen) {
     s_window.displayResetCountdown = 10;
     s_window.geometryChanged = true;
     Host()->SetWindowFullscreen(fullscreen);
+    // A border change made while fullscreen applies on the way back.
+    if (!fullscreen) Host()->SetWindowBorderless(!s_window.bordered);
 }
 
 int32_t Window_GetClientWidth() { return ClientRect().w; }
@@ -124,6 +126,7 @@ void Window_SetShowBorder(bool show) {
     if (s_window.fullscreen) return;
     s_window.displayResetCountdown = 10;
     s_window.geometryChanged = true;
+    Host()->SetWindowBorderless(!show);
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
