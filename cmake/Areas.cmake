@@ -57,13 +57,14 @@ tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
 tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime platform)
 # The window, its messages and the program's support services.
-tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io host_system platform)
+tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The frame loop, the step and room switching.
 tolvane_area_rule(runloop         LAYER runtime
   USES run io io_events object object_collision room background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER runtime  USES runtime object)
+tolvane_area_rule(function_platform LAYER runtime USES runtime function_ds support_win32 runloop graphics_api io host_system platform)
 tolvane_area_rule(function_instance LAYER runtime USES runtime object object_collision runloop)
 tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
 tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
@@ -77,7 +78,7 @@ tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runti
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

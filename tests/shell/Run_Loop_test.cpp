@@ -52,6 +52,7 @@
 #include "Timing.h"
 #include "Win32_Main.h"
 #include "Win32_Window.h"
+#include "Win32_WindowM.h"
 
 namespace {
 
@@ -479,11 +480,11 @@ TEST_F(RunLoop, PauseWhileInactiveSkipsEventsAndDrawButNotAudioOrDebugger) {
 
 TEST_F(RunLoop, WindowResetCountdownAppliesTheSizeThenResetsAndTheDebuggerWaitSkipsTheStep) {
     StartGame();
-    g_RunTiming.windowResetCountdown = 3;
+    Window_State().displayResetCountdown = 3;
     for (int i = 0; i < 3; ++i) Run_Frame();
     EXPECT_EQ(Count("Graphics_ApplyPendingWindowSize 0 0"), 2u);
     EXPECT_EQ(Count("GR_D3D_Reset 0 0"), 1u);
-    EXPECT_EQ(g_RunTiming.windowResetCountdown, 0);
+    EXPECT_EQ(Window_State().displayResetCountdown, 0);
 
     s_trace.clear();
     g_RunTiming.debuggerWait = true;

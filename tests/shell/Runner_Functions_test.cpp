@@ -122,12 +122,12 @@ TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
 
         // Built members of the family keep their own bodies.
         for (const char* built : {"debug_get_callstack", "variable_global_get", "event_inherited", "game_get_speed",
-                                  "date_current_datetime"}) {
+                                  "date_current_datetime", "clipboard_get_text", "window_handle"}) {
             int index = IndexOf(built);
             ASSERT_GE(index, 0) << built;
             EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << built;
         }
-        EXPECT_EQ(CallError(IndexOf("clipboard_get_text")), "clipboard_get_text() is not implemented yet");
+        EXPECT_EQ(CallError(IndexOf("show_debug_overlay")), "show_debug_overlay() is not implemented yet");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Function_SecureMap.h"
 #include "Function_Object.h"
 #include "Function_Surface.h"
+#include "Function_Platform.h"
 #include "Function_Variable.h"
 #include "Function_VertexFormat.h"
 #include "Graphics_Support.h"
@@ -47,8 +48,9 @@ void RegisterGameFamily() {
     InitFunctions_Collision();
 }
 
-// The drawing built-ins, then the cameras and views.
+// The window and display, the drawing built-ins and surfaces, then the cameras and views.
 void RegisterGraphicFamily() {
+    InitFunctions_Window();
     InitFunctions_Graphic();
     InitFunctions_Surface();
     InitFunctions_Camera();

@@ -7,6 +7,7 @@
 #include "Code_String.h"
 #include "Code_Function.h"
 #include "Function_Date.h"
+#include "Function_Platform.h"
 #include "Function_Text.h"
 #include "CommandLine.h"
 #include "Game_Load.h"
@@ -16,13 +17,12 @@ namespace {
 // The misc family's groups still to come; its events, game speed, variables and collector
 // built-ins are registered by the families that own them.
 constexpr const char* kPendingNativeLibraryNames[] = {"external_define", "external_call", "external_free"};
-constexpr const char* kPendingWindowNames[] = {"window_handle", "window_device"};
 constexpr const char* kPendingDebugNames[] = {
     "show_debug_message_ext", "show_debug_overlay", "is_debug_overlay_open", "show_debug_log", "debug_event",
 };
 constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
-    "alarm_set", "alarm_get", "clipboard_has_text", "clipboard_set_text", "clipboard_get_text",
+    "alarm_set", "alarm_get",
 };
 constexpr const char* kPendingExtensionNames[] = {
     "extension_exists", "extension_get_version", "extension_get_options", "extension_get_option_count",
@@ -37,13 +37,14 @@ constexpr uint32_t kOptionPlatformStore = 0x1000;
 void InitFunctions_Misc() {
     if (!g_Switches.platformStore && !(g_GameHeader.optionFlags & kOptionPlatformStore))
         Function_AddNotImplemented(kPendingNativeLibraryNames);
-    Function_AddNotImplemented(kPendingWindowNames);
+    InitFunctions_WindowHandles();
     Function_Add("show_debug_message", F_ShowDebugMessage, -1, true);
     Function_AddNotImplemented(kPendingDebugNames);
     int known;
     if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);
     if (g_GameHeader.modernRuntime) Function_AddNotImplemented(kPendingGifNames);
     Function_AddNotImplemented(kPendingMiscNames);
+    InitFunctions_Clipboard();
     InitDateFunctions();
     Function_AddNotImplemented(kPendingExtensionNames);
 }

@@ -8,4 +8,3 @@ void InitFunctions_Action() {}
 void InitFunctions_Resource() {}
 void InitFunctions_Interaction(bool) {}
 void InitFunctions_Time() {}
-void InitFunctions_Platform() {}

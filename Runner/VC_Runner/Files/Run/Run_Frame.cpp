@@ -29,6 +29,7 @@
 #include "TimeLine_Main.h"
 #include "Timing.h"
 #include "Win32_Window.h"
+#include "Win32_WindowM.h"
 
 void Win32_ProcessMessages() {
     if (!Win32_IsMainThread()) return;
@@ -181,14 +182,16 @@ int32_t RunFrameBody() {
         Run_Trace("Audio_Interface_Update");
         Audio_Interface_Update();
         if (!g_RunTiming.debuggerWait) {
-            if (g_RunTiming.windowResetCountdown > 1) {
+            switch (Window_DisplayResetTick()) {
+            case DisplayResetStep::ApplySize:
                 Run_Trace("Graphics_ApplyPendingWindowSize");
                 Graphics_ApplyPendingWindowSize();
-                --g_RunTiming.windowResetCountdown;
-            } else if (g_RunTiming.windowResetCountdown == 1) {
+                break;
+            case DisplayResetStep::Reset:
                 Run_Trace("GR_D3D_Reset");
                 GR_D3D_Reset();
-                g_RunTiming.windowResetCountdown = 0;
+                break;
+            case DisplayResetStep::None: break;
             }
             Start_Frame();
             if (g_RunTiming.profiling) Profiler_Push(0, 2);  // "DoAStep"

@@ -39,7 +39,6 @@ struct RunFrameTiming {
     int64_t previousProfilerOwnTime = 0;
     bool timingWait = true;          // cleared in wallpaper mode and by the debugger
     int32_t timingMethod = kTimingVBlank;
-    int32_t windowResetCountdown = 0;
     bool debuggerWait = false;       // the step is skipped while set
     int32_t wallpaperFrames = 0;
     bool wallpaperHidden = false;

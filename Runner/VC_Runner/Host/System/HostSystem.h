@@ -75,6 +75,7 @@ struct HostWindowState {
     bool cursorVisible = true;
     bool resizable = false;
     bool borderless = false;
+    int32_t cursorShape = 0;  // the engine's cursor slot last set (0 arrow, 1 and 15 none)
 };
 
 struct HostDisplay {
@@ -83,6 +84,21 @@ struct HostDisplay {
     int32_t refreshRate = 60;
     float dpi = 96.0f;
     std::string name;
+};
+
+// What the system says about itself: uname and the user's locale.
+struct HostOSInfo {
+    std::string sysname, release, version, machine;
+    std::string language;  // ISO 639, lower case ("en"); "" when the locale names none
+    std::string region;    // ISO 3166, upper case ("GB"); "" when the locale names none
+};
+
+struct HostNetAdapter {
+    std::string name;
+    std::string address;  // numeric form of the interface's address
+    bool up = false;
+    bool loopback = false;
+    bool ipv6 = false;
 };
 
 constexpr int kHostGamepadAxes = 8;
@@ -133,6 +149,12 @@ struct IHostSystem {
     virtual void ShowWindow(bool visible) = 0;
     virtual void FocusWindow() = 0;
     virtual void SetCursorVisible(bool visible) = 0;
+    // The engine's cursor slot (see Window_SetCursor); a host without shapes only hides or shows.
+    virtual void SetCursorShape(int32_t slot) { SetCursorVisible(slot != 1 && slot != 15); }
+    // Shows or hides the window frame; the client area keeps its place on screen.
+    virtual void SetWindowBorderless(bool borderless) { (void)borderless; }
+    // Moves the pointer to a point of the client area.
+    virtual void WarpMouse(int32_t x, int32_t y) { (void)x, (void)y; }
     virtual void* NativeWindow() = 0;  // for the graphics layer; null without a window
 
     // Events: removes the next pending event; false when none is left.
@@ -172,11 +194,23 @@ struct IHostSystem {
     // Moves a file; never replaces an existing destination.
     virtual bool MoveFile(const std::string& from, const std::string& to) = 0;
 
+    // The system and its network.
+    virtual HostOSInfo OSInfo() = 0;
+    virtual std::vector<HostNetAdapter> NetworkAdapters() = 0;
+    // Starts a program found on the search path with exactly these arguments (argv[0] is the
+    // program), without a shell and without waiting for it, in the working directory when one is
+    // given. False when it cannot be started.
+    virtual bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory = {}) = 0;
+
     // Native libraries.
     virtual void* LoadLibrary(const char* path, std::string* error) = 0;
     virtual void* FindSymbol(void* library, const char* name) = 0;
     virtual void FreeLibrary(void* library) = 0;
 };
+
+// Splits a POSIX locale name ("en_GB.UTF-8") into its language and territory; both "" when the
+// name gives none ("C", "POSIX", empty).
+void HostLocale_Parse(const char* locale, std::string* language, std::string* region);
 
 enum class HostKind : uint8_t { Headless, SDL };
 

@@ -12,6 +12,8 @@ HostSystem_Headless::HostSystem_Headless() {
     main.bounds = {0, 0, 1920, 1080};
     main.workArea = {0, 0, 1920, 1040};
     main.name = "headless";
+    main.refreshRate = 60;
+    main.dpi = 96.0f;
     displays_.push_back(main);
     const char* unthrottled = std::getenv("TOLVANE_UNTHROTTLED");
     unthrottled_ = unthrottled && *unthrottled && std::strcmp(unthrottled, "0") != 0;
@@ -246,3 +248,20 @@ bool HostSystem_Headless::Display(int32_t index, HostDisplay* out) {
 }
 
 void HostSystem_Headless::SetDisplays(std::vector<HostDisplay> displays) { displays_ = std::move(displays); }
+
+void HostSystem_Headless::SetCursorShape(int32_t slot) {
+    window_.cursorShape = slot;
+    window_.cursorVisible = slot != 1 && slot != 15;
+}
+
+void HostSystem_Headless::WarpMouse(int32_t x, int32_t y) {
+    mouseX_ = x;
+    mouseY_ = y;
+}
+
+bool HostSystem_Headless::SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+    if (argv.empty() || argv[0].empty()) return false;
+    spawned_.push_back(argv);
+    spawnedIn_.push_back(workingDirectory);
+    return true;
+}

@@ -32,6 +32,11 @@ public:
     void ShowWindow(bool visible) override;
     void FocusWindow() override;
     void SetCursorVisible(bool visible) override;
+    void SetCursorShape(int32_t slot) override;
+    void WarpMouse(int32_t x, int32_t y) override;
+    void SetWindowBorderless(bool borderless) override { window_.borderless = borderless; }
+    // Nothing is started without a desktop: the request is only recorded.
+    bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory = {}) override;
     void* NativeWindow() override { return nullptr; }
 
     std::string ExecutablePath() override;
@@ -68,6 +73,8 @@ public:
     void SetMessageBoxAnswer(HostMessageBoxResult answer) { answer_ = answer; }
     void FailWindowCreation(bool fail) { failWindow_ = fail; }
     void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
+    const std::vector<std::vector<std::string>>& Spawned() const { return spawned_; }
+    const std::vector<std::string>& SpawnedIn() const { return spawnedIn_; }
     const std::vector<HeadlessMessageBox>& MessageBoxes() const { return messageBoxes_; }
     int32_t WindowCreations() const { return windowCreations_; }
     int32_t WindowDestructions() const { return windowDestructions_; }
@@ -102,4 +109,6 @@ private:
     bool hasClipboard_ = false;
     HostMessageBoxResult answer_ = HostMessageBoxResult::Ok;
     std::vector<HeadlessMessageBox> messageBoxes_;
+    std::vector<std::vector<std::string>> spawned_;
+    std::vector<std::string> spawnedIn_;
 };

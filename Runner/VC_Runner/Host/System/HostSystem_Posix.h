@@ -21,6 +21,10 @@ public:
     bool MakeDirectory(const std::string& path) override;
     bool MoveFile(const std::string& from, const std::string& to) override;
 
+    HostOSInfo OSInfo() override;
+    std::vector<HostNetAdapter> NetworkAdapters() override;
+    bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory = {}) override;
+
     void* LoadLibrary(const char* path, std::string* error) override;
     void* FindSymbol(void* library, const char* name) override;
     void FreeLibrary(void* library) override;

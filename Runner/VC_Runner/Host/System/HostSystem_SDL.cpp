@@ -76,6 +76,10 @@ HostSystem_SDL::~HostSystem_SDL() {
     for (auto*& pad : pads_)
         if (pad) SDL_JoystickClose(pad);
     DestroyMainWindow();
+    for (SDL_Cursor*& cursor : cursors_) {
+        if (cursor) SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
     if (started_) SDL_Quit();
 }
 
@@ -123,6 +127,7 @@ HostWindowState HostSystem_SDL::WindowState() const {
     s.resizable = flags & SDL_WINDOW_RESIZABLE;
     s.borderless = flags & SDL_WINDOW_BORDERLESS;
     s.cursorVisible = cursorVisible_;
+    s.cursorShape = cursorShape_;
     return s;
 }
 
@@ -153,6 +158,34 @@ void HostSystem_SDL::FocusWindow() {
 void HostSystem_SDL::SetCursorVisible(bool visible) {
     cursorVisible_ = visible;
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void HostSystem_SDL::SetCursorShape(int32_t slot) {
+    if (slot < 0 || slot > 15) return;
+    cursorShape_ = slot;
+    // The engine's slots in order; -1: no cursor.
+    static constexpr int kShapes[16] = {
+        SDL_SYSTEM_CURSOR_ARROW, -1, SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+        SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
+        SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_NO,
+        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_SIZEALL, -1,
+    };
+    const int shape = kShapes[slot];
+    if (shape < 0) {
+        SetCursorVisible(false);
+        return;
+    }
+    if (!cursors_[slot]) cursors_[slot] = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(shape));
+    if (cursors_[slot]) SDL_SetCursor(cursors_[slot]);
+    SetCursorVisible(true);
+}
+
+void HostSystem_SDL::SetWindowBorderless(bool borderless) {
+    if (window_) SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
+}
+
+void HostSystem_SDL::WarpMouse(int32_t x, int32_t y) {
+    if (window_) SDL_WarpMouseInWindow(window_, x, y);
 }
 
 void* HostSystem_SDL::NativeWindow() { return window_; }

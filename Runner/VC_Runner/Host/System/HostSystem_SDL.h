@@ -8,6 +8,7 @@
 #include "HostSystem_Posix.h"
 
 struct SDL_Window;
+struct SDL_Cursor;
 struct _SDL_Joystick;
 
 class HostSystem_SDL : public HostSystem_Posix {
@@ -27,6 +28,9 @@ public:
     void ShowWindow(bool visible) override;
     void FocusWindow() override;
     void SetCursorVisible(bool visible) override;
+    void SetCursorShape(int32_t slot) override;
+    void WarpMouse(int32_t x, int32_t y) override;
+    void SetWindowBorderless(bool borderless) override;
     void* NativeWindow() override;
 
     bool PollEvent(HostEvent* event) override;
@@ -53,6 +57,8 @@ private:
     bool started_ = false;
     SDL_Window* window_ = nullptr;
     bool cursorVisible_ = true;
+    int32_t cursorShape_ = 0;
+    SDL_Cursor* cursors_[16] = {};
     std::mutex mutex_;
     std::deque<HostEvent> posted_;
     _SDL_Joystick* pads_[kHostGamepadSlots] = {};

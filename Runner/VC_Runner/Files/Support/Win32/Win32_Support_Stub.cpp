@@ -1,4 +1,4 @@
-// Until the rest of the support services land: the wallpaper link, the splash, the cursor and
+// Until the rest of the support services land: the wallpaper link, the splash and
 // the crash handling have nothing to do.
 #include "HostSystem.h"
 #include "Win32_Support.h"
@@ -7,11 +7,8 @@
 void Win32_HandleThreadMessage(uint32_t, int64_t, int64_t) {}
 void Win32_ArmFrameTimer() {}
 void Win32_RunFrameTimer() {}
-void Window_ResetState() {}
 // Without a desktop to look at, a window that is not shown counts as covered.
 bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
-void Window_SetCursor(int32_t) {}
-void Window_ResetMapping() {}
 
 bool Splash_Load() { return false; }
 void Splash_Draw(int32_t) {}

@@ -1,0 +1,296 @@
+// The platform family: the built-ins other ports implement against their own services. Those
+// with work on this platform come first, then the fixed-answer names of the table.
+#include <cmath>
+#include <string>
+
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_String.h"
+#include "Console.h"
+#include "Function_Args.h"
+#include "Function_DS.h"
+#include "Function_Library.h"
+#include "Function_Platform.h"
+#include "HostSystem.h"
+#include "Game_Load.h"
+#include "IO_Main.h"
+#include "Timing.h"
+#include "Win32_Mapping.h"
+#include "Win32_OS.h"
+#include "Win32_WindowM.h"
+
+
+bool g_ReleaseMode = false;
+
+namespace {
+
+// ---- Application surface, density, GUI size ----------------------------------------------------
+
+PLATFORM_BUILTIN(F_SurfaceEnable) {
+    const double wanted = FnArgs(argc, args).Real(0);
+    MappingWorld& world = Mapping_World();
+    if (world.surfaceWanted) {
+        Display_Settings().surfaceSavedWidth = world.surfaceWidth;
+        Display_Settings().surfaceSavedHeight = world.surfaceHeight;
+    }
+    world.surfaceWanted = wanted > 0.5;
+}
+PLATFORM_BUILTIN(F_SurfaceIsEnabled) { RValue_SetReal(&result, Mapping_World().surfaceWanted ? 1 : 0); }
+PLATFORM_BUILTIN(F_SurfaceDrawEnable) { Display_Settings().surfaceAutoDraw = FnArgs(argc, args).Real(0) > 0.5; }
+PLATFORM_BUILTIN(F_GetPosition) {
+    int32_t area[4] = {};
+    Window_GetDrawArea(&area[0], &area[1], &area[2], &area[3]);
+    RValueArray* array = FunctionArray_Create(&result, 4, nullptr);
+    for (int i = 0; i < 4; ++i) RValue_InitReal(&array->items[i], area[i]);
+}
+PLATFORM_BUILTIN(F_DpiX) { RValue_SetReal(&result, OS_GetDPIX()); }
+PLATFORM_BUILTIN(F_DpiY) { RValue_SetReal(&result, OS_GetDPIY()); }
+
+}  // namespace
+
+// The GUI size along one axis: the size set, else the window's (GUI maximise or no application
+// surface) or the surface's, divided by the axis's scale (0 counts as 1).
+static int32_t GUIExtent(int32_t set, int32_t client, int32_t surface, float scale) {
+    const DisplaySettings& d = Display_Settings();
+    double size = set;
+    if (size < 0) size = d.guiMaximise || !Mapping_World().surfaceWanted || surface <= 0 ? client : surface;
+    return int32_t(std::trunc(size / (scale == 0 ? 1.0 : scale)));
+}
+
+int32_t Display_GetGUIWidth() {
+    const MappingWorld& world = Mapping_World();
+    const int32_t client = world.clientWidth > 0 ? world.clientWidth : Window_GetClientWidth();
+    return GUIExtent(Display_Settings().guiWidth, client, world.surfaceWidth, Display_Settings().guiScaleX);
+}
+
+int32_t Display_GetGUIHeight() {
+    const MappingWorld& world = Mapping_World();
+    const int32_t client = world.clientHeight > 0 ? world.clientHeight : Window_GetClientHeight();
+    return GUIExtent(Display_Settings().guiHeight, client, world.surfaceHeight, Display_Settings().guiScaleY);
+}
+
+namespace {
+
+PLATFORM_BUILTIN(F_GuiWidth) { RValue_SetReal(&result, Display_GetGUIWidth()); }
+PLATFORM_BUILTIN(F_GuiHeight) { RValue_SetReal(&result, Display_GetGUIHeight()); }
+PLATFORM_BUILTIN(F_SetGuiSize) {
+    FnArgs a(argc, args);
+    const int32_t w = a.Int32(0), h = a.Int32(1);
+    DisplaySettings& d = Display_Settings();
+    d.guiWidth = w;
+    d.guiHeight = h;
+    d.guiMaximise = false;
+    d.guiOffsetX = d.guiOffsetY = kGuiOffsetNotGiven;
+    d.guiScaleX = d.guiScaleY = 1.0f;
+    RValue_SetReal(&result, 0);
+}
+PLATFORM_BUILTIN(F_SetGuiMaximise) {
+    FnArgs a(argc, args);
+    DisplaySettings& d = Display_Settings();
+    d.guiMaximise = true;
+    d.guiOffsetX = d.guiOffsetY = kGuiOffsetNotGiven;
+    d.guiScaleX = d.guiScaleY = 1.0f;
+    d.guiWidth = d.guiHeight = -1;
+    if (argc == 2 && a.Real(0) == -1 && a.Real(1) == -1) return;
+    if (argc > 0) d.guiScaleX = a.Float(0);
+    if (argc > 1) d.guiScaleY = a.Float(1);
+    if (argc > 2) d.guiOffsetX = a.Float(2);
+    if (argc > 3) d.guiOffsetY = a.Float(3);
+}
+PLATFORM_BUILTIN(F_HasFocus) { RValue_SetReal(&result, Window_HasFocus() ? 1 : 0); }
+
+// ---- Mouse by device ---------------------------------------------------------------------------
+
+PLATFORM_BUILTIN(F_DeviceMouseX) { RValue_SetReal(&result, Window_DeviceMouseRoomX(FnArgs(argc, args).Int32(0))); }
+PLATFORM_BUILTIN(F_DeviceMouseY) { RValue_SetReal(&result, Window_DeviceMouseRoomY(FnArgs(argc, args).Int32(0))); }
+PLATFORM_BUILTIN(F_DeviceRawX) { RValue_SetReal(&result, Window_GetDeviceMouseX(FnArgs(argc, args).Int32(0))); }
+PLATFORM_BUILTIN(F_DeviceRawY) { RValue_SetReal(&result, Window_GetDeviceMouseY(FnArgs(argc, args).Int32(0))); }
+// The device's mouse through the window-to-GUI transform; devices outside 0-9 leave undefined.
+template <bool kY>
+PLATFORM_BUILTIN(F_DeviceToGui) {
+    const int32_t device = FnArgs(argc, args).Int32(0);
+    if (device < 0 || device > 9) return;
+    float gui[2] = {};
+    Window_ToGUI(float(Window_GetDeviceMouseX(device)), float(Window_GetDeviceMouseY(device)), &gui[0], &gui[1]);
+    RValue_SetReal(&result, std::floor(gui[kY]));
+}
+
+// (device, button) through one of the input layer's three checks.
+template <void (*kCheck)(double*, int32_t, int32_t)>
+PLATFORM_BUILTIN(F_DeviceButton) {
+    FnArgs a(argc, args);
+    const int32_t device = a.Int32(0), button = a.Int32(1);
+    double answer = 0;
+    kCheck(&answer, button, device);
+    RValue_SetReal(&result, answer);
+}
+
+// ---- The operating system ----------------------------------------------------------------------
+
+PLATFORM_BUILTIN(F_OsGetInfo) {
+    const int32_t map = DS_Map_CreateFromPairs(0);
+    const HostOSInfo info = Host()->OSInfo();
+    DS_Map_AddString(map, "os_name", info.sysname.c_str());
+    DS_Map_AddString(map, "os_release", info.release.c_str());
+    DS_Map_AddString(map, "os_machine", info.machine.c_str());
+    int32_t adapters = 0;
+    for (const HostNetAdapter& adapter : Host()->NetworkAdapters())
+        if (adapter.up && !adapter.loopback) ++adapters;
+    DS_Map_AddNumber(map, "network_adapters", adapters);
+    const std::string guid = OS_ReadMachineGuid();
+    if (DS_Map_GetByIndex(map)) {
+        if (guid != "NOT YET SUPPORTED") DS_Map_AddString(map, "udid", guid.substr(0, 2047).c_str());
+        DS_Map_AddNumber(map, "is64bit", sizeof(void*) == 8 ? 1 : 0);
+    }
+    RValue_SetReal(&result, map);
+}
+PLATFORM_BUILTIN(F_OsGetLanguage) { RValue_SetString(&result, OS_GetLanguage()); }
+PLATFORM_BUILTIN(F_OsGetRegion) { RValue_SetString(&result, OS_GetRegion()); }
+PLATFORM_BUILTIN(F_OsGetConfig) {
+    RValue_SetString(&result, g_GameHeader.configName.empty() ? "Default" : g_GameHeader.configName.c_str());
+}
+PLATFORM_BUILTIN(F_OsIsNetworkConnected) {
+    const int32_t attempt = argc > 0 ? FnArgs(argc, args).Int32(0) : 1;
+    RValue_SetBool(&result, false);
+    if (attempt < 0 || attempt > 3) {
+        Error_Report("os_is_network_connected called with unsupported attempt_connection parameter (%d)\n", attempt);
+        return;
+    }
+    RValue_SetBool(&result, OS_IsNetworkConnected());
+}
+PLATFORM_BUILTIN(F_OsIsPaused) { RValue_SetReal(&result, PauseEvent_IsPaused() ? 1 : 0); }
+PLATFORM_BUILTIN(F_ReadBool) { (void)FnArgs(argc, args).Bool(0); }
+PLATFORM_BUILTIN(F_ReadTwoBoolsZero) {
+    FnArgs a(argc, args);
+    (void)a.Bool(0);
+    (void)a.Bool(1);
+    RValue_SetReal(&result, 0);
+}
+PLATFORM_BUILTIN(F_Zero) { RValue_SetReal(&result, 0); }
+PLATFORM_BUILTIN(F_MinusOne) { RValue_SetReal(&result, -1); }
+PLATFORM_BUILTIN(F_One) { RValue_SetReal(&result, 1); }
+PLATFORM_BUILTIN(F_Windows8) {
+    g_ErrorConsole->Output("Windows8 functionality not supported\n");
+    RValue_SetReal(&result, 0);
+}
+PLATFORM_BUILTIN(F_Uwp) {
+    g_ErrorConsole->Output("Windows UWP functionality not supported\n");
+    RValue_SetReal(&result, 0);
+}
+PLATFORM_BUILTIN(F_UrlOpen) {
+    RValue_SetReal(&result, 0);
+    if (argc != 1) {
+        Error_Report("Illegal argument count");
+        return;
+    }
+    if (RValue_Kind(&args[0]) != KIND_STRING) {
+        Error_Report("Illegal argument type");
+        return;
+    }
+    RValue_SetReal(&result, Url_Open(RValue_GetString(&args[0])));
+}
+// The longer forms open the first argument the same way; window targets and features mean
+// nothing to the desktop opener.
+PLATFORM_BUILTIN(F_UrlOpenFirst) { F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args); }
+PLATFORM_BUILTIN(F_UrlGetDomain) { RValue_SetString(&result, "localhost"); }
+PLATFORM_BUILTIN(F_GetTimer) { RValue_SetReal(&result, double(Timing_Time())); }
+PLATFORM_BUILTIN(F_ReleaseMode) { g_ReleaseMode = FnArgs(argc, args).Real(0) >= 0.5; }
+PLATFORM_BUILTIN(F_ShopLeaveRating) {
+    FnArgs a(argc, args);
+    for (int i = 0; i < 4; ++i) (void)a.String(i);
+    RValue_SetReal(&result, 0);
+}
+
+// ---- Analytics and the stub strings ------------------------------------------------------------
+
+PLATFORM_BUILTIN(F_AnalyticsEvent) { (void)FnArgs(argc, args).String(0); }
+PLATFORM_BUILTIN(F_AnalyticsEventExt) {
+    (void)FnArgs(argc, args).String(0);
+    bool malformed = false;
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (RValue_Kind(&args[i]) != KIND_STRING || RValue_Kind(&args[i + 1]) != KIND_NUMBER) malformed = true;
+    if (malformed) Error_Report("malformed analytics parameter must be string, number pair");
+}
+PLATFORM_BUILTIN(F_EmptyString) { RValue_SetString(&result, ""); }
+
+// Built by other parts of the engine still to come; they keep their places in the table.
+constexpr const char* kPendingVirtualKeyNames[] = {"virtual_key_add", "virtual_key_delete", "virtual_key_show",
+                                                   "virtual_key_hide"};
+constexpr const char* kPendingServiceNames[] = {
+    "cloud_file_save", "cloud_string_save", "cloud_synchronise", "md5_string_utf8", "md5_string_unicode", "md5_file",
+    "sha1_string_utf8", "sha1_string_unicode", "sha1_file", "base64_encode", "base64_decode", "ktz_input_playback",
+    "ktz_record_input_playback", "ktz_save_input_playback",
+};
+constexpr const char* kPendingVideoNames[] = {
+    "video_open", "video_close", "video_draw", "video_pause", "video_resume", "video_seek_to", "video_enable_loop",
+    "video_is_looping", "video_get_duration", "video_get_position", "video_get_status", "video_get_format",
+    "video_get_volume", "video_set_volume",
+};
+
+BuiltinCallback FixedAnswerBody(FixedAnswer answer) {
+    switch (answer) {
+    case FixedAnswer::MinusOne: return F_MinusOne;
+    case FixedAnswer::Zero: return F_Zero;
+    case FixedAnswer::Windows8: return F_Windows8;
+    case FixedAnswer::Uwp: return F_Uwp;
+    }
+    return F_Zero;
+}
+
+}  // namespace
+
+void InitFunctions_Platform() {
+    Function_Add("application_surface_enable", F_SurfaceEnable, 1, true);
+    Function_Add("application_surface_is_enabled", F_SurfaceIsEnabled, 0, true);
+    Function_Add("application_surface_draw_enable", F_SurfaceDrawEnable, 1, true);
+    Function_Add("application_get_position", F_GetPosition, 0, true);
+    Function_Add("display_get_dpi_x", F_DpiX, 0, true);
+    Function_Add("display_get_dpi_y", F_DpiY, 0, true);
+    Function_Add("display_get_gui_width", F_GuiWidth, 0, true);
+    Function_Add("display_get_gui_height", F_GuiHeight, 0, true);
+    Function_Add("display_set_gui_size", F_SetGuiSize, 2, true);
+    Function_Add("display_set_gui_maximise", F_SetGuiMaximise, 2, true);
+    Function_Add("display_set_gui_maximize", F_SetGuiMaximise, 2, true);
+    Function_Add("window_has_focus", F_HasFocus, 0, true);
+    Function_Add("device_mouse_x", F_DeviceMouseX, 1, true);
+    Function_Add("device_mouse_y", F_DeviceMouseY, 1, true);
+    Function_Add("device_mouse_x_to_gui", F_DeviceToGui<false>, 1, true);
+    Function_Add("device_mouse_y_to_gui", F_DeviceToGui<true>, 1, true);
+    Function_Add("device_mouse_raw_x", F_DeviceRawX, 1, true);
+    Function_Add("device_mouse_raw_y", F_DeviceRawY, 1, true);
+    Function_Add("os_get_info", F_OsGetInfo, 0, true);
+    Function_Add("os_get_language", F_OsGetLanguage, 0, true);
+    Function_Add("os_get_region", F_OsGetRegion, 0, true);
+    Function_Add("os_get_config", F_OsGetConfig, 0, true);
+    Function_Add("os_is_network_connected", F_OsIsNetworkConnected, 0, true);
+    Function_Add("os_is_paused", F_OsIsPaused, 0, true);
+    Function_Add("os_powersave_enable", F_ReadBool, 1, true);
+    Function_Add("os_lock_orientation", F_Zero, 1, true);
+    Function_Add("os_set_orientation_lock", F_ReadTwoBoolsZero, 2, true);
+    Function_Add("os_check_permission", F_Zero, 1, true);
+    Function_Add("os_request_permission", F_Zero, 1, true);
+    Function_Add("url_open", F_UrlOpen, 1, true);
+    Function_Add("url_open_ext", F_UrlOpenFirst, 2, true);
+    Function_Add("url_open_full", F_UrlOpenFirst, 3, true);
+    Function_Add("url_get_domain", F_UrlGetDomain, 1, true);
+    Function_Add("get_timer", F_GetTimer, 0, true);
+    Function_Add("code_is_compiled", F_One, 0, true);
+    Function_Add("txl_release_mode", F_ReleaseMode, 1, true);
+    Function_Add("device_get_tilt_x", F_Zero, 0, true);
+    Function_Add("device_get_tilt_y", F_Zero, 0, true);
+    Function_Add("device_get_tilt_z", F_Zero, 0, true);
+    Function_Add("Quibo_IsKeypadOpen", F_Zero, 0, true);
+    Function_Add("device_is_keypad_open", F_Zero, 0, true);
+    Function_Add("shop_leave_rating", F_ShopLeaveRating, 4, true);
+    Function_AddNotImplemented(kPendingVideoNames);
+    Function_Add("device_mouse_check_button", F_DeviceButton<IO_DeviceMouseCheck>, 2, true);
+    Function_Add("device_mouse_check_button_pressed", F_DeviceButton<IO_DeviceMousePressed>, 2, true);
+    Function_Add("device_mouse_check_button_released", F_DeviceButton<IO_DeviceMouseReleased>, 2, true);
+    Function_AddNotImplemented(kPendingVirtualKeyNames);
+    Function_Add("analytics_event", F_AnalyticsEvent, 1, true);
+    Function_Add("analytics_event_ext", F_AnalyticsEventExt, -1, true);
+    Function_AddNotImplemented(kPendingServiceNames);
+    Function_Add("extension_stubfunc_string", F_EmptyString, 0, true);
+    for (size_t i = 0; i < kFixedAnswerNameCount; ++i)
+        Function_Add(kFixedAnswerNames[i].name, FixedAnswerBody(kFixedAnswerNames[i].answer), -1, true);
+}

@@ -1,0 +1,233 @@
+// The window and display built-ins: thin wrappers over the window backend and the coordinate
+// mapping, with the display settings they keep.
+#include <vector>
+
+#include "Code_Function.h"
+#include "Code_String.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Function_Args.h"
+#include "Function_Platform.h"
+#include "HostSystem.h"
+#include "IO_Main.h"
+#include "Run_Frame.h"
+#include "Timing.h"
+#include "Win32_Mapping.h"
+#include "Win32_OS.h"
+#include "Win32_Window.h"
+#include "Win32_WindowM.h"
+
+
+namespace {
+
+DisplaySettings s_display;
+
+void SetPointer(RValue& result, void* pointer) {
+    RValue_Free(&result);
+    result.ptr = pointer;
+    result.flags = 0;
+    result.kind = KIND_PTR;
+}
+
+
+PLATFORM_BUILTIN(F_SetFullscreen) { Window_SetFullscreen(FnArgs(argc, args).Bool(0)); }
+PLATFORM_BUILTIN(F_GetFullscreen) { RValue_SetReal(&result, Window_IsFullscreen() ? 1 : 0); }
+PLATFORM_BUILTIN(F_SetShowBorder) { Window_SetShowBorder(FnArgs(argc, args).Bool(0)); }
+PLATFORM_BUILTIN(F_GetShowBorder) { RValue_SetReal(&result, Window_GetShowBorder() ? 1 : 0); }
+PLATFORM_BUILTIN(F_SetCaption) { Window_SetCaption(FnArgs(argc, args).String(0)); }
+PLATFORM_BUILTIN(F_GetCaption) {
+    const char* caption = Window_GetCaption();
+    RValue_SetString(&result, caption ? caption : "");
+}
+PLATFORM_BUILTIN(F_SetCursor) { Window_SetCursor(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_GetCursor) { RValue_SetReal(&result, Window_GetCursor()); }
+PLATFORM_BUILTIN(F_SetColour) { Window_SetColour(uint32_t(FnArgs(argc, args).Int32(0))); }
+PLATFORM_BUILTIN(F_GetColour) { RValue_SetReal(&result, Window_GetColour()); }
+PLATFORM_BUILTIN(F_SetMinWidth) { Window_SetMinWidth(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_SetMaxWidth) { Window_SetMaxWidth(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_SetMinHeight) { Window_SetMinHeight(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_SetMaxHeight) { Window_SetMaxHeight(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_SetPosition) {
+    FnArgs a(argc, args);
+    const int32_t x = a.Int32(0), y = a.Int32(1);
+    Window_SetPosition(x, y);
+}
+PLATFORM_BUILTIN(F_SetSize) {
+    FnArgs a(argc, args);
+    const int32_t w = a.Int32(0), h = a.Int32(1);
+    Window_SetSize(w, h);
+}
+PLATFORM_BUILTIN(F_SetRectangle) {
+    FnArgs a(argc, args);
+    const int32_t x = a.Int32(0), y = a.Int32(1), w = a.Int32(2), h = a.Int32(3);
+    Window_SetRectangle(x, y, w, h);
+}
+PLATFORM_BUILTIN(F_Center) { Window_Center(); }
+PLATFORM_BUILTIN(F_GetX) { RValue_SetReal(&result, Window_GetClientX()); }
+PLATFORM_BUILTIN(F_GetY) { RValue_SetReal(&result, Window_GetClientY()); }
+PLATFORM_BUILTIN(F_GetWidth) { RValue_SetReal(&result, Window_GetClientWidth()); }
+PLATFORM_BUILTIN(F_GetHeight) { RValue_SetReal(&result, Window_GetClientHeight()); }
+PLATFORM_BUILTIN(F_GetVisibleRects) {
+    FnArgs a(argc, args);
+    const double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
+    std::vector<double> rects;
+    const int32_t count = Display_GetVisibleRects(x1, y1, x2, y2, &rects);
+    RValueArray* array = FunctionArray_Create(&result, count * 8, nullptr);
+    for (int32_t i = 0; i < count * 8; ++i) RValue_InitReal(&array->items[i], rects[size_t(i)]);
+}
+PLATFORM_BUILTIN(F_MouseGetX) { RValue_SetReal(&result, Window_GetMouseX()); }
+PLATFORM_BUILTIN(F_MouseGetY) { RValue_SetReal(&result, Window_GetMouseY()); }
+PLATFORM_BUILTIN(F_MouseSet) {
+    FnArgs a(argc, args);
+    const int32_t x = a.Int32(0), y = a.Int32(1);
+    Window_SetMousePosition(x, y);
+}
+PLATFORM_BUILTIN(F_MouseSetLocked) { Window_SetMouseLocked(FnArgs(argc, args).Bool(0)); }
+PLATFORM_BUILTIN(F_MouseGetLocked) { RValue_SetBool(&result, Window_GetMouseLocked()); }
+PLATFORM_BUILTIN(F_MouseDeltaX) { RValue_SetReal(&result, Window_GetMouseDeltaX()); }
+PLATFORM_BUILTIN(F_MouseDeltaY) { RValue_SetReal(&result, Window_GetMouseDeltaY()); }
+PLATFORM_BUILTIN(F_ViewMouseX) { RValue_SetReal(&result, Window_ViewMouseX(FnArgs(argc, args).Int32(0))); }
+PLATFORM_BUILTIN(F_ViewMouseY) { RValue_SetReal(&result, Window_ViewMouseY(FnArgs(argc, args).Int32(0))); }
+PLATFORM_BUILTIN(F_ViewsMouseX) { RValue_SetReal(&result, Window_DeviceMouseRoomX(0)); }
+PLATFORM_BUILTIN(F_ViewsMouseY) { RValue_SetReal(&result, Window_DeviceMouseRoomY(0)); }
+PLATFORM_BUILTIN(F_WindowOne) { RValue_SetReal(&result, 1); }
+PLATFORM_BUILTIN(F_WindowZero) { RValue_SetReal(&result, 0); }
+PLATFORM_BUILTIN(F_WindowNothing) { (void)result; }
+PLATFORM_BUILTIN(F_Handle) { SetPointer(result, Host()->NativeWindow()); }
+PLATFORM_BUILTIN(F_Device) { SetPointer(result, GR_D3D_Device); }
+
+void DisplaySize(int32_t* width, int32_t* height) {
+    Graphics_GetDisplaySize(width, height);
+    HostDisplay display;
+    if ((*width <= 0 || *height <= 0) && Host()->Display(0, &display)) {
+        *width = display.bounds.w;
+        *height = display.bounds.h;
+    }
+}
+
+PLATFORM_BUILTIN(F_DisplayWidth) {
+    int32_t w = 0, h = 0;
+    DisplaySize(&w, &h);
+    RValue_SetReal(&result, w);
+}
+PLATFORM_BUILTIN(F_DisplayHeight) {
+    int32_t w = 0, h = 0;
+    DisplaySize(&w, &h);
+    RValue_SetReal(&result, h);
+}
+PLATFORM_BUILTIN(F_DisplayFrequency) {
+    HostDisplay display;
+    RValue_SetReal(&result, Host()->Display(0, &display) ? display.refreshRate : 0);
+}
+PLATFORM_BUILTIN(F_DisplayMouseX) { RValue_SetReal(&result, Window_GetClientX() + Window_GetMouseX()); }
+PLATFORM_BUILTIN(F_DisplayMouseY) { RValue_SetReal(&result, Window_GetClientY() + Window_GetMouseY()); }
+PLATFORM_BUILTIN(F_DisplayMouseSet) {
+    FnArgs a(argc, args);
+    const int32_t x = a.Int32(0), y = a.Int32(1);
+    Window_SetMousePosition(x - Window_GetClientX(), y - Window_GetClientY());
+}
+// The antialiasing level is not carried further yet: the device offers no multisampled back buffer.
+PLATFORM_BUILTIN(F_DisplayReset) {
+    FnArgs a(argc, args);
+    (void)a.Int32(0);
+    const bool vsync = a.Bool(1);
+    Display_State().swapInterval = vsync ? 1 : 0;
+    Window_RequestDisplayReset();
+}
+PLATFORM_BUILTIN(F_SetTimingMethod) {
+    const int32_t method = FnArgs(argc, args).Int32(0);
+    if (method >= 0 && method <= 2) {
+        g_RunTiming.timingMethod = method;
+        g_VsyncTiming.method = method;
+    }
+}
+PLATFORM_BUILTIN(F_GetTimingMethod) { RValue_SetReal(&result, g_RunTiming.timingMethod); }
+PLATFORM_BUILTIN(F_SetSleepMargin) { Timing_SetSleepMargin(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_GetSleepMargin) { RValue_SetReal(&result, Timing_GetSleepMargin()); }
+
+}  // namespace
+
+DisplaySettings& Display_Settings() { return s_display; }
+
+void InitFunctions_Window() {
+    Function_Add("window_set_fullscreen", F_SetFullscreen, 1, true);
+    Function_Add("window_get_fullscreen", F_GetFullscreen, 0, true);
+    Function_Add("window_set_showborder", F_SetShowBorder, 1, true);
+    Function_Add("window_get_showborder", F_GetShowBorder, 0, true);
+    Function_Add("window_set_caption", F_SetCaption, 1, true);
+    Function_Add("window_get_caption", F_GetCaption, 0, true);
+    Function_Add("window_set_cursor", F_SetCursor, 1, true);
+    Function_Add("window_get_cursor", F_GetCursor, 0, true);
+    Function_Add("window_set_color", F_SetColour, 1, true);
+    Function_Add("window_set_colour", F_SetColour, 1, true);
+    Function_Add("window_get_color", F_GetColour, 0, true);
+    Function_Add("window_get_colour", F_GetColour, 0, true);
+    Function_Add("window_set_min_width", F_SetMinWidth, 1, true);
+    Function_Add("window_set_max_width", F_SetMaxWidth, 1, true);
+    Function_Add("window_set_min_height", F_SetMinHeight, 1, true);
+    Function_Add("window_set_max_height", F_SetMaxHeight, 1, true);
+    Function_Add("window_set_position", F_SetPosition, 2, true);
+    Function_Add("window_set_size", F_SetSize, 2, true);
+    Function_Add("window_set_rectangle", F_SetRectangle, 4, true);
+    Function_Add("window_center", F_Center, 0, true);
+    Function_Add("window_get_x", F_GetX, 0, true);
+    Function_Add("window_get_y", F_GetY, 0, true);
+    Function_Add("window_get_width", F_GetWidth, 0, true);
+    Function_Add("window_get_height", F_GetHeight, 0, true);
+    Function_Add("window_get_visible_rects", F_GetVisibleRects, 4, true);
+    Function_Add("window_mouse_get_x", F_MouseGetX, 0, true);
+    Function_Add("window_mouse_get_y", F_MouseGetY, 0, true);
+    Function_Add("window_mouse_set", F_MouseSet, 2, true);
+    Function_Add("window_mouse_set_locked", F_MouseSetLocked, 1, true);
+    Function_Add("window_mouse_get_locked", F_MouseGetLocked, 0, true);
+    Function_Add("window_mouse_get_delta_x", F_MouseDeltaX, 0, true);
+    Function_Add("window_mouse_get_delta_y", F_MouseDeltaY, 0, true);
+    Function_Add("window_view_mouse_get_x", F_ViewMouseX, 1, true);
+    Function_Add("window_view_mouse_get_y", F_ViewMouseY, 1, true);
+    Function_Add("window_views_mouse_get_x", F_ViewsMouseX, 0, true);
+    Function_Add("window_views_mouse_get_y", F_ViewsMouseY, 0, true);
+    Function_Add("window_get_visible", F_WindowOne, 0, true);
+    Function_Add("window_get_showicons", F_WindowZero, 0, true);
+    Function_Add("window_get_sizeable", F_WindowZero, 0, true);
+    Function_Add("window_get_stayontop", F_WindowZero, 0, true);
+    Function_Add("window_set_visible", F_WindowNothing, 1, true);
+    Function_Add("window_set_showicons", F_WindowNothing, 1, true);
+    Function_Add("window_set_sizeable", F_WindowNothing, 1, true);
+    Function_Add("window_set_stayontop", F_WindowNothing, 1, true);
+    Function_Add("window_default", F_WindowNothing, 0, true);
+    Function_Add("window_view_mouse_set", F_WindowNothing, 3, true);
+    Function_Add("window_views_mouse_set", F_WindowNothing, 2, true);
+    Function_Add("display_get_width", F_DisplayWidth, 0, true);
+    Function_Add("display_get_height", F_DisplayHeight, 0, true);
+    Function_Add("display_get_frequency", F_DisplayFrequency, 0, true);
+    Function_Add("display_get_orientation", F_WindowZero, 0, true);
+    Function_Add("display_mouse_get_x", F_DisplayMouseX, 0, true);
+    Function_Add("display_mouse_get_y", F_DisplayMouseY, 0, true);
+    Function_Add("display_mouse_set", F_DisplayMouseSet, 2, true);
+    Function_Add("display_reset", F_DisplayReset, 1, true);
+    Function_Add("display_set_timing_method", F_SetTimingMethod, 1, true);
+    Function_Add("display_get_timing_method", F_GetTimingMethod, 0, true);
+    Function_Add("display_set_sleep_margin", F_SetSleepMargin, 1, true);
+    Function_Add("display_get_sleep_margin", F_GetSleepMargin, 0, true);
+    Function_Add("display_set_ui_visibility", F_WindowZero, 1, true);
+}
+
+void InitFunctions_WindowHandles() {
+    Function_Add("window_handle", F_Handle, 0, true);
+    Function_Add("window_device", F_Device, 0, true);
+}
+
+static void F_ClipboardGet(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    RValue_SetString(&result, Host()->ClipboardText().c_str());
+}
+static void F_ClipboardSet(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Host()->SetClipboardText(FnArgs(argc, args).String(0));
+}
+static void F_ClipboardHas(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    RValue_SetReal(&result, Host()->HasClipboardText() ? 1 : 0);
+}
+
+void InitFunctions_Clipboard() {
+    Function_Add("clipboard_has_text", F_ClipboardHas, 0, true);
+    Function_Add("clipboard_set_text", F_ClipboardSet, 1, true);
+    Function_Add("clipboard_get_text", F_ClipboardGet, 0, true);
+}
