@@ -11,6 +11,7 @@
 #include "Function_Platform.h"
 #include "Function_Library.h"
 #include "Function_DS.h"
+#include "Graphics_DrawState.h"
 #include "Matrix.h"
 #include "LoadSave.h"
 #include "Run_Frame.h"
@@ -400,6 +401,36 @@ TEST(DrawSupport, TheCopyCameraLooksAtTheRectangleAndSkipsTheViewTest) {
     EXPECT_NEAR(std::fabs(clip[0]), 1, 1e-4);
     EXPECT_NEAR(std::fabs(clip[1]), 1, 1e-4);
     g_SkipViewVolumeTest = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Digests are lower-case hex; the 16-bit form keeps a code point above 0xFFFF as its low 16 bits
+// then the rest (not as a surrogate pair); a file is read from the save area before the game's files.
+TEST_F(PlatformBuiltins, DigestsAndBase64OfTextsAndFiles) {
+    const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80";  // a, e acute, U+1F600
+    struct Case {
+        const char* name;
+        std::string argument;
+        std::string expected;
+    } cases[] = {
+        {"md5_string_utf8", "", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"md5_string_utf8", "abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"md5_string_unicode", text, "68db3ac019ab915e54f57928781a32e4"},
+        {"sha1_string_unicode", text, "b41ca1108c2c2f1f4d7330c7d4a65083d5dadb45"},
+        {"base64_encode", "hello", "aGVsbG8="},
+        {"base64_decode", "aGVsbG8=", "hello"},
+        {"sha1_file", "missing.txt", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text(Call(c.name, {Str(c.argument.c_str())})), c.expected) << c.name;
+
+    std::ofstream(s_programDir + "data.txt") << "abc";
+    EXPECT_EQ(Text(Call("md5_file", {Str("data.txt")})), "900150983cd24fb0d6963f7d28e17f72");
+    std::ofstream(s_saveDir + "data.txt") << "";
+    EXPECT_EQ(Text(Call("md5_file", {Str("data.txt")})), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 }  // namespace

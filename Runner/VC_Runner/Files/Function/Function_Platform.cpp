@@ -1,8 +1,11 @@
 // The platform family: the built-ins other ports implement against their own services. Those
 // with work on this platform come first, then the fixed-answer names of the table.
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "Buffer_Digest.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_String.h"
@@ -14,6 +17,9 @@
 #include "HostSystem.h"
 #include "Game_Load.h"
 #include "IO_Main.h"
+#include "LoadSave.h"
+#include "MemoryManager.h"
+#include "Support_UTF8.h"
 #include "Timing.h"
 #include "Win32_Mapping.h"
 #include "Win32_OS.h"
@@ -213,14 +219,95 @@ PLATFORM_BUILTIN(F_AnalyticsEventExt) {
 }
 PLATFORM_BUILTIN(F_EmptyString) { RValue_SetString(&result, ""); }
 
+// ---- Digests and base64 of texts and files -------------------------------------------------------
+
+// The 16-bit form of a text: one little-endian unit per code point below 0x10000, else its low
+// 16 bits followed by the rest shifted down by 16.
+std::vector<uint8_t> SixteenBitForm(const char* text) {
+    std::vector<uint8_t> bytes;
+    const char* p = text;
+    while (*p) {
+        const uint32_t c = UTF8_DecodeChar(&p);
+        for (uint32_t unit : {c & 0xFFFF, c >> 16}) {
+            bytes.push_back(uint8_t(unit));
+            bytes.push_back(uint8_t(unit >> 8));
+            if (c < 0x10000) break;
+        }
+    }
+    return bytes;
+}
+
+// A file's bytes: from the save area when it is there, else from the game's files; null when
+// neither has it.
+uint8_t* ReadDigestFile(const char* name, int32_t* size) {
+    if (LoadSave_FileExists(name, 0)) return LoadSave_ReadSaveFile(name, size, 0);
+    if (LoadSave_BundleFileExists(name)) return LoadSave_ReadBundleFile(name, size);
+    return nullptr;
+}
+
+struct MD5Digest {
+    static std::string Of(const void* bytes, size_t count) {
+        MD5State state;
+        MD5_Init(&state);
+        MD5_Update(&state, bytes, count);
+        MD5_Final(&state);
+        char hex[33];
+        for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", state.digest[i]);
+        return hex;
+    }
+};
+struct SHA1Digest {
+    static std::string Of(const void* bytes, size_t count) {
+        SHA1State state;
+        SHA1_Init(&state);
+        SHA1_Update(&state, bytes, count);
+        SHA1_Final(&state);
+        char hex[41];
+        for (int i = 0; i < 5; ++i) std::snprintf(hex + 8 * i, 9, "%08x", state.chain[i]);
+        return hex;
+    }
+};
+
+template <typename Digest>
+PLATFORM_BUILTIN(F_DigestUtf8) {
+    const char* text = FnArgs(argc, args).String(0);
+    RValue_SetString(&result, Digest::Of(text, std::strlen(text)).c_str());
+}
+template <typename Digest>
+PLATFORM_BUILTIN(F_DigestUnicode) {
+    const std::vector<uint8_t> units = SixteenBitForm(FnArgs(argc, args).String(0));
+    RValue_SetString(&result, Digest::Of(units.data(), units.size()).c_str());
+}
+template <typename Digest>
+PLATFORM_BUILTIN(F_DigestFile) {
+    int32_t size = 0;
+    uint8_t* bytes = ReadDigestFile(FnArgs(argc, args).String(0), &size);
+    RValue_SetString(&result, bytes ? Digest::Of(bytes, size_t(size)).c_str() : "");
+    MemoryManager_Free(bytes);
+}
+
+PLATFORM_BUILTIN(F_Base64Encode) {
+    const char* text = FnArgs(argc, args).String(0);
+    const int32_t length = int32_t(std::strlen(text));
+    std::vector<char> out(size_t(4) * length / 3 + 4, 0);
+    Base64_Encode(text, length, out.data(), int32_t(out.size()));
+    RValue_SetString(&result, out.data());
+}
+PLATFORM_BUILTIN(F_Base64Decode) {
+    const char* text = FnArgs(argc, args).String(0);
+    const int32_t length = int32_t(std::strlen(text));
+    std::vector<uint8_t> out(size_t(3) * length / 4 + 4, 0);
+    Base64_Decode(text, int32_t(out.size()) - 1, out.data(), true);
+    RValue_SetString(&result, reinterpret_cast<const char*>(out.data()));
+}
+
 // Built by other parts of the engine still to come; they keep their places in the table.
 constexpr const char* kPendingVirtualKeyNames[] = {"virtual_key_add", "virtual_key_delete", "virtual_key_show",
                                                    "virtual_key_hide"};
 constexpr const char* kPendingServiceNames[] = {
-    "cloud_file_save", "cloud_string_save", "cloud_synchronise", "md5_string_utf8", "md5_string_unicode", "md5_file",
-    "sha1_string_utf8", "sha1_string_unicode", "sha1_file", "base64_encode", "base64_decode", "ktz_input_playback",
-    "ktz_record_input_playback", "ktz_save_input_playback",
-};
+    "cloud_file_save", "cloud_string_save", "cloud_synchronise"};
+constexpr const char* kPendingRecordingNames[] = {"ktz_input_playback", "ktz_record_input_playback",
+                                                  "ktz_save_input_playback"};
 constexpr const char* kPendingVideoNames[] = {
     "video_open", "video_close", "video_draw", "video_pause", "video_resume", "video_seek_to", "video_enable_loop",
     "video_is_looping", "video_get_duration", "video_get_position", "video_get_status", "video_get_format",
@@ -290,6 +377,15 @@ void InitFunctions_Platform() {
     Function_Add("analytics_event", F_AnalyticsEvent, 1, true);
     Function_Add("analytics_event_ext", F_AnalyticsEventExt, -1, true);
     Function_AddNotImplemented(kPendingServiceNames);
+    Function_Add("md5_string_utf8", F_DigestUtf8<MD5Digest>, 1, true);
+    Function_Add("md5_string_unicode", F_DigestUnicode<MD5Digest>, 1, true);
+    Function_Add("md5_file", F_DigestFile<MD5Digest>, 1, true);
+    Function_Add("sha1_string_utf8", F_DigestUtf8<SHA1Digest>, 1, true);
+    Function_Add("sha1_string_unicode", F_DigestUnicode<SHA1Digest>, 1, true);
+    Function_Add("sha1_file", F_DigestFile<SHA1Digest>, 1, true);
+    Function_Add("base64_encode", F_Base64Encode, 1, true);
+    Function_Add("base64_decode", F_Base64Decode, 1, true);
+    Function_AddNotImplemented(kPendingRecordingNames);
     Function_Add("extension_stubfunc_string", F_EmptyString, 0, true);
     for (size_t i = 0; i < kFixedAnswerNameCount; ++i)
         Function_Add(kFixedAnswerNames[i].name, FixedAnswerBody(kFixedAnswerNames[i].answer), -1, true);

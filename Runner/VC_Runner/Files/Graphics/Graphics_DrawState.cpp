@@ -41,7 +41,18 @@ void BuildCircleTables(int32_t n) {
 
 DrawState& Draw_State() { return s_state; }
 
-void Layer_SetCurrentDepth(float depth) { GR_Depth = depth; }
+float Layer_ClampCoordinate(float value) {
+    if (value < kLayerDepthMin) return kLayerDepthMin;
+    if (value > kLayerDepthMax) return kLayerDepthMax;
+    return value;
+}
+
+float Layer_SetCurrentDepth(float depth) {
+    GR_Depth = Layer_ClampCoordinate(depth);
+    return kLayerDepthMax;
+}
+
+float Layer_GetCurrentDepth() { return GR_Depth; }
 
 uint32_t Colour_AlphaTruncated(float alpha) {
     const float scaled = alpha * 255.0f;

@@ -21,7 +21,11 @@ DrawState& Draw_State();
 
 // The z of every 2D vertex; the room draw sets it per layer.
 extern float GR_Depth;
-void Layer_SetCurrentDepth(float depth);
+constexpr float kLayerDepthMin = -16000.0f, kLayerDepthMax = 16000.0f;
+float Layer_ClampCoordinate(float value);  // NaN passes through
+// GR_Depth := the depth clamped to the layer range; returns the far end of the range.
+float Layer_SetCurrentDepth(float depth);
+float Layer_GetCurrentDepth();
 
 // Start-up: the whole state back to its initial values, the circle tables for 24 segments.
 void Draw_PrepareStatics();

@@ -7,7 +7,6 @@
 
 namespace {
 
-float s_currentLayerDepth = 0;
 CopyCameraProjection s_copyProjection;
 
 float Clamp255(float v) { return std::clamp(v, 0.0f, 255.0f); }
@@ -94,19 +93,6 @@ void ColourTriple_Set(ColourTriple& triple, uint8_t red, uint8_t green, uint8_t 
 uint32_t ColourTriple_ToColour(const ColourTriple& triple) {
     return uint32_t(triple.bytes[0]) * 65536 + uint32_t(triple.bytes[1]) * 256 + triple.bytes[2];
 }
-
-float Layer_ClampCoordinate(float value) {
-    if (value < kLayerDepthMin) return kLayerDepthMin;
-    if (value > kLayerDepthMax) return kLayerDepthMax;
-    return value;
-}
-
-float Layer_SetCurrentDepth(float depth) {
-    s_currentLayerDepth = Layer_ClampCoordinate(depth);
-    return kLayerDepthMax;
-}
-
-float Layer_GetCurrentDepth() { return s_currentLayerDepth; }
 
 const CopyCameraProjection& Surface_CopyCameraProjection() { return s_copyProjection; }
 

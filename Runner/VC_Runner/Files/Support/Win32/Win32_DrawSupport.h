@@ -22,10 +22,6 @@ struct ColourTriple {
 void ColourTriple_Set(ColourTriple& triple, uint8_t red, uint8_t green, uint8_t blue);
 uint32_t ColourTriple_ToColour(const ColourTriple& triple);
 
-constexpr float kLayerDepthMin = -16000.0f, kLayerDepthMax = 16000.0f;
-float Layer_ClampCoordinate(float value);  // NaN passes through
-float Layer_SetCurrentDepth(float depth);  // returns the far end of the range
-float Layer_GetCurrentDepth();
 
 // The drawing layer's vertical flip (+1 or -1) and its switch that skips the sprites' test
 // against the view volume.
