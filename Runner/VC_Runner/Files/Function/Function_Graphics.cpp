@@ -13,6 +13,7 @@
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Sprite_Main.h"
+#include "Win32_DrawSupport.h"
 
 namespace {
 
@@ -52,15 +53,21 @@ void F_ColourGetBlue(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args)
     SetReal(r, (Arg_GetInt32(args, 0) >> 16) & 0xFF);
 }
 void F_MergeColour(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
-    const uint32_t a = Arg_GetUInt32(args, 0), b = Arg_GetUInt32(args, 1);
-    const double amount = Arg_GetReal(args, 2);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double ca = double((a >> shift) & 0xFF), cb = double((b >> shift) & 0xFF);
-        const double v = std::nearbyint(ca * (1 - amount) + cb * amount);
-        out |= uint32_t(v < 0 ? 0 : v > 255 ? 255 : v) << shift;
-    }
-    SetReal(r, out);
+    SetReal(r, Colour_Merge(Arg_GetUInt32(args, 0), Arg_GetUInt32(args, 1), float(Arg_GetReal(args, 2))));
+}
+void F_MakeColourHSV(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    HSVColour hsv;
+    hsv.Set(float(Arg_GetReal(args, 0)), float(Arg_GetReal(args, 1)), float(Arg_GetReal(args, 2)));
+    SetReal(r, hsv.ToRGB());
+}
+void F_ColourGetHue(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetReal(r, Colour_RGBToHSV(Arg_GetUInt32(args, 0)).hue);
+}
+void F_ColourGetSaturation(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetReal(r, Colour_RGBToHSV(Arg_GetUInt32(args, 0)).saturation);
+}
+void F_ColourGetValue(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetReal(r, Colour_RGBToHSV(Arg_GetUInt32(args, 0)).value);
 }
 void F_CornerId(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) { Draw_State().cornerId = Arg_GetBool(args, 0); }
 void F_SkeletonBlend(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
@@ -218,12 +225,20 @@ constexpr Registration kGraphicFunctions[] = {
     {"draw_get_alpha", F_DrawGetAlpha, 0},
     {"make_color_rgb", F_MakeColourRGB, 3},
     {"make_colour_rgb", F_MakeColourRGB, 3},
+    {"make_color_hsv", F_MakeColourHSV, 3},
+    {"make_colour_hsv", F_MakeColourHSV, 3},
     {"color_get_red", F_ColourGetRed, 1},
     {"colour_get_red", F_ColourGetRed, 1},
     {"color_get_green", F_ColourGetGreen, 1},
     {"colour_get_green", F_ColourGetGreen, 1},
     {"color_get_blue", F_ColourGetBlue, 1},
     {"colour_get_blue", F_ColourGetBlue, 1},
+    {"color_get_hue", F_ColourGetHue, 1},
+    {"colour_get_hue", F_ColourGetHue, 1},
+    {"color_get_saturation", F_ColourGetSaturation, 1},
+    {"colour_get_saturation", F_ColourGetSaturation, 1},
+    {"color_get_value", F_ColourGetValue, 1},
+    {"colour_get_value", F_ColourGetValue, 1},
     {"merge_color", F_MergeColour, 3},
     {"merge_colour", F_MergeColour, 3},
     {"draw_get_circle_precision", F_GetCirclePrecision, 0},
