@@ -1,0 +1,349 @@
+// Fonts: the FONT chunk in both layouts, line splitting and block layout over a writer-made
+// font, and a FreeType font with its glyph cache drawn on the headless GL device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "DataFile_Container.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "FontChunk.h"
+#include "Font_Class.h"
+#include "Font_Main.h"
+#include "GameChunks.h"
+#include "Graphics_DrawState.h"
+#include "Graphics_Text.h"
+#include "Graphics_Texture.h"
+#include "LoadSave.h"
+
+namespace {
+
+using namespace datafile;
+
+// A monospaced font: every letter 7 wide, space 4; line height 15.
+FontEntry SmallFont() {
+    FontEntry f;
+    f.name = "fnt_small";
+    f.display_name = "Small";
+    f.size = -9;
+    for (uint16_t ch : {uint16_t(' '), uint16_t('a'), uint16_t('b'), uint16_t('c'), uint16_t('d'), uint16_t('e')}) {
+        FontGlyphEntry g;
+        g.ch = ch;
+        g.x = int16_t((ch - 32) * 8);
+        g.w = ch == ' ' ? 0 : 6;
+        g.h = 15;
+        g.shift = ch == ' ' ? 4 : 7;
+        if (ch == 'b') g.kerning = {{'a', -1}, {'c', 2}};
+        f.glyphs.push_back(g);
+    }
+    return f;
+}
+
+struct LoadedFonts {
+    std::vector<uint8_t> file;
+    bool ok = false;
+};
+
+LoadedFonts Load(const std::vector<FontEntry>& fonts, int32_t version) {
+    DataFileWriter w;
+    Chunk& pages = write_texture_pages(w, {TexturePage{}});
+    write_fonts(w, fonts, &pages, 1, version);
+    LoadedFonts out;
+    out.file = w.finish();
+    DataFileView view{out.file.data(), out.file.size()};
+    const uint32_t at = mutate::find_chunk(out.file, "FONT");
+    out.ok = at != 0 && Font_LoadChunk(DataChunk{DataFile_Tag("FONT"), out.file.data() + at, mutate::get_u32(out.file, at - 4), at}, view, version);
+    return out;
+}
+
+std::vector<std::string> Lines(const TStringList& list) {
+    std::vector<std::string> out;
+    for (const TextLine& l : list.lines) {
+        std::string s;
+        for (const uint32_t* p = l.text; *p; ++p) s += char(*p);
+        out.push_back(s);
+    }
+    return out;
+}
+
+class FontTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Font_Init();
+        Text_Reset();
+        loaded = Load({SmallFont()}, 17);
+        ASSERT_TRUE(loaded.ok);
+        Text_SetFont(0);
+    }
+    void TearDown() override { Font_FreeAll(); }
+    LoadedFonts loaded;
+    ConsoleCapture console;
+};
+
+TEST_F(FontTableTest, BothLayoutsReadTheirFields) {
+    FontEntry f = SmallFont();
+    f.ascender = 11;
+    f.line_height = 20;
+    for (int32_t version : {17, 16}) {
+        LoadedFonts l = Load({f, f}, version);
+        ASSERT_TRUE(l.ok) << version;
+        CFontTX* font = Font_Get(1);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(Font_FindByName("fnt_small"), 0);
+        EXPECT_EQ(font->name, "Small");
+        EXPECT_FLOAT_EQ(font->size, 9.0f);  // a negative size is its absolute value
+        EXPECT_EQ(font->ascender, version >= 17 ? 11 : 0);
+        EXPECT_EQ(font->lineHeight, version >= 17 ? 20 : 15);  // else the tallest glyph
+        ASSERT_NE(font->GetGlyph('b'), nullptr);
+        EXPECT_EQ(font->FindKerning('c', font->GetGlyph('b'))[1], 2);
+        EXPECT_EQ(font->FindKerning('d', font->GetGlyph('b')), nullptr);
+    }
+}
+
+TEST_F(FontTableTest, DeletedFontsLeaveHolesAndTheTableGrowsByFive) {
+    ASSERT_GE(Font_AddSpriteExt(-1, "ab", true, 0), -1);
+    EXPECT_TRUE(Font_Delete(0));
+    EXPECT_FALSE(Font_Exists(0));
+    EXPECT_EQ(Font_Count(), 1);
+    EXPECT_STREQ(Font_GetName(0), "<undefined>");
+    EXPECT_EQ(Font_FindByName("fnt_small"), -1);
+    EXPECT_FALSE(Font_Delete(0));
+    Text_SetFont(0);
+    EXPECT_EQ(Text_GetFont(), -1);  // the default font stands in
+    EXPECT_EQ(Text_Width("abc", -1), 0);
+}
+
+TEST_F(FontTableTest, MissingGlyphsWithoutFallbackAreSkipped) {
+    CFontTX* font = Font_Get(0);
+    EXPECT_EQ(font->GetGlyph(0x25AF), nullptr);  // no endless fallback
+    EXPECT_EQ(font->GetGlyph('z'), nullptr);
+    const std::vector<uint32_t> ab = Font_DecodeUTF8("azb");
+    EXPECT_EQ(font->MeasureLine(ab.data(), 2), 7 + 2 + 0 + 2 + 7);
+}
+
+TEST_F(FontTableTest, LineBreaksAsCarriageReturnAndLineFeedPairs) {
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}}, {"a\n\rb", {"a", "b"}}, {"a\n\nb", {"a", "", "b"}}, {"a\n", {"a"}}, {"", {}},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        Text_SplitLines(c.text, -1, &list);
+        EXPECT_EQ(Lines(list), c.lines) << c.text;
+    }
+    EXPECT_EQ(Text_Height("", -1, -1), 0);
+    EXPECT_EQ(Text_Height("a", -1, -1), 15);
+    EXPECT_EQ(Text_Height("a\nb", 10, -1), 25);
+}
+
+TEST_F(FontTableTest, WrappingBreaksAtSpacesAndKeepsLongWordsWhole) {
+    TStringList list;
+    // "abcde" is 35 wide; with the space and one more letter 46: a width of 40 breaks there.
+    Text_SplitLines("abcde edcba", 40, &list);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"abcde", "edcba"}));
+    Text_SplitLines("abcdeabcde", 30, &list);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"abcdeabcde"}));
+    Text_SplitLines("ab   cd", 18, &list);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"ab", " cd"}));  // leading spaces stay in the next line
+    Text_SplitLines("abc", 0, &list);
+    EXPECT_TRUE(list.lines.empty());
+    EXPECT_NE(console.console.text.find("string \"abc\" with width 0 - unable to fit\ncallstack - \n"), std::string::npos);
+}
+
+TEST_F(FontTableTest, InvalidUtf8IsSafe) {
+    const char bad[] = {'a', char(0xC3), char(0xE2), char(0x82), 'b', char(0xFF), char(0xF0), char(0x9F), 0};
+    TStringList list;
+    Text_SplitLines(bad, 10, &list);
+    EXPECT_GE(Text_Width(bad, -1), 14);
+    EXPECT_EQ(Font_DecodeUTF8(bad).back(), 0u);
+}
+
+TEST_F(FontTableTest, BlockLayoutJustifiesAndAligns) {
+    TStringList list;
+    float widest = 0, total = 0;
+    // Three words of 14 on a frame of 40: "ab ab" (32) then "ab" alone.
+    Text_LayoutBlock("ab ab ab", &list, 40, 100, 3, true, 0, 0, 0, &widest, &total);
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(list.lines[0].width, 32);
+    EXPECT_FLOAT_EQ(list.lines[0].spaceExtra, 8);  // (40 - 32) / (2 - 1)
+    EXPECT_TRUE(list.lines[1].paragraphEnd);
+    EXPECT_FLOAT_EQ(list.lines[1].spaceExtra, 0);
+    // Two spaces collapse to one; a paragraph end is not stretched.
+    Text_LayoutBlock("ab  ab", &list, 400, -1, 3, true, 0, 0, 0, &widest, &total);
+    ASSERT_EQ(Lines(list), (std::vector<std::string>{"ab ab"}));
+    EXPECT_FLOAT_EQ(list.lines[0].spaceExtra, 0);
+    // Centre and bottom: a 14-wide line in a 40 x 100 frame.
+    Text_LayoutBlock("ab", &list, 40, 100, 1 | 2 << 8, true, 0, 0, 0, &widest, &total);
+    EXPECT_FLOAT_EQ(list.lines[0].x, 13);
+    EXPECT_FLOAT_EQ(list.lines[0].y, 85);
+    // a, two CR LF pairs, b: an empty paragraph in between adds its spacing.
+    Text_LayoutBlock("a\r\n\r\nb", &list, 100, -1, 0, true, 0, 2, 5, &widest, &total);
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(list.lines[1].y, 2 * (15 + 2 + 5));
+}
+
+TEST_F(FontTableTest, ScrambledFontChunksNeverCrash) {
+    FontEntry f = SmallFont();
+    DataFileWriter w;
+    Chunk& pages = write_texture_pages(w, {TexturePage{}});
+    write_fonts(w, {f, f}, &pages, 1, 17);
+    const std::vector<uint8_t> good = w.finish();
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        std::vector<uint8_t> file = good;
+        mutate::scramble(file, seed);
+        const uint32_t at = mutate::find_chunk(file, "FONT");
+        if (at == 0 || at < 4) continue;
+        DataFileView view{file.data(), file.size()};
+        const DataChunk chunk{DataFile_Tag("FONT"), file.data() + at, std::min<uint32_t>(mutate::get_u32(file, at - 4), uint32_t(file.size() - at)), at};
+        if (Font_LoadChunk(chunk, view, 17))
+            for (int32_t i = 0; i < Font_Count(); ++i)
+                if (CFontTX* font = Font_Get(i)) {
+                    const std::vector<uint32_t> text = Font_DecodeUTF8("abcde b");
+                    font->MeasureLine(text.data(), 0);
+                }
+    }
+}
+
+// ---- FreeType fonts on the headless GL device ----
+
+constexpr int kSize = 64;
+
+class FreeTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(TOLVANE_TEST_FONT)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        g_GraphicsBackend = HostBackend::OpenGLHeadless;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
+        TextureLoadManager_Create();
+        Draw_PrepareStatics();
+        Font_Init();
+        Text_Reset();
+        bundle = std::filesystem::temp_directory_path() / ("tolvane_font_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(bundle);
+        std::filesystem::copy_file(TOLVANE_TEST_FONT, bundle / "sans.ttf", std::filesystem::copy_options::overwrite_existing);
+        s_bundle = bundle.string() + "/";
+        LoadSave_SetDirectories([]() -> const std::string& { return s_bundle; },
+                                []() -> const std::string& { return s_bundle; });
+    }
+    void TearDown() override {
+        Font_FreeAll();
+        Font_SetCacheSize(1024);
+        Font_SetFrameSource(nullptr);
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+        std::filesystem::remove_all(bundle);
+    }
+    static inline std::string s_bundle;
+    std::filesystem::path bundle;
+    ConsoleCapture console;
+};
+
+TEST_F(FreeTypeTest, UnreadableFontFilesAreReported) {
+    EXPECT_EQ(Font_Add("missing.ttf", 12, false, false, 32, 127), -1);
+    EXPECT_NE(console.console.text.find("FreeType :: unable to find font file missing.ttf\n"), std::string::npos);
+    std::filesystem::copy_file(bundle / "sans.ttf", bundle / "broken.ttf");
+    std::filesystem::resize_file(bundle / "broken.ttf", 100);
+    EXPECT_EQ(Font_Add("broken.ttf", 12, false, false, 32, 127), -1);
+    EXPECT_NE(console.console.text.find(") :: Unable to open font file broken.ttf\n"), std::string::npos);
+    EXPECT_NE(console.console.text.find("FreeType :: error = 000000"), std::string::npos);
+    EXPECT_EQ(Font_Count(), 0);
+}
+
+TEST_F(FreeTypeTest, WarmCacheRasterisesNothingAndMissingGlyphsFallBack) {
+    const int32_t index = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    ASSERT_EQ(index, 0);
+    CFontTX* font = Font_Get(index);
+    ASSERT_TRUE(font->IsFreeType());
+    EXPECT_LT(font->cache.textureWidth, 1024 + 1);
+    Text_SetFont(index);
+    Text_Width("Hello, world", -1);  // a taller glyph may grow the cells and evict the rest
+    const int32_t width = Text_Width("Hello, world", -1);
+    EXPECT_GT(width, 0);
+    const int64_t cold = font->cache.rasterised;
+    EXPECT_GT(cold, 0);
+    EXPECT_EQ(Text_Width("Hello, world", -1), width);
+    EXPECT_EQ(font->cache.rasterised, cold);
+    const FontGlyph* fallback = font->GetGlyph(0x25AF);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(font->GetGlyph(0xE000), fallback);  // a private-use code the face lacks
+}
+
+TEST_F(FreeTypeTest, FullCacheEvictsTheOldestAndFlushesOnlyForThisFrame) {
+    int64_t frame = 1;
+    static int64_t* s_frame = nullptr;
+    s_frame = &frame;
+    Font_SetFrameSource([] { return *s_frame; });
+    Font_SetCacheSize(48);  // a handful of cells
+    const int32_t index = Font_Add("sans.ttf", 10, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTX* font = Font_Get(index);
+    for (uint32_t ch : {'W', '@', '|', 'j', 'Q'}) font->GetGlyph(ch);  // the cells take their final size
+    const int32_t cells = font->cache.slotCount;
+    ASSERT_GT(cells, 2);
+    ++frame;
+    std::vector<FontGlyph*> used;
+    for (uint32_t ch = 'a'; int32_t(used.size()) < cells; ++ch) used.push_back(font->GetGlyph(ch));
+    ASSERT_EQ(font->cache.slotCount, cells);
+    const int64_t flushes = font->cache.flushes;
+    EXPECT_EQ(flushes, 0);  // the cells taken held glyphs of an earlier frame
+    ++frame;
+    // A new glyph takes the cell assigned longest ago although 'a' was just looked up: that cell
+    // was drawn from in this frame, so the batch is flushed first.
+    font->GetGlyph(used[0]->ch);
+    FontGlyph* fresh = font->GetGlyph('Z');
+    EXPECT_NE(fresh->x, -1);
+    EXPECT_EQ(used[0]->x, -1);
+    EXPECT_EQ(font->cache.flushes, 1);
+    ++frame;
+    font->GetGlyph('Y');  // evicts used[1], last looked up in an earlier frame: no flush
+    EXPECT_EQ(used[1]->x, -1);
+    EXPECT_NE(used[2]->x, -1);
+    EXPECT_EQ(font->cache.flushes, 1);
+}
+
+TEST_F(FreeTypeTest, AGlyphLargerThanTheCacheIsSkipped) {
+    Font_SetCacheSize(8);
+    const int32_t index = Font_Add("sans.ttf", 40, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTX* font = Font_Get(index);
+    const FontGlyph* g = font->GetGlyph('M');
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->x, -1);
+    EXPECT_EQ(font->cache.slotCount, 0);
+    Text_SetFont(index);
+    Start_Frame();
+    Text_Draw(0, 0, "MM", -1, -1);
+    End_Frame(true);
+}
+
+TEST_F(FreeTypeTest, DrawnTextLiesInsideItsMeasuredBox) {
+    const int32_t index = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    Text_SetFont(index);
+    Draw_SetColour(0xFFFFFF);
+    const int32_t w = Text_Width("Hi", -1), h = Text_Height("Hi", -1, -1);
+    Start_Frame();
+    Draw_Clear(0xFF000000u);
+    Text_Draw(10, 10, "Hi", -1, -1);
+    End_Frame(true);
+    std::vector<uint8_t> frame(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kSize, kSize));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool lit = frame[(size_t(y) * kSize + size_t(x)) * 4] > 128;
+            const bool in = x >= 10 && x < 10 + w && y >= 10 && y < 10 + h;
+            (lit ? (in ? inside : outside) : inside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
