@@ -4,6 +4,7 @@
 #include "Function_Buffer.h"
 #include "Function_Collision.h"
 #include "Function_GC.h"
+#include "Function_Font.h"
 #include "Function_Graphics.h"
 #include "Function_Instance.h"
 #include "Function_Library.h"
@@ -46,6 +47,7 @@ void RegisterGameFamily() {
 // The drawing built-ins, then the cameras and views.
 void RegisterGraphicFamily() {
     InitFunctions_Graphic();
+    InitFunctions_Font();
     InitFunctions_Surface();
     InitFunctions_Camera();
     InitFunctions_LayerElements();
