@@ -18,6 +18,10 @@
 #include "Graphics_Text.h"
 #include "Graphics_Texture.h"
 #include "LoadSave.h"
+#include "RenderStateManager.h"
+#include "Sprite_Main.h"
+
+#include <functional>
 
 namespace {
 
@@ -344,6 +348,163 @@ TEST_F(FreeTypeTest, DrawnTextLiesInsideItsMeasuredBox) {
         }
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Bitmap and sprite fonts drawn on the headless GL device ----
+
+class TextPixelTest : public ::testing::Test {
+protected:
+    static constexpr int kFrame = 64;
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::OpenGLHeadless;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kFrame, kFrame, 0));
+        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
+        TextureLoadManager_Create();
+        Draw_PrepareStatics();
+        Graphics_SetInterpolation(false);
+        Font_Init();
+        Text_Reset();
+        Sprite_ClearAll();
+        // Glyph images: white 6 x 15 blocks at (1, 1) ('a') and (9, 1) ('b'), transparent around them.
+        std::vector<uint8_t> rgba(64 * 18 * 4, 0);
+        for (int y = 1; y < 16; ++y)
+            for (int x = 0; x < 64; ++x)
+                if ((x >= 1 && x < 7) || (x >= 9 && x < 15)) std::fill_n(&rgba[size_t(y * 64 + x) * 4], 4, 0xFF);
+        page = GR_Texture_CreateFromPixels(rgba.data(), 64, 18);
+    }
+    void TearDown() override {
+        Font_FreeAll();
+        Sprite_ClearAll();
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    // The font of the page above, read from a writer-made FONT chunk; its entry names the page.
+    int32_t BitmapFont(int32_t sdfSpread = 0) {
+        FontEntry f;
+        f.name = "fnt_blocks";
+        f.display_name = "Blocks";
+        f.texture_page = 0;
+        f.sdf_spread = sdfSpread;
+        for (auto [ch, x] : {std::pair{uint16_t(' '), int16_t(0)}, {uint16_t('a'), int16_t(1)}, {uint16_t('b'), int16_t(9)}})
+            f.glyphs.push_back(FontGlyphEntry{ch, x, 1, int16_t(ch == ' ' ? 0 : 6), 15, 7, 0, {}});
+        DataFileWriter w;
+        Chunk& pages = write_texture_pages(w, {TexturePage{0, 64, 18, 0, 0, 64, 18, 0, 0, 64, 18}});
+        write_fonts(w, {f}, &pages, 1, 17);
+        file = w.finish();
+        const uint32_t at = mutate::find_chunk(file, "FONT");
+        DataFileView view{file.data(), file.size()};
+        EXPECT_TRUE(Font_LoadChunk(DataChunk{DataFile_Tag("FONT"), file.data() + at, mutate::get_u32(file, at - 4), at}, view, 17));
+        const_cast<TexturePageEntry*>(Font_Get(0)->texturePageEntry)->texture = int16_t(page);
+        return 0;
+    }
+    struct Box {
+        int left = kFrame, top = kFrame, right = -1, bottom = -1;  // inclusive; right -1: nothing lit
+    };
+    Box Lit(const std::function<void()>& draw, uint32_t* at = nullptr, int px = 0, int py = 0) {
+        Start_Frame();
+        Draw_Clear(0xFF000000u);
+        draw();
+        End_Frame(true);
+        std::vector<uint8_t> f(size_t(kFrame) * kFrame * 4);
+        EXPECT_TRUE(GR_D3D_ReadPresented(f.data(), kFrame, kFrame));
+        Box b;
+        for (int y = 0; y < kFrame; ++y)
+            for (int x = 0; x < kFrame; ++x) {
+                const uint8_t* p = &f[(size_t(y) * kFrame + size_t(x)) * 4];
+                if (p[0] + p[1] + p[2] < 128) continue;
+                b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+            }
+        if (at) {
+            const uint8_t* p = &f[(size_t(py) * kFrame + size_t(px)) * 4];
+            *at = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+        }
+        return b;
+    }
+    std::vector<uint8_t> file;
+    int32_t page = -1;
+    ConsoleCapture console;
+};
+
+TEST_F(TextPixelTest, BitmapTextLandsAtItsPenAndAlignments) {
+    Text_SetFont(BitmapFont());
+    Draw_SetColour(0xFFFFFF);
+    const struct {
+        const char* what;
+        int halign, valign;
+        std::function<void()> draw;
+        Box box;
+    } cases[] = {
+        {"left, top", 0, 0, [] { Text_Draw(10, 5, "ab", -1, -1); }, {10, 5, 22, 19}},
+        {"centre: 14 wide moves 7 left", 1, 0, [] { Text_Draw(20, 5, "ab", -1, -1); }, {13, 5, 25, 19}},
+        {"centre: 7 wide moves 3 left", 1, 0, [] { Text_Draw(20, 5, "a", -1, -1); }, {17, 5, 22, 19}},
+        {"right", 2, 0, [] { Text_Draw(30, 5, "ab", -1, -1); }, {16, 5, 28, 19}},
+        {"middle, three lines 20 apart: up 7 + 20", 0, 1, [] { Text_Draw(10, 40, "a\na\na", 20, -1); }, {10, 13, 15, kFrame}},
+        {"middle, four colours: up 30", 0, 1,
+         [] { Text_DrawColour(10, 40, "a\na\na", 20, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1); }, {10, 10, 15, 63}},
+        {"bottom", 0, 2, [] { Text_Draw(10, 40, "a", -1, -1); }, {10, 25, 15, 39}},
+        {"unrotated transform at scale 1", 0, 0, [] { Text_DrawTransformed(10, 5, "ab", -1, -1, 1, 1, 0); }, {10, 5, 22, 19}},
+    };
+    for (const auto& c : cases) {
+        Text_SetHAlign(c.halign);
+        Text_SetVAlign(c.valign);
+        const Box b = Lit(c.draw);
+        EXPECT_EQ(b.left, c.box.left) << c.what;
+        EXPECT_EQ(b.top, c.box.top) << c.what;
+        EXPECT_EQ(b.right, c.box.right) << c.what;
+        if (c.box.bottom < kFrame) {
+            EXPECT_EQ(b.bottom, c.box.bottom) << c.what;
+        }
+    }
+}
+
+TEST_F(TextPixelTest, SdfQuadsStartTheSpreadFurtherLeftAndUp) {
+    Text_SetFont(BitmapFont(8));
+    ASSERT_TRUE(Font_Get(0)->sdfEnabled);
+    Draw_SetColour(0xFFFFFF);
+    // The same texels, placed 8 pixels further left and up than without the spread.
+    const Box b = Lit([] { Text_Draw(20, 20, "a", -1, -1); });
+    EXPECT_EQ(b.left, 12);
+    EXPECT_EQ(b.top, 12);
+    EXPECT_EQ(b.right, 17);
+}
+
+TEST_F(TextPixelTest, SpriteFontFramesLandAtTheirShifts) {
+    // Four 4 x 4 frames: red, green, blue, white.
+    const uint32_t colours[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    std::vector<uint8_t> rgba(16 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int c = 0; c < 4; ++c) rgba[size_t(y * 16 + x) * 4 + size_t(c)] = uint8_t(colours[x / 4] >> (8 * c));
+    const int32_t sheet = GR_Texture_CreateFromPixels(rgba.data(), 16, 4);
+    auto* s = new CSprite();
+    s->m_frameCount = 4;
+    s->m_width = s->m_height = 4;
+    s->m_cullRadius = 3;
+    s->m_hasFrameEntries = true;
+    for (uint16_t f = 0; f < 4; ++f) s->m_frameEntries.push_back({uint16_t(4 * f), 0, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(sheet)});
+    const int32_t sprite = Sprite_Add(s, "spr_glyphs");
+    // "abc" has no space: one is added with the widest shift (4 + separation 2).
+    const int32_t font = Font_AddSpriteExt(sprite, "abcdefg", false, 2);
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(Font_Get(font)->glyphs.size(), 5u);  // four frames, then the added space
+    EXPECT_EQ(Font_Get(font)->GetShift(' '), 6);
+    Text_SetFont(font);
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } probes[] = {{3, 4, colours[0]}, {6, 4, 0xFF000000u}, {9, 6, colours[1]}, {20, 4, colours[3]}, {26, 4, 0xFF000000u}};
+    for (const auto& p : probes) {
+        uint32_t got = 0;
+        Lit([] { Text_Draw(2, 3, "ab d", -1, -1); }, &got, p.x, p.y);
+        EXPECT_EQ(got, p.colour) << p.x << "," << p.y;
+    }
+    EXPECT_FALSE(Font_Exists(Font_AddSpriteExt(sprite + 7, "ab", true, 0)));
 }
 
 }  // namespace
