@@ -68,8 +68,9 @@ void BM_TextGlyphs2000(benchmark::State& state) {
     for (auto _ : state) {
         VertexBuilder::ResetBatchCount();
         Text_Draw(0, 0, text.c_str(), -1, -1);
-        device.NextFrame();
+        VertexBuilder::Flush();
         state.counters["batches"] = double(VertexBuilder::BatchCount());
+        device.NextFrame();
     }
     state.counters["rasterised"] = double(Font_Get(font)->cache.rasterised - rasterised);
 }
