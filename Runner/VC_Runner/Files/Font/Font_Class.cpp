@@ -25,6 +25,16 @@ uint32_t AlphaByte(float alpha) {
     return uint32_t(std::clamp(a, 0, 255));
 }
 
+// Each channel of a and b mixed by t, rounded.
+uint32_t MergeColour(uint32_t a, uint32_t b, float t) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 24; sh += 8) {
+        const float v = float((a >> sh) & 0xFF) * (1 - t) + float((b >> sh) & 0xFF) * t;
+        out |= uint32_t(std::clamp(std::lround(v), 0L, 255L)) << sh;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint32_t> Font_DecodeUTF8(const char* text) {
@@ -357,19 +367,16 @@ void CFontTX::DrawLineSpaced(float x, float y, const uint32_t* text, uint32_t co
     DrawQuads(x, y, text, colour, alpha, charSpacing, spaceSpacing, true);
 }
 
-void CFontTX::DrawLineColours(float x, float y, const uint32_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
-                              uint32_t c4, float alpha) {
+// The line's width for the colour blend, truncated after every glyph (never 0: it divides).
+float CFontTX::BlendWidth(const uint32_t* text) {
     int32_t width = 0;
     for (const uint32_t* p = text; *p; ++p) width = int32_t(float(width) + float(GetShift(*p)) * scaleX);
-    const float W = width != 0 ? float(width) : 1.0f;
-    auto merge = [](uint32_t a, uint32_t b, float t) {
-        uint32_t out = 0;
-        for (int sh = 0; sh < 24; sh += 8) {
-            const float v = float((a >> sh) & 0xFF) * (1 - t) + float((b >> sh) & 0xFF) * t;
-            out |= uint32_t(std::clamp(std::lround(v), 0L, 255L)) << sh;
-        }
-        return out;
-    };
+    return width != 0 ? float(width) : 1.0f;
+}
+
+void CFontTX::DrawLineColours(float x, float y, const uint32_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
+                              uint32_t c4, float alpha) {
+    const float W = BlendWidth(text);
     y -= float(ascenderOffset) * scaleY;
     float pos = 0;
     const CSprite* sprite = IsSprite() ? Sprite_Get(spriteIndex) : nullptr;
@@ -389,8 +396,8 @@ void CFontTX::DrawLineColours(float x, float y, const uint32_t* text, uint32_t c
         if (!sprite && prev && g->kerningCount > 0)
             if (const int16_t* pair = FindKerning(prev->ch, g)) x += float(pair[1]) * scaleX;
         const float step = float(g->shift) * scaleX;
-        const uint32_t tl = merge(c1, c2, pos / W), tr = merge(c1, c2, (pos + step) / W);
-        const uint32_t br = merge(c4, c3, (pos + step) / W), bl = merge(c4, c3, pos / W);
+        const uint32_t tl = MergeColour(c1, c2, pos / W), tr = MergeColour(c1, c2, (pos + step) / W);
+        const uint32_t br = MergeColour(c4, c3, (pos + step) / W), bl = MergeColour(c4, c3, pos / W);
         if (sprite) {
             if (g->ch != 32)
                 sprite->DrawGeneral(g->w, 0, 0, float(sprite->m_width), float(sprite->m_height),
@@ -476,17 +483,7 @@ void CFontTX::DrawLineTransformedColours(float x, float y, const uint32_t* text,
                                          uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     // The four-colour general draw rotates about the glyph's corner, so one glyph at a time.
     const float r = angle * float(M_PI) / 180.0f, c = std::cos(r), sn = std::sin(r);
-    int32_t width = 0;
-    for (const uint32_t* p = text; *p; ++p) width = int32_t(float(width) + float(GetShift(*p)) * scaleX);
-    const float W = width != 0 ? float(width) : 1.0f;
-    auto merge = [](uint32_t a, uint32_t b, float t) {
-        uint32_t out = 0;
-        for (int sh = 0; sh < 24; sh += 8) {
-            const float v = float((a >> sh) & 0xFF) * (1 - t) + float((b >> sh) & 0xFF) * t;
-            out |= uint32_t(std::clamp(std::lround(v), 0L, 255L)) << sh;
-        }
-        return out;
-    };
+    const float W = BlendWidth(text);
     x -= float(ascenderOffset) * ys * sn;
     y -= float(ascenderOffset) * ys * c;
     const CSprite* sprite = IsSprite() ? Sprite_Get(spriteIndex) : nullptr;
@@ -497,8 +494,8 @@ void CFontTX::DrawLineTransformedColours(float x, float y, const uint32_t* text,
         const FontGlyph* g = GetGlyph(*p);
         if (!g) continue;
         const float step = float(g->shift) * scaleX;
-        const uint32_t tl = merge(c1, c2, pos / W), tr = merge(c1, c2, (pos + step) / W);
-        const uint32_t br = merge(c4, c3, (pos + step) / W), bl = merge(c4, c3, pos / W);
+        const uint32_t tl = MergeColour(c1, c2, pos / W), tr = MergeColour(c1, c2, (pos + step) / W);
+        const uint32_t br = MergeColour(c4, c3, (pos + step) / W), bl = MergeColour(c4, c3, pos / W);
         if (sprite) {
             if (g->ch != 32)
                 sprite->DrawGeneral(g->w, 0, 0, float(sprite->m_width), float(sprite->m_height),

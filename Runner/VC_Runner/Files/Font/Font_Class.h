@@ -127,6 +127,7 @@ private:
     void DrawQuads(float x, float y, const uint32_t* text, uint32_t colour, float alpha, float charSpacing,
                    float spaceSpacing, bool spaced);
     void DrawSpriteLine(float x, float y, const uint32_t* text, uint32_t colour, float alpha);
+    float BlendWidth(const uint32_t* text);
     // Storage of glyph records made at run time (sprite and FreeType fonts).
     std::vector<std::unique_ptr<int16_t[]>> m_records;
 };
