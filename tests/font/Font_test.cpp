@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "CaptureConsole.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
+#include "Code_String.h"
+#include "Function_Font.h"
 #include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/VertexBuilderM.h"
@@ -157,6 +161,49 @@ TEST_F(FontTableTest, WrappingBreaksAtSpacesAndKeepsLongWordsWhole) {
     Text_SplitLines("abc", 0, &list);
     EXPECT_TRUE(list.lines.empty());
     EXPECT_NE(console.console.text.find("string \"abc\" with width 0 - unable to fit\ncallstack - \n"), std::string::npos);
+}
+
+TEST_F(FontTableTest, BuiltinsMeasureWithTheFontTheyChose) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    auto call = [](const char* name, std::vector<RValue> args) {
+        int id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        RValue result{};
+        RValue_SetReal(&result, 0);
+        Function_CallByIndex(nullptr, nullptr, result, int(args.size()), id, pointers.data());
+        for (RValue& a : args) RValue_Free(&a);
+        return result;
+    };
+    auto text = [](const char* t) {
+        RValue v{};
+        RValue_SetString(&v, t);
+        return v;
+    };
+    auto real = [](double d) {
+        RValue v{};
+        RValue_SetReal(&v, d);
+        return v;
+    };
+    auto number = [&](const char* name, std::vector<RValue> args) {
+        RValue r = call(name, std::move(args));
+        return RValue_AsReal(&r);
+    };
+    RValue font{};
+    font.kind = KIND_REF;
+    font.i64 = Ref_Make(REF_FONT, 0);
+    call("draw_set_font", {font});
+    EXPECT_EQ(number("string_width", {text("ab\nabc")}), 21);
+    EXPECT_EQ(number("string_height_ext", {text("a\nb"), real(9.5), real(-1)}), 15 + 10);
+    EXPECT_EQ(number("string_width_ext", {text("abcde edcba"), real(0), real(40)}), 35);
+    EXPECT_TRUE(number("font_exists", {real(0)}) != 0);
+    EXPECT_FALSE(number("font_exists", {real(3)}) != 0);
+    RValue name = call("font_get_name", {real(3)});
+    EXPECT_STREQ(RValue_GetString(&name), "<undefined>");
+    RValue_Free(&name);
+    Function_FreeTable();
 }
 
 TEST_F(FontTableTest, InvalidUtf8IsSafe) {
@@ -312,7 +359,27 @@ TEST_F(FreeTypeTest, FullCacheEvictsTheOldestAndFlushesOnlyForThisFrame) {
     EXPECT_EQ(font->cache.flushes, 1);
 }
 
+TEST_F(FreeTypeTest, ALargerGlyphGrowsTheCellsAndEvictsTheRest) {
+    const int32_t index = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTX* font = Font_Get(index);
+    const FontGlyph* dot = font->GetGlyph('.');
+    ASSERT_NE(dot->x, -1);
+    const int32_t narrow = font->cache.cellWidth;
+    font->GetGlyph('W');
+    EXPECT_GT(font->cache.cellWidth, narrow);
+    EXPECT_EQ(dot->x, -1);  // looked up again, it is rasterised again
+    const int64_t before = font->cache.rasterised;
+    font->GetGlyph('.');
+    EXPECT_EQ(font->cache.rasterised, before + 1);
+}
+
 TEST_F(FreeTypeTest, AGlyphLargerThanTheCacheIsSkipped) {
+    Font_SetCacheSize(0);  // clamped to a page of 1 x 1
+    const int32_t tiny = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    ASSERT_GE(tiny, 0);
+    EXPECT_EQ(Font_Get(tiny)->cache.textureWidth, 1);
+    EXPECT_EQ(Font_Get(tiny)->GetGlyph('a')->x, -1);
     Font_SetCacheSize(8);
     const int32_t index = Font_Add("sans.ttf", 40, false, false, 32, 127);
     ASSERT_GE(index, 0);
@@ -505,6 +572,13 @@ TEST_F(TextPixelTest, SpriteFontFramesLandAtTheirShifts) {
         EXPECT_EQ(got, p.colour) << p.x << "," << p.y;
     }
     EXPECT_FALSE(Font_Exists(Font_AddSpriteExt(sprite + 7, "ab", true, 0)));
+    // The table grows by five: the sixth added font makes room for ten.
+    Font_InitFreeType();
+    while (Font_Count() < 5) ASSERT_GE(Font_AddSpriteExt(sprite, "ab", true, 0), 0);
+    EXPECT_EQ(Font_Capacity(), 5);
+    ASSERT_EQ(Font_AddSpriteExt(sprite, "ab", true, 0), 5);
+    EXPECT_EQ(Font_Capacity(), 10);
+    EXPECT_STREQ(Font_GetName(5), "__newfont5");
 }
 
 }  // namespace

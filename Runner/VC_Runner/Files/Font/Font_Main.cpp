@@ -183,7 +183,6 @@ CFontTX* Font_Get(int32_t index) {
 }
 bool Font_Exists(int32_t index) { return Font_Get(index) != nullptr; }
 int32_t Font_Count() { return int32_t(s_table.fonts.size()); }
-int32_t Font_Capacity();
 int32_t Font_Capacity() { return int32_t(s_table.capacity); }
 
 const char* Font_GetName(int32_t index) {

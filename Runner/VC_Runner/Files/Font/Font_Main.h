@@ -29,6 +29,7 @@ bool Font_Delete(int32_t index);
 CFontTX* Font_Get(int32_t index);
 bool Font_Exists(int32_t index);
 int32_t Font_Count();
+int32_t Font_Capacity();  // grows five entries at a time
 const char* Font_GetName(int32_t index);
 int32_t Font_FindByName(const char* name);
 void Font_ListIds(std::vector<int32_t>* out);
