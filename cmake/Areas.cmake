@@ -38,7 +38,7 @@ tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
 tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
 tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)
-tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES runtime platform)
+tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES sprite graphics graphics_api io runtime platform)
 tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader     USES room runtime platform)
 tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Particle   USES runtime platform)
 # The audio layer (objects, mixer, output devices) with the buses and effects beneath the sound system.
@@ -74,11 +74,12 @@ tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer run
 tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room support_win32)
 tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform)
 tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
+tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libogg-dev libvorbisidec-dev libimgui-dev libjson-c-dev libbox2d-dev
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils-bin
   clang libclang-rt-dev
+  fonts-dejavu-core
 )
 
 SUDO=""

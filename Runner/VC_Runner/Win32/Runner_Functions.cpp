@@ -6,6 +6,7 @@
 #include "Function_File.h"
 #include "Function_GC.h"
 #include "Function_HighScore.h"
+#include "Function_Font.h"
 #include "Function_Graphics.h"
 #include "Function_Instance.h"
 #include "Function_Library.h"
@@ -52,6 +53,7 @@ void RegisterGameFamily() {
 void RegisterGraphicFamily() {
     InitFunctions_Window();
     InitFunctions_Graphic();
+    InitFunctions_Font();
     InitFunctions_Surface();
     InitFunctions_Camera();
     InitFunctions_LayerElements();

@@ -288,6 +288,7 @@ void Runner_Initialise() {
         ErrorForm_Create();
         JobManager_Start();
         TextureLoadManager_Create();
+        Font_Init();
         console->Output("\n***************************************\n*     Quibo Games Runner v%d.%d(%d)[r%d]    *\n"
                         "***************************************\t \n",
                         kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionPatch, kRunnerVersionBuild);

@@ -1,4 +1,0 @@
-// Until fonts land: the table is empty.
-#include "Font_Main.h"
-
-void Font_FreeAll() {}

@@ -1,0 +1,4 @@
+// The text drawing, measuring and font built-ins.
+#pragma once
+
+void InitFunctions_Font();
