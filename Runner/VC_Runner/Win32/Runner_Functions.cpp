@@ -51,8 +51,7 @@ void RegisterGraphicFamily() {
     InitFunctions_Graphic();
     InitFunctions_Surface();
     InitFunctions_Camera();
-    InitFunctions_LayerElements();
-    InitFunctions_Tilemap();
+    Layer_RegisterBuiltins();
 }
 
 // The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for
@@ -76,6 +75,7 @@ void RegisterMiscFamily() {
 void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
+    InitFunctions_LayerEffects();
     InitFunctions_Object();
 }
 

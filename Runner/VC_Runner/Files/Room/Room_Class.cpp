@@ -29,8 +29,10 @@ void CopyLayer(CRoom* room, const CLayer* from) {
     layer->effectEnabled = from->effectEnabled;
     layer->effectActive = from->effectActive;
     layer->effectInfo = LayerEffectInfo_Copy(from->effectInfo);
-    RValue_Copy(&layer->beginScript, &from->beginScript);
-    RValue_Copy(&layer->endScript, &from->endScript);
+    // Through the setters: a method value gives the live layer its own proxy.
+    layer->SetBeginScript(&from->beginScript);
+    layer->SetEndScript(&from->endScript);
+    Layer_SetFX(layer, &from->effect);
     Layer_InsertByDepth(room, layer);
     for (const CLayerElement* e = from->elementsFirst; e; e = e->next)
         if (CLayerElement* copy = LayerElement_CopyForRoomStart(e)) Layer_LinkElement(room, layer, copy, true);

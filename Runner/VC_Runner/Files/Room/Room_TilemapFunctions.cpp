@@ -355,3 +355,5 @@ constexpr Entry kTilemapFunctions[] = {
 void InitFunctions_Tilemap() {
     for (const Entry& e : kTilemapFunctions) Function_Add(e.name, e.fn, e.argc, true);
 }
+
+std::span<const room_fn::Entry> Layer_TilemapFunctions() { return kTilemapFunctions; }
