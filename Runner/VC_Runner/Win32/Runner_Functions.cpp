@@ -26,6 +26,7 @@
 #include "Run_Frame.h"
 #include "Run_Process.h"
 #include "Room_Functions.h"
+#include "Room_Main.h"
 #include "Run_Room.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
@@ -37,6 +38,7 @@ namespace {
 void RegisterGameFamily() {
     Run_RegisterFrameFunctions();
     Run_RegisterRoomFunctions();
+    InitFunctions_Room(g_GameHeader.modernRuntime);
     RunCommand_RegisterFunctions();
     InitCollisionGeometryFunctions();
     Event_RegisterFunctions();

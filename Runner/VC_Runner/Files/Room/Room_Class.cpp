@@ -39,6 +39,10 @@ void CopyLayer(CRoom* room, const CLayer* from) {
 }
 }  // namespace
 
+void Room_CopyLayersFrom(CRoom* room, const CRoom* from) {
+    for (const CLayer* layer = from->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
+}
+
 CRoom::CRoom() { Clear(); }
 
 // A room deleted without CRoom_Free may outlive its instances.
@@ -100,7 +104,7 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     room->tiles = data->tiles;
     // Layers that built-ins aimed at the room table made or changed show here.
     if (const CRoom* pattern = Room_FindPattern(index)) {
-        for (const CLayer* layer = pattern->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
+        Room_CopyLayersFrom(room, pattern);
     } else {
         for (const std::string& name : data->layers) Layer_Create(room, 0, name.c_str());
     }
