@@ -387,24 +387,36 @@ void CRoom_Serialise(const CRoom* room, IBuffer* buffer) {
 
 namespace {
 bool ReadRoom(Reader& r, CRoom* room);
-}  // namespace
 
-CRoom* CRoom_DeSerialise(IBuffer* buffer) {
+// Runs read; when it fails or a corrupt value is reported, undo runs and the position goes back.
+template <typename Read, typename Undo>
+bool AllOrNothing(IBuffer* buffer, Read read, Undo undo) {
     const int32_t start = buffer->m_position;
-    Reader r{buffer};
-    auto* room = new CRoom();
     bool ok = false;
     try {
-        ok = ReadRoom(r, room);
+        ok = read();
     } catch (...) {
-        DropRoom(room);
+        undo();
         buffer->m_position = start;
         throw;
     }
-    if (ok) return room;
-    DropRoom(room);
-    buffer->m_position = start;
-    return nullptr;
+    if (!ok) {
+        undo();
+        buffer->m_position = start;
+    }
+    return ok;
+}
+}  // namespace
+
+CRoom* CRoom_DeSerialise(IBuffer* buffer) {
+    Reader r{buffer};
+    auto* room = new CRoom();
+    CRoom* read = room;
+    AllOrNothing(buffer, [&] { return ReadRoom(r, room); }, [&] {
+        DropRoom(room);
+        read = nullptr;
+    });
+    return read;
 }
 
 namespace {
@@ -521,20 +533,8 @@ bool ReadRooms(IBuffer* buffer, SavedRooms* out);
 }  // namespace
 
 bool Room_ReadSaved(IBuffer* buffer, SavedRooms* out) {
-    const int32_t start = buffer->m_position;
     DropAll(out);
-    bool ok = false;
-    try {
-        ok = ReadRooms(buffer, out);
-    } catch (...) {
-        DropAll(out);
-        buffer->m_position = start;
-        throw;
-    }
-    if (ok) return true;
-    DropAll(out);
-    buffer->m_position = start;
-    return false;
+    return AllOrNothing(buffer, [&] { return ReadRooms(buffer, out); }, [&] { DropAll(out); });
 }
 
 namespace {
