@@ -398,6 +398,35 @@ TEST_F(LayerBuiltins, ScriptsAndEffectStayAliveThroughTheProxyUntilTheLayerGoes)
     EXPECT_TRUE(Freed(script));
 }
 
+TEST_F(LayerBuiltins, ARoomStartCopyKeepsTheScriptThroughItsOwnProxy) {
+    Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; };
+    CWeakRef* script;
+    {
+        Val method;
+        Method_Create(&method.v, NoScript, nullptr);
+        script = Watch(method.v.obj);
+        layer->SetEndScript(&method.v);
+        Val fx = Obj(NewStruct());
+        Layer_SetFX(layer, &fx.v);
+    }
+    CRoom live;
+    Room_CopyLayersFrom(&live, &room);
+    CLayer* copy = Layer_FindById(&live, layer->id);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->proxy, nullptr);
+    EXPECT_NE(copy->proxy, layer->proxy);
+    EXPECT_EQ(live.effectLayerIds, std::vector<int32_t>{layer->id});
+    Layer_Destroy(&room, layer->id);  // the pattern's layer goes
+    GC_CollectNow();
+    GC_CollectNow();
+    EXPECT_FALSE(Freed(script));
+    EXPECT_TRUE(copy->HasEndScript());
+    Room_FreeLayers(&live, false);
+    GC_CollectNow();
+    GC_CollectNow();
+    EXPECT_TRUE(Freed(script));
+}
+
 TEST_F(LayerBuiltins, EffectSwitchTakesEffectAtTheNextEffectPhase) {
     Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_OBJECT; };
     Call("layer_set_fx", {Num(layer->id), Obj(NewStruct())});

@@ -37,6 +37,7 @@ CLayerTilemapElement* MapArg(RValue* args, const char* name, bool warn, bool nee
 }
 
 float DrawDepth(QBObjectBase* self) {
+    if (g_LayerForceDrawDepth) return g_LayerForcedDrawDepth;
     auto fn = Tilemap_DrawServices().drawDepth;
     float depth = fn ? fn(self) : 0.0f;
     return depth < -16000.0f ? -16000.0f : (depth > 16000.0f ? 16000.0f : depth);
