@@ -34,7 +34,7 @@ tolvane_area_rule(object          LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(object_collision LAYER runtime USES object collision)
 tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Variable   USES object runtime buffer platform)
 # Subsystems the frame loop calls into; some are still stubs.
-tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object object_collision io background runtime platform)
+tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object object_collision io background buffer runtime platform)
 tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
 tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
 tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)

@@ -29,6 +29,7 @@
 #include "Run_Frame.h"
 #include "Run_Process.h"
 #include "Room_Functions.h"
+#include "Room_Main.h"
 #include "Run_Room.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
@@ -40,6 +41,7 @@ namespace {
 void RegisterGameFamily() {
     Run_RegisterFrameFunctions();
     Run_RegisterRoomFunctions();
+    InitFunctions_Room(g_GameHeader.modernRuntime);
     RunCommand_RegisterFunctions();
     InitCollisionGeometryFunctions();
     Event_RegisterFunctions();
@@ -56,8 +58,7 @@ void RegisterGraphicFamily() {
     InitFunctions_Font();
     InitFunctions_Surface();
     InitFunctions_Camera();
-    InitFunctions_LayerElements();
-    InitFunctions_Tilemap();
+    Layer_RegisterBuiltins();
 }
 
 // The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for
@@ -87,6 +88,7 @@ void RegisterDSFamily() {
 void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
+    InitFunctions_LayerEffects();
     InitFunctions_Object();
 }
 

@@ -248,7 +248,7 @@ void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLay
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
-        Layer_SetCurrentDepth(float(layer->depth));
+        Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             switch (e->kind) {
             case LAYER_ELEMENT_INSTANCE: {

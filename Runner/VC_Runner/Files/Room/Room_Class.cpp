@@ -29,13 +29,21 @@ void CopyLayer(CRoom* room, const CLayer* from) {
     layer->effectEnabled = from->effectEnabled;
     layer->effectActive = from->effectActive;
     layer->effectInfo = LayerEffectInfo_Copy(from->effectInfo);
-    RValue_Copy(&layer->beginScript, &from->beginScript);
-    RValue_Copy(&layer->endScript, &from->endScript);
+    // Through the setters: a method value gives the live layer its own proxy.
+    layer->SetBeginScript(&from->beginScript);
+    layer->SetEndScript(&from->endScript);
+    Layer_SetFX(layer, &from->effect);
     Layer_InsertByDepth(room, layer);
+    if (auto isEffect = Layer_EffectServices().isEffect; isEffect && isEffect(&layer->effect))
+        room->effectLayerIds.push_back(layer->id);
     for (const CLayerElement* e = from->elementsFirst; e; e = e->next)
         if (CLayerElement* copy = LayerElement_CopyForRoomStart(e)) Layer_LinkElement(room, layer, copy, true);
 }
 }  // namespace
+
+void Room_CopyLayersFrom(CRoom* room, const CRoom* from) {
+    for (const CLayer* layer = from->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
+}
 
 CRoom::CRoom() { Clear(); }
 
@@ -98,7 +106,7 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     room->tiles = data->tiles;
     // Layers that built-ins aimed at the room table made or changed show here.
     if (const CRoom* pattern = Room_FindPattern(index)) {
-        for (const CLayer* layer = pattern->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
+        Room_CopyLayersFrom(room, pattern);
     } else {
         for (const std::string& name : data->layers) Layer_Create(room, 0, name.c_str());
     }

@@ -132,6 +132,8 @@ struct CRoom {
 };
 
 void CRoom_Fill(CRoom* room, int32_t index);
+// Copies of the layers and elements of another room, each layer with its id.
+void Room_CopyLayersFrom(CRoom* room, const CRoom* from);
 void CRoom_Free(CRoom* room);          // its instances and layers
 // Removes the destroyed instances of both lists. Past kRoomTreeRemovalLimit of them the collision
 // tree is dropped first and built once afterwards.

@@ -147,7 +147,6 @@ BG_SETTER(F_LayerBackgroundIndex, "layer_background_index",
           d->imageIndex = Element_WrapFrame(Arg_GetFloat(args, 1), Element_SpriteFrameCount(d->sprite)))
 BG_SETTER(F_LayerBackgroundSpeed, "layer_background_speed", d->imageSpeed = Arg_GetFloat(args, 1))
 BG_SETTER(F_LayerBackgroundSprite, "layer_background_sprite", d->sprite = Arg_GetInt32(args, 1))
-BG_SETTER(F_LayerBackgroundChange, "layer_background_change", d->sprite = Arg_GetInt32(args, 1))
 #undef BG_SETTER
 
 #define BG_GETTER(fn, name, missing, expr)                                          \
@@ -344,7 +343,7 @@ constexpr Entry kElementFunctions[] = {
     {"layer_background_index", F_LayerBackgroundIndex, 2},
     {"layer_background_speed", F_LayerBackgroundSpeed, 2},
     {"layer_background_sprite", F_LayerBackgroundSprite, 2},
-    {"layer_background_change", F_LayerBackgroundChange, 2},
+    {"layer_background_change", F_LayerBackgroundSprite, 2},  // one implementation, two names
     {"layer_background_get_visible", F_LayerBackgroundGetVisible, 1},
     {"layer_background_get_htiled", F_LayerBackgroundGetHtiled, 1},
     {"layer_background_get_vtiled", F_LayerBackgroundGetVtiled, 1},
@@ -408,3 +407,5 @@ constexpr Entry kElementFunctions[] = {
 void InitFunctions_LayerElements() {
     for (const Entry& e : kElementFunctions) Function_Add(e.name, e.fn, e.argc, true);
 }
+
+std::span<const room_fn::Entry> Layer_ElementFunctions() { return kElementFunctions; }

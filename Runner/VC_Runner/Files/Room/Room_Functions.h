@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Code_Main.h"
 #include "Room_Layers.h"
@@ -38,3 +39,14 @@ CLayerElement* FirstOnLayerWithId(const CLayer* layer, int32_t id);
 int32_t AddToLayer(CRoom* room, CLayer* layer, CLayerElement* element);
 void SetUnsigned(RValue& result, uint32_t value);
 }  // namespace room_fn
+
+// The tables of each layer built-in family, and the whole family registered in its fixed order
+// (names still without an implementation answer as not implemented).
+std::span<const room_fn::Entry> Layer_WholeLayerFunctions();
+std::span<const room_fn::Entry> Layer_ElementFunctions();
+std::span<const room_fn::Entry> Layer_TilemapFunctions();
+std::span<const char* const> Layer_BuiltinNames();
+void Layer_RegisterBuiltins();
+// layer_set_fx, layer_get_fx, layer_clear_fx, layer_enable_fx, layer_fx_is_enabled: registered
+// with the resource built-ins.
+void InitFunctions_LayerEffects();

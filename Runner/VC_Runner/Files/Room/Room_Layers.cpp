@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "Code_Error.h"
 #include "Code_GC.h"
 #include "Console.h"
 #include "MemoryManager.h"
@@ -150,6 +151,89 @@ CLayer::CLayer() {
     RValue_InitUndefined(&effect);
 }
 
+// ---- Script values and the collector proxy ------------------------------------------------------
+
+Layer_GCProxy::Layer_GCProxy(CLayer* owner) : layer(owner) {
+    m_kind = OBJECT_KIND_CONTAINER;
+    Register();
+    GCRoots_Add(this);
+}
+Layer_GCProxy::~Layer_GCProxy() = default;
+bool Layer_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QBObjectBase::Mark(bitmap, bitCount)) return false;
+    if (layer) {
+        RValue_GCMark(&layer->beginScript);
+        RValue_GCMark(&layer->endScript);
+        RValue_GCMark(&layer->effect);
+    }
+    return true;
+}
+void Layer_GCProxy::Detach() {
+    layer = nullptr;
+    GCRoots_Remove(this);
+}
+
+namespace {
+
+bool IsMethod(const RValue* value) {
+    return RValue_Kind(value) == KIND_OBJECT && value->obj && QBObjectBase_IsMethod(value->obj);
+}
+bool IsScriptValue(const RValue* value) {
+    switch (RValue_Kind(value)) {
+        case KIND_NUMBER:
+        case KIND_INT32:
+        case KIND_INT64:
+        case KIND_BOOL: return true;
+        default: return IsMethod(value);
+    }
+}
+bool HoldsScript(const RValue* value) {
+    if (RValue_Kind(value) == KIND_OBJECT) return IsMethod(value);
+    return IsScriptValue(value) && RValue_ToReal(value) >= 0;
+}
+
+// The store every collected value of a layer goes through: the proxy is the owner while the
+// new reference is written, so a collection running meanwhile sees it.
+void StoreLayerValue(CLayer* layer, RValue* slot, const RValue* value) {
+    if (RValue_Kind(value) == KIND_OBJECT && !layer->proxy) layer->proxy = new Layer_GCProxy(layer);
+    if (layer->proxy) GC_PushOwnerStack(layer->proxy);
+    RValue copy;
+    RValue_InitUndefined(&copy);
+    RValue_Copy(&copy, value);  // value may be the slot itself
+    RValue_Free(slot);
+    *slot = copy;
+    if (layer->proxy) GC_PopOwnerStackOne();
+}
+
+void SetScript(CLayer* layer, RValue* slot, const RValue* value, const char* builtin) {
+    if (!IsScriptValue(value)) Error_Report("%s :: invalid script reference", builtin);
+    StoreLayerValue(layer, slot, value);
+}
+
+}  // namespace
+
+void CLayer::SetBeginScript(const RValue* value) { SetScript(this, &beginScript, value, "layer_script_begin"); }
+void CLayer::SetEndScript(const RValue* value) { SetScript(this, &endScript, value, "layer_script_end"); }
+bool CLayer::HasBeginScript() const { return HoldsScript(&beginScript); }
+bool CLayer::HasEndScript() const { return HoldsScript(&endScript); }
+void Layer_SetFX(CLayer* layer, const RValue* value) {
+    if (layer) StoreLayerValue(layer, &layer->effect, value);
+}
+
+LayerEffectServices& Layer_EffectServices() {
+    static LayerEffectServices services;
+    return services;
+}
+
+void Room_UpdateLayerEffects(CRoom* room) {
+    if (!room) return;
+    for (int32_t id : room->effectLayerIds)
+        if (CLayer* layer = Layer_FindById(room, id)) layer->effectActive = layer->effectEnabled;
+}
+
+bool g_LayerForceDrawDepth = false;
+float g_LayerForcedDrawDepth = 0;
+
 // ---- Effect descriptions ----------------------------------------------------------------------
 
 LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info) {
@@ -268,7 +352,7 @@ void LayerPool_Free(CLayer* layer) {
     layer->name = nullptr;
     LayerEffectInfo_Free(layer->effectInfo);
     layer->effectInfo = nullptr;
-    if (layer->proxy) GCRoots_Remove(layer->proxy);
+    if (layer->proxy) layer->proxy->Detach();
     layer->proxy = nullptr;
     RValue_Free(&layer->beginScript);
     RValue_Free(&layer->endScript);
@@ -403,6 +487,20 @@ void LayerElement_Destroy(CRoom* room, int32_t elementId, bool removeEmptyDynami
     LayerElement_Remove(room, layer, element, destroyInstance);
     if (removeEmptyDynamicLayer && layer->dynamic && layer->elementCount == 0 && Layer_FindById(room, layer->id) == layer)
         Layer_Destroy(room, layer->id);
+}
+
+void LayerElement_Unlink(CLayer* layer, CLayerElement* element) {
+    UnlinkElement(layer, element);
+    element->layer = nullptr;
+}
+
+void Layer_RelinkInstance(CLayerInstanceElement* element) {
+    CLayer* layer = element->layer;
+    if (!layer || !element->instance) return;
+    const bool deactivated = (element->instance->m_instFlags & INSTANCE_DEACTIVATED) != 0;
+    UnlinkElement(layer, element);
+    ++layer->elementCount;
+    InsertElementAfter(layer, deactivated ? layer->elementsLast : nullptr, element);
 }
 
 void LayerElement_Instantiate(CRoom*, CLayerElement* element) { element->runtimeCreated = true; }

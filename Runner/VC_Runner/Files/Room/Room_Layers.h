@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Code_Main.h"
+#include "Code_Object.h"
 #include "Room_Class.h"
 
 enum LayerElementKind : uint32_t {
@@ -58,8 +59,27 @@ struct CLayerParticleElement : CLayerElement {
     float x = 0, y = 0;
 };
 
+struct CLayer;
+
+// Keeps the scripts and the effect a layer holds reachable for the collector. A root while its
+// layer lives; once the layer returns to its pool the collector reclaims it.
+struct Layer_GCProxy : QBDeletedWhenFreed {
+    explicit Layer_GCProxy(CLayer* layer);
+    ~Layer_GCProxy() override;
+    bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+    void Detach();  // the layer is gone
+
+    CLayer* layer;
+};
+
 struct CLayer {
     CLayer();
+    // Store a reference-keeping copy under the proxy as owner; a value that is no script is
+    // reported and (when errors are trapped) stored all the same.
+    void SetBeginScript(const RValue* value);
+    void SetEndScript(const RValue* value);
+    bool HasBeginScript() const;
+    bool HasEndScript() const;
     int32_t id = -1;
     int32_t depth = 0;
     float x = 0, y = 0;
@@ -78,8 +98,23 @@ struct CLayer {
     int32_t elementCount = 0;
     CLayer* next = nullptr;  // the next deeper layer
     CLayer* prev = nullptr;
-    QBObjectBase* proxy = nullptr;
+    Layer_GCProxy* proxy = nullptr;
 };
+
+// Stores an effect value in the layer, making the proxy first for a struct.
+void Layer_SetFX(CLayer* layer, const RValue* value);
+// What the layer effect built-ins need of the effect objects, which the drawing subsystem
+// installs. Unset: no value is an effect object.
+struct LayerEffectServices {
+    bool (*isEffect)(const RValue* value) = nullptr;
+};
+LayerEffectServices& Layer_EffectServices();
+// The step's layer-effect phase: each effect layer's enable switch takes effect.
+void Room_UpdateLayerEffects(CRoom* room);
+
+// One drawing depth for every layer while forced; always within -16000..16000.
+extern bool g_LayerForceDrawDepth;
+extern float g_LayerForcedDrawDepth;
 
 // A depth as layers hold it: whole, clamped to the int32 range (NaN: 0).
 int32_t Layer_DepthOf(double depth);
@@ -110,6 +145,10 @@ int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* eleme
 CLayerElement* LayerElement_FindById(CRoom* room, int32_t id, CLayer** outLayer);
 void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, bool destroyInstance);
 void LayerElement_Destroy(CRoom* room, int32_t elementId, bool removeEmptyDynamicLayer, bool destroyInstance);
+// Takes the element out of its layer's list only: it stays in the room's maps.
+void LayerElement_Unlink(CLayer* layer, CLayerElement* element);
+// Active instances lead a layer's list, deactivated ones close it.
+void Layer_RelinkInstance(CLayerInstanceElement* element);
 
 // Run-time parts of elements (particle systems, sequence instances) come with their elements.
 void LayerElement_Instantiate(CRoom* room, CLayerElement* element);

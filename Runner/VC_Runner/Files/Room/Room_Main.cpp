@@ -1,6 +1,8 @@
 // The room table: the room data the ROOM chunk fills (Room_Load), the order from the header, and
 // the pattern rooms that hold each room's layers.
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <cstring>
 #include <memory>
 
@@ -88,6 +90,72 @@ const CRoom* Room_FindPattern(int32_t index) {
 }
 
 void Room_ClearPatterns() { s_patterns.clear(); }
+
+// ---- Rooms added while the game runs ------------------------------------------------------------
+
+namespace {
+int32_t AppendRoom(RoomData data) {
+    const int32_t index = int32_t(s_roomData.size());
+    data.exists = true;
+    data.name = "__newroom" + std::to_string(index);
+    s_roomData.push_back(std::move(data));
+    return index;
+}
+// The pattern layers of one room copied into another's pattern, replacing what it had.
+void CopyPattern(int32_t to, int32_t from) {
+    if (size_t(to) < s_patterns.size()) s_patterns[size_t(to)].reset();
+    const CRoom* source = Room_FindPattern(from);
+    if (!source) return;
+    CRoom* target = Room_Pattern(to);
+    Room_FreeLayers(target, false);
+    Room_CopyLayersFrom(target, source);
+}
+}  // namespace
+
+int32_t Room_Add() {
+    RoomData data;
+    data.speed = 30;
+    return AppendRoom(std::move(data));
+}
+
+int32_t Room_Duplicate(int32_t index) {
+    if (!Room_Exists(index)) return -1;
+    RoomData copy = s_roomData[size_t(index)];  // vector growth below must not move the source
+    const int32_t added = AppendRoom(std::move(copy));
+    CopyPattern(added, index);
+    return added;
+}
+
+bool Room_Assign(int32_t index, int32_t source) {
+    if (!Room_Exists(index) || !Room_Exists(source)) return false;
+    if (index == source) return true;
+    std::string name = s_roomData[size_t(index)].name;
+    s_roomData[size_t(index)] = s_roomData[size_t(source)];
+    s_roomData[size_t(index)].name = std::move(name);
+    CopyPattern(index, source);
+    return true;
+}
+
+int32_t Room_AddPlacedInstance(int32_t index, float x, float y, int32_t object) {
+    if (!Room_Exists(index)) return -1;
+    RoomInstanceData placed;
+    placed.x = std::trunc(x);
+    placed.y = std::trunc(y);
+    placed.objectIndex = object;
+    placed.id = ++g_InstanceLastId;
+    placed.blend = 0xFFFFFF;
+    placed.alpha = 1.0f;
+    // No code: the code fields of an added instance name no entry, where the record format's
+    // zero would run the first placed instance's creation code.
+    placed.creationCode = -1;
+    placed.preCreationCode = -1;
+    s_roomData[size_t(index)].instances.push_back(placed);
+    return placed.id;
+}
+
+void Room_ClearPlacedInstances(int32_t index) {
+    if (Room_Exists(index)) s_roomData[size_t(index)].instances.clear();
+}
 void Room_ResetTable() {
     s_patterns.clear();
     s_roomData.clear();

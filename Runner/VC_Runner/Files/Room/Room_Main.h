@@ -40,5 +40,23 @@ CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
 void Room_ClearPatterns();
 
+// Rooms made while the game runs: appended to the table as "__newroom<index>", outside the room
+// order. Changes show the next time a room is entered.
+int32_t Room_Add();
+int32_t Room_Duplicate(int32_t index);  // -1 for no room
+bool Room_Assign(int32_t index, int32_t source);
+// A placed instance with the next instance id, which it returns (-1 for no room).
+int32_t Room_AddPlacedInstance(int32_t index, float x, float y, int32_t object);
+void Room_ClearPlacedInstances(int32_t index);
+
+// What the room built-ins need of higher layers; the frame loop installs it.
+struct RoomTableServices {
+    // A duplicated room shares its source's cameras: no room end may destroy them.
+    void (*duplicated)(int32_t index) = nullptr;
+};
+RoomTableServices& Room_TableServices();
+// room_add .. room_instance_clear; the viewport and camera ones only for the layered format.
+void InitFunctions_Room(bool layered);
+
 // Whether a pointer lies inside the loaded game data, which is used in place and never freed.
 bool GameData_ContainsPointer(const void* pointer);

@@ -37,6 +37,7 @@ CLayerTilemapElement* MapArg(RValue* args, const char* name, bool warn, bool nee
 }
 
 float DrawDepth(QBObjectBase* self) {
+    if (g_LayerForceDrawDepth) return g_LayerForcedDrawDepth;
     auto fn = Tilemap_DrawServices().drawDepth;
     float depth = fn ? fn(self) : 0.0f;
     return depth < -16000.0f ? -16000.0f : (depth > 16000.0f ? 16000.0f : depth);
@@ -355,3 +356,5 @@ constexpr Entry kTilemapFunctions[] = {
 void InitFunctions_Tilemap() {
     for (const Entry& e : kTilemapFunctions) Function_Add(e.name, e.fn, e.argc, true);
 }
+
+std::span<const room_fn::Entry> Layer_TilemapFunctions() { return kTilemapFunctions; }

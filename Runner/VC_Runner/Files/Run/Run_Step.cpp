@@ -173,6 +173,7 @@ void Run_Update() {
     }
     CRoom_UpdateTimers(room);
     CRoom_UpdateLayerElements(room, GameSpeed_GetFPS(g_GameSpeed));
+    Room_UpdateLayerEffects(room);  // before the Step events: a switch made there shows next frame
 
     if (UpdatePhase([&] {
             DispatchSequenceEvent(room, 3, 1);
