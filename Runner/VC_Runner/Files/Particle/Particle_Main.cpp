@@ -513,6 +513,10 @@ float Particle_RandomInRange(float a, float b, int32_t distribution) {
 
 namespace {
 
+// One request never makes more particles than this: a hostile number in a data file or a script
+// must not ask for gigabytes.
+constexpr int32_t kMaxParticlesPerCall = 100000;
+
 void EnsureRoom(CParticleEmitter* em, int32_t n) {
     if (n <= 0) return;
     const int64_t needed = int64_t(em->count) + n;
@@ -545,7 +549,7 @@ void ParticleEmitter_EmitInRegion(int32_t system, int32_t emitter, float x, floa
     const double frac = n - double(whole);
     if (frac > 0 && frac >= Random_Real(1)) ++whole;
     if (whole == 0) return;
-    whole = std::min<int64_t>(whole, 1 << 24);  // far beyond any list a frame can carry
+    whole = std::min<int64_t>(whole, kMaxParticlesPerCall);
     EnsureRoom(em, int32_t(whole));
 
     float p0x = x, p0y = y, ax = width, ay = 0, bx = 0, by = height;
@@ -655,6 +659,7 @@ void Particles_Create(int32_t system, int32_t emitter, float x, float y, int32_t
     CParticleSystem* ps = ParticleSystem_Get(system);
     CParticleEmitter* em = ParticleEmitter_Slot(system, emitter);
     if (!ps || !em) return;
+    count = std::min(count, kMaxParticlesPerCall);
     EnsureRoom(em, count);
     if (count <= 0) return;
     const CParticleType* t = ParticleType_Get(type);
