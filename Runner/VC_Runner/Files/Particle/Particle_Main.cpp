@@ -591,11 +591,12 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, float 
 }
 
 int32_t Particle_MergeColour(int32_t a, int32_t b, double t) {
+    const float ft = float(t), rest = 1 - ft;
     int32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
-        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        const int32_t c = int32_t(std::nearbyint(ca * (1 - t) + cb * t));
-        out |= (std::clamp(c, 0, 255)) << shift;
+        const float ca = float((a >> shift) & 0xFF), cb = float((b >> shift) & 0xFF);
+        const int32_t c = int32_t(std::nearbyint(ca * rest + cb * ft));
+        out |= std::clamp(c, 0, 255) << shift;
     }
     return out;
 }
@@ -715,11 +716,14 @@ int32_t SpawnCount(int32_t n) {
 // The ageing pass; false when a particle asked to spawn its own type every step.
 bool AgeAndSpawn(int32_t system, int32_t emitter) {
     bool selfSpawn = false;
-    for (int32_t i = 0; i < ParticleEmitter_Slot(system, emitter)->count; ++i) {
-        CParticleEmitter* em = ParticleEmitter_Slot(system, emitter);  // spawns may grow the list
+    // The emitter record stays put; only its particle list may move when spawns grow it.
+    CParticleEmitter* em = ParticleEmitter_Slot(system, emitter);
+    int32_t lastType = -1;
+    const CParticleType* t = nullptr;
+    for (int32_t i = 0; i < em->count; ++i) {
         CParticle& p = em->particles[size_t(i)];
         ++p.age;
-        const CParticleType* t = ParticleType_Get(p.type);
+        if (p.type != lastType) t = ParticleType_Get(lastType = p.type);
         const float px = p.x, py = p.y;
         if (p.age >= p.life) {
             p.alive = false;
@@ -737,7 +741,6 @@ bool AgeAndSpawn(int32_t system, int32_t emitter) {
             }
         }
     }
-    CParticleEmitter* em = ParticleEmitter_Slot(system, emitter);
     int32_t live = 0;
     for (int32_t i = 0; i < em->count; ++i)
         if (em->particles[size_t(i)].alive) {
@@ -748,46 +751,43 @@ bool AgeAndSpawn(int32_t system, int32_t emitter) {
     return !selfSpawn;
 }
 
-void Move(CParticleEmitter* em) {
-    constexpr double kPi = 3.1415927f;
+// Motion, then size, colour and alpha, particle by particle (each particle's own state only, so
+// this is the same as two passes). Particles of a type that no longer exists only age.
+void MoveAndGrow(CParticleEmitter* em) {
+    constexpr float kPi = 3.1415927f, kToRadians = kPi / 180, kToDegrees = 180 / kPi;
+    int32_t lastType = -1;
+    const CParticleType* t = nullptr;
     for (int32_t i = 0; i < em->count; ++i) {
         CParticle& p = em->particles[size_t(i)];
-        const CParticleType* t = ParticleType_Get(p.type);
+        if (p.type != lastType) t = ParticleType_Get(lastType = p.type);
         if (!t) continue;
         p.xprevious = p.x, p.yprevious = p.y;
         p.speed = std::max(0.0f, p.speed + t->speed_incr);
         p.direction += t->dir_incr;
         p.angle += t->ang_incr;
         if (t->grav_amount != 0) {
-            const double d = p.direction * kPi / 180, g = t->grav_dir * kPi / 180;
-            const double vx = std::cos(d) * p.speed + std::cos(g) * t->grav_amount;
-            const double vy = -std::sin(d) * p.speed - std::sin(g) * t->grav_amount;
-            double dir = p.direction;
+            const float d = p.direction * kToRadians, g = t->grav_dir * kToRadians;
+            const float vx = std::cos(d) * p.speed + std::cos(g) * t->grav_amount;
+            const float vy = -std::sin(d) * p.speed - std::sin(g) * t->grav_amount;
+            float dir = p.direction;
             if (vx != 0) {
-                const double a = std::atan2(vy, vx) * 180 / kPi;
+                const float a = std::atan2(vy, vx) * kToDegrees;
                 dir = a <= 0 ? -a : 360 - a;
             } else if (vy > 0) {
                 dir = 270;
             } else if (vy < 0) {
                 dir = 90;
             }
-            p.direction = float(dir - std::floor(dir / 360) * 360);
-            p.speed = float(std::sqrt(vx * vx + vy * vy));
+            p.direction = dir - std::floor(dir / 360) * 360;
+            p.speed = std::sqrt(vx * vx + vy * vy);
         }
         const int64_t a1 = (int64_t(p.age) + 3 * int64_t(p.seed)) % 24, a2 = (int64_t(p.age) + 4 * int64_t(p.seed)) % 20;
         const float wd = Particle_Triangle(float(a1) / 6), ws = Particle_Triangle(float(a2) / 5);
-        const double dd = (p.direction + wd * t->dir_wiggle) * kPi / 180;
-        const double ss = p.speed + ws * t->speed_wiggle;
-        p.x = float(p.x + std::cos(dd) * ss);
-        p.y = float(p.y - std::sin(dd) * ss);
-    }
-}
+        const float dd = (p.direction + wd * t->dir_wiggle) * kToRadians;
+        const float ss = p.speed + ws * t->speed_wiggle;
+        p.x += std::cos(dd) * ss;
+        p.y -= std::sin(dd) * ss;
 
-void Grow(CParticleEmitter* em) {
-    for (int32_t i = 0; i < em->count; ++i) {
-        CParticle& p = em->particles[size_t(i)];
-        const CParticleType* t = ParticleType_Get(p.type);
-        if (!t) continue;
         p.xsize = std::max(0.0f, p.xsize + t->size_xincr);
         p.ysize = std::max(0.0f, p.ysize + t->size_yincr);
         ComputeColour(p, *t);
@@ -832,8 +832,7 @@ void ParticleSystem_Update(int32_t system) {
         // The state is consistent (dead particles compacted) before the error is raised.
         if (!AgeAndSpawn(system, int32_t(i))) return Error_ReportText(kParticleSelfSpawnError);
         em = ps->emitters[i].get();
-        Move(em);
-        Grow(em);
+        MoveAndGrow(em);
         RunTimers(system, int32_t(i));
     }
 }
