@@ -8,7 +8,10 @@
 
 #include "BuiltinCalls.h"
 #include "Code_Object.h"
+#include "DataFile_Container.h"
+#include "DataFileWriter.h"
 #include "Function_Particle.h"
+#include "ParticleChunk.h"
 
 namespace {
 
@@ -98,6 +101,41 @@ TEST_F(ParticleBuiltinTest, SystemInfoListsEveryEmitterSlotWithItsType) {
     QBObjectBase* type = QBObjectBase_FindMemberByName(first, "parttype")->obj;
     EXPECT_EQ(QBObjectBase_FindMemberByName(type, "ind")->real, IdOf(pt));
     EXPECT_EQ(QBObjectBase_FindMemberByName(type, "life_max")->real, 9);
+}
+
+TEST_F(ParticleBuiltinTest, AssetInfoKeepsTheAssetsOrderAndAnInstanceReversesIt) {
+    datafile::DataFileWriter w;
+    datafile::ParticleEmitterEntry a, b;
+    a.name = "em_a", b.name = "em_b";
+    datafile::write_particle_emitters(w, {a, b});
+    datafile::write_particle_systems(w, {{"ps_smoke", 3, 4, 0, false, {0, 1}}});
+    std::vector<uint8_t> bytes = w.finish();
+    const DataFileView view{bytes.data(), bytes.size()};
+    DataFile_WalkChunks(bytes.data(), bytes.size(), [&](const DataChunk& c) {
+        if (c.TagText() == "PSEM") {
+            EXPECT_TRUE(ParticleEmitterAssets_Load(c, view));
+        } else if (c.TagText() == "PSYS") {
+            EXPECT_TRUE(ParticleSystemAssets_Load(c, view));
+        }
+    });
+    auto emitterNames = [](const Val& info) {
+        std::vector<std::string> names;
+        const RValue* emitters = QBObjectBase_FindMemberByName(info.v.obj, "emitters");
+        for (int32_t i = 0; i < emitters->arr->length; ++i)
+            names.push_back(TextOf(QBObjectBase_FindMemberByName(emitters->arr->items[i].obj, "name")));
+        return names;
+    };
+    const Val asset = Ref(REF_PARTICLE_SYSTEM_RESOURCE, 0);
+    const Val assetInfo = Call("particle_get_info", {Val(asset)});
+    EXPECT_EQ(TextOf(Member(assetInfo, "name")), "ps_smoke");
+    EXPECT_EQ(Member(assetInfo, "xorigin")->real, 3);
+    EXPECT_EQ(emitterNames(assetInfo), (std::vector<std::string>{"em_a", "em_b"}));
+    const Val ps = Call("part_system_create", {Val(asset)});
+    const Val info = Call("particle_get_info", {Val(ps)});
+    EXPECT_EQ(TextOf(Member(info, "name")), "ps_smoke");
+    EXPECT_EQ(emitterNames(info), (std::vector<std::string>{"em_b", "em_a"}));
+    EXPECT_TRUE(Number(Call("particle_exists", {Val(asset)})));
+    EXPECT_FALSE(Number(Call("particle_exists", {Num(5)})));
 }
 
 TEST_F(ParticleBuiltinTest, EffectsScaleWithTheSpeedFactor) {
