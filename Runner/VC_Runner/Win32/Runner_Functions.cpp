@@ -23,7 +23,7 @@
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
-#include "Particle_Main.h"
+#include "Function_Particle.h"
 #include "Physics_Main.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"

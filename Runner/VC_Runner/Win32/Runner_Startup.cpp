@@ -1,10 +1,12 @@
 #include "Runner_Startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <vector>
 
 #include "Audio_Interface.h"
 #include "Background_Main.h"
@@ -258,6 +260,24 @@ bool Runner_Boot(const RunnerGame& game) {
     return true;
 }
 
+namespace {
+
+// The particle module's view of the frame loop: frame time, game speed, the measured rate and
+// the queue of systems whose depth changed.
+void InstallParticleServices() {
+    ParticleServices& s = Particle_Services();
+    s.frameDeltaMicros = [] { return g_RunTiming.frameDelta; };
+    s.gameSpeed = [] { return GameSpeed_GetFPS(g_GameSpeed); };
+    s.measuredFps = [] { return double(g_RunTiming.measuredFps); };
+    s.queueDepthChange = [](int32_t id) {
+        std::vector<int32_t>& queue = g_RunPending.particleDepth;
+        if (std::find(queue.begin(), queue.end(), id) == queue.end()) queue.push_back(id);
+    };
+    s.layeredRooms = [] { return g_GameHeader.modernRuntime; };
+}
+
+}  // namespace
+
 bool Runner_PreInitialise() {
     Draw_PrepareStatics();
     Runner_Guarded("Runner_PreInitialise", [] {
@@ -267,6 +287,7 @@ bool Runner_PreInitialise() {
         Win32_InitTemporaryDirectory();
         Draw_InitCircleTable(24);
         Window_ResetState();
+        InstallParticleServices();
         Particle_Init();
         RunCommand_Init();
         Variable_BuiltIn_Init();

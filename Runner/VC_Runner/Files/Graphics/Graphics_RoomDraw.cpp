@@ -24,6 +24,7 @@
 
 CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
+void (*g_RoomDrawParticleElement)(const CLayer*, const CLayerParticleElement*) = nullptr;
 
 namespace {
 
@@ -272,7 +273,11 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 Tilemap_DrawElement(rect, layer, static_cast<CLayerTilemapElement*>(e), 0, 0, 0);
                 break;
             case LAYER_ELEMENT_TILE: DrawTile(layer, static_cast<CLayerTileElement*>(e), rect); break;
-            default: break;  // particle systems and sequences draw through their own subsystems
+            case LAYER_ELEMENT_PARTICLE_SYSTEM:
+                if (g_RoomDrawParticleElement)
+                    g_RoomDrawParticleElement(layer, static_cast<const CLayerParticleElement*>(e));
+                break;
+            default: break;  // sequences draw through their own subsystem
             }
         }
     nextLayer:;

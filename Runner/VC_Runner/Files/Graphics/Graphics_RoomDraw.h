@@ -31,6 +31,11 @@ struct RoomDrawSpriteServices {
 };
 RoomDrawSpriteServices& RoomDraw_SpriteServices();
 
+// Draws a particle-system element; the particle area, which stands above, installs it. Unset:
+// particle-system elements are skipped.
+struct CLayerParticleElement;
+extern void (*g_RoomDrawParticleElement)(const CLayer* layer, const CLayerParticleElement* element);
+
 // The room area the current pass shows; outside the room draw, the graphics layer's view.
 ViewBounds Draw_VisibleRect();
 void Draw_SetVisibleRect(const ViewBounds& rect);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CRoom;
+struct RValue;
 
 void AnimCurve_FreeAll();
 void Sequence_Free();
@@ -15,3 +16,8 @@ void Timeline_Step();
 const char* TimeLine_GetName(int32_t index);
 void TimeSource_Step();
 void TimeSource_AddTime(int64_t microseconds);  // both global time sources
+// A time source that calls back after period (unit 0 seconds, 1 frames) and destroys itself
+// unless it loops; its index, or -1 after "Error: Failed to create the time source".
+int32_t TimeSource_CreateSelfDestructing(double period, int32_t unit, const RValue* callback, bool loop);
+// Refuses built-in sources and unknown indices with a console message.
+void TimeSource_Destroy(int32_t index);
