@@ -51,7 +51,7 @@ tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
 tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
-tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime platform)
+tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
 tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io host_system platform)
 # The frame loop, the step and room switching.
