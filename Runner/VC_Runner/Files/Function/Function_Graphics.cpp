@@ -374,4 +374,5 @@ void Draw_Self(CInstance* self) {
 
 void InitFunctions_Graphic() {
     for (const Registration& r : kGraphicFunctions) Function_Add(r.name, r.callback, r.argc, false);
+    InitFunctions_Texture();
 }
