@@ -66,7 +66,7 @@ tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop fu
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
 tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
-tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room)
+tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics graphics_api object room platform)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32

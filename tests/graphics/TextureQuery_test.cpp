@@ -9,7 +9,11 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Function_Graphics.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "Graphics_TextureScale.h"
+#include "ImageWriter.h"
+#include "MemoryManager.h"
+#include <cstring>
 #include "Object_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
@@ -108,6 +112,45 @@ TEST_F(TextureQueryTest, GlobalScaleTakesOnlyPositivePowersOfTwo) {
             << bad;
     EXPECT_EQ(ReportOfCall("texture_global_scale", {Num(4)}), "");
     EXPECT_EQ(GR_Texture_GetGlobalScale(), 4);
+}
+
+uint8_t* GreenPage(const char*, int32_t* size) {
+    const std::vector<uint8_t> png = datafile::encode_png(std::vector<uint32_t>(16, 0xFF00FF00u), 4, 4);
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(png.size(), __FILE__, __LINE__, true));
+    std::memcpy(block, png.data(), png.size());
+    *size = int32_t(png.size());
+    return block;
+}
+
+TEST_F(TextureQueryTest, GroupBuiltinsLoadOncePerFrameAndFlushOnlyTheirPages) {
+    TextureLoadManager_SetFileReader(GreenPage);
+    TextureGroup ui;
+    ui.name = "ui", ui.loadType = 1, ui.extension = ".png";
+    ui.pages = {GR_TexturePage_CreateListed(nullptr, 0, false, 4, 4), GR_TexturePage_CreateListed(nullptr, 0, false, 4, 4)};
+    ui.sprites = {3, 1};
+    TextureGroup other = ui;
+    other.name = "other";
+    other.pages = {GR_TexturePage_CreateListed(nullptr, 0, false, 4, 4)};
+    TextureGroup_Add(ui);
+    TextureGroup_Add(other);
+    EXPECT_EQ(Number(Call("texturegroup_load", {Str("ui")})), 0);
+    EXPECT_EQ(Number(Call("texturegroup_load", {Str("ui")})), -1);  // the first is still pending
+    EXPECT_EQ(Number(Call("texturegroup_get_status", {Str("ui")})), TEXGROUP_LOADING);
+    for (int i = 0; i < 6; ++i) TextureLoadManager_Update();
+    EXPECT_EQ(Number(Call("texturegroup_get_status", {Str("ui")})), TEXGROUP_FETCHED);
+    EXPECT_EQ(Number(Call("texture_is_ready", {Str("ui")})), 1);
+    Call("texturegroup_load", {Str("other"), Bool(false)});
+    for (int i = 0; i < 6; ++i) TextureLoadManager_Update();
+    Call("texture_flush", {Str("ui")});
+    EXPECT_EQ(Number(Call("texture_is_ready", {Str("ui")})), 0);
+    EXPECT_EQ(Number(Call("texture_is_ready", {Str("other")})), 1);
+    EXPECT_EQ(Numbers(Call("texturegroup_get_sprites", {Str("ui")})), (std::vector<double>{3, 1}));
+    EXPECT_TRUE(Numbers(Call("texturegroup_get_sprites", {Str("nothing")})).empty());
+    EXPECT_EQ(ReportOfCall("texturegroup_get_fonts"), "texturegroup_get_fonts() - needs the name of the texture group");
+    EXPECT_EQ(Number(Call("texturegroup_get_status", {Str("nothing")})), -1);
+    EXPECT_NE(console.Text().find("texturegroup_load(): Texture group nothing not found"), std::string::npos);
+    TextureLoadManager_Reset();
+    TextureLoadManager_SetFileReader(nullptr);
 }
 
 }  // namespace
