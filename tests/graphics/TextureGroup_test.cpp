@@ -16,6 +16,7 @@
 #include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "GameChunks.h"
+#include "Graphics_ImageLoad.h"
 #include "Graphics_Texture.h"
 #include "Graphics_TextureGroup.h"
 #include "Image_Decode.h"
@@ -280,6 +281,94 @@ TEST_F(TextureGroupTest, TheGroupChunkReadsBackAndDamagedCopiesAreRefusedOrReadS
             cut.size = uint32_t(i - chunk.offset);
             TextureGroup_LoadChunk(cut, {damaged.data(), damaged.size()});
         }
+}
+
+// ---- Image loads of run-time sprites ----
+
+std::vector<ImageLoadEvent> g_events;
+void CollectEvent(const ImageLoadEvent& e) { g_events.push_back(e); }
+bool g_spriteExists = true, g_buildWorks = true;
+std::vector<ImageLoadImage> g_built;
+bool SpriteExists(int32_t) { return g_spriteExists; }
+bool BuildSprite(int32_t, const std::vector<ImageLoadImage>& images, int32_t, int32_t, int32_t) {
+    g_built = images;
+    return g_buildWorks;
+}
+
+class ImageLoadTest : public TextureGroupTest {
+protected:
+    void SetUp() override {
+        TextureGroupTest::SetUp();
+        g_events.clear();
+        g_built.clear();
+        g_spriteExists = g_buildWorks = true;
+        ImageLoad_SetEventPoster(CollectEvent);
+        ImageLoad_SetSpriteHooks({SpriteExists, BuildSprite});
+        PutFile("sheet.png", Png(6, 4));
+        PutFile("junk.png", {'j', 'u', 'n', 'k'});
+    }
+    void TearDown() override {
+        ImageLoad_SetEventPoster(nullptr);
+        ImageLoad_SetSpriteHooks({});
+        TextureGroupTest::TearDown();
+    }
+    static void Settle() {
+        for (int i = 0; i < 12; ++i) TextureLoadManager_Update();
+    }
+};
+
+TEST_F(ImageLoadTest, EveryEndPostsOneEventWithItsStatus) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // null: the sprite side never hands files
+        int32_t webStatus, sideState;    // sideState: a state the sprite side sets instead
+        bool exists, builds, spriteGone, cancel;
+        std::vector<int32_t> statuses;   // the events (none when cancelled)
+    } cases[] = {
+        {"built", {"sheet.png"}, 200, -1, true, true, false, false, {IMGSTATUS_OK}},
+        {"download failed", {}, 404, IMGLOAD_NO_READ, true, true, false, false, {IMGSTATUS_NO_READ}},
+        {"no images", {}, 200, -1, true, true, false, false, {IMGSTATUS_NOTHING}},
+        {"slot empty", {"sheet.png"}, 200, -1, false, true, false, false, {IMGSTATUS_NOTHING}},
+        {"build failed", {"sheet.png"}, 200, -1, true, false, false, false, {IMGSTATUS_BUILD_FAILED}},
+        {"sprite deleted", {"sheet.png"}, 200, -1, true, true, true, false, {IMGSTATUS_SPRITE_GONE}},
+        {"cancelled", {"sheet.png"}, 200, -1, true, true, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        g_events.clear();
+        g_spriteExists = c.exists, g_buildWorks = c.builds;
+        const int32_t id = ImageLoad_Start("http://example.invalid/sheet.png", 7, 1, 0, 0, true);
+        ImageLoad_SetWebStatus(id, c.webStatus);
+        if (c.spriteGone) TextureLoadManager_CancelSpriteLoads(7);
+        if (c.cancel) ImageLoad_Cancel(id);
+        if (c.sideState >= 0) ImageLoad_SetState(id, c.sideState);
+        else ImageLoad_SetImages(id, c.files);
+        Settle();
+        EXPECT_EQ(ImageLoad_State(id), -1) << c.what;  // finished and removed
+        ASSERT_EQ(g_events.size(), c.statuses.size()) << c.what;
+        if (g_events.empty()) continue;
+        EXPECT_EQ(g_events[0].status, c.statuses[0]) << c.what;
+        EXPECT_EQ(g_events[0].sprite, 7) << c.what;
+        EXPECT_EQ(g_events[0].httpStatus, c.webStatus) << c.what;
+        EXPECT_EQ(g_events[0].fileName, "http://example.invalid/sheet.png") << c.what;
+    }
+}
+
+TEST_F(ImageLoadTest, PrefetchDecodesOnWorkersOtherwiseTheSpriteGetsTheEncodedFiles) {
+    const int32_t decoded = ImageLoad_Start("a", 1, 1, 0, 0, true);
+    ImageLoad_SetImages(decoded, {"sheet.png", "junk.png", "missing.png"});
+    Settle();
+    ASSERT_EQ(g_built.size(), 3u);
+    EXPECT_EQ(g_built[0].width, 6);
+    EXPECT_EQ(g_built[0].pixels.size(), 6u * 4 * 4);
+    EXPECT_TRUE(g_built[1].pixels.empty());  // not an image: left undecoded
+    EXPECT_TRUE(g_built[2].data.empty());    // missing: nothing read
+    const int32_t encoded = ImageLoad_Start("b", 1, 1, 0, 0, false);
+    ImageLoad_SetImages(encoded, {"sheet.png"});
+    Settle();
+    ASSERT_EQ(g_built.size(), 1u);
+    EXPECT_TRUE(g_built[0].pixels.empty());
+    EXPECT_FALSE(g_built[0].data.empty());
+    EXPECT_EQ(ImageLoad_Pending(), 0);
 }
 
 }  // namespace

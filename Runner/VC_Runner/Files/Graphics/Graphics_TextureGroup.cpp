@@ -14,6 +14,7 @@
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Load.h"
+#include "Graphics_ImageLoad.h"
 #include "Graphics_Texture.h"
 #include "Image_Decode.h"
 #include "JobManager.h"
@@ -596,6 +597,7 @@ void TextureLoadManager_Update() {
         ProcessPageLoad(**it, true);
         it = (*it)->state.load() == PAGELOAD_FINISHED ? s_pageLoads.erase(it) : std::next(it);
     }
+    ImageLoad_Update();
     for (auto it = s_groupRequests.begin(); it != s_groupRequests.end();) {
         ProcessGroupRequest(**it, true);
         it = (*it)->state.load() == REQ_FINISHED ? s_groupRequests.erase(it) : std::next(it);
@@ -620,6 +622,7 @@ void TextureLoadManager_Reset() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ImageLoad_Reset();
     s_groups.clear();
     s_loadOnDemand = true;
     if (g_JobManager) Image_SetJobQueue(QueueImageJob);
@@ -644,6 +647,9 @@ int32_t TextureLoadManager_PageLoadState(int32_t textureId) {
         if (load->textureId == textureId) state = load->state.load();
     return state;
 }
+
+uint8_t* TextureLoadManager_ReadFile(const char* name, int32_t* size) { return s_reader.load()(name, size); }
+bool TextureLoadManager_QueueJob(void (*work)(void*), void* argument) { return s_queue.load()(work, argument); }
 
 void TextureLoadManager_SetFileReader(TextureFileReader reader) { s_reader.store(reader ? reader : ReadBundle); }
 void TextureLoadManager_SetJobQueue(TextureJobQueue queue) { s_queue.store(queue ? queue : QueueOnWorkers); }

@@ -65,3 +65,6 @@ void TextureLoadManager_SetFileReader(TextureFileReader reader);
 // Where reads run: the default queues them on the job workers (at once when there are none).
 using TextureJobQueue = bool (*)(void (*work)(void*), void* argument);
 void TextureLoadManager_SetJobQueue(TextureJobQueue queue);
+// The reader and queue as set (for the image loads that share them).
+uint8_t* TextureLoadManager_ReadFile(const char* name, int32_t* size);
+bool TextureLoadManager_QueueJob(void (*work)(void*), void* argument);
