@@ -140,6 +140,24 @@ TEST_F(TextureGroupTest, AnAsynchronousLoadMovesThroughLoadingOnceAndOnlyOnce) {
     EXPECT_EQ(TextureLoadManager_PendingGroupRequests(), 0);
 }
 
+TEST_F(TextureGroupTest, PagesDecodedTogetherAreMadeIntoObjectsTwoPerFrame) {
+    TextureLoadManager_SetJobQueue(HoldJob);
+    Image_SetJobQueue(HoldImageJob);
+    const int32_t g = Group("ui", 5);
+    ASSERT_TRUE(TextureLoadManager_LoadGroup(g, true, true));
+    TextureLoadManager_Update();
+    RunHeld();
+    TextureLoadManager_Update();
+    RunHeld();  // all five decoded at once
+    const int expected[] = {2, 4, 5};
+    for (int made : expected) {
+        TextureLoadManager_Update();
+        int owned = 0;
+        for (int i = 0; i < 5; ++i) owned += GR_Texture_OwnsObject(Page(g, i)) ? 1 : 0;
+        EXPECT_EQ(owned, made);
+    }
+}
+
 TEST_F(TextureGroupTest, UnloadingWhileDecodingCancelsAndLeavesRecordsWithoutObjects) {
     TextureLoadManager_SetJobQueue(HoldJob);
     Image_SetJobQueue(HoldImageJob);

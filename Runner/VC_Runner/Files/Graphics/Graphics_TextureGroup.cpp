@@ -62,6 +62,10 @@ std::list<std::unique_ptr<PageLoad>> s_pageLoads;
 std::list<std::unique_ptr<GroupRequest>> s_groupRequests;
 int32_t s_nextPageLoad = 0, s_nextRequest = 0;
 bool s_loadOnDemand = true;
+// GPU objects made per update: pages that finish decoding together are spread over frames so
+// that no frame pays for many uploads.
+constexpr int32_t kUploadsPerFrame = 2;
+int32_t s_uploadsLeft = kUploadsPerFrame;
 
 int32_t NextId(int32_t* counter) {
     const int32_t id = *counter;
@@ -240,6 +244,7 @@ bool ProcessPageLoad(PageLoad& load, bool async) {
                 break;
             }
             case PAGELOAD_FROM_FILE:
+                if (async && !cancelled && s_uploadsLeft <= 0) return false;
                 if (cancelled) { load.FreeData(); load.state.store(PAGELOAD_CANCELLED); break; }
                 if (!r) { load.FreeData(); load.state.store(PAGELOAD_NO_RECORD); break; }
                 if (GR_Texture_OwnsObject(load.textureId)) {
@@ -249,9 +254,11 @@ bool ProcessPageLoad(PageLoad& load, bool async) {
                 }
                 if (!load.data.load()) { Failed(load, PAGELOAD_NO_DATA, true); break; }
                 MakeFromFile(load);
+                --s_uploadsLeft;
                 if (async) return false;
                 break;
             case PAGELOAD_DECODED: {
+                if (async && !cancelled && s_uploadsLeft <= 0) return false;
                 unsigned char* pixels = load.pixels.exchange(nullptr);
                 load.FreeData();
                 if (cancelled || !r || GR_Texture_OwnsObject(load.textureId)) {
@@ -261,6 +268,7 @@ bool ProcessPageLoad(PageLoad& load, bool async) {
                 }
                 const bool made = GR_Texture_AdoptPixels(load.textureId, pixels, load.width.load(), load.height.load());
                 MemoryManager_Free(pixels);
+                --s_uploadsLeft;
                 if (!made) { Failed(load, PAGELOAD_BAD_IMAGE, true); break; }
                 load.state.store(PAGELOAD_DONE);
                 if (async) return false;
@@ -593,6 +601,7 @@ bool TextureLoadManager_UnloadGroup(int32_t group) {
 
 void TextureLoadManager_Update() {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
+    s_uploadsLeft = kUploadsPerFrame;
     for (auto it = s_pageLoads.begin(); it != s_pageLoads.end();) {
         ProcessPageLoad(**it, true);
         it = (*it)->state.load() == PAGELOAD_FINISHED ? s_pageLoads.erase(it) : std::next(it);
