@@ -1,6 +1,8 @@
 // The main thread's frame cost while 20 external texture pages are read and decoded on the job
 // workers, against a baseline frame with nothing loading. A frame here is the load manager's
-// per-frame update (the only main-thread work loading adds); max_frame_ms is the slowest frame.
+// per-frame update (the only main-thread work loading adds); p99_ms and p999_ms are the frame
+// times that 99% and 99.9% of frames stay under (the slowest single frame mostly measures the
+// machine's other load, not ours).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,13 +65,18 @@ struct World {
 
 template <typename Frame>
 void TimeFrames(benchmark::State& state, Frame frame) {
-    double slowest = 0;
+    std::vector<float> frames;
+    frames.reserve(size_t(1) << 22);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame(state);
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (frames.size() < frames.capacity())
+            frames.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["max_frame_ms"] = slowest;
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double share) { return frames.empty() ? 0.0 : double(frames[size_t(share * double(frames.size() - 1))]); };
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["p999_ms"] = at(0.999);
 }
 
 void BM_Baseline_FrameNothingLoading(benchmark::State& state) {

@@ -32,12 +32,6 @@ protected:
     ConsoleCapture console;
 };
 
-std::vector<double> Numbers(const Val& v) {
-    std::vector<double> out;
-    if (RValue_Kind(&v.v) != KIND_ARRAY) {
-        ADD_FAILURE() << "not an array";
-        return out;
-    }
     for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(RValue_AsReal(&v.v.arr->items[i]));
     return out;
 }

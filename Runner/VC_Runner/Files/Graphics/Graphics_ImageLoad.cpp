@@ -146,15 +146,7 @@ void Process(LoadItem& item, std::unique_lock<std::mutex>& lock) {
                 const ImageSlot& slot = item.images[i];
                 const uint8_t* data = slot.data.load();
                 const int32_t size = slot.size.load();
-                bool (*decode)(const void*, int, ImageDecodeCallback, void*, int64_t, bool) = nullptr;
-                switch (data ? Image_GetKind(data, size) : ImageKind::None) {
-                    case ImageKind::PNG: decode = PNG_DecodeAsync; break;
-                    case ImageKind::QOI:
-                    case ImageKind::QOIBzip2: decode = QOI_DecodeAsync; break;
-                    case ImageKind::GIF: decode = GIF_DecodeAsync; break;
-                    case ImageKind::JPEG: decode = JPEG_DecodeAsync; break;
-                    default: break;
-                }
+                const ImageAsyncDecodeFn decode = data ? Image_AsyncDecoderFor(data, size) : nullptr;
                 void* user = reinterpret_cast<void*>(uintptr_t(uint64_t(uint32_t(item.id)) << 16 | i));
                 // Left undecoded: nothing to wait for.
                 if (!decode || !decode(data, size, OnDecoded, user, -1, true)) item.pending.fetch_sub(1);

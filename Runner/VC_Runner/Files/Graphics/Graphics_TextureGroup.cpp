@@ -222,15 +222,7 @@ bool ProcessPageLoad(PageLoad& load, bool async) {
                 const int32_t size = load.size.load();
                 if (!data) { Failed(load, PAGELOAD_NO_DATA, true); break; }
                 void* user = reinterpret_cast<void*>(intptr_t(load.id));
-                bool (*decode)(const void*, int, ImageDecodeCallback, void*, int64_t, bool) = nullptr;
-                switch (Image_GetKind(data, size)) {
-                    case ImageKind::PNG: decode = PNG_DecodeAsync; break;
-                    case ImageKind::QOI:
-                    case ImageKind::QOIBzip2: decode = QOI_DecodeAsync; break;
-                    case ImageKind::GIF: decode = GIF_DecodeAsync; break;
-                    case ImageKind::JPEG: decode = JPEG_DecodeAsync; break;
-                    default: break;
-                }
+                const ImageAsyncDecodeFn decode = Image_AsyncDecoderFor(data, size);
                 // The state is set first: a decode that runs at once completes into it.
                 load.state.store(decode ? PAGELOAD_DECODING : PAGELOAD_FROM_FILE);
                 if (decode) {
@@ -300,17 +292,25 @@ bool ProcessPageLoad(PageLoad& load, bool async) {
 
 enum : int32_t { REQ_NEW = 0, REQ_WAIT, REQ_LOADED, REQ_CANCELLED, REQ_FINISHED, REQ_BAD_GROUP, REQ_FAILED };
 
-PageLoad* NewPageLoad(int32_t textureId, bool prefetch) {
-    auto load = std::make_unique<PageLoad>();
-    load->id = NextId(&s_nextPageLoad);
-    load->textureId = textureId;
-    load->prefetch = prefetch;
-    PageLoad* raw = load.get();
-    s_pageLoads.push_back(std::move(load));
+// A new entry at the end of a list, with the next id of its counter.
+template <typename T>
+T* Append(std::list<std::unique_ptr<T>>& list, int32_t* counter) {
+    auto entry = std::make_unique<T>();
+    entry->id = NextId(counter);
+    T* raw = entry.get();
+    list.push_back(std::move(entry));
     return raw;
 }
-void DeletePageLoad(PageLoad* load) {
-    s_pageLoads.remove_if([&](const std::unique_ptr<PageLoad>& p) { return p.get() == load; });
+template <typename T>
+void Remove(std::list<std::unique_ptr<T>>& list, T* entry) {
+    list.remove_if([&](const std::unique_ptr<T>& e) { return e.get() == entry; });
+}
+
+PageLoad* NewPageLoad(int32_t textureId, bool prefetch) {
+    PageLoad* load = Append(s_pageLoads, &s_nextPageLoad);
+    load->textureId = textureId;
+    load->prefetch = prefetch;
+    return load;
 }
 
 // Under the lock. A synchronous load is run to its end and deleted.
@@ -318,7 +318,7 @@ bool RunPageLoad(int32_t textureId, bool prefetch, bool async) {
     PageLoad* load = NewPageLoad(textureId, prefetch);
     if (async) return ProcessPageLoad(*load, true);
     const bool done = ProcessPageLoad(*load, false);
-    DeletePageLoad(load);
+    Remove(s_pageLoads, load);
     return done;
 }
 
@@ -365,16 +365,10 @@ GroupRequest* FindGroupRequest(int32_t group, bool prefetch) {
 }
 
 GroupRequest* NewRequest(int32_t group, bool prefetch) {
-    auto request = std::make_unique<GroupRequest>();
-    request->id = NextId(&s_nextRequest);
+    GroupRequest* request = Append(s_groupRequests, &s_nextRequest);
     request->group = group;
     request->prefetch = prefetch;
-    GroupRequest* raw = request.get();
-    s_groupRequests.push_back(std::move(request));
-    return raw;
-}
-void DeleteRequest(GroupRequest* request) {
-    s_groupRequests.remove_if([&](const std::unique_ptr<GroupRequest>& r) { return r.get() == request; });
+    return request;
 }
 
 // The pages are read before the groups: page numbers become their texture ids.
@@ -527,7 +521,7 @@ bool TextureLoadManager_EnsurePage(int32_t id, bool acceptPending, bool force, b
         if (pending) return answer();
         GroupRequest* request = NewRequest(r->group, true);
         ProcessGroupRequest(*request, !synchronous);
-        if (synchronous) DeleteRequest(request);
+        if (synchronous) Remove(s_groupRequests, request);
         return answer();
     }
     if (GR_Texture_OwnsObject(id)) return true;
@@ -556,7 +550,7 @@ bool TextureLoadManager_LoadGroup(int32_t group, bool prefetch, bool async) {
     GroupRequest* request = NewRequest(group, prefetch);
     const bool result = ProcessGroupRequest(*request, async);
     if (async) return result;
-    DeleteRequest(request);
+    Remove(s_groupRequests, request);
     return g.loaded && (!prefetch || g.fetched);
 }
 
