@@ -32,9 +32,6 @@ protected:
     ConsoleCapture console;
 };
 
-    for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(RValue_AsReal(&v.v.arr->items[i]));
-    return out;
-}
 void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << "element " << i;

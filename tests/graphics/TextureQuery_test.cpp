@@ -56,9 +56,6 @@ protected:
     ConsoleCapture console;
 };
 
-    for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(RValue_AsReal(&v.v.arr->items[i]));
-    return out;
-}
 
 TEST_F(TextureQueryTest, SpriteUVsDescribeTheFramesEntryOnItsPage) {
     const int32_t sprite = FourFrames();
