@@ -55,7 +55,7 @@ tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
 tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
-tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime platform)
+tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
 tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The frame loop, the step and room switching.
@@ -71,7 +71,7 @@ tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop fu
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
 tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
-tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room support_win32)
+tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room graphics_api platform)
 tolvane_area_rule(function_particle LAYER runtime USES particle timeline room sprite runtime)
 tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform)
 tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)

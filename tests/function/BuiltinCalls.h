@@ -59,6 +59,17 @@ inline double Number(const Val& v) {
     return v.v.real;
 }
 
+// The numbers of a result array made by the built-ins.
+inline std::vector<double> Numbers(const Val& v) {
+    std::vector<double> out;
+    if (RValue_Kind(&v.v) != KIND_ARRAY || !v.v.arr) {
+        ADD_FAILURE() << "not an array";
+        return out;
+    }
+    for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(RValue_AsReal(&v.v.arr->items[i]));
+    return out;
+}
+
 // The texts of a result array made by the built-ins; the array is freed.
 inline std::vector<std::string> TakeTexts(Val& v) {
     std::vector<std::string> texts;

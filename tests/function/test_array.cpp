@@ -26,14 +26,6 @@ Val Array(std::initializer_list<double> numbers) {
     return a;
 }
 
-std::vector<double> Numbers(const Val& a) {
-    std::vector<double> out;
-    EXPECT_EQ(RValue_Kind(&a.v), KIND_ARRAY);
-    if (RValue_Kind(&a.v) != KIND_ARRAY || !a.v.arr) return out;
-    for (int32_t i = 0; i < a.v.arr->length; ++i) out.push_back(RValue_AsReal(&a.v.arr->items[i]));
-    return out;
-}
-
 using V = std::vector<double>;
 
 // A method over a test built-in registered under name.

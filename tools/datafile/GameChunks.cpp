@@ -183,6 +183,25 @@ Chunk& write_embedded_images(DataFileWriter& w, const std::vector<EmbeddedImageE
     return c;
 }
 
+Chunk& write_texture_groups(DataFileWriter& w, const std::vector<TextureGroupEntry>& groups, int32_t version) {
+    Chunk& c = w.chunk("TGIN");
+    c.i32(version);
+    const std::vector<Slot> entries = c.list(static_cast<uint32_t>(groups.size()));
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const TextureGroupEntry& g = groups[i];
+        w.point(entries[i], c.here());
+        c.str(g.name).str(g.directory).str(g.extension).i32(g.load_type);
+        Slot lists[4] = {c.offset_slot(), c.offset_slot(), c.offset_slot(), c.offset_slot()};
+        const std::vector<int32_t>* values[4] = {&g.pages, &g.sprites, &g.fonts, &g.tilesets};
+        for (int k = 0; k < 4; ++k) {
+            w.point(lists[k], c.here());
+            c.u32(static_cast<uint32_t>(values[k]->size()));
+            for (int32_t v : *values[k]) c.i32(v);
+        }
+    }
+    return c;
+}
+
 Chunk& write_stub_rooms(DataFileWriter& w, const std::vector<std::string>& names) {
     std::vector<std::optional<RoomEntry>> rooms;
     for (const std::string& name : names) {

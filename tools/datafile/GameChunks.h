@@ -105,6 +105,15 @@ struct Texture {
 Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures);
 
 // EMBI: named images, each a TPAG entry (index into `pages` of `page_count` entries; -1: none).
+// A texture group (TGIN): pages are TXTR page numbers; load type 0 default, 1 dynamic (pages are
+// files beside the game, "dir/name_N.ext").
+struct TextureGroupEntry {
+    std::string name, directory, extension;
+    int32_t load_type = 0;
+    std::vector<int32_t> pages, sprites, fonts, tilesets;
+};
+Chunk& write_texture_groups(DataFileWriter& w, const std::vector<TextureGroupEntry>& groups, int32_t version = 1);
+
 struct EmbeddedImageEntry {
     std::string name;
     int32_t texture_page = -1;

@@ -8,12 +8,13 @@
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "Graphics_DrawState.h"
+#include "Graphics_Primitive.h"
 #include "Graphics_RoomDraw.h"
 #include "Object_Class.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Sprite_Main.h"
-#include "Win32_DrawSupport.h"
+#include "Support_Colour.h"
 
 namespace {
 
@@ -210,6 +211,61 @@ void F_DrawSelf(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue*) {
     Draw_Self(inst);
 }
 
+// ---- Shapes and script primitives ----
+
+#define BUILTIN(name) void name(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* a)
+float F(const RValue* a, int n) { return Arg_GetFloat(a, n); }
+uint32_t U(const RValue* a, int n) { return Arg_GetUInt32(a, n); }
+bool B(const RValue* a, int n) { return Arg_GetBool(a, n); }
+// The forms whose outline is a number: on only when it is above 0.
+bool Positive(const RValue* a, int n) { return Arg_GetReal(a, n) > 0; }
+
+BUILTIN(F_DrawPoint) { Draw_Point(F(a, 0), F(a, 1)); }
+BUILTIN(F_DrawPointColour) { Draw_PointColour(F(a, 0), F(a, 1), U(a, 2)); }
+BUILTIN(F_DrawLine) { Draw_Line(F(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+BUILTIN(F_DrawLineColour) { Draw_LineColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), U(a, 4), U(a, 5)); }
+BUILTIN(F_DrawLineWidth) { Draw_LineWidth(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
+BUILTIN(F_DrawLineWidthColour) {
+    Draw_LineWidthColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), U(a, 5), U(a, 6));
+}
+BUILTIN(F_DrawRectangle) { Draw_Rectangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
+BUILTIN(F_DrawRectangleColour) {
+    Draw_RectangleColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), U(a, 4), U(a, 5), U(a, 6), U(a, 7), B(a, 8));
+}
+BUILTIN(F_DrawRoundRect) { Draw_RoundRect(F(a, 0), F(a, 1), F(a, 2), F(a, 3), 10, 10, Positive(a, 4)); }
+BUILTIN(F_DrawRoundRectExt) { Draw_RoundRect(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), Positive(a, 6)); }
+BUILTIN(F_DrawRoundRectColour) {
+    Draw_RoundRectColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), 10, 10, U(a, 4), U(a, 5), B(a, 6));
+}
+BUILTIN(F_DrawRoundRectColourExt) {
+    Draw_RoundRectColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), U(a, 6), U(a, 7), B(a, 8));
+}
+BUILTIN(F_DrawCircle) { Draw_Circle(F(a, 0), F(a, 1), F(a, 2), B(a, 3)); }
+BUILTIN(F_DrawCircleColour) { Draw_CircleColour(F(a, 0), F(a, 1), F(a, 2), U(a, 3), U(a, 4), B(a, 5)); }
+BUILTIN(F_DrawEllipse) { Draw_Ellipse(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
+BUILTIN(F_DrawEllipseColour) { Draw_EllipseColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), U(a, 4), U(a, 5), B(a, 6)); }
+BUILTIN(F_DrawTriangle) { Draw_Triangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), Positive(a, 6)); }
+BUILTIN(F_DrawTriangleColour) {
+    Draw_TriangleColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), U(a, 6), U(a, 7), U(a, 8), B(a, 9));
+}
+BUILTIN(F_DrawArrow) { Draw_Arrow(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
+BUILTIN(F_DrawButton) { Draw_Button(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
+BUILTIN(F_DrawHealthbar) {
+    const uint32_t low = U(a, 6), high = U(a, 7);
+    Draw_Healthbar(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), U(a, 5), low, Colour_Merge(low, high, 0.5), high,
+                   Arg_GetInt32(a, 8), B(a, 9), B(a, 10));
+}
+BUILTIN(F_DrawClear) { Draw_Clear(U(a, 0) | 0xFF000000u); }
+BUILTIN(F_DrawClearAlpha) { Draw_ClearAlpha(U(a, 0), F(a, 1)); }
+BUILTIN(F_DrawPrimitiveBegin) { Draw_PrimitiveBegin(Arg_GetInt32(a, 0), -1); }
+BUILTIN(F_DrawPrimitiveBeginTexture) { Draw_PrimitiveBegin(Arg_GetInt32(a, 0), double(Arg_GetPtrOrNumber(a, 1))); }
+BUILTIN(F_DrawVertex) { Draw_Vertex(F(a, 0), F(a, 1)); }
+BUILTIN(F_DrawVertexColour) { Draw_VertexColour(F(a, 0), F(a, 1), U(a, 2), F(a, 3)); }
+BUILTIN(F_DrawVertexTexture) { Draw_VertexTexture(F(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+BUILTIN(F_DrawVertexTextureColour) { Draw_VertexTextureColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), U(a, 4), F(a, 5)); }
+void F_DrawPrimitiveEnd(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) { Draw_PrimitiveEnd(); }
+#undef BUILTIN
+
 struct Registration {
     const char* name;
     BuiltinCallback callback;
@@ -260,7 +316,49 @@ constexpr Registration kGraphicFunctions[] = {
     {"draw_enable_swf_aa", F_SwfAA, 1},
     {"draw_set_swf_aa_level", F_SetSwfAALevel, 1},
     {"draw_get_swf_aa_level", F_GetSwfAALevel, 0},
+    {"draw_point", F_DrawPoint, 2},
+    {"draw_line", F_DrawLine, 4},
+    {"draw_line_width", F_DrawLineWidth, 5},
+    {"draw_rectangle", F_DrawRectangle, 5},
+    {"draw_roundrect", F_DrawRoundRect, 5},
+    {"draw_roundrect_ext", F_DrawRoundRectExt, 7},
+    {"draw_circle", F_DrawCircle, 4},
+    {"draw_ellipse", F_DrawEllipse, 5},
+    {"draw_triangle", F_DrawTriangle, 7},
+    {"draw_arrow", F_DrawArrow, 5},
+    {"draw_button", F_DrawButton, 5},
+    {"draw_healthbar", F_DrawHealthbar, 11},
+    {"draw_clear", F_DrawClear, 1},
+    {"draw_clear_alpha", F_DrawClearAlpha, 2},
+    {"draw_primitive_begin", F_DrawPrimitiveBegin, 1},
+    {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2},
+    {"draw_vertex", F_DrawVertex, 2},
+    {"draw_vertex_texture", F_DrawVertexTexture, 4},
+    {"draw_primitive_end", F_DrawPrimitiveEnd, 0},
+    {"draw_point_colour", F_DrawPointColour, 3},
+    {"draw_point_color", F_DrawPointColour, 3},
+    {"draw_line_colour", F_DrawLineColour, 6},
+    {"draw_line_color", F_DrawLineColour, 6},
+    {"draw_line_width_colour", F_DrawLineWidthColour, 7},
+    {"draw_line_width_color", F_DrawLineWidthColour, 7},
+    {"draw_rectangle_colour", F_DrawRectangleColour, 9},
+    {"draw_rectangle_color", F_DrawRectangleColour, 9},
+    {"draw_roundrect_colour", F_DrawRoundRectColour, 7},
+    {"draw_roundrect_color", F_DrawRoundRectColour, 7},
+    {"draw_roundrect_colour_ext", F_DrawRoundRectColourExt, 9},
+    {"draw_roundrect_color_ext", F_DrawRoundRectColourExt, 9},
+    {"draw_circle_colour", F_DrawCircleColour, 6},
+    {"draw_circle_color", F_DrawCircleColour, 6},
+    {"draw_ellipse_colour", F_DrawEllipseColour, 7},
+    {"draw_ellipse_color", F_DrawEllipseColour, 7},
+    {"draw_triangle_colour", F_DrawTriangleColour, 10},
+    {"draw_triangle_color", F_DrawTriangleColour, 10},
+    {"draw_vertex_colour", F_DrawVertexColour, 4},
+    {"draw_vertex_color", F_DrawVertexColour, 4},
+    {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
+    {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
 };
+
 
 }  // namespace
 
@@ -299,4 +397,5 @@ void Draw_Self(CInstance* self) {
 
 void InitFunctions_Graphic() {
     for (const Registration& r : kGraphicFunctions) Function_Add(r.name, r.callback, r.argc, false);
+    InitFunctions_Texture();
 }

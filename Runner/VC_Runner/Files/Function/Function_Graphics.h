@@ -8,6 +8,8 @@
 struct CInstance;
 
 void InitFunctions_Graphic();
+// The texture and sprite texture queries (part of the graphics family).
+void InitFunctions_Texture();
 
 // Direct forms for compiled game code; self is the calling instance or null.
 void Draw_Sprite(CInstance* self, int32_t sprite, float subimg, float x, float y);

@@ -1,8 +1,6 @@
 // Until these families land: they register nothing, and their tables are empty.
 #include "Function_Library.h"
 
-void InitFunctions_3D() {}
-
 void InitFunctions_Game() {}
 void InitFunctions_Action() {}
 void InitFunctions_Resource() {}

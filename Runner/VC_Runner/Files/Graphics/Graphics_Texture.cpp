@@ -228,11 +228,36 @@ TextureRecord* GR_Texture_GetValid(int32_t id) {
     return r && r->inUse ? r : nullptr;
 }
 
-bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool, bool, bool) {
+bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {
     TextureRecord* r = GR_Texture_GetValid(id);
     if (!r) return false;
     if (!OwnsObject(r) && r->image) LoadPage(r);
+    // Pages without an image of their own are external files of texture groups.
+    if (!OwnsObject(r) && !r->image && r->pageNumber >= 0)
+        return TextureLoadManager_EnsurePage(id, acceptPending, force, synchronous, allowGroupLoad);
     return OwnsObject(r) || acceptPending;
+}
+
+bool GR_Texture_OwnsObject(int32_t id) {
+    const TextureRecord* r = GR_Texture_GetValid(id);
+    return r && OwnsObject(r);
+}
+
+bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int32_t height) {
+    TextureRecord* r = GR_Texture_GetValid(id);
+    if (!r || !rgba || width <= 0 || height <= 0) return false;
+    GRTexture* object = GR_Texture_CreateRGBA(rgba, width, height, r->mipLevels > 0, r->mipLevels);
+    if (!object) return false;
+    if (OwnsObject(r)) GR_Texture_Free(r->gpuTexture);
+    r->gpuTexture = object;
+    r->borrowed = 0;
+    r->loadError = 0;
+    SetSizes(r, width, height, object->width, object->height);
+    return true;
+}
+
+std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t size, bool scale, int* width, int* height) {
+    return DecodeImage(data, size, scale, width, height);
 }
 
 TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {
@@ -375,10 +400,10 @@ bool ReadEmbeddedImages(const DataChunk& chunk, const DataFileView& file) {
 
 // The loader hands the texture pages and embedded images of the game data to this table.
 void TextureLoadManager_Create() {
+    TextureLoadManager_Reset();
     GR_Texture_FreeAll();
     GR_Texture_White();
     Game_Services().textureCreate = CreateListedPage;
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("EMBI"), ReadEmbeddedImages);
 }
 
-void TextureLoadManager_Update() {}

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct GRTexture;
 
@@ -129,7 +130,16 @@ bool GR_Batch_WriteQuad(GRTexture* texture, float x1, float y1, float x2, float 
                         float y4, float uL, float vT, float uR, float vB, uint32_t c1, uint32_t c2, uint32_t c3,
                         uint32_t c4);
 
-// The frame loop's calls.
+// True when the record has a GPU object of its own (not a stand-in).
+bool GR_Texture_OwnsObject(int32_t id);
+// Gives the record an object made from RGBA pixels (rows top first), with its sizes.
+bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int32_t height);
+// Any image kind the engine reads into RGBA8 pixels; empty when it is not a readable image.
+std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t size, bool scale, int* width, int* height);
+
+// The frame loop's calls (the load manager itself is in Graphics_TextureGroup).
 void TextureLoadManager_Create();  // the table cleared and the white texture made
 void TextureLoadManager_Update();
+void TextureLoadManager_Reset();   // every pending load dropped, the groups forgotten
+bool TextureLoadManager_EnsurePage(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad);
 void EmbeddedImage_FreeAll();

@@ -70,3 +70,14 @@ bool JPEG_DecodeAsync(const void* buffer, int length, ImageDecodeCallback callba
 bool QOI_DecodeAsync(const void* buffer, int length, ImageDecodeCallback callback, void* user, int64_t jobValue, bool scale) {
     return QueueDecode(DecodeFormat::QOI, buffer, length, callback, user, jobValue, scale);
 }
+
+ImageAsyncDecodeFn Image_AsyncDecoderFor(const void* buffer, int length) {
+    switch (Image_GetKind(buffer, length)) {
+        case ImageKind::PNG: return PNG_DecodeAsync;
+        case ImageKind::QOI:
+        case ImageKind::QOIBzip2: return QOI_DecodeAsync;
+        case ImageKind::GIF: return GIF_DecodeAsync;
+        case ImageKind::JPEG: return JPEG_DecodeAsync;
+        default: return nullptr;
+    }
+}

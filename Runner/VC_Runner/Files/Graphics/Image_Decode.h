@@ -64,6 +64,11 @@ bool PNG_DecodeAsync(const void* buffer, int length, ImageDecodeCallback callbac
 bool GIF_DecodeAsync(const void* buffer, int length, ImageDecodeCallback callback, void* user, int64_t jobValue, bool scale);
 bool JPEG_DecodeAsync(const void* buffer, int length, ImageDecodeCallback callback, void* user, int64_t jobValue, bool scale);
 bool QOI_DecodeAsync(const void* buffer, int length, ImageDecodeCallback callback, void* user, int64_t jobValue, bool scale);
+// The asynchronous decode for the kind of image the buffer holds; null for raw blocks and data
+// that is no image.
+using ImageAsyncDecodeFn = bool (*)(const void* buffer, int length, ImageDecodeCallback callback, void* user,
+                                    int64_t jobValue, bool scale);
+ImageAsyncDecodeFn Image_AsyncDecoderFor(const void* buffer, int length);
 
 // The job queue the asynchronous decodes use: returns the task number, or -1 when not queued.
 // Until the job manager installs its queue, jobs run at once on the calling thread.

@@ -42,6 +42,8 @@ struct Batch {
     int32_t batches = 0;
 } s_batch;
 
+VertexBuilder::SubmitObserver s_observer = nullptr;
+
 struct DefaultObjects {
     HostVertexShader* vertex[DEFAULT_SHADER_Count] = {};
     HostPixelShader* pixel[DEFAULT_SHADER_Count] = {};
@@ -133,6 +135,7 @@ void CloseBatch() {
 
 // Copies the open batch into a dynamic buffer and draws it.
 void SubmitBatch() {
+    if (s_observer && s_batch.count > 0) s_observer(s_batch.prim, s_batch.format, s_batch.staging, s_batch.count);
     const int32_t stride = s_batch.stride;
     const bool fan = s_batch.prim == PRIM_TRIANGLEFAN;
     int32_t prim = s_batch.prim;
@@ -333,6 +336,7 @@ void VertexBuilder::ReleaseAll() {
 int32_t VertexBuilder::BatchCount() { return s_batch.batches; }
 void VertexBuilder::ResetBatchCount() { s_batch.batches = 0; }
 int32_t VertexBuilder::StagingBytes() { return s_batch.stagingSize; }
+void VertexBuilder::SetSubmitObserver(SubmitObserver observer) { s_observer = observer; }
 int32_t VertexBuilder::RingSize() { return s_batch.ringSize; }
 int64_t VertexBuilder::FrameNumber() { return s_batch.frame; }
 

@@ -42,6 +42,9 @@ struct VertexBuilder {
     static int32_t RingSize();
     static int64_t FrameNumber();
     static uint32_t RingBufferBytes(int32_t index);  // 0 past the end
+    // Sees every batch as it is submitted, before fans are expanded (null: none).
+    using SubmitObserver = void (*)(int32_t prim, int32_t format, const void* vertices, int32_t count);
+    static void SetSubmitObserver(SubmitObserver observer);
 };
 
 // Bytes per vertex of a format id: the id for the built-ins, the record's stride for a custom

@@ -5,15 +5,8 @@
 
 #include <cstdint>
 
-// Hue, saturation and value, each on the scale 0..255.
-struct HSVColour {
-    float hue = 0, saturation = 0, value = 0;
-    void Set(float h, float s, float v);  // each clamped to 0..255
-    uint32_t ToRGB() const;
-};
-HSVColour Colour_RGBToHSV(uint32_t colour);
-uint32_t Colour_Merge(uint32_t a, uint32_t b, float amount);
-uint32_t Colour_Multiply(uint32_t a, uint32_t b);
+#include "Support_Colour.h"
+
 
 // Blue, green, red.
 struct ColourTriple {
