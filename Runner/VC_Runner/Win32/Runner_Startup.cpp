@@ -42,6 +42,7 @@
 #include "MemoryManager.h"
 #include "Mutex.h"
 #include "Networking_Async.h"
+#include "Graphics_ImageLoad.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
 #include "Variable_Instance.h"
@@ -233,6 +234,14 @@ void Runner_InstallEventServices() {
     // Asynchronous events belong to the "other" family; async_load reads the map being delivered.
     Async_Services().runEvent = [](int32_t number) { Run_PerformEventAll(7, number); };
     Async_Services().freeBuffer = Buffer_Free;
+    // A finished image load of a run-time sprite is the image-loaded event (kind 60).
+    ImageLoad_SetEventPoster([](const ImageLoadEvent& e) {
+        const int32_t map = DS_Map_CreateFromPairs(4, "filename", 0.0, e.fileName.c_str(), "id", double(e.sprite),
+                                                   static_cast<const char*>(nullptr), "http_status",
+                                                   double(e.httpStatus), static_cast<const char*>(nullptr), "status",
+                                                   double(e.status), static_cast<const char*>(nullptr));
+        Async_PostMapEvent(map, kImageLoadedEvent);
+    });
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
 }
 

@@ -27,6 +27,8 @@ struct ImageLoadEvent {
     int32_t httpStatus;
     int32_t status;
 };
+// The asynchronous event kind that carries a finished image load.
+constexpr int32_t kImageLoadedEvent = 60;
 // The asynchronous event list connects here; until it does, results are dropped.
 using ImageLoadEventPoster = void (*)(const ImageLoadEvent& event);
 void ImageLoad_SetEventPoster(ImageLoadEventPoster poster);
