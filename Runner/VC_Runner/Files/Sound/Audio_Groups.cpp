@@ -8,6 +8,7 @@
 #include "DataFile_Container.h"
 #include "Game_Load.h"
 #include "LoadSave.h"
+#include "MemoryManager.h"
 #include "Ogg_Audio.h"
 #include "QBOpenAL.h"
 #include "Sound_System.h"
@@ -153,10 +154,10 @@ void Audio_ProcessGroupFiles() {
         const uint32_t size = f.size >= 16 ? Sound_ReadU32(f.data + 12) : 0;
         if (tag == DataFile_Tag("AUDO") && size != 0 && size <= f.size - 16) {
             Audio_AttachAudoPayload(f.group, f.data, f.size, 16);
-            if (!AudioGroup_StartLoad(f.group, f.data, f.size)) std::free(f.data);
+            if (!AudioGroup_StartLoad(f.group, f.data, f.size)) MemoryManager_Free(f.data);
         } else {
             std::printf("Format error loading %s, id=%08x, size=%08x\n", f.fileName.c_str(), tag, size);
-            std::free(f.data);
+            MemoryManager_Free(f.data);
         }
     }
     while (!t.loaded.empty()) {
@@ -164,7 +165,7 @@ void Audio_ProcessGroupFiles() {
         if (s_poster) s_poster(g);
     }
     while (!t.release.empty()) {
-        std::free(t.release.front());
+        MemoryManager_Free(t.release.front());
         t.release.pop_front();
     }
 }
@@ -267,9 +268,9 @@ void AudioGroupTable_Free() {
     }
     t.groups.clear();
     t.loaded.clear();
-    for (PendingGroupFile& f : t.pending) std::free(f.data);
+    for (PendingGroupFile& f : t.pending) MemoryManager_Free(f.data);
     t.pending.clear();
-    for (uint8_t* block : t.release) std::free(block);
+    for (uint8_t* block : t.release) MemoryManager_Free(block);
     t.release.clear();
 }
 

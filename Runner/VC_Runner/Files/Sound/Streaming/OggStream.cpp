@@ -247,16 +247,26 @@ void SOggChannel::StartPlayback(COggThread* thread) {
     if (uint32_t e = alGetError()) thread->AppendError("AL Error %x detaching buffer", e);
     alSourcei(uint32_t(source), AL_LOOPING, 0);
     if (uint32_t e = alGetError()) thread->AppendError("AL Error %x set looping to false", e);
+    bool pastEnd = false;
     if (startMs > 0) {
         const ogg_int64_t totalMs = ov_time_total(&file, -1);
         if (startMs < totalMs)
             ov_time_seek(&file, startMs);
-        else
+        else {
             ov_raw_seek(&file, ov_raw_total(&file, -1));
+            pastEnd = true;
+        }
     }
     position = ov_pcm_tell(&file);
     total = ov_pcm_total(&file, -1);
     if (total < 0) total = 0;
+    // A start at or beyond the end plays nothing, also where the decoder cannot seek there.
+    if (pastEnd) {
+        Stop(thread);
+        std::lock_guard lock(thread->Mutex());
+        busy = false;
+        return;
+    }
     {
         std::lock_guard lock(thread->Mutex());
         loopEnd = 0;  // a new playback starts from the stream's own end
@@ -536,7 +546,7 @@ bool COggThread::Update() {
                 }
                 alPlayListenerMask(c.listenerMask);
                 alSourcePlay(uint32_t(c.source));
-                alSourcei(uint32_t(c.source), AL_SAMPLE_OFFSET, 0);
+                alSourcef(uint32_t(c.source), AL_SAMPLE_OFFSET, 0.0f);
                 if (paused) alSourcePause(uint32_t(c.source));
             } else {
                 c.Stop(this);
