@@ -46,7 +46,9 @@ std::vector<uint8_t> make_wav(const WavSpec& spec, const std::vector<uint8_t>& s
     std::vector<uint8_t> out;
     auto u16 = [&](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    auto id = [&](const std::string& text) { out.insert(out.end(), text.begin(), text.begin() + 4); };
+    auto id = [&](const std::string& text) {
+        for (size_t i = 0; i < 4; ++i) out.push_back(i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
+    };
     auto chunk = [&](const std::string& name, const std::vector<uint8_t>& content) {
         id(name);
         u32(static_cast<uint32_t>(content.size()));
