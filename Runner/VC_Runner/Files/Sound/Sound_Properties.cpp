@@ -222,23 +222,20 @@ void Audio_SetLoopEnd(int32_t index, double t) {
     ForVoicesOf(index, [s](AudioVoice* v) { VoiceLoopEnd(v, s, s->loopEnd); });
 }
 
-double Audio_GetLoopStart(int32_t index) {
+namespace {
+// A sound's stored loop point, or a live instance's own.
+double LoopPoint(int32_t index, double SoundAsset::*ofSound, double AudioVoice::*ofVoice) {
     if (!IsInstance(index)) {
         const SoundAsset* s = Audio_FindSound(index);
-        return s ? s->loopStart : 0.0;
+        return s ? s->*ofSound : 0.0;
     }
     const AudioVoice* v = Audio_FindVoice(index);
-    return Live(v) ? v->loopStart : 0.0;
+    return Live(v) ? v->*ofVoice : 0.0;
 }
+}  // namespace
 
-double Audio_GetLoopEnd(int32_t index) {
-    if (!IsInstance(index)) {
-        const SoundAsset* s = Audio_FindSound(index);
-        return s ? s->loopEnd : 0.0;
-    }
-    const AudioVoice* v = Audio_FindVoice(index);
-    return Live(v) ? v->loopEnd : 0.0;
-}
+double Audio_GetLoopStart(int32_t index) { return LoopPoint(index, &SoundAsset::loopStart, &AudioVoice::loopStart); }
+double Audio_GetLoopEnd(int32_t index) { return LoopPoint(index, &SoundAsset::loopEnd, &AudioVoice::loopEnd); }
 
 void Audio_SetInstanceListenerMask(int32_t instance, uint32_t mask) {
     if (!IsInstance(instance)) return;
