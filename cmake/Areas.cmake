@@ -44,7 +44,7 @@ tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 # The audio layer (objects, mixer, output devices) with the buses and effects beneath the sound system.
 tolvane_area_rule(sound_layer     LAYER runtime
   FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
-tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer runtime platform)
+tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
 tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room runtime platform)
 tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object runtime platform)
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES runtime platform)

@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libzip-dev libpng-dev libjpeg62-turbo-dev libgif-dev
-  libfreetype-dev libogg-dev libvorbisidec-dev libimgui-dev libjson-c-dev libbox2d-dev
+  libfreetype-dev libogg-dev libvorbisidec-dev libvorbis-dev libimgui-dev libjson-c-dev libbox2d-dev
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils-bin
   clang libclang-rt-dev
   fonts-dejavu-core

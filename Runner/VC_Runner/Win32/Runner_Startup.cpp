@@ -43,6 +43,7 @@
 #include "Mutex.h"
 #include "Networking_Async.h"
 #include "Graphics_ImageLoad.h"
+#include "Audio_Groups.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
 #include "Variable_Instance.h"
@@ -241,6 +242,12 @@ void Runner_InstallEventServices() {
                                                    double(e.httpStatus), static_cast<const char*>(nullptr), "status",
                                                    double(e.status), static_cast<const char*>(nullptr));
         Async_PostMapEvent(map, kImageLoadedEvent);
+    });
+    // A loaded audio group is a save/load event (kind 72) of type "audiogroup_load".
+    Audio_SetGroupLoadedPoster([](int32_t group) {
+        const int32_t map = DS_Map_CreateFromPairs(2, "type", 0.0, "audiogroup_load", "group_id", double(group),
+                                                   static_cast<const char*>(nullptr));
+        Async_PostMapEvent(map, kSaveLoadEvent);
     });
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
 }

@@ -150,6 +150,8 @@ struct ALContext {
 uint32_t alGetError();
 void QBOpenAL_SetError(uint32_t code);  // for the layer's own parts (device open)
 bool QBOpenAL_Init(const void* deviceName, const void* attributes);
+// After the sound system destroyed the context it made: the next game may open it again.
+void QBOpenAL_ForgetInit();
 ALContext* QBOpenAL_CreateContext(ALCdevice_struct* device);
 void alcDestroyContext(ALContext* context);
 bool alcMakeContextCurrent(ALContext* context);

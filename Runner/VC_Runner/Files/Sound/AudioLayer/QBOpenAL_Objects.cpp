@@ -116,6 +116,11 @@ bool QBOpenAL_Init(const void* deviceName, const void* attributes) {
     return true;
 }
 
+void QBOpenAL_ForgetInit() {
+    g_initDone = false;
+    g_initContext = nullptr;
+}
+
 ALContext* QBOpenAL_CreateContext(ALCdevice_struct* device) {
     auto* c = new ALContext;
     c->device = device;
