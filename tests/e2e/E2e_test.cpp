@@ -74,16 +74,7 @@ bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
 }
 
 datafile::ExtensionPackage VidmodePackage() {
-    datafile::ExtensionPackage p;
-    p.name = "vidmode";
-    datafile::ExtensionFile f;
-    f.file_name = "vidmode.dll";
-    datafile::ExtensionFunction fn;
-    fn.name = fn.external_name = "display_set_all";
-    fn.arg_kinds = {2, 2, 2, 2, 2};
-    f.functions.push_back(fn);
-    p.files.push_back(f);
-    return p;
+    return datafile::single_function_package("vidmode", "vidmode.dll", "display_set_all", {2, 2, 2, 2, 2});
 }
 
 // The test game, like the real one, names the display-mode library in its extension packages

@@ -223,17 +223,7 @@ TEST_F(ExtensionSetup, TheLibraryReceivesTheTableOnceWithItsSlots) {
 // bind to nothing and answer 0.
 TEST_F(ExtensionSetup, FunctionsOfAMissingLibraryAnswerZero) {
     ConsoleCapture run(g_DebugConsole);
-    datafile::ExtensionPackage p;
-    p.name = "audio";
-    datafile::ExtensionFile f;
-    f.file_name = "fmodtxs.dll";
-    datafile::ExtensionFunction fn;
-    fn.name = fn.external_name = "FMODTXS_Init";
-    fn.id = 0;
-    fn.arg_kinds = {2};
-    f.functions.push_back(fn);
-    p.files.push_back(f);
-    ASSERT_TRUE(LoadChunk(ChunkFile({p})));
+    ASSERT_TRUE(LoadChunk(ChunkFile({datafile::single_function_package("audio", "fmodtxs.dll", "FMODTXS_Init", {2})})));
     Extension_Setup();
     Val result = ById(0, {Val(1.0)});
     EXPECT_EQ(RValue_Kind(&result.v), KIND_NUMBER);
@@ -246,17 +236,8 @@ TEST_F(ExtensionSetup, FunctionsOfAMissingLibraryAnswerZero) {
 // full screen.
 TEST_F(ExtensionSetup, TheDisplayModeLibrarySetsModesOfTheList) {
     DLL_SetLibraryFolder(VIDMODE_LIBRARY_DIR);
-    datafile::ExtensionPackage p;
-    p.name = "vidmode";
-    datafile::ExtensionFile f;
-    f.file_name = "vidmode.dll";
-    datafile::ExtensionFunction fn;
-    fn.name = fn.external_name = "display_set_all";
-    fn.id = 0;
-    fn.arg_kinds = {2, 2, 2, 2, 2};
-    f.functions.push_back(fn);
-    p.files.push_back(f);
-    ASSERT_TRUE(LoadChunk(ChunkFile({p})));
+    ASSERT_TRUE(LoadChunk(
+        ChunkFile({datafile::single_function_package("vidmode", "vidmode.dll", "display_set_all", {2, 2, 2, 2, 2})})));
     Extension_Setup();
     HostDisplay_Reset();
     const HostDisplayMode start = HostDisplay_Current();

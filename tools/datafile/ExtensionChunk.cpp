@@ -17,6 +17,20 @@ std::string base64(const std::string& text) {
     return out;
 }
 
+ExtensionPackage single_function_package(const std::string& package, const std::string& file_name,
+                                         const std::string& function, std::vector<int32_t> arg_kinds) {
+    ExtensionPackage p;
+    p.name = package;
+    ExtensionFile f;
+    f.file_name = file_name;
+    ExtensionFunction fn;
+    fn.name = fn.external_name = function;
+    fn.arg_kinds = std::move(arg_kinds);
+    f.functions.push_back(std::move(fn));
+    p.files.push_back(std::move(f));
+    return p;
+}
+
 void write_extensions(DataFileWriter& w, const std::vector<std::optional<ExtensionPackage>>& packages) {
     Chunk& chunk = w.chunk("EXTN");
     std::vector<Slot> slots = chunk.list(uint32_t(packages.size()));

@@ -40,6 +40,11 @@ struct ExtensionPackage {
     std::vector<std::optional<ExtensionOption>> options;
 };
 
+// A package with one native file offering one function (id 0) of that name, as a game names a
+// library it calls.
+ExtensionPackage single_function_package(const std::string& package, const std::string& file_name,
+                                         const std::string& function, std::vector<int32_t> arg_kinds);
+
 std::string base64(const std::string& text);
 // An empty optional writes a 0 offset (an empty package slot).
 void write_extensions(DataFileWriter& w, const std::vector<std::optional<ExtensionPackage>>& packages);

@@ -39,13 +39,18 @@ namespace {
 
 // ---- Output and memory ----------------------------------------------------------------------
 
-void PrintDebug(const char* format, ...) {
+// Formats into 1,024 bytes (longer text is cut).
+struct Text1024 {
     char text[1024];
+    Text1024(const char* format, va_list args) { std::vsnprintf(text, sizeof text, format, args); }
+};
+
+void PrintDebug(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const Text1024 line(format, args);
     va_end(args);
-    Runner_ReleaseConsole()->Output("%s", text);
+    Runner_ReleaseConsole()->Output("%s", line.text);
 }
 
 void PrintOutput(const char* format, ...) {
@@ -66,12 +71,11 @@ int32_t ShowMessageBox(const char* text) {
 }
 
 void ReportError(const char* format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const Text1024 line(format, args);
     va_end(args);
-    Error_Report("%s", text);
+    Error_Report("%s", line.text);
 }
 
 void* MemAlloc(size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
