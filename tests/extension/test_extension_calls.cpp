@@ -8,6 +8,8 @@
 
 #include "CaptureConsole.h"
 #include "CommandLine.h"
+#include "Code_Error.h"
+#include "Code_Function.h"
 #include "Code_Services.h"
 #include "Extension_DLL.h"
 #include "Extension_Main.h"
@@ -280,6 +282,69 @@ TEST_F(ExtensionCalls, TheOptionsFileCallsThePreGraphicsExportOfEachSection) {
     Game_Services() = saved;
     EXPECT_EQ(s_calls, (std::vector<std::string>{"c.dll;PreGraphicsInitialisation;",
                                                  "a.dll|b.dll;PreGraphicsInitialisation;one"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The script built-ins over the same machinery, called as scripts call them.
+class ExtensionBuiltins : public ExtensionSetup {
+protected:
+    void SetUp() override {
+        ExtensionSetup::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            Extension_RegisterPackageFunctions();
+            Extension_RegisterExternalFunctions();
+            registered = true;
+        }
+        Runtime_Hooks().extensionFind = Extension_FindFunctionId;
+        Runtime_Hooks().extensionCall = Extension_CallById;
+    }
+    Val Builtin(const char* name, std::vector<Val> args) {
+        int id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<RValue*> pointers;
+        for (Val& a : args) pointers.push_back(&a.v);
+        Val result;
+        Function_CallByIndex(nullptr, nullptr, result.v, int(pointers.size()), id, pointers.data());
+        return result;
+    }
+};
+
+TEST_F(ExtensionBuiltins, PackagesAndExternalFunctionsAnswerScripts) {
+    Load("exttest.dll");
+    EXPECT_EQ(Builtin("extension_exists", {Val("exttest")}).v.real, 1);
+    EXPECT_EQ(Builtin("extension_exists", {Val("")}).v.real, 0);
+    EXPECT_EQ(Builtin("extension_get_version", {Val("exttest")}).Text(), "3.1");
+    EXPECT_EQ(Builtin("extension_get_option_value", {Val("exttest"), Val("rate")}).v.real, 1.5);
+    EXPECT_EQ(Builtin("extension_get_option_count", {Val("exttest")}).v.real, 2);
+    // A package function resolves by name to its id past the built-ins and is called through it.
+    EXPECT_EQ(Builtin("t_table_size", {}).v.real, 800);
+
+    const int32_t index = int32_t(
+        Builtin("external_define", {Val("exttest.dll"), Val("t_ns"), Val(0.0), Val(1.0), Val(2.0), Val(2.0), Val(1.0)})
+            .v.real);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Builtin("external_call", {Val(double(index)), Val(7.0), Val("t")}).Text(), "7,'t'");
+    EXPECT_EQ(Builtin("external_call", {Val(-1.0)}).v.real, -1);
+    // Five numbers (type 0) bind; the same five with one typed 2 are refused as a runtime error.
+    auto defineFive = [&](double secondType) {
+        return Builtin("external_define", {Val("exttest.dll"), Val("t_n5"), Val(0.0), Val(0.0), Val(5.0), Val(0.0),
+                                           Val(secondType), Val(0.0), Val(0.0), Val(0.0)});
+    };
+    const int32_t five = int32_t(defineFive(0).v.real);
+    ASSERT_GE(five, 0);
+    EXPECT_EQ(Builtin("external_call", {Val(double(five)), Val(1.0), Val(2.0), Val(3.0), Val(4.0), Val(5.0)}).v.real,
+              54321);
+    try {
+        defineFive(2);
+        ADD_FAILURE() << "no error was reported";
+    } catch (const QBTXLException& e) {
+        EXPECT_NE(std::string(e.what()).find("DLL functions with more than 4 arguments cannot have string arguments"),
+                  std::string::npos);
+    }
 }
 
 }  // namespace
