@@ -51,7 +51,8 @@ tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object runtime platform)
 tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform)
 tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform)
-tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension  USES runtime platform)
+tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
+  USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
 tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
@@ -87,6 +88,10 @@ tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES objec
 # Game code sees the façade only; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
   TARGETS tolvane_game tolvane_game_.* USES facade)
+
+# Extension libraries a game loads by name: they link no engine library.
+tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)
+tolvane_area_rule(ext_test        LAYER tests    TARGETS exttest)
 
 # ---- Tools and test support --------------------------------------------------------------
 tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile)

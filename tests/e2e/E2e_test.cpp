@@ -28,6 +28,7 @@
 #include "GoldenImage.h"
 
 #include "E2eNames.h"
+#include "ExtensionChunk.h"
 #include "Facade_Registry.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
@@ -43,7 +44,8 @@ constexpr const char* kGameName = "e2egame";
 constexpr const char* kRoomName = "rm_e2e";
 // The objects of the test game, by index.
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
-                                           "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params"};
+                                           "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
+                                           "obj_e2e_vidmode"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -71,6 +73,12 @@ bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
     return false;
 }
 
+datafile::ExtensionPackage VidmodePackage() {
+    return datafile::single_function_package("vidmode", "vidmode.dll", "display_set_all", {2, 2, 2, 2, 2});
+}
+
+// The test game, like the real one, names the display-mode library in its extension packages
+// and ships it beside the game file.
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,6 +88,7 @@ protected:
         fs::create_directories(folder_ / "home");
         fs::create_directories(folder_ / "data");
         fs::create_directories(folder_ / "config");
+        fs::copy_file(TOLVANE_VIDMODE_LIBRARY, folder_ / "libvidmode.so");
     }
     void TearDown() override {
         std::error_code ignored;
@@ -94,13 +103,15 @@ protected:
     // first instance gets firstId, the next ones the ids after it. Code entries follow the
     // registry of compiled functions, so an entry's row is its code index.
     void WriteTestGame(const std::vector<std::string>& placed, uint32_t firstId = 100001,
-                       const std::vector<std::string>& globalScripts = {}) {
+                       const std::vector<std::string>& globalScripts = {},
+                       const std::vector<std::optional<datafile::ExtensionPackage>>& extensions = {VidmodePackage()}) {
         const std::vector<CompiledFunctionEntry>& functions = txl::CompiledFunctions();
         datafile::DataFileWriter w;
         datafile::GameHeader header;
         header.name = header.display_name = kGameName;
         header.room_order = {0};
         datafile::write_header(w, header);
+        if (!extensions.empty()) datafile::write_extensions(w, extensions);
         datafile::CodeWriter code(true);
         for (const CompiledFunctionEntry& f : functions) code.add_entry(f.name, {});
         code.write(w);
@@ -466,3 +477,23 @@ TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
 }
 
 }  // namespace
+
+// A game whose extension packages name the display-mode library, shipped beside the game: the
+// calls reach the display layer of the headless host.
+TEST_F(ProgramRun, TheDisplayModeExtensionChangesModesOfTheHeadlessList) {
+    WriteTestGame({"obj_e2e_vidmode"});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "display_set_all: 1 0 1\n")) << Describe(r);
+}
+
+// Without the library beside the game the function answers 0, after the load diagnosis.
+TEST_F(ProgramRun, AMissingExtensionLibraryAnswersZero) {
+    fs::remove(folder_ / "libvidmode.so");
+    WriteTestGame({"obj_e2e_vidmode"});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "display_set_all: 0 0 0\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "for function \"display_set_all\" failed with error code")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "File doesn't exist.")) << Describe(r);
+}

@@ -68,6 +68,9 @@ struct ObservedRuntime {
         h.instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) {
             return false;
         };
+        // No extension packages without the extension area.
+        h.extensionFind = [](const char*) { return int32_t(-1); };
+        h.extensionCall = [](QBObjectBase*, QBObjectBase*, int32_t, int, RValue*, RValue*) { return false; };
         return o;
     }
 };

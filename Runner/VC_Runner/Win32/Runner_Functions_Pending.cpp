@@ -10,23 +10,19 @@
 #include "Function_Platform.h"
 #include "Function_Text.h"
 #include "CommandLine.h"
+#include "Extension_Main.h"
 #include "Game_Load.h"
 
 namespace {
 
 // The misc family's groups still to come; its events, game speed, variables and collector
 // built-ins are registered by the families that own them.
-constexpr const char* kPendingNativeLibraryNames[] = {"external_define", "external_call", "external_free"};
 constexpr const char* kPendingDebugNames[] = {
     "show_debug_message_ext", "show_debug_overlay", "is_debug_overlay_open", "show_debug_log", "debug_event",
 };
 constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
     "alarm_set", "alarm_get",
-};
-constexpr const char* kPendingExtensionNames[] = {
-    "extension_exists", "extension_get_version", "extension_get_options", "extension_get_option_count",
-    "extension_get_option_names", "extension_get_option_value",
 };
 constexpr uint32_t kOptionPlatformStore = 0x1000;
 
@@ -36,7 +32,7 @@ constexpr uint32_t kOptionPlatformStore = 0x1000;
 // runtime. show_debug_message and the call stack built-in are built and keeps its place among the debugging names.
 void InitFunctions_Misc() {
     if (!g_Switches.platformStore && !(g_GameHeader.optionFlags & kOptionPlatformStore))
-        Function_AddNotImplemented(kPendingNativeLibraryNames);
+        Extension_RegisterExternalFunctions();
     InitFunctions_WindowHandles();
     Function_Add("show_debug_message", F_ShowDebugMessage, -1, true);
     Function_AddNotImplemented(kPendingDebugNames);
@@ -46,5 +42,5 @@ void InitFunctions_Misc() {
     Function_AddNotImplemented(kPendingMiscNames);
     InitFunctions_Clipboard();
     InitDateFunctions();
-    Function_AddNotImplemented(kPendingExtensionNames);
+    Extension_RegisterPackageFunctions();
 }

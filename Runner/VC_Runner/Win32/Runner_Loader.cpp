@@ -3,6 +3,7 @@
 #include "Background_Main.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
+#include "Extension_Main.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -153,4 +154,8 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
+    Extension_InstallChunkReader();
+    services.preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
+        Extension_RunPreGraphicsInit(files, exportName, text);
+    };
 }

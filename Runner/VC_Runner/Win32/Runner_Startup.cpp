@@ -1,4 +1,6 @@
 #include "Runner_Startup.h"
+#include "Extension_Class.h"
+#include "Extension_Main.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -210,6 +212,8 @@ void Runner_InstallRuntimeHooks() {
     h.instanceId = Instance_IdOf;
     h.instanceFindFirst = Instance_FirstOfTarget;
     h.instanceAnyActive = Instance_AnyActiveOfTarget;
+    h.extensionFind = Extension_FindFunctionId;
+    h.extensionCall = Extension_CallById;
     // The layer code destroys the instances of a destroyed layer and reaches the live rooms.
     Layer_Services().destroyInstance = [](int32_t id) { Command_DestroyInstances(nullptr, nullptr, id, true, false); };
     g_LayerLiveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };

@@ -54,3 +54,13 @@ TXL_EVENT(obj_e2e_params, Create_0) {
     L(2); for (Value i = 0; i <= bi::parameter_count(); i += 1)
               bi::show_debug_message(Value("parameter [") + bi::parameter_string(i) + Value("]"));
 }
+
+// The display-mode extension, named by the game's extension packages: a test-only change of a
+// listed mode, a mode the display does not have, and a real change.
+TXL_EVENT(obj_e2e_vidmode, Create_0) {
+    L(1); Value test = bi::display_set_all({640, 480, 0, 0, 2});
+    L(2); Value unknown = bi::display_set_all({123, 45, 0, 0, 0});
+    L(3); Value change = bi::display_set_all({1280, 720, 60, 32, 4});
+    L(4); bi::show_debug_message(Value("display_set_all: ") + bi::string(test) + Value(" ") + bi::string(unknown) +
+                                 Value(" ") + bi::string(change));
+}

@@ -78,6 +78,12 @@ void Function_AddNotImplemented(const char* const* names, size_t count) {
 }
 
 RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args) {
+    // An extension function resolved by name has an id of its own, not a built-in table row.
+    if (index >= EXTENSION_ID_BASE) {
+        RValue_Free(&result);
+        RValue_InitUndefined(&result);
+        return Extension_CallByIndex(self, other, result, argc, index, args);
+    }
     // Bit copies: the callee only reads them and the caller's values keep their references.
     auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
     for (int i = 0; i < argc; ++i) std::memcpy(&values[i], args[i], sizeof(RValue));

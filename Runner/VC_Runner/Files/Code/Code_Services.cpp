@@ -78,6 +78,8 @@ bool RuntimeHooks_Check(tagIConsole* console) {
         {"objectName", h.objectName != nullptr},
         {"roomName", h.roomName != nullptr},
         {"timelineName", h.timelineName != nullptr},
+        {"extensionFind", h.extensionFind != nullptr},
+        {"extensionCall", h.extensionCall != nullptr},
         {"instanceId", h.instanceId != nullptr},
         {"instanceFindFirst", h.instanceFindFirst != nullptr},
         {"instanceAnyActive", h.instanceAnyActive != nullptr},
@@ -145,8 +147,10 @@ bool Instance_AnyActive(QBObjectBase* self, QBObjectBase* other, int32_t target,
 
 // ---- Extensions -------------------------------------------------------------------------
 
-int Extension_FindFunction(const char*) { return -1; }
-bool Extension_CallFunction(QBObjectBase*, QBObjectBase*, int, int, RValue*, RValue*) { return false; }
+int Extension_FindFunction(const char* name) { return RUNTIME_HOOK(extensionFind)(name); }
+bool Extension_CallFunction(QBObjectBase* self, QBObjectBase* other, int index, int argc, RValue* args, RValue* result) {
+    return RUNTIME_HOOK(extensionCall)(self, other, index, argc, args, result);
+}
 
 // ---- The layers above -----------------------------------------------------------------------
 

@@ -49,6 +49,10 @@ struct RuntimeHooks {
     QBObjectBase* (*instanceFindFirst)(QBObjectBase* self, QBObjectBase* other, int32_t target) = nullptr;
     bool (*instanceAnyActive)(QBObjectBase* self, QBObjectBase* other, int32_t target,
                               bool (*visit)(QBObjectBase* instance, void* user), void* user) = nullptr;
+    // Extension functions: the id of a name (-1 for none) and the call of an id.
+    int32_t (*extensionFind)(const char* name) = nullptr;
+    bool (*extensionCall)(QBObjectBase* self, QBObjectBase* other, int32_t id, int argc, RValue* args,
+                          RValue* result) = nullptr;
 };
 RuntimeHooks& Runtime_Hooks();
 // Writes one line per empty entry ("Runtime hook <name> is not installed") and answers

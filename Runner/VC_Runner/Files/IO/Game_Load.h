@@ -87,6 +87,9 @@ struct GameLoaderServices {
     void (*afterChunks)() = nullptr;                  // fallback texture, font shaders
     void (*roomOrder)(const std::vector<uint32_t>& order, int32_t version) = nullptr;
     void (*setGameSpeed)(float framesPerSecond) = nullptr;
+    // An options.ini section's pre-graphics initialisation: the "|"-separated library files,
+    // the export to call and its text.
+    void (*preGraphicsInit)(const char* files, const char* exportName, const char* text) = nullptr;
     // Textures: the texture id made from an entry (image null when loaded later); -1 on failure.
     int32_t (*textureCreate)(const uint8_t* image, uint32_t length, bool flag, int32_t width, int32_t height) = nullptr;
 

@@ -187,6 +187,7 @@ void OptionsIni::Parse(const std::string& text) {
         if (line[0] == '[') {
             size_t close = line.find(']');
             section = trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            if (std::find(m_sections.begin(), m_sections.end(), section) == m_sections.end()) m_sections.push_back(section);
             continue;
         }
         size_t eq = line.find('=');
@@ -205,6 +206,13 @@ const char* OptionsIni::Read(const char* section, const char* key) const {
 void Game_ReadOptionsIni(const OptionsIni* ini) {
     if (!ini) return;
     const GameLoadSettings settings = Game_Settings();
+    // Sections are walked newest first, as the ini reader keeps them.
+    if (Game_Services().preGraphicsInit)
+        for (auto it = ini->Sections().rbegin(); it != ini->Sections().rend(); ++it)
+            if (const char* files = ini->Read(it->c_str(), "PreGraphicsInitFile")) {
+                const char* text = ini->Read(it->c_str(), "PreGraphicsInitArg");
+                Game_Services().preGraphicsInit(files, "PreGraphicsInitialisation", text ? text : "");
+            }
     if (const char* v = ini->Read("Windows", "SleepMargin"); v && !settings.sleepMarginFromCommandLine) {
         g_Options.sleepMargin = std::max(0, std::atoi(v));
         OptionsSetSleepMargin(g_Options.sleepMargin);

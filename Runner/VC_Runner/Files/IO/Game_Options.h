@@ -58,9 +58,12 @@ public:
     void Parse(const std::string& text);
     // null when the key is missing
     const char* Read(const char* section, const char* key) const;
+    // Section names, each once, in file order.
+    const std::vector<std::string>& Sections() const { return m_sections; }
 
 private:
     std::map<std::string, std::string> m_values;  // "section\nkey"
+    std::vector<std::string> m_sections;
 };
 
 // The "options.ini" keys; a missing key leaves its setting unchanged.

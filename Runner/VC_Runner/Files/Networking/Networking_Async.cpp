@@ -118,6 +118,9 @@ void Async_SetStatus(HTTP_REQ_CONTEXT* request, int32_t status) {
 }
 
 int32_t Async_TakeRequestId() { return s_requestCounter++; }
+// Libraries read it as a plain 32-bit word, which the atomic is.
+static_assert(sizeof(s_requestCounter) == sizeof(int32_t));
+int32_t* Async_RequestCounter() { return reinterpret_cast<int32_t*>(&s_requestCounter); }
 
 HTTP_REQ_CONTEXT* Async_PostMapEventWithBuffer(int32_t map, int32_t buffer, int32_t eventNumber) {
     auto* request = new HTTP_REQ_CONTEXT(nullptr, 0, PostedBuild, PostedFree, new PostedMap{map, eventNumber, buffer}, true);
