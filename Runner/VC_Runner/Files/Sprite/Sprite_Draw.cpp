@@ -14,6 +14,8 @@
 #include "Object_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
+#include "Sprite_NineSlice.h"
+#include "Code_Error.h"
 
 namespace {
 
@@ -35,6 +37,16 @@ int32_t TruncFrame(float subimg, int32_t n) {
 
 void Fail(const char* code, const CSprite* s) {
     g_ErrorConsole->Output("Error attempting to draw sprite %s%s\n", code, s->m_name ? s->m_name : "");
+}
+
+CNineSliceData* NineSliceOf(const CSprite* s) {
+    return s->m_type == SPRITE_BITMAP && s->m_nineSlice && s->m_nineSlice->enabled ? s->m_nineSlice.get() : nullptr;
+}
+// Part, general, position and tiled drawing have no nine-slice form.
+bool RefuseNineSlice(const CSprite* s) {
+    if (!NineSliceOf(s)) return false;
+    Error_Report("This function can't be used to draw sprites that have nine-slice drawing enabled");
+    return true;
 }
 
 }  // namespace
@@ -62,6 +74,11 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, radius)) return;
     if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = FloorFrame(subimg, m_frameCount);
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, x, y, float(m_width) * xscale, float(m_height) * yscale, angle, colour, alpha, frame,
+                       false);
+        return;
+    }
     const float a = angle * kDegToRad;
     const bool drawn = m_hasFrameEntries
                            ? GR_TPE_Draw(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale,
@@ -76,6 +93,11 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, float(m_cullRadius))) return;
     if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(subimg, m_frameCount);
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, x, y, float(m_width), float(m_height), 0, 0xFFFFFF, Draw_GetAlpha(), frame,
+                       false);
+        return;
+    }
     const float px = x - float(m_originX), py = y - float(m_originY);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Simple(GetFrameEntry(frame), px, py)) Fail("(7) ", this);
@@ -91,6 +113,12 @@ void CSprite::DrawInstance(CInstance* inst) const {
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, radius)) return;
     if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, inst->m_x, inst->m_y, float(m_width) * inst->m_imageXScale,
+                       float(m_height) * inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend,
+                       inst->GetImageAlpha(), frame, false);
+        return;
+    }
     const float a = inst->m_imageAngle * kDegToRad;
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw(GetFrameEntry(frame), float(m_originX), float(m_originY), inst->m_x, inst->m_y,
@@ -108,6 +136,11 @@ void CSprite::DrawInstanceSimple(CInstance* inst) const {
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
     if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, inst->m_x, inst->m_y, float(m_width), float(m_height), 0, 0xFFFFFF,
+                       Draw_GetAlpha(), frame, false);
+        return;
+    }
     const float px = inst->m_x - float(m_originX), py = inst->m_y - float(m_originY);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Simple(GetFrameEntry(frame), px, py)) Fail("(9) ", this);
@@ -121,6 +154,10 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
     if (m_frameCount <= 0 || !(width > 0) || !(height > 0) || m_width <= 0 || m_height <= 0) return;
     if (m_type != SPRITE_BITMAP) return;
     frame = WrapFrame(frame, m_frameCount);
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, x, y, width, height, 0, colour, alpha, frame, true);
+        return;
+    }
     const float xs = width / float(m_width), ys = height / float(m_height);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw(GetFrameEntry(frame), 0, 0, x, y, xs, ys, 0, colour, alpha)) Fail("(10) ", this);
@@ -131,7 +168,7 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
 
 void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
                         float left, float top, float width, float height, uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP) return;
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Tiled(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
@@ -145,7 +182,7 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
 
 void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
                        float yscale, uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP) return;
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Part(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, 0, colour, alpha))
@@ -163,7 +200,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
     const float a = angle * kDegToRad, e = width * xscale, f = height * yscale;
     const float cx = x + 0.5f * (e * std::cos(a) + f * std::sin(a)), cy = y + 0.5f * (f * std::cos(a) - e * std::sin(a));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(cx, cy, GR_Depth, 0.5f * std::sqrt(e * e + f * f))) return;
-    if (m_type != SPRITE_BITMAP) return;
+    if (m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_General(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3,
@@ -177,7 +214,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
 
 void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                       uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || !m_hasFrameEntries) return;
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || !m_hasFrameEntries || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (!GR_TPE_Draw_Pos(GetFrameEntry(frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Fail("(5) ", this);
 }
