@@ -58,16 +58,21 @@ protected:
         for (uint16_t f = 0; f < 4; ++f) s->m_frameEntries.push_back({uint16_t(4 * f), 0, 4, 4, 0, 0, 4, 4, 4, 4, texture});
         return Sprite_Add(s, name);
     }
-    uint32_t DrawnColour(const std::function<void()>& draw) {
+    std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw) {
         Start_Frame();
         Draw_Clear(0xFF000000u);
         draw();
         End_Frame(true);
         std::vector<uint8_t> frame(size_t(kSize) * kSize * 4);
         EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kSize, kSize));
-        const uint8_t* p = &frame[(size_t(10) * kSize + 10) * 4];
-        return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+        std::vector<uint32_t> out(size_t(kSize) * kSize);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const uint8_t* p = &frame[i * 4];
+            out[i] = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+        }
+        return out;
     }
+    uint32_t DrawnColour(const std::function<void()>& draw) { return DrawnFrame(draw)[size_t(10) * kSize + 10]; }
     int32_t page_ = -1, sprite_ = -1;
     ConsoleCapture console{g_ErrorConsole};
 };
@@ -157,3 +162,60 @@ TEST_F(SpriteDrawTest, AFrameWhosePageCannotBeDrawnSaysWhichPathFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An 8 x 8 frame: a red border two pixels wide around a green centre, with 2-pixel slices.
+int32_t AddNineSliceSprite() {
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool border = x < 2 || y < 2 || x >= 6 || y >= 6;
+            const uint32_t c = border ? 0xFF0000FFu : 0xFF00FF00u;
+            for (int k = 0; k < 4; ++k) rgba[size_t(y * 8 + x) * 4 + size_t(k)] = uint8_t(c >> (8 * k));
+        }
+    const int32_t page = GR_Texture_CreateFromPixels(rgba.data(), 8, 8);
+    auto* s = new CSprite();
+    s->m_frameCount = 1;
+    s->m_width = s->m_height = 8;
+    s->m_cullRadius = 6;
+    s->m_hasFrameEntries = true;
+    s->m_frameEntries.push_back({0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)});
+    s->m_nineSlice = std::make_unique<CNineSliceData>();
+    s->m_nineSlice->left = s->m_nineSlice->top = s->m_nineSlice->right = s->m_nineSlice->bottom = 2;
+    s->m_nineSlice->enabled = true;
+    return Sprite_Add(s, "spr_panel");
+}
+
+}  // namespace
+
+TEST_F(SpriteDrawTest, NineSliceBordersKeepTheirSizeWhenStretched) {
+    const CSprite* s = Sprite_Get(AddNineSliceSprite());
+    const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kSize + size_t(x)]; };
+    constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
+    std::vector<uint32_t> f = DrawnFrame([&] { s->DrawStretched(0, 0, 0, 32, 32, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(f, 1, 16), kRed);
+    EXPECT_EQ(at(f, 3, 16), kGreen);  // a plain stretch would show the border up to 8
+    EXPECT_EQ(at(f, 16, 16), kGreen);
+    EXPECT_EQ(at(f, 29, 16), kGreen);
+    EXPECT_EQ(at(f, 30, 16), kRed);
+    EXPECT_EQ(at(f, 16, 31), kRed);
+    // A hidden centre goes through the cache: the border stays, the middle is empty.
+    s->m_nineSlice->tileModes[4] = NINESLICE_HIDE;
+    s->m_nineSlice->MarkChanged();
+    f = DrawnFrame([&] { s->DrawStretched(0, 0, 0, 32, 32, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(f, 1, 16), kRed);
+    EXPECT_EQ(at(f, 16, 16), kBlack);
+    EXPECT_EQ(at(f, 30, 16), kRed);
+    // Drawn mirrored about its origin at the right edge.
+    s->m_nineSlice->tileModes[4] = NINESLICE_REPEAT;
+    s->m_nineSlice->MarkChanged();
+    f = DrawnFrame([&] { s->Draw(0, 32, 0, -4, 4, 0, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(f, 1, 16), kRed);
+    EXPECT_EQ(at(f, 16, 16), kGreen);
+    EXPECT_EQ(at(f, 30, 16), kRed);
+    // Part drawing has no nine-slice form.
+    EXPECT_EQ(ReportOf([&] { s->DrawPart(0, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1); }),
+              "This function can't be used to draw sprites that have nine-slice drawing enabled");
+    EXPECT_EQ(console.Text(), "");
+}
