@@ -11,6 +11,7 @@
 
 class CBitmap32;
 struct CInstance;
+struct VectorSpriteData;
 
 // The text hash of every text-keyed engine map: MurmurHash3 (x86, 32 bits) with seed 0.
 uint32_t Hash_String(const char* text);
@@ -169,6 +170,7 @@ public:
     const uint8_t* m_chunkMasks = nullptr;  // inside the game data
     const char* m_name = nullptr;            // the table's copy
     std::unique_ptr<CNineSliceData> m_nineSlice;
+    std::unique_ptr<VectorSpriteData> m_vector;  // vector sprites: shapes and frames
     int32_t m_bboxMode = SPRITE_BBOX_AUTOMATIC;
     SpriteRect m_bbox{0, 0, 0, 0};
     int32_t m_frameCount = 0;
