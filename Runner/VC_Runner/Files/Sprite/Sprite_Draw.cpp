@@ -15,6 +15,7 @@
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
 #include "Sprite_NineSlice.h"
+#include "Sprite_Vector.h"
 #include "Code_Error.h"
 
 namespace {
@@ -72,8 +73,12 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
     if (m_frameCount <= 0) return;
     const float radius = std::max(std::fabs(float(m_cullRadius) * xscale), std::fabs(float(m_cullRadius) * yscale));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, radius)) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = FloorFrame(subimg, m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
     if (CNineSliceData* nine = NineSliceOf(this)) {
         NineSlice_Draw(*nine, this, x, y, float(m_width) * xscale, float(m_height) * yscale, angle, colour, alpha, frame,
                        false);
@@ -91,8 +96,12 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
 void CSprite::DrawSimple(float subimg, float x, float y) const {
     if (m_frameCount <= 0) return;
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, float(m_cullRadius))) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(subimg, m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), x, y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
     if (CNineSliceData* nine = NineSliceOf(this)) {
         NineSlice_Draw(*nine, this, x, y, float(m_width), float(m_height), 0, 0xFFFFFF, Draw_GetAlpha(), frame,
                        false);
@@ -111,8 +120,13 @@ void CSprite::DrawInstance(CInstance* inst) const {
     const float radius = std::max(std::fabs(float(m_cullRadius) * inst->m_imageXScale),
                                   std::fabs(float(m_cullRadius) * inst->m_imageYScale));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, radius)) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), inst->m_x, inst->m_y, inst->m_imageXScale,
+                          inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend, inst->GetImageAlpha());
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
     if (CNineSliceData* nine = NineSliceOf(this)) {
         NineSlice_Draw(*nine, this, inst->m_x, inst->m_y, float(m_width) * inst->m_imageXScale,
                        float(m_height) * inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend,
@@ -134,8 +148,12 @@ void CSprite::DrawInstance(CInstance* inst) const {
 void CSprite::DrawInstanceSimple(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), inst->m_x, inst->m_y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
     if (CNineSliceData* nine = NineSliceOf(this)) {
         NineSlice_Draw(*nine, this, inst->m_x, inst->m_y, float(m_width), float(m_height), 0, 0xFFFFFF,
                        Draw_GetAlpha(), frame, false);
@@ -152,8 +170,12 @@ void CSprite::DrawInstanceSimple(CInstance* inst) const {
 void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,
                             float alpha) const {
     if (m_frameCount <= 0 || !(width > 0) || !(height > 0) || m_width <= 0 || m_height <= 0) return;
-    if (m_type != SPRITE_BITMAP) return;
     frame = WrapFrame(frame, m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, 0, 0, x, y, width / float(m_width), height / float(m_height), 0, colour, alpha);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
     if (CNineSliceData* nine = NineSliceOf(this)) {
         NineSlice_Draw(*nine, this, x, y, width, height, 0, colour, alpha, frame, true);
         return;
@@ -168,7 +190,13 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
 
 void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
                         float left, float top, float width, float height, uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
+    if (m_frameCount <= 0) return;
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVectorTiled(this, frame, x, y, xscale, yscale, htiled, vtiled, left, top, width, height, colour,
+                               alpha);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Tiled(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
