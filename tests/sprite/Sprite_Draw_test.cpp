@@ -15,7 +15,11 @@
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
+#include "DirectX11/StateManagerM.h"
+#include "RenderStateManager.h"
 #include "Sprite_Main.h"
+#include "Sprite_Vector.h"
+#include "VectorPayload.h"
 
 namespace {
 
@@ -218,4 +222,102 @@ TEST_F(SpriteDrawTest, NineSliceBordersKeepTheirSizeWhenStretched) {
     EXPECT_EQ(ReportOf([&] { s->DrawPart(0, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1); }),
               "This function can't be used to draw sprites that have nine-slice drawing enabled");
     EXPECT_EQ(console.Text(), "");
+}
+
+namespace {
+
+// A square of side `size` pixels at (x, y), as a vector shape in twentieths of a pixel.
+datafile::VectorEntryData VectorSquare(int32_t id, float x, float y, float size, uint32_t colour) {
+    datafile::VectorEntryData e;
+    e.kind = 1;
+    e.id = id;
+    datafile::VectorStyleGroupData g;
+    datafile::VectorFillData fill;
+    fill.colour = colour;
+    g.fills = {fill};
+    datafile::VectorSubShapeData s;
+    s.fill_style = 0;
+    const float l = x * 20, t = y * 20, r = (x + size) * 20, b = (y + size) * 20;
+    s.fill_points = {l, t, r, t, r, b, l, b};
+    s.fill_triangles = {0, 1, 2, 2, 3, 0};
+    g.sub_shapes = {s};
+    e.groups = {g};
+    return e;
+}
+
+int32_t AddVectorSprite(const datafile::VectorPayload& p) {
+    auto* s = new CSprite();
+    s->m_type = SPRITE_VECTOR;
+    const std::vector<uint8_t> block = datafile::write_vector_payload(p);
+    EXPECT_TRUE(Sprite_LoadVectorData(s, block.data(), block.size(), 0, 0));
+    return Sprite_Add(s, "spr_shapes");
+}
+
+datafile::VectorItemData Item(int32_t shape, int32_t depth, int32_t clip = 0) {
+    datafile::VectorItemData it;
+    it.shape = shape, it.depth = depth, it.clip_depth = clip;
+    return it;
+}
+
+}  // namespace
+
+TEST_F(SpriteDrawTest, VectorShapesDrawThroughTheirClipMasks) {
+    Vector_DrawSettings().antialias = false;
+    datafile::VectorPayload p;
+    p.entries = {VectorSquare(1, 0, 0, 16, 0xFFFFFFFFu),    // the mask: the left half
+                 VectorSquare(2, 0, 0, 32, 0xFF00FF00u),    // green everywhere, clipped
+                 VectorSquare(3, 24, 24, 8, 0xFFFF0000u)};  // blue corner, after the mask closes
+    p.right = p.bottom = 32 * 20;
+    datafile::VectorFrameData f;
+    f.items = {Item(0, 1, 5), Item(1, 2), Item(2, 6)};
+    p.frames = {f};
+    const CSprite* s = Sprite_Get(AddVectorSprite(p));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_width, 32);
+    const auto at = [](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kSize + size_t(x)]; };
+    // What the device is given at each draw: the stencil pass operation and reference.
+    struct Recorder : DeviceStateReceiver {
+        std::vector<uint32_t> pass, ref;
+        void RenderState(int id, uint32_t value) override {
+            if (id == RS_StencilPass) pass.push_back(value);
+            if (id == RS_StencilRef) ref.push_back(value);
+        }
+        void SamplerState(int, int, uint32_t) override {}
+    } recorder;
+    g_DeviceStateReceiver = &recorder;
+    const std::vector<uint32_t> px = DrawnFrame([&] { s->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+    g_DeviceStateReceiver = nullptr;
+    // The mask counts up, the clipped item draws where the count is 1, the mask counts down
+    // before the item above it draws unclipped.
+    EXPECT_EQ(recorder.pass, (std::vector<uint32_t>{STENCILOP_INCR, STENCILOP_KEEP, STENCILOP_DECR, STENCILOP_KEEP}));
+    EXPECT_EQ(recorder.ref, (std::vector<uint32_t>{1, 0}));
+    EXPECT_EQ(g_RenderStateManager.GetState(RS_StencilEnable), 0u);
+    // Colours go through the tint, (255 x 255) >> 8 = 254 per channel, then blend at alpha 254.
+    EXPECT_EQ(at(px, 4, 4), 0xFE00FD00u);
+    EXPECT_EQ(at(px, 28, 28), 0xFEFD0000u);
+    // Scaled by half and moved.
+    const std::vector<uint32_t> half = DrawnFrame([&] { s->Draw(0, 8, 8, 0.5f, 0.5f, 0, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(half, 4, 4), 0xFF000000u);
+    EXPECT_EQ(at(half, 10, 10), 0xFE00FD00u);
+    EXPECT_EQ(at(half, 22, 22), 0xFEFD0000u);
+    EXPECT_EQ(at(half, 26, 26), 0xFF000000u);
+    Vector_DrawSettings().antialias = true;
+}
+
+TEST_F(SpriteDrawTest, AVectorSubShapeWithTooManyPointsIsSkipped) {
+    Vector_DrawSettings().antialias = false;
+    datafile::VectorPayload p;
+    p.entries = {VectorSquare(1, 0, 0, 32, 0xFF00FF00u)};
+    p.entries[0].groups[0].sub_shapes[0].fill_points.resize(size_t(kVectorMaxPoints + 1) * 2, 0.0f);
+    p.right = p.bottom = 32 * 20;
+    datafile::VectorFrameData f;
+    f.items = {Item(0, 1)};
+    p.frames = {f};
+    const CSprite* s = Sprite_Get(AddVectorSprite(p));
+    ConsoleCapture debug{g_DebugConsole};
+    int32_t triangles = -1;
+    EXPECT_EQ(DrawnColour([&] { triangles = Sprite_DrawVector(s, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }), 0xFF000000u);
+    EXPECT_EQ(triangles, 0);
+    EXPECT_EQ(debug.Text(), "SWF subshape has too many verts!!\n");
+    Vector_DrawSettings().antialias = true;
 }
