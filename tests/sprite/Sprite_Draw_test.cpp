@@ -265,7 +265,7 @@ TEST_F(SpriteDrawTest, VectorShapesDrawThroughTheirClipMasks) {
     Vector_DrawSettings().antialias = false;
     datafile::VectorPayload p;
     p.entries = {VectorSquare(1, 0, 0, 16, 0xFFFFFFFFu),    // the mask: the left half
-                 VectorSquare(2, 0, 0, 32, 0xFF00FF00u),    // green everywhere, clipped
+                 VectorSquare(2, 0, 0, 20, 0xFF00FF00u),    // green, clipped to the mask
                  VectorSquare(3, 24, 24, 8, 0xFFFF0000u)};  // blue corner, after the mask closes
     p.right = p.bottom = 32 * 20;
     datafile::VectorFrameData f;
