@@ -204,8 +204,14 @@ bool Sprite_IsWebAddress(const char* name) {
 std::string Sprite_FindFile(const char* name) {
     if (!name || !*name) return {};
     char path[4096];
-    if (LoadSave_FileExists(name, 0) && LoadSave_ResolveSavePath(path, sizeof path, name) > 0) return path;
-    if (LoadSave_BundleFileExists(name) && LoadSave_ResolveBundlePath(path, sizeof path, name) > 0) return path;
+    if (LoadSave_FileExists(name, 0)) {
+        LoadSave_ResolveSavePath(path, sizeof path, name);
+        if (path[0]) return path;
+    }
+    if (LoadSave_BundleFileExists(name)) {
+        LoadSave_ResolveBundlePath(path, sizeof path, name);
+        if (path[0]) return path;
+    }
     return {};
 }
 
