@@ -12,6 +12,7 @@
 #include "Function_Math.h"
 #include "Function_Move.h"
 #include "Function_Object.h"
+#include "Function_Sprite.h"
 #include "Function_Surface.h"
 #include "Function_Variable.h"
 #include "Function_VertexFormat.h"
@@ -49,6 +50,7 @@ void RegisterGameFamily() {
 // The drawing built-ins, then the cameras and views.
 void RegisterGraphicFamily() {
     InitFunctions_Graphic();
+    InitFunctions_Sprite(g_GameHeader.modernRuntime);
     InitFunctions_Surface();
     InitFunctions_Camera();
     InitFunctions_LayerElements();
