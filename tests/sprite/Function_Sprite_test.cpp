@@ -58,7 +58,9 @@ TEST_F(SpriteBuiltins, StrictAndLenientReads) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReportOfCall(c.name, {Num(99)}), c.error) << c.name;
-        if (c.error.empty()) EXPECT_EQ(Call(c.name, {Num(99)}).v.real, c.value) << c.name;
+        if (c.error.empty()) {
+            EXPECT_EQ(Call(c.name, {Num(99)}).v.real, c.value) << c.name;
+        }
     }
     EXPECT_EQ(Call("sprite_get_width", {RefOf(REF_SPRITE, bitmap)}).v.real, 8);
     EXPECT_EQ(Call("sprite_get_xoffset", {Num(bitmap)}).v.real, 3);
