@@ -78,7 +78,9 @@ protected:
         Sprite_SetImageEventPoster(nullptr);
         Sprite_SetWebGet(nullptr);
         LoadSave_SetDirectories(nullptr, nullptr);
-        if (!saved.empty()) EXPECT_EQ(chdir(saved.c_str()), 0);
+        if (!saved.empty()) {
+            EXPECT_EQ(chdir(saved.c_str()), 0);
+        }
         for (int32_t i = 0; i < Sprite_Count(); ++i) Sprite_DeleteSprite(i);
         Sprite_ClearAll();
         GR_Texture_FreeAll();
