@@ -16,6 +16,7 @@
 #include "Graphics_Bitmap32.h"
 #include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
+#include "Sprite_Async.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
@@ -139,6 +140,12 @@ SPRITE_BUILTIN(F_SpriteAdd) {
     const char* name = Arg_GetString(args, 0);
     SetSpriteRef(result, Sprite_AddFile(name, Arg_GetInt32(args, 1), false, Arg_GetReal(args, 2) > 0,
                                         Arg_GetReal(args, 3) > 0, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
+}
+
+SPRITE_BUILTIN(F_SpriteAddExt) {
+    (void)argc;
+    SetSpriteRef(result, Sprite_AddExt(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                       Arg_GetInt32(args, 3), Arg_GetBool(args, 4)));
 }
 
 std::unique_ptr<CBitmap32> SurfaceRect(const RValue* args, int first, bool removeBackground, bool smooth) {
@@ -374,6 +381,7 @@ const Registration kSpriteFunctions[] = {
     {"sprite_set_bbox", F_SpriteSetBBox, 5, true},
     {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, true},
     {"sprite_add", F_SpriteAdd, 6, true},
+    {"sprite_add_ext", F_SpriteAddExt, 5, true},
     {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, true},
     {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, true},
     {"sprite_replace", F_SpriteReplace, 7, true},

@@ -381,4 +381,11 @@ void TextureLoadManager_Create() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("EMBI"), ReadEmbeddedImages);
 }
 
-void TextureLoadManager_Update() {}
+namespace {
+void (*s_loadUpdateHook)() = nullptr;
+}  // namespace
+
+void TextureLoadManager_SetUpdateHook(void (*hook)()) { s_loadUpdateHook = hook; }
+void TextureLoadManager_Update() {
+    if (s_loadUpdateHook) s_loadUpdateHook();
+}

@@ -132,4 +132,6 @@ bool GR_Batch_WriteQuad(GRTexture* texture, float x1, float y1, float x2, float 
 // The frame loop's calls.
 void TextureLoadManager_Create();  // the table cleared and the white texture made
 void TextureLoadManager_Update();
+// What finishes loads made for higher layers (run-time sprites) each frame.
+void TextureLoadManager_SetUpdateHook(void (*hook)());
 void EmbeddedImage_FreeAll();

@@ -18,6 +18,7 @@
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "PNG_Write.h"
+#include "Sprite_Async.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
 #include "Sprite_Vector.h"
@@ -30,16 +31,6 @@ SpriteWebGet s_webGet = nullptr;
 void (*s_bboxRefresh)(int32_t) = nullptr;
 
 std::string NewSpriteName(int32_t index) { return "__newsprite" + std::to_string(index); }
-
-bool HasExtension(const char* name, const char* ext) {
-    const char* dot = std::strrchr(name, '.');
-    if (!dot) return false;
-    const size_t n = std::strlen(ext);
-    if (std::strlen(dot) != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(dot[i])) != ext[i]) return false;
-    return true;
-}
 
 // Frees a block from the file readers.
 struct FileBlock {
@@ -180,9 +171,7 @@ void OnWebImage(void* user, int32_t httpStatus, const uint8_t* data, size_t size
 
 void StartWebLoad(const char* url, int32_t index, int32_t frames, bool precise, bool removeBackground, bool smooth,
                   int32_t xorig, int32_t yorig) {
-    auto* r = new WebRequest{url, index, frames, xorig, yorig, precise, removeBackground, smooth};
-    // Without a web service the request fails at once, as a failed request would.
-    if (!s_webGet || !s_webGet(url, OnWebImage, r)) OnWebImage(r, 0, nullptr, 0);
+    Sprite_RequestWeb(url, OnWebImage, new WebRequest{url, index, frames, xorig, yorig, precise, removeBackground, smooth});
 }
 
 }  // namespace
@@ -192,9 +181,21 @@ void Sprite_PostImageEvent(const SpriteImageEvent& event) {
     if (s_poster) s_poster(event);
 }
 void Sprite_SetWebGet(SpriteWebGet get) { s_webGet = get; }
+void Sprite_RequestWeb(const char* url, SpriteWebDone done, void* user) {
+    // Without a web service the request fails at once, as a failed request would.
+    if (!s_webGet || !s_webGet(url, done, user)) done(user, 0, nullptr, 0);
+}
 void Sprite_SetBBoxRefresh(void (*refresh)(int32_t)) { s_bboxRefresh = refresh; }
 void Sprite_RefreshInstanceBBoxes(int32_t sprite) {
     if (s_bboxRefresh) s_bboxRefresh(sprite);
+}
+
+bool Sprite_HasExtension(const char* name, const char* ext) {
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot || std::strlen(dot) != std::strlen(ext)) return false;
+    for (size_t i = 0; ext[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(dot[i])) != ext[i]) return false;
+    return true;
 }
 
 bool Sprite_IsWebAddress(const char* name) {
@@ -236,7 +237,7 @@ int32_t Sprite_AddFile(const char* name, int32_t frames, bool precise, bool remo
     // Loaded first and placed only on success, so a failure leaves no slot behind.
     auto s = std::make_unique<CSprite>();
     s->m_index = index;
-    const bool ok = HasExtension(name, ".qbs")
+    const bool ok = Sprite_HasExtension(name, ".qbs")
                         ? Sprite_LoadVectorFile(s.get(), path.c_str(), xorig, yorig)
                         : LoadFromFile(s.get(), path, frames, precise, removeBackground, smooth, xorig, yorig);
     if (!ok) {
@@ -273,6 +274,7 @@ int32_t Sprite_Replace(int32_t index, const char* name, int32_t frames, bool pre
 bool Sprite_DeleteSprite(int32_t index) {
     CSprite* s = Sprite_Get(index);
     if (!s) return false;
+    Sprite_AsyncForgetSprite(index);
     Sprite_FreeFrameTextures(s);
     Sprite_Delete(index);
     return true;

@@ -28,12 +28,15 @@ void Sprite_PostImageEvent(const SpriteImageEvent& event);
 using SpriteWebDone = void (*)(void* user, int32_t httpStatus, const uint8_t* data, size_t size);
 using SpriteWebGet = bool (*)(const char* url, SpriteWebDone done, void* user);
 void Sprite_SetWebGet(SpriteWebGet get);
+void Sprite_RequestWeb(const char* url, SpriteWebDone done, void* user);
 
 // Instances showing a sprite recompute their boxes after it changes (set by the instance layer).
 void Sprite_SetBBoxRefresh(void (*refresh)(int32_t sprite));
 void Sprite_RefreshInstanceBBoxes(int32_t sprite);
 
 bool Sprite_IsWebAddress(const char* name);
+// The name's extension (from its last full stop) is ext, in any case; ext in lower case.
+bool Sprite_HasExtension(const char* name, const char* ext);
 // The save area's file, else the game's own; empty when neither has it.
 std::string Sprite_FindFile(const char* name);
 
