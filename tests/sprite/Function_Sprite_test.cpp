@@ -9,6 +9,7 @@
 #include "Function_Args.h"
 #include "Function_Sprite.h"
 #include "Sprite_Main.h"
+#include "Sprite_NineSlice.h"
 
 namespace {
 
@@ -150,6 +151,38 @@ TEST_F(SpriteBuiltins, SpeedsOnlyWithVersionTwoData) {
     int id;
     EXPECT_FALSE(Function_Find("sprite_set_speed", &id));
     EXPECT_TRUE(Function_Find("sprite_exists", &id));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteBuiltins, NineSliceTileModes) {
+    CNineSliceData n;
+    n.changed = false;
+    const Val five = Array({1, 2, 3, 4, 9}), four = Array({0, 0, 0, 0}), number = Num(3);
+    NineSlice_SetTileModes(n, &five.v);
+    EXPECT_EQ(std::vector<int32_t>(n.tileModes, n.tileModes + 5), (std::vector<int32_t>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(console.Text(), "Invalid mode (9) passed to tilemode property in nineslice, defaulting to stretch mode\n");
+    EXPECT_TRUE(n.changed);
+    n.changed = false;
+    EXPECT_EQ(ReportOf([&] { NineSlice_SetTileModes(n, &four.v); }),
+              "Array passed to tilemode property is too small - should have 5 elements");
+    EXPECT_EQ(n.tileModes[0], 1);
+    EXPECT_FALSE(n.changed);
+    NineSlice_SetTileModes(n, &number.v);  // not an array: ignored
+    EXPECT_EQ(n.tileModes[0], 1);
+    for (int64_t bad : {int64_t(5), int64_t(-1)}) {
+        int32_t mode = -7;
+        EXPECT_EQ(ReportOf([&] { NineSlice_GetTileMode(n, bad, &mode); }),
+                  "trying to access index " + std::to_string(int32_t(bad)) + " from an array with 5 elements");
+        EXPECT_EQ(mode, -7);
+    }
+    NineSlice_SetTileMode(n, 2, 7);  // no range check of the mode itself
+    int32_t mode = 0;
+    EXPECT_TRUE(NineSlice_GetTileMode(n, 2, &mode));
+    EXPECT_EQ(mode, 7);
+    EXPECT_TRUE(n.changed);
 }
 
 }  // namespace

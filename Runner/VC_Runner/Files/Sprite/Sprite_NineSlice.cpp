@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Code_Array.h"
+#include "Code_Error.h"
+#include "Code_Main.h"
+#include "Console.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
@@ -281,4 +285,45 @@ void NineSlice_Draw(CNineSliceData& nine, const CSprite* sprite, float x, float 
         if (!v) return;
         Place(nine.cache.data() + at, v, n, x, y, ox, oy, angle, word);
     }
+}
+
+// ---- The tilemode property ----
+
+namespace {
+bool NineSliceIndexOk(int64_t index) {
+    if (uint64_t(index) <= 4) return true;
+    Error_Report("trying to access index %d from an array with %d elements", int32_t(index), 5);
+    return false;
+}
+}  // namespace
+
+void NineSlice_SetTileModes(CNineSliceData& nine, const RValue* value) {
+    if (!value || RValue_Kind(value) != KIND_ARRAY) return;
+    const RValueArray* a = value->arr;
+    if (!a || (RValueArray_Length(a) > 0 && !a->items)) return Error_Report("Invalid array passed to tilemode property");
+    if (RValueArray_Length(a) < 5)
+        return Error_Report("Array passed to tilemode property is too small - should have %d elements", 5);
+    int32_t modes[5];
+    for (int i = 0; i < 5; ++i) {
+        modes[i] = RValue_AsInt32(&a->items[i]);
+        if (uint32_t(modes[i]) > NINESLICE_HIDE) {
+            g_DebugConsole->Output(
+                "Invalid mode (%d) passed to tilemode property in nineslice, defaulting to stretch mode\n", modes[i]);
+            modes[i] = NINESLICE_STRETCH;
+        }
+    }
+    std::copy(modes, modes + 5, nine.tileModes);
+    nine.MarkChanged();
+}
+
+bool NineSlice_GetTileMode(const CNineSliceData& nine, int64_t index, int32_t* mode) {
+    if (!NineSliceIndexOk(index)) return false;
+    *mode = nine.tileModes[index];
+    return true;
+}
+
+void NineSlice_SetTileMode(CNineSliceData& nine, int64_t index, int32_t mode) {
+    if (!NineSliceIndexOk(index)) return;
+    nine.tileModes[index] = mode;
+    nine.MarkChanged();
 }

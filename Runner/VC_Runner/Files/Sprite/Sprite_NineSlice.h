@@ -46,3 +46,13 @@ bool NineSlice_CacheMatches(const CNineSliceData& nine, float targetWidth, float
 // Draws one frame (angle in degrees). ignoreOrigin: the frame's top-left goes at (x, y).
 void NineSlice_Draw(CNineSliceData& nine, const CSprite* sprite, float x, float y, float targetWidth,
                     float targetHeight, float angle, uint32_t colour, float alpha, int32_t frame, bool ignoreOrigin);
+
+// ---- The tilemode property of a settings object ----
+struct RValue;
+// Without an index: takes the first five values of an array (a value that is not an array is
+// ignored); modes outside 0 to 4 warn and become stretch. Raises the runtime errors of a bad array.
+void NineSlice_SetTileModes(CNineSliceData& nine, const RValue* value);
+// With an index (a negative one counts as too large): raises the index error outside 0 to 4.
+bool NineSlice_GetTileMode(const CNineSliceData& nine, int64_t index, int32_t* mode);
+// Stored without a range check of the mode.
+void NineSlice_SetTileMode(CNineSliceData& nine, int64_t index, int32_t mode);
