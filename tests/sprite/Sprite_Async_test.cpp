@@ -2,37 +2,17 @@
 // the image-loaded events. Runs under ThreadSanitizer too (label tsan), so it needs no device.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CaptureConsole.h"
-#include "ImageTestEncoders.h"
-#include "LoadSave.h"
 #include "Sprite_Async.h"
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
+#include "SpriteFileTestSupport.h"
 
 namespace {
-
-std::string& GameDir() {
-    static std::string d;
-    return d;
-}
-std::string& SaveDir() {
-    static std::string d;
-    return d;
-}
-const std::string& GameDirOf() { return GameDir(); }
-const std::string& SaveDirOf() { return SaveDir(); }
-std::vector<SpriteImageEvent>& Events() {
-    static std::vector<SpriteImageEvent> e;
-    return e;
-}
 
 // A 128 x 32 image, clear but for a few opaque pixels.
 Bytes Sparse(const std::vector<std::pair<int, int>>& points) {
@@ -44,36 +24,16 @@ Bytes Sparse(const std::vector<std::pair<int, int>>& points) {
     return rgba;
 }
 
-class SpriteAsync : public ::testing::Test {
+class SpriteAsync : public ::testing::Test, public SpriteFiles {
 protected:
     void SetUp() override {
         Sprite_ClearAll();
-        char pattern[] = "/tmp/tolvane_async_XXXXXX";
-        root = mkdtemp(pattern);
-        GameDir() = root + "/game/";
-        SaveDir() = root + "/save/";
-        mkdir(GameDir().c_str(), 0700);
-        mkdir(SaveDir().c_str(), 0700);
-        char cwd[4096];
-        saved = getcwd(cwd, sizeof cwd);
-        ASSERT_EQ(chdir(GameDir().c_str()), 0);
-        LoadSave_SetDirectories(GameDirOf, SaveDirOf);
-        Events().clear();
-        Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { Events().push_back(e); });
+        Enter();
     }
     void TearDown() override {
         Sprite_AsyncShutdown();
-        Sprite_SetImageEventPoster(nullptr);
-        Sprite_SetWebGet(nullptr);
-        LoadSave_SetDirectories(nullptr, nullptr);
-        if (!saved.empty()) {
-            EXPECT_EQ(chdir(saved.c_str()), 0);
-        }
+        Leave();
         Sprite_ClearAll();
-        std::system(("rm -rf '" + root + "'").c_str());
-    }
-    void Write(const std::string& path, const Bytes& bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     }
     // Runs frames until every load has finished.
     void Settle() {
@@ -83,7 +43,6 @@ protected:
         }
         EXPECT_EQ(Sprite_AsyncPending(), 0);
     }
-    std::string root, saved;
     ConsoleCapture console;
 };
 

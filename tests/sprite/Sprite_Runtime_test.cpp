@@ -2,11 +2,7 @@
 // web answers, slots, copies, merges, saving, alpha and boxes.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,27 +15,11 @@
 #include "Graphics_Texture.h"
 #include "Image_Decode.h"
 #include "ImageTestEncoders.h"
-#include "LoadSave.h"
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
+#include "SpriteFileTestSupport.h"
 
 namespace {
-
-std::string& GameDir() {
-    static std::string d;
-    return d;
-}
-std::string& SaveDir() {
-    static std::string d;
-    return d;
-}
-const std::string& GameDirOf() { return GameDir(); }
-const std::string& SaveDirOf() { return SaveDir(); }
-
-std::vector<SpriteImageEvent>& Events() {
-    static std::vector<SpriteImageEvent> e;
-    return e;
-}
 
 // Column x of the image is coloured by x / 16: red, green, blue, white strips of 16.
 Bytes Strips(int width, int height) {
@@ -51,7 +31,7 @@ Bytes Strips(int width, int height) {
     return rgba;
 }
 
-class SpriteRuntime : public ::testing::Test {
+class SpriteRuntime : public ::testing::Test, public SpriteFiles {
 protected:
     void SetUp() override {
         g_GraphicsBackend = HostBackend::OpenGLHeadless;
@@ -61,37 +41,17 @@ protected:
         Draw_PrepareStatics();
         Sprite_ClearAll();
         console.console.text.clear();  // the device's greeting
-        char pattern[] = "/tmp/tolvane_sprite_XXXXXX";
-        root = mkdtemp(pattern);
-        GameDir() = root + "/game/";
-        SaveDir() = root + "/save/";
-        mkdir(GameDir().c_str(), 0700);
-        mkdir(SaveDir().c_str(), 0700);
-        char cwd[4096];
-        saved = getcwd(cwd, sizeof cwd);
-        ASSERT_EQ(chdir(GameDir().c_str()), 0);
-        LoadSave_SetDirectories(GameDirOf, SaveDirOf);
-        Events().clear();
-        Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { Events().push_back(e); });
+        Enter();
     }
     void TearDown() override {
-        Sprite_SetImageEventPoster(nullptr);
-        Sprite_SetWebGet(nullptr);
-        LoadSave_SetDirectories(nullptr, nullptr);
-        if (!saved.empty()) {
-            EXPECT_EQ(chdir(saved.c_str()), 0);
-        }
+        Leave();
         for (int32_t i = 0; i < Sprite_Count(); ++i) Sprite_DeleteSprite(i);
         Sprite_ClearAll();
         GR_Texture_FreeAll();
         GR_D3D_Shutdown();
         g_GraphicsBackend = HostBackend::Auto;
-        if (!root.empty()) std::system(("rm -rf '" + root + "'").c_str());
     }
-    void Write(const std::string& name, const Bytes& bytes) {
-        std::ofstream(GameDir() + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    }
-    std::string root, saved;
+    void Write(const std::string& name, const Bytes& bytes) { SpriteFiles::Write(GameDir() + name, bytes); }
     ConsoleCapture console;
 };
 

@@ -248,12 +248,7 @@ int64_t Queue(std::unique_ptr<LoadItem> item) {
 bool Finish(LoadItem& item) {
     CSprite* s = Sprite_Get(item.sprite);
     if (!s || item.frames <= 0 || item.width <= 0 || item.height <= 0) return false;
-    const int32_t index = s->m_index;
-    const char* name = s->m_name;
-    Sprite_FreeFrameTextures(s);
-    s->Clear();
-    s->m_index = index;
-    s->m_name = name;
+    Sprite_ClearKeepingSlot(s);
     s->m_transparent = false;
     s->m_smooth = false;
     s->m_frameCount = item.frames;
@@ -276,7 +271,7 @@ bool Finish(LoadItem& item) {
     s->m_entriesOwned = true;
     s->m_bbox = item.box;
     s->ComputeCullRadius();
-    Sprite_RefreshInstanceBBoxes(index);
+    Sprite_RefreshInstanceBBoxes(s->m_index);
     return true;
 }
 

@@ -41,16 +41,6 @@ struct FileBlock {
     }
 };
 
-// Keeps the slot's index and name across a Clear.
-void ClearKeepingSlot(CSprite* s) {
-    const int32_t index = s->m_index;
-    const char* name = s->m_name;
-    Sprite_FreeFrameTextures(s);
-    s->Clear();
-    s->m_index = index;
-    s->m_name = name;
-}
-
 std::unique_ptr<CBitmap32> MakeFrameBitmap(const CBitmap32& source, bool removeBackground, bool smooth) {
     if (!removeBackground) return std::make_unique<CBitmap32>(source);
     std::unique_ptr<TBitmap> t(source.ToTBitmap());
@@ -61,7 +51,7 @@ std::unique_ptr<CBitmap32> MakeFrameBitmap(const CBitmap32& source, bool removeB
 // Cuts one image into frames of equal width; false (with its message) when there is no image.
 bool LoadStrip(CSprite* s, const uint8_t* rgba, int32_t w, int32_t h, bool removeBackground, bool smooth,
                int32_t frames) {
-    ClearKeepingSlot(s);
+    Sprite_ClearKeepingSlot(s);
     s->m_transparent = removeBackground;
     s->m_smooth = smooth;
     s->m_frameCount = frames;
@@ -345,9 +335,18 @@ bool Sprite_LoadVectorFile(CSprite* s, const char* path, int32_t xorig, int32_t 
     FileBlock file;
     file.data = LoadSave_ReadWholeFile(path, &file.size);
     if (!file.data) return false;
-    ClearKeepingSlot(s);
+    Sprite_ClearKeepingSlot(s);
     s->m_type = SPRITE_VECTOR;
     return Sprite_LoadVectorData(s, file.data, size_t(file.size), xorig, yorig);
+}
+
+void Sprite_ClearKeepingSlot(CSprite* s) {
+    const int32_t index = s->m_index;
+    const char* name = s->m_name;
+    Sprite_FreeFrameTextures(s);
+    s->Clear();
+    s->m_index = index;
+    s->m_name = name;
 }
 
 void Sprite_FreeFrameTextures(CSprite* s) {
@@ -387,7 +386,7 @@ void Sprite_BuildFrameEntries(CSprite* s) {
 
 void Sprite_CreateFromBitmap(CSprite* s, const CBitmap32& bitmap, bool precise, bool removeBackground, bool smooth,
                              bool preload, int32_t xorig, int32_t yorig) {
-    ClearKeepingSlot(s);
+    Sprite_ClearKeepingSlot(s);
     s->m_frameCount = 1;
     s->m_width = bitmap.GetWidth();
     s->m_height = bitmap.GetHeight();
@@ -465,7 +464,7 @@ bool Sprite_AddFromSprite(CSprite* d, const CSprite* src) {
 
 void Sprite_AssignFrom(CSprite* d, const CSprite* src) {
     if (src->m_type != SPRITE_BITMAP) return;
-    ClearKeepingSlot(d);
+    Sprite_ClearKeepingSlot(d);
     d->m_width = src->m_width, d->m_height = src->m_height;
     d->m_bbox = src->m_bbox;
     d->m_transparent = src->m_transparent, d->m_smooth = src->m_smooth, d->m_preload = src->m_preload;

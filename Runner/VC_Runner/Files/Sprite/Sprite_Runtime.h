@@ -64,6 +64,8 @@ bool Sprite_LoadVectorFile(CSprite* sprite, const char* path, int32_t xorig, int
 void Sprite_BuildFrameTextures(CSprite* sprite);
 void Sprite_BuildFrameEntries(CSprite* sprite);
 void Sprite_FreeFrameTextures(CSprite* sprite);
+// Empties the sprite (releasing its frame textures) but keeps its slot's index and name.
+void Sprite_ClearKeepingSlot(CSprite* sprite);
 
 // ---- Copying, combining, saving ----
 void Sprite_CreateFromBitmap(CSprite* sprite, const CBitmap32& bitmap, bool precise, bool removeBackground,
