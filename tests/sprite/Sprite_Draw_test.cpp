@@ -262,7 +262,7 @@ datafile::VectorItemData Item(int32_t shape, int32_t depth, int32_t clip = 0) {
 }  // namespace
 
 TEST_F(SpriteDrawTest, VectorShapesDrawThroughTheirClipMasks) {
-    Vector_DrawSettings().antialias = false;
+    Draw_State().swfAA = false;
     datafile::VectorPayload p;
     p.entries = {VectorSquare(1, 0, 0, 16, 0xFFFFFFFFu),    // the mask: the left half
                  VectorSquare(2, 0, 0, 20, 0xFF00FF00u),    // green, clipped to the mask
@@ -301,11 +301,10 @@ TEST_F(SpriteDrawTest, VectorShapesDrawThroughTheirClipMasks) {
     EXPECT_EQ(at(half, 10, 10), 0xFE00FD00u);
     EXPECT_EQ(at(half, 22, 22), 0xFEFD0000u);
     EXPECT_EQ(at(half, 26, 26), 0xFF000000u);
-    Vector_DrawSettings().antialias = true;
 }
 
 TEST_F(SpriteDrawTest, AVectorSubShapeWithTooManyPointsIsSkipped) {
-    Vector_DrawSettings().antialias = false;
+    Draw_State().swfAA = false;
     datafile::VectorPayload p;
     p.entries = {VectorSquare(1, 0, 0, 32, 0xFF00FF00u)};
     p.entries[0].groups[0].sub_shapes[0].fill_points.resize(size_t(kVectorMaxPoints + 1) * 2, 0.0f);
@@ -319,5 +318,28 @@ TEST_F(SpriteDrawTest, AVectorSubShapeWithTooManyPointsIsSkipped) {
     EXPECT_EQ(DrawnColour([&] { triangles = Sprite_DrawVector(s, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }), 0xFF000000u);
     EXPECT_EQ(triangles, 0);
     EXPECT_EQ(debug.Text(), "SWF subshape has too many verts!!\n");
-    Vector_DrawSettings().antialias = true;
+}
+
+TEST_F(SpriteDrawTest, VectorFringesOnlyWithAntialiasing) {
+    datafile::VectorPayload p;
+    p.entries = {VectorSquare(1, 0, 0, 16, 0xFF00FF00u)};
+    datafile::VectorSubShapeData& s = p.entries[0].groups[0].sub_shapes[0];
+    s.fill_fringe_edges = {0, 1, 1, 2, 2, 3, 3, 0};
+    s.fill_fringe_normals = {-1, -1, 1, -1, 1, 1, -1, 1};
+    p.right = p.bottom = 16 * 20;
+    datafile::VectorFrameData f;
+    f.items = {Item(0, 1)};
+    p.frames = {f};
+    const CSprite* sprite = Sprite_Get(AddVectorSprite(p));
+    const struct {
+        bool aa;
+        int32_t triangles;
+    } cases[] = {{false, 2}, {true, 2 + 2 * 4}};
+    for (const auto& c : cases) {
+        Draw_State().swfAA = c.aa;
+        int32_t triangles = -1;
+        DrawnColour([&] { triangles = Sprite_DrawVector(sprite, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+        EXPECT_EQ(triangles, c.triangles) << c.aa;
+    }
+    Draw_State().swfAA = false;
 }

@@ -121,12 +121,7 @@ void VectorBitmap_Decode(VectorShapeEntry& bitmap, const uint8_t* block1, size_t
                          size_t size2, const uint8_t* block3, size_t size3, const uint8_t* jpegTables,
                          size_t jpegTablesSize);
 
-// ---- Drawing ----
-struct VectorDrawSettings {
-    bool antialias = true;
-    float antialiasLevel = 1.0f;
-};
-VectorDrawSettings& Vector_DrawSettings();
+// ---- Drawing (antialiasing as the draw state's vector settings give it) ----
 // Draws one frame (angle in degrees); the number of triangles sent.
 int32_t Sprite_DrawVector(const CSprite* sprite, int32_t frame, float originX, float originY, float x, float y,
                           float xscale, float yscale, float angle, uint32_t colour, float alpha);

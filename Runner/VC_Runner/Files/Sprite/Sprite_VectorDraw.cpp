@@ -274,7 +274,7 @@ int32_t DrawItem(const CSprite* sprite, const VectorSpriteData& v, const VectorI
     if (aa) {
         // Pixels per shape unit: the fringe is one pixel wide at level 1.
         const float p = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-        width = (p > 0 ? 1.0f / p : 1.0f) * std::clamp(Vector_DrawSettings().antialiasLevel, 0.0f, 1.0f);
+        width = (p > 0 ? 1.0f / p : 1.0f) * std::clamp(Draw_State().swfAALevel, 0.0f, 1.0f);
     }
     ItemColours ic = colours;
     ic.item = &item;
@@ -289,11 +289,6 @@ void SetStencil(uint32_t func, uint32_t pass, bool writeColour, uint32_t colourM
 }
 
 }  // namespace
-
-VectorDrawSettings& Vector_DrawSettings() {
-    static VectorDrawSettings s;
-    return s;
-}
 
 int32_t Sprite_DrawVector(const CSprite* sprite, int32_t frame, float originX, float originY, float x, float y,
                           float xscale, float yscale, float angle, uint32_t colour, float alpha) {
@@ -320,7 +315,7 @@ int32_t Sprite_DrawVector(const CSprite* sprite, int32_t frame, float originX, f
     const int32_t count = int32_t(v.frames.size());
     frame %= count;
     if (frame < 0) frame += count;
-    const bool aa = Vector_DrawSettings().antialias;
+    const bool aa = Draw_State().swfAA;
     std::vector<const VectorItem*> open;
     int32_t level = 0, triangles = 0;
     const auto restoreDrawing = [&] {
