@@ -15,7 +15,11 @@
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
+#include "DirectX11/StateManagerM.h"
+#include "RenderStateManager.h"
 #include "Sprite_Main.h"
+#include "Sprite_Vector.h"
+#include "VectorPayload.h"
 
 namespace {
 
@@ -58,16 +62,21 @@ protected:
         for (uint16_t f = 0; f < 4; ++f) s->m_frameEntries.push_back({uint16_t(4 * f), 0, 4, 4, 0, 0, 4, 4, 4, 4, texture});
         return Sprite_Add(s, name);
     }
-    uint32_t DrawnColour(const std::function<void()>& draw) {
+    std::vector<uint32_t> DrawnFrame(const std::function<void()>& draw) {
         Start_Frame();
         Draw_Clear(0xFF000000u);
         draw();
         End_Frame(true);
         std::vector<uint8_t> frame(size_t(kSize) * kSize * 4);
         EXPECT_TRUE(GR_D3D_ReadPresented(frame.data(), kSize, kSize));
-        const uint8_t* p = &frame[(size_t(10) * kSize + 10) * 4];
-        return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+        std::vector<uint32_t> out(size_t(kSize) * kSize);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const uint8_t* p = &frame[i * 4];
+            out[i] = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+        }
+        return out;
     }
+    uint32_t DrawnColour(const std::function<void()>& draw) { return DrawnFrame(draw)[size_t(10) * kSize + 10]; }
     int32_t page_ = -1, sprite_ = -1;
     ConsoleCapture console{g_ErrorConsole};
 };
@@ -157,3 +166,180 @@ TEST_F(SpriteDrawTest, AFrameWhosePageCannotBeDrawnSaysWhichPathFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An 8 x 8 frame: a red border two pixels wide around a green centre, with 2-pixel slices.
+int32_t AddNineSliceSprite() {
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool border = x < 2 || y < 2 || x >= 6 || y >= 6;
+            const uint32_t c = border ? 0xFF0000FFu : 0xFF00FF00u;
+            for (int k = 0; k < 4; ++k) rgba[size_t(y * 8 + x) * 4 + size_t(k)] = uint8_t(c >> (8 * k));
+        }
+    const int32_t page = GR_Texture_CreateFromPixels(rgba.data(), 8, 8);
+    auto* s = new CSprite();
+    s->m_frameCount = 1;
+    s->m_width = s->m_height = 8;
+    s->m_cullRadius = 6;
+    s->m_hasFrameEntries = true;
+    s->m_frameEntries.push_back({0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)});
+    s->m_nineSlice = std::make_unique<CNineSliceData>();
+    s->m_nineSlice->left = s->m_nineSlice->top = s->m_nineSlice->right = s->m_nineSlice->bottom = 2;
+    s->m_nineSlice->enabled = true;
+    return Sprite_Add(s, "spr_panel");
+}
+
+}  // namespace
+
+TEST_F(SpriteDrawTest, NineSliceBordersKeepTheirSizeWhenStretched) {
+    const CSprite* s = Sprite_Get(AddNineSliceSprite());
+    const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kSize + size_t(x)]; };
+    constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
+    std::vector<uint32_t> f = DrawnFrame([&] { s->DrawStretched(0, 0, 0, 32, 32, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(f, 1, 16), kRed);
+    EXPECT_EQ(at(f, 3, 16), kGreen);  // a plain stretch would show the border up to 8
+    EXPECT_EQ(at(f, 16, 16), kGreen);
+    EXPECT_EQ(at(f, 29, 16), kGreen);
+    EXPECT_EQ(at(f, 30, 16), kRed);
+    EXPECT_EQ(at(f, 16, 31), kRed);
+    // A hidden centre goes through the cache: the border stays, the middle is empty.
+    s->m_nineSlice->tileModes[4] = NINESLICE_HIDE;
+    s->m_nineSlice->MarkChanged();
+    f = DrawnFrame([&] { s->DrawStretched(0, 0, 0, 32, 32, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(f, 1, 16), kRed);
+    EXPECT_EQ(at(f, 16, 16), kBlack);
+    EXPECT_EQ(at(f, 30, 16), kRed);
+    // Drawn mirrored about its origin at the right edge.
+    s->m_nineSlice->tileModes[4] = NINESLICE_REPEAT;
+    s->m_nineSlice->MarkChanged();
+    f = DrawnFrame([&] { s->Draw(0, 32, 0, -4, 4, 0, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(f, 1, 16), kRed);
+    EXPECT_EQ(at(f, 16, 16), kGreen);
+    EXPECT_EQ(at(f, 30, 16), kRed);
+    // Part drawing has no nine-slice form.
+    EXPECT_EQ(ReportOf([&] { s->DrawPart(0, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1); }),
+              "This function can't be used to draw sprites that have nine-slice drawing enabled");
+    EXPECT_EQ(console.Text(), "");
+}
+
+namespace {
+
+// A square of side `size` pixels at (x, y), as a vector shape in twentieths of a pixel.
+datafile::VectorEntryData VectorSquare(int32_t id, float x, float y, float size, uint32_t colour) {
+    datafile::VectorEntryData e;
+    e.kind = 1;
+    e.id = id;
+    datafile::VectorStyleGroupData g;
+    datafile::VectorFillData fill;
+    fill.colour = colour;
+    g.fills = {fill};
+    datafile::VectorSubShapeData s;
+    s.fill_style = 0;
+    const float l = x * 20, t = y * 20, r = (x + size) * 20, b = (y + size) * 20;
+    s.fill_points = {l, t, r, t, r, b, l, b};
+    s.fill_triangles = {0, 1, 2, 2, 3, 0};
+    g.sub_shapes = {s};
+    e.groups = {g};
+    return e;
+}
+
+int32_t AddVectorSprite(const datafile::VectorPayload& p) {
+    auto* s = new CSprite();
+    s->m_type = SPRITE_VECTOR;
+    const std::vector<uint8_t> block = datafile::write_vector_payload(p);
+    EXPECT_TRUE(Sprite_LoadVectorData(s, block.data(), block.size(), 0, 0));
+    return Sprite_Add(s, "spr_shapes");
+}
+
+datafile::VectorItemData Item(int32_t shape, int32_t depth, int32_t clip = 0) {
+    datafile::VectorItemData it;
+    it.shape = shape, it.depth = depth, it.clip_depth = clip;
+    return it;
+}
+
+}  // namespace
+
+TEST_F(SpriteDrawTest, VectorShapesDrawThroughTheirClipMasks) {
+    Draw_State().swfAA = false;
+    datafile::VectorPayload p;
+    p.entries = {VectorSquare(1, 0, 0, 16, 0xFFFFFFFFu),    // the mask: the left half
+                 VectorSquare(2, 0, 0, 20, 0xFF00FF00u),    // green, clipped to the mask
+                 VectorSquare(3, 24, 24, 8, 0xFFFF0000u)};  // blue corner, after the mask closes
+    p.right = p.bottom = 32 * 20;
+    datafile::VectorFrameData f;
+    f.items = {Item(0, 1, 5), Item(1, 2), Item(2, 6)};
+    p.frames = {f};
+    const CSprite* s = Sprite_Get(AddVectorSprite(p));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_width, 32);
+    const auto at = [](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kSize + size_t(x)]; };
+    // What the device is given at each draw: the stencil pass operation and reference.
+    struct Recorder : DeviceStateReceiver {
+        std::vector<uint32_t> pass, ref;
+        void RenderState(int id, uint32_t value) override {
+            if (id == RS_StencilPass) pass.push_back(value);
+            if (id == RS_StencilRef) ref.push_back(value);
+        }
+        void SamplerState(int, int, uint32_t) override {}
+    } recorder;
+    g_DeviceStateReceiver = &recorder;
+    const std::vector<uint32_t> px = DrawnFrame([&] { s->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+    g_DeviceStateReceiver = nullptr;
+    // The mask counts up, the clipped item draws where the count is 1, the mask counts down
+    // before the item above it draws unclipped.
+    EXPECT_EQ(recorder.pass, (std::vector<uint32_t>{STENCILOP_INCR, STENCILOP_KEEP, STENCILOP_DECR, STENCILOP_KEEP}));
+    EXPECT_EQ(recorder.ref, (std::vector<uint32_t>{1, 0}));
+    EXPECT_EQ(g_RenderStateManager.GetState(RS_StencilEnable), 0u);
+    // Colours go through the tint, (255 x 255) >> 8 = 254 per channel, then blend at alpha 254.
+    EXPECT_EQ(at(px, 4, 4), 0xFE00FD00u);
+    EXPECT_EQ(at(px, 28, 28), 0xFEFD0000u);
+    // Scaled by half and moved.
+    const std::vector<uint32_t> half = DrawnFrame([&] { s->Draw(0, 8, 8, 0.5f, 0.5f, 0, 0xFFFFFF, 1); });
+    EXPECT_EQ(at(half, 4, 4), 0xFF000000u);
+    EXPECT_EQ(at(half, 10, 10), 0xFE00FD00u);
+    EXPECT_EQ(at(half, 22, 22), 0xFEFD0000u);
+    EXPECT_EQ(at(half, 26, 26), 0xFF000000u);
+}
+
+TEST_F(SpriteDrawTest, AVectorSubShapeWithTooManyPointsIsSkipped) {
+    Draw_State().swfAA = false;
+    datafile::VectorPayload p;
+    p.entries = {VectorSquare(1, 0, 0, 32, 0xFF00FF00u)};
+    p.entries[0].groups[0].sub_shapes[0].fill_points.resize(size_t(kVectorMaxPoints + 1) * 2, 0.0f);
+    p.right = p.bottom = 32 * 20;
+    datafile::VectorFrameData f;
+    f.items = {Item(0, 1)};
+    p.frames = {f};
+    const CSprite* s = Sprite_Get(AddVectorSprite(p));
+    ConsoleCapture debug{g_DebugConsole};
+    int32_t triangles = -1;
+    EXPECT_EQ(DrawnColour([&] { triangles = Sprite_DrawVector(s, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }), 0xFF000000u);
+    EXPECT_EQ(triangles, 0);
+    EXPECT_EQ(debug.Text(), "SWF subshape has too many verts!!\n");
+}
+
+TEST_F(SpriteDrawTest, VectorFringesOnlyWithAntialiasing) {
+    datafile::VectorPayload p;
+    p.entries = {VectorSquare(1, 0, 0, 16, 0xFF00FF00u)};
+    datafile::VectorSubShapeData& s = p.entries[0].groups[0].sub_shapes[0];
+    s.fill_fringe_edges = {0, 1, 1, 2, 2, 3, 3, 0};
+    s.fill_fringe_normals = {-1, -1, 1, -1, 1, 1, -1, 1};
+    p.right = p.bottom = 16 * 20;
+    datafile::VectorFrameData f;
+    f.items = {Item(0, 1)};
+    p.frames = {f};
+    const CSprite* sprite = Sprite_Get(AddVectorSprite(p));
+    const struct {
+        bool aa;
+        int32_t triangles;
+    } cases[] = {{false, 2}, {true, 2 + 2 * 4}};
+    for (const auto& c : cases) {
+        Draw_State().swfAA = c.aa;
+        int32_t triangles = -1;
+        DrawnColour([&] { triangles = Sprite_DrawVector(sprite, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+        EXPECT_EQ(triangles, c.triangles) << c.aa;
+    }
+    Draw_State().swfAA = false;
+}

@@ -14,6 +14,7 @@
 #include "Function_Move.h"
 #include "Function_SecureMap.h"
 #include "Function_Object.h"
+#include "Function_Sprite.h"
 #include "Function_Surface.h"
 #include "Function_Platform.h"
 #include "Function_Variable.h"
@@ -56,6 +57,7 @@ void RegisterGraphicFamily() {
     InitFunctions_Window();
     InitFunctions_Graphic();
     InitFunctions_Font();
+    InitFunctions_Sprite(g_GameHeader.modernRuntime);
     InitFunctions_Surface();
     InitFunctions_Camera();
     Layer_RegisterBuiltins();

@@ -45,6 +45,7 @@
 #include "Mutex.h"
 #include "Networking_Async.h"
 #include "Graphics_ImageLoad.h"
+#include "Sprite_Runtime.h"
 #include "Audio_Groups.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -229,6 +230,16 @@ void Runner_InstallRuntimeHooks() {
 void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
 
+namespace {
+void PostImageLoaded(const std::string& fileName, int32_t sprite, int32_t httpStatus, int32_t status) {
+    const int32_t map = DS_Map_CreateFromPairs(4, "filename", 0.0, fileName.c_str(), "id", double(sprite),
+                                               static_cast<const char*>(nullptr), "http_status", double(httpStatus),
+                                               static_cast<const char*>(nullptr), "status", double(status),
+                                               static_cast<const char*>(nullptr));
+    Async_PostMapEvent(map, kImageLoadedEvent);
+}
+}  // namespace
+
 void Runner_InstallEventServices() {
     EventServices& events = Event_Services();
     events.roomChangePending = EventRoomChangePending;
@@ -239,14 +250,10 @@ void Runner_InstallEventServices() {
     // Asynchronous events belong to the "other" family; async_load reads the map being delivered.
     Async_Services().runEvent = [](int32_t number) { Run_PerformEventAll(7, number); };
     Async_Services().freeBuffer = Buffer_Free;
-    // A finished image load of a run-time sprite is the image-loaded event (kind 60).
-    ImageLoad_SetEventPoster([](const ImageLoadEvent& e) {
-        const int32_t map = DS_Map_CreateFromPairs(4, "filename", 0.0, e.fileName.c_str(), "id", double(e.sprite),
-                                                   static_cast<const char*>(nullptr), "http_status",
-                                                   double(e.httpStatus), static_cast<const char*>(nullptr), "status",
-                                                   double(e.status), static_cast<const char*>(nullptr));
-        Async_PostMapEvent(map, kImageLoadedEvent);
-    });
+    // A finished image load of a run-time sprite is the image-loaded event (kind 60); the load
+    // manager's image loads and sprite_add_ext both report it.
+    ImageLoad_SetEventPoster([](const ImageLoadEvent& e) { PostImageLoaded(e.fileName, e.sprite, e.httpStatus, e.status); });
+    Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { PostImageLoaded(e.filename, e.id, e.httpStatus, e.status); });
     // A loaded audio group is a save/load event (kind 72) of type "audiogroup_load".
     Audio_SetGroupLoadedPoster([](int32_t group) {
         const int32_t map = DS_Map_CreateFromPairs(2, "type", 0.0, "audiogroup_load", "group_id", double(group),

@@ -142,4 +142,6 @@ void TextureLoadManager_Create();  // the table cleared and the white texture ma
 void TextureLoadManager_Update();
 void TextureLoadManager_Reset();   // every pending load dropped, the groups forgotten
 bool TextureLoadManager_EnsurePage(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad);
+// What finishes loads made for higher layers (run-time sprites) each frame.
+void TextureLoadManager_SetUpdateHook(void (*hook)());
 void EmbeddedImage_FreeAll();

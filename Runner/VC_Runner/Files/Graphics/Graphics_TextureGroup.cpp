@@ -593,6 +593,8 @@ bool TextureLoadManager_UnloadGroup(int32_t group) {
     return true;
 }
 
+static void (*s_loadUpdateHook)() = nullptr;  // finishes loads of higher layers (run-time sprites)
+
 void TextureLoadManager_Update() {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     s_uploadsLeft = kUploadsPerFrame;
@@ -605,7 +607,10 @@ void TextureLoadManager_Update() {
         ProcessGroupRequest(**it, true);
         it = (*it)->state.load() == REQ_FINISHED ? s_groupRequests.erase(it) : std::next(it);
     }
+    if (s_loadUpdateHook) s_loadUpdateHook();
 }
+
+void TextureLoadManager_SetUpdateHook(void (*hook)()) { s_loadUpdateHook = hook; }
 
 void TextureLoadManager_Reset() {
     // Reads and decodes still running hold pointers into their loads: wait for them to end.

@@ -6,6 +6,7 @@
 
 #include "Graphics_Bitmap32.h"
 #include "Hash.h"
+#include "Sprite_Vector.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void CSprite::Clear() {
     m_entriesOwned = false;
     m_frameBitmaps.clear();
     m_nineSlice.reset();
+    m_vector.reset();
     m_frameTextures.clear();
     m_frameCount = 0;
     m_bbox = {0, 0, 0, 0};

@@ -11,6 +11,7 @@
 
 class CBitmap32;
 struct CInstance;
+struct VectorSpriteData;
 
 // The text hash of every text-keyed engine map: MurmurHash3 (x86, 32 bits) with seed 0.
 uint32_t Hash_String(const char* text);
@@ -21,11 +22,34 @@ float Math_WrapFloat(float a, float n);
 int32_t Sprite_WrapFrame(int32_t f, int32_t n);
 
 
+// A vertex of the nine-slice geometry: position relative to the frame's top-left at the target
+// size (already mirrored by the target's signs) and page texture coordinates.
+struct NineSliceVertex {
+    float x, y, u, v;
+};
+
+enum NineSliceMode : int32_t {
+    NINESLICE_STRETCH = 0, NINESLICE_REPEAT = 1, NINESLICE_MIRROR = 2, NINESLICE_ONCE = 3, NINESLICE_HIDE = 4
+};
+
 struct CNineSliceData {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     bool enabled = false;
-    int32_t tileModes[5] = {};
-    bool changed = true;
+    int32_t tileModes[5] = {};  // left, top, right, bottom, centre
+    bool changed = true;        // the cache must be rebuilt
+
+    // The tiled geometry, kept while target size, frame and sprite stay the same.
+    float cacheWidth = 0, cacheHeight = 0;
+    int32_t cacheSprite = -1, cacheFrame = -1;
+    float cacheOriginX = 0, cacheOriginY = 0;
+    std::vector<NineSliceVertex> cache;  // three per triangle
+
+    void MarkChanged() { changed = true; }
+    bool AllStretched() const {
+        for (int32_t m : tileModes)
+            if (m != NINESLICE_STRETCH) return false;
+        return true;
+    }
 };
 
 enum SpriteType : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
@@ -146,6 +170,7 @@ public:
     const uint8_t* m_chunkMasks = nullptr;  // inside the game data
     const char* m_name = nullptr;            // the table's copy
     std::unique_ptr<CNineSliceData> m_nineSlice;
+    std::unique_ptr<VectorSpriteData> m_vector;  // vector sprites: shapes and frames
     int32_t m_bboxMode = SPRITE_BBOX_AUTOMATIC;
     SpriteRect m_bbox{0, 0, 0, 0};
     int32_t m_frameCount = 0;

@@ -14,6 +14,10 @@
 #include "Object_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
+#include "Sprite_Async.h"
+#include "Sprite_NineSlice.h"
+#include "Sprite_Vector.h"
+#include "Code_Error.h"
 
 namespace {
 
@@ -35,6 +39,16 @@ int32_t TruncFrame(float subimg, int32_t n) {
 
 void Fail(const char* code, const CSprite* s) {
     g_ErrorConsole->Output("Error attempting to draw sprite %s%s\n", code, s->m_name ? s->m_name : "");
+}
+
+CNineSliceData* NineSliceOf(const CSprite* s) {
+    return s->m_type == SPRITE_BITMAP && s->m_nineSlice && s->m_nineSlice->enabled ? s->m_nineSlice.get() : nullptr;
+}
+// Part, general, position and tiled drawing have no nine-slice form.
+bool RefuseNineSlice(const CSprite* s) {
+    if (!NineSliceOf(s)) return false;
+    Error_Report("This function can't be used to draw sprites that have nine-slice drawing enabled");
+    return true;
 }
 
 }  // namespace
@@ -60,8 +74,17 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
     if (m_frameCount <= 0) return;
     const float radius = std::max(std::fabs(float(m_cullRadius) * xscale), std::fabs(float(m_cullRadius) * yscale));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, radius)) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = FloorFrame(subimg, m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, x, y, float(m_width) * xscale, float(m_height) * yscale, angle, colour, alpha, frame,
+                       false);
+        return;
+    }
     const float a = angle * kDegToRad;
     const bool drawn = m_hasFrameEntries
                            ? GR_TPE_Draw(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale,
@@ -74,8 +97,17 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
 void CSprite::DrawSimple(float subimg, float x, float y) const {
     if (m_frameCount <= 0) return;
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, float(m_cullRadius))) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(subimg, m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), x, y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, x, y, float(m_width), float(m_height), 0, 0xFFFFFF, Draw_GetAlpha(), frame,
+                       false);
+        return;
+    }
     const float px = x - float(m_originX), py = y - float(m_originY);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Simple(GetFrameEntry(frame), px, py)) Fail("(7) ", this);
@@ -89,8 +121,19 @@ void CSprite::DrawInstance(CInstance* inst) const {
     const float radius = std::max(std::fabs(float(m_cullRadius) * inst->m_imageXScale),
                                   std::fabs(float(m_cullRadius) * inst->m_imageYScale));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, radius)) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), inst->m_x, inst->m_y, inst->m_imageXScale,
+                          inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend, inst->GetImageAlpha());
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, inst->m_x, inst->m_y, float(m_width) * inst->m_imageXScale,
+                       float(m_height) * inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend,
+                       inst->GetImageAlpha(), frame, false);
+        return;
+    }
     const float a = inst->m_imageAngle * kDegToRad;
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw(GetFrameEntry(frame), float(m_originX), float(m_originY), inst->m_x, inst->m_y,
@@ -106,8 +149,17 @@ void CSprite::DrawInstance(CInstance* inst) const {
 void CSprite::DrawInstanceSimple(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
-    if (m_type != SPRITE_BITMAP) return;
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), inst->m_x, inst->m_y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, inst->m_x, inst->m_y, float(m_width), float(m_height), 0, 0xFFFFFF,
+                       Draw_GetAlpha(), frame, false);
+        return;
+    }
     const float px = inst->m_x - float(m_originX), py = inst->m_y - float(m_originY);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Simple(GetFrameEntry(frame), px, py)) Fail("(9) ", this);
@@ -119,8 +171,16 @@ void CSprite::DrawInstanceSimple(CInstance* inst) const {
 void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,
                             float alpha) const {
     if (m_frameCount <= 0 || !(width > 0) || !(height > 0) || m_width <= 0 || m_height <= 0) return;
-    if (m_type != SPRITE_BITMAP) return;
     frame = WrapFrame(frame, m_frameCount);
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVector(this, frame, 0, 0, x, y, width / float(m_width), height / float(m_height), 0, colour, alpha);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP) return;
+    if (CNineSliceData* nine = NineSliceOf(this)) {
+        NineSlice_Draw(*nine, this, x, y, width, height, 0, colour, alpha, frame, true);
+        return;
+    }
     const float xs = width / float(m_width), ys = height / float(m_height);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw(GetFrameEntry(frame), 0, 0, x, y, xs, ys, 0, colour, alpha)) Fail("(10) ", this);
@@ -131,7 +191,13 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
 
 void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
                         float left, float top, float width, float height, uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP) return;
+    if (m_frameCount <= 0) return;
+    if (m_type == SPRITE_VECTOR) {
+        Sprite_DrawVectorTiled(this, frame, x, y, xscale, yscale, htiled, vtiled, left, top, width, height, colour,
+                               alpha);
+        return;
+    }
+    if (m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Tiled(GetFrameEntry(frame), float(m_originX), float(m_originY), x, y, xscale, yscale, htiled,
@@ -145,7 +211,7 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
 
 void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
                        float yscale, uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP) return;
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_Part(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, 0, colour, alpha))
@@ -163,7 +229,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
     const float a = angle * kDegToRad, e = width * xscale, f = height * yscale;
     const float cx = x + 0.5f * (e * std::cos(a) + f * std::sin(a)), cy = y + 0.5f * (f * std::cos(a) - e * std::sin(a));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(cx, cy, GR_Depth, 0.5f * std::sqrt(e * e + f * f))) return;
-    if (m_type != SPRITE_BITMAP) return;
+    if (m_type != SPRITE_BITMAP || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (m_hasFrameEntries) {
         if (!GR_TPE_Draw_General(GetFrameEntry(frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2, c3,
@@ -177,7 +243,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
 
 void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                       uint32_t colour, float alpha) const {
-    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || !m_hasFrameEntries) return;
+    if (m_frameCount <= 0 || m_type != SPRITE_BITMAP || !m_hasFrameEntries || RefuseNineSlice(this)) return;
     frame = WrapFrame(frame, m_frameCount);
     if (!GR_TPE_Draw_Pos(GetFrameEntry(frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Fail("(5) ", this);
 }
@@ -254,5 +320,6 @@ bool ReadTexturesChunk(const DataChunk& chunk, const DataFileView& file) {
 
 void Sprite_InitTextures() {
     Sprite_InstallDrawServices();
+    TextureLoadManager_SetUpdateHook(Sprite_AsyncUpdate);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("TXTR"), ReadTexturesChunk);
 }

@@ -1,5 +1,7 @@
 #include "Sprite_Main.h"
 
+#include "Sprite_Async.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -265,6 +267,7 @@ void Sprite_Delete(int32_t index) {
 }
 
 void Sprite_FreeAll() {
+    Sprite_AsyncShutdown();
     SpriteTable& t = Table();
     t.sprites.clear();
     t.names.clear();

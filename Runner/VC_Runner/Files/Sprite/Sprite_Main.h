@@ -54,8 +54,10 @@ struct SkeletonPayload {
     const uint8_t* pages;  // single-page values or page records; up to the end of the file
     size_t pagesLength;
 };
+// The vector payload's reader (Sprite_Vector.h).
+bool Sprite_VectorPayloadHook(CSprite* sprite, const uint8_t* data, size_t size);
 struct SpritePayloadHooks {
-    bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = nullptr;
+    bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = Sprite_VectorPayloadHook;
     bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = nullptr;
     // The sequence record (4 bytes after the sequence offset); sets the origin when it has one.
     bool (*sequence)(CSprite* sprite, const uint8_t* record, size_t size) = nullptr;
