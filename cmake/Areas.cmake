@@ -49,8 +49,8 @@ tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object runtime platform)
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES runtime platform)
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object runtime platform)
-tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform)
-tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform)
+tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds io runtime platform)
+tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES tags runtime platform)
 tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension  USES runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
@@ -71,13 +71,13 @@ tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
 tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
 tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room)
-tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform)
+tolvane_area_rule(function_file   LAYER runtime USES function_ds networking support_win32 io run runloop runtime platform)
 tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure runtime object run io room background sprite motion tags debug language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)
