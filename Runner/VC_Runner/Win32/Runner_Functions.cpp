@@ -115,6 +115,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Shaders..", RegisterShadersFamily},
     {"Quibo..", InitFunctions_Platform},
     {"Multiplayer..", InitFunctions_Multiplayer},
+    {"Debug..", InitFunctions_Debug},
 };
 
 }  // namespace
