@@ -101,3 +101,57 @@ TEST(Language, TheLocaleGivesItsLanguagePart) {
 }
 
 }  // namespace
+
+#include "Code_Services.h"
+
+namespace {
+
+TEST(EventNames, ErrorHeadersNameEachEventKind) {
+    struct Case {
+        int32_t type, number;
+        const char* name;
+    } cases[] = {
+        {0, 0, "Create Event"},
+        {2, 3, "Alarm Event for alarm 3"},
+        {3, 1, " Step Event1"},
+        {5, 'A', "Keyboard Event for A Key"},
+        {9, 37, "Key Press Event for <Left> Key"},
+        {10, 113, "Key Release Event for F2 Key"},
+        {6, 4, "Mouse Event for Left Pressed"},
+        {6, 61, "Mouse Event for Mouse Wheel Down"},
+        {7, 12, "Other Event: User Defined 2"},
+        {7, 52, "Other Event: Boundary View 2"},
+        {7, 62, "Async Event: HTTP"},
+        {7, 64, "Async Event: Unknown"},
+        {8, 64, "Draw Event"},
+        {14, 0, "PreCreate Event"},
+        {11, 0, "<Unknown Event>"},
+        {-1, 0, "<Unknown Event>"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(Event_GetName(c.type, c.number), c.name) << c.type << "/" << c.number;
+}
+
+}  // namespace
+
+#include "BuiltinCalls.h"
+#include "Debug_Functions.h"
+
+namespace {
+
+class OverlaySwitches : public BuiltinTest {};
+
+TEST_F(OverlaySwitches, ShowingAndHidingTheOverlayIsWhatIsOpenReads) {
+    Debug_RegisterMiscFunctions();
+    EXPECT_EQ(Call("is_debug_overlay_open").v.real, 0);
+    Call("show_debug_overlay", {Bool(true), Bool(true)});
+    EXPECT_EQ(Call("is_debug_overlay_open").v.real, 1);
+    Call("show_debug_overlay", {Bool(false)});
+    EXPECT_EQ(Call("is_debug_overlay_open").v.real, 0);
+    EXPECT_EQ(g_DebugOverlayFlags, 0u);
+    Call("show_debug_log", {Bool(true)});
+    EXPECT_TRUE(g_DebugLogShown);
+    Call("show_debug_log", {});
+    EXPECT_FALSE(g_DebugLogShown);
+}
+
+}  // namespace

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -67,6 +69,10 @@ public:
         ::close(m_listen);
         m_thread.join();
     }
+    void SetRaw(const std::string& raw) {
+        std::lock_guard<std::mutex> lock(m_rawLock);
+        m_raw = raw;
+    }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     int Port() const { return m_port; }
 
@@ -110,6 +116,15 @@ private:
             SendText(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfirst");
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             SendText(fd, "-last");
+        } else if (path == "/raw") {
+            std::string raw;
+            {
+                std::lock_guard<std::mutex> lock(m_rawLock);
+                raw = m_raw;
+            }
+            SendText(fd, raw);
+        } else if (path == "/trailers") {
+            SendText(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-Sum: 1\r\n\r\n");
         } else if (path == "/until-close") {
             SendText(fd, "HTTP/1.0 200 OK\r\n\r\nto the end");
         } else if (path == "/short") {
@@ -129,6 +144,8 @@ private:
         }
     }
 
+    std::mutex m_rawLock;
+    std::string m_raw;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -163,6 +180,7 @@ TEST(HttpFetch, AnswersByKind) {
         {"/missing", true, 404, "not here"},
         {"/big", true, 200, BigBody()},
         {"/chunked", true, 200, "hello, world"},
+        {"/trailers", true, 200, "abc"},
         {"/slow", true, 200, "first-last"},
         {"/until-close", true, 200, "to the end"},
         {"/moved", true, 200, "hello"},
@@ -204,6 +222,46 @@ TEST(HttpFetch, FailuresWithoutAnAnswer) {
     Http_Fetch(spec, &r);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "timed out");
+}
+
+// Damaged answers (bytes changed, cut short, lengths and chunk sizes garbled) end as an
+// answer or a failure, never a crash or a wait beyond the idle time.
+TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
+    LoopbackServer server;
+    const std::string seeds[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nX-A: b\r\n\r\nhello world",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nA\r\n0123456789\r\n0\r\n\r\n",
+        "HTTP/1.1 302 Found\r\nLocation: /raw\r\nContent-Length: 0\r\n\r\n",
+    };
+    std::mt19937 random(53);
+    const char interesting[] = {'\r', '\n', ':', ' ', '0', 'f', '-', '9', '\0', '\xff'};
+    int answered = 0, failed = 0;
+    for (const std::string& seed : seeds) {
+        for (int round = 0; round < 60; ++round) {
+            std::string raw = seed;
+            const int edits = 1 + int(random() % 4);
+            for (int e = 0; e < edits && !raw.empty(); ++e) {
+                const size_t at = random() % raw.size();
+                switch (random() % 3) {
+                    case 0: raw[at] = interesting[random() % sizeof interesting]; break;
+                    case 1: raw.resize(at); break;
+                    default: raw.insert(at, 1, interesting[random() % sizeof interesting]); break;
+                }
+            }
+            server.SetRaw(raw);
+            HttpFetchSpec spec;
+            spec.url = server.Url("/raw");
+            spec.idleTimeoutMs = 2000;
+            HttpFetchResult r;
+            Http_Fetch(spec, &r);
+            (r.ok ? answered : failed) += 1;
+            if (!r.ok) {
+                EXPECT_FALSE(r.error.empty()) << raw;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(answered, 0);
 }
 
 TEST(HttpFetch, MethodHeadersAndBodyReachTheServer) {
@@ -399,6 +457,29 @@ TEST(LinkSocket, ARefusedConnectEndsAsFailed) {
     for (int i = 0; i < 400 && socket.Connecting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(!started || !socket.Connected());
     EXPECT_FALSE(socket.Connect(nullptr, 80));
+}
+
+}  // namespace
+
+#include "Networking_Rollback.h"
+
+namespace {
+
+TEST(Rollback, AGameAloneReadsTheRestingValues) {
+    int32_t count = 0;
+    const RollbackVariable* rows = Rollback_Variables(&count);
+    ASSERT_EQ(count, 6);
+    const char* names[] = {"rollback_current_frame", "rollback_confirmed_frame", "rollback_event_id",
+                           "rollback_event_param",   "rollback_game_running",    "rollback_api_server"};
+    const uint32_t kinds[] = {KIND_NUMBER, KIND_NUMBER, KIND_STRING, KIND_UNDEFINED, KIND_BOOL, KIND_STRING};
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_STREQ(rows[i].name, names[i]);
+        Val v;
+        ASSERT_TRUE(rows[i].getter(nullptr, 0, &v.v)) << names[i];
+        EXPECT_EQ(RValue_Kind(&v.v), kinds[i]) << names[i];
+    }
+    EXPECT_EQ(g_ManagedLockCount, 0);
+    EXPECT_STREQ(g_ManagedLockReason, "No error");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Function_Text.h"
 #include "CommandLine.h"
 #include "Debug_Assets.h"
+#include "Debug_Functions.h"
 #include "Game_Load.h"
 
 namespace {
@@ -18,9 +19,6 @@ namespace {
 // built-ins are registered by the families that own them.
 constexpr const char* kPendingNativeLibraryNames[] = {"external_define", "external_call", "external_free"};
 constexpr const char* kPendingWindowNames[] = {"window_handle", "window_device"};
-constexpr const char* kPendingDebugNames[] = {
-    "show_debug_message_ext", "show_debug_overlay", "is_debug_overlay_open", "show_debug_log",
-};
 constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
     "alarm_set", "alarm_get", "clipboard_has_text", "clipboard_set_text", "clipboard_get_text",
@@ -40,7 +38,7 @@ void InitFunctions_Misc() {
         Function_AddNotImplemented(kPendingNativeLibraryNames);
     Function_AddNotImplemented(kPendingWindowNames);
     Function_Add("show_debug_message", F_ShowDebugMessage, -1, true);
-    Function_AddNotImplemented(kPendingDebugNames);
+    Debug_RegisterMiscFunctions();
     Function_Add("debug_event", F_DebugEvent, 1, true);
     int known;
     if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);

@@ -171,7 +171,8 @@ void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResul
     }
     const int fd = Connect(host, port, spec.connectTimeoutMs, cancel, &out->error);
     if (fd < 0) return;
-    std::string head = spec.method + " " + path + " HTTP/1.1\r\nHost: " + host;
+    const bool literal6 = host.find(':') != std::string::npos;
+    std::string head = spec.method + " " + path + " HTTP/1.1\r\nHost: " + (literal6 ? "[" + host + "]" : host);
     if (port != 80) head += ":" + std::to_string(port);
     head += "\r\nUser-Agent: ";
     head += kAgent;
@@ -206,7 +207,13 @@ void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResul
         }
         if (n == 0) {
             // The end of the stream ends a body without a length; a short or unfinished one fails.
-            complete = headerEnd != std::string::npos && !chunked && contentLength < 0;
+            if (headerEnd != std::string::npos && chunked) {
+                // Trailers after the last chunk hide its end from the early check.
+                complete = Dechunk(&raw);
+                chunked = false;
+            } else {
+                complete = headerEnd != std::string::npos && contentLength < 0;
+            }
             if (!complete && out->error.empty()) out->error = "connection closed early";
             break;
         }
