@@ -77,7 +77,7 @@ tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runti
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure runtime object run io room background sprite motion tags debug language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure runtime object run io room background sprite motion tags debug networking language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

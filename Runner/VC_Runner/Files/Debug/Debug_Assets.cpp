@@ -12,7 +12,6 @@
 #include "Code_Object.h"
 #include "Code_String.h"
 #include "Console.h"
-#include "Debug_Main.h"
 #include "Function_Args.h"
 #include "Function_Variable.h"
 #include "MemoryManager.h"
@@ -212,8 +211,6 @@ void F_DebugEvent(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue
     else if (std::strcmp(command, "DumpMemory") == 0) {
         JS_NewObject(&result);
         MemoryManager_ReportStats(AddStat, result.obj, true);
-    } else {
-        Debug_AddLogLine(1, "%s", command);
     }
 }
 
