@@ -37,9 +37,6 @@ int32_t Asset_FindByName(const char* name, int32_t* kind);
 // The asset's name, null when there is no such asset.
 const char* Asset_GetName(int32_t index, int32_t kind);
 
-// The memory report of debug_event("DumpMemory") gets these figures besides the memory ones.
-using DebugMemoryExtra = void (*)(void* stats);  // a QBObjectBase* struct
-
 // Registers the asset_* built-ins.
 void Debug_RegisterAssetFunctions();
 // The debug_event built-in (registered in its place by the misc family).
