@@ -49,9 +49,9 @@ tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object runtime platform)
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES runtime platform)
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object runtime platform)
-tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform)
-tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform)
-tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
+tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
+tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags)
+tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension USES runtime platform)
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
@@ -75,14 +75,14 @@ tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer run
 tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room graphics_api platform)
 tolvane_area_rule(function_particle LAYER runtime USES particle timeline room sprite runtime)
 tolvane_area_rule(function_sprite LAYER runtime USES runtime sprite graphics graphics_api io platform)
-tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform)
+tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform networking)
 tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
 tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

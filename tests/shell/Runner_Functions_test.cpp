@@ -56,7 +56,7 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
 
-    for (const char* name : {"http_request", "http_get"}) {
+    for (const char* name : {"clipboard_set_text", "window_handle"}) {
         int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
@@ -64,8 +64,9 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
         EXPECT_EQ(CallError(index), std::string(name) + "() is not implemented yet");
     }
 
-    // The built file, ini and CSV names have their bodies and registered counts.
-    for (auto [name, argc] : {std::pair{"file_bin_open", 2}, {"ini_open", 1}, {"ini_read_string", 3}, {"load_csv", 1}}) {
+    // The built file, ini, CSV and HTTP names have their bodies and registered counts.
+    for (auto [name, argc] : {std::pair{"file_bin_open", 2}, {"ini_open", 1}, {"ini_read_string", 3}, {"load_csv", 1},
+                              {"http_get", 1}, {"http_request", 4}}) {
         int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;

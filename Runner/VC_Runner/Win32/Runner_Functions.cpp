@@ -100,6 +100,12 @@ void RegisterShadersFamily() {
     Function_RegisterVertexFormats();
 }
 
+// The asset lookups close the table, so no earlier built-in moves.
+void RegisterMultiplayerFamily() {
+    InitFunctions_Multiplayer();
+    InitFunctions_Debug();
+}
+
 // The order is the built-in table's order: compiled game code calls built-ins by index.
 constexpr FunctionFamily kFamilies[] = {
     {"HighScore..", InitFunctions_HighScore},
@@ -122,7 +128,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Networking..", InitFunctions_Networking},
     {"Shaders..", RegisterShadersFamily},
     {"Quibo..", InitFunctions_Platform},
-    {"Multiplayer..", InitFunctions_Multiplayer},
+    {"Multiplayer..", RegisterMultiplayerFamily},
 };
 
 }  // namespace

@@ -11,15 +11,14 @@
 #include "Function_Text.h"
 #include "CommandLine.h"
 #include "Extension_Main.h"
+#include "Debug_Assets.h"
+#include "Debug_Functions.h"
 #include "Game_Load.h"
 
 namespace {
 
 // The misc family's groups still to come; its events, game speed, variables and collector
 // built-ins are registered by the families that own them.
-constexpr const char* kPendingDebugNames[] = {
-    "show_debug_message_ext", "show_debug_overlay", "is_debug_overlay_open", "show_debug_log", "debug_event",
-};
 constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
     "alarm_set", "alarm_get",
@@ -35,7 +34,8 @@ void InitFunctions_Misc() {
         Extension_RegisterExternalFunctions();
     InitFunctions_WindowHandles();
     Function_Add("show_debug_message", F_ShowDebugMessage, -1, true);
-    Function_AddNotImplemented(kPendingDebugNames);
+    Debug_RegisterMiscFunctions();
+    Function_Add("debug_event", F_DebugEvent, 1, true);
     int known;
     if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);
     if (g_GameHeader.modernRuntime) Function_AddNotImplemented(kPendingGifNames);

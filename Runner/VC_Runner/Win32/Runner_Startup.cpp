@@ -319,6 +319,7 @@ bool Runner_PreInitialise() {
         RunCommand_Init();
         Variable_BuiltIn_Init();
         Variable_BindBuiltIns();
+        Runner_BindRollbackVariables();
         Path_Init();
         HighScore_Init();
         Run_ClearPendingLists();

@@ -45,6 +45,10 @@ void InitTXLFunctions();
 // The families still waiting for their subsystems register their names with the not-implemented
 // body (Runner_Functions_Pending.cpp).
 void InitFunctions_Misc();
+// The asset built-ins and the asset kinds their name lookups walk.
+void InitFunctions_Debug();
+// Binds the rollback_* built-in variables to the rollback layer.
+void Runner_BindRollbackVariables();
 // Hands the loader the chunk readers and preparation steps of the subsystems built so far.
 void Runner_InstallLoaderServices();
 // The compiled game's function registry that code entries are bound to by name (taken when

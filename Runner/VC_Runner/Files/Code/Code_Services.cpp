@@ -17,6 +17,7 @@
 #include <json-c/json.h>
 
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -173,6 +174,88 @@ const char* Runtime_ObjectName(int32_t index) { return RUNTIME_HOOK(objectName)(
 const char* Runtime_RoomName() { return RUNTIME_HOOK(roomName)(); }
 const char* Runtime_TimeLineName(int32_t index) { return RUNTIME_HOOK(timelineName)(index); }
 
+namespace {
+
+// The key of keyboard events as error headers print it: letters and digits as themselves.
+std::string KeyName(int32_t key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, char(key));
+    if (key >= 112 && key <= 123) return "F" + std::to_string(key - 111);
+    if (key >= 96 && key <= 105) return "Keypad " + std::to_string(key - 96);
+    switch (key) {
+        case 0: return "<no key>";
+        case 1: return "<any key>";
+        case 8: return "<Backspace>";
+        case 9: return "<Tab>";
+        case 13: return "<Enter>";
+        case 16: return "<Shift>";
+        case 17: return "<Ctrl>";
+        case 18: return "<Alt>";
+        case 27: return "<Escape>";
+        case 32: return "<Space>";
+        case 33: return "<Page Up>";
+        case 34: return "<Page Down>";
+        case 35: return "<End>";
+        case 36: return "<Home>";
+        case 37: return "<Left>";
+        case 38: return "<Up>";
+        case 39: return "<Right>";
+        case 40: return "<Down>";
+        case 45: return "<Insert>";
+        case 46: return "<Delete>";
+        default: return "<" + std::to_string(key) + ">";
+    }
+}
+
+std::string MouseEventName(int32_t number) {
+    static const char* const kLocal[] = {"Left Button",     "Right Button",   "Middle Button",   "No Button",
+                                         "Left Pressed",    "Right Pressed",  "Middle Pressed",  "Left Released",
+                                         "Right Released",  "Middle Released", "Mouse Enter",    "Mouse Leave"};
+    static const char* const kGlobal[] = {"Global Left Button",   "Global Right Button",   "Global Middle Button",
+                                          "Global Left Pressed",  "Global Right Pressed",  "Global Middle Pressed",
+                                          "Global Left Released", "Global Right Released", "Global Middle Released"};
+    if (number >= 0 && number < 12) return kLocal[number];
+    if (number >= 50 && number < 59) return kGlobal[number - 50];
+    if (number == 60) return "Mouse Wheel Up";
+    if (number == 61) return "Mouse Wheel Down";
+    return std::to_string(number);
+}
+
+std::string OtherEventName(int32_t number) {
+    static const char* const kFirst[] = {"Outside Room", "Intersect Boundary", "Game Start",   "Game End",
+                                         "Room Start",   "Room End",           "No More Lives", "Animation End",
+                                         "End Of Path",  "No More Health"};
+    if (number >= 0 && number < 10) return kFirst[number];
+    if (number >= 10 && number <= 25) return "User Defined " + std::to_string(number - 10);
+    if (number == 30) return "Close Button";
+    if (number >= 40 && number <= 47) return "Outside View " + std::to_string(number - 40);
+    if (number >= 50 && number <= 57) return "Boundary View " + std::to_string(number - 50);
+    if (number == 58) return "Animation Update";
+    return std::to_string(number);
+}
+
+const char* AsyncEventName(int32_t number) {
+    switch (number) {
+        case 60: return "Image Loaded";
+        case 61: return "Sound Loaded";
+        case 62: return "HTTP";
+        case 63: return "Dialog";
+        case 66: return "IAP";
+        case 67: return "Cloud";
+        case 68: return "Networking";
+        case 69: return "Steam";
+        case 70: return "Social";
+        case 71: return "Push";
+        case 72: return "Save-Load";
+        case 73: return "Audio Recording";
+        case 74: return "Audio Playback";
+        case 75: return "System Event";
+        case 80: return "Audio Playback Ended";
+        default: return "Unknown";
+    }
+}
+
+}  // namespace
+
 const char* Event_GetName(int32_t type, int32_t number) {
     static char name[512];
     switch (type) {
@@ -180,7 +263,20 @@ const char* Event_GetName(int32_t type, int32_t number) {
         case 1: return "Destroy Event";
         case 2: std::snprintf(name, sizeof name, "Alarm Event for alarm %d", number); return name;
         case 3: std::snprintf(name, sizeof name, " Step Event%d", number); return name;
+        case 4: {
+            const char* other = Runtime_ObjectName(number);
+            std::snprintf(name, sizeof name, " Step Event%s", other ? other : "<undefined>");
+            return name;
+        }
+        case 5: std::snprintf(name, sizeof name, "Keyboard Event for %s Key", KeyName(number).c_str()); return name;
+        case 6: std::snprintf(name, sizeof name, "Mouse Event for %s", MouseEventName(number).c_str()); return name;
+        case 7:
+            if (number > 59) std::snprintf(name, sizeof name, "Async Event: %s", AsyncEventName(number));
+            else std::snprintf(name, sizeof name, "Other Event: %s", OtherEventName(number).c_str());
+            return name;
         case 8: return "Draw Event";
+        case 9: std::snprintf(name, sizeof name, "Key Press Event for %s Key", KeyName(number).c_str()); return name;
+        case 10: std::snprintf(name, sizeof name, "Key Release Event for %s Key", KeyName(number).c_str()); return name;
         case 14: return "PreCreate Event";
         default: return "<Unknown Event>";
     }

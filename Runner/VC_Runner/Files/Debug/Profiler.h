@@ -20,3 +20,18 @@ void Profiler_Push(int32_t a, int32_t b);
 void Profiler_Pop();
 void Profiler_Finish();
 void Profiler_Free();
+
+// One timed entry: a (category, id) pair and what its sections added up to.
+struct ProfilerEntry {
+    int32_t category;
+    int32_t id;
+    int64_t time;   // microseconds, nested sections taken off
+    int64_t calls;
+};
+// The entries so far (entry 0 is the root) and the frames counted with their total time.
+const ProfilerEntry* Profiler_Entries(int32_t* count);
+int64_t Profiler_FrameCount();
+int64_t Profiler_TotalFrameTime();
+// The clock the sections are measured with (microseconds); the frame loop installs its own so
+// that frame times and section times agree.
+void Profiler_SetClock(int64_t (*now)());

@@ -20,6 +20,7 @@
 #include "Function_Ini.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "Networking_Http.h"
 #include "Function_DS_Json.h"
 #include "Run_Zip.h"
 #include "Support.h"
@@ -728,12 +729,6 @@ void F_EnvironmentGetVariable(RValue& result, QBObjectBase*, QBObjectBase*, int,
     SetTracked(result, Support_GetEnv(Arg_GetString(args, 0)));
 }
 
-// The networking names are still to come: they keep their places in the table.
-constexpr const char* kPendingNetworkNames[] = {
-    "http_post_string", "http_get", "http_get_file", "http_request", "http_get_request_crossorigin",
-    "http_set_request_crossorigin",
-};
-
 }  // namespace
 
 int32_t Parameter_GetCount() { return Win32_ParameterCount(); }
@@ -797,7 +792,7 @@ void InitFunctions_File() {
     Function_Add("parameter_string", F_ParameterString, 1, true);
     Function_Add("environment_get_variable", F_EnvironmentGetVariable, 1, true);
     Ini_RegisterFunctions();
-    Function_AddNotImplemented(kPendingNetworkNames);
+    Http_RegisterFunctions();
     Json_RegisterFunctions();
     Zip_RegisterFunctions();
     Zip_RegisterArchiveFunctions();

@@ -360,6 +360,7 @@ void Run_Start() {
     run->Output("**********************************.\n");
     MemoryManager_TraceEvent("Current Memory Stats");
     g_RunStep.stepStart = Timing_Time();
+    Profiler_SetClock(Timing_Time);
     if (!g_GameHeader.noDebugOutput)
         Profiler_Start(g_Switches.profileDumpFile.empty() ? nullptr : g_Switches.profileDumpFile.c_str(),
                        g_Switches.profileDumpFrames);

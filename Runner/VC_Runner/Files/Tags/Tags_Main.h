@@ -4,8 +4,14 @@
 #include <cstdint>
 
 // The indices of the assets of that type carrying any of the tags, as a new list (null when
-// none; the caller frees it) and its count.
+// none; the caller frees it with free) and its count.
 int32_t* Tag_GetAssetIds(const char* const* tags, int32_t tagCount, int32_t assetType, int32_t* count);
 // The names of all assets carrying any of the tags, as a new list (null when none; the caller
-// frees it) and its count.
+// frees it with free) and its count.
 const char** Tag_GetAssetNames(const char* const* tags, int32_t tagCount, int32_t* count);
+
+// Gives an asset (kind, index, name) its tags, replacing any it had.
+void Tag_SetAssetTags(int32_t assetType, int32_t index, const char* name, const char* const* tags, int32_t tagCount);
+// The asset's tags (null when none) and their count; valid until the tags change.
+const char* const* Tag_GetTagsOf(int32_t assetType, int32_t index, int32_t* count);
+void Tag_Clear();

@@ -1,0 +1,34 @@
+// The asset kinds the name lookups of the debugging tools walk, each over its own table, and
+// the asset built-ins over them.
+#include "Runner_Startup.h"
+
+#include "Background_Main.h"
+#include "Code_Services.h"
+#include "Debug_Assets.h"
+#include "Object_Main.h"
+#include "Room_Main.h"
+#include "Script_Main.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+const char* ObjectName(int32_t index) { return Object_Exists(index) ? Object_GetName(index) : nullptr; }
+const char* SpriteName(int32_t index) { return Sprite_Exists(index) ? Sprite_GetName(index) : nullptr; }
+const char* RoomName(int32_t index) { return Room_Exists(index) ? Room_GetName(index) : nullptr; }
+const char* BackgroundName(int32_t index) { return Background_Exists(index) ? Background_GetName(index) : nullptr; }
+int32_t ScriptFind(const char* name) { return Script_FindId(name); }
+const char* ScriptName(int32_t id) { return Script_Exists(id) ? Script_GetName(id) : nullptr; }
+
+}  // namespace
+
+// Kinds whose subsystems are not built (sounds, paths, fonts, timelines and the rest) know no
+// names yet, so the lookups pass over them.
+void InitFunctions_Debug() {
+    Asset_ClearKinds();
+    Asset_SetKind(ASSET_OBJECT, {Object_FindByName, ObjectName, Object_CollectIndices});
+    Asset_SetKind(ASSET_SPRITE, {Sprite_FindByName, SpriteName, Sprite_ListIds});
+    Asset_SetKind(ASSET_ROOM, {Room_FindByName, RoomName, Room_GetIds});
+    Asset_SetKind(ASSET_BACKGROUND, {Background_FindByName, BackgroundName, Background_GetIds});
+    Asset_SetKind(ASSET_SCRIPT, {ScriptFind, ScriptName, Script_ListIds});
+    Debug_RegisterAssetFunctions();
+}

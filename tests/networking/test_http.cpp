@@ -1,0 +1,485 @@
+// HTTP over loopback: a small server thread in the test answers by path, and the fetch, the
+// request records and the http_* built-ins are checked against it.
+#include "Code_Function.h"
+#include "Code_String.h"
+#include "Function_DS.h"
+#include "Networking_Async.h"
+#include "Networking_Http.h"
+#include "Networking_Main.h"
+#include "Networking_Socket.h"
+#include "TestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string BigBody() {
+    std::string s;
+    for (int i = 0; s.size() < 300 * 1024; ++i) s += std::to_string(i) + ",";
+    return s;
+}
+
+void SendText(int fd, const std::string& text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + at, text.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        at += size_t(n);
+    }
+}
+
+std::string Response(int status, const std::string& body, const std::string& extra = "") {
+    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nX-Test: yes\r\n" + extra + "\r\n" + body;
+}
+
+// Answers one request per connection, chosen by the path.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        socklen_t len = sizeof(a);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        ::listen(m_listen, 16);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~LoopbackServer() {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        ::close(m_listen);
+        m_thread.join();
+    }
+    void SetRaw(const std::string& raw) {
+        std::lock_guard<std::mutex> lock(m_rawLock);
+        m_raw = raw;
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    int Port() const { return m_port; }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0) return;
+            std::string request;
+            char buffer[4096];
+            size_t headerEnd = std::string::npos;
+            size_t want = 0;
+            while (headerEnd == std::string::npos || request.size() < headerEnd + want) {
+                const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+                if (n <= 0) break;
+                request.append(buffer, size_t(n));
+                if (headerEnd == std::string::npos && (headerEnd = request.find("\r\n\r\n")) != std::string::npos) {
+                    headerEnd += 4;
+                    const size_t cl = request.find("Content-Length: ");
+                    if (cl != std::string::npos && cl < headerEnd) want = std::stoul(request.substr(cl + 16));
+                }
+            }
+            Answer(fd, request);
+            ::close(fd);
+        }
+    }
+    void Answer(int fd, const std::string& request) {
+        const size_t sp = request.find(' ');
+        const std::string path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+        if (path == "/ok") {
+            SendText(fd, Response(200, "hello"));
+        } else if (path == "/missing") {
+            SendText(fd, Response(404, "not here"));
+        } else if (path == "/big") {
+            SendText(fd, Response(200, BigBody()));
+        } else if (path == "/chunked") {
+            SendText(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SendText(fd, "7;ext=1\r\n, world\r\n0\r\n\r\n");
+        } else if (path == "/slow") {
+            SendText(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfirst");
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            SendText(fd, "-last");
+        } else if (path == "/raw") {
+            std::string raw;
+            {
+                std::lock_guard<std::mutex> lock(m_rawLock);
+                raw = m_raw;
+            }
+            SendText(fd, raw);
+        } else if (path == "/trailers") {
+            SendText(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-Sum: 1\r\n\r\n");
+        } else if (path == "/until-close") {
+            SendText(fd, "HTTP/1.0 200 OK\r\n\r\nto the end");
+        } else if (path == "/short") {
+            SendText(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this");
+        } else if (path == "/bad-chunks") {
+            SendText(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n");
+        } else if (path == "/garbage") {
+            SendText(fd, "not an answer at all\r\n\r\n");
+        } else if (path == "/moved") {
+            SendText(fd, Response(302, "", "Location: /ok\r\n"));
+        } else if (path == "/echo") {
+            SendText(fd, Response(200, request));
+        } else if (path == "/silent") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        } else {
+            SendText(fd, Response(500, "?"));
+        }
+    }
+
+    std::mutex m_rawLock;
+    std::string m_raw;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A port on which nobody listens.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    socklen_t len = sizeof(a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+std::string Text(const std::vector<uint8_t>& d) { return std::string(d.begin(), d.end()); }
+
+TEST(HttpFetch, AnswersByKind) {
+    LoopbackServer server;
+    struct Case {
+        const char* path;
+        bool ok;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/ok", true, 200, "hello"},
+        {"/missing", true, 404, "not here"},
+        {"/big", true, 200, BigBody()},
+        {"/chunked", true, 200, "hello, world"},
+        {"/trailers", true, 200, "abc"},
+        {"/slow", true, 200, "first-last"},
+        {"/until-close", true, 200, "to the end"},
+        {"/moved", true, 200, "hello"},
+        {"/short", false, 200, ""},
+        {"/bad-chunks", false, 200, ""},
+        {"/garbage", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        HttpFetchSpec spec;
+        spec.url = server.Url(c.path);
+        HttpFetchResult r;
+        Http_Fetch(spec, &r);
+        EXPECT_EQ(r.ok, c.ok) << c.path << " " << r.error;
+        EXPECT_EQ(r.status, c.status) << c.path;
+        if (c.ok) EXPECT_EQ(Text(r.data), c.body) << c.path;
+        else EXPECT_FALSE(r.error.empty()) << c.path;
+    }
+}
+
+TEST(HttpFetch, FailuresWithoutAnAnswer) {
+    LoopbackServer server;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok";
+    const std::string addresses[] = {refused, "https://127.0.0.1/ok", "ftp://x/y", "http://", "http://host:99999/",
+                                     "http://127.0.0.1:1/a b", "not a url"};
+    for (const std::string& url : addresses) {
+        HttpFetchSpec spec;
+        spec.url = url;
+        HttpFetchResult r;
+        Http_Fetch(spec, &r);
+        EXPECT_FALSE(r.ok) << url;
+        EXPECT_EQ(r.status, 0) << url;
+        EXPECT_FALSE(r.error.empty()) << url;
+    }
+    // A server that never answers is given up after the idle time.
+    HttpFetchSpec spec;
+    spec.url = server.Url("/silent");
+    spec.idleTimeoutMs = 200;
+    HttpFetchResult r;
+    Http_Fetch(spec, &r);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "timed out");
+}
+
+// Damaged answers (bytes changed, cut short, lengths and chunk sizes garbled) end as an
+// answer or a failure, never a crash or a wait beyond the idle time.
+TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
+    LoopbackServer server;
+    const std::string seeds[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nX-A: b\r\n\r\nhello world",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nA\r\n0123456789\r\n0\r\n\r\n",
+        "HTTP/1.1 302 Found\r\nLocation: /raw\r\nContent-Length: 0\r\n\r\n",
+    };
+    std::mt19937 random(53);
+    const char interesting[] = {'\r', '\n', ':', ' ', '0', 'f', '-', '9', '\0', '\xff'};
+    int answered = 0, failed = 0;
+    for (const std::string& seed : seeds) {
+        for (int round = 0; round < 60; ++round) {
+            std::string raw = seed;
+            const int edits = 1 + int(random() % 4);
+            for (int e = 0; e < edits && !raw.empty(); ++e) {
+                const size_t at = random() % raw.size();
+                switch (random() % 3) {
+                    case 0: raw[at] = interesting[random() % sizeof interesting]; break;
+                    case 1: raw.resize(at); break;
+                    default: raw.insert(at, 1, interesting[random() % sizeof interesting]); break;
+                }
+            }
+            server.SetRaw(raw);
+            HttpFetchSpec spec;
+            spec.url = server.Url("/raw");
+            spec.idleTimeoutMs = 2000;
+            HttpFetchResult r;
+            Http_Fetch(spec, &r);
+            (r.ok ? answered : failed) += 1;
+            if (!r.ok) {
+                EXPECT_FALSE(r.error.empty()) << raw;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(answered, 0);
+}
+
+TEST(HttpFetch, MethodHeadersAndBodyReachTheServer) {
+    LoopbackServer server;
+    HttpFetchSpec spec;
+    spec.url = server.Url("/echo");
+    spec.method = "PUT";
+    spec.headers = "X-One: 1\r\n";
+    spec.body = {'a', 'b', 'c'};
+    HttpFetchResult r;
+    Http_Fetch(spec, &r);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::string echoed = Text(r.data);
+    EXPECT_EQ(echoed.rfind("PUT /echo HTTP/1.1\r\n", 0), 0u) << echoed;
+    EXPECT_NE(echoed.find("\r\nX-One: 1\r\n"), std::string::npos);
+    EXPECT_NE(echoed.find("\r\nContent-Length: 3\r\n"), std::string::npos);
+    EXPECT_EQ(echoed.substr(echoed.size() - 3), "abc");
+}
+
+TEST(HttpSplitUrl, HostPortAndPath) {
+    std::string host, path;
+    int32_t port = 0;
+    ASSERT_TRUE(Http_SplitUrl("http://example.test:8080/a/b?c=1#frag", &host, &port, &path));
+    EXPECT_EQ(host, "example.test");
+    EXPECT_EQ(port, 8080);
+    EXPECT_EQ(path, "/a/b?c=1");
+    ASSERT_TRUE(Http_SplitUrl("HTTP://[::1]/", &host, &port, &path));
+    EXPECT_EQ(host, "::1");
+    EXPECT_EQ(port, 80);
+    ASSERT_TRUE(Http_SplitUrl("http://h?q", &host, &port, &path));
+    EXPECT_EQ(path, "/?q");
+}
+
+// ---- Request records and built-ins ---------------------------------------------------------
+
+struct Delivered {
+    int32_t number;
+    std::string status, result, url, httpStatus, header;
+};
+std::vector<Delivered> s_delivered;
+
+std::string MapText(int32_t map, const char* key) {
+    DsLockScope lock;
+    CDS_Map* m = DS_Map_GetByIndex(map);
+    if (!m) return "<no map>";
+    RValue k;
+    RValue_SetString(&k, key);
+    MapNode* node = m->Find(&k);
+    RValue_Free(&k);
+    if (!node) return "<none>";
+    if (RValue_Kind(&node->value) == KIND_STRING) return RValue_GetString(&node->value);
+    return std::to_string(int64_t(node->value.real));
+}
+
+class HttpRequests : public testing::Test {
+protected:
+    void SetUp() override {
+        s_delivered.clear();
+        Function_FreeTable();
+        Http_RegisterFunctions();
+        Async_Services().runEvent = [](int32_t number) {
+            const int32_t map = Async_CurrentMap();
+            Delivered d{number, MapText(map, "status"), MapText(map, "result"), MapText(map, "url"),
+                        MapText(map, "http_status"), ""};
+            const std::string headers = MapText(map, "response_headers");
+            if (headers[0] != '<') d.header = MapText(std::stoi(headers), "X-Test");
+            s_delivered.push_back(d);
+        };
+    }
+    void TearDown() override {
+        Socket_FreeAll();
+        Async_FreeAll();
+        DS_FreeAll();
+        Async_Services() = AsyncServices{};
+        Function_FreeTable();
+    }
+    // Dispatches until n events arrived (or a generous bound passed).
+    static void DispatchUntil(size_t n) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (s_delivered.size() < n && std::chrono::steady_clock::now() < end) {
+            Async_DispatchRequests();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    static double CallNumber(const char* name, std::vector<Val> args) {
+        int id;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<RValue*> pointers;
+        for (Val& a : args) pointers.push_back(&a.v);
+        Val result;
+        Function_CallByIndex(nullptr, nullptr, result.v, int(args.size()), id, pointers.data());
+        return result.v.real;
+    }
+};
+
+TEST_F(HttpRequests, BuiltinsRaiseOneEventEachWithTheAnswer) {
+    LoopbackServer server;
+    const double get = CallNumber("http_get", {Str(server.Url("/ok").c_str())});
+    const double missing = CallNumber("http_get", {Str(server.Url("/missing").c_str())});
+    const double post = CallNumber("http_post_string", {Str(server.Url("/echo").c_str()), Str("k=v")});
+    const double refused =
+        CallNumber("http_get", {Str(("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/").c_str())});
+    // Each request has its own id.
+    EXPECT_GE(get, 0);
+    EXPECT_NE(get, missing);
+    EXPECT_NE(missing, post);
+    EXPECT_NE(post, refused);
+    DispatchUntil(4);
+    ASSERT_EQ(s_delivered.size(), 4u);
+    EXPECT_EQ(Async_CountRequests(), 0);
+    int seen = 0;
+    for (const Delivered& d : s_delivered) {
+        EXPECT_EQ(d.number, 62);
+        if (d.url == server.Url("/ok")) {
+            ++seen;
+            EXPECT_EQ(d.status, "0");
+            EXPECT_EQ(d.result, "hello");
+            EXPECT_EQ(d.httpStatus, "200");
+            EXPECT_EQ(d.header, "yes");
+        } else if (d.url == server.Url("/missing")) {
+            ++seen;
+            EXPECT_EQ(d.status, "0");
+            EXPECT_EQ(d.httpStatus, "404");
+            EXPECT_EQ(d.result, "not here");
+        } else if (d.url == server.Url("/echo")) {
+            ++seen;
+            EXPECT_NE(d.result.find("POST /echo"), std::string::npos);
+            EXPECT_NE(d.result.find("application/x-www-form-urlencoded"), std::string::npos);
+            EXPECT_EQ(d.result.substr(d.result.size() - 3), "k=v");
+        } else {
+            ++seen;
+            EXPECT_EQ(d.status, "-1");
+            EXPECT_EQ(d.httpStatus, "0");
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
+
+TEST_F(HttpRequests, ABodyLargerThanTheResultBufferArrivesWhole) {
+    LoopbackServer server;
+    CallNumber("http_get", {Str(server.Url("/big").c_str())});
+    DispatchUntil(1);
+    ASSERT_EQ(s_delivered.size(), 1u);
+    EXPECT_EQ(s_delivered[0].result, BigBody());
+}
+
+TEST_F(HttpRequests, AnUnsupportedSchemeEndsWithAFailureEvent) {
+    CallNumber("http_get", {Str("https://127.0.0.1/secure")});
+    DispatchUntil(1);
+    ASSERT_EQ(s_delivered.size(), 1u);
+    EXPECT_EQ(s_delivered[0].status, "-1");
+}
+
+TEST_F(HttpRequests, GameEndWithRequestsInFlightWaitsForNoAnswer) {
+    LoopbackServer server;
+    CallNumber("http_get", {Str(server.Url("/silent").c_str())});
+    Async_DispatchRequests();
+    Socket_FreeAll();  // cancels the worker
+    Async_FreeAll();
+    EXPECT_EQ(Async_CountRequests(), 0);
+    EXPECT_TRUE(s_delivered.empty());
+}
+
+// ---- The link socket -------------------------------------------------------------------------
+
+TEST(LinkSocket, ConnectsWritesAndReads) {
+    LoopbackServer server;
+    qbSocket socket;
+    socket.SetReceiveBuffer(1 << 16);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.Connect("127.0.0.1", server.Port()));
+    for (int i = 0; i < 400 && socket.Connecting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(socket.Connected());
+    const std::string request = "GET /ok HTTP/1.1\r\n\r\n";
+    EXPECT_EQ(socket.Write(request.data(), int32_t(request.size())), int32_t(request.size()));
+    std::string got;
+    char buffer[256];
+    for (int i = 0; i < 400; ++i) {
+        const int32_t n = socket.Read(buffer, sizeof(buffer));
+        if (n < 0) break;  // the server closes after its answer
+        got.append(buffer, size_t(n));
+        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(got.find("hello"), std::string::npos);
+    socket.Close();
+    EXPECT_EQ(socket.Read(buffer, sizeof(buffer)), -1);
+}
+
+TEST(LinkSocket, ARefusedConnectEndsAsFailed) {
+    qbSocket socket;
+    ASSERT_TRUE(socket.Create());
+    const bool started = socket.Connect("127.0.0.1", ClosedPort());
+    for (int i = 0; i < 400 && socket.Connecting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(!started || !socket.Connected());
+    EXPECT_FALSE(socket.Connect(nullptr, 80));
+}
+
+}  // namespace
+
+#include "Networking_Rollback.h"
+
+namespace {
+
+TEST(Rollback, AGameAloneReadsTheRestingValues) {
+    int32_t count = 0;
+    const RollbackVariable* rows = Rollback_Variables(&count);
+    ASSERT_EQ(count, 6);
+    const char* names[] = {"rollback_current_frame", "rollback_confirmed_frame", "rollback_event_id",
+                           "rollback_event_param",   "rollback_game_running",    "rollback_api_server"};
+    const uint32_t kinds[] = {KIND_NUMBER, KIND_NUMBER, KIND_STRING, KIND_UNDEFINED, KIND_BOOL, KIND_STRING};
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_STREQ(rows[i].name, names[i]);
+        Val v;
+        ASSERT_TRUE(rows[i].getter(nullptr, 0, &v.v)) << names[i];
+        EXPECT_EQ(RValue_Kind(&v.v), kinds[i]) << names[i];
+    }
+    EXPECT_EQ(g_ManagedLockCount, 0);
+    EXPECT_STREQ(g_ManagedLockReason, "No error");
+}
+
+}  // namespace
