@@ -51,7 +51,7 @@ tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object runtime platform)
 tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
 tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags)
-tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension USES runtime platform)
+tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
 tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
