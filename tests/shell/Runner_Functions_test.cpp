@@ -56,7 +56,7 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
 
-    for (const char* name : {"clipboard_set_text", "window_handle"}) {
+    for (const char* name : {"virtual_key_add", "video_open"}) {
         int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
@@ -128,7 +128,7 @@ TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
             ASSERT_GE(index, 0) << built;
             EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << built;
         }
-        EXPECT_EQ(CallError(IndexOf("show_debug_overlay")), "show_debug_overlay() is not implemented yet");
+        EXPECT_EQ(CallError(IndexOf("cloud_synchronise")), "cloud_synchronise() is not implemented yet");
     }
 }
 
