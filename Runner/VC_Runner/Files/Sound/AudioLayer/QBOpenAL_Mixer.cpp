@@ -105,22 +105,26 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
                     fractions[j] = float(int32_t(a & kALFractionMask)) * (1.0f / 16384.0f);
                 }
                 float* __restrict o = out + size_t(i) * Channels;
-                if constexpr (Bytes == 2) {
-                    // 16-bit data: a frame and its partner are one 32-bit word (mono) or two
-                    // (stereo, one per frame). Reading the words is the only scalar step; the
-                    // unpacking and interpolation run on whole vectors.
-                    uint32_t words[Channels][kChunk];
-                    for (int32_t j = 0; j < m; ++j)
-                        for (int w = 0; w < Channels; ++w) std::memcpy(&words[w][j], base + offsets[j] + w * 4, 4);
+                if constexpr (Bytes == 2 && Channels == 1) {
+                    // 16-bit mono: a frame and its partner are one 32-bit word. Reading the
+                    // words is the only scalar step; unpacking and interpolation run on vectors.
+                    uint32_t words[kChunk];
+                    for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 4);
+                    for (int32_t j = 0; j < m; ++j) {
+                        const float x = float(int16_t(uint16_t(words[j]))) * 0.000030517578f;
+                        const float y = float(int16_t(uint16_t(words[j] >> 16))) * 0.000030517578f;
+                        o[j] = x + fractions[j] * (y - x);
+                    }
+                } else if constexpr (Bytes == 2) {
+                    // 16-bit stereo: the same with one 64-bit word holding both frames.
+                    uint64_t words[kChunk];
+                    for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 8);
                     for (int32_t j = 0; j < m; ++j) {
                         const float f = fractions[j];
-                        for (int c = 0; c < Channels; ++c) {
-                            // Mono: x low, y high in one word. Stereo: channel c of each frame.
-                            const uint32_t xw = Channels == 1 ? words[0][j] : words[0][j] >> (16 * c);
-                            const uint32_t yw = Channels == 1 ? words[0][j] >> 16 : words[1][j] >> (16 * c);
-                            const float x = float(int16_t(uint16_t(xw))) * 0.000030517578f;
-                            const float y = float(int16_t(uint16_t(yw))) * 0.000030517578f;
-                            o[j * Channels + c] = x + f * (y - x);
+                        for (int c = 0; c < 2; ++c) {
+                            const float x = float(int16_t(uint16_t(words[j] >> (16 * c)))) * 0.000030517578f;
+                            const float y = float(int16_t(uint16_t(words[j] >> (32 + 16 * c)))) * 0.000030517578f;
+                            o[j * 2 + c] = x + f * (y - x);
                         }
                     }
                 } else {
