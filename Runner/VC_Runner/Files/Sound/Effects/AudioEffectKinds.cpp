@@ -475,9 +475,16 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
     // 10^e = exp(e*ln 10) stay within a few float steps of the double-precision forms, far
     // below anything audible, at a fraction of the cost.
     constexpr float kDbPerLn = 8.685889638f, kLn10 = 2.302585093f;
+    // The envelope and both gains' smoothing in locals for the block (targets read once):
+    // kept in members they would go through memory on every frame.
+    const float a = SmoothedParameter::CoefficientOld();
+    const float inTarget = m_ingain.target.load(std::memory_order_relaxed);
+    const float outTarget = m_outgain.target.load(std::memory_order_relaxed);
+    float envelope = m_envelope, ingain = m_ingain.current, outgain = m_outgain.current;
+    const float threshold = m_threshold, ratio = m_ratio;
     for (int32_t f = 0; f < frames; ++f) {
         float* frame = samples + size_t(f) * n;
-        const float gi = m_ingain.Advance();
+        const float gi = ingain = (1.0f - a) * inTarget + a * ingain;
         float g[8], peak = 0;
         for (int32_t k = 0; k < n; ++k) {
             g[k] = gi * frame[k];
@@ -487,19 +494,20 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
         // A silent or quiet frame is below any threshold (the threshold is at most 0 dB), so
         // the logarithm is only needed above it.
         float level = 0;
-        if (peak > m_threshold) {
+        if (peak > threshold) {
             const float over = kDbPerLn * std::log(peak) - thresholdDb;
             level = over > 0 ? over : 0.0f;
         }
-        const float coef = level > m_envelope ? attack : release;
-        m_envelope = level + (m_envelope - level) * coef;
+        const float coef = level > envelope ? attack : release;
+        envelope = level + (envelope - level) * coef;
         if (bypass) continue;
         // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
-        const float exponent = (m_envelope / m_ratio - m_envelope) / 20.0f;
+        const float exponent = (envelope / ratio - envelope) / 20.0f;
         const float reduction = exponent == 0 ? 1.0f : std::exp(exponent * kLn10);
-        const float go = m_outgain.Advance();
+        const float go = outgain = (1.0f - a) * outTarget + a * outgain;
         for (int32_t k = 0; k < n; ++k) frame[k] = (g[k] * reduction) * go;
     }
+    m_envelope = envelope, m_ingain.current = ingain, m_outgain.current = outgain;
 }
 
 // ---- Bitcrusher ---------------------------------------------------------------------------
