@@ -135,6 +135,25 @@ TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
     }
 }
 
+TEST(OptimisedPaths, GainSmoothingMatchesPerFrameSteps) {
+    const std::vector<double> params = {0, 1, 0, 0, 0, 0, 0, 0};
+    AudioEffectHandle e = AudioEffect_Create(kEffectGain, params.data(), {48000, 2});
+    const float a = SmoothedParameter::CoefficientOld();
+    float current = 1;
+    // A change, blocks long enough for the smoothing to settle, then another change.
+    const float targets[4] = {0.25f, 0.25f, 0.25f, 3.0f};
+    for (int block = 0; block < 4; ++block) {
+        e->SetParameter(1, targets[block]);
+        std::vector<float> got = RandomBlock(2 * 1024, 40 + block, 1.0f), want = got;
+        e->Process(got.data(), 2, 1024);
+        for (size_t f = 0; f < 1024; ++f) {
+            current = (1.0f - a) * targets[block] + a * current;
+            want[2 * f] *= current, want[2 * f + 1] *= current;
+        }
+        ExpectClose(got, want, "gain");
+    }
+}
+
 TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
     const float threshold = 0.25f, ratio = 4, attack = 0.01f, release = 0.1f;
     const std::vector<double> params = {0, 1, threshold, ratio, attack, release, 1, 0};
