@@ -86,19 +86,63 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             // When the stretch ends inside the block, its last frame goes through the checked
             // loop below, whose advance handles the loop end and the end of the data.
             const int32_t count = safe < uint64_t(frames) ? int32_t(safe) - 1 : frames;
-            const uint8_t* base = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
-            uint64_t acc = frac;
-            for (; i < count; ++i, acc += step) {
-                const uint8_t* a = base + (acc >> kALFractionBits) * frameSize;
-                const float f = float(acc & kALFractionMask) * (1.0f / 16384.0f);
-                for (int c = 0; c < Channels; ++c) {
-                    const float x = Decode<Bytes>(a + c * Bytes), y = Decode<Bytes>(a + frameSize + c * Bytes);
-                    out[size_t(i) * Channels + c] = x + f * (y - x);
+            // In chunks: first every frame's whole offset and fraction (plain integer and
+            // float arithmetic the compiler vectorises), then the reads and the interpolation.
+            // A chunk's offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
+            // most 2^24.
+            constexpr int32_t kChunk = 64;
+            static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
+            const auto* data = static_cast<const uint8_t*>(cur->data);
+            const uint32_t step32 = uint32_t(step);
+            while (i < count) {
+                const int32_t m = count - i < kChunk ? count - i : kChunk;
+                const uint8_t* base = data + pos * frameSize;
+                int32_t offsets[kChunk];
+                float fractions[kChunk];
+                for (int32_t j = 0; j < m; ++j) {
+                    const uint32_t a = uint32_t(frac) + uint32_t(j) * step32;
+                    offsets[j] = int32_t(a >> kALFractionBits) * int32_t(frameSize);
+                    fractions[j] = float(int32_t(a & kALFractionMask)) * (1.0f / 16384.0f);
                 }
+                float* __restrict o = out + size_t(i) * Channels;
+                if constexpr (Bytes == 2 && Channels == 1) {
+                    // 16-bit mono: a frame and its partner are one 32-bit word. Reading the
+                    // words is the only scalar step; unpacking and interpolation run on vectors.
+                    uint32_t words[kChunk];
+                    for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 4);
+                    for (int32_t j = 0; j < m; ++j) {
+                        const float x = float(int16_t(uint16_t(words[j]))) * 0.000030517578f;
+                        const float y = float(int16_t(uint16_t(words[j] >> 16))) * 0.000030517578f;
+                        o[j] = x + fractions[j] * (y - x);
+                    }
+                } else if constexpr (Bytes == 2) {
+                    // 16-bit stereo: the same with one 64-bit word holding both frames.
+                    uint64_t words[kChunk];
+                    for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 8);
+                    for (int32_t j = 0; j < m; ++j) {
+                        const float f = fractions[j];
+                        for (int c = 0; c < 2; ++c) {
+                            const float x = float(int16_t(uint16_t(words[j] >> (16 * c)))) * 0.000030517578f;
+                            const float y = float(int16_t(uint16_t(words[j] >> (32 + 16 * c)))) * 0.000030517578f;
+                            o[j * 2 + c] = x + f * (y - x);
+                        }
+                    }
+                } else {
+                    for (int32_t j = 0; j < m; ++j) {
+                        const float f = fractions[j];
+                        for (int c = 0; c < Channels; ++c) {
+                            const uint8_t* a = base + offsets[j] + c * Bytes;
+                            const float x = Decode<Bytes>(a), y = Decode<Bytes>(a + frameSize);
+                            o[j * Channels + c] = x + f * (y - x);
+                        }
+                    }
+                }
+                const uint64_t end = frac + uint64_t(m) * step;
+                pos += end >> kALFractionBits;
+                frac = end & kALFractionMask;
+                i += m;
             }
             if (i == frames) return frames;
-            pos += acc >> kALFractionBits;
-            frac = acc & kALFractionMask;
             Partner(source, cur, pos, &pb, &pp);
         }
     }

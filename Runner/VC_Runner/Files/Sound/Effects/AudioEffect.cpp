@@ -106,12 +106,25 @@ void GainEffect::Process(float* samples, int32_t channels, int32_t frames) {
     TakePending();
     if (m_jump.exchange(false, std::memory_order_acquire)) m_gain.current = m_gain.target.load(std::memory_order_relaxed);
     const bool bypass = GetBypass();
-    for (int32_t f = 0; f < frames; ++f) {
-        float g = m_gain.Advance();
+    // The smoothing step, with the target read once for the block. Once a step leaves the
+    // gain where it was, it has reached the fixed point for this target and every later
+    // frame of the block takes the same gain: one plain multiply over the rest.
+    const float a = SmoothedParameter::CoefficientOld();
+    const float target = m_gain.target.load(std::memory_order_relaxed);
+    int32_t f = 0;
+    for (; f < frames; ++f) {
+        const float before = m_gain.current;
+        const float g = m_gain.current = (1.0f - a) * target + a * before;
+        if (g == before) break;
         if (bypass) continue;
         float* frame = samples + size_t(f) * channels;
         for (int32_t c = 0; c < channels; ++c) frame[c] *= g;
     }
+    if (bypass || f >= frames || channels <= 0) return;
+    const float g = m_gain.current;
+    float* __restrict rest = samples + size_t(f) * channels;
+    const size_t count = size_t(frames - f) * size_t(channels);
+    for (size_t i = 0; i < count; ++i) rest[i] *= g;
 }
 
 // ---- EQEffect -----------------------------------------------------------------------------

@@ -206,6 +206,7 @@ private:
     struct Allpass { float feedback = 0.5f; std::vector<float> buffer; int32_t index = 0; };
     float m_roomSize = 0, m_damping = 0;
     RampedParameter m_mix;
+    std::vector<float> m_mixRamp;  // the mix for each frame of the block being processed
     std::array<Comb, 64> m_combs;
     std::array<Allpass, 32> m_allpasses;
 };

@@ -92,19 +92,39 @@ void BiquadEffect::Recompute() {
     m_b0 = b0 / a0, m_b1 = b1 / a0, m_b2 = b2 / a0, m_a1 = a1 / a0, m_a2 = a2 / a0;
 }
 
+namespace {
+// One biquad over a block of N-channel frames. The state lives in locals for the block so the
+// per-sample recurrence does not go through memory; the channels' chains are independent and
+// interleave. The arithmetic is the same expression, in the same order, as one sample at a time.
+template <int N>
+void RunBiquad(float* samples, int32_t stride, int32_t frames, const float (&c)[5], float* x1s, float* x2s,
+               float* y1s, float* y2s, bool write) {
+    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    float x1[N], x2[N], y1[N], y2[N];
+    for (int k = 0; k < N; ++k) x1[k] = x1s[k], x2[k] = x2s[k], y1[k] = y1s[k], y2[k] = y2s[k];
+    for (int32_t f = 0; f < frames; ++f) {
+        float* frame = samples + size_t(f) * stride;
+        for (int k = 0; k < N; ++k) {
+            const float x = frame[k];
+            const float y = b0 * x + b1 * x1[k] + b2 * x2[k] - a1 * y1[k] - a2 * y2[k];
+            x2[k] = x1[k], x1[k] = x, y2[k] = y1[k], y1[k] = y;
+            if (write) frame[k] = y;
+        }
+    }
+    for (int k = 0; k < N; ++k) x1s[k] = x1[k], x2s[k] = x2[k], y1s[k] = y1[k], y2s[k] = y2[k];
+}
+}  // namespace
+
 void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
     TakePending();
     const int32_t n = channels < 8 ? channels : 8;
-    const bool bypass = GetBypass();
-    for (int32_t f = 0; f < frames; ++f) {
-        float* frame = samples + size_t(f) * n;
-        for (int32_t k = 0; k < n; ++k) {
-            const float x = frame[k];
-            const float y = m_b0 * x + m_b1 * m_x1[k] + m_b2 * m_x2[k] - m_a1 * m_y1[k] - m_a2 * m_y2[k];
-            m_x2[k] = m_x1[k], m_x1[k] = x, m_y2[k] = m_y1[k], m_y1[k] = y;
-            if (!bypass) frame[k] = y;
-        }
-    }
+    const bool write = !GetBypass();
+    const float c[5] = {m_b0, m_b1, m_b2, m_a1, m_a2};
+    if (n == 2) return RunBiquad<2>(samples, n, frames, c, m_x1, m_x2, m_y1, m_y2, write);
+    // Other widths: pairs of channels, then a single one if the count is odd.
+    int32_t k = 0;
+    for (; k + 2 <= n; k += 2) RunBiquad<2>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
+    if (k < n) RunBiquad<1>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
 }
 
 // ---- Delay --------------------------------------------------------------------------------
@@ -213,32 +233,60 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
     TakePending();
     const int32_t n = channels < 8 ? channels : 8;
     const bool bypass = GetBypass();
+    // The wet/dry ramp is shared by every channel, so it is stepped once per block.
+    m_mixRamp.resize(size_t(frames > 0 ? frames : 0));
     for (int32_t f = 0; f < frames; ++f) {
-        float mix = m_mix.Advance();
-        if (bypass) mix = 0;
-        float* frame = samples + size_t(f) * n;
-        for (int32_t k = 0; k < n; ++k) {
-            const float x = frame[k], in = x * 0.015f;
+        const float mix = m_mix.Advance();
+        m_mixRamp[size_t(f)] = bypass ? 0.0f : mix;
+    }
+    // Channel by channel over the whole block: each channel's lines are independent, and the
+    // combs' and allpasses' state stays in registers instead of being reloaded every sample.
+    for (int32_t k = 0; k < n; ++k) {
+        Comb* combs = &m_combs[size_t(k) * 8];
+        Allpass* allpasses = &m_allpasses[size_t(k) * 4];
+        float* combData[8];
+        int32_t combIndex[8], combSize[8];
+        float store[8], damp1[8], damp2[8], feedback[8];
+        for (int i = 0; i < 8; ++i) {
+            damp1[i] = combs[i].damp1, damp2[i] = combs[i].damp2, feedback[i] = combs[i].feedback;
+            combData[i] = combs[i].buffer.data();
+            combIndex[i] = combs[i].index;
+            combSize[i] = int32_t(combs[i].buffer.size());
+            store[i] = combs[i].filterStore;
+        }
+        float* apData[4];
+        int32_t apIndex[4], apSize[4];
+        for (int i = 0; i < 4; ++i) {
+            apData[i] = allpasses[i].buffer.data();
+            apIndex[i] = allpasses[i].index;
+            apSize[i] = int32_t(allpasses[i].buffer.size());
+        }
+        for (int32_t f = 0; f < frames; ++f) {
+            float* sample = samples + size_t(f) * n + k;
+            const float x = *sample, in = x * 0.015f;
             float sum = 0;
             for (int i = 0; i < 8; ++i) {
-                Comb& c = m_combs[k * 8 + i];
-                const float out = c.buffer[c.index];
-                c.filterStore = out * c.damp2 + c.filterStore * c.damp1;
-                c.buffer[c.index] = in + c.filterStore * c.feedback;
-                c.index = (c.index + 1) % int32_t(c.buffer.size());
+                float* line = combData[i];
+                const float out = line[combIndex[i]];
+                store[i] = out * damp2[i] + store[i] * damp1[i];
+                line[combIndex[i]] = in + store[i] * feedback[i];
+                if (++combIndex[i] == combSize[i]) combIndex[i] = 0;
                 sum += out;
             }
             float v = sum;
             for (int i = 0; i < 4; ++i) {
-                Allpass& a = m_allpasses[k * 4 + i];
-                const float stored = a.buffer[a.index];
+                float* line = apData[i];
+                const float stored = line[apIndex[i]];
                 const float out = stored - v;
-                a.buffer[a.index] = v + stored * 0.5f;
-                a.index = (a.index + 1) % int32_t(a.buffer.size());
+                line[apIndex[i]] = v + stored * 0.5f;
+                if (++apIndex[i] == apSize[i]) apIndex[i] = 0;
                 v = out;
             }
-            frame[k] = (1 - mix) * x + mix * v;
+            const float mix = m_mixRamp[size_t(f)];
+            *sample = (1 - mix) * x + mix * v;
         }
+        for (int i = 0; i < 8; ++i) combs[i].index = combIndex[i], combs[i].filterStore = store[i];
+        for (int i = 0; i < 4; ++i) allpasses[i].index = apIndex[i];
     }
 }
 
@@ -419,28 +467,47 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
     const int32_t n = channels < 8 ? channels : 8;
     const bool bypass = GetBypass();
     const float thresholdDb = static_cast<float>(20.0 * std::log10(double(m_threshold)));
+    // Attack and release only change between blocks.
+    m_follower.SetAttack(m_attack);
+    m_follower.SetRelease(m_release);
+    const float attack = m_follower.attackCoefficient, release = m_follower.releaseCoefficient;
+    // Decibels and back in single precision: 20*log10(p) = (20/ln 10)*ln(p) and
+    // 10^e = exp(e*ln 10) stay within a few float steps of the double-precision forms, far
+    // below anything audible, at a fraction of the cost.
+    constexpr float kDbPerLn = 8.685889638f, kLn10 = 2.302585093f;
+    // The envelope and both gains' smoothing in locals for the block (targets read once):
+    // kept in members they would go through memory on every frame.
+    const float a = SmoothedParameter::CoefficientOld();
+    const float inTarget = m_ingain.target.load(std::memory_order_relaxed);
+    const float outTarget = m_outgain.target.load(std::memory_order_relaxed);
+    float envelope = m_envelope, ingain = m_ingain.current, outgain = m_outgain.current;
+    const float threshold = m_threshold, ratio = m_ratio;
     for (int32_t f = 0; f < frames; ++f) {
         float* frame = samples + size_t(f) * n;
-        const float gi = m_ingain.Advance();
+        const float gi = ingain = (1.0f - a) * inTarget + a * ingain;
         float g[8], peak = 0;
         for (int32_t k = 0; k < n; ++k) {
             g[k] = gi * frame[k];
             const float m = std::fabs(g[k]);
             peak = m > peak ? m : peak;
         }
-        const float over = static_cast<float>(20.0 * std::log10(double(peak))) - thresholdDb;
-        const float level = over > 0 ? over : 0.0f;
-        m_follower.SetAttack(m_attack);
-        m_follower.SetRelease(m_release);
-        const float coef = level > m_envelope ? m_follower.attackCoefficient : m_follower.releaseCoefficient;
-        m_envelope = level + (m_envelope - level) * coef;
+        // A silent or quiet frame is below any threshold (the threshold is at most 0 dB), so
+        // the logarithm is only needed above it.
+        float level = 0;
+        if (peak > threshold) {
+            const float over = kDbPerLn * std::log(peak) - thresholdDb;
+            level = over > 0 ? over : 0.0f;
+        }
+        const float coef = level > envelope ? attack : release;
+        envelope = level + (envelope - level) * coef;
         if (bypass) continue;
         // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
-        const float exponent = (m_envelope / m_ratio - m_envelope) / 20.0f;
-        const float reduction = exponent == 0 ? 1.0f : static_cast<float>(std::pow(10.0, double(exponent)));
-        const float go = m_outgain.Advance();
+        const float exponent = (envelope / ratio - envelope) / 20.0f;
+        const float reduction = exponent == 0 ? 1.0f : std::exp(exponent * kLn10);
+        const float go = outgain = (1.0f - a) * outTarget + a * outgain;
         for (int32_t k = 0; k < n; ++k) frame[k] = (g[k] * reduction) * go;
     }
+    m_envelope = envelope, m_ingain.current = ingain, m_outgain.current = outgain;
 }
 
 // ---- Bitcrusher ---------------------------------------------------------------------------

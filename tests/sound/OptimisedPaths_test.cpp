@@ -1,0 +1,229 @@
+// The block-wise resamplers and effects against plain one-sample-at-a-time forms of the same
+// arithmetic, on random input: they must agree within float rounding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "AudioEffect.h"
+#include "QBOpenAL.h"
+#include "QBOpenAL_Device.h"
+
+namespace {
+
+std::vector<float> RandomBlock(size_t n, uint32_t seed, float amplitude) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-amplitude, amplitude);
+    std::vector<float> v(n);
+    for (float& x : v) x = d(rng);
+    return v;
+}
+
+void ExpectClose(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        const float tolerance = 1e-5f * std::max(1.0f, std::fabs(want[i]));
+        ASSERT_NEAR(got[i], want[i], tolerance) << what << " at sample " << i;
+    }
+}
+
+float DecodeReference(const uint8_t* p, uint32_t bytes) {
+    if (bytes == 1) return (float(*p) - 128.0f) / 128.0f;
+    if (bytes == 2) {
+        int16_t s;
+        std::memcpy(&s, p, 2);
+        return float(s) / 32768.0f;
+    }
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+struct ResampleCase {
+    uint32_t channels, bytes;
+    float pitch;
+    uint32_t offset, fraction;
+};
+
+TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
+    const ResampleCase cases[] = {
+        {1, 1, 0.83f, 0, 0},    {1, 2, 0.91f, 3, 1000}, {1, 4, 1.37f, 7, 16383}, {2, 1, 1.0f, 0, 5},
+        {2, 2, 1.06f, 11, 77},  {2, 4, 0.5f, 2, 8191},  {2, 2, 7.3f, 0, 0},      {1, 2, 0.013f, 1, 9},
+    };
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1000;  // not a multiple of any chunk size
+    for (const ResampleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bytes << " bytes, pitch " << c.pitch);
+        const uint32_t length = 8000;
+        std::vector<uint8_t> data(size_t(length) * c.channels * c.bytes + 1);
+        std::mt19937 rng(c.channels * 100 + c.bytes);
+        for (uint8_t& b : data) b = uint8_t(rng());
+        uint8_t* samples = data.data() + 1;  // data need not be aligned
+        if (c.bytes == 4)
+            for (size_t k = 0; k < size_t(length) * c.channels; ++k) {
+                const float f = float(int32_t(rng() % 2001) - 1000) / 1000.0f;
+                std::memcpy(samples + k * 4, &f, 4);
+            }
+        ALBuffer buffer;
+        buffer.data = samples;
+        buffer.frequency = 44100;
+        buffer.frameSize = c.channels * c.bytes;
+        buffer.length = length;
+        buffer.loopEnd = length;
+        ALSource source;
+        source.pitch = c.pitch;
+        source.pitchFactor = 1.0f;
+        source.offset = c.offset;
+        source.fraction = c.fraction;
+        ALResampler resample = QBOpenAL_FindResampler(c.channels, c.bytes);
+        ASSERT_NE(resample, nullptr);
+        std::vector<float> got(size_t(frames) * c.channels);
+        ASSERT_EQ(resample(got.data(), frames, &buffer, &source, &device), frames);
+
+        const uint64_t step = QBOpenAL_SourceStep(&source, &buffer, &device);
+        ASSERT_LT((uint64_t(frames) * step >> 14) + c.offset + 2, length);
+        std::vector<float> want(got.size());
+        for (int32_t i = 0; i < frames; ++i) {
+            const uint64_t at = uint64_t(c.fraction) + uint64_t(i) * step;
+            const uint64_t pos = c.offset + (at >> 14);
+            const float f = float(at & 16383) / 16384.0f;
+            for (uint32_t ch = 0; ch < c.channels; ++ch) {
+                const float x = DecodeReference(samples + (pos * c.channels + ch) * c.bytes, c.bytes);
+                const float y = DecodeReference(samples + ((pos + 1) * c.channels + ch) * c.bytes, c.bytes);
+                want[size_t(i) * c.channels + ch] = (1 - f) * x + f * y;
+            }
+        }
+        ExpectClose(got, want, "resampled");
+    }
+}
+
+// A biquad as written in the textbook, one sample at a time.
+struct ReferenceBiquad {
+    std::array<float, 5> c;
+    float x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+    float Step(int k, float x) {
+        const float y = c[0] * x + c[1] * x1[k] + c[2] * x2[k] - c[3] * y1[k] - c[4] * y2[k];
+        x2[k] = x1[k], x1[k] = x, y2[k] = y1[k], y1[k] = y;
+        return y;
+    }
+};
+
+TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
+    const DeviceFormat format{48000, 2};
+    std::vector<double> none(8, 0.0);
+    AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
+    const int32_t types[8] = {kEffectHPF2, kEffectLoShelf, kEffectPeakEQ, kEffectPeakEQ,
+                              kEffectPeakEQ, kEffectPeakEQ, kEffectHiShelf, kEffectLPF2};
+    const double freqs[8] = {40, 120, 400, 1000, 2500, 6000, 9000, 16000};
+    std::vector<AudioEffectHandle> bands;
+    std::vector<ReferenceBiquad> reference;
+    for (int b = 0; b < 8; ++b) {
+        std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
+        bands.push_back(AudioEffect_Create(types[b], p.data(), format));
+        static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
+        reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
+    }
+    for (int block = 0; block < 3; ++block) {
+        std::vector<float> got = RandomBlock(2 * 777, 10 + block, 0.8f), want = got;
+        eq->Process(got.data(), 2, 777);
+        for (size_t i = 0; i < want.size(); ++i)
+            for (ReferenceBiquad& r : reference) want[i] = r.Step(int(i % 2), want[i]);
+        ExpectClose(got, want, "equalised");
+    }
+}
+
+TEST(OptimisedPaths, GainSmoothingMatchesPerFrameSteps) {
+    const std::vector<double> params = {0, 1, 0, 0, 0, 0, 0, 0};
+    AudioEffectHandle e = AudioEffect_Create(kEffectGain, params.data(), {48000, 2});
+    const float a = SmoothedParameter::CoefficientOld();
+    float current = 1;
+    // A change, blocks long enough for the smoothing to settle, then another change.
+    const float targets[4] = {0.25f, 0.25f, 0.25f, 3.0f};
+    for (int block = 0; block < 4; ++block) {
+        e->SetParameter(1, targets[block]);
+        std::vector<float> got = RandomBlock(2 * 1024, 40 + block, 1.0f), want = got;
+        e->Process(got.data(), 2, 1024);
+        for (size_t f = 0; f < 1024; ++f) {
+            current = (1.0f - a) * targets[block] + a * current;
+            want[2 * f] *= current, want[2 * f + 1] *= current;
+        }
+        ExpectClose(got, want, "gain");
+    }
+}
+
+TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
+    const float threshold = 0.25f, ratio = 4, attack = 0.01f, release = 0.1f;
+    const std::vector<double> params = {0, 1, threshold, ratio, attack, release, 1, 0};
+    AudioEffectHandle e = AudioEffect_Create(kEffectCompressor, params.data(), {48000, 2});
+    const float a = SmoothedParameter::CoefficientOld();
+    const float attackCoefficient = std::exp(-1.0f / (48000.0f * attack));
+    const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
+    const float thresholdDb = float(20.0 * std::log10(double(threshold)));
+    float envelope = 0, ingain = 1, outgain = 1;
+    for (int block = 0; block < 4; ++block) {
+        // Loud and quiet blocks in turn, so both attack and release are exercised.
+        std::vector<float> got = RandomBlock(2 * 1024, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
+        e->Process(got.data(), 2, 1024);
+        for (size_t f = 0; f < 1024; ++f) {
+            ingain = (1.0f - a) * 1.0f + a * ingain;
+            const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
+            const float peak = std::max(std::fabs(l), std::fabs(r));
+            const float over = float(20.0 * std::log10(double(peak))) - thresholdDb;
+            const float level = over > 0 ? over : 0.0f;
+            envelope = level + (envelope - level) * (level > envelope ? attackCoefficient : releaseCoefficient);
+            const float exponent = (envelope / ratio - envelope) / 20.0f;
+            const float reduction = exponent == 0 ? 1.0f : float(std::pow(10.0, double(exponent)));
+            outgain = (1.0f - a) * 1.0f + a * outgain;
+            want[2 * f] = l * reduction * outgain, want[2 * f + 1] = r * reduction * outgain;
+        }
+        ExpectClose(got, want, "compressed");
+    }
+}
+
+TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
+    const std::vector<double> params = {0, 0.7, 0.3, 0.4, 0, 0, 0, 0};
+    AudioEffectHandle e = AudioEffect_Create(kEffectReverb1, params.data(), {48000, 2});
+    const int32_t combSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    const int32_t allpassSizes[4] = {556, 441, 341, 225};
+    const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1, mix = 0.4f;
+    struct Line {
+        std::vector<float> buffer;
+        size_t index = 0;
+        float store = 0;
+    };
+    Line combs[2][8], allpasses[2][4];
+    for (int k = 0; k < 2; ++k) {
+        for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
+        for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
+    }
+    for (int block = 0; block < 5; ++block) {  // long enough for every line to wrap
+        std::vector<float> got = RandomBlock(2 * 700, 30 + block, 0.9f), want = got;
+        e->Process(got.data(), 2, 700);
+        for (size_t i = 0; i < want.size(); ++i) {
+            const int k = int(i % 2);
+            const float x = want[i], in = x * 0.015f;
+            float sum = 0;
+            for (Line& c : combs[k]) {
+                const float out = c.buffer[c.index];
+                c.store = out * damp2 + c.store * damp1;
+                c.buffer[c.index] = in + c.store * feedback;
+                c.index = (c.index + 1) % c.buffer.size();
+                sum += out;
+            }
+            float v = sum;
+            for (Line& a : allpasses[k]) {
+                const float stored = a.buffer[a.index];
+                a.buffer[a.index] = v + stored * 0.5f;
+                a.index = (a.index + 1) % a.buffer.size();
+                v = stored - v;
+            }
+            want[i] = (1 - mix) * x + mix * v;
+        }
+        ExpectClose(got, want, "reverberated");
+    }
+}
+
+}  // namespace
