@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltinCalls.h"
 #include "CaptureConsole.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
@@ -372,6 +373,73 @@ TEST_F(FreeTypeTest, ALargerGlyphGrowsTheCellsAndEvictsTheRest) {
     const int64_t before = font->cache.rasterised;
     font->GetGlyph('.');
     EXPECT_EQ(font->cache.rasterised, before + 1);
+}
+
+TEST_F(FreeTypeTest, SdfModeAndSpreadRasteriseTheGlyphsAgainWithinTheSpreadLimits) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    const int32_t index = Font_Add("sans.ttf", 16, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTX* font = Font_Get(index);
+    const int32_t plainWidth = font->GetGlyph('A')->w;
+    EXPECT_EQ(Number(Call("font_get_sdf_enabled", {Num(index)})), 0);
+
+    Call("font_enable_sdf", {Num(index), Bool(true)});
+    EXPECT_EQ(Number(Call("font_get_sdf_enabled", {Num(index)})), 1);
+    const int32_t spread = int32_t(Number(Call("font_get_sdf_spread", {Num(index)})));
+    // The distance field pads the glyph by the spread on each side.
+    EXPECT_EQ(font->GetGlyph('A')->w, plainWidth + 2 * spread);
+
+    struct SpreadCase {
+        int32_t value;
+        bool accepted;
+    };
+    for (const SpreadCase c : {SpreadCase{1, false}, {33, false}, {2, true}, {32, true}}) {
+        SCOPED_TRACE(c.value);
+        const int32_t before = font->sdfSpread;
+        console.console.text.clear();
+        Call("font_sdf_spread", {Num(index), Num(c.value)});
+        const int32_t now = int32_t(Number(Call("font_get_sdf_spread", {Num(index)})));
+        EXPECT_EQ(now, c.accepted ? c.value : before);
+        EXPECT_EQ(font->GetGlyph('A')->w, plainWidth + 2 * now);
+        const std::string log = "font_sdf_spread() - specified spread value " + std::to_string(c.value) +
+                                " out of range (must be between 2 and 32)\n";
+        EXPECT_EQ(console.console.text.find(log) != std::string::npos, !c.accepted);
+    }
+
+    Call("font_enable_sdf", {Num(index), Bool(false)});
+    EXPECT_EQ(font->GetGlyph('A')->w, plainWidth);
+    // A FreeType font has no page entry: its texture is the cache's, its UVs the whole texture.
+    EXPECT_EQ(Number(Call("font_get_texture", {Num(index)})), font->cache.textureId);
+    EXPECT_EQ(Numbers(Call("font_get_uvs", {Num(index), Num(0)})), (std::vector<double>{0, 0, 1, 1}));
+    Function_FreeTable();
+}
+
+TEST_F(FontTableTest, FontQueriesRejectMissingFontsAndRefuseSdfForBitmapFonts) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    // A font the table does not hold is reported by the argument reader before the query's own check.
+    const struct {
+        const char* name;
+        std::vector<Val> rest;
+    } cases[] = {
+        {"font_get_texture", {}},     {"font_get_uvs", {Num(0)}},  {"font_enable_sdf", {Bool(true)}},
+        {"font_get_sdf_enabled", {}}, {"font_sdf_spread", {Num(4)}}, {"font_get_sdf_spread", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Val> args{Num(7)};
+        args.insert(args.end(), c.rest.begin(), c.rest.end());
+        EXPECT_EQ(ReportOfCall(c.name, args),
+                  std::string(c.name) + " argument 1 invalid reference to (font) - requested 7 max is 1");
+    }
+    EXPECT_EQ(ReportOfCall("font_enable_sdf", {Num(0), Bool(true)}),
+              "font_enable_sdf() - SDF rendering mode can only be dynamically enabled\\disabled for freetype fonts "
+              "added using font_add()");
+    EXPECT_EQ(ReportOfCall("font_sdf_spread", {Num(0), Num(4)}),
+              "font_sdf_spread() - SDF spread value can only be changed for freetype fonts added using font_add()");
+    EXPECT_FALSE(Font_Get(0)->sdfEnabled);
+    Function_FreeTable();
 }
 
 TEST_F(FreeTypeTest, AGlyphLargerThanTheCacheIsSkipped) {

@@ -86,6 +86,10 @@ public:
     bool IsFreeType() const { return !cacheSlots.empty(); }
     bool IsSprite() const { return spriteIndex >= 0; }
     int32_t TextureId() const;  // of the page entry, else the font's own
+    // FreeType fonts only: a change of mode or of the spread of distance fields starts the glyph
+    // cache afresh, so every glyph is rasterised again on its next use.
+    void SetSdfEnabled(bool enable);
+    void SetSdfSpread(int32_t spread);
     void ReleaseTexture();
 
     // ---- Drawing a line of glyphs (colours 0xBBGGRR, alpha 0..1, angles in degrees) ----

@@ -10,8 +10,11 @@
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "Code_String.h"
+#include "Console.h"
 #include "Font_Class.h"
 #include "Font_Main.h"
+#include "Function_Args.h"
+#include "Graphics_Texture.h"
 #include "Graphics_Text.h"
 #include "Support_TextBuilder.h"
 #include "Variable_Global.h"
@@ -157,6 +160,84 @@ void F_FontGetItalic(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     const CFontTX* f = Font_Get(FontArg(a, 0));
     SetReal(r, f && f->italic ? 1 : 0);
 }
+// ---- Texture and distance-field queries ----
+
+// The font of argument 0, or null after the caller's error.
+CFontTX* FontOrReport(RValue* a, const char* message) {
+    CFontTX* f = Font_Get(FontArg(a, 0));
+    if (!f) Error_Report("%s", message);
+    return f;
+}
+
+constexpr const char* kNoTextureFont = "trying to get texture from non-existing font";
+
+void F_FontGetTexture(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, kNoTextureFont);
+    if (!f) return;
+    if (f->texturePageEntry) {
+        RValue_Free(&r);
+        r.i64 = TPE_Handle(f->texturePageEntry);
+        r.kind = KIND_PTR;
+        r.flags = 0;
+    } else {
+        SetReal(r, f->textureId);
+    }
+}
+
+void F_FontGetUVs(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, kNoTextureFont);
+    if (!f) return;
+    double uvs[4] = {0, 0, 1, 1};
+    const TexturePageEntry* e = f->texturePageEntry;
+    const TextureRecord* page = e ? GR_Texture_Get(e->texture, false, false, false, true) : nullptr;
+    if (page && page->textureWidth > 0 && page->textureHeight > 0) {
+        const double w = page->textureWidth, h = page->textureHeight;
+        uvs[0] = e->x / w;
+        uvs[1] = e->y / h;
+        uvs[2] = (e->x + e->width) / w;
+        uvs[3] = (e->y + e->height) / h;
+    }
+    RValue_Free(&r);
+    RValueArray* array = FunctionArray_Create(&r, 4, nullptr);
+    for (int32_t i = 0; i < 4; ++i) RValue_SetReal(RValueArray_Item(array, i), uvs[i]);
+}
+
+void F_FontEnableSdf(RValue&, QBObjectBase*, QBObjectBase*, int, Args a) {
+    CFontTX* f = FontOrReport(a, "font_enable_sdf() - font not found");
+    if (!f) return;
+    if (!f->IsFreeType())
+        return Error_Report("font_enable_sdf() - SDF rendering mode can only be dynamically enabled\\disabled for "
+                            "freetype fonts added using font_add()");
+    f->SetSdfEnabled(Arg_GetBool(a, 1));
+}
+
+void F_FontGetSdfEnabled(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, "font_get_sdf_enabled() - font not found");
+    if (f) SetReal(r, f->sdfEnabled ? 1 : 0);
+}
+
+constexpr int32_t kMinSdfSpread = 2, kMaxSdfSpread = 32;
+
+void F_FontSdfSpread(RValue&, QBObjectBase*, QBObjectBase*, int, Args a) {
+    CFontTX* f = FontOrReport(a, "font_sdf_spread() - font not found");
+    if (!f) return;
+    if (!f->IsFreeType())
+        return Error_Report("font_sdf_spread() - SDF spread value can only be changed for freetype fonts added using "
+                            "font_add()");
+    const int32_t spread = I(a, 1);
+    if (spread < kMinSdfSpread || spread > kMaxSdfSpread) {
+        g_DebugConsole->Output("font_sdf_spread() - specified spread value %d out of range (must be between %d and %d)\n",
+                               spread, kMinSdfSpread, kMaxSdfSpread);
+        return;
+    }
+    f->SetSdfSpread(spread);
+}
+
+void F_FontGetSdfSpread(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, "font_get_sdf_spread() - font not found");
+    if (f) SetReal(r, f->sdfSpread);
+}
+
 void F_FontGetFirst(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     const CFontTX* f = Font_Get(FontArg(a, 0));
     SetReal(r, f ? f->first : -1);
@@ -213,6 +294,12 @@ constexpr Registration kFontFunctions[] = {
     {"font_get_first", F_FontGetFirst, 1},
     {"font_get_last", F_FontGetLast, 1},
     {"font_set_cache_size", F_FontSetCacheSize, 2},
+    {"font_get_texture", F_FontGetTexture, 1},
+    {"font_get_uvs", F_FontGetUVs, 2},
+    {"font_enable_sdf", F_FontEnableSdf, 2},
+    {"font_get_sdf_enabled", F_FontGetSdfEnabled, 1},
+    {"font_sdf_spread", F_FontSdfSpread, 2},
+    {"font_get_sdf_spread", F_FontGetSdfSpread, 1},
 };
 
 }  // namespace
