@@ -8,7 +8,9 @@
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Code_JS.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
 #include "Code_String.h"
 #include "Console.h"
 #include "Font_Class.h"
@@ -16,6 +18,7 @@
 #include "Function_Args.h"
 #include "Graphics_Texture.h"
 #include "Graphics_Text.h"
+#include "Support_UTF8.h"
 #include "Support_TextBuilder.h"
 #include "Variable_Global.h"
 
@@ -238,6 +241,93 @@ void F_FontGetSdfSpread(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     if (f) SetReal(r, f->sdfSpread);
 }
 
+void F_FontEnableEffects(RValue&, QBObjectBase*, QBObjectBase*, int argc, Args a) {
+    CFontTX* f = FontOrReport(a, "font_enable_effects() - font not found");
+    if (!f) return;
+    f->effects.effectsEnabled = Arg_GetBool(a, 1);
+    if (argc > 2 && RValue_Kind(&a[2]) == KIND_OBJECT) f->SetEffectParams(a[2].obj);
+}
+
+// A glyph's place on the font's texture: in the cache for FreeType fonts, else on the page entry.
+void AddGlyphPlace(QBObjectBase* s, const CFontTX* f, const FontGlyph* g) {
+    const TexturePageEntry* e = f->texturePageEntry;
+    s->AddReal("x", g->x + (e ? e->x : 0));
+    s->AddReal("y", g->y + (e ? e->y : 0));
+}
+
+QBObjectBase* NewStruct(RValue* out) {
+    RValue_InitUndefined(out);
+    out->flags = 0;
+    JS_NewObject(out);
+    return out->obj;
+}
+
+void F_FontCacheGlyph(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    CFontTX* f = FontOrReport(a, kNoTextureFont);
+    if (!f) return;
+    const FontGlyph* g = f->GetGlyph(uint32_t(I(a, 1)));
+    if (!g) return;
+    RValue_Free(&r);
+    AddGlyphPlace(NewStruct(&r), f, g);
+}
+
+void AddGlyphInfo(QBObjectBase* glyphs, const CFontTX* f, const FontGlyph* g) {
+    char name[8] = {};
+    char* cursor = name;
+    UTF8_PutChar(&cursor, g->ch);
+    RValue value;
+    QBObjectBase* s = NewStruct(&value);
+    if (f->IsSprite()) {
+        s->AddReal("char", g->w);  // a sprite font's glyph names the sprite frame
+    } else {
+        s->AddReal("char", g->ch);
+        AddGlyphPlace(s, f, g);
+        s->AddReal("w", g->w);
+        s->AddReal("h", g->h);
+        s->AddReal("shift", g->shift);
+        s->AddReal("offset", g->offset);
+        if (g->kerningCount > 0) {
+            RValue pairs;
+            RValueArray* array = FunctionArray_Create(&pairs, 2 * g->kerningCount, nullptr);
+            for (int32_t i = 0; i < 2 * g->kerningCount; ++i)
+                RValue_SetReal(RValueArray_Item(array, i), g->Kerning()[i]);
+            s->AddValue("kerning", &pairs);
+            RValue_Free(&pairs);
+        }
+    }
+    glyphs->AddValue(name, &value);
+    RValue_Free(&value);
+}
+
+void F_FontGetInfo(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = Font_Get(FontArg(a, 0));
+    if (!f) return;
+    RValue_Free(&r);
+    QBObjectBase* s = NewStruct(&r);
+    s->AddReal("ascenderOffset", f->ascenderOffset);
+    s->AddReal("ascender", f->ascender);
+    s->AddReal("size", f->size);
+    s->AddReal("spriteIndex", f->spriteIndex);
+    s->AddReal("texture", f->TextureId());
+    s->AddString("name", f->name.c_str());
+    s->AddBool("bold", f->bold);
+    s->AddBool("italic", f->italic);
+    s->AddBool("freetype", f->IsFreeType());
+    s->AddReal("sdfSpread", f->sdfSpread);
+    s->AddBool("sdfEnabled", f->sdfEnabled);
+    s->AddBool("effectsEnabled", f->effects.effectsEnabled);
+    RValue params;
+    f->GetEffectParams(&params);
+    s->AddValue("effectParams", &params);
+    RValue_Free(&params);
+    RValue glyphs;
+    QBObjectBase* gs = NewStruct(&glyphs);
+    for (const FontGlyph* g : f->glyphs)
+        if (g) AddGlyphInfo(gs, f, g);
+    s->AddValue("glyphs", &glyphs);
+    RValue_Free(&glyphs);
+}
+
 void F_FontGetFirst(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     const CFontTX* f = Font_Get(FontArg(a, 0));
     SetReal(r, f ? f->first : -1);
@@ -300,6 +390,9 @@ constexpr Registration kFontFunctions[] = {
     {"font_get_sdf_enabled", F_FontGetSdfEnabled, 1},
     {"font_sdf_spread", F_FontSdfSpread, 2},
     {"font_get_sdf_spread", F_FontGetSdfSpread, 1},
+    {"font_enable_effects", F_FontEnableEffects, 2},
+    {"font_cache_glyph", F_FontCacheGlyph, 2},
+    {"font_get_info", F_FontGetInfo, 1},
 };
 
 }  // namespace
