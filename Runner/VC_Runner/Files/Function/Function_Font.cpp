@@ -190,16 +190,8 @@ void F_FontGetTexture(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
 void F_FontGetUVs(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     const CFontTX* f = FontOrReport(a, kNoTextureFont);
     if (!f) return;
-    double uvs[4] = {0, 0, 1, 1};
-    const TexturePageEntry* e = f->texturePageEntry;
-    const TextureRecord* page = e ? GR_Texture_Get(e->texture, false, false, false, true) : nullptr;
-    if (page && page->textureWidth > 0 && page->textureHeight > 0) {
-        const double w = page->textureWidth, h = page->textureHeight;
-        uvs[0] = e->x / w;
-        uvs[1] = e->y / h;
-        uvs[2] = (e->x + e->width) / w;
-        uvs[3] = (e->y + e->height) / h;
-    }
+    double uvs[4];
+    TPE_GetUVs(f->texturePageEntry, uvs);
     RValue_Free(&r);
     RValueArray* array = FunctionArray_Create(&r, 4, nullptr);
     for (int32_t i = 0; i < 4; ++i) RValue_SetReal(RValueArray_Item(array, i), uvs[i]);
