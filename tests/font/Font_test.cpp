@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "BuiltinCalls.h"
 #include "CaptureConsole.h"
 #include "Code_Function.h"
+#include "Code_JS.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
+#include "Code_Variable.h"
 #include "Code_String.h"
 #include "Function_Font.h"
 #include "DataFile_Container.h"
@@ -206,6 +210,87 @@ TEST_F(FontTableTest, BuiltinsMeasureWithTheFontTheyChose) {
     Function_FreeTable();
 }
 
+// The struct's own member, null when it has none (looking adds nothing).
+const RValue* Own(QBObjectBase* s, const char* name) {
+    const int32_t id = Code_Variable_Lookup(name);
+    const RValue* v = id < 0 ? nullptr : s->FindMember(id);
+    return v && RValue_Kind(v) != KIND_UNSET ? v : nullptr;
+}
+
+double Member(const Val& v, const char* path0, const char* path1 = nullptr) {
+    const RValue* m = QBObjectBase_FindMemberByName(v.v.obj, path0);
+    if (m && path1) m = RValue_Kind(m) == KIND_OBJECT ? QBObjectBase_FindMemberByName(m->obj, path1) : nullptr;
+    EXPECT_NE(m, nullptr) << path0 << " " << (path1 ? path1 : "");
+    return m ? RValue_AsReal(m) : -12345;
+}
+
+TEST_F(FontTableTest, InfoHoldsTheFieldsEffectParametersAndGlyphsWithTheirKerning) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    Val info = Call("font_get_info", {Num(0)});
+    ASSERT_EQ(RValue_Kind(&info.v), KIND_OBJECT);
+    EXPECT_EQ(Member(info, "size"), Font_Get(0)->size);
+    EXPECT_EQ(Member(info, "freetype"), 0);
+    EXPECT_EQ(Member(info, "effectsEnabled"), 0);
+    EXPECT_EQ(Member(info, "effectParams", "glowEnd"), 32);
+    EXPECT_EQ(Member(info, "effectParams", "dropShadowColour"), double(0xFF000000u));
+    EXPECT_EQ(Own(Own(info.v.obj, "effectParams")->obj, "effectsEnabled"), nullptr);
+    const RValue* glyphs = QBObjectBase_FindMemberByName(info.v.obj, "glyphs");
+    ASSERT_TRUE(glyphs && RValue_Kind(glyphs) == KIND_OBJECT);
+    const RValue* b = QBObjectBase_FindMemberByName(glyphs->obj, "b");
+    ASSERT_TRUE(b && RValue_Kind(b) == KIND_OBJECT);
+    EXPECT_EQ(RValue_AsReal(QBObjectBase_FindMemberByName(b->obj, "char")), 'b');
+    EXPECT_EQ(RValue_AsReal(QBObjectBase_FindMemberByName(b->obj, "shift")), 7);
+    Val kerning;
+    RValue_Assign(&kerning.v, QBObjectBase_FindMemberByName(b->obj, "kerning"));
+    EXPECT_EQ(Numbers(kerning), (std::vector<double>{'a', -1, 'c', 2}));
+    const RValue* a = QBObjectBase_FindMemberByName(glyphs->obj, "a");
+    ASSERT_TRUE(a && RValue_Kind(a) == KIND_OBJECT);
+    EXPECT_EQ(Own(a->obj, "kerning"), nullptr);
+    Function_FreeTable();
+}
+
+TEST_F(FontTableTest, EffectsTakeOnlyTheMembersGivenClampedToTheirRanges) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    const FontEffectParams defaults;
+    const FontEffectParams& now = Font_Get(0)->effects;
+    Val only;
+    JS_NewObject(&only.v);
+    only.v.obj->AddReal("glowColor", 0x123456);
+    Call("font_enable_effects", {Num(0), Bool(true), only});
+    EXPECT_TRUE(now.effectsEnabled);
+    EXPECT_EQ(now.glowColour, 0x123456u);
+    EXPECT_EQ(now.thickness, defaults.thickness);
+    EXPECT_EQ(now.coreColour, defaults.coreColour);
+    EXPECT_EQ(now.glowEnd, defaults.glowEnd);
+
+    struct ClampCase {
+        const char* key;
+        double value;
+        float FontEffectParams::*field;
+        float expected;
+    } cases[] = {
+        {"thickness", 100, &FontEffectParams::thickness, 32},   {"thickness", -100, &FontEffectParams::thickness, -32},
+        {"coreAlpha", 2, &FontEffectParams::coreAlpha, 1},       {"glowStart", -1, &FontEffectParams::glowStart, 0},
+        {"dropShadowOffsetX", -500, &FontEffectParams::dropShadowOffsetX, -500},
+    };
+    for (const ClampCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        Val params;
+        JS_NewObject(&params.v);
+        params.v.obj->AddReal(c.key, c.value);
+        Call("font_enable_effects", {Num(0), Bool(false), params});
+        EXPECT_EQ(now.*c.field, c.expected);
+        EXPECT_FALSE(now.effectsEnabled);
+    }
+    // Two arguments switch the effects without touching the parameters.
+    Call("font_enable_effects", {Num(0), Bool(true)});
+    EXPECT_TRUE(now.effectsEnabled);
+    EXPECT_EQ(now.glowColour, 0x123456u);
+    Function_FreeTable();
+}
+
 TEST_F(FontTableTest, InvalidUtf8IsSafe) {
     const char bad[] = {'a', char(0xC3), char(0xE2), char(0x82), 'b', char(0xFF), char(0xF0), char(0x9F), 0};
     TStringList list;
@@ -372,6 +457,91 @@ TEST_F(FreeTypeTest, ALargerGlyphGrowsTheCellsAndEvictsTheRest) {
     const int64_t before = font->cache.rasterised;
     font->GetGlyph('.');
     EXPECT_EQ(font->cache.rasterised, before + 1);
+}
+
+TEST_F(FreeTypeTest, SdfModeAndSpreadRasteriseTheGlyphsAgainWithinTheSpreadLimits) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    const int32_t index = Font_Add("sans.ttf", 16, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    CFontTX* font = Font_Get(index);
+    const int32_t plainWidth = font->GetGlyph('A')->w;
+    EXPECT_EQ(Number(Call("font_get_sdf_enabled", {Num(index)})), 0);
+
+    Call("font_enable_sdf", {Num(index), Bool(true)});
+    EXPECT_EQ(Number(Call("font_get_sdf_enabled", {Num(index)})), 1);
+    const int32_t spread = int32_t(Number(Call("font_get_sdf_spread", {Num(index)})));
+    // The distance field pads the glyph by the spread on each side.
+    EXPECT_EQ(font->GetGlyph('A')->w, plainWidth + 2 * spread);
+    const int64_t rasterised = font->cache.rasterised;
+    Call("font_enable_sdf", {Num(index), Bool(true)});  // the same mode again keeps the cache
+    font->GetGlyph('A');
+    EXPECT_EQ(font->cache.rasterised, rasterised);
+
+    struct SpreadCase {
+        int32_t value;
+        bool accepted;
+    };
+    for (const SpreadCase c : {SpreadCase{1, false}, {33, false}, {2, true}, {32, true}}) {
+        SCOPED_TRACE(c.value);
+        const int32_t before = font->sdfSpread;
+        console.console.text.clear();
+        Call("font_sdf_spread", {Num(index), Num(c.value)});
+        const int32_t now = int32_t(Number(Call("font_get_sdf_spread", {Num(index)})));
+        EXPECT_EQ(now, c.accepted ? c.value : before);
+        EXPECT_EQ(font->GetGlyph('A')->w, plainWidth + 2 * now);
+        const std::string log = "font_sdf_spread() - specified spread value " + std::to_string(c.value) +
+                                " out of range (must be between 2 and 32)\n";
+        EXPECT_EQ(console.console.text.find(log) != std::string::npos, !c.accepted);
+    }
+
+    Call("font_enable_sdf", {Num(index), Bool(false)});
+    EXPECT_EQ(font->GetGlyph('A')->w, plainWidth);
+    // A FreeType font has no page entry: its texture is the cache's, its UVs the whole texture.
+    EXPECT_EQ(Number(Call("font_get_texture", {Num(index)})), font->cache.textureId);
+    EXPECT_EQ(Numbers(Call("font_get_uvs", {Num(index), Num(0)})), (std::vector<double>{0, 0, 1, 1}));
+    Function_FreeTable();
+}
+
+TEST_F(FontTableTest, FontQueriesRejectMissingFontsAndRefuseSdfForBitmapFonts) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    // A font the table does not hold is reported by the argument reader before the query's own check.
+    const struct {
+        const char* name;
+        std::vector<Val> rest;
+    } cases[] = {
+        {"font_get_texture", {}},     {"font_get_uvs", {Num(0)}},  {"font_enable_sdf", {Bool(true)}},
+        {"font_get_sdf_enabled", {}}, {"font_sdf_spread", {Num(4)}}, {"font_get_sdf_spread", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Val> args{Num(7)};
+        args.insert(args.end(), c.rest.begin(), c.rest.end());
+        EXPECT_EQ(ReportOfCall(c.name, args),
+                  std::string(c.name) + " argument 1 invalid reference to (font) - requested 7 max is 1");
+    }
+    EXPECT_EQ(ReportOfCall("font_enable_sdf", {Num(0), Bool(true)}),
+              "font_enable_sdf() - SDF rendering mode can only be dynamically enabled\\disabled for freetype fonts "
+              "added using font_add()");
+    EXPECT_EQ(ReportOfCall("font_sdf_spread", {Num(0), Num(4)}),
+              "font_sdf_spread() - SDF spread value can only be changed for freetype fonts added using font_add()");
+    EXPECT_FALSE(Font_Get(0)->sdfEnabled);
+    Function_FreeTable();
+}
+
+TEST_F(FreeTypeTest, CachingAGlyphGivesItsCellInTheCacheTexture) {
+    Function_FreeTable();
+    InitFunctions_Font();
+    const int32_t index = Font_Add("sans.ttf", 16, false, false, 32, 127);
+    ASSERT_GE(index, 0);
+    Val place = Call("font_cache_glyph", {Num(index), Num('Q')});
+    ASSERT_EQ(RValue_Kind(&place.v), KIND_OBJECT);
+    const FontGlyph* glyph = Font_Get(index)->GetGlyph('Q');
+    ASSERT_NE(glyph->x, -1);
+    EXPECT_EQ(RValue_AsReal(QBObjectBase_FindMemberByName(place.v.obj, "x")), glyph->x);
+    EXPECT_EQ(RValue_AsReal(QBObjectBase_FindMemberByName(place.v.obj, "y")), glyph->y);
+    Function_FreeTable();
 }
 
 TEST_F(FreeTypeTest, AGlyphLargerThanTheCacheIsSkipped) {

@@ -8,6 +8,7 @@
 #include "Function_HighScore.h"
 #include "Function_Font.h"
 #include "Function_Graphics.h"
+#include "Function_GraphicsRegistration.h"
 #include "Function_Instance.h"
 #include "Function_Library.h"
 #include "Function_Math.h"
@@ -52,13 +53,11 @@ void RegisterGameFamily() {
     InitFunctions_Collision();
 }
 
-// The window and display, the drawing built-ins and surfaces, then the cameras and views.
+// The window and display, the drawing built-ins and surfaces in their fixed order, then the cameras
+// and views.
 void RegisterGraphicFamily() {
-    InitFunctions_Window();
-    InitFunctions_Graphic();
-    InitFunctions_Font();
+    InitFunctions_GraphicsOrdered();
     InitFunctions_Sprite(g_GameHeader.modernRuntime);
-    InitFunctions_Surface();
     InitFunctions_Camera();
     Layer_RegisterBuiltins();
 }

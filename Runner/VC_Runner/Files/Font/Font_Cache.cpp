@@ -121,6 +121,26 @@ bool CFontTX::OpenFreeType() {
     return true;
 }
 
+void CFontTX::SetSdfEnabled(bool enable) {
+    if (!IsFreeType()) return;
+    sdfEnabled = enable;
+    if (cache.bitmapSdf == enable) return;
+    cache.bitmapSdf = enable;
+    // Distance fields need wider cells and plain glyphs narrower: size the grid anew.
+    cache.cellWidth = cache.cellHeight = -1;
+    cache.Rebuild();
+}
+
+void CFontTX::SetSdfSpread(int32_t spread) {
+    if (!IsFreeType()) return;
+    sdfSpread = spread;
+    if (cache.spread == spread) return;
+    cache.spread = spread;
+    if (!cache.bitmapSdf) return;
+    cache.cellWidth = cache.cellHeight = -1;
+    cache.Rebuild();
+}
+
 void GlyphCache::Reset() {
     for (GlyphCacheSlot* s = head; s;) {
         GlyphCacheSlot* next = s->next;

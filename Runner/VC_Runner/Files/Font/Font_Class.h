@@ -62,6 +62,29 @@ private:
     void Upload(int32_t x, int32_t y, int32_t w, int32_t h);
 };
 
+// How an SDF font's text is drawn when its effects are on; distances are in distance-field pixels.
+struct FontEffectParams {
+    bool effectsEnabled = false;
+    float thickness = 0;
+    uint32_t coreColour = 0xFFFFFFFFu;
+    float coreAlpha = 1;
+    bool glowEnable = false;
+    float glowStart = 0, glowEnd = 32;
+    uint32_t glowColour = 0xFFFFFFFFu;
+    float glowAlpha = 1;
+    bool outlineEnable = false;
+    float outlineDistance = 1;
+    uint32_t outlineColour = 0xFFFFFFFFu;
+    float outlineAlpha = 1;
+    bool dropShadowEnable = false;
+    float dropShadowSoftness = 0, dropShadowOffsetX = 0, dropShadowOffsetY = 0;
+    uint32_t dropShadowColour = 0xFF000000u;
+    float dropShadowAlpha = 1;
+};
+
+struct QBObjectBase;
+struct RValue;
+
 class CFontTX {
 public:
     CFontTX();  // empty: filled by LoadFromChunk
@@ -86,6 +109,14 @@ public:
     bool IsFreeType() const { return !cacheSlots.empty(); }
     bool IsSprite() const { return spriteIndex >= 0; }
     int32_t TextureId() const;  // of the page entry, else the font's own
+    // FreeType fonts only: a change of mode or of the spread of distance fields starts the glyph
+    // cache afresh, so every glyph is rasterised again on its next use.
+    void SetSdfEnabled(bool enable);
+    void SetSdfSpread(int32_t spread);
+    // Reads the members of a script struct that name parameters (others stay as they were);
+    // GetEffectParams makes a new struct of every parameter but the on/off switch.
+    void SetEffectParams(QBObjectBase* params);
+    void GetEffectParams(RValue* out) const;
     void ReleaseTexture();
 
     // ---- Drawing a line of glyphs (colours 0xBBGGRR, alpha 0..1, angles in degrees) ----
@@ -120,6 +151,7 @@ public:
     bool bold = false, italic = false;
     bool valid = true;
     bool sdfEnabled = false;
+    FontEffectParams effects;
 
 private:
     friend class GlyphCache;

@@ -8,11 +8,17 @@
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Code_JS.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
 #include "Code_String.h"
+#include "Console.h"
 #include "Font_Class.h"
 #include "Font_Main.h"
+#include "Function_Args.h"
+#include "Graphics_Texture.h"
 #include "Graphics_Text.h"
+#include "Support_UTF8.h"
 #include "Support_TextBuilder.h"
 #include "Variable_Global.h"
 
@@ -157,6 +163,163 @@ void F_FontGetItalic(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     const CFontTX* f = Font_Get(FontArg(a, 0));
     SetReal(r, f && f->italic ? 1 : 0);
 }
+// ---- Texture and distance-field queries ----
+
+// The font of argument 0, or null after the caller's error.
+CFontTX* FontOrReport(RValue* a, const char* message) {
+    CFontTX* f = Font_Get(FontArg(a, 0));
+    if (!f) Error_Report("%s", message);
+    return f;
+}
+
+constexpr const char* kNoTextureFont = "trying to get texture from non-existing font";
+
+void F_FontGetTexture(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, kNoTextureFont);
+    if (!f) return;
+    if (f->texturePageEntry) {
+        RValue_Free(&r);
+        r.i64 = TPE_Handle(f->texturePageEntry);
+        r.kind = KIND_PTR;
+        r.flags = 0;
+    } else {
+        SetReal(r, f->textureId);
+    }
+}
+
+void F_FontGetUVs(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, kNoTextureFont);
+    if (!f) return;
+    double uvs[4];
+    TPE_GetUVs(f->texturePageEntry, uvs);
+    RValue_Free(&r);
+    RValueArray* array = FunctionArray_Create(&r, 4, nullptr);
+    for (int32_t i = 0; i < 4; ++i) RValue_SetReal(RValueArray_Item(array, i), uvs[i]);
+}
+
+void F_FontEnableSdf(RValue&, QBObjectBase*, QBObjectBase*, int, Args a) {
+    CFontTX* f = FontOrReport(a, "font_enable_sdf() - font not found");
+    if (!f) return;
+    if (!f->IsFreeType())
+        return Error_Report("font_enable_sdf() - SDF rendering mode can only be dynamically enabled\\disabled for "
+                            "freetype fonts added using font_add()");
+    f->SetSdfEnabled(Arg_GetBool(a, 1));
+}
+
+void F_FontGetSdfEnabled(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, "font_get_sdf_enabled() - font not found");
+    if (f) SetReal(r, f->sdfEnabled ? 1 : 0);
+}
+
+constexpr int32_t kMinSdfSpread = 2, kMaxSdfSpread = 32;
+
+void F_FontSdfSpread(RValue&, QBObjectBase*, QBObjectBase*, int, Args a) {
+    CFontTX* f = FontOrReport(a, "font_sdf_spread() - font not found");
+    if (!f) return;
+    if (!f->IsFreeType())
+        return Error_Report("font_sdf_spread() - SDF spread value can only be changed for freetype fonts added using "
+                            "font_add()");
+    const int32_t spread = I(a, 1);
+    if (spread < kMinSdfSpread || spread > kMaxSdfSpread) {
+        g_DebugConsole->Output("font_sdf_spread() - specified spread value %d out of range (must be between %d and %d)\n",
+                               spread, kMinSdfSpread, kMaxSdfSpread);
+        return;
+    }
+    f->SetSdfSpread(spread);
+}
+
+void F_FontGetSdfSpread(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = FontOrReport(a, "font_get_sdf_spread() - font not found");
+    if (f) SetReal(r, f->sdfSpread);
+}
+
+void F_FontEnableEffects(RValue&, QBObjectBase*, QBObjectBase*, int argc, Args a) {
+    CFontTX* f = FontOrReport(a, "font_enable_effects() - font not found");
+    if (!f) return;
+    f->effects.effectsEnabled = Arg_GetBool(a, 1);
+    if (argc > 2 && RValue_Kind(&a[2]) == KIND_OBJECT) f->SetEffectParams(a[2].obj);
+}
+
+// A glyph's place on the font's texture: in the cache for FreeType fonts, else on the page entry.
+void AddGlyphPlace(QBObjectBase* s, const CFontTX* f, const FontGlyph* g) {
+    const TexturePageEntry* e = f->texturePageEntry;
+    s->AddReal("x", g->x + (e ? e->x : 0));
+    s->AddReal("y", g->y + (e ? e->y : 0));
+}
+
+QBObjectBase* NewStruct(RValue* out) {
+    RValue_InitUndefined(out);
+    out->flags = 0;
+    JS_NewObject(out);
+    return out->obj;
+}
+
+void F_FontCacheGlyph(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    CFontTX* f = FontOrReport(a, kNoTextureFont);
+    if (!f) return;
+    const FontGlyph* g = f->GetGlyph(uint32_t(I(a, 1)));
+    if (!g) return;
+    RValue_Free(&r);
+    AddGlyphPlace(NewStruct(&r), f, g);
+}
+
+void AddGlyphInfo(QBObjectBase* glyphs, const CFontTX* f, const FontGlyph* g) {
+    char name[8] = {};
+    char* cursor = name;
+    UTF8_PutChar(&cursor, g->ch);
+    RValue value;
+    QBObjectBase* s = NewStruct(&value);
+    if (f->IsSprite()) {
+        s->AddReal("char", g->w);  // a sprite font's glyph names the sprite frame
+    } else {
+        s->AddReal("char", g->ch);
+        AddGlyphPlace(s, f, g);
+        s->AddReal("w", g->w);
+        s->AddReal("h", g->h);
+        s->AddReal("shift", g->shift);
+        s->AddReal("offset", g->offset);
+        if (g->kerningCount > 0) {
+            RValue pairs;
+            RValueArray* array = FunctionArray_Create(&pairs, 2 * g->kerningCount, nullptr);
+            for (int32_t i = 0; i < 2 * g->kerningCount; ++i)
+                RValue_SetReal(RValueArray_Item(array, i), g->Kerning()[i]);
+            s->AddValue("kerning", &pairs);
+            RValue_Free(&pairs);
+        }
+    }
+    glyphs->AddValue(name, &value);
+    RValue_Free(&value);
+}
+
+void F_FontGetInfo(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
+    const CFontTX* f = Font_Get(FontArg(a, 0));
+    if (!f) return;
+    RValue_Free(&r);
+    QBObjectBase* s = NewStruct(&r);
+    s->AddReal("ascenderOffset", f->ascenderOffset);
+    s->AddReal("ascender", f->ascender);
+    s->AddReal("size", f->size);
+    s->AddReal("spriteIndex", f->spriteIndex);
+    s->AddReal("texture", f->TextureId());
+    s->AddString("name", f->name.c_str());
+    s->AddBool("bold", f->bold);
+    s->AddBool("italic", f->italic);
+    s->AddBool("freetype", f->IsFreeType());
+    s->AddReal("sdfSpread", f->sdfSpread);
+    s->AddBool("sdfEnabled", f->sdfEnabled);
+    s->AddBool("effectsEnabled", f->effects.effectsEnabled);
+    RValue params;
+    f->GetEffectParams(&params);
+    s->AddValue("effectParams", &params);
+    RValue_Free(&params);
+    RValue glyphs;
+    QBObjectBase* gs = NewStruct(&glyphs);
+    for (const FontGlyph* g : f->glyphs)
+        if (g) AddGlyphInfo(gs, f, g);
+    s->AddValue("glyphs", &glyphs);
+    RValue_Free(&glyphs);
+}
+
 void F_FontGetFirst(RValue& r, QBObjectBase*, QBObjectBase*, int, Args a) {
     const CFontTX* f = Font_Get(FontArg(a, 0));
     SetReal(r, f ? f->first : -1);
@@ -213,6 +376,15 @@ constexpr Registration kFontFunctions[] = {
     {"font_get_first", F_FontGetFirst, 1},
     {"font_get_last", F_FontGetLast, 1},
     {"font_set_cache_size", F_FontSetCacheSize, 2},
+    {"font_get_texture", F_FontGetTexture, 1},
+    {"font_get_uvs", F_FontGetUVs, 2},
+    {"font_enable_sdf", F_FontEnableSdf, 2},
+    {"font_get_sdf_enabled", F_FontGetSdfEnabled, 1},
+    {"font_sdf_spread", F_FontSdfSpread, 2},
+    {"font_get_sdf_spread", F_FontGetSdfSpread, 1},
+    {"font_enable_effects", F_FontEnableEffects, 2},
+    {"font_cache_glyph", F_FontCacheGlyph, 2},
+    {"font_get_info", F_FontGetInfo, 1},
 };
 
 }  // namespace

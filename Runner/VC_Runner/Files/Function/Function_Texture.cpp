@@ -26,13 +26,7 @@ namespace {
 
 void ReturnTextureUVs(RValue& r, const TexturePageEntry* entry) {
     double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    const TextureRecord* page = entry ? GR_Texture_Get(entry->texture, false, false, false, true) : nullptr;
-    if (page && page->textureWidth > 0 && page->textureHeight > 0) {
-        const double tw = page->textureWidth, th = page->textureHeight;
-        uvs[0] = entry->x / tw;
-        uvs[1] = entry->y / th;
-        uvs[2] = (entry->x + entry->width) / tw;
-        uvs[3] = (entry->y + entry->height) / th;
+    if (TPE_GetUVs(entry, uvs)) {
         uvs[4] = entry->xOffset;
         uvs[5] = entry->yOffset;
         uvs[6] = entry->frameWidth ? double(entry->cropWidth) / entry->frameWidth : 1;

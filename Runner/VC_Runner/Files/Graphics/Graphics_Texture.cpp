@@ -305,6 +305,19 @@ int64_t TPE_Handle(const TexturePageEntry* entry) {
     return handle;
 }
 
+bool TPE_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
+    uvs[0] = uvs[1] = 0;
+    uvs[2] = uvs[3] = 1;
+    const TextureRecord* page = entry ? GR_Texture_Get(entry->texture, false, false, false, true) : nullptr;
+    if (!page || page->textureWidth <= 0 || page->textureHeight <= 0) return false;
+    const double tw = page->textureWidth, th = page->textureHeight;
+    uvs[0] = entry->x / tw;
+    uvs[1] = entry->y / th;
+    uvs[2] = (entry->x + entry->width) / tw;
+    uvs[3] = (entry->y + entry->height) / th;
+    return true;
+}
+
 const TexturePageEntry* TPE_FromHandle(double value) {
     if (!(value >= double(kTexturePageHandleBase)) || value != std::floor(value)) return nullptr;
     const double index = value - double(kTexturePageHandleBase);

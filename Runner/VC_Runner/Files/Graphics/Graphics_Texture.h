@@ -75,6 +75,9 @@ constexpr int64_t kTexturePageHandleBase = int64_t{1} << 40;
 int64_t TPE_Handle(const TexturePageEntry* entry);  // the same handle for the same entry
 const TexturePageEntry* TPE_FromHandle(double value);  // null unless handed out and live
 void TPE_ForgetHandles();
+// The entry's rectangle as fractions of its page {left, top, right, bottom}; false (and the whole
+// page) without an entry or a loaded page of known size.
+bool TPE_GetUVs(const TexturePageEntry* entry, double uvs[4]);
 // A script texture value: a texture id, or a page-entry handle's page (-1: neither).
 int32_t Texture_FromValue(double value, const TexturePageEntry** entry);
 float GR_Texture_GetUVWidth(double texture);
