@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CommandLine.h"
 #include "Console.h"
 #include "Function_Library.h"
 #include "HostSystem.h"
 #include "IO_GamepadMapping.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
+#include "Run_Process.h"
 
 namespace {
 
@@ -168,8 +170,10 @@ void Gamepad::TakeValues(std::vector<float> newButtons, std::vector<float> newAx
 
 void Gamepad_Init() {
     Gamepad_Shutdown();
-    Console_Output("Attempting to set gamepadcount to %d\n", kGamepadSlots);
-    for (int32_t i = 0; i < kGamepadSlots; ++i) {
+    // Without the second device family only the first four slots exist.
+    const int32_t count = g_Switches.noDirectInput ? kGamepadFixedSlots : kGamepadSlots;
+    Runner_StartupConsole()->Output("Attempting to set gamepadcount to %d\n", count);
+    for (int32_t i = 0; i < count; ++i) {
         auto* pad = new Gamepad;
         pad->slot = i;
         g_Slots.push_back(pad);

@@ -166,5 +166,4 @@ void InitFunctions_Gamepad() {
     Function_Add("gamepad_get_option", F_GetOption, 2, true);
     Function_Add("gamepad_set_option", F_SetOption, 3, true);
     Gamepad_LoadMappingDatabase();
-    Gamepad_Init();
 }

@@ -172,6 +172,7 @@ void IO_Init() {
     g_PauseRegistered = g_Paused = false;
     g_Input = InputState{};
     for (int32_t k = 0; k < kIOKeyCount; ++k) g_Input.keyMap[k] = k;
+    Gamepad_Init();
 }
 
 void IO_Shutdown() {}
