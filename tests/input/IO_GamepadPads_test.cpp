@@ -1,5 +1,8 @@
 // Fake pads of the headless host through the poll, the slots, the events and the built-ins.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <initializer_list>
 #include <string>
@@ -10,6 +13,7 @@
 #include "Function_DS.h"
 #include "Function_Library.h"
 #include "HostSystem_Headless.h"
+#include "HostSystem_SDL.h"
 #include "IO_Gamepad.h"
 #include "IO_GamepadMapping.h"
 #include "IO_Main.h"
@@ -160,8 +164,52 @@ TEST_F(GamepadPads, SettingsMappingsAndBadIndices) {
     EXPECT_EQ(Text("gamepad_get_mapping", {2}), "own,Own,platform:Windows,b:b1,");
     Call("gamepad_remove_mapping", {2});
     EXPECT_EQ(Text("gamepad_get_mapping", {2}), "no mapping");
+    Plug(1, kWiredGuid);
+    Call("gamepad_set_vibration", {1, 2.0, 0.25});
+    Step();
+    EXPECT_FLOAT_EQ(host.GamepadRumble(1).low, 1.0f);
+    EXPECT_FLOAT_EQ(host.GamepadRumble(1).high, 0.25f);
     RValue r = Call("gamepad_set_option", {0, 1});
     EXPECT_EQ(r.real, 0);
+}
+
+// A real SDL joystick (SDL's virtual device) read through our own mapping database.
+TEST(GamepadSdl, VirtualJoystickIsMappedThroughTheDatabase) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    HostSystem_SDL host;
+    std::string error;
+    if (!host.Start(&error)) GTEST_SKIP() << "SDL cannot start: " << error;
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 12, 1);
+    if (device < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+    Host_Install(&host);
+    HostEvent e;
+    while (host.PollEvent(&e)) {}
+    HostGamepadRaw raw;
+    ASSERT_TRUE(host.GamepadRaw(0, &raw));
+    const std::string line = raw.guid + ",Virtual Pad,a:b3,leftx:a1,lefty:a0,dpup:h0.1,platform:Windows,";
+    ASSERT_TRUE(Gamepad_AddMappingString(line.c_str()));
+    Gamepad_Init();
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualButton(stick, 3, 1);
+    SDL_JoystickSetVirtualAxis(stick, 1, -32767);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_UP);
+    Gamepad_Poll();
+    Gamepad* pad = Gamepad_Slot(0);
+    ASSERT_TRUE(pad->connected);
+    EXPECT_EQ(pad->description, "Virtual Pad");
+    EXPECT_TRUE(pad->IsButtonDown(Gamepad_MapButtonConstant(0, 32769)));   // face 1 is a, raw button 3
+    EXPECT_FLOAT_EQ(pad->GetAxisValue(Gamepad_MapAxisConstant(0, 32785)), -1.0f);  // left x is raw axis 1
+    EXPECT_TRUE(pad->IsButtonDown(Gamepad_MapButtonConstant(0, 32781)));  // pad up
+    SDL_JoystickDetachVirtual(device);
+    while (host.PollEvent(&e)) {}
+    Gamepad_Poll();
+    EXPECT_FALSE(pad->connected);
+    Gamepad_Shutdown();
+    Gamepad_FreeMappingDatabase();
+    Async_FreeAll();
+    DS_FreeAll();
+    Host_Install(nullptr);
 }
 
 }  // namespace

@@ -223,6 +223,7 @@ void Gamepad_Poll() {
         if (!present) {
             if (pad->connected) {
                 pad->description.clear();
+                pad->sentLeft = pad->sentRight = 0;
                 Gamepad_SetConnected(pad, false);
             }
             continue;
@@ -233,7 +234,12 @@ void Gamepad_Poll() {
         }
         UpdatePad(*pad, raw);
         Gamepad_SetConnected(pad, true);
-        host->SetGamepadRumble(pad->slot, pad->vibrationLeft, pad->vibrationRight);
+        // Motors keep their level until told otherwise: send only changes.
+        if (pad->vibrationLeft != pad->sentLeft || pad->vibrationRight != pad->sentRight) {
+            host->SetGamepadRumble(pad->slot, pad->vibrationLeft, pad->vibrationRight);
+            pad->sentLeft = pad->vibrationLeft;
+            pad->sentRight = pad->vibrationRight;
+        }
     }
 }
 

@@ -26,6 +26,7 @@ struct Gamepad {
     float buttonThreshold = 0.5f;
     float axisDeadzone = 0.0f;
     float vibrationLeft = 0, vibrationRight = 0;
+    float sentLeft = 0, sentRight = 0;  // what the host's motors were last given
     std::string description;
 
     ~Gamepad() { DropMapping(); }
