@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Code_Function.h"
+#include "CallBuiltin.h"
 #include "Code_String.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
@@ -78,27 +78,13 @@ protected:
         Async_DispatchRequests();
     }
     RValue Call(const char* name, std::initializer_list<double> values = {}, const char* text = nullptr) {
-        int index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        const char* found = nullptr;
-        BuiltinCallback callback = nullptr;
-        int argc = 0;
-        Function_GetInfo(index, &found, &callback, &argc);
-        std::vector<RValue> args;
-        for (double v : values) {
-            RValue a;
-            RValue_InitReal(&a, v);
-            args.push_back(a);
-        }
+        std::vector<RValue> args = RealArgs(values);
         if (text) {
-            RValue a;
-            RValue_InitReal(&a, 0);
-            RValue_SetString(&a, text);
-            args.push_back(a);
+            args.emplace_back();
+            RValue_InitReal(&args.back(), 0);
+            RValue_SetString(&args.back(), text);
         }
-        RValue result;
-        RValue_InitUndefined(&result);
-        callback(result, nullptr, nullptr, int(args.size()), args.data());
+        RValue result = CallBuiltin(name, args);
         for (RValue& a : args) RValue_Free(&a);
         return result;
     }

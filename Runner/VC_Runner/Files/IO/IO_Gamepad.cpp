@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "CommandLine.h"
 #include "Console.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int32_t kAxisAsButton = 4096, kNegativeHalf = 8192, kNegatedAxis = 32768;
 constexpr int32_t kFirstButtonConstant = 32769, kFirstAxisConstant = 32785, kLastAxisConstant = 32788;
 
-std::vector<Gamepad*> g_Slots;
+std::vector<std::unique_ptr<Gamepad>> g_Slots;
 
 // The first four pads' layout: pad, start, back, stick presses, shoulders, triggers, face buttons.
 constexpr int32_t kFixedButtonEntries[16] = {12, 13, 14, 15, 9, kMapEntryBack, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
@@ -174,20 +175,16 @@ void Gamepad_Init() {
     const int32_t count = g_Switches.noDirectInput ? kGamepadFixedSlots : kGamepadSlots;
     Runner_StartupConsole()->Output("Attempting to set gamepadcount to %d\n", count);
     for (int32_t i = 0; i < count; ++i) {
-        auto* pad = new Gamepad;
-        pad->slot = i;
-        g_Slots.push_back(pad);
+        g_Slots.push_back(std::make_unique<Gamepad>());
+        g_Slots.back()->slot = i;
     }
 }
 
-void Gamepad_Shutdown() {
-    for (Gamepad* pad : g_Slots) delete pad;
-    g_Slots.clear();
-}
+void Gamepad_Shutdown() { g_Slots.clear(); }
 
 int32_t Gamepad_SlotCount() { return int32_t(g_Slots.size()); }
 Gamepad* Gamepad_Slot(int32_t slot) {
-    return slot >= 0 && slot < int32_t(g_Slots.size()) ? g_Slots[size_t(slot)] : nullptr;
+    return slot >= 0 && slot < int32_t(g_Slots.size()) ? g_Slots[size_t(slot)].get() : nullptr;
 }
 
 void Gamepad_SetConnected(Gamepad* pad, bool state) {
@@ -207,17 +204,18 @@ void Gamepad_SetConnected(Gamepad* pad, bool state) {
 }
 
 void Gamepad_PostDiscoveredEvents() {
-    for (Gamepad* pad : g_Slots) {
+    for (auto& pad : g_Slots) {
         if (!pad->connected) continue;
         pad->connected = false;
-        Gamepad_SetConnected(pad, true);
+        Gamepad_SetConnected(pad.get(), true);
     }
 }
 
 void Gamepad_Poll() {
     IHostSystem* host = Host();
     if (!host) return;
-    for (Gamepad* pad : g_Slots) {
+    for (auto& slot : g_Slots) {
+        Gamepad* pad = slot.get();
         HostGamepadRaw raw;
         const bool present = host->GamepadRaw(pad->slot, &raw) && raw.connected;
         if (!present) {

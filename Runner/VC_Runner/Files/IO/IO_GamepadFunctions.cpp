@@ -77,25 +77,25 @@ BUILTIN(F_GetThreshold) {
     Gamepad* p = PadArg(argc, args);
     RValue_SetReal(&r, p ? p->buttonThreshold : 0);
 }
-BUILTIN(F_SetThreshold) {
+// Settings of 0..1; anything else is the script's error and keeps the old value.
+void SetUnitSetting(int argc, Args args, float Gamepad::*field, const char* error) {
     Gamepad* p = PadArg(argc, args);
     if (!p) return;
     const double v = PadReal(argc, args, 1);
-    if (!(v >= 0 && v <= 1)) return Error_Report("Button threshold is outside the accepted range");
-    p->buttonThreshold = float(v);
+    if (!(v >= 0 && v <= 1)) return Error_ReportText(error);
+    p->*field = float(v);
+}
+BUILTIN(F_SetThreshold) {
     (void)r;
+    SetUnitSetting(argc, args, &Gamepad::buttonThreshold, "Button threshold is outside the accepted range");
 }
 BUILTIN(F_GetDeadzone) {
     Gamepad* p = PadArg(argc, args);
     RValue_SetReal(&r, p ? p->axisDeadzone : 0);
 }
 BUILTIN(F_SetDeadzone) {
-    Gamepad* p = PadArg(argc, args);
-    if (!p) return;
-    const double v = PadReal(argc, args, 1);
-    if (!(v >= 0 && v <= 1)) return Error_Report("Axis dead zone is outside the accepted range");
-    p->axisDeadzone = float(v);
     (void)r;
+    SetUnitSetting(argc, args, &Gamepad::axisDeadzone, "Axis dead zone is outside the accepted range");
 }
 BUILTIN(F_SetVibration) {
     (void)r;

@@ -175,7 +175,7 @@ void IO_Init() {
     Gamepad_Init();
 }
 
-void IO_Shutdown() {}
+void IO_Shutdown() { Gamepad_Shutdown(); }
 void IO_SetMessagePump(void (*pump)()) { g_MessagePump = pump; }
 void IO_StepInput() {
     IO_StartStep();
