@@ -28,12 +28,14 @@ std::string MapText(int32_t map, const char* key) {
     DsLockScope lock;
     CDS_Map* m = DS_Map_GetByIndex(map);
     RValue k;
+    RValue_InitReal(&k, 0);
     RValue_SetString(&k, key);
     MapNode* node = m ? m->Find(&k) : nullptr;
     RValue_Free(&k);
     if (!node) return "?";
+    if (RValue_Kind(&node->value) != KIND_STRING) return std::to_string(int(node->value.real));
     const char* s = RValue_GetString(&node->value);
-    return s ? s : std::to_string(int(node->value.real));
+    return s ? s : "";
 }
 
 // The wired pad of the built-in database: a b0, x b2, leftx a0, lefty a1, lefttrigger a2, dpad hat 0.
