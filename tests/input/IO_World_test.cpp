@@ -9,6 +9,7 @@
 #include "Code_Function.h"
 #include "Game_Load.h"
 #include "HostSystem_Headless.h"
+#include "CallBuiltin.h"
 #include "IO_Main.h"
 #include "InputGame.h"
 #include "TestWorld.h"
@@ -53,21 +54,7 @@ protected:
         return InputEvents();
     }
     double Call(const char* name, std::initializer_list<double> values = {}) {
-        int index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        const char* found = nullptr;
-        BuiltinCallback callback = nullptr;
-        int argc = 0;
-        Function_GetInfo(index, &found, &callback, &argc);
-        std::vector<RValue> args;
-        for (double v : values) {
-            RValue a;
-            RValue_InitReal(&a, v);
-            args.push_back(a);
-        }
-        RValue result;
-        RValue_InitUndefined(&result);
-        callback(result, nullptr, nullptr, int(args.size()), args.data());
+        RValue result = CallBuiltin(name, RealArgs(values));
         return result.kind == KIND_NUMBER ? result.real : -1000;
     }
 

@@ -5,6 +5,7 @@
 
 #include "Console.h"
 #include "HostSystem.h"
+#include "IO_Gamepad.h"
 #include "IO_Main.h"
 
 namespace {
@@ -171,11 +172,15 @@ void IO_Init() {
     g_PauseRegistered = g_Paused = false;
     g_Input = InputState{};
     for (int32_t k = 0; k < kIOKeyCount; ++k) g_Input.keyMap[k] = k;
+    Gamepad_Init();
 }
 
-void IO_Shutdown() {}
+void IO_Shutdown() { Gamepad_Shutdown(); }
 void IO_SetMessagePump(void (*pump)()) { g_MessagePump = pump; }
-void IO_StepInput() { IO_StartStep(); }
+void IO_StepInput() {
+    IO_StartStep();
+    Gamepad_Poll();
+}
 
 void IO_StartStep() {
     FrameState& f = g_Input.frame;
@@ -537,9 +542,6 @@ void PauseEvent_Step() {
     }
 }
 
-// Subsystems of the input layer still to come: gamepads and the on-screen keys.
+// The on-screen keys are still to come.
 void VirtualKeys_Draw() {}
 void VirtualKeys_ClearStates() {}
-void Gamepad_Shutdown() {}
-void Gamepad_PostDiscoveredEvents() {}
-void InitFunctions_Gamepad() {}
