@@ -27,8 +27,8 @@ tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
 # The game data file loader; the shell hands it the switches it needs.
-tolvane_area_rule(io              LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO         USES runtime run networking function_ds host_system platform)
-tolvane_area_rule(io_events       LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object runtime host_system platform)
+tolvane_area_rule(io              LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO         USES runtime run host_system platform)
+tolvane_area_rule(io_events       LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object networking function_ds runtime host_system platform)
 tolvane_area_rule(collision       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
 tolvane_area_rule(object          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
 tolvane_area_rule(object_collision LAYER runtime USES object collision)

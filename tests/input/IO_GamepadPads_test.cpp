@@ -51,6 +51,7 @@ protected:
             s_events.push_back(std::to_string(number) + " " + MapText(map, "event_type") + " " +
                                MapText(map, "pad_index"));
         };
+        Gamepad_InstallEventPoster();
         InitFunctions_Gamepad();
         Gamepad_Init();  // the slots come with the window
     }
@@ -60,6 +61,7 @@ protected:
         Async_FreeAll();
         DS_FreeAll();
         Async_Services() = AsyncServices{};
+        Gamepad_SetEventPoster(nullptr);
         Host_Install(nullptr);
     }
     void Plug(int32_t slot, const char* guid, int16_t leftx = 0, uint64_t buttons = 0, int16_t trigger = -32767) {

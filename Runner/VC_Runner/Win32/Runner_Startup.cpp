@@ -46,6 +46,7 @@
 #include "Networking_Async.h"
 #include "Graphics_ImageLoad.h"
 #include "Sprite_Runtime.h"
+#include "IO_Gamepad.h"
 #include "Audio_Groups.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -253,6 +254,7 @@ void Runner_InstallEventServices() {
     // A finished image load of a run-time sprite is the image-loaded event (kind 60); the load
     // manager's image loads and sprite_add_ext both report it.
     ImageLoad_SetEventPoster([](const ImageLoadEvent& e) { PostImageLoaded(e.fileName, e.sprite, e.httpStatus, e.status); });
+    Gamepad_InstallEventPoster();
     Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { PostImageLoaded(e.filename, e.id, e.httpStatus, e.status); });
     // A loaded audio group is a save/load event (kind 72) of type "audiogroup_load".
     Audio_SetGroupLoadedPoster([](int32_t group) {

@@ -6,12 +6,12 @@
 
 #include "CommandLine.h"
 #include "Console.h"
-#include "Function_Library.h"
 #include "HostSystem.h"
 #include "IO_GamepadMapping.h"
 #include "IO_Main.h"
-#include "Networking_Main.h"
 #include "Run_Process.h"
+
+static GamepadEventPoster s_eventPoster = nullptr;
 
 namespace {
 
@@ -187,12 +187,12 @@ Gamepad* Gamepad_Slot(int32_t slot) {
     return slot >= 0 && slot < int32_t(g_Slots.size()) ? g_Slots[size_t(slot)].get() : nullptr;
 }
 
+void Gamepad_SetEventPoster(GamepadEventPoster poster) { s_eventPoster = poster; }
+
 void Gamepad_SetConnected(Gamepad* pad, bool state) {
     if (!pad || pad->connected == state) return;
     pad->connected = state;
-    int32_t map = DS_Map_CreateFromPairs(2, "event_type", 0.0, state ? "gamepad discovered" : "gamepad lost",
-                                         "pad_index", double(pad->slot), static_cast<const char*>(nullptr));
-    Async_PostMapEvent(map, kGamepadConnectEvent);
+    if (s_eventPoster) s_eventPoster(pad->slot, state);
     if (!state) {
         std::fill(pad->buttons.begin(), pad->buttons.end(), 0.0f);
         std::fill(pad->previousButtons.begin(), pad->previousButtons.end(), 0.0f);

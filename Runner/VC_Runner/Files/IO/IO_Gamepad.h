@@ -14,6 +14,14 @@ constexpr int32_t kGamepadSlots = 12;
 constexpr int32_t kGamepadFixedSlots = 4;
 constexpr int32_t kGamepadConnectEvent = 75;
 
+// Connect and lose reach the asynchronous event list through this (the input events install it);
+// without one they are not reported.
+using GamepadEventPoster = void (*)(int32_t slot, bool connected);
+void Gamepad_SetEventPoster(GamepadEventPoster poster);
+// Installs the poster that sends event 75 with "event_type" ("gamepad discovered" or "gamepad
+// lost") and "pad_index" (with the input events, which stand above the event list).
+void Gamepad_InstallEventPoster();
+
 struct Gamepad {
     int32_t slot = -1;
     bool connected = false;

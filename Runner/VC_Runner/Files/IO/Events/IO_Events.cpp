@@ -2,7 +2,10 @@
 // the mouse events (6), each from the frame's input state.
 #include "Game_Load.h"
 #include "HostSystem.h"
+#include "Function_Library.h"
+#include "IO_Gamepad.h"
 #include "IO_Main.h"
+#include "Networking_Main.h"
 #include "Object_Event.h"
 
 namespace {
@@ -63,4 +66,13 @@ void IO_MouseEvents() {
     }
     if (IO_WheelUp(0)) Run_PerformEventAll(kEvMouse, 60);
     if (IO_WheelDown(0)) Run_PerformEventAll(kEvMouse, 61);
+}
+
+void Gamepad_InstallEventPoster() {
+    Gamepad_SetEventPoster([](int32_t slot, bool connected) {
+        const int32_t map = DS_Map_CreateFromPairs(2, "event_type", 0.0,
+                                                   connected ? "gamepad discovered" : "gamepad lost", "pad_index",
+                                                   double(slot), static_cast<const char*>(nullptr));
+        Async_PostMapEvent(map, kGamepadConnectEvent);
+    });
 }
