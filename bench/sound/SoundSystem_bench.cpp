@@ -44,7 +44,7 @@ struct Started {
 std::vector<uint8_t> Wav(size_t frames) {
     std::vector<uint8_t> samples(frames * 2);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 7);
-    return datafile::make_wav(datafile::WavSpec{}, samples);
+    return datafile::make_wav(datafile::WavLayout{}, samples);
 }
 
 constexpr int kGroupSounds = 64;

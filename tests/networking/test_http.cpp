@@ -189,10 +189,10 @@ TEST(HttpFetch, AnswersByKind) {
         {"/garbage", false, 0, ""},
     };
     for (const Case& c : cases) {
-        HttpFetchSpec spec;
-        spec.url = server.Url(c.path);
+        HttpFetchOptions options;
+        options.url = server.Url(c.path);
         HttpFetchResult r;
-        Http_Fetch(spec, &r);
+        Http_Fetch(options, &r);
         EXPECT_EQ(r.ok, c.ok) << c.path << " " << r.error;
         EXPECT_EQ(r.status, c.status) << c.path;
         if (c.ok) EXPECT_EQ(Text(r.data), c.body) << c.path;
@@ -206,20 +206,20 @@ TEST(HttpFetch, FailuresWithoutAnAnswer) {
     const std::string addresses[] = {refused, "https://127.0.0.1/ok", "ftp://x/y", "http://", "http://host:99999/",
                                      "http://127.0.0.1:1/a b", "not a url"};
     for (const std::string& url : addresses) {
-        HttpFetchSpec spec;
-        spec.url = url;
+        HttpFetchOptions options;
+        options.url = url;
         HttpFetchResult r;
-        Http_Fetch(spec, &r);
+        Http_Fetch(options, &r);
         EXPECT_FALSE(r.ok) << url;
         EXPECT_EQ(r.status, 0) << url;
         EXPECT_FALSE(r.error.empty()) << url;
     }
     // A server that never answers is given up after the idle time.
-    HttpFetchSpec spec;
-    spec.url = server.Url("/silent");
-    spec.idleTimeoutMs = 200;
+    HttpFetchOptions options;
+    options.url = server.Url("/silent");
+    options.idleTimeoutMs = 200;
     HttpFetchResult r;
-    Http_Fetch(spec, &r);
+    Http_Fetch(options, &r);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "timed out");
 }
@@ -249,11 +249,11 @@ TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
                 }
             }
             server.SetRaw(raw);
-            HttpFetchSpec spec;
-            spec.url = server.Url("/raw");
-            spec.idleTimeoutMs = 2000;
+            HttpFetchOptions options;
+            options.url = server.Url("/raw");
+            options.idleTimeoutMs = 2000;
             HttpFetchResult r;
-            Http_Fetch(spec, &r);
+            Http_Fetch(options, &r);
             (r.ok ? answered : failed) += 1;
             if (!r.ok) {
                 EXPECT_FALSE(r.error.empty()) << raw;
@@ -266,13 +266,13 @@ TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
 
 TEST(HttpFetch, MethodHeadersAndBodyReachTheServer) {
     LoopbackServer server;
-    HttpFetchSpec spec;
-    spec.url = server.Url("/echo");
-    spec.method = "PUT";
-    spec.headers = "X-One: 1\r\n";
-    spec.body = {'a', 'b', 'c'};
+    HttpFetchOptions options;
+    options.url = server.Url("/echo");
+    options.method = "PUT";
+    options.headers = "X-One: 1\r\n";
+    options.body = {'a', 'b', 'c'};
     HttpFetchResult r;
-    Http_Fetch(spec, &r);
+    Http_Fetch(options, &r);
     ASSERT_TRUE(r.ok) << r.error;
     const std::string echoed = Text(r.data);
     EXPECT_EQ(echoed.rfind("PUT /echo HTTP/1.1\r\n", 0), 0u) << echoed;

@@ -34,9 +34,9 @@ inline std::vector<uint8_t> Pcm16(size_t frames, int16_t value = 1000) {
 }
 
 inline std::vector<uint8_t> Wav(size_t frames, uint32_t rate = 48000) {
-    datafile::WavSpec spec;
-    spec.rate = rate;
-    return datafile::make_wav(spec, Pcm16(frames));
+    datafile::WavLayout layout;
+    layout.rate = rate;
+    return datafile::make_wav(layout, Pcm16(frames));
 }
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {

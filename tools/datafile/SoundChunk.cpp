@@ -42,7 +42,7 @@ std::vector<uint8_t> make_group_file(const std::vector<std::optional<std::vector
     return w.finish();
 }
 
-std::vector<uint8_t> make_wav(const WavSpec& spec, const std::vector<uint8_t>& samples) {
+std::vector<uint8_t> make_wav(const WavLayout& layout, const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> out;
     auto u16 = [&](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
@@ -58,20 +58,20 @@ std::vector<uint8_t> make_wav(const WavSpec& spec, const std::vector<uint8_t>& s
     id("RIFF");
     u32(0);
     id("WAVE");
-    std::vector<uint8_t> fmt(spec.fmt_size < 16 ? spec.fmt_size : 16, 0);
-    const uint32_t block = uint32_t(spec.channels) * spec.bits / 8;
-    const uint8_t fields[16] = {uint8_t(spec.format_tag), uint8_t(spec.format_tag >> 8), uint8_t(spec.channels),
-                                uint8_t(spec.channels >> 8), uint8_t(spec.rate), uint8_t(spec.rate >> 8),
-                                uint8_t(spec.rate >> 16), uint8_t(spec.rate >> 24), uint8_t(spec.rate * block),
-                                uint8_t((spec.rate * block) >> 8), uint8_t((spec.rate * block) >> 16),
-                                uint8_t((spec.rate * block) >> 24), uint8_t(block), uint8_t(block >> 8),
-                                uint8_t(spec.bits), uint8_t(spec.bits >> 8)};
+    std::vector<uint8_t> fmt(layout.fmt_size < 16 ? layout.fmt_size : 16, 0);
+    const uint32_t block = uint32_t(layout.channels) * layout.bits / 8;
+    const uint8_t fields[16] = {uint8_t(layout.format_tag), uint8_t(layout.format_tag >> 8), uint8_t(layout.channels),
+                                uint8_t(layout.channels >> 8), uint8_t(layout.rate), uint8_t(layout.rate >> 8),
+                                uint8_t(layout.rate >> 16), uint8_t(layout.rate >> 24), uint8_t(layout.rate * block),
+                                uint8_t((layout.rate * block) >> 8), uint8_t((layout.rate * block) >> 16),
+                                uint8_t((layout.rate * block) >> 24), uint8_t(block), uint8_t(block >> 8),
+                                uint8_t(layout.bits), uint8_t(layout.bits >> 8)};
     for (size_t i = 0; i < fmt.size(); ++i) fmt[i] = fields[i];
-    fmt.resize(spec.fmt_size, 0);
-    if (spec.data_before_fmt) chunk("data", samples);
+    fmt.resize(layout.fmt_size, 0);
+    if (layout.data_before_fmt) chunk("data", samples);
     chunk("fmt ", fmt);
-    for (const auto& [name, content] : spec.extra_chunks) chunk(name, content);
-    if (!spec.data_before_fmt) chunk("data", samples);
+    for (const auto& [name, content] : layout.extra_chunks) chunk(name, content);
+    if (!layout.data_before_fmt) chunk("data", samples);
     const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
     for (int i = 0; i < 4; ++i) out[4 + size_t(i)] = uint8_t(riff >> (8 * i));
     return out;

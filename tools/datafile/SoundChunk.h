@@ -29,7 +29,7 @@ void write_audio_groups(DataFileWriter& w, const std::vector<std::string>& names
 std::vector<uint8_t> make_group_file(const std::vector<std::optional<std::vector<uint8_t>>>& blocks);
 
 // A RIFF WAVE file of integer PCM. `extra_chunks` go between "fmt " and "data" (id, content).
-struct WavSpec {
+struct WavLayout {
     uint16_t format_tag = 1;
     uint16_t channels = 1;
     uint32_t rate = 44100;
@@ -38,6 +38,6 @@ struct WavSpec {
     bool data_before_fmt = false;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> extra_chunks;
 };
-std::vector<uint8_t> make_wav(const WavSpec& spec, const std::vector<uint8_t>& samples);
+std::vector<uint8_t> make_wav(const WavLayout& layout, const std::vector<uint8_t>& samples);
 
 }  // namespace datafile

@@ -93,14 +93,14 @@ int Connect(const std::string& host, int32_t port, int32_t timeoutMs, const std:
     return fd;
 }
 
-bool SendAll(int fd, const char* data, size_t size, const HttpFetchSpec& spec, const std::atomic<bool>* cancel) {
+bool SendAll(int fd, const char* data, size_t size, const HttpFetchOptions& options, const std::atomic<bool>* cancel) {
     while (size > 0) {
         const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
         if (n > 0) {
             data += n;
             size -= size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (WaitFor(fd, POLLOUT, spec.idleTimeoutMs, cancel) != 1) return false;
+            if (WaitFor(fd, POLLOUT, options.idleTimeoutMs, cancel) != 1) return false;
         } else {
             return false;
         }
@@ -161,7 +161,7 @@ bool EndsChunked(const std::vector<uint8_t>& data) {
 }
 
 // One exchange without redirects.
-void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResult* out, const std::atomic<bool>* cancel,
+void FetchOnce(const HttpFetchOptions& options, const std::string& url, HttpFetchResult* out, const std::atomic<bool>* cancel,
                std::atomic<int64_t>* progress) {
     std::string host, path;
     int32_t port = 80;
@@ -169,21 +169,21 @@ void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResul
         out->error = "unsupported address " + url;
         return;
     }
-    const int fd = Connect(host, port, spec.connectTimeoutMs, cancel, &out->error);
+    const int fd = Connect(host, port, options.connectTimeoutMs, cancel, &out->error);
     if (fd < 0) return;
     const bool literal6 = host.find(':') != std::string::npos;
-    std::string head = spec.method + " " + path + " HTTP/1.1\r\nHost: " + (literal6 ? "[" + host + "]" : host);
+    std::string head = options.method + " " + path + " HTTP/1.1\r\nHost: " + (literal6 ? "[" + host + "]" : host);
     if (port != 80) head += ":" + std::to_string(port);
     head += "\r\nUser-Agent: ";
     head += kAgent;
     head += "\r\nConnection: close\r\nAccept-Encoding: identity\r\n";
-    head += spec.headers;
-    if (!spec.body.empty() || spec.method == "POST" || spec.method == "PUT")
-        if (HeaderValue("\r\n" + spec.headers, "Content-Length").empty())
-            head += "Content-Length: " + std::to_string(spec.body.size()) + "\r\n";
+    head += options.headers;
+    if (!options.body.empty() || options.method == "POST" || options.method == "PUT")
+        if (HeaderValue("\r\n" + options.headers, "Content-Length").empty())
+            head += "Content-Length: " + std::to_string(options.body.size()) + "\r\n";
     head += "\r\n";
-    if (!SendAll(fd, head.data(), head.size(), spec, cancel) ||
-        !SendAll(fd, reinterpret_cast<const char*>(spec.body.data()), spec.body.size(), spec, cancel)) {
+    if (!SendAll(fd, head.data(), head.size(), options, cancel) ||
+        !SendAll(fd, reinterpret_cast<const char*>(options.body.data()), options.body.size(), options, cancel)) {
         out->error = "unable to send the request";
         ::close(fd);
         return;
@@ -195,7 +195,7 @@ void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResul
     bool complete = false;
     uint8_t buffer[16384];
     for (;;) {
-        if (WaitFor(fd, POLLIN, spec.idleTimeoutMs, cancel) != 1) {
+        if (WaitFor(fd, POLLIN, options.idleTimeoutMs, cancel) != 1) {
             out->error = Cancelled(cancel) ? "cancelled" : "timed out";
             break;
         }
@@ -248,7 +248,7 @@ void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResul
                 }
                 contentLength = v;
             }
-            if (spec.method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200)) contentLength = 0;
+            if (options.method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200)) contentLength = 0;
             raw.erase(raw.begin(), raw.begin() + long(headerEnd));
         }
         if (raw.size() > kMaxBodyBytes + 4096) {
@@ -278,7 +278,7 @@ void FetchOnce(const HttpFetchSpec& spec, const std::string& url, HttpFetchResul
 // ---- Workers ------------------------------------------------------------------------------
 
 struct HttpJob {
-    HttpFetchSpec spec;
+    HttpFetchOptions options;
     HttpFetchResult result;
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
@@ -370,19 +370,19 @@ void PollRecord(HTTP_REQ_CONTEXT* base) {
     Async_SetStatus(record, ASYNC_COMPLETE);
 }
 
-HTTP_REQ_CONTEXT* Start(HttpFetchSpec spec, AsyncBuildCallback build, AsyncFreeCallback free, void* userData,
+HTTP_REQ_CONTEXT* Start(HttpFetchOptions options, AsyncBuildCallback build, AsyncFreeCallback free, void* userData,
                         int32_t noWorkerStatus) {
     ReapFinished();
-    auto* record = new HttpRequestRecord(spec.url.c_str(), kResultBufferSize, build, free, userData, true);
+    auto* record = new HttpRequestRecord(options.url.c_str(), kResultBufferSize, build, free, userData, true);
     auto job = std::make_shared<HttpJob>();
-    job->spec = std::move(spec);
+    job->options = std::move(options);
     int32_t jobId;
     {
         std::lock_guard<std::mutex> lock(s_workersLock);
         jobId = s_nextJobId++;
         try {
             std::thread thread([job] {
-                Http_Fetch(job->spec, &job->result, &job->cancel, &job->received);
+                Http_Fetch(job->options, &job->result, &job->cancel, &job->received);
                 job->done = true;
             });
             s_workers.push_back({jobId, job, std::move(thread)});
@@ -543,16 +543,16 @@ bool Http_SplitUrl(const std::string& url, std::string* host, int32_t* port, std
     return true;
 }
 
-void Http_Fetch(const HttpFetchSpec& spec, HttpFetchResult* out, const std::atomic<bool>* cancel,
+void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel,
                 std::atomic<int64_t>* progress) {
-    std::string url = spec.url;
+    std::string url = options.url;
     for (int32_t hop = 0;; ++hop) {
         *out = HttpFetchResult{};
         out->finalUrl = url;
-        FetchOnce(spec, url, out, cancel, progress);
+        FetchOnce(options, url, out, cancel, progress);
         const bool redirect = out->ok && (out->status == 301 || out->status == 302 || out->status == 303 ||
                                           out->status == 307 || out->status == 308);
-        if (!redirect || hop >= spec.maxRedirects) return;
+        if (!redirect || hop >= options.maxRedirects) return;
         std::string location = HeaderValue(out->headers, "Location");
         if (location.empty()) return;
         if (location[0] == '/') {
@@ -566,35 +566,35 @@ void Http_Fetch(const HttpFetchSpec& spec, HttpFetchResult* out, const std::atom
 }
 
 HTTP_REQ_CONTEXT* Http_Get(const char* url, int32_t, AsyncBuildCallback build, AsyncFreeCallback free, void* userData) {
-    HttpFetchSpec spec;
-    spec.url = url ? url : "";
-    return Start(std::move(spec), build, free, userData, HTTP_NO_WORKER_GET);
+    HttpFetchOptions options;
+    options.url = url ? url : "";
+    return Start(std::move(options), build, free, userData, HTTP_NO_WORKER_GET);
 }
 
 HTTP_REQ_CONTEXT* Http_Post(const char* url, const char* body, AsyncBuildCallback build, AsyncFreeCallback free,
                             void* userData) {
-    HttpFetchSpec spec;
-    spec.url = url ? url : "";
-    spec.method = "POST";
-    spec.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
-    if (body) spec.body.assign(body, body + std::strlen(body));
-    return Start(std::move(spec), build, free, userData, HTTP_NO_WORKER_POST);
+    HttpFetchOptions options;
+    options.url = url ? url : "";
+    options.method = "POST";
+    options.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
+    if (body) options.body.assign(body, body + std::strlen(body));
+    return Start(std::move(options), build, free, userData, HTTP_NO_WORKER_POST);
 }
 
 HTTP_REQ_CONTEXT* Http_Request(const char* url, const char* method, const char* headers, const void* body,
                                AsyncBuildCallback build, AsyncFreeCallback free, void* userData, int32_t bodyLength,
                                int32_t) {
-    HttpFetchSpec spec;
-    spec.url = url ? url : "";
-    spec.method = method && *method ? method : "GET";
+    HttpFetchOptions options;
+    options.url = url ? url : "";
+    options.method = method && *method ? method : "GET";
     // A method is one token: anything else would let the text rewrite the request.
-    for (char c : spec.method)
-        if (c <= ' ' || c == 0x7F) spec.url.clear();
-    if (headers) spec.headers = headers;
-    if (!spec.headers.empty() && spec.headers.size() >= 2 && spec.headers.compare(spec.headers.size() - 2, 2, "\r\n") != 0)
-        spec.headers += "\r\n";
-    if (body && bodyLength > 0) spec.body.assign(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + bodyLength);
-    return Start(std::move(spec), build, free, userData, HTTP_NO_WORKER_REQUEST);
+    for (char c : options.method)
+        if (c <= ' ' || c == 0x7F) options.url.clear();
+    if (headers) options.headers = headers;
+    if (!options.headers.empty() && options.headers.size() >= 2 && options.headers.compare(options.headers.size() - 2, 2, "\r\n") != 0)
+        options.headers += "\r\n";
+    if (body && bodyLength > 0) options.body.assign(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + bodyLength);
+    return Start(std::move(options), build, free, userData, HTTP_NO_WORKER_REQUEST);
 }
 
 void Http_Shutdown() {

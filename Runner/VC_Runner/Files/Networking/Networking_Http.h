@@ -10,7 +10,7 @@
 
 #include "Networking_Async.h"
 
-struct HttpFetchSpec {
+struct HttpFetchOptions {
     std::string url;
     std::string method = "GET";
     std::string headers;  // extra "Name: value\r\n" lines
@@ -33,7 +33,7 @@ struct HttpFetchResult {
 bool Http_SplitUrl(const std::string& url, std::string* host, int32_t* port, std::string* path);
 // Fetches on the calling thread; cancel (may be null) ends it early with a failure.
 // progress (may be null) follows the body bytes received so far.
-void Http_Fetch(const HttpFetchSpec& spec, HttpFetchResult* out, const std::atomic<bool>* cancel = nullptr,
+void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std::atomic<bool>* cancel = nullptr,
                 std::atomic<int64_t>* progress = nullptr);
 
 // Status of a record whose worker could not be started.
