@@ -17,7 +17,7 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Texture.h"
-#include "RecordingDevice.h"
+#include "RecordingBenchDevice.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Room_Tilemap.h"
@@ -28,32 +28,9 @@ namespace {
 constexpr int kDraws = 10000;
 constexpr int kMapSide = 500, kTile = 16, kViewW = 1920, kViewH = 1080;
 
-// A recording device with its log off, a 256 x 256 page and a frame open.
-struct Device {
-    int32_t page = -1;
-    TexturePageEntry entry{16, 16, 32, 32, 2, 2, 32, 32, 36, 36, 0};
-    Device() {
-        g_GraphicsBackend = HostBackend::Recording;
-        GR_D3D_Init(nullptr, kViewW, kViewH, 0);
-        RecordingDevice_Log(GR_D3D_Device)->enabled = false;
-        TextureLoadManager_Create();
-        Draw_PrepareStatics();
-        std::vector<uint8_t> pixels(256 * 256 * 4, 0xFF);
-        page = GR_Texture_CreateFromPixels(pixels.data(), 256, 256);
-        entry.texture = int16_t(page);
-        Start_Frame();
-    }
-    ~Device() {
-        End_Frame(false);
-        GR_Texture_FreeAll();
-        GR_D3D_Shutdown();
-        g_GraphicsBackend = HostBackend::Auto;
-    }
-    void NextFrame() {
-        VertexBuilder::Flush();
-        End_Frame(false);
-        Start_Frame();
-    }
+// A 1080p recording device with a 32 x 32 entry (trimmed by 2 on each side) on its page.
+struct Device : RecordingBenchDevice {
+    Device() : RecordingBenchDevice(kViewW, kViewH, TexturePageEntry{16, 16, 32, 32, 2, 2, 32, 32, 36, 36, 0}) {}
 };
 
 // The plain way: six vertices per quad written into one array.

@@ -13,37 +13,15 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_Text.h"
 #include "Graphics_Texture.h"
-#include "RecordingDevice.h"
+#include "RecordingBenchDevice.h"
 
 namespace {
 
 constexpr int kLines = 50, kPerLine = 40;  // 2,000 glyphs
 
-struct Device {
-    int32_t page = -1;
-    TexturePageEntry entry{16, 16, 8, 14, 0, 0, 8, 14, 8, 14, 0};
-    Device() {
-        g_GraphicsBackend = HostBackend::Recording;
-        GR_D3D_Init(nullptr, 1920, 1080, 0);
-        RecordingDevice_Log(GR_D3D_Device)->enabled = false;
-        TextureLoadManager_Create();
-        Draw_PrepareStatics();
-        std::vector<uint8_t> pixels(256 * 256 * 4, 0xFF);
-        page = GR_Texture_CreateFromPixels(pixels.data(), 256, 256);
-        entry.texture = int16_t(page);
-        Start_Frame();
-    }
-    ~Device() {
-        End_Frame(false);
-        Font_FreeAll();
-        GR_Texture_FreeAll();
-        GR_D3D_Shutdown();
-        g_GraphicsBackend = HostBackend::Auto;
-    }
-    void NextFrame() {
-        VertexBuilder::Flush();
-        End_Frame(false);
-        Start_Frame();
+struct Device : RecordingBenchDevice {
+    Device() : RecordingBenchDevice(1920, 1080, TexturePageEntry{16, 16, 8, 14, 0, 0, 8, 14, 8, 14, 0}) {
+        releaseBeforeTextures = Font_FreeAll;
     }
 };
 
