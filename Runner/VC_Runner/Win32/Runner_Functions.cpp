@@ -1,4 +1,4 @@
-#include "Audio_Interface.h"
+#include "Function_Audio.h"
 #include "Collision_Functions.h"
 #include "EffectsManager.h"
 #include "Function_Buffer.h"

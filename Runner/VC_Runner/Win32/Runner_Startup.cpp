@@ -262,8 +262,32 @@ void Runner_InstallEventServices() {
                                                    static_cast<const char*>(nullptr));
         Async_PostMapEvent(map, kSaveLoadEvent);
     });
+    // A finished sound is the audio playback-ended event (80); the status goes out once (75).
+    AudioEventPosters audio;
+    audio.playbackEnded = [](const EndedSound& e) {
+        const char* const none = nullptr;
+        const int32_t map = DS_Map_CreateFromPairs(3, "sound_id", double(e.soundId), none, "asset_id",
+                                                   double(e.assetId), none, "was_stopped", double(e.wasStopped), none);
+        Async_PostMapEvent(map, kAudioPlaybackEndedEvent);
+    };
+    audio.systemStatus = [](bool available) {
+        const int32_t map = DS_Map_CreateFromPairs(2, "event_type", 0.0, "audio_system_status", "status", 0.0,
+                                                   available ? "available" : "unavailable");
+        Async_PostMapEvent(map, kAudioSystemEvent);
+    };
+    Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
 }
+
+// The audio engine starts during the game's preparation (Audio_Init, then the groups once the
+// sequences are ready) and reads its chunks with the rest of the game data.
+namespace {
+void Runner_InstallAudioServices() {
+    Audio_Interface_InstallChunkReaders();
+    Game_Services().audioInit = Audio_Interface_Init;
+    Game_Services().audioGroupsStart = Audio_Interface_PrepareGroups;
+}
+}  // namespace
 
 bool Runner_Boot(const RunnerGame& game) {
     if (game.installCode) {
@@ -275,6 +299,7 @@ bool Runner_Boot(const RunnerGame& game) {
     Runner_InstallRuntimeHooks();
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
+    Runner_InstallAudioServices();
     Runner_InstallSpriteServices();
     InstallMoveServices();
     Variable_InstallServices();
