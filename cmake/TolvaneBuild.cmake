@@ -107,7 +107,9 @@ function(tolvane_test name)
   if(T_ALONE)
     set_source_files_properties(${T_ALONE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # Tests never open the machine's sound output: the audio engine mixes into its silent device.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TOLVANE_AUDIO=null" LABELS "${T_LABELS}")
 endfunction()
 
 # tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program (built, not run by CI).

@@ -2,6 +2,8 @@
 // in the program's order, the per-frame hand-over of finished sounds, and the emitter entries.
 #include "Audio_Interface.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Audio_Buses.h"
@@ -12,6 +14,7 @@
 #include "Game_Load.h"
 #include "OggStream.h"
 #include "Ogg_Audio.h"
+#include "QBOpenAL_Device.h"
 
 namespace {
 
@@ -57,7 +60,11 @@ void Audio_Interface_InstallChunkReaders() {
 }
 
 bool Audio_Interface_Init() {
-    if (!Audio_IsOff()) Audio_Init();
+    if (Audio_IsOff()) return true;
+    // TOLVANE_AUDIO=null asks for no host output: the silent timed device, without trying one.
+    const char* choice = std::getenv("TOLVANE_AUDIO");
+    QBOpenAL_SetOutputChoice(choice && std::strcmp(choice, "null") == 0 ? ALOutputChoice::Null : ALOutputChoice::Host);
+    Audio_Init();
     return true;
 }
 
