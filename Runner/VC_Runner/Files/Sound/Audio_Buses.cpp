@@ -28,8 +28,8 @@ int32_t Audio_CreateBus() {
 
 void Audio_FreeBus(int32_t bus) {
     AudioBusGraph* graph = AudioBusGraph_Get();
-    if (!graph || bus == 0) return;  // the main bus stays
-    AudioBusNode* node = graph->FindBus(bus);
+    if (!graph) return;
+    AudioBusNode* node = graph->FindBus(bus);  // the main bus stays
     if (node && node != graph->GetMainBus()) graph->RemoveBus(node);  // its emitters go to the main bus
 }
 
