@@ -35,6 +35,7 @@
 #include "ObjectChunk.h"
 #include "RoomChunk.h"
 #include "ScriptChunk.h"
+#include "SoundChunk.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,7 @@ constexpr const char* kRoomName = "rm_e2e";
 // The objects of the test game, by index.
 const std::vector<std::string> kObjects = {"obj_e2e_globals", "obj_e2e_ids",        "obj_e2e_error",
                                            "obj_e2e_png",     "obj_e2e_start_error", "obj_e2e_params",
-                                           "obj_e2e_vidmode"};
+                                           "obj_e2e_vidmode", "obj_e2e_audio"};
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the watchdog
@@ -61,7 +62,7 @@ std::string ReadFile(const fs::path& path) {
 // "<Event>_<n>" after an object's prefix, as the exported names spell events.
 bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
     static const std::pair<const char*, int32_t> kTypes[] = {{"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3},
-                                                             {"Draw", 8},   {"CleanUp", 12}};
+                                                             {"Other", 7},  {"Draw", 8},   {"CleanUp", 12}};
     size_t underscore = rest.rfind('_');
     if (underscore == std::string::npos) return false;
     for (const auto& [word, type] : kTypes)
@@ -96,6 +97,7 @@ protected:
     }
 
     fs::path GamePath() const { return folder_ / "game.win"; }
+    bool withSounds_ = false;  // WriteTestGame adds the SOND and AUDO chunks
     // Where the game's save area lies for the environment the program runs with.
     fs::path SaveArea() const { return folder_ / "data" / kGameName; }
 
@@ -140,6 +142,12 @@ protected:
             objects.push_back(e);
         }
         datafile::write_objects(w, objects, header.version);
+        if (withSounds_) {
+            // One short sound (a few milliseconds at 48 kHz) in the default group.
+            datafile::WavLayout layout;
+            datafile::write_sounds(w, {datafile::SoundEntry{"blip.wav"}});
+            datafile::write_audio_data(w, {datafile::make_wav(layout, std::vector<uint8_t>(400, 0))});
+        }
         datafile::RoomEntry room;
         room.name = kRoomName;
         for (size_t i = 0; i < placed.size(); ++i) {
@@ -189,6 +197,7 @@ protected:
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
             setenv("TOLVANE_HOST", "headless", 1);
+            setenv("TOLVANE_AUDIO", "null", 1);  // the silent timed device, never the sound card
             setenv("TOLVANE_FRAMES", std::to_string(frames).c_str(), 1);
             setenv("HOME", (folder_ / "home").c_str(), 1);
             setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
@@ -497,3 +506,35 @@ TEST_F(ProgramRun, AMissingExtensionLibraryAnswersZero) {
     EXPECT_TRUE(Contains(r.out, "for function \"display_set_all\" failed with error code")) << Describe(r);
     EXPECT_TRUE(Contains(r.out, "File doesn't exist.")) << Describe(r);
 }
+
+namespace {
+
+// The program starts its audio engine with the game: a sound read from the SOND and AUDO chunks
+// plays, the status event arrives, the finished sound is reported, and the run ends cleanly.
+TEST_F(ProgramRun, TheProgramStartsAudioPlaysASoundAndReportsItsEnd) {
+    withSounds_ = true;
+    WriteTestGame({"obj_e2e_audio"});
+    RunResult r = Run(TOLVANE_E2E_PROGRAM, 20);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "Audio_Init()\n")) << Describe(r);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("audio_play_sound = 4000[0-9]{2}\n"))) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "audio_get_name = blip\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "audio system status event\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "audio playback ended event\n")) << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "Falling back")) << Describe(r);
+}
+
+// With -noaudio the game still loads its sound chunks' file, plays nothing and names nothing;
+// the status event still arrives.
+TEST_F(ProgramRun, WithNoAudioTheGameRunsAndItsSoundsAreNeutral) {
+    withSounds_ = true;
+    WriteTestGame({"obj_e2e_audio"});
+    RunResult r = RunWith(TOLVANE_E2E_PROGRAM, {"-game", GamePath().string(), "-noaudio"}, 5);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "audio_play_sound = -1\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "audio_get_name = <undefined>\n")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "audio system status event\n")) << Describe(r);
+    EXPECT_FALSE(Contains(r.out, "audio playback ended event\n")) << Describe(r);
+}
+
+}  // namespace

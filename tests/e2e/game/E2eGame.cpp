@@ -64,3 +64,19 @@ TXL_EVENT(obj_e2e_vidmode, Create_0) {
     L(4); bi::show_debug_message(Value("display_set_all: ") + bi::string(test) + Value(" ") + bi::string(unknown) +
                                  Value(" ") + bi::string(change));
 }
+
+// The audio engine as a game sees it: a play at creation, the system status event and the
+// playback-ended event of the short sound.
+TXL_EVENT(obj_e2e_audio, Create_0) {
+    L(1); Value played = bi::audio_play_sound({0, 0, false});
+    L(2); bi::show_debug_message(Value("audio_play_sound = ") + bi::string(played));
+    L(3); bi::show_debug_message(Value("audio_get_name = ") + bi::audio_get_name(0));
+}
+
+TXL_EVENT(obj_e2e_audio, Other_75) {
+    L(1); bi::show_debug_message("audio system status event");
+}
+
+TXL_EVENT(obj_e2e_audio, Other_80) {
+    L(1); bi::show_debug_message("audio playback ended event");
+}
