@@ -742,10 +742,14 @@ void Audio_SetListenerPosition(float x, float y, float z) {
 void AudioListener_Apply() {
     const AudioListener* l = Audio_State().listener;
     if (!l) return;
+    // Each value is set and checked on its own: one refused value does not keep the others back.
     alListener3f(AL_POSITION, l->position[0], l->position[1], l->position[2]);
+    if (uint32_t e = alGetError()) std::printf("Error setting listener position %d\n", int32_t(e));
     alListener3f(AL_VELOCITY, l->velocity[0], l->velocity[1], l->velocity[2]);
+    if (uint32_t e = alGetError()) std::printf("Error setting listener velocity %d\n", int32_t(e));
     const float orientation[6] = {l->lookAt[0], l->lookAt[1], l->lookAt[2], l->up[0], l->up[1], l->up[2]};
     alListenerfv(AL_ORIENTATION, orientation);
+    if (uint32_t e = alGetError()) std::printf("Error setting listener orientation %d\n", int32_t(e));
 }
 
 void Audio_SetMasterGain(int32_t listener, float gain) {
