@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Audio_BusStructs.h"
 #include "Audio_Buses.h"
 #include "Audio_Groups.h"
 #include "Code_Error.h"
@@ -77,6 +78,7 @@ void Audio_Interface_Update() {
     Audio_Tick();
     PostEnded();
     Audio_ProcessGroupFiles();
+    AudioBus_ProcessReleases();
 }
 
 void Audio_FlushQueued() {
