@@ -13,7 +13,7 @@
 #include "Function_DS.h"
 #include "Game_Load.h"
 #include "SoundTestSupport.h"
-#include "TestValues.h"
+#include "BuiltinCalls.h"
 
 namespace {
 
@@ -60,20 +60,6 @@ const std::pair<const char*, int> kOrder[] = {
     {"audio_bus_clear_emitters", 1}, {"audio_debug", 1}, {"lin_to_db", 1}, {"db_to_lin", 1},
 };
 
-Val Call(const char* name, std::vector<Val> args = {}) {
-    int id = -1;
-    EXPECT_TRUE(Function_Find(name, &id)) << name;
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(&a.v);
-    Val result;
-    RValue_InitUndefined(&result.v);
-    Function_CallByIndex(nullptr, nullptr, result.v, int(args.size()), id, pointers.data());
-    return result;
-}
-std::string ReportOfCall(const char* name, std::vector<Val> args = {}) {
-    return ReportOf([&] { Call(name, std::move(args)); });
-}
-double Number(const Val& v) { return v.v.real; }
 uint32_t Kind(const Val& v) { return RValue_Kind(&v.v); }
 
 std::string MapText(int32_t map, const char* key) {
