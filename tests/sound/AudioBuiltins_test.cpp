@@ -208,6 +208,10 @@ TEST_F(AudioBuiltins, WithAudioOffTheChunkReadersSkipTheirChunksAndMakeNoSounds)
     EXPECT_EQ(Audio_CountSounds(), 1);
 }
 
+TEST_F(AudioBuiltins, TheAssetLookupsListEverySound) {
+    EXPECT_EQ(Audio_GetSoundIds(), (std::vector<int32_t>{0, 1}));
+}
+
 TEST_F(AudioBuiltins, StatusEventSaysAvailableWhileAudioRuns) {
     Audio_PostSystemStatus();
     EXPECT_EQ(PostedEvents::status, std::vector<bool>{true});

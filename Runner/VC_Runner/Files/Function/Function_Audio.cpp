@@ -34,18 +34,7 @@ void SetInt(RValue& r, int32_t i) {
     r.flags = 0;
     r.kind = KIND_INT32;
 }
-void SetRef(RValue& r, uint32_t type, int32_t index) {
-    RValue_Free(&r);
-    r.i64 = Ref_Make(type, index);
-    r.flags = 0;
-    r.kind = KIND_REF;
-}
 void SetText(RValue& r, const char* text) { RValue_SetString(&r, text ? text : "<undefined>"); }
-void SetUndefined(RValue& r) {
-    RValue_Free(&r);
-    RValue_InitUndefined(&r);
-}
-
 bool IsUndefined(const RValue& v) {
     const uint32_t k = RValue_Kind(&v);
     return k == KIND_UNDEFINED || k == KIND_UNSET;

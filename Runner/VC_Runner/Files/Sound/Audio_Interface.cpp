@@ -2,6 +2,7 @@
 // in the program's order, the per-frame hand-over of finished sounds, and the emitter entries.
 #include "Audio_Interface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -197,6 +198,12 @@ void Audio_EmitterSetBus(int32_t index, int32_t bus) {
         return;
     }
     Audio_SetEmitterBus(index, bus);
+}
+
+std::vector<int32_t> Audio_GetSoundIds() {
+    std::vector<int32_t> ids(static_cast<size_t>(std::max(Audio_CountSounds(), 0)), 0);
+    if (!ids.empty()) Audio_ListSounds(ids.data());
+    return ids;
 }
 
 double Audio_DecibelsToGain(double decibels) { return Audio_IsOff() ? 0.0 : Audio_DbToLinear(decibels); }

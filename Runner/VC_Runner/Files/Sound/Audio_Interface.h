@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Sound_System.h"
 
@@ -60,6 +61,10 @@ void Audio_EmitterSetGain(int32_t index, double gain);
 void Audio_EmitterSetPitch(int32_t index, double pitch);
 void Audio_EmitterSetListenerMask(int32_t index, uint32_t mask);
 void Audio_EmitterSetBus(int32_t index, int32_t bus);
+
+// ---- Asset lookups -----------------------------------------------------------------------
+// Every sound index: assets, then buffer sounds, play queues and streams (their index spans).
+std::vector<int32_t> Audio_GetSoundIds();
 
 // ---- Levels -------------------------------------------------------------------------------
 double Audio_DecibelsToGain(double decibels);
