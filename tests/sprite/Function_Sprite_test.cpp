@@ -158,7 +158,7 @@ TEST_F(SpriteBuiltins, SpeedsOnlyWithVersionTwoData) {
 namespace {
 
 TEST_F(SpriteBuiltins, NineSliceTileModes) {
-    CNineSliceData n;
+    NineSliceSettings n;
     n.changed = false;
     const Val five = Array({1, 2, 3, 4, 9}), four = Array({0, 0, 0, 0}), number = Num(3);
     NineSlice_SetTileModes(n, &five.v);

@@ -352,6 +352,52 @@ SPRITE_BUILTIN(F_SpriteGetSpeed) {
     SetReal(result, Type ? double(type) : speed);
 }
 
+// ---- Nine-slice settings objects ----
+
+void SetObject(RValue& r, QBObjectBase* object) {
+    RValue_Free(&r);
+    RValue_InitObject(&r, object);
+}
+
+SPRITE_BUILTIN(F_SpriteGetNineSlice) {
+    SetReal(result, -1);
+    if (argc != 1)
+        return Error_ReportText("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
+    const int32_t index = ReadSprite(args, 0, false);
+    CSprite* s = Sprite_Get(index);
+    if (!s) {
+        g_DebugConsole->Output("Sprite id %d not found\n", index);
+        return;
+    }
+    if (!s->m_nineSlice) s->SetNineSlice(new CNineSliceData());
+    SetObject(result, s->m_nineSlice);
+}
+
+SPRITE_BUILTIN(F_SpriteSetNineSlice) {
+    SetReal(result, -1);
+    if (argc != 2)
+        return Error_ReportText("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
+    const int32_t index = ReadSprite(args, 0, false);
+    CSprite* s = Sprite_Get(index);
+    if (!s) {
+        g_DebugConsole->Output("Sprite id %d not found\n", index);
+        return;
+    }
+    const RValue* value = &args[1];
+    const uint32_t kind = RValue_Kind(value);
+    const bool number = kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
+    if (number && RValue_AsInt32(value) == -1) return s->SetNineSlice(nullptr);
+    if (kind == KIND_OBJECT && value->obj && value->obj->m_kind == kObjectKindNineSlice)
+        return s->SetNineSlice(static_cast<CNineSliceData*>(value->obj));
+    (void)g_DebugConsole->Output("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
+}
+
+SPRITE_BUILTIN(F_SpriteNineSliceCreate) {
+    (void)argc;
+    (void)args;
+    SetObject(result, new CNineSliceData());
+}
+
 struct Registration {
     const char* name;
     BuiltinCallback callback;
@@ -403,10 +449,17 @@ const Registration kSpeedFunctions[] = {
     {"sprite_get_speed", F_SpriteGetSpeed<false>, 1, true},
 };
 
+const Registration kNineSliceFunctions[] = {
+    {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, true},
+    {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, true},
+    {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, true},
+};
+
 }  // namespace
 
 void InitFunctions_Sprite(bool version2) {
     for (const Registration& r : kSpriteFunctions) Function_Add(r.name, r.callback, r.argc, r.flag);
     if (version2)
         for (const Registration& r : kSpeedFunctions) Function_Add(r.name, r.callback, r.argc, r.flag);
+    for (const Registration& r : kNineSliceFunctions) Function_Add(r.name, r.callback, r.argc, r.flag);
 }

@@ -42,7 +42,7 @@ void Fail(const char* code, const CSprite* s) {
 }
 
 CNineSliceData* NineSliceOf(const CSprite* s) {
-    return s->m_type == SPRITE_BITMAP && s->m_nineSlice && s->m_nineSlice->enabled ? s->m_nineSlice.get() : nullptr;
+    return s->m_type == SPRITE_BITMAP && s->m_nineSlice && s->m_nineSlice->enabled ? s->m_nineSlice : nullptr;
 }
 // Part, general, position and tiled drawing have no nine-slice form.
 bool RefuseNineSlice(const CSprite* s) {

@@ -506,14 +506,8 @@ void Sprite_AssignFrom(CSprite* d, const CSprite* src) {
         if (!shared) Sprite_BuildFrameEntries(d);
     }
     d->CreateMasks();
-    if (src->m_nineSlice) {
-        auto n = std::make_unique<CNineSliceData>();
-        n->left = src->m_nineSlice->left, n->top = src->m_nineSlice->top;
-        n->right = src->m_nineSlice->right, n->bottom = src->m_nineSlice->bottom;
-        n->enabled = src->m_nineSlice->enabled;
-        std::copy(src->m_nineSlice->tileModes, src->m_nineSlice->tileModes + 5, n->tileModes);
-        d->m_nineSlice = std::move(n);
-    }
+    // A copy gets its own settings object, not a share of the source's.
+    if (src->m_nineSlice) d->SetNineSlice(CNineSliceData::CopyOf(*src->m_nineSlice));
 }
 
 bool Sprite_RegenerateFrameBitmaps(CSprite* s) {
