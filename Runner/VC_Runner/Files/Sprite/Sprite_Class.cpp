@@ -114,6 +114,23 @@ const TexturePageEntry* CSprite::GetFrameEntry(int32_t frame) const {
     return &m_frameEntries[size_t(Sprite_WrapFrame(frame, int32_t(m_frameEntries.size())))];
 }
 
+SpriteRect CSprite::GetFrameBounds(int32_t frame) const {
+    if (frame < 0 || frame >= m_frameCount) return {0, 0, 0, 0};
+    if (m_type == SPRITE_VECTOR) {
+        if (!m_vector || size_t(frame) >= m_vector->frames.size()) return {0, 0, 0, 0};
+        const VectorFrame& f = m_vector->frames[size_t(frame)];
+        return {f.left, f.top, f.right, f.bottom};
+    }
+    if (m_hasFrameEntries) {
+        if (size_t(frame) >= m_frameEntries.size()) return {0, 0, 0, 0};
+        const TexturePageEntry& e = m_frameEntries[size_t(frame)];
+        return {float(e.xOffset), float(e.yOffset), float(e.xOffset + e.width), float(e.yOffset + e.height)};
+    }
+    if (size_t(frame) >= m_frameBitmaps.size() || !m_frameBitmaps[size_t(frame)]) return {0, 0, 0, 0};
+    const CBitmap32::BBox b = m_frameBitmaps[size_t(frame)]->ComputeBBox();
+    return {b.left, b.top, b.right, b.bottom};
+}
+
 int32_t CSprite::GetFrameTextureId(int32_t frame) const {
     if (m_type == SPRITE_VECTOR || m_frameCount <= 0 || m_hasFrameEntries || m_frameTextures.empty()) return -1;
     return m_frameTextures[size_t(Sprite_WrapFrame(frame, int32_t(m_frameTextures.size())))];

@@ -130,6 +130,8 @@ public:
 
     // The entry of a frame (wrapped) or null; textures only when the sprite has no entries.
     const TexturePageEntry* GetFrameEntry(int32_t frame) const;
+    // The visible part of a frame in frame pixels; zeros for a frame outside the sprite.
+    SpriteRect GetFrameBounds(int32_t frame) const;
     int32_t GetFrameTextureId(int32_t frame) const;
 
     // ---- Masks and boxes ----
