@@ -217,23 +217,24 @@ int32_t Sprite_CreateEmpty() {
 int32_t Sprite_MakePlaceholder(int32_t index) {
     CSprite* s = Sprite_Get(index);
     if (!s) return -1;
-    // A disc of radius 32 in the current draw colour and alpha, filled on the pixels whose centre
-    // lies inside it, on a transparent 64 x 64 square.
+    // A disc of radius 32 in the current draw colour, filled on the pixels whose centre lies inside
+    // it. The square around it takes the opposite colour: background removal keys on the corner's
+    // colour, and a disc in that same colour (black, the default) would vanish with it.
     constexpr int kSize = 64;
     constexpr float kRadius = 32;
     CBitmap32 disc(kSize, kSize, 0);
     int bytes = 0;
     auto* pixels = reinterpret_cast<uint8_t*>(disc.GetData(&bytes));
     if (!pixels || bytes < kSize * kSize * 4) return -1;
-    const uint32_t colour = Draw_GetColour();
-    const uint8_t alpha = uint8_t(std::lround(std::clamp(Draw_GetAlpha(), 0.0f, 1.0f) * 255));
+    const uint32_t colour = Draw_GetColour() & 0xFFFFFF, outside = colour ^ 0xFFFFFF;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float dx = float(x) + 0.5f - kRadius, dy = float(y) + 0.5f - kRadius;
             const bool inside = dx * dx + dy * dy <= kRadius * kRadius;
+            const uint32_t c = inside ? colour : outside;
             uint8_t* p = pixels + (size_t(y) * kSize + size_t(x)) * 4;
-            p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
-            p[3] = inside ? alpha : 0;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+            p[3] = inside ? 255 : 0;
         }
     Sprite_CreateFromBitmap(s, disc, true, true, true, false, 0, 0);
     Sprite_RefreshInstanceBBoxes(index);
