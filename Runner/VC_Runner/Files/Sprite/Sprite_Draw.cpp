@@ -14,7 +14,6 @@
 #include "Object_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
-#include "Sprite_Async.h"
 #include "Sprite_NineSlice.h"
 #include "Sprite_Vector.h"
 #include "Code_Error.h"
@@ -320,6 +319,5 @@ bool ReadTexturesChunk(const DataChunk& chunk, const DataFileView& file) {
 
 void Sprite_InitTextures() {
     Sprite_InstallDrawServices();
-    TextureLoadManager_SetUpdateHook(Sprite_AsyncUpdate);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("TXTR"), ReadTexturesChunk);
 }
