@@ -359,30 +359,31 @@ void SetObject(RValue& r, QBObjectBase* object) {
     RValue_InitObject(&r, object);
 }
 
-SPRITE_BUILTIN(F_SpriteGetNineSlice) {
+// Both answer -1 unless they give the settings; the sprite, or null after the error or message.
+CSprite* NineSliceSprite(RValue& result, int argc, int want, const char* countError, const RValue* args) {
     SetReal(result, -1);
-    if (argc != 1)
-        return Error_ReportText("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
+    if (argc != want) {
+        Error_ReportText(countError);
+        return nullptr;
+    }
     const int32_t index = ReadSprite(args, 0, false);
     CSprite* s = Sprite_Get(index);
-    if (!s) {
-        g_DebugConsole->Output("Sprite id %d not found\n", index);
-        return;
-    }
+    if (!s) g_DebugConsole->Output("Sprite id %d not found\n", index);
+    return s;
+}
+
+SPRITE_BUILTIN(F_SpriteGetNineSlice) {
+    CSprite* s = NineSliceSprite(result, argc, 1,
+                                 "Invalid number of arguments to sprite_get_nineslice() - should be 1 argument", args);
+    if (!s) return;
     if (!s->m_nineSlice) s->SetNineSlice(new CNineSliceData());
     SetObject(result, s->m_nineSlice);
 }
 
 SPRITE_BUILTIN(F_SpriteSetNineSlice) {
-    SetReal(result, -1);
-    if (argc != 2)
-        return Error_ReportText("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
-    const int32_t index = ReadSprite(args, 0, false);
-    CSprite* s = Sprite_Get(index);
-    if (!s) {
-        g_DebugConsole->Output("Sprite id %d not found\n", index);
-        return;
-    }
+    CSprite* s = NineSliceSprite(
+        result, argc, 2, "Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments", args);
+    if (!s) return;
     const RValue* value = &args[1];
     const uint32_t kind = RValue_Kind(value);
     const bool number = kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
