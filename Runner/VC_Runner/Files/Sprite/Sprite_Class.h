@@ -130,7 +130,7 @@ public:
 
     // The entry of a frame (wrapped) or null; textures only when the sprite has no entries.
     const TexturePageEntry* GetFrameEntry(int32_t frame) const;
-    // The visible part of a frame in frame pixels; zeros for a frame outside the sprite.
+    // The box around a frame's visible pixels, in frame pixels; zeros for a frame outside the sprite.
     SpriteRect GetFrameBounds(int32_t frame) const;
     int32_t GetFrameTextureId(int32_t frame) const;
 
