@@ -1,4 +1,5 @@
 #include "Sprite_Main.h"
+#include "Sprite_Runtime.h"
 
 #include "Sprite_Async.h"
 
@@ -269,6 +270,9 @@ void Sprite_Delete(int32_t index) {
 void Sprite_FreeAll() {
     Sprite_AsyncShutdown();
     SpriteTable& t = Table();
+    // Textures made for sprites at run time go before the device does.
+    for (const std::unique_ptr<CSprite>& s : t.sprites)
+        if (s) Sprite_FreeFrameTextures(s.get());
     t.sprites.clear();
     t.names.clear();
     t.byName.Init(8);
