@@ -12,8 +12,8 @@
 
 namespace {
 
-CNineSliceData Borders() {
-    CNineSliceData n;
+NineSliceSettings Borders() {
+    NineSliceSettings n;
     n.left = n.top = n.right = n.bottom = 8;
     n.enabled = true;
     return n;
@@ -24,7 +24,7 @@ NineSliceSource Source() {
 }
 
 void BM_NineSliceDirect(benchmark::State& state) {
-    const CNineSliceData n = Borders();
+    const NineSliceSettings n = Borders();
     const NineSliceSource src = Source();
     NineSliceVertex v[54];
     float w = 100;
@@ -59,7 +59,7 @@ void BM_PlainNineQuads(benchmark::State& state) {
 BENCHMARK(BM_PlainNineQuads);
 
 void BM_NineSliceTiledCache(benchmark::State& state) {
-    CNineSliceData n = Borders();
+    NineSliceSettings n = Borders();
     for (int32_t& m : n.tileModes) m = NINESLICE_REPEAT;
     const NineSliceSource src = Source();
     for (auto _ : state) {

@@ -205,6 +205,13 @@ struct FieldEntry {
     void Set(CInstance* i, double d) const { setNumber ? setNumber(i, d) : set(i, Value(d)); }
 };
 
+// A box marked out of date (its sprite or mask changed) is recomputed before it is read, as the
+// runtime's own read of these variables does.
+const CInstance* FreshBox(const CInstance* i) {
+    if ((i->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
+        Instance_Services().computeBBox(const_cast<CInstance*>(i));
+    return i;
+}
 constexpr FieldEntry kFields[field::Count] = {
     {"x", [](const CInstance* i) { return double(i->m_x); }, nullptr, [](CInstance* i, double d) { i->SetPosition(float(d), i->m_y); }},
     {"y", [](const CInstance* i) { return double(i->m_y); }, nullptr, [](CInstance* i, double d) { i->SetPosition(i->m_x, float(d)); }},
@@ -256,10 +263,10 @@ constexpr FieldEntry kFields[field::Count] = {
      [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_PERSISTENT, v); }},
     {"id", [](const CInstance* i) { return double(i->m_id); }, nullptr},
     {"object_index", [](const CInstance* i) { return double(i->m_objectIndex); }, nullptr},
-    {"bbox_left", [](const CInstance* i) { return double(i->m_bboxLeft); }, nullptr},
-    {"bbox_top", [](const CInstance* i) { return double(i->m_bboxTop); }, nullptr},
-    {"bbox_right", [](const CInstance* i) { return double(i->m_bboxRight); }, nullptr},
-    {"bbox_bottom", [](const CInstance* i) { return double(i->m_bboxBottom); }, nullptr},
+    {"bbox_left", [](const CInstance* i) { return double(FreshBox(i)->m_bboxLeft); }, nullptr},
+    {"bbox_top", [](const CInstance* i) { return double(FreshBox(i)->m_bboxTop); }, nullptr},
+    {"bbox_right", [](const CInstance* i) { return double(FreshBox(i)->m_bboxRight); }, nullptr},
+    {"bbox_bottom", [](const CInstance* i) { return double(FreshBox(i)->m_bboxBottom); }, nullptr},
 };
 
 // The id of a built-in variable in the runtime's table (filled once per process), -1 without one.

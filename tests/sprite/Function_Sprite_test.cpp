@@ -10,6 +10,8 @@
 #include "Function_Sprite.h"
 #include "Sprite_Main.h"
 #include "Sprite_NineSlice.h"
+#include "Sprite_Runtime.h"
+#include "Variable_Access.h"
 
 namespace {
 
@@ -158,7 +160,7 @@ TEST_F(SpriteBuiltins, SpeedsOnlyWithVersionTwoData) {
 namespace {
 
 TEST_F(SpriteBuiltins, NineSliceTileModes) {
-    CNineSliceData n;
+    NineSliceSettings n;
     n.changed = false;
     const Val five = Array({1, 2, 3, 4, 9}), four = Array({0, 0, 0, 0}), number = Num(3);
     NineSlice_SetTileModes(n, &five.v);
@@ -183,6 +185,130 @@ TEST_F(SpriteBuiltins, NineSliceTileModes) {
     EXPECT_TRUE(NineSlice_GetTileMode(n, 2, &mode));
     EXPECT_EQ(mode, 7);
     EXPECT_TRUE(n.changed);
+}
+
+}  // namespace
+
+namespace {
+
+// The "NineSlice" object as script code reaches it: its properties read and written through the
+// runtime's variable access.
+class NineSliceObject : public SpriteBuiltins {
+protected:
+    static Val Read(QBObjectBase* o, const char* name, int32_t index = ARRAY_INDEX_NONE) {
+        Val out;
+        Variable_GetOnObjectAt(o, Code_Variable_Lookup(name), index, &out.v, false, false);
+        return out;
+    }
+    static void Write(QBObjectBase* o, const char* name, const Val& value, int32_t index = ARRAY_INDEX_NONE) {
+        Variable_SetVariable(o, Code_Variable_Lookup(name), index, &value.v);
+    }
+    static std::vector<double> Modes(const Val& v) {
+        std::vector<double> modes;
+        if (RValue_Kind(&v.v) != KIND_ARRAY || !v.v.arr) return modes;
+        for (int32_t i = 0; i < RValueArray_Length(v.v.arr); ++i) modes.push_back(RValue_ToReal(&v.v.arr->items[i]));
+        return modes;
+    }
+    static CNineSliceData* Settings(const Val& v) {
+        return RValue_Kind(&v.v) == KIND_OBJECT && v.v.obj && v.v.obj->m_kind == kObjectKindNineSlice
+                   ? static_cast<CNineSliceData*>(v.v.obj)
+                   : nullptr;
+    }
+};
+
+TEST_F(NineSliceObject, PropertiesReadAndWriteThroughTheRuntime) {
+    const Val made = Call("sprite_nineslice_create");
+    CNineSliceData* n = Settings(made);
+    ASSERT_NE(n, nullptr);
+    EXPECT_STREQ(n->m_className, "NineSlice");
+    ASSERT_NE(n->m_prototype, nullptr);
+    EXPECT_STREQ(n->m_prototype->m_className, "NineSlicePrototype");
+    for (const char* name : {"left", "top", "right", "bottom", "enabled"}) EXPECT_EQ(Read(n, name).v.real, 0) << name;
+    EXPECT_EQ(Modes(Read(n, "tilemode")), (std::vector<double>{0, 0, 0, 0, 0}));
+
+    const struct {
+        const char* name;
+        int32_t NineSliceSettings::*field;
+    } borders[] = {{"left", &NineSliceSettings::left},
+                   {"top", &NineSliceSettings::top},
+                   {"right", &NineSliceSettings::right},
+                   {"bottom", &NineSliceSettings::bottom}};
+    for (const auto& b : borders) {
+        n->changed = false;
+        Write(n, b.name, Num(5.7));
+        EXPECT_EQ(n->*b.field, 5) << b.name;
+        EXPECT_EQ(Read(n, b.name).v.real, 5) << b.name;
+        EXPECT_TRUE(n->changed) << b.name;
+        EXPECT_EQ(n->FindMember(Code_Variable_Lookup(b.name)), nullptr) << "no own member shadows the accessor";
+    }
+    n->changed = false;
+    Write(n, "enabled", Num(1));
+    EXPECT_TRUE(n->enabled);
+    EXPECT_EQ(Read(n, "enabled").v.real, 1);
+    EXPECT_FALSE(n->changed);  // switching on keeps the cache
+
+    Write(n, "tilemode", Array({1, 2, 3, 4, 9}));
+    EXPECT_EQ(Modes(Read(n, "tilemode")), (std::vector<double>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(console.Text(), "Invalid mode (9) passed to tilemode property in nineslice, defaulting to stretch mode\n");
+    Write(n, "tilemode", Num(7), 2);
+    EXPECT_EQ(Read(n, "tilemode", 2).v.real, 7);
+    EXPECT_EQ(n->tileModes[2], 7);
+}
+
+TEST_F(NineSliceObject, PropertyErrors) {
+    const Val made = Call("sprite_nineslice_create");
+    CNineSliceData* n = Settings(made);
+    ASSERT_NE(n, nullptr);
+    const std::string notArray = "trying to index a property which is not an array";
+    EXPECT_EQ(ReportOf([&] { Read(n, "left", 0); }), notArray);
+    EXPECT_EQ(ReportOf([&] { Write(n, "enabled", Num(1), 1); }), notArray);
+    EXPECT_FALSE(n->enabled);
+    for (int32_t bad : {5, -1}) {
+        const std::string error = "trying to access index " + std::to_string(bad) + " from an array with 5 elements";
+        EXPECT_EQ(ReportOf([&] { Read(n, "tilemode", bad); }), error);
+        EXPECT_EQ(ReportOf([&] { Write(n, "tilemode", Num(1), bad); }), error);
+    }
+    EXPECT_EQ(ReportOf([&] { Write(n, "tilemode", Array({1, 1, 1, 1})); }),
+              "Array passed to tilemode property is too small - should have 5 elements");
+    EXPECT_EQ(Modes(Read(n, "tilemode")), (std::vector<double>{0, 0, 0, 0, 0}));
+}
+
+TEST_F(NineSliceObject, GetSetAndCreateBuiltins) {
+    EXPECT_EQ(Number(Call("sprite_get_nineslice", {Num(99)})), -1);
+    EXPECT_EQ(console.Text(), "Sprite id 99 not found\n");
+    EXPECT_EQ(ReportOfCall("sprite_get_nineslice", {}),
+              "Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
+    EXPECT_EQ(ReportOfCall("sprite_set_nineslice", {Num(bitmap)}),
+              "Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
+
+    // A sprite without settings gets a default object, the same one on every call.
+    const Val first = Call("sprite_get_nineslice", {Num(bitmap)});
+    CNineSliceData* n = Settings(first);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(Sprite_Get(bitmap)->m_nineSlice, n);
+    EXPECT_EQ(Settings(Call("sprite_get_nineslice", {Num(bitmap)})), n);
+
+    // Attached by reference: one object on two sprites, changed once for both.
+    EXPECT_EQ(Number(Call("sprite_set_nineslice", {Num(vector), first})), -1);
+    EXPECT_EQ(Sprite_Get(vector)->m_nineSlice, n);
+    Write(n, "left", Num(3));
+    EXPECT_EQ(Sprite_Get(vector)->m_nineSlice->left, 3);
+    // Detaching one sprite leaves the other's object intact.
+    Call("sprite_set_nineslice", {Num(vector), Num(-1)});
+    EXPECT_EQ(Sprite_Get(vector)->m_nineSlice, nullptr);
+    EXPECT_EQ(Read(Sprite_Get(bitmap)->m_nineSlice, "left").v.real, 3);
+
+    console.console.text.clear();
+    Call("sprite_set_nineslice", {Num(bitmap), Str("panel")});
+    EXPECT_EQ(console.Text(), "Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
+    EXPECT_EQ(Sprite_Get(bitmap)->m_nineSlice, n);
+
+    // A copy of a sprite gets copied values in an object of its own.
+    const int32_t copy = Sprite_Duplicate(bitmap);
+    ASSERT_NE(Sprite_Get(copy), nullptr);
+    ASSERT_NE(Sprite_Get(copy)->m_nineSlice, nullptr);
+    EXPECT_NE(Sprite_Get(copy)->m_nineSlice, n);
+    EXPECT_EQ(Sprite_Get(copy)->m_nineSlice->left, 3);
 }
 
 }  // namespace

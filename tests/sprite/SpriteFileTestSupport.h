@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Graphics_ImageLoad.h"
 #include "ImageTestEncoders.h"
 #include "LoadSave.h"
 #include "Sprite_Runtime.h"
@@ -31,9 +32,14 @@ public:
         LoadSave_SetDirectories(GameDirOf, SaveDirOf);
         Events().clear();
         Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { Events().push_back(e); });
+        // Loads that finish later report through the load manager.
+        ImageLoad_SetEventPoster([](const ImageLoadEvent& e) {
+            Events().push_back({e.fileName, e.sprite, e.httpStatus, e.status});
+        });
     }
     void Leave() {
         Sprite_SetImageEventPoster(nullptr);
+        ImageLoad_SetEventPoster(nullptr);
         Sprite_SetWebGet(nullptr);
         LoadSave_SetDirectories(nullptr, nullptr);
         if (!saved.empty()) {

@@ -1,12 +1,18 @@
-// sprite_add_ext: reading and decoding on the worker, frame trimming, the main-thread finish and
-// the image-loaded events. Runs under ThreadSanitizer too (label tsan), so it needs no device.
+// sprite_add_ext: reading and decoding on the load manager's job workers, frame trimming, the
+// main-thread finish and the image-loaded events. Runs under ThreadSanitizer too (label tsan), so
+// it needs no device.
 #include <gtest/gtest.h>
 
-
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CaptureConsole.h"
+#include "Graphics_ImageLoad.h"
+#include "Graphics_Texture.h"
+#include "Image_Decode.h"
+#include "JobManager.h"
 #include "Sprite_Async.h"
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
@@ -27,22 +33,30 @@ Bytes Sparse(const std::vector<std::pair<int, int>>& points) {
 class SpriteAsync : public ::testing::Test, public SpriteFiles {
 protected:
     void SetUp() override {
+        jobs.Init(3);
+        jobs.StartThreads();
+        g_JobManager = &jobs;
+        TextureLoadManager_Reset();  // reads and decodes go to the workers
         Sprite_ClearAll();
         Enter();
     }
     void TearDown() override {
         Sprite_AsyncShutdown();
+        jobs.StopThreads();
+        g_JobManager = nullptr;
+        Image_SetJobQueue(nullptr);
         Leave();
         Sprite_ClearAll();
     }
-    // Runs frames until every load has finished.
+    // Runs the manager's frames until every load has finished.
     void Settle() {
-        for (int i = 0; i < 1000 && Sprite_AsyncPending() > 0; ++i) {
-            Sprite_AsyncWaitIdle();
-            Sprite_AsyncUpdate();
+        for (int i = 0; i < 20000 && Sprite_AsyncPending() > 0; ++i) {
+            TextureLoadManager_Update();
+            if (Sprite_AsyncPending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         EXPECT_EQ(Sprite_AsyncPending(), 0);
     }
+    JobManager jobs;
     ConsoleCapture console;
 };
 
@@ -89,20 +103,21 @@ TEST_F(SpriteAsync, FailuresAndTheirEvents) {
     EXPECT_EQ(Sprite_AddExt("broken.qbs", 1, 0, 0, true), -1);
     EXPECT_EQ(Events().back().status, kSpriteLoadBadVector);
     EXPECT_EQ(Sprite_Count(), 0);
-    // Not an image: the slot stays, without frames.
+    // Not an image (read at once from the save area): the slot stays, without frames.
     Write(SaveDir() + "junk.png", {0x89, 'P', 'N', 'G', 0, 0, 0, 0});
     const int32_t junk = Sprite_AddExt("junk.png", 1, 0, 0, true);
     ASSERT_GE(junk, 0);
     Settle();
     EXPECT_EQ(Events().back().id, junk);
-    EXPECT_EQ(Events().back().status, kSpriteLoadFailed);
+    EXPECT_EQ(Events().back().status, IMGSTATUS_BUILD_FAILED);
     EXPECT_EQ(Sprite_Get(junk)->m_frameCount, 0);
     // Deleted before it finished.
     Write(GameDir() + "a.png", EncodePNG_RGBA(Sparse({{0, 0}}), 128, 32));
     const int32_t gone = Sprite_AddExt("a.png", 1, 0, 0, false);
     EXPECT_TRUE(Sprite_DeleteSprite(gone));
     Settle();
-    EXPECT_EQ(Events().back().status, kSpriteLoadDeleted);
+    EXPECT_EQ(Events().back().status, IMGSTATUS_SPRITE_GONE);
+    EXPECT_EQ(Sprite_Get(gone), nullptr);
 }
 
 TEST_F(SpriteAsync, WebAnswers) {
@@ -121,7 +136,7 @@ TEST_F(SpriteAsync, WebAnswers) {
     for (const SpriteImageEvent& e : Events()) {
         if (e.id == missing) {
             EXPECT_EQ(e.httpStatus, 404);
-            EXPECT_EQ(e.status, kSpriteLoadFailed);
+            EXPECT_EQ(e.status, IMGSTATUS_NO_READ);
         } else {
             EXPECT_EQ(e.id, good);
             EXPECT_EQ(e.status, 0);
@@ -136,7 +151,7 @@ TEST_F(SpriteAsync, ManyLoadsAtOnce) {
     std::vector<int32_t> ids;
     for (int i = 0; i < 12; ++i) {
         ids.push_back(Sprite_AddExt("m.png", 1 + i % 4, 0, 0, i % 2 == 0));
-        Sprite_AsyncUpdate();  // frames go on while the worker reads and decodes
+        TextureLoadManager_Update();  // frames go on while the workers read and decode
     }
     Settle();
     EXPECT_EQ(Events().size(), ids.size());

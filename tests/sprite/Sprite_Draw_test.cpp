@@ -185,7 +185,7 @@ int32_t AddNineSliceSprite() {
     s->m_cullRadius = 6;
     s->m_hasFrameEntries = true;
     s->m_frameEntries.push_back({0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)});
-    s->m_nineSlice = std::make_unique<CNineSliceData>();
+    s->SetNineSlice(new CNineSliceData());
     s->m_nineSlice->left = s->m_nineSlice->top = s->m_nineSlice->right = s->m_nineSlice->bottom = 2;
     s->m_nineSlice->enabled = true;
     return Sprite_Add(s, "spr_panel");

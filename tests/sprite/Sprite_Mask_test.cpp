@@ -72,7 +72,7 @@ TEST(SpriteMasks, ScaledBoxes) {
         s.m_width = 10, s.m_height = 10;
         s.m_bbox = {0, 0, 9, 9};
         if (c.nine) {
-            s.m_nineSlice = std::make_unique<CNineSliceData>();
+            s.SetNineSlice(new CNineSliceData());
             s.m_nineSlice->enabled = true;
             s.m_nineSlice->left = s.m_nineSlice->right = 2;
         }
@@ -89,7 +89,7 @@ TEST(SpriteMasks, NineSliceMovesInnerEdges) {
     CSprite s;
     s.m_width = 10, s.m_height = 10;
     s.m_bbox = {1, 0, 8, 9};  // right edge 9: inside the 2-pixel right border
-    s.m_nineSlice = std::make_unique<CNineSliceData>();
+    s.SetNineSlice(new CNineSliceData());
     s.m_nineSlice->enabled = true;
     s.m_nineSlice->left = s.m_nineSlice->right = 2;
     const SpriteRect r = s.ComputeScaledBBox(4, 1, false);

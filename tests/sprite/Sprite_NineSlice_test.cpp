@@ -22,8 +22,8 @@ NineSliceSource Frame32(uint16_t xOffset = 0, uint16_t cropWidth = 32) {
     return s;
 }
 
-CNineSliceData Borders8() {
-    CNineSliceData n;
+NineSliceSettings Borders8() {
+    NineSliceSettings n;
     n.left = n.top = n.right = n.bottom = 8;
     n.enabled = true;
     return n;
@@ -116,7 +116,7 @@ TEST(NineSliceDirect, TransparentMarginMakesNoArea) {
 }
 
 // The quads of the cache that fall in the centre row.
-std::vector<Quad> CentreRow(const CNineSliceData& n) {
+std::vector<Quad> CentreRow(const NineSliceSettings& n) {
     std::vector<Quad> out;
     for (const Quad& q : Quads(n.cache.data(), n.cache.size()))
         if (q.y0 >= 8 && q.y1 <= 92 && q.x0 >= 8 && q.x1 <= 92) out.push_back(q);
@@ -126,7 +126,7 @@ std::vector<Quad> CentreRow(const CNineSliceData& n) {
 
 TEST(NineSliceCache, RepeatedAndMirroredCentre) {
     for (int32_t mode : {NINESLICE_REPEAT, NINESLICE_MIRROR}) {
-        CNineSliceData n = Borders8();
+        NineSliceSettings n = Borders8();
         n.tileModes[4] = mode;
         NineSlice_BuildCache(n, Frame32(), 100, 100, 0, 1, 0, 0);
         const std::vector<Quad> centre = CentreRow(n);
@@ -144,7 +144,7 @@ TEST(NineSliceCache, RepeatedAndMirroredCentre) {
 }
 
 TEST(NineSliceCache, HiddenEdgeOnceAndCornersStay) {
-    CNineSliceData n = Borders8();
+    NineSliceSettings n = Borders8();
     n.tileModes[0] = NINESLICE_HIDE;
     n.tileModes[4] = NINESLICE_ONCE;
     NineSlice_BuildCache(n, Frame32(), 100, 100, 0, 1, 0, 0);
@@ -163,7 +163,7 @@ TEST(NineSliceCache, HiddenEdgeOnceAndCornersStay) {
 
 TEST(NineSliceCache, TileCountIsCapped) {
     // A one-pixel centre repeated over a huge target is stretched instead of tiled.
-    CNineSliceData n;
+    NineSliceSettings n;
     n.left = n.right = n.top = n.bottom = 8;
     n.tileModes[4] = NINESLICE_REPEAT;
     const TexturePageEntry e{0, 0, 17, 17, 0, 0, 17, 17, 17, 17, 0};
@@ -175,7 +175,7 @@ TEST(NineSliceCache, TileCountIsCapped) {
 }
 
 TEST(NineSliceCache, KeyedOnSizeFrameSpriteAndChanges) {
-    CNineSliceData n = Borders8();
+    NineSliceSettings n = Borders8();
     n.tileModes[1] = NINESLICE_REPEAT;
     EXPECT_FALSE(NineSlice_CacheMatches(n, 100, 50, 0, 3));
     NineSlice_BuildCache(n, Frame32(), 100, 50, 0, 3, 16, 16);

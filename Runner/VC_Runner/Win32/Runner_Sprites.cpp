@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "Code_Operators.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
+#include "Room_Class.h"
+#include "Run_Room.h"
 #include "Sprite_Main.h"
+#include "Sprite_Runtime.h"
 #include "Variable_Instance.h"
 
 namespace {
@@ -95,6 +99,19 @@ public:
     bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return true; }
 };
 
+// After a sprite changes, the instances of the current room that show it recompute their boxes
+// when next asked (instances that only use it as their mask are left alone).
+void RefreshInstanceBoxes(int32_t sprite) {
+    CRoom* room = Run_GetCurrentRoom();
+    if (!room) return;
+    for (const std::vector<CInstance*>* list : {&room->active, &room->inactive})
+        for (CInstance* instance : *list)
+            if (instance && instance->m_spriteIndex == sprite) {
+                instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
+                instance->MarkCollisionTreeDirty();
+            }
+}
+
 }  // namespace
 
 // A hook already filled (a test's own sprites) is kept.
@@ -105,4 +122,5 @@ void Runner_InstallSpriteServices() {
     if (!collision.masks) collision.masks = &masks;
     if (!Instance_Services().spriteFrameCount) Instance_Services().spriteFrameCount = SpriteFrameCount;
     if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
+    Sprite_SetBBoxRefresh(RefreshInstanceBoxes);
 }

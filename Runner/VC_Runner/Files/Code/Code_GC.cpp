@@ -756,6 +756,7 @@ void GC_Shutdown() {
     if (g_GlobalObject) GC_ForgetRemembered(g_GlobalObject);
     g_GlobalObject = nullptr;
     g_GCRoots = nullptr;
+    BuiltinClass_ForgetPrototypes();
     g_ObjectPrototype = nullptr;
     g_FunctionPrototype = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -514,6 +515,11 @@ int32_t QBObjectBase_PoolCount(int32_t kind) {
 
 // ---- Engine classes --------------------------------------------------------------------------------
 
+namespace {
+// Every holder a class prototype was stored in: the prototypes go with the collector's roots.
+std::vector<QBObjectBase**> s_builtinClassHolders;
+}  // namespace
+
 void QBObjectBase::InitBuiltinClass(QBObjectBase** holder, const char* className, const char* prototypeClassName,
                                     const PropertyEntry* properties, int count) {
     m_flags |= OBJECT_FLAG_EXTENSIBLE;
@@ -539,8 +545,14 @@ void QBObjectBase::InitBuiltinClass(QBObjectBase** holder, const char* className
         }
         GCRoots_Add(prototype);
         *holder = prototype;
+        s_builtinClassHolders.push_back(holder);
     }
     SetPrototype(*holder);
+}
+
+void BuiltinClass_ForgetPrototypes() {
+    for (QBObjectBase** holder : s_builtinClassHolders) *holder = nullptr;
+    s_builtinClassHolders.clear();
 }
 
 GCArrayThing::GCArrayThing() {

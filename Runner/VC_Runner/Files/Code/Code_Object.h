@@ -108,6 +108,9 @@ struct QBObjectBase : CInstanceBase {
         PropertyFunction setter;
     };
     // Makes an engine object script-visible; *holder keeps the class's shared prototype.
+    // Its properties live in the prototype, so reads and writes of those names call the getter or
+    // setter with the object as self (getter: args[0] the index; setter: args[0] the value,
+    // args[1] the index; PROPERTY_NO_INDEX for the whole value).
     void InitBuiltinClass(QBObjectBase** holder, const char* className, const char* prototypeClassName,
                           const PropertyEntry* properties, int count);
 
@@ -220,6 +223,9 @@ void QBObjectBase_FreeObject(QBObjectBase* object, bool keepTable);
 // array, which is called when the struct is freed; null for other objects. disposeId is the
 // variable id of "dispose" (negative: none).
 RValue* QBObjectBase_FindDisposeMember(QBObjectBase* object, int32_t disposeId);
+// Clears every holder InitBuiltinClass filled; the collector's roots that kept those prototypes
+// are going away, so the next object of a class makes its prototype again.
+void BuiltinClass_ForgetPrototypes();
 // Deletes every recycled object.
 void QBObjectBase_FreePools();
 // Deletes recycled objects kind by kind while timeLeft answers true (asked after every 8).

@@ -352,6 +352,53 @@ SPRITE_BUILTIN(F_SpriteGetSpeed) {
     SetReal(result, Type ? double(type) : speed);
 }
 
+// ---- Nine-slice settings objects ----
+
+void SetObject(RValue& r, QBObjectBase* object) {
+    RValue_Free(&r);
+    RValue_InitObject(&r, object);
+}
+
+// Both answer -1 unless they give the settings; the sprite, or null after the error or message.
+CSprite* NineSliceSprite(RValue& result, int argc, int want, const char* countError, const RValue* args) {
+    SetReal(result, -1);
+    if (argc != want) {
+        Error_ReportText(countError);
+        return nullptr;
+    }
+    const int32_t index = ReadSprite(args, 0, false);
+    CSprite* s = Sprite_Get(index);
+    if (!s) g_DebugConsole->Output("Sprite id %d not found\n", index);
+    return s;
+}
+
+SPRITE_BUILTIN(F_SpriteGetNineSlice) {
+    CSprite* s = NineSliceSprite(result, argc, 1,
+                                 "Invalid number of arguments to sprite_get_nineslice() - should be 1 argument", args);
+    if (!s) return;
+    if (!s->m_nineSlice) s->SetNineSlice(new CNineSliceData());
+    SetObject(result, s->m_nineSlice);
+}
+
+SPRITE_BUILTIN(F_SpriteSetNineSlice) {
+    CSprite* s = NineSliceSprite(
+        result, argc, 2, "Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments", args);
+    if (!s) return;
+    const RValue* value = &args[1];
+    const uint32_t kind = RValue_Kind(value);
+    const bool number = kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
+    if (number && RValue_AsInt32(value) == -1) return s->SetNineSlice(nullptr);
+    if (kind == KIND_OBJECT && value->obj && value->obj->m_kind == kObjectKindNineSlice)
+        return s->SetNineSlice(static_cast<CNineSliceData*>(value->obj));
+    (void)g_DebugConsole->Output("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
+}
+
+SPRITE_BUILTIN(F_SpriteNineSliceCreate) {
+    (void)argc;
+    (void)args;
+    SetObject(result, new CNineSliceData());
+}
+
 struct Registration {
     const char* name;
     BuiltinCallback callback;
@@ -403,10 +450,17 @@ const Registration kSpeedFunctions[] = {
     {"sprite_get_speed", F_SpriteGetSpeed<false>, 1, true},
 };
 
+const Registration kNineSliceFunctions[] = {
+    {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, true},
+    {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, true},
+    {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, true},
+};
+
 }  // namespace
 
 void InitFunctions_Sprite(bool version2) {
     for (const Registration& r : kSpriteFunctions) Function_Add(r.name, r.callback, r.argc, r.flag);
     if (version2)
         for (const Registration& r : kSpeedFunctions) Function_Add(r.name, r.callback, r.argc, r.flag);
+    for (const Registration& r : kNineSliceFunctions) Function_Add(r.name, r.callback, r.argc, r.flag);
 }

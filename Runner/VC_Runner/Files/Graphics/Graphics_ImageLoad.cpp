@@ -229,6 +229,21 @@ void ImageLoad_SetImages(int32_t id, const std::vector<std::string>& names) {
         item->state.store(IMGLOAD_READ);
     }
 }
+void ImageLoad_SetImageData(int32_t id, const char* name, const uint8_t* data, size_t size) {
+    std::lock_guard<std::mutex> guard(s_itemsLock);
+    LoadItem* item = Find(id);
+    if (!item) return;
+    if (!data || size == 0 || size > 0x7FFFFFFF) return item->state.store(IMGLOAD_NO_READ);
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+    std::memcpy(block, data, size);
+    item->names = {name ? name : ""};
+    item->images = std::make_unique<ImageSlot[]>(1);
+    item->images[0].name = item->names[0];
+    item->images[0].size.store(int32_t(size));
+    item->images[0].data.store(block);
+    item->state.store(item->prefetch ? IMGLOAD_DECODE : IMGLOAD_BUILD);
+}
+
 void ImageLoad_SetWebStatus(int32_t id, int32_t status) {
     std::lock_guard<std::mutex> guard(s_itemsLock);
     if (LoadItem* item = Find(id)) item->webStatus.store(status);

@@ -3,6 +3,7 @@
 // the game hears the result as an image-loaded asynchronous event (kind 60).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ int32_t ImageLoad_Start(const char* fileName, int32_t sprite, int32_t frames, in
 // The sprite side's completions: the files to read (then state 2), a web status, a state.
 void ImageLoad_SetImages(int32_t id, const std::vector<std::string>& names);
 void ImageLoad_SetWebStatus(int32_t id, int32_t status);
+// Data the sprite side already holds (a file read at once, a download) as the load's one image
+// (copied): then decoding, or building without prefetch. No data: the read failed (state 13).
+void ImageLoad_SetImageData(int32_t id, const char* name, const uint8_t* data, size_t size);
 void ImageLoad_SetState(int32_t id, int32_t state);
 void ImageLoad_Cancel(int32_t id);
 void TextureLoadManager_CancelSpriteLoads(int32_t sprite);

@@ -1,5 +1,7 @@
 #include "Sprite_Class.h"
 
+#include "Code_GC.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -54,7 +56,7 @@ void CSprite::Clear() {
     m_hasFrameEntries = false;
     m_entriesOwned = false;
     m_frameBitmaps.clear();
-    m_nineSlice.reset();
+    SetNineSlice(nullptr);
     m_vector.reset();
     m_frameTextures.clear();
     m_frameCount = 0;
@@ -72,9 +74,61 @@ void CSprite::Clear() {
     m_type = SPRITE_BITMAP;
 }
 
+Sprite_GCProxy::Sprite_GCProxy(CSprite* owner) : sprite(owner) {
+    m_kind = kObjectKindSpriteProxy;
+    Register();
+    GCRoots_Add(this);
+}
+
+bool Sprite_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QBObjectBase::Mark(bitmap, bitCount)) return false;
+    if (sprite && sprite->m_nineSlice) GC_QueueMark(sprite->m_nineSlice, false);
+    return true;
+}
+
+void Sprite_GCProxy::Detach() {
+    sprite = nullptr;
+    GCRoots_Remove(this);
+}
+
+void CSprite::SetNineSlice(CNineSliceData* settings) {
+    CNineSliceData* old = m_nineSlice;
+    if (old == settings && (settings || !m_proxy)) return;
+    const bool collector = g_GCRoots != nullptr;
+    m_nineSlice = settings;
+    if (settings && settings != old) ++settings->m_sprites;
+    // An object the collector has seen (through this sprite's proxy) stays the collector's: a
+    // script may still hold it. Without the collector the last sprite to let go deletes it.
+    if (old && old != settings && --old->m_sprites == 0 && !m_proxy && !collector) delete old;
+    if (settings && collector) {
+        if (!m_proxy) m_proxy = new Sprite_GCProxy(this);
+        GC_WriteBarrier(m_proxy, settings);
+    } else if (!settings && m_proxy) {
+        m_proxy->Detach();
+        m_proxy = nullptr;
+    }
+}
+
 const TexturePageEntry* CSprite::GetFrameEntry(int32_t frame) const {
     if (m_type == SPRITE_VECTOR || m_frameCount <= 0 || !m_hasFrameEntries || m_frameEntries.empty()) return nullptr;
     return &m_frameEntries[size_t(Sprite_WrapFrame(frame, int32_t(m_frameEntries.size())))];
+}
+
+SpriteRect CSprite::GetFrameBounds(int32_t frame) const {
+    if (frame < 0 || frame >= m_frameCount) return {0, 0, 0, 0};
+    if (m_type == SPRITE_VECTOR) {
+        if (!m_vector || size_t(frame) >= m_vector->frames.size()) return {0, 0, 0, 0};
+        const VectorFrame& f = m_vector->frames[size_t(frame)];
+        return {f.left, f.top, f.right, f.bottom};
+    }
+    if (m_hasFrameEntries) {
+        if (size_t(frame) >= m_frameEntries.size()) return {0, 0, 0, 0};
+        const TexturePageEntry& e = m_frameEntries[size_t(frame)];
+        return {float(e.xOffset), float(e.yOffset), float(e.xOffset + e.width), float(e.yOffset + e.height)};
+    }
+    if (size_t(frame) >= m_frameBitmaps.size() || !m_frameBitmaps[size_t(frame)]) return {0, 0, 0, 0};
+    const CBitmap32::BBox b = m_frameBitmaps[size_t(frame)]->ComputeBBox();
+    return {b.left, b.top, b.right, b.bottom};
 }
 
 int32_t CSprite::GetFrameTextureId(int32_t frame) const {

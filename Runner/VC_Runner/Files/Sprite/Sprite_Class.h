@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Code_Object.h"
 #include "Graphics_Texture.h"
 
 class CBitmap32;
@@ -32,7 +33,8 @@ enum NineSliceMode : int32_t {
     NINESLICE_STRETCH = 0, NINESLICE_REPEAT = 1, NINESLICE_MIRROR = 2, NINESLICE_ONCE = 3, NINESLICE_HIDE = 4
 };
 
-struct CNineSliceData {
+// The nine-slice values the drawing code reads, apart from the script object that holds them.
+struct NineSliceSettings {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     bool enabled = false;
     int32_t tileModes[5] = {};  // left, top, right, bottom, centre
@@ -50,6 +52,30 @@ struct CNineSliceData {
             if (m != NINESLICE_STRETCH) return false;
         return true;
     }
+};
+
+constexpr int32_t kObjectKindNineSlice = 20;
+constexpr int32_t kObjectKindSpriteProxy = 7;
+
+// The script object "NineSlice": the settings behind six accessor properties (left, top, right,
+// bottom, enabled, tilemode). Several sprites may share one.
+struct CNineSliceData : QBDeletedWhenFreed, NineSliceSettings {
+    CNineSliceData();
+    // A new object with the borders, enabled flag and tile modes of another, marked changed.
+    static CNineSliceData* CopyOf(const NineSliceSettings& source);
+
+    int32_t m_sprites = 0;  // the sprites that hold it
+};
+
+struct CSprite;
+// Keeps a sprite's nine-slice object reachable while the collector is in use; a root while the
+// sprite holds an object.
+struct Sprite_GCProxy : QBDeletedWhenFreed {
+    explicit Sprite_GCProxy(CSprite* sprite);
+    bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+    void Detach();
+
+    CSprite* sprite;
 };
 
 enum SpriteType : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
@@ -98,9 +124,14 @@ public:
     CSprite& operator=(const CSprite&) = delete;
 
     void Clear();
+    // Attaches (by reference) or, with null, detaches the nine-slice settings. Without the
+    // collector the sprite owns its object and deletes the one it lets go.
+    void SetNineSlice(CNineSliceData* settings);
 
     // The entry of a frame (wrapped) or null; textures only when the sprite has no entries.
     const TexturePageEntry* GetFrameEntry(int32_t frame) const;
+    // The box around a frame's visible pixels, in frame pixels; zeros for a frame outside the sprite.
+    SpriteRect GetFrameBounds(int32_t frame) const;
     int32_t GetFrameTextureId(int32_t frame) const;
 
     // ---- Masks and boxes ----
@@ -169,7 +200,8 @@ public:
     bool m_pageTexturesResolved = false;  // frame entries name texture ids, not page indices
     const uint8_t* m_chunkMasks = nullptr;  // inside the game data
     const char* m_name = nullptr;            // the table's copy
-    std::unique_ptr<CNineSliceData> m_nineSlice;
+    CNineSliceData* m_nineSlice = nullptr;
+    Sprite_GCProxy* m_proxy = nullptr;
     std::unique_ptr<VectorSpriteData> m_vector;  // vector sprites: shapes and frames
     int32_t m_bboxMode = SPRITE_BBOX_AUTOMATIC;
     SpriteRect m_bbox{0, 0, 0, 0};

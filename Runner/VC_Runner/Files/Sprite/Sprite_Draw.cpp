@@ -14,7 +14,6 @@
 #include "Object_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
-#include "Sprite_Async.h"
 #include "Sprite_NineSlice.h"
 #include "Sprite_Vector.h"
 #include "Code_Error.h"
@@ -42,7 +41,7 @@ void Fail(const char* code, const CSprite* s) {
 }
 
 CNineSliceData* NineSliceOf(const CSprite* s) {
-    return s->m_type == SPRITE_BITMAP && s->m_nineSlice && s->m_nineSlice->enabled ? s->m_nineSlice.get() : nullptr;
+    return s->m_type == SPRITE_BITMAP && s->m_nineSlice && s->m_nineSlice->enabled ? s->m_nineSlice : nullptr;
 }
 // Part, general, position and tiled drawing have no nine-slice form.
 bool RefuseNineSlice(const CSprite* s) {
@@ -320,6 +319,5 @@ bool ReadTexturesChunk(const DataChunk& chunk, const DataFileView& file) {
 
 void Sprite_InitTextures() {
     Sprite_InstallDrawServices();
-    TextureLoadManager_SetUpdateHook(Sprite_AsyncUpdate);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("TXTR"), ReadTexturesChunk);
 }

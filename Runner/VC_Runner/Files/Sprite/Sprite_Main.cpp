@@ -1,4 +1,5 @@
 #include "Sprite_Main.h"
+#include "Sprite_Runtime.h"
 
 #include "Sprite_Async.h"
 
@@ -132,13 +133,13 @@ bool ReadSkeleton(DataCursor& c, const DataFileView& file, CSprite* s, uint32_t 
 bool ReadNineSlice(const DataFileView& file, uint32_t at, CSprite* s) {
     if (!file.Contains(at, 40)) return false;
     DataCursor c(file, at, size_t(at) + 40);
-    auto nine = std::make_unique<CNineSliceData>();
-    nine->left = c.I32(), nine->top = c.I32(), nine->right = c.I32(), nine->bottom = c.I32();
-    nine->enabled = c.U32() != 0;
-    for (int32_t& mode : nine->tileModes) mode = c.I32();
-    nine->changed = true;
-    s->m_nineSlice = std::move(nine);
-    return c.Ok();
+    NineSliceSettings nine;
+    nine.left = c.I32(), nine.top = c.I32(), nine.right = c.I32(), nine.bottom = c.I32();
+    nine.enabled = c.U32() != 0;
+    for (int32_t& mode : nine.tileModes) mode = c.I32();
+    if (!c.Ok()) return false;
+    s->SetNineSlice(CNineSliceData::CopyOf(nine));
+    return true;
 }
 
 bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered, uint32_t slot, const char** name) {
@@ -269,6 +270,9 @@ void Sprite_Delete(int32_t index) {
 void Sprite_FreeAll() {
     Sprite_AsyncShutdown();
     SpriteTable& t = Table();
+    // Textures made for sprites at run time go before the device does.
+    for (const std::unique_ptr<CSprite>& s : t.sprites)
+        if (s) Sprite_FreeFrameTextures(s.get());
     t.sprites.clear();
     t.names.clear();
     t.byName.Init(8);

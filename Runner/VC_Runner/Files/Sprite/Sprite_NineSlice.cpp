@@ -115,7 +115,7 @@ void PushSlice(std::vector<NineSliceVertex>& out, const NineSliceSource& src, in
 }
 
 // The mode of slice (column, row); corners always stretch.
-int32_t SliceMode(const CNineSliceData& nine, int col, int row) {
+int32_t SliceMode(const NineSliceSettings& nine, int col, int row) {
     if (col == 1 && row == 1) return nine.tileModes[4];
     if (col == 0 && row == 1) return nine.tileModes[0];
     if (col == 1 && row == 0) return nine.tileModes[1];
@@ -207,7 +207,7 @@ float NineSliceAxis::Map(float s) const {
     return t[2] + (s - b[2]);
 }
 
-void NineSlice_BuildDirect(const CNineSliceData& nine, const NineSliceSource& src, float targetWidth,
+void NineSlice_BuildDirect(const NineSliceSettings& nine, const NineSliceSource& src, float targetWidth,
                            float targetHeight, NineSliceVertex out[54]) {
     const NineSliceAxis ax = NineSlice_Fit(targetWidth, nine.left, nine.right, src.width);
     const NineSliceAxis ay = NineSlice_Fit(targetHeight, nine.top, nine.bottom, src.height);
@@ -226,7 +226,7 @@ void NineSlice_BuildDirect(const CNineSliceData& nine, const NineSliceSource& sr
                       src.V(by[row]), src.U(bx[col + 1]), src.V(by[row + 1]), sx, sy);
 }
 
-void NineSlice_BuildCache(CNineSliceData& nine, const NineSliceSource& src, float targetWidth, float targetHeight,
+void NineSlice_BuildCache(NineSliceSettings& nine, const NineSliceSource& src, float targetWidth, float targetHeight,
                           int32_t frame, int32_t sprite, float originX, float originY) {
     nine.cacheWidth = targetWidth;
     nine.cacheHeight = targetHeight;
@@ -246,13 +246,13 @@ void NineSlice_BuildCache(CNineSliceData& nine, const NineSliceSource& src, floa
                       Rect{ax.t[col], ay.t[row], ax.t[col + 1], ay.t[row + 1]}, sx, sy);
 }
 
-bool NineSlice_CacheMatches(const CNineSliceData& nine, float targetWidth, float targetHeight, int32_t frame,
+bool NineSlice_CacheMatches(const NineSliceSettings& nine, float targetWidth, float targetHeight, int32_t frame,
                             int32_t sprite) {
     return !nine.changed && nine.cacheWidth == targetWidth && nine.cacheHeight == targetHeight &&
            nine.cacheFrame == frame && nine.cacheSprite == sprite;
 }
 
-void NineSlice_Draw(CNineSliceData& nine, const CSprite* sprite, float x, float y, float targetWidth,
+void NineSlice_Draw(NineSliceSettings& nine, const CSprite* sprite, float x, float y, float targetWidth,
                     float targetHeight, float angle, uint32_t colour, float alpha, int32_t frame, bool ignoreOrigin) {
     if (!sprite || sprite->m_type != SPRITE_BITMAP || sprite->m_frameCount <= 0) return;
     if (sprite->m_width <= 0 || sprite->m_height <= 0) return;
@@ -297,7 +297,7 @@ bool NineSliceIndexOk(int64_t index) {
 }
 }  // namespace
 
-void NineSlice_SetTileModes(CNineSliceData& nine, const RValue* value) {
+void NineSlice_SetTileModes(NineSliceSettings& nine, const RValue* value) {
     if (!value || RValue_Kind(value) != KIND_ARRAY) return;
     const RValueArray* a = value->arr;
     if (!a || (RValueArray_Length(a) > 0 && !a->items)) return Error_Report("Invalid array passed to tilemode property");
@@ -316,14 +316,105 @@ void NineSlice_SetTileModes(CNineSliceData& nine, const RValue* value) {
     nine.MarkChanged();
 }
 
-bool NineSlice_GetTileMode(const CNineSliceData& nine, int64_t index, int32_t* mode) {
+bool NineSlice_GetTileMode(const NineSliceSettings& nine, int64_t index, int32_t* mode) {
     if (!NineSliceIndexOk(index)) return false;
     *mode = nine.tileModes[index];
     return true;
 }
 
-void NineSlice_SetTileMode(CNineSliceData& nine, int64_t index, int32_t mode) {
+void NineSlice_SetTileMode(NineSliceSettings& nine, int64_t index, int32_t mode) {
     if (!NineSliceIndexOk(index)) return;
     nine.tileModes[index] = mode;
     nine.MarkChanged();
+}
+
+// ---- The "NineSlice" script object ----
+
+namespace {
+
+QBObjectBase* s_nineSlicePrototype = nullptr;
+
+NineSliceSettings* SettingsOf(QBObjectBase* self) {
+    return self && self->m_kind == kObjectKindNineSlice ? static_cast<CNineSliceData*>(self) : nullptr;
+}
+int64_t IndexArg(RValue** args, int at) { return args && args[at] ? RValue_ToInt64(args[at]) : PROPERTY_NO_INDEX; }
+
+// A border or the enabled flag takes no index.
+bool Unindexed(int64_t index) {
+    if (index == PROPERTY_NO_INDEX) return true;
+    Error_Report("trying to index a property which is not an array");
+    return false;
+}
+
+template <int32_t NineSliceSettings::*Field>
+void GetBorder(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    NineSliceSettings* nine = SettingsOf(self);
+    if (nine && Unindexed(IndexArg(args, 0))) RValue_SetReal(result, nine->*Field);
+}
+template <int32_t NineSliceSettings::*Field>
+void SetBorder(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    NineSliceSettings* nine = SettingsOf(self);
+    if (!nine || !Unindexed(IndexArg(args, 1))) return;
+    nine->*Field = RValue_AsInt32(args[0]);
+    nine->MarkChanged();
+}
+
+void GetEnabled(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    NineSliceSettings* nine = SettingsOf(self);
+    if (nine && Unindexed(IndexArg(args, 0))) RValue_SetReal(result, nine->enabled ? 1 : 0);
+}
+// Switching nine slices on or off leaves the geometry cache valid.
+void SetEnabled(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    NineSliceSettings* nine = SettingsOf(self);
+    if (nine && Unindexed(IndexArg(args, 1))) nine->enabled = RValue_AsBool(args[0]);
+}
+
+void GetTileMode(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    NineSliceSettings* nine = SettingsOf(self);
+    if (!nine) return;
+    const int64_t index = IndexArg(args, 0);
+    if (index != PROPERTY_NO_INDEX) {
+        int32_t mode;
+        if (NineSlice_GetTileMode(*nine, index, &mode)) RValue_SetReal(result, mode);
+        return;
+    }
+    RValue_Free(result);
+    RValue_InitUndefined(result);
+    for (int32_t i = 4; i >= 0; --i) RValue_ArrayStoreReal(result, i, nine->tileModes[i]);  // grows once
+}
+void SetTileMode(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    NineSliceSettings* nine = SettingsOf(self);
+    if (!nine) return;
+    const int64_t index = IndexArg(args, 1);
+    if (index == PROPERTY_NO_INDEX)
+        NineSlice_SetTileModes(*nine, args[0]);
+    else
+        NineSlice_SetTileMode(*nine, index, RValue_AsInt32(args[0]));
+}
+
+const QBObjectBase::PropertyEntry kNineSliceProperties[] = {
+    {"left", GetBorder<&NineSliceSettings::left>, SetBorder<&NineSliceSettings::left>},
+    {"top", GetBorder<&NineSliceSettings::top>, SetBorder<&NineSliceSettings::top>},
+    {"right", GetBorder<&NineSliceSettings::right>, SetBorder<&NineSliceSettings::right>},
+    {"bottom", GetBorder<&NineSliceSettings::bottom>, SetBorder<&NineSliceSettings::bottom>},
+    {"enabled", GetEnabled, SetEnabled},
+    {"tilemode", GetTileMode, SetTileMode},
+};
+
+}  // namespace
+
+CNineSliceData::CNineSliceData() {
+    m_kind = kObjectKindNineSlice;
+    Register();
+    InitBuiltinClass(&s_nineSlicePrototype, "NineSlice", "NineSlicePrototype", kNineSliceProperties,
+                     int(std::size(kNineSliceProperties)));
+}
+
+CNineSliceData* CNineSliceData::CopyOf(const NineSliceSettings& source) {
+    auto* copy = new CNineSliceData();
+    copy->left = source.left, copy->top = source.top, copy->right = source.right, copy->bottom = source.bottom;
+    copy->enabled = source.enabled;
+    std::copy(source.tileModes, source.tileModes + 5, copy->tileModes);
+    copy->MarkChanged();
+    return copy;
 }

@@ -34,25 +34,25 @@ NineSliceAxis NineSlice_Fit(float target, int32_t nearBorder, int32_t farBorder,
 constexpr int64_t kNineSliceMaxTiles = 4096;
 
 // The all-stretch geometry: nine quads, 54 vertices, cropped to the trimmed image.
-void NineSlice_BuildDirect(const CNineSliceData& nine, const NineSliceSource& src, float targetWidth,
+void NineSlice_BuildDirect(const NineSliceSettings& nine, const NineSliceSource& src, float targetWidth,
                            float targetHeight, NineSliceVertex out[54]);
 // Fills the settings' cache for this target, frame and sprite, and clears its changed flag.
-void NineSlice_BuildCache(CNineSliceData& nine, const NineSliceSource& src, float targetWidth, float targetHeight,
+void NineSlice_BuildCache(NineSliceSettings& nine, const NineSliceSource& src, float targetWidth, float targetHeight,
                           int32_t frame, int32_t sprite, float originX, float originY);
 // True when the cache holds the geometry of exactly this draw.
-bool NineSlice_CacheMatches(const CNineSliceData& nine, float targetWidth, float targetHeight, int32_t frame,
+bool NineSlice_CacheMatches(const NineSliceSettings& nine, float targetWidth, float targetHeight, int32_t frame,
                             int32_t sprite);
 
 // Draws one frame (angle in degrees). ignoreOrigin: the frame's top-left goes at (x, y).
-void NineSlice_Draw(CNineSliceData& nine, const CSprite* sprite, float x, float y, float targetWidth,
+void NineSlice_Draw(NineSliceSettings& nine, const CSprite* sprite, float x, float y, float targetWidth,
                     float targetHeight, float angle, uint32_t colour, float alpha, int32_t frame, bool ignoreOrigin);
 
 // ---- The tilemode property of a settings object ----
 struct RValue;
 // Without an index: takes the first five values of an array (a value that is not an array is
 // ignored); modes outside 0 to 4 warn and become stretch. Raises the runtime errors of a bad array.
-void NineSlice_SetTileModes(CNineSliceData& nine, const RValue* value);
+void NineSlice_SetTileModes(NineSliceSettings& nine, const RValue* value);
 // With an index (a negative one counts as too large): raises the index error outside 0 to 4.
-bool NineSlice_GetTileMode(const CNineSliceData& nine, int64_t index, int32_t* mode);
+bool NineSlice_GetTileMode(const NineSliceSettings& nine, int64_t index, int32_t* mode);
 // Stored without a range check of the mode.
-void NineSlice_SetTileMode(CNineSliceData& nine, int64_t index, int32_t mode);
+void NineSlice_SetTileMode(NineSliceSettings& nine, int64_t index, int32_t mode);

@@ -13,6 +13,7 @@
 #include "Code_Error.h"
 #include "Console.h"
 #include "Graphics_Bitmap32.h"
+#include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
 #include "Image_Decode.h"
 #include "LoadSave.h"
@@ -211,6 +212,33 @@ std::string Sprite_FindFile(const char* name) {
 int32_t Sprite_CreateEmpty() {
     const int32_t index = Sprite_Count();
     return Sprite_Add(new CSprite(), NewSpriteName(index).c_str());
+}
+
+int32_t Sprite_MakePlaceholder(int32_t index) {
+    CSprite* s = Sprite_Get(index);
+    if (!s) return -1;
+    // A disc of radius 32 in the current draw colour, filled on the pixels whose centre lies inside
+    // it. The square around it takes the opposite colour: background removal keys on the corner's
+    // colour, and a disc in that same colour (black, the default) would vanish with it.
+    constexpr int kSize = 64;
+    constexpr float kRadius = 32;
+    CBitmap32 disc(kSize, kSize, 0);
+    int bytes = 0;
+    auto* pixels = reinterpret_cast<uint8_t*>(disc.GetData(&bytes));
+    if (!pixels || bytes < kSize * kSize * 4) return -1;
+    const uint32_t colour = Draw_GetColour() & 0xFFFFFF, outside = colour ^ 0xFFFFFF;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = float(x) + 0.5f - kRadius, dy = float(y) + 0.5f - kRadius;
+            const bool inside = dx * dx + dy * dy <= kRadius * kRadius;
+            const uint32_t c = inside ? colour : outside;
+            uint8_t* p = pixels + (size_t(y) * kSize + size_t(x)) * 4;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+            p[3] = inside ? 255 : 0;
+        }
+    Sprite_CreateFromBitmap(s, disc, true, true, true, false, 0, 0);
+    Sprite_RefreshInstanceBBoxes(index);
+    return index;
 }
 
 int32_t Sprite_AddFile(const char* name, int32_t frames, bool precise, bool removeBackground, bool smooth,
@@ -506,14 +534,8 @@ void Sprite_AssignFrom(CSprite* d, const CSprite* src) {
         if (!shared) Sprite_BuildFrameEntries(d);
     }
     d->CreateMasks();
-    if (src->m_nineSlice) {
-        auto n = std::make_unique<CNineSliceData>();
-        n->left = src->m_nineSlice->left, n->top = src->m_nineSlice->top;
-        n->right = src->m_nineSlice->right, n->bottom = src->m_nineSlice->bottom;
-        n->enabled = src->m_nineSlice->enabled;
-        std::copy(src->m_nineSlice->tileModes, src->m_nineSlice->tileModes + 5, n->tileModes);
-        d->m_nineSlice = std::move(n);
-    }
+    // A copy gets its own settings object, not a share of the source's.
+    if (src->m_nineSlice) d->SetNineSlice(CNineSliceData::CopyOf(*src->m_nineSlice));
 }
 
 bool Sprite_RegenerateFrameBitmaps(CSprite* s) {

@@ -42,6 +42,9 @@ std::string Sprite_FindFile(const char* name);
 
 // ---- The table ----
 int32_t Sprite_CreateEmpty();
+// Fills the sprite with a 64 x 64 disc in the current draw colour (a stand-in picture, such as a
+// joining player's avatar); the index, or -1 when there is no such sprite.
+int32_t Sprite_MakePlaceholder(int32_t index);
 // The new index or -1 (no slot is kept on failure).
 int32_t Sprite_AddFile(const char* name, int32_t frames, bool precise, bool removeBackground, bool smooth,
                        int32_t xorig, int32_t yorig);

@@ -209,6 +209,8 @@ bool Variable_GetOnObjectAt(QBObjectBase* object, int32_t id, int32_t arrayIndex
         out->kind = cell->kind;
         return true;
     }
+    // An accessor a prototype holds reads the object it was reached through, not the prototype.
+    if (holder != object && RValue_IsPropertyObject(cell)) holder = object;
     HolderScope scope(holder);
     return RValue_GetIndexed(out, cell, holder, arrayIndex, create, flags);
 }
