@@ -15,6 +15,7 @@
 #include "Script_Main.h"
 #include "Sprite_Main.h"
 #include "Timing.h"
+#include "Shader_Assets.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
@@ -155,6 +156,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
     Extension_InstallChunkReader();
+    Shader_InstallChunkReader();
     services.preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
         Extension_RunPreGraphicsInit(files, exportName, text);
     };

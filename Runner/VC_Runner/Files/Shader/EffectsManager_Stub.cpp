@@ -5,4 +5,3 @@ void EffectsManager_Init() {}
 void EffectsManager_Reset() {}
 void EffectsManager_StepLayerEffects() {}
 void FX_CallLayerEffectMethods(CRoom*, const char*) {}
-void InitFunctions_Shaders() {}

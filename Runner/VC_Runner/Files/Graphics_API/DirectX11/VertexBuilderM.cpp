@@ -273,8 +273,21 @@ void VertexBuilder::NewFrame() {
 void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer) {
     const int32_t stride = VertexBuilder_Stride(format);
     HostInputLayout* layout = nullptr;
-    const int shader = DefaultShaderFor(format, &layout);
-    if (!layout || shader < 0) {
+    HostVertexShader* vertex = nullptr;
+    HostPixelShader* pixel = nullptr;
+    // A script shader with a program draws in place of the built-in ones.
+    const int program = Shader_CurrentProgram();
+    const ShaderProgram* scripted = ShaderProgram_Get(program);
+    if (scripted && !(scripted->vertex && scripted->pixel)) scripted = nullptr;  // released with the device
+    if (scripted) {
+        layout = ShaderProgram_GetInputLayout(program, format);
+        vertex = scripted->vertex;
+        pixel = scripted->pixel;
+    } else if (const int shader = DefaultShaderFor(format, &layout); shader >= 0) {
+        vertex = s_defaults.vertex[shader];
+        pixel = s_defaults.pixel[shader];
+    }
+    if (!layout || !vertex) {
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");
         return;
     }
@@ -283,8 +296,9 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
     context->IASetVertexBuffers(0, 1, &buffer, &strideWord, &offset);
     context->IASetPrimitiveTopology(Topology(prim));
     context->IASetInputLayout(layout);
-    context->VSSetShader(s_defaults.vertex[shader]);
-    context->PSSetShader(s_defaults.pixel[shader]);
+    context->VSSetShader(vertex);
+    context->PSSetShader(pixel);
+    if (scripted) ShaderProgram_BindConstantBuffers(program);
     GR_D3D_ApplyStates(true);
     // The offset is given with the vertex buffer, so every draw starts at its first vertex.
     context->Draw(static_cast<uint32_t>(n), 0);
