@@ -298,8 +298,13 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
     context->IASetInputLayout(layout);
     context->VSSetShader(vertex);
     context->PSSetShader(pixel);
-    if (scripted) ShaderProgram_BindConstantBuffers(program);
-    GR_D3D_ApplyStates(true);
+    GR_D3D_ApplyStates(!scripted);
+    if (scripted) {
+        // The program's buffers take the built-in shaders' slots; those are bound again before
+        // the built-in shaders next draw.
+        ShaderProgram_BindConstantBuffers(program);
+        GR_D3D_MarkDirty(DSO_DIRTY_BUFFERS);
+    }
     // The offset is given with the vertex buffer, so every draw starts at its first vertex.
     context->Draw(static_cast<uint32_t>(n), 0);
 }
