@@ -15,6 +15,8 @@
 #include "DirectX11/ShaderM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "EffectsManager.h"
+#include "Font_Class.h"
+#include "Font_Sdf.h"
 #include "Function_Buffer.h"
 #include "GameChunks.h"
 #include "IBuffer.h"
@@ -288,6 +290,105 @@ TEST_F(ShaderTest, SelectionRulesAndTextureQueries) {
     EXPECT_EQ(Number(Call("texture_get_texel_width", {Num(-1)})), 1);
     EXPECT_EQ(Number(Call("texture_get_texel_height", {Num(-1)})), 1);
     EXPECT_EQ(Number(Call("shaders_are_supported")), 1);
+}
+
+// A shader whose pixel stage holds one 16-byte register per named uniform.
+ShaderEntry RegisterShader(const char* name, const std::vector<std::string>& uniforms) {
+    ShaderEntry e = TintShader(name);
+    std::string block = "layout(std140, binding = 14) uniform PsGlobals {";
+    e.pixel.buffers = {{"PsGlobals", 0, int32_t(16 * uniforms.size())}};
+    e.pixel.variables.clear();
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        block += " vec4 " + uniforms[i] + ";";
+        e.pixel.variables.push_back({uniforms[i], 0, int32_t(16 * i), 16, 3, 4, 1, 0});
+    }
+    e.pixel.source = "#version 450 core\n" + block +
+                     " };\nlayout(location = 0) in vec4 v_colour;\nlayout(location = 0) out vec4 o_colour;\n"
+                     "void main() { o_colour = v_colour; }\n";
+    return e;
+}
+
+class SdfPassTest : public ShaderTest {
+protected:
+    void SetUp() override {
+        ShaderTest::SetUp();
+        if (!GR_D3D_Device) return;
+        ASSERT_TRUE(LoadShaders({RegisterShader("__qb_sdf_shader", {"unused"}),
+                                 RegisterShader("__qb_sdf_effect_shader",
+                                                {"tx_SDF_DrawGlow", "tx_SDF_Glow_MinMax", "tx_SDF_Glow_Col",
+                                                 "tx_SDF_DrawOutline", "tx_SDF_Outline_Thresh", "tx_SDF_Outline_Col",
+                                                 "tx_SDF_Core_Thresh", "tx_SDF_Core_Col"}),
+                                 RegisterShader("__qb_sdf_blur_shader", {"tx_SDF_Blur_MinMax", "tx_SDF_Blur_Col"}),
+                                 TintShader("sh_user")}));
+        Font_SetupSdfShaders();
+        font.sdfEnabled = true;
+        font.sdfSpread = 8;
+        font.effects.effectsEnabled = true;
+        font.effects.dropShadowEnable = true;
+        font.effects.dropShadowSoftness = 64;
+        font.effects.dropShadowOffsetX = 3;
+        font.effects.dropShadowOffsetY = -2;
+        font.effects.dropShadowColour = 0x0000FF;  // red
+        font.effects.glowEnd = 32;
+    }
+    struct Pass {
+        int32_t mode;
+        float dx, dy;
+        std::vector<float> uniforms;
+        bool operator==(const Pass&) const = default;
+    };
+    std::vector<Pass> Draw() {
+        std::vector<Pass> passes;
+        Font_DrawPasses(&font, true, 3, -2, Font_NeedsShadowPass(&font, nullptr), [&](float dx, float dy) {
+            passes.push_back({Font_SdfMode(), dx, dy,
+                              Shader_CurrentProgram() >= 0 ? PixelShadow() : std::vector<float>{}});
+        });
+        return passes;
+    }
+    CFontTX font;
+};
+
+TEST_F(SdfPassTest, ThresholdsClampInsideTheField) {
+    EXPECT_FLOAT_EQ(Font_SdfThreshold(32, 8), 0.001f);
+    EXPECT_FLOAT_EQ(Font_SdfThreshold(0, 8), 0.5f);
+    EXPECT_FLOAT_EQ(Font_SdfThreshold(-32, 8), 0.9999f);
+}
+
+TEST_F(SdfPassTest, TheDropShadowIsDrawnFirstWithTheBlurShader) {
+    const std::vector<Pass> passes = Draw();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].mode, 2);
+    EXPECT_EQ(passes[0].dx, 3);
+    EXPECT_EQ(passes[0].dy, -2);
+    // The blur's lower end is clamped, its upper end 1 - (-32 / 16 + 0.5) is not.
+    ASSERT_GE(passes[0].uniforms.size(), 8u);
+    EXPECT_FLOAT_EQ(passes[0].uniforms[0], 0.001f);
+    EXPECT_FLOAT_EQ(passes[0].uniforms[1], 2.5f);
+    EXPECT_EQ(std::vector<float>(passes[0].uniforms.begin() + 4, passes[0].uniforms.end()),
+              (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(passes[1].mode, 1);
+    EXPECT_EQ(passes[1].dx, 0);
+    ASSERT_GE(passes[1].uniforms.size(), 32u);
+    EXPECT_FLOAT_EQ(passes[1].uniforms[4], 0.001f);  // glow minimum T(0 + 32)
+    EXPECT_FLOAT_EQ(passes[1].uniforms[5], 0.5f);    // glow maximum T(0)
+    EXPECT_FLOAT_EQ(passes[1].uniforms[24], 0.5f);   // core threshold T(0)
+    // Each pass ends with no shader, so what follows draws with the built-in ones.
+    EXPECT_EQ(Font_SdfMode(), -1);
+    EXPECT_EQ(Number(Call("shader_current")), -1);
+}
+
+TEST_F(SdfPassTest, WithoutEffectsOrUnderAUserShaderThereIsOnePass) {
+    font.effects.effectsEnabled = false;
+    std::vector<Pass> passes = Draw();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].mode, 0);
+
+    font.effects.effectsEnabled = true;
+    Call("shader_set", {Num(Shader_FindByName("sh_user"))});
+    passes = Draw();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].mode, -1);  // the user's shader draws the text
+    EXPECT_EQ(Number(Call("shader_current")), Shader_FindByName("sh_user"));
 }
 
 }  // namespace

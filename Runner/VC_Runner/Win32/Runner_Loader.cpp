@@ -4,6 +4,7 @@
 #include "Code_Record.h"
 #include "CommandLine.h"
 #include "Extension_Main.h"
+#include "Font_Sdf.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -157,6 +158,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
     Extension_InstallChunkReader();
     Shader_InstallChunkReader();
+    services.afterChunks = Font_SetupSdfShaders;  // the SDF fonts' shaders, once the shaders are read
     services.preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
         Extension_RunPreGraphicsInit(files, exportName, text);
     };
