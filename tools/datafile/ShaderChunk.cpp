@@ -108,4 +108,20 @@ Chunk& write_shaders(DataFileWriter& w, const std::vector<ShaderEntry>& shaders,
     return c;
 }
 
+Chunk& write_effect_types(DataFileWriter& w, const std::vector<EffectDescription>& effects,
+                          const std::vector<uint32_t>& skip) {
+    Chunk& c = w.chunk("FEDS");
+    const uint32_t total = static_cast<uint32_t>(effects.size() + skip.size());
+    c.u32(1).u32(total);
+    const uint32_t list = c.size();
+    c.zeros(4 * size_t(total));
+    for (uint32_t i = 0, next = 0; i < total && next < effects.size(); ++i) {
+        if (std::find(skip.begin(), skip.end(), i) != skip.end()) continue;
+        w.point({c.here().chunk, list + 4 * i}, c.here());
+        c.str(effects[next].name).str(effects[next].json);
+        ++next;
+    }
+    return c;
+}
+
 }  // namespace datafile

@@ -54,3 +54,14 @@ struct ShaderEntry {
 Chunk& write_shaders(DataFileWriter& w, const std::vector<ShaderEntry>& shaders, const std::vector<uint32_t>& skip = {});
 
 }  // namespace datafile
+
+namespace datafile {
+
+// FEDS: layer effect types, each a name and a JSON description.
+struct EffectDescription {
+    std::string name, json;
+};
+Chunk& write_effect_types(DataFileWriter& w, const std::vector<EffectDescription>& effects,
+                          const std::vector<uint32_t>& skip = {});
+
+}  // namespace datafile

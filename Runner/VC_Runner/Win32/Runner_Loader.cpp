@@ -3,6 +3,7 @@
 #include "Background_Main.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
+#include "Effect_Types.h"
 #include "Extension_Main.h"
 #include "Font_Sdf.h"
 #include "Game_Load.h"
@@ -158,6 +159,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
     Extension_InstallChunkReader();
     Shader_InstallChunkReader();
+    Effect_InstallChunkReader();
     services.afterChunks = Font_SetupSdfShaders;  // the SDF fonts' shaders, once the shaders are read
     services.preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
         Extension_RunPreGraphicsInit(files, exportName, text);
