@@ -12,7 +12,7 @@
 #include "GameChunks.h"
 #include "ShaderChunk.h"
 
-namespace {
+namespace effect_types {
 
 using namespace datafile;
 
@@ -140,4 +140,4 @@ TEST_F(EffectTypeTest, DamagedChunksAreRefusedWithoutReadingOutside) {
     EXPECT_FALSE(cut.Load());
 }
 
-}  // namespace
+}  // namespace effect_types
