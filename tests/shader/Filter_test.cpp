@@ -19,6 +19,7 @@
 #include "GameChunks.h"
 #include "Graphics_Surface.h"
 #include "ShaderChunk.h"
+#include "ShaderTestSupport.h"
 #include "Shader_Assets.h"
 
 namespace filters {
@@ -27,11 +28,6 @@ using namespace datafile;
 
 constexpr int32_t kSize = 16;
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u, kBlack = 0xFF000000u;
-
-struct FanVertex {
-    float x, y, z;
-    uint32_t colour;
-};
 
 // A filter that multiplies the image by its g_Tint parameter.
 ShaderEntry TintFilter() {
@@ -77,11 +73,8 @@ protected:
         write_effect_types(w, {{"_filter_tint", kTintType}});
         file = w.finish();
         DataFileView view{file.data(), file.size()};
-        for (const char* tag : {"SHDR", "FEDS"}) {
-            const uint32_t at = mutate::find_chunk(file, tag);
-            const DataChunk chunk{DataFile_TagOf(tag), file.data() + at, mutate::get_u32(file, at - 4), at};
-            ASSERT_TRUE(tag[0] == 'S' ? ShaderChunk_Load(chunk, view) : EffectChunk_Load(chunk, view));
-        }
+        ASSERT_TRUE(ShaderChunk_Load(shader_tests::ChunkOf(file, "SHDR"), view));
+        ASSERT_TRUE(EffectChunk_Load(shader_tests::ChunkOf(file, "FEDS"), view));
         ASSERT_TRUE(Shader_Get(0) && !Shader_Get(0)->errorText);
         Filter_Init(filter, Shader_Get(0), EffectsManager_FindType("_filter_tint"));
         target = Surface_Create(kSize, kSize, -1, kSurfaceFormatRGBA8);
@@ -98,14 +91,7 @@ protected:
         GR_D3D_Shutdown();
         g_GraphicsBackend = HostBackend::Auto;
     }
-    static void Fill(float x, float y, float w, float h, uint32_t colour) {
-        auto* v = static_cast<FanVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4));
-        ASSERT_NE(v, nullptr);
-        v[0] = {x, y, 0, colour};
-        v[1] = {x + w, y, 0, colour};
-        v[2] = {x + w, y + h, 0, colour};
-        v[3] = {x, y + h, 0, colour};
-    }
+    static void Fill(float x, float y, float w, float h, uint32_t colour) { shader_tests::FillRect(x, y, w, h, colour); }
     uint32_t At(int32_t x, int32_t y) {
         VertexBuilder::Flush();
         std::vector<uint8_t> rgba;

@@ -22,6 +22,7 @@
 #include "IBuffer.h"
 #include "Matrix.h"
 #include "ShaderChunk.h"
+#include "ShaderTestSupport.h"
 #include "Shader_Assets.h"
 
 namespace {
@@ -29,11 +30,6 @@ namespace {
 using namespace datafile;
 
 constexpr int32_t kFrameW = 16, kFrameH = 16;
-
-struct FanVertex {
-    float x, y, z;
-    uint32_t colour;
-};
 
 // Position through the engine's matrix block, the vertex colour times a tint from the pixel stage.
 ShaderEntry TintShader(const char* name) {
@@ -72,10 +68,9 @@ bool LoadShaders(const std::vector<ShaderEntry>& shaders, const std::vector<uint
     DataFileWriter w;
     write_shaders(w, shaders, skip);
     s_file = w.finish();
-    const uint32_t at = mutate::find_chunk(s_file, "SHDR");
+    const DataChunk chunk = shader_tests::ChunkOf(s_file, "SHDR");
     DataFileView view{s_file.data(), s_file.size()};
-    return at && ShaderChunk_Load(DataChunk{DataFile_Tag("SHDR"), s_file.data() + at, mutate::get_u32(s_file, at - 4), at},
-                                  view);
+    return chunk.payload && ShaderChunk_Load(chunk, view);
 }
 
 class ShaderTest : public ::testing::Test {
@@ -98,14 +93,7 @@ protected:
         Function_FreeTable();
         g_GraphicsBackend = HostBackend::Auto;
     }
-    static void Fill(uint32_t colour) {
-        auto* v = static_cast<FanVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLEFAN, nullptr, VF_COLOUR, 4));
-        ASSERT_NE(v, nullptr);
-        v[0] = {0, 0, 0, colour};
-        v[1] = {kFrameW, 0, 0, colour};
-        v[2] = {kFrameW, kFrameH, 0, colour};
-        v[3] = {0, kFrameH, 0, colour};
-    }
+    static void Fill(uint32_t colour) { shader_tests::FillRect(0, 0, kFrameW, kFrameH, colour); }
     // The centre pixel of the frame drawn so far; a new frame starts after it.
     static uint32_t Centre() {
         End_Frame(true);

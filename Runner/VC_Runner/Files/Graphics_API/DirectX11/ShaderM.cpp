@@ -234,46 +234,21 @@ void ReleaseDeviceSide(ShaderProgram& p) {
     p.lastLayout = -1;
 }
 
-// The element descriptions of the three built-in layouts.
-constexpr HostInputElementDesc kBuiltinElements16[] = {
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
-};
-constexpr HostInputElementDesc kBuiltinElements24[] = {
-    {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 0, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 8, false, 0},
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
-};
-constexpr HostInputElementDesc kBuiltinElements36[] = {
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-    {"NORMAL", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 24, false, 0},
-    {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 28, false, 0},
-};
-
 // For each shader input, in the shader's order, the first element of the format with the same
 // usage and semantic index; inputs the format cannot feed are left out.
 std::vector<HostInputElementDesc> MatchInputs(const ShaderProgram& p, int32_t format) {
-    const HostInputElementDesc* elements = nullptr;
-    size_t count = 0;
-    switch (format) {
-        case 16: elements = kBuiltinElements16; count = std::size(kBuiltinElements16); break;
-        case 24: elements = kBuiltinElements24; count = std::size(kBuiltinElements24); break;
-        case 36: elements = kBuiltinElements36; count = std::size(kBuiltinElements36); break;
-        default:
-            if (static_cast<uint32_t>(format) & kVertexFormatIdBit)
-                if (const VertexFormat* record = VertexFormat_Find(static_cast<uint32_t>(format));
-                    record && record->inputElements) {
-                    elements = record->inputElements;
-                    count = static_cast<size_t>(record->numElements);
-                }
-            break;
-    }
+    uint32_t count = 0;
+    const HostInputElementDesc* elements = Shader_BuiltinLayout(format, &count);
+    if (!elements && (static_cast<uint32_t>(format) & kVertexFormatIdBit))
+        if (const VertexFormat* record = VertexFormat_Find(static_cast<uint32_t>(format)); record && record->inputElements) {
+            elements = record->inputElements;
+            count = static_cast<uint32_t>(record->numElements);
+        }
     std::vector<HostInputElementDesc> out;
     for (const ShaderBlobInput& input : p.vertexData.inputs) {
         if (out.size() == 32) break;
         const int32_t usage = Shader_SemanticToUsage(input.semantic.c_str());
-        for (size_t i = 0; i < count; ++i)
+        for (uint32_t i = 0; i < count; ++i)
             if (Shader_SemanticToUsage(elements[i].semanticName) == usage &&
                 elements[i].semanticIndex == static_cast<uint32_t>(input.index)) {
                 HostInputElementDesc desc = elements[i];
@@ -376,6 +351,30 @@ void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t
         std::memcpy(start, in, static_cast<size_t>(std::min(bytes, u.size)));
     }
     b.dirty = true;
+}
+
+const HostInputElementDesc* Shader_BuiltinLayout(int32_t format, uint32_t* count) {
+    static constexpr HostInputElementDesc k16[] = {
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+    };
+    static constexpr HostInputElementDesc k24[] = {
+        {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 0, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 8, false, 0},
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
+    };
+    static constexpr HostInputElementDesc k36[] = {
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+        {"NORMAL", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 24, false, 0},
+        {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 28, false, 0},
+    };
+    switch (format) {
+        case 16: *count = 2; return k16;
+        case 24: *count = 3; return k24;
+        case 36: *count = 4; return k36;
+        default: *count = 0; return nullptr;
+    }
 }
 
 int32_t Shader_SemanticToUsage(const char* semantic) {

@@ -70,6 +70,8 @@ struct ShaderProgram {
     int32_t lastLayout = -1;
 };
 
+// The element descriptions of the built-in vertex formats 16, 24 and 36 (null for other ids).
+const HostInputElementDesc* Shader_BuiltinLayout(int32_t format, uint32_t* count);
 // The engine's usage code of a semantic name (case-insensitive); unknown names read as TEXCOORD.
 int32_t Shader_SemanticToUsage(const char* semantic);
 

@@ -57,22 +57,6 @@ struct DefaultObjects {
     std::vector<Cached> cache[DEFAULT_SHADER_Count];
 } s_defaults;
 
-constexpr HostInputElementDesc kLayout16[] = {
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
-};
-constexpr HostInputElementDesc kLayout24[] = {
-    {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 0, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 8, false, 0},
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
-};
-constexpr HostInputElementDesc kLayout36[] = {
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-    {"NORMAL", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 24, false, 0},
-    {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 28, false, 0},
-};
-
 HostInputLayout* CreateLayout(const HostInputElementDesc* elements, uint32_t count, int shader) {
     HostInputLayout* layout = nullptr;
     const char* code = Shader_DefaultVertexSource(shader);
@@ -324,9 +308,14 @@ void VertexBuilder::CreateDefaultShaders() {
         GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.pixel[i]),
                            "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
     }
-    s_defaults.layout36 = CreateLayout(kLayout36, 4, DEFAULT_SHADER_UNLIT);
-    s_defaults.layout16 = CreateLayout(kLayout16, 2, DEFAULT_SHADER_UNTEXTURED);
-    s_defaults.layout24 = CreateLayout(kLayout24, 3, DEFAULT_SHADER_TEXTURED);
+    auto builtin = [](int32_t format, int shader) {
+        uint32_t count = 0;
+        const HostInputElementDesc* elements = Shader_BuiltinLayout(format, &count);
+        return CreateLayout(elements, count, shader);
+    };
+    s_defaults.layout36 = builtin(VF_NORMAL, DEFAULT_SHADER_UNLIT);
+    s_defaults.layout16 = builtin(VF_COLOUR, DEFAULT_SHADER_UNTEXTURED);
+    s_defaults.layout24 = builtin(VF_TEXTURED, DEFAULT_SHADER_TEXTURED);
 }
 
 void VertexBuilder::ReleaseAll() {
