@@ -13,6 +13,7 @@
 #include "DirectX11/ShaderM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Effect_Instance.h"
 #include "EffectsManager.h"
 #include "Graphics_Texture.h"
 #include "IBuffer.h"
@@ -220,4 +221,5 @@ void InitFunctions_Shaders() {
     Function_Add("texture_set_stage", F_SetStage, 2, false);
     Function_Add("texture_get_texel_width", F_TexelWidth, 1, false);
     Function_Add("texture_get_texel_height", F_TexelHeight, 1, false);
+    InitFunctions_Effects();
 }
