@@ -3,7 +3,9 @@
 #include "Background_Main.h"
 #include "Code_Record.h"
 #include "CommandLine.h"
+#include "Effect_Types.h"
 #include "Extension_Main.h"
+#include "Font_Sdf.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -15,6 +17,7 @@
 #include "Script_Main.h"
 #include "Sprite_Main.h"
 #include "Timing.h"
+#include "Shader_Assets.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
@@ -155,6 +158,9 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
     Extension_InstallChunkReader();
+    Shader_InstallChunkReader();
+    Effect_InstallChunkReader();
+    services.afterChunks = Font_SetupSdfShaders;  // the SDF fonts' shaders, once the shaders are read
     services.preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
         Extension_RunPreGraphicsInit(files, exportName, text);
     };

@@ -35,6 +35,10 @@
 #include "Game_Load.h"
 #include "Debug_Main.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/StateManagerM.h"
+#include "Graphics_Surface.h"
+#include "RenderStateManager.h"
+#include "Win32_WindowM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 #include "HostSystem.h"
@@ -289,6 +293,36 @@ void Runner_InstallAudioServices() {
 }
 }  // namespace
 
+// What the graphics device's window mode asks of the window: the full-screen request, the client
+// rectangle, the monitor, and the surfaces and states a display reset renews.
+void Runner_InstallWindowModeHost() {
+    WindowModeHost& host = GR_WindowModeHost();
+    host.fullscreenRequested = Window_IsFullscreen;
+    host.windowRect = [](int32_t rect[4]) {
+        const HostRect r = Host()->WindowState().rect;
+        rect[0] = r.x, rect[1] = r.y, rect[2] = r.w, rect[3] = r.h;
+        return true;
+    };
+    host.placeWindow = [](const int32_t rect[4]) {
+        if (!Window_IsFullscreen()) Host()->SetWindowRect(HostRect{rect[0], rect[1], rect[2], rect[3]});
+    };
+    host.monitorRect = [](int32_t rect[4]) {
+        HostDisplay display;
+        if (!Host()->Display(0, &display)) return false;
+        rect[0] = display.bounds.x, rect[1] = display.bounds.y, rect[2] = display.bounds.w, rect[3] = display.bounds.h;
+        return true;
+    };
+    host.setPresentation = [](bool fullscreen) { Host()->SetWindowFullscreen(fullscreen); };
+    host.keepOnDisplay = Window_KeepOnDisplay;
+    host.freeSurfaces = Surface_FreeAll;
+    host.resetRenderStates = [] {
+        if (g_DeviceDataMajorVersion > 1)
+            g_RenderStateManager.ResetDeviceStates();
+        else
+            Graphics_ResetRenderStates();
+    };
+}
+
 bool Runner_Boot(const RunnerGame& game) {
     if (game.installCode) {
         game.installCode();
@@ -301,6 +335,7 @@ bool Runner_Boot(const RunnerGame& game) {
     Runner_InstallEventServices();
     Runner_InstallAudioServices();
     Runner_InstallSpriteServices();
+    Runner_InstallWindowModeHost();
     InstallMoveServices();
     Variable_InstallServices();
     if (game.beforeStart) game.beforeStart();

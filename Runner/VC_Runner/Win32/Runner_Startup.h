@@ -28,6 +28,8 @@ void Runner_InstallRuntimeHooks();
 void Runner_InstallEventServices();
 // The sprite table's answers to the instance, collision and variable code.
 void Runner_InstallSpriteServices();
+// The window the graphics device's window mode places and switches.
+void Runner_InstallWindowModeHost();
 
 // The error form: without a window its text goes to the release console, so there is nothing
 // to make or forget.

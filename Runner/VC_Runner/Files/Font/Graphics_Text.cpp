@@ -1,5 +1,7 @@
 #include "Graphics_Text.h"
 
+#include "Font_Sdf.h"
+
 #include <cmath>
 #include <string>
 
@@ -148,6 +150,13 @@ void Prepare(Prepared& p, const char* text, int32_t separation, int32_t width) {
     p.n = int32_t(p.list.lines.size());
 }
 
+// The shadow pass first when the font's effects ask for one, then the text.
+template <typename Draw>
+void DrawPasses(CFontTX* font, Draw draw) {
+    Font_DrawPasses(font, font->sdfEnabled, font->effects.dropShadowOffsetX, font->effects.dropShadowOffsetY,
+                    Font_NeedsShadowPass(font, nullptr), draw);
+}
+
 float AlignX(CFontTX* font, const uint32_t* line, float x) {
     if (s_halign == 0) return x;
     const int32_t M = font->MeasureLine(line, 0);
@@ -168,11 +177,13 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
     }
     const uint32_t colour = Draw_GetColour() & 0xFFFFFFu;
     const float alpha = Draw_GetAlpha();
-    for (int32_t j = 0; j < p.n; ++j) {
-        const uint32_t* line = p.list.lines[size_t(j)].text;
-        if (!*line) continue;
-        p.font->DrawLine(AlignX(p.font, line, x), y + float(j * p.L), line, colour, alpha);
-    }
+    DrawPasses(p.font, [&](float dx, float dy) {
+        for (int32_t j = 0; j < p.n; ++j) {
+            const uint32_t* line = p.list.lines[size_t(j)].text;
+            if (!*line) continue;
+            p.font->DrawLine(AlignX(p.font, line, x) + dx, y + float(j * p.L) + dy, line, colour, alpha);
+        }
+    });
 }
 
 void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
@@ -181,11 +192,13 @@ void Text_DrawColour(float x, float y, const char* text, int32_t separation, int
     Prepare(p, text, separation, width);
     if (s_valign == 1) y -= float(p.L * p.n / 2);
     else if (s_valign == 2) y -= float(p.L * p.n);
-    for (int32_t j = 0; j < p.n; ++j) {
-        const uint32_t* line = p.list.lines[size_t(j)].text;
-        if (!*line) continue;
-        p.font->DrawLineColours(AlignX(p.font, line, x), y + float(j * p.L), line, c1, c2, c3, c4, alpha);
-    }
+    DrawPasses(p.font, [&](float dx, float dy) {
+        for (int32_t j = 0; j < p.n; ++j) {
+            const uint32_t* line = p.list.lines[size_t(j)].text;
+            if (!*line) continue;
+            p.font->DrawLineColours(AlignX(p.font, line, x) + dx, y + float(j * p.L) + dy, line, c1, c2, c3, c4, alpha);
+        }
+    });
 }
 
 namespace {
@@ -200,17 +213,22 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
     if (s_valign == 1) x -= float(p.n) * stepX / 2, y -= float(p.n) * stepY / 2;
     else if (s_valign == 2) x -= float(p.n) * stepX, y -= float(p.n) * stepY;
     const float xs = xscale * p.font->scaleX, ys = yscale * p.font->scaleY;
-    for (int32_t j = 0; j < p.n; ++j) {
-        const uint32_t* line = p.list.lines[size_t(j)].text;
-        if (!*line) continue;
-        float d = 0;
-        if (s_halign != 0) {
-            const float M = float(p.font->MeasureLine(line, 0));
-            d = s_halign == 1 ? -M * xscale / 2 : -M * xscale;
+    // The shadow offset turns and scales with the text.
+    DrawPasses(p.font, [&](float ox, float oy) {
+        const float dx = ox * xscale * std::cos(r) + oy * yscale * std::sin(r);
+        const float dy = -ox * xscale * std::sin(r) + oy * yscale * std::cos(r);
+        for (int32_t j = 0; j < p.n; ++j) {
+            const uint32_t* line = p.list.lines[size_t(j)].text;
+            if (!*line) continue;
+            float d = 0;
+            if (s_halign != 0) {
+                const float M = float(p.font->MeasureLine(line, 0));
+                d = s_halign == 1 ? -M * xscale / 2 : -M * xscale;
+            }
+            const float sx = x + float(j) * stepX + dx, sy = y + float(j) * stepY + dy;
+            draw(p.font, sx + d * std::cos(r), sy - d * std::sin(r), line, xs, ys);
         }
-        const float sx = x + float(j) * stepX, sy = y + float(j) * stepY;
-        draw(p.font, sx + d * std::cos(r), sy - d * std::sin(r), line, xs, ys);
-    }
+    });
 }
 
 }  // namespace

@@ -198,6 +198,14 @@ void DS_List_Clear(CDS_List* list);
 void DS_Map_Destroy(int32_t index);
 void DS_Map_ClearFollowingMarks(CDS_Map* map);
 
+// Live structures of a kind, with the highest live index (-1: none) and the table's allocated size.
+int32_t DS_CountGrids(int32_t* highest, int32_t* allocated);
+int32_t DS_CountLists(int32_t* highest, int32_t* allocated);
+int32_t DS_CountMaps(int32_t* highest, int32_t* allocated);
+int32_t DS_CountPriorityQueues(int32_t* highest, int32_t* allocated);
+int32_t DS_CountQueues(int32_t* highest, int32_t* allocated);
+int32_t DS_CountStacks(int32_t* highest, int32_t* allocated);
+
 CDS_Grid** DS_GetGridTable(int32_t* count);
 CDS_Priority** DS_GetPriorityTable(int32_t* count);
 CDS_Queue** DS_GetQueueTable(int32_t* count);

@@ -270,13 +270,133 @@ void GR_D3D_Shutdown() {
     s_device.sceneOpen = false;
 }
 
-void GR_D3D_Reset() {
-    if (!GR_D3D_Device) return;
-    GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
-    GR_D3D_Clear(0, 1.0f, 0, 7);
+// ---- Window mode ---------------------------------------------------------------------------------
+
+namespace {
+WindowModeHost s_windowHost;
+WindowModeState s_mode;
+
+void PlaceWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t rect[4] = {x, y, width, height};
+    if (s_windowHost.placeWindow) s_windowHost.placeWindow(rect);
 }
 
-void Graphics_ApplyPendingWindowSize() {}
+// Centred on the window's monitor with the back buffer's size.
+void CentreWindow() {
+    int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
+    if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
+    PlaceWindow(monitor[0] + (monitor[2] - s_device.width) / 2, monitor[1] + (monitor[3] - s_device.height) / 2,
+                s_device.width, s_device.height);
+}
+}  // namespace
+
+WindowModeHost& GR_WindowModeHost() { return s_windowHost; }
+WindowModeState& GR_WindowMode() { return s_mode; }
+
+void Graphics_SetPendingWindowSize(int32_t width, int32_t height) {
+    s_mode.pendingWidth = width;
+    s_mode.pendingHeight = height;
+}
+
+bool GR_D3D_ApplyWindowMode() {
+    const bool requested = s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested();
+    bool wasFullscreen = s_mode.fullscreenActive;
+    if (!requested && s_mode.startupWidth >= 0) {
+        if (s_mode.pendingWidth < 0) Graphics_SetPendingWindowSize(s_mode.startupWidth, s_mode.startupHeight);
+        s_mode.startupWidth = s_mode.startupHeight = -1;
+        wasFullscreen = true;
+    }
+    const bool staying = requested && wasFullscreen;
+    const bool pending = s_mode.pendingWidth >= 0 && s_mode.pendingHeight >= 0;
+    int32_t targetWidth = pending && !staying ? s_mode.pendingWidth : s_device.width;
+    int32_t targetHeight = pending && !staying ? s_mode.pendingHeight : s_device.height;
+    // Leaving full screen without a new size goes back to the saved windowed size; taken as the
+    // back buffer's (the monitor's) size it would keep a monitor-sized window.
+    if (!requested && wasFullscreen && !pending && s_mode.savedWidth > 0 && s_mode.savedHeight > 0) {
+        targetWidth = s_mode.savedWidth;
+        targetHeight = s_mode.savedHeight;
+    }
+    const bool sameSize = staying || (targetWidth == s_device.width && targetHeight == s_device.height);
+    if (sameSize) s_mode.keepPlacement = true;
+    if (!requested) {
+        if (wasFullscreen && s_windowHost.setPresentation) s_windowHost.setPresentation(false);
+        s_mode.fullscreenActive = false;
+        if (!pending && !sameSize) {
+            s_mode.clientWidth = s_mode.savedWidth;
+            s_mode.clientHeight = s_mode.savedHeight;
+        }
+    } else if (!staying) {
+        // A window that never had a size asked for comes back at the size it leaves with.
+        if (s_mode.savedWidth <= 0 || s_mode.savedHeight <= 0) {
+            s_mode.savedWidth = s_device.width;
+            s_mode.savedHeight = s_device.height;
+        }
+        if (s_windowHost.setPresentation) s_windowHost.setPresentation(true);
+        s_mode.fullscreenActive = true;
+        int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
+        if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
+        s_device.width = s_mode.clientWidth = monitor[2];
+        s_device.height = s_mode.clientHeight = monitor[3];
+    }
+    if (pending && !requested) {
+        s_device.width = s_mode.pendingWidth;
+        s_device.height = s_mode.pendingHeight;
+    }
+    if (requested) {
+        // A size asked for while in full screen is kept for the way back, unless it was dropped.
+        if (pending && !staying) {
+            s_mode.savedWidth = s_mode.pendingWidth;
+            s_mode.savedHeight = s_mode.pendingHeight;
+        }
+        if (!s_mode.keepPlacement) {
+            g_DebugConsole->Output("Resizing fullscreen window...\n");
+            CentreWindow();
+        }
+        GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
+    } else {
+        const int32_t width = pending ? s_mode.pendingWidth : s_mode.savedWidth;
+        if (pending) {
+            s_mode.savedWidth = s_mode.pendingWidth;
+            s_mode.savedHeight = s_mode.pendingHeight;
+        }
+        if (!sameSize && width > 0 && s_mode.savedHeight > 0) {
+            s_device.width = s_mode.clientWidth = width;
+            s_device.height = s_mode.clientHeight = s_mode.savedHeight;
+        }
+        GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
+        int32_t rect[4] = {0, 0, 0, 0};
+        if (s_mode.keepPlacement && s_windowHost.windowRect && s_windowHost.windowRect(rect)) {
+            PlaceWindow(rect[0], rect[1], s_mode.clientWidth > 0 ? s_mode.clientWidth : s_device.width,
+                        s_mode.clientHeight > 0 ? s_mode.clientHeight : s_device.height);
+        } else if (!s_mode.keepPlacement) {
+            g_DebugConsole->Output("Resizing window...\n");
+            CentreWindow();
+        }
+        if (s_windowHost.keepOnDisplay) s_windowHost.keepOnDisplay();
+    }
+    s_mode.keepPlacement = false;
+    Graphics_SetDisplaySize(s_device.width, s_device.height);
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    s_mode.pendingWidth = s_mode.pendingHeight = -1;
+    return true;
+}
+
+void GR_D3D_Reset() {
+    if (!GR_D3D_Device) return;
+    if (s_windowHost.freeSurfaces) s_windowHost.freeSurfaces();
+    GR_D3D_ApplyWindowMode();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    if (s_windowHost.resetRenderStates) s_windowHost.resetRenderStates();
+}
+
+void Graphics_ApplyPendingWindowSize() {
+    if (s_mode.fullscreenActive || (s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested())) return;
+    if (s_mode.pendingWidth < 0 || s_mode.pendingHeight < 0) return;
+    int32_t rect[4];
+    if (!s_windowHost.windowRect || !s_windowHost.windowRect(rect)) return;
+    PlaceWindow(rect[0], rect[1], s_mode.pendingWidth, s_mode.pendingHeight);
+    Graphics_SetDisplaySize(s_mode.pendingWidth, s_mode.pendingHeight);
+}
 
 bool Start_Frame() {
     if (!GR_D3D_Device) return false;

@@ -26,8 +26,37 @@ bool GR_D3D_CreateDevice();
 void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t flags);
 void GR_D3D_RecreateDevice();
 void GR_D3D_Shutdown();
+// Releases the surfaces' textures, applies the window mode, clears and re-applies the GPU states.
 void GR_D3D_Reset();
+// Makes the window follow a pending size at once (windowed only); the swap chain follows at the
+// next reset.
 void Graphics_ApplyPendingWindowSize();
+
+// What the window mode needs of the window, installed by the program shell. Rectangles are
+// client areas {x, y, width, height}; unset entries are skipped.
+struct WindowModeHost {
+    bool (*fullscreenRequested)() = nullptr;
+    bool (*windowRect)(int32_t rect[4]) = nullptr;
+    void (*placeWindow)(const int32_t rect[4]) = nullptr;
+    bool (*monitorRect)(int32_t rect[4]) = nullptr;  // the monitor the window is on
+    void (*setPresentation)(bool fullscreen) = nullptr;
+    void (*keepOnDisplay)() = nullptr;
+    void (*freeSurfaces)() = nullptr;
+    void (*resetRenderStates)() = nullptr;
+};
+WindowModeHost& GR_WindowModeHost();
+struct WindowModeState {
+    int32_t pendingWidth = -1, pendingHeight = -1;  // -1: none
+    int32_t savedWidth = 0, savedHeight = 0;        // windowed size restored when leaving full screen
+    int32_t startupWidth = -1, startupHeight = -1;  // asked for by a game that starts in full screen
+    int32_t clientWidth = 0, clientHeight = 0;      // the window's client size
+    bool keepPlacement = false;                     // the window stays where it is at the next application
+    bool fullscreenActive = false;
+};
+WindowModeState& GR_WindowMode();
+void Graphics_SetPendingWindowSize(int32_t width, int32_t height);
+// Returns the result of the final clear (always true).
+bool GR_D3D_ApplyWindowMode();
 bool Start_Frame();
 bool End_Frame(bool present);
 void Draw_Clear(uint32_t colour);

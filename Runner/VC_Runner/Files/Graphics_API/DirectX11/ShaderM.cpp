@@ -2,14 +2,34 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <strings.h>
 
 #include "Console.h"
 #include "Graphics_DisplayM.h"
+#include "VertexFormat.h"
 
 ShaderAsset* g_CurrentShader = nullptr;
 int g_BaseTextureStage = 0;
 
-void Shader_UpdateMatricesUniform(const float (*)[16]) {}
+namespace {
+struct CurrentProgram {
+    int program = -1;
+    int matrices = -1;
+    bool transpose = false;
+} s_current;
+}  // namespace
+
+void Shader_SetCurrentProgram(int program, int matricesHandle, bool transposeMatrices) {
+    s_current = {program, matricesHandle, transposeMatrices};
+}
+int Shader_CurrentProgram() { return s_current.program; }
+bool Shader_CurrentProgramTransposes() { return s_current.transpose; }
+
+void Shader_UpdateMatricesUniform(const float (*block)[16]) {
+    if (s_current.program < 0 || s_current.matrices < 0) return;
+    ShaderProgram_WriteUniform(s_current.program, s_current.matrices, block, 5 * 64, s_current.transpose);
+}
 
 namespace {
 
@@ -209,6 +229,35 @@ void ReleaseDeviceSide(ShaderProgram& p) {
     GR_Release(p.vertex);
     GR_Release(p.pixel);
     for (ShaderConstantBuffer& b : p.buffers) GR_Release(b.buffer);
+    for (ShaderInputLayout& l : p.layouts) GR_Release(l.layout);
+    p.layouts.clear();
+    p.lastLayout = -1;
+}
+
+// For each shader input, in the shader's order, the first element of the format with the same
+// usage and semantic index; inputs the format cannot feed are left out.
+std::vector<HostInputElementDesc> MatchInputs(const ShaderProgram& p, int32_t format) {
+    uint32_t count = 0;
+    const HostInputElementDesc* elements = Shader_BuiltinLayout(format, &count);
+    if (!elements && (static_cast<uint32_t>(format) & kVertexFormatIdBit))
+        if (const VertexFormat* record = VertexFormat_Find(static_cast<uint32_t>(format)); record && record->inputElements) {
+            elements = record->inputElements;
+            count = static_cast<uint32_t>(record->numElements);
+        }
+    std::vector<HostInputElementDesc> out;
+    for (const ShaderBlobInput& input : p.vertexData.inputs) {
+        if (out.size() == 32) break;
+        const int32_t usage = Shader_SemanticToUsage(input.semantic.c_str());
+        for (uint32_t i = 0; i < count; ++i)
+            if (Shader_SemanticToUsage(elements[i].semanticName) == usage &&
+                elements[i].semanticIndex == static_cast<uint32_t>(input.index)) {
+                HostInputElementDesc desc = elements[i];
+                desc.semanticName = VertexFormat_UsageSemantic(usage);
+                out.push_back(desc);
+                break;
+            }
+    }
+    return out;
 }
 
 }  // namespace
@@ -302,6 +351,62 @@ void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t
         std::memcpy(start, in, static_cast<size_t>(std::min(bytes, u.size)));
     }
     b.dirty = true;
+}
+
+const HostInputElementDesc* Shader_BuiltinLayout(int32_t format, uint32_t* count) {
+    static constexpr HostInputElementDesc k16[] = {
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
+    };
+    static constexpr HostInputElementDesc k24[] = {
+        {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 0, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 8, false, 0},
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
+    };
+    static constexpr HostInputElementDesc k36[] = {
+        {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
+        {"NORMAL", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
+        {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 24, false, 0},
+        {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 28, false, 0},
+    };
+    switch (format) {
+        case 16: *count = 2; return k16;
+        case 24: *count = 3; return k24;
+        case 36: *count = 4; return k36;
+        default: *count = 0; return nullptr;
+    }
+}
+
+int32_t Shader_SemanticToUsage(const char* semantic) {
+    static constexpr const char* kNames[] = {"POSITION", "COLOR", "NORMAL", "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES",
+                                             "PSIZE", "TANGENT", "BINORMAL", "TESSFACTOR", "POSITIONT", "FOG"};
+    if (semantic)
+        for (size_t i = 0; i < std::size(kNames); ++i)
+            if (strcasecmp(semantic, kNames[i]) == 0) return static_cast<int32_t>(i) + 1;
+    return 4;
+}
+
+HostInputLayout* ShaderProgram_GetInputLayout(int index, int32_t format) {
+    ShaderProgram* p = ShaderProgram_Get(index);
+    if (!p || !p->vertex || !GR_D3D_Device) return nullptr;
+    if (p->lastLayout >= 0 && p->layouts[static_cast<size_t>(p->lastLayout)].format == format)
+        return p->layouts[static_cast<size_t>(p->lastLayout)].layout;
+    for (size_t i = 0; i < p->layouts.size(); ++i)
+        if (p->layouts[i].format == format) {
+            p->lastLayout = static_cast<int32_t>(i);
+            return p->layouts[i].layout;
+        }
+    const std::vector<HostInputElementDesc> elements = MatchInputs(*p, format);
+    HostInputLayout* layout = nullptr;
+    if (!elements.empty() &&
+        FAILED(GR_D3D_Device->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()),
+                                                p->vertexData.code.data(), p->vertexData.code.size(), &layout))) {
+        layout = nullptr;
+        g_DebugConsole->Output(
+            "Could not generate input layout (is there a mismatch between your shader and vertex format?)\n");
+    }
+    p->layouts.push_back({format, layout});
+    return layout;
 }
 
 int ShaderProgram_UniformIndex(int index, const char* name) {

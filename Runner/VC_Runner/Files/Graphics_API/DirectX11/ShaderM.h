@@ -17,6 +17,13 @@ extern int g_BaseTextureStage;
 // Hands the five-matrix block to the tx_Matrices uniform of the current shader.
 void Shader_UpdateMatricesUniform(const float (*block)[16]);
 
+// The program the vertex batch draws with (-1: the built-in shaders), with the handle of its
+// tx_Matrices uniform and whether its matrices are stored transposed. Set by the shader assets'
+// commit.
+void Shader_SetCurrentProgram(int program, int matricesHandle, bool transposeMatrices);
+int Shader_CurrentProgram();
+bool Shader_CurrentProgramTransposes();
+
 // The built-in shaders, by what they draw.
 enum DefaultShader : int {
     DEFAULT_SHADER_UNTEXTURED = 0,  // position + colour (16-byte vertices)
@@ -48,6 +55,10 @@ struct ShaderUniform {
     int32_t buffer = -1;
     int32_t offset = 0, size = 4, type = 5, columns = 1, rows = 0, elements = 1;
 };
+struct ShaderInputLayout {
+    int32_t format;
+    HostInputLayout* layout;  // null: creation failed, not tried again
+};
 struct ShaderProgram {
     HostVertexShader* vertex = nullptr;
     HostPixelShader* pixel = nullptr;
@@ -55,7 +66,14 @@ struct ShaderProgram {
     std::vector<ShaderConstantBuffer> buffers;
     std::vector<ShaderUniform> uniforms;
     std::vector<ShaderBlobSampler> samplers;  // vertex stage first
+    std::vector<ShaderInputLayout> layouts;
+    int32_t lastLayout = -1;
 };
+
+// The element descriptions of the built-in vertex formats 16, 24 and 36 (null for other ids).
+const HostInputElementDesc* Shader_BuiltinLayout(int32_t format, uint32_t* count);
+// The engine's usage code of a semantic name (case-insensitive); unknown names read as TEXCOORD.
+int32_t Shader_SemanticToUsage(const char* semantic);
 
 // Index of the new program (>= 0); -1 when the vertex shader is refused (or its blob unreadable),
 // -2 for the pixel shader. A failed creation leaves nothing behind.
@@ -67,6 +85,9 @@ void ShaderProgram_BindConstantBuffers(int index);
 void ShaderProgram_WriteUniform(int index, int handle, const void* data, int32_t bytes, bool transpose = false);
 int ShaderProgram_UniformIndex(int index, const char* name);
 int ShaderProgram_SamplerSlot(int index, const char* name);
+// The program's vertex inputs fed from a vertex format, made on first use and cached per format
+// (a failed creation too); null when the format feeds none of them or the device refuses it.
+HostInputLayout* ShaderProgram_GetInputLayout(int index, int32_t format);
 void Shader_ReleaseAllPrograms();
 void Shader_RecreateAllPrograms();
 void Shader_FreeAllPrograms();

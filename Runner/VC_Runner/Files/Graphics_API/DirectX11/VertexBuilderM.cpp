@@ -57,22 +57,6 @@ struct DefaultObjects {
     std::vector<Cached> cache[DEFAULT_SHADER_Count];
 } s_defaults;
 
-constexpr HostInputElementDesc kLayout16[] = {
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 12, false, 0},
-};
-constexpr HostInputElementDesc kLayout24[] = {
-    {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 0, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 8, false, 0},
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
-};
-constexpr HostInputElementDesc kLayout36[] = {
-    {"POSITION", 0, HostFormat::R32G32B32_Float, 0, 0, false, 0},
-    {"NORMAL", 0, HostFormat::R32G32B32_Float, 0, 12, false, 0},
-    {"COLOR", 0, HostFormat::R8G8B8A8_UNorm, 0, 24, false, 0},
-    {"TEXCOORD", 0, HostFormat::R32G32_Float, 0, 28, false, 0},
-};
-
 HostInputLayout* CreateLayout(const HostInputElementDesc* elements, uint32_t count, int shader) {
     HostInputLayout* layout = nullptr;
     const char* code = Shader_DefaultVertexSource(shader);
@@ -273,8 +257,21 @@ void VertexBuilder::NewFrame() {
 void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t format, HostBuffer* buffer) {
     const int32_t stride = VertexBuilder_Stride(format);
     HostInputLayout* layout = nullptr;
-    const int shader = DefaultShaderFor(format, &layout);
-    if (!layout || shader < 0) {
+    HostVertexShader* vertex = nullptr;
+    HostPixelShader* pixel = nullptr;
+    // A script shader with a program draws in place of the built-in ones.
+    const int program = Shader_CurrentProgram();
+    const ShaderProgram* scripted = ShaderProgram_Get(program);
+    if (scripted && !(scripted->vertex && scripted->pixel)) scripted = nullptr;  // released with the device
+    if (scripted) {
+        layout = ShaderProgram_GetInputLayout(program, format);
+        vertex = scripted->vertex;
+        pixel = scripted->pixel;
+    } else if (const int shader = DefaultShaderFor(format, &layout); shader >= 0) {
+        vertex = s_defaults.vertex[shader];
+        pixel = s_defaults.pixel[shader];
+    }
+    if (!layout || !vertex) {
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");
         return;
     }
@@ -283,9 +280,15 @@ void VertexBuilder::DrawBuffer(int32_t prim, int32_t n, uint32_t offset, int32_t
     context->IASetVertexBuffers(0, 1, &buffer, &strideWord, &offset);
     context->IASetPrimitiveTopology(Topology(prim));
     context->IASetInputLayout(layout);
-    context->VSSetShader(s_defaults.vertex[shader]);
-    context->PSSetShader(s_defaults.pixel[shader]);
-    GR_D3D_ApplyStates(true);
+    context->VSSetShader(vertex);
+    context->PSSetShader(pixel);
+    GR_D3D_ApplyStates(!scripted);
+    if (scripted) {
+        // The program's buffers take the built-in shaders' slots; those are bound again before
+        // the built-in shaders next draw.
+        ShaderProgram_BindConstantBuffers(program);
+        GR_D3D_MarkDirty(DSO_DIRTY_BUFFERS);
+    }
     // The offset is given with the vertex buffer, so every draw starts at its first vertex.
     context->Draw(static_cast<uint32_t>(n), 0);
 }
@@ -305,9 +308,14 @@ void VertexBuilder::CreateDefaultShaders() {
         GR_D3D_CheckResult(GR_D3D_Device->CreatePixelShader(ps.code.data(), ps.code.size(), &s_defaults.pixel[i]),
                            "GR_D3D_Device->CreatePixelShader", __FILE__, __LINE__);
     }
-    s_defaults.layout36 = CreateLayout(kLayout36, 4, DEFAULT_SHADER_UNLIT);
-    s_defaults.layout16 = CreateLayout(kLayout16, 2, DEFAULT_SHADER_UNTEXTURED);
-    s_defaults.layout24 = CreateLayout(kLayout24, 3, DEFAULT_SHADER_TEXTURED);
+    auto builtin = [](int32_t format, int shader) {
+        uint32_t count = 0;
+        const HostInputElementDesc* elements = Shader_BuiltinLayout(format, &count);
+        return CreateLayout(elements, count, shader);
+    };
+    s_defaults.layout36 = builtin(VF_NORMAL, DEFAULT_SHADER_UNLIT);
+    s_defaults.layout16 = builtin(VF_COLOUR, DEFAULT_SHADER_UNTEXTURED);
+    s_defaults.layout24 = builtin(VF_TEXTURED, DEFAULT_SHADER_TEXTURED);
 }
 
 void VertexBuilder::ReleaseAll() {

@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "Win32_Mapping.h"
@@ -150,6 +151,8 @@ void Window_SetSize(int32_t width, int32_t height) {
     s_window.requestedHeight = height;
     HostRect rect = ClientRect();
     if (rect.w == width && rect.h == height) return;
+    // The swap chain takes the size at the next display reset; in full screen it is dropped then.
+    Graphics_SetPendingWindowSize(width, height);
     if (s_window.fullscreen) return;
     Window_ArmDisplayReset();
     s_window.geometryChanged = true;

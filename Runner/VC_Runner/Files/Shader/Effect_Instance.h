@@ -1,0 +1,40 @@
+// Effect values: an EffectInstance holds its type and a host object whose members are the
+// parameters. A filter's host is a FilterHost, drawn by the engine through the filter's shader.
+#pragma once
+
+#include "Code_Object.h"
+#include "Effect_Filter.h"
+
+struct EffectType;
+
+constexpr int32_t OBJECT_KIND_FILTER_HOST = 21;
+constexpr int32_t OBJECT_KIND_EFFECT_INSTANCE = 22;
+
+struct FilterHost : QBDeletedWhenFreed {
+    FilterHost(ShaderAsset* shader, const EffectType* type);
+    FilterState filter;
+};
+
+struct EffectInstance : QBDeletedWhenFreed {
+    EffectInstance(QBObjectBase* host, const EffectType* type);
+    ~EffectInstance() override;
+    bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+    void FreeResources() override;
+
+    RValue host{};  // the host object
+    const EffectType* type;
+    int32_t lastStepFrame = -1;
+};
+
+// A new effect value (an object value of the instance) for the named type; false when the type
+// has no shader asset (filters) or is not a filter. Effects written in script are still to come.
+bool EffectInstance_Create(const char* name, RValue* out);
+bool FX_IsEffectInstance(const RValue* value);
+EffectInstance* FX_GetInstance(const RValue* value);
+QBObjectBase* FX_GetEffectHost(const RValue* value);
+// Sets one host member from typed values (1 float, 2 int, 3 bool, 4 sprite index): one value as
+// itself, more as an array.
+void EffectInstance_SetMember(EffectInstance* instance, const char* name, int32_t type, int32_t count,
+                              const double* values);
+// The fx_* built-ins.
+void InitFunctions_Effects();

@@ -1,0 +1,119 @@
+// Window mode: display resets between windowed and full-screen presentation, the sizes kept for
+// the way back and where the window is placed, on the recording device with a stand-in window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CaptureConsole.h"
+#include "DirectX11/Graphics_DisplayM.h"
+
+namespace {
+
+struct FakeWindow {
+    bool fullscreen = false;
+    int32_t rect[4] = {100, 50, 320, 240};
+    std::vector<std::vector<int32_t>> placements;
+    std::vector<bool> presentations;
+};
+FakeWindow s_fake;
+
+class WindowModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_fake = FakeWindow{};
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 240, 0));
+        GR_WindowMode() = WindowModeState{};
+        GR_WindowMode().clientWidth = 320;
+        GR_WindowMode().clientHeight = 240;
+        WindowModeHost& host = GR_WindowModeHost();
+        host = WindowModeHost{};
+        host.fullscreenRequested = [] { return s_fake.fullscreen; };
+        host.windowRect = [](int32_t r[4]) {
+            std::copy(s_fake.rect, s_fake.rect + 4, r);
+            return true;
+        };
+        host.placeWindow = [](const int32_t r[4]) {
+            std::copy(r, r + 4, s_fake.rect);
+            s_fake.placements.push_back({r[0], r[1], r[2], r[3]});
+        };
+        host.monitorRect = [](int32_t r[4]) {
+            const int32_t monitor[4] = {0, 0, 1920, 1080};
+            std::copy(monitor, monitor + 4, r);
+            return true;
+        };
+        host.setPresentation = [](bool fullscreen) { s_fake.presentations.push_back(fullscreen); };
+    }
+    void TearDown() override {
+        GR_WindowModeHost() = WindowModeHost{};
+        GR_WindowMode() = WindowModeState{};
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    static std::vector<int32_t> BackBuffer() { return {GR_D3D_BackBufferWidth(), GR_D3D_BackBufferHeight()}; }
+    ConsoleCapture console;
+};
+
+TEST_F(WindowModeTest, TheSameSizeKeepsTheWindowWhereItIs) {
+    Graphics_SetPendingWindowSize(320, 240);
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{320, 240}));
+    ASSERT_EQ(s_fake.placements.size(), 1u);
+    EXPECT_EQ(s_fake.placements[0], (std::vector<int32_t>{100, 50, 320, 240}));  // not centred
+    EXPECT_EQ(console.Text().find("Resizing window..."), std::string::npos);
+    EXPECT_NE(console.Text().find("Resizing swap chain..."), std::string::npos);
+    EXPECT_EQ(GR_WindowMode().pendingWidth, -1);
+}
+
+TEST_F(WindowModeTest, ANewWindowedSizeIsCentredAndKeptForTheWayBack) {
+    Graphics_SetPendingWindowSize(640, 480);
+    Graphics_ApplyPendingWindowSize();  // the window follows at once, at its corner
+    EXPECT_EQ(s_fake.placements.back(), (std::vector<int32_t>{100, 50, 640, 480}));
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{320, 240}));
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{640, 480}));
+    EXPECT_EQ(s_fake.placements.back(), (std::vector<int32_t>{640, 300, 640, 480}));
+    EXPECT_NE(console.Text().find("Resizing window..."), std::string::npos);
+
+    // Full screen takes the monitor; leaving it restores the saved size, centred.
+    s_fake.fullscreen = true;
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{1920, 1080}));
+    EXPECT_TRUE(GR_WindowMode().fullscreenActive);
+    s_fake.fullscreen = false;
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{640, 480}));
+    EXPECT_EQ(s_fake.placements.back(), (std::vector<int32_t>{640, 300, 640, 480}));
+    EXPECT_EQ(s_fake.presentations, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowModeTest, StayingInFullScreenDropsAPendingSize) {
+    s_fake.fullscreen = true;
+    GR_D3D_Reset();
+    const size_t placed = s_fake.placements.size();
+    Graphics_SetPendingWindowSize(800, 600);
+    Graphics_ApplyPendingWindowSize();  // not while in full screen
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{1920, 1080}));
+    EXPECT_EQ(s_fake.placements.size(), placed);  // not moved
+    EXPECT_EQ(GR_WindowMode().savedWidth, 320);   // neither applied nor saved
+    s_fake.fullscreen = false;
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{320, 240}));  // the size it entered with
+    EXPECT_EQ(GR_WindowMode().pendingWidth, -1);
+}
+
+TEST_F(WindowModeTest, AGameStartedInFullScreenGetsItsWindowedSizeOnTheWayOut) {
+    s_fake.fullscreen = true;
+    GR_D3D_Reset();
+    GR_WindowMode().startupWidth = 1024;
+    GR_WindowMode().startupHeight = 768;
+    s_fake.fullscreen = false;
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{1024, 768}));
+    EXPECT_EQ(GR_WindowMode().startupWidth, -1);
+    EXPECT_EQ(s_fake.placements.back(), (std::vector<int32_t>{448, 156, 1024, 768}));
+}
+
+}  // namespace
