@@ -173,10 +173,10 @@ void COggSyncGroup::Destroy() {
     m_mix.clear();
 }
 
+// The track's position stays: the group's position is how far its longest track got.
 void COggSyncGroup::CloseTrack(SyncTrack& t) {
     t.Close();
     std::lock_guard lock(m_mutex);
-    t.mixPosition = 0;
     t.busy = false;
 }
 
@@ -189,10 +189,35 @@ void COggSyncGroup::StopSource() {
     alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
     for (int32_t i = 0; i < queued; ++i) {
         uint32_t id = 0;
-        alSourceUnqueueBuffers(m_source, 1, &id);
+        UnqueueOne(&id);
     }
     for (int32_t i = 0; i < m_tickTracks && i < int32_t(m_tracks.size()); ++i)
         if (m_tracks[size_t(i)]->state != 0) CloseTrack(*m_tracks[size_t(i)]);
+}
+
+// Only what the tracks gave is queued: the last chunk of a group that ends is short, so
+// the position never steps back over padding.
+void COggSyncGroup::QueueHalf(uint32_t buffer, int32_t half) {
+    const int32_t frameBytes = 2 * (m_channels == 1 ? 1 : 2);
+    const int32_t bytes = m_chunkBytes / frameBytes * frameBytes;
+    if (bytes <= 0) return;
+    alBufferData(buffer, m_channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, Half(half), bytes, m_rate);
+    alSourceQueueBuffers(m_source, 1, &buffer);
+    std::lock_guard lock(m_mutex);
+    m_queuedFrames.push_back(bytes / frameBytes);
+}
+
+void COggSyncGroup::UnqueueOne(uint32_t* id) {
+    alSourceUnqueueBuffers(m_source, 1, id);
+    std::lock_guard lock(m_mutex);
+    if (!m_queuedFrames.empty()) m_queuedFrames.pop_front();
+}
+
+int64_t COggSyncGroup::UnplayedFrames(int32_t buffers) {
+    std::lock_guard lock(m_mutex);
+    int64_t frames = 0;
+    for (size_t i = m_queuedFrames.size(); buffers > 0 && i-- > 0; --buffers) frames += m_queuedFrames[i];
+    return frames;
 }
 
 void COggSyncGroup::UpdatePosition() {
@@ -241,6 +266,7 @@ int32_t COggSyncGroup::DecodeAndMix(SyncTrack& t) {
 }
 
 bool COggSyncGroup::OpenTracks() {
+    m_chunkBytes = 0;
     for (int32_t i = 0; i < m_tickTracks; ++i) {
         SyncTrack& t = *m_tracks[size_t(i)];
         if (!t.asset) continue;
@@ -272,13 +298,20 @@ bool COggSyncGroup::OpenTracks() {
             std::lock_guard lock(m_mutex);
             t.trackTotal = std::max<int64_t>(0, ov_pcm_total(&t.file, -1));
         }
-        if (DecodeAndMix(t) < 1) CloseTrack(t);
+        const int32_t got = DecodeAndMix(t);
+        m_chunkBytes = std::max(m_chunkBytes, got);
+        if (got < 1) {
+            CloseTrack(t);
+            std::lock_guard lock(m_mutex);
+            t.mixPosition = 0;
+        }
     }
     UpdatePosition();
     return true;
 }
 
 void COggSyncGroup::MixStep() {
+    m_chunkBytes = 0;
     for (int32_t i = 0; i < m_tickTracks; ++i) {
         SyncTrack& t = *m_tracks[size_t(i)];
         bool busy;
@@ -289,7 +322,9 @@ void COggSyncGroup::MixStep() {
         if (!busy || !t.open) continue;
         ++t.refills;
         if (ov_pcm_tell(&t.file) != t.mixPosition && t.mixPosition <= t.trackTotal) ov_pcm_seek(&t.file, t.mixPosition);
-        if (DecodeAndMix(t) <= 0) t.state = 5;
+        const int32_t got = DecodeAndMix(t);
+        m_chunkBytes = std::max(m_chunkBytes, got);
+        if (got <= 0) t.state = 5;
         if (t.state == 5) CloseTrack(t);
     }
     UpdatePosition();
@@ -330,12 +365,10 @@ bool COggSyncGroup::Tick() {
             m_failed = true;
             return false;
         }
-        const uint32_t format = m_channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-        alBufferData(m_buffers[0], format, Half(0), kSyncHalfBytes, m_rate);
+        QueueHalf(m_buffers[0], 0);
         m_currentHalf = 1;
         MixStep();
-        alBufferData(m_buffers[1], format, Half(1), kSyncHalfBytes, m_rate);
-        alSourceQueueBuffers(m_source, 2, m_buffers);
+        QueueHalf(m_buffers[1], 1);
         alSourcef(m_source, AL_GAIN, 1.0f);
         alSourcePlay(m_source);
         m_currentHalf = 0;
@@ -367,14 +400,12 @@ bool COggSyncGroup::Tick() {
     int32_t processed = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     if (active) {
-        const uint32_t format = m_channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         for (int32_t i = 0; i < processed; ++i) {
             uint32_t id = 0;
-            alSourceUnqueueBuffers(m_source, 1, &id);
+            UnqueueOne(&id);
             std::memset(Half(m_currentHalf), 0, kSyncHalfBytes);
             MixStep();
-            alBufferData(id, format, Half(m_currentHalf), kSyncHalfBytes, m_rate);
-            alSourceQueueBuffers(m_source, 1, &id);
+            QueueHalf(id, m_currentHalf);
             m_currentHalf ^= 1;
         }
         const int32_t now = GroupSourceState(m_source);
@@ -387,7 +418,7 @@ bool COggSyncGroup::Tick() {
     } else {
         for (int32_t i = 0; i < processed; ++i) {
             uint32_t id = 0;
-            alSourceUnqueueBuffers(m_source, 1, &id);
+            UnqueueOne(&id);
         }
         int32_t queued = 0;
         alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
@@ -439,7 +470,7 @@ void Audio_DestroySyncGroup(int32_t id) {
 }
 
 int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound) {
-    SoundAsset* record = Audio_FindSound(sound);
+    SoundAsset* record = Sound_TableLookup(sound);
     const char* name = Audio_GetName(sound);
     if (!name) name = "";
     if (!record) {
@@ -509,8 +540,11 @@ float Audio_GetSyncGroupPosition(int32_t id) {
     alGetSourcei(g->Source(), AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(g->Source(), AL_BUFFERS_PROCESSED, &processed);
     const int64_t unplayed = queued - processed;
-    int64_t p = position + offset - (unplayed < 1 ? 0 : unplayed * (8192 / channels));
-    if (g->Loop() && p < 0) p += g->GetMaxTrackLength();
+    // The buffers not yet played to their end, by what each holds (the last may be short).
+    int64_t p = position + offset - (unplayed < 1 ? 0 : g->UnplayedFrames(int32_t(unplayed)));
+    // Queued audio can be longer than a looping track: wrap as often as it takes.
+    const int64_t longest = g->GetMaxTrackLength();
+    if (g->Loop() && p < 0 && longest > 0) p = (p % longest + longest) % longest;
     return float(double(p) / double(rate));
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,8 @@ public:
     // Under the mutex: rate, channels (0 before the first track) and frames mixed so far.
     void ReadFormat(int32_t* rate, int32_t* channels, int64_t* position);
     uint32_t Source() const { return m_source; }
+    // Frames held by the last n queued buffers.
+    int64_t UnplayedFrames(int32_t buffers);
     bool Loop() const { return m_loop; }
     int32_t TrackCount();
     int32_t Capacity() const { return int32_t(m_tracks.size()); }
@@ -77,6 +80,8 @@ private:
     void MixStep();
     int32_t DecodeAndMix(SyncTrack& track);
     void UpdatePosition();
+    void QueueHalf(uint32_t buffer, int32_t half);
+    void UnqueueOne(uint32_t* id);
     void CloseTrack(SyncTrack& track);
     void StopSource();
     void AppendError(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -106,6 +111,8 @@ private:
     uint32_t m_buffers[2] = {0, 0};
     uint32_t m_source = 0;
     int32_t m_currentHalf = 0;
+    int32_t m_chunkBytes = 0;           // the most bytes a track gave in the last mix
+    std::deque<int32_t> m_queuedFrames;  // frames of each queued buffer, oldest first
 };
 
 // ---- The sound system's sync-group entry points --------------------------------------------
