@@ -202,8 +202,7 @@ TEST_F(AudioBuffers, QueuedBuffersAreReportedInOrderAndFreeingTheQueueReportsThe
     ASSERT_GT(Play(queue), kFirstInstance);
     for (int i = 0; i < 12 && Audio_CountQueueNotices() < 2; ++i) {
         Pump(1);
-        Frame();
-        Audio_DrainPlayQueues();
+        Frame();  // the tick drains the finished buffers
     }
     AudioBuffers_ProcessQueueNotices();
     EXPECT_TRUE(CallBuiltin("audio_free_play_queue", {Num(queue)}).v.real);
