@@ -126,6 +126,28 @@ TEST_F(SyncGroups, TracksPlayInLockstepUntilTheLongestEnds) {
     EXPECT_EQ(position, 36000);
 }
 
+TEST_F(SyncGroups, APauseWhileTheSourceRanDryHoldsUntilResumed) {
+    LoadTracks();
+    const int32_t g = QBAL_SyncGroupCreate(false);
+    Audio_PlayInSyncGroup(g, 1);
+    Audio_StartSyncGroup(g);
+    Step();
+    Pump(40);  // the group is not served: its two buffers play out
+    int32_t state = 0;
+    alGetSourcei(Audio_GetSyncGroup(g)->Source(), AL_SOURCE_STATE, &state);
+    ASSERT_EQ(state, int32_t(AL_STOPPED));
+    Audio_PauseSyncGroup(g);
+    Step(3);
+    EXPECT_TRUE(Audio_IsSyncGroupPaused(g));
+    alGetSourcei(Audio_GetSyncGroup(g)->Source(), AL_SOURCE_STATE, &state);
+    EXPECT_NE(state, int32_t(AL_PLAYING));
+    Audio_ResumeSyncGroup(g);
+    Step();
+    EXPECT_FALSE(Audio_IsSyncGroupPaused(g));
+    alGetSourcei(Audio_GetSyncGroup(g)->Source(), AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, int32_t(AL_PLAYING));
+}
+
 TEST_F(SyncGroups, StopResetsAndGroupSlotsAreReused) {
     LoadTracks();
     const int32_t a = QBAL_SyncGroupCreate(true);

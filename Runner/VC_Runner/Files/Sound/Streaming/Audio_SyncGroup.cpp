@@ -381,11 +381,13 @@ bool COggSyncGroup::Tick() {
         for (int32_t i = 0; i < m_tickTracks; ++i) m_tracks[size_t(i)]->mixPosition = 0;
         m_position = 0;
         m_status = 0;
-    } else if (command == 3 && state == int32_t(AL_PLAYING)) {
-        alSourcePause(m_source);
+    } else if (command == 3 && GetStatus() == 1) {
+        // Taken by the group, not only by a source that happens to be playing: a source that
+        // just ran dry would lose the pause, and the next pass would start it again.
+        if (state == int32_t(AL_PLAYING)) alSourcePause(m_source);
         std::lock_guard lock(m_mutex);
         m_status = 2;
-    } else if (command == 4 && state == int32_t(AL_PAUSED)) {
+    } else if (command == 4 && GetStatus() == 2) {
         alSourcePlay(m_source);
         std::lock_guard lock(m_mutex);
         m_status = 1;
