@@ -176,6 +176,30 @@ TEST_F(CaptureDeviceTest, LargePacketsGoThroughInPiecesAndUnhandledLayoutsDelive
     alcCaptureCloseDevice(d);
 }
 
+TEST_F(CaptureDeviceTest, PacketsOfAnySizeAndContentNeverOverrunTheRingOrTheBuffers) {
+    const HostCaptureFormat formats[] = {{48000, 1, 32, true}, {44100, 2, 32, true}, {16000, 1, 16, false},
+                                         {8000, 1, 32, true},  {192000, 2, 32, true}, {1, 1, 32, true}};
+    uint32_t x = 99;
+    auto next = [&x] { return x = x * 1103515245u + 12345u; };
+    for (const HostCaptureFormat& f : formats) {
+        capturefake::Get().format = f;
+        ALCdevice_capture* d = Open("Line in");
+        ASSERT_NE(d, nullptr);
+        alcCaptureStart(d);
+        for (int p = 0; p < 40; ++p) {
+            std::vector<uint8_t> bytes(size_t(8 + next() % 40000));
+            for (uint8_t& b : bytes) b = uint8_t(next() >> 24);  // NaNs, infinities, anything
+            capturefake::PushBytes(std::move(bytes));
+            d->ServicePackets();
+            EXPECT_LE(Samples(d), 31999);
+        }
+        std::vector<int16_t> out(32000);
+        alcCaptureSamples(d, out.data(), 32000);
+        EXPECT_EQ(Samples(d), 0);
+        alcCaptureCloseDevice(d);
+    }
+}
+
 TEST_F(CaptureDeviceTest, RecordersEnumerateStartStopAndRefuseWithTheirMessages) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Audio_EnumerateRecorders(), 2);
