@@ -52,7 +52,13 @@ TEST(CaptureThread, PacketsArriveWhileTheGameThreadReadsAndSwitchesDelivery) {
     HostAudio_SetCaptureFactory(nullptr);
 }
 
-class SyncThread : public soundtest::SoundSystemTest {};
+class SyncThread : public soundtest::SoundSystemTest {
+protected:
+    void SetUp() override {
+        SoundSystemTest::SetUp();
+        QBOpenAL_SetClock(nullptr);  // the group's thread reads the clock: the real one
+    }
+};
 
 TEST_F(SyncThread, AGroupOnItsOwnThreadPlaysPausesAndStopsWhileTheGameReadsIt) {
     // The group's thread serves it while the mixer runs when pumped from this thread.
