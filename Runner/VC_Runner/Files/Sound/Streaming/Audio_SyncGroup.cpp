@@ -85,7 +85,16 @@ int32_t COggSyncGroup::AddTrack(SoundAsset* asset) {
     SyncTrack& t = *m_tracks[size_t(index)];
     t.busy = true;
     t.pendingAsset = asset;
+    t.publishedGain.store(asset ? GainRamp_Get(&asset->gain) : 1.0f);
     return index;
+}
+
+void COggSyncGroup::PublishGains() {
+    std::lock_guard lock(m_mutex);
+    for (int32_t i = 0; i < m_trackCount; ++i) {
+        SyncTrack& t = *m_tracks[size_t(i)];
+        if (t.pendingAsset) t.publishedGain.store(GainRamp_Get(&t.pendingAsset->gain));
+    }
 }
 
 void COggSyncGroup::Play() {
@@ -253,7 +262,7 @@ int32_t COggSyncGroup::DecodeAndMix(SyncTrack& t) {
         filled += int32_t(r);
     }
     if (filled <= 0) return 0;
-    const float g1 = t.asset ? GainRamp_Get(&t.asset->gain) : 1.0f;
+    const float g1 = t.publishedGain.load();
     SyncGroup_MixChunk(reinterpret_cast<int16_t*>(Half(m_currentHalf)),
                        reinterpret_cast<const int16_t*>(t.decode.data()), filled / 2, t.gain, g1);
     t.gain = g1;
@@ -270,7 +279,7 @@ bool COggSyncGroup::OpenTracks() {
     for (int32_t i = 0; i < m_tickTracks; ++i) {
         SyncTrack& t = *m_tracks[size_t(i)];
         if (!t.asset) continue;
-        t.gain = GainRamp_Get(&t.asset->gain);
+        t.gain = t.publishedGain.load();
         int r = -1;
         if (t.asset->streamedFromFile && !t.asset->filePath.empty()) {
             FILE* f = std::fopen(t.asset->filePath.c_str(), "rb");
@@ -551,8 +560,13 @@ float Audio_GetSyncGroupPosition(int32_t id) {
 }
 
 void Audio_UpdateSyncGroups() {
-    for (size_t i = 0; i < g_groups.size(); ++i)
-        if (g_groups[i] && g_groups[i]->CheckError()) Audio_DestroySyncGroup(int32_t(i));
+    for (size_t i = 0; i < g_groups.size(); ++i) {
+        if (!g_groups[i]) continue;
+        if (g_groups[i]->CheckError())
+            Audio_DestroySyncGroup(int32_t(i));
+        else
+            g_groups[i]->PublishGains();
+    }
 }
 
 void Audio_FreeSyncGroups() {

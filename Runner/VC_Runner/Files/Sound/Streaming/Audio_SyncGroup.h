@@ -4,6 +4,7 @@
 // without threads and serve them with Audio_PumpSyncGroups.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -34,6 +35,8 @@ struct SyncTrack {
     int32_t state = 0;  // 0 idle, 3 playing, 4 playing and looping, 5 ended
     bool busy = false;
     float gain = 1.0f;  // the gain the previous chunk ended on
+    // The asset's gain as the game thread last published it (its ramp moves on that thread).
+    std::atomic<float> publishedGain{1.0f};
     int64_t mixPosition = 0;
     int64_t trackTotal = 0;
     int32_t refills = 0;
@@ -59,6 +62,8 @@ public:
     void Resume();
     int32_t GetStatus();
     int64_t GetMaxTrackLength();
+    // Game thread, once a frame: hands each track's current asset gain to the group's thread.
+    void PublishGains();
     // Prints collected error text; true when opening the tracks failed.
     bool CheckError();
     void Destroy();
