@@ -2,7 +2,11 @@
 // recorder calls, over the scripted backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <cstring>
 
 #include "Audio_Buffers.h"
 #include "Audio_Capture.h"
@@ -118,6 +122,29 @@ protected:
         return n;
     }
 };
+
+TEST(CaptureHost, TheRealBackendRecordsFromSDLsDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HostAudio_SetCaptureFactory(nullptr);
+    ASSERT_GE(Audio_EnumerateRecorders(), 1);
+    std::string name;
+    EXPECT_EQ(Audio_GetRecorderName(0, &name), 0);
+    EXPECT_FALSE(name.empty());
+    ASSERT_EQ(Audio_StartRecording(0), 0);
+    int32_t bytes = 0;
+    for (int i = 0; i < 3000 && bytes < 320; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        bytes = Audio_RecordedDataSize(0);
+    }
+    ASSERT_GE(bytes, 320);
+    EXPECT_EQ(bytes % 2, 0);
+    std::vector<int16_t> samples(size_t(bytes / 2), 7);
+    Audio_TakeRecordedData(0, reinterpret_cast<uint8_t*>(samples.data()), bytes);
+    EXPECT_EQ(samples.front(), 0);  // the dummy endpoint hears silence
+    EXPECT_EQ(Audio_StopRecording(0), 0);
+    Audio_ReleaseRecorders();
+    unsetenv("SDL_AUDIODRIVER");
+}
 
 TEST_F(CaptureDeviceTest, TheEndpointListIsNamesEachEndedByAZeroAndAnEmptyName) {
     const char* list = QBOpenAL_EnumerateCaptureDevices();
