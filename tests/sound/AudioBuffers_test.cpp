@@ -191,9 +191,9 @@ TEST_F(AudioBuffers, QueuedBuffersAreReportedInOrderAndFreeingTheQueueReportsThe
     testing::internal::CaptureStdout();
     const int32_t queue = int32_t(CallBuiltin("audio_create_play_queue", {Num(4), Num(48000), Num(0)}).v.real);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "create queue 200000\n");
-    const int32_t pieces[3] = {ScriptBuffer(3200), ScriptBuffer(3200), ScriptBuffer(96000)};
+    const int32_t queued[3] = {ScriptBuffer(3200), ScriptBuffer(3200), ScriptBuffer(96000)};
     int32_t voiceInstance = 0;
-    for (int32_t b : pieces) {
+    for (int32_t b : queued) {
         const Val r = CallBuiltin("audio_queue_sound", {Num(queue), Num(b), Num(0), Num(Buffer_Get(b)->m_usedSize)});
         voiceInstance = voiceInstance ? voiceInstance : int32_t(r.v.real);
         EXPECT_EQ(int32_t(r.v.real), voiceInstance);  // every buffer joins the same voice
@@ -213,7 +213,7 @@ TEST_F(AudioBuffers, QueuedBuffersAreReportedInOrderAndFreeingTheQueueReportsThe
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(s_events[i].number, 74);
         EXPECT_EQ(s_events[i].values["queue_id"], queue);
-        EXPECT_EQ(s_events[i].values["buffer_id"], pieces[i]);
+        EXPECT_EQ(s_events[i].values["buffer_id"], queued[i]);
         EXPECT_EQ(s_events[i].values["queue_shutdown"], i == 2 ? 1 : 0);
     }
     EXPECT_EQ(Audio_CountSounds(), 0);  // the queue and its three buffer sounds are gone

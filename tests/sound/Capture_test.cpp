@@ -183,11 +183,11 @@ TEST_F(CaptureDeviceTest, StartedDeliversDataStoppedDeliversSilenceAtTheSameRate
     EXPECT_TRUE(alcCaptureCloseDevice(d));
 }
 
-TEST_F(CaptureDeviceTest, LargePacketsGoThroughInPiecesAndUnhandledLayoutsDeliverNothing) {
+TEST_F(CaptureDeviceTest, LargePacketsGoThroughInChunksAndUnhandledLayoutsDeliverNothing) {
     ALCdevice_capture* d = Open("Desk microphone");
     ASSERT_NE(d, nullptr);
     alcCaptureStart(d);
-    capturefake::Push(Ramp(48000 / 10 * 3));  // 300 ms in one packet, far above the 8192-byte piece
+    capturefake::Push(Ramp(48000 / 10 * 3));  // 300 ms in one packet, far above the 8192-byte chunk
     d->ServicePackets();
     EXPECT_EQ(Samples(d), 4800);
     alcCaptureCloseDevice(d);

@@ -34,7 +34,7 @@ void SetSoundRef(RValue& result, int32_t index) {
 int32_t BufferArg(Args args, int n) { return int32_t(Arg_GetRef(args, n, REF_BUFFER, true)); }
 int32_t SoundArg(Args args, int n) { return int32_t(Arg_GetRef(args, n, REF_SOUND, true)); }
 
-// The buffer checks buffer sounds and queued pieces share: the buffer, or null after the
+// The buffer checks buffer sounds and queued slices share: the buffer, or null after the
 // message of the failed check.
 IBuffer* CheckedBuffer(const char* who, int32_t index) {
     IBuffer* buffer = Buffer_Get(index);
@@ -45,7 +45,7 @@ IBuffer* CheckedBuffer(const char* who, int32_t index) {
 }
 
 // Summed in 64 bits: offset + length of two int32 values cannot wrap.
-bool PieceFits(IBuffer* buffer, int64_t offset, int64_t length) {
+bool RangeFits(IBuffer* buffer, int64_t offset, int64_t length) {
     return offset + length <= int64_t(buffer->m_usedSize);
 }
 
@@ -72,7 +72,7 @@ void F_AudioCreateBufferSound(RValue& result, QBObjectBase*, QBObjectBase*, int,
         return Error_Report(
             "audio_create_buffer_sound: unsupported sample rate (use a value between 8kHz and 48kHz)\n");
     if (offset < 0) return Error_Report("audio_create_buffer_sound: offset cannot be a negative value\n");
-    if (!PieceFits(buffer, offset, length))
+    if (!RangeFits(buffer, offset, length))
         return Error_Report("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
                             int32_t(offset), int32_t(length));
     if (channels > 2)
@@ -122,7 +122,7 @@ void F_AudioQueueSound(RValue& result, QBObjectBase*, QBObjectBase*, int, Args a
     IBuffer* buffer = CheckedBuffer("audio_queue_sound", index);
     if (!buffer) return;
     if (offset < 0) return Error_Report("audio_queue_sound: offset cannot be a negative value\n");
-    if (!PieceFits(buffer, offset, length))
+    if (!RangeFits(buffer, offset, length))
         return Error_Report("audio_queue_sound: not enough data in buffer to queue sound with offset %d and length %d",
                             int32_t(offset), int32_t(length));
     if (length <= 0) return Error_Report("audio_queue_sound: length must be greater than zero");

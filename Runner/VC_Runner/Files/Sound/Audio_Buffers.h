@@ -31,7 +31,7 @@ int32_t Audio_QueueBuffer(int32_t queue, const uint8_t* memory, int64_t size, in
                           int64_t length);
 bool Audio_FreePlayQueue(int32_t queue);
 void Audio_DrainProcessedBuffers(AudioVoice* voice, int32_t queue, bool shutdown);
-// The tick's part: drains every play queue's finished buffers into notices.
+// The tick's step: drains every play queue's finished buffers into notices.
 void Audio_DrainPlayQueues();
 int32_t Audio_CountQueueNotices();
 std::vector<PlayQueueNotice> Audio_TakeQueueNotices();

@@ -136,10 +136,10 @@ void ALCdevice_capture::ServicePackets() {
         bool silent = false;
         const uint8_t* data = endpoint->GetPacket(&frames, &silent);
         if (!data) break;
-        // Packets of an unhandled layout deliver nothing; larger ones go through in pieces.
-        const uint32_t piece = m_convertible ? m_converter.MaxFrames() : 0;
-        for (uint32_t done = 0; piece > 0 && done < frames;) {
-            const uint32_t n = frames - done < piece ? frames - done : piece;
+        // Packets of an unhandled layout deliver nothing; larger ones go through in chunks.
+        const uint32_t chunk = m_convertible ? m_converter.MaxFrames() : 0;
+        for (uint32_t done = 0; chunk > 0 && done < frames;) {
+            const uint32_t n = frames - done < chunk ? frames - done : chunk;
             const size_t bytes = size_t(n) * m_frameBytes;
             if (silent || m_capturing.load() == 0)
                 std::memset(m_packet.data(), 0, bytes);

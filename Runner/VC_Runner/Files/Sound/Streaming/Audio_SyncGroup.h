@@ -133,7 +133,7 @@ bool Audio_IsSyncGroupPaused(int32_t id);
 float Audio_GetSyncGroupPosition(int32_t id);
 COggSyncGroup* Audio_GetSyncGroup(int32_t id);
 int32_t Audio_CountSyncGroups();
-// The frame's part: prints group errors and destroys groups whose tracks failed to open.
+// The frame's step: prints group errors and destroys groups whose tracks failed to open.
 void Audio_UpdateSyncGroups();
 // Destroys every group (shut-down, a change of the source count).
 void Audio_FreeSyncGroups();
