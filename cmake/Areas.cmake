@@ -79,7 +79,8 @@ tolvane_area_rule(function_sprite LAYER runtime USES runtime sprite graphics gra
 tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform networking)
 tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
 tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
-tolvane_area_rule(function_audio  LAYER runtime USES sound function_ds runtime)
+tolvane_area_rule(function_audio_buffers LAYER runtime USES sound buffer networking function_ds io runtime platform)
+tolvane_area_rule(function_audio  LAYER runtime USES function_audio_buffers sound function_ds runtime)
 tolvane_area_rule(function_graphics_registration LAYER runtime
   USES function_platform function_graphics function_font function_surface runtime)
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Audio_Buffers.h"
 #include "Audio_Groups.h"
+#include "Audio_SyncGroup.h"
 #include "Ogg_Audio.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
@@ -199,6 +201,7 @@ void Audio_Tick() {
     AudioListener_Apply();
     if (uint32_t e = alGetError()) std::printf("OpenAL error: %d (%s)\n", int32_t(e), "Audio_Tick Start");
     COggAudio_Update(st.voices);
+    Audio_UpdateSyncGroups();
     SoundTables& t = Sound_Tables();
     for (auto* table : {&t.assets, &t.bufferSounds, &t.playQueues})
         for (SoundAsset* s : *table)
@@ -241,6 +244,7 @@ void Audio_Tick() {
             }
         }
     }
+    Audio_DrainPlayQueues();
     if (uint32_t e = alGetError()) std::printf("OpenAL error: %d (%s)\n", int32_t(e), "Audio_Tick End");
 }
 
@@ -248,6 +252,8 @@ void Audio_Release() {
     SoundSystemState& st = Audio_State();
     for (AudioVoice* v : st.voices) Audio_StopVoice(v, true);
     COggAudio_Shutdown();
+    Audio_FreeSyncGroups();
+    Audio_ReleaseRunTimeSounds();
     ALContext* context = alcGetCurrentContext();
     if (context) {
         alcCloseDevice(alcGetContextsDevice(context));
@@ -281,6 +287,7 @@ void Audio_SetChannelCount(int32_t n) {
     std::printf("Audio setting channel count to %d\n", c);
     for (AudioVoice* v : st.voices) Audio_StopVoice(v, true);
     COggAudio_Shutdown();
+    Audio_FreeSyncGroups();
     DeleteSources();
     for (AudioEmitter* e : st.emitters)
         if (e) e->voices.clear();
@@ -481,7 +488,11 @@ void Audio_ReleaseVoice(AudioVoice* v) {
         v->emitter->RemoveVoice(v);
         v->emitter = nullptr;
     }
-    DrainProcessed(v);
+    // A play queue's finished buffers are reported as it lets them go.
+    if (IsPlayQueue(v->sound))
+        Audio_DrainProcessedBuffers(v, v->sound, true);
+    else
+        DrainProcessed(v);
     alSourcei(Audio_VoiceSource(v), AL_BUFFER, 0);
 }
 
