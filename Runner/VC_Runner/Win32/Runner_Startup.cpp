@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Audio_Interface.h"
+#include "Function_AudioBuffers.h"
 #include "Background_Main.h"
 #include "Buffer_Async.h"
 #include "Buffer_Main.h"
@@ -279,6 +280,8 @@ void Runner_InstallEventServices() {
                                                    available ? "available" : "unavailable");
         Async_PostMapEvent(map, kAudioSystemEvent);
     };
+    audio.queueNotices = AudioBuffers_ProcessQueueNotices;
+    audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
 }

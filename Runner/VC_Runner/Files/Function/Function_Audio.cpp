@@ -17,6 +17,7 @@
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_Args.h"
+#include "Function_AudioBuffers.h"
 #include "Function_Library.h"
 
 namespace {
@@ -549,6 +550,16 @@ const AudioBuiltin kAudioBuiltins[] = {
 uint32_t Audio_DebugFlags() { return s_debugFlags; }
 
 void InitFunctions_Sound() {
-    for (const AudioBuiltin& row : kAudioBuiltins)
-        Function_Add(row.name, row.body ? row.body : Function_NotImplemented, row.argc, row.flag);
+    AudioBuffers_SetAudioOffQuery(Audio_IsOff);
+    size_t bufferCount = 0;
+    const AudioBuiltinRow* bufferRows = AudioBufferBuiltins(&bufferCount);
+    auto bufferBody = [&](const char* name) -> BuiltinCallback {
+        for (size_t i = 0; i < bufferCount; ++i)
+            if (std::strcmp(bufferRows[i].name, name) == 0) return bufferRows[i].body;
+        return nullptr;
+    };
+    for (const AudioBuiltin& row : kAudioBuiltins) {
+        BuiltinCallback body = row.body ? row.body : bufferBody(row.name);
+        Function_Add(row.name, body ? body : Function_NotImplemented, row.argc, row.flag);
+    }
 }

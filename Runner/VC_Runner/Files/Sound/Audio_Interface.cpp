@@ -78,7 +78,9 @@ void Audio_Interface_Update() {
     if (Audio_IsOff() || !Audio_State().started) return;
     Audio_Tick();
     PostEnded();
+    if (s_posters.queueNotices) s_posters.queueNotices();
     Audio_ProcessGroupFiles();
+    if (s_posters.recordedData) s_posters.recordedData();
     AudioBus_ProcessReleases();
 }
 

@@ -22,6 +22,10 @@ constexpr int32_t kAudioPlaybackEndedEvent = 80;
 struct AudioEventPosters {
     void (*playbackEnded)(const EndedSound& ended) = nullptr;
     void (*systemStatus)(bool available) = nullptr;
+    // Play-queue notices (event 74) and recorded samples (event 73): they take buffers, which
+    // live above the engine.
+    void (*queueNotices)() = nullptr;
+    void (*recordedData)() = nullptr;
 };
 void Audio_SetEventPosters(const AudioEventPosters& posters);
 
