@@ -44,6 +44,7 @@
 #include "MemoryManager.h"
 #include "Mutex.h"
 #include "Networking_Async.h"
+#include "Graphics_Gif.h"
 #include "Graphics_ImageLoad.h"
 #include "Sprite_Runtime.h"
 #include "IO_Gamepad.h"
@@ -459,6 +460,7 @@ void Runner_Shutdown() {
         Audio_Quit();
         GR_D3D_Shutdown();
         Win32_DestroyMainWindow();
+        Gif_FreeAll();  // before the buffers its writers encode into
         Buffer_FreeAll();
         GC_Shutdown();
         DS_FreeAll();
