@@ -252,36 +252,30 @@ TEST_F(GifTest, OnlyRGBA8SurfacesAndLiveGifsAreTaken) {
     EXPECT_EQ(Number(Call("gif_add_surface", {Num(gif), Ref(s), Num(1)})), -1);
 }
 
-TEST_F(GifTest, SavingWritesTheFileAndABufferDeletedUnderneathIsNoticed) {
+TEST_F(GifTest, SavingWritesTheFileAndOnlyTheHandedOverBufferIsTheScripts) {
     char folder[] = "/tmp/tolvane_gif_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string path = std::string(folder) + "/anim.gif";
-    LoadSave_SetSandboxOff(true);  // the file goes to the test's own folder
     const int32_t s = Painted(16, 16, [](int x, int y) { return 0xFF000000u | uint32_t(x * 16) | uint32_t(y * 16) << 8; });
-    int32_t gif = static_cast<int32_t>(Number(Call("gif_open", {Num(16), Num(16)})));
+    // The GIF's buffer is not in the table while recording: a script cannot delete it under it.
+    const int32_t gif = static_cast<int32_t>(Number(Call("gif_open", {Num(16), Num(16)})));
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 0);
     // 256 pixels are too few to learn well: reported, and the frame is still added.
     EXPECT_EQ(ReportOfCall("gif_add_surface", {Num(gif), Ref(s), Num(4)}), "Gif too small");
-    const int32_t buffersBefore = Buffer_CountLive(nullptr, nullptr);
+    LoadSave_SetSandboxOff(true);  // the file goes to the test's own folder
     EXPECT_EQ(Number(Call("gif_save", {Num(gif), Str(path.c_str())})), 0);
     LoadSave_SetSandboxOff(false);
-    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), buffersBefore - 1);  // the GIF's buffer is gone
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 0);
     std::ifstream in(path, std::ios::binary);
     Decoded decoded(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
     ASSERT_NE(decoded.gif, nullptr);
     EXPECT_EQ(decoded.gif->ImageCount, 1);
-
-    // The script may delete the GIF's buffer (its number is guessable); saving then fails cleanly
-    // and a buffer that took over the number is left alone.
-    gif = static_cast<int32_t>(Number(Call("gif_open", {Num(16), Num(16)})));
-    Call("gif_add_surface", {Num(gif), Ref(s), Num(4), Num(0), Num(0), Num(0)});
-    const int32_t gifBuffer = Buffer_CountLive(nullptr, nullptr) - 1;
-    Buffer_Free(gifBuffer);
-    const int32_t other = Buffer_Create(8, BUFFER_GROW, 1);
-    EXPECT_EQ(Number(Call("gif_save_buffer", {Num(gif)})), -1);
-    EXPECT_FALSE(Gif_Exists(gif));
-    ASSERT_NE(Buffer_Get(other), nullptr);
-    EXPECT_EQ(Buffer_Get(other)->m_usedSize, 0);
     std::filesystem::remove_all(folder);
+
+    const int32_t open = static_cast<int32_t>(Number(Call("gif_open", {Num(16), Num(16)})));
+    const int32_t buffer = static_cast<int32_t>(Number(Call("gif_save_buffer", {Num(open)})));
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 1);
+    ASSERT_NE(Buffer_Get(buffer), nullptr);
 }
 
 // ---- The quantiser on its own ----

@@ -22,10 +22,11 @@ constexpr int32_t kMaxSide = 65535;  // the format keeps sizes in 16 bits
 constexpr int32_t kOutputBufferSize = 16384;
 constexpr int kPaletteSize = 256;
 
+// The GIF's output buffer joins the buffer table only when it is handed over: until then no
+// script can delete it or write into it by guessing its number.
 struct GifRecord {
     GifFileType* writer = nullptr;
-    int32_t buffer = -1;
-    IBuffer* bufferObject = nullptr;  // to notice a buffer the script deleted under the GIF
+    IBuffer* buffer = nullptr;  // owned until handed over
 };
 
 std::vector<GifRecord> g_Gifs;
@@ -38,8 +39,7 @@ GifRecord* Record(int32_t gif) {
 
 // giflib's output: every encoded byte goes to the GIF's buffer.
 int BufferOutput(GifFileType* writer, const GifByteType* bytes, int count) {
-    const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(writer->UserData));
-    IBuffer* buffer = Buffer_Get(index);
+    auto* buffer = static_cast<IBuffer*>(writer->UserData);
     if (!buffer || count <= 0) return 0;
     // Doubling keeps the many small blocks giflib writes from resizing the buffer each time.
     const int64_t end = int64_t(std::max(buffer->m_position, 0)) + count;
@@ -137,15 +137,14 @@ void MapFixed(SavedImage* frame, const std::vector<uint8_t>& rgba, int32_t surfa
     }
 }
 
-// Closes the writer unsaved. Closing still writes a trailer, which must not land in whatever
-// buffer holds the number now.
+// Closes the writer unsaved and drops its buffer.
 void CloseUnsaved(GifRecord& record) {
-    record.writer->UserData = reinterpret_cast<void*>(intptr_t{-1});
     GifFreeSavedImages(record.writer);
     GifFreeMapObject(record.writer->SColorMap);
     record.writer->SColorMap = nullptr;
     int error = 0;
     EGifCloseFile(record.writer, &error);
+    delete record.buffer;
     record = GifRecord{};
 }
 
@@ -160,12 +159,11 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
     while (slot < g_Gifs.size() && g_Gifs[slot].writer) ++slot;
     if (slot == g_Gifs.size()) g_Gifs.resize(g_Gifs.empty() ? 1 : g_Gifs.size() * 2);
 
-    const int32_t buffer = Buffer_Create(kOutputBufferSize, BUFFER_GROW, 1);
-    if (buffer < 0) return -1;
+    auto* buffer = new Buffer_Standard(kOutputBufferSize, BUFFER_GROW, 1);
     int error = 0;
-    GifFileType* writer = EGifOpen(reinterpret_cast<void*>(static_cast<intptr_t>(buffer)), BufferOutput, &error);
+    GifFileType* writer = EGifOpen(buffer, BufferOutput, &error);
     if (!writer) {
-        Buffer_Free(buffer);
+        delete buffer;
         return -1;
     }
     writer->SWidth = width;
@@ -176,7 +174,7 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
     writer->SColorMap = Palette332();
     writer->ExtensionBlockCount = 0;
     writer->ExtensionBlocks = nullptr;
-    g_Gifs[slot] = {writer, buffer, Buffer_Get(buffer)};
+    g_Gifs[slot] = {writer, buffer};
     return static_cast<int32_t>(slot);
 }
 
@@ -228,14 +226,12 @@ int32_t Gif_AddSurface(int32_t gif, int32_t surface, int32_t delay, int32_t xOff
     return 0;
 }
 
-int32_t Gif_SaveBuffer(int32_t gif) {
+namespace {
+
+// Encodes the GIF into its buffer and closes it; the buffer goes to the caller (null on failure).
+IBuffer* Encode(int32_t gif) {
     GifRecord* record = Record(gif);
-    if (!record) return -1;
-    const int32_t buffer = record->buffer;
-    if (Buffer_Get(buffer) != record->bufferObject) {
-        CloseUnsaved(*record);
-        return -1;
-    }
+    if (!record) return nullptr;
     // EGifSpew writes everything and closes the writer, but leaves the frames and the global
     // table to their owner; a failed write leaves the writer open, so it is closed here.
     GifFileType frames{};
@@ -243,31 +239,33 @@ int32_t Gif_SaveBuffer(int32_t gif) {
     frames.ImageCount = record->writer->ImageCount;
     ColorMapObject* global = record->writer->SColorMap;
     if (EGifSpew(record->writer) != GIF_OK) {
-        CloseUnsaved(*record);
-        Buffer_Free(buffer);  // a half-written GIF is of no use to anyone
-        return -1;
+        CloseUnsaved(*record);  // a half-written GIF is of no use to anyone
+        return nullptr;
     }
     GifFreeSavedImages(&frames);
     GifFreeMapObject(global);
+    IBuffer* buffer = record->buffer;
     *record = GifRecord{};
     return buffer;
 }
 
+}  // namespace
+
+int32_t Gif_SaveBuffer(int32_t gif) {
+    IBuffer* buffer = Encode(gif);
+    return buffer ? Buffer_Adopt(buffer) : -1;
+}
+
 int32_t Gif_Save(int32_t gif, const char* fileName) {
-    const int32_t buffer = Gif_SaveBuffer(gif);
-    if (buffer < 0) return -1;
-    if (IBuffer* b = Buffer_Get(buffer)) b->Save(fileName, 0, -1);
-    Buffer_Free(buffer);
+    IBuffer* buffer = Encode(gif);
+    if (!buffer) return -1;
+    buffer->Save(fileName, 0, -1);
+    delete buffer;
     return 0;
 }
 
 void Gif_FreeAll() {
     for (GifRecord& record : g_Gifs)
-        if (record.writer) {
-            const int32_t buffer = record.buffer;
-            const bool ours = Buffer_Get(buffer) == record.bufferObject;
-            CloseUnsaved(record);
-            if (ours) Buffer_Free(buffer);
-        }
+        if (record.writer) CloseUnsaved(record);
     g_Gifs.clear();
 }

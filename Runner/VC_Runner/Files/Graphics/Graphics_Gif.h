@@ -16,10 +16,10 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
 // surface or a surface format other than RGBA8 (with a console line).
 int32_t Gif_AddSurface(int32_t gif, int32_t surface, int32_t delay, int32_t xOffset, int32_t yOffset,
                        int32_t samplingFactor);
-// Encodes the GIF into its buffer and closes it: the buffer's number (it belongs to the caller
-// from then on), or -1 for a bad number or a buffer that is gone.
+// Encodes the GIF into its buffer and closes it: the number of the buffer, which joins the
+// buffer table only now and belongs to the caller; -1 for a bad number or a failed encoding.
 int32_t Gif_SaveBuffer(int32_t gif);
-// Encodes the GIF and writes it to the file (the buffer is deleted): 0, or -1.
+// Encodes the GIF and writes it to the file, then drops the buffer: 0, or -1.
 int32_t Gif_Save(int32_t gif, const char* fileName);
 bool Gif_Exists(int32_t gif);
 // Drops every open GIF unsaved (shutdown, game change).
