@@ -72,7 +72,7 @@ tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop fu
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
 tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
-tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room graphics_api platform)
+tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room background graphics_api tags platform)
 tolvane_area_rule(function_particle LAYER runtime USES particle timeline room sprite runtime)
 tolvane_area_rule(function_sprite LAYER runtime USES runtime sprite graphics graphics_api io platform)
 tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform networking)

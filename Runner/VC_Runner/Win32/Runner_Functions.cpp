@@ -60,6 +60,7 @@ void RegisterGraphicFamily() {
     InitFunctions_Sprite(g_GameHeader.modernRuntime);
     InitFunctions_Camera();
     Layer_RegisterBuiltins();
+    InitFunctions_Tileset();
 }
 
 // The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for

@@ -37,6 +37,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "JobManager.h"
@@ -430,6 +431,7 @@ void Runner_ShutdownInput() {
 void Runner_Shutdown() {
     Runner_Guarded("Runner_Shutdown", [] {
         Gamepad_Shutdown();
+        TextureLoadManager_Shutdown();  // page reads and decodes end while the workers still run
         Socket_FreeAll();
         Async_FreeAll();
         BufferAsync_Reset();
