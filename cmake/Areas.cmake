@@ -65,11 +65,11 @@ tolvane_area_rule(runloop         LAYER runtime
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER runtime  USES runtime object)
-tolvane_area_rule(function_platform LAYER runtime USES runtime function_ds support_win32 runloop graphics_api buffer io host_system platform)
+tolvane_area_rule(function_platform LAYER runtime USES runtime function_ds function_vertex support_win32 runloop graphics_api buffer io host_system platform)
 tolvane_area_rule(function_instance LAYER runtime USES runtime object object_collision runloop)
 tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
 tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
-tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api)
+tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api graphics buffer)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
 tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
 tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room background graphics_api tags platform)

@@ -18,7 +18,7 @@ namespace {
 struct OrderedName {
     const char* name;
     int argc;              // -1: any count
-    bool sharesPrevious;   // the other spelling of the row before it (colour/color): one implementation
+    bool sharesPrevious = false;  // the other spelling of the row before it (colour/color): one implementation
 };
 
 // clang-format off
