@@ -22,8 +22,7 @@ using W = VertexElementWriter;
 
 // A vertex buffer argument: a reference of the vertex buffer type or a plain number.
 int32_t VbIndex(const RValue* a, int n) {
-    const int64_t v = Arg_GetRef(a, n, REF_VERTEX_BUFFER, true);
-    return v >= 0 && v <= INT32_MAX ? int32_t(v) : -1;
+    return static_cast<int32_t>(Arg_GetRef(a, n, REF_VERTEX_BUFFER, true));  // the slot: the low 32 bits
 }
 VertexFormat* FormatArg(const RValue* a, int n) {
     return VertexFormat_Find(static_cast<uint32_t>(Arg_GetRef(a, n, REF_VERTEX_FORMAT, true)));
@@ -90,6 +89,7 @@ BUILTIN(F_WriteRelease) {
 // ---- Life cycle ----
 
 BUILTIN(F_CreateBuffer) {
+    (void)a;
     RValue_SetReal(&r, -1);
     if (argc != 0) return Error_Report("vertex_create_buffer: Illegal argument count");
     const int32_t index = Buffer_Vertex_Create(kVertexBufferDefaultSize);
