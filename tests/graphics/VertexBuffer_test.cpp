@@ -283,7 +283,13 @@ TEST_F(VertexBufferTest, ReleaseFormsAppendWithoutChecksAndIgnoreWhatTheyCannotU
     Vertex_Position(12345, 1, 2);  // outside the table: nothing
     EXPECT_EQ(Vb(vb)->vertexCount, 1);
     EXPECT_EQ(WordAt(Vb(vb), 8), 0x7F0000FFu);
+    // The format deleted under a buffer being written: release writes go on with the stride taken
+    // at the start, checked ones report it.
+    Call("vertex_format_delete", {format});
+    Vertex_Position(Index(vb), 7, 8);
+    EXPECT_EQ(FloatAt(Vb(vb), 20), 7);
     Buffer_Vertex_SetValidation(true);
+    EXPECT_EQ(ReportOfCall("vertex_colour", {vb, Num(0), Num(1)}), "VERTEX BUILDER: vertex format invalid\n\n");
     EXPECT_EQ(ReportOfCall("vertex_position", {Num(99), Num(1), Num(1)}), "VERTEX BUILDER: Illegal vertex buffer specified.");
 }
 

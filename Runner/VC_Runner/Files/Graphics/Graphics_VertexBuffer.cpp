@@ -192,7 +192,7 @@ void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* 
 void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes) {
     Buffer_Vertex* vb = VertexBuffer_Get(index);
     if (!vb || vb->frozen || !vb->format || vb->elementsPerVertex <= 0 || bytes <= 0) return;
-    if (!vb->EnsureRoom(uint32_t(vb->format->stride))) return;
+    if (!vb->EnsureRoom(vb->writeStride)) return;
     // An element wider than the format's whole vertex still gets its room.
     if (uint64_t(vb->used) + uint64_t(bytes) > vb->capacity && !vb->Resize(vb->used + uint32_t(bytes))) return;
     std::memcpy(vb->data + vb->used, values, size_t(bytes));
@@ -221,6 +221,7 @@ bool Vertex_Begin(int32_t index, int32_t format) {
     vb->writingFormat = f->id;
     vb->elementsPerVertex = f->numElements;
     vb->format = f;
+    vb->writeStride = uint32_t(std::max(f->stride, 0));
     return true;
 }
 

@@ -21,7 +21,8 @@ struct Buffer_Vertex {
     bool frozen = false;
     int32_t writingFormat = -1;  // between vertex_begin and vertex_end
     int32_t contentFormat = -1;  // the data's format once ended or filled
-    VertexFormat* format = nullptr;  // the format being written
+    VertexFormat* format = nullptr;  // the format being written (only compared, never read: it may be deleted)
+    uint32_t writeStride = 0;        // its stride, taken at vertex_begin
     HostBuffer* gpu = nullptr;       // frozen buffers only
     IHostDevice* gpuDevice = nullptr;  // the device that made it: a buffer of a lost device is not used
 
