@@ -222,14 +222,12 @@ bool OnComponent(const VertexFormat* f, int64_t offsetInVertex) {
     return false;
 }
 
-// The end of a copy of bytes to the vertex buffer at destination: data grown to exactly end when
-// needed; false when it cannot be.
-bool GrowTo(Buffer_Vertex* vb, int64_t end) {
-    if (end > INT32_MAX) return false;
-    return uint64_t(end) <= vb->capacity || vb->Resize(uint32_t(end));
-}
-
-void Extend(Buffer_Vertex* vb, const VertexFormat* f, int64_t end) {
+// Copies bytes to the vertex buffer at `at` (growing the data to exactly the end when needed);
+// the buffer then holds whole vertices of the format up to at least that end.
+void CopyInto(Buffer_Vertex* vb, const VertexFormat* f, int64_t at, const uint8_t* bytes, int64_t count) {
+    const int64_t end = at + count;
+    if (end > INT32_MAX || (uint64_t(end) > vb->capacity && !vb->Resize(uint32_t(end)))) return;
+    std::memcpy(vb->data + at, bytes, size_t(count));
     vb->used = std::max(vb->used, uint32_t(end));
     vb->vertexCount = std::max<int32_t>(vb->vertexCount, int32_t(end / f->stride));
     vb->StopWriting(f);
@@ -258,10 +256,7 @@ BUILTIN(F_UpdateFromBuffer) {
         return Error_Report("%s: destination offset must be aligned to a vertex element", n);
     if (!OnComponent(f, (destination + bytes) % f->stride))
         return Error_Report("%s: destination size must be aligned to a vertex element", n);
-    const int64_t end = destination + bytes;
-    if (!GrowTo(vb, end)) return;
-    std::memcpy(vb->data + destination, source->m_data + sourceOffset, size_t(bytes));
-    Extend(vb, f, end);
+    CopyInto(vb, f, destination, source->m_data + sourceOffset, bytes);
 }
 
 BUILTIN(F_UpdateFromVertex) {
@@ -290,10 +285,7 @@ BUILTIN(F_UpdateFromVertex) {
     const int64_t bytes = std::min(count * stride, (int64_t(from->vertexCount) - fromVertex) * stride);
     if (bytes <= 0 || !from->data) return;  // nothing, or a source vertex past the end
     if (!mine) to->contentFormat = f->id;
-    const int64_t end = int64_t(toVertex) * stride + bytes;
-    if (!GrowTo(to, end)) return;
-    std::memcpy(to->data + int64_t(toVertex) * stride, from->data + int64_t(fromVertex) * stride, size_t(bytes));
-    Extend(to, f, end);
+    CopyInto(to, f, int64_t(toVertex) * stride, from->data + int64_t(fromVertex) * stride, bytes);
 }
 
 // ---- Byte buffers from vertex buffers ----
