@@ -22,6 +22,7 @@
 #include "Graphics_Support.h"
 #include "Image_Decode.h"
 #include "Graphics_Surface.h"
+#include "Graphics_Texture.h"
 #include "TBitmap.h"
 
 namespace {
@@ -103,6 +104,30 @@ TEST_F(SurfaceTest, IdsCountUpAndAreNotReused) {
     EXPECT_EQ(Surface_Create(20000, 8, 3, 6), -1);
     EXPECT_FALSE(Surface_Exists(3));
     EXPECT_EQ(Surface_Count(), 2);
+}
+
+TEST_F(SurfaceTest, SurfaceTexturesAreTextureIdsThatGoWithTheTexture) {
+    const int32_t s = Surface_Create(8, 4, -1, kSurfaceFormatRGBA8);
+    Val first = Call("surface_get_texture", {Ref(s)});
+    ASSERT_EQ(RValue_Kind(&first.v), KIND_INT64);
+    const int32_t id = static_cast<int32_t>(first.v.i64);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(Call("surface_get_texture", {Ref(s)}).v.i64, id);  // asked again: the same record
+    const TextureRecord* record = GR_Texture_GetValid(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->gpuTexture, Surface_GetTexture(s));
+    EXPECT_EQ(record->width, 8);
+    EXPECT_FALSE(GR_Texture_OwnsObject(id));
+    // A resize makes a new texture: the old record goes with the old one.
+    ASSERT_TRUE(Surface_Resize(s, 6, 6));
+    EXPECT_EQ(GR_Texture_GetValid(id), nullptr);
+    const int32_t resized = static_cast<int32_t>(Call("surface_get_texture", {Ref(s)}).v.i64);
+    ASSERT_NE(GR_Texture_GetValid(resized), nullptr);
+    EXPECT_EQ(GR_Texture_GetValid(resized)->gpuTexture, Surface_GetTexture(s));
+    // Freeing the surface drops the record but never frees through it.
+    Surface_Free(s, false);
+    EXPECT_EQ(GR_Texture_GetValid(resized), nullptr);
+    EXPECT_EQ(Call("surface_get_texture", {Ref(s)}).v.i64, -1);
 }
 
 TEST_F(SurfaceTest, TheSameSurfaceSeventeenTimesFillsTheStack) {

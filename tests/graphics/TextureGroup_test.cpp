@@ -58,6 +58,23 @@ void RunHeld() {
     }
 }
 
+// Three real job workers for the manager, as the program has them.
+struct Workers {
+    Workers() {
+        jobs.Init(3);
+        jobs.StartThreads();
+        g_JobManager = &jobs;
+        TextureLoadManager_Create();
+        TextureLoadManager_SetFileReader(ReadTestFile);
+    }
+    ~Workers() {
+        jobs.StopThreads();
+        g_JobManager = nullptr;
+        Image_SetJobQueue(nullptr);
+    }
+    JobManager jobs;
+};
+
 class TextureGroupTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -237,12 +254,7 @@ TEST_F(TextureGroupTest, WithoutLoadOnDemandOnlyForcedUsesLoadAPage) {
 }
 
 TEST_F(TextureGroupTest, PagesLoadOnRealJobWorkers) {
-    JobManager jobs;
-    jobs.Init(3);
-    jobs.StartThreads();
-    g_JobManager = &jobs;
-    TextureLoadManager_Create();
-    TextureLoadManager_SetFileReader(ReadTestFile);
+    Workers workers;
     std::vector<int32_t> groups;
     for (int i = 0; i < 4; ++i) groups.push_back(Group(("g" + std::to_string(i)).c_str(), 5));
     for (int32_t g : groups) EXPECT_TRUE(TextureLoadManager_LoadGroup(g, true, true));
@@ -255,12 +267,37 @@ TEST_F(TextureGroupTest, PagesLoadOnRealJobWorkers) {
     }
     EXPECT_TRUE(all);
     TextureLoadManager_Reset();
-    jobs.StopThreads();
-    g_JobManager = nullptr;
-    Image_SetJobQueue(nullptr);
 }
 
 // The TGIN chunk as the writer makes it, and every cut or flipped byte of it read without harm.
+// At exit, loads still reading on real workers are cancelled and waited for; nothing is left and
+// no object is made afterwards, and the debug level is back at 0.
+TEST_F(TextureGroupTest, ShutdownWaitsForLoadsOnWorkersAndLeavesNothing) {
+    Workers workers;
+    TextureLoadManager_SetDebugLevel(1);
+    std::vector<int32_t> groups;
+    for (int i = 0; i < 3; ++i) groups.push_back(Group(("s" + std::to_string(i)).c_str(), 6));
+    for (int32_t g : groups) EXPECT_TRUE(TextureLoadManager_LoadGroup(g, true, true));
+    TextureLoadManager_Update();  // reads start on the workers
+    TextureLoadManager_Shutdown();
+    EXPECT_EQ(TextureLoadManager_PendingPageLoads(), 0);
+    EXPECT_EQ(TextureLoadManager_PendingGroupRequests(), 0);
+    EXPECT_EQ(TextureLoadManager_DebugLevel(), 0);
+}
+
+TEST_F(TextureGroupTest, TheDebugLevelLogsEachPageMadeFromItsFile) {
+    TextureLoadManager_SetJobQueue(HoldJob);
+    const int32_t g = Group("logged", 1);
+    TextureLoadManager_SetDebugLevel(1);
+    EXPECT_TRUE(TextureLoadManager_LoadGroup(g, false, false));
+    const std::string name = TextureGroup_PageFileName(Page(g, 0));
+    const size_t size = g_files[name].size();
+    char expected[256];
+    std::snprintf(expected, sizeof expected, "Loaded texture - %s - %zu(%08zx)\n", name.c_str(), size, size);
+    EXPECT_NE(console.Text().find(expected), std::string::npos) << console.Text();
+    TextureLoadManager_SetDebugLevel(0);
+}
+
 TEST_F(TextureGroupTest, TheGroupChunkReadsBackAndDamagedCopiesAreRefusedOrReadSafely) {
     datafile::DataFileWriter w;
     datafile::write_texture_groups(w, {{"__QB__internal", "", ".png", 0, {0}, {}, {}, {}},

@@ -19,6 +19,7 @@
 #include "Function_Surface.h"
 #include "Function_Platform.h"
 #include "Function_Variable.h"
+#include "Function_VertexBuffer.h"
 #include "Function_VertexFormat.h"
 #include "Graphics_Support.h"
 #include "Game_Load.h"
@@ -60,6 +61,7 @@ void RegisterGraphicFamily() {
     InitFunctions_Sprite(g_GameHeader.modernRuntime);
     InitFunctions_Camera();
     Layer_RegisterBuiltins();
+    InitFunctions_Tileset();
 }
 
 // The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for
@@ -93,10 +95,11 @@ void RegisterResourceFamily() {
     InitFunctions_Object();
 }
 
-// The shaders, then the vertex formats.
+// The shaders, then the vertex formats and the script vertex buffers.
 void RegisterShadersFamily() {
     InitFunctions_Shaders();
     Function_RegisterVertexFormats();
+    Function_RegisterVertexBuffers();
 }
 
 // The asset lookups close the table, so no earlier built-in moves.

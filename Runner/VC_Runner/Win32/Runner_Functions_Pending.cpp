@@ -8,6 +8,7 @@
 #include "Code_Function.h"
 #include "Function_Date.h"
 #include "Function_Platform.h"
+#include "Function_Surface.h"
 #include "Function_Text.h"
 #include "CommandLine.h"
 #include "Extension_Main.h"
@@ -19,7 +20,6 @@ namespace {
 
 // The misc family's groups still to come; its events, game speed, variables and collector
 // built-ins are registered by the families that own them.
-constexpr const char* kPendingGifNames[] = {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"};
 constexpr const char* kPendingMiscNames[] = {
     "alarm_set", "alarm_get",
 };
@@ -38,7 +38,7 @@ void InitFunctions_Misc() {
     Function_Add("debug_event", F_DebugEvent, 1, true);
     int known;
     if (!Function_Find("debug_get_callstack", &known)) Function_Add("debug_get_callstack", debug_get_callstack, 0, true);
-    if (g_GameHeader.modernRuntime) Function_AddNotImplemented(kPendingGifNames);
+    if (g_GameHeader.modernRuntime) InitFunctions_Gif();
     Function_AddNotImplemented(kPendingMiscNames);
     InitFunctions_Clipboard();
     InitDateFunctions();

@@ -42,6 +42,7 @@
 #include "Win32_WindowM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "JobManager.h"
@@ -49,6 +50,7 @@
 #include "MemoryManager.h"
 #include "Mutex.h"
 #include "Networking_Async.h"
+#include "Graphics_Gif.h"
 #include "Graphics_ImageLoad.h"
 #include "Sprite_Runtime.h"
 #include "IO_Gamepad.h"
@@ -492,6 +494,7 @@ void Runner_ShutdownInput() {
 void Runner_Shutdown() {
     Runner_Guarded("Runner_Shutdown", [] {
         Gamepad_Shutdown();
+        TextureLoadManager_Shutdown();  // page reads and decodes end while the workers still run
         Socket_FreeAll();
         Async_FreeAll();
         BufferAsync_Reset();
@@ -522,6 +525,7 @@ void Runner_Shutdown() {
         Audio_Quit();
         GR_D3D_Shutdown();
         Win32_DestroyMainWindow();
+        Gif_FreeAll();  // before the buffers its writers encode into
         Buffer_FreeAll();
         GC_Shutdown();
         DS_FreeAll();

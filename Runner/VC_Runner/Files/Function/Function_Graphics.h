@@ -10,6 +10,8 @@ struct CInstance;
 void InitFunctions_Graphic();
 // The texture and sprite texture queries (part of the graphics family).
 void InitFunctions_Texture();
+// Binds the tileset built-ins, whose places the layer family holds, to their bodies.
+void InitFunctions_Tileset();
 
 // Direct forms for compiled game code; self is the calling instance or null.
 void Draw_Sprite(CInstance* self, int32_t sprite, float subimg, float x, float y);

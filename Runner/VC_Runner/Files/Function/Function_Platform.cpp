@@ -14,6 +14,7 @@
 #include "Function_DS.h"
 #include "Function_Library.h"
 #include "Function_Platform.h"
+#include "Function_VertexBuffer.h"
 #include "HostSystem.h"
 #include "Game_Load.h"
 #include "IO_Main.h"
@@ -200,7 +201,10 @@ PLATFORM_BUILTIN(F_UrlOpen) {
 PLATFORM_BUILTIN(F_UrlOpenFirst) { F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args); }
 PLATFORM_BUILTIN(F_UrlGetDomain) { RValue_SetString(&result, "localhost"); }
 PLATFORM_BUILTIN(F_GetTimer) { RValue_SetReal(&result, double(Timing_Time())); }
-PLATFORM_BUILTIN(F_ReleaseMode) { g_ReleaseMode = FnArgs(argc, args).Real(0) >= 0.5; }
+PLATFORM_BUILTIN(F_ReleaseMode) {
+    g_ReleaseMode = FnArgs(argc, args).Real(0) >= 0.5;
+    Buffer_Vertex_SetValidation(!g_ReleaseMode);  // the vertex writers' unchecked forms in release mode
+}
 PLATFORM_BUILTIN(F_ShopLeaveRating) {
     FnArgs a(argc, args);
     for (int i = 0; i < 4; ++i) (void)a.String(i);

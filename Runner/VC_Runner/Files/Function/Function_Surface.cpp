@@ -117,6 +117,7 @@ BUILTIN(F_SurfaceResize) {
 
 BUILTIN(F_SurfaceGetWidth) { RValue_SetReal(&result, Surface_GetWidth(SurfaceArg(args, 0))); }
 BUILTIN(F_SurfaceGetHeight) { RValue_SetReal(&result, Surface_GetHeight(SurfaceArg(args, 0))); }
+BUILTIN(F_SurfaceGetTexture) { RValue_SetInt64(&result, Surface_GetTextureId(SurfaceArg(args, 0))); }
 BUILTIN(F_SurfaceGetFormat) { RValue_SetReal(&result, Surface_GetFormat(SurfaceArg(args, 0))); }
 BUILTIN(F_SurfaceFormatIsSupported) {
     const int32_t format = Arg_GetInt32(args, 0);
@@ -343,6 +344,7 @@ const Entry kSurfaceFunctions[] = {
     {"surface_get_width", F_SurfaceGetWidth, 1},
     {"surface_get_height", F_SurfaceGetHeight, 1},
     {"surface_get_format", F_SurfaceGetFormat, 1},
+    {"surface_get_texture", F_SurfaceGetTexture, 1},
     {"surface_format_is_supported", F_SurfaceFormatIsSupported, 1},
     {"surface_depth_disable", F_SurfaceDepthDisable, 1},
     {"surface_get_depth_disable", F_SurfaceGetDepthDisable, 0},

@@ -4,3 +4,6 @@
 
 // Registers the surface family and the draw_surface* built-ins.
 void InitFunctions_Surface();
+
+// Registers the GIF recording built-ins (the modern runtime's misc family places them).
+void InitFunctions_Gif();

@@ -1,13 +1,22 @@
 // Texture and sprite texture queries: page sizes and texture coordinates, the texture of a sprite
 // frame, and the global texture scale.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "Background_Class.h"
+#include "Background_Main.h"
 #include "Code_Args.h"
 #include "Code_Array.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Code_JS.h"
 #include "Code_Main.h"
+#include "Code_Object.h"
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_Args.h"
@@ -19,6 +28,7 @@
 #include "Object_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
+#include "Tags_Main.h"
 
 namespace {
 
@@ -239,6 +249,236 @@ BUILTIN(F_TextureFlush) {
     GR_TextureGroup_UpdateState(group);
 }
 
+// ---- sprite_get_info ----
+
+QBObjectBase* NewStruct(RValue* out) {
+    RValue_InitUndefined(out);
+    out->flags = 0;
+    JS_NewObject(out);
+    return out->obj;
+}
+
+void AddUndefined(QBObjectBase* s, const char* name) {
+    RValue undefined;
+    RValue_InitUndefined(&undefined);
+    s->AddValue(name, &undefined);
+}
+
+void AddFrames(QBObjectBase* info, const CSprite* s, int32_t count) {
+    RValue frames;
+    RValueArray* array = FunctionArray_Create(&frames, count, nullptr);
+    // Last to first, as the array has its full length from the start.
+    for (int32_t f = count - 1; f >= 0; --f) {
+        const TexturePageEntry* e = s->GetFrameEntry(f);
+        QBObjectBase* frame = NewStruct(RValueArray_Item(array, f));
+        if (!e) continue;
+        frame->AddInt("x", e->x);
+        frame->AddInt("y", e->y);
+        frame->AddInt("w", e->width);
+        frame->AddInt("h", e->height);
+        frame->AddInt("x_offset", e->xOffset);
+        frame->AddInt("y_offset", e->yOffset);
+        frame->AddInt("crop_width", e->cropWidth);
+        frame->AddInt("crop_height", e->cropHeight);
+        frame->AddInt("original_width", e->frameWidth);
+        frame->AddInt("original_height", e->frameHeight);
+        frame->AddInt("texture", e->texture);
+    }
+    info->AddValue("frames", &frames);
+    RValue_Free(&frames);
+}
+
+// Sprites keep no sequence, skeleton or nine-slice script object yet: those members are
+// undefined and the speed is the no-sequence default.
+BUILTIN(F_SpriteGetInfo) {
+    (void)self, (void)argc;
+    const int32_t index = Arg_GetRefIndex(a, 0, REF_SPRITE, Sprite_Count(), nullptr, true, false);
+    const CSprite* s = Sprite_Exists(index) ? Sprite_Get(index) : nullptr;
+    if (!s) return;
+    RValue_Free(&r);
+    QBObjectBase* info = NewStruct(&r);
+    info->AddInt("width", s->m_width);
+    info->AddInt("height", s->m_height);
+    info->AddInt("xoffset", s->m_originX);
+    info->AddInt("yoffset", s->m_originY);
+    info->AddBool("transparent", s->m_transparent);
+    info->AddBool("smooth", s->m_smooth);
+    info->AddBool("preload", s->m_preload);
+    info->AddInt("type", s->m_type);
+    info->AddReal("bbox_left", s->m_bbox.left);
+    info->AddReal("bbox_top", s->m_bbox.top);
+    info->AddReal("bbox_right", s->m_bbox.right);
+    info->AddReal("bbox_bottom", s->m_bbox.bottom);
+    info->AddString("name", s->m_name ? s->m_name : "");
+    const bool bitmap = s->m_type == SPRITE_BITMAP;
+    const int32_t frames = bitmap && !s->GetFrameEntry(0) ? 0 : std::max(s->m_frameCount, 0);
+    info->AddInt("num_subimages", frames);
+    info->AddReal("frame_speed", 1);
+    info->AddInt("frame_type", -1);
+    info->AddBool("use_mask", s->m_collisionKind == 1);
+    info->AddBool("rotated_bounds", s->m_collisionKind == 2);
+    info->AddInt("num_masks", s->m_generatedMasks.empty() ? s->m_chunkMaskCount : int64_t(s->m_generatedMasks.size()));
+    if (bitmap) AddFrames(info, s, frames);
+    AddUndefined(info, "nineslice");
+    AddUndefined(info, "frame_info");
+    AddUndefined(info, "messages");
+}
+
+// ---- Tags ----
+
+// The texts of a string or of the string elements of an array; false (after the console line)
+// for anything else.
+bool TagList(RValue* a, int n, const char* builtin, std::vector<const char*>* tags) {
+    tags->clear();
+    if (RValue_Kind(&a[n]) == KIND_STRING) {
+        tags->push_back(RValue_GetString(&a[n]));
+        return true;
+    }
+    if (RValue_Kind(&a[n]) != KIND_ARRAY) {
+        g_DebugConsole->Output("%s: parameter %d should be string or array of strings\n", builtin, n + 1);
+        return false;
+    }
+    RValueArray* array = a[n].arr;
+    if (!array) {
+        g_DebugConsole->Output("%s: array parameter %d invalid\n", builtin, n + 1);
+        return false;
+    }
+    for (int32_t i = 0; i < RValueArray_Length(array); ++i)
+        if (RValue_Kind(RValueArray_Item(array, i)) == KIND_STRING)
+            tags->push_back(RValue_GetString(RValueArray_Item(array, i)));
+    return true;
+}
+
+BUILTIN(F_TagGetAssets) {
+    (void)self;
+    RValue_Free(&r);
+    if (argc != 1) {
+        FunctionArray_Create(&r, 0, nullptr);
+        return Error_Report("tag_get_assets() - wrong number of arguments");
+    }
+    std::vector<const char*> tags;
+    int32_t count = 0;
+    const char** names = TagList(a, 0, "tag_get_assets", &tags) && !tags.empty()
+                             ? Tag_GetAssetNames(tags.data(), int32_t(tags.size()), &count)
+                             : nullptr;
+    RValueArray* array = FunctionArray_Create(&r, names ? count : 0, nullptr);
+    for (int32_t i = 0; names && i < count; ++i) RValue_SetString(RValueArray_Item(array, i), names[i]);
+    std::free(names);
+}
+
+BUILTIN(F_TagGetAssetIds) {
+    (void)self;
+    RValue_Free(&r);
+    if (argc != 2) {
+        FunctionArray_Create(&r, 0, nullptr);
+        return Error_Report("tag_get_asset_ids() - wrong number of arguments");
+    }
+    std::vector<const char*> tags;
+    const int32_t type = Arg_GetInt32(a, 1);
+    int32_t count = 0;
+    int32_t* ids = TagList(a, 0, "tag_get_asset_ids", &tags) && !tags.empty()
+                       ? Tag_GetAssetIds(tags.data(), int32_t(tags.size()), type, &count)
+                       : nullptr;
+    RValueArray* array = FunctionArray_Create(&r, ids ? count : 0, nullptr);
+    for (int32_t i = 0; ids && i < count; ++i) {
+        RValue* item = RValueArray_Item(array, i);
+        item->i64 = Ref_Make(0x1000000u + uint32_t(type), ids[i]);
+        item->flags = 0;
+        item->kind = KIND_REF;
+    }
+    std::free(ids);
+}
+
+// ---- Tilesets ----
+
+const CBackground* TilesetArg(RValue* a) {
+    return Background_Get(Arg_GetRefIndex(a, 0, REF_BACKGROUND, Background_Count(), nullptr, true, false));
+}
+const TexturePageEntry* EntryOf(const CBackground* b) {
+    return reinterpret_cast<const TexturePageEntry*>(b->texturePageEntry);
+}
+
+BUILTIN(F_TilesetGetTexture) {
+    (void)self, (void)argc;
+    const CBackground* b = TilesetArg(a);
+    if (!b) return Error_Report("Trying to get texture from non-existing background.");
+    if (const TexturePageEntry* e = EntryOf(b)) {
+        RValue_Free(&r);
+        r.i64 = TPE_Handle(e);
+        r.kind = KIND_PTR;
+        r.flags = 0;
+    } else {
+        RValue_SetReal(&r, b->textureId);
+    }
+}
+
+BUILTIN(F_TilesetGetUVs) {
+    (void)self, (void)argc;
+    const CBackground* b = TilesetArg(a);
+    if (!b) return Error_Report("Trying to get texture from non-existing background.");
+    ReturnTextureUVs(r, EntryOf(b));
+}
+
+BUILTIN(F_TilesetGetName) {
+    (void)self, (void)argc;
+    RValue_Free(&r);
+    RValue_SetString(&r, Background_GetName(Arg_GetRefIndex(a, 0, REF_BACKGROUND, Background_Count(), nullptr, true,
+                                                            false)));
+}
+
+// The frames of the animated tiles: a tile is listed when its first frame is set and one of its
+// frames before the first empty one shows another tile.
+void AddTileFrames(QBObjectBase* info, const CBackground* b) {
+    RValue frames;
+    QBObjectBase* table = NewStruct(&frames);
+    for (int32_t tile = 0; b->frameTable && tile < b->tileCount; ++tile) {
+        const uint32_t* row = b->frameTable + size_t(tile) * size_t(std::max(b->frameCount, 0));
+        int32_t used = 0;
+        bool animated = false;
+        while (used < b->frameCount && row[used] != 0) {
+            animated = animated || row[used] != uint32_t(tile);
+            ++used;
+        }
+        if (used == 0 || !animated) continue;
+        RValue list;
+        RValueArray* array = FunctionArray_Create(&list, used, nullptr);
+        for (int32_t f = 0; f < used; ++f) RValue_SetReal(RValueArray_Item(array, f), row[f]);
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", tile);
+        table->AddValue(name, &list);
+        RValue_Free(&list);
+    }
+    info->AddValue("frames", &frames);
+    RValue_Free(&frames);
+}
+
+BUILTIN(F_TilesetGetInfo) {
+    (void)self, (void)argc;
+    const CBackground* b = TilesetArg(a);
+    if (!b) return;
+    RValue_Free(&r);
+    QBObjectBase* info = NewStruct(&r);
+    const TexturePageEntry* e = EntryOf(b);
+    info->AddInt("width", b->GetWidth());
+    info->AddInt("height", b->GetHeight());
+    info->AddInt("texture", e ? e->texture : b->textureId);
+    info->AddInt("tile_width", b->tileWidth);
+    info->AddInt("tile_height", b->tileHeight);
+    info->AddInt("tile_horizontal_separator", b->tileSeparatorX);
+    info->AddInt("tile_vertical_separator", b->tileSeparatorY);
+    info->AddInt("tile_columns", b->tileColumns);
+    info->AddInt("tile_count", b->tileCount);
+    info->AddInt("frame_count", b->frameCount);
+    info->AddReal("frame_length_ms", double(b->frameLength) / 1000);
+    AddTileFrames(info, b);
+}
+
+BUILTIN(F_TextureDebugMessages) {
+    (void)self, (void)argc;
+    TextureLoadManager_SetDebugLevel(Arg_GetInt32(a, 0));
+    RValue_SetReal(&r, -1);
+}
+
 #undef BUILTIN
 
 struct TextureRegistration {
@@ -253,6 +493,7 @@ constexpr TextureRegistration kTextureFunctions[] = {
     {"texture_global_scale", F_TextureGlobalScale, 1},
     {"sprite_get_uvs", F_SpriteGetUVs, 2},
     {"sprite_get_texture", F_SpriteGetTexture, 2},
+    {"sprite_get_info", F_SpriteGetInfo, 1},
     {"texture_is_ready", F_TextureIsReady, 1},
     {"texture_prefetch", F_TexturePrefetch, 1},
     {"texture_flush", F_TextureFlush, 1},
@@ -265,9 +506,25 @@ constexpr TextureRegistration kTextureFunctions[] = {
     {"texturegroup_unload", F_TextureGroupUnload, 1},
     {"texturegroup_get_status", F_TextureGroupGetStatus, 1},
     {"texturegroup_set_mode", F_TextureGroupSetMode, -1},
+    {"texture_debug_messages", F_TextureDebugMessages, 1},
+    {"tag_get_asset_ids", F_TagGetAssetIds, 2},
+    {"tag_get_assets", F_TagGetAssets, 1},
 };
 
 }  // namespace
+
+void InitFunctions_Tileset() {
+    const std::pair<const char*, BuiltinCallback> bodies[] = {{"tileset_get_texture", F_TilesetGetTexture},
+                                                              {"tileset_get_uvs", F_TilesetGetUVs},
+                                                              {"tileset_get_name", F_TilesetGetName},
+                                                              {"tileset_get_info", F_TilesetGetInfo}};
+    for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i)
+        for (const auto& [name, callback] : bodies)
+            if (std::strcmp(g_BuiltinFunctions.items[i].name, name) == 0) {
+                g_BuiltinFunctions.items[i].callback = callback;
+                g_BuiltinFunctions.items[i].argc = 1;
+            }
+}
 
 void InitFunctions_Texture() {
     for (const TextureRegistration& r : kTextureFunctions) Function_Add(r.name, r.callback, r.argc, true);

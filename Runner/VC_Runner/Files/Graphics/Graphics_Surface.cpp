@@ -15,6 +15,7 @@
 #include "Function_Args.h"
 #include "Game_Load.h"
 #include "Graphics_Support.h"
+#include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "TBitmap.h"
 
@@ -153,6 +154,31 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
     return id;
 }
 
+namespace {
+
+// Whether the record at the surface's cached id still lends the surface's texture (the table may
+// have been cleared and its ids handed out again since).
+TextureRecord* LentRecord(const SurfaceRecord& r) {
+    TextureRecord* record = r.textureId >= 0 ? GR_Texture_GetValid(r.textureId) : nullptr;
+    return record && record->borrowed && record->gpuTexture == r.texture ? record : nullptr;
+}
+
+void DropTextureId(SurfaceRecord& r) {
+    if (LentRecord(r)) GR_Texture_FreeGPU(r.textureId);  // borrowed: the object stays the surface's
+    r.textureId = -1;
+}
+
+}  // namespace
+
+int32_t Surface_GetTextureId(int32_t id) {
+    SurfaceRecord* r = Surface_Get(id);
+    if (!r || !r->texture) return -1;
+    if (LentRecord(*r)) return r->textureId;
+    r->textureId = GR_Texture_Register(r->texture, r->width, r->height);
+    if (TextureRecord* record = GR_Texture_GetValid(r->textureId)) record->borrowed = 1;
+    return r->textureId;
+}
+
 SurfaceRecord* Surface_ReleaseTexture(int32_t id) {
     SurfaceState& s = S();
     SurfaceRecord* r = Surface_Get(id);
@@ -172,6 +198,7 @@ SurfaceRecord* Surface_ReleaseTexture(int32_t id) {
         break;
     }
     if (r && r->texture) {
+        DropTextureId(*r);
         GR_Texture_Free(r->texture);
         r->texture = nullptr;
     }

@@ -16,6 +16,7 @@ struct SurfaceRecord {
     int32_t id = 0;
     GRTexture* texture = nullptr;  // null while the surface has no GPU texture
     int32_t width = 0, height = 0;
+    int32_t textureId = -1;  // the texture-table record lent the texture, made on first ask
 };
 
 constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
@@ -36,6 +37,10 @@ SurfaceRecord* Surface_Get(int32_t id);
 int32_t Surface_GetWidth(int32_t id);
 int32_t Surface_GetHeight(int32_t id);
 GRTexture* Surface_GetTexture(int32_t id);
+// The surface's texture as a texture-table id (a record borrowing the surface's texture, so the
+// texture built-ins and primitives take it); -1 without a surface or texture. The record goes
+// with the texture.
+int32_t Surface_GetTextureId(int32_t id);
 int32_t Surface_GetFormat(int32_t id);
 bool Surface_IsValidFormat(int32_t format);
 const char* Surface_FormatName(int32_t format);

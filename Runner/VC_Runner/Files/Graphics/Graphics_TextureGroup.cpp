@@ -62,6 +62,7 @@ std::list<std::unique_ptr<PageLoad>> s_pageLoads;
 std::list<std::unique_ptr<GroupRequest>> s_groupRequests;
 int32_t s_nextPageLoad = 0, s_nextRequest = 0;
 bool s_loadOnDemand = true;
+int32_t s_debugLevel = 0;  // texture_debug_messages: above 0 logs each page made from its file
 // GPU objects made per update: pages that finish decoding together are spread over frames so
 // that no frame pays for many uploads.
 constexpr int32_t kUploadsPerFrame = 2;
@@ -161,6 +162,9 @@ void Failed(PageLoad& load, int32_t state, bool markRecord) {
 void MakeFromFile(PageLoad& load) {
     int w = 0, h = 0;
     const uint8_t* data = load.data.load();
+    if (s_debugLevel > 0)
+        g_DebugConsole->Output("Loaded texture - %s - %d(%08x)\n", load.fileName.c_str(), load.size.load(),
+                               uint32_t(load.size.load()));
     const std::vector<uint8_t> pixels = GR_Texture_DecodeToPixels(data, uint32_t(load.size.load()), true, &w, &h);
     if (pixels.empty() || !GR_Texture_AdoptPixels(load.textureId, pixels.data(), w, h))
         return Failed(load, PAGELOAD_BAD_IMAGE, true);
@@ -612,8 +616,15 @@ void TextureLoadManager_Update() {
 
 void TextureLoadManager_SetUpdateHook(void (*hook)()) { s_loadUpdateHook = hook; }
 
-void TextureLoadManager_Reset() {
-    // Reads and decodes still running hold pointers into their loads: wait for them to end.
+namespace {
+
+// Cancels every load and waits (bounded) for the reads and decodes still running, which hold
+// pointers into their loads; then forgets loads, requests and groups.
+void DrainAndClear() {
+    {
+        std::lock_guard<std::recursive_mutex> guard(s_lock);
+        for (auto& load : s_pageLoads) load->cancel.store(true);
+    }
     for (int spins = 0; spins < 5000; ++spins) {
         bool busy = false;
         {
@@ -632,10 +643,25 @@ void TextureLoadManager_Reset() {
     }
     ImageLoad_Reset();
     s_groups.clear();
+}
+
+}  // namespace
+
+void TextureLoadManager_Reset() {
+    DrainAndClear();
     s_loadOnDemand = true;
     if (g_JobManager) Image_SetJobQueue(QueueImageJob);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("TGIN"), ReadGroupChunk);
 }
+
+void TextureLoadManager_Shutdown() {
+    DrainAndClear();
+    s_loadOnDemand = true;
+    s_debugLevel = 0;
+}
+
+void TextureLoadManager_SetDebugLevel(int32_t level) { s_debugLevel = level; }
+int32_t TextureLoadManager_DebugLevel() { return s_debugLevel; }
 
 void TextureLoadManager_SetLoadOnDemand(bool onDemand) { s_loadOnDemand = onDemand; }
 bool TextureLoadManager_LoadOnDemand() { return s_loadOnDemand; }

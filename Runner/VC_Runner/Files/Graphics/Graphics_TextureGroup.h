@@ -57,6 +57,11 @@ int32_t TextureLoadManager_PendingPageLoads();
 int32_t TextureLoadManager_PendingGroupRequests();
 // The state of the latest page load of a texture (-1: none pending).
 int32_t TextureLoadManager_PageLoadState(int32_t textureId);
+// At exit: every load cancelled, the running reads and decodes waited for, everything forgotten.
+void TextureLoadManager_Shutdown();
+// The texture debug level (texture_debug_messages); above 0 each page made from its file is logged.
+void TextureLoadManager_SetDebugLevel(int32_t level);
+int32_t TextureLoadManager_DebugLevel();
 
 // Where external pages come from: a whole file (memory-manager block, freed by the manager) or
 // null; the default reads the game's bundle files.

@@ -1,0 +1,345 @@
+#include "Graphics_VertexBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Code_Error.h"
+#include "Console.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/ShaderM.h"
+#include "DirectX11/TexturesM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "Graphics_Texture.h"
+#include "IBuffer.h"
+#include "VertexFormat.h"
+
+namespace {
+
+constexpr uint64_t kMaxVertexBytes = 0x7FFFFFFF;
+constexpr int32_t kTableFirstSize = 32;
+constexpr int32_t kMaxBatchVerts = 16384;  // what one batch request may hold
+
+std::vector<Buffer_Vertex*> s_table;
+
+bool IsRelease(VertexElementWriter w) { return w >= VertexElementWriter::Float1; }
+
+// Whether an element fits the writer: usage and type for the named writers, the type alone for
+// the float and byte writers.
+bool Fits(VertexElementWriter w, const VertexFormatElement& e) {
+    switch (w) {
+        case VertexElementWriter::Position: return e.usage == VU_POSITION && e.type == VET_FLOAT2;
+        case VertexElementWriter::Position3D: return e.usage == VU_POSITION && e.type == VET_FLOAT3;
+        case VertexElementWriter::Colour:
+        case VertexElementWriter::ARGB: return e.usage == VU_COLOR && e.type == VET_COLOUR;
+        case VertexElementWriter::Texcoord: return e.usage == VU_TEXCOORD && e.type == VET_FLOAT2;
+        case VertexElementWriter::Normal: return e.usage == VU_NORMAL && e.type == VET_FLOAT3;
+        case VertexElementWriter::Float1: return e.type == VET_FLOAT1;
+        case VertexElementWriter::Float2: return e.type == VET_FLOAT2;
+        case VertexElementWriter::Float3: return e.type == VET_FLOAT3;
+        case VertexElementWriter::Float4: return e.type == VET_FLOAT4;
+        case VertexElementWriter::UByte4: return e.type == VET_UBYTE4;
+    }
+    return false;
+}
+
+void ReleaseGPU(Buffer_Vertex& vb) {
+    // A buffer of a device that is gone went with it.
+    if (vb.gpu && vb.gpuDevice == GR_D3D_Device) vb.gpu->Release();
+    vb.gpu = nullptr;
+    vb.gpuDevice = nullptr;
+}
+
+}  // namespace
+
+Buffer_Vertex::~Buffer_Vertex() {
+    std::free(data);
+    ReleaseGPU(*this);
+}
+
+bool Buffer_Vertex::Resize(uint32_t bytes) {
+    if (bytes > kMaxVertexBytes) return false;
+    if (data && bytes == capacity) return true;
+    auto* block = static_cast<uint8_t*>(std::realloc(data, std::max<uint32_t>(bytes, 1)));
+    if (!block) return false;
+    if (bytes > capacity) std::memset(block + capacity, 0, bytes - capacity);
+    data = block;
+    capacity = bytes;
+    used = std::min(used, capacity);
+    return true;
+}
+
+bool Buffer_Vertex::EnsureRoom(uint32_t stride) {
+    if (uint64_t(capacity) >= uint64_t(used) + stride && data) return true;
+    const uint64_t grown = uint64_t(capacity) + capacity / 2 + stride;
+    return grown <= kMaxVertexBytes && Resize(static_cast<uint32_t>(grown));
+}
+
+void Buffer_Vertex::StopWriting(const VertexFormat* content) {
+    writingFormat = -1;
+    writtenMask = 0;
+    elementIndex = 0;
+    format = nullptr;
+    if (content) elementsPerVertex = content->numElements;
+}
+
+// ---- The table ----
+
+int32_t Buffer_Vertex_Create(uint32_t size) {
+    auto* vb = new Buffer_Vertex;
+    if (!vb->Resize(size)) {
+        delete vb;
+        return -1;
+    }
+    auto free = std::find(s_table.begin(), s_table.end(), nullptr);
+    if (free == s_table.end()) {
+        const size_t old = s_table.size();
+        s_table.resize(old == 0 ? kTableFirstSize : old * 2, nullptr);
+        free = s_table.begin() + static_cast<std::ptrdiff_t>(old);
+    }
+    *free = vb;
+    return static_cast<int32_t>(free - s_table.begin());
+}
+
+Buffer_Vertex* VertexBuffer_Get(int32_t index) {
+    return index >= 0 && size_t(index) < s_table.size() ? s_table[size_t(index)] : nullptr;
+}
+
+void Buffer_Vertex_Delete(int32_t index) {
+    if (!VertexBuffer_Get(index)) return;
+    delete s_table[size_t(index)];
+    s_table[size_t(index)] = nullptr;
+}
+
+void Buffer_Vertex_FreeAll() {
+    for (Buffer_Vertex*& vb : s_table) {
+        delete vb;
+        vb = nullptr;
+    }
+    s_table.clear();
+}
+
+void Buffer_Vertex_ReleaseAllGPU() {
+    for (Buffer_Vertex* vb : s_table)
+        if (vb) ReleaseGPU(*vb);
+}
+
+// ---- Writing ----
+
+int32_t VertexElementWriter_Bytes(VertexElementWriter writer) {
+    switch (writer) {
+        case VertexElementWriter::Position:
+        case VertexElementWriter::Texcoord:
+        case VertexElementWriter::Float2: return 8;
+        case VertexElementWriter::Position3D:
+        case VertexElementWriter::Normal:
+        case VertexElementWriter::Float3: return 12;
+        case VertexElementWriter::Float4: return 16;
+        case VertexElementWriter::Colour:
+        case VertexElementWriter::ARGB:
+        case VertexElementWriter::Float1:
+        case VertexElementWriter::UByte4: return 4;
+    }
+    return 0;
+}
+
+uint32_t Vertex_ColourWord(uint32_t colour, double alpha) {
+    const double scaled = alpha * 255;
+    // Truncated like an integer conversion; NaN and anything below 0 give 0.
+    const uint32_t a = scaled >= 256 ? 255u : scaled >= 0 ? uint32_t(scaled) : 0u;
+    return a << 24 | (colour & 0xFFFFFFu);
+}
+
+void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen) return Error_Report("VERTEX BUILDER: Illegal vertex buffer specified.");
+    if (vb->writingFormat < 0) return Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
+    if (!f) return Error_Report("VERTEX BUILDER: vertex format invalid\n\n");
+    int found = -1;
+    bool taken = false;
+    for (int i = 0; i < f->numElements && found < 0; ++i) {
+        if (!Fits(writer, f->elements[i])) continue;
+        if (vb->writtenMask & f->elements[i].bit)
+            taken = true;
+        else
+            found = i;
+    }
+    if (found < 0)
+        return Error_Report(taken ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
+                                  : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    const VertexFormatElement& e = f->elements[found];
+    const int32_t bytes = VertexElementWriter_Bytes(writer);
+    if (vb->writtenMask == 0 && !vb->EnsureRoom(uint32_t(f->stride))) return;
+    if (uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) > vb->capacity) return;  // a format at odds with itself
+    vb->writtenMask |= e.bit;
+    if (!IsRelease(writer))
+        for (int i = 0; i < found; ++i)
+            if (!(vb->writtenMask & f->elements[i].bit))
+                g_DebugConsole->Output(
+                    "warning - %s - vertex buffer is being filled out of order, should be filled in same order as "
+                    "format declaration\n",
+                    name);
+    std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
+    if (vb->writtenMask == f->elementBits) {
+        vb->writtenMask = 0;
+        ++vb->vertexCount;
+        vb->used += uint32_t(f->stride);
+    }
+}
+
+void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen || !vb->format || vb->elementsPerVertex <= 0 || bytes <= 0) return;
+    if (!vb->EnsureRoom(vb->writeStride)) return;
+    // An element wider than the format's whole vertex still gets its room.
+    if (uint64_t(vb->used) + uint64_t(bytes) > vb->capacity && !vb->Resize(vb->used + uint32_t(bytes))) return;
+    std::memcpy(vb->data + vb->used, values, size_t(bytes));
+    vb->used += uint32_t(bytes);
+    if (++vb->elementIndex >= vb->elementsPerVertex) {
+        ++vb->vertexCount;
+        vb->elementIndex = 0;
+    }
+}
+
+bool Vertex_Begin(int32_t index, int32_t format) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen) {
+        Error_Report("Illegal vertex buffer specified");
+        return false;
+    }
+    VertexFormat* f = VertexFormat_Find(uint32_t(format));
+    if (!f) {
+        Error_Report("Illegal vertex format specified");
+        return false;
+    }
+    vb->used = 0;
+    vb->vertexCount = 0;
+    vb->elementIndex = 0;
+    vb->writtenMask = 0;
+    vb->writingFormat = f->id;
+    vb->elementsPerVertex = f->numElements;
+    vb->format = f;
+    vb->writeStride = uint32_t(std::max(f->stride, 0));
+    return true;
+}
+
+bool Vertex_End(int32_t index) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen) {
+        Error_Report("Illegal vertex buffer specified.");
+        return false;
+    }
+    if (vb->writtenMask != 0) {
+        Error_Report("Must finish writing vertex before end.");
+        return false;
+    }
+    vb->contentFormat = vb->writingFormat;
+    vb->writingFormat = -1;
+    vb->format = nullptr;
+    return true;
+}
+
+int32_t Buffer_Vertex_Freeze(int32_t index) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen) return 0;
+    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->contentFormat));
+    const uint64_t bytes = f ? std::min<uint64_t>(uint64_t(vb->vertexCount) * uint64_t(std::max(f->stride, 0)), vb->used) : 0;
+    if (bytes > 0 && GR_D3D_Device) {
+        const HostBufferDesc desc{uint32_t(bytes), HostUsage::Default, HOST_BIND_VERTEX_BUFFER, 0};
+        HostBuffer* buffer = nullptr;
+        if (SUCCEEDED(GR_D3D_Device->CreateBuffer(desc, vb->data, &buffer)) && buffer) {
+            vb->gpu = buffer;
+            vb->gpuDevice = GR_D3D_Device;
+        }
+    }
+    vb->frozen = true;
+    std::free(vb->data);
+    vb->data = nullptr;
+    vb->used = 0;
+    vb->StopWriting(nullptr);
+    return 0;
+}
+
+// ---- Drawing ----
+
+int32_t Vertex_RunLength(int32_t stride, int32_t prim) {
+    if (stride <= 0) return 0;
+    const int32_t most = std::min<int32_t>(int32_t(kMinDynamicBufferBytes) / stride, kMaxBatchVerts);
+    switch (prim) {
+        case PRIM_POINTLIST: return most;
+        case PRIM_LINELIST: return most - most % 2;
+        case PRIM_TRIANGLELIST: return most - most % 3;
+        default: return 0;  // strips and fans cannot be cut without breaking their shapes
+    }
+}
+
+void Vertex_Submit(int32_t index, int32_t prim, double texture) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb) return Error_Report("Vertex Submit being passed an invalid buffer index");
+    GRTexture* object = nullptr;
+    if (texture != -1) {
+        const int32_t id = Texture_FromValue(texture, nullptr);
+        if (id < 0 || !GR_Texture_EnsureLoaded(id, false, true, true, true))
+            return Error_Report("vertex_submit: trying to use a texture that does not exist");
+        const TextureRecord* record = GR_Texture_Get(id);
+        object = record ? record->gpuTexture : nullptr;
+    }
+    if (vb->frozen) {
+        // Fans of frozen buffers are refused by the checked form; the data to expand them are gone.
+        if (prim == PRIM_TRIANGLEFAN || !vb->gpu || vb->gpuDevice != GR_D3D_Device || vb->vertexCount <= 0) return;
+        VertexBuilder::Flush();
+        if (g_BaseTextureStage >= 0) GR_Texture_Set(g_BaseTextureStage, object);
+        VertexBuilder::DrawBuffer(prim, vb->vertexCount, 0, vb->contentFormat, vb->gpu);
+        return;
+    }
+    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->contentFormat));
+    if (!f || f->stride <= 0) return Error_Report("vertex_submit: vertex format invalid");
+    if (!g_CurrentShader && (f->usageSet & 6) != 6)
+        return Error_Report(
+            "vertex_submit: vertex format not supported by fixed function emulation (at a minimum you need position "
+            "and colour)");
+    const int32_t stride = f->stride;
+    // Only whole vertices go to the batch, however the bytes were filled.
+    const int32_t count = std::min<int32_t>(vb->vertexCount, int32_t(vb->used / uint32_t(stride)));
+    if (count <= 0 || !vb->data) return;
+    const auto copy = [&](int32_t first, int32_t n) {
+        void* out = VertexBuilder::AllocVerts(prim, object, vb->contentFormat, n);
+        if (out) std::memcpy(out, vb->data + size_t(first) * size_t(stride), size_t(n) * size_t(stride));
+    };
+    if (int64_t(count) * stride < int64_t(kMinDynamicBufferBytes) && count < kMaxBatchVerts) return copy(0, count);
+    const int32_t run = Vertex_RunLength(stride, prim);
+    if (run <= 0) {
+        g_DebugConsole->Output("vertex_submit()::size exceeds maximum allowable size\n");
+        return;
+    }
+    for (int32_t first = 0; first < count; first += run) copy(first, std::min(run, count - first));
+}
+
+// ---- Bulk copies ----
+
+bool Buffer_Vertex_FillFromBuffer(Buffer_Vertex* vb, IBuffer* source, const VertexFormat* format, int32_t offset,
+                                  int32_t count) {
+    if (!vb || !source || !format || format->stride <= 0 || vb->frozen) return false;
+    const int64_t stride = format->stride;
+    int64_t bytes;
+    if (offset == 0 && count < 0) {
+        bytes = std::max(source->m_usedSize, 0);
+        count = static_cast<int32_t>(bytes / stride);
+        if (!vb->Resize(uint32_t(bytes))) return false;
+        if (bytes > 0 && source->m_data) std::memcpy(vb->data, source->m_data, size_t(bytes));
+    } else {
+        if (count < 0 || offset < 0) return false;
+        bytes = stride * count;
+        if (bytes > int64_t(kMaxVertexBytes) || !vb->Resize(uint32_t(bytes))) return false;
+        if (bytes > 0 && source->m_data)
+            Buffer_CopyRegion(vb->data, int32_t(bytes), source->m_data, source->m_size, offset, int32_t(bytes), 0, false,
+                              source->m_type == BUFFER_WRAP);
+    }
+    vb->contentFormat = format->id;
+    vb->used = uint32_t(bytes);
+    vb->vertexCount = count;
+    vb->StopWriting(format);
+    return true;
+}

@@ -1,0 +1,81 @@
+// Script vertex buffers: vertices written element by element in a script vertex format, or
+// copied in bulk from byte buffers, then drawn through the vertex batch or, once frozen, from a
+// static GPU buffer. Known to scripts by their slot in one table.
+#pragma once
+
+#include <cstdint>
+
+struct HostBuffer;
+struct IHostDevice;
+struct VertexFormat;
+class IBuffer;
+
+struct Buffer_Vertex {
+    uint8_t* data = nullptr;  // zero-filled when allocated; null once frozen
+    uint32_t capacity = 0;    // bytes allocated
+    uint32_t used = 0;        // bytes holding vertices
+    int32_t elementIndex = 0;       // next element of the current vertex (release writers)
+    int32_t elementsPerVertex = 0;  // of the format being written
+    int32_t writtenMask = 0;        // elements of the current vertex written so far (checked writers)
+    int32_t vertexCount = 0;        // complete vertices
+    bool frozen = false;
+    int32_t writingFormat = -1;  // between vertex_begin and vertex_end
+    int32_t contentFormat = -1;  // the data's format once ended or filled
+    VertexFormat* format = nullptr;  // the format being written (only compared, never read: it may be deleted)
+    uint32_t writeStride = 0;        // its stride, taken at vertex_begin
+    HostBuffer* gpu = nullptr;       // frozen buffers only
+    IHostDevice* gpuDevice = nullptr;  // the device that made it: a buffer of a lost device is not used
+
+    ~Buffer_Vertex();
+    // Reallocates to exactly that many bytes (contents kept, the rest zero); false when it cannot.
+    bool Resize(uint32_t bytes);
+    // Room for one more whole vertex: capacity + capacity / 2 + stride when it is missing.
+    bool EnsureRoom(uint32_t stride);
+    // Ends any writing: the buffer holds whole vertices of its content format.
+    void StopWriting(const VertexFormat* content);
+};
+
+// ---- The table ----
+constexpr uint32_t kVertexBufferDefaultSize = 0x8000;
+constexpr uint32_t kVertexBufferMinSize = 256;
+int32_t Buffer_Vertex_Create(uint32_t size);  // the new slot
+Buffer_Vertex* VertexBuffer_Get(int32_t index);  // null outside the table or for an empty slot
+void Buffer_Vertex_Delete(int32_t index);
+void Buffer_Vertex_FreeAll();          // every buffer, with its GPU copy
+void Buffer_Vertex_ReleaseAllGPU();    // the GPU copies only (shutdown)
+
+// ---- Writing ----
+// The element writers: which element they look for and how many bytes they write.
+enum class VertexElementWriter : int32_t {
+    Position, Position3D, Colour, ARGB, Texcoord, Normal, Float1, Float2, Float3, Float4, UByte4
+};
+int32_t VertexElementWriter_Bytes(VertexElementWriter writer);
+// The checked writer: finds the first free element of the vertex the writer fits, reporting
+// the builder's errors; `name` is the built-in's name for the out-of-order warning.
+void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name);
+// The release writer: the values appended at the end, no checks; ignored for a buffer that is
+// missing, frozen or not begun.
+void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes);
+// The colour word of vertex_colour: alpha * 255 clamped into the top byte.
+uint32_t Vertex_ColourWord(uint32_t colour, double alpha);
+
+// vertex_begin / vertex_end: false after their report.
+bool Vertex_Begin(int32_t index, int32_t format);
+bool Vertex_End(int32_t index);
+// Copies the data into a static GPU buffer and drops the CPU copy.
+int32_t Buffer_Vertex_Freeze(int32_t index);
+
+// ---- Drawing ----
+// The texture: -1 none, a texture id, or a page-entry handle. Frozen buffers draw straight from
+// their GPU copy (fans excepted); the rest go to the batch, in runs when too large for one.
+void Vertex_Submit(int32_t index, int32_t prim, double texture);
+// The longest run of vertices one batch request takes for that stride and primitive type;
+// 0 when the type cannot be split or the stride is 0.
+int32_t Vertex_RunLength(int32_t stride, int32_t prim);
+
+// ---- Bulk copies ----
+// Fills the buffer from a byte buffer: offset 0 and a negative count take its whole used size;
+// else count vertices from the offset (a wrap buffer wraps). False when nothing sensible can be
+// copied (a stride of 0, a negative count with an offset).
+bool Buffer_Vertex_FillFromBuffer(Buffer_Vertex* vb, IBuffer* source, const VertexFormat* format, int32_t offset,
+                                  int32_t count);
