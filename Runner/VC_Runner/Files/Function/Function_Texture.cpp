@@ -319,7 +319,10 @@ BUILTIN(F_SpriteGetInfo) {
     info->AddBool("rotated_bounds", s->m_collisionKind == 2);
     info->AddInt("num_masks", s->m_generatedMasks.empty() ? s->m_chunkMaskCount : int64_t(s->m_generatedMasks.size()));
     if (bitmap) AddFrames(info, s, frames);
-    AddUndefined(info, "nineslice");
+    if (s->m_nineSlice)
+        info->AddObject("nineslice", s->m_nineSlice);
+    else
+        AddUndefined(info, "nineslice");
     AddUndefined(info, "frame_info");
     AddUndefined(info, "messages");
 }
