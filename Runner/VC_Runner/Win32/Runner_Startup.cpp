@@ -47,6 +47,7 @@
 #include "Graphics_ImageLoad.h"
 #include "Sprite_Runtime.h"
 #include "IO_Gamepad.h"
+#include "IO_InputRecorder.h"
 #include "Audio_Groups.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -255,6 +256,7 @@ void Runner_InstallEventServices() {
     // manager's image loads and sprite_add_ext both report it.
     ImageLoad_SetEventPoster([](const ImageLoadEvent& e) { PostImageLoaded(e.fileName, e.sprite, e.httpStatus, e.status); });
     Gamepad_InstallEventPoster();
+    InputRecorder_InstallStopPoster();
     Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { PostImageLoaded(e.filename, e.id, e.httpStatus, e.status); });
     // A loaded audio group is a save/load event (kind 72) of type "audiogroup_load".
     Audio_SetGroupLoadedPoster([](int32_t group) {

@@ -4,6 +4,7 @@
 #include "HostSystem.h"
 #include "Function_Library.h"
 #include "IO_Gamepad.h"
+#include "IO_InputRecorder.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -74,5 +75,12 @@ void Gamepad_InstallEventPoster() {
                                                    connected ? "gamepad discovered" : "gamepad lost", "pad_index",
                                                    double(slot), static_cast<const char*>(nullptr));
         Async_PostMapEvent(map, kGamepadConnectEvent);
+    });
+}
+
+void InputRecorder_InstallStopPoster() {
+    InputRecorder_SetStopPoster([] {
+        const int32_t map = DS_Map_CreateFromPairs(1, "type", 0.0, "ReplayPlaybackStopped");
+        Async_PostMapEvent(map, kReplayStoppedEvent);
     });
 }
