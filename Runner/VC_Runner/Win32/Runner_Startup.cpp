@@ -48,6 +48,10 @@
 #include "Sprite_Runtime.h"
 #include "IO_Gamepad.h"
 #include "IO_InputRecorder.h"
+#include "IO_Gestures.h"
+#include "Object_Collision.h"
+#include "Win32_Mapping.h"
+#include "Win32_OS.h"
 #include "Audio_Groups.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -242,6 +246,23 @@ void PostImageLoaded(const std::string& fileName, int32_t sprite, int32_t httpSt
 }
 }  // namespace
 
+// The gesture recogniser reads the display, the room mapping and the collision masks through these.
+static void InstallGestureServices() {
+    GestureServices& g = Gesture_Services();
+    g.dpi = [](float* x, float* y) {
+        *x = OS_GetDPIX();
+        *y = OS_GetDPIY();
+    };
+    g.toRoom = Window_ToRoomCoordinates;
+    g.toView = Window_ToViewCoordinates;
+    g.toGUI = Window_ToGUI;
+    g.viewAt = Window_FindViewAt;
+    g.containsPoint = [](CInstance* instance, float x, float y) {
+        CollisionSpriteInfo storage;
+        return Collision_BodyContainsPoint(CInstance_Body(instance, &storage), x, y, true, Collision_SpriteServices().masks);
+    };
+}
+
 void Runner_InstallEventServices() {
     EventServices& events = Event_Services();
     events.roomChangePending = EventRoomChangePending;
@@ -265,6 +286,8 @@ void Runner_InstallEventServices() {
         Async_PostMapEvent(map, kSaveLoadEvent);
     });
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
+    InstanceVariable_Services().eventDataMap = Gesture_EventDataMap;
+    InstallGestureServices();
 }
 
 bool Runner_Boot(const RunnerGame& game) {
@@ -431,6 +454,7 @@ void Runner_ShutdownInput() {
 void Runner_Shutdown() {
     Runner_Guarded("Runner_Shutdown", [] {
         Gamepad_Shutdown();
+        Gesture_Shutdown();  // before the maps go: it frees its queued events' maps
         Socket_FreeAll();
         Async_FreeAll();
         BufferAsync_Reset();

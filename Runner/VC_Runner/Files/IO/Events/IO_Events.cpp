@@ -4,6 +4,7 @@
 #include "HostSystem.h"
 #include "Function_Library.h"
 #include "IO_Gamepad.h"
+#include "IO_Gestures.h"
 #include "IO_InputRecorder.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
@@ -51,8 +52,9 @@ void IO_KeyboardEvents() {
 void IO_JoystickEvents() {}
 
 void IO_MouseEvents() {
-    if (!Host()->WindowState().visible) return;
     bool modern = g_GameHeader.modernRuntime;
+    if (modern) Gesture_Update();
+    if (!Host()->WindowState().visible) return;
     if (!modern) HeldEvents();
     for (int32_t b = 1; b <= 3; ++b) {
         if (!IO_MouseButtonPressed(b, 0)) continue;
