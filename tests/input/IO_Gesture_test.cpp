@@ -190,7 +190,9 @@ TEST_F(Gestures, ADragEndsAsAFlickOnlyWhenItsLastMoveWasFast) {
         if (c.flick) want.push_back("G5");
         EXPECT_EQ(names, want) << c.lastMove;
         for (const GestureSeen& g : seen) {
-            if (g.what == "G4") EXPECT_EQ(g.isflick, c.flick ? 1 : 0);
+            if (g.what == "G4") {
+                EXPECT_EQ(g.isflick, c.flick ? 1 : 0);
+            }
         }
         Frame(2);
     }

@@ -33,6 +33,7 @@
 #include "Function_Library.h"
 #include "Function_Move.h"
 #include "Game_Load.h"
+#include "Debug_Link.h"
 #include "Debug_Main.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
@@ -246,6 +247,17 @@ void PostImageLoaded(const std::string& fileName, int32_t sprite, int32_t httpSt
 }
 }  // namespace
 
+// Only with -debug, on the loopback interface; TOLVANE_DEBUG_PORT picks the port.
+static void StartDebugLink(tagIConsole* console) {
+    const char* text = std::getenv("TOLVANE_DEBUG_PORT");
+    const long wanted = text ? std::strtol(text, nullptr, 10) : kDefaultDebugPort;
+    const uint16_t port = wanted >= 0 && wanted <= 65535 ? uint16_t(wanted) : kDefaultDebugPort;
+    if (Debug_LinkStart(port))
+        console->Output("Debugger link listening on 127.0.0.1:%u\n", unsigned(Debug_LinkPort()));
+    else
+        console->Output("Debugger link could not listen on 127.0.0.1:%u\n", unsigned(port));
+}
+
 // The gesture recogniser reads the display, the room mapping and the collision masks through these.
 static void InstallGestureServices() {
     GestureServices& g = Gesture_Services();
@@ -414,6 +426,7 @@ void Runner_Initialise() {
         console->Output("Part Create Textures\n");
         Particle_CreateTextures();
         console->Output("Debug Init Remote Interface\n");
+        if (g_Switches.debugMode) StartDebugLink(console);
         console->Output("VM Init\n");
         Debug_ResetBreakpoints();
         if (g_Switches.wallpaper) {
@@ -454,6 +467,7 @@ void Runner_ShutdownInput() {
 void Runner_Shutdown() {
     Runner_Guarded("Runner_Shutdown", [] {
         Gamepad_Shutdown();
+        Debug_LinkStop();
         Gesture_Shutdown();  // before the maps go: it frees its queued events' maps
         Socket_FreeAll();
         Async_FreeAll();
