@@ -21,7 +21,7 @@ tsan_built=$done_at
 if [ "${CI:-}" = "true" ]; then
   # Threads under ThreadSanitizer (the collector, texture loads, run-time sprite loads): only the
   # programs labelled tsan.
-  bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TSAN=ON -- gc_tests texture_group_test \
+  bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TSAN=ON -- gc_tests texture_group_test debug_link_tests \
     sprite_async_tests
   tsan_built=$(date +%s)
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan -j"$(nproc)" --output-on-failure --timeout 300
