@@ -224,11 +224,15 @@ TEST_F(Recorder, RefusedRecordingsChangeNothingAndDoNotPlay) {
 }
 
 TEST_F(Recorder, MisuseIsReportedAndLeavesTheStateAlone) {
+    Record(7, 2, "seven.dat");
     Call("ktz_record_input_playback", 4.0);
     Call("ktz_record_input_playback", 4.0);
     EXPECT_NE(world.Log().find("Input already recording, can't record\n"), std::string::npos);
-    Call("ktz_input_playback", "nothing.dat");
+    const RandomStateCopy before = Random();
+    Call("ktz_input_playback", "seven.dat");  // would change the layout of the frames still to come
     EXPECT_NE(world.Log().find("Input already recording, can't playback\n"), std::string::npos);
+    EXPECT_EQ(InputRecorder_Flags(), 4);
+    EXPECT_TRUE(SameRandom(before, Random()));
     Frame();
     Call("ktz_save_input_playback", "once.dat");
     Call("ktz_save_input_playback", "once.dat");
