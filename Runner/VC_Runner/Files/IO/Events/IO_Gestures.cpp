@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Code_Function.h"
@@ -493,6 +494,27 @@ struct CTwoFingerGesture : CGesture {
         centreY = (float(a.y) + float(b.y)) / 2;
         view = ViewAt(centreX, centreY);
     }
+    // Start: the centre and the targets under it (the first kind searched first), then the
+    // gesture's own start. A lifted finger ends it.
+    void Update(int64_t) override {
+        const TouchHistory *a, *b;
+        const bool down = Fingers(&a, &b);
+        if (state == 0 && down) {
+            SetCentre(a->Latest(), b->Latest());
+            for (int32_t kind : TargetKinds()) SearchTargets(kind, centreX, centreY, targets);
+            Begin(a->Latest(), b->Latest());
+            state = 1;
+        } else if (!down) {
+            if (state != 0) End();
+            state = kFinished;
+        } else {
+            Follow(a->Latest(), b->Latest());
+        }
+    }
+    virtual std::vector<int32_t> TargetKinds() const = 0;
+    virtual void Begin(const TouchSample& a, const TouchSample& b) = 0;
+    virtual void Follow(const TouchSample& a, const TouchSample& b) = 0;
+    virtual void End() = 0;
 
     int32_t history1, history2;
     float centreX = 0, centreY = 0;  // fixed at the start
@@ -510,29 +532,17 @@ struct CGesturePinch : CTwoFingerGesture {
         DS_Map_AddNumber(map, "absolutescale", absolute);
         Queue(kind, map, targets);
     }
-    void Update(int64_t) override {
-        const TouchHistory *a, *b;
-        const bool down = Fingers(&a, &b);
-        if (state == 0) {
-            if (!down) {
-                state = kFinished;
-                return;
-            }
-            SetCentre(a->Latest(), b->Latest());
-            for (int32_t kind : {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END})
-                SearchTargets(kind, centreX, centreY, targets);
-            startDistance = lastDistance = Distance(a->Latest(), b->Latest());
-            Event(GESTURE_PINCH_START, 1, 1);
-            state = 1;
-            return;
-        }
-        if (!down) {
-            Event(GESTURE_PINCH_END, 1, 1);
-            state = kFinished;
-            return;
-        }
+    std::vector<int32_t> TargetKinds() const override {
+        return {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END};
+    }
+    void Begin(const TouchSample& a, const TouchSample& b) override {
+        startDistance = lastDistance = Distance(a, b);
+        Event(GESTURE_PINCH_START, 1, 1);
+    }
+    void End() override { Event(GESTURE_PINCH_END, 1, 1); }
+    void Follow(const TouchSample& a, const TouchSample& b) override {
         if (!Moved()) return;
-        const float d = Distance(a->Latest(), b->Latest());
+        const float d = Distance(a, b);
         if (!(lastDistance > 0)) return;
         const float relative = d / lastDistance;
         const float absolute = startDistance > 0 ? d / startDistance : 1.0f;
@@ -553,30 +563,18 @@ struct CGestureRotate : CTwoFingerGesture {
         DS_Map_AddNumber(map, "absoluteangle", absolute * kDegreesPerRadian);
         Queue(kind, map, targets);
     }
-    void Update(int64_t) override {
-        const TouchHistory *a, *b;
-        const bool down = Fingers(&a, &b);
-        if (state == 0) {
-            if (!down) {
-                state = kFinished;
-                return;
-            }
-            SetCentre(a->Latest(), b->Latest());
-            for (int32_t kind : {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END})
-                SearchTargets(kind, centreX, centreY, targets);
-            float theta;
-            if (AngleOf(a->Latest(), b->Latest(), &theta)) startAngle = lastAngle = theta;
-            Event(GESTURE_ROTATE_START, 0, 0);
-            state = 1;
-            return;
-        }
-        if (!down) {
-            Event(GESTURE_ROTATE_END, 0, total);
-            state = kFinished;
-            return;
-        }
+    std::vector<int32_t> TargetKinds() const override {
+        return {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END};
+    }
+    void Begin(const TouchSample& a, const TouchSample& b) override {
         float theta;
-        if (!AngleOf(a->Latest(), b->Latest(), &theta) || theta == lastAngle) return;
+        if (AngleOf(a, b, &theta)) startAngle = lastAngle = theta;
+        Event(GESTURE_ROTATE_START, 0, 0);
+    }
+    void End() override { Event(GESTURE_ROTATE_END, 0, total); }
+    void Follow(const TouchSample& a, const TouchSample& b) override {
+        float theta;
+        if (!AngleOf(a, b, &theta) || theta == lastAngle) return;
         const float delta = Wrap(theta - lastAngle);
         total += delta;
         Event(GESTURE_ROTATING, delta, total);
