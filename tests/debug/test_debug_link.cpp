@@ -16,6 +16,8 @@
 
 #include "Debug_Link.h"
 #include "Debug_Main.h"
+#include "MemoryManager.h"
+#include "VMBuffer.h"
 #include "VMFixture.h"
 
 namespace {
@@ -246,6 +248,67 @@ TEST_F(DebugLink, FramesThatAreNotOursCloseTheConnection) {
     const Answer a = Receive();
     EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED));
     EXPECT_EQ(a.Text(), "unknown command");
+}
+
+std::vector<uint8_t> BreakpointPayload(uint32_t set, uint32_t position, uint32_t offset,
+                                       const std::vector<uint8_t>& condition = {}) {
+    std::vector<uint8_t> p;
+    for (uint32_t v : {set, position, offset, uint32_t(condition.size())}) Put32(p, v);
+    p.insert(p.end(), condition.begin(), condition.end());
+    return p;
+}
+
+// A breakpoint lands only on the first word of an instruction of a record that has byte code;
+// clearing it, or stopping the link, brings the word back.
+TEST_F(DebugLink, BreakpointsGoOnlyWhereAnInstructionStarts) {
+    Code_FreeTable();
+    Assembler sum;  // push.d 2 (three words), push.d 3 (three words), add, conv, ret
+    sum.PushDouble(2).PushDouble(3).Binary(ADD, D, D).Conv(D, V).Ret(V);
+    const std::vector<uint8_t> bytes = sum.Bytes();
+    const int32_t withCode = Code_Add(0, 0), without = Code_Add(1, 0);
+    auto* data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
+    std::memcpy(data, bytes.data(), bytes.size());
+    Code_Get(withCode)->m_code = new VMBuffer(data, int32_t(bytes.size()), 0, 0, true);
+    auto wordAt = [&](uint32_t offset) { return Get32(std::vector<uint8_t>(data + offset, data + offset + 4), 0); };
+    const uint32_t original = wordAt(12);
+
+    Assembler condition;
+    condition.PushShort(1).Conv(I, V).Ret(V);
+    Assembler badCondition;
+    badCondition.Ret(V);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> payload;
+    } refused[] = {
+        {"operand word", BreakpointPayload(1, uint32_t(withCode), 4)},
+        {"unaligned", BreakpointPayload(1, uint32_t(withCode), 2)},
+        {"past the end", BreakpointPayload(1, uint32_t(withCode), uint32_t(bytes.size()))},
+        {"no byte code", BreakpointPayload(1, uint32_t(without), 0)},
+        {"no record", BreakpointPayload(1, 999, 0)},
+        {"bad set", BreakpointPayload(7, uint32_t(withCode), 0)},
+        {"bad condition", BreakpointPayload(1, uint32_t(withCode), 12, badCondition.Bytes())},
+        {"cut short", {1, 0, 0}},
+    };
+    for (const Case& c : refused) {
+        Send(Frame(DEBUG_LINK_BREAKPOINT, c.payload));
+        const Answer a = Receive();
+        EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED)) << c.what;
+        EXPECT_EQ(a.Text().rfind("invalid breakpoint: ", 0), 0u) << c.what << ": " << a.Text();
+    }
+    EXPECT_EQ(std::vector<uint8_t>(data, data + bytes.size()), bytes) << "nothing was written";
+
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(1, uint32_t(withCode), 12, condition.Bytes())));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    EXPECT_EQ(wordAt(12), 0xFFFF0000u);
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(0, uint32_t(withCode), 12)));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    EXPECT_EQ(wordAt(12), original);
+
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(1, uint32_t(withCode), 0)));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    Debug_LinkStop();
+    EXPECT_EQ(std::vector<uint8_t>(data, data + bytes.size()), bytes);
+    Code_FreeTable();
 }
 
 // Random bytes and damaged watch requests never crash the link or the interpreter.

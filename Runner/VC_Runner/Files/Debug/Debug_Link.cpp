@@ -13,15 +13,18 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Code_GC.h"
+#include "Code_Record.h"
 #include "Code_Object.h"
 #include "Code_String.h"
 #include "Debug_Main.h"
+#include "VMBuffer.h"
 #include "VM_Exec.h"
 
 namespace {
@@ -42,6 +45,8 @@ std::atomic<bool> s_stop{false};
 std::atomic<bool> s_connected{false};
 std::thread s_thread;
 QBObjectBase* s_watchSelf = nullptr;  // the watches' self when no byte code runs
+// The breakpoints the link set, with their conditions (the table keeps only a pointer).
+std::map<uint8_t*, std::vector<uint8_t>> s_breakpoints;
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -206,6 +211,56 @@ void Watch(const Request& r) {
     Reply(r.connection, r.command, DEBUG_LINK_DONE, body);
 }
 
+// The address of the instruction at offset in the byte code of the record at position, or null
+// with the reason: the record must exist and have byte code, and the offset must be where an
+// instruction starts (not inside its operands).
+uint8_t* InstructionAt(uint32_t position, uint32_t offset, std::string* why) {
+    CCode* code = position <= uint32_t(INT32_MAX) ? Code_Get(int32_t(position)) : nullptr;
+    if (!code) return *why = "no code record at that position", nullptr;
+    VMBuffer* buffer = code->m_code;
+    if (!buffer || !buffer->m_data || buffer->m_size <= 0) return *why = "the record has no byte code", nullptr;
+    if (offset % 4 != 0 || offset >= uint32_t(buffer->m_size)) return *why = "offset outside the byte code", nullptr;
+    if (!buffer->m_wordTable) buffer->Prepare();
+    const int32_t* words = buffer->m_wordTable;
+    const uint32_t word = offset / 4;
+    if (!words || words[word] < 0 || (word > 0 && words[word - 1] == words[word]))
+        return *why = "offset inside an instruction", nullptr;
+    return const_cast<uint8_t*>(buffer->m_data) + offset;
+}
+
+void ClearLinkBreakpoint(uint8_t* address) {
+    Debug_ClearBreakpoint(address);
+    s_breakpoints.erase(address);
+}
+
+void Breakpoint(const Request& r) {
+    const std::vector<uint8_t>& p = r.payload;
+    if (p.size() < 16) return Refuse(r.connection, r.command, "invalid breakpoint: request cut short");
+    const uint32_t set = Get32(p.data()), position = Get32(p.data() + 4), offset = Get32(p.data() + 8);
+    const uint32_t conditionLength = Get32(p.data() + 12);
+    if (set > 1) return Refuse(r.connection, r.command, "invalid breakpoint: set must be 0 or 1");
+    if (conditionLength != p.size() - 16 || conditionLength > kDebugLinkMaxCode || (!set && conditionLength))
+        return Refuse(r.connection, r.command, "invalid breakpoint: condition length");
+    std::string why;
+    uint8_t* address = InstructionAt(position, offset, &why);
+    if (!address) return Refuse(r.connection, r.command, "invalid breakpoint: " + why);
+    std::vector<uint8_t> condition(p.begin() + 16, p.end());
+    if (!condition.empty() && !VM_Validate(condition.data(), int32_t(condition.size()), 0, &why))
+        return Refuse(r.connection, r.command, "invalid breakpoint: condition: " + why);
+    if (!set) {
+        ClearLinkBreakpoint(address);
+        return Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
+    }
+    // A breakpoint set again takes its new condition: the table keeps a pointer into ours.
+    if (s_breakpoints.count(address)) ClearLinkBreakpoint(address);
+    std::vector<uint8_t>& kept = s_breakpoints[address] = std::move(condition);
+    if (!Debug_FindOrAddBreakpoint(address, int32_t(kept.size()), kept.empty() ? nullptr : kept.data())) {
+        s_breakpoints.erase(address);
+        return Refuse(r.connection, r.command, "invalid breakpoint: the table is full");
+    }
+    Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
+}
+
 void TakeLog(const Request& r) {
     if (!r.payload.empty()) return Refuse(r.connection, r.command, "no payload expected");
     std::vector<uint8_t> body;
@@ -257,6 +312,8 @@ void Debug_LinkStop() {
     s_port = 0;
     std::lock_guard<std::mutex> lock(s_lock);
     s_requests.clear();
+    // The words under the link's breakpoints come back; the table forgets them.
+    while (!s_breakpoints.empty()) ClearLinkBreakpoint(s_breakpoints.begin()->first);
     if (s_watchSelf) GCRoots_Remove(s_watchSelf);
     s_watchSelf = nullptr;
 }
@@ -283,6 +340,7 @@ void Debug_LinkPoll() {
         }
         case DEBUG_LINK_TAKE_LOG: TakeLog(r); break;
         case DEBUG_LINK_WATCH: Watch(r); break;
+        case DEBUG_LINK_BREAKPOINT: Breakpoint(r); break;
         default: Refuse(r.connection, r.command, "unknown command");
         }
     }

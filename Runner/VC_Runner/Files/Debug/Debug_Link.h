@@ -30,6 +30,9 @@ enum DebugLinkCommand : uint32_t {
     //   -> kind (u32: 0 number, 1 text, 2 anything else), then the number (f64) or the text
     //      (length u32, bytes); "Unable to evaluate" as text when the run failed
     DEBUG_LINK_WATCH = 3,
+    // set (u32: 1 set, 0 clear), code record position (u32), byte offset of an instruction in its
+    // byte code (u32), condition length (u32), condition byte code (none when 0) -> nothing
+    DEBUG_LINK_BREAKPOINT = 4,
 };
 
 // Limits of a watch request.
