@@ -316,4 +316,12 @@ TEST_F(Recorder, RawPlaybackPlaysEachRecordOnceAndThenHolds) {
     EXPECT_FALSE(IO_KeyPressed(kB));
     EXPECT_FALSE(IO_KeyDown(kLeftArrow));
     InputRaw_Close();
+
+    // A playback file that is not there leaves the live input working.
+    InputRaw_Open(nullptr, (s_root + "/missing.bin").c_str());
+    EXPECT_FALSE(InputRaw_PlaybackOn());
+    EXPECT_NE(world.Log().find("Unable to open input playback file"), std::string::npos);
+    IO_PostKeyDown(kLeftArrow, false);
+    Frame();
+    EXPECT_TRUE(IO_KeyDown(kLeftArrow));
 }

@@ -348,7 +348,14 @@ void InputRaw_Open(const char* recordPath, const char* playbackPath) {
         g_RawFile = std::fopen(recordPath, "w+b");
         g_RawRecording = true;
     }
-    if (g_RawFile) std::setvbuf(g_RawFile, nullptr, _IONBF, 0);
+    if (g_RawFile) {
+        std::setvbuf(g_RawFile, nullptr, _IONBF, 0);
+    } else if (g_RawPlayback || g_RawRecording) {
+        // A file that cannot be opened leaves the live input alone rather than a game nobody can play.
+        Console_Output("Unable to open input %s file %s\n", g_RawPlayback ? "playback" : "record",
+                       g_RawPlayback ? playbackPath : recordPath);
+        g_RawPlayback = g_RawRecording = false;
+    }
 }
 
 void InputRaw_Close() {
