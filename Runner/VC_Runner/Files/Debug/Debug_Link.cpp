@@ -35,6 +35,7 @@ struct Request {
     std::vector<uint8_t> payload;
 };
 
+constexpr size_t kMaxQueued = 64;
 std::mutex s_lock;  // the queue and the client socket
 std::deque<Request> s_requests;
 int s_listener = -1;
@@ -126,8 +127,16 @@ void Serve(int socket, uint64_t connection) {
         }
         Request request{connection, command, std::vector<uint8_t>(length)};
         if (length && !ReadExactly(socket, request.payload.data(), length)) break;
-        std::lock_guard<std::mutex> lock(s_lock);
-        s_requests.push_back(std::move(request));
+        bool queued = false;
+        {
+            std::lock_guard<std::mutex> lock(s_lock);
+            // A debugger far ahead of the frames waits for answers instead of filling memory.
+            if (s_requests.size() < kMaxQueued) {
+                s_requests.push_back(std::move(request));
+                queued = true;
+            }
+        }
+        if (!queued) Refuse(connection, command, "too many requests waiting");
     }
     CloseClient();
 }
