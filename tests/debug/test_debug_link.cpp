@@ -88,9 +88,18 @@ protected:
     // Polls the link as the frame loop does until a whole reply came, or the connection closed.
     Answer Receive() {
         Answer a;
-        std::vector<uint8_t> in;
+        std::vector<uint8_t>& in = pending;
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < give_up) {
+            if (in.size() >= 16 && in.size() >= 12 + size_t(Get32(in, 8))) {
+                const size_t end = 12 + Get32(in, 8);
+                a.received = Get32(in, 0) == kDebugLinkMagic;
+                a.command = Get32(in, 4);
+                a.status = Get32(in, 12);
+                a.body.assign(in.begin() + 16, in.begin() + std::ptrdiff_t(end));
+                in.erase(in.begin(), in.begin() + std::ptrdiff_t(end));
+                return a;
+            }
             Debug_LinkPoll();
             pollfd p{client, POLLIN, 0};
             if (::poll(&p, 1, 10) > 0) {
@@ -98,13 +107,6 @@ protected:
                 const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
                 if (n <= 0) break;
                 in.insert(in.end(), chunk, chunk + n);
-            }
-            if (in.size() >= 16 && in.size() >= 12 + Get32(in, 8)) {
-                a.received = Get32(in, 0) == kDebugLinkMagic;
-                a.command = Get32(in, 4);
-                a.status = Get32(in, 12);
-                a.body.assign(in.begin() + 16, in.begin() + std::ptrdiff_t(12 + Get32(in, 8)));
-                return a;
             }
         }
         return a;
@@ -122,6 +124,7 @@ protected:
     }
 
     int client = -1;
+    std::vector<uint8_t> pending;  // bytes received past the last whole reply
 };
 
 }  // namespace
@@ -237,6 +240,7 @@ TEST_F(DebugLink, FramesThatAreNotOursCloseTheConnection) {
     for (const Case& c : cases) {
         if (client >= 0) ::close(client);
         client = -1;
+        pending.clear();
         Send(c.frame);
         const Answer a = Receive();
         EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED)) << c.what;
@@ -244,6 +248,7 @@ TEST_F(DebugLink, FramesThatAreNotOursCloseTheConnection) {
     }
     ::close(client);
     client = -1;
+    pending.clear();
     Send(Frame(77, {}));  // a command we do not know is refused, the connection stays
     const Answer a = Receive();
     EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED));
@@ -309,6 +314,26 @@ TEST_F(DebugLink, BreakpointsGoOnlyWhereAnInstructionStarts) {
     Debug_LinkStop();
     EXPECT_EQ(std::vector<uint8_t>(data, data + bytes.size()), bytes);
     Code_FreeTable();
+}
+
+// Requests sent faster than frames run wait up to a limit; the rest are refused at once.
+TEST_F(DebugLink, RequestsBeyondTheQueueAreRefusedNotKept) {
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<uint8_t> f = Frame(DEBUG_LINK_HELLO, {});
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    Send(burst);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the service thread reads them all
+    int done = 0, refused = 0;
+    for (int i = 0; i < 100; ++i) {
+        const Answer a = Receive();
+        ASSERT_TRUE(a.received) << i;
+        (a.status == DEBUG_LINK_DONE ? done : refused) += 1;
+    }
+    EXPECT_EQ(done + refused, 100);
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(done, 64 + 1);
 }
 
 // Random bytes and damaged watch requests never crash the link or the interpreter.
