@@ -48,5 +48,5 @@ void Debug_LinkStop();
 bool Debug_LinkRunning();
 uint16_t Debug_LinkPort();
 bool Debug_LinkConnected();
-// The main thread's part: runs the requests that came in and sends their replies.
+// On the main thread: runs the requests that came in and sends their replies.
 void Debug_LinkPoll();
