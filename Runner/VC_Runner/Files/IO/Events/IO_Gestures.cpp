@@ -211,7 +211,12 @@ struct CGesture {
 std::vector<std::unique_ptr<CGesture>> g_Gestures;
 
 struct CSingleFingerGesture : CGesture {
-    CSingleFingerGesture(int32_t t, int32_t d) : CGesture(t), device(d) {}
+    // Started now at (x, y), from the start position (sx, sy).
+    CSingleFingerGesture(int32_t t, int32_t d, int64_t now, int32_t x, int32_t y, int32_t sx, int32_t sy)
+        : CGesture(t), device(d) {
+        Start(now);
+        Place(x, y, sx, sy);
+    }
     bool UsesDevice(int32_t d) const override { return d == device; }
     int32_t TouchCount() const override { return 1; }
     void Place(int32_t x, int32_t y, int32_t sx, int32_t sy) {
@@ -270,10 +275,7 @@ struct CSingleFingerGesture : CGesture {
 void Append(std::unique_ptr<CGesture> g) { g_Gestures.push_back(std::move(g)); }
 
 struct CGestureDrag : CSingleFingerGesture {
-    CGestureDrag(int32_t d, int64_t now, int32_t x, int32_t y) : CSingleFingerGesture(TYPE_DRAG, d) {
-        Start(now);
-        Place(x, y, x, y);
-    }
+    CGestureDrag(int32_t d, int64_t now, int32_t x, int32_t y) : CSingleFingerGesture(TYPE_DRAG, d, now, x, y, x, y) {}
     void Update(int64_t now) override {
         UpdatePosition(now);
         if (state == 0) {
@@ -305,9 +307,7 @@ struct CGestureDrag : CSingleFingerGesture {
 
 struct CGestureTap : CSingleFingerGesture {
     CGestureTap(int32_t t, int32_t d, int64_t now, int32_t x, int32_t y, int32_t sx, int32_t sy)
-        : CSingleFingerGesture(t, d) {
-        Start(now);
-        Place(x, y, sx, sy);
+        : CSingleFingerGesture(t, d, now, x, y, sx, sy) {
         stateTime = now;
     }
     void Update(int64_t now) override {
@@ -392,10 +392,7 @@ struct CGestureDoubleTap : CGestureTap {
 void CGestureTap::NewDoubleTap(int64_t now) { Append(std::make_unique<CGestureDoubleTap>(device, now, curX, curY)); }
 
 struct CGestureUnknown : CSingleFingerGesture {
-    CGestureUnknown(int32_t d, int64_t now, int32_t x, int32_t y) : CSingleFingerGesture(TYPE_NEW, d) {
-        Start(now);
-        Place(x, y, x, y);
-    }
+    CGestureUnknown(int32_t d, int64_t now, int32_t x, int32_t y) : CSingleFingerGesture(TYPE_NEW, d, now, x, y, x, y) {}
     void Update(int64_t now) override {
         UpdatePosition(now);
         if (FingerDown(device)) {
