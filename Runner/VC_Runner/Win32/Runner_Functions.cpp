@@ -23,6 +23,7 @@
 #include "Function_VertexFormat.h"
 #include "Graphics_Support.h"
 #include "Game_Load.h"
+#include "IO_Gestures.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -70,6 +71,7 @@ void RegisterInteractionFamily() {
     InitFunctions_Interaction(g_GameHeader.modernRuntime);
     HighScore_RegisterFunctions();  // its place among the dialog names, after show_info
     IO_InitFunctions(g_GameHeader.modernRuntime);
+    if (g_GameHeader.modernRuntime) InitFunctions_Gesture();
 }
 
 // The built parts first (variables, structs, statics, alarms; the collector's only for a

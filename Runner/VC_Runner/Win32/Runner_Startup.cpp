@@ -34,6 +34,7 @@
 #include "Function_Library.h"
 #include "Function_Move.h"
 #include "Game_Load.h"
+#include "Debug_Link.h"
 #include "Debug_Main.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
@@ -54,6 +55,11 @@
 #include "Graphics_ImageLoad.h"
 #include "Sprite_Runtime.h"
 #include "IO_Gamepad.h"
+#include "IO_InputRecorder.h"
+#include "IO_Gestures.h"
+#include "Object_Collision.h"
+#include "Win32_Mapping.h"
+#include "Win32_OS.h"
 #include "Audio_Groups.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -248,6 +254,34 @@ void PostImageLoaded(const std::string& fileName, int32_t sprite, int32_t httpSt
 }
 }  // namespace
 
+// Only with -debug, on the loopback interface; TOLVANE_DEBUG_PORT picks the port.
+static void StartDebugLink(tagIConsole* console) {
+    const char* text = std::getenv("TOLVANE_DEBUG_PORT");
+    const long wanted = text ? std::strtol(text, nullptr, 10) : kDefaultDebugPort;
+    const uint16_t port = wanted >= 0 && wanted <= 65535 ? uint16_t(wanted) : kDefaultDebugPort;
+    if (Debug_LinkStart(port))
+        console->Output("Debugger link listening on 127.0.0.1:%u\n", unsigned(Debug_LinkPort()));
+    else
+        console->Output("Debugger link could not listen on 127.0.0.1:%u\n", unsigned(port));
+}
+
+// The gesture recogniser reads the display, the room mapping and the collision masks through these.
+static void InstallGestureServices() {
+    GestureServices& g = Gesture_Services();
+    g.dpi = [](float* x, float* y) {
+        *x = OS_GetDPIX();
+        *y = OS_GetDPIY();
+    };
+    g.toRoom = Window_ToRoomCoordinates;
+    g.toView = Window_ToViewCoordinates;
+    g.toGUI = Window_ToGUI;
+    g.viewAt = Window_FindViewAt;
+    g.containsPoint = [](CInstance* instance, float x, float y) {
+        CollisionSpriteInfo storage;
+        return Collision_BodyContainsPoint(CInstance_Body(instance, &storage), x, y, true, Collision_SpriteServices().masks);
+    };
+}
+
 void Runner_InstallEventServices() {
     EventServices& events = Event_Services();
     events.roomChangePending = EventRoomChangePending;
@@ -262,6 +296,7 @@ void Runner_InstallEventServices() {
     // manager's image loads and sprite_add_ext both report it.
     ImageLoad_SetEventPoster([](const ImageLoadEvent& e) { PostImageLoaded(e.fileName, e.sprite, e.httpStatus, e.status); });
     Gamepad_InstallEventPoster();
+    InputRecorder_InstallStopPoster();
     Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { PostImageLoaded(e.filename, e.id, e.httpStatus, e.status); });
     // A loaded audio group is a save/load event (kind 72) of type "audiogroup_load".
     Audio_SetGroupLoadedPoster([](int32_t group) {
@@ -286,6 +321,8 @@ void Runner_InstallEventServices() {
     audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
+    InstanceVariable_Services().eventDataMap = Gesture_EventDataMap;
+    InstallGestureServices();
 }
 
 // The audio engine starts during the game's preparation (Audio_Init, then the groups once the
@@ -454,6 +491,7 @@ void Runner_Initialise() {
         console->Output("Part Create Textures\n");
         Particle_CreateTextures();
         console->Output("Debug Init Remote Interface\n");
+        if (g_Switches.debugMode) StartDebugLink(console);
         console->Output("VM Init\n");
         Debug_ResetBreakpoints();
         if (g_Switches.wallpaper) {
@@ -495,6 +533,8 @@ void Runner_Shutdown() {
     Runner_Guarded("Runner_Shutdown", [] {
         Gamepad_Shutdown();
         TextureLoadManager_Shutdown();  // page reads and decodes end while the workers still run
+        Debug_LinkStop();
+        Gesture_Shutdown();  // before the maps go: it frees its queued events' maps
         Socket_FreeAll();
         Async_FreeAll();
         BufferAsync_Reset();

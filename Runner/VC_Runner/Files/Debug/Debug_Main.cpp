@@ -1,6 +1,7 @@
-// The debug log, the frame's timed sections and the names the byte-code listing prints. No
-// remote debugger is built into this runner: none is ever connected or waited for.
+// The debug log, the frame's timed sections and the names the byte-code listing prints. The
+// game never waits for a debugger; the link (when -debug started it) is polled each frame.
 #include "Debug_Main.h"
+#include "Debug_Link.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -31,6 +32,7 @@ int64_t NowMicros() {
 }  // namespace
 
 void Debug_Update() {
+    Debug_LinkPoll();
     s_lastUpdate = NowMicros();
     s_sectionCount = 0;
     s_openCount = 0;

@@ -17,6 +17,7 @@
 #include "Function_VertexBuffer.h"
 #include "HostSystem.h"
 #include "Game_Load.h"
+#include "IO_InputRecorder.h"
 #include "IO_Main.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
@@ -305,13 +306,20 @@ PLATFORM_BUILTIN(F_Base64Decode) {
     RValue_SetString(&result, reinterpret_cast<const char*>(out.data()));
 }
 
+// ---- Input recording and playback -------------------------------------------------------------
+
+PLATFORM_BUILTIN(F_InputPlayback) {
+    InputRecorder_Load(FnArgs(argc, args).String(0));
+    InputRecorder_StartPlayback();  // refuses by itself when nothing could be loaded
+}
+PLATFORM_BUILTIN(F_RecordInputPlayback) { InputRecorder_StartRecording(FnArgs(argc, args).Int32(0)); }
+PLATFORM_BUILTIN(F_SaveInputPlayback) { InputRecorder_Save(FnArgs(argc, args).String(0)); }
+
 // Built by other parts of the engine still to come; they keep their places in the table.
 constexpr const char* kPendingVirtualKeyNames[] = {"virtual_key_add", "virtual_key_delete", "virtual_key_show",
                                                    "virtual_key_hide"};
 constexpr const char* kPendingServiceNames[] = {
     "cloud_file_save", "cloud_string_save", "cloud_synchronise"};
-constexpr const char* kPendingRecordingNames[] = {"ktz_input_playback", "ktz_record_input_playback",
-                                                  "ktz_save_input_playback"};
 constexpr const char* kPendingVideoNames[] = {
     "video_open", "video_close", "video_draw", "video_pause", "video_resume", "video_seek_to", "video_enable_loop",
     "video_is_looping", "video_get_duration", "video_get_position", "video_get_status", "video_get_format",
@@ -389,7 +397,9 @@ void InitFunctions_Platform() {
     Function_Add("sha1_file", F_DigestFile<SHA1Digest>, 1, true);
     Function_Add("base64_encode", F_Base64Encode, 1, true);
     Function_Add("base64_decode", F_Base64Decode, 1, true);
-    Function_AddNotImplemented(kPendingRecordingNames);
+    Function_Add("ktz_input_playback", F_InputPlayback, 1, true);
+    Function_Add("ktz_record_input_playback", F_RecordInputPlayback, 1, true);
+    Function_Add("ktz_save_input_playback", F_SaveInputPlayback, 1, true);
     Function_Add("extension_stubfunc_string", F_EmptyString, 0, true);
     for (size_t i = 0; i < kFixedAnswerNameCount; ++i)
         Function_Add(kFixedAnswerNames[i].name, FixedAnswerBody(kFixedAnswerNames[i].answer), -1, true);

@@ -3,31 +3,19 @@
 #include <cstring>
 #include <string>
 
+#include "CommandLine.h"
 #include "Console.h"
 #include "HostSystem.h"
+#include "IO_FrameState.h"
 #include "IO_Gamepad.h"
+#include "IO_InputRecorder.h"
 #include "IO_Main.h"
 
 namespace {
 
 constexpr int32_t kShift = 16, kLeftShift = 160, kRightShift = 161;
 
-struct FrameState {
-    int32_t lastKey = 0, key = 0, lastChar = 0;
-    int32_t mouseLastButton[kIODeviceCount] = {};
-    int32_t mouseButton[kIODeviceCount] = {};
-    uint8_t keyDown[kIOKeyCount] = {}, keyReleased[kIOKeyCount] = {}, keyPressed[kIOKeyCount] = {};
-    uint8_t mouseDown[kIODeviceCount][kIOButtonCount] = {};
-    uint8_t mouseReleased[kIODeviceCount][kIOButtonCount] = {};
-    uint8_t mousePressed[kIODeviceCount][kIOButtonCount] = {};
-    uint8_t wheelUp[kIODeviceCount] = {}, wheelDown[kIODeviceCount] = {};
-    uint8_t forcedAny[3] = {};
-    int32_t cursorX = 0, cursorY = 0;
-    int32_t windowMouseX = 0, windowMouseY = 0;
-    int32_t deviceX[kIODeviceCount] = {}, deviceY[kIODeviceCount] = {};
-    int32_t deltaX = 0, deltaY = 0, previousX = 0, previousY = 0;
-    PointerRecord pointers[kIOPointerCount];
-};
+using FrameState = IOFrameState;
 
 struct PostedState {
     int32_t lastKey = 0, key = 0, previousKey = 0, lastChar = 0;
@@ -164,7 +152,27 @@ void UpdateTouchButtons(int32_t first) {
     }
 }
 
+void ClearOneFrameFlags() {
+    FrameState& f = g_Input.frame;
+    std::memset(f.keyPressed, 0, sizeof f.keyPressed);
+    std::memset(f.keyReleased, 0, sizeof f.keyReleased);
+    std::memset(f.mousePressed, 0, sizeof f.mousePressed);
+    std::memset(f.mouseReleased, 0, sizeof f.mouseReleased);
+    std::memset(f.wheelUp, 0, sizeof f.wheelUp);
+    std::memset(f.wheelDown, 0, sizeof f.wheelDown);
+}
+
 }  // namespace
+
+IOFrameState& IO_Frame() { return g_Input.frame; }
+uint32_t* IO_FrameText() { return g_Input.text; }
+void IO_FrameTextChanged() {
+    g_Input.text[kIOTextCapacity] = 0;
+    int32_t length = 0;
+    while (length < kIOTextCapacity && g_Input.text[length]) ++length;
+    g_Input.textLength = length;
+    std::memcpy(g_Input.postedText, g_Input.text, sizeof g_Input.text);
+}
 
 // ---- Lifecycle -------------------------------------------------------------------------------
 
@@ -173,24 +181,35 @@ void IO_Init() {
     g_Input = InputState{};
     for (int32_t k = 0; k < kIOKeyCount; ++k) g_Input.keyMap[k] = k;
     Gamepad_Init();
+    InputRecorder_Reset();
+    InputRaw_Open(g_Switches.inputRecording ? g_Switches.recordFile.c_str() : nullptr,
+                  g_Switches.inputPlayback ? g_Switches.playbackFile.c_str() : nullptr);
 }
 
-void IO_Shutdown() { Gamepad_Shutdown(); }
+void IO_Shutdown() {
+    Gamepad_Shutdown();
+    InputRaw_Close();
+    InputRecorder_Reset();
+}
 void IO_SetMessagePump(void (*pump)()) { g_MessagePump = pump; }
+
+// While a raw recording plays, it replaces the live input whole, also after its end.
 void IO_StepInput() {
-    IO_StartStep();
-    Gamepad_Poll();
+    if (InputRaw_PlaybackOn()) {
+        ClearOneFrameFlags();
+        InputRaw_ReadFrame();
+    } else {
+        IO_StartStep();
+        Gamepad_Poll();
+        InputRecorder_StepFrame();
+    }
+    InputRaw_WriteFrame();
 }
 
 void IO_StartStep() {
-    FrameState& f = g_Input.frame;
-    std::memset(f.keyPressed, 0, sizeof f.keyPressed);
-    std::memset(f.keyReleased, 0, sizeof f.keyReleased);
-    std::memset(f.mousePressed, 0, sizeof f.mousePressed);
-    std::memset(f.mouseReleased, 0, sizeof f.mouseReleased);
-    std::memset(f.wheelUp, 0, sizeof f.wheelUp);
-    std::memset(f.wheelDown, 0, sizeof f.wheelDown);
+    ClearOneFrameFlags();
     IO_MergePostedInput();
+    FrameState& f = g_Input.frame;
     f.deltaX = f.windowMouseX - f.previousX;
     f.deltaY = f.windowMouseY - f.previousY;
     f.previousX = f.windowMouseX;

@@ -4,6 +4,8 @@
 #include "HostSystem.h"
 #include "Function_Library.h"
 #include "IO_Gamepad.h"
+#include "IO_Gestures.h"
+#include "IO_InputRecorder.h"
 #include "IO_Main.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
@@ -50,8 +52,9 @@ void IO_KeyboardEvents() {
 void IO_JoystickEvents() {}
 
 void IO_MouseEvents() {
-    if (!Host()->WindowState().visible) return;
     bool modern = g_GameHeader.modernRuntime;
+    if (modern) Gesture_Update();
+    if (!Host()->WindowState().visible) return;
     if (!modern) HeldEvents();
     for (int32_t b = 1; b <= 3; ++b) {
         if (!IO_MouseButtonPressed(b, 0)) continue;
@@ -74,5 +77,12 @@ void Gamepad_InstallEventPoster() {
                                                    connected ? "gamepad discovered" : "gamepad lost", "pad_index",
                                                    double(slot), static_cast<const char*>(nullptr));
         Async_PostMapEvent(map, kGamepadConnectEvent);
+    });
+}
+
+void InputRecorder_InstallStopPoster() {
+    InputRecorder_SetStopPoster([] {
+        const int32_t map = DS_Map_CreateFromPairs(1, "type", 0.0, "ReplayPlaybackStopped");
+        Async_PostMapEvent(map, kReplayStoppedEvent);
     });
 }

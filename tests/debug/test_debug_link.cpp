@@ -1,0 +1,352 @@
+// The remote debugger link through a loopback client: it listens on 127.0.0.1 only, answers
+// our frames, refuses what is not one, and runs a watch only after its byte code passed the
+// interpreter's check.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Debug_Link.h"
+#include "Debug_Main.h"
+#include "MemoryManager.h"
+#include "VMBuffer.h"
+#include "VMFixture.h"
+
+namespace {
+
+using namespace vmtest;
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+std::vector<uint8_t> Frame(uint32_t command, const std::vector<uint8_t>& payload, uint32_t magic = kDebugLinkMagic) {
+    std::vector<uint8_t> f;
+    Put32(f, magic);
+    Put32(f, command);
+    Put32(f, uint32_t(payload.size()));
+    f.insert(f.end(), payload.begin(), payload.end());
+    return f;
+}
+std::vector<uint8_t> WatchPayload(const std::vector<uint8_t>& code, const std::vector<std::string>& strings = {}) {
+    std::vector<uint8_t> p;
+    Put32(p, uint32_t(code.size()));
+    p.insert(p.end(), code.begin(), code.end());
+    Put32(p, uint32_t(strings.size()));
+    for (const std::string& s : strings) {
+        Put32(p, uint32_t(s.size()));
+        p.insert(p.end(), s.begin(), s.end());
+    }
+    return p;
+}
+
+struct Answer {
+    bool received = false;
+    uint32_t command = 0, status = 0;
+    std::vector<uint8_t> body;  // after the status
+    std::string Text(size_t at = 0) const {
+        const uint32_t n = Get32(body, at);
+        return std::string(body.begin() + std::ptrdiff_t(at + 4), body.begin() + std::ptrdiff_t(at + 4 + n));
+    }
+};
+
+class DebugLink : public VM {
+protected:
+    void SetUp() override {
+        VM::SetUp();
+        Debug_ClearLog();
+        ASSERT_TRUE(Debug_LinkStart(0));
+    }
+    void TearDown() override {
+        if (client >= 0) ::close(client);
+        Debug_LinkStop();
+        VM::TearDown();
+    }
+    int Connect() {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(Debug_LinkPort());
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        return s;
+    }
+    void Send(const std::vector<uint8_t>& bytes) {
+        if (client < 0) client = Connect();
+        ASSERT_EQ(::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // Polls the link as the frame loop does until a whole reply came, or the connection closed.
+    Answer Receive() {
+        Answer a;
+        std::vector<uint8_t>& in = pending;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (in.size() >= 16 && in.size() >= 12 + size_t(Get32(in, 8))) {
+                const size_t end = 12 + Get32(in, 8);
+                a.received = Get32(in, 0) == kDebugLinkMagic;
+                a.command = Get32(in, 4);
+                a.status = Get32(in, 12);
+                a.body.assign(in.begin() + 16, in.begin() + std::ptrdiff_t(end));
+                in.erase(in.begin(), in.begin() + std::ptrdiff_t(end));
+                return a;
+            }
+            Debug_LinkPoll();
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                uint8_t chunk[4096];
+                const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+                if (n <= 0) break;
+                in.insert(in.end(), chunk, chunk + n);
+            }
+        }
+        return a;
+    }
+    bool ClosedByLink() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < give_up) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                uint8_t chunk[256];
+                if (::recv(client, chunk, sizeof chunk, 0) <= 0) return true;
+            }
+        }
+        return false;
+    }
+
+    int client = -1;
+    std::vector<uint8_t> pending;  // bytes received past the last whole reply
+};
+
+}  // namespace
+
+TEST_F(DebugLink, ListensOnLoopbackOnlyAndAnswersHello) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    client = Connect();
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    ASSERT_EQ(::getpeername(client, reinterpret_cast<sockaddr*>(&peer), &size), 0);
+    EXPECT_EQ(ntohl(peer.sin_addr.s_addr), INADDR_LOOPBACK);
+    ::close(probe);
+    Send(Frame(DEBUG_LINK_HELLO, {}));
+    const Answer a = Receive();
+    ASSERT_TRUE(a.received);
+    EXPECT_EQ(a.command, DEBUG_LINK_HELLO | kDebugLinkReply);
+    EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_DONE));
+    EXPECT_EQ(Get32(a.body, 0), kDebugLinkVersion);
+    EXPECT_TRUE(Debug_LinkConnected());
+}
+
+TEST(DebugLinkOff, NothingListensUntilStarted) {
+    EXPECT_FALSE(Debug_LinkRunning());
+    EXPECT_EQ(Debug_LinkPort(), 0);
+}
+
+TEST_F(DebugLink, TheLogIsHandedOverAndThenEmpty) {
+    Debug_AddLogLine(2, "Room switch from %s to %s", "rm_a", "rm_b");
+    Send(Frame(DEBUG_LINK_TAKE_LOG, {}));
+    Answer a = Receive();
+    ASSERT_TRUE(a.received);
+    EXPECT_EQ(Get32(a.body, 0), 1u);
+    EXPECT_EQ(a.body[4], 0);
+    EXPECT_EQ(Get32(a.body, 5), 2u);
+    EXPECT_EQ(a.Text(9), "Room switch from rm_a to rm_b");
+    Send(Frame(DEBUG_LINK_TAKE_LOG, {}));
+    a = Receive();
+    EXPECT_EQ(Get32(a.body, 0), 0u);
+}
+
+TEST_F(DebugLink, AWatchRunsOnlyAfterItsByteCodePassedTheCheck) {
+    Assembler sum;
+    sum.PushDouble(2).PushDouble(3).Binary(ADD, D, D).Conv(D, V).Ret(V);
+    Send(Frame(DEBUG_LINK_WATCH, WatchPayload(sum.Bytes())));
+    Answer a = Receive();
+    ASSERT_EQ(a.status, uint32_t(DEBUG_LINK_DONE));
+    ASSERT_EQ(Get32(a.body, 0), 0u);
+    double value;
+    std::memcpy(&value, a.body.data() + 4, 8);
+    EXPECT_EQ(value, 5.0);
+
+    Assembler text;
+    text.PushDebugString(1).Conv(S, V).Ret(V);
+    Send(Frame(DEBUG_LINK_WATCH, WatchPayload(text.Bytes(), {"a", "b"})));
+    a = Receive();
+    EXPECT_EQ(Get32(a.body, 0), 1u);
+    EXPECT_EQ(a.Text(4), "b");
+
+    // Refused before anything runs: the probe built-in would record its call.
+    Assembler probe;  // an add with one operand on the stack: had it run, the probe would have
+    probe.Call(Builtin("record_self"), 0).Binary(ADD, V, V).Conv(V, V).Ret(V);
+    Assembler unknown;
+    unknown.Raw(0xEE000000u).Ret(V);
+    Assembler outOfRange;
+    outOfRange.PushDebugString(5).Conv(S, V).Ret(V);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {"empty", {}},
+        {"odd code length", {3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0}},
+        {"code longer than the payload", {64, 0, 0, 0, 1, 2}},
+        {"string index out of range", WatchPayload(outOfRange.Bytes(), {"x"})},
+        {"trailing bytes", [&] {
+             auto p = WatchPayload(sum.Bytes());
+             p.push_back(9);
+             return p;
+         }()},
+        {"string cut short", [&] {
+             auto p = WatchPayload(text.Bytes(), {"a", "b"});
+             p.resize(p.size() - 1);
+             return p;
+         }()},
+        {"unchecked stack", WatchPayload(probe.Bytes())},
+        {"unknown opcode", WatchPayload(unknown.Bytes())},
+    };
+    for (const Case& c : cases) {
+        Probes::Get() = Probes{};
+        Send(Frame(DEBUG_LINK_WATCH, c.payload));
+        a = Receive();
+        ASSERT_TRUE(a.received) << c.what;
+        EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED)) << c.what;
+        EXPECT_EQ(a.Text().rfind("invalid watch: ", 0), 0u) << c.what << ": " << a.Text();
+        EXPECT_TRUE(Probes::Get().selves.empty()) << c.what;
+    }
+}
+
+TEST_F(DebugLink, FramesThatAreNotOursCloseTheConnection) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+        bool answered;
+    } cases[] = {
+        {"wrong magic", Frame(DEBUG_LINK_HELLO, {}, 0x50545448), true},
+        {"payload too long", [] {
+             std::vector<uint8_t> f;
+             Put32(f, kDebugLinkMagic);
+             Put32(f, DEBUG_LINK_HELLO);
+             Put32(f, kDebugLinkMaxPayload + 1);
+             return f;
+         }(), true},
+    };
+    for (const Case& c : cases) {
+        if (client >= 0) ::close(client);
+        client = -1;
+        pending.clear();
+        Send(c.frame);
+        const Answer a = Receive();
+        EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED)) << c.what;
+        EXPECT_TRUE(ClosedByLink()) << c.what;
+    }
+    ::close(client);
+    client = -1;
+    pending.clear();
+    Send(Frame(77, {}));  // a command we do not know is refused, the connection stays
+    const Answer a = Receive();
+    EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED));
+    EXPECT_EQ(a.Text(), "unknown command");
+}
+
+std::vector<uint8_t> BreakpointPayload(uint32_t set, uint32_t position, uint32_t offset,
+                                       const std::vector<uint8_t>& condition = {}) {
+    std::vector<uint8_t> p;
+    for (uint32_t v : {set, position, offset, uint32_t(condition.size())}) Put32(p, v);
+    p.insert(p.end(), condition.begin(), condition.end());
+    return p;
+}
+
+// A breakpoint lands only on the first word of an instruction of a record that has byte code;
+// clearing it, or stopping the link, brings the word back.
+TEST_F(DebugLink, BreakpointsGoOnlyWhereAnInstructionStarts) {
+    Code_FreeTable();
+    Assembler sum;  // push.d 2 (three words), push.d 3 (three words), add, conv, ret
+    sum.PushDouble(2).PushDouble(3).Binary(ADD, D, D).Conv(D, V).Ret(V);
+    const std::vector<uint8_t> bytes = sum.Bytes();
+    const int32_t withCode = Code_Add(0, 0), without = Code_Add(1, 0);
+    auto* data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
+    std::memcpy(data, bytes.data(), bytes.size());
+    Code_Get(withCode)->m_code = new VMBuffer(data, int32_t(bytes.size()), 0, 0, true);
+    auto wordAt = [&](uint32_t offset) { return Get32(std::vector<uint8_t>(data + offset, data + offset + 4), 0); };
+    const uint32_t original = wordAt(12);
+
+    Assembler condition;
+    condition.PushShort(1).Conv(I, V).Ret(V);
+    Assembler badCondition;
+    badCondition.Ret(V);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> payload;
+    } refused[] = {
+        {"operand word", BreakpointPayload(1, uint32_t(withCode), 4)},
+        {"unaligned", BreakpointPayload(1, uint32_t(withCode), 2)},
+        {"past the end", BreakpointPayload(1, uint32_t(withCode), uint32_t(bytes.size()))},
+        {"no byte code", BreakpointPayload(1, uint32_t(without), 0)},
+        {"no record", BreakpointPayload(1, 999, 0)},
+        {"bad set", BreakpointPayload(7, uint32_t(withCode), 0)},
+        {"bad condition", BreakpointPayload(1, uint32_t(withCode), 12, badCondition.Bytes())},
+        {"cut short", {1, 0, 0}},
+    };
+    for (const Case& c : refused) {
+        Send(Frame(DEBUG_LINK_BREAKPOINT, c.payload));
+        const Answer a = Receive();
+        EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED)) << c.what;
+        EXPECT_EQ(a.Text().rfind("invalid breakpoint: ", 0), 0u) << c.what << ": " << a.Text();
+    }
+    EXPECT_EQ(std::vector<uint8_t>(data, data + bytes.size()), bytes) << "nothing was written";
+
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(1, uint32_t(withCode), 12, condition.Bytes())));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    EXPECT_EQ(wordAt(12), 0xFFFF0000u);
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(0, uint32_t(withCode), 12)));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    EXPECT_EQ(wordAt(12), original);
+
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(1, uint32_t(withCode), 0)));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    Debug_LinkStop();
+    EXPECT_EQ(std::vector<uint8_t>(data, data + bytes.size()), bytes);
+    Code_FreeTable();
+}
+
+// Requests sent faster than frames run wait up to a limit; the rest are refused at once.
+TEST_F(DebugLink, RequestsBeyondTheQueueAreRefusedNotKept) {
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<uint8_t> f = Frame(DEBUG_LINK_HELLO, {});
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    Send(burst);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the service thread reads them all
+    int done = 0, refused = 0;
+    for (int i = 0; i < 100; ++i) {
+        const Answer a = Receive();
+        ASSERT_TRUE(a.received) << i;
+        (a.status == DEBUG_LINK_DONE ? done : refused) += 1;
+    }
+    EXPECT_EQ(done + refused, 100);
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(done, 64 + 1);
+}
+
+// Random bytes and damaged watch requests never crash the link or the interpreter.
+TEST_F(DebugLink, DamagedRequestsNeverCrash) {
+    Assembler sum;
+    sum.PushDouble(2).PushDouble(3).Binary(ADD, D, D).Conv(D, V).Ret(V);
+    const std::vector<uint8_t> good = WatchPayload(sum.Bytes(), {"s"});
+    std::mt19937 rng(53);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> p = good;
+        for (int e = 0, n = 1 + int(rng() % 4); e < n; ++e) p[rng() % p.size()] = uint8_t(rng());
+        Send(Frame(DEBUG_LINK_WATCH, p));
+        const Answer a = Receive();
+        ASSERT_TRUE(a.received) << round;
+    }
+}
