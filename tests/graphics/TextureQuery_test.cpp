@@ -204,11 +204,11 @@ TEST_F(TextureQueryTest, SpriteInfoDescribesTheSpriteAndEachFramesEntry) {
         EXPECT_EQ(RValue_Kind(m), KIND_UNDEFINED) << absent;
     }
     // With nine-slice settings the struct itself is reported, the same object the sprite draws with.
-    Val slice = Call("sprite_get_nineslice", {Num(sprite)});
+    s->SetNineSlice(new CNineSliceData());
     Val withSlice = Call("sprite_get_info", {Num(sprite)});
     const RValue* reported = Member(withSlice, "nineslice");
     ASSERT_TRUE(reported && RValue_Kind(reported) == KIND_OBJECT);
-    EXPECT_EQ(reported->obj, slice.v.obj);
+    EXPECT_EQ(reported->obj, s->m_nineSlice);
     const RValue* frames = Member(info, "frames");
     ASSERT_TRUE(frames && RValue_Kind(frames) == KIND_ARRAY);
     ASSERT_EQ(RValueArray_Length(frames->arr), 4);

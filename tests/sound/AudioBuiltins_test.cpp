@@ -10,6 +10,7 @@
 #include "Code_Function.h"
 #include "CommandLine.h"
 #include "Function_Audio.h"
+#include "Function_AudioBuffers.h"
 #include "Function_DS.h"
 #include "Game_Load.h"
 #include "SoundTestSupport.h"
@@ -119,9 +120,17 @@ TEST_F(AudioBuiltins, TheFamilyRegistersEveryNameInItsOrderWithItsArgumentCount)
         EXPECT_STREQ(g_BuiltinFunctions.items[i].name, kOrder[i].first) << i;
         EXPECT_EQ(g_BuiltinFunctions.items[i].argc, kOrder[i].second) << kOrder[i].first;
     }
-    // The parts still to come hold their places with the not-implemented body.
-    for (const char* waiting : {"audio_create_buffer_sound", "audio_start_sync_group", "audio_create_stream",
-                                "audio_bus_create", "audio_emitter_bus"}) {
+    // Buffer sounds, queues, recording, sync groups and streams are bound by name from their own
+    // family; the parts still to come hold their places with the not-implemented body.
+    size_t bufferCount = 0;
+    const AudioBuiltinRow* bufferRows = AudioBufferBuiltins(&bufferCount);
+    for (size_t i = 0; i < bufferCount; ++i) {
+        int id = -1;
+        ASSERT_TRUE(Function_Find(bufferRows[i].name, &id));
+        EXPECT_EQ(g_BuiltinFunctions.items[id].callback, bufferRows[i].body) << bufferRows[i].name;
+        EXPECT_EQ(g_BuiltinFunctions.items[id].argc, bufferRows[i].argc) << bufferRows[i].name;
+    }
+    for (const char* waiting : {"audio_bus_create", "audio_emitter_bus"}) {
         int id = -1;
         ASSERT_TRUE(Function_Find(waiting, &id));
         EXPECT_EQ(g_BuiltinFunctions.items[id].callback, Function_NotImplemented) << waiting;

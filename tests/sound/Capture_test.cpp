@@ -124,7 +124,18 @@ protected:
 };
 
 TEST(CaptureHost, TheRealBackendRecordsFromSDLsDummyDriver) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Tests run with sound off; this one opens the real backend on SDL's dummy driver.
+    struct RealBackend {
+        std::string audio = getenv("TOLVANE_AUDIO") ? getenv("TOLVANE_AUDIO") : "";
+        RealBackend() {
+            unsetenv("TOLVANE_AUDIO");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
+        ~RealBackend() {
+            if (!audio.empty()) setenv("TOLVANE_AUDIO", audio.c_str(), 1);
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    } realBackend;
     HostAudio_SetCaptureFactory(nullptr);
     ASSERT_GE(Audio_EnumerateRecorders(), 1);
     std::string name;
@@ -143,7 +154,6 @@ TEST(CaptureHost, TheRealBackendRecordsFromSDLsDummyDriver) {
     EXPECT_EQ(samples.front(), 0);  // the dummy endpoint hears silence
     EXPECT_EQ(Audio_StopRecording(0), 0);
     Audio_ReleaseRecorders();
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(CaptureDeviceTest, TheEndpointListIsNamesEachEndedByAZeroAndAnEmptyName) {
