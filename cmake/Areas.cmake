@@ -61,7 +61,7 @@ tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime g
 tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The frame loop, the step and room switching.
 tolvane_area_rule(runloop         LAYER runtime
-  USES run io io_events object object_collision room background sprite animation graphics graphics_api font shader
+  USES run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER runtime  USES runtime object)

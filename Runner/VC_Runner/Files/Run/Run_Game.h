@@ -5,7 +5,9 @@
 
 // Saved games: written to a file in the save area or into a buffer; a load is queued and
 // applied at the next step (the buffer forms answer whether it worked).
-void Game_ApplyQueuedLoad();
+// The step's first act: the queued load, if any; true when a saved game replaced the running
+// one. A damaged save changes nothing.
+bool Game_ApplyQueuedLoad();
 void Game_SaveToFile(const char* name);
 bool Game_SaveToBuffer(int32_t buffer);
 void Game_LoadFromFile(const char* name);
