@@ -33,6 +33,7 @@
 #include "Room_Functions.h"
 #include "Room_Main.h"
 #include "Run_Room.h"
+#include "Runner_Dialogs.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
 #include "VM_Exec.h"
@@ -65,8 +66,9 @@ void RegisterGraphicFamily() {
 // The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for
 // a modern-runtime game.
 void RegisterInteractionFamily() {
-    InitFunctions_Interaction(g_GameHeader.modernRuntime);
+    Dialogs_RegisterFunctions();
     HighScore_RegisterFunctions();  // its place among the dialog names, after show_info
+    Dialogs_RegisterInputFunctions();
     IO_InitFunctions(g_GameHeader.modernRuntime);
 }
 
