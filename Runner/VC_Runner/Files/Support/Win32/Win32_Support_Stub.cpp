@@ -1,5 +1,5 @@
-// Until the rest of the support services land: the wallpaper link, the splash and
-// the crash handling have nothing to do.
+// Until the rest of the support services land: the wallpaper link, the splash and the
+// video update have nothing to do.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -16,5 +16,4 @@ void Splash_Draw(int32_t) {}
 void Wallpaper_StartNetwork() {}
 void Wallpaper_NetworkUpdate() {}
 
-void CrashHandler_Install() {}
 void Video_Update() {}
