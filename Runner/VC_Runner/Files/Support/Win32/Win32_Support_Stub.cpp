@@ -1,5 +1,5 @@
-// Until the rest of the support services land: the wallpaper link, the splash and the
-// video update have nothing to do.
+// Until the rest of the support services land: the wallpaper link and the video update have
+// nothing to do.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -9,9 +9,6 @@ void Win32_ArmFrameTimer() {}
 void Win32_RunFrameTimer() {}
 // Without a desktop to look at, a window that is not shown counts as covered.
 bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
-
-bool Splash_Load() { return false; }
-void Splash_Draw(int32_t) {}
 
 void Wallpaper_StartNetwork() {}
 void Wallpaper_NetworkUpdate() {}
