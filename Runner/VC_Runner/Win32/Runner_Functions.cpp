@@ -34,6 +34,7 @@
 #include "Room_Main.h"
 #include "Run_Room.h"
 #include "Runner_Dialogs.h"
+#include "Runner_Video.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
 #include "VM_Exec.h"
@@ -101,6 +102,12 @@ void RegisterShadersFamily() {
     Function_RegisterVertexFormats();
 }
 
+// The platform built-ins with the video player's bodies in their places.
+void RegisterPlatformFamily() {
+    InitFunctions_Platform();
+    Video_BindFunctions();
+}
+
 // The asset lookups close the table, so no earlier built-in moves.
 void RegisterMultiplayerFamily() {
     InitFunctions_Multiplayer();
@@ -128,7 +135,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Buffers..", InitFunctions_Buffers},
     {"Networking..", InitFunctions_Networking},
     {"Shaders..", RegisterShadersFamily},
-    {"Quibo..", InitFunctions_Platform},
+    {"Quibo..", RegisterPlatformFamily},
     {"Multiplayer..", RegisterMultiplayerFamily},
 };
 

@@ -293,6 +293,8 @@ bool Game_ApplyQueuedLoad() {
     return loaded;
 }
 
+void Game_ForgetQueuedLoad() { s_queue = LoadQueue{}; }
+
 void Game_SaveToFile(const char* name) {
     int32_t index = -1;
     IBuffer* b = NewFileBuffer(kSaveFileStart, &index);

@@ -8,6 +8,8 @@
 // The step's first act: the queued load, if any; true when a saved game replaced the running
 // one. A damaged save changes nothing.
 bool Game_ApplyQueuedLoad();
+// Shutdown: a load still queued is dropped (its buffer goes with the buffer table).
+void Game_ForgetQueuedLoad();
 void Game_SaveToFile(const char* name);
 bool Game_SaveToBuffer(int32_t buffer);
 void Game_LoadFromFile(const char* name);

@@ -1,5 +1,4 @@
-// Until the rest of the support services land: the wallpaper link and the video update have
-// nothing to do.
+// Until the wallpaper link lands it has nothing to do. The video update is the shell's player.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -13,4 +12,10 @@ bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
 void Wallpaper_StartNetwork() {}
 void Wallpaper_NetworkUpdate() {}
 
-void Video_Update() {}
+namespace {
+void (*s_videoUpdate)() = nullptr;
+}  // namespace
+void Video_SetUpdate(void (*update)()) { s_videoUpdate = update; }
+void Video_Update() {
+    if (s_videoUpdate) s_videoUpdate();
+}
