@@ -1,4 +1,5 @@
-// Until the wallpaper link lands it has nothing to do. The video update is the shell's player.
+// Until they land, the thread messages and the wallpaper frame timer have nothing to do. The
+// video player and the wallpaper link belong to the shell, which installs their step updates.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -9,13 +10,15 @@ void Win32_RunFrameTimer() {}
 // Without a desktop to look at, a window that is not shown counts as covered.
 bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
 
-void Wallpaper_StartNetwork() {}
-void Wallpaper_NetworkUpdate() {}
-
 namespace {
 void (*s_videoUpdate)() = nullptr;
+void (*s_wallpaperUpdate)() = nullptr;
 }  // namespace
 void Video_SetUpdate(void (*update)()) { s_videoUpdate = update; }
 void Video_Update() {
     if (s_videoUpdate) s_videoUpdate();
+}
+void Wallpaper_SetNetworkUpdate(void (*update)()) { s_wallpaperUpdate = update; }
+void Wallpaper_NetworkUpdate() {
+    if (s_wallpaperUpdate) s_wallpaperUpdate();
 }
