@@ -24,6 +24,7 @@
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Room_Save.h"
+#include "Room_SaveRecord.h"
 #include "Run_Command.h"
 #include "Run_Game.h"
 #include "Run_Process.h"
@@ -61,36 +62,7 @@ void PutText(IBuffer* b, const RefString* record) {
     RValue_Free(&v);
 }
 
-// Typed reads; the first failure makes every later read fail too.
-struct Reader {
-    IBuffer* b;
-    bool ok = true;
-    double Get(int32_t type) {
-        RValue v;
-        RValue_InitUndefined(&v);
-        if (!ok || b->Read(type, &v) != BUFFER_OK) {
-            ok = false;
-            RValue_Free(&v);
-            return 0;
-        }
-        const double n = RValue_ToReal(&v);
-        RValue_Free(&v);
-        return n;
-    }
-    int32_t S32() { return int32_t(Get(BUFFER_S32)); }
-    std::string Text() {
-        RValue v;
-        RValue_InitUndefined(&v);
-        if (!ok || b->Read(BUFFER_STRING, &v) != BUFFER_OK || RValue_Kind(&v) != KIND_STRING) {
-            ok = false;
-            RValue_Free(&v);
-            return {};
-        }
-        std::string text = RValue_GetString(&v) ? RValue_GetString(&v) : "";
-        RValue_Free(&v);
-        return text;
-    }
-};
+using Reader = SaveRecordReader;
 
 struct SavedHeader {
     int32_t room = -1, pendingRoom = kRoomNoChange, transitionKind = 0;
