@@ -221,7 +221,8 @@ VIDEO_BUILTIN(F_VideoSeekTo) {
         return;
     }
     const double ms = argc > 0 ? Arg_GetReal(args, 0) : 0;
-    s_player->position = ms > 0 ? int64_t(uint64_t(ms * 10000)) : 0;
+    // Past the end is as good as the end; the clamp keeps the conversion defined.
+    s_player->position = ms > 0 ? int64_t(std::min(ms, 1e12) * 10000) : 0;
     s_player->command = Command::Start;
 }
 

@@ -5,6 +5,8 @@
 // readers apply as they read) are put back from a copy taken beforehand when a later part of
 // the file turns out bad. Every count in the file is checked against the bytes left, so a
 // damaged save never costs the player the game in progress.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -77,13 +79,19 @@ struct SavedKey {
     int32_t values[10] = {};
 };
 
+// Score and lives are numbers of any size while the record holds 32 bits.
+int32_t Saved32(double n) {
+    if (!(n == n)) return 0;
+    return int32_t(std::clamp(n, double(INT32_MIN), double(INT32_MAX)));
+}
+
 void WriteState(IBuffer* b) {
     const RunCommandState& c = g_RunCommand;
     for (int32_t n : {kSaveTag, c.gameId, g_RunRoom.currentIndex, Command_GetPendingRoom(), c.transitionKind,
-                      int32_t(c.score), int32_t(c.showScore), int32_t(c.showScoreSet)})
+                      Saved32(c.score), int32_t(c.showScore), int32_t(c.showScoreSet)})
         Put(b, BUFFER_S32, n);
     PutText(b, c.captionScore);
-    Put(b, BUFFER_S32, int32_t(c.lives));
+    Put(b, BUFFER_S32, Saved32(c.lives));
     Put(b, BUFFER_S32, c.showLives);
     PutText(b, c.captionLives);
     Put(b, BUFFER_F64, c.health);

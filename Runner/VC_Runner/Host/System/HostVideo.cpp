@@ -4,6 +4,7 @@
 #include "HostVideo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,14 @@ namespace {
 constexpr size_t kMaxHeaderLine = 4096;
 
 enum class Chroma { C420, C422, C444, Mono };
+
+// A header number; anything outside 0 to a million reads as -1.
+long Number(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    return end == text || errno != 0 || n < 0 || n > 1000000 ? -1 : n;
+}
 
 class Y4mSource : public IHostVideoSource {
 public:
@@ -75,12 +84,12 @@ private:
             if (field.empty()) continue;
             const char* value = field.c_str() + 1;
             switch (field[0]) {
-            case 'W': m_width = std::atoi(value); break;
-            case 'H': m_height = std::atoi(value); break;
+            case 'W': m_width = int32_t(Number(value)); break;
+            case 'H': m_height = int32_t(Number(value)); break;
             case 'F': {
-                const long n = std::atol(value);
+                const long n = Number(value);
                 const char* colon = std::strchr(value, ':');
-                const long d = colon ? std::atol(colon + 1) : 0;
+                const long d = colon ? Number(colon + 1) : 0;
                 if (n <= 0 || d <= 0) return false;
                 m_rateN = n, m_rateD = d;
                 break;
