@@ -1,6 +1,7 @@
 // A program that installs the crash handler and then fails as its first argument says; the crash
 // tests run it as a child process. The second argument is the report folder.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +14,8 @@ namespace {
 size_t Stack(char* out, size_t size) { return size_t(std::snprintf(out, size, "txl_Script_outer (line 3)\ntxl_Script_inner (line 9)\n")); }
 const char* Failing() { return "txl_Script_inner"; }
 
-volatile int* s_nowhere = nullptr;
+// An address nothing is mapped at (not null, which the undefined-behaviour checks would catch first).
+volatile int* const s_nowhere = reinterpret_cast<volatile int*>(uintptr_t(16));
 
 int Recurse(int depth) {
     if (depth < 0) return 0;  // never: keeps the compiler from calling the recursion endless
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     CrashHandler_SetHooks({Stack, Failing});
     CrashHandler_Install();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (std::strcmp(argv[1], "null") == 0) *s_nowhere = 1;
+    if (std::strcmp(argv[1], "wild") == 0) *s_nowhere = 1;
     if (std::strcmp(argv[1], "overflow") == 0) return Recurse(0);
     if (std::strcmp(argv[1], "bus") == 0) std::raise(SIGBUS);
     return 0;

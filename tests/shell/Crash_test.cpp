@@ -82,7 +82,7 @@ TEST_P(Crash, PrintsTheScriptStackWritesAUuidNamedReportAndExitsWithOne) {
     EXPECT_NE(report.find("Native call stack:"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Crash, ::testing::Values("null", "overflow", "bus"));
+INSTANTIATE_TEST_SUITE_P(Faults, Crash, ::testing::Values("wild", "overflow", "bus"));
 
 TEST(CrashReportPath, OneSeparatorBetweenFolderAndName) {
     struct Case {
@@ -98,7 +98,7 @@ TEST(CrashReportPath, OneSeparatorBetweenFolderAndName) {
 
 TEST_F(Crash, AReportThatCannotBeCreatedIsSaidAndStillExitsWithOne) {
     std::ofstream(folder + "/file") << "x";  // a file where the folder should be
-    const ChildRun run = RunChild("null", folder + "/file/inside");
+    const ChildRun run = RunChild("wild", folder + "/file/inside");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("CreateFile " + folder + "/file/inside/"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed. Error: "), std::string::npos);

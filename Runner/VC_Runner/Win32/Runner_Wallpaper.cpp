@@ -18,7 +18,8 @@ namespace {
 
 constexpr char kPing[] = "{\"type\": \"ping\"}";
 
-std::unique_ptr<WallpaperLink> s_link;
+// Made once and never destroyed: its socket must not outlive the socket layer at exit.
+WallpaperLink* s_link = nullptr;
 
 int32_t ReadLength(const std::string& bytes) {
     uint32_t n = 0;
@@ -141,11 +142,11 @@ void WallpaperLink::Process(int64_t now) {
 
 void Wallpaper_StartLink(WallpaperLinkSettings settings) {
     if (s_link) return;
-    s_link = std::make_unique<WallpaperLink>(std::move(settings), Wallpaper_HandlePayload);
+    s_link = new WallpaperLink(std::move(settings), Wallpaper_HandlePayload);
     s_link->Connect();
 }
 
-WallpaperLink* Wallpaper_Link() { return s_link.get(); }
+WallpaperLink* Wallpaper_Link() { return s_link; }
 
 WallpaperRecords& Wallpaper_Records() {
     static WallpaperRecords records;
