@@ -62,7 +62,7 @@ tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime g
 tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
 # The frame loop, the step and room switching.
 tolvane_area_rule(runloop         LAYER runtime
-  USES run io io_events object object_collision room background sprite animation graphics graphics_api font shader
+  USES run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
 tolvane_area_rule(function_move   LAYER runtime  USES runtime object)
@@ -87,7 +87,7 @@ tolvane_area_rule(function_graphics_registration LAYER runtime
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_graphics_registration function_audio function_audio_buffers debug networking runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

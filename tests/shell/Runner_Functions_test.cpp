@@ -56,7 +56,7 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
 
-    for (const char* name : {"virtual_key_add", "video_open"}) {
+    for (const char* name : {"virtual_key_add", "virtual_key_hide"}) {
         int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;

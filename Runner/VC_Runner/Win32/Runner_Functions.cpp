@@ -35,6 +35,8 @@
 #include "Room_Functions.h"
 #include "Room_Main.h"
 #include "Run_Room.h"
+#include "Runner_Dialogs.h"
+#include "Runner_Video.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
 #include "VM_Exec.h"
@@ -68,8 +70,9 @@ void RegisterGraphicFamily() {
 // The dialogs, then the keyboard and mouse; the on-screen keyboard names and the gestures only for
 // a modern-runtime game.
 void RegisterInteractionFamily() {
-    InitFunctions_Interaction(g_GameHeader.modernRuntime);
+    Dialogs_RegisterFunctions();
     HighScore_RegisterFunctions();  // its place among the dialog names, after show_info
+    Dialogs_RegisterInputFunctions();
     IO_InitFunctions(g_GameHeader.modernRuntime);
     if (g_GameHeader.modernRuntime) InitFunctions_Gesture();
 }
@@ -104,6 +107,12 @@ void RegisterShadersFamily() {
     Function_RegisterVertexBuffers();
 }
 
+// The platform built-ins with the video player's bodies in their places.
+void RegisterPlatformFamily() {
+    InitFunctions_Platform();
+    Video_BindFunctions();
+}
+
 // The asset lookups close the table, so no earlier built-in moves.
 void RegisterMultiplayerFamily() {
     InitFunctions_Multiplayer();
@@ -131,7 +140,7 @@ constexpr FunctionFamily kFamilies[] = {
     {"Buffers..", InitFunctions_Buffers},
     {"Networking..", InitFunctions_Networking},
     {"Shaders..", RegisterShadersFamily},
-    {"Quibo..", InitFunctions_Platform},
+    {"Quibo..", RegisterPlatformFamily},
     {"Multiplayer..", RegisterMultiplayerFamily},
 };
 

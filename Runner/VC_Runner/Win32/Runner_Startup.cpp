@@ -1,4 +1,6 @@
 #include "Runner_Startup.h"
+#include "Runner_Video.h"
+#include "Run_Game.h"
 #include "Extension_Class.h"
 #include "Extension_Main.h"
 
@@ -537,6 +539,8 @@ void Runner_Shutdown() {
         Gesture_Shutdown();  // before the maps go: it frees its queued events' maps
         Socket_FreeAll();
         Async_FreeAll();
+        Video_Shutdown();
+        Game_ForgetQueuedLoad();
         BufferAsync_Reset();
         AnimCurve_FreeAll();
         HighScore_Shutdown();

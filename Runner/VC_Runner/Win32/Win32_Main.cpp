@@ -18,6 +18,7 @@
 #include "Object_Main.h"
 #include "Physics_Main.h"
 #include "Run_Command.h"
+#include "Runner_Crash.h"
 #include "Run_CoreServices.h"
 #include "Run_Frame.h"
 #include "Run_Process.h"
@@ -157,7 +158,7 @@ int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
         }
         if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
         if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
-        if (g_Switches.minidumps) CrashHandler_Install();
+        if (g_Switches.minidumps) Runner_InstallCrashHandler();
         // Without a display the run is short-lived.
         GC_SetEnabled(!g_Switches.headless);
         if (g_Switches.gameFilePath) g_Switches.gameFilePath = Host()->FullPath(*g_Switches.gameFilePath);

@@ -10,7 +10,6 @@ int32_t DS_Map_CreateFromPairs(int32_t count, ...);
 void InitFunctions_Game();
 void InitFunctions_Action();
 void InitFunctions_Resource();
-void InitFunctions_Interaction(bool modernRuntime);
 void InitFunctions_Time();
 void InitFunctions_DS();
 void InitFunctions_Platform();

@@ -4,5 +4,4 @@
 void InitFunctions_Game() {}
 void InitFunctions_Action() {}
 void InitFunctions_Resource() {}
-void InitFunctions_Interaction(bool) {}
 void InitFunctions_Time() {}

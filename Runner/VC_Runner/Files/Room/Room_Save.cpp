@@ -4,6 +4,7 @@
 // record that is cut short or corrupt leaves nothing behind, so the game's rooms are only
 // replaced by a saved game that read completely.
 #include "Room_Save.h"
+#include "Room_SaveRecord.h"
 
 #include <string>
 #include <unordered_set>
@@ -21,6 +22,8 @@
 #include "Room_Tilemap.h"
 
 namespace {
+
+using Reader = SaveRecordReader;
 
 // The text that stands for a missing one.
 constexpr const char* kNoText = "\x04";
@@ -45,47 +48,6 @@ struct Writer {
     }
 };
 
-// Reads typed values; the first failed read makes every later one fail too.
-struct Reader {
-    IBuffer* b;
-    bool ok = true;
-    double Get(int32_t type) {
-        RValue v;
-        RValue_InitUndefined(&v);
-        v.flags = 0;
-        if (!ok || b->Read(type, &v) != BUFFER_OK) {
-            ok = false;
-            return 0;
-        }
-        const double n = RValue_ToReal(&v);
-        RValue_Free(&v);
-        return n;
-    }
-    int32_t S32() { return int32_t(Get(BUFFER_S32)); }
-    uint32_t U32() { return uint32_t(int64_t(Get(BUFFER_U32))); }
-    float F32() { return float(Get(BUFFER_F32)); }
-    bool Bool() { return S32() != 0; }
-    std::string Text() {
-        RValue v;
-        RValue_InitUndefined(&v);
-        v.flags = 0;
-        if (!ok || b->Read(BUFFER_STRING, &v) != BUFFER_OK || RValue_Kind(&v) != KIND_STRING) {
-            ok = false;
-            RValue_Free(&v);
-            return {};
-        }
-        std::string text = RValue_GetString(&v) ? RValue_GetString(&v) : "";
-        RValue_Free(&v);
-        return text;
-    }
-    int32_t Left() const { return b->m_size - b->m_position; }
-    // A count of records of at least minBytes each that the buffer can still hold.
-    int32_t Count(int32_t minBytes) {
-        const int32_t n = S32();
-        if (n < 0 || int64_t(n) * minBytes > Left()) ok = false;
-        return ok ? n : 0;
-    }
-};
 
 // Element names are never owned by their elements; those read from saved games live here.
 const char* KeepName(const std::string& name) {

@@ -20,6 +20,7 @@ struct RunCommandState {
     bool showScore = true;
     bool showLives = false;
     bool showHealth = false;
+    bool showScoreSet = false;  // a script wrote show_score (kept with the saved game)
     RefString* captionScore = nullptr;   // no text until a script sets one
     RefString* captionLives = nullptr;
     RefString* captionHealth = nullptr;  // "Health: "

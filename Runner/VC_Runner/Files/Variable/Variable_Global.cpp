@@ -244,7 +244,7 @@ bool SetShowFlag(CInstance*, int32_t, const RValue* in) {
     return true;
 }
 bool SetShowScore(CInstance* self, int32_t index, const RValue* in) {
-    g_GlobalVariables.showScoreSet = true;
+    g_RunCommand.showScoreSet = true;
     return SetShowFlag<&RunCommandState::showScore>(self, index, in);
 }
 

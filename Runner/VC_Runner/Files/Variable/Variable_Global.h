@@ -11,7 +11,6 @@ struct RValue;
 struct GlobalVariableState {
     bool errorOccurred = false;
     RefString* errorLast = nullptr;  // null reads as ""
-    bool showScoreSet = false;       // a script wrote show_score (kept with the saved game)
 };
 extern GlobalVariableState g_GlobalVariables;
 

@@ -23,4 +23,6 @@ const RunnerBlockState& RunnerBlock();
 void RunnerBlock_Publish();    // before starting a game: the environment names the block
 void RunnerBlock_Unpublish();  // after a start that failed
 void RunnerBlock_Release();
+// Once a step, at the end of the scroll phase: the video player the shell installs.
 void Video_Update();
+void Video_SetUpdate(void (*update)());

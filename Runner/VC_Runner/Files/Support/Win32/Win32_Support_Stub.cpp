@@ -1,5 +1,5 @@
-// Until the rest of the support services land: the wallpaper link, the splash and
-// the crash handling have nothing to do.
+// Until they land, the thread messages and the wallpaper frame timer have nothing to do. The
+// video player and the wallpaper link belong to the shell, which installs their step updates.
 #include "HostSystem.h"
 #include "Win32_Support.h"
 #include "Win32_Window.h"
@@ -10,11 +10,15 @@ void Win32_RunFrameTimer() {}
 // Without a desktop to look at, a window that is not shown counts as covered.
 bool Win32_IsWindowCovered() { return !Host()->WindowState().visible; }
 
-bool Splash_Load() { return false; }
-void Splash_Draw(int32_t) {}
-
-void Wallpaper_StartNetwork() {}
-void Wallpaper_NetworkUpdate() {}
-
-void CrashHandler_Install() {}
-void Video_Update() {}
+namespace {
+void (*s_videoUpdate)() = nullptr;
+void (*s_wallpaperUpdate)() = nullptr;
+}  // namespace
+void Video_SetUpdate(void (*update)()) { s_videoUpdate = update; }
+void Video_Update() {
+    if (s_videoUpdate) s_videoUpdate();
+}
+void Wallpaper_SetNetworkUpdate(void (*update)()) { s_wallpaperUpdate = update; }
+void Wallpaper_NetworkUpdate() {
+    if (s_wallpaperUpdate) s_wallpaperUpdate();
+}

@@ -1,0 +1,327 @@
+// The player plays on the main thread: the commands the built-ins give (start, pause, close)
+// take effect at the next step's update, as a media session's events would arrive, and the
+// position moves on by the host clock while playing. The newest frame is converted from YUY2
+// into a block of exactly width x height pixels; copies never read past what was converted.
+#include "Runner_Video.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Buffer_Main.h"
+#include "Code_Args.h"
+#include "Code_Array.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
+#include "Function_Library.h"
+#include "Graphics_Surface.h"
+#include "HostSystem.h"
+#include "HostVideo.h"
+#include "IBuffer.h"
+#include "LoadSave.h"
+#include "Networking_Main.h"
+#include "Run_Process.h"
+#include "Win32_Support.h"
+
+namespace {
+
+constexpr int32_t kVideoEvent = 70;
+constexpr uint32_t kCanSeek = 2;
+
+enum class Command { None, Start, Pause, Close };
+
+struct VideoPlayer {
+    std::unique_ptr<IHostVideoSource> source;  // the session: null once released
+    VideoState state = VideoState::Created;
+    int64_t duration = 0;  // 100 ns units
+    bool looping = false;
+    double appliedVolume = -1, requestedVolume = 1.0;
+    int32_t width = 1280, height = 720;
+    uint32_t capabilities = 0;
+    int64_t position = 0;  // 100 ns units
+    int64_t lastTick = 0;  // host microseconds at the last update while playing
+    Command command = Command::None;
+    std::vector<uint8_t> frame;  // width x height pixels once a frame was converted
+    std::vector<uint8_t> yuy2;
+};
+
+std::unique_ptr<VideoPlayer> s_player;
+void UpdatePlayer();
+
+// The surface video_draw hands out and the buffer it is filled through.
+struct VideoSurface {
+    int32_t surface = -1, buffer = -1, width = 0, height = 0;
+} s_surface;
+
+uint8_t Clamp(int32_t value) { return uint8_t(std::clamp(value, 0, 255)); }
+
+void PostEvent(const char* type) {
+    const int32_t map = DS_Map_CreateFromPairs(1, "type", 0.0, type);
+    Async_PostMapEvent(map, kVideoEvent);
+}
+
+bool HasSession() { return s_player && s_player->source; }
+
+void ConvertFrame(VideoPlayer& p, int32_t stride) {
+    const size_t bytes = size_t(p.width) * size_t(p.height) * 4;
+    if (p.frame.size() != bytes) p.frame.assign(bytes, 0);
+    uint8_t* out = p.frame.data();
+    for (int32_t row = 0; row < p.height; ++row) {
+        const size_t start = size_t(row) * size_t(stride);
+        for (int32_t pair = 0; pair < (p.width + 1) / 2; ++pair) {
+            const size_t at = start + size_t(pair) * 4;
+            if (at + 4 > p.yuy2.size()) return;  // the sample ends here
+            uint8_t two[8];
+            Video_ConvertPair(&p.yuy2[at], two);
+            const int32_t x = pair * 2;
+            uint8_t* o = out + (size_t(row) * size_t(p.width) + size_t(x)) * 4;
+            std::memcpy(o, two, x + 1 < p.width ? 8 : 4);  // an odd width has no second pixel
+        }
+    }
+}
+
+// What the session does between two steps: commands take effect, playing moves on.
+void RunSession(VideoPlayer& p) {
+    const int64_t now = Host()->MonotonicMicroseconds();
+    switch (p.command) {
+    case Command::Start:
+        p.state = VideoState::Playing;
+        p.lastTick = now;
+        PostEvent("video_start");
+        break;
+    case Command::Pause: p.state = VideoState::Paused; break;
+    case Command::Close: p.state = VideoState::Closed; break;
+    case Command::None: break;
+    }
+    p.command = Command::None;
+    if (p.state != VideoState::Playing) return;
+    p.position += (now - p.lastTick) * 10;
+    p.lastTick = now;
+    if (p.position >= p.duration) {
+        if (p.looping) {
+            p.position = 0;
+            p.command = Command::Start;
+        } else {
+            p.state = VideoState::CloseWanted;
+            return;
+        }
+    }
+    int32_t stride = 0;
+    if (p.source->FrameAt(p.position, &p.yuy2, &stride)) ConvertFrame(p, stride);
+}
+
+void FreeSurface() {
+    if (s_surface.surface >= 0 && Surface_Exists(s_surface.surface)) Surface_Free(s_surface.surface, true);
+    if (s_surface.buffer >= 0) Buffer_Free(s_surface.buffer);
+    s_surface = VideoSurface{};
+}
+
+int32_t Status() {
+    if (!s_player) return 0;
+    switch (s_player->state) {
+    case VideoState::Starting: return 1;
+    case VideoState::Playing: return 2;
+    case VideoState::Paused: return 3;
+    default: return 0;
+    }
+}
+
+void SetTriple(RValue& result, double a, double b, double c) {
+    RValue_ArrayStoreReal(&result, 2, c);
+    RValue_ArrayStoreReal(&result, 1, b);
+    RValue_ArrayStoreReal(&result, 0, a);
+}
+
+#define VIDEO_BUILTIN(name) void name(RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+VIDEO_BUILTIN(F_VideoOpen) {
+    RValue_SetReal(&result, 0);
+    const char* name = argc > 0 ? Arg_GetString(args, 0) : nullptr;
+    if (!name) return;
+    if (s_player && s_player->state != VideoState::Finished) {
+        Runner_ReleaseConsole()->Output("Please close video player before attempting to play a new one\n");
+        return;
+    }
+    char path[2048];
+    std::string file = name;
+    if (LoadSave_BundleFileExists(name) && LoadSave_ResolveBundlePath(path, sizeof path, name) >= 0 && path[0])
+        file = path;
+    auto player = std::make_unique<VideoPlayer>();
+    player->source = HostVideo_Open(file);
+    if (!player->source) {
+        Runner_ReleaseConsole()->Output("Video player being freed\n");
+        s_player.reset();
+        return;
+    }
+    player->width = player->source->Width();
+    player->height = player->source->Height();
+    player->duration = player->source->Duration();
+    player->capabilities = player->source->CanSeek() ? kCanSeek : 0;
+    player->state = VideoState::Starting;
+    player->command = Command::Start;
+    s_player = std::move(player);
+}
+
+VIDEO_BUILTIN(F_VideoClose) {
+    RValue_SetReal(&result, 0);
+    if (HasSession() && (s_player->state == VideoState::Playing || s_player->state == VideoState::Paused))
+        s_player->state = VideoState::CloseWanted;
+}
+
+VIDEO_BUILTIN(F_VideoDraw) {
+    if (Status() == 3) {
+        if (s_surface.surface >= 0 && Surface_Exists(s_surface.surface)) SetTriple(result, 0, s_surface.surface, -1);
+        else SetTriple(result, -1, -1, -1);
+        return;
+    }
+    if (!s_player || s_player->state == VideoState::Finished) {
+        FreeSurface();
+        SetTriple(result, -1, -1, -1);
+        return;
+    }
+    if (s_surface.surface < 0 || !Surface_Exists(s_surface.surface)) {
+        FreeSurface();
+        s_surface.surface = Surface_Create(1, 1, -1, kSurfaceFormatRGBA8);
+        s_surface.buffer = Buffer_Create(4, BUFFER_FIXED, 1);
+        s_surface.width = s_surface.height = 1;
+    }
+    const int32_t w = s_player->width, h = s_player->height;
+    if (w > 0 && h > 0 && (w != s_surface.width || h != s_surface.height)) {
+        FreeSurface();
+        s_surface.surface = Surface_Create(w, h, -1, kSurfaceFormatRGBA8);
+        s_surface.buffer = Buffer_Create(w * h * 4, BUFFER_FIXED, 1);
+        s_surface.width = w;
+        s_surface.height = h;
+    }
+    IBuffer* buffer = Buffer_Get(s_surface.buffer);
+    if (s_surface.surface < 0 || !buffer || !Video_CopyFrame(buffer->m_data, s_surface.width, s_surface.height)) {
+        SetTriple(result, -1, -1, -1);
+        return;
+    }
+    buffer->SetSurface(s_surface.surface, 0);
+    SetTriple(result, 0, s_surface.surface, -1);
+}
+
+VIDEO_BUILTIN(F_VideoPause) {
+    RValue_SetReal(&result, 0);
+    if (HasSession()) s_player->command = Command::Pause;
+}
+
+VIDEO_BUILTIN(F_VideoResume) {
+    RValue_SetReal(&result, 0);
+    if (HasSession()) s_player->command = Command::Start;
+}
+
+VIDEO_BUILTIN(F_VideoSeekTo) {
+    RValue_SetReal(&result, 0);
+    if (!HasSession()) return;
+    if (!(s_player->capabilities & kCanSeek)) {
+        Runner_ReleaseConsole()->Output("Error seeking video (No capability)\n");
+        return;
+    }
+    const double ms = argc > 0 ? Arg_GetReal(args, 0) : 0;
+    // Past the end is as good as the end; the clamp keeps the conversion defined.
+    s_player->position = ms > 0 ? int64_t(std::min(ms, 1e12) * 10000) : 0;
+    s_player->command = Command::Start;
+}
+
+VIDEO_BUILTIN(F_VideoEnableLoop) {
+    RValue_SetReal(&result, 0);
+    if (s_player) s_player->looping = argc > 0 && Arg_GetReal(args, 0) > 0.5;
+}
+
+VIDEO_BUILTIN(F_VideoIsLooping) { RValue_SetReal(&result, s_player && s_player->looping ? 1 : 0); }
+VIDEO_BUILTIN(F_VideoGetDuration) { RValue_SetReal(&result, s_player ? double(s_player->duration / 10000) : 0); }
+VIDEO_BUILTIN(F_VideoGetPosition) { RValue_SetReal(&result, HasSession() ? double(s_player->position / 10000) : 0); }
+VIDEO_BUILTIN(F_VideoGetStatus) { RValue_SetReal(&result, Status()); }
+VIDEO_BUILTIN(F_VideoGetFormat) { RValue_SetReal(&result, 0); }
+// No sound is played: the volume is only remembered.
+VIDEO_BUILTIN(F_VideoGetVolume) {
+    RValue_SetReal(&result, HasSession() && s_player->appliedVolume >= 0 ? s_player->appliedVolume : 1.0);
+}
+VIDEO_BUILTIN(F_VideoSetVolume) {
+    RValue_SetReal(&result, 0);
+    if (!s_player || argc < 1) return;
+    const double volume = Arg_GetReal(args, 0);
+    if (volume != s_player->appliedVolume) s_player->requestedVolume = volume;
+}
+
+struct VideoFunction {
+    const char* name;
+    BuiltinCallback callback;
+    int32_t argc;
+};
+constexpr VideoFunction kVideoFunctions[] = {
+    {"video_open", F_VideoOpen, 1},           {"video_close", F_VideoClose, 0},
+    {"video_draw", F_VideoDraw, 0},           {"video_pause", F_VideoPause, 0},
+    {"video_resume", F_VideoResume, 0},       {"video_seek_to", F_VideoSeekTo, 1},
+    {"video_enable_loop", F_VideoEnableLoop, 1}, {"video_is_looping", F_VideoIsLooping, 0},
+    {"video_get_duration", F_VideoGetDuration, 0}, {"video_get_position", F_VideoGetPosition, 0},
+    {"video_get_status", F_VideoGetStatus, 0}, {"video_get_format", F_VideoGetFormat, 0},
+    {"video_get_volume", F_VideoGetVolume, 0}, {"video_set_volume", F_VideoSetVolume, 1},
+};
+
+}  // namespace
+
+void Video_ConvertPair(const uint8_t yuyv[4], uint8_t out[8]) {
+    const int32_t u = int32_t(yuyv[1]) - 128, v = int32_t(yuyv[3]) - 128;
+    for (int i = 0; i < 2; ++i) {
+        const int32_t p = 298 * (int32_t(yuyv[i * 2]) - 16);
+        out[i * 4 + 0] = Clamp((p + 409 * v + 128) / 256);
+        out[i * 4 + 1] = Clamp((p - 100 * u - 208 * v + 128) / 256);
+        out[i * 4 + 2] = Clamp((p + 516 * u + 128) / 256);
+        out[i * 4 + 3] = 0xFF;
+    }
+}
+
+// The place each name holds in the platform family stays; only its body and count change.
+void Video_BindFunctions() {
+    Video_SetUpdate(UpdatePlayer);
+    for (const VideoFunction& f : kVideoFunctions) {
+        int index = -1;
+        if (Function_Find(f.name, &index) && index >= 0) {
+            g_BuiltinFunctions.items[index].callback = f.callback;
+            g_BuiltinFunctions.items[index].argc = f.argc;
+        } else {
+            Function_Add(f.name, f.callback, f.argc, true);
+        }
+    }
+}
+
+VideoState Video_State() { return s_player ? s_player->state : VideoState::Finished; }
+
+bool Video_CopyFrame(uint8_t* destination, int32_t width, int32_t height) {
+    if (!s_player || !destination || width <= 0 || height <= 0) return false;
+    const size_t wanted = size_t(width) * size_t(height) * 4;
+    const std::vector<uint8_t>& frame = s_player->frame;
+    const size_t copied = std::min(wanted, frame.size());
+    std::memcpy(destination, frame.data(), copied);
+    std::memset(destination + copied, 0, wanted - copied);
+    return true;
+}
+
+namespace {
+void UpdatePlayer() {
+    if (!s_player) return;
+    VideoPlayer& p = *s_player;
+    if (p.source) RunSession(p);
+    if (p.requestedVolume != p.appliedVolume && p.source) p.appliedVolume = p.requestedVolume;
+    if (p.state == VideoState::CloseWanted && p.source) {
+        p.state = VideoState::Closing;
+        p.command = Command::Close;
+    }
+    if (p.state == VideoState::Closed) {
+        p.state = VideoState::Finished;
+        p.source.reset();
+        p.frame.clear();
+        p.frame.shrink_to_fit();
+        PostEvent("video_end");
+    }
+}
+}  // namespace
+
+void Video_Shutdown() {
+    s_player.reset();
+    s_surface = VideoSurface{};
+}
