@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "CaptureConsole.h"
 #include "CommandLine.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Services.h"
 #include "Extension_DLL.h"
+#include "Extension_Interface.h"
 #include "Extension_Main.h"
 #include "ExtensionTestSupport.h"
 #include "Game_Load.h"
 #include "Game_Options.h"
 #include "HostDisplayModes.h"
+#include "LoadSave.h"
 
 using namespace exttest;
 
@@ -348,3 +352,24 @@ TEST_F(ExtensionBuiltins, PackagesAndExternalFunctionsAnswerScripts) {
 }
 
 }  // namespace
+
+// The table's path entries answer true with the resolved path in the caller's buffer, false when
+// it does not fit.
+TEST(RunnerInterfaceTable, PathEntriesResolveIntoTheCallersBuffer) {
+    static std::string dir;
+    char pattern[] = "/tmp/tolvane_ext_XXXXXX";
+    dir = std::string(mkdtemp(pattern)) + "/";
+    LoadSave_SetDirectories([]() -> const std::string& { return dir; }, []() -> const std::string& { return dir; });
+    QBRunnerInterface table;
+    RunnerInterface_Fill(&table);
+    using PathEntry = bool (*)(char*, int32_t, const char*);
+    for (size_t slot : {62u, 64u}) {  // bundle path, save path
+        const PathEntry entry = reinterpret_cast<PathEntry>(table.slots[slot]);
+        char out[1024];
+        ASSERT_TRUE(entry(out, sizeof out, "notes.txt")) << slot;
+        EXPECT_EQ(std::string(out), dir + "notes.txt") << slot;
+        EXPECT_FALSE(entry(out, 8, "notes.txt")) << slot;
+    }
+    LoadSave_SetDirectories(nullptr, nullptr);
+    rmdir(dir.c_str());
+}

@@ -4,6 +4,7 @@
 #include "Code_String.h"
 #include "Function_DS.h"
 #include "Networking_Async.h"
+#include "LoadSave.h"
 #include "Networking_Http.h"
 #include "Networking_Main.h"
 #include "Networking_Socket.h"
@@ -17,6 +18,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <mutex>
@@ -406,6 +409,24 @@ TEST_F(HttpRequests, ABodyLargerThanTheResultBufferArrivesWhole) {
     DispatchUntil(1);
     ASSERT_EQ(s_delivered.size(), 1u);
     EXPECT_EQ(s_delivered[0].result, BigBody());
+}
+
+TEST_F(HttpRequests, GetFileWritesTheBodyIntoTheSaveArea) {
+    static std::string dir;
+    char pattern[] = "/tmp/tolvane_http_XXXXXX";
+    dir = std::string(mkdtemp(pattern)) + "/";
+    LoadSave_SetDirectories([]() -> const std::string& { return dir; }, []() -> const std::string& { return dir; });
+    LoopbackServer server;
+    CallNumber("http_get_file", {Str(server.Url("/ok").c_str()), Str("fetched.txt")});
+    DispatchUntil(1);
+    ASSERT_EQ(s_delivered.size(), 1u);
+    EXPECT_EQ(s_delivered[0].status, "0");
+    EXPECT_EQ(s_delivered[0].result, "fetched.txt");
+    std::ifstream in(dir + "fetched.txt");
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(body, "hello");
+    LoadSave_SetDirectories(nullptr, nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HttpRequests, AnUnsupportedSchemeEndsWithAFailureEvent) {

@@ -215,11 +215,11 @@ void ListClear(int32_t list) {
 }
 bool BundleFileExists(const char* name) { return LoadSave_BundleFileExists(name); }
 bool BundleFilePath(char* out, int32_t size, const char* name) {
-    return size > 0 && LoadSave_ResolveBundlePath(out, size_t(size), name) > 0;
+    return size > 0 && LoadSave_ResolveBundlePath(out, size_t(size), name) == 0 && out[0];
 }
 bool SaveFileExists(const char* name) { return LoadSave_FileExists(name, 0); }
 bool SaveFilePath(char* out, int32_t size, const char* name) {
-    return size > 0 && LoadSave_ResolveSavePath(out, size_t(size), name) > 0;
+    return size > 0 && LoadSave_ResolveSavePath(out, size_t(size), name) == 0 && out[0];
 }
 bool Base64Encode(const void* data, int32_t length, char* out, int32_t outSize) {
     if (outSize < 4 || outSize / 4 - 1 < (length + 2) / 3) return false;

@@ -428,7 +428,9 @@ int32_t BuildEvent(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
     std::string result(reinterpret_cast<const char*>(record->result ? record->result : reinterpret_cast<const uint8_t*>("")));
     if (!request->saveTo.empty() && !failed) {
         char path[2048];
-        FILE* f = LoadSave_ResolveSavePath(path, sizeof(path), request->saveTo.c_str()) ? std::fopen(path, "wb") : nullptr;
+        // Resolution gives an empty path when the name is refused (outside the save area, too long).
+        const bool resolved = LoadSave_ResolveSavePath(path, sizeof(path), request->saveTo.c_str()) == 0 && path[0];
+        FILE* f = resolved ? std::fopen(path, "wb") : nullptr;
         failed = !f || (record->bytesReceived > 0 && std::fwrite(record->result, size_t(record->bytesReceived), 1, f) != 1);
         if (f) std::fclose(f);
         result = failed ? std::string() : request->saveTo;
