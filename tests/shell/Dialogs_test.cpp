@@ -48,7 +48,10 @@ protected:
         HostDialogs_Install(&host);
         s_events.clear();
         previous = Async_Services().runEvent;
-        Async_Services().runEvent = [](int32_t number) { s_events.emplace_back(number, ReadMap(Async_CurrentMap())); };
+        // Only the dialog answers (event 63): the booted world posts others of its own (audio status).
+        Async_Services().runEvent = [](int32_t number) {
+            if (number == 63) s_events.emplace_back(number, ReadMap(Async_CurrentMap()));
+        };
     }
     void TearDown() override {
         Async_Services().runEvent = previous;
