@@ -10,6 +10,7 @@
 #include "Function_Instance.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
+#include "DirectX11/StateManagerM.h"
 #include "ObjectChunk.h"
 #include "Runner_Startup.h"
 #include "ScriptChunk.h"
@@ -66,6 +67,7 @@ bool TestWorld::WriteFile() {
     datafile::GameHeader header;
     header.name = "world";
     header.room_order = {0};  // one empty room, so that frames run their phases
+    header.runtime_generation = m_generation;
     datafile::write_header(w, header);
     // One code entry per registered function, in registry order: the code index is the row.
     datafile::CodeWriter code(true);
@@ -146,6 +148,7 @@ void TestWorld::Shutdown() {
 
 void TestWorld::RestoreProcess() {
     Host_Install(nullptr);
+    g_DeviceDataMajorVersion = 2;  // as the header of a current game sets it
     g_ErrorConsole = m_savedRelease;
     g_DebugConsole = m_savedRun;
 }

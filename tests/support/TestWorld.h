@@ -44,6 +44,8 @@ public:
     void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
+    // Before Boot: the header's runtime generation (2, the current runtime, unless set).
+    void UseRuntimeGeneration(uint32_t generation) { m_generation = generation; }
 
     int32_t ObjectIndex(const std::string& name) const;
     // A new instance of the object; its Create event runs.
@@ -69,6 +71,7 @@ private:
     std::vector<std::string> m_extraCode;
     std::optional<datafile::RoomEntry> m_room;
     void (*m_beforeStart)() = nullptr;
+    uint32_t m_generation = 2;
     std::string m_folder, m_path;
     bool m_booted = false;
     bool m_started = false;

@@ -18,6 +18,7 @@
 #include "Sprite_Main.h"
 #include "Timing.h"
 #include "Shader_Assets.h"
+#include "DirectX11/StateManagerM.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
@@ -137,7 +138,11 @@ void Runner_InstallLoaderServices() {
     services.setSleepMargin = Timing_SetSleepMargin;
     services.iniDebugMode = IniDebugMode;
     services.iniScriptTrace = IniScriptTrace;
-    services.initFunctions = InitTXLFunctions;
+    // The header's runtime generation decides which drawing families and render-state rules exist.
+    services.initFunctions = [] {
+        g_DeviceDataMajorVersion = g_GameHeader.modernRuntime ? 2 : 1;
+        InitTXLFunctions();
+    };
     services.variableInit = VariableInit;
     services.variableFindOrAddInstance = VariableFindOrAddInstance;
     services.variableFindOrAddGlobal = VariableFindOrAddGlobal;
