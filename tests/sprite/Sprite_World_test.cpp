@@ -9,8 +9,15 @@
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
 #include "TestWorld.h"
+#include "Function_DS.h"
+#include "ImageWriter.h"
+#include "LoopbackHttpServer.h"
+#include "Networking_Async.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -96,4 +103,53 @@ TEST(SpriteWorld, InstanceBoxesFollowTheirSpritesChanges) {
     EXPECT_FALSE(masked->m_instFlags & INSTANCE_BBOX_DIRTY);
 }
 
+// A number of an event map (-99 when the key is missing).
+double MapNumber(int32_t map, const char* key) {
+    DsLockScope lock;
+    CDS_Map* m = DS_Map_GetByIndex(map);
+    RValue k;
+    RValue_InitUndefined(&k);
+    RValue_SetString(&k, key);
+    const MapNode* node = m ? m->Find(&k) : nullptr;
+    RValue_Free(&k);
+    return node ? RValue_ToReal(&node->value) : -99;
+}
+
 }  // namespace
+
+// A web address in sprite_add is fetched over HTTP by the booted runner; the sprite fills in and
+// the image event reports the answer once the request list is dispatched.
+TEST(SpriteWorld, WebLoadsFetchOverHttpAndPostTheImageEvent) {
+    TestWorld world({});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    LoopbackServer server;
+    const std::vector<uint8_t> png = datafile::encode_png(std::vector<uint32_t>(24 * 8, 0xFF3366CCu), 24, 8);
+    server.SetRaw(Response(200, std::string(png.begin(), png.end())));
+    struct ImageEvent {
+        int32_t id;
+        double status, httpStatus;
+    };
+    static std::vector<ImageEvent> events;
+    events.clear();
+    Async_Services().runEvent = [](int32_t number) {
+        if (number != 60) return;
+        const int32_t map = Async_CurrentMap();
+        events.push_back({int32_t(MapNumber(map, "id")), MapNumber(map, "status"), MapNumber(map, "http_status")});
+    };
+    const int32_t good = Sprite_AddFile(server.Url("/raw").c_str(), 2, false, false, false, 0, 0);
+    const int32_t missing = Sprite_AddFile(server.Url("/missing").c_str(), 1, false, false, false, 0, 0);
+    ASSERT_GE(good, 0);
+    for (int i = 0; i < 2000 && events.size() < 2; ++i) {
+        world.Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(events.size(), 2u);
+    // A 404 with a body still counts as data arriving: the status code tells, the sprite stays empty.
+    for (const ImageEvent& e : events) {
+        EXPECT_EQ(e.status, 0) << e.id;
+        EXPECT_EQ(e.httpStatus, e.id == good ? 200 : 404) << e.id;
+    }
+    EXPECT_EQ(Sprite_Get(good)->m_frameCount, 2);
+    EXPECT_EQ(Sprite_Get(good)->m_width, 12);
+    EXPECT_EQ(Sprite_Get(missing)->m_frameCount, 0);
+}

@@ -63,6 +63,7 @@
 #include "Win32_Mapping.h"
 #include "Win32_OS.h"
 #include "Audio_Groups.h"
+#include "Networking_Http.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
 #include "Variable_Instance.h"
@@ -254,6 +255,31 @@ void PostImageLoaded(const std::string& fileName, int32_t sprite, int32_t httpSt
                                                static_cast<const char*>(nullptr));
     Async_PostMapEvent(map, kImageLoadedEvent);
 }
+
+// Web loads of sprite_add and sprite_replace: an HTTP GET whose answer (or failure) reaches the
+// sprite loader on the main thread when the request list is dispatched; no event of its own.
+struct SpriteWebRequest {
+    SpriteWebDone done;
+    void* user;
+};
+bool FetchSpriteOverHttp(const char* url, SpriteWebDone done, void* user) {
+    auto* request = new SpriteWebRequest{done, user};
+    g_HttpErrorReport = true;
+    auto answer = [](HTTP_REQ_CONTEXT* r, void* data, int32_t* map) -> int32_t {
+        const auto* record = static_cast<HttpRequestRecord*>(r);
+        const auto* web = static_cast<const SpriteWebRequest*>(data);
+        if (record->failed || !record->result)
+            web->done(web->user, record->httpStatus, nullptr, 0);
+        else
+            web->done(web->user, record->httpStatus, record->result, size_t(std::max(record->bytesReceived, 0)));
+        *map = -1;
+        return -1;
+    };
+    auto release = [](HTTP_REQ_CONTEXT* r) { delete static_cast<SpriteWebRequest*>(r->userData); };
+    if (Http_Get(url, 0, answer, release, request)) return true;
+    delete request;
+    return false;
+}
 }  // namespace
 
 // Only with -debug, on the loopback interface; TOLVANE_DEBUG_PORT picks the port.
@@ -300,6 +326,7 @@ void Runner_InstallEventServices() {
     Gamepad_InstallEventPoster();
     InputRecorder_InstallStopPoster();
     Sprite_SetImageEventPoster([](const SpriteImageEvent& e) { PostImageLoaded(e.filename, e.id, e.httpStatus, e.status); });
+    Sprite_SetWebGet(FetchSpriteOverHttp);
     // A loaded audio group is a save/load event (kind 72) of type "audiogroup_load".
     Audio_SetGroupLoadedPoster([](int32_t group) {
         const int32_t map = DS_Map_CreateFromPairs(2, "type", 0.0, "audiogroup_load", "group_id", double(group),
