@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AudioEffect.h"
+#include "AudioSimd.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
 
@@ -41,6 +42,20 @@ float DecodeReference(const uint8_t* p, uint32_t bytes) {
     return f;
 }
 
+// Every instruction-set form this processor can run, each forced in turn.
+std::vector<AudioSimd> SimdForms() {
+    std::vector<AudioSimd> forms = {AudioSimd::Portable};
+    if (AudioSimd_Avx2Available()) forms.push_back(AudioSimd::Avx2);
+    return forms;
+}
+
+struct ForcedSimd {
+    explicit ForcedSimd(AudioSimd simd) { AudioSimd_Force(simd); }
+    ~ForcedSimd() { AudioSimd_Force(AudioSimd::Avx2); }
+};
+
+const char* SimdName(AudioSimd simd) { return simd == AudioSimd::Avx2 ? "avx2" : "portable"; }
+
 struct ResampleCase {
     uint32_t channels, bytes;
     float pitch;
@@ -51,12 +66,17 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
     const ResampleCase cases[] = {
         {1, 1, 0.83f, 0, 0},    {1, 2, 0.91f, 3, 1000}, {1, 4, 1.37f, 7, 16383}, {2, 1, 1.0f, 0, 5},
         {2, 2, 1.06f, 11, 77},  {2, 4, 0.5f, 2, 8191},  {2, 2, 7.3f, 0, 0},      {1, 2, 0.013f, 1, 9},
+        // Steps just either side of two source frames per output frame, and blocks ending close
+        // to the end of the data, where fewer than sixteen frames are left to read.
+        {1, 2, 2.17f, 5, 3},    {2, 2, 2.19f, 0, 16000}, {1, 2, 1.0f, 7060, 12}, {2, 2, 1.08f, 6990, 4000},
     };
     ALCdevice_null device;
     device.frequency = 48000;
     const int32_t frames = 1000;  // not a multiple of any chunk size
+    for (AudioSimd simd : SimdForms())
     for (const ResampleCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bytes << " bytes, pitch " << c.pitch);
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << c.channels << " channels, " << c.bytes << " bytes, pitch " << c.pitch);
         const uint32_t length = 8000;
         std::vector<uint8_t> data(size_t(length) * c.channels * c.bytes + 1);
         std::mt19937 rng(c.channels * 100 + c.bytes);
