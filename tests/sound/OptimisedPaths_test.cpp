@@ -120,6 +120,39 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
     }
 }
 
+// A source's samples added into a stereo block with steady gains: every form must match the
+// plain per-frame sum, and while the gains ramp the forms must match each other.
+TEST(OptimisedPaths, SourceMixingMatchesPerFrameSums) {
+    ALCdevice_null device;
+    device.frequency = 48000;
+    device.channelCount = 2;
+    QBOpenAL_InitPanning(&device);
+    const float steady[2] = {0.8f, 0.35f}, ramped[2] = {0.1f, 0.9f};
+    for (int32_t channels = 1; channels <= 2; ++channels) {
+        const int32_t count = 1001, first = 3;
+        const std::vector<float> in = RandomBlock(size_t(count) * channels, 50 + channels, 1.0f);
+        const std::vector<float> base = RandomBlock(size_t(count + first) * 2, 60 + channels, 1.0f);
+        std::vector<float> want = base;
+        for (int32_t f = 0; f < count; ++f)
+            for (int32_t j = 0; j < channels; ++j)
+                for (int32_t k = 0; k < 2; ++k)
+                    want[size_t(first + f) * 2 + k] +=
+                        QBOpenAL_ChannelGain(&device, channels, 2, j, k) * steady[k] * in[size_t(f) * channels + j];
+        std::vector<std::vector<float>> rampedByForm;
+        for (AudioSimd simd : SimdForms()) {
+            ForcedSimd forced(simd);
+            SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << channels << " channels");
+            std::vector<float> got = base;
+            QBOpenAL_MixSource(&device, channels, in.data(), 2, got.data(), steady, steady, count, first, count);
+            ExpectClose(got, want, "mixed");
+            got = base;
+            QBOpenAL_MixSource(&device, channels, in.data(), 2, got.data(), steady, ramped, 700, first, count);
+            rampedByForm.push_back(got);
+        }
+        for (const std::vector<float>& r : rampedByForm) ExpectClose(r, rampedByForm[0], "ramped");
+    }
+}
+
 // A biquad as written in the textbook, one sample at a time.
 struct ReferenceBiquad {
     std::array<float, 5> c;

@@ -312,9 +312,12 @@ float QBOpenAL_ChannelGain(const ALCdevice_struct* device, int32_t sourceChannel
     return 0.0f;
 }
 
-void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
-                        int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
-                        int32_t rampFrames, int32_t firstFrame, int32_t count) {
+namespace {
+// Written once and compiled for both instruction sets: the steady loops are plain
+// multiply-adds the compiler vectorises, eight lanes wide in the AVX2 form.
+AUDIO_INLINE void MixSourceBody(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                                int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
+                                int32_t rampFrames, int32_t firstFrame, int32_t count) {
     const float share = rampFrames > 0 ? 1.0f / float(rampFrames) : 0.0f;
     const int32_t slots = deviceChannels < 9 ? deviceChannels : 9;
     // Steady gains (the common case): one pass over the frames for every channel and slot.
@@ -372,6 +375,28 @@ void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, 
                     out[size_t(firstFrame + i) * deviceChannels + k] += g * resampled[size_t(i) * sourceChannels + j];
         }
     }
+}
+
+void MixSourcePortable(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                       int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
+                       int32_t rampFrames, int32_t firstFrame, int32_t count) {
+    MixSourceBody(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
+                  firstFrame, count);
+}
+
+AUDIO_AVX2_TARGET void MixSourceAvx2(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                                     int32_t deviceChannels, float* out, const float* startGains,
+                                     const float* endGains, int32_t rampFrames, int32_t firstFrame, int32_t count) {
+    MixSourceBody(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
+                  firstFrame, count);
+}
+}  // namespace
+
+void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                        int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
+                        int32_t rampFrames, int32_t firstFrame, int32_t count) {
+    (AudioSimd_Active() == AudioSimd::Avx2 ? MixSourceAvx2 : MixSourcePortable)(
+        device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames, firstFrame, count);
 }
 
 void QBOpenAL_NoteMixTime(int32_t frames, uint32_t frequency) {
