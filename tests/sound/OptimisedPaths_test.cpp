@@ -164,27 +164,55 @@ struct ReferenceBiquad {
     }
 };
 
+struct ChainCase {
+    int bands;        // filled slots, from the first
+    int bypassed;     // a band that hands its input on (-1: none)
+    int repeatedAt;   // a slot holding band 0 again (-1: none)
+    int32_t frames;   // per block
+};
+
 TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
+    const ChainCase cases[] = {
+        {8, -1, -1, 777}, {8, 3, -1, 500}, {3, -1, -1, 129}, {1, 0, -1, 64}, {8, -1, -1, 5}, {5, -1, -1, 1},
+        {4, -1, 2, 300},
+    };
     const DeviceFormat format{48000, 2};
-    std::vector<double> none(8, 0.0);
-    AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
     const int32_t types[8] = {kEffectHPF2, kEffectLoShelf, kEffectPeakEQ, kEffectPeakEQ,
                               kEffectPeakEQ, kEffectPeakEQ, kEffectHiShelf, kEffectLPF2};
     const double freqs[8] = {40, 120, 400, 1000, 2500, 6000, 9000, 16000};
-    std::vector<AudioEffectHandle> bands;
-    std::vector<ReferenceBiquad> reference;
-    for (int b = 0; b < 8; ++b) {
-        std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
-        bands.push_back(AudioEffect_Create(types[b], p.data(), format));
-        static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
-        reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
-    }
-    for (int block = 0; block < 3; ++block) {
-        std::vector<float> got = RandomBlock(2 * 777, 10 + block, 0.8f), want = got;
-        eq->Process(got.data(), 2, 777);
-        for (size_t i = 0; i < want.size(); ++i)
-            for (ReferenceBiquad& r : reference) want[i] = r.Step(int(i % 2), want[i]);
-        ExpectClose(got, want, "equalised");
+    std::vector<double> none(8, 0.0);
+    for (const ChainCase& cc : cases) {
+        SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
+                                        << cc.repeatedAt << ", " << cc.frames << " frames");
+        AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
+        std::vector<AudioEffectHandle> bands;
+        std::vector<ReferenceBiquad> reference;
+        std::vector<int> order;  // which reference band each slot runs
+        for (int b = 0; b < cc.bands; ++b) {
+            if (b == cc.repeatedAt) {
+                static_cast<EQEffect*>(eq.get())->SetSlot(b, bands[0]);
+                order.push_back(0);
+                continue;
+            }
+            std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
+            bands.push_back(AudioEffect_Create(types[b], p.data(), format));
+            bands.back()->SetBypass(b == cc.bypassed);
+            static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
+            reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
+            order.push_back(int(reference.size()) - 1);
+        }
+        for (int block = 0; block < 3; ++block) {
+            std::vector<float> got = RandomBlock(2 * size_t(cc.frames), 10 + block, 0.8f), want = got;
+            eq->Process(got.data(), 2, cc.frames);
+            // Slot after slot over the whole block: a band in two slots goes over the block twice.
+            for (size_t slot = 0; slot < order.size(); ++slot) {
+                for (size_t i = 0; i < want.size(); ++i) {
+                    const float y = reference[size_t(order[slot])].Step(int(i % 2), want[i]);
+                    if (int(slot) != cc.bypassed) want[i] = y;
+                }
+            }
+            ExpectClose(got, want, "equalised");
+        }
     }
 }
 

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "AudioEffect.h"
 
 namespace {
@@ -126,6 +130,105 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
     for (; k + 2 <= n; k += 2) RunBiquad<2>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
     if (k < n) RunBiquad<1>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
 }
+
+#if defined(__SSE2__)
+// A chain of biquads is a series of recurrences, each one sample deep in its own feedback:
+// run band by band, every sample waits for the previous one of the same band. Here band b
+// works on frame f - b while band 0 takes frame f, so all bands advance together and each
+// band's input is the previous band's output from the step before. Every band still sees the
+// same inputs in the same order and computes the same expression, so the result is identical.
+// Lanes 0-3 and 4-7 hold the bands; lanes past the chain carry a pass-through filter whose
+// output is never read.
+void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count, float* samples, int32_t frames) {
+    constexpr int kLanes = 8;
+    alignas(16) float c[5][kLanes];
+    alignas(16) uint32_t pass[kLanes];
+    alignas(16) float state[2][4][kLanes] = {};  // channel; x1, x2, y1, y2; band
+    for (int b = 0; b < kLanes; ++b) {
+        const bool used = b < count;
+        if (used) bands[b]->TakePending();
+        const BiquadEffect* e = used ? bands[b] : nullptr;
+        c[0][b] = used ? e->m_b0 : 1.0f, c[1][b] = used ? e->m_b1 : 0.0f, c[2][b] = used ? e->m_b2 : 0.0f;
+        c[3][b] = used ? e->m_a1 : 0.0f, c[4][b] = used ? e->m_a2 : 0.0f;
+        // A bypassed band keeps its state going but hands its input on unchanged.
+        pass[b] = used && e->GetBypass() ? 0xffffffffu : 0u;
+        for (int k = 0; used && k < 2; ++k) {
+            state[k][0][b] = e->m_x1[k], state[k][1][b] = e->m_x2[k];
+            state[k][2][b] = e->m_y1[k], state[k][3][b] = e->m_y2[k];
+        }
+    }
+    // One band of one channel, one step, in scalar form for the steps where only some bands
+    // have a frame to work on (the first and last count - 1 steps).
+    float out[2][kLanes] = {};
+    auto scalarStep = [&](int k, int b, float x) {
+        float* s = state[k][0];
+        float &x1 = s[b], &x2 = s[kLanes + b], &y1 = s[2 * kLanes + b], &y2 = s[3 * kLanes + b];
+        const float y = c[0][b] * x + c[1][b] * x1 + c[2][b] * x2 - c[3][b] * y1 - c[4][b] * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        out[k][b] = pass[b] ? x : y;
+    };
+    auto edgeStep = [&](int32_t t) {
+        const int32_t lo = t - frames + 1 > 0 ? t - frames + 1 : 0, hi = t < count - 1 ? t : count - 1;
+        for (int k = 0; k < 2; ++k) {
+            for (int32_t b = hi; b >= lo; --b) scalarStep(k, b, b == 0 ? samples[size_t(t) * 2 + k] : out[k][b - 1]);
+            if (hi == count - 1) samples[size_t(t - hi) * 2 + k] = out[k][hi];
+        }
+    };
+    const int32_t steps = frames + count - 1;
+    const int32_t steadyEnd = frames;  // steps count - 1 .. frames - 1 have every band busy
+    int32_t t = 0;
+    for (; t < count - 1 && t < steps; ++t) edgeStep(t);
+    if (t < steadyEnd) {
+        __m128 cl[5], ch[5];
+        for (int i = 0; i < 5; ++i) cl[i] = _mm_load_ps(c[i]), ch[i] = _mm_load_ps(c[i] + 4);
+        const __m128 passLo = _mm_load_ps(reinterpret_cast<const float*>(pass));
+        const __m128 passHi = _mm_load_ps(reinterpret_cast<const float*>(pass) + 4);
+        __m128 s[2][4][2], o[2][2];
+        for (int k = 0; k < 2; ++k) {
+            for (int j = 0; j < 4; ++j) s[k][j][0] = _mm_load_ps(state[k][j]), s[k][j][1] = _mm_load_ps(state[k][j] + 4);
+            o[k][0] = _mm_loadu_ps(out[k]), o[k][1] = _mm_loadu_ps(out[k] + 4);
+        }
+        auto shiftIn = [](__m128 v, int bytes) {
+            return bytes == 4 ? _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4))
+                              : _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 12));
+        };
+        auto band4 = [](__m128 x, __m128* st, const __m128* cf, __m128 passMask) {
+            const __m128 y = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(cf[0], x), _mm_mul_ps(cf[1], st[0])),
+                                                              _mm_mul_ps(cf[2], st[1])),
+                                                   _mm_mul_ps(cf[3], st[2])),
+                                        _mm_mul_ps(cf[4], st[3]));
+            st[1] = st[0], st[0] = x, st[3] = st[2], st[2] = y;
+            return _mm_or_ps(_mm_and_ps(passMask, x), _mm_andnot_ps(passMask, y));
+        };
+        const int32_t last = count - 1;
+        for (; t < steadyEnd; ++t) {
+            for (int k = 0; k < 2; ++k) {
+                const __m128 inLo = _mm_or_ps(shiftIn(o[k][0], 4), _mm_set_ss(samples[size_t(t) * 2 + k]));
+                const __m128 inHi = _mm_or_ps(shiftIn(o[k][1], 4), shiftIn(o[k][0], 12));
+                __m128 lo[4] = {s[k][0][0], s[k][1][0], s[k][2][0], s[k][3][0]};
+                __m128 hi[4] = {s[k][0][1], s[k][1][1], s[k][2][1], s[k][3][1]};
+                o[k][0] = band4(inLo, lo, cl, passLo);
+                o[k][1] = band4(inHi, hi, ch, passHi);
+                for (int j = 0; j < 4; ++j) s[k][j][0] = lo[j], s[k][j][1] = hi[j];
+                alignas(16) float res[kLanes];
+                _mm_store_ps(res, o[k][0]), _mm_store_ps(res + 4, o[k][1]);
+                samples[size_t(t - last) * 2 + k] = res[last];
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            for (int j = 0; j < 4; ++j) _mm_store_ps(state[k][j], s[k][j][0]), _mm_store_ps(state[k][j] + 4, s[k][j][1]);
+            _mm_storeu_ps(out[k], o[k][0]), _mm_storeu_ps(out[k] + 4, o[k][1]);
+        }
+    }
+    for (; t < steps; ++t) edgeStep(t);
+    for (int b = 0; b < count; ++b) {
+        for (int k = 0; k < 2; ++k) {
+            bands[b]->m_x1[k] = state[k][0][b], bands[b]->m_x2[k] = state[k][1][b];
+            bands[b]->m_y1[k] = state[k][2][b], bands[b]->m_y2[k] = state[k][3][b];
+        }
+    }
+}
+#endif
 
 // ---- Delay --------------------------------------------------------------------------------
 void DelayLine::Resize(int32_t channels, int32_t frames) {
