@@ -280,9 +280,12 @@ TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
         for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
         for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
     }
-    for (int block = 0; block < 5; ++block) {  // long enough for every line to wrap
-        std::vector<float> got = RandomBlock(2 * 700, 30 + block, 0.9f), want = got;
-        e->Process(got.data(), 2, 700);
+    // Blocks shorter and longer than every line, so each line wraps inside some of them.
+    const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
+    for (int block = 0; block < 6; ++block) {
+        const int32_t frames = blockFrames[block];
+        std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
+        e->Process(got.data(), 2, frames);
         for (size_t i = 0; i < want.size(); ++i) {
             const int k = int(i % 2);
             const float x = want[i], in = x * 0.015f;

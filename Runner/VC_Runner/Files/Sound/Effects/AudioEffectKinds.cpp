@@ -342,54 +342,79 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
         const float mix = m_mix.Advance();
         m_mixRamp[size_t(f)] = bypass ? 0.0f : mix;
     }
-    // Channel by channel over the whole block: each channel's lines are independent, and the
-    // combs' and allpasses' state stays in registers instead of being reloaded every sample.
+    // Channel by channel over the whole block: each channel's lines are independent. The combs
+    // only feed the allpasses, and each allpass only the next, so the stages run one after the
+    // other over the block. Within a stretch that reaches no line's end, a line's positions are
+    // all different, so no sample read in it was written in it: the loops need no wrap checks,
+    // and an allpass, whose output does not feed back within that stretch, becomes a plain
+    // vector loop. Sums and products keep their one-sample order, so the result is identical.
+    m_wet.resize(size_t(frames > 0 ? frames : 0));
+    float* const wet = m_wet.data();
     for (int32_t k = 0; k < n; ++k) {
         Comb* combs = &m_combs[size_t(k) * 8];
-        Allpass* allpasses = &m_allpasses[size_t(k) * 4];
-        float* combData[8];
-        int32_t combIndex[8], combSize[8];
-        float store[8], damp1[8], damp2[8], feedback[8];
+        float* line[8];
+        int32_t index[8], size[8];
+        float store[8];
         for (int i = 0; i < 8; ++i) {
-            damp1[i] = combs[i].damp1, damp2[i] = combs[i].damp2, feedback[i] = combs[i].feedback;
-            combData[i] = combs[i].buffer.data();
-            combIndex[i] = combs[i].index;
-            combSize[i] = int32_t(combs[i].buffer.size());
-            store[i] = combs[i].filterStore;
+            line[i] = combs[i].buffer.data(), index[i] = combs[i].index;
+            size[i] = int32_t(combs[i].buffer.size()), store[i] = combs[i].filterStore;
         }
-        float* apData[4];
-        int32_t apIndex[4], apSize[4];
+        // Every comb of a reverb shares one damping and one feedback.
+        const float damp1 = combs[0].damp1, damp2 = combs[0].damp2, feedback = combs[0].feedback;
+        for (int32_t f = 0; f < frames;) {
+            int32_t run = frames - f;
+            for (int i = 0; i < 8; ++i) run = size[i] - index[i] < run ? size[i] - index[i] : run;
+            float* const p0 = line[0] + index[0], * const p1 = line[1] + index[1], * const p2 = line[2] + index[2];
+            float* const p3 = line[3] + index[3], * const p4 = line[4] + index[4], * const p5 = line[5] + index[5];
+            float* const p6 = line[6] + index[6], * const p7 = line[7] + index[7];
+            float s0 = store[0], s1 = store[1], s2 = store[2], s3 = store[3];
+            float s4 = store[4], s5 = store[5], s6 = store[6], s7 = store[7];
+            const float* x = samples + size_t(f) * n + k;
+            for (int32_t j = 0; j < run; ++j) {
+                const float in = x[size_t(j) * n] * 0.015f;
+                float sum = 0;
+                auto comb = [&](float* p, float& s) {
+                    const float out = p[j];
+                    s = out * damp2 + s * damp1;
+                    p[j] = in + s * feedback;
+                    sum += out;
+                };
+                comb(p0, s0), comb(p1, s1), comb(p2, s2), comb(p3, s3);
+                comb(p4, s4), comb(p5, s5), comb(p6, s6), comb(p7, s7);
+                wet[f + j] = sum;
+            }
+            store[0] = s0, store[1] = s1, store[2] = s2, store[3] = s3;
+            store[4] = s4, store[5] = s5, store[6] = s6, store[7] = s7;
+            for (int i = 0; i < 8; ++i)
+                if ((index[i] += run) == size[i]) index[i] = 0;
+            f += run;
+        }
+        for (int i = 0; i < 8; ++i) combs[i].index = index[i], combs[i].filterStore = store[i];
+
         for (int i = 0; i < 4; ++i) {
-            apData[i] = allpasses[i].buffer.data();
-            apIndex[i] = allpasses[i].index;
-            apSize[i] = int32_t(allpasses[i].buffer.size());
+            Allpass& a = m_allpasses[size_t(k) * 4 + size_t(i)];
+            const int32_t apSize = int32_t(a.buffer.size());
+            int32_t at = a.index;
+            for (int32_t f = 0; f < frames;) {
+                const int32_t run = apSize - at < frames - f ? apSize - at : frames - f;
+                float* __restrict const p = a.buffer.data() + at;
+                float* __restrict const v = wet + f;
+                for (int32_t j = 0; j < run; ++j) {
+                    const float stored = p[j];
+                    p[j] = v[j] + stored * 0.5f;
+                    v[j] = stored - v[j];
+                }
+                if ((at += run) == apSize) at = 0;
+                f += run;
+            }
+            a.index = at;
         }
+        const float* const mixRamp = m_mixRamp.data();
         for (int32_t f = 0; f < frames; ++f) {
             float* sample = samples + size_t(f) * n + k;
-            const float x = *sample, in = x * 0.015f;
-            float sum = 0;
-            for (int i = 0; i < 8; ++i) {
-                float* line = combData[i];
-                const float out = line[combIndex[i]];
-                store[i] = out * damp2[i] + store[i] * damp1[i];
-                line[combIndex[i]] = in + store[i] * feedback[i];
-                if (++combIndex[i] == combSize[i]) combIndex[i] = 0;
-                sum += out;
-            }
-            float v = sum;
-            for (int i = 0; i < 4; ++i) {
-                float* line = apData[i];
-                const float stored = line[apIndex[i]];
-                const float out = stored - v;
-                line[apIndex[i]] = v + stored * 0.5f;
-                if (++apIndex[i] == apSize[i]) apIndex[i] = 0;
-                v = out;
-            }
-            const float mix = m_mixRamp[size_t(f)];
-            *sample = (1 - mix) * x + mix * v;
+            const float mix = mixRamp[f];
+            *sample = (1 - mix) * *sample + mix * wet[f];
         }
-        for (int i = 0; i < 8; ++i) combs[i].index = combIndex[i], combs[i].filterStore = store[i];
-        for (int i = 0; i < 4; ++i) allpasses[i].index = apIndex[i];
     }
 }
 
