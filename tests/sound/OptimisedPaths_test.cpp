@@ -244,11 +244,14 @@ TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
     const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
     const float thresholdDb = float(20.0 * std::log10(double(threshold)));
     float envelope = 0, ingain = 1, outgain = 1;
-    for (int block = 0; block < 4; ++block) {
+    // Uneven block sizes, some not a whole number of the compressor's internal stretches.
+    const int32_t blockFrames[5] = {1024, 1024, 300, 7, 1000};
+    for (int block = 0; block < 5; ++block) {
+        const size_t frames = size_t(blockFrames[block]);
         // Loud and quiet blocks in turn, so both attack and release are exercised.
-        std::vector<float> got = RandomBlock(2 * 1024, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
-        e->Process(got.data(), 2, 1024);
-        for (size_t f = 0; f < 1024; ++f) {
+        std::vector<float> got = RandomBlock(2 * frames, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
+        e->Process(got.data(), 2, int32_t(frames));
+        for (size_t f = 0; f < frames; ++f) {
             ingain = (1.0f - a) * 1.0f + a * ingain;
             const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
             const float peak = std::max(std::fabs(l), std::fabs(r));

@@ -1,7 +1,10 @@
 // Filters, delay, reverb, tremolo, compressor and bitcrusher. Device changes arrive with
 // BusGraphMutex held, so no block is being processed while an effect adapts.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -590,6 +593,55 @@ void CompressorEffect::Apply(int32_t index, float value) {
     }
 }
 
+namespace {
+// Natural logarithm of a positive normal float, within about a float step (a frexp split and a
+// minimax polynomial on [sqrt(1/2), sqrt(2))). Branch-free, so a loop of it vectorises.
+inline float BlockLog(float x) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    int32_t e = int32_t((bits >> 23) & 0xffu) - 126;  // x = m * 2^e, m in [0.5, 1)
+    float m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f000000u);
+    const bool low = m < 0.70710678f;
+    e = low ? e - 1 : e;
+    m = low ? m + m - 1.0f : m - 1.0f;
+    const float fe = float(e), z = m * m;
+    float y = 7.0376836292e-2f;
+    y = y * m - 1.1514610310e-1f;
+    y = y * m + 1.1676998740e-1f;
+    y = y * m - 1.2420140846e-1f;
+    y = y * m + 1.4249322787e-1f;
+    y = y * m - 1.6668057665e-1f;
+    y = y * m + 2.0000714765e-1f;
+    y = y * m - 2.4999993993e-1f;
+    y = y * m + 3.3333331174e-1f;
+    y = y * m * z;
+    y += -2.12194440e-4f * fe;
+    y += -0.5f * z;
+    return (m + y) + 0.693359375f * fe;
+}
+
+// e^x within about a float step for x in [-87, 88] (clamped there; NaN goes to the bottom),
+// exactly 1 at 0. Branch-free like BlockLog.
+inline float BlockExp(float x) {
+    x = x > -87.0f ? x : -87.0f;
+    x = x < 88.0f ? x : 88.0f;
+    const float t = x * 1.44269504089f + 0.5f;
+    int32_t n = int32_t(t);
+    n -= float(n) > t ? 1 : 0;  // floor
+    const float fn = float(n);
+    x = x - fn * 0.693359375f;
+    x = x - fn * -2.12194440e-4f;
+    const float z = x * x;
+    float y = 1.9875691500e-4f;
+    y = y * x + 1.3981999507e-3f;
+    y = y * x + 8.3334519073e-3f;
+    y = y * x + 4.1665795894e-2f;
+    y = y * x + 1.6666665459e-1f;
+    y = y * x + 5.0000001201e-1f;
+    y = y * z + x + 1.0f;
+    return y * std::bit_cast<float>(uint32_t(n + 127) << 23);
+}
+}  // namespace
+
 void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames) {
     TakePending();
     const int32_t n = channels < 8 ? channels : 8;
@@ -610,30 +662,63 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
     const float outTarget = m_outgain.target.load(std::memory_order_relaxed);
     float envelope = m_envelope, ingain = m_ingain.current, outgain = m_outgain.current;
     const float threshold = m_threshold, ratio = m_ratio;
-    for (int32_t f = 0; f < frames; ++f) {
-        float* frame = samples + size_t(f) * n;
-        const float gi = ingain = (1.0f - a) * inTarget + a * ingain;
-        float g[8], peak = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            g[k] = gi * frame[k];
-            const float m = std::fabs(g[k]);
-            peak = m > peak ? m : peak;
+    // In stretches of frames: the smoothing and the envelope are one-frame recurrences, the
+    // levels and reductions around them are independent per frame and run as vector loops.
+    constexpr int32_t kStretch = 256;
+    float gin[kStretch], gout[kStretch], level[kStretch];
+    for (int32_t base = 0; base < frames; base += kStretch) {
+        const int32_t len = frames - base < kStretch ? frames - base : kStretch;
+        float* const block = samples + size_t(base) * n;
+        // The two smoothings are independent chains, stepped together; the output gain only
+        // moves while the compressor is not bypassed.
+        if (bypass) {
+            for (int32_t j = 0; j < len; ++j) gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
+        } else {
+            for (int32_t j = 0; j < len; ++j) {
+                gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
+                gout[j] = outgain = (1.0f - a) * outTarget + a * outgain;
+            }
         }
-        // A silent or quiet frame is below any threshold (the threshold is at most 0 dB), so
-        // the logarithm is only needed above it.
-        float level = 0;
-        if (peak > threshold) {
-            const float over = kDbPerLn * std::log(peak) - thresholdDb;
-            level = over > 0 ? over : 0.0f;
+        auto peaks = [&](auto width) {
+            const int32_t w = decltype(width)::value > 0 ? decltype(width)::value : n;
+            for (int32_t j = 0; j < len; ++j) {
+                float peak = 0;
+                for (int32_t k = 0; k < w; ++k) {
+                    const float m = std::fabs(gin[j] * block[size_t(j) * w + k]);
+                    peak = m > peak ? m : peak;
+                }
+                level[j] = peak;
+            }
+        };
+        if (n == 2)
+            peaks(std::integral_constant<int32_t, 2>());
+        else
+            peaks(std::integral_constant<int32_t, 0>());
+        // A quiet frame is below any threshold (at most 0 dB): its level is 0.
+        for (int32_t j = 0; j < len; ++j) {
+            const float over = kDbPerLn * BlockLog(level[j]) - thresholdDb;
+            level[j] = (level[j] > threshold) & (over > 0) ? over : 0.0f;
         }
-        const float coef = level > envelope ? attack : release;
-        envelope = level + (envelope - level) * coef;
+        for (int32_t j = 0; j < len; ++j) {
+            const float coef = level[j] > envelope ? attack : release;
+            level[j] = envelope = level[j] + (envelope - level[j]) * coef;
+        }
         if (bypass) continue;
         // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
-        const float exponent = (envelope / ratio - envelope) / 20.0f;
-        const float reduction = exponent == 0 ? 1.0f : std::exp(exponent * kLn10);
-        const float go = outgain = (1.0f - a) * outTarget + a * outgain;
-        for (int32_t k = 0; k < n; ++k) frame[k] = (g[k] * reduction) * go;
+        for (int32_t j = 0; j < len; ++j) level[j] = BlockExp((level[j] / ratio - level[j]) / 20.0f * kLn10);
+        auto apply = [&](auto width) {
+            const int32_t w = decltype(width)::value > 0 ? decltype(width)::value : n;
+            for (int32_t j = 0; j < len; ++j) {
+                for (int32_t k = 0; k < w; ++k) {
+                    float& x = block[size_t(j) * w + k];
+                    x = (gin[j] * x * level[j]) * gout[j];
+                }
+            }
+        };
+        if (n == 2)
+            apply(std::integral_constant<int32_t, 2>());
+        else
+            apply(std::integral_constant<int32_t, 0>());
     }
     m_envelope = envelope, m_ingain.current = ingain, m_outgain.current = outgain;
 }
