@@ -69,6 +69,9 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
         // Steps just either side of two source frames per output frame, and blocks ending close
         // to the end of the data, where fewer than sixteen frames are left to read.
         {1, 2, 2.17f, 5, 3},    {2, 2, 2.19f, 0, 16000}, {1, 2, 1.0f, 7060, 12}, {2, 2, 1.08f, 6990, 4000},
+        // Stereo at a step just under two with the largest fraction: four frames then reach the
+        // eighth source frame from the first.
+        {2, 2, 2.17f, 5, 16383},
     };
     ALCdevice_null device;
     device.frequency = 48000;

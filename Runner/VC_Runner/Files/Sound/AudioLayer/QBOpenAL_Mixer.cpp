@@ -124,6 +124,31 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
     const __m256i advance = _mm256_set1_epi32(int32_t(step * 8));
     const bool near = step <= 2 * kALFractionOne;
     int32_t j = 0;
+    if constexpr (Channels == 2) {
+        // Stereo near unit steps: four output frames come from at most eight consecutive source
+        // frames, one 32-bit word each (left low, right high). Picking each frame's word twice
+        // and shifting out the other half gives the frames already interleaved: two permutes
+        // per four frames, no splitting into channels and no re-interleaving.
+        const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i halves = _mm256_setr_epi32(16, 0, 16, 0, 16, 0, 16, 0);
+        __m256i a2 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
+                                      _mm256_mullo_epi32(pairs, _mm256_set1_epi32(int32_t(step))));
+        const __m256i advance4 = _mm256_set1_epi32(int32_t(step * 4));
+        for (; near && j + 4 <= m; j += 4, a2 = _mm256_add_epi32(a2, advance4)) {
+            const uint32_t first = (frac + uint32_t(j) * step) >> kALFractionBits;
+            if (first + 8 > readable) break;
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(first) * 4));
+            const __m256i r = _mm256_sub_epi32(_mm256_srli_epi32(a2, kALFractionBits), _mm256_set1_epi32(int32_t(first)));
+            const __m256i wx = _mm256_permutevar8x32_epi32(w, r);
+            const __m256i wy = _mm256_permutevar8x32_epi32(w, _mm256_add_epi32(r, one));
+            const __m256 x = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wx, halves), 16)), scale);
+            const __m256 y = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wy, halves), 16)), scale);
+            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a2, mask)), fractionScale);
+            _mm256_storeu_ps(o + 2 * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x));
+        }
+        a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac + uint32_t(j) * step)),
+                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
+    }
     for (; j + 8 <= m; j += 8, a = _mm256_add_epi32(a, advance)) {
         const __m256i index = _mm256_srli_epi32(a, kALFractionBits);
         const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a, mask)), fractionScale);
