@@ -338,8 +338,44 @@ float QBOpenAL_ChannelGain(const ALCdevice_struct* device, int32_t sourceChannel
 }
 
 namespace {
+#if TOLVANE_AUDIO_AVX2
+// Steady gains into a stereo block with AVX2, working on the interleaved frames as they lie:
+// a mono frame is duplicated into both slots, a stereo frame is added with its channels swapped
+// for the cross terms. Returns false for layouts it does not handle.
+AUDIO_AVX2_TARGET bool MixSteadyStereoAvx2(int32_t sourceChannels, float* __restrict o, const float* __restrict in,
+                                           const float (&g)[2][9], int32_t count) {
+    int32_t i = 0;
+    if (sourceChannels == 1) {
+        const __m256 gains = _mm256_setr_ps(g[0][0], g[0][1], g[0][0], g[0][1], g[0][0], g[0][1], g[0][0], g[0][1]);
+        const __m256i twice = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        for (; i + 4 <= count; i += 4) {
+            const __m256 v = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(in + i)), twice);
+            _mm256_storeu_ps(o + 2 * i, _mm256_fmadd_ps(gains, v, _mm256_loadu_ps(o + 2 * i)));
+        }
+        for (; i < count; ++i) o[2 * i] += g[0][0] * in[i], o[2 * i + 1] += g[0][1] * in[i];
+        return true;
+    }
+    if (sourceChannels != 2) return false;
+    // Left slot: g00 * l + g10 * r; right slot: g11 * r + g01 * l.
+    const __m256 same = _mm256_setr_ps(g[0][0], g[1][1], g[0][0], g[1][1], g[0][0], g[1][1], g[0][0], g[1][1]);
+    const __m256 cross = _mm256_setr_ps(g[1][0], g[0][1], g[1][0], g[0][1], g[1][0], g[0][1], g[1][0], g[0][1]);
+    for (; i + 4 <= count; i += 4) {
+        const __m256 v = _mm256_loadu_ps(in + 2 * i);
+        const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
+        _mm256_storeu_ps(o + 2 * i, _mm256_add_ps(_mm256_loadu_ps(o + 2 * i), sum));
+    }
+    for (; i < count; ++i) {
+        const float l = in[2 * i], r = in[2 * i + 1];
+        o[2 * i] += g[0][0] * l + g[1][0] * r;
+        o[2 * i + 1] += g[0][1] * l + g[1][1] * r;
+    }
+    return true;
+}
+#endif
+
 // Written once and compiled for both instruction sets: the steady loops are plain
 // multiply-adds the compiler vectorises, eight lanes wide in the AVX2 form.
+template <bool Wide>
 AUDIO_INLINE void MixSourceBody(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
                                 int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
                                 int32_t rampFrames, int32_t firstFrame, int32_t count) {
@@ -358,6 +394,10 @@ AUDIO_INLINE void MixSourceBody(const ALCdevice_struct* device, int32_t sourceCh
     if (!ramping) {
         float* __restrict o = out + size_t(firstFrame) * deviceChannels;
         const float* __restrict in = resampled;
+#if TOLVANE_AUDIO_AVX2
+        if constexpr (Wide)
+            if (deviceChannels == 2 && MixSteadyStereoAvx2(sourceChannels, o, in, steady, count)) return;
+#endif
         if (deviceChannels == 2 && sourceChannels == 1) {
             const float g0 = steady[0][0], g1 = steady[0][1];
             for (int32_t i = 0; i < count; ++i) o[2 * i] += g0 * in[i], o[2 * i + 1] += g1 * in[i];
@@ -405,15 +445,15 @@ AUDIO_INLINE void MixSourceBody(const ALCdevice_struct* device, int32_t sourceCh
 void MixSourcePortable(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
                        int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
                        int32_t rampFrames, int32_t firstFrame, int32_t count) {
-    MixSourceBody(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
-                  firstFrame, count);
+    MixSourceBody<false>(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
+                         firstFrame, count);
 }
 
 AUDIO_AVX2_TARGET void MixSourceAvx2(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
                                      int32_t deviceChannels, float* out, const float* startGains,
                                      const float* endGains, int32_t rampFrames, int32_t firstFrame, int32_t count) {
-    MixSourceBody(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
-                  firstFrame, count);
+    MixSourceBody<true>(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
+                        firstFrame, count);
 }
 }  // namespace
 
