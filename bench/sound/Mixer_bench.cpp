@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AudioBusGraph.h"
+#include "AudioSimd.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
 
@@ -92,13 +93,17 @@ struct MixScene {
     }
 };
 
+// Argument 0: the portable loops; 1: the AVX2 ones where the processor has them.
 void BM_Mix128SourcesThreeBuses(benchmark::State& state) {
+    AudioSimd_Force(state.range(0) ? AudioSimd::Avx2 : AudioSimd::Portable);
+    state.SetLabel(AudioSimd_Active() == AudioSimd::Avx2 ? "avx2" : "portable");
     MixScene scene;
     for (auto _ : state) scene.device->Pump(1);
     const double audioSeconds = double(state.iterations()) * kBlock / kRate;
     state.counters["realtime_x"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    AudioSimd_Force(AudioSimd::Avx2);
 }
-BENCHMARK(BM_Mix128SourcesThreeBuses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mix128SourcesThreeBuses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same samples (128 sources, one block each, mono and stereo) added straight
 // into a stereo float block, with no resampling, gains, effects or conversion.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AudioEffect.h"
+#include "AudioSimd.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
 
@@ -41,6 +42,20 @@ float DecodeReference(const uint8_t* p, uint32_t bytes) {
     return f;
 }
 
+// Every instruction-set form this processor can run, each forced in turn.
+std::vector<AudioSimd> SimdForms() {
+    std::vector<AudioSimd> forms = {AudioSimd::Portable};
+    if (AudioSimd_Avx2Available()) forms.push_back(AudioSimd::Avx2);
+    return forms;
+}
+
+struct ForcedSimd {
+    explicit ForcedSimd(AudioSimd simd) { AudioSimd_Force(simd); }
+    ~ForcedSimd() { AudioSimd_Force(AudioSimd::Avx2); }
+};
+
+const char* SimdName(AudioSimd simd) { return simd == AudioSimd::Avx2 ? "avx2" : "portable"; }
+
 struct ResampleCase {
     uint32_t channels, bytes;
     float pitch;
@@ -51,12 +66,20 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
     const ResampleCase cases[] = {
         {1, 1, 0.83f, 0, 0},    {1, 2, 0.91f, 3, 1000}, {1, 4, 1.37f, 7, 16383}, {2, 1, 1.0f, 0, 5},
         {2, 2, 1.06f, 11, 77},  {2, 4, 0.5f, 2, 8191},  {2, 2, 7.3f, 0, 0},      {1, 2, 0.013f, 1, 9},
+        // Steps just either side of two source frames per output frame, and blocks ending close
+        // to the end of the data, where fewer than sixteen frames are left to read.
+        {1, 2, 2.17f, 5, 3},    {2, 2, 2.19f, 0, 16000}, {1, 2, 1.0f, 7060, 12}, {2, 2, 1.08f, 6990, 4000},
+        // Stereo at a step just under two with the largest fraction: four frames then reach the
+        // eighth source frame from the first.
+        {2, 2, 2.17f, 5, 16383},
     };
     ALCdevice_null device;
     device.frequency = 48000;
     const int32_t frames = 1000;  // not a multiple of any chunk size
+    for (AudioSimd simd : SimdForms())
     for (const ResampleCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bytes << " bytes, pitch " << c.pitch);
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << c.channels << " channels, " << c.bytes << " bytes, pitch " << c.pitch);
         const uint32_t length = 8000;
         std::vector<uint8_t> data(size_t(length) * c.channels * c.bytes + 1);
         std::mt19937 rng(c.channels * 100 + c.bytes);
@@ -100,6 +123,39 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
     }
 }
 
+// A source's samples added into a stereo block with steady gains: every form must match the
+// plain per-frame sum, and while the gains ramp the forms must match each other.
+TEST(OptimisedPaths, SourceMixingMatchesPerFrameSums) {
+    ALCdevice_null device;
+    device.frequency = 48000;
+    device.channelCount = 2;
+    QBOpenAL_InitPanning(&device);
+    const float steady[2] = {0.8f, 0.35f}, ramped[2] = {0.1f, 0.9f};
+    for (int32_t channels = 1; channels <= 2; ++channels) {
+        const int32_t count = 1001, first = 3;
+        const std::vector<float> in = RandomBlock(size_t(count) * channels, 50 + channels, 1.0f);
+        const std::vector<float> base = RandomBlock(size_t(count + first) * 2, 60 + channels, 1.0f);
+        std::vector<float> want = base;
+        for (int32_t f = 0; f < count; ++f)
+            for (int32_t j = 0; j < channels; ++j)
+                for (int32_t k = 0; k < 2; ++k)
+                    want[size_t(first + f) * 2 + k] +=
+                        QBOpenAL_ChannelGain(&device, channels, 2, j, k) * steady[k] * in[size_t(f) * channels + j];
+        std::vector<std::vector<float>> rampedByForm;
+        for (AudioSimd simd : SimdForms()) {
+            ForcedSimd forced(simd);
+            SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << channels << " channels");
+            std::vector<float> got = base;
+            QBOpenAL_MixSource(&device, channels, in.data(), 2, got.data(), steady, steady, count, first, count);
+            ExpectClose(got, want, "mixed");
+            got = base;
+            QBOpenAL_MixSource(&device, channels, in.data(), 2, got.data(), steady, ramped, 700, first, count);
+            rampedByForm.push_back(got);
+        }
+        for (const std::vector<float>& r : rampedByForm) ExpectClose(r, rampedByForm[0], "ramped");
+    }
+}
+
 // A biquad as written in the textbook, one sample at a time.
 struct ReferenceBiquad {
     std::array<float, 5> c;
@@ -111,27 +167,55 @@ struct ReferenceBiquad {
     }
 };
 
+struct ChainCase {
+    int bands;        // filled slots, from the first
+    int bypassed;     // a band that hands its input on (-1: none)
+    int repeatedAt;   // a slot holding band 0 again (-1: none)
+    int32_t frames;   // per block
+};
+
 TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
+    const ChainCase cases[] = {
+        {8, -1, -1, 777}, {8, 3, -1, 500}, {3, -1, -1, 129}, {1, 0, -1, 64}, {8, -1, -1, 5}, {5, -1, -1, 1},
+        {4, -1, 2, 300},
+    };
     const DeviceFormat format{48000, 2};
-    std::vector<double> none(8, 0.0);
-    AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
     const int32_t types[8] = {kEffectHPF2, kEffectLoShelf, kEffectPeakEQ, kEffectPeakEQ,
                               kEffectPeakEQ, kEffectPeakEQ, kEffectHiShelf, kEffectLPF2};
     const double freqs[8] = {40, 120, 400, 1000, 2500, 6000, 9000, 16000};
-    std::vector<AudioEffectHandle> bands;
-    std::vector<ReferenceBiquad> reference;
-    for (int b = 0; b < 8; ++b) {
-        std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
-        bands.push_back(AudioEffect_Create(types[b], p.data(), format));
-        static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
-        reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
-    }
-    for (int block = 0; block < 3; ++block) {
-        std::vector<float> got = RandomBlock(2 * 777, 10 + block, 0.8f), want = got;
-        eq->Process(got.data(), 2, 777);
-        for (size_t i = 0; i < want.size(); ++i)
-            for (ReferenceBiquad& r : reference) want[i] = r.Step(int(i % 2), want[i]);
-        ExpectClose(got, want, "equalised");
+    std::vector<double> none(8, 0.0);
+    for (const ChainCase& cc : cases) {
+        SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
+                                        << cc.repeatedAt << ", " << cc.frames << " frames");
+        AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
+        std::vector<AudioEffectHandle> bands;
+        std::vector<ReferenceBiquad> reference;
+        std::vector<int> order;  // which reference band each slot runs
+        for (int b = 0; b < cc.bands; ++b) {
+            if (b == cc.repeatedAt) {
+                static_cast<EQEffect*>(eq.get())->SetSlot(b, bands[0]);
+                order.push_back(0);
+                continue;
+            }
+            std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
+            bands.push_back(AudioEffect_Create(types[b], p.data(), format));
+            bands.back()->SetBypass(b == cc.bypassed);
+            static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
+            reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
+            order.push_back(int(reference.size()) - 1);
+        }
+        for (int block = 0; block < 3; ++block) {
+            std::vector<float> got = RandomBlock(2 * size_t(cc.frames), 10 + block, 0.8f), want = got;
+            eq->Process(got.data(), 2, cc.frames);
+            // Slot after slot over the whole block: a band in two slots goes over the block twice.
+            for (size_t slot = 0; slot < order.size(); ++slot) {
+                for (size_t i = 0; i < want.size(); ++i) {
+                    const float y = reference[size_t(order[slot])].Step(int(i % 2), want[i]);
+                    if (int(slot) != cc.bypassed) want[i] = y;
+                }
+            }
+            ExpectClose(got, want, "equalised");
+        }
     }
 }
 
@@ -163,11 +247,14 @@ TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
     const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
     const float thresholdDb = float(20.0 * std::log10(double(threshold)));
     float envelope = 0, ingain = 1, outgain = 1;
-    for (int block = 0; block < 4; ++block) {
+    // Uneven block sizes, some not a whole number of the compressor's internal stretches.
+    const int32_t blockFrames[5] = {1024, 1024, 300, 7, 1000};
+    for (int block = 0; block < 5; ++block) {
+        const size_t frames = size_t(blockFrames[block]);
         // Loud and quiet blocks in turn, so both attack and release are exercised.
-        std::vector<float> got = RandomBlock(2 * 1024, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
-        e->Process(got.data(), 2, 1024);
-        for (size_t f = 0; f < 1024; ++f) {
+        std::vector<float> got = RandomBlock(2 * frames, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
+        e->Process(got.data(), 2, int32_t(frames));
+        for (size_t f = 0; f < frames; ++f) {
             ingain = (1.0f - a) * 1.0f + a * ingain;
             const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
             const float peak = std::max(std::fabs(l), std::fabs(r));
@@ -199,9 +286,12 @@ TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
         for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
         for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
     }
-    for (int block = 0; block < 5; ++block) {  // long enough for every line to wrap
-        std::vector<float> got = RandomBlock(2 * 700, 30 + block, 0.9f), want = got;
-        e->Process(got.data(), 2, 700);
+    // Blocks shorter and longer than every line, so each line wraps inside some of them.
+    const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
+    for (int block = 0; block < 6; ++block) {
+        const int32_t frames = blockFrames[block];
+        std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
+        e->Process(got.data(), 2, frames);
         for (size_t i = 0; i < want.size(); ++i) {
             const int k = int(i % 2);
             const float x = want[i], in = x * 0.015f;

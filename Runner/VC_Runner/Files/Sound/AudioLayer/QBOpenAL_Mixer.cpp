@@ -6,7 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "AudioBusGraph.h"
+#include "AudioSimd.h"
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
 #include "SoundEndQueue.h"
@@ -35,6 +40,164 @@ inline float Decode(const uint8_t* p) {
     }
 }
 
+// Offsets within a chunk of the fast stretch stay below 2^31 (see the static_assert there).
+constexpr int32_t kChunk = 64;
+constexpr float kFractionScale = 1.0f / 16384.0f;
+
+// Linear interpolation of m frames of the fast stretch, frame j at base + ((frac + j * step)
+// >> 14). First every frame's whole offset and fraction (plain integer and float arithmetic
+// the compiler vectorises), then the reads and the interpolation.
+template <int Channels, int Bytes>
+void InterpolateChunk(float* __restrict o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m) {
+    constexpr size_t frameSize = size_t(Channels) * Bytes;
+    int32_t offsets[kChunk];
+    float fractions[kChunk];
+    for (int32_t j = 0; j < m; ++j) {
+        const uint32_t a = frac + uint32_t(j) * step;
+        offsets[j] = int32_t(a >> kALFractionBits) * int32_t(frameSize);
+        fractions[j] = float(int32_t(a & kALFractionMask)) * kFractionScale;
+    }
+    if constexpr (Bytes == 2 && Channels == 1) {
+        // 16-bit mono: a frame and its partner are one 32-bit word. Reading the words is the
+        // only scalar step; unpacking and interpolation run on vectors.
+        uint32_t words[kChunk];
+        for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 4);
+        for (int32_t j = 0; j < m; ++j) {
+            const float x = float(int16_t(uint16_t(words[j]))) * 0.000030517578f;
+            const float y = float(int16_t(uint16_t(words[j] >> 16))) * 0.000030517578f;
+            o[j] = x + fractions[j] * (y - x);
+        }
+    } else if constexpr (Bytes == 2) {
+        // 16-bit stereo: the same with one 64-bit word holding both frames.
+        uint64_t words[kChunk];
+        for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 8);
+        for (int32_t j = 0; j < m; ++j) {
+            const float f = fractions[j];
+            for (int c = 0; c < 2; ++c) {
+                const float x = float(int16_t(uint16_t(words[j] >> (16 * c)))) * 0.000030517578f;
+                const float y = float(int16_t(uint16_t(words[j] >> (32 + 16 * c)))) * 0.000030517578f;
+                o[j * 2 + c] = x + f * (y - x);
+            }
+        }
+    } else {
+        for (int32_t j = 0; j < m; ++j) {
+            const float f = fractions[j];
+            for (int c = 0; c < Channels; ++c) {
+                const uint8_t* a = base + offsets[j] + c * Bytes;
+                const float x = Decode<Bytes>(a), y = Decode<Bytes>(a + frameSize);
+                o[j * Channels + c] = x + f * (y - x);
+            }
+        }
+    }
+}
+
+#if TOLVANE_AUDIO_AVX2
+// The low and the high 16 bits of each 32-bit lane as floats in [-1, 1).
+AUDIO_AVX2_TARGET inline __m256 Low16(__m256i w, __m256 scale) {
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16)), scale);
+}
+AUDIO_AVX2_TARGET inline __m256 High16(__m256i w, __m256 scale) {
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(w, 16)), scale);
+}
+
+// Picks lane r (0..15) of the sixteen frames held in lo (0..7) and hi (8..15).
+AUDIO_AVX2_TARGET inline __m256 Pick16(__m256 lo, __m256 hi, __m256i r) {
+    const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(7)));
+    return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, r), _mm256_permutevar8x32_ps(hi, r), upper);
+}
+
+// The 16-bit chunk with AVX2: eight frames' offsets and fractions at once. At steps up to two
+// source frames per output frame, eight output frames read at most sixteen consecutive
+// source frames: those are loaded and converted as they lie and each frame is picked out with
+// a permute; otherwise (or near the end of the readable data) the reads are gathers. The last
+// frames of an uneven chunk go through the portable form. `readable` counts the frames from
+// base on that may be read.
+template <int Channels>
+AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
+                                              uint32_t step, int32_t m, uint64_t readable) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask)), one = _mm256_set1_epi32(1);
+    const __m256 scale = _mm256_set1_ps(0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
+    const auto* words = reinterpret_cast<const int*>(base);
+    __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
+                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
+    const __m256i advance = _mm256_set1_epi32(int32_t(step * 8));
+    const bool near = step <= 2 * kALFractionOne;
+    int32_t j = 0;
+    if constexpr (Channels == 2) {
+        // Stereo near unit steps: four output frames come from at most eight consecutive source
+        // frames, one 32-bit word each (left low, right high). Picking each frame's word twice
+        // and shifting out the other half gives the frames already interleaved: two permutes
+        // per four frames, no splitting into channels and no re-interleaving.
+        const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i halves = _mm256_setr_epi32(16, 0, 16, 0, 16, 0, 16, 0);
+        __m256i a2 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
+                                      _mm256_mullo_epi32(pairs, _mm256_set1_epi32(int32_t(step))));
+        const __m256i advance4 = _mm256_set1_epi32(int32_t(step * 4));
+        for (; near && j + 4 <= m; j += 4, a2 = _mm256_add_epi32(a2, advance4)) {
+            const uint32_t first = (frac + uint32_t(j) * step) >> kALFractionBits;
+            if (first + 8 > readable) break;
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(first) * 4));
+            const __m256i r = _mm256_sub_epi32(_mm256_srli_epi32(a2, kALFractionBits), _mm256_set1_epi32(int32_t(first)));
+            const __m256i wx = _mm256_permutevar8x32_epi32(w, r);
+            const __m256i wy = _mm256_permutevar8x32_epi32(w, _mm256_add_epi32(r, one));
+            const __m256 x = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wx, halves), 16)), scale);
+            const __m256 y = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wy, halves), 16)), scale);
+            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a2, mask)), fractionScale);
+            _mm256_storeu_ps(o + 2 * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x));
+        }
+        a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac + uint32_t(j) * step)),
+                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
+    }
+    for (; j + 8 <= m; j += 8, a = _mm256_add_epi32(a, advance)) {
+        const __m256i index = _mm256_srli_epi32(a, kALFractionBits);
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a, mask)), fractionScale);
+        const uint32_t first = (frac + uint32_t(j) * step) >> kALFractionBits;
+        __m256 x[Channels], y[Channels];
+        if (near && first + 16 <= readable) {
+            const __m256i r = _mm256_sub_epi32(index, _mm256_set1_epi32(int32_t(first))), r1 = _mm256_add_epi32(r, one);
+            __m256 lo[Channels], hi[Channels];
+            if constexpr (Channels == 1) {
+                const auto* at = reinterpret_cast<const __m128i*>(base + size_t(first) * 2);
+                lo[0] = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(at))), scale);
+                hi[0] = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(at + 1))), scale);
+            } else {
+                const auto* at = reinterpret_cast<const __m256i*>(base + size_t(first) * 4);
+                const __m256i w0 = _mm256_loadu_si256(at), w1 = _mm256_loadu_si256(at + 1);
+                lo[0] = Low16(w0, scale), lo[1] = High16(w0, scale);
+                hi[0] = Low16(w1, scale), hi[1] = High16(w1, scale);
+            }
+            for (int c = 0; c < Channels; ++c) x[c] = Pick16(lo[c], hi[c], r), y[c] = Pick16(lo[c], hi[c], r1);
+        } else if constexpr (Channels == 1) {
+            const __m256i w = _mm256_i32gather_epi32(words, index, 2);
+            x[0] = Low16(w, scale), y[0] = High16(w, scale);
+        } else {
+            // Each frame's left and right share one word, its partner's the next one.
+            const __m256i w0 = _mm256_i32gather_epi32(words, index, 4);
+            const __m256i w1 = _mm256_i32gather_epi32(words + 1, index, 4);
+            x[0] = Low16(w0, scale), x[1] = High16(w0, scale);
+            y[0] = Low16(w1, scale), y[1] = High16(w1, scale);
+        }
+        if constexpr (Channels == 1) {
+            _mm256_storeu_ps(o + j, _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]));
+        } else {
+            const __m256 l = _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]);
+            const __m256 r = _mm256_fmadd_ps(f, _mm256_sub_ps(y[1], x[1]), x[1]);
+            const __m256 lo = _mm256_unpacklo_ps(l, r), hi = _mm256_unpackhi_ps(l, r);
+            _mm256_storeu_ps(o + 2 * j, _mm256_permute2f128_ps(lo, hi, 0x20));
+            _mm256_storeu_ps(o + 2 * j + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+        }
+    }
+    if (j < m)
+        InterpolateChunk<Channels, 2>(o + size_t(j) * Channels, base, frac + uint32_t(j) * step, step, m - j);
+}
+#else
+template <int Channels>
+void InterpolateChunk16Avx2(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m, uint64_t) {
+    InterpolateChunk<Channels, 2>(o, base, frac, step, m);
+}
+#endif
+
 // Where the sample after (buffer, position) comes from for interpolation.
 inline void Partner(const ALSource* s, const ALBuffer* b, uint64_t pos, const ALBuffer** pb, uint64_t* pp) {
     const uint64_t next = pos + 1;
@@ -57,7 +220,7 @@ inline bool WrapLoop(const ALSource* s, const ALBuffer* b, uint64_t oldPos, uint
     return true;
 }
 
-template <int Channels, int Bytes>
+template <int Channels, int Bytes, bool Wide>
 int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSource* source,
                  const ALCdevice_struct* device) {
     const uint64_t step = QBOpenAL_SourceStep(source, buffer, device);
@@ -86,57 +249,19 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             // When the stretch ends inside the block, its last frame goes through the checked
             // loop below, whose advance handles the loop end and the end of the data.
             const int32_t count = safe < uint64_t(frames) ? int32_t(safe) - 1 : frames;
-            // In chunks: first every frame's whole offset and fraction (plain integer and
-            // float arithmetic the compiler vectorises), then the reads and the interpolation.
-            // A chunk's offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
+            // In chunks whose offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
             // most 2^24.
-            constexpr int32_t kChunk = 64;
             static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
             const auto* data = static_cast<const uint8_t*>(cur->data);
             const uint32_t step32 = uint32_t(step);
             while (i < count) {
                 const int32_t m = count - i < kChunk ? count - i : kChunk;
                 const uint8_t* base = data + pos * frameSize;
-                int32_t offsets[kChunk];
-                float fractions[kChunk];
-                for (int32_t j = 0; j < m; ++j) {
-                    const uint32_t a = uint32_t(frac) + uint32_t(j) * step32;
-                    offsets[j] = int32_t(a >> kALFractionBits) * int32_t(frameSize);
-                    fractions[j] = float(int32_t(a & kALFractionMask)) * (1.0f / 16384.0f);
-                }
                 float* __restrict o = out + size_t(i) * Channels;
-                if constexpr (Bytes == 2 && Channels == 1) {
-                    // 16-bit mono: a frame and its partner are one 32-bit word. Reading the
-                    // words is the only scalar step; unpacking and interpolation run on vectors.
-                    uint32_t words[kChunk];
-                    for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 4);
-                    for (int32_t j = 0; j < m; ++j) {
-                        const float x = float(int16_t(uint16_t(words[j]))) * 0.000030517578f;
-                        const float y = float(int16_t(uint16_t(words[j] >> 16))) * 0.000030517578f;
-                        o[j] = x + fractions[j] * (y - x);
-                    }
-                } else if constexpr (Bytes == 2) {
-                    // 16-bit stereo: the same with one 64-bit word holding both frames.
-                    uint64_t words[kChunk];
-                    for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 8);
-                    for (int32_t j = 0; j < m; ++j) {
-                        const float f = fractions[j];
-                        for (int c = 0; c < 2; ++c) {
-                            const float x = float(int16_t(uint16_t(words[j] >> (16 * c)))) * 0.000030517578f;
-                            const float y = float(int16_t(uint16_t(words[j] >> (32 + 16 * c)))) * 0.000030517578f;
-                            o[j * 2 + c] = x + f * (y - x);
-                        }
-                    }
-                } else {
-                    for (int32_t j = 0; j < m; ++j) {
-                        const float f = fractions[j];
-                        for (int c = 0; c < Channels; ++c) {
-                            const uint8_t* a = base + offsets[j] + c * Bytes;
-                            const float x = Decode<Bytes>(a), y = Decode<Bytes>(a + frameSize);
-                            o[j * Channels + c] = x + f * (y - x);
-                        }
-                    }
-                }
+                if constexpr (Wide && Bytes == 2)
+                    InterpolateChunk16Avx2<Channels>(o, base, uint32_t(frac), step32, m, cur->length - pos);
+                else
+                    InterpolateChunk<Channels, Bytes>(o, base, uint32_t(frac), step32, m);
                 const uint64_t end = frac + uint64_t(m) * step;
                 pos += end >> kALFractionBits;
                 frac = end & kALFractionMask;
@@ -183,13 +308,16 @@ uint32_t QBOpenAL_SourceStep(const ALSource* source, const ALBuffer* buffer, con
 }
 
 ALResampler QBOpenAL_FindResampler(uint32_t channels, uint32_t bytes) {
-    static const ALResampler table[2][3] = {
-        {Resample<1, 1>, Resample<1, 2>, Resample<1, 4>},
-        {Resample<2, 1>, Resample<2, 2>, Resample<2, 4>},
+    static const ALResampler table[2][2][3] = {
+        {{Resample<1, 1, false>, Resample<1, 2, false>, Resample<1, 4, false>},
+         {Resample<2, 1, false>, Resample<2, 2, false>, Resample<2, 4, false>}},
+        {{Resample<1, 1, false>, Resample<1, 2, true>, Resample<1, 4, false>},
+         {Resample<2, 1, false>, Resample<2, 2, true>, Resample<2, 4, false>}},
     };
     if (channels < 1 || channels > 2) return nullptr;
     const int b = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : -1;
-    return b < 0 ? nullptr : table[channels - 1][b];
+    const int wide = AudioSimd_Active() == AudioSimd::Avx2 ? 1 : 0;
+    return b < 0 ? nullptr : table[wide][channels - 1][b];
 }
 
 float QBOpenAL_ChannelGain(const ALCdevice_struct* device, int32_t sourceChannels, int32_t deviceChannels,
@@ -209,9 +337,48 @@ float QBOpenAL_ChannelGain(const ALCdevice_struct* device, int32_t sourceChannel
     return 0.0f;
 }
 
-void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
-                        int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
-                        int32_t rampFrames, int32_t firstFrame, int32_t count) {
+namespace {
+#if TOLVANE_AUDIO_AVX2
+// Steady gains into a stereo block with AVX2, working on the interleaved frames as they lie:
+// a mono frame is duplicated into both slots, a stereo frame is added with its channels swapped
+// for the cross terms. Returns false for layouts it does not handle.
+AUDIO_AVX2_TARGET bool MixSteadyStereoAvx2(int32_t sourceChannels, float* __restrict o, const float* __restrict in,
+                                           const float (&g)[2][9], int32_t count) {
+    int32_t i = 0;
+    if (sourceChannels == 1) {
+        const __m256 gains = _mm256_setr_ps(g[0][0], g[0][1], g[0][0], g[0][1], g[0][0], g[0][1], g[0][0], g[0][1]);
+        const __m256i twice = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        for (; i + 4 <= count; i += 4) {
+            const __m256 v = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(in + i)), twice);
+            _mm256_storeu_ps(o + 2 * i, _mm256_fmadd_ps(gains, v, _mm256_loadu_ps(o + 2 * i)));
+        }
+        for (; i < count; ++i) o[2 * i] += g[0][0] * in[i], o[2 * i + 1] += g[0][1] * in[i];
+        return true;
+    }
+    if (sourceChannels != 2) return false;
+    // Left slot: g00 * l + g10 * r; right slot: g11 * r + g01 * l.
+    const __m256 same = _mm256_setr_ps(g[0][0], g[1][1], g[0][0], g[1][1], g[0][0], g[1][1], g[0][0], g[1][1]);
+    const __m256 cross = _mm256_setr_ps(g[1][0], g[0][1], g[1][0], g[0][1], g[1][0], g[0][1], g[1][0], g[0][1]);
+    for (; i + 4 <= count; i += 4) {
+        const __m256 v = _mm256_loadu_ps(in + 2 * i);
+        const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
+        _mm256_storeu_ps(o + 2 * i, _mm256_add_ps(_mm256_loadu_ps(o + 2 * i), sum));
+    }
+    for (; i < count; ++i) {
+        const float l = in[2 * i], r = in[2 * i + 1];
+        o[2 * i] += g[0][0] * l + g[1][0] * r;
+        o[2 * i + 1] += g[0][1] * l + g[1][1] * r;
+    }
+    return true;
+}
+#endif
+
+// Written once and compiled for both instruction sets: the steady loops are plain
+// multiply-adds the compiler vectorises, eight lanes wide in the AVX2 form.
+template <bool Wide>
+AUDIO_INLINE void MixSourceBody(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                                int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
+                                int32_t rampFrames, int32_t firstFrame, int32_t count) {
     const float share = rampFrames > 0 ? 1.0f / float(rampFrames) : 0.0f;
     const int32_t slots = deviceChannels < 9 ? deviceChannels : 9;
     // Steady gains (the common case): one pass over the frames for every channel and slot.
@@ -227,6 +394,10 @@ void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, 
     if (!ramping) {
         float* __restrict o = out + size_t(firstFrame) * deviceChannels;
         const float* __restrict in = resampled;
+#if TOLVANE_AUDIO_AVX2
+        if constexpr (Wide)
+            if (deviceChannels == 2 && MixSteadyStereoAvx2(sourceChannels, o, in, steady, count)) return;
+#endif
         if (deviceChannels == 2 && sourceChannels == 1) {
             const float g0 = steady[0][0], g1 = steady[0][1];
             for (int32_t i = 0; i < count; ++i) o[2 * i] += g0 * in[i], o[2 * i + 1] += g1 * in[i];
@@ -269,6 +440,28 @@ void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, 
                     out[size_t(firstFrame + i) * deviceChannels + k] += g * resampled[size_t(i) * sourceChannels + j];
         }
     }
+}
+
+void MixSourcePortable(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                       int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
+                       int32_t rampFrames, int32_t firstFrame, int32_t count) {
+    MixSourceBody<false>(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
+                         firstFrame, count);
+}
+
+AUDIO_AVX2_TARGET void MixSourceAvx2(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                                     int32_t deviceChannels, float* out, const float* startGains,
+                                     const float* endGains, int32_t rampFrames, int32_t firstFrame, int32_t count) {
+    MixSourceBody<true>(device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames,
+                        firstFrame, count);
+}
+}  // namespace
+
+void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
+                        int32_t deviceChannels, float* out, const float* startGains, const float* endGains,
+                        int32_t rampFrames, int32_t firstFrame, int32_t count) {
+    (AudioSimd_Active() == AudioSimd::Avx2 ? MixSourceAvx2 : MixSourcePortable)(
+        device, sourceChannels, resampled, deviceChannels, out, startGains, endGains, rampFrames, firstFrame, count);
 }
 
 void QBOpenAL_NoteMixTime(int32_t frames, uint32_t frequency) {

@@ -140,8 +140,25 @@ void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
     const int32_t n = channels < 8 ? channels : 8;
     m_dry.Resize(n, frames);
     std::memcpy(m_dry.GetData(), samples, sizeof(float) * size_t(n) * frames);
-    for (auto& slot : m_slots)
-        if (AudioEffectHandle band = slot.lock()) band->Process(samples, n, frames);
+    AudioEffectHandle held[8];
+    BiquadEffect* chain[8];
+    int32_t count = 0;
+    bool allBiquads = true;
+    for (auto& slot : m_slots) {
+        if (!(held[count] = slot.lock())) continue;
+        chain[count] = dynamic_cast<BiquadEffect*>(held[count].get());
+        // The same band in two slots goes over the block twice, its state carried from the
+        // first pass to the second: only the plain band-after-band form gets that right.
+        for (int32_t i = 0; allBiquads && i < count; ++i) allBiquads = chain[i] != chain[count];
+        allBiquads = allBiquads && chain[count];
+        ++count;
+    }
+#if defined(__SSE2__)
+    if (n == 2 && allBiquads && count > 0)
+        BiquadEffect::ProcessStereoChain(chain, count, samples, frames);
+    else
+#endif
+        for (int32_t i = 0; i < count; ++i) held[i]->Process(samples, n, frames);
     if (GetBypass()) std::memcpy(samples, m_dry.GetData(), sizeof(float) * size_t(n) * frames);
 }
 

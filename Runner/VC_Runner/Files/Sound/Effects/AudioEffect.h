@@ -151,6 +151,9 @@ public:
     float Gain() const { return m_gain; }
     // b0, b1, b2, a1, a2, already divided by a0.
     std::array<float, 5> Coefficients() const { return {m_b0, m_b1, m_b2, m_a1, m_a2}; }
+    // Up to eight distinct biquads run in series over a stereo block, as if each processed the
+    // whole block in turn; the bands work on successive frames at once.
+    static void ProcessStereoChain(BiquadEffect* const* bands, int32_t count, float* samples, int32_t frames);
 
 protected:
     bool Clamp(int32_t index, float& value) const override;
@@ -207,6 +210,7 @@ private:
     float m_roomSize = 0, m_damping = 0;
     RampedParameter m_mix;
     std::vector<float> m_mixRamp;  // the mix for each frame of the block being processed
+    std::vector<float> m_wet;      // one channel's comb sum, then its allpass output
     std::array<Comb, 64> m_combs;
     std::array<Allpass, 32> m_allpasses;
 };

@@ -1,7 +1,14 @@
 // Filters, delay, reverb, tremolo, compressor and bitcrusher. Device changes arrive with
 // BusGraphMutex held, so no block is being processed while an effect adapts.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "AudioEffect.h"
 
@@ -127,6 +134,105 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
     if (k < n) RunBiquad<1>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
 }
 
+#if defined(__SSE2__)
+// A chain of biquads is a series of recurrences, each one sample deep in its own feedback:
+// run band by band, every sample waits for the previous one of the same band. Here band b
+// works on frame f - b while band 0 takes frame f, so all bands advance together and each
+// band's input is the previous band's output from the step before. Every band still sees the
+// same inputs in the same order and computes the same expression, so the result is identical.
+// Lanes 0-3 and 4-7 hold the bands; lanes past the chain carry a pass-through filter whose
+// output is never read.
+void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count, float* samples, int32_t frames) {
+    constexpr int kLanes = 8;
+    alignas(16) float c[5][kLanes];
+    alignas(16) uint32_t pass[kLanes];
+    alignas(16) float state[2][4][kLanes] = {};  // channel; x1, x2, y1, y2; band
+    for (int b = 0; b < kLanes; ++b) {
+        const bool used = b < count;
+        if (used) bands[b]->TakePending();
+        const BiquadEffect* e = used ? bands[b] : nullptr;
+        c[0][b] = used ? e->m_b0 : 1.0f, c[1][b] = used ? e->m_b1 : 0.0f, c[2][b] = used ? e->m_b2 : 0.0f;
+        c[3][b] = used ? e->m_a1 : 0.0f, c[4][b] = used ? e->m_a2 : 0.0f;
+        // A bypassed band keeps its state going but hands its input on unchanged.
+        pass[b] = used && e->GetBypass() ? 0xffffffffu : 0u;
+        for (int k = 0; used && k < 2; ++k) {
+            state[k][0][b] = e->m_x1[k], state[k][1][b] = e->m_x2[k];
+            state[k][2][b] = e->m_y1[k], state[k][3][b] = e->m_y2[k];
+        }
+    }
+    // One band of one channel, one step, in scalar form for the steps where only some bands
+    // have a frame to work on (the first and last count - 1 steps).
+    float out[2][kLanes] = {};
+    auto scalarStep = [&](int k, int b, float x) {
+        float* s = state[k][0];
+        float &x1 = s[b], &x2 = s[kLanes + b], &y1 = s[2 * kLanes + b], &y2 = s[3 * kLanes + b];
+        const float y = c[0][b] * x + c[1][b] * x1 + c[2][b] * x2 - c[3][b] * y1 - c[4][b] * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        out[k][b] = pass[b] ? x : y;
+    };
+    auto edgeStep = [&](int32_t t) {
+        const int32_t lo = t - frames + 1 > 0 ? t - frames + 1 : 0, hi = t < count - 1 ? t : count - 1;
+        for (int k = 0; k < 2; ++k) {
+            for (int32_t b = hi; b >= lo; --b) scalarStep(k, b, b == 0 ? samples[size_t(t) * 2 + k] : out[k][b - 1]);
+            if (hi == count - 1) samples[size_t(t - hi) * 2 + k] = out[k][hi];
+        }
+    };
+    const int32_t steps = frames + count - 1;
+    const int32_t steadyEnd = frames;  // steps count - 1 .. frames - 1 have every band busy
+    int32_t t = 0;
+    for (; t < count - 1 && t < steps; ++t) edgeStep(t);
+    if (t < steadyEnd) {
+        __m128 cl[5], ch[5];
+        for (int i = 0; i < 5; ++i) cl[i] = _mm_load_ps(c[i]), ch[i] = _mm_load_ps(c[i] + 4);
+        const __m128 passLo = _mm_load_ps(reinterpret_cast<const float*>(pass));
+        const __m128 passHi = _mm_load_ps(reinterpret_cast<const float*>(pass) + 4);
+        __m128 s[2][4][2], o[2][2];
+        for (int k = 0; k < 2; ++k) {
+            for (int j = 0; j < 4; ++j) s[k][j][0] = _mm_load_ps(state[k][j]), s[k][j][1] = _mm_load_ps(state[k][j] + 4);
+            o[k][0] = _mm_loadu_ps(out[k]), o[k][1] = _mm_loadu_ps(out[k] + 4);
+        }
+        auto shiftIn = [](__m128 v, int bytes) {
+            return bytes == 4 ? _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4))
+                              : _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 12));
+        };
+        auto band4 = [](__m128 x, __m128* st, const __m128* cf, __m128 passMask) {
+            const __m128 y = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(cf[0], x), _mm_mul_ps(cf[1], st[0])),
+                                                              _mm_mul_ps(cf[2], st[1])),
+                                                   _mm_mul_ps(cf[3], st[2])),
+                                        _mm_mul_ps(cf[4], st[3]));
+            st[1] = st[0], st[0] = x, st[3] = st[2], st[2] = y;
+            return _mm_or_ps(_mm_and_ps(passMask, x), _mm_andnot_ps(passMask, y));
+        };
+        const int32_t last = count - 1;
+        for (; t < steadyEnd; ++t) {
+            for (int k = 0; k < 2; ++k) {
+                const __m128 inLo = _mm_or_ps(shiftIn(o[k][0], 4), _mm_set_ss(samples[size_t(t) * 2 + k]));
+                const __m128 inHi = _mm_or_ps(shiftIn(o[k][1], 4), shiftIn(o[k][0], 12));
+                __m128 lo[4] = {s[k][0][0], s[k][1][0], s[k][2][0], s[k][3][0]};
+                __m128 hi[4] = {s[k][0][1], s[k][1][1], s[k][2][1], s[k][3][1]};
+                o[k][0] = band4(inLo, lo, cl, passLo);
+                o[k][1] = band4(inHi, hi, ch, passHi);
+                for (int j = 0; j < 4; ++j) s[k][j][0] = lo[j], s[k][j][1] = hi[j];
+                alignas(16) float res[kLanes];
+                _mm_store_ps(res, o[k][0]), _mm_store_ps(res + 4, o[k][1]);
+                samples[size_t(t - last) * 2 + k] = res[last];
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            for (int j = 0; j < 4; ++j) _mm_store_ps(state[k][j], s[k][j][0]), _mm_store_ps(state[k][j] + 4, s[k][j][1]);
+            _mm_storeu_ps(out[k], o[k][0]), _mm_storeu_ps(out[k] + 4, o[k][1]);
+        }
+    }
+    for (; t < steps; ++t) edgeStep(t);
+    for (int b = 0; b < count; ++b) {
+        for (int k = 0; k < 2; ++k) {
+            bands[b]->m_x1[k] = state[k][0][b], bands[b]->m_x2[k] = state[k][1][b];
+            bands[b]->m_y1[k] = state[k][2][b], bands[b]->m_y2[k] = state[k][3][b];
+        }
+    }
+}
+#endif
+
 // ---- Delay --------------------------------------------------------------------------------
 void DelayLine::Resize(int32_t channels, int32_t frames) {
     channels = channels < 2 ? 1 : channels;
@@ -239,54 +345,79 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
         const float mix = m_mix.Advance();
         m_mixRamp[size_t(f)] = bypass ? 0.0f : mix;
     }
-    // Channel by channel over the whole block: each channel's lines are independent, and the
-    // combs' and allpasses' state stays in registers instead of being reloaded every sample.
+    // Channel by channel over the whole block: each channel's lines are independent. The combs
+    // only feed the allpasses, and each allpass only the next, so the stages run one after the
+    // other over the block. Within a stretch that reaches no line's end, a line's positions are
+    // all different, so no sample read in it was written in it: the loops need no wrap checks,
+    // and an allpass, whose output does not feed back within that stretch, becomes a plain
+    // vector loop. Sums and products keep their one-sample order, so the result is identical.
+    m_wet.resize(size_t(frames > 0 ? frames : 0));
+    float* const wet = m_wet.data();
     for (int32_t k = 0; k < n; ++k) {
         Comb* combs = &m_combs[size_t(k) * 8];
-        Allpass* allpasses = &m_allpasses[size_t(k) * 4];
-        float* combData[8];
-        int32_t combIndex[8], combSize[8];
-        float store[8], damp1[8], damp2[8], feedback[8];
+        float* line[8];
+        int32_t index[8], size[8];
+        float store[8];
         for (int i = 0; i < 8; ++i) {
-            damp1[i] = combs[i].damp1, damp2[i] = combs[i].damp2, feedback[i] = combs[i].feedback;
-            combData[i] = combs[i].buffer.data();
-            combIndex[i] = combs[i].index;
-            combSize[i] = int32_t(combs[i].buffer.size());
-            store[i] = combs[i].filterStore;
+            line[i] = combs[i].buffer.data(), index[i] = combs[i].index;
+            size[i] = int32_t(combs[i].buffer.size()), store[i] = combs[i].filterStore;
         }
-        float* apData[4];
-        int32_t apIndex[4], apSize[4];
+        // Every comb of a reverb shares one damping and one feedback.
+        const float damp1 = combs[0].damp1, damp2 = combs[0].damp2, feedback = combs[0].feedback;
+        for (int32_t f = 0; f < frames;) {
+            int32_t run = frames - f;
+            for (int i = 0; i < 8; ++i) run = size[i] - index[i] < run ? size[i] - index[i] : run;
+            float* const p0 = line[0] + index[0], * const p1 = line[1] + index[1], * const p2 = line[2] + index[2];
+            float* const p3 = line[3] + index[3], * const p4 = line[4] + index[4], * const p5 = line[5] + index[5];
+            float* const p6 = line[6] + index[6], * const p7 = line[7] + index[7];
+            float s0 = store[0], s1 = store[1], s2 = store[2], s3 = store[3];
+            float s4 = store[4], s5 = store[5], s6 = store[6], s7 = store[7];
+            const float* x = samples + size_t(f) * n + k;
+            for (int32_t j = 0; j < run; ++j) {
+                const float in = x[size_t(j) * n] * 0.015f;
+                float sum = 0;
+                auto comb = [&](float* p, float& s) {
+                    const float out = p[j];
+                    s = out * damp2 + s * damp1;
+                    p[j] = in + s * feedback;
+                    sum += out;
+                };
+                comb(p0, s0), comb(p1, s1), comb(p2, s2), comb(p3, s3);
+                comb(p4, s4), comb(p5, s5), comb(p6, s6), comb(p7, s7);
+                wet[f + j] = sum;
+            }
+            store[0] = s0, store[1] = s1, store[2] = s2, store[3] = s3;
+            store[4] = s4, store[5] = s5, store[6] = s6, store[7] = s7;
+            for (int i = 0; i < 8; ++i)
+                if ((index[i] += run) == size[i]) index[i] = 0;
+            f += run;
+        }
+        for (int i = 0; i < 8; ++i) combs[i].index = index[i], combs[i].filterStore = store[i];
+
         for (int i = 0; i < 4; ++i) {
-            apData[i] = allpasses[i].buffer.data();
-            apIndex[i] = allpasses[i].index;
-            apSize[i] = int32_t(allpasses[i].buffer.size());
+            Allpass& a = m_allpasses[size_t(k) * 4 + size_t(i)];
+            const int32_t apSize = int32_t(a.buffer.size());
+            int32_t at = a.index;
+            for (int32_t f = 0; f < frames;) {
+                const int32_t run = apSize - at < frames - f ? apSize - at : frames - f;
+                float* __restrict const p = a.buffer.data() + at;
+                float* __restrict const v = wet + f;
+                for (int32_t j = 0; j < run; ++j) {
+                    const float stored = p[j];
+                    p[j] = v[j] + stored * 0.5f;
+                    v[j] = stored - v[j];
+                }
+                if ((at += run) == apSize) at = 0;
+                f += run;
+            }
+            a.index = at;
         }
+        const float* const mixRamp = m_mixRamp.data();
         for (int32_t f = 0; f < frames; ++f) {
             float* sample = samples + size_t(f) * n + k;
-            const float x = *sample, in = x * 0.015f;
-            float sum = 0;
-            for (int i = 0; i < 8; ++i) {
-                float* line = combData[i];
-                const float out = line[combIndex[i]];
-                store[i] = out * damp2[i] + store[i] * damp1[i];
-                line[combIndex[i]] = in + store[i] * feedback[i];
-                if (++combIndex[i] == combSize[i]) combIndex[i] = 0;
-                sum += out;
-            }
-            float v = sum;
-            for (int i = 0; i < 4; ++i) {
-                float* line = apData[i];
-                const float stored = line[apIndex[i]];
-                const float out = stored - v;
-                line[apIndex[i]] = v + stored * 0.5f;
-                if (++apIndex[i] == apSize[i]) apIndex[i] = 0;
-                v = out;
-            }
-            const float mix = m_mixRamp[size_t(f)];
-            *sample = (1 - mix) * x + mix * v;
+            const float mix = mixRamp[f];
+            *sample = (1 - mix) * *sample + mix * wet[f];
         }
-        for (int i = 0; i < 8; ++i) combs[i].index = combIndex[i], combs[i].filterStore = store[i];
-        for (int i = 0; i < 4; ++i) allpasses[i].index = apIndex[i];
     }
 }
 
@@ -462,6 +593,55 @@ void CompressorEffect::Apply(int32_t index, float value) {
     }
 }
 
+namespace {
+// Natural logarithm of a positive normal float, within about a float step (a frexp split and a
+// minimax polynomial on [sqrt(1/2), sqrt(2))). Branch-free, so a loop of it vectorises.
+inline float BlockLog(float x) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    int32_t e = int32_t((bits >> 23) & 0xffu) - 126;  // x = m * 2^e, m in [0.5, 1)
+    float m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f000000u);
+    const bool low = m < 0.70710678f;
+    e = low ? e - 1 : e;
+    m = low ? m + m - 1.0f : m - 1.0f;
+    const float fe = float(e), z = m * m;
+    float y = 7.0376836292e-2f;
+    y = y * m - 1.1514610310e-1f;
+    y = y * m + 1.1676998740e-1f;
+    y = y * m - 1.2420140846e-1f;
+    y = y * m + 1.4249322787e-1f;
+    y = y * m - 1.6668057665e-1f;
+    y = y * m + 2.0000714765e-1f;
+    y = y * m - 2.4999993993e-1f;
+    y = y * m + 3.3333331174e-1f;
+    y = y * m * z;
+    y += -2.12194440e-4f * fe;
+    y += -0.5f * z;
+    return (m + y) + 0.693359375f * fe;
+}
+
+// e^x within about a float step for x in [-87, 88] (clamped there; NaN goes to the bottom),
+// exactly 1 at 0. Branch-free like BlockLog.
+inline float BlockExp(float x) {
+    x = x > -87.0f ? x : -87.0f;
+    x = x < 88.0f ? x : 88.0f;
+    const float t = x * 1.44269504089f + 0.5f;
+    int32_t n = int32_t(t);
+    n -= float(n) > t ? 1 : 0;  // floor
+    const float fn = float(n);
+    x = x - fn * 0.693359375f;
+    x = x - fn * -2.12194440e-4f;
+    const float z = x * x;
+    float y = 1.9875691500e-4f;
+    y = y * x + 1.3981999507e-3f;
+    y = y * x + 8.3334519073e-3f;
+    y = y * x + 4.1665795894e-2f;
+    y = y * x + 1.6666665459e-1f;
+    y = y * x + 5.0000001201e-1f;
+    y = y * z + x + 1.0f;
+    return y * std::bit_cast<float>(uint32_t(n + 127) << 23);
+}
+}  // namespace
+
 void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames) {
     TakePending();
     const int32_t n = channels < 8 ? channels : 8;
@@ -482,30 +662,63 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
     const float outTarget = m_outgain.target.load(std::memory_order_relaxed);
     float envelope = m_envelope, ingain = m_ingain.current, outgain = m_outgain.current;
     const float threshold = m_threshold, ratio = m_ratio;
-    for (int32_t f = 0; f < frames; ++f) {
-        float* frame = samples + size_t(f) * n;
-        const float gi = ingain = (1.0f - a) * inTarget + a * ingain;
-        float g[8], peak = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            g[k] = gi * frame[k];
-            const float m = std::fabs(g[k]);
-            peak = m > peak ? m : peak;
+    // In stretches of frames: the smoothing and the envelope are one-frame recurrences, the
+    // levels and reductions around them are independent per frame and run as vector loops.
+    constexpr int32_t kStretch = 256;
+    float gin[kStretch], gout[kStretch], level[kStretch];
+    for (int32_t base = 0; base < frames; base += kStretch) {
+        const int32_t len = frames - base < kStretch ? frames - base : kStretch;
+        float* const block = samples + size_t(base) * n;
+        // The two smoothings are independent chains, stepped together; the output gain only
+        // moves while the compressor is not bypassed.
+        if (bypass) {
+            for (int32_t j = 0; j < len; ++j) gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
+        } else {
+            for (int32_t j = 0; j < len; ++j) {
+                gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
+                gout[j] = outgain = (1.0f - a) * outTarget + a * outgain;
+            }
         }
-        // A silent or quiet frame is below any threshold (the threshold is at most 0 dB), so
-        // the logarithm is only needed above it.
-        float level = 0;
-        if (peak > threshold) {
-            const float over = kDbPerLn * std::log(peak) - thresholdDb;
-            level = over > 0 ? over : 0.0f;
+        auto peaks = [&](auto width) {
+            const int32_t w = decltype(width)::value > 0 ? decltype(width)::value : n;
+            for (int32_t j = 0; j < len; ++j) {
+                float peak = 0;
+                for (int32_t k = 0; k < w; ++k) {
+                    const float m = std::fabs(gin[j] * block[size_t(j) * w + k]);
+                    peak = m > peak ? m : peak;
+                }
+                level[j] = peak;
+            }
+        };
+        if (n == 2)
+            peaks(std::integral_constant<int32_t, 2>());
+        else
+            peaks(std::integral_constant<int32_t, 0>());
+        // A quiet frame is below any threshold (at most 0 dB): its level is 0.
+        for (int32_t j = 0; j < len; ++j) {
+            const float over = kDbPerLn * BlockLog(level[j]) - thresholdDb;
+            level[j] = (level[j] > threshold) & (over > 0) ? over : 0.0f;
         }
-        const float coef = level > envelope ? attack : release;
-        envelope = level + (envelope - level) * coef;
+        for (int32_t j = 0; j < len; ++j) {
+            const float coef = level[j] > envelope ? attack : release;
+            level[j] = envelope = level[j] + (envelope - level[j]) * coef;
+        }
         if (bypass) continue;
         // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
-        const float exponent = (envelope / ratio - envelope) / 20.0f;
-        const float reduction = exponent == 0 ? 1.0f : std::exp(exponent * kLn10);
-        const float go = outgain = (1.0f - a) * outTarget + a * outgain;
-        for (int32_t k = 0; k < n; ++k) frame[k] = (g[k] * reduction) * go;
+        for (int32_t j = 0; j < len; ++j) level[j] = BlockExp((level[j] / ratio - level[j]) / 20.0f * kLn10);
+        auto apply = [&](auto width) {
+            const int32_t w = decltype(width)::value > 0 ? decltype(width)::value : n;
+            for (int32_t j = 0; j < len; ++j) {
+                for (int32_t k = 0; k < w; ++k) {
+                    float& x = block[size_t(j) * w + k];
+                    x = (gin[j] * x * level[j]) * gout[j];
+                }
+            }
+        };
+        if (n == 2)
+            apply(std::integral_constant<int32_t, 2>());
+        else
+            apply(std::integral_constant<int32_t, 0>());
     }
     m_envelope = envelope, m_ingain.current = ingain, m_outgain.current = outgain;
 }
