@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Audio_SyncGroup.h"
 #include "LoadSave.h"
 
 namespace {
@@ -27,13 +28,16 @@ protected:
         LoadSave_SetSandboxOff(true);
         Posted().clear();
         Audio_SetGroupLoadedPoster([](int32_t g) { Posted().push_back(g); });
+        Load(Game());
+    }
+    virtual GameSounds Game() {
         GameSounds game;
         game.groups = {"audiogroup_default", "music", "empty"};
         game.sounds = {SoundEntry{"a.wav", 0, 1.0f, 0, 0}, SoundEntry{"m1.wav", 0, 1.0f, 1, 0},
                        SoundEntry{"m2.wav", 0, 1.0f, 1, 1}, SoundEntry{"m3.wav", 0, 1.0f, 1, 2},
                        SoundEntry{"lost.wav", 0, 1.0f, 7, 0}};
         game.blocks = {Wav(100)};
-        Load(game);
+        return game;
     }
     void TearDown() override {
         SoundSystemTest::TearDown();
@@ -48,7 +52,7 @@ protected:
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    std::vector<uint8_t> MusicFile() { return datafile::make_group_file({Wav(10), Wav(20), Wav(30)}); }
+    virtual std::vector<uint8_t> MusicFile() { return datafile::make_group_file({Wav(10), Wav(20), Wav(30)}); }
     // Frames until the loader thread has finished and a tick has seen it (bounded).
     void WaitLoaded(int32_t g) {
         for (int i = 0; i < 5000 && !AudioGroup_IsLoaded(g); ++i) {
@@ -172,6 +176,40 @@ TEST_F(AudioGroups, AGroupStaysUnloadingWhileOneOfItsInstancesPlays) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Play(1), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Audio group for m1 (1) is not loaded\n");
+}
+
+// The music group with a fourth sound (5) streamed from Ogg data, as sync-group tracks need.
+class AudioGroupsWithStream : public AudioGroups {
+protected:
+    GameSounds Game() override {
+        GameSounds game = AudioGroups::Game();
+        game.sounds.push_back(SoundEntry{"stream.ogg", 102, 1.0f, 1, 3});
+        return game;
+    }
+    std::vector<uint8_t> MusicFile() override {
+        return datafile::make_group_file({Wav(10), Wav(20), Wav(30), soundtest::MakeOgg(1, 24000, 24000)});
+    }
+};
+
+TEST_F(AudioGroupsWithStream, AGroupStaysUnloadingWhileASyncGroupTrackMayReadIt) {
+    testing::internal::CaptureStdout();
+    Audio_SetSyncGroupsThreadless(true);
+    LoadMusic();
+    const int32_t sync = QBAL_SyncGroupCreate(false);
+    ASSERT_GE(sync, 0);
+    ASSERT_EQ(Audio_PlayInSyncGroup(sync, 5), 0);
+    Audio_StartSyncGroup(sync);
+    Audio_PumpSyncGroups();
+    EXPECT_TRUE(Audio_GroupUnload(1));
+    Frame(3);
+    EXPECT_FALSE(Audio_GroupIsIdle(1));
+    Audio_DestroySyncGroup(sync);
+    Frame();
+    EXPECT_TRUE(Audio_GroupIsIdle(1));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Audio group 1 -> Unloaded\n"), std::string::npos) << out;
+    Audio_FreeSyncGroups();
+    Audio_SetSyncGroupsThreadless(false);
 }
 
 TEST_F(AudioGroups, GroupGainIsAFactorOfItsInstances) {

@@ -1,4 +1,5 @@
 #include "Audio_Groups.h"
+#include "Audio_SyncGroup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -242,8 +243,9 @@ bool Audio_GroupIsIdle(int32_t g) {
         const SoundAsset* s = v->sound < kFirstInstance ? Sound_TableLookup(v->sound) : nullptr;
         if (s && s->group == g) return false;
     }
-    // A stream channel may still decode from the group's memory after its voice let go.
-    return !COggAudio_GroupInUse(g);
+    // A stream channel or a sync-group track may still decode from the group's memory after its
+    // voice let go.
+    return !COggAudio_GroupInUse(g) && !Audio_SyncGroupsReadAudioGroup(g);
 }
 
 int32_t AudioGroupTable_PopLoaded() {

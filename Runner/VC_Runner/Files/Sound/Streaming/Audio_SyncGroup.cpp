@@ -89,6 +89,16 @@ int32_t COggSyncGroup::AddTrack(SoundAsset* asset) {
     return index;
 }
 
+bool COggSyncGroup::ReadsAudioGroup(int32_t audioGroup) {
+    std::lock_guard lock(m_mutex);
+    for (int32_t i = 0; i < m_trackCount; ++i) {
+        const SyncTrack& t = *m_tracks[size_t(i)];
+        if ((t.pendingAsset && t.pendingAsset->group == audioGroup) || (t.asset && t.asset->group == audioGroup))
+            return true;
+    }
+    return false;
+}
+
 void COggSyncGroup::PublishGains() {
     std::lock_guard lock(m_mutex);
     for (int32_t i = 0; i < m_trackCount; ++i) {
@@ -451,6 +461,12 @@ void COggSyncGroup::Run() {
 }
 
 // ---- Entry points -------------------------------------------------------------------------
+
+bool Audio_SyncGroupsReadAudioGroup(int32_t audioGroup) {
+    for (const auto& group : g_groups)
+        if (group && group->ReadsAudioGroup(audioGroup)) return true;
+    return false;
+}
 
 COggSyncGroup* Audio_GetSyncGroup(int32_t id) {
     return id >= 0 && size_t(id) < g_groups.size() ? g_groups[size_t(id)].get() : nullptr;

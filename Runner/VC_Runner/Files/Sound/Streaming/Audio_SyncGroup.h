@@ -77,6 +77,8 @@ public:
     int64_t UnplayedFrames(int32_t buffers);
     bool Loop() const { return m_loop; }
     int32_t TrackCount();
+    // Whether a track was given a sound of that audio group: its decoder may read the group's data.
+    bool ReadsAudioGroup(int32_t audioGroup);
     int32_t Capacity() const { return int32_t(m_tracks.size()); }
 
 private:
@@ -135,6 +137,8 @@ COggSyncGroup* Audio_GetSyncGroup(int32_t id);
 int32_t Audio_CountSyncGroups();
 // The frame's step: prints group errors and destroys groups whose tracks failed to open.
 void Audio_UpdateSyncGroups();
+// Whether any sync group holds a track of a sound in that audio group (it then stays loaded).
+bool Audio_SyncGroupsReadAudioGroup(int32_t audioGroup);
 // Destroys every group (shut-down, a change of the source count).
 void Audio_FreeSyncGroups();
 // Tests: groups made from now on run no thread; Audio_PumpSyncGroups serves each once.
