@@ -10,6 +10,7 @@
 #include "Audio_Capture.h"
 #include "Buffer_Main.h"
 #include "CaptureFake.h"
+#include "CommandLine.h"
 #include "Function_AudioBuffers.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
@@ -271,6 +272,26 @@ TEST_F(AudioBuffers, RecordedSamplesArePostedWithABufferOfTheirOwn) {
     EXPECT_EQ(Audio_RecordedDataSize(0), 0);
     EXPECT_EQ(CallBuiltin("audio_stop_recording", {Num(0)}).v.real, 0);
     Audio_ReleaseRecorders();
+    HostAudio_SetCaptureFactory(nullptr);
+}
+
+// In a live wallpaper the recorders are hidden and the recording built-ins raise their refusal;
+// a sync-group sound is read checked.
+TEST_F(AudioBuffers, RecordingIsRefusedInALiveWallpaperAndSyncGroupSoundsAreChecked) {
+    capturefake::Reset();
+    HostAudio_SetCaptureFactory(&capturefake::Make);
+    g_Switches.wallpaper = true;
+    EXPECT_EQ(CallBuiltin("audio_get_recorder_count", {}).v.real, 0);
+    for (const char* name : {"audio_start_recording", "audio_stop_recording", "audio_get_recorder_info"})
+        EXPECT_EQ(ReportOf([&] { CallBuiltin(name, {Num(0)}); }), std::string("Error :: ") + name + " invalid in a Live Wallpaper\n");
+    g_Switches.wallpaper = false;
+    EXPECT_EQ(ReportOf([&] { CallBuiltin("audio_get_recorder_count", {}); }), "");
+    EXPECT_NE(ReportOf([&] { CallBuiltin("audio_play_in_sync_group", {Num(0), Num(99), Num(0), Num(0)}); })
+                  .find("argument 2 invalid reference to (sound)"),
+              std::string::npos);
+    EXPECT_NE(ReportOf([&] { CallBuiltin("audio_play_in_sync_group", {Num(0), Str("x"), Num(0), Num(0)}); })
+                  .find("argument 2 incorrect type"),
+              std::string::npos);
     HostAudio_SetCaptureFactory(nullptr);
 }
 

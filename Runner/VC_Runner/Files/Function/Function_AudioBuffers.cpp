@@ -9,11 +9,13 @@
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Main.h"
+#include "CommandLine.h"
 #include "Function_Library.h"
 #include "IBuffer.h"
 #include "LoadSave.h"
 #include "Networking_Async.h"
 #include "Networking_Main.h"
+#include "Sound_System.h"
 
 namespace {
 
@@ -131,23 +133,31 @@ void F_AudioQueueSound(RValue& result, QBObjectBase*, QBObjectBase*, int, Args a
 
 // ---- Recording ----------------------------------------------------------------------------
 
+// Recording is refused in live-wallpaper mode: the error is raised; a trapped error goes on.
+void RefuseInWallpaper(const char* name) {
+    if (g_Switches.wallpaper) Error_Report("Error :: %s invalid in a Live Wallpaper\n", name);
+}
+
 void F_AudioStartRecording(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     RValue_SetReal(&result, -1);
+    RefuseInWallpaper("audio_start_recording");
     if (!AudioOff()) RValue_SetReal(&result, Audio_StartRecording(Arg_GetInt32(args, 0)));
 }
 
 void F_AudioStopRecording(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     RValue_SetReal(&result, -1);
+    RefuseInWallpaper("audio_stop_recording");
     if (!AudioOff()) RValue_SetReal(&result, Audio_StopRecording(Arg_GetInt32(args, 0)));
 }
 
 void F_AudioGetRecorderCount(RValue& result, QBObjectBase*, QBObjectBase*, int, Args) {
     RValue_SetReal(&result, 0);
-    if (!AudioOff()) RValue_SetReal(&result, Audio_EnumerateRecorders());
+    if (!AudioOff() && !g_Switches.wallpaper) RValue_SetReal(&result, Audio_EnumerateRecorders());
 }
 
 void F_AudioGetRecorderInfo(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     RValue_SetReal(&result, -1);
+    RefuseInWallpaper("audio_get_recorder_info");
     if (AudioOff()) return;
     const int32_t device = Arg_GetInt32(args, 0);
     std::string name;
@@ -173,7 +183,10 @@ void F_AudioDestroySyncGroup(RValue&, QBObjectBase*, QBObjectBase*, int, Args ar
 
 void F_AudioPlayInSyncGroup(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     RValue_SetReal(&result, -1);
-    if (!AudioOff()) RValue_SetReal(&result, Audio_PlayInSyncGroup(Arg_GetInt32(args, 0), SoundArg(args, 1)));
+    if (AudioOff()) return;
+    // The sound is read checked: a wrong type or a sound that does not exist raises the error.
+    const int32_t sound = Arg_GetRefChecked(args, 1, REF_SOUND, [](int32_t i) { return Audio_Exists(i); }, false, false);
+    RValue_SetReal(&result, Audio_PlayInSyncGroup(Arg_GetInt32(args, 0), sound));
 }
 
 void F_AudioStartSyncGroup(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
