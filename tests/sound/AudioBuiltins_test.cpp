@@ -121,7 +121,7 @@ TEST_F(AudioBuiltins, TheFamilyRegistersEveryNameInItsOrderWithItsArgumentCount)
     }
     // The parts still to come hold their places with the not-implemented body.
     for (const char* waiting : {"audio_create_buffer_sound", "audio_start_sync_group", "audio_create_stream",
-                                "audio_bus_create", "audio_emitter_bus"}) {
+                                "audio_queue_sound"}) {
         int id = -1;
         ASSERT_TRUE(Function_Find(waiting, &id));
         EXPECT_EQ(g_BuiltinFunctions.items[id].callback, Function_NotImplemented) << waiting;
