@@ -15,6 +15,7 @@
 #include "CommandLine.h"
 #include "Function_Audio.h"
 #include "QBOpenAL.h"
+#include "QBOpenAL_Device.h"
 #include "SoundTestSupport.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
         InitFunctions_Sound();
         AudioBus_CreateMain();
         soundtest::GameSounds game;
-        game.sounds = {SoundEntry{"hum.wav", 0, 1.0f, 0, 1}};
+        game.sounds = {SoundEntry{"hum.wav", 0, 1.0f}};
         game.blocks = {Wav(48000)};
         Load(game);
     }
@@ -59,18 +60,21 @@ protected:
         for (Val& v : more) args.push_back(v);
         return ObjectOf(Call("audio_effect_create", args));
     }
-    static double Param(QBObjectBase* fx, const char* member) { return RValue_AsReal(&Get(fx, member).v); }
-    // The largest sample of the blocks mixed since the last update.
-    static double Peak() {
+    static double Param(QBObjectBase* fx, const char* member) {
+        const Val v = Get(fx, member);
+        return RValue_AsReal(&v.v);
+    }
+    // Mixes n blocks and gives the largest sample of the last one.
+    static double Peak(int32_t blocks) {
+        auto* device = static_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
+        const void* samples = device->Pump(blocks);
+        const ALFormatInfo format = QBOpenAL_FormatInfo(device->format);
         double peak = 0;
-        for (uint32_t b = 0; b < QBOpenAL_MixedBlockCount(); ++b) {
-            const MixedBlock& block = QBOpenAL_MixedBlocks()[b];
-            for (uint32_t i = 0; i < block.frames * block.channels; ++i) {
-                double s = 0;
-                if (block.bytesPerSample == 2) s = static_cast<const int16_t*>(block.samples)[i] / 32768.0;
-                if (block.bytesPerSample == 4) s = static_cast<const float*>(block.samples)[i];
-                peak = std::max(peak, std::fabs(s));
-            }
+        for (uint32_t i = 0; samples && i < device->updateSize * format.channels; ++i) {
+            double s = 0;
+            if (format.bytes == 2) s = static_cast<const int16_t*>(samples)[i] / 32768.0;
+            if (format.bytes == 4) s = static_cast<const float*>(samples)[i];
+            peak = std::max(peak, std::fabs(s));
         }
         return peak;
     }
@@ -104,7 +108,8 @@ TEST_F(AudioScriptStructs, MemberWritesAreConvertedClampedAndFloored) {
     // Defaults from the table, the class name and the read-only type.
     QBObjectBase* gain = Effect(2);
     EXPECT_EQ(Param(gain, "gain"), 0.5);
-    EXPECT_EQ(RValue_Kind(&Get(gain, "bypass").v), uint32_t(KIND_BOOL));
+    const Val bypass = Get(gain, "bypass");
+    EXPECT_EQ(RValue_Kind(&bypass.v), uint32_t(KIND_BOOL));
     EXPECT_STREQ(gain->m_className, "GainEffect");
     const Val type = Get(Effect(10), "type");
     EXPECT_EQ(RValue_Kind(&type.v), uint32_t(KIND_INT32));
@@ -178,16 +183,16 @@ TEST_F(AudioScriptStructs, EffectSlotsKeepTheirRulesAndTexts) {
 
     // Bus members: gain clamped, bypass by truth.
     EXPECT_EQ(Set(bus, "gain", Num(-4)), "");
-    EXPECT_EQ(RValue_AsReal(&Get(bus, "gain").v), 0.0);
+    EXPECT_EQ(Param(bus, "gain"), 0.0);
     EXPECT_EQ(Set(bus, "bypass", Str("true")), "");
-    EXPECT_TRUE(RValue_ToBool(&Get(bus, "bypass").v));
+    const Val bypassed = Get(bus, "bypass");
+    EXPECT_TRUE(RValue_ToBool(&bypassed.v));
 }
 
 TEST_F(AudioScriptStructs, EmittersStartOnTheMainBusAndFollowTheBusTheyAreGiven) {
     AudioBusStruct* main = AudioBus_GetMain();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->BusId(), 0);
-    EXPECT_EQ(AudioBus_FindById(0), main);
+    EXPECT_EQ(AudioBus_FindById(main->BusId()), main);
     EXPECT_EQ(AudioBus_CreateMain(), main);  // one main bus, also after a restart
 
     const Val emitter = Call("audio_emitter_create");
@@ -208,16 +213,13 @@ TEST_F(AudioScriptStructs, EmittersStartOnTheMainBusAndFollowTheBusTheyAreGiven)
 
 TEST_F(AudioScriptStructs, TheMixHearsAnEffectSetFromScript) {
     Call("audio_play_sound", {RefOf(REF_SOUND, 0), Num(0), Bool(true)});
-    Pump(2);
-    ASSERT_GT(Peak(), 0.0);
+    ASSERT_GT(Peak(2), 0.0);
     QBObjectBase* gain = Effect(2);
     EXPECT_EQ(Set(AudioBus_GetMain(), "effects", Obj(gain), 0), "");
     EXPECT_EQ(Set(gain, "gain", Num(0)), "");
-    Pump(4);
-    EXPECT_EQ(Peak(), 0.0);
+    EXPECT_EQ(Peak(4), 0.0);
     EXPECT_EQ(Set(gain, "bypass", Bool(true)), "");
-    Pump(4);
-    EXPECT_GT(Peak(), 0.0);
+    EXPECT_GT(Peak(4), 0.0);
     EXPECT_EQ(Set(AudioBus_GetMain(), "effects", Undef(), 0), "");
 }
 

@@ -9,7 +9,8 @@
 #include "Audio_Interface.h"
 #include "Code_Error.h"
 #include "Code_GC.h"
-#include "Code_JS.h"
+#include "Code_Variable.h"
+#include "AudioBusGraph.h"
 #include "Function_Args.h"
 
 namespace {
@@ -21,22 +22,18 @@ constexpr int32_t kMostParams = 7;  // the compressor: bypass and six more
 class ScriptInit : public AudioEffectInit {
 public:
     explicit ScriptInit(QBObjectBase* object) : m_object(object) {}
+    // A member found on the struct or along its prototype chain (accessors read through).
     std::optional<double> Number(const char* name) const override {
-        if (!JS_HasProperty(m_object, name)) return std::nullopt;
-        RValue v;
-        RValue_InitUndefined(&v);
-        v.flags = 0;
-        JS_GetValue(m_object, &v, name);
-        const double d = RValue_ToReal(&v);
-        RValue_Free(&v);
-        return d;
+        const int32_t id = Code_Variable_Lookup(name);
+        const RValue* cell = id >= 0 ? m_object->FindMemberInChain(id) : nullptr;
+        if (!cell || RValue_Kind(cell) == KIND_UNSET) return std::nullopt;
+        return RValue_ToReal(m_object->GetMemberSlot(id));
     }
+    // Only the struct's own member.
     std::unique_ptr<AudioEffectInit> Struct(const char* name) const override {
-        RValue v;
-        RValue_InitUndefined(&v);
-        v.flags = 0;
-        JS_GetOwnProperty(m_object, &v, name);
-        QBObjectBase* nested = RValue_AsObject(&v);
+        const int32_t id = Code_Variable_Lookup(name);
+        const RValue* cell = id >= 0 ? m_object->FindMember(id) : nullptr;
+        QBObjectBase* nested = cell ? RValue_AsObject(cell) : nullptr;
         return nested ? std::make_unique<ScriptInit>(nested) : nullptr;
     }
 
@@ -254,7 +251,7 @@ void AudioBusStruct::Free(bool keepTable) {
 void AudioBusStruct::ReleaseMembers(bool keepTable, GCDeferredList* deferred) {
     ReleaseAll(keepTable, deferred);
     // Possibly the collector's thread: the graph drops the bus on the game thread's next update.
-    if (BusId() != 0) AudioBus_QueueRelease(BusId());
+    if (this != s_main) AudioBus_QueueRelease(BusId());
     AudioBus_Unregister(BusId());
     delete this;
 }
@@ -279,21 +276,23 @@ void AudioBusStruct::WriteSlot(int64_t index, const RValue* value) {
     if (fx) GC_WriteBarrier(this, fx);
 }
 
-void AudioBusStruct::ForgetSlots() {
-    for (int32_t i = 0; i < kAudioBusSlots; ++i) {
-        m_model.WriteSlot(true, i, AudioSlotValue::Undefined, nullptr);
-        m_effects[i] = nullptr;
-    }
+void AudioBusStruct::Restart(int32_t busId) {
+    m_model = AudioBusModel(busId);
+    for (AudioEffectStruct*& fx : m_effects) fx = nullptr;
 }
 
 // ---- Entry points ---------------------------------------------------------------------------------
 
 AudioBusStruct* AudioBus_CreateMain() {
+    // Bus ids are never reused, not even across restarts of the engine: the struct follows the
+    // graph's main bus.
+    AudioBusGraph* graph = AudioBusGraph_Get();
+    const int32_t id = graph && graph->GetMainBus() ? graph->GetMainBus()->GetId() : 0;
     if (s_main) {
-        s_main->ForgetSlots();
+        s_main->Restart(id);
         return s_main;
     }
-    s_main = new AudioBusStruct(0);
+    s_main = new AudioBusStruct(id);
     GCRoots_Add(s_main);
     return s_main;
 }

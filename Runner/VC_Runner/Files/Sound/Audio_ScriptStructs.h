@@ -45,15 +45,15 @@ struct AudioBusStruct : QBObjectBase {
     // A slot write from script code; index is PROPERTY_NO_INDEX (or ARRAY_INDEX_NONE) for the
     // whole member. Reports the refused writes' texts.
     void WriteSlot(int64_t index, const RValue* value);
-    // After the audio engine restarted: its graph's slots are empty again.
-    void ForgetSlots();
+    // After the audio engine restarted: a new graph, whose slots are empty.
+    void Restart(int32_t busId);
 
 private:
     AudioBusModel m_model;
     AudioEffectStruct* m_effects[kAudioBusSlots] = {};
 };
 
-// The main bus's struct (bus 0), a collector root; made once the audio engine has started.
+// The main bus's struct, a collector root; made once the audio engine has started.
 AudioBusStruct* AudioBus_CreateMain();
 AudioBusStruct* AudioBus_GetMain();
 // A new bus in the graph and its struct; null with audio off or no graph.

@@ -210,7 +210,9 @@ bool Variable_GetOnObjectAt(QBObjectBase* object, int32_t id, int32_t arrayIndex
         return true;
     }
     HolderScope scope(holder);
-    return RValue_GetIndexed(out, cell, holder, arrayIndex, create, flags);
+    // An accessor a prototype holds runs on the object read, never on the prototype.
+    QBObjectBase* self = RValue_IsPropertyObject(cell) ? object : holder;
+    return RValue_GetIndexed(out, cell, self, arrayIndex, create, flags);
 }
 
 bool Variable_SetVariable(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value) {
