@@ -378,14 +378,7 @@ void F_EmitterSetMask(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) 
 
 // ---- Buses and effects ----------------------------------------------------------------------
 
-void SetStruct(RValue& r, QBObjectBase* object) {
-    RValue_Free(&r);
-    if (object)
-        RValue_InitObject(&r, object);
-    else
-        RValue_InitUndefined(&r);
-    r.flags = 0;
-}
+void SetStruct(RValue& r, QBObjectBase* object) { AudioStruct_SetResult(&r, object); }
 // The bus struct an argument holds; any other value names no bus.
 AudioBusStruct* BusArg(RValue* args, int argc, int n) {
     QBObjectBase* object = n < argc ? RValue_AsObject(&args[n]) : nullptr;

@@ -90,6 +90,7 @@ void Audio_FlushQueued() {
 }
 
 void Audio_Quit() {
+    AudioStructs_Forget();
     if (Audio_State().started) {
         Audio_Release();
     } else {

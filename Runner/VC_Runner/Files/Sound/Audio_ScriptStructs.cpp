@@ -43,14 +43,7 @@ private:
 
 // ---- Result values ----------------------------------------------------------------------------
 
-void SetObject(RValue* r, QBObjectBase* object) {
-    RValue_Free(r);
-    if (object)
-        RValue_InitObject(r, object);
-    else
-        RValue_InitUndefined(r);
-    r->flags = 0;
-}
+void SetObject(RValue* r, QBObjectBase* object) { AudioStruct_SetResult(r, object); }
 
 int64_t IndexArg(RValue* index) { return RValue_Kind(index) == KIND_INT64 ? index->i64 : int64_t(RValue_ToReal(index)); }
 
@@ -108,9 +101,10 @@ struct EffectClass {
     QBObjectBase* prototype = nullptr;
 };
 
+EffectClass s_classes[kAudioEffectTypes];
+
 EffectClass& ClassOf(int32_t type) {
-    static EffectClass classes[kAudioEffectTypes];
-    EffectClass& c = classes[type];
+    EffectClass& c = s_classes[type];
     if (c.members.empty()) {
         c.prototypeName = std::string(AudioEffect_ClassName(type)) + "Prototype";
         c.members.push_back({"type", GetType, nullptr});
@@ -319,6 +313,24 @@ AudioBusStruct* AudioBus_FindById(int32_t busId) {
 void AudioBus_Unregister(int32_t busId) {
     std::lock_guard lock(s_tableMutex);
     s_table.erase(busId);
+}
+
+void AudioStructs_Forget() {
+    if (s_main) GCRoots_Remove(s_main);
+    s_main = nullptr;
+    s_busPrototype = nullptr;
+    for (EffectClass& c : s_classes) c.prototype = nullptr;
+    std::lock_guard lock(s_tableMutex);
+    s_table.clear();
+}
+
+void AudioStruct_SetResult(RValue* r, QBObjectBase* object) {
+    RValue_Free(r);
+    if (object)
+        RValue_InitObject(r, object);
+    else
+        RValue_InitUndefined(r);
+    r->flags = 0;
 }
 
 AudioEffectStruct* AudioEffectStruct_Create(int32_t type, QBObjectBase* init) {

@@ -61,5 +61,10 @@ AudioBusStruct* AudioBus_Create();
 // The main bus's struct for its id, else the live struct of that bus, else null.
 AudioBusStruct* AudioBus_FindById(int32_t busId);
 void AudioBus_Unregister(int32_t busId);
+// At shut-down, before the collector lets every object go: the next start makes new structs
+// and classes.
+void AudioStructs_Forget();
+// A script result holding the struct, or undefined for none.
+void AudioStruct_SetResult(RValue* result, QBObjectBase* object);
 // An effect struct for script code; null with audio off or for an unknown type.
 AudioEffectStruct* AudioEffectStruct_Create(int32_t type, QBObjectBase* init);
