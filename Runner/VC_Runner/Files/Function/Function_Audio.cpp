@@ -462,7 +462,7 @@ struct AudioBuiltin {
 };
 
 // Buffer sounds, play queues, recording, sync groups and streams have no body here yet: their
-// rows hold null until those parts bind them by name.
+// rows hold null until their areas bind them by name.
 // clang-format off
 const AudioBuiltin kAudioBuiltins[] = {
     {"audio_listener_position", 3, true, F_ListenerPosition},
