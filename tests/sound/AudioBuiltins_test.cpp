@@ -130,7 +130,7 @@ TEST_F(AudioBuiltins, TheFamilyRegistersEveryNameInItsOrderWithItsArgumentCount)
         EXPECT_EQ(g_BuiltinFunctions.items[id].callback, bufferRows[i].body) << bufferRows[i].name;
         EXPECT_EQ(g_BuiltinFunctions.items[id].argc, bufferRows[i].argc) << bufferRows[i].name;
     }
-    for (const char* waiting : {"audio_bus_create", "audio_emitter_bus"}) {
+    for (const char* waiting : {"audio_sync_group_debug"}) {
         int id = -1;
         ASSERT_TRUE(Function_Find(waiting, &id));
         EXPECT_EQ(g_BuiltinFunctions.items[id].callback, Function_NotImplemented) << waiting;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Audio_Interface.h"
+#include "Audio_ScriptStructs.h"
 #include "Function_AudioBuffers.h"
 #include "Background_Main.h"
 #include "Buffer_Async.h"
@@ -361,6 +362,7 @@ void Runner_InstallAudioServices() {
     Audio_Interface_InstallChunkReaders();
     Game_Services().audioInit = Audio_Interface_Init;
     Game_Services().audioGroupsStart = Audio_Interface_PrepareGroups;
+    GlobalVariable_Services().audioBusMain = []() -> QBObjectBase* { return AudioBus_GetMain(); };
 }
 }  // namespace
 

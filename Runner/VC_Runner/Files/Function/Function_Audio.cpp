@@ -10,6 +10,7 @@
 #include "Audio_Buses.h"
 #include "Audio_Groups.h"
 #include "Audio_Interface.h"
+#include "Audio_ScriptStructs.h"
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
@@ -376,6 +377,44 @@ void F_EmitterSetMask(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) 
     Audio_EmitterSetListenerMask(emitter, Arg_GetUInt32(args, 1));
 }
 
+// ---- Buses and effects ----------------------------------------------------------------------
+
+void SetStruct(RValue& r, QBObjectBase* object) { AudioStruct_SetResult(&r, object); }
+// The bus struct an argument holds; any other value names no bus.
+AudioBusStruct* BusArg(RValue* args, int argc, int n) {
+    QBObjectBase* object = n < argc ? RValue_AsObject(&args[n]) : nullptr;
+    return object && object->m_kind == OBJECT_KIND_AUDIO_BUS ? static_cast<AudioBusStruct*>(object) : nullptr;
+}
+
+void F_EmitterGetBus(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    const int32_t bus = Audio_EmitterGetBus(Arg_GetInt32(args, 0));
+    SetStruct(result, bus >= 0 ? AudioBus_FindById(bus) : nullptr);
+}
+void F_EmitterBus(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    const int32_t emitter = Arg_GetInt32(args, 0);
+    if (AudioBusStruct* bus = BusArg(args, argc, 1)) Audio_EmitterSetBus(emitter, bus->BusId());
+}
+void F_BusCreate(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) { SetStruct(result, AudioBus_Create()); }
+void F_EffectCreate(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (Audio_IsOff()) return SetStruct(result, nullptr);
+    if (argc < 1) {
+        Error_Report("audio_effect_create requires at least 1 argument");
+        return;
+    }
+    const int32_t type = Arg_GetInt32(args, 0);
+    QBObjectBase* settings = argc >= 2 ? RValue_AsObject(&args[1]) : nullptr;
+    SetStruct(result, AudioEffectStruct_Create(type, settings));
+}
+void F_BusGetEmitters(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
+    AudioBusStruct* bus = Audio_IsOff() ? nullptr : BusArg(args, argc, 0);
+    const std::vector<int32_t> emitters = bus ? Audio_ListBusEmitters(bus->BusId()) : std::vector<int32_t>{};
+    RValueArray* array = FunctionArray_Create(&result, int32_t(emitters.size()), self);
+    for (size_t i = 0; i < emitters.size(); ++i) SetNumber(array->items[i], emitters[i]);
+}
+void F_BusClearEmitters(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (AudioBusStruct* bus = Audio_IsOff() ? nullptr : BusArg(args, argc, 0)) Audio_ClearBusEmitters(bus->BusId());
+}
+
 // ---- Audio groups -------------------------------------------------------------------------
 
 void F_GroupLoad(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
@@ -423,8 +462,8 @@ struct AudioBuiltin {
     BuiltinCallback body;  // null: still to come (the not-implemented body holds its place)
 };
 
-// Buffer sounds, play queues, recording, sync groups and streams, and the bus and effect
-// structs, have no body here yet: their rows hold null until those parts bind them by name.
+// Buffer sounds, play queues, recording, sync groups and streams have no body here yet: their
+// rows hold null until their areas bind them by name.
 // clang-format off
 const AudioBuiltin kAudioBuiltins[] = {
     {"audio_listener_position", 3, true, F_ListenerPosition},
@@ -448,8 +487,8 @@ const AudioBuiltin kAudioBuiltins[] = {
     {"audio_emitter_pitch", 2, true, F_EmitterPitch},
     {"audio_emitter_get_listener_mask", 1, true, F_EmitterGetMask},
     {"audio_emitter_set_listener_mask", 2, true, F_EmitterSetMask},
-    {"audio_emitter_get_bus", 1, false, nullptr},
-    {"audio_emitter_bus", 2, false, nullptr},
+    {"audio_emitter_get_bus", 1, false, F_EmitterGetBus},
+    {"audio_emitter_bus", 2, false, F_EmitterBus},
     {"audio_system", 0, true, F_System},
     {"audio_play_sound", -1, true, F_PlaySound},
     {"audio_play_sound_on", -1, true, F_PlaySoundOn},
@@ -535,10 +574,10 @@ const AudioBuiltin kAudioBuiltins[] = {
     {"audio_sync_group_is_paused", 1, false, nullptr},
     {"audio_create_stream", 1, false, nullptr},
     {"audio_destroy_stream", 1, false, nullptr},
-    {"audio_bus_create", 0, false, nullptr},
-    {"audio_effect_create", -1, false, nullptr},
-    {"audio_bus_get_emitters", 1, false, nullptr},
-    {"audio_bus_clear_emitters", 1, false, nullptr},
+    {"audio_bus_create", 0, false, F_BusCreate},
+    {"audio_effect_create", -1, false, F_EffectCreate},
+    {"audio_bus_get_emitters", 1, false, F_BusGetEmitters},
+    {"audio_bus_clear_emitters", 1, false, F_BusClearEmitters},
     {"audio_debug", 1, false, F_Debug},
     {"lin_to_db", 1, false, F_LinToDb},
     {"db_to_lin", 1, false, F_DbToLin},

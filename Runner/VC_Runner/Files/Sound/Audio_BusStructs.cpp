@@ -117,6 +117,7 @@ public:
 
 std::mutex s_releaseMutex;
 std::vector<int32_t> s_releases;
+std::vector<std::unique_ptr<AudioEffectModel>> s_effectReleases;
 
 }  // namespace
 
@@ -244,11 +245,19 @@ void AudioBus_QueueRelease(int32_t busId) {
     s_releases.push_back(busId);
 }
 
+void AudioEffect_QueueRelease(std::unique_ptr<AudioEffectModel> effect) {
+    std::lock_guard lock(s_releaseMutex);
+    s_effectReleases.push_back(std::move(effect));
+}
+
 void AudioBus_ProcessReleases() {
     std::vector<int32_t> due;
+    std::vector<std::unique_ptr<AudioEffectModel>> effects;
     {
         std::lock_guard lock(s_releaseMutex);
         due.swap(s_releases);
+        effects.swap(s_effectReleases);
     }
     for (int32_t bus : due) Audio_FreeBus(bus);
+    effects.clear();  // each destroys its instances
 }

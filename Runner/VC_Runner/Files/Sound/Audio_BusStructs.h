@@ -105,4 +105,6 @@ private:
 // A bus struct freed by the collector (on its thread) hands its bus back here; the game thread
 // removes queued buses from the graph at its next audio update.
 void AudioBus_QueueRelease(int32_t busId);
+// An effect description freed there likewise: its running instances go at the next update.
+void AudioEffect_QueueRelease(std::unique_ptr<AudioEffectModel> effect);
 void AudioBus_ProcessReleases();

@@ -9,6 +9,7 @@
 
 #include "Audio_BusStructs.h"
 #include "Audio_Buses.h"
+#include "Audio_ScriptStructs.h"
 #include "Audio_Groups.h"
 #include "Code_Error.h"
 #include "CommandLine.h"
@@ -67,6 +68,7 @@ bool Audio_Interface_Init() {
     const char* choice = std::getenv("TOLVANE_AUDIO");
     QBOpenAL_SetOutputChoice(choice && std::strcmp(choice, "null") == 0 ? ALOutputChoice::Null : ALOutputChoice::Host);
     Audio_Init();
+    AudioBus_CreateMain();
     return true;
 }
 
@@ -90,6 +92,7 @@ void Audio_FlushQueued() {
 }
 
 void Audio_Quit() {
+    AudioStructs_Forget();
     if (Audio_State().started) {
         Audio_Release();
     } else {
