@@ -20,7 +20,11 @@ struct PathSlot {
 };
 std::vector<PathSlot> s_paths;
 
-std::string NewName(size_t index) { return "__newpath" + std::to_string(index); }
+std::string NewName(size_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "__newpath%zu", index);
+    return name;
+}
 
 bool ServiceExists(int32_t index) { return Path_Exists(index); }
 float ServiceLength(int32_t index) {
