@@ -25,9 +25,11 @@
 #include "Game_Load.h"
 #include "IO_Gestures.h"
 #include "IO_Main.h"
+#include "Motion_Grid.h"
 #include "Networking_Main.h"
 #include "Object_Event.h"
 #include "Function_Particle.h"
+#include "Path_Main.h"
 #include "Physics_Main.h"
 #include "Run_Command.h"
 #include "Run_Frame.h"
@@ -55,6 +57,8 @@ void RegisterGameFamily() {
     InitFunctions_Instance();
     InitFunctions_Move();
     InitFunctions_Collision();
+    Path_RegisterInstanceFunctions();
+    MPGrid_RegisterFunctions();
 }
 
 // The window and display, the drawing built-ins and surfaces in their fixed order, then the cameras
@@ -96,6 +100,7 @@ void RegisterDSFamily() {
 void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
+    Path_RegisterResourceFunctions();
     InitFunctions_LayerEffects();
     InitFunctions_Object();
 }

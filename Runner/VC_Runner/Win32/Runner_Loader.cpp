@@ -9,6 +9,7 @@
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Path_Main.h"
 #include "Room_Main.h"
 #include "Run_Frame.h"
 #include "Run_Process.h"
@@ -162,6 +163,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("PATH"), Path_LoadChunk);
     Extension_InstallChunkReader();
     Shader_InstallChunkReader();
     Effect_InstallChunkReader();

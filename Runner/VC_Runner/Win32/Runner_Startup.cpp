@@ -73,6 +73,7 @@
 #include "Particle_Main.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
+#include "Motion_Grid.h"
 #include "Path_Main.h"
 #include "Profiler.h"
 #include "Room_Main.h"
@@ -574,6 +575,7 @@ void Runner_Shutdown() {
         AnimCurve_FreeAll();
         HighScore_Shutdown();
         Path_FreeAll();
+        MPGrid_FreeAll();
         Room_FreeAll();
         Run_FreeRooms();
         Instance_ClearIdTable();

@@ -12,6 +12,7 @@
 #include "Function_Graphics.h"
 #include "Function_Platform.h"
 #include "Function_Surface.h"
+#include "Path_Main.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ std::vector<BuiltinFunctionEntry> CaptureFamilyRegistrations() {
     InitFunctions_Graphic();
     InitFunctions_Font();
     InitFunctions_Surface();
+    Path_RegisterDrawFunctions();
     std::vector<BuiltinFunctionEntry> offered(g_BuiltinFunctions.items + start,
                                               g_BuiltinFunctions.items + g_BuiltinFunctions.count);
     g_BuiltinFunctions.count = start;
