@@ -235,6 +235,24 @@ const EffectParameter* DeclaredParameter(const EffectInstance* instance, const c
     return nullptr;
 }
 
+// The host when the effect's type declares parameters; parameter operations need both.
+QBObjectBase* ParameterHost(const EffectInstance* fx, const RValue* value) {
+    return fx && fx->type && !fx->type->parameters.empty() ? FX_GetEffectHost(value) : nullptr;
+}
+
+// The member of that name, null when the object lacks it.
+const RValue* PresentMember(QBObjectBase* object, const char* name) {
+    const RValue* member = QBObjectBase_FindMemberByName(object, name);
+    return member && RValue_Kind(member) != KIND_UNSET ? member : nullptr;
+}
+
+// A copy of the host member, undefined when the host lacks it.
+void CopyMember(RValue* out, QBObjectBase* host, const char* name) {
+    RValue_Free(out);
+    RValue_InitUndefined(out);
+    if (const RValue* member = PresentMember(host, name)) RValue_Copy(out, member);
+}
+
 void F_FxCreate(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValue_SetReal(&r, -1);
     if (argc != 1) return Error_Report("fx_create() - wrong number of arguments");
@@ -253,10 +271,7 @@ void F_FxGetParameter(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args ar
     QBObjectBase* host = fx ? FX_GetEffectHost(&args[0]) : nullptr;
     const char* name = host ? Arg_GetString(args, 1) : nullptr;
     if (!host || !DeclaredParameter(fx, name)) return;
-    RValue_Free(&r);
-    r = RValue{};
-    r.kind = KIND_UNDEFINED;
-    if (const RValue* member = QBObjectBase_FindMemberByName(host, name)) RValue_Copy(&r, member);
+    CopyMember(&r, host, name);
 }
 
 void F_FxSetParameter(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -271,18 +286,6 @@ void F_FxSetParameter(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args ar
     for (int i = 2; i < argc; ++i) RValue_ArrayStore(&array, i - 2, &args[i]);
     SetValueMember(host, name, &array);
     RValue_Free(&array);
-}
-
-// The host when the effect's type declares parameters; parameter operations need both.
-QBObjectBase* ParameterHost(const EffectInstance* fx, const RValue* value) {
-    return fx && fx->type && !fx->type->parameters.empty() ? FX_GetEffectHost(value) : nullptr;
-}
-
-// A copy of the host member, undefined when the host lacks it.
-void CopyMember(RValue* out, QBObjectBase* host, const char* name) {
-    RValue_Free(out);
-    RValue_InitUndefined(out);
-    if (const RValue* member = QBObjectBase_FindMemberByName(host, name)) RValue_Copy(out, member);
 }
 
 void F_FxGetParameterNames(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -332,7 +335,7 @@ void F_FxSetParameters(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args a
     QBObjectBase* host = ParameterHost(fx, &args[0]);
     if (!host) return;
     for (const EffectParameter& p : fx->type->parameters)
-        if (const RValue* value = QBObjectBase_FindMemberByName(args[1].obj, p.name.c_str()))
+        if (const RValue* value = PresentMember(args[1].obj, p.name.c_str()))
             SetValueMember(host, p.name.c_str(), value);
 }
 
