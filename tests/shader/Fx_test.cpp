@@ -19,6 +19,7 @@
 #include "GCFixture.h"
 #include "Graphics_Surface.h"
 #include "Graphics_RoomDraw.h"
+#include "Graphics_Texture.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
@@ -28,6 +29,8 @@
 #include "DataFile_Container.h"
 #include "ShaderTestSupport.h"
 #include "Shader_Assets.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 
 namespace effect_values {
 
@@ -61,6 +64,24 @@ ShaderEntry Filter() {
     return e;
 }
 
+// Shows its sampler g_Noise where the sampler's size reached the shader, black elsewhere.
+ShaderEntry NoiseFilter() {
+    ShaderEntry e = Filter();
+    e.name = "_filter_noise_shader";
+    e.pixel.source =
+        "#version 450 core\n"
+        "layout(std140, binding = 14) uniform PsGlobals { vec2 g_NoiseDimensions; };\n"
+        "layout(binding = 0) uniform sampler2D tx_BaseTexture;\n"
+        "layout(binding = 1) uniform sampler2D g_Noise;\n"
+        "layout(location = 0) in vec2 v_uv;\nlayout(location = 0) out vec4 o_colour;\n"
+        "void main() { float known = g_NoiseDimensions == vec2(4.0, 2.0) ? 1.0 : 0.0;\n"
+        "  o_colour = vec4(texture(g_Noise, v_uv).rgb * known, 1.0); }\n";
+    e.pixel.buffers = {{"PsGlobals", 0, 16}};
+    e.pixel.variables = {{"g_NoiseDimensions", 0, 0, 8, 3, 2, 1, 0}};
+    e.pixel.samplers = {{"tx_BaseTexture", 0}, {"g_Noise", 1}};
+    return e;
+}
+
 class FxTest : public GCTest {
 protected:
     void SetUp() override {
@@ -80,10 +101,12 @@ protected:
         Layer_EffectServices().isEffect = nullptr;
         InitFunctions_Shaders();
         DataFileWriter w;
-        write_shaders(w, {Filter()});
+        write_shaders(w, {Filter(), NoiseFilter()});
         write_effect_types(w, {{"_filter_tint", R"({"name": "_filter_tint", "type": "filter", "parameters": [
             {"name": "g_Tint", "type": "float", "elements": 4, "defaults": [1, 1, 1, 1]},
-            {"name": "g_Noise", "type": "sampler", "elements": 1, "default": "spr_missing"}]})"}});
+            {"name": "g_Noise", "type": "sampler", "elements": 1, "default": "spr_missing"}]})"},
+                                  {"_filter_noise", R"({"name": "_filter_noise", "type": "filter", "parameters": [
+            {"name": "g_Noise", "type": "sampler", "elements": 1, "options": "repeat"}]})"}});
         file = w.finish();
         DataFileView view{file.data(), file.size()};
         ASSERT_TRUE(ShaderChunk_Load(shader_tests::ChunkOf(file, "SHDR"), view));
@@ -261,6 +284,29 @@ protected:
     CRoom room;
 };
 
+TEST_F(LayerEffectRoom, ASamplerParameterBindsFrame0OfItsSpriteWithItsSize) {
+    std::vector<uint32_t> green(8, 0xFF00FF00u);
+    const int32_t texture = GR_Texture_CreateFromPixels(reinterpret_cast<const uint8_t*>(green.data()), 4, 2);
+    ASSERT_GE(texture, 0);
+    auto* sprite = new CSprite;
+    sprite->m_width = 4;
+    sprite->m_height = 2;
+    sprite->m_frameCount = 1;
+    sprite->m_frameTextures = {texture};
+    const int32_t index = Sprite_Add(sprite, "spr_noise");
+
+    CLayer* layer = Fill(0, "top", 0xFF0000, 1);
+    Val fx = Call("fx_create", {Str("_filter_noise")});
+    SetEffect(layer, fx);
+    EXPECT_EQ(Drawn(), kBlack);  // no sprite: no size reaches the shader
+    Call("fx_set_parameter", {fx, Str("g_Noise"), Str("spr_noise")});  // a name is no sprite
+    EXPECT_EQ(Drawn(), kBlack);
+    Call("fx_set_parameter", {fx, Str("g_Noise"), Num(index)});
+    EXPECT_EQ(Drawn(), 0xFF00FF00u);
+    Sprite_ClearAll();
+    GR_Texture_FreeGPU(texture);
+}
+
 int Channel(uint32_t colour, int shift) { return int((colour >> shift) & 0xFF); }
 
 // Blue below half-transparent red, the red layer's filter keeping green only: drawn as one
@@ -299,18 +345,11 @@ TEST_F(LayerEffectRoom, TheRoomDrawRunsTheLayersFilterInEitherMode) {
 
 TEST_F(LayerEffectRoom, RoomDataAndLayerNamesGiveLayersTheirEffects) {
     CLayer* data = Layer_Create(&room, 0, "Effects");
-    auto* info = new LayerEffectInfo();
-    info->typeName = strdup("_filter_tint");
-    info->paramCount = 1;
-    info->params = new LayerEffectParam[1];
-    info->params[0].name = strdup("g_Tint");
-    info->params[0].valueType = 1;
-    info->params[0].valueCount = 4;
-    info->params[0].values = new uint8_t[16];
-    const float tint[4] = {0.5f, 0, 1, 1};
-    std::memcpy(info->params[0].values, tint, sizeof tint);
-    info->singleLayerOnly = true;
-    data->effectInfo = info;
+    float tint[4] = {0.5f, 0, 1, 1};
+    char typeName[] = "_filter_tint", paramName[] = "g_Tint";
+    LayerEffectParam param{paramName, 1, 4, tint};
+    LayerEffectInfo info{typeName, 1, &param, true};
+    data->effectInfo = LayerEffectInfo_Copy(&info);
     CLayer* named = Layer_Create(&room, 10, "filter_tint");
     CLayer* unknown = Layer_Create(&room, 20, "filter_none");
     for (CLayer* layer = room.layersFirst; layer; layer = layer->next) EffectsManager_CreateLayerEffect(&room, layer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Code_Args.h"
 #include "Code_Array.h"
 #include "Code_Main.h"
 #include "Console.h"
@@ -51,7 +52,9 @@ float Inverse(int32_t size) { return size < 1 ? 0.0f : 1.0f / float(size); }
 
 // Frame 0 of the sprite the value names, on the parameter's stage, with its size as uniforms.
 void BindSampler(const EffectParameter& p, int32_t stage, int32_t dimensions, int32_t texelSize, const RValue* value) {
-    const CSprite* sprite = Sprite_Get(RValue_ToInt32(value));
+    const uint32_t kind = RValue_Kind(value);
+    if (kind != KIND_NUMBER && kind != KIND_INT32 && kind != KIND_INT64 && kind != KIND_BOOL && kind != KIND_REF) return;
+    const CSprite* sprite = Sprite_Get(Arg_GetRefChecked(value, 0, REF_SPRITE, Sprite_Exists, true, true));
     if (!sprite || sprite->m_type != SPRITE_BITMAP) return;
     const TexturePageEntry* entry = sprite->GetFrameEntry(0);
     const int32_t texture = entry ? entry->texture : sprite->GetFrameTextureId(0);

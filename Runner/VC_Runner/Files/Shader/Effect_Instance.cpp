@@ -27,8 +27,14 @@ FilterHost* HostOf(QBObjectBase* self) {
 // The filter's methods act inside the Draw event only.
 bool InDrawEvent() { return g_CurrentEventType == 8 && g_CurrentEventNumber == 0; }
 
+// The member of that name, null when the object lacks it.
+const RValue* PresentMember(QBObjectBase* object, const char* name) {
+    const RValue* member = QBObjectBase_FindMemberByName(object, name);
+    return member && RValue_Kind(member) != KIND_UNSET ? member : nullptr;
+}
+
 bool SingleLayer(QBObjectBase* host) {
-    const RValue* member = QBObjectBase_FindMemberByName(host, "txAffectsSingleLayerOnly");
+    const RValue* member = PresentMember(host, "txAffectsSingleLayerOnly");
     return member && RValue_ToReal(member) > 0.5;
 }
 
@@ -49,7 +55,7 @@ RValue* FH_LayerBegin(QBObjectBase* self, QBObjectBase*, RValue* result, int, RV
 RValue* FH_LayerEnd(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     FilterHost* h = HostOf(self);
     if (!h || !InDrawEvent()) return Done(result);
-    Filter_LayerEnd(h->filter, [h](const char* name) -> const RValue* { return QBObjectBase_FindMemberByName(h, name); },
+    Filter_LayerEnd(h->filter, [h](const char* name) { return PresentMember(h, name); },
                     0, 0);
     return Done(result);
 }
@@ -238,12 +244,6 @@ const EffectParameter* DeclaredParameter(const EffectInstance* instance, const c
 // The host when the effect's type declares parameters; parameter operations need both.
 QBObjectBase* ParameterHost(const EffectInstance* fx, const RValue* value) {
     return fx && fx->type && !fx->type->parameters.empty() ? FX_GetEffectHost(value) : nullptr;
-}
-
-// The member of that name, null when the object lacks it.
-const RValue* PresentMember(QBObjectBase* object, const char* name) {
-    const RValue* member = QBObjectBase_FindMemberByName(object, name);
-    return member && RValue_Kind(member) != KIND_UNSET ? member : nullptr;
 }
 
 // A copy of the host member, undefined when the host lacks it.
