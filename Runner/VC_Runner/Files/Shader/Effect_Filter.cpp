@@ -14,11 +14,11 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_Primitive.h"
 #include "Graphics_Surface.h"
+#include "Graphics_Texture.h"
 #include "RenderStateManager.h"
 #include "Shader_Assets.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
-#include "Graphics_Texture.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_GC.h"
-#include "Code_Method.h"
-#include "Code_String.h"
 #include "Code_JS.h"
+#include "Code_Method.h"
 #include "Code_Services.h"
+#include "Code_String.h"
 #include "Effect_Types.h"
 #include "EffectsManager.h"
-#include "Sprite_Main.h"
 #include "Room_Layers.h"
 #include "Shader_Assets.h"
+#include "Sprite_Main.h"
 #include "Timing.h"
 
 namespace {
@@ -164,12 +164,18 @@ QBObjectBase* ConstructEffect(const EffectType* type) {
     JS_NewObject(&host);
     QBObjectBase* object = host.obj;
     GC_PushOwnerStack(object);
+    // A script error inside the constructor unwinds through here.
+    struct Unwind {
+        RValue* constructor;
+        ~Unwind() {
+            GC_PopOwnerStack(1);
+            RValue_Free(constructor);
+        }
+    } unwind{&constructor};
     RValue ignored{};
     Method_Call(object, nullptr, &ignored, 0, &constructor, nullptr);
     RValue_Free(&ignored);
     AddMethod(object, "@@Dispose@@", DisposeEffect);
-    GC_PopOwnerStack(1);
-    RValue_Free(&constructor);
     return object;
 }
 
