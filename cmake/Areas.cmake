@@ -40,7 +40,7 @@ tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES runtime platform)
 tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES shader sprite graphics graphics_api io runtime platform)
 tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader
-  USES room function_library graphics graphics_api buffer io run runtime platform)
+  USES room sprite function_library graphics graphics_api buffer io run runtime platform)
 tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Particle   USES runtime platform room graphics graphics_api sprite io)
 # The audio layer (objects, mixer, output devices) with the buses and effects beneath the sound system.
 tolvane_area_rule(sound_layer     LAYER runtime

@@ -8,6 +8,7 @@
 
 #include "BuiltinCalls.h"
 #include "Code_Error.h"
+#include "Code_Record.h"
 #include "Code_Method.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/Graphics_FunctionsM.h"
@@ -17,10 +18,19 @@
 #include "EffectsManager.h"
 #include "GCFixture.h"
 #include "Graphics_Surface.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Texture.h"
+#include "Room_Class.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
+#include "ScriptChunk.h"
+#include "Script_Main.h"
 #include "ShaderChunk.h"
+#include "DataFile_Container.h"
 #include "ShaderTestSupport.h"
 #include "Shader_Assets.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 
 namespace effect_values {
 
@@ -54,6 +64,24 @@ ShaderEntry Filter() {
     return e;
 }
 
+// Shows its sampler g_Noise where the sampler's size reached the shader, black elsewhere.
+ShaderEntry NoiseFilter() {
+    ShaderEntry e = Filter();
+    e.name = "_filter_noise_shader";
+    e.pixel.source =
+        "#version 450 core\n"
+        "layout(std140, binding = 14) uniform PsGlobals { vec2 g_NoiseDimensions; };\n"
+        "layout(binding = 0) uniform sampler2D tx_BaseTexture;\n"
+        "layout(binding = 1) uniform sampler2D g_Noise;\n"
+        "layout(location = 0) in vec2 v_uv;\nlayout(location = 0) out vec4 o_colour;\n"
+        "void main() { float known = g_NoiseDimensions == vec2(4.0, 2.0) ? 1.0 : 0.0;\n"
+        "  o_colour = vec4(texture(g_Noise, v_uv).rgb * known, 1.0); }\n";
+    e.pixel.buffers = {{"PsGlobals", 0, 16}};
+    e.pixel.variables = {{"g_NoiseDimensions", 0, 0, 8, 3, 2, 1, 0}};
+    e.pixel.samplers = {{"tx_BaseTexture", 0}, {"g_Noise", 1}};
+    return e;
+}
+
 class FxTest : public GCTest {
 protected:
     void SetUp() override {
@@ -73,10 +101,12 @@ protected:
         Layer_EffectServices().isEffect = nullptr;
         InitFunctions_Shaders();
         DataFileWriter w;
-        write_shaders(w, {Filter()});
+        write_shaders(w, {Filter(), NoiseFilter()});
         write_effect_types(w, {{"_filter_tint", R"({"name": "_filter_tint", "type": "filter", "parameters": [
             {"name": "g_Tint", "type": "float", "elements": 4, "defaults": [1, 1, 1, 1]},
-            {"name": "g_Noise", "type": "sampler", "elements": 1, "default": "spr_missing"}]})"}});
+            {"name": "g_Noise", "type": "sampler", "elements": 1, "default": "spr_missing"}]})"},
+                                  {"_filter_noise", R"({"name": "_filter_noise", "type": "filter", "parameters": [
+            {"name": "g_Noise", "type": "sampler", "elements": 1, "options": "repeat"}]})"}});
         file = w.finish();
         DataFileView view{file.data(), file.size()};
         ASSERT_TRUE(ShaderChunk_Load(shader_tests::ChunkOf(file, "SHDR"), view));
@@ -183,6 +213,224 @@ TEST_F(FxTest, TheHostDrawsTheFilterInTheDrawEventOnly) {
     EXPECT_EQ(At(target, 6, 6), kBlack);  // red dropped by the filter
     EXPECT_EQ(At(target, 12, 12), kBlue);
     EXPECT_EQ(Surface_GetTarget(), target);
+}
+
+TEST_F(FxTest, ParameterListsReadAndWriteOnlyTheDeclaredNames) {
+    Val fx = Call("fx_create", {Str("_filter_tint")});
+    const Val names = Call("fx_get_parameter_names", {fx});
+    ASSERT_EQ(RValue_Kind(&names.v), uint32_t(KIND_ARRAY));
+    ASSERT_EQ(RValueArray_Length(names.v.arr), 2);
+    EXPECT_STREQ(RValue_GetString(RValueArray_Item(names.v.arr, 0)), "g_Tint");
+    EXPECT_STREQ(RValue_GetString(RValueArray_Item(names.v.arr, 1)), "g_Noise");
+
+    // A struct with a declared name, an undeclared one; the host member of a declared name gone.
+    Val given = Undef();
+    Struct_NewValue(&given.v);
+    Val tint = Call("fx_get_parameter", {fx, Str("g_Tint")});
+    RValue_Free(&tint.v);
+    RValue_SetReal(&tint.v, 0.25);
+    given.v.obj->AddValue("g_Tint", &tint.v);
+    given.v.obj->AddValue("g_Other", &tint.v);
+    EXPECT_EQ(Number(Call("fx_set_parameters", {fx, given})), -1);
+    QBObjectBase* host = FX_GetEffectHost(&fx.v);
+    const RValue* other = QBObjectBase_FindMemberByName(host, "g_Other");
+    EXPECT_TRUE(!other || RValue_Kind(other) == KIND_UNSET);
+    QBObjectBase_FindMemberByName(host, "g_Noise")->kind = KIND_UNSET;
+
+    const Val all = Call("fx_get_parameters", {fx});
+    ASSERT_EQ(RValue_Kind(&all.v), uint32_t(KIND_OBJECT));
+    EXPECT_STREQ(all.v.obj->m_className, "EffectParameterObject");
+    EXPECT_EQ(RValue_ToReal(QBObjectBase_FindMemberByName(all.v.obj, "g_Tint")), 0.25);
+    const RValue* noise = QBObjectBase_FindMemberByName(all.v.obj, "g_Noise");
+    ASSERT_NE(noise, nullptr);
+    EXPECT_EQ(RValue_Kind(noise), uint32_t(KIND_UNDEFINED));
+
+    EXPECT_EQ(ReportOfCall("fx_set_parameters", {fx, Num(1)}),
+              "fx_set_parameters() - second parameter should be a parameter struct");
+    EXPECT_EQ(ReportOfCall("fx_get_parameters", {Num(1)}), "fx_get_parameters() - parameter should be an FX object");
+    EXPECT_EQ(ReportOfCall("fx_get_parameter_names", {}), "fx_get_parameter_names() - wrong number of arguments");
+}
+
+// Rooms built by hand: each layer one full-viewport colour fill.
+class LayerEffectRoom : public FxTest {
+protected:
+    void TearDown() override {
+        Room_FreeLayers(&room, false);
+        FxTest::TearDown();
+    }
+    CLayer* Fill(int32_t depth, const char* name, uint32_t bgr, float alpha) {
+        CLayer* layer = Layer_Create(&room, depth, name);
+        auto* e = static_cast<CLayerBackgroundElement*>(LayerElement_New(LAYER_ELEMENT_BACKGROUND));
+        e->data = new BackgroundElementData();
+        e->data->blend = bgr;
+        e->data->alpha = alpha;
+        Layer_LinkElement(&room, layer, e, true);
+        return layer;
+    }
+    void SetEffect(CLayer* layer, const Val& fx) {
+        Layer_SetFX(layer, &fx.v);
+        room.effectLayerIds.push_back(layer->id);
+    }
+    // Draws the room's layers into a fresh surface; the colour at its centre.
+    uint32_t Drawn() {
+        const int32_t target = Surface_Create(kSize, kSize, -1, kSurfaceFormatRGBA8);
+        EXPECT_TRUE(Surface_SetTarget(target));
+        Room_DrawLayers(&room, ViewBounds{0, 0, float(kSize), float(kSize)});
+        const uint32_t colour = At(target, kSize / 2, kSize / 2);
+        Surface_ResetTarget();
+        Surface_Free(target, true);
+        return colour;
+    }
+    CRoom room;
+};
+
+TEST_F(LayerEffectRoom, ASamplerParameterBindsFrame0OfItsSpriteWithItsSize) {
+    std::vector<uint32_t> green(8, 0xFF00FF00u);
+    const int32_t texture = GR_Texture_CreateFromPixels(reinterpret_cast<const uint8_t*>(green.data()), 4, 2);
+    ASSERT_GE(texture, 0);
+    auto* sprite = new CSprite;
+    sprite->m_width = 4;
+    sprite->m_height = 2;
+    sprite->m_frameCount = 1;
+    sprite->m_frameTextures = {texture};
+    const int32_t index = Sprite_Add(sprite, "spr_noise");
+
+    CLayer* layer = Fill(0, "top", 0xFF0000, 1);
+    Val fx = Call("fx_create", {Str("_filter_noise")});
+    SetEffect(layer, fx);
+    EXPECT_EQ(Drawn(), kBlack);  // no sprite: no size reaches the shader
+    Call("fx_set_parameter", {fx, Str("g_Noise"), Str("spr_noise")});  // a name is no sprite
+    EXPECT_EQ(Drawn(), kBlack);
+    Call("fx_set_parameter", {fx, Str("g_Noise"), Num(index)});
+    EXPECT_EQ(Drawn(), 0xFF00FF00u);
+    Sprite_ClearAll();
+    GR_Texture_FreeGPU(texture);
+}
+
+int Channel(uint32_t colour, int shift) { return int((colour >> shift) & 0xFF); }
+
+// Blue below half-transparent red, the red layer's filter keeping green only: drawn as one
+// layer the filter turns the red into transparent black over the blue; over the whole target it
+// turns everything below black too.
+TEST_F(LayerEffectRoom, TheRoomDrawRunsTheLayersFilterInEitherMode) {
+    Fill(100, "below", 0xFF0000, 1);
+    CLayer* top = Fill(0, "top", 0x0000FF, 0.5f);
+    struct Case {
+        const char* mode;
+        bool withEffect, singleLayer;
+        int red, blue;
+    } cases[] = {{"none", false, false, 128, 127}, {"single", true, true, 0, 127}, {"whole", true, false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RValue none{};
+        RValue_InitUndefined(&none);
+        Layer_SetFX(top, &none);
+        room.effectLayerIds.clear();
+        if (c.withEffect) {
+            Val fx = Call("fx_create", {Str("_filter_tint")});
+            Call("fx_set_parameter", {fx, Str("g_Tint"), Num(0), Num(1), Num(0), Num(1)});
+            Call("fx_set_single_layer", {fx, Bool(c.singleLayer)});
+            SetEffect(top, fx);
+        }
+        const uint32_t colour = Drawn();
+        EXPECT_NEAR(Channel(colour, 0), c.red, 2);
+        EXPECT_NEAR(Channel(colour, 16), c.blue, 2);
+        EXPECT_EQ(Channel(colour, 8), 0);
+    }
+    // A layer whose effect is switched off draws plainly.
+    top->effectActive = false;
+    EXPECT_NEAR(Channel(Drawn(), 0), 128, 2);
+    EXPECT_EQ(g_CurrentEventType, 0);  // the draw leaves the event as it found it
+}
+
+TEST_F(LayerEffectRoom, RoomDataAndLayerNamesGiveLayersTheirEffects) {
+    CLayer* data = Layer_Create(&room, 0, "Effects");
+    float tint[4] = {0.5f, 0, 1, 1};
+    char typeName[] = "_filter_tint", paramName[] = "g_Tint";
+    LayerEffectParam param{paramName, 1, 4, tint};
+    LayerEffectInfo info{typeName, 1, &param, true};
+    data->effectInfo = LayerEffectInfo_Copy(&info);
+    CLayer* named = Layer_Create(&room, 10, "filter_tint");
+    CLayer* unknown = Layer_Create(&room, 20, "filter_none");
+    for (CLayer* layer = room.layersFirst; layer; layer = layer->next) EffectsManager_CreateLayerEffect(&room, layer);
+
+    ASSERT_TRUE(FX_IsEffectInstance(&data->effect));
+    const Val fromData = Obj(data->effect.obj);
+    EXPECT_EQ(ArrayNumbers(Call("fx_get_parameter", {fromData, Str("g_Tint")})), (std::vector<double>{0.5, 0, 1, 1}));
+    EXPECT_EQ(Number(Call("fx_get_single_layer", {fromData})), 1);
+    ASSERT_TRUE(FX_IsEffectInstance(&named->effect));
+    const Val fromName = Obj(named->effect.obj);
+    EXPECT_EQ(Text(Call("fx_get_name", {fromName})), "_filter_tint");
+    EXPECT_EQ(Number(Call("fx_get_single_layer", {fromName})), 0);
+    EXPECT_EQ(RValue_Kind(&unknown->effect), uint32_t(KIND_UNDEFINED));  // no shader asset
+    EXPECT_EQ(room.effectLayerIds, (std::vector<int32_t>{data->id, named->id}));
+}
+
+int s_steps = 0, s_cleanups = 0;
+RValue* CountStep(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) {
+    ++s_steps;
+    return result;
+}
+RValue* CountCleanup(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) {
+    ++s_cleanups;
+    return result;
+}
+
+TEST_F(LayerEffectRoom, AnEffectSharedByLayersStepsOncePerStepAndOnlyOnVisibleEnabledLayers) {
+    Val host = Undef();
+    Struct_NewValue(&host.v);
+    Val step = Undef();
+    Method_Create(&step.v, CountStep, nullptr);
+    host.v.obj->AddValue("step", &step.v);
+    const Val fx = Obj(new EffectInstance(host.v.obj, EffectsManager_GetType("_filter_tint")));
+    CLayer* a = Layer_Create(&room, 0, "a");
+    CLayer* b = Layer_Create(&room, 1, "b");
+    SetEffect(a, fx);
+    SetEffect(b, fx);
+    s_steps = 0;
+    EffectsManager_StepLayerEffects(&room);
+    EffectsManager_StepLayerEffects(&room);
+    EXPECT_EQ(s_steps, 2);
+    a->visible = false;
+    b->effectActive = false;
+    EffectsManager_StepLayerEffects(&room);
+    EXPECT_EQ(s_steps, 2);
+    FX_CallLayerEffectMethods(&room, "step");  // room start and end reach hidden layers too
+    EXPECT_EQ(s_steps, 4);
+}
+
+RValue* BuildGlow(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    Val method = Undef();
+    Method_Create(&method.v, CountCleanup, nullptr);
+    self->AddValue("cleanup", &method.v);
+    Val strength = Num(7);
+    self->AddValue("strength", &strength.v);
+    return result;
+}
+
+TEST_F(LayerEffectRoom, AScriptEffectIsBuiltByItsConstructorAndCleansUpOnDisposal) {
+    std::vector<CompiledFunctionEntry> rows = {{"txl_Script__effect_glow", reinterpret_cast<void (*)()>(BuildGlow), nullptr}};
+    g_CompiledCode = {rows.data(), int32_t(rows.size()), nullptr, nullptr, 0};
+    DataFileWriter w;
+    write_scripts(w, {ScriptEntry{"_effect_glow", 0 | 0x80000000u}});
+    const std::vector<uint8_t> scripts = w.finish();
+    DataFile_WalkChunks(scripts.data(), scripts.size(), [&](const DataChunk& chunk) {
+        if (chunk.tag == DataFile_Tag("SCPT")) Script_LoadChunk(chunk.payload, chunk.size, scripts.data(), scripts.size());
+    });
+    ASSERT_TRUE(Script_Prepare());
+
+    Val fx = Call("fx_create", {Str("_effect_glow")});
+    ASSERT_TRUE(FX_IsEffectInstance(&fx.v));
+    QBObjectBase* host = FX_GetEffectHost(&fx.v);
+    EXPECT_EQ(RValue_ToReal(QBObjectBase_FindMemberByName(host, "strength")), 7);
+    EXPECT_EQ(Number(Call("fx_get_single_layer", {fx})), 0);
+    s_cleanups = 0;
+    FX_CallStructMethod(host, "@@Dispose@@", 0, nullptr);
+    EXPECT_EQ(s_cleanups, 1);
+    EXPECT_EQ(Number(Call("fx_create", {Str("_effect_missing")})), -1);  // no constructor script
+
+    Script_Free();
+    g_CompiledCode = {nullptr, 0, nullptr, nullptr, 0};
 }
 
 }  // namespace effect_values

@@ -246,10 +246,22 @@ void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLay
     }
 }
 
+// The layer's effect, when it has one switched on, hosts the layer's drawing.
+void CallLayerEffect(const CLayer* layer, const char* method) {
+    const LayerEffectServices& fx = Layer_EffectServices();
+    if (layer->effectActive && fx.callLayerMethod && fx.isEffect && fx.isEffect(&layer->effect))
+        fx.callLayerMethod(&layer->effect, method, layer->id);
+}
+
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
+    // The layers draw as the Draw event, which is what the effect hosts act in.
+    const int32_t savedType = g_CurrentEventType, savedNumber = g_CurrentEventNumber;
+    g_CurrentEventType = kDrawEvent;
+    g_CurrentEventNumber = kDraw;
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
+        CallLayerEffect(layer, "layer_begin");
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             switch (e->kind) {
             case LAYER_ELEMENT_INSTANCE: {
@@ -280,8 +292,11 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
             default: break;  // sequences draw through their own subsystem
             }
         }
-    nextLayer:;
+    nextLayer:
+        CallLayerEffect(layer, "layer_end");
     }
+    g_CurrentEventType = savedType;
+    g_CurrentEventNumber = savedNumber;
 }
 
 void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number) {

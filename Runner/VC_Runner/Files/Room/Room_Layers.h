@@ -107,6 +107,8 @@ void Layer_SetFX(CLayer* layer, const RValue* value);
 // installs. Unset: no value is an effect object.
 struct LayerEffectServices {
     bool (*isEffect)(const RValue* value) = nullptr;
+    // Calls a method of the effect's host (the room draw's "layer_begin" and "layer_end").
+    void (*callLayerMethod)(const RValue* effect, const char* method, int32_t layerId) = nullptr;
 };
 LayerEffectServices& Layer_EffectServices();
 // The step's layer-effect phase: each effect layer's enable switch takes effect.

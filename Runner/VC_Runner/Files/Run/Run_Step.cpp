@@ -188,7 +188,7 @@ void Run_Update() {
     if (UpdatePhase(Traced("IO_JoystickEvents", IO_JoystickEvents))) return;
     if (UpdatePhase(Traced("IO_MouseEvents", IO_MouseEvents))) return;
     if (UpdatePhase([&] {
-            EffectsManager_StepLayerEffects();
+            EffectsManager_StepLayerEffects(room);
             Sequence_Update();
             DispatchSequenceEvent(room, 3, 0);
             Run_DispatchStepEvent(0);

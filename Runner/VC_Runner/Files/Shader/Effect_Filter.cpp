@@ -2,18 +2,23 @@
 
 #include <algorithm>
 
+#include "Code_Args.h"
 #include "Code_Array.h"
 #include "Code_Main.h"
 #include "Console.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/ShaderM.h"
+#include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Effect_Types.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Primitive.h"
 #include "Graphics_Surface.h"
+#include "Graphics_Texture.h"
 #include "RenderStateManager.h"
 #include "Shader_Assets.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 
 namespace {
 
@@ -45,6 +50,28 @@ void DrawWholeTarget(int32_t source, int32_t w, int32_t h) {
 
 float Inverse(int32_t size) { return size < 1 ? 0.0f : 1.0f / float(size); }
 
+// Frame 0 of the sprite the value names, on the parameter's stage, with its size as uniforms.
+void BindSampler(const EffectParameter& p, int32_t stage, int32_t dimensions, int32_t texelSize, const RValue* value) {
+    const uint32_t kind = RValue_Kind(value);
+    if (kind != KIND_NUMBER && kind != KIND_INT32 && kind != KIND_INT64 && kind != KIND_BOOL && kind != KIND_REF) return;
+    const CSprite* sprite = Sprite_Get(Arg_GetRefChecked(value, 0, REF_SPRITE, Sprite_Exists, true, true));
+    if (!sprite || sprite->m_type != SPRITE_BITMAP) return;
+    const TexturePageEntry* entry = sprite->GetFrameEntry(0);
+    const int32_t texture = entry ? entry->texture : sprite->GetFrameTextureId(0);
+    TextureRecord* record = texture >= 0 && GR_Texture_EnsureLoaded(texture, false, false, false, true)
+                                ? GR_Texture_Get(texture)
+                                : nullptr;
+    VertexBuilder::Flush();
+    GR_Texture_Set(stage, record ? record->gpuTexture : nullptr);
+    const int32_t w = sprite->m_width, h = sprite->m_height;
+    Shader_SetUniformF(dimensions, 2, float(w), float(h), 0, 0);
+    Shader_SetUniformF(texelSize, 2, Inverse(w), Inverse(h), 0, 0);
+    g_RenderStateManager.SetSamplerState(stage, SS_AddressU, p.repeat ? 0 : 1);
+    g_RenderStateManager.SetSamplerState(stage, SS_AddressV, p.repeat ? 0 : 1);
+    g_RenderStateManager.SetSamplerState(stage, SS_MagFilter, p.filter ? 1 : 0);
+    g_RenderStateManager.SetSamplerState(stage, SS_MinFilter, p.filter ? 1 : 0);
+}
+
 void ApplyParameters(const FilterState& f, const FilterMembers& members) {
     if (!f.type || !members) return;
     for (size_t i = 0; i < f.type->parameters.size() && i < f.parameterHandles.size(); ++i) {
@@ -69,6 +96,8 @@ void ApplyParameters(const FilterState& f, const FilterMembers& members) {
             Shader_SetUniformF(handle, 1, float(RValue_ToReal(value)), 0, 0, 0);
         } else if (p.type == EFFECT_PARAM_INT || p.type == EFFECT_PARAM_BOOL) {
             Shader_SetUniformI(handle, 1, RValue_ToInt32(value), 0, 0, 0);
+        } else if (p.type == EFFECT_PARAM_SAMPLER) {
+            BindSampler(p, handle, f.dimensionHandles[i], f.texelSizeHandles[i], value);
         }
     }
 }
@@ -122,6 +151,7 @@ void TempSurface_FreeAll() {
 }
 
 int32_t TempSurface_PoolSize() { return int32_t(s_pool.size()); }
+int32_t TempSurface_Frame() { return s_frame; }
 
 // ---- Filters -----------------------------------------------------------------------------------
 
@@ -135,10 +165,14 @@ void Filter_Init(FilterState& f, ShaderAsset* shader, const EffectType* type) {
     f.surfaceTexelSize = Shader_GetUniformIndex(shader, "tx_pSurfaceTexelSize");
     f.camOffset = Shader_GetUniformIndex(shader, "tx_pCamOffset");
     f.preMultiplyAlpha = Shader_GetUniformIndex(shader, "tx_pPreMultiplyAlpha");
-    if (type)
-        for (const EffectParameter& p : type->parameters)
-            f.parameterHandles.push_back(p.type == EFFECT_PARAM_SAMPLER ? Shader_GetSamplerIndex(shader, p.name.c_str())
-                                                                        : Shader_GetUniformIndex(shader, p.name.c_str()));
+    if (!type) return;
+    for (const EffectParameter& p : type->parameters) {
+        const bool sampler = p.type == EFFECT_PARAM_SAMPLER;
+        f.parameterHandles.push_back(sampler ? Shader_GetSamplerIndex(shader, p.name.c_str())
+                                             : Shader_GetUniformIndex(shader, p.name.c_str()));
+        f.dimensionHandles.push_back(sampler ? Shader_GetUniformIndex(shader, (p.name + "Dimensions").c_str()) : -1);
+        f.texelSizeHandles.push_back(sampler ? Shader_GetUniformIndex(shader, (p.name + "TexelSize").c_str()) : -1);
+    }
 }
 
 void Filter_Step(FilterState& f, int64_t now) {

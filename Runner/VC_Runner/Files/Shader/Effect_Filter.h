@@ -21,7 +21,9 @@ struct FilterState {
     int64_t start = -1, elapsed = 0;  // microseconds
     int32_t vTime = -1, pTime = -1, surfaceDimensions = -1, surfaceTexelSize = -1, camOffset = -1,
             preMultiplyAlpha = -1;
-    std::vector<int32_t> parameterHandles;
+    // Per parameter: its uniform (a sampler's bind slot) and, for samplers, the uniforms
+    // "<name>Dimensions" and "<name>TexelSize".
+    std::vector<int32_t> parameterHandles, dimensionHandles, texelSizeHandles;
     Matrix savedWorld{}, savedView{}, captureProjection{};
 };
 
@@ -43,3 +45,5 @@ void TempSurface_Release(int32_t id);
 void TempSurface_EndStep();
 void TempSurface_FreeAll();
 int32_t TempSurface_PoolSize();
+// The manager's step counter, advanced by TempSurface_EndStep.
+int32_t TempSurface_Frame();

@@ -7,11 +7,15 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_GC.h"
+#include "Code_JS.h"
 #include "Code_Method.h"
+#include "Code_Services.h"
 #include "Code_String.h"
 #include "Effect_Types.h"
+#include "EffectsManager.h"
 #include "Room_Layers.h"
 #include "Shader_Assets.h"
+#include "Sprite_Main.h"
 #include "Timing.h"
 
 namespace {
@@ -23,8 +27,14 @@ FilterHost* HostOf(QBObjectBase* self) {
 // The filter's methods act inside the Draw event only.
 bool InDrawEvent() { return g_CurrentEventType == 8 && g_CurrentEventNumber == 0; }
 
+// The member of that name, null when the object lacks it.
+const RValue* PresentMember(QBObjectBase* object, const char* name) {
+    const RValue* member = QBObjectBase_FindMemberByName(object, name);
+    return member && RValue_Kind(member) != KIND_UNSET ? member : nullptr;
+}
+
 bool SingleLayer(QBObjectBase* host) {
-    const RValue* member = QBObjectBase_FindMemberByName(host, "txAffectsSingleLayerOnly");
+    const RValue* member = PresentMember(host, "txAffectsSingleLayerOnly");
     return member && RValue_ToReal(member) > 0.5;
 }
 
@@ -45,7 +55,7 @@ RValue* FH_LayerBegin(QBObjectBase* self, QBObjectBase*, RValue* result, int, RV
 RValue* FH_LayerEnd(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     FilterHost* h = HostOf(self);
     if (!h || !InDrawEvent()) return Done(result);
-    Filter_LayerEnd(h->filter, [h](const char* name) -> const RValue* { return QBObjectBase_FindMemberByName(h, name); },
+    Filter_LayerEnd(h->filter, [h](const char* name) { return PresentMember(h, name); },
                     0, 0);
     return Done(result);
 }
@@ -137,18 +147,57 @@ void EffectInstance_SetMember(EffectInstance* instance, const char* name, int32_
     RValue_Free(&value);
 }
 
+namespace {
+
+// An effect struct's disposal runs its own "cleanup".
+RValue* DisposeEffect(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    FX_CallStructMethod(self, "cleanup", 0, nullptr);
+    return result;
+}
+
+// A new struct built by the type's constructor script; null without that script.
+QBObjectBase* ConstructEffect(const EffectType* type) {
+    const int32_t index = Script_FindIndex(type->targetName.c_str());
+    RValue constructor{};
+    if (index < 0 || !Method_FromFunctionIndex(&constructor, SCRIPT_ID_BASE + index, nullptr)) return nullptr;
+    RValue host{};
+    JS_NewObject(&host);
+    QBObjectBase* object = host.obj;
+    GC_PushOwnerStack(object);
+    // A script error inside the constructor unwinds through here.
+    struct Unwind {
+        RValue* constructor;
+        ~Unwind() {
+            GC_PopOwnerStack(1);
+            RValue_Free(constructor);
+        }
+    } unwind{&constructor};
+    RValue ignored{};
+    Method_Call(object, nullptr, &ignored, 0, &constructor, nullptr);
+    RValue_Free(&ignored);
+    AddMethod(object, "@@Dispose@@", DisposeEffect);
+    return object;
+}
+
+}  // namespace
+
 bool EffectInstance_Create(const char* name, RValue* out) {
     const EffectType* type = EffectsManager_GetType(name);
-    if (type->kind != EFFECT_KIND_FILTER) return false;
-    ShaderAsset* shader = Shader_Get(Shader_FindByName(type->targetName.c_str()));
-    if (!shader) return false;
-    auto* host = new FilterHost(shader, type);
+    QBObjectBase* host = nullptr;
+    if (type->kind == EFFECT_KIND_FILTER) {
+        if (ShaderAsset* shader = Shader_Get(Shader_FindByName(type->targetName.c_str())))
+            host = new FilterHost(shader, type);
+    } else if (type->kind == EFFECT_KIND_EFFECT) {
+        host = ConstructEffect(type);
+    }
+    if (!host) return false;
     auto* instance = new EffectInstance(host, type);
     for (const EffectParameter& p : type->parameters) {
         if (p.name.empty() || !p.defaults.present || p.Count() == 0) continue;
         std::vector<double> values = p.defaults.values;
         if (p.type == EFFECT_PARAM_SAMPLER) {
-            values.assign(p.defaults.names.size(), -1.0);  // sprites are looked up when the filter draws
+            values.clear();
+            for (const std::string& sprite : p.defaults.names) values.push_back(Sprite_FindByName(sprite.c_str()));
         }
         EffectInstance_SetMember(instance, p.name.c_str(), p.type, int32_t(values.size()), values.data());
     }
@@ -198,6 +247,18 @@ const EffectParameter* DeclaredParameter(const EffectInstance* instance, const c
     return nullptr;
 }
 
+// The host when the effect's type declares parameters; parameter operations need both.
+QBObjectBase* ParameterHost(const EffectInstance* fx, const RValue* value) {
+    return fx && fx->type && !fx->type->parameters.empty() ? FX_GetEffectHost(value) : nullptr;
+}
+
+// A copy of the host member, undefined when the host lacks it.
+void CopyMember(RValue* out, QBObjectBase* host, const char* name) {
+    RValue_Free(out);
+    RValue_InitUndefined(out);
+    if (const RValue* member = PresentMember(host, name)) RValue_Copy(out, member);
+}
+
 void F_FxCreate(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValue_SetReal(&r, -1);
     if (argc != 1) return Error_Report("fx_create() - wrong number of arguments");
@@ -216,10 +277,7 @@ void F_FxGetParameter(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args ar
     QBObjectBase* host = fx ? FX_GetEffectHost(&args[0]) : nullptr;
     const char* name = host ? Arg_GetString(args, 1) : nullptr;
     if (!host || !DeclaredParameter(fx, name)) return;
-    RValue_Free(&r);
-    r = RValue{};
-    r.kind = KIND_UNDEFINED;
-    if (const RValue* member = QBObjectBase_FindMemberByName(host, name)) RValue_Copy(&r, member);
+    CopyMember(&r, host, name);
 }
 
 void F_FxSetParameter(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -234,6 +292,57 @@ void F_FxSetParameter(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args ar
     for (int i = 2; i < argc; ++i) RValue_ArrayStore(&array, i - 2, &args[i]);
     SetValueMember(host, name, &array);
     RValue_Free(&array);
+}
+
+void F_FxGetParameterNames(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
+    RValue_SetReal(&r, -1);
+    EffectInstance* fx =
+        CheckedEffect(argc, args, argc == 1, "fx_get_parameter_names", "parameter should be an FX object");
+    if (!ParameterHost(fx, &args[0])) return;
+    RValue names{};
+    int32_t i = 0;
+    for (const EffectParameter& p : fx->type->parameters) {
+        RValue name{};
+        RValue_SetString(&name, p.name.c_str());
+        RValue_ArrayStore(&names, i++, &name);
+        RValue_Free(&name);
+    }
+    RValue_Free(&r);
+    r = names;
+}
+
+void F_FxGetParameters(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
+    RValue_SetReal(&r, -1);
+    EffectInstance* fx = CheckedEffect(argc, args, argc == 1, "fx_get_parameters", "parameter should be an FX object");
+    QBObjectBase* host = ParameterHost(fx, &args[0]);
+    if (!host) return;
+    RValue parameters{};
+    JS_NewObject(&parameters);
+    parameters.obj->m_className = "EffectParameterObject";
+    GC_PushOwnerStack(parameters.obj);
+    for (const EffectParameter& p : fx->type->parameters) {
+        RValue value{};
+        CopyMember(&value, host, p.name.c_str());
+        parameters.obj->AddValue(p.name.c_str(), &value);
+        RValue_Free(&value);
+    }
+    GC_PopOwnerStack(1);
+    RValue_Free(&r);
+    r = parameters;
+}
+
+void F_FxSetParameters(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
+    RValue_SetReal(&r, -1);
+    EffectInstance* fx =
+        CheckedEffect(argc, args, argc == 2, "fx_set_parameters", "first parameter should be an FX object");
+    if (!fx) return;
+    if (RValue_Kind(&args[1]) != KIND_OBJECT || !args[1].obj)
+        return Error_Report("fx_set_parameters() - second parameter should be a parameter struct");
+    QBObjectBase* host = ParameterHost(fx, &args[0]);
+    if (!host) return;
+    for (const EffectParameter& p : fx->type->parameters)
+        if (const RValue* value = PresentMember(args[1].obj, p.name.c_str()))
+            SetValueMember(host, p.name.c_str(), value);
 }
 
 void F_FxGetSingleLayer(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -256,9 +365,18 @@ void F_FxSetSingleLayer(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args 
 void InitFunctions_Effects() {
     Function_Add("fx_create", F_FxCreate, 1, true);
     Function_Add("fx_get_name", F_FxGetName, 1, true);
+    Function_Add("fx_get_parameter_names", F_FxGetParameterNames, 1, true);
     Function_Add("fx_get_parameter", F_FxGetParameter, 2, true);
+    Function_Add("fx_get_parameters", F_FxGetParameters, 1, true);
     Function_Add("fx_get_single_layer", F_FxGetSingleLayer, 1, true);
     Function_Add("fx_set_parameter", F_FxSetParameter, -1, true);
+    Function_Add("fx_set_parameters", F_FxSetParameters, 2, true);
     Function_Add("fx_set_single_layer", F_FxSetSingleLayer, 2, true);
     Layer_EffectServices().isEffect = FX_IsEffectInstance;
+    Layer_EffectServices().callLayerMethod = [](const RValue* effect, const char* method, int32_t layerId) {
+        RValue layer{};
+        RValue_SetReal(&layer, layerId);
+        RValue* args[] = {&layer};
+        FX_CallStructMethod(FX_GetEffectHost(effect), method, 1, args);
+    };
 }

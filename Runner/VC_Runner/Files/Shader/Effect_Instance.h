@@ -26,8 +26,8 @@ struct EffectInstance : QBDeletedWhenFreed {
     int32_t lastStepFrame = -1;
 };
 
-// A new effect value (an object value of the instance) for the named type; false when the type
-// has no shader asset (filters) or is not a filter. Effects written in script are still to come.
+// A new effect value (an object value of the instance) for the named type: a filter over its
+// shader asset, or an effect whose host its constructor script builds; false without either.
 bool EffectInstance_Create(const char* name, RValue* out);
 bool FX_IsEffectInstance(const RValue* value);
 EffectInstance* FX_GetInstance(const RValue* value);

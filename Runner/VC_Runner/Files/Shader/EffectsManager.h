@@ -2,10 +2,23 @@
 // and the shader built-ins' registration.
 #pragma once
 
-struct CRoom;
+#include <cstdint>
 
+struct CRoom;
+struct CLayer;
+struct RValue;
+struct QBObjectBase;
+
+// At game start: every room layer with effect data, or named "effect_..."/"filter_...", gets its effect.
 void EffectsManager_Init();
+// At game end: the layers let go of their effects and the temporary surfaces are freed.
 void EffectsManager_Reset();
-void EffectsManager_StepLayerEffects();
-void FX_CallLayerEffectMethods(CRoom* room, const char* method);
+// Builds the effect of one layer of a room (from its effect data or its name).
+void EffectsManager_CreateLayerEffect(CRoom* room, CLayer* layer);
+// Once per step: each visible, enabled effect layer's host steps (a shared host once).
+void EffectsManager_StepLayerEffects(CRoom* room);
+// Calls the named method of the host of every layer effect of the room.
+void FX_CallLayerEffectMethods(CRoom* room, const char* method, bool visibleOnly = false);
+// Calls a member of an object with the object as self when the member is a method.
+void FX_CallStructMethod(QBObjectBase* object, const char* method, int argc, RValue** args);
 void InitFunctions_Shaders();
