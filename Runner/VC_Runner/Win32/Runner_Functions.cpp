@@ -11,6 +11,7 @@
 #include "Function_GraphicsRegistration.h"
 #include "Function_Instance.h"
 #include "Function_Library.h"
+#include "TimeLine_Main.h"
 #include "Function_Math.h"
 #include "Function_Move.h"
 #include "Function_SecureMap.h"
@@ -96,6 +97,7 @@ void RegisterDSFamily() {
 void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
+    InitFunctions_TimeLine();
     InitFunctions_LayerEffects();
     InitFunctions_Object();
 }

@@ -543,6 +543,7 @@ void Runner_Shutdown() {
         Game_ForgetQueuedLoad();
         BufferAsync_Reset();
         AnimCurve_FreeAll();
+        TimeLine_FreeAll();
         HighScore_Shutdown();
         Path_FreeAll();
         Room_FreeAll();
