@@ -31,6 +31,12 @@ void DestroyItself(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {
     EXPECT_TRUE(!TimeSource_Exists(s_destroyInCallback));
 }
 
+Val NoArguments() {
+    Val v;
+    FunctionArray_Create(&v.v, 0, nullptr);
+    return v;
+}
+
 class TimeSources : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +77,7 @@ protected:
     }
     static int32_t Started(int32_t parent, double period, int32_t units, int64_t reps) {
         const int32_t id = IdOf(Call("time_source_create", {Num(parent), Num(period), Num(units), Fn("test_record_call"),
-                                                            Val(), Num(double(reps))}));
+                                                            NoArguments(), Num(double(reps))}));
         Call("time_source_start", {Ref(id)});
         return id;
     }
@@ -154,13 +160,14 @@ TEST_F(TimeSources, ArgumentsArePassedAndTheCallbackIsChecked) {
     EXPECT_EQ(Calls(), (std::vector<double>{42}));
     EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Num(-5)}),
               "Time source callback must be a method or function");
-    EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Fn("test_record_call"), Num(3)}),
-              "Time source callback arguments must be an array");
-    EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Fn("test_record_call"), Val(), Num(0)}),
+    for (Val notAnArray : {Num(3), Val()})
+        EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Fn("test_record_call"), notAnArray}),
+                  "Time source callback arguments must be an array");
+    EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Fn("test_record_call"), NoArguments(), Num(0)}),
               "Illegal time source repetition value: 0");
     EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(2), Fn("test_record_call")}),
               "Illegal time source unit type: 2");
-    EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Fn("test_record_call"), Val(), Num(1), Num(5)}),
+    EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0), Fn("test_record_call"), NoArguments(), Num(1), Num(5)}),
               "Illegal time source expiry type: 5");
     EXPECT_EQ(ReportOfCall("time_source_create", {Num(0), Num(1), Num(0)}), "time_source_create: 4-7 arguments are required");
     EXPECT_EQ(TimeSource_GetCount(), 1) << "refused configurations leave no source behind";
@@ -183,7 +190,7 @@ TEST_F(TimeSources, DestroyingRespectsChildrenAndRunningCallbacks) {
 
     // From its own callback: flagged, then removed in the same pass.
     s_destroyInCallback = IdOf(Call("time_source_create", {Num(TIME_SOURCE_GLOBAL), Num(1), Num(TS_UNITS_FRAMES),
-                                                           Fn("test_destroy_itself"), Val(), Num(-1)}));
+                                                           Fn("test_destroy_itself"), NoArguments(), Num(-1)}));
     Call("time_source_start", {Ref(s_destroyInCallback)});
     Frame(1);
     Frame(1);

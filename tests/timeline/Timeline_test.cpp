@@ -10,6 +10,7 @@
 #include "DataFile_Container.h"
 #include "GameChunks.h"
 #include "Game_Load.h"
+#include "Code_Record.h"
 #include "Object_Main.h"
 #include "TimeLine_Main.h"
 #include "TimeLine_Table.h"
@@ -171,9 +172,10 @@ TEST_F(Timelines_, SurvivesMutations) {
         std::vector<uint8_t> file = good;
         datafile::mutate::scramble(file, seed);
         if (!LoadTimelines(file)) continue;
-        for (int32_t i = 0; i < TimeLine_GetCount(); ++i)
-            if (const CTimeLine* t = TimeLine_Get(i))
-                for (int32_t m = 1; m < t->GetMomentCount(); ++m) ASSERT_LE(t->GetMomentTime(m - 1), t->GetMomentTime(m));
+        for (int32_t i = 0; i < TimeLine_GetCount(); ++i) {
+            const CTimeLine* t = TimeLine_Get(i);
+            for (int32_t m = 1; t && m < t->GetMomentCount(); ++m) ASSERT_LE(t->GetMomentTime(m - 1), t->GetMomentTime(m));
+        }
     }
 }
 

@@ -1,12 +1,12 @@
-// The per-frame entry points of timelines and time sources. Sequences and animation curves
-// are not loaded yet: none plays and there is nothing of theirs to free.
+// The per-frame entry points of timelines and time sources. Sequences are not loaded yet:
+// none plays and there is nothing of theirs to free.
 #include "TimeLine_Main.h"
 
+#include "AnimCurve.h"
 #include "Object_Event.h"
 #include "TimeLine_Table.h"
 #include "TimeSource.h"
 
-void AnimCurve_FreeAll() {}
 void Sequence_Free() {}
 void SequenceManager_DispatchEvent(CRoom*, int32_t, int32_t) {}
 void Sequence_Update() {}
@@ -29,7 +29,10 @@ void TimeSource_AddTime(int64_t microseconds) {
 }
 void TimeSource_Step() { TimeSource_StepWith(s_frameDelta); }
 
-void TimeLine_InstallServices() { TimeLine_InstallChunkReader(); }
+void TimeLine_InstallServices() {
+    TimeLine_InstallChunkReader();
+    AnimCurve_InstallChunkReader();
+}
 
 void TimeLine_FreeAll() {
     TimeLine_Free();
