@@ -24,10 +24,8 @@ void CountCall(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) { ++s_calls;
 void BM_TimeSources(benchmark::State& state) {
     Function_FreeTable();
     Function_Add("bench_count_call", CountCall, -1, false);
-    int id = -1;
-    Function_Find("bench_count_call", &id);
     RValue callback;
-    RValue_SetReal(&callback, id);
+    RValue_SetReal(&callback, g_BuiltinFunctions.count - 1);  // the built-in just added
     for (int i = 0; i < kSources; ++i) {
         const int32_t source = TimeSource_Create(TIME_SOURCE_GLOBAL, 1, TS_UNITS_FRAMES, &callback, nullptr, -1, 1);
         TimeSource_Start(source);
