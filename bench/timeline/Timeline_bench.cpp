@@ -8,7 +8,9 @@
 #include "Code_Function.h"
 #include "Code_Main.h"
 #include "KeyframeStore.h"
+#include "ObservedRuntime.h"
 #include "TimeSource.h"
+#include "Variable_Access.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ int64_t s_calls = 0;
 void CountCall(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) { ++s_calls; }
 
 void BM_TimeSources(benchmark::State& state) {
+    ObservedRuntime::Install();  // the runtime's hooks and variable services, as the tests have them
+    Variable_InstallServices();
     Function_FreeTable();
     Function_Add("bench_count_call", CountCall, -1, false);
     RValue callback;

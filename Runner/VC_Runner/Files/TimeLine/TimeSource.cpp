@@ -71,25 +71,20 @@ struct CTimeSource {
         auto it = std::find(children.begin(), children.end(), child);
         if (it == children.end()) return;
         children.erase(it);
-        delete child;
+        Retire(child);
     }
     // A root asked to destroy itself only loses its children.
     void DestroyChild(CTimeSource* child) {
         if (child == this) {
             std::vector<CTimeSource*> gone;
             gone.swap(children);
-            for (CTimeSource* c : gone) delete c;
+            for (CTimeSource* c : gone) Retire(c);
         } else {
             RemoveChild(child);
         }
     }
-    // A child is still ours only when the very object with the same id is in the list: one
-    // made later at a freed address is a different child.
-    bool HasChild(CTimeSource* child, int32_t childId) const {
-        for (CTimeSource* c : children)
-            if (c == child && c->id == childId) return true;
-        return false;
-    }
+    // Deleted at once, or, while a child pass runs, when it ends: the pass may still hold it.
+    static void Retire(CTimeSource* source);
     template <typename Fn>
     void ForEachDescendant(Fn fn) {
         for (CTimeSource* c : children) {
@@ -103,6 +98,29 @@ struct CTimeSource {
     std::vector<CTimeSource*> children;
     int32_t type;
     int32_t id;
+    bool removed = false;  // out of its parent's list (waiting for the pass to end)
+};
+
+int32_t s_passDepth = 0;
+std::vector<CTimeSource*> s_retired;
+
+void CTimeSource::Retire(CTimeSource* source) {
+    source->removed = true;
+    if (s_passDepth > 0) s_retired.push_back(source);
+    else delete source;
+}
+
+// Child passes nest through callbacks; sources removed meanwhile go when the outermost ends.
+struct PassScope {
+    PassScope() { ++s_passDepth; }
+    ~PassScope() {
+        if (--s_passDepth > 0) return;
+        std::vector<CTimeSource*> retired;
+        retired.swap(s_retired);
+        for (CTimeSource* r : retired) delete r;
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
 };
 
 struct CStatefulTimeSource : CTimeSource {
@@ -269,21 +287,21 @@ void CConfigurableTimeSource::Fire() {
     RValue_Free(&result);
 }
 
+// Removed children stay allocated until the pass ends, so the copy never holds a freed one.
 void CTimeSource::UpdateChildren() {
-    std::vector<std::pair<CTimeSource*, int32_t>> pass;
-    pass.reserve(children.size());
-    for (CTimeSource* c : children) pass.emplace_back(c, c->id);
-    for (auto [child, childId] : pass) {
-        if (!HasChild(child, childId)) continue;
+    PassScope scope;
+    const std::vector<CTimeSource*> pass = children;
+    for (CTimeSource* child : pass) {
+        if (child->removed) continue;
         CConfigurableTimeSource* c = AsConfigurable(child);
         if (c && c->destroyFlag) {
             RemoveChild(child);
             continue;
         }
         if (c && c->state == TS_STATE_ACTIVE && c->elapsed >= c->period) c->Fire();
-        if (!HasChild(child, childId)) continue;
+        if (child->removed) continue;
         child->UpdateChildren();
-        if (HasChild(child, childId) && c && c->destroyFlag) RemoveChild(child);
+        if (!child->removed && c && c->destroyFlag) RemoveChild(child);
     }
 }
 
