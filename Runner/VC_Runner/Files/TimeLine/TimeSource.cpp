@@ -233,7 +233,9 @@ bool CConfigurableTimeSource::Configure(double p, int32_t u, const RValue* cb, c
     expiryType = expiry;
 
     ReleaseCallback();
-    RValue_Copy(&callback, cb);
+    // A function named by number is wrapped once here rather than on every firing.
+    if (RValue_Kind(cb) == KIND_OBJECT || !Method_FromFunctionIndex(&callback, RValue_ToInt32(cb), nullptr))
+        RValue_Copy(&callback, cb);
     if (args && args->arr) {
         const int32_t n = RValueArray_Length(args->arr);
         arguments.resize(size_t(n));
