@@ -65,29 +65,39 @@ BENCHMARK(BM_TimeSourcesBaseline);
 
 struct Key {};
 
-// Each instance's head advances one frame per step and loops.
-void BM_KeyframeRanges(benchmark::State& state) {
-    std::vector<CKeyFrameStore<Key>> tracks(kTracks);
-    for (int t = 0; t < kTracks; ++t)
-        for (int k = 0; k < kKeyframes; ++k) {
-            std::vector<std::pair<int32_t, Key*>> channels;
-            tracks[size_t(t)].AddKeyframe(float(k * 10 + t % 10), 0, false, false, channels);
-        }
+float KeyTime(int track, int key) { return float(key * 10 + track % 10); }
+
+// Every instance's head advances one frame per step and loops; step(head, next, wrapped) per
+// instance and step.
+template <typename Step>
+void RunHeads(benchmark::State& state, Step step) {
     std::vector<float> heads(kInstances);
     for (int i = 0; i < kInstances; ++i) heads[size_t(i)] = float(i * 3 % int(kLength));
-    int64_t found = 0;
     for (auto _ : state) {
         for (float& head : heads) {
             float next = head + 1;
             const bool wrapped = next >= kLength;
             if (wrapped) next -= kLength;
-            for (const auto& track : tracks) {
-                KeyframeRanges r;
-                found += track.GetKeyframeRanges(SEQUENCE_LOOP, 1, kLength, head, next, 1, &r, true, wrapped);
-            }
+            step(head, next, wrapped);
             head = next;
         }
     }
+}
+
+void BM_KeyframeRanges(benchmark::State& state) {
+    std::vector<CKeyFrameStore<Key>> tracks(kTracks);
+    for (int t = 0; t < kTracks; ++t)
+        for (int k = 0; k < kKeyframes; ++k) {
+            std::vector<std::pair<int32_t, Key*>> channels;
+            tracks[size_t(t)].AddKeyframe(KeyTime(t, k), 0, false, false, channels);
+        }
+    int64_t found = 0;
+    RunHeads(state, [&](float head, float next, bool wrapped) {
+        for (const auto& track : tracks) {
+            KeyframeRanges r;
+            found += track.GetKeyframeRanges(SEQUENCE_LOOP, 1, kLength, head, next, 1, &r, true, wrapped);
+        }
+    });
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_KeyframeRanges);
@@ -95,19 +105,12 @@ BENCHMARK(BM_KeyframeRanges);
 void BM_KeyframeRangesBaseline(benchmark::State& state) {
     std::vector<std::vector<float>> tracks(kTracks);
     for (int t = 0; t < kTracks; ++t)
-        for (int k = 0; k < kKeyframes; ++k) tracks[size_t(t)].push_back(float(k * 10 + t % 10));
-    std::vector<float> heads(kInstances);
-    for (int i = 0; i < kInstances; ++i) heads[size_t(i)] = float(i * 3 % int(kLength));
+        for (int k = 0; k < kKeyframes; ++k) tracks[size_t(t)].push_back(KeyTime(t, k));
     int64_t found = 0;
-    for (auto _ : state) {
-        for (float& head : heads) {
-            float next = head + 1;
-            if (next >= kLength) next -= kLength;
-            for (const auto& times : tracks)
-                for (float time : times) found += time >= head && time < next;
-            head = next;
-        }
-    }
+    RunHeads(state, [&](float head, float next, bool) {
+        for (const auto& times : tracks)
+            for (float time : times) found += time >= head && time < next;
+    });
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_KeyframeRangesBaseline);
