@@ -165,13 +165,17 @@ TEST_F(ParticleBuiltinTest, EffectsScaleWithTheSpeedFactor) {
     EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 0);
 }
 
-TEST_F(ParticleBuiltinTest, TempoConversionsAndDelayedCallsWithoutTimeSources) {
+TEST_F(ParticleBuiltinTest, TempoConversionsAndDelayedCalls) {
     EXPECT_EQ(Number(Call("time_bpm_to_seconds", {Num(120.0)})), 0.5);
     EXPECT_EQ(Number(Call("time_seconds_to_bpm", {Num(0.5)})), 120);
     EXPECT_EQ(Number(Call("time_bpm_to_seconds", {Num(0.0)})), std::numeric_limits<double>::infinity());
     EXPECT_EQ(Number(Call("time_seconds_to_bpm", {Num(-2.0)})), std::numeric_limits<double>::infinity());
-    // Until time sources exist, creation fails and the built-in answers -1.
-    EXPECT_EQ(Number(Call("call_later", {Num(1.0), Num(0.0), Num(0.0)})), -1);
+    // A delayed call answers a time-source reference; a callback naming no function is refused.
+    const Val call = Call("call_later", {Num(1.0), Num(0.0), Num(0.0)});
+    EXPECT_EQ(RValue_Kind(&call.v), KIND_REF);
+    EXPECT_EQ(Ref_Type(call.v.i64), uint32_t(REF_TIME_SOURCE));
+    Call("call_cancel", {Val(call)});
+    EXPECT_EQ(ReportOfCall("call_later", {Num(1.0), Num(0.0), Num(-3.0)}), "Time source callback must be a method or function");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "Room_Main.h"
 #include "Script_Main.h"
 #include "Sprite_Main.h"
+#include "AnimCurve.h"
+#include "TimeLine_Main.h"
+#include "TimeLine_Table.h"
 
 namespace {
 
@@ -18,10 +21,11 @@ const char* RoomName(int32_t index) { return Room_Exists(index) ? Room_GetName(i
 const char* BackgroundName(int32_t index) { return Background_Exists(index) ? Background_GetName(index) : nullptr; }
 int32_t ScriptFind(const char* name) { return Script_FindId(name); }
 const char* ScriptName(int32_t id) { return Script_Exists(id) ? Script_GetName(id) : nullptr; }
+const char* TimeLineName(int32_t index) { return TimeLine_Exists(index) ? TimeLine_GetName(index) : nullptr; }
 
 }  // namespace
 
-// Kinds whose subsystems are not built (sounds, paths, fonts, timelines and the rest) know no
+// Kinds whose subsystems are not built (sounds, paths, fonts, sequences and the rest) know no
 // names yet, so the lookups pass over them.
 void InitFunctions_Debug() {
     Asset_ClearKinds();
@@ -30,5 +34,7 @@ void InitFunctions_Debug() {
     Asset_SetKind(ASSET_ROOM, {Room_FindByName, RoomName, Room_GetIds});
     Asset_SetKind(ASSET_BACKGROUND, {Background_FindByName, BackgroundName, Background_GetIds});
     Asset_SetKind(ASSET_SCRIPT, {ScriptFind, ScriptName, Script_ListIds});
+    Asset_SetKind(ASSET_TIMELINE, {TimeLine_FindByName, TimeLineName, TimeLine_GetIds});
+    Asset_SetKind(ASSET_ANIMCURVE, {AnimCurve_FindByName, AnimCurve_GetName, AnimCurve_GetIds});
     Debug_RegisterAssetFunctions();
 }

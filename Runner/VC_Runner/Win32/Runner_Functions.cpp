@@ -11,6 +11,7 @@
 #include "Function_GraphicsRegistration.h"
 #include "Function_Instance.h"
 #include "Function_Library.h"
+#include "TimeLine_Main.h"
 #include "Function_Math.h"
 #include "Function_Move.h"
 #include "Function_SecureMap.h"
@@ -101,6 +102,7 @@ void RegisterResourceFamily() {
     InitScriptFunctions();
     InitFunctions_Resource();
     Path_RegisterResourceFunctions();
+    InitFunctions_TimeLine();
     InitFunctions_LayerEffects();
     InitFunctions_Object();
 }

@@ -17,6 +17,7 @@
 #include "Runner_Startup.h"
 #include "Script_Main.h"
 #include "Sprite_Main.h"
+#include "TimeLine_Main.h"
 #include "Timing.h"
 #include "Shader_Assets.h"
 #include "DirectX11/StateManagerM.h"
@@ -167,6 +168,7 @@ void Runner_InstallLoaderServices() {
     Extension_InstallChunkReader();
     Shader_InstallChunkReader();
     Effect_InstallChunkReader();
+    TimeLine_InstallServices();
     services.afterChunks = Font_SetupSdfShaders;  // the SDF fonts' shaders, once the shaders are read
     services.preGraphicsInit = [](const char* files, const char* exportName, const char* text) {
         Extension_RunPreGraphicsInit(files, exportName, text);

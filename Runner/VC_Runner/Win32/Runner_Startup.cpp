@@ -573,6 +573,7 @@ void Runner_Shutdown() {
         Game_ForgetQueuedLoad();
         BufferAsync_Reset();
         AnimCurve_FreeAll();
+        TimeLine_FreeAll();
         HighScore_Shutdown();
         Path_FreeAll();
         MPGrid_FreeAll();

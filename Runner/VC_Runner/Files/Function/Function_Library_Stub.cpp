@@ -4,4 +4,3 @@
 void InitFunctions_Game() {}
 void InitFunctions_Action() {}
 void InitFunctions_Resource() {}
-void InitFunctions_Time() {}

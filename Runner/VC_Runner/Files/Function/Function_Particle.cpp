@@ -17,6 +17,7 @@
 #include "Room_Layers.h"
 #include "Sprite_Main.h"
 #include "TimeLine_Main.h"
+#include "TimeSource.h"
 
 namespace {
 
@@ -477,11 +478,11 @@ BUILTIN(F_CallLater) {
     const double period = Arg_GetReal(args, 0);
     const int32_t unit = Arg_GetInt32(args, 1);
     const bool loop = argc > 3 && Arg_GetBool(args, 3);
-    const int32_t id = TimeSource_CreateSelfDestructing(period, unit, &args[2], loop);
+    const int32_t id = TimeSource_CallLater(period, unit, &args[2], loop);
     if (id < 0) return RValue_SetReal(&result, -1);
     SetRef(result, REF_TIME_SOURCE, id);
 }
-BUILTIN(F_CallCancel) { TimeSource_Destroy(int32_t(Arg_GetRef(args, 0, REF_TIME_SOURCE, false))); }
+BUILTIN(F_CallCancel) { TimeSource_CancelCall(int32_t(Arg_GetRef(args, 0, REF_TIME_SOURCE, false))); }
 BUILTIN(F_TimeBpmToSeconds) { RValue_SetReal(&result, Time_BpmToSeconds(Arg_GetReal(args, 0))); }
 BUILTIN(F_TimeSecondsToBpm) { RValue_SetReal(&result, Time_SecondsToBpm(Arg_GetReal(args, 0))); }
 

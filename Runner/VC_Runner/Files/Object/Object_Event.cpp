@@ -6,6 +6,7 @@
 #include "Code_Record.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Script_Main.h"
 
 #include <vector>
 
@@ -310,7 +311,11 @@ void TimelineAdvance(CInstance* instance, const TimelineMoment* moments, int32_t
     if (after.timelinePosition == p) after.timelinePosition = p + s;
     after.timelinePrevPosition = p;
     if (!(instance->m_instFlags & INSTANCE_TIMELINE_LOOPS)) return;
-    const float last = float(moments[count - 1].time);
+    // The moments may have changed under the code that ran: read them again.
+    const TimelineMoment* now = nullptr;
+    const int32_t left = TimelineMoments(timeline, &now);
+    if (left <= 0) return;
+    const float last = float(now[left - 1].time);
     if (s < 0 && after.timelinePosition < 0) after.timelinePosition = last;
     else if (s >= 0 && after.timelinePosition > last) after.timelinePosition = 0;
 }
@@ -334,12 +339,18 @@ void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeline,
     if (EventRoomChangePending()) return;
     const TimelineMoment* moments = nullptr;
     const int32_t count = TimelineMoments(timeline, &moments);
-    if (moment < 0 || moment >= count || !moments[moment].event) return;
+    if (moment < 0 || moment >= count) return;
+    const TimelineMoment& m = moments[moment];
+    if (!m.event && m.script < 0) return;
     EventGlobalsScope globals;
     g_CurrentEventType = EVENT_TYPE_TIMELINE;
     g_CurrentEventObject = timeline;
-    g_CurrentEventNumber = moments[moment].time;
-    CEvent_Execute(moments[moment].event, self, other);
+    g_CurrentEventNumber = m.time;
+    if (m.event) return CEvent_Execute(m.event, self, other);
+    RValue result;
+    RValue_InitUndefined(&result);
+    Script_Perform(m.script, self, other, 0, &result, nullptr);
+    RValue_Free(&result);
 }
 
 // ---- Built-ins -------------------------------------------------------------------------------

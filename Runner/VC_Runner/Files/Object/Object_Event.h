@@ -14,10 +14,12 @@ constexpr int32_t EVENT_MAX_DEPTH = 32;
 // Current-event type while a timeline moment runs.
 constexpr int32_t EVENT_TYPE_TIMELINE = 100000;
 
-// One moment of a timeline: its whole-number time and the event it runs.
+// One moment of a timeline: its whole-number time and the event it runs, or the script
+// (function index) script code gave it; neither runs nothing.
 struct TimelineMoment {
     int32_t time;
     const struct CEvent* event;
+    int32_t script = -1;
 };
 
 // What dispatch needs of the frame loop and rooms. Null hooks answer: no room change pending,

@@ -15,9 +15,11 @@ void Timeline_Step();
 // The time line's name for error reports ("<undefined>" for an index that names none).
 const char* TimeLine_GetName(int32_t index);
 void TimeSource_Step();
-void TimeSource_AddTime(int64_t microseconds);  // both global time sources
-// A time source that calls back after period (unit 0 seconds, 1 frames) and destroys itself
-// unless it loops; its index, or -1 after "Error: Failed to create the time source".
-int32_t TimeSource_CreateSelfDestructing(double period, int32_t unit, const RValue* callback, bool loop);
-// Refuses built-in sources and unknown indices with a console message.
-void TimeSource_Destroy(int32_t index);
+void TimeSource_AddTime(int64_t microseconds);  // both real-time roots
+// The time family of built-ins (time sources) and the timeline built-ins.
+void InitFunctions_Time();
+void InitFunctions_TimeLine();
+// The TMLN reader, timeline preparation and the moments the timeline phase walks.
+void TimeLine_InstallServices();
+// Timelines and every script-made time source go; the time-source roots stay.
+void TimeLine_FreeAll();

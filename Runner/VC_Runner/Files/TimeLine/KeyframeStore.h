@@ -1,0 +1,145 @@
+// A keyframe store: keyframes sorted by time, each holding one key per channel, and the range
+// lookup that tells the sequence update which keyframes the play head touched in one step
+// under each loop mode. One template for every key class.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PINGPONG = 2 };
+
+template <typename Key>
+struct Keyframe {
+    float time = 0;    // in frames
+    float length = 0;  // the keyframe covers [time, time + length]
+    bool stretch = false;
+    bool disabled = false;
+    std::vector<std::pair<int32_t, Key*>> channels;  // channel number to key; the keys are not owned
+
+    float End() const { return time + length; }
+};
+
+// Two ranges of keyframe indices, in the order the head travelled them; -1 where none.
+struct KeyframeRanges {
+    int32_t starts[2] = {-1, -1};
+    int32_t ends[2] = {-1, -1};
+};
+
+template <typename Key>
+class CKeyFrameStore {
+public:
+    int32_t Count() const { return int32_t(m_keyframes.size()); }
+    const Keyframe<Key>& At(int32_t i) const { return *m_keyframes[size_t(i)]; }
+    Keyframe<Key>& At(int32_t i) { return *m_keyframes[size_t(i)]; }
+
+    // Refuses a second keyframe at exactly the same time (the caller keeps the channels then).
+    bool AddKeyframe(float time, float length, bool stretch, bool disabled,
+                     std::vector<std::pair<int32_t, Key*>>& channels) {
+        for (const auto& k : m_keyframes)
+            if (k->time == time) return false;
+        auto at = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), time,
+                                   [](float t, const std::unique_ptr<Keyframe<Key>>& k) { return t < k->time; });
+        auto keyframe = std::make_unique<Keyframe<Key>>();
+        keyframe->time = time;
+        keyframe->length = length;
+        keyframe->stretch = stretch;
+        keyframe->disabled = disabled;
+        keyframe->channels = std::move(channels);
+        m_keyframes.insert(at, std::move(keyframe));
+        return true;
+    }
+
+    // The keyframes met between from and to (in travel order); false when none.
+    bool FindKeyframesInRange(float from, float to, int32_t* start, int32_t* end, float direction, bool inclusive,
+                              float endTime) const {
+        const int32_t n = Count();
+        if (n == 0) return false;
+        const float lo = std::min(from, to), hi = std::max(from, to);
+        bool loInclusive, hiInclusive;
+        if (direction > 0) {
+            loInclusive = true;
+            hiInclusive = inclusive && hi == endTime;
+        } else {
+            hiInclusive = true;
+            loInclusive = inclusive && lo == 0;
+        }
+        const float firstTime = At(0).time;
+        if (firstTime > hi || (!hiInclusive && firstTime >= hi)) return false;
+        const float lastEnd = At(n - 1).End();
+        if (lo > lastEnd || (!loInclusive && lo == lastEnd)) return false;
+        int32_t first = LastAtOrBefore(lo, true);
+        if (lo > At(first).End() || (!loInclusive && lo == At(first).End())) ++first;
+        const int32_t last = LastAtOrBefore(hi, hiInclusive);
+        if (last < first) return false;
+        if (from > to) {
+            *start = last;
+            *end = first;
+        } else {
+            *start = first;
+            *end = last;
+        }
+        return true;
+    }
+
+    // The keyframes the head touched in one step from `from` to `to` on a sequence of the
+    // given length; rate is 1 / the head's advance per step.
+    bool GetKeyframeRanges(int32_t loopMode, float rate, float length, float from, float to, float direction,
+                           KeyframeRanges* out, bool inclusive, bool wrapped) const {
+        *out = KeyframeRanges{};
+        const float step = rate > 0 ? 1 / rate : 0;
+        auto find = [&](float a, float b, int range, float d, bool incl, float e) {
+            return FindKeyframesInRange(a, b, &out->starts[range], &out->ends[range], d, incl, e);
+        };
+        switch (loopMode) {
+            case SEQUENCE_PLAY_ONCE:
+                return find(from, to, 0, direction, inclusive, length);
+            case SEQUENCE_LOOP:
+                if (direction > 0) {
+                    if (!wrapped && from <= to) return find(from, to, 0, direction, inclusive, length);
+                    const bool r1 = !(inclusive && from == length) && find(from, length, 0, direction, inclusive, length);
+                    const bool r2 = find(0, to, 1, direction, inclusive, length);
+                    return r1 || r2;
+                } else {
+                    if (!wrapped && from >= to) return find(from, to, 0, direction, inclusive, length);
+                    const bool r1 = !(inclusive && from == 0) && find(from, 0, 0, direction, inclusive, length);
+                    const bool r2 = find(length, to, 1, direction, inclusive, length);
+                    return r1 || r2;
+                }
+            case SEQUENCE_PINGPONG:
+                if (direction > 0) {
+                    if (!wrapped && from <= to && !(0.99f * step > to - from))
+                        return find(from, to, 0, direction, false, -1);
+                    const bool r1 = !(inclusive && from <= 0) && find(from, 0, 0, -direction, false, -1);
+                    const bool r2 = find(0, to, 1, direction, inclusive, length);
+                    return r1 || r2;
+                } else {
+                    if (!wrapped && from >= to && !(0.99f * step > from - to))
+                        return find(from, to, 0, direction, false, -1);
+                    const bool r1 = !(inclusive && from >= length) && find(from, length, 0, -direction, false, -1);
+                    const bool r2 = find(length, to, 1, direction, inclusive, length);
+                    return r1 || r2;
+                }
+            default:
+                return false;
+        }
+    }
+
+private:
+    // The largest index whose time is <= t (inclusive) or < t; 0 when there is none.
+    int32_t LastAtOrBefore(float t, bool inclusive) const {
+        int32_t low = 0, high = Count();
+        int32_t mid = high / 2;
+        while (mid != low) {
+            const float time = At(mid).time;
+            if (inclusive ? time <= t : time < t) low = mid;
+            else high = mid;
+            mid = (low + high) / 2;
+        }
+        return low;
+    }
+
+    std::vector<std::unique_ptr<Keyframe<Key>>> m_keyframes;
+};

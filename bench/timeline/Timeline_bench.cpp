@@ -1,0 +1,120 @@
+// One frame of 10,000 script time sources (each fires every frame and calls a built-in)
+// against a flat array of counters calling a function pointer; and the keyframe lookups of
+// 100 sequence instances with 20 tracks each against a linear scan of the keyframe times.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Code_Function.h"
+#include "Code_Main.h"
+#include "KeyframeStore.h"
+#include "ObservedRuntime.h"
+#include "TimeSource.h"
+#include "Variable_Access.h"
+
+namespace {
+
+constexpr int kSources = 10000;
+constexpr int kInstances = 100;
+constexpr int kTracks = 20;
+constexpr int kKeyframes = 32;
+constexpr float kLength = 320;
+
+int64_t s_calls = 0;
+void CountCall(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) { ++s_calls; }
+
+void BM_TimeSources(benchmark::State& state) {
+    ObservedRuntime::Install();  // the runtime's hooks and variable services, as the tests have them
+    Variable_InstallServices();
+    Function_FreeTable();
+    Function_Add("bench_count_call", CountCall, -1, false);
+    RValue callback;
+    RValue_SetReal(&callback, g_BuiltinFunctions.count - 1);  // the built-in just added
+    for (int i = 0; i < kSources; ++i) {
+        const int32_t source = TimeSource_Create(TIME_SOURCE_GLOBAL, 1, TS_UNITS_FRAMES, &callback, nullptr, -1, 1);
+        TimeSource_Start(source);
+    }
+    for (auto _ : state) {
+        TimeSource_AddRealTime(16667);
+        TimeSource_StepWith(16667);
+    }
+    benchmark::DoNotOptimize(s_calls);
+    TimeSource_FreeAll();
+    Function_FreeTable();
+}
+BENCHMARK(BM_TimeSources);
+
+struct PlainTimer {
+    int64_t elapsed = 0, period = 1;
+};
+void BM_TimeSourcesBaseline(benchmark::State& state) {
+    std::vector<PlainTimer> timers(kSources);
+    void (*volatile call)(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) = CountCall;
+    RValue result;
+    RValue_SetReal(&result, 0);
+    for (auto _ : state) {
+        for (PlainTimer& t : timers) {
+            if (++t.elapsed < t.period) continue;
+            t.elapsed = 0;
+            call(result, nullptr, nullptr, 0, nullptr);
+        }
+    }
+    benchmark::DoNotOptimize(s_calls);
+}
+BENCHMARK(BM_TimeSourcesBaseline);
+
+struct Key {};
+
+float KeyTime(int track, int key) { return float(key * 10 + track % 10); }
+
+// Every instance's head advances one frame per step and loops; step(head, next, wrapped) per
+// instance and step.
+template <typename Step>
+void RunHeads(benchmark::State& state, Step step) {
+    std::vector<float> heads(kInstances);
+    for (int i = 0; i < kInstances; ++i) heads[size_t(i)] = float(i * 3 % int(kLength));
+    for (auto _ : state) {
+        for (float& head : heads) {
+            float next = head + 1;
+            const bool wrapped = next >= kLength;
+            if (wrapped) next -= kLength;
+            step(head, next, wrapped);
+            head = next;
+        }
+    }
+}
+
+void BM_KeyframeRanges(benchmark::State& state) {
+    std::vector<CKeyFrameStore<Key>> tracks(kTracks);
+    for (int t = 0; t < kTracks; ++t)
+        for (int k = 0; k < kKeyframes; ++k) {
+            std::vector<std::pair<int32_t, Key*>> channels;
+            tracks[size_t(t)].AddKeyframe(KeyTime(t, k), 0, false, false, channels);
+        }
+    int64_t found = 0;
+    RunHeads(state, [&](float head, float next, bool wrapped) {
+        for (const auto& track : tracks) {
+            KeyframeRanges r;
+            found += track.GetKeyframeRanges(SEQUENCE_LOOP, 1, kLength, head, next, 1, &r, true, wrapped);
+        }
+    });
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_KeyframeRanges);
+
+void BM_KeyframeRangesBaseline(benchmark::State& state) {
+    std::vector<std::vector<float>> tracks(kTracks);
+    for (int t = 0; t < kTracks; ++t)
+        for (int k = 0; k < kKeyframes; ++k) tracks[size_t(t)].push_back(KeyTime(t, k));
+    int64_t found = 0;
+    RunHeads(state, [&](float head, float next, bool) {
+        for (const auto& times : tracks)
+            for (float time : times) found += time >= head && time < next;
+    });
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_KeyframeRangesBaseline);
+
+}  // namespace
+
+BENCHMARK_MAIN();
