@@ -244,21 +244,21 @@ TEST(SkeletonKit, ClipperCutsTrianglesToTheClipPolygon) {
     p.Step(0);
     skel::Clipper c;
     const skel::Slot* clipSlot = p.sk->FindSlot("clip");
-    c.Start(*clipSlot, *clipSlot->attachment);  // the square 0..200 around the skeleton
+    c.Start(*clipSlot, *clipSlot->attachment);  // the square 92..108 around the skeleton
     ASSERT_TRUE(c.IsClipping());
     const float verts[] = {100, 100, 300, 100, 100, 300};
     const float uvs[] = {0, 0, 1, 0, 0, 1};
     const uint16_t tris[] = {0, 1, 2};
     c.ClipTriangles(verts, tris, 1, uvs);
-    // The triangle loses its corners past x = 200 and y = 200: a four-sided piece in two triangles.
+    // The triangle keeps only the clip square's corner 100..108: a four-sided piece in two triangles.
     ASSERT_EQ(c.clippedVertices.size(), 8u);
     EXPECT_EQ(c.clippedTriangles.size(), 6u);
-    for (size_t i = 0; i < c.clippedVertices.size(); ++i) EXPECT_LE(c.clippedVertices[i], 200.f + 1e-3f);
-    // UVs follow the cut: (200, 100) is half way along the first edge.
+    for (size_t i = 0; i < c.clippedVertices.size(); ++i) EXPECT_LE(c.clippedVertices[i], 108.f + 1e-3f);
+    // UVs follow the cut: (108, 100) is 8 / 200 of the way along the first edge.
     bool found = false;
     for (size_t i = 0; i < c.clippedVertices.size(); i += 2)
-        if (std::fabs(c.clippedVertices[i] - 200) < 1e-3 && std::fabs(c.clippedVertices[i + 1] - 100) < 1e-3)
-            found = std::fabs(c.clippedUVs[i] - 0.5f) < 1e-5;
+        if (std::fabs(c.clippedVertices[i] - 108) < 1e-3 && std::fabs(c.clippedVertices[i + 1] - 100) < 1e-3)
+            found = std::fabs(c.clippedUVs[i] - 0.04f) < 1e-5;
     EXPECT_TRUE(found);
     c.EndSlot(*p.sk->FindSlot("body"));
     EXPECT_TRUE(c.IsClipping());

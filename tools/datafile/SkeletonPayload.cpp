@@ -30,7 +30,7 @@ SkeletonTexts skeleton_sample(int chain) {
  {"name":"hit","bone":"b1","attachment":"hit"}],
 "events":{"step":{"int":3,"float":1.5,"string":"left"},"land":{}},
 "skins":[{"name":"default","attachments":{
-  "clip":{"clip":{"type":"clipping","end":"arm","vertices":[-100,-100,100,-100,100,100,-100,100]}},
+  "clip":{"clip":{"type":"clipping","end":"arm","vertices":[-8,-8,8,-8,8,8,-8,8]}},
   "body":{"body":{"width":20,"height":10}},
   "arm":{"arm":{"type":"mesh","vertices":[0,0,10,0,10,10,0,10],"uvs":[0,1,1,1,1,0,0,0],"triangles":[0,1,2,2,3,0]}},
   "hit":{"hit":{"type":"boundingbox","vertices":[-10,-10,10,-10,10,10,-10,10]}}}},

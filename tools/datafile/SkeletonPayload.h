@@ -17,7 +17,7 @@ struct SkeletonTexts {
     std::string json, atlas;
 };
 // A sample skeleton: bone "root", then `chain` bones "b1".."bN" each the child of the previous,
-// 10 units apart. Slots in draw order: "clip" (clipping attachment ending at "arm"), "body"
+// 10 units apart. Slots in draw order: "clip" (clipping attachment, the square -8..8 about the root, ending at "arm"), "body"
 // (region "body", 20 x 10, on page one), "arm" (mesh "arm", a quad of two triangles, on page
 // two), "hit" (bounding box, the square -10..10 around b1). Skins: "default", and "red" whose
 // "body" is the region "body_red". Events "step" (int 3, float 1.5, string "left") and "land".

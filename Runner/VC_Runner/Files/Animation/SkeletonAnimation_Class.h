@@ -67,6 +67,14 @@ public:
     std::vector<std::string> ListBones() const;
     std::vector<std::string> ListSlots() const;
 
+    // Draws a posed skeleton: colour 0xBBGGRR, alpha 0..1, vertices turned by angle degrees
+    // about (cx, cy). Slots whose page has no texture are skipped.
+    void DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha, float angle, float cx, float cy);
+    // A short-lived record in the animation (the first without a name) and skin (the default
+    // without a name), posed at `seconds`, drawn. False when nothing could be drawn.
+    bool DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha, float framesPerSecond);
+
     const skel::SkeletonData* Data() const { return m_data.get(); }
     const skel::Atlas* AtlasData() const { return m_atlas.get(); }
     skel::Clipper& Clipper();
