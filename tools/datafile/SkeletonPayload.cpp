@@ -18,10 +18,13 @@ SkeletonTexts skeleton_sample(int chain) {
     std::string bones = R"({"name":"root"})";
     std::string wave;
     for (int i = 1; i <= chain; ++i) {
-        const std::string name = "b" + std::to_string(i), parent = i == 1 ? "root" : "b" + std::to_string(i - 1);
-        bones += R"(,{"name":")" + name + R"(","parent":")" + parent + R"(","length":10,"x":)" + (i == 1 ? "0" : "10") + "}";
-        wave += std::string(i == 1 ? "" : ",") + "\"" + name +
-                R"(":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":30},{"time":2,"angle":0}]})";
+        std::string name("b"), parent(i == 1 ? "root" : "b");
+        name.append(std::to_string(i));
+        if (i > 1) parent.append(std::to_string(i - 1));
+        bones.append(",{\"name\":\"").append(name).append("\",\"parent\":\"").append(parent);
+        bones.append("\",\"length\":10,\"x\":").append(i == 1 ? "0" : "10").append("}");
+        if (i > 1) wave.append(",");
+        wave.append("\"").append(name).append(R"(":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":30},{"time":2,"angle":0}]})");
     }
     t.json = std::string(R"({"bones":[)") + bones + R"(],
 "slots":[{"name":"clip","bone":"root","attachment":"clip"},
