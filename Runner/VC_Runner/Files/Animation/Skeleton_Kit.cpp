@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,11 @@ float Num(json_object* o, const char* key, float fallback) {
     const double d = json_object_get_double(v);
     return std::isfinite(d) ? float(d) : fallback;
 }
+// Whole numbers kept inside the int32 range, so no conversion overflows.
+int32_t Int(json_object* o, const char* key, int32_t fallback) {
+    const float v = Num(o, key, float(fallback));
+    return v >= 2147483520.f ? INT32_MAX : v <= -2147483648.f ? INT32_MIN : int32_t(v);
+}
 std::string Str(json_object* o, const char* key, const char* fallback = "") {
     json_object* v = nullptr;
     if (!json_object_object_get_ex(o, key, &v) || !json_object_is_type(v, json_type_string)) return fallback;
@@ -363,7 +369,7 @@ std::unique_ptr<SkeletonData> JsonReader::Read(const char* text, size_t length) 
             auto ed = std::make_unique<EventData>();
             ed->name = name;
             if (json_object_is_type(value, json_type_object)) {
-                ed->intValue = int32_t(Num(value, "int", 0));
+                ed->intValue = Int(value, "int", 0);
                 ed->floatValue = Num(value, "float", 0);
                 ed->stringValue = Str(value, "string");
             }
@@ -525,7 +531,7 @@ std::unique_ptr<SkeletonData> JsonReader::Read(const char* text, size_t length) 
                     ev.time = Num(key, "time", 0);
                     if (ev.time < 0 || ev.time < last) return fail("Event keys out of order: " + name);
                     last = ev.time;
-                    ev.intValue = int32_t(Num(key, "int", float(ed->intValue)));
+                    ev.intValue = Int(key, "int", ed->intValue);
                     ev.floatValue = Num(key, "float", ed->floatValue);
                     ev.stringValue = Str(key, "string", ed->stringValue.c_str());
                     duration = std::max(duration, ev.time);
