@@ -1,10 +1,162 @@
-// Skeleton sprites, and the errors their loading met (reported once start-up ends).
+// Skeleton sprites: the skeleton definition a sprite carries (CSkeletonSpriteData), the posed
+// skeleton each instance owns (CSkeletonInstance), and the errors their loading met (reported
+// once start-up ends).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Skeleton_Kit.h"
+
+struct TexturePageEntry;
 
 int32_t Skeleton_ErrorCount();
 const char* Skeleton_LastError();
 // Counts one failed skeleton and keeps its text as the last error.
 void Skeleton_RecordError(const char* text);
 void Skeleton_ResetErrors();
+
+// The one-byte seed of the payload text scrambling; the data-file writer uses the same. The
+// key restarts at the seed for every text.
+constexpr uint8_t kSkeletonScrambleSeed = 0x5D;
+void Skeleton_Unscramble(uint8_t* text, size_t length);
+
+// A "RAW " page image: width at byte 4, height at byte 8, RGBA pixels from byte 16. False when
+// the pixels the header promises are not all there.
+bool Skeleton_DecodeRawPage(const uint8_t* data, size_t size, int32_t& width, int32_t& height, const uint8_t*& pixels);
+
+// What the page hook hands an atlas page: the sprite's texture page, or a texture of its own.
+struct SkeletonPageRef {
+    const TexturePageEntry* entry = nullptr;
+    int32_t textureId = -1;
+    bool borrowed = false;
+};
+
+// One page of a chunk payload: its size and the sprite's texture entry it draws from.
+struct SkeletonPageValues {
+    int32_t width = 0, height = 0, third = 0;
+    const TexturePageEntry* entry = nullptr;
+};
+
+class CSkeletonSpriteData {
+public:
+    CSkeletonSpriteData() = default;
+    ~CSkeletonSpriteData();
+    CSkeletonSpriteData(const CSkeletonSpriteData&) = delete;
+    CSkeletonSpriteData& operator=(const CSkeletonSpriteData&) = delete;
+
+    // Texts as stored (scrambled); they are unscrambled in place. Extra atlas pages beyond the
+    // given values reuse the last one.
+    bool LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint8_t* atlas, uint32_t atlasLength,
+                       const std::vector<SkeletonPageValues>& pages);
+    // Plain texts, page images unavailable (pages get no texture).
+    bool LoadFromTexts(const std::string& json, const std::string& atlas, const std::string& folder);
+
+    bool IsValid() const { return m_reader && m_data && m_atlas; }
+    bool IsPremultiplied() const { return m_premultiplied; }
+    const char* Error() const { return m_reader ? m_reader->Error().c_str() : m_atlasError.c_str(); }
+
+    int32_t GetPageCount() const;
+    // Page n from 0; out-of-range numbers give the first page; -1 without pages or reference.
+    const SkeletonPageRef* GetPageRef(int32_t n) const;
+    std::vector<std::string> GetSlotAttachmentNames(const std::string& slot) const;
+    std::vector<std::string> ListAnimations() const;
+    std::vector<std::string> ListSkins() const;
+    std::vector<std::string> ListBones() const;
+    std::vector<std::string> ListSlots() const;
+
+    // Draws a posed skeleton: colour 0xBBGGRR, alpha 0..1, vertices turned by angle degrees
+    // about (cx, cy). Slots whose page has no texture are skipped.
+    void DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha, float angle, float cx, float cy);
+    // A short-lived record in the animation (the first without a name) and skin (the default
+    // without a name), posed at `seconds`, drawn. False when nothing could be drawn.
+    bool DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha, float framesPerSecond);
+
+    const skel::SkeletonData* Data() const { return m_data.get(); }
+    const skel::Atlas* AtlasData() const { return m_atlas.get(); }
+    skel::Clipper& Clipper();
+
+private:
+    std::unique_ptr<skel::JsonReader> m_reader;
+    std::unique_ptr<skel::SkeletonData> m_data;
+    std::unique_ptr<skel::Atlas> m_atlas;
+    std::unique_ptr<skel::Clipper> m_clipper;
+    bool m_premultiplied = false;
+    std::string m_atlasError;
+    std::vector<std::unique_ptr<SkeletonPageRef>> m_pageRefs;
+};
+
+// What a pose reports to the instance it was made for (installed by the program; unset in
+// plain tests). `instance` is the opaque instance pointer given to Pose.
+struct SkeletonEventHooks {
+    // Other event 58 after every pose of an instance.
+    void (*animationUpdate)(void* instance) = nullptr;
+    // A user event an animation fired; the record may be changed from inside.
+    void (*userEvent)(void* instance, int32_t track, const skel::Event& event) = nullptr;
+    // The comparison epsilon of frame tests.
+    double (*epsilon)() = nullptr;
+};
+SkeletonEventHooks& Skeleton_EventHooks();
+
+class CSkeletonInstance {
+public:
+    explicit CSkeletonInstance(const CSkeletonSpriteData* sprite);
+    ~CSkeletonInstance();
+    CSkeletonInstance(const CSkeletonInstance&) = delete;
+    CSkeletonInstance& operator=(const CSkeletonInstance&) = delete;
+
+    // A fresh copy of another record: animation on track 0, skin, attachments, mixes, pose.
+    void CopyFrom(const CSkeletonInstance& source);
+
+    // frameTime: seconds per frame (T). True when the state was advanced and applied.
+    bool Pose(float frame, float x, float y, float xscale, float yscale, float angle, void* instance, float frameTime);
+    void UpdateWorld();
+
+    bool SetAnimation(const char* name, bool loop, bool instanceStill = false);
+    bool SetAnimationExt(const char* name, int32_t track, bool loop, bool instanceStill = false);
+    bool SetMix(const std::string& from, const std::string& to, float seconds);
+    void ClearTrack(int32_t track);
+    bool IsTrackFinished(int32_t track) const;
+    bool IsTrackLooping(int32_t track) const;
+    std::string GetTrackAnimationName(int32_t track) const;
+    float GetTrackFrameCount(int32_t track, float frameTime) const;
+    // rate: integer frames per second (R).
+    float GetTrackFrame(int32_t track, float rate) const;
+    void SetTrackFrame(int32_t track, float frame, float rate);
+    float GetAnimationDuration(const std::string& name) const;
+    int32_t GetAnimationFrames(const std::string& name, float rate) const;
+    std::vector<float> GetEventFrames(const std::string& animation, const std::string& event, float rate) const;
+    // Without a name: the data's default skin. False when no such skin exists.
+    bool SetSkin(const char* name);
+
+    skel::Skeleton* Skeleton() { return m_skeleton.get(); }
+    const skel::Skeleton* Skeleton() const { return m_skeleton.get(); }
+    skel::AnimationState* State() { return m_state.get(); }
+    const skel::Bounds& Bounds() const { return m_bounds; }
+    const skel::Animation* CurrentAnimation() const { return m_current; }
+    float LastFrame() const { return m_lastFrame; }
+    int32_t LastDirection() const { return m_lastDirection; }
+    bool AnimationChanged() const { return m_animationChanged; }
+    bool m_drawCollision = false;
+
+private:
+    void Init(const CSkeletonSpriteData* sprite);
+
+    float m_lastFrame = 0;
+    int32_t m_lastDirection = 0;
+    bool m_animationChanged = false;
+    float m_lastAngle = 0;
+    const CSkeletonSpriteData* m_sprite = nullptr;
+    std::unique_ptr<skel::Skeleton> m_skeleton;
+    skel::Bounds m_bounds;
+    const skel::Animation* m_current = nullptr;
+    // Shared so that a pose in progress keeps them while an event's script drops this record.
+    std::shared_ptr<skel::AnimationStateData> m_stateData;
+    std::shared_ptr<skel::AnimationState> m_state;
+    void* m_poseInstance = nullptr;  // the instance of the pose running now
+    // Set by the destructor; a pose in progress stops touching the record.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -58,6 +58,7 @@ void CSprite::Clear() {
     m_frameBitmaps.clear();
     SetNineSlice(nullptr);
     m_vector.reset();
+    m_skeleton.reset();
     m_frameTextures.clear();
     m_frameCount = 0;
     m_bbox = {0, 0, 0, 0};

@@ -9,6 +9,7 @@
 
 #include "Code_Object.h"
 #include "Graphics_Texture.h"
+#include "SkeletonAnimation_Class.h"
 
 class CBitmap32;
 struct CInstance;
@@ -203,6 +204,7 @@ public:
     CNineSliceData* m_nineSlice = nullptr;
     Sprite_GCProxy* m_proxy = nullptr;
     std::unique_ptr<VectorSpriteData> m_vector;  // vector sprites: shapes and frames
+    std::unique_ptr<CSkeletonSpriteData> m_skeleton;  // skeleton sprites: the skeleton and its atlas
     int32_t m_bboxMode = SPRITE_BBOX_AUTOMATIC;
     SpriteRect m_bbox{0, 0, 0, 0};
     int32_t m_frameCount = 0;

@@ -56,13 +56,17 @@ struct SkeletonPayload {
 };
 // The vector payload's reader (Sprite_Vector.h).
 bool Sprite_VectorPayloadHook(CSprite* sprite, const uint8_t* data, size_t size);
+// The skeleton payload's reader: builds the sprite's skeleton data from copies of the texts;
+// its page records (or single page) take the sprite's texture entries in order.
+bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& payload);
+const char* Sprite_SkeletonLastError();
 struct SpritePayloadHooks {
     bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = Sprite_VectorPayloadHook;
-    bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = nullptr;
+    bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = Sprite_SkeletonPayloadHook;
     // The sequence record (4 bytes after the sequence offset); sets the origin when it has one.
     bool (*sequence)(CSprite* sprite, const uint8_t* record, size_t size) = nullptr;
     // Why the last skeleton payload failed, for the error message.
-    const char* (*lastSkeletonError)() = nullptr;
+    const char* (*lastSkeletonError)() = Sprite_SkeletonLastError;
 };
 SpritePayloadHooks& Sprite_PayloadHooks();
 

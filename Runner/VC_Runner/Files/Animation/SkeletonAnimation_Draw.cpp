@@ -1,0 +1,131 @@
+// Posed skeletons into the shared vertex batch: slot by slot in draw order, with per-slot colours
+// and clipping attachments; the batch flushes itself when the page texture changes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "DirectX11/VertexBuilderM.h"
+#include "Graphics_DrawState.h"
+#include "Graphics_Texture.h"
+#include "SkeletonAnimation_Class.h"
+
+namespace {
+
+// World vertices of the slot being drawn; grows to the next power of two and is kept.
+std::vector<float> s_world;
+
+void EnsureWorld(size_t floats) {
+    if (s_world.size() >= floats) return;
+    size_t n = 64;
+    while (n < floats) n *= 2;
+    s_world.resize(n);
+}
+
+uint8_t Channel(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f); }
+
+// The texture of a page, and where its image sits on that texture in UV terms.
+struct PageTexture {
+    GRTexture* texture = nullptr;
+    float u0 = 0, v0 = 0, uw = 1, vh = 1;
+};
+bool ResolvePage(const skel::AtlasPage* page, PageTexture& out) {
+    const auto* ref = page ? static_cast<const SkeletonPageRef*>(page->userObject) : nullptr;
+    if (!ref) return false;
+    const int32_t id = ref->entry ? ref->entry->texture : ref->textureId;
+    TextureRecord* r = GR_Texture_Get(id, false, false, false, true);
+    if (!r || !r->gpuTexture) return false;
+    out.texture = r->gpuTexture;
+    if (ref->entry && r->inverseWidth > 0 && r->inverseHeight > 0) {
+        out.u0 = ref->entry->x * r->inverseWidth;
+        out.v0 = ref->entry->y * r->inverseHeight;
+        out.uw = ref->entry->width * r->inverseWidth;
+        out.vh = ref->entry->height * r->inverseHeight;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha, float angle, float cx,
+                                       float cy) {
+    const float r = float(colour & 0xFF) / 255.f, g = float((colour >> 8) & 0xFF) / 255.f,
+                b = float((colour >> 16) & 0xFF) / 255.f;
+    const double t = -double(angle) * 3.14159265358979323846 / 180.0;
+    const float ct = float(std::cos(t)), st = float(std::sin(t));
+    skel::Clipper* clipper = m_clipper.get();
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    for (const skel::Slot* slot : skeleton.drawOrder) {
+        const skel::Attachment* a = slot->attachment;
+        if (!a) {
+            if (clipper) clipper->EndSlot(*slot);
+            continue;
+        }
+        const skel::Color white;
+        const skel::Color& ac = a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh ? a->color : white;
+        const skel::Color& sk = skeleton.color;
+        const skel::Color& sc = slot->color;
+        const uint32_t packed = uint32_t(Channel(sk.a * sc.a * ac.a * alpha)) << 24 | uint32_t(Channel(sk.b * sc.b * ac.b * b)) << 16 |
+                                uint32_t(Channel(sk.g * sc.g * ac.g * g)) << 8 | Channel(sk.r * sc.r * ac.r * r);
+        const float* verts = nullptr;
+        const float* uvs = nullptr;
+        const uint16_t* tris = nullptr;
+        size_t triCount = 0;
+        if (a->kind == skel::AttachmentKind::Region) {
+            EnsureWorld(8);
+            a->ComputeWorldVertices(*slot->bone, s_world.data());
+            verts = s_world.data();
+            uvs = a->uvs.data();
+            tris = kQuad;
+            triCount = 2;
+        } else if (a->kind == skel::AttachmentKind::Mesh) {
+            EnsureWorld(size_t(a->WorldVerticesLength()));
+            a->ComputeWorldVertices(*slot->bone, s_world.data());
+            verts = s_world.data();
+            uvs = a->uvs.data();
+            tris = a->triangles.data();
+            triCount = a->triangles.size() / 3;
+        } else if (a->kind == skel::AttachmentKind::Clipping) {
+            clipper = &Clipper();
+            clipper->Start(*slot, *a);
+            continue;
+        }
+        PageTexture page;
+        if (verts && triCount && a->region && ResolvePage(a->region->page, page)) {
+            if (clipper && clipper->IsClipping()) {
+                clipper->ClipTriangles(verts, tris, triCount, uvs);
+                verts = clipper->clippedVertices.data();
+                uvs = clipper->clippedUVs.data();
+                tris = clipper->clippedTriangles.data();
+                triCount = clipper->clippedTriangles.size() / 3;
+            }
+            const int32_t n = int32_t(triCount * 3);
+            auto* out = n > 0 ? static_cast<TexVertex*>(VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, page.texture, VF_TEXTURED, n))
+                              : nullptr;
+            for (int32_t i = 0; out && i < n; ++i) {
+                const size_t k = tris[i];
+                const float dx = verts[k * 2] - cx, dy = verts[k * 2 + 1] - cy;
+                out[i] = TexVertex{page.u0 + uvs[k * 2] * page.uw, page.v0 + uvs[k * 2 + 1] * page.vh, packed,
+                                   cx + dx * ct - dy * st, cy + dx * st + dy * ct, GR_Depth};
+            }
+        }
+        if (clipper) clipper->EndSlot(*slot);
+    }
+    if (clipper) clipper->End();
+}
+
+bool CSkeletonSpriteData::DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale,
+                                     float yscale, float angle, uint32_t colour, float alpha, float framesPerSecond) {
+    if (!IsValid() || framesPerSecond <= 0) return false;
+    CSkeletonInstance record(this);
+    if (!record.Skeleton()) return false;
+    if (animation && !record.SetAnimation(animation, true) && record.GetTrackAnimationName(0) != animation) return false;
+    const std::string skinName = skin ? skin : (m_data->defaultSkin ? m_data->defaultSkin->name : "");
+    if (!skinName.empty()) record.SetSkin(skinName.c_str());
+    const skel::TrackEntry* e = record.State()->Current(0);
+    const float duration = e ? e->animation->duration : 0;
+    const float H = duration * framesPerSecond;
+    const float frame = duration > 0 ? std::floor(seconds / duration * H + 0.5f) : 0;
+    record.Pose(frame, x, y, xscale, yscale, angle, nullptr, 1.0f / framesPerSecond);
+    DrawSkeleton(*record.Skeleton(), colour, alpha, angle, x, y);
+    return true;
+}

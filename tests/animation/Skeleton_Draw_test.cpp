@@ -1,0 +1,140 @@
+// Skeleton drawing into the vertex batch on the recording device: slot colours, page textures
+// and their batches, the angle, clipping and drawing at a time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "Graphics_DrawState.h"
+#include "Graphics_Texture.h"
+#include "SkeletonAnimation_Class.h"
+#include "SkeletonPayload.h"
+
+namespace {
+
+struct Batch {
+    std::vector<TexVertex> vertices;
+};
+std::vector<Batch> g_batches;
+
+void Observe(int32_t, int32_t format, const void* vertices, int32_t count) {
+    if (format != VF_TEXTURED) return;
+    Batch b;
+    b.vertices.resize(size_t(count));
+    std::memcpy(b.vertices.data(), vertices, size_t(count) * sizeof(TexVertex));
+    g_batches.push_back(std::move(b));
+}
+
+class SkeletonDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+        TextureLoadManager_Create();
+        std::vector<uint8_t> rgba(64 * 64 * 4, 255);
+        textureA_ = GR_Texture_CreateFromPixels(rgba.data(), 64, 64);
+        textureB_ = GR_Texture_CreateFromPixels(rgba.data(), 64, 64);
+        // Grow the batch's staging first, so that only texture changes split batches.
+        VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, nullptr, VF_TEXTURED, 4096);
+        VertexBuilder::Flush();
+        g_batches.clear();
+        VertexBuilder::SetSubmitObserver(Observe);
+    }
+    void TearDown() override {
+        VertexBuilder::SetSubmitObserver(nullptr);
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    // The sample skeleton; its two pages take the given textures, each page image at (32, 0)
+    // of its texture, 32 wide.
+    bool Load(CSkeletonSpriteData& data, int32_t first, int32_t second) {
+        entries_[0] = TexturePageEntry{32, 0, 32, 64, 0, 0, 32, 64, 32, 64, int16_t(first)};
+        entries_[1] = TexturePageEntry{32, 0, 32, 64, 0, 0, 32, 64, 32, 64, int16_t(second)};
+        const auto t = datafile::skeleton_sample(2);
+        json_ = datafile::skeleton_scramble(t.json);
+        atlas_ = datafile::skeleton_scramble(t.atlas);
+        return data.LoadFromChunk(reinterpret_cast<uint8_t*>(json_.data()), uint32_t(json_.size()),
+                                  reinterpret_cast<uint8_t*>(atlas_.data()), uint32_t(atlas_.size()),
+                                  {{64, 64, 0, &entries_[0]}, {32, 32, 0, &entries_[1]}});
+    }
+    int32_t textureA_ = -1, textureB_ = -1;
+    TexturePageEntry entries_[2]{};
+    std::string json_, atlas_;
+};
+
+TEST_F(SkeletonDraw, SlotsDrawInOrderWithTheirColoursAndPages) {
+    CSkeletonSpriteData data;
+    ASSERT_TRUE(Load(data, textureA_, textureB_)) << data.Error();
+    CSkeletonInstance r(&data);
+    r.Pose(0, 100, 100, 1, 1, 0, nullptr, 1.0f / 60);
+    data.DrawSkeleton(*r.Skeleton(), 0xFFFFFF, 1.0f, 0, 100, 100);
+    VertexBuilder::Flush();
+    // The body (page one) and the arm (page two): one batch each.
+    ASSERT_EQ(g_batches.size(), 2u);
+    const Batch& body = g_batches[0];
+    // Both triangles are cut into four-sided pieces: two triangles each.
+    ASSERT_EQ(body.vertices.size(), 12u);
+    // Slot colour ff8040 times white, alpha byte on top.
+    EXPECT_EQ(body.vertices[0].colour, 0xFF4080FFu);
+    // A 20 x 10 region centred on the root, cut to the clip square 92..108.
+    float minX = 1e9f, maxX = -1e9f, minU = 1e9f, maxU = -1e9f;
+    for (const TexVertex& v : body.vertices) {
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minU = std::min(minU, v.u), maxU = std::max(maxU, v.u);
+    }
+    EXPECT_FLOAT_EQ(minX, 92.f);
+    EXPECT_FLOAT_EQ(maxX, 108.f);
+    // The page image sits at x 32..64 of its texture; the region is its first 20 of 64 pixels,
+    // of which the cut keeps 2..18.
+    EXPECT_NEAR(minU, 0.5f + 2.f / 64.f * 0.5f, 1e-6);
+    EXPECT_NEAR(maxU, 0.5f + 18.f / 64.f * 0.5f, 1e-6);
+    // The arm's square 0..10 cut at 8: each of its triangles stays one triangle.
+    EXPECT_EQ(g_batches[1].vertices.size(), 6u);
+}
+
+TEST_F(SkeletonDraw, OnePageTextureForBothPagesIsOneBatch) {
+    CSkeletonSpriteData data;
+    ASSERT_TRUE(Load(data, textureA_, textureA_));
+    CSkeletonInstance r(&data);
+    r.Pose(0, 100, 100, 1, 1, 0, nullptr, 1.0f / 60);
+    data.DrawSkeleton(*r.Skeleton(), 0x0000FF, 0.5f, 0, 100, 100);
+    VertexBuilder::Flush();
+    ASSERT_EQ(g_batches.size(), 1u);
+    ASSERT_EQ(g_batches[0].vertices.size(), 18u);
+    // Red only, half alpha: 0x7F alpha, the slot's green and blue gone.
+    EXPECT_EQ(g_batches[0].vertices[0].colour, 0x7F0000FFu);
+}
+
+TEST_F(SkeletonDraw, TheAngleTurnsVerticesAboutTheCentre) {
+    CSkeletonSpriteData data;
+    ASSERT_TRUE(Load(data, textureA_, textureA_));
+    CSkeletonInstance r(&data);
+    r.Pose(0, 100, 100, 1, 1, 0, nullptr, 1.0f / 60);
+    data.DrawSkeleton(*r.Skeleton(), 0xFFFFFF, 1, 90, 100, 100);
+    VertexBuilder::Flush();
+    ASSERT_EQ(g_batches.size(), 1u);
+    float minY = 1e9f, maxY = -1e9f;
+    for (size_t i = 0; i < 12; ++i) minY = std::min(minY, g_batches[0].vertices[i].y), maxY = std::max(maxY, g_batches[0].vertices[i].y);
+    EXPECT_NEAR(maxY - minY, 16.f, 1e-4);  // the clipped 16-wide body stands upright
+}
+
+TEST_F(SkeletonDraw, DrawingAtATimePosesAFreshRecord) {
+    CSkeletonSpriteData data;
+    ASSERT_TRUE(Load(data, textureA_, textureA_));
+    // Half a second into the 1-second walk at 60 frames per second: frame 30, b1 at 45 degrees.
+    ASSERT_TRUE(data.DrawAtTime("walk", nullptr, 0.5f, 100, 100, 1, 1, 0, 0xFFFFFF, 1, 60));
+    VertexBuilder::Flush();
+    ASSERT_EQ(g_batches.size(), 1u);
+    // The arm's mesh lies along b1, turned 45 degrees up the screen: every point has x - 100
+    // equal to 100 - y within the mesh's width.
+    bool upward = false;
+    for (size_t i = 12; i < g_batches[0].vertices.size(); ++i)
+        upward |= g_batches[0].vertices[i].y < 100 - 4;
+    EXPECT_TRUE(upward);
+    EXPECT_FALSE(data.DrawAtTime("nothing", nullptr, 0.5f, 0, 0, 1, 1, 0, 0xFFFFFF, 1, 60));
+}
+
+}  // namespace
