@@ -248,15 +248,22 @@ b2Fixture* CPhysicsWorld::CreateFixture(b2Body* body, const b2FixtureDef& def) {
     return f;
 }
 
-void CPhysicsWorld::DestroyFixture(b2Body* body, b2Fixture* fixture) {
+void CPhysicsWorld::ForgetFixture(const b2Fixture* fixture) {
     m_contacts.Forget(fixture);
+    // The record whose events are running is a copy out of the stack.
+    if (m_currentRecord.fixtureA == fixture) m_currentRecord.fixtureA = nullptr;
+    if (m_currentRecord.fixtureB == fixture) m_currentRecord.fixtureB = nullptr;
+}
+
+void CPhysicsWorld::DestroyFixture(b2Body* body, b2Fixture* fixture) {
+    ForgetFixture(fixture);
     delete Physics_FilterOf(fixture);
     body->DestroyFixture(fixture);
 }
 
 void CPhysicsWorld::DestroyBody(b2Body* body) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        m_contacts.Forget(f);
+        ForgetFixture(f);
         delete Physics_FilterOf(f);
         f->GetUserData().pointer = 0;
     }

@@ -96,6 +96,8 @@ public:
     // Fixture and body removal through the world, so our filters and the contact records follow.
     void DestroyFixture(b2Body* body, b2Fixture* fixture);
     void DestroyBody(b2Body* body);
+    // Blanks the fixture in every contact record of the frame.
+    void ForgetFixture(const b2Fixture* fixture);
     b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def);
     void Refilter();
 
