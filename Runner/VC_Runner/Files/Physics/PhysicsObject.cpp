@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Code_Error.h"
+#include "PhysicsJoint.h"
 #include "PhysicsWorld_Class.h"
 
 
@@ -31,7 +32,10 @@ bool CPhysicsObject::RemoveFixture(int32_t id) {
 }
 
 void CPhysicsObject::Destroy() {
-    if (m_body) m_world->DestroyBody(m_body);
+    if (m_body) {
+        PhysicsJoint_DeleteForBody(m_body);
+        m_world->DestroyBody(m_body);
+    }
     m_body = nullptr;
     m_fixtures.clear();
 }

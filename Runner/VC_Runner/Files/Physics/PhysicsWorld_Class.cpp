@@ -8,7 +8,9 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "PhysicsFixture_Class.h"
+#include "PhysicsJoint.h"
 #include "PhysicsObject.h"
+#include "PhysicsParticles.h"
 
 PhysicsServices& Physics_Services() {
     static PhysicsServices services;
@@ -96,6 +98,7 @@ CPhysicsWorld::CPhysicsWorld(float scale, int32_t updateSpeed)
 
 CPhysicsWorld::~CPhysicsWorld() {
     m_world->SetContactListener(nullptr);
+    PhysicsJoint_ForgetWorld(this);
     for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
         auto* instance = reinterpret_cast<CInstance*>(body->GetUserData().pointer);
         if (CPhysicsObject* object = Physics_ObjectOf(instance); object && object->Body() == body) {
@@ -104,6 +107,11 @@ CPhysicsWorld::~CPhysicsWorld() {
         }
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) delete Physics_FilterOf(f);
     }
+}
+
+PhysicsParticleSystem& CPhysicsWorld::Particles() {
+    if (!m_particles) m_particles = std::make_unique<PhysicsParticleSystem>(m_world.get());
+    return *m_particles;
 }
 
 void CPhysicsWorld::SetGravity(float x, float y) {
@@ -136,6 +144,7 @@ void CPhysicsWorld::Step(int32_t frameRate) {
         int32_t iterations = m_iterations < 1 ? 1 : m_iterations;
         while (r > 0) {
             m_world->Step(r > 1 ? h : r * h, iterations, iterations);
+            if (m_particles) m_particles->Step(r > 1 ? h : r * h);
             r -= 1;
         }
     }

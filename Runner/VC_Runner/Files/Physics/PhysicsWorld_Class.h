@@ -13,6 +13,7 @@
 struct CInstance;
 class CPhysicsObject;
 class CPhysicsFixture;
+class PhysicsParticleSystem;
 
 constexpr float kPhysicsPi = 3.1415927f;
 inline float Physics_ToRadians(float degrees) { return degrees * kPhysicsPi / 180.0f; }
@@ -101,6 +102,9 @@ public:
     b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def);
     void Refilter();
 
+    // The world's particles, made on first use.
+    PhysicsParticleSystem& Particles();
+
 private:
     struct Listener;
     struct Filter;
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<b2World> m_world;
     std::unique_ptr<Listener> m_listener;
     std::unique_ptr<Filter> m_filter;
+    std::unique_ptr<PhysicsParticleSystem> m_particles;
     int32_t m_updateSpeed;
     int32_t m_iterations = 10;
     float m_scale;

@@ -13,6 +13,7 @@
 #include "Object_Event.h"
 #include "Object_Main.h"
 #include "PhysicsFixture_Class.h"
+#include "PhysicsJoint.h"
 #include "PhysicsObject.h"
 #include "PhysicsWorld_Class.h"
 #include "Room_Class.h"
@@ -237,18 +238,158 @@ void F_SetFixtureValue(RValue& result, QBObjectBase* self, QBObjectBase*, int, R
     }
 }
 
-void F_RemoveFixture(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
-    CInstance* instance = Instance_Find(Arg_GetInt32(args, 0));
-    if (!instance) {
+void F_RemoveFixture(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    if (!CurrentWorld()) {
+        Error_ReportText("Cannot bind a fixture if no physics world exists for the current room");
+        return;
+    }
+    int32_t id = Arg_GetInt32(args, 1);
+    InstanceIterator it;
+    it.Init(Arg_GetInt32(args, 0), self, self, false);
+    std::vector<CPhysicsObject*> bodies;
+    for (QBObjectBase* q = it.Current(); q; it.Next(), q = it.Current())
+        if (auto* i = dynamic_cast<CInstance*>(q); i && !(i->m_instFlags & INSTANCE_INACTIVE_MASK) && Physics_ObjectOf(i))
+            bodies.push_back(Physics_ObjectOf(i));
+    for (CPhysicsObject* o : bodies) RValue_SetReal(&result, o->RemoveFixture(id) ? 1 : 0);
+}
+
+// ---- Joints -----------------------------------------------------------------------------------
+
+// -1 self, -2 other, an object's first instance, or an instance id.
+CInstance* JointInstance(QBObjectBase* self, QBObjectBase* other, int32_t n) {
+    if (n == TARGET_SELF) return SelfInstance(self);
+    if (n == TARGET_OTHER) return SelfInstance(other);
+    if (n >= 0 && n < 100000) {
+        InstanceIterator it;
+        it.Init(n, self, other, false);
+        return dynamic_cast<CInstance*>(it.Current());
+    }
+    return Instance_Find(n);
+}
+
+// The two ends of a joint with the built-in's checks; false after a report.
+bool JointEnds(const char* name, QBObjectBase* self, QBObjectBase* other, RValue* args, CPhysicsObject** a,
+               CPhysicsObject** b) {
+    CInstance* ia = JointInstance(self, other, Arg_GetInt32(args, 0));
+    if (!ia) {
         Error_Report("Unable to find instance: %d", Arg_GetInt32(args, 0));
+        return false;
+    }
+    CInstance* ib = JointInstance(self, other, Arg_GetInt32(args, 1));
+    if (!ib) {
+        Error_Report("Unable to find instance: %d", Arg_GetInt32(args, 1));
+        return false;
+    }
+    *a = Physics_ObjectOf(ia);
+    *b = Physics_ObjectOf(ib);
+    if (!*a || !*b) {
+        if (CurrentWorld()) Error_Report("%s: An instance does not have an associated physics representation", name);
+        else Error_ReportText(kNoWorld);
+        return false;
+    }
+    return RequireWorld() != nullptr;
+}
+
+b2Vec2 Vec(RValue* args, int n) { return b2Vec2(Arg_GetFloat(args, n), Arg_GetFloat(args, n + 1)); }
+
+void F_JointDistance(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_distance_create", self, other, args, &a, &b)) return;
+    RValue_SetReal(&result, PhysicsJoint_Distance(a, b, Vec(args, 2), Vec(args, 4), Arg_GetBool(args, 6)));
+}
+void F_JointRope(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_rope_distance_create", self, other, args, &a, &b)) return;
+    RValue_SetReal(&result, PhysicsJoint_Rope(a, b, Vec(args, 2), Vec(args, 4), Arg_GetFloat(args, 6), Arg_GetBool(args, 7)));
+}
+void F_JointRevolute(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_revolute_create", self, other, args, &a, &b)) return;
+    PhysicsJointLimits limits{Arg_GetBool(args, 6), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5)};
+    PhysicsJointMotor motor{Arg_GetBool(args, 9), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8)};
+    RValue_SetReal(&result, PhysicsJoint_Revolute(a, b, Vec(args, 2), limits, motor, Arg_GetBool(args, 10)));
+}
+void F_JointPrismatic(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_prismatic_create", self, other, args, &a, &b)) return;
+    PhysicsJointLimits limits{Arg_GetBool(args, 8), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7)};
+    PhysicsJointMotor motor{Arg_GetBool(args, 11), Arg_GetFloat(args, 9), Arg_GetFloat(args, 10)};
+    RValue_SetReal(&result, PhysicsJoint_Prismatic(a, b, Vec(args, 2), Vec(args, 4), limits, motor, Arg_GetBool(args, 12)));
+}
+void F_JointPulley(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_pulley_create", self, other, args, &a, &b)) return;
+    RValue_SetReal(&result, PhysicsJoint_Pulley(a, b, Vec(args, 2), Vec(args, 4), Vec(args, 6), Vec(args, 8),
+                                                Arg_GetFloat(args, 10), Arg_GetBool(args, 11)));
+}
+void F_JointWheel(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_wheel_create", self, other, args, &a, &b)) return;
+    PhysicsJointMotor motor{Arg_GetBool(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8)};
+    RValue_SetReal(&result, PhysicsJoint_Wheel(a, b, Vec(args, 2), Vec(args, 4), motor, Arg_GetFloat(args, 9),
+                                               Arg_GetFloat(args, 10), Arg_GetBool(args, 11)));
+}
+void F_JointWeld(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_weld_create", self, other, args, &a, &b)) return;
+    RValue_SetReal(&result, PhysicsJoint_Weld(a, b, Vec(args, 2), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
+                                              Arg_GetFloat(args, 6), Arg_GetBool(args, 7)));
+}
+void F_JointFriction(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointEnds("physics_joint_friction_create", self, other, args, &a, &b)) return;
+    RValue_SetReal(&result, PhysicsJoint_Friction(a, b, Vec(args, 2), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
+                                                  Arg_GetBool(args, 6)));
+}
+void F_JointGear(RValue& result, QBObjectBase* self, QBObjectBase* other, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CInstance* ia = JointInstance(self, other, Arg_GetInt32(args, 0));
+    CInstance* ib = ia ? JointInstance(self, other, Arg_GetInt32(args, 1)) : nullptr;
+    if (!ia || !ib) {
+        Error_Report("Unable to find instance: %d", Arg_GetInt32(args, ia ? 1 : 0));
         return;
     }
-    CPhysicsObject* object = Physics_ObjectOf(instance);
-    if (!object) {
-        Error_ReportText(kNoBody);
+    CPhysicsObject *a = Physics_ObjectOf(ia), *b = Physics_ObjectOf(ib);
+    if (!a || !b) {
+        if (CurrentWorld()) Error_ReportText("physics_joint_gear_create: An instance does not have an associated physics representation");
+        else Error_ReportText(kNoWorld);
         return;
     }
-    object->RemoveFixture(Arg_GetInt32(args, 1));
+    CPhysicsJoint* j1 = PhysicsJoint_Find(Arg_GetInt32(args, 2));
+    CPhysicsJoint* j2 = PhysicsJoint_Find(Arg_GetInt32(args, 3));
+    if (!j1 || !j2) {
+        Error_ReportText("A joint does not exist");
+        return;
+    }
+    if (!RequireWorld()) return;
+    RValue_SetReal(&result, PhysicsJoint_Gear(a, b, j1, j2, Arg_GetFloat(args, 4)));
+}
+
+CPhysicsJoint* RequireJoint(RValue* args) {
+    CPhysicsJoint* joint = PhysicsJoint_Find(Arg_GetInt32(args, 0));
+    if (!joint) Error_ReportText("A joint does not exist");
+    return joint;
+}
+void F_JointEnableMotor(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (CPhysicsJoint* j = RequireJoint(args)) PhysicsJoint_EnableMotor(j, Arg_GetBool(args, 1));
+}
+void F_JointGetValue(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (CPhysicsJoint* j = RequireJoint(args)) RValue_SetReal(&result, PhysicsJoint_GetValue(j, Arg_GetInt32(args, 1)));
+}
+void F_JointSetValue(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (CPhysicsJoint* j = RequireJoint(args)) PhysicsJoint_SetValue(j, Arg_GetInt32(args, 1), Arg_GetFloat(args, 2));
+}
+void F_JointDelete(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (RequireWorld()) PhysicsJoint_Delete(Arg_GetInt32(args, 0));
 }
 
 void F_TestOverlap(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -283,6 +424,8 @@ CPhysicsWorld* PhysicsWorld_Of(CRoom* room) {
     world->SetGravity(float(room->gravityX), float(room->gravityY));
     return (Worlds()[room] = std::move(world)).get();
 }
+
+CPhysicsWorld* PhysicsWorld_Current() { return CurrentWorld(); }
 
 void PhysicsWorld_Forget(CRoom* room) {
     auto found = Worlds().find(room);
@@ -352,4 +495,18 @@ void InitFunctions_Physics() {
     Function_Add("physics_set_restitution", F_SetFixtureValue<2>, 2, false);
     Function_Add("physics_remove_fixture", F_RemoveFixture, 2, false);
     Function_Add("physics_test_overlap", F_TestOverlap, 4, false);
+    Function_Add("physics_joint_distance_create", F_JointDistance, 7, false);
+    Function_Add("physics_joint_rope_create", F_JointRope, 8, false);
+    Function_Add("physics_joint_revolute_create", F_JointRevolute, 11, false);
+    Function_Add("physics_joint_prismatic_create", F_JointPrismatic, 13, false);
+    Function_Add("physics_joint_pulley_create", F_JointPulley, 12, false);
+    Function_Add("physics_joint_wheel_create", F_JointWheel, 12, false);
+    Function_Add("physics_joint_weld_create", F_JointWeld, 8, false);
+    Function_Add("physics_joint_friction_create", F_JointFriction, 7, false);
+    Function_Add("physics_joint_gear_create", F_JointGear, 5, false);
+    Function_Add("physics_joint_enable_motor", F_JointEnableMotor, 2, false);
+    Function_Add("physics_joint_get_value", F_JointGetValue, 2, false);
+    Function_Add("physics_joint_set_value", F_JointSetValue, 3, false);
+    Function_Add("physics_joint_delete", F_JointDelete, 1, false);
+    InitFunctions_PhysicsParticles();
 }

@@ -11,5 +11,9 @@ void CPhysicsObject_Destroy(CInstance* instance);
 void InitFunctions_Physics();
 // The room's world (made on first use for a room read with physics), or null.
 CPhysicsWorld* PhysicsWorld_Of(CRoom* room);
+// The current room's world, or null.
+CPhysicsWorld* PhysicsWorld_Current();
+// The particle built-ins (registered with the others).
+void InitFunctions_PhysicsParticles();
 // The room is going away: its world with it.
 void PhysicsWorld_Forget(CRoom* room);
