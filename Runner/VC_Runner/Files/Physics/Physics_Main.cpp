@@ -12,6 +12,7 @@
 #include "Object_Collision.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
+#include "Path_Main.h"
 #include "PhysicsFixture_Class.h"
 #include "PhysicsJoint.h"
 #include "PhysicsObject.h"
@@ -437,9 +438,21 @@ void PhysicsWorld_Forget(CRoom* room) {
 
 void Physics_InstallAssertHandler() {}
 
-void PhysicsWorld_Step(CRoom* room, double rate, bool) {
+void PhysicsWorld_Step(CRoom* room, double rate, bool pathsFollowed) {
     CPhysicsWorld* world = PhysicsWorld_Of(room);
-    if (!world) return;
+    if (!world || int32_t(rate) <= 0) return;
+    // Paths move instances even while the world is paused; bodies that the world does not
+    // move follow them.
+    if (pathsFollowed) {
+        for (size_t i = 0; i < room->active.size(); ++i) {
+            CInstance* instance = room->active[i];
+            if (!instance->m_pathTimeline || instance->m_pathTimeline->pathIndex < 0) continue;
+            if (CInstance_StepPath(instance)) Object_PerformEvent(instance, instance, EVENT_OTHER, 8);
+            CPhysicsObject* object = Physics_ObjectOf(instance);
+            if (object && object->Body() && object->Body()->GetType() != b2_dynamicBody)
+                object->SetPosition(world->Scale() * b2Vec2(instance->m_x, instance->m_y));
+        }
+    }
     world->Step(int32_t(rate));
 }
 
