@@ -1,6 +1,6 @@
-// One world step with 500 bodies resting on each other in a pile, through our world (contact
-// filter on 32-bit categories, contact records, instance sync) against the bare library world
-// stepping the same pile with its own filter.
+// One world step with 500 awake bodies resting on each other in a pile, through our world
+// (contact filter on 32-bit categories, contact records, instance sync, collision events to an
+// empty handler) against the bare library world stepping the same pile with its own filter.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,6 +26,7 @@ struct Pile {
         Physics_Services().collision = NoEvent;
         world = std::make_unique<CPhysicsWorld>(0.1f, 60);
         world->SetGravity(0, 10);
+        world->World().SetAllowSleeping(false);  // every contact is solved every step
         CPhysicsFixture* floor = PhysicsFixture_Find(PhysicsFixture_Create());
         floor->SetBox(30, 0.5f);
         CPhysicsFixture* box = PhysicsFixture_Find(PhysicsFixture_Create());
@@ -59,6 +60,7 @@ BENCHMARK(BM_WorldStep500);
 // The baseline: the library world alone with the same pile.
 void BM_LibraryStep500(benchmark::State& state) {
     b2World world(b2Vec2(0, 10));
+    world.SetAllowSleeping(false);
     b2BodyDef floorDef;
     floorDef.position.Set(10, 20);
     b2PolygonShape floorShape;

@@ -33,20 +33,25 @@ bool Physics_ShouldCollide(const PhysicsFixtureFilter& a, const PhysicsFixtureFi
 // ---- Contact stack ----------------------------------------------------------------------------
 
 PhysicsContactRecord* PhysicsContactStack::Find(const b2Fixture* a, const b2Fixture* b) {
-    for (int32_t i = 0; i < m_count; ++i) {
-        PhysicsContactRecord& r = m_records[size_t(i)];
-        if ((r.fixtureA == a && r.fixtureB == b) || (r.fixtureA == b && r.fixtureB == a)) return &r;
-    }
+    auto found = m_index.find(Key(a, b));
+    if (found == m_index.end() || found->second >= m_count) return nullptr;
+    PhysicsContactRecord& r = m_records[size_t(found->second)];
+    // A record whose fixture was removed no longer stands for the pair.
+    if ((r.fixtureA == a && r.fixtureB == b) || (r.fixtureA == b && r.fixtureB == a)) return &r;
     return nullptr;
 }
 
-PhysicsContactRecord& PhysicsContactStack::Push() {
+PhysicsContactRecord& PhysicsContactStack::Push(b2Fixture* a, b2Fixture* b) {
+    if (m_count == 0) m_index.clear();
     if (size_t(m_count) == m_records.size()) {
         if (m_records.size() == m_records.capacity()) m_records.reserve(m_records.size() + 10);
         m_records.emplace_back();
     }
+    m_index[Key(a, b)] = m_count;
     PhysicsContactRecord& r = m_records[size_t(m_count++)];
     r.manifoldCount = 0;
+    r.fixtureA = a;
+    r.fixtureB = b;
     return r;
 }
 
@@ -192,11 +197,7 @@ void CPhysicsWorld::RecordContact(b2Contact* contact) {
         Console_Output("WARNING: Too many manifolds in collision\n");
         return;
     }
-    if (!r) {
-        r = &m_contacts.Push();
-        r->fixtureA = fa;
-        r->fixtureB = fb;
-    }
+    if (!r) r = &m_contacts.Push(fa, fb);
     r->manifolds[r->manifoldCount] = *contact->GetManifold();
     r->worldManifolds[r->manifoldCount] = wm;
     ++r->manifoldCount;

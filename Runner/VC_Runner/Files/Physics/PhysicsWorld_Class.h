@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct CInstance;
@@ -45,14 +47,25 @@ class PhysicsContactStack {
 public:
     PhysicsContactStack() { m_records.reserve(10); }
     PhysicsContactRecord* Find(const b2Fixture* a, const b2Fixture* b);
-    PhysicsContactRecord& Push();
+    PhysicsContactRecord& Push(b2Fixture* a, b2Fixture* b);
     bool Pop(PhysicsContactRecord* out);
     int32_t Count() const { return m_count; }
     void Forget(const b2Fixture* fixture);
 
 private:
+    struct PairHash {
+        size_t operator()(const std::pair<const void*, const void*>& p) const {
+            return std::hash<const void*>()(p.first) * 31 ^ std::hash<const void*>()(p.second);
+        }
+    };
+    static std::pair<const void*, const void*> Key(const b2Fixture* a, const b2Fixture* b) {
+        return a < b ? std::make_pair<const void*, const void*>(a, b) : std::make_pair<const void*, const void*>(b, a);
+    }
+
     std::vector<PhysicsContactRecord> m_records;
     int32_t m_count = 0;
+    // The frame's records by fixture pair: one lookup per solved contact, however many records.
+    std::unordered_map<std::pair<const void*, const void*>, int32_t, PairHash> m_index;
 };
 
 struct PhysicsCategorySlot {
