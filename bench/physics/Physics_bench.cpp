@@ -9,6 +9,7 @@
 #include "Object_Class.h"
 #include "PhysicsFixture_Class.h"
 #include "PhysicsObject.h"
+#include "PhysicsParticles.h"
 #include "PhysicsWorld_Class.h"
 
 namespace {
@@ -80,5 +81,44 @@ void BM_LibraryStep500(benchmark::State& state) {
     state.counters["contacts"] = world.GetContactCount();
 }
 BENCHMARK(BM_LibraryStep500);
+
+constexpr int kParticles = 10000;
+
+// 10,000 particles (radius 0.05 m) in a 100 × 100 block settling on a floor: one step of the
+// particle layer (zombie pass, motion, neighbour pressure, fixtures).
+void BM_ParticleStep10000(benchmark::State& state) {
+    CPhysicsWorld world(0.1f, 60);
+    world.SetGravity(0, 10);
+    b2BodyDef floorDef;
+    floorDef.position.Set(0, 10);
+    b2PolygonShape floorShape;
+    floorShape.SetAsBox(50, 0.5f);
+    b2FixtureDef fd;
+    fd.shape = &floorShape;
+    world.CreateFixture(world.World().CreateBody(&floorDef), fd);
+    PhysicsParticleSystem& p = world.Particles();
+    p.SetRadius(0.05f);
+    for (int i = 0; i < kParticles; ++i)
+        p.Create(0, b2Vec2(float(i % 100) * 0.075f, 9.4f - float(i / 100) * 0.075f), b2Vec2(0, 0), 0xFFFFFFFF, 0);
+    for (int n = 0; n < 30; ++n) p.Step(1.0f / 60);
+    for (auto _ : state) p.Step(1.0f / 60);
+    state.counters["particles"] = p.Count();
+}
+BENCHMARK(BM_ParticleStep10000);
+
+// The baseline: the motion pass alone over flat arrays of the same size.
+void BM_ParticleMotionOnly10000(benchmark::State& state) {
+    std::vector<b2Vec2> position(kParticles), velocity(kParticles);
+    for (int i = 0; i < kParticles; ++i) position[size_t(i)].Set(float(i % 100) * 0.075f, -float(i / 100) * 0.075f);
+    const b2Vec2 g(0, 10.0f / 60);
+    for (auto _ : state) {
+        for (size_t i = 0; i < position.size(); ++i) {
+            velocity[i] += g;
+            position[i] += (1.0f / 60) * velocity[i];
+        }
+        benchmark::DoNotOptimize(position.data());
+    }
+}
+BENCHMARK(BM_ParticleMotionOnly10000);
 
 }  // namespace
