@@ -70,6 +70,7 @@ static void Instance_LeaveLists(CInstance* instance) {
 
 CInstance::~CInstance() {
     Instance_LeaveLists(this);
+    if (m_physicsBody && Instance_Services().physicsRelease) Instance_Services().physicsRelease(this);
     m_physicsBody = nullptr;
     delete m_pathTimeline;
     m_pathTimeline = nullptr;
@@ -81,6 +82,7 @@ CInstance::~CInstance() {
 void CInstance::FreeResources() {
     Instance_LeaveLists(this);
     m_object = m_previousObject = nullptr;
+    if (m_physicsBody && Instance_Services().physicsRelease) Instance_Services().physicsRelease(this);
     m_physicsBody = nullptr;
     m_skeleton = m_maskSkeleton = nullptr;
     QBObjectBase::FreeResources();

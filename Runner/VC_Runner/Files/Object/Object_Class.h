@@ -222,6 +222,8 @@ struct InstanceServices {
     // Collision index: the instance needs (re)entering; it leaves the index.
     void (*collisionDirty)(CInstance*) = nullptr;
     void (*collisionRemove)(CInstance*) = nullptr;
+    // Physics: the instance's body goes before the instance does.
+    void (*physicsRelease)(CInstance*) = nullptr;
 };
 InstanceServices& Instance_Services();
 

@@ -370,3 +370,10 @@ void CollisionTree_AddInstance(CInstance* i) {
         Collision_Index().Colliders().PushFront(&entry.collider);
     }
 }
+
+void Object_VisitCollisionPartners(int32_t object, void (*visit)(int32_t other, void* context), void* context) {
+    PairSet().ForEach([&](int32_t a, int32_t b) {
+        if (a == object && b >= 0) visit(b, context);
+        else if (b == object && a >= 0) visit(a, context);
+    });
+}

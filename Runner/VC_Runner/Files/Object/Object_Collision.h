@@ -60,3 +60,7 @@ void CollisionTree_Create();
 void CollisionTree_Reset();
 void CollisionTree_Rebuild();
 void CollisionTree_AddInstance(CInstance* instance);
+
+// Calls visit(other) for each object that shares a collision event with object (from the
+// collision-pair pass).
+void Object_VisitCollisionPartners(int32_t object, void (*visit)(int32_t other, void* context), void* context);

@@ -3,8 +3,17 @@
 
 struct CInstance;
 struct CRoom;
+class CPhysicsWorld;
 
 void Physics_InstallAssertHandler();
 void PhysicsWorld_Step(CRoom* room, double rate, bool pathsFollowed);
 void CPhysicsObject_Destroy(CInstance* instance);
 void InitFunctions_Physics();
+// The room's world (made on first use for a room read with physics), or null.
+CPhysicsWorld* PhysicsWorld_Of(CRoom* room);
+// The current room's world, or null.
+CPhysicsWorld* PhysicsWorld_Current();
+// The particle built-ins (registered with the others).
+void InitFunctions_PhysicsParticles();
+// The room is going away: its world with it.
+void PhysicsWorld_Forget(CRoom* room);

@@ -48,7 +48,12 @@ void Room_CopyLayersFrom(CRoom* room, const CRoom* from) {
 CRoom::CRoom() { Clear(); }
 
 // A room deleted without CRoom_Free may outlive its instances.
-CRoom::~CRoom() { Room_FreeLayers(this, false); }
+CRoom::~CRoom() {
+    if (g_RoomPhysicsRelease) g_RoomPhysicsRelease(this);
+    Room_FreeLayers(this, false);
+}
+
+void (*g_RoomPhysicsRelease)(CRoom*) = nullptr;
 
 void CRoom::Clear() {
     Room_FreeLayers(this);
@@ -139,6 +144,8 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     }
 }
 void CRoom_Free(CRoom* room) {
+    // The world goes before the instances its bodies belong to.
+    if (g_RoomPhysicsRelease) g_RoomPhysicsRelease(room);
     // The layers go first: their instance elements point at the instances.
     Room_FreeLayers(room);
     // A deleted instance leaves the current room's lists itself: walk copies taken out first.

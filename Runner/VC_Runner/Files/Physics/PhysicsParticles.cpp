@@ -1,0 +1,365 @@
+#include "PhysicsParticles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/b2_distance.h>
+
+#include "PhysicsWorld_Class.h"
+
+namespace {
+
+bool ValidIndex(int32_t index, int32_t count) { return index >= 0 && index < count; }
+
+// The point pushed out of a fixture it lies in (or within radius of): the move, or zero.
+b2Vec2 PushOut(const b2Fixture* fixture, b2Vec2 p, float radius) {
+    const b2Shape* shape = fixture->GetShape();
+    const b2Transform& xf = fixture->GetBody()->GetTransform();
+    b2Vec2 best(0, 0);
+    for (int32_t child = 0; child < shape->GetChildCount(); ++child) {
+        if (shape->GetType() == b2Shape::e_polygon && shape->TestPoint(xf, p)) {
+            // Inside: out through the nearest face.
+            const auto* poly = static_cast<const b2PolygonShape*>(shape);
+            b2Vec2 local = b2MulT(xf, p);
+            float bestDepth = -b2_maxFloat;
+            b2Vec2 normal(0, 0);
+            for (int32_t i = 0; i < poly->m_count; ++i) {
+                float s = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
+                if (s > bestDepth) {
+                    bestDepth = s;
+                    normal = poly->m_normals[i];
+                }
+            }
+            return (radius + poly->m_radius - bestDepth) * b2Mul(xf.q, normal);
+        }
+        b2DistanceProxy a, b;
+        a.Set(&p, 1, 0);
+        b.Set(shape, child);
+        b2DistanceInput input;
+        input.proxyA = a;
+        input.proxyB = b;
+        input.transformA.SetIdentity();
+        input.transformB = xf;
+        input.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &input);
+        float reach = radius + shape->m_radius;
+        if (out.distance >= reach) continue;
+        b2Vec2 away = out.pointA - out.pointB;
+        float length = away.Normalize();
+        if (length < b2_epsilon) continue;  // on the surface of a circle's centre or an edge: leave it
+        b2Vec2 move = (reach - out.distance) * away;
+        if (move.LengthSquared() > best.LengthSquared()) best = move;
+    }
+    return best;
+}
+
+}  // namespace
+
+float PhysicsParticleSystem::ParticleMass() const {
+    float d = m_radius * 2 * 0.75f;  // the area a particle stands for in a packed grid
+    return m_density * d * d;
+}
+
+void PhysicsParticleSystem::SetRadius(float r) {
+    if (std::isfinite(r) && r > b2_linearSlop * 0.1f) m_radius = r;
+}
+
+int32_t PhysicsParticleSystem::Append(uint32_t flags, b2Vec2 position, b2Vec2 velocity, uint32_t colour,
+                                      int32_t category, int32_t group) {
+    if (m_maxCount > 0 && Count() >= m_maxCount) return -1;
+    if (!Physics_Finite(position) || !Physics_Finite(velocity)) return -1;
+    m_position.push_back(position);
+    m_velocity.push_back(velocity);
+    m_flags.push_back(flags);
+    m_colour.push_back(colour);
+    m_category.push_back(category);
+    m_group.push_back(group);
+    return Count() - 1;
+}
+
+int32_t PhysicsParticleSystem::Create(uint32_t flags, b2Vec2 position, b2Vec2 velocity, uint32_t colour,
+                                      int32_t category) {
+    return Append(flags, position, velocity, colour, category, -1);
+}
+
+void PhysicsParticleSystem::Delete(int32_t index) {
+    if (ValidIndex(index, Count())) m_flags[size_t(index)] |= kParticleZombie;
+}
+
+void PhysicsParticleSystem::DeleteInShape(const b2Shape& shape, const b2Transform& xf) {
+    for (size_t i = 0; i < m_position.size(); ++i)
+        if (shape.TestPoint(xf, m_position[i])) m_flags[i] |= kParticleZombie;
+}
+
+void PhysicsParticleSystem::SetFlags(int32_t index, uint32_t flags) {
+    if (ValidIndex(index, Count())) m_flags[size_t(index)] = flags;
+}
+
+void PhysicsParticleSystem::SetFlagsByCategory(int32_t category, uint32_t flags) {
+    for (size_t i = 0; i < m_flags.size(); ++i)
+        if (category == 0 || m_category[i] == category) m_flags[i] = flags;
+}
+
+int32_t PhysicsParticleSystem::EndGroup() {
+    PhysicsParticleGroupDef& d = m_def;
+    if (!d.shape) return -1;
+    if (d.shape->GetType() == b2Shape::e_polygon) {
+        // The library's polygon set needs a real outline; a degenerate one makes no group.
+        if (d.polygon.size() >= 3) {
+            float area = 0;
+            for (size_t i = 0; i < d.polygon.size(); ++i) area += b2Cross(d.polygon[i], d.polygon[(i + 1) % d.polygon.size()]);
+            if (std::fabs(area) * 0.5f <= b2_epsilon * 10) return -1;
+            static_cast<b2PolygonShape*>(d.shape.get())->Set(d.polygon.data(), int32_t(d.polygon.size()));
+        } else if (static_cast<b2PolygonShape*>(d.shape.get())->m_count < 3) {
+            return -1;
+        }
+    }
+    int32_t slot = -1;
+    for (size_t i = 0; i < m_slots.size() && slot < 0; ++i)
+        if (!m_slots[i]) slot = int32_t(i);
+    if (slot < 0) {
+        size_t n = m_slots.size();
+        m_slots.resize((3 * n + 3) / 2);
+        slot = int32_t(n);
+    }
+    auto group = std::make_unique<PhysicsParticleGroup>();
+    group->first = Count();
+    group->groupFlags = d.groupFlags;
+    group->strength = d.strength;
+    // Fill the shape on a grid of its own frame, so one shape always gives the same particles.
+    b2Transform xf(d.position, b2Rot(d.angle));
+    b2Transform identity;
+    identity.SetIdentity();
+    float stride = m_radius * 2 * 0.75f;
+    for (int32_t child = 0; child < d.shape->GetChildCount(); ++child) {
+        b2AABB box;
+        d.shape->ComputeAABB(&box, identity, child);
+        float width = box.upperBound.x - box.lowerBound.x, height = box.upperBound.y - box.lowerBound.y;
+        if (!std::isfinite(width) || !std::isfinite(height) || width / stride * (height / stride) > 4e6f) return -1;
+        for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride)
+            for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride) {
+                b2Vec2 local(x, y);
+                if (!d.shape->TestPoint(identity, local)) continue;
+                b2Vec2 p = b2Mul(xf, local);
+                b2Vec2 v = d.linearVelocity + b2Cross(d.angularVelocity, p - d.position);
+                if (Append(d.flags, p, v, d.colour, d.category, slot) < 0) break;
+            }
+    }
+    group->count = Count() - group->first;
+    group->angle = d.angle;
+    m_slots[size_t(slot)] = std::move(group);
+    m_slots[size_t(slot)]->originOffset = d.position - GroupCentre(slot);
+    return slot;
+}
+
+const PhysicsParticleGroup* PhysicsParticleSystem::Group(int32_t slot) const {
+    return ValidIndex(slot, SlotCount()) ? m_slots[size_t(slot)].get() : nullptr;
+}
+
+void PhysicsParticleSystem::SetGroupFlags(int32_t slot, uint32_t flags) {
+    if (ValidIndex(slot, SlotCount()) && m_slots[size_t(slot)]) m_slots[size_t(slot)]->groupFlags = flags;
+}
+
+void PhysicsParticleSystem::DeleteGroup(int32_t slot) {
+    if (!Group(slot)) return;
+    for (size_t i = 0; i < m_group.size(); ++i)
+        if (m_group[i] == slot) {
+            m_flags[i] |= kParticleZombie;
+            m_group[i] = -1;
+        }
+    m_slots[size_t(slot)].reset();
+}
+
+void PhysicsParticleSystem::JoinGroups(int32_t a, int32_t b) {
+    if (a == b || !Group(a) || !Group(b)) return;
+    // B's run moves to just after A's, so every group stays one run.
+    std::vector<size_t> order;
+    order.reserve(m_position.size());
+    for (size_t i = 0; i < m_position.size(); ++i) {
+        if (m_group[i] == b) continue;
+        order.push_back(i);
+        bool endOfA = m_group[i] == a && (i + 1 == m_position.size() || m_group[i + 1] != a);
+        if (endOfA)
+            for (size_t j = 0; j < m_position.size(); ++j)
+                if (m_group[j] == b) order.push_back(j);
+    }
+    auto permute = [&](auto& v) {
+        auto copy = v;
+        for (size_t i = 0; i < order.size(); ++i) v[i] = copy[order[i]];
+    };
+    permute(m_position);
+    permute(m_velocity);
+    permute(m_flags);
+    permute(m_colour);
+    permute(m_category);
+    for (int32_t& g : m_group)
+        if (g == b) g = a;
+    permute(m_group);
+    m_slots[size_t(b)].reset();
+    RemoveZombies();  // recomputes the runs (and drops nothing that was not flagged)
+}
+
+void PhysicsParticleSystem::RemoveZombies() {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_position.size(); ++i) {
+        if (m_flags[i] & kParticleZombie) continue;
+        m_position[kept] = m_position[i];
+        m_velocity[kept] = m_velocity[i];
+        m_flags[kept] = m_flags[i];
+        m_colour[kept] = m_colour[i];
+        m_category[kept] = m_category[i];
+        m_group[kept] = m_group[i];
+        ++kept;
+    }
+    m_position.resize(kept);
+    m_velocity.resize(kept);
+    m_flags.resize(kept);
+    m_colour.resize(kept);
+    m_category.resize(kept);
+    m_group.resize(kept);
+    for (auto& g : m_slots)
+        if (g) g->count = 0;
+    for (size_t i = kept; i-- > 0;)
+        if (m_group[i] >= 0 && m_slots[size_t(m_group[i])]) {
+            PhysicsParticleGroup& g = *m_slots[size_t(m_group[i])];
+            g.first = int32_t(i);
+            ++g.count;
+        }
+}
+
+float PhysicsParticleSystem::GroupMass(int32_t slot) const {
+    const PhysicsParticleGroup* g = Group(slot);
+    return g ? float(g->count) * ParticleMass() : 0;
+}
+
+b2Vec2 PhysicsParticleSystem::GroupCentre(int32_t slot) const {
+    const PhysicsParticleGroup* g = Group(slot);
+    if (!g || g->count == 0) return b2Vec2(0, 0);
+    b2Vec2 sum(0, 0);
+    for (int32_t i = g->first; i < g->first + g->count; ++i) sum += m_position[size_t(i)];
+    return (1.0f / float(g->count)) * sum;
+}
+
+b2Vec2 PhysicsParticleSystem::GroupVelocity(int32_t slot) const {
+    const PhysicsParticleGroup* g = Group(slot);
+    if (!g || g->count == 0) return b2Vec2(0, 0);
+    b2Vec2 sum(0, 0);
+    for (int32_t i = g->first; i < g->first + g->count; ++i) sum += m_velocity[size_t(i)];
+    return (1.0f / float(g->count)) * sum;
+}
+
+float PhysicsParticleSystem::GroupInertia(int32_t slot) const {
+    const PhysicsParticleGroup* g = Group(slot);
+    if (!g) return 0;
+    b2Vec2 c = GroupCentre(slot);
+    float sum = 0;
+    for (int32_t i = g->first; i < g->first + g->count; ++i) sum += (m_position[size_t(i)] - c).LengthSquared();
+    return sum * ParticleMass();
+}
+
+float PhysicsParticleSystem::GroupAngularVelocity(int32_t slot) const {
+    const PhysicsParticleGroup* g = Group(slot);
+    if (!g) return 0;
+    b2Vec2 c = GroupCentre(slot), v = GroupVelocity(slot);
+    float angular = 0, inertia = 0;
+    for (int32_t i = g->first; i < g->first + g->count; ++i) {
+        b2Vec2 r = m_position[size_t(i)] - c;
+        angular += b2Cross(r, m_velocity[size_t(i)] - v);
+        inertia += r.LengthSquared();
+    }
+    return inertia > 0 ? angular / inertia : 0;
+}
+
+void PhysicsParticleSystem::Step(float dt) {
+    RemoveZombies();
+    if (m_position.empty() || !(dt > 0)) return;
+    b2Vec2 g = dt * m_gravityScale * m_world->GetGravity();
+    float keep = 1.0f - std::min(1.0f, dt * m_damping);
+    for (size_t i = 0; i < m_position.size(); ++i) {
+        m_velocity[i] = keep * (m_velocity[i] + g);
+        m_position[i] += dt * m_velocity[i];
+    }
+    Repel();
+    Collide();
+}
+
+// Particles closer than a diameter are pushed apart half the overlap each, on a grid of
+// diameter-sized cells.
+void PhysicsParticleSystem::Repel() {
+    float cell = m_radius * 2;
+    b2AABB box{m_position[0], m_position[0]};
+    for (b2Vec2 p : m_position) {
+        box.lowerBound = b2Min(box.lowerBound, p);
+        box.upperBound = b2Max(box.upperBound, p);
+    }
+    float w = (box.upperBound.x - box.lowerBound.x) / cell + 1, h = (box.upperBound.y - box.lowerBound.y) / cell + 1;
+    // Spread too thin for a grid (or not numbers): no pressure this step.
+    if (!(w * h < 4.0f * float(m_position.size()) + 4096)) return;
+    int32_t columns = int32_t(w), rows = int32_t(h);
+    m_cellHead.assign(size_t(columns) * size_t(rows), -1);
+    m_cellNext.assign(m_position.size(), -1);
+    auto cellOf = [&](b2Vec2 p, int32_t* cx, int32_t* cy) {
+        *cx = std::clamp(int32_t((p.x - box.lowerBound.x) / cell), 0, columns - 1);
+        *cy = std::clamp(int32_t((p.y - box.lowerBound.y) / cell), 0, rows - 1);
+    };
+    for (size_t i = 0; i < m_position.size(); ++i) {
+        int32_t cx, cy;
+        cellOf(m_position[i], &cx, &cy);
+        size_t c = size_t(cy) * size_t(columns) + size_t(cx);
+        m_cellNext[i] = m_cellHead[c];
+        m_cellHead[c] = int32_t(i);
+    }
+    float diameter2 = cell * cell;
+    for (size_t i = 0; i < m_position.size(); ++i) {
+        int32_t cx, cy;
+        cellOf(m_position[i], &cx, &cy);
+        for (int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
+            for (int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
+                for (int32_t j = m_cellHead[size_t(y) * size_t(columns) + size_t(x)]; j >= 0; j = m_cellNext[size_t(j)]) {
+                    if (size_t(j) <= i) continue;
+                    b2Vec2 d = m_position[size_t(j)] - m_position[i];
+                    float d2 = d.LengthSquared();
+                    if (d2 >= diameter2 || d2 < b2_epsilon * b2_epsilon) continue;
+                    float dist = std::sqrt(d2);
+                    b2Vec2 push = (0.5f * (cell - dist) / dist) * d;
+                    m_position[i] -= push;
+                    m_position[size_t(j)] += push;
+                    // Closing speed along the line is shared out, so pressure does not add energy.
+                    b2Vec2 n = (1.0f / dist) * d;
+                    float closing = b2Dot(m_velocity[size_t(j)] - m_velocity[i], n);
+                    if (closing < 0) {
+                        m_velocity[i] += (0.5f * closing) * n;
+                        m_velocity[size_t(j)] -= (0.5f * closing) * n;
+                    }
+                }
+    }
+}
+
+// Out of every solid fixture the particle overlaps, losing the speed into it.
+void PhysicsParticleSystem::Collide() {
+    struct Query : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            if (!f->IsSensor()) found.push_back(f);
+            return true;
+        }
+        std::vector<b2Fixture*> found;
+    } query;
+    b2Vec2 reach(m_radius, m_radius);
+    for (size_t i = 0; i < m_position.size(); ++i) {
+        query.found.clear();
+        b2AABB box{m_position[i] - reach, m_position[i] + reach};
+        m_world->QueryAABB(&query, box);
+        for (b2Fixture* f : query.found) {
+            b2Vec2 move = PushOut(f, m_position[i], m_radius);
+            float length = move.Length();
+            if (length <= 0) continue;
+            m_position[i] += move;
+            b2Vec2 n = (1.0f / length) * move;
+            float into = b2Dot(m_velocity[i] - f->GetBody()->GetLinearVelocityFromWorldPoint(m_position[i]), n);
+            if (into < 0) m_velocity[i] -= into * n;
+        }
+    }
+}

@@ -1,0 +1,114 @@
+#include <cmath>
+
+#include "PhysicsParticles.h"
+#include "PhysicsTestSupport.h"
+
+namespace {
+
+class PhysicsParticles : public PhysicsTest {
+protected:
+    PhysicsParticleSystem& P() { return world->Particles(); }
+    // A box group of half extents (metres) at (x, y).
+    int32_t BoxGroup(float x, float y, float hw, float hh, int32_t category = 0) {
+        auto box = std::make_unique<b2PolygonShape>();
+        box->SetAsBox(hw, hh);
+        PhysicsParticleGroupDef& d = P().GroupDef();
+        d.shape = std::move(box);
+        d.polygon.clear();
+        d.position.Set(x, y);
+        d.category = category;
+        return P().EndGroup();
+    }
+    void CheckRuns() {
+        for (int32_t s = 0; s < P().SlotCount(); ++s) {
+            const PhysicsParticleGroup* g = P().Group(s);
+            if (!g) continue;
+            EXPECT_GE(g->first, 0);
+            EXPECT_LE(g->first + g->count, P().Count());
+        }
+    }
+};
+
+TEST_F(PhysicsParticles, DeletedParticlesCountUntilTheNextStep) {
+    P().SetRadius(0.1f);
+    for (int i = 0; i < 10; ++i) P().Create(0, b2Vec2(float(i), 0), b2Vec2(0, 0), 0, i % 2 ? 7 : 3);
+    P().Delete(0);
+    P().Delete(99);  // out of range: nothing
+    b2PolygonShape box;
+    box.SetAsBox(2.5f, 1);
+    P().DeleteInShape(box, b2Transform(b2Vec2(7, 0), b2Rot(0)));  // 5 to 9
+    EXPECT_EQ(P().Count(), 10);
+    world->Step(60);
+    ASSERT_EQ(P().Count(), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(P().Positions()[size_t(i)].x, float(i + 1), 0.01f);
+    P().SetFlagsByCategory(7, 64);
+    EXPECT_EQ(P().Flags()[0], 64u);  // particle 1: category 7
+    EXPECT_EQ(P().Flags()[1], 0u);   // particle 2: category 3
+    P().SetFlagsByCategory(0, 8);
+    for (uint32_t f : P().Flags()) EXPECT_EQ(f, 8u);
+}
+
+TEST_F(PhysicsParticles, GroupSlotsAreReusedAndRunsStayTogether) {
+    P().SetRadius(0.05f);
+    int32_t a = BoxGroup(0, 0, 0.5f, 0.5f);
+    int32_t b = BoxGroup(5, 0, 0.5f, 0.5f);  // the same shape again
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(P().Group(a)->count, P().Group(b)->count);
+    EXPECT_GT(P().Group(a)->count, 50);
+    P().DeleteGroup(a);
+    int32_t c = BoxGroup(-5, 0, 0.25f, 0.25f);
+    EXPECT_EQ(c, 0);
+    world->Step(60);
+    CheckRuns();
+    int32_t single = P().Create(0, b2Vec2(20, 0), b2Vec2(0, 0), 0, 0);
+    EXPECT_GE(single, 0);
+    int32_t countB = P().Group(b)->count, countC = P().Group(c)->count;
+    P().JoinGroups(b, c);
+    EXPECT_EQ(P().Group(c), nullptr);
+    EXPECT_EQ(P().Group(b)->count, countB + countC);
+    CheckRuns();
+    // The slot array grows from n to (3n + 3) / 2: 0, 1, 3, 6; emptied slots are taken first.
+    EXPECT_EQ(P().SlotCount(), 3);
+    EXPECT_EQ(BoxGroup(10, 0, 0.2f, 0.2f), 0);
+    EXPECT_EQ(BoxGroup(12, 0, 0.2f, 0.2f), 2);
+    EXPECT_EQ(P().SlotCount(), 3);
+    EXPECT_EQ(BoxGroup(14, 0, 0.2f, 0.2f), 3);
+    EXPECT_EQ(P().SlotCount(), 6);
+}
+
+// Outlines the library's polygon set would stop on make no group.
+TEST_F(PhysicsParticles, DegenerateGroupShapesMakeNoGroup) {
+    PhysicsParticleGroupDef& d = P().GroupDef();
+    EXPECT_EQ(P().EndGroup(), -1);  // no shape at all
+    d.shape = std::make_unique<b2PolygonShape>();
+    EXPECT_EQ(P().EndGroup(), -1);  // no points
+    d.polygon = {{0, 0}, {1, 0}, {2, 0}};
+    EXPECT_EQ(P().EndGroup(), -1);  // collinear
+    d.polygon = {{0, 0}, {1, 0}, {0, 1}};
+    EXPECT_GE(P().EndGroup(), 0);
+    EXPECT_EQ(P().Count(), P().Group(0)->count);
+}
+
+// Particles fall with the world's gravity, rest on bodies and push each other apart.
+TEST_F(PhysicsParticles, ParticlesRestOnBodiesAndKeepApart) {
+    world->SetGravity(0, 10);
+    CInstance* floor = Make(0, 100, 0);  // 10 m down
+    Bind(Box(100, 5, 0), floor);         // top at 9.5 m
+    P().SetRadius(0.1f);
+    for (int i = 0; i < 20; ++i) P().Create(0, b2Vec2(0.01f * float(i), 8), b2Vec2(0, 0), 0, 0);
+    for (int n = 0; n < 180; ++n) world->Step(60);
+    float lowest = 0;
+    for (b2Vec2 p : P().Positions()) lowest = std::max(lowest, p.y);
+    EXPECT_LE(lowest, 9.5f - 0.1f + 0.02f);
+    EXPECT_GT(lowest, 9.0f);
+    // Spread along the floor, not stacked in one point.
+    float minX = 1e9f, maxX = -1e9f;
+    for (b2Vec2 p : P().Positions()) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_GT(maxX - minX, 1.0f);
+}
+
+}  // namespace
