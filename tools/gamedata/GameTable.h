@@ -1,0 +1,62 @@
+// The game's asset table (game/assets): one plain text file per asset kind, read into rows,
+// checked, and written as the game's data file with every object event bound by name to a
+// compiled function of the registry or listed as pending.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DataFileWriter.h"
+
+namespace gamedata {
+
+// One row: "index name key=value ..." (a word starting with '#' starts a comment; blank lines
+// are skipped).
+struct Row {
+    std::string file;
+    int32_t line = 0;
+    int32_t index = 0;
+    std::string name;
+    std::map<std::string, std::string> props;
+
+    bool has(const std::string& key) const { return props.count(key) != 0; }
+    std::string get(const std::string& key, const std::string& fallback = {}) const;
+};
+
+// The kinds in the order their files are read; a missing file is an empty table.
+inline constexpr const char* kKinds[] = {"sprites", "sounds", "objects", "rooms", "instances"};
+
+struct Table {
+    std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order
+
+    const std::vector<Row>& rows(const std::string& kind) const;
+    // The index of the named asset of a kind; -1 when none.
+    int32_t find(const std::string& kind, const std::string& name) const;
+};
+
+// Reads "<dir>/<kind>.txt" for every kind and checks each row on its own and the table as a
+// whole (indices and names unique per kind, every name a row refers to present). False with
+// "file:line: reason" lines in *error.
+bool ReadTable(const std::string& dir, Table* table, std::string* error);
+// The same from texts (kind -> file contents), for tests.
+bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error);
+
+// An object event as the table writes it: "Step_0", "Collision_obj_block", "Other_10".
+struct EventRef {
+    int32_t type = 0;
+    int32_t subevent = 0;
+    std::string function;  // the compiled function it binds to: txl_Object_<object>_<Event>_<n>
+};
+bool ParseEvent(const Table& table, const std::string& object, const std::string& text, EventRef* out);
+// The parsed events of an object row, in the row's order.
+std::vector<EventRef> ObjectEvents(const Table& table, const Row& object);
+
+// Writes the whole game. compiled: the registry's function names in code-index order. An event
+// whose function is not among them is written without code and its function's name goes to
+// *pending, in object index order.
+bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
+               std::vector<std::string>* pending, std::string* error);
+
+}  // namespace gamedata

@@ -1,0 +1,33 @@
+// tolvane-gamedata: writes the game's data file from its asset table.
+//   tolvane-gamedata ASSET_DIR OUT    reads ASSET_DIR/<kind>.txt, binds every event to the
+//                                     compiled functions this program was linked with
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DataFileWriter.h"
+#include "Facade_Registry.h"
+#include "GameTable.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT\n");
+        return 2;
+    }
+    gamedata::Table table;
+    std::string error;
+    if (!gamedata::ReadTable(argv[1], &table, &error)) {
+        std::fprintf(stderr, "%s", error.c_str());
+        return 1;
+    }
+    std::vector<std::string> compiled;
+    for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) compiled.emplace_back(f.name);
+    datafile::DataFileWriter writer;
+    std::vector<std::string> pending;
+    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error) || !writer.write_file(argv[2], &error)) {
+        std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("tolvane-gamedata: %s (%zu events pending)\n", argv[2], pending.size());
+    return 0;
+}
