@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Code_Record.h"
+#include "DataFile_Container.h"
+#include "DataFileWriter.h"
+#include "GameTable.h"
+#include "Object_Main.h"
+
+namespace {
+
+using Texts = std::map<std::string, std::string>;
+
+const Texts kGood = {
+    {"sprites", "0 spr_a size=16x16 origin=8,8 colour=#102030\n"},
+    {"objects", "0 obj_base events=Create_0\n1 obj_child parent=obj_base sprite=spr_a events=Step_0,Collision_obj_base\n"},
+    {"rooms", "0 rm_one size=320x240\n"},
+    {"instances", "0 inst_a room=rm_one object=obj_child at=16,16   # a comment\n"},
+};
+
+// A good table with one file replaced.
+Texts With(const std::string& kind, const std::string& text) {
+    Texts t = kGood;
+    t[kind] = text;
+    return t;
+}
+
+TEST(GameTable, GoodTableReads) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(kGood, &table, &error)) << error;
+    EXPECT_EQ(table.find("objects", "obj_child"), 1);
+    EXPECT_EQ(table.rows("sprites").at(0).get("colour"), "#102030");  // a colour is no comment
+    EXPECT_EQ(table.rows("instances").at(0).props.size(), 3u);
+    const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, table.rows("objects").at(1));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].type, 4);
+    EXPECT_EQ(events[1].subevent, 0);
+    EXPECT_EQ(events[1].function, "txl_Object_obj_child_Collision_0");
+}
+
+// Each fault is refused with its file, line and reason, never passed on into the data file.
+TEST(GameTable, FaultsAreRefusedWithTheirLine) {
+    struct Case {
+        const char* kind;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"objects", "0 obj_a\n0 obj_b\n", "objects.txt:2: objects index 0 is also obj_a"},
+        {"objects", "0 obj_a\n1 obj_a\n", "objects.txt:2: name obj_a is used twice"},
+        {"objects", "0 obj_a parent=obj_none\n", "objects.txt:1: parent obj_none is not in objects.txt"},
+        {"objects", "0 obj_a parent=obj_b\n1 obj_b parent=obj_a\n", "the parent chain loops"},
+        {"objects", "0 obj_a events=Step_x\n", "'Step_x' is not an event"},
+        {"objects", "0 obj_a events=Step_0,Step_0\n", "event 'Step_0' listed twice"},
+        {"objects", "0 obj_a depht=3\n", "unknown key 'depht'"},
+        {"objects", "0 obj_a solid=yes\n", "solid is not 0 or 1"},
+        {"objects", "x obj_a\n", "'x' is not an index"},
+        {"objects", "0 7up\n", "the row has no name"},
+        {"objects", "0 obj_a depth\n", "'depth' is not key=value"},
+        {"sprites", "0 spr_a size=0x16\n", "size is not WIDTHxHEIGHT"},
+        {"sprites", "0 spr_a bbox=4,4,1,1\n", "bbox is not LEFT,TOP,RIGHT,BOTTOM"},
+        {"sprites", "0 spr_a colour=#12345\n", "colour is not #RRGGBB"},
+        {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
+        {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
+        {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
+    };
+    for (const Case& c : cases) {
+        gamedata::Table table;
+        std::string error;
+        EXPECT_FALSE(gamedata::ParseTable(With(c.kind, c.text), &table, &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+class GameFile : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Object_FreeAll();
+        g_CodeChunkRead = false;
+    }
+    // Writes the table and loads its objects as the runner does.
+    void WriteAndLoad(const gamedata::Table& table, const std::vector<std::string>& compiled) {
+        datafile::DataFileWriter writer;
+        std::string error;
+        ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error)) << error;
+        file = writer.finish();
+        g_CodeChunkRead = true;
+        bool loaded = false;
+        ASSERT_EQ(DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+                      if (chunk.tag == DataFile_Tag("OBJT"))
+                          loaded = Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
+                  }),
+                  DataFileStatus::Ok);
+        ASSERT_TRUE(loaded) << Object_LastLoadError();
+    }
+    std::vector<uint8_t> file;
+    std::vector<std::string> pending;
+};
+
+// The whole game's table, the file written from it and the loader agree on every object: its
+// name, its parent chain, and each event it lists with the code it is bound to (or none).
+TEST_F(GameFile, TheGameRoundTrips) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    ASSERT_FALSE(table.rows("objects").empty());
+    // Every other listed event compiled, in a registry order of its own.
+    std::vector<std::string> compiled = {"txl_Script_unrelated"};
+    size_t listed = 0;
+    for (const gamedata::Row& o : table.rows("objects"))
+        for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
+            if (listed++ % 2 == 0) compiled.push_back(e.function);
+    WriteAndLoad(table, compiled);
+    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1));
+
+    for (const gamedata::Row& o : table.rows("objects")) {
+        SCOPED_TRACE(o.name);
+        const CObject* loaded = Object_Find(o.index);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_STREQ(Object_GetName(o.index), o.name.c_str());
+        // The parent chain, name by name.
+        const gamedata::Row* row = &o;
+        for (const CObject* at = loaded->m_parent;; at = at->m_parent) {
+            const std::string parent = row->get("parent", "-");
+            if (parent == "-") {
+                EXPECT_EQ(at, nullptr);
+                break;
+            }
+            ASSERT_NE(at, nullptr);
+            EXPECT_STREQ(at->m_name, parent.c_str());
+            row = &table.rows("objects")[0];
+            for (const gamedata::Row& r : table.rows("objects"))
+                if (r.name == parent) row = &r;
+        }
+        const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, o);
+        EXPECT_EQ(loaded->m_ownEvents.size(), events.size());
+        for (const gamedata::EventRef& e : events) {
+            const CEvent* event = loaded->FindEvent(e.type, e.subevent);
+            ASSERT_NE(event, nullptr) << e.function;
+            EXPECT_EQ(event->objectIndex, o.index);
+            auto bound = std::find(compiled.begin(), compiled.end(), e.function);
+            const bool isPending = std::find(pending.begin(), pending.end(), e.function) != pending.end();
+            if (bound == compiled.end()) {
+                EXPECT_EQ(event->code, nullptr) << e.function;
+                EXPECT_TRUE(isPending) << e.function;
+            } else {
+                ASSERT_NE(event->code, nullptr) << e.function;
+                EXPECT_EQ(event->code->m_index, int32_t(bound - compiled.begin()));
+                EXPECT_FALSE(isPending) << e.function;
+            }
+        }
+    }
+}
+
+// Sparse indices stay where the table puts them; the slots between hold no object.
+TEST_F(GameFile, IndicesAreKeptWithGaps) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = With("objects", "657 obj_far\n3 obj_near parent=obj_far\n");
+    texts.erase("instances");
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    EXPECT_STREQ(Object_GetName(657), "obj_far");
+    EXPECT_STREQ(Object_GetName(3), "obj_near");
+    EXPECT_FALSE(Object_Exists(4));
+    EXPECT_EQ(Object_Find(3)->m_parentIndex, 657);
+}
+
+}  // namespace
