@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,50 @@ TEST_F(GameFile, IndicesAreKeptWithGaps) {
     EXPECT_STREQ(Object_GetName(3), "obj_near");
     EXPECT_FALSE(Object_Exists(4));
     EXPECT_EQ(Object_Find(3)->m_parentIndex, 657);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Every asset number the game's texts cite is in the table, under the name they give it.
+TEST(Citations, TheTableHoldsEveryCitation) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string citations = ReadText(std::string(TOLVANE_ASSET_DIR) + "/citations.txt");
+    ASSERT_GT(std::count(citations.begin(), citations.end(), '\n'), 100);
+    EXPECT_TRUE(gamedata::CheckCitations(table, citations, &error)) << error;
+}
+
+TEST(Citations, MismatchesAndClashesFail) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five\n6 obj_6\n"}, {"sprites", "9 spr_9\n"}}, &table, &error));
+    struct Case {
+        const char* citations;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"object 7 - obj_x\n", "object 7 (cited by obj_x) is not in objects.txt"},
+        {"sound 1 - -\n", "sound 1 (cited by -) is not in sounds.txt"},
+        {"object 5 obj_fünf -\n", "object 5 is obj_fünf but the table names it obj_five"},
+        {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
+        {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
+        {"banner 1 - -\n", "citations.txt:1: not a citation"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(gamedata::CheckCitations(table, c.citations, &error)) << c.citations;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.citations << " gave: " << error;
+    }
+    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\n", &error)) << error;
 }
 
 }  // namespace

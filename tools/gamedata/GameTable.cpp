@@ -28,6 +28,11 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption"}},
     {"instances", {"room", "object", "at", "creation"}},
+    {"paths", {}},
+    {"shaders", {}},
+    {"timelines", {}},
+    {"sequences", {}},
+    {"fonts", {}},
 };
 
 // Which kind a reference key names.
@@ -269,6 +274,42 @@ bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, s
     CheckParents(*table, e);
     if (error) *error = e.text;
     return e.text.empty();
+}
+
+bool CheckCitations(const Table& table, const std::string& citations, std::string* error) {
+    std::string faults;
+    std::map<std::pair<std::string, int32_t>, std::string> nameOf;   // (kind, number) -> cited name
+    std::map<std::pair<std::string, std::string>, int32_t> numberOf;  // (kind, name) -> cited number
+    std::istringstream in(citations);
+    std::string line;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        const std::string where = "citations.txt:" + std::to_string(number) + ": ";
+        std::istringstream words(line);
+        std::string kind, index, name, citer;
+        if (!(words >> kind) || kind[0] == '#') continue;
+        int32_t n = 0;
+        if (!(words >> index >> name >> citer) || !ParseInt(index, 0, 999999, &n) || !kKeys.count(kind + "s")) {
+            faults += where + "not a citation\n";
+            continue;
+        }
+        const std::string table_kind = kind + "s";
+        auto row = std::find_if(table.rows(table_kind).begin(), table.rows(table_kind).end(),
+                                [&](const Row& r) { return r.index == n; });
+        if (row == table.rows(table_kind).end()) {
+            faults += where + kind + " " + index + " (cited by " + citer + ") is not in " + table_kind + ".txt\n";
+            continue;
+        }
+        if (name == "-") continue;
+        if (row->name != name) faults += where + kind + " " + index + " is " + name + " but the table names it " + row->name + "\n";
+        auto [byNumber, newNumber] = nameOf.emplace(std::make_pair(kind, n), name);
+        if (!newNumber && byNumber->second != name)
+            faults += where + kind + " " + index + " is cited as both " + byNumber->second + " and " + name + "\n";
+        auto [byName, newName] = numberOf.emplace(std::make_pair(kind, name), n);
+        if (!newName && byName->second != n)
+            faults += where + name + " is cited as both " + kind + " " + std::to_string(byName->second) + " and " + index + "\n";
+    }
+    if (error) *error = faults;
+    return faults.empty();
 }
 
 bool ReadTable(const std::string& dir, Table* table, std::string* error) {

@@ -26,7 +26,9 @@ struct Row {
 };
 
 // The kinds in the order their files are read; a missing file is an empty table.
-inline constexpr const char* kKinds[] = {"sprites", "sounds", "objects", "rooms", "instances"};
+// paths .. fonts hold names only so far: their rows are checked, not yet written.
+inline constexpr const char* kKinds[] = {"sprites", "sounds",  "objects",   "rooms",     "instances",
+                                         "paths",   "shaders", "timelines", "sequences", "fonts"};
 
 struct Table {
     std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order
@@ -42,6 +44,12 @@ struct Table {
 bool ReadTable(const std::string& dir, Table* table, std::string* error);
 // The same from texts (kind -> file contents), for tests.
 bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error);
+
+// Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
+// "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is
+// given; two citations never give one number two names or one name two numbers. False with one
+// line per fault in *error.
+bool CheckCitations(const Table& table, const std::string& citations, std::string* error);
 
 // An object event as the table writes it: "Step_0", "Collision_obj_block", "Other_10".
 struct EventRef {
