@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,7 +65,11 @@ std::vector<EventRef> ObjectEvents(const Table& table, const Row& object);
 // Writes the whole game. compiled: the registry's function names in code-index order. An event
 // whose function is not among them is written without code and its function's name goes to
 // *pending, in object index order.
+// encode_ogg, when given, turns a sound's 16-bit mono samples into an Ogg Vorbis file (sounds
+// are then decoded at load); without it sounds are WAV data. (The encoder's library and the
+// engine's decoder define the same names, so only the writing program links the encoder.)
+using OggEncoder = std::function<std::vector<uint8_t>(const std::vector<int16_t>& samples, uint32_t rate)>;
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
-               std::vector<std::string>* pending, std::string* error);
+               std::vector<std::string>* pending, std::string* error, const OggEncoder& encode_ogg = {});
 
 }  // namespace gamedata

@@ -1,5 +1,5 @@
 // The game's data file from the table: placeholder sprite frames drawn here on one texture
-// page, placeholder sounds synthesised as WAV data, objects with their events bound by name,
+// page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
 
@@ -133,38 +133,48 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, std::string* erro
     return true;
 }
 
-// A tone (a sine at the row's pitch) or a noise burst, with a short fade at both ends, as
-// 16-bit mono WAV data at 22050 Hz.
-std::vector<uint8_t> Synthesise(const Row& r, uint32_t seed) {
-    constexpr uint32_t kRate = 22050;
+constexpr uint32_t kSoundRate = 22050;
+
+// A tone (a sine at the row's pitch) or a noise burst, with a short fade at both ends: 16-bit
+// mono samples.
+std::vector<int16_t> Synthesise(const Row& r, uint32_t seed) {
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
     const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
-    const uint32_t count = std::max<uint32_t>(1, uint32_t(length * kRate));
+    const uint32_t count = std::max<uint32_t>(1, uint32_t(length * kSoundRate));
     std::mt19937 rng(seed);
-    std::vector<uint8_t> samples;
-    samples.reserve(size_t(count) * 2);
+    std::vector<int16_t> samples(count);
     for (uint32_t i = 0; i < count; ++i) {
         const double fade = std::min({1.0, i / 200.0, (count - i) / 200.0});
-        const double v = noise ? (double(rng() % 2001) / 1000.0 - 1.0) : std::sin(6.283185307179586 * pitch * i / kRate);
-        const int16_t s = int16_t(std::lround(v * fade * 12000.0));
-        samples.push_back(uint8_t(uint16_t(s) & 0xFF));
-        samples.push_back(uint8_t(uint16_t(s) >> 8));
+        const double v = noise ? (double(rng() % 2001) / 1000.0 - 1.0) : std::sin(6.283185307179586 * pitch * i / kSoundRate);
+        samples[i] = int16_t(std::lround(v * fade * 12000.0));
     }
-    datafile::WavLayout layout;
-    layout.rate = kRate;
-    return datafile::make_wav(layout, samples);
+    return samples;
 }
 
-void WriteSounds(const Table& t, datafile::DataFileWriter& w) {
+std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (int16_t s : samples) {
+        bytes.push_back(uint8_t(uint16_t(s) & 0xFF));
+        bytes.push_back(uint8_t(uint16_t(s) >> 8));
+    }
+    datafile::WavLayout layout;
+    layout.rate = kSoundRate;
+    return datafile::make_wav(layout, bytes);
+}
+
+void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& encode_ogg) {
     const std::vector<Row>& rows = t.rows("sounds");
     std::vector<std::optional<datafile::SoundEntry>> sounds(rows.empty() ? 0 : size_t(rows.back().index) + 1);
     std::vector<std::optional<std::vector<uint8_t>>> audio;
     for (const Row& r : rows) {
         datafile::SoundEntry s;
-        s.file_name = r.name + ".wav";
+        const std::vector<int16_t> samples = Synthesise(r, uint32_t(r.index));
+        s.file_name = r.name + (encode_ogg ? ".ogg" : ".wav");
+        s.flags = encode_ogg ? 103 : 0;
         s.audio_index = uint32_t(audio.size());
-        audio.push_back(Synthesise(r, uint32_t(r.index)));
+        audio.push_back(encode_ogg ? encode_ogg(samples, kSoundRate) : Wav(samples));
         sounds[size_t(r.index)] = s;
     }
     datafile::write_sounds(w, sounds);
@@ -243,7 +253,7 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
 }  // namespace
 
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
-               std::vector<std::string>* pending, std::string* error) {
+               std::vector<std::string>* pending, std::string* error, const OggEncoder& encode_ogg) {
     pending->clear();
     error->clear();
     if (table.rows("rooms").empty()) {
@@ -267,7 +277,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     datafile::write_index_list(w, "GLOB", {});
     datafile::write_index_list(w, "GMEN", {});
     if (!WriteSprites(table, w, error)) return false;
-    WriteSounds(table, w);
+    WriteSounds(table, w, encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
     // The events and creation code whose functions are not compiled yet, for the start-up list.

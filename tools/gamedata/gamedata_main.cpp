@@ -1,6 +1,7 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
 //   tolvane-gamedata ASSET_DIR OUT    reads ASSET_DIR/<kind>.txt, binds every event to the
-//                                     compiled functions this program was linked with
+//                                     compiled functions this program was linked with; sounds
+//                                     are encoded as Ogg Vorbis
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "DataFileWriter.h"
 #include "Facade_Registry.h"
 #include "GameTable.h"
+#include "OggEncode.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
     for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) compiled.emplace_back(f.name);
     datafile::DataFileWriter writer;
     std::vector<std::string> pending;
-    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error) || !writer.write_file(argv[2], &error)) {
+    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, gamedata::EncodeOgg) || !writer.write_file(argv[2], &error)) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return 1;
     }
