@@ -10,6 +10,7 @@
 #include "Code_Record.h"
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
+#include "GameChunks.h"
 #include "GameTable.h"
 #include "Object_Main.h"
 
@@ -157,6 +158,37 @@ TEST_F(GameFile, TheGameRoundTrips) {
             }
         }
     }
+}
+
+// A font row is rendered from the Debian font package's file: one glyph per character of its
+// range, each as wide as its ink and as high as the line, advancing the pen.
+TEST_F(GameFile, FontsAreRenderedFromTheFontFile) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["fonts"] = "0 fnt_a file=DejaVuSans.ttf size=20 range=65,70\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    const uint32_t chunk = datafile::mutate::find_chunk(file, "FONT");
+    ASSERT_NE(chunk, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 1u);
+    const uint32_t record = datafile::mutate::get_u32(file, chunk + 4);
+    EXPECT_EQ(datafile::mutate::get_u32(file, record + 24), 70u);  // the last character
+    const uint32_t lineHeight = datafile::mutate::get_u32(file, record + 52);
+    EXPECT_GE(lineHeight, 20u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, record + 56), 6u);  // glyphs A to F
+    const uint32_t glyph = datafile::mutate::get_u32(file, record + 60);
+    auto field = [&](uint32_t at) { return int16_t(datafile::mutate::get_u32(file, at) & 0xFFFF); };
+    EXPECT_EQ(field(glyph), 'A');
+    EXPECT_GT(field(glyph + 6), 8);                   // width of the ink
+    EXPECT_EQ(field(glyph + 8), int16_t(lineHeight));  // height: the line
+    EXPECT_GT(field(glyph + 10), 8);                  // advance
+
+    texts["fonts"] = "0 fnt_a file=NoSuchFont.ttf size=20\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    datafile::DataFileWriter writer;
+    EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &pending, &error));
+    EXPECT_NE(error.find("fonts.txt:1: cannot read the font"), std::string::npos) << error;
 }
 
 // Sparse indices stay where the table puts them; the slots between hold no object.

@@ -32,7 +32,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"shaders", {}},
     {"timelines", {}},
     {"sequences", {}},
-    {"fonts", {}},
+    {"fonts", {"file", "size", "range"}},
 };
 
 // Which kind a reference key names.
@@ -112,14 +112,19 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     auto check = [&](const char* key, bool ok, const char* what) {
         if (r.has(key) && !ok) e.add(r, std::string(key) + " is not " + what);
     };
-    check("size", ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192,
+    if (kind != "fonts") check("size", ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192,
           "WIDTHxHEIGHT (1 to 8192)");
+    check("range", ParseInts(r.get("range"), ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF,
+          "FIRST,LAST (32 to 65535)");
     check("origin", ParseInts(r.get("origin"), ',', 2, &v), "X,Y");
     check("bbox", ParseInts(r.get("bbox"), ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3], "LEFT,TOP,RIGHT,BOTTOM");
     check("at", ParseInts(r.get("at"), ',', 2, &v), "X,Y");
     check("frames", ParseInt(r.get("frames"), 1, 256, &n), "a frame count (1 to 256)");
     check("depth", ParseInt(r.get("depth"), -1000000000, 1000000000, &n), "a whole number");
     check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
+    if (kind == "fonts") check("size", ParseInt(r.get("size"), 4, 128, &n), "a point size (4 to 128)");
+    if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
+        e.add(r, "file is not a plain file name");
     check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
     check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
     check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");

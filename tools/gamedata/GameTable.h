@@ -27,7 +27,7 @@ struct Row {
 };
 
 // The kinds in the order their files are read; a missing file is an empty table.
-// paths .. fonts hold names only so far: their rows are checked, not yet written.
+// paths .. sequences hold names only so far: their rows are checked, not yet written.
 inline constexpr const char* kKinds[] = {"sprites", "sounds",  "objects",   "rooms",     "instances",
                                          "paths",   "shaders", "timelines", "sequences", "fonts"};
 
@@ -65,11 +65,16 @@ std::vector<EventRef> ObjectEvents(const Table& table, const Row& object);
 // Writes the whole game. compiled: the registry's function names in code-index order. An event
 // whose function is not among them is written without code and its function's name goes to
 // *pending, in object index order.
-// encode_ogg, when given, turns a sound's 16-bit mono samples into an Ogg Vorbis file (sounds
+// options.encode_ogg, when given, turns a sound's 16-bit mono samples into an Ogg Vorbis file (sounds
 // are then decoded at load); without it sounds are WAV data. (The encoder's library and the
 // engine's decoder define the same names, so only the writing program links the encoder.)
 using OggEncoder = std::function<std::vector<uint8_t>(const std::vector<int16_t>& samples, uint32_t rate)>;
+struct WriteOptions {
+    OggEncoder encode_ogg;
+    // Where a font row's file= is looked for (the Debian font package's folder).
+    std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+};
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
-               std::vector<std::string>* pending, std::string* error, const OggEncoder& encode_ogg = {});
+               std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
 
 }  // namespace gamedata

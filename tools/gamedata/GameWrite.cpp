@@ -1,5 +1,5 @@
-// The game's data file from the table: placeholder sprite frames drawn here on one texture
-// page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
+// The game's data file from the table: placeholder sprite frames drawn here and font glyphs
+// rendered from the font files on one texture page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
 // rooms with their placed instances, and the list of events still pending.
 #include "GameTable.h"
 
@@ -8,6 +8,10 @@
 #include <optional>
 #include <random>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "FontChunk.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
 #include "ImageWriter.h"
@@ -88,10 +92,9 @@ void DrawFrame(Page& page, int32_t px, int32_t py, int32_t w, int32_t h, uint32_
     }
 }
 
-bool WriteSprites(const Table& t, datafile::DataFileWriter& w, std::string* error) {
+bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
     std::vector<std::optional<datafile::SpriteEntry>> sprites(rows.empty() ? 0 : size_t(rows.back().index) + 1);
-    Page page;
     for (const Row& r : rows) {
         datafile::SpriteEntry s;
         s.name = r.name;
@@ -120,17 +123,101 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, std::string* erro
         sprites[size_t(r.index)] = s;
     }
     datafile::write_sprites(w, sprites, true);
+    return true;
+}
+
+// Glyphs rendered from the font file at the row's size, white with the coverage as alpha, each
+// in a cell of the line's height with the baseline at the ascender.
+bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Page& page, datafile::FontEntry* font,
+              std::string* error) {
+    const std::string where = r.file + ":" + std::to_string(r.line) + ": ";
+    const std::string path = font_dir + "/" + r.get("file", "DejaVuSans.ttf");
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        *error = where + "cannot read the font " + path + "\n";
+        return false;
+    }
+    const int32_t size = std::atoi(r.get("size", "12").c_str());
+    const std::vector<int32_t> range = Ints(r, "range", ',', {32, 127});
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    const int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
+    const int32_t height = std::max<int32_t>(1, int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6));
+    font->name = r.name;
+    font->display_name = face->family_name ? face->family_name : r.name;
+    font->size = float(size);
+    font->first = uint32_t(range[0]) | (1u + 1u) << 24;  // anti-aliased
+    font->last = range[1];
+    font->texture_page = 0;  // glyph positions are on the whole page
+    font->ascender = ascender;
+    font->line_height = height;
+    bool ok = true;
+    for (int32_t ch = range[0]; ch <= range[1] && ok; ++ch) {
+        if (FT_Get_Char_Index(face, FT_ULong(ch)) == 0 || FT_Load_Char(face, FT_ULong(ch), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot g = face->glyph;
+        const int32_t w = std::max<int32_t>(1, int32_t(g->bitmap.width));
+        int32_t px = 0, py = 0;
+        if (!page.place(w, height, &px, &py)) {
+            *error = where + "the texture page is full\n";
+            ok = false;
+            break;
+        }
+        for (int32_t y = 0; y < int32_t(g->bitmap.rows); ++y) {
+            const int32_t cy = ascender - g->bitmap_top + y;
+            if (cy < 0 || cy >= height) continue;
+            for (int32_t x = 0; x < int32_t(g->bitmap.width); ++x) {
+                const uint8_t a = g->bitmap.buffer[y * g->bitmap.pitch + x];
+                page.set(px + x, py + cy, uint32_t(a) << 24 | 0xFFFFFF);
+            }
+        }
+        datafile::FontGlyphEntry glyph;
+        glyph.ch = uint16_t(ch);
+        glyph.x = int16_t(px);
+        glyph.y = int16_t(py);
+        glyph.w = int16_t(w);
+        glyph.h = int16_t(height);
+        glyph.shift = int16_t(g->advance.x >> 6);
+        glyph.offset = int16_t(g->bitmap_left);
+        font->glyphs.push_back(glyph);
+    }
+    FT_Done_Face(face);
+    return ok;
+}
+
+bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vector<datafile::FontEntry>* fonts,
+               std::string* error) {
+    if (t.rows("fonts").empty()) return true;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        *error = "fonts.txt: the font renderer does not start\n";
+        return false;
+    }
+    bool ok = true;
+    for (const Row& r : t.rows("fonts")) {
+        if (r.index != int32_t(fonts->size())) {
+            *error = r.file + ":" + std::to_string(r.line) + ": font indices run from 0 without gaps\n";
+            ok = false;
+            break;
+        }
+        fonts->emplace_back();
+        if (!(ok = DrawFont(r, font_dir, library, page, &fonts->back(), error))) break;
+    }
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+// The one page every sprite frame and glyph lies on, and the fonts that point at it.
+void WritePage(datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
     const int16_t height = int16_t(std::max(page.height, 1));
     if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
     datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
                                 0, 0, uint16_t(Page::kWidth), uint16_t(height)};
-    datafile::write_texture_pages(w, {whole});
+    datafile::Chunk& pages = datafile::write_texture_pages(w, {whole});
     datafile::Texture texture;
     texture.width = int16_t(Page::kWidth);
     texture.height = height;
     texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
     datafile::write_textures(w, {texture});
-    return true;
+    datafile::write_fonts(w, fonts, &pages, 1);
 }
 
 constexpr uint32_t kSoundRate = 22050;
@@ -253,7 +340,7 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
 }  // namespace
 
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
-               std::vector<std::string>* pending, std::string* error, const OggEncoder& encode_ogg) {
+               std::vector<std::string>* pending, std::string* error, const WriteOptions& options) {
     pending->clear();
     error->clear();
     if (table.rows("rooms").empty()) {
@@ -276,8 +363,11 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     datafile::write_scripts(w, scripts);
     datafile::write_index_list(w, "GLOB", {});
     datafile::write_index_list(w, "GMEN", {});
-    if (!WriteSprites(table, w, error)) return false;
-    WriteSounds(table, w, encode_ogg);
+    Page page;
+    std::vector<datafile::FontEntry> fonts;
+    if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
+    WritePage(w, page, fonts);
+    WriteSounds(table, w, options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
     // The events and creation code whose functions are not compiled yet, for the start-up list.

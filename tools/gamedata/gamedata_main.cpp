@@ -1,7 +1,8 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
-//   tolvane-gamedata ASSET_DIR OUT    reads ASSET_DIR/<kind>.txt, binds every event to the
+//   tolvane-gamedata ASSET_DIR OUT [--fonts FONT_DIR]
+//                                     reads ASSET_DIR/<kind>.txt, binds every event to the
 //                                     compiled functions this program was linked with; sounds
-//                                     are encoded as Ogg Vorbis
+//                                     are encoded as Ogg Vorbis, fonts rendered from FONT_DIR
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "OggEncode.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT\n");
+    gamedata::WriteOptions options;
+    options.encode_ogg = gamedata::EncodeOgg;
+    if (argc == 5 && std::string(argv[3]) == "--fonts") options.font_dir = argv[4];
+    else if (argc != 3) {
+        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--fonts FONT_DIR]\n");
         return 2;
     }
     gamedata::Table table;
@@ -26,7 +30,7 @@ int main(int argc, char** argv) {
     for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) compiled.emplace_back(f.name);
     datafile::DataFileWriter writer;
     std::vector<std::string> pending;
-    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, gamedata::EncodeOgg) || !writer.write_file(argv[2], &error)) {
+    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, options) || !writer.write_file(argv[2], &error)) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return 1;
     }
