@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,47 @@ Texts With(const std::string& kind, const std::string& text) {
     Texts t = kGood;
     t[kind] = text;
     return t;
+}
+
+// Damaged tables (the game's own, with bytes changed, lines cut and words swapped) are read or
+// refused, never crash; whatever reads is written whole.
+TEST(GameTable, DamagedTablesNeverCrash) {
+    Texts game;
+    for (const char* kind : gamedata::kKinds) {
+        std::ifstream f(std::string(TOLVANE_ASSET_DIR) + "/" + kind + ".txt", std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        game[kind] = s.str();
+    }
+    std::mt19937 rng(54);
+    static const char* kWords[] = {"=", "#", "-", "x", ",", "99999999999", "-1", "size=0x0", "parent=", "events=,",
+                                   "Collision_", "\n", "range=65535,32", "at=,", "\t"};
+    int read = 0;
+    for (int round = 0; round < 200; ++round) {
+        Texts texts = game;
+        std::string& text = texts[gamedata::kKinds[rng() % std::size(gamedata::kKinds)]];
+        for (int k = 1 + int(rng() % 6); k > 0 && !text.empty(); --k) {
+            const size_t at = rng() % text.size();
+            switch (rng() % 3) {
+                case 0: text[at] = char(rng()); break;
+                case 1: text.insert(at, kWords[rng() % std::size(kWords)]); break;
+                default: text.erase(at, rng() % 40); break;
+            }
+        }
+        gamedata::Table table;
+        std::string error;
+        if (!gamedata::ParseTable(texts, &table, &error)) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        if (++read > 8) continue;  // writing is slow-ish: a few are enough
+        datafile::DataFileWriter writer;
+        std::vector<std::string> pending;
+        if (gamedata::WriteGame(table, {}, writer, &pending, &error)) {
+            EXPECT_GT(writer.finish().size(), 8u);
+        }
+    }
+    EXPECT_GT(read, 0);  // some damage leaves a table that still reads
 }
 
 TEST(GameTable, GoodTableReads) {

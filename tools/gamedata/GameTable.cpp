@@ -153,7 +153,7 @@ bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row
         Row r;
         r.file = file;
         r.line = number;
-        if (!ParseInt(index, 0, 999999, &r.index)) {
+        if (!ParseInt(index, 0, 65535, &r.index)) {
             e.add(r, "'" + index + "' is not an index");
             continue;
         }
