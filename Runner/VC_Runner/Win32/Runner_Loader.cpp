@@ -77,6 +77,20 @@ bool ReadSpriteChunk(const DataChunk& chunk, const DataFileView& file) {
     return Game_LoadError("%s\n", Sprite_LastLoadError());
 }
 
+// The game's events whose compiled functions have not been written yet: named once at start-up,
+// so that an event which does nothing is never mistaken for one that works.
+bool ReadPendingChunk(const DataChunk& chunk, const DataFileView& file) {
+    DataCursor list(file, chunk);
+    const uint32_t count = list.Count(4);
+    if (!list.Ok() || count == 0) return true;
+    Runner_ReleaseConsole()->Output("%u game events are pending (no compiled function yet):\n", count);
+    for (uint32_t i = 0; i < count && list.Ok(); ++i) {
+        const char* name = list.String();
+        if (list.Ok() && name) Runner_ReleaseConsole()->Output("  %s\n", name);
+    }
+    return true;
+}
+
 void ResetAssetManagers(bool) {
     Script_Init();
     s_codeNames.clear();
@@ -165,6 +179,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSpriteChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("BGND"), Background_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("PATH"), Path_LoadChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("PEND"), ReadPendingChunk);
     Extension_InstallChunkReader();
     Shader_InstallChunkReader();
     Effect_InstallChunkReader();

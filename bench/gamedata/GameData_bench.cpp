@@ -1,0 +1,51 @@
+// The game's data file: the loader's passes with the object, room and sprite readers, against
+// only reading the same file from disk. The goal is at most twice the read.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "Game_Load.h"
+#include "LoadSave.h"
+#include "MemoryManager.h"
+#include "Object_Main.h"
+#include "Room_Main.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+bool ReadObjects(const DataChunk& chunk, const DataFileView& file) {
+    return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15);
+}
+bool ReadSprites(const DataChunk& chunk, const DataFileView& file) { return Sprite_LoadChunk(chunk, file, true); }
+
+void BM_ReadFromDisk(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t size = 0;
+        uint8_t* block = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, &size, 128);
+        if (!block) state.SkipWithError("no game data file");
+        benchmark::DoNotOptimize(block);
+        MemoryManager_Free(block);
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
+    }
+}
+BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadGameFromDisk(benchmark::State& state) {
+    Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = TOLVANE_GAME_DATA; };
+    Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjects);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSprites);
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("PEND"), Game_NullChunkReader);  // the shell prints it
+    for (auto _ : state) {
+        RunnerLoadGame();
+        const size_t size = Game_FileSize();
+        if (!Game_FirstPassLoad(Game_FileData(), size) || !LoadGameData()) state.SkipWithError("load failed");
+        Object_FreeAll();
+        Game_FreeTables();
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
+    }
+}
+BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Code_Record.h"
+#include "DataFile_Container.h"
+#include "DataFileWriter.h"
+#include "GameChunks.h"
+#include "GameTable.h"
+#include "Object_Main.h"
+
+namespace {
+
+using Texts = std::map<std::string, std::string>;
+
+const Texts kGood = {
+    {"sprites", "0 spr_a size=16x16 origin=8,8 colour=#102030\n"},
+    {"objects", "0 obj_base events=Create_0\n1 obj_child parent=obj_base sprite=spr_a events=Step_0,Collision_obj_base\n"},
+    {"rooms", "0 rm_one size=320x240\n"},
+    {"instances", "0 inst_a room=rm_one object=obj_child at=16,16   # a comment\n"},
+};
+
+// A good table with one file replaced.
+Texts With(const std::string& kind, const std::string& text) {
+    Texts t = kGood;
+    t[kind] = text;
+    return t;
+}
+
+// Damaged tables (the game's own, with bytes changed, lines cut and words swapped) are read or
+// refused, never crash; whatever reads is written whole.
+TEST(GameTable, DamagedTablesNeverCrash) {
+    Texts game;
+    for (const char* kind : gamedata::kKinds) {
+        std::ifstream f(std::string(TOLVANE_ASSET_DIR) + "/" + kind + ".txt", std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        game[kind] = s.str();
+    }
+    std::mt19937 rng(54);
+    static const char* kWords[] = {"=", "#", "-", "x", ",", "99999999999", "-1", "size=0x0", "parent=", "events=,",
+                                   "Collision_", "\n", "range=65535,32", "at=,", "\t"};
+    int read = 0;
+    for (int round = 0; round < 200; ++round) {
+        Texts texts = game;
+        std::string& text = texts[gamedata::kKinds[rng() % std::size(gamedata::kKinds)]];
+        for (int k = 1 + int(rng() % 6); k > 0 && !text.empty(); --k) {
+            const size_t at = rng() % text.size();
+            switch (rng() % 3) {
+                case 0: text[at] = char(rng()); break;
+                case 1: text.insert(at, kWords[rng() % std::size(kWords)]); break;
+                default: text.erase(at, rng() % 40); break;
+            }
+        }
+        gamedata::Table table;
+        std::string error;
+        if (!gamedata::ParseTable(texts, &table, &error)) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        if (++read > 8) continue;  // writing is slow-ish: a few are enough
+        datafile::DataFileWriter writer;
+        std::vector<std::string> pending;
+        if (gamedata::WriteGame(table, {}, writer, &pending, &error)) {
+            EXPECT_GT(writer.finish().size(), 8u);
+        }
+    }
+    EXPECT_GT(read, 0);  // some damage leaves a table that still reads
+}
+
+TEST(GameTable, GoodTableReads) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(kGood, &table, &error)) << error;
+    EXPECT_EQ(table.find("objects", "obj_child"), 1);
+    EXPECT_EQ(table.rows("sprites").at(0).get("colour"), "#102030");  // a colour is no comment
+    EXPECT_EQ(table.rows("instances").at(0).props.size(), 3u);
+    const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, table.rows("objects").at(1));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].type, 4);
+    EXPECT_EQ(events[1].subevent, 0);
+    EXPECT_EQ(events[1].function, "txl_Object_obj_child_Collision_0");
+}
+
+// Each fault is refused with its file, line and reason, never passed on into the data file.
+TEST(GameTable, FaultsAreRefusedWithTheirLine) {
+    struct Case {
+        const char* kind;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"objects", "0 obj_a\n0 obj_b\n", "objects.txt:2: objects index 0 is also obj_a"},
+        {"objects", "0 obj_a\n1 obj_a\n", "objects.txt:2: name obj_a is used twice"},
+        {"objects", "0 obj_a parent=obj_none\n", "objects.txt:1: parent obj_none is not in objects.txt"},
+        {"objects", "0 obj_a parent=obj_b\n1 obj_b parent=obj_a\n", "the parent chain loops"},
+        {"objects", "0 obj_a events=Step_x\n", "'Step_x' is not an event"},
+        {"objects", "0 obj_a events=Step_0,Step_0\n", "event 'Step_0' listed twice"},
+        {"objects", "0 obj_a depht=3\n", "unknown key 'depht'"},
+        {"objects", "0 obj_a solid=yes\n", "solid is not 0 or 1"},
+        {"objects", "x obj_a\n", "'x' is not an index"},
+        {"objects", "0 7up\n", "the row has no name"},
+        {"objects", "0 obj_a depth\n", "'depth' is not key=value"},
+        {"sprites", "0 spr_a size=0x16\n", "size is not WIDTHxHEIGHT"},
+        {"sprites", "0 spr_a bbox=4,4,1,1\n", "bbox is not LEFT,TOP,RIGHT,BOTTOM"},
+        {"sprites", "0 spr_a colour=#12345\n", "colour is not #RRGGBB"},
+        {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
+        {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
+        {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
+    };
+    for (const Case& c : cases) {
+        gamedata::Table table;
+        std::string error;
+        EXPECT_FALSE(gamedata::ParseTable(With(c.kind, c.text), &table, &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+class GameFile : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Object_FreeAll();
+        g_CodeChunkRead = false;
+    }
+    // Writes the table and loads its objects as the runner does.
+    void WriteAndLoad(const gamedata::Table& table, const std::vector<std::string>& compiled) {
+        datafile::DataFileWriter writer;
+        std::string error;
+        ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error)) << error;
+        file = writer.finish();
+        g_CodeChunkRead = true;
+        bool loaded = false;
+        ASSERT_EQ(DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+                      if (chunk.tag == DataFile_Tag("OBJT"))
+                          loaded = Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
+                  }),
+                  DataFileStatus::Ok);
+        ASSERT_TRUE(loaded) << Object_LastLoadError();
+    }
+    std::vector<uint8_t> file;
+    std::vector<std::string> pending;
+};
+
+// The whole game's table, the file written from it and the loader agree on every object: its
+// name, its parent chain, and each event it lists with the code it is bound to (or none).
+TEST_F(GameFile, TheGameRoundTrips) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    ASSERT_FALSE(table.rows("objects").empty());
+    // Every other listed event compiled, in a registry order of its own.
+    std::vector<std::string> compiled = {"txl_Script_unrelated"};
+    size_t listed = 0;
+    for (const gamedata::Row& o : table.rows("objects"))
+        for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
+            if (listed++ % 2 == 0) compiled.push_back(e.function);
+    WriteAndLoad(table, compiled);
+    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1));
+
+    for (const gamedata::Row& o : table.rows("objects")) {
+        SCOPED_TRACE(o.name);
+        const CObject* loaded = Object_Find(o.index);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_STREQ(Object_GetName(o.index), o.name.c_str());
+        // The parent chain, name by name.
+        const gamedata::Row* row = &o;
+        for (const CObject* at = loaded->m_parent;; at = at->m_parent) {
+            const std::string parent = row->get("parent", "-");
+            if (parent == "-") {
+                EXPECT_EQ(at, nullptr);
+                break;
+            }
+            ASSERT_NE(at, nullptr);
+            EXPECT_STREQ(at->m_name, parent.c_str());
+            row = &table.rows("objects")[0];
+            for (const gamedata::Row& r : table.rows("objects"))
+                if (r.name == parent) row = &r;
+        }
+        const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, o);
+        EXPECT_EQ(loaded->m_ownEvents.size(), events.size());
+        for (const gamedata::EventRef& e : events) {
+            const CEvent* event = loaded->FindEvent(e.type, e.subevent);
+            ASSERT_NE(event, nullptr) << e.function;
+            EXPECT_EQ(event->objectIndex, o.index);
+            auto bound = std::find(compiled.begin(), compiled.end(), e.function);
+            const bool isPending = std::find(pending.begin(), pending.end(), e.function) != pending.end();
+            if (bound == compiled.end()) {
+                EXPECT_EQ(event->code, nullptr) << e.function;
+                EXPECT_TRUE(isPending) << e.function;
+            } else {
+                ASSERT_NE(event->code, nullptr) << e.function;
+                EXPECT_EQ(event->code->m_index, int32_t(bound - compiled.begin()));
+                EXPECT_FALSE(isPending) << e.function;
+            }
+        }
+    }
+}
+
+// A font row is rendered from the Debian font package's file: one glyph per character of its
+// range, each as wide as its ink and as high as the line, advancing the pen.
+TEST_F(GameFile, FontsAreRenderedFromTheFontFile) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["fonts"] = "0 fnt_a file=DejaVuSans.ttf size=20 range=65,70\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    const uint32_t chunk = datafile::mutate::find_chunk(file, "FONT");
+    ASSERT_NE(chunk, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 1u);
+    const uint32_t record = datafile::mutate::get_u32(file, chunk + 4);
+    EXPECT_EQ(datafile::mutate::get_u32(file, record + 24), 70u);  // the last character
+    const uint32_t lineHeight = datafile::mutate::get_u32(file, record + 52);
+    EXPECT_GE(lineHeight, 20u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, record + 56), 6u);  // glyphs A to F
+    const uint32_t glyph = datafile::mutate::get_u32(file, record + 60);
+    auto field = [&](uint32_t at) { return int16_t(datafile::mutate::get_u32(file, at) & 0xFFFF); };
+    EXPECT_EQ(field(glyph), 'A');
+    EXPECT_GT(field(glyph + 6), 8);                   // width of the ink
+    EXPECT_EQ(field(glyph + 8), int16_t(lineHeight));  // height: the line
+    EXPECT_GT(field(glyph + 10), 8);                  // advance
+
+    texts["fonts"] = "0 fnt_a file=NoSuchFont.ttf size=20\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    datafile::DataFileWriter writer;
+    EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &pending, &error));
+    EXPECT_NE(error.find("fonts.txt:1: cannot read the font"), std::string::npos) << error;
+}
+
+// Sparse indices stay where the table puts them; the slots between hold no object.
+TEST_F(GameFile, IndicesAreKeptWithGaps) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = With("objects", "657 obj_far\n3 obj_near parent=obj_far\n");
+    texts.erase("instances");
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    EXPECT_STREQ(Object_GetName(657), "obj_far");
+    EXPECT_STREQ(Object_GetName(3), "obj_near");
+    EXPECT_FALSE(Object_Exists(4));
+    EXPECT_EQ(Object_Find(3)->m_parentIndex, 657);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Every asset number the game's texts cite is in the table, under the name they give it.
+TEST(Citations, TheTableHoldsEveryCitation) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string citations = ReadText(std::string(TOLVANE_ASSET_DIR) + "/citations.txt");
+    ASSERT_GT(std::count(citations.begin(), citations.end(), '\n'), 100);
+    EXPECT_TRUE(gamedata::CheckCitations(table, citations, &error)) << error;
+}
+
+TEST(Citations, MismatchesAndClashesFail) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five\n6 obj_6\n"}, {"sprites", "9 spr_9\n"}}, &table, &error));
+    struct Case {
+        const char* citations;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"object 7 - obj_x\n", "object 7 (cited by obj_x) is not in objects.txt"},
+        {"sound 1 - -\n", "sound 1 (cited by -) is not in sounds.txt"},
+        {"object 5 obj_fünf -\n", "object 5 is obj_fünf but the table names it obj_five"},
+        {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
+        {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
+        {"banner 1 - -\n", "citations.txt:1: not a citation"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(gamedata::CheckCitations(table, c.citations, &error)) << c.citations;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.citations << " gave: " << error;
+    }
+    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\n", &error)) << error;
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+#include "GameTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "GameChunks.h"
+#include "GameHeader.h"
+#include "ImageWriter.h"
+#include "ObjectChunk.h"
+#include "RoomChunk.h"
+#include "ScriptChunk.h"
+#include "SoundChunk.h"
+#include "SpriteChunk.h"
+
+namespace gamedata {
+
+namespace {
+
+// The keys each kind knows; anything else is a typo that would silently be lost.
+const std::map<std::string, std::set<std::string>> kKeys = {
+    {"sprites", {"size", "origin", "frames", "bbox", "colour"}},
+    {"sounds", {"kind", "length", "pitch"}},
+    {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption"}},
+    {"instances", {"room", "object", "at", "creation"}},
+    {"paths", {}},
+    {"shaders", {}},
+    {"timelines", {}},
+    {"sequences", {}},
+    {"fonts", {"file", "size", "range"}},
+};
+
+// Which kind a reference key names.
+const std::map<std::pair<std::string, std::string>, std::string> kRefs = {
+    {{"objects", "parent"}, "objects"}, {{"objects", "sprite"}, "sprites"}, {{"objects", "mask"}, "sprites"},
+    {{"instances", "room"}, "rooms"},   {{"instances", "object"}, "objects"},
+};
+
+struct EventWord {
+    const char* word;
+    int32_t type;
+};
+constexpr EventWord kEventWords[] = {{"Create", 0},    {"Destroy", 1},  {"Alarm", 2},       {"Step", 3},
+                                     {"Collision", 4}, {"Keyboard", 5}, {"Mouse", 6},       {"Other", 7},
+                                     {"Draw", 8},      {"KeyPress", 9}, {"KeyRelease", 10}, {"CleanUp", 12},
+                                     {"Gesture", 13},  {"PreCreate", 14}};
+
+bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int32_t* out) {
+    if (text.empty() || text.size() > 12) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || v < lo || v > hi) return false;
+    *out = int32_t(v);
+    return true;
+}
+
+// "a,b,c" (or "AxB" with sep 'x') into exactly n integers.
+bool ParseInts(const std::string& text, char sep, size_t n, std::vector<int32_t>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, sep)) {
+        int32_t v = 0;
+        if (!ParseInt(part, -1000000, 1000000, &v)) return false;
+        out->push_back(v);
+    }
+    return out->size() == n;
+}
+
+bool ParseNumber(const std::string& text, double lo, double hi, double* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseColour(const std::string& text, uint32_t* rgb) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str() + 1, &end, 16);
+    if (*end != '\0') return false;
+    *rgb = uint32_t(v);
+    return true;
+}
+
+bool IsName(const std::string& s) {
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+struct Errors {
+    std::string text;
+    void add(const Row& r, const std::string& why) { text += r.file + ":" + std::to_string(r.line) + ": " + why + "\n"; }
+};
+
+// The checks of one row that need nothing but the row.
+void CheckRow(const std::string& kind, const Row& r, Errors& e) {
+    const std::set<std::string>& keys = kKeys.at(kind);
+    for (const auto& [key, value] : r.props)
+        if (!keys.count(key)) e.add(r, "unknown key '" + key + "'");
+    std::vector<int32_t> v;
+    int32_t n = 0;
+    double d = 0;
+    uint32_t c = 0;
+    auto check = [&](const char* key, bool ok, const char* what) {
+        if (r.has(key) && !ok) e.add(r, std::string(key) + " is not " + what);
+    };
+    if (kind != "fonts") check("size", ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192,
+          "WIDTHxHEIGHT (1 to 8192)");
+    check("range", ParseInts(r.get("range"), ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF,
+          "FIRST,LAST (32 to 65535)");
+    check("origin", ParseInts(r.get("origin"), ',', 2, &v), "X,Y");
+    check("bbox", ParseInts(r.get("bbox"), ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3], "LEFT,TOP,RIGHT,BOTTOM");
+    check("at", ParseInts(r.get("at"), ',', 2, &v), "X,Y");
+    check("frames", ParseInt(r.get("frames"), 1, 256, &n), "a frame count (1 to 256)");
+    check("depth", ParseInt(r.get("depth"), -1000000000, 1000000000, &n), "a whole number");
+    check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
+    if (kind == "fonts") check("size", ParseInt(r.get("size"), 4, 128, &n), "a point size (4 to 128)");
+    if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
+        e.add(r, "file is not a plain file name");
+    check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
+    check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
+    check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
+    check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
+    for (const char* flag : {"visible", "solid", "persistent"})
+        check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
+    if (r.has("creation") && !IsName(r.get("creation"))) e.add(r, "creation is not a function name");
+}
+
+bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row>* rows, Errors& e) {
+    std::istringstream in(text);
+    std::string line;
+    int32_t number = 0;
+    const std::string file = kind + ".txt";
+    while (std::getline(in, line)) {
+        ++number;
+        // A comment starts with a word that starts with '#' (a colour's '#' is inside its word).
+        for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+            if (at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]))) {
+                line.resize(at);
+                break;
+            }
+        std::istringstream words(line);
+        std::string index, name, word;
+        if (!(words >> index)) continue;
+        Row r;
+        r.file = file;
+        r.line = number;
+        if (!ParseInt(index, 0, 65535, &r.index)) {
+            e.add(r, "'" + index + "' is not an index");
+            continue;
+        }
+        if (!(words >> r.name) || !IsName(r.name)) {
+            e.add(r, "the row has no name");
+            continue;
+        }
+        while (words >> word) {
+            const size_t eq = word.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                e.add(r, "'" + word + "' is not key=value");
+                continue;
+            }
+            if (!r.props.emplace(word.substr(0, eq), word.substr(eq + 1)).second)
+                e.add(r, "key '" + word.substr(0, eq) + "' given twice");
+        }
+        CheckRow(kind, r, e);
+        rows->push_back(std::move(r));
+    }
+    return true;
+}
+
+// Every event word with its subevent, the object names of collisions resolved.
+void CheckEvents(const Table& t, Errors& e) {
+    for (const Row& o : t.rows("objects")) {
+        std::set<std::pair<int32_t, int32_t>> seen;
+        std::stringstream in(o.get("events"));
+        std::string word;
+        while (std::getline(in, word, ',')) {
+            EventRef ev;
+            if (!ParseEvent(t, o.name, word, &ev)) e.add(o, "'" + word + "' is not an event");
+            else if (!seen.emplace(ev.type, ev.subevent).second) e.add(o, "event '" + word + "' listed twice");
+        }
+    }
+}
+
+// The parent chain of every object ends.
+void CheckParents(const Table& t, Errors& e) {
+    for (const Row& o : t.rows("objects")) {
+        const Row* at = &o;
+        for (size_t steps = 0; at && at->has("parent") && at->get("parent") != "-"; ++steps) {
+            if (steps > t.rows("objects").size()) {
+                e.add(o, "the parent chain loops");
+                break;
+            }
+            const int32_t parent = t.find("objects", at->get("parent"));
+            auto it = std::find_if(t.rows("objects").begin(), t.rows("objects").end(),
+                                   [&](const Row& r) { return r.index == parent; });
+            at = it == t.rows("objects").end() ? nullptr : &*it;
+        }
+    }
+}
+
+}  // namespace
+
+std::string Row::get(const std::string& key, const std::string& fallback) const {
+    auto it = props.find(key);
+    return it == props.end() ? fallback : it->second;
+}
+
+const std::vector<Row>& Table::rows(const std::string& kind) const {
+    static const std::vector<Row> kNone;
+    auto it = kinds.find(kind);
+    return it == kinds.end() ? kNone : it->second;
+}
+
+int32_t Table::find(const std::string& kind, const std::string& name) const {
+    for (const Row& r : rows(kind))
+        if (r.name == name) return r.index;
+    return -1;
+}
+
+bool ParseEvent(const Table& table, const std::string& object, const std::string& text, EventRef* out) {
+    const size_t underscore = text.find('_');
+    if (underscore == std::string::npos) return false;
+    const std::string word = text.substr(0, underscore), sub = text.substr(underscore + 1);
+    for (const EventWord& w : kEventWords) {
+        if (word != w.word) continue;
+        out->type = w.type;
+        if (!ParseInt(sub, 0, 0x7FFFFFFF, &out->subevent)) {
+            // A collision names the other object.
+            if (w.type != 4 || (out->subevent = table.find("objects", sub)) < 0) return false;
+        }
+        out->function = "txl_Object_" + object + "_" + word + "_" + std::to_string(out->subevent);
+        return true;
+    }
+    return false;
+}
+
+std::vector<EventRef> ObjectEvents(const Table& table, const Row& object) {
+    std::vector<EventRef> events;
+    std::stringstream in(object.get("events"));
+    std::string word;
+    EventRef ev;
+    while (std::getline(in, word, ','))
+        if (ParseEvent(table, object.name, word, &ev)) events.push_back(ev);
+    return events;
+}
+
+bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error) {
+    Errors e;
+    table->kinds.clear();
+    for (const char* kind : kKinds) {
+        std::vector<Row>& rows = table->kinds[kind];
+        auto it = texts.find(kind);
+        if (it != texts.end()) ParseFile(kind, it->second, &rows, e);
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+        std::map<int32_t, const Row*> indices;
+        std::map<std::string, const Row*> names;
+        for (const Row& r : rows) {
+            if (!indices.emplace(r.index, &r).second)
+                e.add(r, std::string(kind) + " index " + std::to_string(r.index) + " is also " + indices[r.index]->name);
+            if (!names.emplace(r.name, &r).second) e.add(r, "name " + r.name + " is used twice");
+        }
+    }
+    for (const auto& [where, kind] : kRefs)
+        for (const Row& r : table->rows(where.first))
+            if (r.has(where.second) && r.get(where.second) != "-" && table->find(kind, r.get(where.second)) < 0)
+                e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
+    for (const Row& r : table->rows("instances"))
+        if (!r.has("room") || !r.has("object")) e.add(r, "an instance needs room= and object=");
+    CheckEvents(*table, e);
+    CheckParents(*table, e);
+    if (error) *error = e.text;
+    return e.text.empty();
+}
+
+bool CheckCitations(const Table& table, const std::string& citations, std::string* error) {
+    std::string faults;
+    std::map<std::pair<std::string, int32_t>, std::string> nameOf;   // (kind, number) -> cited name
+    std::map<std::pair<std::string, std::string>, int32_t> numberOf;  // (kind, name) -> cited number
+    std::istringstream in(citations);
+    std::string line;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        const std::string where = "citations.txt:" + std::to_string(number) + ": ";
+        std::istringstream words(line);
+        std::string kind, index, name, citer;
+        if (!(words >> kind) || kind[0] == '#') continue;
+        int32_t n = 0;
+        if (!(words >> index >> name >> citer) || !ParseInt(index, 0, 999999, &n) || !kKeys.count(kind + "s")) {
+            faults += where + "not a citation\n";
+            continue;
+        }
+        const std::string table_kind = kind + "s";
+        auto row = std::find_if(table.rows(table_kind).begin(), table.rows(table_kind).end(),
+                                [&](const Row& r) { return r.index == n; });
+        if (row == table.rows(table_kind).end()) {
+            faults += where + kind + " " + index + " (cited by " + citer + ") is not in " + table_kind + ".txt\n";
+            continue;
+        }
+        if (name == "-") continue;
+        if (row->name != name) faults += where + kind + " " + index + " is " + name + " but the table names it " + row->name + "\n";
+        auto [byNumber, newNumber] = nameOf.emplace(std::make_pair(kind, n), name);
+        if (!newNumber && byNumber->second != name)
+            faults += where + kind + " " + index + " is cited as both " + byNumber->second + " and " + name + "\n";
+        auto [byName, newName] = numberOf.emplace(std::make_pair(kind, name), n);
+        if (!newName && byName->second != n)
+            faults += where + name + " is cited as both " + kind + " " + std::to_string(byName->second) + " and " + index + "\n";
+    }
+    if (error) *error = faults;
+    return faults.empty();
+}
+
+bool ReadTable(const std::string& dir, Table* table, std::string* error) {
+    std::map<std::string, std::string> texts;
+    for (const char* kind : kKinds) {
+        std::ifstream f(dir + "/" + kind + ".txt", std::ios::binary);
+        if (!f) continue;
+        std::ostringstream s;
+        s << f.rdbuf();
+        texts[kind] = s.str();
+    }
+    return ParseTable(texts, table, error);
+}
+
+}  // namespace gamedata

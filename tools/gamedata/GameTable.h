@@ -1,0 +1,80 @@
+// The game's asset table (game/assets): one plain text file per asset kind, read into rows,
+// checked, and written as the game's data file with every object event bound by name to a
+// compiled function of the registry or listed as pending.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DataFileWriter.h"
+
+namespace gamedata {
+
+// One row: "index name key=value ..." (a word starting with '#' starts a comment; blank lines
+// are skipped).
+struct Row {
+    std::string file;
+    int32_t line = 0;
+    int32_t index = 0;
+    std::string name;
+    std::map<std::string, std::string> props;
+
+    bool has(const std::string& key) const { return props.count(key) != 0; }
+    std::string get(const std::string& key, const std::string& fallback = {}) const;
+};
+
+// The kinds in the order their files are read; a missing file is an empty table.
+// paths .. sequences hold names only so far: their rows are checked, not yet written.
+inline constexpr const char* kKinds[] = {"sprites", "sounds",  "objects",   "rooms",     "instances",
+                                         "paths",   "shaders", "timelines", "sequences", "fonts"};
+
+struct Table {
+    std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order
+
+    const std::vector<Row>& rows(const std::string& kind) const;
+    // The index of the named asset of a kind; -1 when none.
+    int32_t find(const std::string& kind, const std::string& name) const;
+};
+
+// Reads "<dir>/<kind>.txt" for every kind and checks each row on its own and the table as a
+// whole (indices and names unique per kind, every name a row refers to present). False with
+// "file:line: reason" lines in *error.
+bool ReadTable(const std::string& dir, Table* table, std::string* error);
+// The same from texts (kind -> file contents), for tests.
+bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error);
+
+// Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
+// "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is
+// given; two citations never give one number two names or one name two numbers. False with one
+// line per fault in *error.
+bool CheckCitations(const Table& table, const std::string& citations, std::string* error);
+
+// An object event as the table writes it: "Step_0", "Collision_obj_block", "Other_10".
+struct EventRef {
+    int32_t type = 0;
+    int32_t subevent = 0;
+    std::string function;  // the compiled function it binds to: txl_Object_<object>_<Event>_<n>
+};
+bool ParseEvent(const Table& table, const std::string& object, const std::string& text, EventRef* out);
+// The parsed events of an object row, in the row's order.
+std::vector<EventRef> ObjectEvents(const Table& table, const Row& object);
+
+// Writes the whole game. compiled: the registry's function names in code-index order. An event
+// whose function is not among them is written without code and its function's name goes to
+// *pending, in object index order.
+// options.encode_ogg, when given, turns a sound's 16-bit mono samples into an Ogg Vorbis file (sounds
+// are then decoded at load); without it sounds are WAV data. (The encoder's library and the
+// engine's decoder define the same names, so only the writing program links the encoder.)
+using OggEncoder = std::function<std::vector<uint8_t>(const std::vector<int16_t>& samples, uint32_t rate)>;
+struct WriteOptions {
+    OggEncoder encode_ogg;
+    // Where a font row's file= is looked for (the Debian font package's folder).
+    std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+};
+bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
+               std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
+
+}  // namespace gamedata

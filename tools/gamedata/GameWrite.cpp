@@ -1,0 +1,380 @@
+// The game's data file from the table: placeholder sprite frames drawn here and font glyphs
+// rendered from the font files on one texture page, placeholder sounds synthesised (Ogg Vorbis or WAV data), objects with their events bound by name,
+// rooms with their placed instances, and the list of events still pending.
+#include "GameTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "FontChunk.h"
+#include "GameChunks.h"
+#include "GameHeader.h"
+#include "ImageWriter.h"
+#include "ObjectChunk.h"
+#include "RoomChunk.h"
+#include "ScriptChunk.h"
+#include "SoundChunk.h"
+#include "SpriteChunk.h"
+
+namespace gamedata {
+
+namespace {
+
+std::vector<int32_t> Ints(const Row& r, const char* key, char sep, std::vector<int32_t> fallback) {
+    std::vector<int32_t> out;
+    std::string text = r.get(key), part;
+    if (text.empty()) return fallback;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(sep, start), text.size());
+        out.push_back(std::atoi(text.substr(start, end - start).c_str()));
+        start = end + 1;
+    }
+    return out;
+}
+
+// A colour from the name when the row gives none, so every placeholder looks different.
+uint32_t RowColour(const Row& r) {
+    if (r.has("colour")) return uint32_t(std::strtoul(r.get("colour").c_str() + 1, nullptr, 16));
+    uint32_t h = 2166136261u;
+    for (char c : r.name) h = (h ^ uint8_t(c)) * 16777619u;
+    return (h & 0x7F7F7F) | 0x404040;
+}
+
+// 0xRRGGBB to the page's 0xAABBGGRR.
+uint32_t Pixel(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
+uint32_t Darker(uint32_t rgb) { return rgb >> 1 & 0x7F7F7F; }
+
+// Frames go on one page in shelves, left to right, top to bottom, a pixel apart.
+struct Page {
+    static constexpr int32_t kWidth = 2048;
+    int32_t height = 0, x = 0, y = 0, shelf = 0;
+    std::vector<uint32_t> pixels;
+
+    bool place(int32_t w, int32_t h, int32_t* px, int32_t* py) {
+        if (w > kWidth) return false;
+        if (x + w > kWidth) {
+            x = 0;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        *px = x;
+        *py = y;
+        x += w + 1;
+        shelf = std::max(shelf, h);
+        if (y + h > height) {
+            height = y + h;
+            if (height > 8192) return false;
+            pixels.resize(size_t(kWidth) * size_t(height), 0);
+        }
+        return true;
+    }
+    void set(int32_t px, int32_t py, uint32_t c) { pixels[size_t(py) * kWidth + size_t(px)] = c; }
+};
+
+// A flat colour per sprite (a shade lighter per frame), a one-pixel outline, the origin marked
+// with a small cross in the outline's colour.
+void DrawFrame(Page& page, int32_t px, int32_t py, int32_t w, int32_t h, uint32_t rgb, int32_t frame,
+               int32_t ox, int32_t oy) {
+    const uint32_t fill = Pixel(std::min<uint32_t>(rgb + 0x080808u * uint32_t(frame % 8), 0xFFFFFF) | 0),
+                   edge = Pixel(Darker(rgb));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            page.set(px + x, py + y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? edge : fill);
+    for (int32_t d = -2; d <= 2; ++d) {
+        if (ox + d >= 0 && ox + d < w && oy >= 0 && oy < h) page.set(px + ox + d, py + oy, edge);
+        if (oy + d >= 0 && oy + d < h && ox >= 0 && ox < w) page.set(px + ox, py + oy + d, edge);
+    }
+}
+
+bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::string* error) {
+    const std::vector<Row>& rows = t.rows("sprites");
+    std::vector<std::optional<datafile::SpriteEntry>> sprites(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    for (const Row& r : rows) {
+        datafile::SpriteEntry s;
+        s.name = r.name;
+        const std::vector<int32_t> size = Ints(r, "size", 'x', {16, 16});
+        const std::vector<int32_t> origin = Ints(r, "origin", ',', {0, 0});
+        const std::vector<int32_t> bbox = Ints(r, "bbox", ',', {0, 0, size[0] - 1, size[1] - 1});
+        s.width = size[0];
+        s.height = size[1];
+        s.origin_x = origin[0];
+        s.origin_y = origin[1];
+        s.bbox_left = bbox[0];
+        s.bbox_top = bbox[1];
+        s.bbox_right = bbox[2];
+        s.bbox_bottom = bbox[3];
+        const int32_t frames = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
+        for (int32_t f = 0; f < frames; ++f) {
+            int32_t px = 0, py = 0;
+            if (!page.place(s.width, s.height, &px, &py)) {
+                *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
+                return false;
+            }
+            DrawFrame(page, px, py, s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y);
+            const uint16_t sw = uint16_t(s.width), sh = uint16_t(s.height);
+            s.frames.push_back({uint16_t(px), uint16_t(py), sw, sh, 0, 0, sw, sh, sw, sh, 0});
+        }
+        sprites[size_t(r.index)] = s;
+    }
+    datafile::write_sprites(w, sprites, true);
+    return true;
+}
+
+// Glyphs rendered from the font file at the row's size, white with the coverage as alpha, each
+// in a cell of the line's height with the baseline at the ascender.
+bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Page& page, datafile::FontEntry* font,
+              std::string* error) {
+    const std::string where = r.file + ":" + std::to_string(r.line) + ": ";
+    const std::string path = font_dir + "/" + r.get("file", "DejaVuSans.ttf");
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        *error = where + "cannot read the font " + path + "\n";
+        return false;
+    }
+    const int32_t size = std::atoi(r.get("size", "12").c_str());
+    const std::vector<int32_t> range = Ints(r, "range", ',', {32, 127});
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    const int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
+    const int32_t height = std::max<int32_t>(1, int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6));
+    font->name = r.name;
+    font->display_name = face->family_name ? face->family_name : r.name;
+    font->size = float(size);
+    font->first = uint32_t(range[0]) | (1u + 1u) << 24;  // anti-aliased
+    font->last = range[1];
+    font->texture_page = 0;  // glyph positions are on the whole page
+    font->ascender = ascender;
+    font->line_height = height;
+    bool ok = true;
+    for (int32_t ch = range[0]; ch <= range[1] && ok; ++ch) {
+        if (FT_Get_Char_Index(face, FT_ULong(ch)) == 0 || FT_Load_Char(face, FT_ULong(ch), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot g = face->glyph;
+        const int32_t w = std::max<int32_t>(1, int32_t(g->bitmap.width));
+        int32_t px = 0, py = 0;
+        if (!page.place(w, height, &px, &py)) {
+            *error = where + "the texture page is full\n";
+            ok = false;
+            break;
+        }
+        for (int32_t y = 0; y < int32_t(g->bitmap.rows); ++y) {
+            const int32_t cy = ascender - g->bitmap_top + y;
+            if (cy < 0 || cy >= height) continue;
+            for (int32_t x = 0; x < int32_t(g->bitmap.width); ++x) {
+                const uint8_t a = g->bitmap.buffer[y * g->bitmap.pitch + x];
+                page.set(px + x, py + cy, uint32_t(a) << 24 | 0xFFFFFF);
+            }
+        }
+        datafile::FontGlyphEntry glyph;
+        glyph.ch = uint16_t(ch);
+        glyph.x = int16_t(px);
+        glyph.y = int16_t(py);
+        glyph.w = int16_t(w);
+        glyph.h = int16_t(height);
+        glyph.shift = int16_t(g->advance.x >> 6);
+        glyph.offset = int16_t(g->bitmap_left);
+        font->glyphs.push_back(glyph);
+    }
+    FT_Done_Face(face);
+    return ok;
+}
+
+bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vector<datafile::FontEntry>* fonts,
+               std::string* error) {
+    if (t.rows("fonts").empty()) return true;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        *error = "fonts.txt: the font renderer does not start\n";
+        return false;
+    }
+    bool ok = true;
+    for (const Row& r : t.rows("fonts")) {
+        if (r.index != int32_t(fonts->size())) {
+            *error = r.file + ":" + std::to_string(r.line) + ": font indices run from 0 without gaps\n";
+            ok = false;
+            break;
+        }
+        fonts->emplace_back();
+        if (!(ok = DrawFont(r, font_dir, library, page, &fonts->back(), error))) break;
+    }
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+// The one page every sprite frame and glyph lies on, and the fonts that point at it.
+void WritePage(datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
+    const int16_t height = int16_t(std::max(page.height, 1));
+    if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
+    datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
+                                0, 0, uint16_t(Page::kWidth), uint16_t(height)};
+    datafile::Chunk& pages = datafile::write_texture_pages(w, {whole});
+    datafile::Texture texture;
+    texture.width = int16_t(Page::kWidth);
+    texture.height = height;
+    texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
+    datafile::write_textures(w, {texture});
+    datafile::write_fonts(w, fonts, &pages, 1);
+}
+
+constexpr uint32_t kSoundRate = 22050;
+
+// A tone (a sine at the row's pitch) or a noise burst, with a short fade at both ends: 16-bit
+// mono samples.
+std::vector<int16_t> Synthesise(const Row& r, uint32_t seed) {
+    const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
+    const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
+    const bool noise = r.get("kind") == "noise";
+    const uint32_t count = std::max<uint32_t>(1, uint32_t(length * kSoundRate));
+    std::mt19937 rng(seed);
+    std::vector<int16_t> samples(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const double fade = std::min({1.0, i / 200.0, (count - i) / 200.0});
+        const double v = noise ? (double(rng() % 2001) / 1000.0 - 1.0) : std::sin(6.283185307179586 * pitch * i / kSoundRate);
+        samples[i] = int16_t(std::lround(v * fade * 12000.0));
+    }
+    return samples;
+}
+
+std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (int16_t s : samples) {
+        bytes.push_back(uint8_t(uint16_t(s) & 0xFF));
+        bytes.push_back(uint8_t(uint16_t(s) >> 8));
+    }
+    datafile::WavLayout layout;
+    layout.rate = kSoundRate;
+    return datafile::make_wav(layout, bytes);
+}
+
+void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& encode_ogg) {
+    const std::vector<Row>& rows = t.rows("sounds");
+    std::vector<std::optional<datafile::SoundEntry>> sounds(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    std::vector<std::optional<std::vector<uint8_t>>> audio;
+    for (const Row& r : rows) {
+        datafile::SoundEntry s;
+        const std::vector<int16_t> samples = Synthesise(r, uint32_t(r.index));
+        s.file_name = r.name + (encode_ogg ? ".ogg" : ".wav");
+        s.flags = encode_ogg ? 103 : 0;
+        s.audio_index = uint32_t(audio.size());
+        audio.push_back(encode_ogg ? encode_ogg(samples, kSoundRate) : Wav(samples));
+        sounds[size_t(r.index)] = s;
+    }
+    datafile::write_sounds(w, sounds);
+    datafile::write_audio_groups(w, {"audiogroup_default"});
+    datafile::write_audio_data(w, audio);
+}
+
+// The code index of a compiled function, or -1 with its name added to the pending list.
+int32_t Bind(const std::vector<std::string>& compiled, const std::string& function, std::vector<std::string>* pending) {
+    auto it = std::find(compiled.begin(), compiled.end(), function);
+    if (it != compiled.end()) return int32_t(it - compiled.begin());
+    pending->push_back(function);
+    return -1;
+}
+
+void WriteObjects(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+                  int32_t version, std::vector<std::string>* pending) {
+    const std::vector<Row>& rows = t.rows("objects");
+    std::vector<std::optional<datafile::ObjectEntry>> objects(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    auto ref = [&](const Row& r, const char* key, const char* kind) {
+        return r.has(key) && r.get(key) != "-" ? t.find(kind, r.get(key)) : -1;
+    };
+    for (const Row& r : rows) {
+        datafile::ObjectEntry o;
+        o.name = r.name;
+        o.parent = ref(r, "parent", "objects");
+        o.sprite = ref(r, "sprite", "sprites");
+        o.mask = ref(r, "mask", "sprites");
+        o.depth = std::atoi(r.get("depth", "0").c_str());
+        o.visible = r.get("visible", "1") == "1";
+        o.solid = r.get("solid", "0") == "1";
+        o.persistent = r.get("persistent", "0") == "1";
+        for (const EventRef& e : ObjectEvents(t, r))
+            o.events.push_back({e.type, e.subevent, Bind(compiled, e.function, pending), false});
+        objects[size_t(r.index)] = o;
+    }
+    datafile::write_objects(w, objects, version);
+}
+
+void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+                std::vector<std::string>* pending) {
+    const std::vector<Row>& rows = t.rows("rooms");
+    std::vector<std::optional<datafile::RoomEntry>> rooms(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    for (const Row& r : rows) {
+        datafile::RoomEntry room;
+        room.name = r.name;
+        room.caption = r.get("caption");
+        const std::vector<int32_t> size = Ints(r, "size", 'x', {1024, 576});
+        room.width = size[0];
+        room.height = size[1];
+        room.speed = std::atoi(r.get("speed", "60").c_str());
+        room.persistent = r.get("persistent", "0") == "1";
+        if (r.has("colour")) room.background_colour = Pixel(RowColour(r)) & 0xFFFFFF;  // rooms keep 0xBBGGRR
+        room.format_version = 2;
+        datafile::LayerEntry layer;
+        layer.name = "Instances";
+        layer.id = 1;
+        for (const Row& i : t.rows("instances")) {
+            if (i.get("room") != r.name) continue;
+            datafile::PlacedInstance p;
+            const std::vector<int32_t> at = Ints(i, "at", ',', {0, 0});
+            p.x = at[0];
+            p.y = at[1];
+            p.object = t.find("objects", i.get("object"));
+            p.id = 100001u + uint32_t(i.index);
+            if (i.has("creation")) p.creation_code = Bind(compiled, i.get("creation"), pending);
+            room.instances.push_back(p);
+            layer.instance_ids.push_back(int32_t(p.id));
+        }
+        room.layers = {layer};
+        rooms[size_t(r.index)] = room;
+    }
+    datafile::write_rooms(w, rooms);
+}
+
+}  // namespace
+
+bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+               std::vector<std::string>* pending, std::string* error, const WriteOptions& options) {
+    pending->clear();
+    error->clear();
+    if (table.rows("rooms").empty()) {
+        *error = "rooms.txt: the game needs a room\n";
+        return false;
+    }
+    datafile::GameHeader header;
+    for (const Row& r : table.rows("rooms")) header.room_order.push_back(uint32_t(r.index));
+    const uint32_t last = 100001u + uint32_t(table.rows("instances").empty() ? 0 : table.rows("instances").back().index);
+    header.last_instance_id = last + 1;
+    datafile::write_header(w, header);
+    datafile::write_options(w, {});
+    // One code entry per compiled function, in registry order: the code index is the row.
+    datafile::CodeWriter code(true);
+    for (const std::string& name : compiled) code.add_entry(name, {});
+    code.write(w);
+    std::vector<std::optional<datafile::ScriptEntry>> scripts;
+    for (size_t i = 0; i < compiled.size(); ++i)
+        if (compiled[i].rfind("txl_Script_", 0) == 0) scripts.push_back(datafile::ScriptEntry{compiled[i].substr(11), uint32_t(i)});
+    datafile::write_scripts(w, scripts);
+    datafile::write_index_list(w, "GLOB", {});
+    datafile::write_index_list(w, "GMEN", {});
+    Page page;
+    std::vector<datafile::FontEntry> fonts;
+    if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
+    WritePage(w, page, fonts);
+    WriteSounds(table, w, options.encode_ogg);
+    WriteObjects(table, compiled, w, header.version, pending);
+    WriteRooms(table, compiled, w, pending);
+    // The events and creation code whose functions are not compiled yet, for the start-up list.
+    datafile::Chunk& list = w.chunk("PEND");
+    list.u32(uint32_t(pending->size()));
+    for (const std::string& name : *pending) list.str(name);
+    return true;
+}
+
+}  // namespace gamedata
