@@ -22,6 +22,10 @@
 #include "RecordingDevice.h"
 #include "TestWorld.h"
 
+// The game's variable names: the globals the controls are bound to.
+TXL_DEFINE_VARIABLE(speed)
+TXL_DEFINE_VARIABLE(lives)
+
 namespace {
 
 // A built-in argument: a number, a text or a value made elsewhere.
@@ -50,7 +54,7 @@ std::string Call(const char* name, std::vector<const Arg*> args, RValue* result 
 
 double GlobalReal(const char* name) {
     JSValue v;
-    const int32_t id = Code_Variable_LookupFor(g_GlobalObject, name);
+    const int32_t id = Code_Variable_FindSlotByName(g_GlobalObject, name);
     if (id < 0 || !Variable_GetOnObject(g_GlobalObject, id, ARRAY_INDEX_NONE, &v.v, false, false)) return -1;
     return RValue_Kind(&v.v) == KIND_NUMBER ? v.v.real : -1;
 }
@@ -58,7 +62,8 @@ double GlobalReal(const char* name) {
 void SetGlobal(const char* name, double value) {
     JSValue v;
     RValue_SetReal(&v.v, value);
-    Variable_SetOnObject(g_GlobalObject, Code_Variable_FindSlotByName(g_GlobalObject, name), ARRAY_INDEX_NONE, &v.v);
+    ASSERT_TRUE(Variable_SetOnObject(g_GlobalObject, Code_Variable_FindSlotByName(g_GlobalObject, name),
+                                     ARRAY_INDEX_NONE, &v.v));
 }
 
 class OverlayWorld : public ::testing::Test {

@@ -50,7 +50,7 @@ bool BindingRead(const Binding& b, RValue* out) {
     QBObjectBase* owner = BindingOwner(b);
     if (!owner) return false;
     int32_t id = Variable_BuiltIn_Find(b.name.c_str());
-    if (id < 0) id = Code_Variable_LookupFor(owner, b.name.c_str());
+    if (id < 0) id = Code_Variable_FindSlotByName(owner, b.name.c_str());
     return id >= 0 && Variable_GetOnObject(owner, id, ARRAY_INDEX_NONE, out, false, false) &&
            RValue_Kind(out) != KIND_UNSET;
 }
@@ -312,8 +312,9 @@ void DrawViews() {
     for (View& view : s_overlay.views) {
         if (!view.visible) continue;
         if (view.x >= 0 && view.y >= 0) ImGui::SetNextWindowPos(ImVec2(view.x, view.y), ImGuiCond_FirstUseEver);
-        if (view.width > 0 && view.height > 0)
-            ImGui::SetNextWindowSize(ImVec2(view.width, view.height), ImGuiCond_FirstUseEver);
+        // A window of known size shows from its first frame (an auto-sized one hides a frame to measure).
+        ImGui::SetNextWindowSize(view.width > 0 && view.height > 0 ? ImVec2(view.width, view.height) : ImVec2(320, 240),
+                                 ImGuiCond_FirstUseEver);
         ImGui::PushID(view.id);
         if (ImGui::Begin(view.name.c_str(), nullptr)) {
             for (Section& section : view.sections) {
@@ -390,7 +391,12 @@ void DebugOverlay_AddInputChar(uint32_t codepoint) {
     if (s_overlay.chars.size() < 256) s_overlay.chars.push_back(codepoint);
 }
 
-bool DebugOverlay_IsOn() { return g_DebugOverlayFlags != 0; }
+bool DebugOverlay_IsOn() {
+    if (g_DebugOverlayFlags != 0) return true;
+    for (const View& v : s_overlay.views)
+        if (v.visible) return true;
+    return false;
+}
 
 GRTexture* DebugOverlay_FontTexture() { return s_overlay.font; }
 
@@ -481,7 +487,6 @@ void F_DbgView(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* a
     View view{s_overlay.nextId++, Arg_GetString(args, 0), Arg_GetBool(args, 1), -1, -1, 0, 0, {}};
     if (argc > 3) view.x = Arg_GetFloat(args, 2), view.y = Arg_GetFloat(args, 3);
     if (argc > 5) view.width = Arg_GetFloat(args, 4), view.height = Arg_GetFloat(args, 5);
-    if (view.visible) g_DebugOverlayFlags |= 0x40000002;
     s_overlay.views.push_back(std::move(view));
     s_overlay.currentView = s_overlay.views.back().id;
     s_overlay.currentSection = -1;
