@@ -91,7 +91,7 @@ protected:
         for (const std::string& c : calls) n += c.rfind(name, 0) == 0;
         return n;
     }
-    TestWorld world{{}};
+    TestWorld world{{WorldObject{"obj_hero"}}};
 };
 
 TEST_F(OverlayWorld, OffByDefaultItDrawsNothingAndAHiddenViewKeepsItOff) {
@@ -121,45 +121,70 @@ TEST_F(OverlayWorld, AViewWithASliderIsDrawnWithTheFontTexture) {
     EXPECT_EQ(GlobalReal("speed"), 3);  // drawing alone changes nothing
 }
 
-TEST_F(OverlayWorld, DraggingASliderWithTheMouseWritesItsGlobal) {
-    SetGlobal("speed", 5);
-    Arg name("Tuning"), visible(1.0), x(0.0), y(0.0), w(300.0), h(200.0);
-    Arg target("speed"), low(0.0), high(10.0);
+// Opens a 300-pixel view at the window's corner with one slider from 0 to 10 on the target.
+void SliderView(const Arg& target) {
+    Arg name("Tuning"), visible(1.0), x(0.0), y(0.0), w(300.0), h(200.0), low(0.0), high(10.0);
     ASSERT_EQ(Call("dbg_view", {&name, &visible, &x, &y, &w, &h}), "");
     ASSERT_EQ(Call("dbg_slider", {&target, &low, &high}), "");
+}
+
+// The slider is the first line under the window's title bar and its section header.
+constexpr int32_t kSliderRow = 59;
+
+TEST_F(OverlayWorld, DraggingASliderWithTheMouseWritesItsGlobal) {
+    SetGlobal("speed", 5);
+    SliderView(Arg("speed"));
     Frame();
-    // The slider is the first line under the window's title bar and its section header.
-    const int32_t row = 59;
-    IO_PostMouseMove(60, row);
+    IO_PostMouseMove(60, kSliderRow);
     Frame();
-    IO_PostMouseDown(1, 60, row);
+    IO_PostMouseDown(1, 60, kSliderRow);
     Frame();
-    IO_PostMouseMove(299, row);  // past the slider's right end
+    IO_PostMouseMove(299, kSliderRow);  // past the slider's right end
     Frame();
     EXPECT_DOUBLE_EQ(GlobalReal("speed"), 10);
-    IO_PostMouseMove(1, row);  // past its left end
+    IO_PostMouseMove(1, kSliderRow);  // past its left end
     Frame();
     EXPECT_DOUBLE_EQ(GlobalReal("speed"), 0);
-    IO_PostMouseUp(1, 1, row);
+    IO_PostMouseUp(1, 1, kSliderRow);
     Frame();
-    IO_PostMouseMove(299, row);  // released: moving no longer drags
+    IO_PostMouseMove(299, kSliderRow);  // released: moving no longer drags
     Frame();
     EXPECT_DOUBLE_EQ(GlobalReal("speed"), 0);
 }
 
-TEST_F(OverlayWorld, ReferencesBindControlsToGlobalsAndInstances) {
-    JSValue ref;
-    Arg name("lives");
-    // A reference names a global variable through the global struct.
-    RValue globalValue;
-    RValue_InitObject(&globalValue, g_GlobalObject);
-    Arg scope(globalValue);
-    EXPECT_EQ(Call("ref_create", {&scope, &name}, &ref.v), "");
-    ASSERT_EQ(RValue_Kind(&ref.v), KIND_OBJECT);
-    Arg bound(ref.v), low(0.0), high(9.0), label("Lives");
-    EXPECT_EQ(Call("dbg_slider_int", {&bound, &low, &high, &label}), "");
-    EXPECT_EQ(Call("dbg_watch", {&bound}), "");
-    Arg nowhere(-12345.0);
+TEST_F(OverlayWorld, AReferenceBindsASliderToAGlobalOrAnInstanceVariable) {
+    CInstance* hero = world.Create(40, 0, "obj_hero");
+    JSValue globalScope;
+    RValue_InitObject(&globalScope.v, g_GlobalObject);
+    globalScope.v.flags = 0;
+    struct Case {
+        RValue scope;
+        const char* name;
+        double (*read)(CInstance*);
+    };
+    const Case cases[] = {
+        {globalScope.v, "lives", [](CInstance*) { return GlobalReal("lives"); }},
+        {Arg(double(hero->m_id)).value.v, "x", [](CInstance* h) { return double(h->m_x); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JSValue ref;
+        Arg scope(c.scope), name(c.name);
+        ASSERT_EQ(Call("ref_create", {&scope, &name}, &ref.v), "");
+        ASSERT_EQ(RValue_Kind(&ref.v), KIND_OBJECT);
+        SliderView(Arg(ref.v));
+        IO_PostMouseMove(60, kSliderRow);
+        Frame();
+        IO_PostMouseDown(1, 60, kSliderRow);
+        Frame();
+        IO_PostMouseMove(299, kSliderRow);
+        Frame();
+        IO_PostMouseUp(1, 299, kSliderRow);
+        Frame();
+        EXPECT_DOUBLE_EQ(c.read(hero), 10);
+        DebugOverlay_Shutdown();
+    }
+    Arg nowhere(-12345.0), name("lives");
     EXPECT_NE(Call("ref_create", {&nowhere, &name}).find("ref_create : scope must be global or an instance"),
               std::string::npos);
 }
