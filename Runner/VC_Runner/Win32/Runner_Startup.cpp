@@ -396,7 +396,7 @@ void Runner_InstallWindowModeHost() {
     };
 }
 
-// The debug overlay reads the merged mouse of the input layer and draws after the GUI events.
+// The debug overlay reads the merged mouse and keys of the input layer and draws after the GUI events.
 static void InstallDebugOverlay() {
     DebugOverlay_SetInputSource([] {
         DebugOverlayInput in;
@@ -405,9 +405,12 @@ static void InstallDebugOverlay() {
         in.mouseX = float(x), in.mouseY = float(y);
         for (int b = 0; b < 3; ++b) in.buttons[b] = IO_MouseButtonDown(b + 1, 0);
         in.wheel = IO_WheelUp(0) ? 1.0f : IO_WheelDown(0) ? -1.0f : 0.0f;
+        for (int k = 0; k < 11; ++k) in.keys[k] = IO_KeyDown(kDebugOverlayKeyCodes[k]);
+        in.ctrl = IO_KeyDown(17), in.shift = IO_KeyDown(16);
         return in;
     });
     g_RoomDrawOverlay = DebugOverlay_Render;
+    g_WindowCharHook = DebugOverlay_AddInputChar;
 }
 
 bool Runner_Boot(const RunnerGame& game) {

@@ -337,6 +337,10 @@ bool EnsureGraphics() {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // no layout file next to the game
         io.LogFilename = nullptr;
+        const ImGuiKey order[11] = {ImGuiKey_Tab,  ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_UpArrow,
+                                    ImGuiKey_DownArrow, ImGuiKey_Home, ImGuiKey_End,        ImGuiKey_Delete,
+                                    ImGuiKey_Backspace, ImGuiKey_Enter, ImGuiKey_Escape};
+        for (int i = 0; i < 11; ++i) io.KeyMap[order[i]] = kDebugOverlayKeyCodes[i];
     }
     if (s_overlay.font && s_overlay.fontDevice != GR_D3D_Device) {
         GR_Texture_Free(s_overlay.font);  // made on a device that has gone
@@ -424,6 +428,8 @@ void DebugOverlay_Render() {
     io.MousePos = ImVec2(input.mouseX, input.mouseY);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = input.buttons[b];
     io.MouseWheel = input.wheel;
+    for (int i = 0; i < 11; ++i) io.KeysDown[kDebugOverlayKeyCodes[i]] = input.keys[i];
+    io.KeyCtrl = input.ctrl, io.KeyShift = input.shift;
     for (uint32_t c : s_overlay.chars) io.AddInputCharacter(c);
     s_overlay.chars.clear();
 

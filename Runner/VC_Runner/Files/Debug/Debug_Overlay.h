@@ -12,7 +12,12 @@ struct DebugOverlayInput {
     float mouseX = -1, mouseY = -1;
     bool buttons[3] = {};  // left, right, middle
     float wheel = 0;       // steps up (+) or down (-) this frame
+    // Editing keys held: tab, left, right, up, down, home, end, delete, backspace, enter, escape.
+    bool keys[11] = {};
+    bool ctrl = false, shift = false;
 };
+// The virtual key codes of DebugOverlayInput::keys, in its order.
+constexpr int32_t kDebugOverlayKeyCodes[11] = {9, 37, 39, 38, 40, 36, 35, 46, 8, 13, 27};
 // The source of the overlay's input; the shell installs one that reads the input layer.
 void DebugOverlay_SetInputSource(DebugOverlayInput (*source)());
 // Hands a typed character to the overlay's text input.
