@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,7 @@ struct Misuse {
 
 TEST_F(OverlayWorld, MisusedBuiltinsReportTheirTexts) {
     Arg text("v"), number(1.0), zero(0.0), empty(""), options("a:1,b:x"), kind("q"), label("l");
+    Arg nan(std::nan("")), huge(1e300), big(3e9);
     const Misuse cases[] = {
         {"dbg_view", {&text}, "dbg_view : expects a name, a visibility and optionally x, y, width and height"},
         {"dbg_view", {&number, &number}, "dbg_view : expects a name"},
@@ -206,6 +208,9 @@ TEST_F(OverlayWorld, MisusedBuiltinsReportTheirTexts) {
         {"dbg_slider", {&text, &zero}, "dbg_slider : expects a target, a minimum, a maximum"},
         {"dbg_slider", {&text, &number, &zero}, "dbg_slider : the minimum must be below the maximum"},
         {"dbg_slider_int", {&text, &number, &number}, "dbg_slider_int : the minimum must be below the maximum"},
+        {"dbg_slider", {&text, &nan, &number}, "dbg_slider : the minimum must be below the maximum"},
+        {"dbg_slider", {&text, &zero, &huge}, "dbg_slider : the range is too large"},
+        {"dbg_slider_int", {&text, &zero, &big}, "dbg_slider_int : the range is too large"},
         {"dbg_drop_down", {&text, &options}, "dbg_drop_down : argument 2 must list the choices"},
         {"dbg_drop_down", {&text}, "dbg_drop_down : argument 2 must list the choices"},
         {"dbg_watch", {&number}, "dbg_watch : argument 1 must be a reference or a global variable name"},
@@ -236,7 +241,17 @@ TEST_F(OverlayWorld, DeletingViewsAndSectionsTurnsTheOverlayOff) {
     ASSERT_EQ(Call("dbg_same_line", {}), "");
     ASSERT_EQ(Call("dbg_checkbox", {&target}), "");
     ASSERT_EQ(Call("dbg_text", {&name}), "");
+    // A nameless view, an off-screen position and a value no control can hold still draw.
+    Arg none(""), far(1e30), low(0.0), high(5.0);
+    JSValue other;
+    ASSERT_EQ(Call("dbg_view", {&none, &visible, &far, &far, &far, &far}, &other.v), "");
+    ASSERT_EQ(Call("dbg_slider_int", {&target, &low, &high}), "");
+    ASSERT_EQ(Call("dbg_colour", {&target}), "");
+    SetGlobal("speed", 1e300);
     Frame();
+    EXPECT_EQ(GlobalReal("speed"), 1e300);  // shown clamped, never written back
+    Arg otherId(other.v);
+    EXPECT_EQ(Call("dbg_view_delete", {&otherId}), "");
     Arg partId(part.v), viewId(view.v);
     EXPECT_EQ(Call("dbg_section_delete", {&partId}), "");
     EXPECT_TRUE(DebugOverlay_IsOn());

@@ -63,11 +63,15 @@ void BindingWrite(const Binding& b, const RValue* value) {
     if (id >= 0) Variable_SetOnObject(owner, id, ARRAY_INDEX_NONE, value);
 }
 
-double BindingReal(const Binding& b) {
+// The bound value as a number inside [low, high] (0 when it is no number, NaN included).
+double BindingReal(const Binding& b, double low = -1e15, double high = 1e15) {
     JSValue v;
     if (!BindingRead(b, &v.v)) return 0;
     switch (RValue_Kind(&v.v)) {
-    case KIND_NUMBER: case KIND_INT32: case KIND_INT64: case KIND_BOOL: return Arg_ReadReal(&v.v, 0);
+    case KIND_NUMBER: case KIND_INT32: case KIND_INT64: case KIND_BOOL: {
+        const double d = Arg_ReadReal(&v.v, 0);
+        return d == d ? std::clamp(d, low, high) : 0;
+    }
     default: return 0;  // a watch shows what a slider cannot hold
     }
 }
@@ -225,7 +229,7 @@ void DrawControl(Control& c, int index) {
         break;
     }
     case ControlKind::SliderInt: {
-        int value = int(BindingReal(c.target));
+        int value = int(BindingReal(c.target, c.min, c.max));
         if (ImGui::SliderInt(c.label.c_str(), &value, int(c.min), int(c.max))) BindingWriteReal(c.target, value);
         break;
     }
@@ -278,7 +282,7 @@ void DrawControl(Control& c, int index) {
     }
     case ControlKind::Colour: {
         // Script colours are 0xBBGGRR.
-        uint32_t bgr = uint32_t(int64_t(BindingReal(c.target)));
+        uint32_t bgr = uint32_t(BindingReal(c.target, 0, 0xFFFFFF));
         float rgb[3] = {(bgr & 0xFF) / 255.0f, ((bgr >> 8) & 0xFF) / 255.0f, ((bgr >> 16) & 0xFF) / 255.0f};
         if (ImGui::ColorEdit3(c.label.c_str(), rgb)) {
             auto byte = [](float f) { return uint32_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
@@ -316,10 +320,13 @@ void DrawViews() {
         ImGui::SetNextWindowSize(view.width > 0 && view.height > 0 ? ImVec2(view.width, view.height) : ImVec2(320, 240),
                                  ImGuiCond_FirstUseEver);
         ImGui::PushID(view.id);
-        if (ImGui::Begin(view.name.c_str(), nullptr)) {
+        // The id after "###" keeps windows of equal (or empty) names apart.
+        const std::string title = view.name + "###view" + std::to_string(view.id);
+        if (ImGui::Begin(title.c_str(), nullptr)) {
             for (Section& section : view.sections) {
                 ImGui::PushID(section.id);
-                if (ImGui::CollapsingHeader(section.name.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+                const std::string header = section.name + "###section";
+                if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
                     for (size_t i = 0; i < section.controls.size(); ++i) DrawControl(section.controls[i], int(i));
                 ImGui::PopID();
             }
@@ -491,8 +498,12 @@ void F_DbgView(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* a
         return;
     }
     View view{s_overlay.nextId++, Arg_GetString(args, 0), Arg_GetBool(args, 1), -1, -1, 0, 0, {}};
-    if (argc > 3) view.x = Arg_GetFloat(args, 2), view.y = Arg_GetFloat(args, 3);
-    if (argc > 5) view.width = Arg_GetFloat(args, 4), view.height = Arg_GetFloat(args, 5);
+    // Positions and sizes the window could not take are left to the library.
+    auto usable = [](float f) { return std::isfinite(f) && std::fabs(f) < 1e6f; };
+    if (argc > 3 && usable(Arg_GetFloat(args, 2)) && usable(Arg_GetFloat(args, 3)))
+        view.x = Arg_GetFloat(args, 2), view.y = Arg_GetFloat(args, 3);
+    if (argc > 5 && usable(Arg_GetFloat(args, 4)) && usable(Arg_GetFloat(args, 5)))
+        view.width = Arg_GetFloat(args, 4), view.height = Arg_GetFloat(args, 5);
     s_overlay.views.push_back(std::move(view));
     s_overlay.currentView = s_overlay.views.back().id;
     s_overlay.currentSection = -1;
@@ -528,6 +539,12 @@ void AddSlider(const char* name, ControlKind kind, int argc, RValue* args) {
     c.min = Arg_GetReal(args, 1), c.max = Arg_GetReal(args, 2);
     if (!(c.min < c.max)) {
         Error_Report("%s : the minimum must be below the maximum", name);
+        return;
+    }
+    // The library's sliders take half their type's range at most.
+    const double limit = kind == ControlKind::SliderInt ? 1e9 : 1e37;
+    if (c.min < -limit || c.max > limit) {
+        Error_Report("%s : the range is too large", name);
         return;
     }
     c.label = LabelOr(argc, args, 3, c.target.name);
