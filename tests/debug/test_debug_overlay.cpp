@@ -234,9 +234,9 @@ TEST_F(OverlayWorld, MisusedBuiltinsReportTheirTexts) {
 
 TEST_F(OverlayWorld, DeletingViewsAndSectionsTurnsTheOverlayOff) {
     Arg name("Panel"), visible(1.0), section("Moves"), target("speed"), choices("slow:1,fast:4");
-    JSValue view, part;
+    JSValue view, moves;
     ASSERT_EQ(Call("dbg_view", {&name, &visible}, &view.v), "");
-    ASSERT_EQ(Call("dbg_section", {&section}, &part.v), "");
+    ASSERT_EQ(Call("dbg_section", {&section}, &moves.v), "");
     ASSERT_EQ(Call("dbg_drop_down", {&target, &choices}), "");
     ASSERT_EQ(Call("dbg_same_line", {}), "");
     ASSERT_EQ(Call("dbg_checkbox", {&target}), "");
@@ -252,8 +252,8 @@ TEST_F(OverlayWorld, DeletingViewsAndSectionsTurnsTheOverlayOff) {
     EXPECT_EQ(GlobalReal("speed"), 1e300);  // shown clamped, never written back
     Arg otherId(other.v);
     EXPECT_EQ(Call("dbg_view_delete", {&otherId}), "");
-    Arg partId(part.v), viewId(view.v);
-    EXPECT_EQ(Call("dbg_section_delete", {&partId}), "");
+    Arg movesId(moves.v), viewId(view.v);
+    EXPECT_EQ(Call("dbg_section_delete", {&movesId}), "");
     EXPECT_TRUE(DebugOverlay_IsOn());
     EXPECT_EQ(Call("dbg_view_delete", {&viewId}), "");
     EXPECT_FALSE(DebugOverlay_IsOn());
