@@ -159,13 +159,13 @@ TEST_F(GraphicsRegistration, BothSpellingsShareOneImplementation) {
 TEST_F(GraphicsRegistration, BuiltFamiliesAreBoundAndTheRestAreStubs) {
     for (const char* name : {"draw_set_colour", "draw_sprite_ext", "surface_create", "string_width", "draw_text",
                              "window_set_caption", "display_get_width", "texture_get_width", "font_get_info",
-                             "font_enable_sdf", "surface_get_texture", "sprite_get_info", "draw_path"}) {
+                             "font_enable_sdf", "surface_get_texture", "sprite_get_info", "draw_path", "dbg_view", "ref_create"}) {
         SCOPED_TRACE(name);
         const BuiltinFunctionEntry* e = Entry(name);
         ASSERT_NE(e, nullptr);
         EXPECT_NE(e->callback, Function_NotImplemented);
     }
-    for (const char* name : {"skeleton_animation_set", "draw_skeleton", "dbg_view", "ref_create"}) {
+    for (const char* name : {"skeleton_animation_set", "draw_skeleton", "dbg_sprite", "dbg_add_font_glyphs"}) {
         SCOPED_TRACE(name);
         const BuiltinFunctionEntry* e = Entry(name);
         ASSERT_NE(e, nullptr);

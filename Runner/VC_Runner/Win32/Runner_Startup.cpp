@@ -39,6 +39,7 @@
 #include "Game_Load.h"
 #include "Debug_Link.h"
 #include "Debug_Main.h"
+#include "Debug_Overlay.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
 #include "Graphics_Surface.h"
@@ -48,6 +49,7 @@
 #include "Graphics_Texture.h"
 #include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
+#include "Graphics_RoomDraw.h"
 #include "IO_Main.h"
 #include "JobManager.h"
 #include "LoadSave.h"
@@ -397,6 +399,23 @@ void Runner_InstallWindowModeHost() {
     };
 }
 
+// The debug overlay reads the merged mouse and keys of the input layer and draws after the GUI events.
+static void InstallDebugOverlay() {
+    DebugOverlay_SetInputSource([] {
+        DebugOverlayInput in;
+        int32_t x = 0, y = 0;
+        IO_GetWindowMouse(&x, &y);
+        in.mouseX = float(x), in.mouseY = float(y);
+        for (int b = 0; b < 3; ++b) in.buttons[b] = IO_MouseButtonDown(b + 1, 0);
+        in.wheel = IO_WheelUp(0) ? 1.0f : IO_WheelDown(0) ? -1.0f : 0.0f;
+        for (int k = 0; k < 11; ++k) in.keys[k] = IO_KeyDown(kDebugOverlayKeyCodes[k]);
+        in.ctrl = IO_KeyDown(17), in.shift = IO_KeyDown(16);
+        return in;
+    });
+    g_RoomDrawOverlay = DebugOverlay_Render;
+    g_WindowCharHook = DebugOverlay_AddInputChar;
+}
+
 bool Runner_Boot(const RunnerGame& game) {
     if (game.installCode) {
         game.installCode();
@@ -412,6 +431,7 @@ bool Runner_Boot(const RunnerGame& game) {
     Runner_InstallWindowModeHost();
     InstallMoveServices();
     Variable_InstallServices();
+    InstallDebugOverlay();
     if (game.beforeStart) game.beforeStart();
     if (!RuntimeHooks_Check(Runner_ReleaseConsole())) {
         Runner_ReleaseConsole()->Output("The runner cannot start: its wiring is incomplete\n");
@@ -566,6 +586,7 @@ void Runner_Shutdown() {
         Gamepad_Shutdown();
         TextureLoadManager_Shutdown();  // page reads and decodes end while the workers still run
         Debug_LinkStop();
+        DebugOverlay_Shutdown();
         Gesture_Shutdown();  // before the maps go: it frees its queued events' maps
         Socket_FreeAll();
         Async_FreeAll();

@@ -1,5 +1,4 @@
 // The debugging built-ins of the misc family: the overlay switches and show_debug_message_ext.
-// No overlay is drawn by this runner; the switches keep their state for the game to read.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "Debug_Overlay.h"
 #include "Function_Font.h"
 #include "Function_Graphics.h"
 #include "Function_Platform.h"
@@ -123,6 +124,7 @@ std::vector<BuiltinFunctionEntry> CaptureFamilyRegistrations() {
     InitFunctions_Font();
     InitFunctions_Surface();
     Path_RegisterDrawFunctions();
+    Debug_RegisterOverlayFunctions();
     std::vector<BuiltinFunctionEntry> offered(g_BuiltinFunctions.items + start,
                                               g_BuiltinFunctions.items + g_BuiltinFunctions.count);
     g_BuiltinFunctions.count = start;

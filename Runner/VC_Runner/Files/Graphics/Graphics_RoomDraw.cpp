@@ -25,6 +25,7 @@
 CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
 void (*g_RoomDrawParticleElement)(const CLayer*, const CLayerParticleElement*) = nullptr;
+void (*g_RoomDrawOverlay)() = nullptr;
 
 namespace {
 
@@ -384,6 +385,7 @@ void DrawRoom(CRoom* room) {
     Room_DrawEventPass(room, kDrawEvent, kDrawGUI);
     Room_DrawEventPass(room, kDrawEvent, kGUIEnd);
     VertexBuilder::Flush();
+    if (g_RoomDrawOverlay) g_RoomDrawOverlay();
     g_ViewCurrent = 0;
     Draw_ForgetVisibleRect();
 }

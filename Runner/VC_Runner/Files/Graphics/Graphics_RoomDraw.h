@@ -36,6 +36,10 @@ RoomDrawSpriteServices& RoomDraw_SpriteServices();
 struct CLayerParticleElement;
 extern void (*g_RoomDrawParticleElement)(const CLayer* layer, const CLayerParticleElement* element);
 
+// Drawn over everything after the GUI events (the debug overlay, which stands above, installs
+// it). Unset: nothing.
+extern void (*g_RoomDrawOverlay)();
+
 // The room area the current pass shows; outside the room draw, the graphics layer's view.
 ViewBounds Draw_VisibleRect();
 void Draw_SetVisibleRect(const ViewBounds& rect);

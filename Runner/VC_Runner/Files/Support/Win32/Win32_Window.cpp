@@ -7,6 +7,8 @@
 #include "Run_Process.h"
 #include "Win32_Window.h"
 
+void (*g_WindowCharHook)(uint32_t) = nullptr;
+
 namespace {
 
 constexpr int32_t kShift = 16, kControl = 17, kAlt = 18;
@@ -48,7 +50,10 @@ void Win32_WindowProc(const HostEvent& event) {
         IO_PostKeyDown(MessageKey(event.key), event.repeat);
         break;
     case HostEventType::KeyUp: IO_PostKeyUp(MessageKey(event.key)); break;
-    case HostEventType::Char: IO_PostChar(event.codepoint); break;
+    case HostEventType::Char:
+        IO_PostChar(event.codepoint);
+        if (g_WindowCharHook) g_WindowCharHook(event.codepoint);
+        break;
     case HostEventType::MouseMove: IO_PostMouseMove(event.x, event.y); break;
     case HostEventType::MouseDown:
         IO_PostMouseMove(event.x, event.y);

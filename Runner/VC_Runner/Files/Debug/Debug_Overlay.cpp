@@ -1,0 +1,700 @@
+#include "Debug_Overlay.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Code_Args.h"
+#include "Code_Array.h"
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_GC.h"
+#include "Code_JS.h"
+#include "Code_Method.h"
+#include "Code_String.h"
+#include "Code_Variable.h"
+#include "Debug_Functions.h"
+#include "Debug_Main.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
+#include "DirectX11/VertexBuilderM.h"
+
+namespace {
+
+// The layout of the batch's textured vertex format.
+struct OverlayVertex {
+    float u, v;
+    uint32_t colour;  // 0xAABBGGRR
+    float x, y, z;
+};
+static_assert(sizeof(OverlayVertex) == VF_TEXTURED);
+
+// ---- Bindings: where a control reads and writes its value -------------------------------------
+
+struct Binding {
+    bool global = true;
+    int32_t instance = 0;  // instance id when not global
+    std::string name;
+};
+
+QBObjectBase* BindingOwner(const Binding& b) {
+    return b.global ? g_GlobalObject : Instance_FindFirst(nullptr, nullptr, b.instance);
+}
+
+bool BindingRead(const Binding& b, RValue* out) {
+    QBObjectBase* owner = BindingOwner(b);
+    if (!owner) return false;
+    int32_t id = Variable_BuiltIn_Find(b.name.c_str());
+    if (id < 0) id = Code_Variable_FindSlotByName(owner, b.name.c_str());
+    return id >= 0 && Variable_GetOnObject(owner, id, ARRAY_INDEX_NONE, out, false, false) &&
+           RValue_Kind(out) != KIND_UNSET;
+}
+
+void BindingWrite(const Binding& b, const RValue* value) {
+    QBObjectBase* owner = BindingOwner(b);
+    if (!owner) return;
+    int32_t id = Variable_BuiltIn_Find(b.name.c_str());
+    if (id < 0) id = Code_Variable_FindSlotByName(owner, b.name.c_str());
+    if (id >= 0) Variable_SetOnObject(owner, id, ARRAY_INDEX_NONE, value);
+}
+
+// The bound value as a number inside [low, high] (0 when it is no number, NaN included).
+double BindingReal(const Binding& b, double low = -1e15, double high = 1e15) {
+    JSValue v;
+    if (!BindingRead(b, &v.v)) return 0;
+    switch (RValue_Kind(&v.v)) {
+    case KIND_NUMBER: case KIND_INT32: case KIND_INT64: case KIND_BOOL: {
+        const double d = Arg_ReadReal(&v.v, 0);
+        return d == d ? std::clamp(d, low, high) : 0;
+    }
+    default: return 0;  // a watch shows what a slider cannot hold
+    }
+}
+
+void BindingWriteReal(const Binding& b, double value) {
+    JSValue v;
+    RValue_SetReal(&v.v, value);
+    BindingWrite(b, &v.v);
+}
+
+std::string ValueText(const RValue* value) {
+    JSValue text;
+    if (JS_ToString(&text.v, value) == JS_DONE)
+        if (const char* t = RValue_GetString(&text.v)) return t;
+    return {};
+}
+
+std::string BindingText(const Binding& b) {
+    JSValue v;
+    if (!BindingRead(b, &v.v)) return "<unset>";
+    return ValueText(&v.v);
+}
+
+// The member names ref_create gives its struct.
+constexpr const char* kRefScope = "__dbg_ref_scope";
+constexpr const char* kRefName = "__dbg_ref_name";
+
+// A control's target: a global variable's name or a reference from ref_create.
+bool ReadBinding(const RValue* arg, Binding* out) {
+    if (RValue_Kind(arg) == KIND_STRING) {
+        const char* name = Arg_ReadString(arg, 0);
+        if (!name || !*name) return false;
+        *out = {true, 0, name};
+        return true;
+    }
+    if (RValue_Kind(arg) != KIND_OBJECT || !arg->obj) return false;
+    JSValue scope, name;
+    int32_t scopeId = Code_Variable_LookupFor(arg->obj, kRefScope), nameId = Code_Variable_LookupFor(arg->obj, kRefName);
+    if (scopeId < 0 || nameId < 0) return false;
+    if (!Variable_GetOnObject(arg->obj, scopeId, ARRAY_INDEX_NONE, &scope.v, false, false) ||
+        !Variable_GetOnObject(arg->obj, nameId, ARRAY_INDEX_NONE, &name.v, false, false) ||
+        RValue_Kind(&name.v) != KIND_STRING)
+        return false;
+    out->name = Arg_ReadString(&name.v, 0);
+    out->global = RValue_Kind(&scope.v) == KIND_STRING;
+    out->instance = out->global ? 0 : int32_t(Arg_ReadReal(&scope.v, 0));
+    return !out->name.empty();
+}
+
+// ---- Views, sections and controls -------------------------------------------------------------
+
+enum class ControlKind { Slider, SliderInt, DropDown, Watch, SameLine, Button, TextInput, Checkbox, Colour, Text };
+
+struct Control {
+    ControlKind kind;
+    Binding target;
+    std::string label;
+    double min = 0, max = 1, step = 0;
+    std::vector<std::pair<std::string, double>> options;  // drop-down names and values
+    RValue callback{};                                    // button method, kept as a root
+    float width = 0, height = 0;
+    int32_t inputKind = 0;  // text input: 0 text, 1 real, 2 integer
+};
+
+struct Section {
+    int32_t id;
+    std::string name;
+    std::vector<Control> controls;
+};
+
+struct View {
+    int32_t id;
+    std::string name;
+    bool visible = true;
+    float x = -1, y = -1, width = 0, height = 0;
+    std::vector<Section> sections;
+};
+
+struct Overlay {
+    std::vector<View> views;
+    int32_t nextId = 1;
+    int32_t currentView = -1, currentSection = -1;
+    ImGuiContext* context = nullptr;
+    GRTexture* font = nullptr;
+    IHostDevice* fontDevice = nullptr;  // the device the font texture was made on
+    DebugOverlayInput (*source)() = nullptr;
+    std::vector<uint32_t> chars;
+    float frameTimes[120] = {};
+    int32_t frameIndex = 0;
+    int64_t lastFrameTime = 0;
+};
+Overlay s_overlay;
+
+void ReleaseControl(Control& c) {
+    if (RValue_Kind(&c.callback) == KIND_OBJECT && c.callback.obj) GCRoots_Remove(c.callback.obj);
+}
+
+Control MakeControl(ControlKind kind, std::string label = {}) {
+    Control c{};
+    c.kind = kind;
+    c.label = std::move(label);
+    return c;
+}
+
+View* FindView(int32_t id) {
+    for (View& v : s_overlay.views)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+Section* FindSection(int32_t id, View** owner = nullptr) {
+    for (View& v : s_overlay.views)
+        for (Section& s : v.sections)
+            if (s.id == id) {
+                if (owner) *owner = &v;
+                return &s;
+            }
+    return nullptr;
+}
+
+View& CurrentView() {
+    if (View* v = FindView(s_overlay.currentView)) return *v;
+    s_overlay.views.push_back({s_overlay.nextId++, "Default", true, -1, -1, 0, 0, {}});
+    s_overlay.currentView = s_overlay.views.back().id;
+    s_overlay.currentSection = -1;
+    return s_overlay.views.back();
+}
+
+Section& CurrentSection() {
+    View& view = CurrentView();
+    for (Section& s : view.sections)
+        if (s.id == s_overlay.currentSection) return s;
+    view.sections.push_back({s_overlay.nextId++, "Default", {}});
+    s_overlay.currentSection = view.sections.back().id;
+    return view.sections.back();
+}
+
+std::string LabelOr(int argc, RValue* args, int n, const std::string& fallback) {
+    if (argc > n && RValue_Kind(&args[n]) == KIND_STRING) return Arg_GetString(args, n);
+    return fallback;
+}
+
+// ---- Drawing the controls ---------------------------------------------------------------------
+
+void DrawControl(Control& c, int index) {
+    ImGui::PushID(index);
+    switch (c.kind) {
+    case ControlKind::Slider: {
+        float value = float(BindingReal(c.target));
+        if (ImGui::SliderFloat(c.label.c_str(), &value, float(c.min), float(c.max))) {
+            double v = value;
+            if (c.step > 0) v = c.min + std::round((v - c.min) / c.step) * c.step;
+            BindingWriteReal(c.target, v);
+        }
+        break;
+    }
+    case ControlKind::SliderInt: {
+        int value = int(BindingReal(c.target, c.min, c.max));
+        if (ImGui::SliderInt(c.label.c_str(), &value, int(c.min), int(c.max))) BindingWriteReal(c.target, value);
+        break;
+    }
+    case ControlKind::DropDown: {
+        double current = BindingReal(c.target);
+        const char* shown = "";
+        for (auto& [name, value] : c.options)
+            if (value == current) shown = name.c_str();
+        if (ImGui::BeginCombo(c.label.c_str(), shown)) {
+            for (auto& [name, value] : c.options)
+                if (ImGui::Selectable(name.c_str(), value == current)) BindingWriteReal(c.target, value);
+            ImGui::EndCombo();
+        }
+        break;
+    }
+    case ControlKind::Watch: ImGui::LabelText(c.label.c_str(), "%s", BindingText(c.target).c_str()); break;
+    case ControlKind::SameLine: ImGui::SameLine(); break;
+    case ControlKind::Button:
+        if (ImGui::Button(c.label.c_str(), ImVec2(c.width, c.height))) {
+            JSValue ignored;
+            Method_Call(nullptr, nullptr, &ignored.v, 0, &c.callback, nullptr);
+        }
+        break;
+    case ControlKind::TextInput: {
+        // While the field is being edited the library keeps its own copy; Enter writes it back.
+        char buffer[1024];
+        std::snprintf(buffer, sizeof buffer, "%s", BindingText(c.target).c_str());
+        const int flags = ImGuiInputTextFlags_EnterReturnsTrue |
+                          (c.inputKind == 0 ? 0 : ImGuiInputTextFlags_CharsScientific);
+        if (ImGui::InputText(c.label.c_str(), buffer, sizeof buffer, flags)) {
+            JSValue v;
+            double number = 0;
+            if (c.inputKind == 0) {
+                RValue_SetString(&v.v, buffer);
+                BindingWrite(c.target, &v.v);
+            } else if (String_ToNumber(buffer, &number)) {
+                BindingWriteReal(c.target, c.inputKind == 2 ? std::trunc(number) : number);
+            }
+        }
+        break;
+    }
+    case ControlKind::Checkbox: {
+        bool value = BindingReal(c.target) >= 0.5;
+        if (ImGui::Checkbox(c.label.c_str(), &value)) {
+            JSValue v;
+            RValue_SetBool(&v.v, value);
+            BindingWrite(c.target, &v.v);
+        }
+        break;
+    }
+    case ControlKind::Colour: {
+        // Script colours are 0xBBGGRR.
+        uint32_t bgr = uint32_t(BindingReal(c.target, 0, 0xFFFFFF));
+        float rgb[3] = {(bgr & 0xFF) / 255.0f, ((bgr >> 8) & 0xFF) / 255.0f, ((bgr >> 16) & 0xFF) / 255.0f};
+        if (ImGui::ColorEdit3(c.label.c_str(), rgb)) {
+            auto byte = [](float f) { return uint32_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+            BindingWriteReal(c.target, byte(rgb[0]) | byte(rgb[1]) << 8 | byte(rgb[2]) << 16);
+        }
+        break;
+    }
+    case ControlKind::Text: ImGui::TextUnformatted(c.label.c_str()); break;
+    }
+    ImGui::PopID();
+}
+
+void DrawFrameRateWindow() {
+    if (!(g_DebugOverlayFlags & 0x2)) return;
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Frame rate", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        const float last = s_overlay.frameTimes[(s_overlay.frameIndex + 119) % 120];
+        ImGui::Text("%.2f ms", double(last));
+        ImGui::PlotLines("##frame", s_overlay.frameTimes, 120, s_overlay.frameIndex, nullptr, 0, 50, ImVec2(240, 60));
+        int32_t count = 0;
+        const DebugTimerSection* sections = DebugTimer_Sections(&count);
+        for (int32_t i = 0; i < count; ++i)
+            if (sections[i].end)
+                ImGui::Text("%*s%s %.3f ms", sections[i].depth * 2, "", sections[i].name ? sections[i].name : "",
+                            double(sections[i].end - sections[i].start) / 1000.0);
+    }
+    ImGui::End();
+}
+
+void DrawViews() {
+    for (View& view : s_overlay.views) {
+        if (!view.visible) continue;
+        if (view.x >= 0 && view.y >= 0) ImGui::SetNextWindowPos(ImVec2(view.x, view.y), ImGuiCond_FirstUseEver);
+        // A window of known size shows from its first frame (an auto-sized one hides a frame to measure).
+        ImGui::SetNextWindowSize(view.width > 0 && view.height > 0 ? ImVec2(view.width, view.height) : ImVec2(320, 240),
+                                 ImGuiCond_FirstUseEver);
+        ImGui::PushID(view.id);
+        // The id after "###" keeps windows of equal (or empty) names apart.
+        const std::string title = view.name + "###view" + std::to_string(view.id);
+        if (ImGui::Begin(title.c_str(), nullptr)) {
+            for (Section& section : view.sections) {
+                ImGui::PushID(section.id);
+                const std::string header = section.name + "###section";
+                if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+                    for (size_t i = 0; i < section.controls.size(); ++i) DrawControl(section.controls[i], int(i));
+                ImGui::PopID();
+            }
+        }
+        ImGui::End();
+        ImGui::PopID();
+    }
+}
+
+// ---- The renderer: draw lists into our vertex batch -------------------------------------------
+
+bool EnsureGraphics() {
+    if (!s_overlay.context) {
+        s_overlay.context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no layout file next to the game
+        io.LogFilename = nullptr;
+        const ImGuiKey order[11] = {ImGuiKey_Tab,  ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_UpArrow,
+                                    ImGuiKey_DownArrow, ImGuiKey_Home, ImGuiKey_End,        ImGuiKey_Delete,
+                                    ImGuiKey_Backspace, ImGuiKey_Enter, ImGuiKey_Escape};
+        for (int i = 0; i < 11; ++i) io.KeyMap[order[i]] = kDebugOverlayKeyCodes[i];
+    }
+    if (s_overlay.font && s_overlay.fontDevice != GR_D3D_Device) {
+        GR_Texture_Free(s_overlay.font);  // made on a device that has gone
+        s_overlay.font = nullptr;
+    }
+    if (!s_overlay.font && GR_D3D_Device) {
+        ImGuiIO& io = ImGui::GetIO();
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        s_overlay.font = GR_Texture_CreateRGBA(pixels, width, height);
+        s_overlay.fontDevice = GR_D3D_Device;
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(s_overlay.font));
+    }
+    return s_overlay.font != nullptr;
+}
+
+void RenderDrawData(const ImDrawData* data, int32_t windowW, int32_t windowH) {
+    VertexBuilder::Flush();
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) continue;  // we add none
+            const int32_t left = std::max(0, int32_t(cmd.ClipRect.x)), top = std::max(0, int32_t(cmd.ClipRect.y));
+            const int32_t right = std::min(windowW, int32_t(cmd.ClipRect.z));
+            const int32_t bottom = std::min(windowH, int32_t(cmd.ClipRect.w));
+            if (right <= left || bottom <= top || cmd.ElemCount == 0) continue;
+            const HostBounds clip{left, top, right, bottom};
+            GR_D3D_Context->RSSetScissorRects(1, &clip);
+            auto* texture = reinterpret_cast<GRTexture*>(cmd.TextureId);
+            auto* out = static_cast<OverlayVertex*>(
+                VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, texture, VF_TEXTURED, int32_t(cmd.ElemCount)));
+            if (!out) continue;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                const ImDrawIdx index = list->IdxBuffer[int(cmd.IdxOffset + i)];
+                if (int(cmd.VtxOffset + index) >= list->VtxBuffer.Size) continue;
+                const ImDrawVert& v = list->VtxBuffer[int(cmd.VtxOffset + index)];
+                // Both pack colours as 0xAABBGGRR.
+                out[i] = {v.uv.x, v.uv.y, v.col, v.pos.x, v.pos.y, 0.0f};
+            }
+            VertexBuilder::Flush();  // the scissor rectangle belongs to this batch
+        }
+    }
+    GR_SetViewportAndScissor(0, 0, windowW, windowH);
+}
+
+}  // namespace
+
+void DebugOverlay_SetInputSource(DebugOverlayInput (*source)()) { s_overlay.source = source; }
+
+void DebugOverlay_AddInputChar(uint32_t codepoint) {
+    if (s_overlay.chars.size() < 256) s_overlay.chars.push_back(codepoint);
+}
+
+bool DebugOverlay_IsOn() {
+    if (g_DebugOverlayFlags != 0) return true;
+    for (const View& v : s_overlay.views)
+        if (v.visible) return true;
+    return false;
+}
+
+GRTexture* DebugOverlay_FontTexture() { return s_overlay.font; }
+
+void DebugOverlay_Render() {
+    // Frame times are kept while the overlay is off, so the plot has history when it opens.
+    const int64_t now = Debug_LastUpdateTime();
+    if (s_overlay.lastFrameTime && now > s_overlay.lastFrameTime) {
+        s_overlay.frameTimes[s_overlay.frameIndex] = float(now - s_overlay.lastFrameTime) / 1000.0f;
+        s_overlay.frameIndex = (s_overlay.frameIndex + 1) % 120;
+    }
+    s_overlay.lastFrameTime = now;
+    if (!DebugOverlay_IsOn()) {
+        s_overlay.chars.clear();
+        return;
+    }
+    if (!GR_D3D_Device || !GR_D3D_Context || !EnsureGraphics()) return;
+
+    int32_t width = 0, height = 0;
+    Graphics_GetDisplaySize(&width, &height);
+    if (width <= 0 || height <= 0) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(width), float(height));
+    io.DeltaTime = 1.0f / 60.0f;
+    const DebugOverlayInput input = s_overlay.source ? s_overlay.source() : DebugOverlayInput{};
+    io.MousePos = ImVec2(input.mouseX, input.mouseY);
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = input.buttons[b];
+    io.MouseWheel = input.wheel;
+    for (int i = 0; i < 11; ++i) io.KeysDown[kDebugOverlayKeyCodes[i]] = input.keys[i];
+    io.KeyCtrl = input.ctrl, io.KeyShift = input.shift;
+    for (uint32_t c : s_overlay.chars) io.AddInputCharacter(c);
+    s_overlay.chars.clear();
+
+    ImGui::NewFrame();
+    DrawFrameRateWindow();
+    DrawViews();
+    ImGui::Render();
+
+    Graphics_SetViewArea(0, 0, float(width), float(height), 0);
+    Graphics_SetViewport(0, 0, width, height);
+    RenderDrawData(ImGui::GetDrawData(), width, height);
+}
+
+void DebugOverlay_Shutdown() {
+    for (View& v : s_overlay.views)
+        for (Section& s : v.sections)
+            for (Control& c : s.controls) ReleaseControl(c);
+    s_overlay.views.clear();
+    s_overlay.currentView = s_overlay.currentSection = -1;
+    if (s_overlay.font) GR_Texture_Free(s_overlay.font);
+    s_overlay.font = nullptr;
+    if (s_overlay.context) ImGui::DestroyContext(s_overlay.context);
+    s_overlay.context = nullptr;
+}
+
+// ---- Built-ins --------------------------------------------------------------------------------
+
+namespace {
+
+void ReturnId(RValue& result, int32_t id) { RValue_SetReal(&result, id); }
+
+// ref_create(scope, name): a reference to a variable of global (the global struct) or of an
+// instance, read and written by name each frame, so it never keeps its owner alive.
+void F_RefCreate(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 2 || RValue_Kind(&args[1]) != KIND_STRING) {
+        Error_Report("ref_create : expects a scope and a variable name");
+        return;
+    }
+    JSValue scope;
+    if (RValue_Kind(&args[0]) == KIND_OBJECT && args[0].obj == g_GlobalObject) {
+        RValue_SetString(&scope.v, "global");
+    } else if (RValue_Kind(&args[0]) != KIND_OBJECT && RValue_Kind(&args[0]) != KIND_STRING &&
+               Instance_FindFirst(nullptr, nullptr, Arg_GetInt32(args, 0))) {
+        RValue_SetReal(&scope.v, Instance_GetId(Instance_FindFirst(nullptr, nullptr, Arg_GetInt32(args, 0))));
+    } else {
+        Error_Report("ref_create : scope must be global or an instance");
+        return;
+    }
+    Struct_NewValue(&result);
+    JSValue name;
+    RValue_SetString(&name.v, Arg_GetString(args, 1));
+    Variable_SetOnObject(result.obj, Code_Variable_FindSlotByName(result.obj, kRefScope), ARRAY_INDEX_NONE, &scope.v);
+    Variable_SetOnObject(result.obj, Code_Variable_FindSlotByName(result.obj, kRefName), ARRAY_INDEX_NONE, &name.v);
+}
+
+void F_DbgView(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 2 || argc > 6 || RValue_Kind(&args[0]) != KIND_STRING) {
+        Error_Report("dbg_view : expects a name, a visibility and optionally x, y, width and height");
+        return;
+    }
+    View view{s_overlay.nextId++, Arg_GetString(args, 0), Arg_GetBool(args, 1), -1, -1, 0, 0, {}};
+    // Positions and sizes the window could not take are left to the library.
+    auto usable = [](float f) { return std::isfinite(f) && std::fabs(f) < 1e6f; };
+    if (argc > 3 && usable(Arg_GetFloat(args, 2)) && usable(Arg_GetFloat(args, 3)))
+        view.x = Arg_GetFloat(args, 2), view.y = Arg_GetFloat(args, 3);
+    if (argc > 5 && usable(Arg_GetFloat(args, 4)) && usable(Arg_GetFloat(args, 5)))
+        view.width = Arg_GetFloat(args, 4), view.height = Arg_GetFloat(args, 5);
+    s_overlay.views.push_back(std::move(view));
+    s_overlay.currentView = s_overlay.views.back().id;
+    s_overlay.currentSection = -1;
+    ReturnId(result, s_overlay.currentView);
+}
+
+void F_DbgSection(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (RValue_Kind(&args[0]) != KIND_STRING) {
+        Error_Report("dbg_section : expects a name");
+        return;
+    }
+    View& view = CurrentView();
+    view.sections.push_back({s_overlay.nextId++, Arg_GetString(args, 0), {}});
+    s_overlay.currentSection = view.sections.back().id;
+    ReturnId(result, s_overlay.currentSection);
+}
+
+// Reads the target of a bound control; reports and answers false when it is neither a
+// reference nor a global variable's name.
+bool TargetOrReport(const char* name, int argc, RValue* args, Binding* out) {
+    if (argc > 0 && ReadBinding(&args[0], out)) return true;
+    Error_Report("%s : argument 1 must be a reference or a global variable name", name);
+    return false;
+}
+
+void AddSlider(const char* name, ControlKind kind, int argc, RValue* args) {
+    Control c = MakeControl(kind);
+    if (!TargetOrReport(name, argc, args, &c.target)) return;
+    if (argc < 3 || argc > 5) {
+        Error_Report("%s : expects a target, a minimum, a maximum and optionally a label and a step", name);
+        return;
+    }
+    c.min = Arg_GetReal(args, 1), c.max = Arg_GetReal(args, 2);
+    if (!(c.min < c.max)) {
+        Error_Report("%s : the minimum must be below the maximum", name);
+        return;
+    }
+    // The library's sliders take half their type's range at most.
+    const double limit = kind == ControlKind::SliderInt ? 1e9 : 1e37;
+    if (c.min < -limit || c.max > limit) {
+        Error_Report("%s : the range is too large", name);
+        return;
+    }
+    c.label = LabelOr(argc, args, 3, c.target.name);
+    if (argc > 4) c.step = std::max(0.0, Arg_GetReal(args, 4));
+    CurrentSection().controls.push_back(std::move(c));
+}
+
+void F_DbgSlider(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    AddSlider("dbg_slider", ControlKind::Slider, argc, args);
+}
+void F_DbgSliderInt(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    AddSlider("dbg_slider_int", ControlKind::SliderInt, argc, args);
+}
+
+// Options as "name:value,name:value" (a name without a value takes its position) or an array of names.
+bool ReadOptions(const RValue* arg, std::vector<std::pair<std::string, double>>* out) {
+    if (RValue_Kind(arg) == KIND_ARRAY && arg->arr) {
+        for (int32_t i = 0; i < RValueArray_Length(arg->arr); ++i)
+            out->push_back({ValueText(RValueArray_Item(arg->arr, i)), double(i)});
+        return true;
+    }
+    if (RValue_Kind(arg) != KIND_STRING) return false;
+    std::string text = Arg_ReadString(arg, 1);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(start, end - start);
+        double value = double(out->size());
+        if (size_t colon = item.find(':'); colon != std::string::npos) {
+            if (!String_ToNumber(item.substr(colon + 1).c_str(), &value)) return false;
+            item.resize(colon);
+        }
+        if (!item.empty()) out->push_back({item, value});
+        start = end + 1;
+    }
+    return !out->empty();
+}
+
+void F_DbgDropDown(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Control c = MakeControl(ControlKind::DropDown);
+    if (!TargetOrReport("dbg_drop_down", argc, args, &c.target)) return;
+    if (argc < 2 || argc > 3 || !ReadOptions(&args[1], &c.options)) {
+        Error_Report("dbg_drop_down : argument 2 must list the choices as \"name:value,...\" or an array");
+        return;
+    }
+    c.label = LabelOr(argc, args, 2, c.target.name);
+    CurrentSection().controls.push_back(std::move(c));
+}
+
+// Controls made of a target and an optional label.
+void AddSimple(const char* name, ControlKind kind, int argc, RValue* args, int maxArgs) {
+    Control c = MakeControl(kind);
+    if (!TargetOrReport(name, argc, args, &c.target)) return;
+    if (argc > maxArgs) {
+        Error_Report("%s : too many arguments", name);
+        return;
+    }
+    c.label = LabelOr(argc, args, 1, c.target.name);
+    if (kind == ControlKind::TextInput && argc > 2) {
+        const char* type = RValue_Kind(&args[2]) == KIND_STRING ? Arg_GetString(args, 2) : "";
+        if (std::strcmp(type, "s") != 0 && std::strcmp(type, "r") != 0 && std::strcmp(type, "i") != 0) {
+            Error_Report("dbg_text_input : argument 3 must be \"s\", \"r\" or \"i\"");
+            return;
+        }
+        c.inputKind = *type == 's' ? 0 : *type == 'r' ? 1 : 2;
+    }
+    CurrentSection().controls.push_back(std::move(c));
+}
+
+void F_DbgWatch(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    AddSimple("dbg_watch", ControlKind::Watch, argc, args, 2);
+}
+void F_DbgCheckbox(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    AddSimple("dbg_checkbox", ControlKind::Checkbox, argc, args, 2);
+}
+void F_DbgColour(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    AddSimple("dbg_colour", ControlKind::Colour, argc, args, 2);
+}
+void F_DbgTextInput(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    AddSimple("dbg_text_input", ControlKind::TextInput, argc, args, 3);
+}
+
+void F_DbgSameLine(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    CurrentSection().controls.push_back(MakeControl(ControlKind::SameLine));
+}
+
+void F_DbgText(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    Control c = MakeControl(ControlKind::Text, ValueText(&args[0]));
+    CurrentSection().controls.push_back(std::move(c));
+}
+
+void F_DbgButton(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 2 || argc > 4 || RValue_Kind(&args[0]) != KIND_STRING) {
+        Error_Report("dbg_button : expects a label, a function and optionally a width and a height");
+        return;
+    }
+    if (RValue_Kind(&args[1]) != KIND_OBJECT || !args[1].obj || !Arg_GetMethod(args, 1, nullptr, nullptr)) {
+        Error_Report("dbg_button : argument 2 must be a function");
+        return;
+    }
+    Control c = MakeControl(ControlKind::Button, Arg_GetString(args, 0));
+    c.callback = args[1];
+    GCRoots_Add(args[1].obj);
+    if (argc > 3) c.width = Arg_GetFloat(args, 2), c.height = Arg_GetFloat(args, 3);
+    CurrentSection().controls.push_back(std::move(c));
+}
+
+void F_DbgViewDelete(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    const int32_t id = Arg_GetInt32(args, 0);
+    auto it = std::find_if(s_overlay.views.begin(), s_overlay.views.end(), [&](const View& v) { return v.id == id; });
+    if (it == s_overlay.views.end()) {
+        Error_Report("dbg_view_delete : no view %d", id);
+        return;
+    }
+    for (Section& s : it->sections)
+        for (Control& c : s.controls) ReleaseControl(c);
+    s_overlay.views.erase(it);
+    if (s_overlay.currentView == id) s_overlay.currentView = s_overlay.currentSection = -1;
+}
+
+void F_DbgSectionDelete(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    const int32_t id = Arg_GetInt32(args, 0);
+    View* view = nullptr;
+    Section* section = FindSection(id, &view);
+    if (!section) {
+        Error_Report("dbg_section_delete : no section %d", id);
+        return;
+    }
+    for (Control& c : section->controls) ReleaseControl(c);
+    view->sections.erase(view->sections.begin() + (section - view->sections.data()));
+    if (s_overlay.currentSection == id) s_overlay.currentSection = -1;
+}
+
+}  // namespace
+
+void Debug_RegisterOverlayFunctions() {
+    Function_Add("ref_create", F_RefCreate, -1, true);
+    Function_Add("dbg_view", F_DbgView, -1, true);
+    Function_Add("dbg_section", F_DbgSection, 1, true);
+    Function_Add("dbg_slider", F_DbgSlider, -1, true);
+    Function_Add("dbg_drop_down", F_DbgDropDown, -1, true);
+    Function_Add("dbg_watch", F_DbgWatch, -1, true);
+    Function_Add("dbg_same_line", F_DbgSameLine, 0, true);
+    Function_Add("dbg_button", F_DbgButton, -1, true);
+    Function_Add("dbg_text_input", F_DbgTextInput, -1, true);
+    Function_Add("dbg_checkbox", F_DbgCheckbox, -1, true);
+    Function_Add("dbg_colour", F_DbgColour, -1, true);
+    Function_Add("dbg_text", F_DbgText, 1, true);
+    Function_Add("dbg_view_delete", F_DbgViewDelete, 1, true);
+    Function_Add("dbg_section_delete", F_DbgSectionDelete, 1, true);
+    Function_Add("dbg_slider_int", F_DbgSliderInt, -1, true);
+}

@@ -1,0 +1,36 @@
+// The debug overlay: windows drawn over the game after the GUI layer, made with the immediate-mode
+// UI library and handed to our own vertex batch. Scripts add views, sections and controls bound to
+// global variables or to references (dbg_* built-ins); the frame-rate window plots frame times.
+#pragma once
+
+#include <cstdint>
+
+struct GRTexture;
+
+// What the overlay reads of the input layer each frame (window pixels, buttons held).
+struct DebugOverlayInput {
+    float mouseX = -1, mouseY = -1;
+    bool buttons[3] = {};  // left, right, middle
+    float wheel = 0;       // steps up (+) or down (-) this frame
+    // Editing keys held: tab, left, right, up, down, home, end, delete, backspace, enter, escape.
+    bool keys[11] = {};
+    bool ctrl = false, shift = false;
+};
+// The virtual key codes of DebugOverlayInput::keys, in its order.
+constexpr int32_t kDebugOverlayKeyCodes[11] = {9, 37, 39, 38, 40, 36, 35, 46, 8, 13, 27};
+// The source of the overlay's input; the shell installs one that reads the input layer.
+void DebugOverlay_SetInputSource(DebugOverlayInput (*source)());
+// Hands a typed character to the overlay's text input.
+void DebugOverlay_AddInputChar(uint32_t codepoint);
+
+// Whether the overlay is drawn: show_debug_overlay, audio_debug or a visible dbg_view turns it on.
+bool DebugOverlay_IsOn();
+// Draws the overlay for this frame over the whole window; nothing while it is off.
+void DebugOverlay_Render();
+// The font atlas texture (null until the overlay first drew).
+GRTexture* DebugOverlay_FontTexture();
+// Frees the views, controls and graphics (game end, device loss).
+void DebugOverlay_Shutdown();
+
+// Binds ref_create and the dbg_* built-ins, looked up by name by the drawing family's table.
+void Debug_RegisterOverlayFunctions();

@@ -1,0 +1,263 @@
+// The debug overlay through a booted runner on the recording device: nothing drawn while it is
+// off, its windows drawn with the font texture when on, a slider driven by mouse input through
+// the input layer writing its global, and the argument checks of the dbg_* built-ins.
+#define TXL_NAMES_DEFINE
+#include "Facade.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_JS.h"
+#include "Code_String.h"
+#include "Code_Variable.h"
+#include "Debug_Functions.h"
+#include "Debug_Overlay.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/TexturesM.h"
+#include "IO_Main.h"
+#include "RecordingDevice.h"
+#include "TestWorld.h"
+
+// The game's variable names: the globals the controls are bound to.
+TXL_DEFINE_VARIABLE(speed)
+TXL_DEFINE_VARIABLE(lives)
+
+namespace {
+
+// A built-in argument: a number, a text or a value made elsewhere.
+struct Arg {
+    JSValue value;
+    Arg(double number) { RValue_SetReal(&value.v, number); }
+    Arg(const char* text) { RValue_SetString(&value.v, text); }
+    Arg(const RValue& v) { RValue_Assign(&value.v, &v); }
+};
+
+// Calls a built-in as compiled code does; the text of the error it raised, "" when none.
+std::string Call(const char* name, std::vector<const Arg*> args, RValue* result = nullptr) {
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    std::vector<RValue*> pointers;
+    for (const Arg* a : args) pointers.push_back(const_cast<RValue*>(&a->value.v));
+    JSValue scratch;
+    try {
+        Function_CallByIndex(nullptr, nullptr, result ? *result : scratch.v, int(pointers.size()), index,
+                             pointers.data());
+    } catch (const QBTXLException& e) {
+        return e.what();
+    }
+    return {};
+}
+
+double GlobalReal(const char* name) {
+    JSValue v;
+    const int32_t id = Code_Variable_FindSlotByName(g_GlobalObject, name);
+    if (id < 0 || !Variable_GetOnObject(g_GlobalObject, id, ARRAY_INDEX_NONE, &v.v, false, false)) return -1;
+    return RValue_Kind(&v.v) == KIND_NUMBER ? v.v.real : -1;
+}
+
+void SetGlobal(const char* name, double value) {
+    JSValue v;
+    RValue_SetReal(&v.v, value);
+    ASSERT_TRUE(Variable_SetOnObject(g_GlobalObject, Code_Variable_FindSlotByName(g_GlobalObject, name),
+                                     ARRAY_INDEX_NONE, &v.v));
+}
+
+class OverlayWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        ASSERT_NE(RecordingDevice_Log(GR_D3D_Device), nullptr);
+        g_DebugOverlayFlags = 0;
+    }
+    void TearDown() override {
+        DebugOverlay_Shutdown();
+        g_DebugOverlayFlags = 0;
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    // The device calls one frame makes.
+    std::vector<std::string> Frame() {
+        RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+        log->calls.clear();
+        world.Step(1);
+        return log->calls;
+    }
+    static size_t Count(const std::vector<std::string>& calls, const std::string& name) {
+        size_t n = 0;
+        for (const std::string& c : calls) n += c.rfind(name, 0) == 0;
+        return n;
+    }
+    TestWorld world{{WorldObject{"obj_hero"}}};
+};
+
+TEST_F(OverlayWorld, OffByDefaultItDrawsNothingAndAHiddenViewKeepsItOff) {
+    Frame();
+    const std::vector<std::string> plain = Frame();
+    Arg name("hidden"), visible(0.0);
+    EXPECT_EQ(Call("dbg_view", {&name, &visible}), "");
+    EXPECT_FALSE(DebugOverlay_IsOn());
+    EXPECT_EQ(Frame(), plain);
+    EXPECT_EQ(DebugOverlay_FontTexture(), nullptr);
+}
+
+TEST_F(OverlayWorld, AViewWithASliderIsDrawnWithTheFontTexture) {
+    const std::vector<std::string> plain = Frame();
+    SetGlobal("speed", 3);
+    Arg name("Tuning"), visible(1.0), target("speed"), low(0.0), high(10.0);
+    EXPECT_EQ(Call("dbg_view", {&name, &visible}), "");
+    EXPECT_EQ(Call("dbg_slider", {&target, &low, &high}), "");
+    ASSERT_TRUE(DebugOverlay_IsOn());
+    const std::vector<std::string> shown = Frame();
+    ASSERT_NE(DebugOverlay_FontTexture(), nullptr);
+    // Each draw command of the library sets its own scissor rectangle before its draw call.
+    EXPECT_GT(Count(shown, "Draw"), Count(plain, "Draw"));
+    EXPECT_GT(Count(shown, "RSSetScissorRects"), Count(plain, "RSSetScissorRects"));
+    // The overlay draws last, so its font atlas is what the pixel stage holds after the frame.
+    EXPECT_EQ(GR_Texture_DeviceBound(0), DebugOverlay_FontTexture());
+    EXPECT_EQ(GlobalReal("speed"), 3);  // drawing alone changes nothing
+}
+
+// Opens a 300-pixel view at the window's corner with one slider from 0 to 10 on the target.
+void SliderView(const Arg& target) {
+    Arg name("Tuning"), visible(1.0), x(0.0), y(0.0), w(300.0), h(200.0), low(0.0), high(10.0);
+    ASSERT_EQ(Call("dbg_view", {&name, &visible, &x, &y, &w, &h}), "");
+    ASSERT_EQ(Call("dbg_slider", {&target, &low, &high}), "");
+}
+
+// The slider is the first line under the window's title bar and its section header.
+constexpr int32_t kSliderRow = 59;
+
+TEST_F(OverlayWorld, DraggingASliderWithTheMouseWritesItsGlobal) {
+    SetGlobal("speed", 5);
+    SliderView(Arg("speed"));
+    Frame();
+    IO_PostMouseMove(60, kSliderRow);
+    Frame();
+    IO_PostMouseDown(1, 60, kSliderRow);
+    Frame();
+    IO_PostMouseMove(299, kSliderRow);  // past the slider's right end
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("speed"), 10);
+    IO_PostMouseMove(1, kSliderRow);  // past its left end
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("speed"), 0);
+    IO_PostMouseUp(1, 1, kSliderRow);
+    Frame();
+    IO_PostMouseMove(299, kSliderRow);  // released: moving no longer drags
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("speed"), 0);
+}
+
+TEST_F(OverlayWorld, AReferenceBindsASliderToAGlobalOrAnInstanceVariable) {
+    CInstance* hero = world.Create(40, 0, "obj_hero");
+    JSValue globalScope;
+    RValue_InitObject(&globalScope.v, g_GlobalObject);
+    globalScope.v.flags = 0;
+    struct Case {
+        RValue scope;
+        const char* name;
+        double (*read)(CInstance*);
+    };
+    const Case cases[] = {
+        {globalScope.v, "lives", [](CInstance*) { return GlobalReal("lives"); }},
+        {Arg(double(hero->m_id)).value.v, "x", [](CInstance* h) { return double(h->m_x); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JSValue ref;
+        Arg scope(c.scope), name(c.name);
+        ASSERT_EQ(Call("ref_create", {&scope, &name}, &ref.v), "");
+        ASSERT_EQ(RValue_Kind(&ref.v), KIND_OBJECT);
+        SliderView(Arg(ref.v));
+        IO_PostMouseMove(60, kSliderRow);
+        Frame();
+        IO_PostMouseDown(1, 60, kSliderRow);
+        Frame();
+        IO_PostMouseMove(299, kSliderRow);
+        Frame();
+        IO_PostMouseUp(1, 299, kSliderRow);
+        Frame();
+        EXPECT_DOUBLE_EQ(c.read(hero), 10);
+        DebugOverlay_Shutdown();
+    }
+    Arg nowhere(-12345.0), name("lives");
+    EXPECT_NE(Call("ref_create", {&nowhere, &name}).find("ref_create : scope must be global or an instance"),
+              std::string::npos);
+}
+
+struct Misuse {
+    const char* name;
+    std::vector<const Arg*> args;
+    const char* text;
+};
+
+TEST_F(OverlayWorld, MisusedBuiltinsReportTheirTexts) {
+    Arg text("v"), number(1.0), zero(0.0), empty(""), options("a:1,b:x"), kind("q"), label("l");
+    Arg nan(std::nan("")), huge(1e300), big(3e9);
+    const Misuse cases[] = {
+        {"dbg_view", {&text}, "dbg_view : expects a name, a visibility and optionally x, y, width and height"},
+        {"dbg_view", {&number, &number}, "dbg_view : expects a name"},
+        {"dbg_section", {&number}, "dbg_section : expects a name"},
+        {"dbg_slider", {&number, &zero, &number}, "dbg_slider : argument 1 must be a reference or a global variable name"},
+        {"dbg_slider", {&empty, &zero, &number}, "dbg_slider : argument 1 must be a reference or a global variable name"},
+        {"dbg_slider", {&text, &zero}, "dbg_slider : expects a target, a minimum, a maximum"},
+        {"dbg_slider", {&text, &number, &zero}, "dbg_slider : the minimum must be below the maximum"},
+        {"dbg_slider_int", {&text, &number, &number}, "dbg_slider_int : the minimum must be below the maximum"},
+        {"dbg_slider", {&text, &nan, &number}, "dbg_slider : the minimum must be below the maximum"},
+        {"dbg_slider", {&text, &zero, &huge}, "dbg_slider : the range is too large"},
+        {"dbg_slider_int", {&text, &zero, &big}, "dbg_slider_int : the range is too large"},
+        {"dbg_drop_down", {&text, &options}, "dbg_drop_down : argument 2 must list the choices"},
+        {"dbg_drop_down", {&text}, "dbg_drop_down : argument 2 must list the choices"},
+        {"dbg_watch", {&number}, "dbg_watch : argument 1 must be a reference or a global variable name"},
+        {"dbg_watch", {&text, &label, &label}, "dbg_watch : too many arguments"},
+        {"dbg_checkbox", {}, "dbg_checkbox : argument 1 must be a reference or a global variable name"},
+        {"dbg_colour", {&number}, "dbg_colour : argument 1 must be a reference or a global variable name"},
+        {"dbg_color", {&number}, "dbg_colour : argument 1 must be a reference or a global variable name"},
+        {"dbg_text_input", {&text, &label, &kind}, "dbg_text_input : argument 3 must be \"s\", \"r\" or \"i\""},
+        {"dbg_button", {&label}, "dbg_button : expects a label, a function"},
+        {"dbg_button", {&label, &number}, "dbg_button : argument 2 must be a function"},
+        {"dbg_view_delete", {&number}, "dbg_view_delete : no view 1"},
+        {"dbg_section_delete", {&number}, "dbg_section_delete : no section 1"},
+        {"ref_create", {&text}, "ref_create : expects a scope and a variable name"},
+    };
+    for (const Misuse& c : cases) {
+        const std::string raised = Call(c.name, c.args);
+        EXPECT_NE(raised.find(c.text), std::string::npos) << c.name << ": " << raised;
+    }
+    EXPECT_FALSE(DebugOverlay_IsOn());  // nothing refused made a view
+}
+
+TEST_F(OverlayWorld, DeletingViewsAndSectionsTurnsTheOverlayOff) {
+    Arg name("Panel"), visible(1.0), section("Moves"), target("speed"), choices("slow:1,fast:4");
+    JSValue view, moves;
+    ASSERT_EQ(Call("dbg_view", {&name, &visible}, &view.v), "");
+    ASSERT_EQ(Call("dbg_section", {&section}, &moves.v), "");
+    ASSERT_EQ(Call("dbg_drop_down", {&target, &choices}), "");
+    ASSERT_EQ(Call("dbg_same_line", {}), "");
+    ASSERT_EQ(Call("dbg_checkbox", {&target}), "");
+    ASSERT_EQ(Call("dbg_text", {&name}), "");
+    // A nameless view, an off-screen position and a value no control can hold still draw.
+    Arg none(""), far(1e30), low(0.0), high(5.0);
+    JSValue other;
+    ASSERT_EQ(Call("dbg_view", {&none, &visible, &far, &far, &far, &far}, &other.v), "");
+    ASSERT_EQ(Call("dbg_slider_int", {&target, &low, &high}), "");
+    ASSERT_EQ(Call("dbg_colour", {&target}), "");
+    SetGlobal("speed", 1e300);
+    Frame();
+    EXPECT_EQ(GlobalReal("speed"), 1e300);  // shown clamped, never written back
+    Arg otherId(other.v);
+    EXPECT_EQ(Call("dbg_view_delete", {&otherId}), "");
+    Arg movesId(moves.v), viewId(view.v);
+    EXPECT_EQ(Call("dbg_section_delete", {&movesId}), "");
+    EXPECT_TRUE(DebugOverlay_IsOn());
+    EXPECT_EQ(Call("dbg_view_delete", {&viewId}), "");
+    EXPECT_FALSE(DebugOverlay_IsOn());
+    Frame();
+}
+
+}  // namespace
