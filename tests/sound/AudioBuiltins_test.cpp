@@ -7,6 +7,7 @@
 
 #include "Audio_Buses.h"
 #include "Audio_Interface.h"
+#include "Audio_SyncGroup.h"
 #include "Code_Function.h"
 #include "CommandLine.h"
 #include "Function_Audio.h"
@@ -121,7 +122,7 @@ TEST_F(AudioBuiltins, TheFamilyRegistersEveryNameInItsOrderWithItsArgumentCount)
         EXPECT_EQ(g_BuiltinFunctions.items[i].argc, kOrder[i].second) << kOrder[i].first;
     }
     // Buffer sounds, queues, recording, sync groups and streams are bound by name from their own
-    // family; the parts still to come hold their places with the not-implemented body.
+    // family; every name has a body.
     size_t bufferCount = 0;
     const AudioBuiltinRow* bufferRows = AudioBufferBuiltins(&bufferCount);
     for (size_t i = 0; i < bufferCount; ++i) {
@@ -130,14 +131,23 @@ TEST_F(AudioBuiltins, TheFamilyRegistersEveryNameInItsOrderWithItsArgumentCount)
         EXPECT_EQ(g_BuiltinFunctions.items[id].callback, bufferRows[i].body) << bufferRows[i].name;
         EXPECT_EQ(g_BuiltinFunctions.items[id].argc, bufferRows[i].argc) << bufferRows[i].name;
     }
-    for (const char* waiting : {"audio_sync_group_debug"}) {
-        int id = -1;
-        ASSERT_TRUE(Function_Find(waiting, &id));
-        EXPECT_EQ(g_BuiltinFunctions.items[id].callback, Function_NotImplemented) << waiting;
-    }
-    int id = -1;
-    ASSERT_TRUE(Function_Find("audio_play_sound", &id));
-    EXPECT_NE(g_BuiltinFunctions.items[id].callback, Function_NotImplemented);
+    for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i)
+        EXPECT_NE(g_BuiltinFunctions.items[i].callback, Function_NotImplemented) << g_BuiltinFunctions.items[i].name;
+}
+
+// The debug switches set the overlay's flag word; the sync-group one also names the group to report.
+TEST_F(AudioBuiltins, DebugSwitchesSetTheOverlayFlagWord) {
+    Val result = Call("audio_sync_group_debug", {Num(3)});
+    EXPECT_EQ(RValue_Kind(&result.v), KIND_NUMBER);
+    EXPECT_EQ(result.v.real, 0);
+    EXPECT_EQ(Audio_DebugFlags(), 0x40000020u);
+    EXPECT_EQ(Audio_SyncGroupDebugId(), 3);
+    Call("audio_sync_group_debug", {Num(-1)});
+    EXPECT_EQ(Audio_DebugFlags(), 0u);
+    Call("audio_debug", {Num(1)});
+    EXPECT_EQ(Audio_DebugFlags(), 0x40000010u);
+    Call("audio_debug", {Num(0)});
+    EXPECT_EQ(Audio_DebugFlags(), 0u);
 }
 
 TEST_F(AudioBuiltins, WithAudioOffEveryBuiltInAnswersItsNeutralValueAndPlaysNothing) {

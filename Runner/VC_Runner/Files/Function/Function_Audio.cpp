@@ -10,6 +10,7 @@
 #include "Audio_Buses.h"
 #include "Audio_Groups.h"
 #include "Audio_Interface.h"
+#include "Audio_SyncGroup.h"
 #include "Audio_ScriptStructs.h"
 #include "Code_Args.h"
 #include "Code_Error.h"
@@ -179,6 +180,13 @@ void F_FalloffModel(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
 }
 void F_Debug(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     if (!Audio_IsOff()) s_debugFlags = Arg_GetBool(args, 0) ? 0x40000010u : 0u;
+}
+void F_SyncGroupDebug(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    SetNumber(result, 0);
+    if (Audio_IsOff()) return;
+    const int32_t group = Arg_GetInt32(args, 0);
+    s_debugFlags = group == -1 ? 0u : 0x40000020u;
+    Audio_SetSyncGroupDebug(group);
 }
 void F_LinToDb(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     if (Audio_IsOff()) return SetNumber(result, -std::numeric_limits<double>::infinity());
@@ -569,7 +577,7 @@ const AudioBuiltin kAudioBuiltins[] = {
     {"audio_resume_sync_group", 1, false, nullptr},
     {"audio_stop_sync_group", 1, false, nullptr},
     {"audio_sync_group_get_track_pos", 1, false, nullptr},
-    {"audio_sync_group_debug", 1, false, nullptr},
+    {"audio_sync_group_debug", 1, false, F_SyncGroupDebug},
     {"audio_sync_group_is_playing", 1, false, nullptr},
     {"audio_sync_group_is_paused", 1, false, nullptr},
     {"audio_create_stream", 1, false, nullptr},

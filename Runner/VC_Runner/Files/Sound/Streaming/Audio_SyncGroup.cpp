@@ -462,6 +462,12 @@ void COggSyncGroup::Run() {
 
 // ---- Entry points -------------------------------------------------------------------------
 
+namespace {
+int32_t s_debugGroup = -1;
+}  // namespace
+void Audio_SetSyncGroupDebug(int32_t id) { s_debugGroup = id; }
+int32_t Audio_SyncGroupDebugId() { return s_debugGroup; }
+
 bool Audio_SyncGroupsReadAudioGroup(int32_t audioGroup) {
     for (const auto& group : g_groups)
         if (group && group->ReadsAudioGroup(audioGroup)) return true;

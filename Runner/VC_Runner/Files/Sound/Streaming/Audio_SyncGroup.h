@@ -137,6 +137,9 @@ COggSyncGroup* Audio_GetSyncGroup(int32_t id);
 int32_t Audio_CountSyncGroups();
 // The frame's step: prints group errors and destroys groups whose tracks failed to open.
 void Audio_UpdateSyncGroups();
+// The sync group the debug overlay reports (-1: none).
+void Audio_SetSyncGroupDebug(int32_t id);
+int32_t Audio_SyncGroupDebugId();
 // Whether any sync group holds a track of a sound in that audio group (it then stays loaded).
 bool Audio_SyncGroupsReadAudioGroup(int32_t audioGroup);
 // Destroys every group (shut-down, a change of the source count).
