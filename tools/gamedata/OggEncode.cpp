@@ -16,10 +16,16 @@ void Append(std::vector<uint8_t>& out, const ogg_page& page) {
 }  // namespace
 
 std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, uint32_t rate) {
+    return EncodeOggChannels(samples, 1, rate);
+}
+
+std::vector<uint8_t> EncodeOggChannels(const std::vector<int16_t>& interleaved, int channels, uint32_t rate) {
     std::vector<uint8_t> out;
+    if (channels < 1) return out;
+    const size_t frames = interleaved.size() / size_t(channels);
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, long(rate), 0.3f) != 0) {
+    if (vorbis_encode_init_vbr(&vi, channels, long(rate), 0.3f) != 0) {
         vorbis_info_clear(&vi);
         return out;
     }
@@ -40,10 +46,12 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, uint32_t rat
     while (ogg_stream_flush(&os, &page)) Append(out, page);
     size_t done = 0;
     for (bool eos = false; !eos;) {
-        const size_t n = std::min<size_t>(samples.size() - done, 1024);
+        const size_t n = std::min<size_t>(frames - done, 1024);
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i) buffer[0][i] = float(samples[done + i]) / 32768.0f;
+            for (size_t i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = float(interleaved[(done + i) * size_t(channels) + size_t(c)]) / 32768.0f;
             vorbis_analysis_wrote(&vd, int(n));
             done += n;
         } else {
