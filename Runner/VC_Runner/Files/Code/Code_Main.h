@@ -116,6 +116,14 @@ inline void RValue_Free(RValue* v) noexcept {
 }
 
 inline void RValue_FreeGuarded(RValue* v) noexcept { RValue_Free(v); }
+// A result naming a resource: frees the old value, then a KIND_REF of that type and index with
+// no flags.
+inline void RValue_SetRef(RValue* v, uint32_t type, int32_t index) {
+    RValue_Free(v);
+    v->i64 = Ref_Make(type, index);
+    v->flags = 0;
+    v->kind = KIND_REF;
+}
 
 inline void RValue_Copy(RValue* dst, const RValue* src) {
     dst->kind = src->kind;

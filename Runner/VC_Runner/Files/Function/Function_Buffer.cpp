@@ -18,13 +18,6 @@ namespace {
 
 using Args = RValue*;
 
-void SetRef(RValue& result, int32_t index) {
-    RValue_Free(&result);
-    result.i64 = Ref_Make(REF_BUFFER, index);
-    result.flags = 0;
-    result.kind = KIND_REF;
-}
-
 int32_t BufferIndexArg(Args args, int n) {
     return Arg_GetRefIndex(args, n, REF_BUFFER, Buffer_TableCapacity(), nullptr, false, false);
 }
@@ -56,7 +49,7 @@ void F_Create(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     if (size < 0) return Error_Report("buffer_create: Illegal size %d", size);
     if (alignment < 1 || alignment > 1024) return Error_Report("buffer_create: Illegal alignment size %d", alignment);
     const int32_t index = Buffer_Create(size, type, alignment);
-    if (index >= 0) SetRef(result, index);
+    if (index >= 0) RValue_SetRef(&result, REF_BUFFER, index);
 }
 
 void F_Delete(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -123,7 +116,7 @@ void F_Load(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
         g_ErrorConsole->Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
         return;
     }
-    SetRef(result, Buffer_Adopt(buffer));
+    RValue_SetRef(&result, REF_BUFFER, Buffer_Adopt(buffer));
 }
 
 void F_LoadExt(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -276,7 +269,7 @@ void F_Base64Decode(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args
         delete buffer;
         return;
     }
-    SetRef(result, Buffer_Adopt(buffer));
+    RValue_SetRef(&result, REF_BUFFER, Buffer_Adopt(buffer));
 }
 
 void F_Base64DecodeExt(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -337,7 +330,7 @@ void F_SetUsedSize(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
 void NewBufferFromBlock(RValue& result, const IBuffer& source, uint8_t* block, int32_t length) {
     if (!block) return;
     const int32_t index = Buffer_CreateFromData(block, length, true, static_cast<int32_t>(source.m_type), source.m_alignment);
-    SetRef(result, index);
+    RValue_SetRef(&result, REF_BUFFER, index);
 }
 
 void F_Compress(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {

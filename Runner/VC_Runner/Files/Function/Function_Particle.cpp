@@ -25,13 +25,6 @@ namespace {
     void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
               [[maybe_unused]] RValue* args)
 
-void SetRef(RValue& result, uint32_t type, int32_t id) {
-    RValue_Free(&result);
-    result.i64 = Ref_Make(type, id);
-    result.flags = 0;
-    result.kind = KIND_REF;
-}
-
 // A handle argument: a reference of the type or a number, naming a filled slot.
 int32_t HandleArg(const RValue* args, int n, uint32_t type, int32_t slots, bool (*exists)(int32_t), bool lenient,
                   bool quietType) {
@@ -81,7 +74,7 @@ CLayer* LayerFromArgument(const RValue* args, int n) {
 
 // ---- Types ----
 
-BUILTIN(F_PartTypeCreate) { SetRef(result, REF_PARTICLE_TYPE, ParticleType_Create()); }
+BUILTIN(F_PartTypeCreate) { RValue_SetRef(&result, REF_PARTICLE_TYPE, ParticleType_Create()); }
 BUILTIN(F_PartTypeDestroy) { ParticleType_Destroy(TypeArg(args, 0)); }
 BUILTIN(F_PartTypeExists) { RValue_SetReal(&result, ParticleType_Exists(TypeArg(args, 0, true, true)) ? 1 : 0); }
 BUILTIN(F_PartTypeClear) { ParticleType_Clear(TypeArg(args, 0)); }
@@ -316,7 +309,7 @@ BUILTIN(F_PartSystemCreate) {
         ReportMissingAsset(asset);
         if (ParticleSystemAsset_Exists(asset)) id = ParticleSystem_Create(asset, -1, true, -1);
     }
-    SetRef(result, REF_PARTICLE_SYSTEM_INSTANCE, id);
+    RValue_SetRef(&result, REF_PARTICLE_SYSTEM_INSTANCE, id);
 }
 BUILTIN(F_PartSystemCreateLayer) {
     if (argc < 1) return Error_Report("%s() - wrong number of arguments", Function_CurrentName());
@@ -331,7 +324,7 @@ BUILTIN(F_PartSystemCreateLayer) {
     if (layer && (argc <= 2 || ParticleSystemAsset_Exists(asset)))
         id = asset >= 0 ? ParticleSystem_Create(asset, layer->id, persistent, -1)
                         : ParticleSystem_CreateOnLayer(layer->id, persistent);
-    SetRef(result, REF_PARTICLE_SYSTEM_INSTANCE, id);
+    RValue_SetRef(&result, REF_PARTICLE_SYSTEM_INSTANCE, id);
 }
 BUILTIN(F_PartSystemDestroy) { ParticleSystem_Destroy(SystemArg(args, 0, true)); }
 BUILTIN(F_PartSystemExists) {
@@ -388,7 +381,7 @@ BUILTIN(F_PartParticlesCount) { RValue_SetReal(&result, ParticleSystem_ParticleC
 // ---- Emitters ----
 
 BUILTIN(F_PartEmitterCreate) {
-    SetRef(result, REF_PARTICLE_EMITTER, ParticleEmitter_Create(SystemArg(args, 0)));
+    RValue_SetRef(&result, REF_PARTICLE_EMITTER, ParticleEmitter_Create(SystemArg(args, 0)));
 }
 BUILTIN(F_PartEmitterDestroy) {
     const int32_t ps = SystemArg(args, 0, true);
@@ -480,7 +473,7 @@ BUILTIN(F_CallLater) {
     const bool loop = argc > 3 && Arg_GetBool(args, 3);
     const int32_t id = TimeSource_CallLater(period, unit, &args[2], loop);
     if (id < 0) return RValue_SetReal(&result, -1);
-    SetRef(result, REF_TIME_SOURCE, id);
+    RValue_SetRef(&result, REF_TIME_SOURCE, id);
 }
 BUILTIN(F_CallCancel) { TimeSource_CancelCall(int32_t(Arg_GetRef(args, 0, REF_TIME_SOURCE, false))); }
 BUILTIN(F_TimeBpmToSeconds) { RValue_SetReal(&result, Time_BpmToSeconds(Arg_GetReal(args, 0))); }

@@ -30,13 +30,6 @@ namespace {
 
 int32_t SurfaceArg(const RValue* args, int n) { return Arg_GetRefChecked(args, n, REF_SURFACE, nullptr, true, false); }
 
-void SetSurfaceRef(RValue& result, int32_t id) {
-    RValue_Free(&result);
-    result.i64 = Ref_Make(REF_SURFACE, id);
-    result.flags = 0;
-    result.kind = KIND_REF;
-}
-
 // The pixel at (x, y) of a surface as Surface_PixelToValue gives it; result 0 when nothing is read.
 void ReadPixelValue(RValue& result, int32_t id, int32_t x, int32_t y) {
     RValue_SetReal(&result, 0);
@@ -80,7 +73,7 @@ BUILTIN(F_SurfaceCreate) {
             return Error_Report("Platform doesn't support surface created with format %d\n", format);
     }
     const int32_t id = Surface_Create(width, height, -1, format);
-    if (id >= 0) SetSurfaceRef(result, id);
+    if (id >= 0) RValue_SetRef(&result, REF_SURFACE, id);
 }
 
 BUILTIN(F_SurfaceCreateExt) {

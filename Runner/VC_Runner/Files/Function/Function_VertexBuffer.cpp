@@ -29,13 +29,6 @@ VertexFormat* FormatArg(const RValue* a, int n) {
 }
 IBuffer* ByteBufferArg(const RValue* a, int n) { return Buffer_Get(Arg_GetRefChecked(a, n, REF_BUFFER, nullptr, true, true)); }
 
-void SetVertexBufferRef(RValue& r, int32_t index) {
-    RValue_Free(&r);
-    r.i64 = Ref_Make(REF_VERTEX_BUFFER, index);
-    r.flags = 0;
-    r.kind = KIND_REF;
-}
-
 // ---- Element writers ----
 
 struct WriterInfo {
@@ -93,14 +86,14 @@ BUILTIN(F_CreateBuffer) {
     RValue_SetReal(&r, -1);
     if (argc != 0) return Error_Report("vertex_create_buffer: Illegal argument count");
     const int32_t index = Buffer_Vertex_Create(kVertexBufferDefaultSize);
-    if (index >= 0) SetVertexBufferRef(r, index);
+    if (index >= 0) RValue_SetRef(&r, REF_VERTEX_BUFFER, index);
 }
 
 BUILTIN(F_CreateBufferExt) {
     RValue_SetReal(&r, -1);
     if (argc < 1) return;
     const int32_t index = Buffer_Vertex_Create(std::max(Arg_GetUInt32(a, 0), kVertexBufferMinSize));
-    if (index >= 0) SetVertexBufferRef(r, index);
+    if (index >= 0) RValue_SetRef(&r, REF_VERTEX_BUFFER, index);
 }
 
 BUILTIN(F_DeleteBuffer) {
@@ -197,7 +190,7 @@ void CreateFromBuffer(RValue& r, const RValue* a, const char* name, bool ext) {
         Buffer_Vertex_Delete(index);
         return Error_Report("%s: could not create vertex buffer", name);
     }
-    SetVertexBufferRef(r, index);
+    RValue_SetRef(&r, REF_VERTEX_BUFFER, index);
 }
 
 BUILTIN(F_CreateFromBuffer) {

@@ -20,13 +20,6 @@ namespace {
     void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
               [[maybe_unused]] RValue* args)
 
-void SetRef(RValue& result, uint32_t type, int32_t id) {
-    RValue_Free(&result);
-    result.i64 = Ref_Make(type, id);
-    result.flags = 0;
-    result.kind = KIND_REF;
-}
-
 void SetNumberOrUndefined(RValue& result, double value) {
     RValue_Free(&result);
     if (value == -1) RValue_InitUndefined(&result);
@@ -59,7 +52,7 @@ BUILTIN(F_TimeSourceCreate) {
     const Tail t = ReadTail(args, argc);
     const int32_t id = TimeSource_Create(Source(args, 0), Arg_GetReal(args, 1), Arg_GetInt32(args, 2), &args[3],
                                          t.arguments, t.reps, t.expiry);
-    SetRef(result, REF_TIME_SOURCE, id);
+    RValue_SetRef(&result, REF_TIME_SOURCE, id);
 }
 BUILTIN(F_TimeSourceDestroy) {
     if (argc < 1) return Error_Report("%s() - wrong number of arguments", Function_CurrentName());
@@ -124,7 +117,7 @@ int32_t FunctionIndexOf(const RValue* value) {
     return -1;
 }
 
-BUILTIN(F_TimelineAdd) { SetRef(result, REF_TIMELINE, TimeLine_Add()); }
+BUILTIN(F_TimelineAdd) { RValue_SetRef(&result, REF_TIMELINE, TimeLine_Add()); }
 BUILTIN(F_TimelineDelete) {
     RValue_SetReal(&result, 0);
     const int32_t index = Timeline(args, 0);
