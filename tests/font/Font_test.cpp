@@ -711,6 +711,40 @@ TEST_F(TextPixelTest, SdfQuadsStartTheSpreadFurtherLeftAndUp) {
     EXPECT_EQ(b.right, 17);
 }
 
+TEST_F(TextPixelTest, TextBlocksDrawTheirLinesThroughTheTracksOwnEffectPasses) {
+    Text_SetFont(BitmapFont(8));
+    Draw_SetColour(0xFFFFFF);
+    TStringList list;
+    Text_LayoutBlock("a b", &list, -1, -1, 0, false, 0, 0, 0, nullptr, nullptr);
+    ASSERT_EQ(list.lines.size(), 1u);
+    list.lines[0].x = 5;
+    list.lines[0].y = 3;
+    list.lines[0].spaceExtra = 10;
+    FontEffectParams shadowed;
+    shadowed.effectsEnabled = true;
+    shadowed.dropShadowEnable = true;
+    shadowed.dropShadowOffsetX = 4;
+    shadowed.dropShadowOffsetY = 6;
+    // Origin (20, 20) plus the line's place, less the spread: the pen starts at x 17 and, a block
+    // line being placed by its top, 15 below y 15 (line height less ascender); 'b' comes after two
+    // advances of 7 + 1 spacing and the space extra.
+    const struct {
+        const char* what;
+        const FontEffectParams* effects;
+        Box box;
+    } cases[] = {
+        {"the font's own effects: no shadow pass", nullptr, {17, 30, 48, 44}},
+        {"the track's effects: a shadow pass moved by their offsets", &shadowed, {17, 30, 52, 50}},
+    };
+    for (const auto& c : cases) {
+        const Box b = Lit([&] { Text_DrawLinesWithEffects(20, 20, &list, 1, c.effects); });
+        EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}),
+                  std::vector<int>({c.box.left, c.box.top, c.box.right, c.box.bottom}))
+            << c.what;
+    }
+    EXPECT_EQ(Lit([] { Text_DrawLinesWithEffects(20, 20, nullptr, 0, nullptr); }).right, -1);
+}
+
 TEST_F(TextPixelTest, SpriteFontFramesLandAtTheirShifts) {
     // Four 4 x 4 frames: red, green, blue, white.
     const uint32_t colours[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};

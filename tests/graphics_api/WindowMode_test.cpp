@@ -44,8 +44,10 @@ protected:
             return true;
         };
         host.setPresentation = [](bool fullscreen) { s_fake.presentations.push_back(fullscreen); };
+        host.setFullscreenRequest = [](bool fullscreen) { s_fake.fullscreen = fullscreen; };
     }
     void TearDown() override {
+        g_InitFlagsDecideFullScreen = false;
         GR_WindowModeHost() = WindowModeHost{};
         GR_WindowMode() = WindowModeState{};
         GR_D3D_Shutdown();
@@ -114,6 +116,58 @@ TEST_F(WindowModeTest, AGameStartedInFullScreenGetsItsWindowedSizeOnTheWayOut) {
     EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{1024, 768}));
     EXPECT_EQ(GR_WindowMode().startupWidth, -1);
     EXPECT_EQ(s_fake.placements.back(), (std::vector<int32_t>{448, 156, 1024, 768}));
+}
+
+TEST_F(WindowModeTest, StartUpDecidesFullScreenByTheInitFlagsOrTheWindowsRequest) {
+    const struct {
+        bool flagsDecide;
+        uint32_t flags;
+        bool windowAsks, fullscreen;
+    } cases[] = {
+        {true, 1, false, true},  {true, 0, true, false},  {true, 2, false, false},
+        {false, 1, false, false}, {false, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flagsDecide << " " << c.flags << " " << c.windowAsks);
+        GR_D3D_Shutdown();
+        GR_WindowMode() = WindowModeState{};
+        s_fake.fullscreen = c.windowAsks;
+        s_fake.presentations.clear();
+        g_InitFlagsDecideFullScreen = c.flagsDecide;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 800, 480, c.flags));
+        EXPECT_EQ(s_fake.fullscreen, c.fullscreen);  // the window's request follows the decision
+        EXPECT_EQ(GR_WindowMode().fullscreenActive, c.fullscreen);
+        const std::vector<int32_t> size = c.fullscreen ? std::vector<int32_t>{1920, 1080} : std::vector<int32_t>{800, 480};
+        EXPECT_EQ(BackBuffer(), size);
+        EXPECT_EQ(GR_WindowMode().startupWidth, c.fullscreen ? 800 : -1);
+        EXPECT_EQ(s_fake.presentations, c.fullscreen ? std::vector<bool>{true} : std::vector<bool>{});
+        int32_t viewport[4];
+        Graphics_GetViewport(&viewport[0], &viewport[1], &viewport[2], &viewport[3]);
+        EXPECT_EQ(std::vector<int32_t>(viewport + 2, viewport + 4), size);
+    }
+}
+
+TEST_F(WindowModeTest, AGameStartingInFullScreenLeavesItAtTheSizeItAskedFor) {
+    GR_D3D_Shutdown();
+    GR_WindowMode() = WindowModeState{};
+    g_InitFlagsDecideFullScreen = true;
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 800, 480, 1));
+    s_fake.placements.clear();
+    GR_D3D_Reset();  // staying in full screen: nothing moves
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{1920, 1080}));
+    EXPECT_TRUE(s_fake.placements.empty());
+    EXPECT_EQ(GR_WindowMode().startupWidth, 800);
+
+    s_fake.fullscreen = false;
+    GR_D3D_Reset();
+    EXPECT_EQ(BackBuffer(), (std::vector<int32_t>{800, 480}));
+    EXPECT_FALSE(GR_WindowMode().fullscreenActive);
+    EXPECT_EQ(GR_WindowMode().startupWidth, -1);
+    EXPECT_EQ(s_fake.placements.back(), (std::vector<int32_t>{560, 300, 800, 480}));  // centred
+    EXPECT_EQ(s_fake.presentations, (std::vector<bool>{true, false}));
+    int32_t display[2];
+    Graphics_GetDisplaySize(&display[0], &display[1]);
+    EXPECT_EQ(std::vector<int32_t>(display, display + 2), (std::vector<int32_t>{800, 480}));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "BuiltinCalls.h"
 #include "Code_Error.h"
+#include "Code_GC.h"
+#include "Code_Object.h"
 #include "Code_Record.h"
 #include "Code_Method.h"
 #include "DirectX11/Graphics_DisplayM.h"
@@ -244,6 +246,12 @@ TEST_F(FxTest, ParameterListsReadAndWriteOnlyTheDeclaredNames) {
     const RValue* noise = QBObjectBase_FindMemberByName(all.v.obj, "g_Noise");
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(RValue_Kind(noise), uint32_t(KIND_UNDEFINED));
+    // Its prototype gives it the plain struct's text form.
+    const QBObjectBase* prototype = all.v.obj->m_prototype;
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(prototype->m_kind, uint32_t(OBJECT_KIND_PROTOTYPE));
+    EXPECT_STREQ(prototype->m_className, "[[EffectParameterObject]]");
+    EXPECT_EQ(TextOf(&all.v), "{ g_Tint : 0.25, g_Noise : undefined }");
 
     EXPECT_EQ(ReportOfCall("fx_set_parameters", {fx, Num(1)}),
               "fx_set_parameters() - second parameter should be a parameter struct");
@@ -399,7 +407,9 @@ TEST_F(LayerEffectRoom, AnEffectSharedByLayersStepsOncePerStepAndOnlyOnVisibleEn
     EXPECT_EQ(s_steps, 4);
 }
 
-RValue* BuildGlow(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+QBObjectBase* s_constructorOther = nullptr;
+RValue* BuildGlow(QBObjectBase* self, QBObjectBase* other, RValue* result, int, RValue**) {
+    s_constructorOther = other;
     Val method = Undef();
     Method_Create(&method.v, CountCleanup, nullptr);
     self->AddValue("cleanup", &method.v);
@@ -428,6 +438,15 @@ TEST_F(LayerEffectRoom, AScriptEffectIsBuiltByItsConstructorAndCleansUpOnDisposa
     FX_CallStructMethod(host, "@@Dispose@@", 0, nullptr);
     EXPECT_EQ(s_cleanups, 1);
     EXPECT_EQ(Number(Call("fx_create", {Str("_effect_missing")})), -1);  // no constructor script
+
+    // The constructor ran with the manager's instance of no object as its other, a collector root
+    // until game end.
+    ASSERT_NE(s_constructorOther, nullptr);
+    EXPECT_EQ(s_constructorOther, EffectsManager_DummySelf());
+    EXPECT_EQ(s_constructorOther->m_kind, uint32_t(OBJECT_KIND_INSTANCE));
+    EXPECT_NE(g_GCRoots->m_set->Find(s_constructorOther), nullptr);
+    EffectsManager_Reset();
+    EXPECT_EQ(g_GCRoots->m_set->Find(s_constructorOther), nullptr);
 
     Script_Free();
     g_CompiledCode = {nullptr, 0, nullptr, nullptr, 0};

@@ -141,7 +141,10 @@ bool Game_InitGraphics() {
     tagIConsole* console = Runner_StartupConsole();
     console->Output("GR_D3D_Init()\n");
     HostWindowState window = Host()->WindowState();
-    if (!GR_D3D_Init(Host()->NativeWindow(), window.rect.w, window.rect.h, 0)) return false;
+    // The header's full-screen option decides how the game starts.
+    g_InitFlagsDecideFullScreen = true;
+    const uint32_t flags = g_GameHeader.optionFlags & kGameOptionFullscreen;
+    if (!GR_D3D_Init(Host()->NativeWindow(), window.rect.w, window.rect.h, flags)) return false;
     console->Output("Background_InitTextures()\n");
     Background_InitTextures();
     console->Output("Sprite_InitTextures()\n");
@@ -389,6 +392,7 @@ void Runner_InstallWindowModeHost() {
         return true;
     };
     host.setPresentation = [](bool fullscreen) { Host()->SetWindowFullscreen(fullscreen); };
+    host.setFullscreenRequest = [](bool fullscreen) { Window_State().fullscreen = fullscreen; };
     host.keepOnDisplay = Window_KeepOnDisplay;
     host.freeSurfaces = Surface_FreeAll;
     host.resetRenderStates = [] {

@@ -19,11 +19,12 @@ int32_t Font_SdfMode();
 float Font_SdfThreshold(float distance, int32_t spread);
 
 // Runs draw(dx, dy) once per pass of the text: first the shadow pass moved by the shadow offsets
-// when the font's effects ask for one, then the text itself.
+// when the effects ask for one, then the text itself. Null params: the font's own effects.
 template <typename Draw>
-void Font_DrawPasses(CFontTX* font, bool sdf, float shadowX, float shadowY, bool shadow, Draw draw) {
+void Font_DrawPasses(CFontTX* font, bool sdf, float shadowX, float shadowY, bool shadow, Draw draw,
+                     const FontEffectParams* params = nullptr) {
     for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
-        if (sdf) Font_BeginSdf(font, pass == 0, nullptr);
+        if (sdf) Font_BeginSdf(font, pass == 0, params);
         if (pass == 0)
             draw(shadowX, shadowY);
         else

@@ -266,6 +266,24 @@ int32_t Text_Height(const char* text, int32_t separation, int32_t width) {
     return p.n == 0 ? 0 : p.H + p.L * (p.n - 1);
 }
 
+void Text_DrawLinesWithEffects(float x, float y, const TStringList* lines, float charSpacing,
+                               const FontEffectParams* effects) {
+    if (!lines) return;
+    CFontTX* font = Text_SelectFont();
+    const FontEffectParams& p = effects ? *effects : font->effects;
+    const uint32_t colour = Draw_GetColour() & 0xFFFFFFu;
+    const float alpha = Draw_GetAlpha();
+    Font_DrawPasses(
+        font, font->sdfEnabled, p.dropShadowOffsetX, p.dropShadowOffsetY, Font_NeedsShadowPass(font, effects),
+        [&](float dx, float dy) {
+            for (const TextLine& line : lines->lines)
+                if (line.text && *line.text)
+                    font->DrawLineSpaced(x + dx + line.x, y + dy + line.y, line.text, colour, alpha, charSpacing,
+                                         line.spaceExtra);
+        },
+        effects);
+}
+
 // ---- Block layout ----
 
 void Text_LayoutBlock(const char* text, TStringList* list, int32_t frameWidth, int32_t frameHeight, int32_t align,

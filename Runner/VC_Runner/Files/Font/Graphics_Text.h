@@ -5,6 +5,7 @@
 #include <vector>
 
 class CFontTX;
+struct FontEffectParams;
 
 struct TextLine {
     const uint32_t* text;  // zero-terminated inside the list's buffer
@@ -53,3 +54,8 @@ int32_t Text_Height(const char* text, int32_t separation, int32_t width);
 void Text_LayoutBlock(const char* text, TStringList* list, int32_t frameWidth, int32_t frameHeight, int32_t align,
                       bool wrap, float charSpacing, float lineSpacing, float paragraphSpacing, float* widest,
                       float* totalHeight);
+// Draws laid-out lines (a text block) with the draw font at (x, y) plus each line's place, with the
+// character spacing and each line's space extra, through the font's SDF passes. The effects are the
+// text track's own (null: the font's), and the shadow offsets are taken from them.
+void Text_DrawLinesWithEffects(float x, float y, const TStringList* lines, float charSpacing,
+                               const FontEffectParams* effects);

@@ -173,7 +173,7 @@ QBObjectBase* ConstructEffect(const EffectType* type) {
         }
     } unwind{&constructor};
     RValue ignored{};
-    Method_Call(object, nullptr, &ignored, 0, &constructor, nullptr);
+    Method_Call(object, EffectsManager_DummySelf(), &ignored, 0, &constructor, nullptr);
     RValue_Free(&ignored);
     AddMethod(object, "@@Dispose@@", DisposeEffect);
     return object;
@@ -320,6 +320,8 @@ void F_FxGetParameters(RValue& r, QBObjectBase*, QBObjectBase*, int argc, Args a
     JS_NewObject(&parameters);
     parameters.obj->m_className = "EffectParameterObject";
     GC_PushOwnerStack(parameters.obj);
+    // Prints like any struct.
+    parameters.obj->SetPrototype(BuiltinPrototype_Create("[[EffectParameterObject]]", Struct_ToString));
     for (const EffectParameter& p : fx->type->parameters) {
         RValue value{};
         CopyMember(&value, host, p.name.c_str());

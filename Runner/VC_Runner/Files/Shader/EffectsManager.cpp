@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Code_GC.h"
 #include "Code_Method.h"
 #include "Effect_Filter.h"
 #include "Effect_Instance.h"
 #include "Effect_Types.h"
+#include "Object_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Sprite_Main.h"
@@ -16,6 +18,15 @@
 namespace {
 
 bool s_started = false;
+CInstance* s_dummySelf = nullptr;
+
+void ReleaseDummySelf() {
+    if (!s_dummySelf) return;
+    GCRoots_Remove(s_dummySelf);
+    if (GC_IsEnabled()) Instance_Release(s_dummySelf);
+    else Instance_Delete(s_dummySelf);
+    s_dummySelf = nullptr;
+}
 
 bool HasPrefix(const char* name, const char* prefix) {
     return name && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
@@ -97,8 +108,18 @@ void EffectsManager_CreateLayerEffect(CRoom* room, CLayer* layer) {
     RValue_Free(&effect);
 }
 
+QBObjectBase* EffectsManager_DummySelf() {
+    if (!s_dummySelf) {
+        // Of no object, so it may outlive the object table at shutdown, when the collector frees it.
+        s_dummySelf = new CInstance(0.0f, 0.0f, 0, -1, false);
+        GCRoots_Add(s_dummySelf);
+    }
+    return s_dummySelf;
+}
+
 void EffectsManager_Init() {
     if (s_started) return;
+    EffectsManager_DummySelf();
     for (int32_t index = 0; index < Room_Count(); ++index) {
         CRoom* room = EffectRoom(index);
         if (!room) continue;
@@ -115,6 +136,7 @@ void EffectsManager_Init() {
 void EffectsManager_Reset() {
     for (int32_t index = 0; index < Room_Count(); ++index)
         if (Room_FindPattern(index)) ClearRoomEffects(Room_Pattern(index));
+    ReleaseDummySelf();
     TempSurface_FreeAll();
     s_started = false;
 }

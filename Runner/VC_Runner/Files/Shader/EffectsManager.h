@@ -11,6 +11,9 @@ struct QBObjectBase;
 
 // At game start: every room layer with effect data, or named "effect_..."/"filter_...", gets its effect.
 void EffectsManager_Init();
+// The instance of no object that effect constructors run with (their "other"), held as a
+// collector root from game start (or the first script effect made) to game end.
+QBObjectBase* EffectsManager_DummySelf();
 // At game end: the layers let go of their effects and the temporary surfaces are freed.
 void EffectsManager_Reset();
 // Builds the effect of one layer of a room (from its effect data or its name).

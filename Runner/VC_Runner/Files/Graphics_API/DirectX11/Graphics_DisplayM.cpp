@@ -199,8 +199,13 @@ void GR_D3D_SetupSwapChain(void* window, int32_t width, int32_t height, uint32_t
     if (s_device.backBufferView) GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, black);
 }
 
+namespace {
+void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags);
+}
+
 bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags) {
     s_device.window = window;
+    DecideStartupFullscreen(width, height, flags);
     s_device.vsync = (flags & 2) != 0;
     if (!GR_D3D_CreateDevice()) return false;
     GR_D3D_SetupSwapChain(window, width, height, flags);
@@ -288,8 +293,27 @@ void CentreWindow() {
     PlaceWindow(monitor[0] + (monitor[2] - s_device.width) / 2, monitor[1] + (monitor[3] - s_device.height) / 2,
                 s_device.width, s_device.height);
 }
+
+// A game that starts in full screen takes the monitor's size; the size it asked for is kept for
+// its first switch to windowed mode.
+void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags) {
+    const bool fullscreen = g_InitFlagsDecideFullScreen
+                                ? (flags & 1) != 0
+                                : s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested();
+    if (s_windowHost.setFullscreenRequest) s_windowHost.setFullscreenRequest(fullscreen);
+    s_mode.fullscreenActive = fullscreen;
+    if (!fullscreen) return;
+    if (s_windowHost.setPresentation) s_windowHost.setPresentation(true);
+    s_mode.startupWidth = width;
+    s_mode.startupHeight = height;
+    int32_t monitor[4] = {0, 0, width, height};
+    if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
+    width = s_mode.clientWidth = monitor[2];
+    height = s_mode.clientHeight = monitor[3];
+}
 }  // namespace
 
+bool g_InitFlagsDecideFullScreen = false;
 WindowModeHost& GR_WindowModeHost() { return s_windowHost; }
 WindowModeState& GR_WindowMode() { return s_mode; }
 

@@ -40,11 +40,14 @@ struct WindowModeHost {
     void (*placeWindow)(const int32_t rect[4]) = nullptr;
     bool (*monitorRect)(int32_t rect[4]) = nullptr;  // the monitor the window is on
     void (*setPresentation)(bool fullscreen) = nullptr;
+    void (*setFullscreenRequest)(bool fullscreen) = nullptr;  // the window's own full-screen request
     void (*keepOnDisplay)() = nullptr;
     void (*freeSurfaces)() = nullptr;
     void (*resetRenderStates)() = nullptr;
 };
 WindowModeHost& GR_WindowModeHost();
+// Set by the shell: bit 0 of the init flags decides full screen at start-up, not the window's request.
+extern bool g_InitFlagsDecideFullScreen;
 struct WindowModeState {
     int32_t pendingWidth = -1, pendingHeight = -1;  // -1: none
     int32_t savedWidth = 0, savedHeight = 0;        // windowed size restored when leaving full screen
