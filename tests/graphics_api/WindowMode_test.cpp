@@ -131,6 +131,7 @@ TEST_F(WindowModeTest, StartUpDecidesFullScreenByTheInitFlagsOrTheWindowsRequest
         SCOPED_TRACE(testing::Message() << c.flagsDecide << " " << c.flags << " " << c.windowAsks);
         GR_D3D_Shutdown();
         GR_WindowMode() = WindowModeState{};
+        GR_WindowMode().startupWidth = 640;  // left from an earlier start: never carried over
         s_fake.fullscreen = c.windowAsks;
         s_fake.presentations.clear();
         g_InitFlagsDecideFullScreen = c.flagsDecide;

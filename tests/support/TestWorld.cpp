@@ -68,6 +68,7 @@ bool TestWorld::WriteFile() {
     header.name = "world";
     header.room_order = {0};  // one empty room, so that frames run their phases
     header.runtime_generation = m_generation;
+    if (m_optionFlags) header.option_flags = *m_optionFlags;
     datafile::write_header(w, header);
     // One code entry per registered function, in registry order: the code index is the row.
     datafile::CodeWriter code(true);

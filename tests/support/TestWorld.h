@@ -46,6 +46,8 @@ public:
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
     // Before Boot: the header's runtime generation (2, the current runtime, unless set).
     void UseRuntimeGeneration(uint32_t generation) { m_generation = generation; }
+    // Before Boot: the header's option flags (the writer's unless set).
+    void UseOptionFlags(uint32_t flags) { m_optionFlags = flags; }
 
     int32_t ObjectIndex(const std::string& name) const;
     // A new instance of the object; its Create event runs.
@@ -72,6 +74,7 @@ private:
     std::optional<datafile::RoomEntry> m_room;
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
+    std::optional<uint32_t> m_optionFlags;
     std::string m_folder, m_path;
     bool m_booted = false;
     bool m_started = false;

@@ -302,10 +302,10 @@ void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags) {
                                 : s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested();
     if (s_windowHost.setFullscreenRequest) s_windowHost.setFullscreenRequest(fullscreen);
     s_mode.fullscreenActive = fullscreen;
+    s_mode.startupWidth = fullscreen ? width : -1;
+    s_mode.startupHeight = fullscreen ? height : -1;
     if (!fullscreen) return;
     if (s_windowHost.setPresentation) s_windowHost.setPresentation(true);
-    s_mode.startupWidth = width;
-    s_mode.startupHeight = height;
     int32_t monitor[4] = {0, 0, width, height};
     if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
     width = s_mode.clientWidth = monitor[2];
