@@ -44,6 +44,9 @@ public:
     void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
+    // Before Boot: boot this data file (the game's own, say) instead of writing one; objects are
+    // then found by name in the loaded game.
+    void UseGameFile(std::string path) { m_gameFile = std::move(path); }
     // Before Boot: the header's runtime generation (2, the current runtime, unless set).
     void UseRuntimeGeneration(uint32_t generation) { m_generation = generation; }
 
@@ -64,6 +67,7 @@ public:
 
 private:
     bool WriteFile();
+    bool CopyGameFile();
     void Shutdown();
     void RestoreProcess();
 
@@ -72,7 +76,7 @@ private:
     std::optional<datafile::RoomEntry> m_room;
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
-    std::string m_folder, m_path;
+    std::string m_folder, m_path, m_gameFile;
     bool m_booted = false;
     bool m_started = false;
     HostSystem_Headless m_host;
