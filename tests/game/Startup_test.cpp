@@ -2,7 +2,9 @@
 // table depth, the script assets' global method values and the start-up bodies that run once.
 #include "Code_Method.h"
 #include "Code_Object.h"
+#include "Code_Record.h"
 #include "Code_String.h"
+#include "Game_Load.h"
 #include "GameTable.h"
 #include "GameWorld.h"
 #include "Object_Class.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,7 @@ TEST(InstanceCreate, CreatesAtTheTableDepthNotTheObjectsOwn) {
     GameWorld world;
     ASSERT_TRUE(world.Boot()) << world.Log();
     const Value obj = bi::asset_get_index("obj_levelcontrol");
+    ASSERT_EQ(obj.Int(), obj::obj_levelcontrol);  // the build's object list agrees with the game
     ASSERT_EQ(Object_Find(obj.Int())->m_depth, 0);  // its own depth
     CInstance* made = InstanceOf(scr::instance_create({16, 32, obj}));
     ASSERT_NE(made, nullptr);
@@ -178,4 +182,19 @@ TEST(StartUp, GlobalScriptsRunOnceAndNotOnRestart) {
     EXPECT_EQ(Depths(0).Real(), 8);
     EXPECT_EQ(ById(3).Real(), 0);  // a new array, not the old one written again
     EXPECT_EQ(Value(G[kOldArray][3]).Real(), 11);
+}
+
+// The data file's global scripts: the compiled start-up bodies in their order, then each compiled
+// script asset's body in asset order; nothing pending is in the list.
+TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
+    GameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    std::vector<std::string> names;
+    for (uint32_t index : Game_Tables().globalInitCode) {
+        ASSERT_LT(int32_t(index), g_CompiledCode.functionCount);
+        names.emplace_back(g_CompiledCode.functions[index].name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"txl_GlobalScript_0", "txl_GlobalScript_3",
+                                               "txl_GlobalScript___global_object_depths",
+                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create"}));
 }
