@@ -106,3 +106,5 @@ tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS
   USES datafile_writer game facade)
 tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support
   USES facade win32 function_instance datafile_writer)
+# The game's own data file booted by the test world, for the game's tests.
+tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tolvane_gameworld  USES testworld game)

@@ -1,6 +1,7 @@
 #include "Facade.h"
 
 #include "Code_Error.h"
+#include "Code_Method.h"
 #include "Code_Object.h"
 #include "Code_Record.h"
 #include "Code_Variable.h"
@@ -181,6 +182,15 @@ Member& Member::operator*=(double d) { return Update(Compound::Mul, d); }
 Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
+
+Element Member::operator[](const Value& index) const { return Element(m_object, m_id, RValue_ToInt32(index.Raw())); }
+
+Value Element::Get() const { return ReadOnObject(m_object, m_id, m_index); }
+Element::operator Value() const { return Get(); }
+Element& Element::operator=(const Value& v) {
+    if (m_object) Variable_SetOnObject(m_object, m_id, m_index, v.Raw());
+    return *this;
+}
 
 Member Globals::operator[](const VariableName& name) const noexcept { return Member(g_GlobalObject, name.id); }
 
@@ -594,6 +604,12 @@ Value Script::operator()(const Value& a) const {
 Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
+
+Value Method(ScriptFunction function, const Instance& bound) {
+    Value v;
+    Method_Create(v.Raw(), function, bound.Object());
+    return v;
+}
 
 void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body) {
     Frame frame(name, self, other);

@@ -98,6 +98,22 @@ private:
 // The compound assignments, each one call: value op= operand.
 enum class Compound : int32_t { Add, Sub, Mul, Div };
 
+// One element of an array variable: name[index]. A read out of range reports the runtime's
+// error; a write grows the array (new elements read 0) or makes the variable an array.
+class Element {
+public:
+    Element(QBObjectBase* object, int32_t id, int32_t index) : m_object(object), m_id(id), m_index(index) {}
+    operator Value() const;
+    Value Get() const;
+    Element& operator=(const Value& v);
+    Element& operator=(const Element& e) { return *this = e.Get(); }  // copies the element's value
+
+private:
+    QBObjectBase* m_object;
+    int32_t m_id;
+    int32_t m_index;
+};
+
 class Member {
 public:
     Member(QBObjectBase* object, int32_t id) : m_object(object), m_id(id) {}
@@ -120,6 +136,8 @@ public:
     Member& operator/=(double d);
     Member& Update(Compound op, const Value& v);
     Member& Update(Compound op, double d);
+    // name[index]: the index as the runtime takes it (a number truncated, a reference by its index).
+    Element operator[](const Value& index) const;
 
 private:
     QBObjectBase* m_object;
@@ -313,6 +331,10 @@ private:
     int m_argc;
     RValue** m_args;
 };
+
+// A method value over a compiled script, bound to an object (the global object, a struct, an
+// instance), as a script asset's global body stores it under the function's name.
+Value Method(ScriptFunction function, const Instance& bound);
 
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);

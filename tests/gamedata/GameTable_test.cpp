@@ -161,7 +161,9 @@ TEST_F(GameFile, TheGameRoundTrips) {
         for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
             if (listed++ % 2 == 0) compiled.push_back(e.function);
     WriteAndLoad(table, compiled);
-    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1));
+    // Pending too: every start-up body, and each script asset's function and body.
+    const size_t scripts = table.rows("globals").size() + 2 * table.rows("scripts").size();
+    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1) + scripts);
 
     for (const gamedata::Row& o : table.rows("objects")) {
         SCOPED_TRACE(o.name);

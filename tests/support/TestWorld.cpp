@@ -58,7 +58,7 @@ TestWorld::~TestWorld() {
 int32_t TestWorld::ObjectIndex(const std::string& name) const {
     for (size_t i = 0; i < m_objects.size(); ++i)
         if (m_objects[i].name == name) return int32_t(i);
-    return -1;
+    return m_gameFile.empty() ? -1 : Object_FindByName(name.c_str());
 }
 
 bool TestWorld::WriteFile() {
@@ -110,10 +110,18 @@ bool TestWorld::WriteFile() {
     return w.write_file(m_path, &error);
 }
 
+// A private copy, so that nothing the run does touches the build's file.
+bool TestWorld::CopyGameFile() {
+    std::ifstream in(m_gameFile, std::ios::binary);
+    std::ofstream out(m_path, std::ios::binary);
+    out << in.rdbuf();
+    return in.good() && out.good();
+}
+
 bool TestWorld::Boot() {
     // The registry's order decides the code indices the file is written with.
     txl::Install();
-    if (!WriteFile()) return false;
+    if (m_gameFile.empty() ? !WriteFile() : !CopyGameFile()) return false;
     m_savedRelease = g_ErrorConsole;
     m_savedRun = g_DebugConsole;
     g_ErrorConsole = &m_release;

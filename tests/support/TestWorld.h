@@ -44,6 +44,9 @@ public:
     void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
+    // Before Boot: boot this data file (the game's own, say) instead of writing one; objects are
+    // then found by name in the loaded game.
+    void UseGameFile(std::string path) { m_gameFile = std::move(path); }
     // Before Boot: the header's runtime generation (2, the current runtime, unless set).
     void UseRuntimeGeneration(uint32_t generation) { m_generation = generation; }
     // Before Boot: the header's option flags (the writer's unless set).
@@ -66,6 +69,7 @@ public:
 
 private:
     bool WriteFile();
+    bool CopyGameFile();
     void Shutdown();
     void RestoreProcess();
 
@@ -75,7 +79,7 @@ private:
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
     std::optional<uint32_t> m_optionFlags;
-    std::string m_folder, m_path;
+    std::string m_folder, m_path, m_gameFile;
     bool m_booted = false;
     bool m_started = false;
     HostSystem_Headless m_host;

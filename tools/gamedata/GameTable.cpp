@@ -33,6 +33,8 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"timelines", {}},
     {"sequences", {}},
     {"fonts", {"file", "size", "range"}},
+    {"scripts", {"function"}},
+    {"globals", {}},
 };
 
 // Which kind a reference key names.

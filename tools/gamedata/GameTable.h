@@ -28,8 +28,10 @@ struct Row {
 
 // The kinds in the order their files are read; a missing file is an empty table.
 // paths .. sequences hold names only so far: their rows are checked, not yet written.
-inline constexpr const char* kKinds[] = {"sprites", "sounds",  "objects",   "rooms",     "instances",
-                                         "paths",   "shaders", "timelines", "sequences", "fonts"};
+// scripts: the script assets, each with its global body; globals: the generated start-up bodies,
+// named by their compiled functions, which run first, in index order.
+inline constexpr const char* kKinds[] = {"sprites",   "sounds",    "objects", "rooms",   "instances", "paths",
+                                         "shaders",   "timelines", "sequences", "fonts", "scripts",   "globals"};
 
 struct Table {
     std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order

@@ -277,6 +277,23 @@ int32_t Bind(const std::vector<std::string>& compiled, const std::string& functi
     return -1;
 }
 
+// The global scripts in the order they run: the generated start-up bodies, then each script
+// asset's body. A body or an asset's function not compiled yet is pending, and its body is left
+// out of the list.
+std::vector<uint32_t> GlobalScripts(const Table& t, const std::vector<std::string>& compiled,
+                                    std::vector<std::string>* pending) {
+    std::vector<uint32_t> list;
+    auto add = [&](const std::string& function) {
+        if (const int32_t at = Bind(compiled, function, pending); at >= 0) list.push_back(uint32_t(at));
+    };
+    for (const Row& r : t.rows("globals")) add(r.name);
+    for (const Row& r : t.rows("scripts")) {
+        Bind(compiled, "txl_Script_" + r.get("function", r.name), pending);
+        add("txl_GlobalScript_" + r.name);
+    }
+    return list;
+}
+
 void WriteObjects(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
                   int32_t version, std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("objects");
@@ -361,7 +378,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     for (size_t i = 0; i < compiled.size(); ++i)
         if (compiled[i].rfind("txl_Script_", 0) == 0) scripts.push_back(datafile::ScriptEntry{compiled[i].substr(11), uint32_t(i)});
     datafile::write_scripts(w, scripts);
-    datafile::write_index_list(w, "GLOB", {});
+    datafile::write_index_list(w, "GLOB", GlobalScripts(table, compiled, pending));
     datafile::write_index_list(w, "GMEN", {});
     Page page;
     std::vector<datafile::FontEntry> fonts;

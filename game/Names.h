@@ -1,0 +1,12 @@
+// The game's name list: every variable (v::), built-in (bi::) and script (scr::) that game code
+// names, and the object indices (obj::). Each library of game code keeps its own list beside its sources, and this file includes
+// each list once: a new library adds one line here, a new name one line in its library's list.
+// Every game file sees the whole list, so a name is listed once, by the library that needed it
+// first. Include it before Facade.h.
+#pragma once
+
+#include "Facade.h"
+#include "Objects.h"  // obj::<name>: written by the build from game/assets/objects.txt
+
+#include "scripts/startup/Names_startup.h"
+#include "scripts/compat/Names_compat.h"
