@@ -1,5 +1,6 @@
 #include "Runner_Startup.h"
 #include "Runner_Video.h"
+#include "Runner_Wallpaper.h"
 #include "Run_Game.h"
 #include "Extension_Class.h"
 #include "Extension_Main.h"
@@ -476,6 +477,7 @@ bool Runner_PreInitialise() {
         Variable_BuiltIn_Init();
         Variable_BindBuiltIns();
         Runner_BindRollbackVariables();
+        Wallpaper_BindVariables();
         Path_Init();
         HighScore_Init();
         Run_ClearPendingLists();
@@ -591,6 +593,7 @@ void Runner_Shutdown() {
         Socket_FreeAll();
         Async_FreeAll();
         Video_Shutdown();
+        Wallpaper_Shutdown();
         Game_ForgetQueuedLoad();
         BufferAsync_Reset();
         AnimCurve_FreeAll();
