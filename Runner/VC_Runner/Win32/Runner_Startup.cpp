@@ -224,11 +224,11 @@ void Runner_InstallRuntimeHooks() {
     h.clearInput = IO_ClearInput;
     h.beforeModalDialog = [] {};  // the graphics layer keeps no state a dialog would disturb
     h.showErrorForm = Runner_ShowErrorForm;
-    // This program has no remote debugger.
-    h.debuggerConnected = [] { return false; };
-    h.debuggerSetPendingError = [](const char*) {};
-    h.debuggerSetStepMode = [](int32_t) {};
-    h.debuggerPausedLoop = [] {};
+    // The remote debugger link (-debug): an error stops the game while a debugger is connected.
+    h.debuggerConnected = Debug_LinkConnected;
+    h.debuggerSetPendingError = Debug_LinkSetPendingError;
+    h.debuggerSetStepMode = Debug_LinkSetStepMode;
+    h.debuggerPausedLoop = [] { Debug_LinkPausedLoop(DEBUG_STOP_ERROR); };
     h.objectName = Object_GetName;
     h.roomName = Runner_CurrentRoomName;
     h.timelineName = TimeLine_GetName;
