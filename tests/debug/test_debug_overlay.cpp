@@ -153,6 +153,38 @@ TEST_F(OverlayWorld, DraggingASliderWithTheMouseWritesItsGlobal) {
     EXPECT_DOUBLE_EQ(GlobalReal("speed"), 0);
 }
 
+// A click on the overlay's window works its control and does not reach the game; one beside
+// the window does.
+TEST_F(OverlayWorld, ClicksOnTheOverlayDoNotReachTheGame) {
+    SetGlobal("speed", 5);
+    SliderView(Arg("speed"));
+    Frame();
+    IO_PostMouseMove(60, kSliderRow);
+    Frame();
+    EXPECT_TRUE(DebugOverlay_WantsMouse());
+    IO_PostMouseDown(1, 60, kSliderRow);
+    Frame();
+    EXPECT_FALSE(IO_MouseButtonDown(1, 0));
+    EXPECT_FALSE(IO_MouseButtonPressed(1, 0));
+    IO_PostMouseMove(299, kSliderRow);
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("speed"), 10);
+    EXPECT_FALSE(IO_MouseButtonDown(1, 0));
+    IO_PostMouseUp(1, 299, kSliderRow);
+    Frame();
+    EXPECT_FALSE(IO_MouseButtonReleased(1, 0));
+
+    IO_PostMouseMove(500, 400);  // beside the window
+    Frame();
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
+    IO_PostMouseDown(1, 500, 400);
+    Frame();
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 0));
+    EXPECT_TRUE(IO_MouseButtonDown(1, 0));
+    IO_PostMouseUp(1, 500, 400);
+    Frame();
+}
+
 TEST_F(OverlayWorld, AReferenceBindsASliderToAGlobalOrAnInstanceVariable) {
     CInstance* hero = world.Create(40, 0, "obj_hero");
     JSValue globalScope;

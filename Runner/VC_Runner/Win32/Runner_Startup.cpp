@@ -51,6 +51,7 @@
 #include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
 #include "Graphics_RoomDraw.h"
+#include "IO_FrameState.h"
 #include "IO_Main.h"
 #include "JobManager.h"
 #include "LoadSave.h"
@@ -415,6 +416,20 @@ static void InstallDebugOverlay() {
     });
     g_RoomDrawOverlay = DebugOverlay_Render;
     g_WindowCharHook = DebugOverlay_AddInputChar;
+    // What the overlay uses does not reach the game: clicks on its windows, keys in its fields.
+    g_InputStepHook = [] {
+        DebugOverlay_SampleInput();
+        IOFrameState& f = IO_Frame();
+        if (DebugOverlay_WantsMouse()) {
+            for (auto* row : {f.mouseDown[0], f.mousePressed[0], f.mouseReleased[0]}) std::memset(row, 0, kIOButtonCount);
+            f.wheelUp[0] = f.wheelDown[0] = 0;
+            f.mouseButton[0] = 0;
+        }
+        if (DebugOverlay_WantsKeyboard()) {
+            for (auto* keys : {f.keyDown, f.keyPressed, f.keyReleased}) std::memset(keys, 0, kIOKeyCount);
+            f.key = 0;
+        }
+    };
 }
 
 bool Runner_Boot(const RunnerGame& game) {

@@ -158,6 +158,9 @@ struct Overlay {
     GRTexture* font = nullptr;
     IHostDevice* fontDevice = nullptr;  // the device the font texture was made on
     DebugOverlayInput (*source)() = nullptr;
+    DebugOverlayInput sampled;
+    bool hasSample = false;
+    bool wantsMouse = false, wantsKeyboard = false;
     std::vector<uint32_t> chars;
     float frameTimes[120] = {};
     int32_t frameIndex = 0;
@@ -402,6 +405,15 @@ void DebugOverlay_AddInputChar(uint32_t codepoint) {
     if (s_overlay.chars.size() < 256) s_overlay.chars.push_back(codepoint);
 }
 
+void DebugOverlay_SampleInput() {
+    if (!s_overlay.source) return;
+    s_overlay.sampled = s_overlay.source();
+    s_overlay.hasSample = true;
+}
+
+bool DebugOverlay_WantsMouse() { return s_overlay.wantsMouse; }
+bool DebugOverlay_WantsKeyboard() { return s_overlay.wantsKeyboard; }
+
 bool DebugOverlay_IsOn() {
     if (g_DebugOverlayFlags != 0) return true;
     for (const View& v : s_overlay.views)
@@ -419,6 +431,7 @@ void DebugOverlay_Render() {
         s_overlay.frameIndex = (s_overlay.frameIndex + 1) % 120;
     }
     s_overlay.lastFrameTime = now;
+    s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
     if (!DebugOverlay_IsOn()) {
         s_overlay.chars.clear();
         return;
@@ -431,7 +444,9 @@ void DebugOverlay_Render() {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width), float(height));
     io.DeltaTime = 1.0f / 60.0f;
-    const DebugOverlayInput input = s_overlay.source ? s_overlay.source() : DebugOverlayInput{};
+    const DebugOverlayInput input = s_overlay.hasSample ? s_overlay.sampled
+                                    : s_overlay.source  ? s_overlay.source()
+                                                        : DebugOverlayInput{};
     io.MousePos = ImVec2(input.mouseX, input.mouseY);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = input.buttons[b];
     io.MouseWheel = input.wheel;
@@ -444,6 +459,8 @@ void DebugOverlay_Render() {
     DrawFrameRateWindow();
     DrawViews();
     ImGui::Render();
+    s_overlay.wantsMouse = io.WantCaptureMouse;
+    s_overlay.wantsKeyboard = io.WantCaptureKeyboard;
 
     Graphics_SetViewArea(0, 0, float(width), float(height), 0);
     Graphics_SetViewport(0, 0, width, height);
@@ -456,6 +473,7 @@ void DebugOverlay_Shutdown() {
             for (Control& c : s.controls) ReleaseControl(c);
     s_overlay.views.clear();
     s_overlay.currentView = s_overlay.currentSection = -1;
+    s_overlay.hasSample = s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
     if (s_overlay.font) GR_Texture_Free(s_overlay.font);
     s_overlay.font = nullptr;
     if (s_overlay.context) ImGui::DestroyContext(s_overlay.context);
