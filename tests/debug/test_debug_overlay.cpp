@@ -26,6 +26,10 @@
 // The game's variable names: the globals the controls are bound to.
 TXL_DEFINE_VARIABLE(speed)
 TXL_DEFINE_VARIABLE(lives)
+TXL_DEFINE_BUILTIN(draw_rectangle)
+
+// The painter draws a filled rectangle each frame: one batch of the game's own.
+TXL_EVENT(obj_painter, Draw_0) { bi::draw_rectangle({0, 0, 10, 10, 0}); }
 
 namespace {
 
@@ -92,7 +96,7 @@ protected:
         for (const std::string& c : calls) n += c.rfind(name, 0) == 0;
         return n;
     }
-    TestWorld world{{WorldObject{"obj_hero"}}};
+    TestWorld world{{WorldObject{"obj_hero"}, WorldObject{"obj_painter"}}};
 };
 
 TEST_F(OverlayWorld, OffByDefaultItDrawsNothingAndAHiddenViewKeepsItOff) {
@@ -120,6 +124,25 @@ TEST_F(OverlayWorld, AViewWithASliderIsDrawnWithTheFontTexture) {
     // The overlay draws last, so its font atlas is what the pixel stage holds after the frame.
     EXPECT_EQ(GR_Texture_DeviceBound(0), DebugOverlay_FontTexture());
     EXPECT_EQ(GlobalReal("speed"), 3);  // drawing alone changes nothing
+}
+
+// The frame-rate window's counters are this frame's drawing of the game, up to the overlay:
+// they do not grow from frame to frame, and the overlay's own drawing is not in them.
+TEST_F(OverlayWorld, TheFrameCountersCountOneFrameOfTheGamesDrawing) {
+    Arg on(1.0);
+    ASSERT_EQ(Call("show_debug_overlay", {&on}), "");
+    Frame();
+    Frame();
+    const DebugOverlayCounters empty = DebugOverlay_LastCounters();
+    EXPECT_EQ(empty.batches, 0);
+    world.Create(0, 0, "obj_painter");
+    Frame();
+    const DebugOverlayCounters painted = DebugOverlay_LastCounters();
+    EXPECT_EQ(painted.batches, 1);
+    Frame();
+    EXPECT_EQ(DebugOverlay_LastCounters().batches, painted.batches);
+    EXPECT_EQ(DebugOverlay_LastCounters().textureSwaps, painted.textureSwaps);
+    EXPECT_GE(DebugOverlay_LastCounters().presentMicros, 0);
 }
 
 // Opens a 300-pixel view at the window's corner with one slider from 0 to 10 on the target.

@@ -161,6 +161,7 @@ struct Overlay {
     DebugOverlayInput sampled;
     bool hasSample = false;
     bool wantsMouse = false, wantsKeyboard = false;
+    DebugOverlayCounters counters;
     std::vector<uint32_t> chars;
     float frameTimes[120] = {};
     int32_t frameIndex = 0;
@@ -304,6 +305,9 @@ void DrawFrameRateWindow() {
     if (ImGui::Begin("Frame rate", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         const float last = s_overlay.frameTimes[(s_overlay.frameIndex + 119) % 120];
         ImGui::Text("%.2f ms", double(last));
+        const DebugOverlayCounters& c = s_overlay.counters;
+        ImGui::Text("Batches %d  Texture swaps %d  Present %.3f ms", c.batches, c.textureSwaps,
+                    double(c.presentMicros) / 1000.0);
         ImGui::PlotLines("##frame", s_overlay.frameTimes, 120, s_overlay.frameIndex, nullptr, 0, 50, ImVec2(240, 60));
         int32_t count = 0;
         const DebugTimerSection* sections = DebugTimer_Sections(&count);
@@ -422,8 +426,25 @@ bool DebugOverlay_IsOn() {
 }
 
 GRTexture* DebugOverlay_FontTexture() { return s_overlay.font; }
+DebugOverlayCounters DebugOverlay_LastCounters() { return s_overlay.counters; }
+
+namespace {
+
+// The counters start again after the overlay drew, so its own drawing counts in no frame.
+void TakeCounters() {
+    if (GR_D3D_Context && DebugOverlay_IsOn()) VertexBuilder::Flush();  // the game's last batch counts
+    s_overlay.counters = {VertexBuilder::BatchCount(), GR_Texture_SwapCount(), GR_D3D_LastPresentMicros()};
+}
+
+struct CountersRestart {
+    ~CountersRestart() { GR_Texture_ResetSwapCount(); }
+};
+
+}  // namespace
 
 void DebugOverlay_Render() {
+    TakeCounters();
+    const CountersRestart restart;
     // Frame times are kept while the overlay is off, so the plot has history when it opens.
     const int64_t now = Debug_LastUpdateTime();
     if (s_overlay.lastFrameTime && now > s_overlay.lastFrameTime) {

@@ -35,6 +35,13 @@ void DebugOverlay_AddInputChar(uint32_t codepoint);
 bool DebugOverlay_IsOn();
 // Draws the overlay for this frame over the whole window; nothing while it is off.
 void DebugOverlay_Render();
+// What the game drew this frame up to the overlay (the overlay's own drawing is left out), and
+// how long the last present took; the frame-rate window shows them.
+struct DebugOverlayCounters {
+    int32_t batches = 0, textureSwaps = 0;
+    int64_t presentMicros = 0;
+};
+DebugOverlayCounters DebugOverlay_LastCounters();
 // The font atlas texture (null until the overlay first drew).
 GRTexture* DebugOverlay_FontTexture();
 // Frees the views, controls and graphics (game end, device loss).
