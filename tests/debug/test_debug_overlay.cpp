@@ -145,6 +145,20 @@ TEST_F(OverlayWorld, TheFrameCountersCountOneFrameOfTheGamesDrawing) {
     EXPECT_GE(DebugOverlay_LastCounters().presentMicros, 0);
 }
 
+// texturegroup_set_mode's debug switch shows the texture group panel over the game and takes it
+// away again.
+TEST_F(OverlayWorld, TheTextureGroupPanelFollowsTheDebugSwitch) {
+    const std::vector<std::string> plain = Frame();
+    Arg explicitLoads(0.0), on(1.0), off(0.0);
+    ASSERT_EQ(Call("texturegroup_set_mode", {&explicitLoads, &on}), "");
+    EXPECT_EQ(g_DebugOverlayFlags, 0x40000080u);
+    const std::vector<std::string> shown = Frame();
+    EXPECT_GT(Count(shown, "Draw"), Count(plain, "Draw"));
+    ASSERT_EQ(Call("texturegroup_set_mode", {&explicitLoads, &off}), "");
+    EXPECT_EQ(g_DebugOverlayFlags, 0x40000000u);
+    EXPECT_EQ(Count(Frame(), "Draw"), Count(plain, "Draw"));
+}
+
 // Opens a 300-pixel view at the window's corner with one slider from 0 to 10 on the target.
 void SliderView(const Arg& target) {
     Arg name("Tuning"), visible(1.0), x(0.0), y(0.0), w(300.0), h(200.0), low(0.0), high(10.0);

@@ -23,6 +23,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_TextureGroup.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ struct OverlayVertex {
     float x, y, z;
 };
 static_assert(sizeof(OverlayVertex) == VF_TEXTURED);
+
+// The spacing of the overlay's debug text lines.
+constexpr float kDebugLineHeight = 14.0f;
 
 // ---- Bindings: where a control reads and writes its value -------------------------------------
 
@@ -319,6 +323,47 @@ void DrawFrameRateWindow() {
     ImGui::End();
 }
 
+// Outlined text over the game: the outline colour one pixel around, the text on top.
+void TextOutlined(ImDrawList* draw, float x, float y, const char* text) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) draw->AddText(ImVec2(x + float(dx), y + float(dy)), 0xFF000000u, text);
+    draw->AddText(ImVec2(x, y), 0xFFFFFFFFu, text);
+}
+
+const char* GroupStatusName(int32_t status) {
+    switch (status) {
+    case TEXGROUP_FETCHED: return "Fetched";
+    case TEXGROUP_LOADING: return "Loading";
+    case TEXGROUP_LOADED: return "Loaded";
+    case TEXGROUP_UNLOADED: return "Unloaded";
+    default: return "Unknown";
+    }
+}
+
+// The texture group panel (flag 0x80): every group but the engine's own, with its status.
+void DrawTextureGroupPanel() {
+    if (!(g_DebugOverlayFlags & 0x80)) return;
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const float line = kDebugLineHeight;
+    float statusX = 200;
+    for (int32_t i = 0; i < TextureGroup_Count(); ++i)
+        if (const TextureGroup* g = TextureGroup_Get(i))
+            statusX = std::max(statusX, ImGui::CalcTextSize(g->name.c_str()).x);
+    statusX += 10 + 20;
+    TextOutlined(draw, 10, 100, "Texture Group Info");
+    float y = 100 + 2 * line;
+    TextOutlined(draw, 10, y, "Name:");
+    TextOutlined(draw, statusX, y, "Status:");
+    for (int32_t i = 0; i < TextureGroup_Count(); ++i) {
+        const TextureGroup* g = TextureGroup_Get(i);
+        if (!g || g->name.rfind("__QB__", 0) == 0) continue;
+        y += line;
+        TextOutlined(draw, 10, y, g->name.c_str());
+        TextOutlined(draw, statusX, y, GroupStatusName(GR_TextureGroup_GetStatus(i)));
+    }
+}
+
 void DrawViews() {
     for (View& view : s_overlay.views) {
         if (!view.visible) continue;
@@ -479,6 +524,7 @@ void DebugOverlay_Render() {
     ImGui::NewFrame();
     DrawFrameRateWindow();
     DrawViews();
+    DrawTextureGroupPanel();
     ImGui::Render();
     s_overlay.wantsMouse = io.WantCaptureMouse;
     s_overlay.wantsKeyboard = io.WantCaptureKeyboard;
