@@ -79,6 +79,11 @@ public:
         for (int i = 3; i >= 0; --i) n = (n << 8) | uint8_t(header[size_t(i)]);
         return ReadExactly(n);
     }
+    // True when bytes from the link wait to be read.
+    bool HasData() {
+        pollfd p{client, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
     // True when the link closed its end (after whatever it sent before).
     bool SeesClose() {
         for (;;) {
@@ -396,7 +401,7 @@ TEST_F(WallpaperGame, TheCompanionSeesTheDeclarationsAndChangesTheSettings) {
     EXPECT_EQ(companion.Receive(), records.subscriptionsPacket);
 
     companion.Send(Packet(R"({"type":"connected"})"));
-    ASSERT_TRUE(StepUntil(*link, [] { return true; }));
+    ASSERT_TRUE(StepUntil(*link, [&] { return companion.HasData(); }));  // answered in the step that read it
     EXPECT_EQ(companion.Receive(), records.definitionPacket);
     EXPECT_EQ(Canonical(companion.Receive()), config);
     EXPECT_EQ(companion.Receive(), records.subscriptionsPacket);
