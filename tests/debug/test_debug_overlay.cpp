@@ -19,6 +19,7 @@
 #include "Debug_Overlay.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
+#include "Graphics_Texture.h"
 #include "IO_Main.h"
 #include "RecordingDevice.h"
 #include "TestWorld.h"
@@ -143,6 +144,9 @@ TEST_F(OverlayWorld, TheFrameCountersCountOneFrameOfTheGamesDrawing) {
     EXPECT_EQ(DebugOverlay_LastCounters().batches, painted.batches);
     EXPECT_EQ(DebugOverlay_LastCounters().textureSwaps, painted.textureSwaps);
     EXPECT_GE(DebugOverlay_LastCounters().presentMicros, 0);
+    // The runner's shut-down forgets the texture table without freeing it; the rectangle's
+    // white texture is given back here so the leak check sees only this test's own.
+    GR_Texture_FreeGPU(GR_Texture_White());
 }
 
 // texturegroup_set_mode's debug switch shows the texture group panel over the game and takes it
