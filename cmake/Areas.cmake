@@ -51,7 +51,7 @@ tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES path object graphics graphics_api io runtime platform)
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path runtime platform)
 tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
-tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics_api)
+tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api)
 tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime platform)
@@ -73,7 +73,7 @@ tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop fu
 tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api graphics buffer)
 tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
 tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
-tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room background graphics_api tags platform)
+tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room background graphics_api tags debug platform)
 tolvane_area_rule(function_particle LAYER runtime USES particle timeline room sprite runtime)
 tolvane_area_rule(function_sprite LAYER runtime USES runtime sprite graphics graphics_api io platform)
 tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform networking)

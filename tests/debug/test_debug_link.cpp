@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -349,4 +350,159 @@ TEST_F(DebugLink, DamagedRequestsNeverCrash) {
         const Answer a = Receive();
         ASSERT_TRUE(a.received) << round;
     }
+}
+
+namespace {
+
+// The debugger's side while the main thread is stopped: blocking exchanges on its own socket.
+class Debugger {
+public:
+    explicit Debugger(int socket) : m_socket(socket) {}
+    Answer Ask(uint32_t command, const std::vector<uint8_t>& payload = {}) {
+        const std::vector<uint8_t> frame = Frame(command, payload);
+        Answer a;
+        if (::send(m_socket, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size())) return a;
+        std::vector<uint8_t> header = Read(12);
+        if (header.size() < 12) return a;
+        std::vector<uint8_t> rest = Read(Get32(header, 8));
+        if (rest.size() < 4) return a;
+        a.received = Get32(header, 0) == kDebugLinkMagic;
+        a.command = Get32(header, 4);
+        a.status = Get32(rest, 0);
+        a.body.assign(rest.begin() + 4, rest.end());
+        return a;
+    }
+    // Stopped (0 or 1), why, position, offset: the state's numbers.
+    std::vector<uint32_t> State() {
+        const Answer a = Ask(DEBUG_LINK_STATE);
+        if (a.body.size() < 20) return {};
+        return {Get32(a.body, 0), Get32(a.body, 4), Get32(a.body, 8), Get32(a.body, 12)};
+    }
+    // The state once the game stopped (the request may come before the main thread stops).
+    std::vector<uint32_t> StoppedState() {
+        for (int i = 0; i < 1000; ++i) {
+            std::vector<uint32_t> state = State();
+            if (state.empty() || state[0] == 1) return state;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    }
+    std::string StateError() {
+        const Answer a = Ask(DEBUG_LINK_STATE);
+        return a.body.size() >= 20 ? a.Text(16) : "<none>";
+    }
+
+private:
+    std::vector<uint8_t> Read(size_t n) {
+        std::vector<uint8_t> out;
+        while (out.size() < n) {
+            pollfd p{m_socket, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) break;
+            uint8_t chunk[4096];
+            const ssize_t got = ::recv(m_socket, chunk, std::min(sizeof chunk, n - out.size()), 0);
+            if (got <= 0) break;
+            out.insert(out.end(), chunk, chunk + got);
+        }
+        return out;
+    }
+    int m_socket;
+};
+
+}  // namespace
+
+// Pause stops the game at the end of the frame; a step runs one more frame and stops again;
+// resume lets it go. While it runs, a step is refused and the state says it runs.
+TEST_F(DebugLink, PauseStepAndResumeHoldTheFrameLoop) {
+    client = Connect();
+    Debugger debugger(client);
+    std::vector<std::vector<uint32_t>> seen;
+    std::vector<uint32_t> statuses;
+    Send(Frame(DEBUG_LINK_STEP, {}));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_REFUSED));
+    Send(Frame(DEBUG_LINK_STATE, {}));
+    const Answer running = Receive();
+    EXPECT_EQ((std::vector<uint32_t>{Get32(running.body, 0), Get32(running.body, 4)}), (std::vector<uint32_t>{0, 0}));
+    Send(Frame(DEBUG_LINK_PAUSE, {}));
+    EXPECT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+
+    std::thread side([&] {
+        seen.push_back(debugger.StoppedState());  // stopped by the pause
+        statuses.push_back(debugger.Ask(DEBUG_LINK_STEP).status);
+        seen.push_back(debugger.StoppedState());  // stopped after the step's frame
+        statuses.push_back(debugger.Ask(DEBUG_LINK_RESUME).status);
+    });
+    int frames = 0;
+    while (frames < 3) {  // each Debug_Update is the end of a frame
+        Debug_Update();
+        ++frames;
+    }
+    side.join();
+    EXPECT_FALSE(Debug_LinkPaused());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::vector<uint32_t>{1, DEBUG_STOP_PAUSE, ~0u, ~0u}));
+    EXPECT_EQ(seen[1], (std::vector<uint32_t>{1, DEBUG_STOP_STEP, ~0u, ~0u}));
+    EXPECT_EQ(statuses, (std::vector<uint32_t>{DEBUG_LINK_DONE, DEBUG_LINK_DONE}));
+}
+
+// A breakpoint stops the code before its instruction; a watch sees the stopped code's self; on
+// resume the instruction runs and the code finishes with its value.
+TEST_F(DebugLink, ABreakpointStopsTheCodeUntilResumed) {
+    Code_FreeTable();
+    Assembler sum;  // push.d 2, push.d 3, add, conv, ret
+    sum.PushDouble(2).PushDouble(3).Binary(ADD, D, D).Conv(D, V).Ret(V);
+    const std::vector<uint8_t> bytes = sum.Bytes();
+    const int32_t position = Code_Add(0, 0);
+    auto* data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
+    std::memcpy(data, bytes.data(), bytes.size());
+    CCode* code = Code_Get(position);
+    code->m_code = new VMBuffer(data, int32_t(bytes.size()), 0, 0, true);
+    client = Connect();
+    Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(1, uint32_t(position), 12)));
+    ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+
+    Debugger debugger(client);
+    std::vector<uint32_t> stopped;
+    double watched = 0;
+    std::thread side([&] {
+        stopped = debugger.StoppedState();
+        Assembler seven;
+        seven.PushDouble(7).Conv(D, V).Ret(V);
+        const Answer w = debugger.Ask(DEBUG_LINK_WATCH, WatchPayload(seven.Bytes()));
+        if (w.body.size() == 12) {
+            const uint64_t bits = uint64_t(Get32(w.body, 4)) | uint64_t(Get32(w.body, 8)) << 32;
+            std::memcpy(&watched, &bits, 8);
+        }
+        debugger.Ask(DEBUG_LINK_RESUME);
+    });
+    Val result;
+    VM_Exec(code, self_, self_, &result.v, nullptr, 0, nullptr);
+    side.join();
+    EXPECT_EQ(stopped, (std::vector<uint32_t>{1, DEBUG_STOP_BREAKPOINT, uint32_t(position), 12}));
+    EXPECT_EQ(watched, 7);
+    EXPECT_EQ(RValue_ToReal(&result.v), 5);
+    Debug_LinkStop();
+    Code_FreeTable();
+}
+
+// An error stops the game with its report for the debugger to show; a debugger that goes away
+// lets a stopped game go on; without a debugger nothing stops.
+TEST_F(DebugLink, AnErrorStopsWithItsReportAndADebuggerLeavingEndsTheStop) {
+    Debug_LinkPausedLoop(DEBUG_STOP_ERROR);  // nobody connected: returns at once
+    client = Connect();
+    Send(Frame(DEBUG_LINK_HELLO, {}));
+    ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    Debugger debugger(client);
+    std::string report;
+    std::thread side([&] {
+        debugger.StoppedState();
+        report = debugger.StateError();
+        ::shutdown(client, SHUT_RDWR);  // the debugger goes without resuming
+    });
+    Debug_LinkSetPendingError("ERROR in action number 1");
+    Debug_LinkSetStepMode(-1);
+    Debug_LinkPausedLoop(DEBUG_STOP_ERROR);
+    Debug_LinkSetPendingError(nullptr);
+    side.join();
+    EXPECT_EQ(report, "ERROR in action number 1");
+    EXPECT_FALSE(Debug_LinkPaused());
 }

@@ -19,6 +19,7 @@
 #include "Debug_Overlay.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
+#include "Graphics_Texture.h"
 #include "IO_Main.h"
 #include "RecordingDevice.h"
 #include "TestWorld.h"
@@ -26,6 +27,10 @@
 // The game's variable names: the globals the controls are bound to.
 TXL_DEFINE_VARIABLE(speed)
 TXL_DEFINE_VARIABLE(lives)
+TXL_DEFINE_BUILTIN(draw_rectangle)
+
+// The painter draws a filled rectangle each frame: one batch of the game's own.
+TXL_EVENT(obj_painter, Draw_0) { bi::draw_rectangle({0, 0, 10, 10, 0}); }
 
 namespace {
 
@@ -92,7 +97,7 @@ protected:
         for (const std::string& c : calls) n += c.rfind(name, 0) == 0;
         return n;
     }
-    TestWorld world{{WorldObject{"obj_hero"}}};
+    TestWorld world{{WorldObject{"obj_hero"}, WorldObject{"obj_painter"}}};
 };
 
 TEST_F(OverlayWorld, OffByDefaultItDrawsNothingAndAHiddenViewKeepsItOff) {
@@ -120,6 +125,42 @@ TEST_F(OverlayWorld, AViewWithASliderIsDrawnWithTheFontTexture) {
     // The overlay draws last, so its font atlas is what the pixel stage holds after the frame.
     EXPECT_EQ(GR_Texture_DeviceBound(0), DebugOverlay_FontTexture());
     EXPECT_EQ(GlobalReal("speed"), 3);  // drawing alone changes nothing
+}
+
+// The frame-rate window's counters are this frame's drawing of the game, up to the overlay:
+// they do not grow from frame to frame, and the overlay's own drawing is not in them.
+TEST_F(OverlayWorld, TheFrameCountersCountOneFrameOfTheGamesDrawing) {
+    Arg on(1.0);
+    ASSERT_EQ(Call("show_debug_overlay", {&on}), "");
+    Frame();
+    Frame();
+    const DebugOverlayCounters empty = DebugOverlay_LastCounters();
+    EXPECT_EQ(empty.batches, 0);
+    world.Create(0, 0, "obj_painter");
+    Frame();
+    const DebugOverlayCounters painted = DebugOverlay_LastCounters();
+    EXPECT_EQ(painted.batches, 1);
+    Frame();
+    EXPECT_EQ(DebugOverlay_LastCounters().batches, painted.batches);
+    EXPECT_EQ(DebugOverlay_LastCounters().textureSwaps, painted.textureSwaps);
+    EXPECT_GE(DebugOverlay_LastCounters().presentMicros, 0);
+    // The runner's shut-down forgets the texture table without freeing it; the rectangle's
+    // white texture is given back here so the leak check sees only this test's own.
+    GR_Texture_FreeGPU(GR_Texture_White());
+}
+
+// texturegroup_set_mode's debug switch shows the texture group panel over the game and takes it
+// away again.
+TEST_F(OverlayWorld, TheTextureGroupPanelFollowsTheDebugSwitch) {
+    const std::vector<std::string> plain = Frame();
+    Arg explicitLoads(0.0), on(1.0), off(0.0);
+    ASSERT_EQ(Call("texturegroup_set_mode", {&explicitLoads, &on}), "");
+    EXPECT_EQ(g_DebugOverlayFlags, 0x40000080u);
+    const std::vector<std::string> shown = Frame();
+    EXPECT_GT(Count(shown, "Draw"), Count(plain, "Draw"));
+    ASSERT_EQ(Call("texturegroup_set_mode", {&explicitLoads, &off}), "");
+    EXPECT_EQ(g_DebugOverlayFlags, 0x40000000u);
+    EXPECT_EQ(Count(Frame(), "Draw"), Count(plain, "Draw"));
 }
 
 // Opens a 300-pixel view at the window's corner with one slider from 0 to 10 on the target.
@@ -151,6 +192,38 @@ TEST_F(OverlayWorld, DraggingASliderWithTheMouseWritesItsGlobal) {
     IO_PostMouseMove(299, kSliderRow);  // released: moving no longer drags
     Frame();
     EXPECT_DOUBLE_EQ(GlobalReal("speed"), 0);
+}
+
+// A click on the overlay's window works its control and does not reach the game; one beside
+// the window does.
+TEST_F(OverlayWorld, ClicksOnTheOverlayDoNotReachTheGame) {
+    SetGlobal("speed", 5);
+    SliderView(Arg("speed"));
+    Frame();
+    IO_PostMouseMove(60, kSliderRow);
+    Frame();
+    EXPECT_TRUE(DebugOverlay_WantsMouse());
+    IO_PostMouseDown(1, 60, kSliderRow);
+    Frame();
+    EXPECT_FALSE(IO_MouseButtonDown(1, 0));
+    EXPECT_FALSE(IO_MouseButtonPressed(1, 0));
+    IO_PostMouseMove(299, kSliderRow);
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("speed"), 10);
+    EXPECT_FALSE(IO_MouseButtonDown(1, 0));
+    IO_PostMouseUp(1, 299, kSliderRow);
+    Frame();
+    EXPECT_FALSE(IO_MouseButtonReleased(1, 0));
+
+    IO_PostMouseMove(500, 400);  // beside the window
+    Frame();
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
+    IO_PostMouseDown(1, 500, 400);
+    Frame();
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 0));
+    EXPECT_TRUE(IO_MouseButtonDown(1, 0));
+    IO_PostMouseUp(1, 500, 400);
+    Frame();
 }
 
 TEST_F(OverlayWorld, AReferenceBindsASliderToAGlobalOrAnInstanceVariable) {

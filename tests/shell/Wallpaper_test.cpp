@@ -1,9 +1,11 @@
-// The wallpaper link against a loopback companion: pings, packets both ways, reconnection, and
-// what a broken stream does to the link.
+// The wallpaper link against a loopback companion: pings, packets both ways, reconnection, what a
+// broken stream does to the link, and the settings and subscriptions the game declares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -12,8 +14,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include <json-c/json.h>
+
+#include "Code_Error.h"
+#include "Code_Function.h"
 #include "CommandLine.h"
+#include "Function_Json.h"
 #include "Runner_Wallpaper.h"
+#include "TestWorld.h"
+#include "Variable_BuiltIn.h"
 
 namespace {
 
@@ -69,6 +78,11 @@ public:
         uint32_t n = 0;
         for (int i = 3; i >= 0; --i) n = (n << 8) | uint8_t(header[size_t(i)]);
         return ReadExactly(n);
+    }
+    // True when bytes from the link wait to be read.
+    bool HasData() {
+        pollfd p{client, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
     }
     // True when the link closed its end (after whatever it sent before).
     bool SeesClose() {
@@ -202,35 +216,215 @@ TEST_F(Link, NobodyListeningCostsOnlyAFailedPing) {
     EXPECT_FALSE(link.HasSocket());
 }
 
-// "connected" without a value sends the definition, the settings and the subscriptions, in that
-// order, and changes no setting.
-TEST_F(Link, ConnectedSendsTheDeclaredRecords) {
+// The game side: the built-ins and variables through a booted runner whose listener counts the
+// Other events that announce new settings (79) and new subscription data (81).
+int s_configEvents = 0;
+int s_dataEvents = 0;
+
+TXL_EVENT(obj_listener, Other_79) { ++s_configEvents; }
+TXL_EVENT(obj_listener, Other_81) { ++s_dataEvents; }
+
+RValue ValueOf(const char* json) {
+    RValue value;
+    RValue_InitUndefined(&value);
+    EXPECT_TRUE(Json_ToValue(&value, json)) << json;
+    return value;
+}
+
+// JSON text in one form whatever printed it: object members sorted by name, numbers as %g; so
+// a struct's member order and 2 against 2.0 do not matter. "<bad>" when it does not parse.
+std::string CanonicalOf(json_object* json) {
+    switch (json_object_get_type(json)) {
+        case json_type_object: {
+            std::vector<std::pair<std::string, std::string>> members;
+            json_object_object_foreach(json, name, member) members.emplace_back(name, CanonicalOf(member));
+            std::sort(members.begin(), members.end());
+            std::string out = "{";
+            for (const auto& [name, text] : members) out += (out.size() > 1 ? "," : "") + ("\"" + name + "\":") + text;
+            return out + "}";
+        }
+        case json_type_array: {
+            std::string out = "[";
+            for (size_t i = 0; i < json_object_array_length(json); ++i)
+                out += (i ? "," : "") + CanonicalOf(json_object_array_get_idx(json, i));
+            return out + "]";
+        }
+        case json_type_double:
+        case json_type_int: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", json_object_get_double(json));
+            return text;
+        }
+        default: return json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN);
+    }
+}
+
+std::string Canonical(const std::string& text) {
+    json_object* json = json_tokener_parse(text.c_str());
+    if (!json) return "<bad>";
+    std::string out = CanonicalOf(json);
+    json_object_put(json);
+    return out;
+}
+
+std::string JsonOf(const RValue& value) {
+    json_object* json = Json_FromValue(&value);
+    std::string text = json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN);
+    json_object_put(json);
+    return text;
+}
+
+// The built-in's error text; "" when it raised none.
+std::string CallWith(const char* name, const char* argumentJson) {
+    RValue argument = ValueOf(argumentJson);
+    RValue* args[] = {&argument};
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    RValue result;
+    RValue_InitUndefined(&result);
+    std::string error;
+    try {
+        Function_CallByIndex(nullptr, nullptr, result, 1, index, args);
+    } catch (const QBTXLException& e) {
+        error = e.what();
+    }
+    RValue_Free(&result);
+    RValue_Free(&argument);
+    return error;
+}
+
+// The variable as JSON text; "<fails>" when the read fails.
+std::string Read(const char* variable) {
+    RValue out;
+    RValue_InitUndefined(&out);
+    if (!Variable_BuiltIn_GetByIndex(nullptr, Variable_BuiltIn_IndexOf(variable), ARRAY_INDEX_NONE, &out))
+        return "<fails>";
+    std::string text = Canonical(JsonOf(out));
+    RValue_Free(&out);
+    return text;
+}
+
+constexpr char kDefinition[] =
+    R"([{"name":"speed","label":"Speed","value":2},)"
+    R"({"label":"Colours","children":[{"name":"tint","value":"red"},{"children":[{"name":"deep","value":[1,2]}]}]}])";
+constexpr char kSettings[] = R"({"deep":[1,2],"speed":2,"tint":"red"})";  // canonical: sorted
+
+class WallpaperGame : public Link {
+protected:
+    void SetUp() override {
+        Link::SetUp();
+        s_configEvents = s_dataEvents = 0;
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        world.Create(0, 0, "obj_listener");
+        world.Create(0, 0, "obj_listener");
+    }
+    void TearDown() override { g_Switches = RunSwitches{}; }
+    TestWorld world{{WorldObject{"obj_listener"}}};
+};
+
+// Outside wallpaper mode the records are still made and the instances still hear of them; the
+// variables fail before their built-in ran.
+TEST_F(WallpaperGame, SetConfigBuildsTheSettingsFromTheDefinitionOutsideWallpaperMode) {
+    EXPECT_EQ(Read("wallpaper_config"), "<fails>");
+    EXPECT_EQ(Read("wallpaper_subscription_data"), "<fails>");
+    EXPECT_EQ(CallWith("wallpaper_set_config", kDefinition), "");
+    EXPECT_EQ(s_configEvents, 2);
+    EXPECT_EQ(Read("wallpaper_config"), kSettings);
+    const WallpaperRecords& records = Wallpaper_Records();
+    EXPECT_EQ(Canonical(records.initialConfig), kSettings);
+    EXPECT_EQ(Canonical(records.definitionPacket),
+              Canonical(std::string(R"({"type":"config_definition","value":)") + kDefinition + "}"));
+
+    EXPECT_EQ(CallWith("wallpaper_set_subscriptions", R"(["time","weather"])"), "");
+    EXPECT_EQ(Read("wallpaper_subscription_data"), "{}");
+    EXPECT_EQ(Canonical(records.subscriptionsPacket),
+              R"({"type":"subscriptions","value":{"subscriber":"win_runner","subscriptions":["time","weather"]}})");
+    EXPECT_FALSE(records.mouseHooked);
+}
+
+// A faulty definition or subscription list raises its error and leaves the records as they were.
+TEST_F(WallpaperGame, FaultyDeclarationsRaiseTheirErrorAndChangeNothing) {
+    ASSERT_EQ(CallWith("wallpaper_set_config", kDefinition), "");
+    ASSERT_EQ(CallWith("wallpaper_set_subscriptions", R"(["time"])"), "");
+    const std::string packet = Wallpaper_Records().subscriptionsPacket;
+    const struct {
+        const char* builtin;
+        const char* argument;
+        const char* error;
+    } rows[] = {
+        {"wallpaper_set_config", R"({"name":"a","value":1})", "Error in LiveWallpaper config definition. Expected array."},
+        {"wallpaper_set_config", "3", "Error in LiveWallpaper config definition. Expected array."},
+        {"wallpaper_set_config", "[3]", "Error parsing LiveWallpaper initial config."},
+        {"wallpaper_set_config", R"([{"value":1}])", "Error parsing LiveWallpaper initial config."},
+        {"wallpaper_set_config", R"([{"name":4,"value":1}])", "Error parsing LiveWallpaper initial config."},
+        {"wallpaper_set_config", R"([{"name":"a"}])", "Error parsing LiveWallpaper initial config."},
+        {"wallpaper_set_config", R"([{"children":[{"name":"a","value":1},"x"]}])", "Error parsing LiveWallpaper initial config."},
+        {"wallpaper_set_subscriptions", R"(["time",3])", "Error in LiveWallpaper subscriptions definition. Array members should be strings."},
+        {"wallpaper_set_subscriptions", R"("time")", "Error in LiveWallpaper subscriptions definition. Array members should be strings."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.argument);
+        EXPECT_EQ(CallWith(row.builtin, row.argument), row.error);
+        EXPECT_EQ(Read("wallpaper_config"), kSettings);
+        EXPECT_EQ(Wallpaper_Records().subscriptionsPacket, packet);
+    }
+    EXPECT_EQ(s_configEvents, 2);  // only the good definition's
+    EXPECT_FALSE(Wallpaper_Records().mouseHooked);
+
+    // The mouse hook is installed before the bad member is met.
+    EXPECT_EQ(CallWith("wallpaper_set_subscriptions", R"(["desktop_mouse",3])"),
+              "Error in LiveWallpaper subscriptions definition. Array members should be strings.");
+    EXPECT_TRUE(Wallpaper_Records().mouseHooked);
+    EXPECT_NE(world.Log().find("LiveWallpaper: mouse input enabled\n"), std::string::npos);
+    EXPECT_EQ(Wallpaper_Records().subscriptionsPacket, packet);
+}
+
+// Over a loopback companion: the declarations go out as they are made; "connected" without a
+// value sends the definition, the settings and the subscriptions in that order and changes no
+// setting; updates, data and a reset reach the variables and the instances; packets that are
+// not JSON objects, or of no known type, change nothing.
+TEST_F(WallpaperGame, TheCompanionSeesTheDeclarationsAndChangesTheSettings) {
     g_Switches.wallpaper = true;
-    WallpaperRecords& records = Wallpaper_Records();
-    records.definitionPacket = "{\"type\":\"config_definition\",\"value\":[]}";
-    records.config = "{\"speed\":2}";
-    records.hasConfig = true;
-    records.subscriptionsPacket = "{\"type\":\"subscriptions\",\"value\":{\"subscriber\":\"win_runner\",\"subscriptions\":[]}}";
     Wallpaper_StartLink(settings);
     WallpaperLink* link = Wallpaper_Link();
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(companion.Accept());
     link->Process(now);
     EXPECT_EQ(companion.Receive(), kPing);
-    companion.Send(Packet("{\"type\":\"connected\"}"));
-    for (int i = 0; i < 50; ++i) {  // the answer goes out in the step that reads the packet
-        link->Process(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+
+    ASSERT_EQ(CallWith("wallpaper_set_config", kDefinition), "");
+    const WallpaperRecords& records = Wallpaper_Records();
+    const std::string config = Canonical(std::string(R"({"type":"config","value":)") + kSettings + "}");
     EXPECT_EQ(companion.Receive(), records.definitionPacket);
-    EXPECT_EQ(companion.Receive(), "{\"type\":\"config\",\"value\":{\"speed\":2}}");
+    EXPECT_EQ(Canonical(companion.Receive()), config);
+    ASSERT_EQ(CallWith("wallpaper_set_subscriptions", R"(["time"])"), "");
     EXPECT_EQ(companion.Receive(), records.subscriptionsPacket);
-    EXPECT_EQ(records.config, "{\"speed\":2}");
-    // Packets that are not JSON objects, or of no known type, change nothing.
-    for (const char* payload : {"not json", "[1,2]", "{\"type\":7}", "{\"type\":\"unknown\",\"value\":1}"})
+
+    companion.Send(Packet(R"({"type":"connected"})"));
+    ASSERT_TRUE(StepUntil(*link, [&] { return companion.HasData(); }));  // answered in the step that read it
+    EXPECT_EQ(companion.Receive(), records.definitionPacket);
+    EXPECT_EQ(Canonical(companion.Receive()), config);
+    EXPECT_EQ(companion.Receive(), records.subscriptionsPacket);
+    EXPECT_EQ(Read("wallpaper_config"), kSettings);
+    EXPECT_EQ(s_configEvents, 2);
+
+    companion.Send(Packet(R"({"type":"config_update","value":{"speed":9}})") +
+                   Packet(R"({"type":"subscription_data","value":{"time":"noon"}})"));
+    ASSERT_TRUE(StepUntil(*link, [] { return s_dataEvents == 2; }));
+    EXPECT_EQ(Read("wallpaper_config"), R"({"speed":9})");
+    EXPECT_EQ(Read("wallpaper_subscription_data"), R"({"time":"noon"})");
+    EXPECT_EQ(s_configEvents, 4);
+
+    for (const char* payload : {"not json", "[1,2]", R"({"type":7})", R"({"type":"unknown","value":1})",
+                                R"({"type":"config_update","value":5})", R"({"type":"config_update"})"})
         Wallpaper_HandlePayload(payload);
-    EXPECT_EQ(records.config, "{\"speed\":2}");
-    g_Switches = RunSwitches{};
+    EXPECT_EQ(Read("wallpaper_config"), R"({"speed":9})");
+    EXPECT_EQ(s_configEvents, 4);
+
+    companion.Send(Packet(R"({"type":"config_reset"})"));
+    ASSERT_TRUE(StepUntil(*link, [] { return s_configEvents == 6; }));
+    EXPECT_EQ(Read("wallpaper_config"), kSettings);
+    EXPECT_EQ(Canonical(companion.Receive()), config);
 }
 
 }  // namespace

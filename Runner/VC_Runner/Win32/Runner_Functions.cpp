@@ -40,6 +40,7 @@
 #include "Run_Room.h"
 #include "Runner_Dialogs.h"
 #include "Runner_Video.h"
+#include "Runner_Wallpaper.h"
 #include "Runner_Startup.h"
 #include "Script_Main.h"
 #include "VM_Exec.h"
@@ -120,10 +121,12 @@ void RegisterPlatformFamily() {
     Video_BindFunctions();
 }
 
-// The asset lookups close the table, so no earlier built-in moves.
+// The asset lookups close the table, so no earlier built-in moves; the wallpaper built-ins, added
+// later, come after them.
 void RegisterMultiplayerFamily() {
     InitFunctions_Multiplayer();
     InitFunctions_Debug();
+    Wallpaper_RegisterFunctions();
 }
 
 // The order is the built-in table's order: compiled game code calls built-ins by index.

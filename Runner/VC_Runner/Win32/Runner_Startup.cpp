@@ -1,5 +1,6 @@
 #include "Runner_Startup.h"
 #include "Runner_Video.h"
+#include "Runner_Wallpaper.h"
 #include "Run_Game.h"
 #include "Extension_Class.h"
 #include "Extension_Main.h"
@@ -50,6 +51,7 @@
 #include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
 #include "Graphics_RoomDraw.h"
+#include "IO_FrameState.h"
 #include "IO_Main.h"
 #include "JobManager.h"
 #include "LoadSave.h"
@@ -226,11 +228,11 @@ void Runner_InstallRuntimeHooks() {
     h.clearInput = IO_ClearInput;
     h.beforeModalDialog = [] {};  // the graphics layer keeps no state a dialog would disturb
     h.showErrorForm = Runner_ShowErrorForm;
-    // This program has no remote debugger.
-    h.debuggerConnected = [] { return false; };
-    h.debuggerSetPendingError = [](const char*) {};
-    h.debuggerSetStepMode = [](int32_t) {};
-    h.debuggerPausedLoop = [] {};
+    // The remote debugger link (-debug): an error stops the game while a debugger is connected.
+    h.debuggerConnected = Debug_LinkConnected;
+    h.debuggerSetPendingError = Debug_LinkSetPendingError;
+    h.debuggerSetStepMode = Debug_LinkSetStepMode;
+    h.debuggerPausedLoop = [] { Debug_LinkPausedLoop(DEBUG_STOP_ERROR); };
     h.objectName = Object_GetName;
     h.roomName = Runner_CurrentRoomName;
     h.timelineName = TimeLine_GetName;
@@ -418,6 +420,20 @@ static void InstallDebugOverlay() {
     });
     g_RoomDrawOverlay = DebugOverlay_Render;
     g_WindowCharHook = DebugOverlay_AddInputChar;
+    // What the overlay uses does not reach the game: clicks on its windows, keys in its fields.
+    g_InputStepHook = [] {
+        DebugOverlay_SampleInput();
+        IOFrameState& f = IO_Frame();
+        if (DebugOverlay_WantsMouse()) {
+            for (auto* row : {f.mouseDown[0], f.mousePressed[0], f.mouseReleased[0]}) std::memset(row, 0, kIOButtonCount);
+            f.wheelUp[0] = f.wheelDown[0] = 0;
+            f.mouseButton[0] = 0;
+        }
+        if (DebugOverlay_WantsKeyboard()) {
+            for (auto* keys : {f.keyDown, f.keyPressed, f.keyReleased}) std::memset(keys, 0, kIOKeyCount);
+            f.key = 0;
+        }
+    };
 }
 
 bool Runner_Boot(const RunnerGame& game) {
@@ -480,6 +496,7 @@ bool Runner_PreInitialise() {
         Variable_BuiltIn_Init();
         Variable_BindBuiltIns();
         Runner_BindRollbackVariables();
+        Wallpaper_BindVariables();
         Path_Init();
         HighScore_Init();
         Run_ClearPendingLists();
@@ -595,6 +612,7 @@ void Runner_Shutdown() {
         Socket_FreeAll();
         Async_FreeAll();
         Video_Shutdown();
+        Wallpaper_Shutdown();
         Game_ForgetQueuedLoad();
         BufferAsync_Reset();
         AnimCurve_FreeAll();

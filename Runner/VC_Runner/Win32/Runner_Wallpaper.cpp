@@ -7,11 +7,20 @@
 #include <cstring>
 #include <json.h>
 
+#include "Code_Array.h"
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_GC.h"
+#include "Code_Method.h"
+#include "Code_Object.h"
 #include "CommandLine.h"
+#include "Function_Args.h"
+#include "Function_Json.h"
 #include "Networking_Socket.h"
 #include "Object_Event.h"
 #include "Run_Process.h"
 #include "Timing.h"
+#include "Variable_BuiltIn.h"
 #include "Win32_Window.h"
 
 namespace {
@@ -27,9 +36,48 @@ int32_t ReadLength(const std::string& bytes) {
     return int32_t(n);
 }
 
-std::string JsonText(json_object* value) {
-    const char* text = json_object_to_json_string_ext(value, JSON_C_TO_STRING_PLAIN);
-    return text ? text : "";
+// The JSON text of a value; "" when it does not print as a string.
+std::string JsonOf(const RValue* value) {
+    json_object* json = Json_FromValue(value);
+    const char* text = json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN);
+    std::string out = text ? text : "";
+    json_object_put(json);
+    return out;
+}
+
+std::string JsonOfObject(QBObjectBase* object) {
+    RValue value;
+    RValue_InitObject(&value, object);
+    std::string out = JsonOf(&value);
+    RValue_Free(&value);
+    return out;
+}
+
+// A new record struct {"type": type, "value": value}, a collector root from now on.
+QBObjectBase* MakeRecord(const char* type, const RValue* value) {
+    RValue record;
+    RValue_InitUndefined(&record);
+    Struct_NewValue(&record);
+    QBObjectBase* object = record.obj;
+    object->AddString("type", type);
+    object->AddValue("value", value);
+    GCRoots_Add(object);
+    RValue_Free(&record);
+    return object;
+}
+
+void DropRecord(QBObjectBase*& record) {
+    if (record) GCRoots_Remove(record);
+    record = nullptr;
+}
+
+// An own member that is set, without making a slot for it (the game's struct stays as it was).
+RValue* MemberOf(QBObjectBase* object, const char* name) {
+    return object->HasMember(name) ? QBObjectBase_FindMemberByName(object, name) : nullptr;
+}
+
+bool IsStruct(const RValue* value) {
+    return RValue_Kind(value) == KIND_OBJECT && value->obj && value->obj->m_kind == OBJECT_KIND_STRUCT;
 }
 
 void SendText(const std::string& text) {
@@ -38,20 +86,161 @@ void SendText(const std::string& text) {
 }
 
 void SendConfig() {
-    const WallpaperRecords& r = Wallpaper_Records();
-    if (r.hasConfig) SendText("{\"type\":\"config\",\"value\":" + r.config + "}");
+    if (QBObjectBase* config = Wallpaper_Records().config) SendText(JsonOfObject(config));
 }
 
-// A new settings (or subscription data) object: kept, then the instances hear of it.
+// The config-definition reader. The definition is an array of entries, each a struct: one with a
+// string "name" and a "value" member sets settings[name] = value; one with an array "children" is
+// a section, whose entries (read the same way) set their settings in the same struct. Anything
+// else fails the whole definition: an entry that is not a struct, a missing or non-string name,
+// a named entry with no value, or sections nested beyond kDefinitionDepth (arrays may hold
+// themselves).
+constexpr int kDefinitionDepth = 32;
+
+bool ReadDefinition(const RValue* entries, QBObjectBase* settings, int depth) {
+    if (RValue_Kind(entries) != KIND_ARRAY || depth > kDefinitionDepth) return false;
+    const RValueArray* array = entries->arr;
+    for (int32_t i = 0; array && i < array->length; ++i) {
+        const RValue* entry = &array->items[i];
+        if (!IsStruct(entry)) return false;
+        if (RValue* children = MemberOf(entry->obj, "children");
+            children && RValue_Kind(children) == KIND_ARRAY) {
+            if (!ReadDefinition(children, settings, depth + 1)) return false;
+            continue;
+        }
+        RValue* name = MemberOf(entry->obj, "name");
+        RValue* value = MemberOf(entry->obj, "value");
+        if (!name || RValue_Kind(name) != KIND_STRING || !RValue_GetString(name) || !value) return false;
+        settings->AddValue(RValue_GetString(name), value);
+    }
+    return true;
+}
+
+// A new settings (or subscription data) object for the record's "value": kept, then the
+// instances hear of it. Without the record, or when its value is no longer a struct, nothing.
 void Apply(json_object* value, bool subscription) {
     WallpaperRecords& r = Wallpaper_Records();
-    if (!(subscription ? r.hasSubscriptions : r.hasConfig) || !value) return;
-    if (!json_object_is_type(value, json_type_object)) {
+    QBObjectBase* record = subscription ? r.subscriptionData : r.config;
+    if (!record) return;
+    if (!value || !json_object_is_type(value, json_type_object)) {
         Runner_ReleaseConsole()->Output("Error in LiveWallpaper config update. Expected object as argument.\n");
         return;
     }
-    (subscription ? r.subscriptionData : r.config) = JsonText(value);
+    RValue* current = MemberOf(record, "value");
+    if (!current || !IsStruct(current)) return;
+    RValue fresh;
+    RValue_InitUndefined(&fresh);
+    Json_ObjectToValue(&fresh, value);
+    record->AddValue("value", &fresh);
+    RValue_Free(&fresh);
     Run_PerformEventAll(7, subscription ? 81 : 79);
+}
+
+// The initial settings again, then the companion hears of them.
+void ResetConfig() {
+    const WallpaperRecords& r = Wallpaper_Records();
+    if (!r.config) return;
+    json_object* initial = nullptr;
+    if (!Json_Parse(r.initialConfig.c_str(), &initial)) {
+        Runner_ReleaseConsole()->Output("JSON parse error of LiveWallpaper config update.\n");
+        return;
+    }
+    Apply(initial, false);
+    json_object_put(initial);
+    SendConfig();
+}
+
+// There is no desktop to hook here: the window's own mouse input stands for the desktop's.
+void HookDesktopMouse() {
+    WallpaperRecords& r = Wallpaper_Records();
+    if (r.mouseHooked) return;
+    r.mouseHooked = true;
+    Runner_RunConsole()->Output("#######!!!!!####### Hooking Mouse Input\n");
+}
+
+void F_WallpaperSetConfig(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 1 || RValue_Kind(&args[0]) != KIND_ARRAY)
+        return Error_Report("Error in LiveWallpaper config definition. Expected array.");
+    RValue settings;
+    RValue_InitUndefined(&settings);
+    Struct_NewValue(&settings);
+    if (!ReadDefinition(&args[0], settings.obj, 0)) {
+        RValue_Free(&settings);
+        return Error_Report("Error parsing LiveWallpaper initial config.");
+    }
+    WallpaperRecords& r = Wallpaper_Records();
+    DropRecord(r.config);
+    RValue definition;
+    RValue_InitUndefined(&definition);
+    Struct_NewValue(&definition);
+    definition.obj->AddString("type", "config_definition");
+    definition.obj->AddValue("value", &args[0]);
+    r.definitionPacket = JsonOf(&definition);
+    RValue_Free(&definition);
+    r.config = MakeRecord("config", &settings);
+    r.initialConfig = JsonOf(&settings);
+    RValue_Free(&settings);
+    Run_PerformEventAll(7, 79);
+    if (g_Switches.wallpaper) {
+        SendText(r.definitionPacket);
+        SendConfig();
+    }
+}
+
+void F_WallpaperSetSubscriptions(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 1 || RValue_Kind(&args[0]) != KIND_ARRAY)
+        return Error_Report("Error in LiveWallpaper subscriptions definition. Array members should be strings.");
+    const RValueArray* names = args[0].arr;
+    const int32_t count = names ? names->length : 0;
+    RValue list;
+    RValue_InitUndefined(&list);
+    FunctionArray_Create(&list, count, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        const RValue* name = &names->items[i];
+        if (RValue_Kind(name) != KIND_STRING || !RValue_GetString(name)) {
+            RValue_Free(&list);
+            return Error_Report("Error in LiveWallpaper subscriptions definition. Array members should be strings.");
+        }
+        if (std::strcmp(RValue_GetString(name), "desktop_mouse") == 0) {
+            Runner_RunConsole()->Output("LiveWallpaper: mouse input enabled\n");
+            HookDesktopMouse();
+        }
+        RValue_ArrayStore(&list, i, name);
+    }
+    RValue body, wrapper;
+    RValue_InitUndefined(&body);
+    RValue_InitUndefined(&wrapper);
+    Struct_NewValue(&body);
+    body.obj->AddString("subscriber", "win_runner");
+    body.obj->AddValue("subscriptions", &list);
+    Struct_NewValue(&wrapper);
+    wrapper.obj->AddString("type", "subscriptions");
+    wrapper.obj->AddValue("value", &body);
+    WallpaperRecords& r = Wallpaper_Records();
+    DropRecord(r.subscriptionData);
+    r.subscriptionsPacket = JsonOf(&wrapper);
+    RValue_Free(&wrapper);
+    RValue_Free(&body);
+    RValue_Free(&list);
+    RValue empty;
+    RValue_InitUndefined(&empty);
+    Struct_NewValue(&empty);
+    r.subscriptionData = MakeRecord("subscription_data", &empty);
+    RValue_Free(&empty);
+    if (g_Switches.wallpaper) SendText(r.subscriptionsPacket);
+}
+
+// The read fails while the record does not exist.
+bool ReadRecordValue(QBObjectBase* record, RValue* out) {
+    RValue* value = record ? MemberOf(record, "value") : nullptr;
+    if (!value) return false;
+    RValue_Copy(out, value);
+    return true;
+}
+
+bool GetWallpaperConfig(CInstance*, int32_t, RValue* out) { return ReadRecordValue(Wallpaper_Records().config, out); }
+bool GetSubscriptionData(CInstance*, int32_t, RValue* out) {
+    return ReadRecordValue(Wallpaper_Records().subscriptionData, out);
 }
 
 }  // namespace
@@ -173,7 +362,7 @@ void Wallpaper_HandlePayload(const std::string& payload) {
     json_object_object_get_ex(root, "type", &type);
     const bool hasValue = json_object_object_get_ex(root, "value", &value);
     const char* kind = type && json_object_is_type(type, json_type_string) ? json_object_get_string(type) : nullptr;
-    WallpaperRecords& r = Wallpaper_Records();
+    const WallpaperRecords& r = Wallpaper_Records();
     if (!kind) {
     } else if (std::strcmp(kind, "config_update") == 0) {
         if (hasValue) Apply(value, false);
@@ -185,7 +374,7 @@ void Wallpaper_HandlePayload(const std::string& payload) {
         SendConfig();
         if (!r.subscriptionsPacket.empty()) SendText(r.subscriptionsPacket);
     } else if (std::strcmp(kind, "config_reset") == 0) {
-        SendConfig();
+        ResetConfig();
     }
     json_object_put(root);
 }
@@ -196,4 +385,21 @@ void Wallpaper_StartNetwork() {
     Wallpaper_SetNetworkUpdate([] {
         if (s_link) s_link->Process(Timing_Time());
     });
+}
+
+void Wallpaper_RegisterFunctions() {
+    Function_Add("wallpaper_set_config", F_WallpaperSetConfig, 1, true);
+    Function_Add("wallpaper_set_subscriptions", F_WallpaperSetSubscriptions, 1, true);
+}
+
+void Wallpaper_BindVariables() {
+    Variable_BuiltIn_Bind("wallpaper_config", GetWallpaperConfig, nullptr);
+    Variable_BuiltIn_Bind("wallpaper_subscription_data", GetSubscriptionData, nullptr);
+}
+
+void Wallpaper_Shutdown() {
+    WallpaperRecords& r = Wallpaper_Records();
+    DropRecord(r.config);
+    DropRecord(r.subscriptionData);
+    r = WallpaperRecords{};
 }

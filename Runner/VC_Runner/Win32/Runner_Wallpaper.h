@@ -8,6 +8,7 @@
 #include <string>
 
 class qbSocket;
+struct QBObjectBase;
 
 struct WallpaperLinkSettings {
     std::string host = "localhost";
@@ -19,6 +20,9 @@ struct WallpaperLinkSettings {
     int32_t maxPayload = 1 << 20;
 };
 
+// Unlike a plain framing reader, the bytes of a packet that has not fully arrived are kept for
+// the next step rather than dropped, and a length field that is negative or beyond the payload
+// limit ends the link (the stream cannot be trusted after it); the next ping tick reconnects.
 class WallpaperLink {
 public:
     using Handler = void (*)(const std::string& payload);
@@ -51,12 +55,24 @@ private:
 void Wallpaper_StartLink(WallpaperLinkSettings settings);
 WallpaperLink* Wallpaper_Link();
 
-// The texts the link sends when the companion connects, as the game declared them: the
-// definition packet, the current settings object and the subscriptions packet (JSON texts).
+// What the game declared, as the link sends it when the companion connects. The packet texts
+// are JSON; the config and subscription-data records are script structs ({"type": ..., "value":
+// the settings}), kept alive as collector roots until replaced or until shut-down.
 struct WallpaperRecords {
-    std::string definitionPacket, config, subscriptionsPacket, subscriptionData;
-    bool hasConfig = false, hasSubscriptions = false;
+    std::string definitionPacket, initialConfig, subscriptionsPacket;
+    QBObjectBase* config = nullptr;
+    QBObjectBase* subscriptionData = nullptr;
+    bool mouseHooked = false;  // "desktop_mouse" was asked for
 };
 WallpaperRecords& Wallpaper_Records();
 // A packet from the companion: "connected", "config_update", "config_reset", "subscription_data".
+// Unlike the built-ins, a malformed packet is reported on the release console rather than raised
+// as a script error: input from another process must not be able to end the game.
 void Wallpaper_HandlePayload(const std::string& payload);
+
+// wallpaper_set_config and wallpaper_set_subscriptions, after the other built-ins.
+void Wallpaper_RegisterFunctions();
+// The read-only variables wallpaper_config and wallpaper_subscription_data.
+void Wallpaper_BindVariables();
+// Shut-down: the records let go of their structs before the collector goes.
+void Wallpaper_Shutdown();

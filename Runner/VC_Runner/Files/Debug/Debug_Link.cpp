@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -48,6 +49,14 @@ std::thread s_thread;
 QBObjectBase* s_watchSelf = nullptr;  // the watches' self when no byte code runs
 // The breakpoints the link set, with their conditions (the table keeps only a pointer).
 std::map<uint8_t*, std::vector<uint8_t>> s_breakpoints;
+
+// Stopping (main thread only).
+bool s_paused = false;
+bool s_pauseRequested = false;
+bool s_stepping = false;  // a step runs: stop at the end of this frame
+DebugStopReason s_stopReason = DEBUG_STOP_NONE;
+uint32_t s_stopPosition = ~0u, s_stopOffset = ~0u;
+std::string s_pendingError;
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -199,9 +208,12 @@ void Watch(const Request& r) {
         s_watchSelf = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
         GCRoots_Add(s_watchSelf);
     }
+    // Stopped inside byte code, the watch sees that code's self and other.
+    QBObjectBase* self = g_VMCurrent && g_VMCurrent->self ? g_VMCurrent->self : s_watchSelf;
+    QBObjectBase* other = g_VMCurrent && g_VMCurrent->other ? g_VMCurrent->other : self;
     RValue value;
     RValue_InitUndefined(&value);
-    Debug_EvaluateWatch(request, s_watchSelf, s_watchSelf, &value);
+    Debug_EvaluateWatch(request, self, other, &value);
     std::vector<uint8_t> body;
     if (RValue_Kind(&value) == KIND_NUMBER) {
         Put32(body, 0);
@@ -286,7 +298,86 @@ void TakeLog(const Request& r) {
     Reply(r.connection, r.command, DEBUG_LINK_DONE, body);
 }
 
+void NoPayload(const Request& r, void (*act)(const Request&)) {
+    if (!r.payload.empty()) return Refuse(r.connection, r.command, "no payload expected");
+    act(r);
+}
+
+void Pause(const Request& r) {
+    if (!s_paused) s_pauseRequested = true;
+    Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
+}
+
+void Resume(const Request& r) {
+    s_paused = s_pauseRequested = s_stepping = false;
+    Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
+}
+
+void Step(const Request& r) {
+    if (!s_paused) return Refuse(r.connection, r.command, "the game is not stopped");
+    s_paused = false;
+    s_stepping = true;
+    Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
+}
+
+void State(const Request& r) {
+    std::vector<uint8_t> body;
+    Put32(body, s_paused ? 1 : 0);
+    Put32(body, s_paused ? uint32_t(s_stopReason) : uint32_t(DEBUG_STOP_NONE));
+    Put32(body, s_paused ? s_stopPosition : ~0u);
+    Put32(body, s_paused ? s_stopOffset : ~0u);
+    PutText(body, s_paused ? s_pendingError : std::string());
+    Reply(r.connection, r.command, DEBUG_LINK_DONE, body);
+}
+
+// The position of a code record in the table (all ones when it is not there).
+uint32_t PositionOf(const CCode* code) {
+    for (int32_t i = 0; code; ++i) {
+        const CCode* at = Code_Get(i);
+        if (!at) break;
+        if (at == code) return uint32_t(i);
+    }
+    return ~0u;
+}
+
+void BreakpointHit(VMExec* exec, const uint8_t* address) {
+    if (s_paused || !s_connected) return;
+    s_stopPosition = PositionOf(exec ? exec->code : nullptr);
+    s_stopOffset = exec && exec->data && address >= exec->data ? uint32_t(address - exec->data) : ~0u;
+    Debug_LinkPausedLoop(DEBUG_STOP_BREAKPOINT);
+}
+
 }  // namespace
+
+void Debug_LinkPausedLoop(DebugStopReason reason) {
+    if (s_paused || !s_connected || s_listener < 0) return;
+    s_paused = true;
+    s_pauseRequested = s_stepping = false;
+    s_stopReason = reason;
+    while (s_paused && s_connected && s_listener >= 0) {
+        Debug_LinkPoll();
+        if (s_paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    s_paused = false;
+    s_stopReason = DEBUG_STOP_NONE;
+    s_stopPosition = s_stopOffset = ~0u;
+}
+
+bool Debug_LinkPaused() { return s_paused; }
+
+void Debug_LinkFrameEnd() {
+    if (!s_connected) {
+        s_pauseRequested = s_stepping = false;
+        return;
+    }
+    if (s_pauseRequested || s_stepping) Debug_LinkPausedLoop(s_pauseRequested ? DEBUG_STOP_PAUSE : DEBUG_STOP_STEP);
+}
+
+void Debug_LinkSetPendingError(const char* text) { s_pendingError = text ? text : ""; }
+
+void Debug_LinkSetStepMode(int32_t mode) {
+    if (mode < 0) s_stepping = false;
+}
 
 bool Debug_LinkStart(uint16_t port) {
     if (s_listener >= 0) return true;
@@ -308,12 +399,15 @@ bool Debug_LinkStart(uint16_t port) {
     s_port = ntohs(address.sin_port);
     s_stop = false;
     s_thread = std::thread(ServiceThread);
+    VM_SetBreakpointHook(BreakpointHit);
     return true;
 }
 
 void Debug_LinkStop() {
     if (s_listener < 0) return;
     s_stop = true;
+    VM_SetBreakpointHook(nullptr);
+    s_paused = s_pauseRequested = s_stepping = false;
     if (s_thread.joinable()) s_thread.join();
     CloseClient();
     ::close(s_listener);
@@ -350,6 +444,10 @@ void Debug_LinkPoll() {
         case DEBUG_LINK_TAKE_LOG: TakeLog(r); break;
         case DEBUG_LINK_WATCH: Watch(r); break;
         case DEBUG_LINK_BREAKPOINT: Breakpoint(r); break;
+        case DEBUG_LINK_PAUSE: NoPayload(r, Pause); break;
+        case DEBUG_LINK_RESUME: NoPayload(r, Resume); break;
+        case DEBUG_LINK_STEP: NoPayload(r, Step); break;
+        case DEBUG_LINK_STATE: NoPayload(r, State); break;
         default: Refuse(r.connection, r.command, "unknown command");
         }
     }

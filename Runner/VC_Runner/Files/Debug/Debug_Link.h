@@ -33,6 +33,24 @@ enum DebugLinkCommand : uint32_t {
     // set (u32: 1 set, 0 clear), code record position (u32), byte offset of an instruction in its
     // byte code (u32), condition length (u32), condition byte code (none when 0) -> nothing
     DEBUG_LINK_BREAKPOINT = 4,
+    // () -> nothing; the game stops at the end of the frame and waits for resume or step
+    DEBUG_LINK_PAUSE = 5,
+    // () -> nothing; a stopped game goes on (nothing when it runs)
+    DEBUG_LINK_RESUME = 6,
+    // () -> nothing; a stopped game runs on to the end of the next frame and stops there
+    // (refused while it runs)
+    DEBUG_LINK_STEP = 7,
+    // () -> stopped (u32 0 or 1), why (u32, DebugStopReason), code record position and byte
+    //      offset of the breakpoint (u32 each, all ones unless at one), error text (length u32, bytes)
+    DEBUG_LINK_STATE = 8,
+};
+
+enum DebugStopReason : uint32_t {
+    DEBUG_STOP_NONE = 0,
+    DEBUG_STOP_PAUSE = 1,       // the pause command, at the end of a frame
+    DEBUG_STOP_STEP = 2,        // the end of the frame a step ran
+    DEBUG_STOP_BREAKPOINT = 3,  // an instruction under a breakpoint, before it runs
+    DEBUG_STOP_ERROR = 4,       // a script error, its report as the error text
 };
 
 // Limits of a watch request.
@@ -50,3 +68,17 @@ uint16_t Debug_LinkPort();
 bool Debug_LinkConnected();
 // On the main thread: runs the requests that came in and sends their replies.
 void Debug_LinkPoll();
+
+// Stopping the game for the debugger. While stopped the main thread stays in
+// Debug_LinkPausedLoop, answering requests (watches see the stopped code's self and other) until
+// resume or step, or until the debugger goes or the link stops: a stopped game never outlives
+// its debugger. It is never entered twice (a watch's own breakpoints do not stop it) nor
+// without a connected debugger.
+void Debug_LinkPausedLoop(DebugStopReason reason);
+bool Debug_LinkPaused();
+// The end of a frame: stops when the debugger asked for a pause or a step ran its frame.
+void Debug_LinkFrameEnd();
+// The error report the debugger shows while stopped at an error (null clears it), and the step
+// mode the error path sets (-1: no step under way).
+void Debug_LinkSetPendingError(const char* text);
+void Debug_LinkSetStepMode(int32_t mode);

@@ -33,6 +33,7 @@ int64_t NowMicros() {
 
 void Debug_Update() {
     Debug_LinkPoll();
+    Debug_LinkFrameEnd();
     s_lastUpdate = NowMicros();
     s_sectionCount = 0;
     s_openCount = 0;

@@ -23,6 +23,7 @@
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_TextureGroup.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ struct OverlayVertex {
     float x, y, z;
 };
 static_assert(sizeof(OverlayVertex) == VF_TEXTURED);
+
+// The spacing of the overlay's debug text lines.
+constexpr float kDebugLineHeight = 14.0f;
 
 // ---- Bindings: where a control reads and writes its value -------------------------------------
 
@@ -158,6 +162,10 @@ struct Overlay {
     GRTexture* font = nullptr;
     IHostDevice* fontDevice = nullptr;  // the device the font texture was made on
     DebugOverlayInput (*source)() = nullptr;
+    DebugOverlayInput sampled;
+    bool hasSample = false;
+    bool wantsMouse = false, wantsKeyboard = false;
+    DebugOverlayCounters counters;
     std::vector<uint32_t> chars;
     float frameTimes[120] = {};
     int32_t frameIndex = 0;
@@ -301,6 +309,9 @@ void DrawFrameRateWindow() {
     if (ImGui::Begin("Frame rate", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         const float last = s_overlay.frameTimes[(s_overlay.frameIndex + 119) % 120];
         ImGui::Text("%.2f ms", double(last));
+        const DebugOverlayCounters& c = s_overlay.counters;
+        ImGui::Text("Batches %d  Texture swaps %d  Present %.3f ms", c.batches, c.textureSwaps,
+                    double(c.presentMicros) / 1000.0);
         ImGui::PlotLines("##frame", s_overlay.frameTimes, 120, s_overlay.frameIndex, nullptr, 0, 50, ImVec2(240, 60));
         int32_t count = 0;
         const DebugTimerSection* sections = DebugTimer_Sections(&count);
@@ -310,6 +321,47 @@ void DrawFrameRateWindow() {
                             double(sections[i].end - sections[i].start) / 1000.0);
     }
     ImGui::End();
+}
+
+// Outlined text over the game: the outline colour one pixel around, the text on top.
+void TextOutlined(ImDrawList* draw, float x, float y, const char* text) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) draw->AddText(ImVec2(x + float(dx), y + float(dy)), 0xFF000000u, text);
+    draw->AddText(ImVec2(x, y), 0xFFFFFFFFu, text);
+}
+
+const char* GroupStatusName(int32_t status) {
+    switch (status) {
+    case TEXGROUP_FETCHED: return "Fetched";
+    case TEXGROUP_LOADING: return "Loading";
+    case TEXGROUP_LOADED: return "Loaded";
+    case TEXGROUP_UNLOADED: return "Unloaded";
+    default: return "Unknown";
+    }
+}
+
+// The texture group panel (flag 0x80): every group but the engine's own, with its status.
+void DrawTextureGroupPanel() {
+    if (!(g_DebugOverlayFlags & 0x80)) return;
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const float line = kDebugLineHeight;
+    float statusX = 200;
+    for (int32_t i = 0; i < TextureGroup_Count(); ++i)
+        if (const TextureGroup* g = TextureGroup_Get(i))
+            statusX = std::max(statusX, ImGui::CalcTextSize(g->name.c_str()).x);
+    statusX += 10 + 20;
+    TextOutlined(draw, 10, 100, "Texture Group Info");
+    float y = 100 + 2 * line;
+    TextOutlined(draw, 10, y, "Name:");
+    TextOutlined(draw, statusX, y, "Status:");
+    for (int32_t i = 0; i < TextureGroup_Count(); ++i) {
+        const TextureGroup* g = TextureGroup_Get(i);
+        if (!g || g->name.rfind("__QB__", 0) == 0) continue;
+        y += line;
+        TextOutlined(draw, 10, y, g->name.c_str());
+        TextOutlined(draw, statusX, y, GroupStatusName(GR_TextureGroup_GetStatus(i)));
+    }
 }
 
 void DrawViews() {
@@ -402,6 +454,15 @@ void DebugOverlay_AddInputChar(uint32_t codepoint) {
     if (s_overlay.chars.size() < 256) s_overlay.chars.push_back(codepoint);
 }
 
+void DebugOverlay_SampleInput() {
+    if (!s_overlay.source) return;
+    s_overlay.sampled = s_overlay.source();
+    s_overlay.hasSample = true;
+}
+
+bool DebugOverlay_WantsMouse() { return s_overlay.wantsMouse; }
+bool DebugOverlay_WantsKeyboard() { return s_overlay.wantsKeyboard; }
+
 bool DebugOverlay_IsOn() {
     if (g_DebugOverlayFlags != 0) return true;
     for (const View& v : s_overlay.views)
@@ -410,8 +471,25 @@ bool DebugOverlay_IsOn() {
 }
 
 GRTexture* DebugOverlay_FontTexture() { return s_overlay.font; }
+DebugOverlayCounters DebugOverlay_LastCounters() { return s_overlay.counters; }
+
+namespace {
+
+// The counters start again after the overlay drew, so its own drawing counts in no frame.
+void TakeCounters() {
+    if (GR_D3D_Context && DebugOverlay_IsOn()) VertexBuilder::Flush();  // the game's last batch counts
+    s_overlay.counters = {VertexBuilder::BatchCount(), GR_Texture_SwapCount(), GR_D3D_LastPresentMicros()};
+}
+
+struct CountersRestart {
+    ~CountersRestart() { GR_Texture_ResetSwapCount(); }
+};
+
+}  // namespace
 
 void DebugOverlay_Render() {
+    TakeCounters();
+    const CountersRestart restart;
     // Frame times are kept while the overlay is off, so the plot has history when it opens.
     const int64_t now = Debug_LastUpdateTime();
     if (s_overlay.lastFrameTime && now > s_overlay.lastFrameTime) {
@@ -419,6 +497,7 @@ void DebugOverlay_Render() {
         s_overlay.frameIndex = (s_overlay.frameIndex + 1) % 120;
     }
     s_overlay.lastFrameTime = now;
+    s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
     if (!DebugOverlay_IsOn()) {
         s_overlay.chars.clear();
         return;
@@ -431,7 +510,9 @@ void DebugOverlay_Render() {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width), float(height));
     io.DeltaTime = 1.0f / 60.0f;
-    const DebugOverlayInput input = s_overlay.source ? s_overlay.source() : DebugOverlayInput{};
+    const DebugOverlayInput input = s_overlay.hasSample ? s_overlay.sampled
+                                    : s_overlay.source  ? s_overlay.source()
+                                                        : DebugOverlayInput{};
     io.MousePos = ImVec2(input.mouseX, input.mouseY);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = input.buttons[b];
     io.MouseWheel = input.wheel;
@@ -443,7 +524,10 @@ void DebugOverlay_Render() {
     ImGui::NewFrame();
     DrawFrameRateWindow();
     DrawViews();
+    DrawTextureGroupPanel();
     ImGui::Render();
+    s_overlay.wantsMouse = io.WantCaptureMouse;
+    s_overlay.wantsKeyboard = io.WantCaptureKeyboard;
 
     Graphics_SetViewArea(0, 0, float(width), float(height), 0);
     Graphics_SetViewport(0, 0, width, height);
@@ -456,6 +540,7 @@ void DebugOverlay_Shutdown() {
             for (Control& c : s.controls) ReleaseControl(c);
     s_overlay.views.clear();
     s_overlay.currentView = s_overlay.currentSection = -1;
+    s_overlay.hasSample = s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
     if (s_overlay.font) GR_Texture_Free(s_overlay.font);
     s_overlay.font = nullptr;
     if (s_overlay.context) ImGui::DestroyContext(s_overlay.context);

@@ -20,6 +20,14 @@ struct DebugOverlayInput {
 constexpr int32_t kDebugOverlayKeyCodes[11] = {9, 37, 39, 38, 40, 36, 35, 46, 8, 13, 27};
 // The source of the overlay's input; the shell installs one that reads the input layer.
 void DebugOverlay_SetInputSource(DebugOverlayInput (*source)());
+// Once a step, after the input was merged: the overlay reads its source then, before the game
+// may be kept from seeing what the overlay uses (Render reads the source itself until then).
+void DebugOverlay_SampleInput();
+// Whether the overlay used the mouse (it is over one of its windows, or drags one of its
+// controls) or the keyboard (a text field has the focus) in the last frame it drew: the game
+// should not see them this step. Both false while the overlay is off.
+bool DebugOverlay_WantsMouse();
+bool DebugOverlay_WantsKeyboard();
 // Hands a typed character to the overlay's text input.
 void DebugOverlay_AddInputChar(uint32_t codepoint);
 
@@ -27,6 +35,13 @@ void DebugOverlay_AddInputChar(uint32_t codepoint);
 bool DebugOverlay_IsOn();
 // Draws the overlay for this frame over the whole window; nothing while it is off.
 void DebugOverlay_Render();
+// What the game drew this frame up to the overlay (the overlay's own drawing is left out), and
+// how long the last present took; the frame-rate window shows them.
+struct DebugOverlayCounters {
+    int32_t batches = 0, textureSwaps = 0;
+    int64_t presentMicros = 0;
+};
+DebugOverlayCounters DebugOverlay_LastCounters();
 // The font atlas texture (null until the overlay first drew).
 GRTexture* DebugOverlay_FontTexture();
 // Frees the views, controls and graphics (game end, device loss).

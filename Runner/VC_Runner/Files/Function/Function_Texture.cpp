@@ -18,6 +18,7 @@
 #include "Code_Main.h"
 #include "Code_Object.h"
 #include "Code_String.h"
+#include "Debug_Functions.h"
 #include "Console.h"
 #include "Function_Args.h"
 #include "DirectX11/TexturesM.h"
@@ -152,6 +153,8 @@ BUILTIN(F_TextureGroupSetMode) {
     (void)self;
     RValue_SetReal(&r, -1);
     if (argc >= 1) TextureLoadManager_SetLoadOnDemand(!Arg_GetBool(a, 0));
+    // The debug switch shows the overlay's texture group panel.
+    if (argc >= 2) g_DebugOverlayFlags = Arg_GetBool(a, 1) ? g_DebugOverlayFlags | 0x40000080u : g_DebugOverlayFlags & ~0x80u;
     if (argc >= 3) {
         const int32_t sprite = Arg_GetInt32(a, 2);
         if (!Sprite_Exists(sprite))

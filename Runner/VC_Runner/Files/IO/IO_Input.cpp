@@ -194,6 +194,8 @@ void IO_Shutdown() {
 void IO_SetMessagePump(void (*pump)()) { g_MessagePump = pump; }
 
 // While a raw recording plays, it replaces the live input whole, also after its end.
+void (*g_InputStepHook)() = nullptr;
+
 void IO_StepInput() {
     if (InputRaw_PlaybackOn()) {
         ClearOneFrameFlags();
@@ -204,6 +206,7 @@ void IO_StepInput() {
         InputRecorder_StepFrame();
     }
     InputRaw_WriteFrame();
+    if (g_InputStepHook) g_InputStepHook();
 }
 
 void IO_StartStep() {

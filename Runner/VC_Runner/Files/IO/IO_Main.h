@@ -27,6 +27,9 @@ void IO_Init();
 void IO_Shutdown();
 void IO_ClearInput();  // forgets the keys and buttons held (after an error, at the first room)
 void IO_StepInput();          // the per-step merge, recording and playback
+// Runs at the end of IO_StepInput: the debug overlay takes its input there and hides from the
+// game the mouse and keys it uses.
+extern void (*g_InputStepHook)();
 void IO_KeyboardEvents();
 void IO_JoystickEvents();
 void IO_MouseEvents();        // the gesture recogniser first

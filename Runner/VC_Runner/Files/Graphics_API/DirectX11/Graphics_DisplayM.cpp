@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Clock.h"
 #include "Console.h"
 #include "Matrix.h"
 #include "RenderStateManager.h"
@@ -23,6 +24,8 @@ HostBackend g_GraphicsBackend = HostBackend::Auto;
 void (*g_GraphicsMessageBox)(const char* text) = nullptr;
 
 namespace {
+
+int64_t s_lastPresentMicros = 0;
 
 struct DeviceGlobals {
     HostFeatureLevel level = HostFeatureLevel::Level_11_0;
@@ -422,6 +425,8 @@ void Graphics_ApplyPendingWindowSize() {
     Graphics_SetDisplaySize(s_mode.pendingWidth, s_mode.pendingHeight);
 }
 
+int64_t GR_D3D_LastPresentMicros() { return s_lastPresentMicros; }
+
 bool Start_Frame() {
     if (!GR_D3D_Device) return false;
     if (!s_device.sceneOpen) {
@@ -451,7 +456,9 @@ bool End_Frame(bool present) {
     uint32_t interval = s_device.vsync ? 1u : 0u;
     if (countBlanks) interval = GR_D3D_WaitForVsyncTiming() && g_VsyncTiming.vblanksPerFrame == 0 ? 0u : 1u;
     DumpFrame();
+    const int64_t presentStart = Clock_MonotonicMicroseconds();
     const HRESULT hr = g_SwapChain->Present(interval, 0);
+    s_lastPresentMicros = Clock_MonotonicMicroseconds() - presentStart;
     if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET)
         GR_D3D_RecreateDevice();
     else if (hr != DXGI_STATUS_OCCLUDED)

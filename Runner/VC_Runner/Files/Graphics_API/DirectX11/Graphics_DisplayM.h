@@ -62,6 +62,8 @@ void Graphics_SetPendingWindowSize(int32_t width, int32_t height);
 bool GR_D3D_ApplyWindowMode();
 bool Start_Frame();
 bool End_Frame(bool present);
+// How long the last present took, in microseconds (the debug overlay shows it).
+int64_t GR_D3D_LastPresentMicros();
 void Draw_Clear(uint32_t colour);
 
 HostFeatureLevel GR_D3D_FeatureLevel();

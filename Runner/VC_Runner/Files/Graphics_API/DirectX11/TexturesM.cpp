@@ -11,6 +11,8 @@
 #include "StateManagerM.h"
 
 namespace {
+
+int32_t s_swapCount = 0;
 GRTexture* s_deviceStage[kDeviceStages] = {};
 
 struct TargetEntry {
@@ -188,9 +190,13 @@ void GR_Texture_Set(int stage, GRTexture* texture) {
     // A sampler change at an empty stage waits for its texture; binding one builds the sampler.
     if (!s_deviceStage[stage] && texture) GR_D3D_MarkDirty(DSO_DIRTY_SAMPLER0 << stage);
     s_deviceStage[stage] = texture;
+    ++s_swapCount;
     HostShaderView* view = texture ? texture->view : nullptr;
     GR_D3D_Context->PSSetShaderResources(static_cast<uint32_t>(stage), 1, &view);
 }
+
+int32_t GR_Texture_SwapCount() { return s_swapCount; }
+void GR_Texture_ResetSwapCount() { s_swapCount = 0; }
 
 GRTexture* GR_Texture_DeviceBound(int stage) {
     return stage >= 0 && stage < kDeviceStages ? s_deviceStage[stage] : nullptr;

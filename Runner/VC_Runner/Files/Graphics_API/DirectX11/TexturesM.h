@@ -53,3 +53,6 @@ void GR_Texture_Set(int stage, GRTexture* texture);
 GRTexture* GR_Texture_DeviceBound(int stage);
 // Forgets every device binding (device release).
 void GR_Texture_ForgetDeviceBindings();
+// Texture changes on the device since the last reset (the debug overlay's per-frame counter).
+int32_t GR_Texture_SwapCount();
+void GR_Texture_ResetSwapCount();
