@@ -534,7 +534,7 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
             s->firstMix = 0;
         }
         SourceMixParams params;
-        QBOpenAL_CalcSourceParams(s, context, device, s->targetGain, &params, pan);
+        QBOpenAL_SourceParamsCached(s, context, device, s->targetGain, &params, pan);
         s->pitchFactor = params.pitchFactor;
         const ALFormatInfo info = QBOpenAL_FormatInfo(buffer->format);
         ALResampler resample = QBOpenAL_FindResampler(info.channels, info.bytes);
