@@ -241,6 +241,13 @@ uint32_t QBOpenAL_SourceStep(const ALSource* source, const ALBuffer* buffer, con
 using ALResampler = int32_t (*)(float* out, int32_t frames, const ALBuffer* buffer, const ALSource* source,
                                 const ALCdevice_struct* device);
 ALResampler QBOpenAL_FindResampler(uint32_t channels, uint32_t bytes);
+// Steady gains of a mono or stereo source into a stereo block: [source channel][left, right].
+struct ALStereoGains { float g[2][2]; };
+// Resamples and adds the frames straight into a stereo block with steady gains, with no
+// intermediate buffer; returns the frames produced, as the plain resampler does.
+using ALMixingResampler = int32_t (*)(float* stereo, int32_t frames, const ALBuffer* buffer, const ALSource* source,
+                                      const ALCdevice_struct* device, const ALStereoGains& gains);
+ALMixingResampler QBOpenAL_FindMixingResampler(uint32_t channels, uint32_t bytes);
 void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames, bool pan);
 void QBOpenAL_UpdateSources(ALCdevice_struct* device, int32_t frames);
 void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
