@@ -328,48 +328,59 @@ TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
 }
 
 TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
-    const std::vector<double> params = {0, 0.7, 0.3, 0.4, 0, 0, 0, 0};
-    AudioEffectHandle e = AudioEffect_Create(kEffectReverb1, params.data(), {48000, 2});
-    const int32_t combSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-    const int32_t allpassSizes[4] = {556, 441, 341, 225};
-    const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1, mix = 0.4f;
-    struct Line {
-        std::vector<float> buffer;
-        size_t index = 0;
-        float store = 0;
-    };
-    Line combs[2][8], allpasses[2][4];
-    for (int k = 0; k < 2; ++k) {
-        for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
-        for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
-    }
-    // Blocks shorter and longer than every line, so each line wraps inside some of them.
-    const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
-    for (int block = 0; block < 6; ++block) {
-        const int32_t frames = blockFrames[block];
-        std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
-        e->Process(got.data(), 2, frames);
-        for (size_t i = 0; i < want.size(); ++i) {
-            const int k = int(i % 2);
-            const float x = want[i], in = x * 0.015f;
-            float sum = 0;
-            for (Line& c : combs[k]) {
-                const float out = c.buffer[c.index];
-                c.store = out * damp2 + c.store * damp1;
-                c.buffer[c.index] = in + c.store * feedback;
-                c.index = (c.index + 1) % c.buffer.size();
-                sum += out;
-            }
-            float v = sum;
-            for (Line& a : allpasses[k]) {
-                const float stored = a.buffer[a.index];
-                a.buffer[a.index] = v + stored * 0.5f;
-                a.index = (a.index + 1) % a.buffer.size();
-                v = stored - v;
-            }
-            want[i] = (1 - mix) * x + mix * v;
+    // Each form must match the one-sample reference, and the forms must agree exactly: their
+    // products and sums are rounded alike.
+    std::vector<std::vector<float>> outputs[2];
+    for (AudioSimd simd : SimdForms()) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(SimdName(simd));
+        const std::vector<double> params = {0, 0.7, 0.3, 0.4, 0, 0, 0, 0};
+        AudioEffectHandle e = AudioEffect_Create(kEffectReverb1, params.data(), {48000, 2});
+        const int32_t combSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+        const int32_t allpassSizes[4] = {556, 441, 341, 225};
+        const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1, mix = 0.4f;
+        struct Line {
+            std::vector<float> buffer;
+            size_t index = 0;
+            float store = 0;
+        };
+        Line combs[2][8], allpasses[2][4];
+        for (int k = 0; k < 2; ++k) {
+            for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
+            for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
         }
-        ExpectClose(got, want, "reverberated");
+        // Blocks shorter and longer than every line, so each line wraps inside some of them.
+        const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
+        for (int block = 0; block < 6; ++block) {
+            const int32_t frames = blockFrames[block];
+            std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
+            e->Process(got.data(), 2, frames);
+            for (size_t i = 0; i < want.size(); ++i) {
+                const int k = int(i % 2);
+                const float x = want[i], in = x * 0.015f;
+                float sum = 0;
+                for (Line& c : combs[k]) {
+                    const float out = c.buffer[c.index];
+                    c.store = out * damp2 + c.store * damp1;
+                    c.buffer[c.index] = in + c.store * feedback;
+                    c.index = (c.index + 1) % c.buffer.size();
+                    sum += out;
+                }
+                float v = sum;
+                for (Line& a : allpasses[k]) {
+                    const float stored = a.buffer[a.index];
+                    a.buffer[a.index] = v + stored * 0.5f;
+                    a.index = (a.index + 1) % a.buffer.size();
+                    v = stored - v;
+                }
+                want[i] = (1 - mix) * x + mix * v;
+            }
+            ExpectClose(got, want, "reverberated");
+            outputs[int(simd)].push_back(got);
+        }
+    }
+    if (AudioSimd_Avx2Available()) {
+        EXPECT_EQ(outputs[0], outputs[1]);
     }
 }
 
