@@ -592,6 +592,21 @@ void QBOpenAL_ResetMixClock() {
     g_fractionAccumulator = 0;
 }
 
+namespace {
+// Asks for the samples a source will read in this block while the one before it is being
+// mixed: each source reads a few kilobytes of its own, far from where any other reads, which
+// the processor's own prefetching only picks up after several misses.
+void PrefetchBlock(const ALSource* s, int32_t frames, const ALCdevice_struct* device) {
+    const ALBuffer* b = s->currentBuffer;
+    if (!b->data || s->offset >= b->length) return;
+    const uint64_t span = (uint64_t(frames) * QBOpenAL_SourceStep(s, b, device) >> kALFractionBits) + 2;
+    const uint64_t end = s->offset + span < b->length ? s->offset + span : b->length;
+    const auto* data = static_cast<const uint8_t*>(b->data);
+    for (uint64_t at = uint64_t(s->offset) * b->frameSize; at < end * b->frameSize; at += 64)
+        __builtin_prefetch(data + at);
+}
+}  // namespace
+
 uint32_t QBOpenAL_MixedBlockCount() { return g_mixedCount; }
 const MixedBlock* QBOpenAL_MixedBlocks() { return g_mixedBlocks.data(); }
 
@@ -623,7 +638,9 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
 
-    for (ALSource* s : mixable) {
+    for (size_t m = 0; m < mixable.size(); ++m) {
+        ALSource* s = mixable[m];
+        if (m + 1 < mixable.size()) PrefetchBlock(mixable[m + 1], frames, device);
         if (!s->bus) s->bus = graph->GetMainBus();
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
