@@ -56,6 +56,15 @@ struct ForcedSimd {
 
 const char* SimdName(AudioSimd simd) { return simd == AudioSimd::Avx2 ? "avx2" : "portable"; }
 
+const ALStereoGains kGains{{{0.8f, 0.35f}, {0.2f, 0.6f}}};
+
+// Adds resampled frames into stereo frames, one product at a time.
+void AddWithGains(std::vector<float>& stereo, const std::vector<float>& in, uint32_t channels, const ALStereoGains& g) {
+    for (size_t i = 0; i < in.size() / channels; ++i)
+        for (uint32_t ch = 0; ch < channels; ++ch)
+            for (int k = 0; k < 2; ++k) stereo[2 * i + size_t(k)] += g.g[ch][k] * in[i * channels + ch];
+}
+
 struct ResampleCase {
     uint32_t channels, bytes;
     float pitch;
@@ -120,6 +129,54 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
             }
         }
         ExpectClose(got, want, "resampled");
+
+        // The same block added straight into stereo frames with steady gains.
+        std::vector<float> mixed = RandomBlock(size_t(frames) * 2, 70, 1.0f), wantMixed = mixed;
+        AddWithGains(wantMixed, want, c.channels, kGains);
+        ALMixingResampler mix = QBOpenAL_FindMixingResampler(c.channels, c.bytes);
+        ASSERT_EQ(mix(mixed.data(), frames, &buffer, &source, &device, kGains), frames);
+        ExpectClose(mixed, wantMixed, "resampled into stereo frames");
+    }
+}
+
+// Where the data ends inside the block, or a short loop wraps several times in it, resampling
+// straight into stereo frames produces as many frames as resampling alone, mixed the same.
+TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
+    struct Case { uint32_t channels; float pitch; uint32_t length; bool looping; uint32_t offset; };
+    const Case cases[] = {
+        {1, 1.0f, 500, false, 100}, {2, 1.3f, 700, false, 3}, {1, 0.9f, 90, true, 10}, {2, 2.5f, 37, true, 0},
+        {2, 1.0f, 4000, true, 3990},
+    };
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1024;
+    for (AudioSimd simd : SimdForms())
+    for (const Case& c : cases) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << c.channels << " channels, length " << c.length
+                                        << (c.looping ? ", looping" : ""));
+        std::vector<int16_t> data(size_t(c.length) * c.channels);
+        std::mt19937 rng(c.length);
+        for (int16_t& v : data) v = int16_t(rng());
+        ALBuffer buffer;
+        buffer.data = data.data();
+        buffer.frequency = 44100;
+        buffer.frameSize = c.channels * 2;
+        buffer.length = c.length;
+        buffer.loopEnd = c.length;
+        ALSource source;
+        source.pitch = c.pitch;
+        source.pitchFactor = 1.0f;
+        source.looping = c.looping;
+        source.offset = c.offset;
+        std::vector<float> resampled(size_t(frames) * c.channels);
+        const int32_t produced = QBOpenAL_FindResampler(c.channels, 2)(resampled.data(), frames, &buffer, &source, &device);
+        resampled.resize(size_t(produced) * c.channels);
+        std::vector<float> mixed = RandomBlock(size_t(frames) * 2, 80, 1.0f), want = mixed;
+        AddWithGains(want, resampled, c.channels, kGains);
+        EXPECT_EQ(QBOpenAL_FindMixingResampler(c.channels, 2)(mixed.data(), frames, &buffer, &source, &device, kGains),
+                  produced);
+        ExpectClose(mixed, want, "resampled into stereo frames");
     }
 }
 
@@ -271,48 +328,59 @@ TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
 }
 
 TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
-    const std::vector<double> params = {0, 0.7, 0.3, 0.4, 0, 0, 0, 0};
-    AudioEffectHandle e = AudioEffect_Create(kEffectReverb1, params.data(), {48000, 2});
-    const int32_t combSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-    const int32_t allpassSizes[4] = {556, 441, 341, 225};
-    const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1, mix = 0.4f;
-    struct Line {
-        std::vector<float> buffer;
-        size_t index = 0;
-        float store = 0;
-    };
-    Line combs[2][8], allpasses[2][4];
-    for (int k = 0; k < 2; ++k) {
-        for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
-        for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
-    }
-    // Blocks shorter and longer than every line, so each line wraps inside some of them.
-    const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
-    for (int block = 0; block < 6; ++block) {
-        const int32_t frames = blockFrames[block];
-        std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
-        e->Process(got.data(), 2, frames);
-        for (size_t i = 0; i < want.size(); ++i) {
-            const int k = int(i % 2);
-            const float x = want[i], in = x * 0.015f;
-            float sum = 0;
-            for (Line& c : combs[k]) {
-                const float out = c.buffer[c.index];
-                c.store = out * damp2 + c.store * damp1;
-                c.buffer[c.index] = in + c.store * feedback;
-                c.index = (c.index + 1) % c.buffer.size();
-                sum += out;
-            }
-            float v = sum;
-            for (Line& a : allpasses[k]) {
-                const float stored = a.buffer[a.index];
-                a.buffer[a.index] = v + stored * 0.5f;
-                a.index = (a.index + 1) % a.buffer.size();
-                v = stored - v;
-            }
-            want[i] = (1 - mix) * x + mix * v;
+    // Each form must match the one-sample reference, and the forms must agree exactly: their
+    // products and sums are rounded alike.
+    std::vector<std::vector<float>> outputs[2];
+    for (AudioSimd simd : SimdForms()) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(SimdName(simd));
+        const std::vector<double> params = {0, 0.7, 0.3, 0.4, 0, 0, 0, 0};
+        AudioEffectHandle e = AudioEffect_Create(kEffectReverb1, params.data(), {48000, 2});
+        const int32_t combSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+        const int32_t allpassSizes[4] = {556, 441, 341, 225};
+        const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1, mix = 0.4f;
+        struct Line {
+            std::vector<float> buffer;
+            size_t index = 0;
+            float store = 0;
+        };
+        Line combs[2][8], allpasses[2][4];
+        for (int k = 0; k < 2; ++k) {
+            for (int i = 0; i < 8; ++i) combs[k][i].buffer.assign(size_t(combSizes[i] + (k ? 23 : 0)), 0.0f);
+            for (int i = 0; i < 4; ++i) allpasses[k][i].buffer.assign(size_t(allpassSizes[i] + (k ? 23 : 0)), 0.0f);
         }
-        ExpectClose(got, want, "reverberated");
+        // Blocks shorter and longer than every line, so each line wraps inside some of them.
+        const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
+        for (int block = 0; block < 6; ++block) {
+            const int32_t frames = blockFrames[block];
+            std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
+            e->Process(got.data(), 2, frames);
+            for (size_t i = 0; i < want.size(); ++i) {
+                const int k = int(i % 2);
+                const float x = want[i], in = x * 0.015f;
+                float sum = 0;
+                for (Line& c : combs[k]) {
+                    const float out = c.buffer[c.index];
+                    c.store = out * damp2 + c.store * damp1;
+                    c.buffer[c.index] = in + c.store * feedback;
+                    c.index = (c.index + 1) % c.buffer.size();
+                    sum += out;
+                }
+                float v = sum;
+                for (Line& a : allpasses[k]) {
+                    const float stored = a.buffer[a.index];
+                    a.buffer[a.index] = v + stored * 0.5f;
+                    a.index = (a.index + 1) % a.buffer.size();
+                    v = stored - v;
+                }
+                want[i] = (1 - mix) * x + mix * v;
+            }
+            ExpectClose(got, want, "reverberated");
+            outputs[int(simd)].push_back(got);
+        }
+    }
+    if (AudioSimd_Avx2Available()) {
+        EXPECT_EQ(outputs[0], outputs[1]);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "AudioTestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -126,6 +128,58 @@ TEST_F(SourceParams, PanningTablesPutEachDirectionOnItsSpeakers) {
     EXPECT_EQ(device->channelCount, 8);
     const int order[8] = {0, 1, 2, 3, 4, 5, 7, 8};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(device->channelOrder[i], order[i]);
+}
+
+// The mixer reuses a source's gains while nothing they depend on changes: after any change
+// to the source, the listener, the context, the gain, panning or the device's layout, the
+// reused result must be exactly what a fresh computation gives.
+TEST_F(SourceParams, CachedParamsFollowEveryInput) {
+    uint32_t s = NewSource();
+    ALSource* src = Source(s);
+    src->position[0] = 4, src->position[2] = -3;
+    struct Change { const char* what; void (*apply)(ALSource*, ALContext*, float&, bool&); };
+    const Change changes[] = {
+        {"nothing", [](ALSource*, ALContext*, float&, bool&) {}},
+        {"source position", [](ALSource* x, ALContext*, float&, bool&) { x->position[0] = -6; }},
+        {"source velocity", [](ALSource* x, ALContext*, float&, bool&) { x->velocity[2] = 40; }},
+        {"cone", [](ALSource* x, ALContext*, float&, bool&) {
+             x->direction[0] = 1, x->coneOuterAngle = 90, x->coneInnerAngle = 10, x->coneOuterGain = 0.3f; }},
+        {"rolloff", [](ALSource* x, ALContext*, float&, bool&) { x->rolloffFactor = 2.5f; }},
+        {"distance model", [](ALSource* x, ALContext*, float&, bool&) { x->distanceModel = AL_LINEAR_DISTANCE; }},
+        {"gain", [](ALSource*, ALContext*, float& g, bool&) { g = 0.25f; }},
+        {"listener position", [](ALSource*, ALContext* c, float&, bool&) { c->listener.position[0] = 2; }},
+        {"listener orientation", [](ALSource*, ALContext* c, float&, bool&) { c->listener.at[0] = 1; }},
+        {"listener gain", [](ALSource*, ALContext* c, float&, bool&) { c->listener.gain = 0.5f; }},
+        {"speed of sound", [](ALSource*, ALContext* c, float&, bool&) { c->speedOfSound = 100; }},
+        {"relative", [](ALSource* x, ALContext*, float&, bool&) { x->relative = 1; }},
+        {"panning off", [](ALSource*, ALContext*, float&, bool& pan) { pan = false; }},
+        {"direct", [](ALSource* x, ALContext*, float&, bool& pan) { pan = true, x->direct = 1; }},
+        {"gain limit", [](ALSource* x, ALContext*, float&, bool&) { x->maxGain = 0.05f; }},
+    };
+    float gain = 1.0f;
+    bool pan = true;
+    SourceMixParams previous{};
+    QBOpenAL_SourceParamsCached(src, context, device, gain, &previous, pan);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(src, context, gain, pan);
+        SourceMixParams cached{}, fresh{};
+        QBOpenAL_SourceParamsCached(src, context, device, gain, &cached, pan);
+        QBOpenAL_CalcSourceParams(src, context, device, gain, &fresh, pan);
+        EXPECT_EQ(std::memcmp(&cached, &fresh, sizeof cached), 0);
+        if (std::string(c.what) != "nothing") {
+            EXPECT_NE(std::memcmp(&cached, &previous, sizeof cached), 0);
+        }
+        previous = cached;
+    }
+    // The same source on a device of another layout (maybe at the same address).
+    src->direct = 0;
+    SourceMixParams stereo{}, surround{}, fresh{};
+    QBOpenAL_SourceParamsCached(src, context, device, gain, &stereo, pan);
+    UseDevice(AL_FORMAT_51CHN16, 48000, 480);
+    QBOpenAL_SourceParamsCached(src, context, device, gain, &surround, pan);
+    QBOpenAL_CalcSourceParams(src, context, device, gain, &fresh, pan);
+    EXPECT_EQ(std::memcmp(&surround, &fresh, sizeof fresh), 0);
 }
 
 }  // namespace

@@ -60,6 +60,22 @@ struct SourceMixParams {
     float pitchFactor;
 };
 
+// Everything a source's per-block gains and pitch factor are computed from; the mixer keeps
+// the last one with its result and recomputes only when any of it differs.
+struct SourceParamsKey {
+    const void* device;
+    uint32_t panningGeneration, deviceFormat;
+    int32_t channelCount, channelOrder[9];
+    float gain;
+    uint32_t pan;
+    float position[3], velocity[3], direction[3];
+    uint32_t relative, direct, distanceModel;
+    float referenceDistance, maxDistance, rolloffFactor, coneInnerAngle, coneOuterAngle, coneOuterGain;
+    float minGain, maxGain, dopplerFactor;
+    float listenerPosition[3], listenerVelocity[3], listenerUp[3], listenerAt[3], listenerGain;
+    float contextDopplerFactor, dopplerVelocity, speedOfSound;
+};
+
 struct ALBuffer {
     ALBuffer* next = nullptr;
     ALBuffer* previous = nullptr;
@@ -126,6 +142,9 @@ struct ALSource {
     uint32_t sourceType = AL_UNDETERMINED;
     float pitchFactor = 0.0f;
     AudioBusNode* bus = nullptr;
+    SourceParamsKey paramsKey{};
+    SourceMixParams paramsResult{};
+    bool paramsKnown = false;
 };
 
 struct ALContext {
@@ -209,6 +228,10 @@ ALBuffer* QBOpenAL_FindBuffer(ALContext* context, uint32_t id);
 void QBOpenAL_InitPanning(ALCdevice_struct* device);
 void QBOpenAL_CalcSourceParams(const ALSource* source, const ALContext* context, const ALCdevice_struct* device,
                                float gain, SourceMixParams* params, bool pan);
+// The same, reusing the source's last result while nothing it depends on has changed (the
+// mixer's per-block call: most sources keep still between blocks).
+void QBOpenAL_SourceParamsCached(ALSource* source, const ALContext* context, const ALCdevice_struct* device,
+                                 float gain, SourceMixParams* params, bool pan);
 
 // ---- Mixer --------------------------------------------------------------------------------
 // The resampling step of a source in 1/16384 frames per device frame, clamped so that no
@@ -218,6 +241,13 @@ uint32_t QBOpenAL_SourceStep(const ALSource* source, const ALBuffer* buffer, con
 using ALResampler = int32_t (*)(float* out, int32_t frames, const ALBuffer* buffer, const ALSource* source,
                                 const ALCdevice_struct* device);
 ALResampler QBOpenAL_FindResampler(uint32_t channels, uint32_t bytes);
+// Steady gains of a mono or stereo source into a stereo block: [source channel][left, right].
+struct ALStereoGains { float g[2][2]; };
+// Resamples and adds the frames straight into a stereo block with steady gains, with no
+// intermediate buffer; returns the frames produced, as the plain resampler does.
+using ALMixingResampler = int32_t (*)(float* stereo, int32_t frames, const ALBuffer* buffer, const ALSource* source,
+                                      const ALCdevice_struct* device, const ALStereoGains& gains);
+ALMixingResampler QBOpenAL_FindMixingResampler(uint32_t channels, uint32_t bytes);
 void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames, bool pan);
 void QBOpenAL_UpdateSources(ALCdevice_struct* device, int32_t frames);
 void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,

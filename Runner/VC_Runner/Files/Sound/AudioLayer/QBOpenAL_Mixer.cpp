@@ -91,7 +91,72 @@ void InterpolateChunk(float* __restrict o, const uint8_t* base, uint32_t frac, u
     }
 }
 
+// Adds m resampled frames into stereo frames with steady gains: the same sums as mixing a
+// resampled block (QBOpenAL_MixSource) frame by frame.
+template <int Channels>
+inline void AddStereo(float* __restrict o, const float* __restrict in, int32_t m, const ALStereoGains& gains) {
+    const float g00 = gains.g[0][0], g01 = gains.g[0][1];
+    if constexpr (Channels == 1) {
+        for (int32_t i = 0; i < m; ++i) o[2 * i] += g00 * in[i], o[2 * i + 1] += g01 * in[i];
+    } else {
+        const float g10 = gains.g[1][0], g11 = gains.g[1][1];
+        for (int32_t i = 0; i < m; ++i) {
+            const float l = in[2 * i], r = in[2 * i + 1];
+            o[2 * i] += g00 * l + g10 * r;
+            o[2 * i + 1] += g01 * l + g11 * r;
+        }
+    }
+}
+
+// A chunk of the fast stretch, stored as it is or, with Mix, added into stereo frames.
+template <int Channels, int Bytes, bool Mix>
+inline void PortableChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m,
+                          const ALStereoGains& gains) {
+    if constexpr (Mix) {
+        float chunk[kChunk * Channels];
+        InterpolateChunk<Channels, Bytes>(chunk, base, frac, step, m);
+        AddStereo<Channels>(o, chunk, m, gains);
+    } else {
+        InterpolateChunk<Channels, Bytes>(o, base, frac, step, m);
+    }
+}
+
 #if TOLVANE_AUDIO_AVX2
+// Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
+// with steady gains, as the AVX2 steady mix adds them.
+template <int Channels, bool Mix>
+struct Avx2Output {
+    __m256 same, cross;
+    AUDIO_AVX2_TARGET explicit Avx2Output(const ALStereoGains& g) {
+        if constexpr (Channels == 1) {
+            same = _mm256_setr_ps(g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1]);
+            cross = same;
+        } else {
+            same = _mm256_setr_ps(g.g[0][0], g.g[1][1], g.g[0][0], g.g[1][1], g.g[0][0], g.g[1][1], g.g[0][0], g.g[1][1]);
+            cross = _mm256_setr_ps(g.g[1][0], g.g[0][1], g.g[1][0], g.g[0][1], g.g[1][0], g.g[0][1], g.g[1][0], g.g[0][1]);
+        }
+    }
+    // Four stereo frames, interleaved; o points at the output frame of the first.
+    AUDIO_AVX2_TARGET void Frames4(float* o, __m256 v) const {
+        if constexpr (!Mix) {
+            _mm256_storeu_ps(o, v);
+        } else {
+            const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
+        }
+    }
+    // Eight mono frames.
+    AUDIO_AVX2_TARGET void Mono8(float* o, __m256 v) const {
+        if constexpr (!Mix) {
+            _mm256_storeu_ps(o, v);
+        } else {
+            const __m256 lo = _mm256_unpacklo_ps(v, v), hi = _mm256_unpackhi_ps(v, v);
+            _mm256_storeu_ps(o, _mm256_fmadd_ps(same, _mm256_permute2f128_ps(lo, hi, 0x20), _mm256_loadu_ps(o)));
+            _mm256_storeu_ps(o + 8, _mm256_fmadd_ps(same, _mm256_permute2f128_ps(lo, hi, 0x31), _mm256_loadu_ps(o + 8)));
+        }
+    }
+};
+
 // The low and the high 16 bits of each 32-bit lane as floats in [-1, 1).
 AUDIO_AVX2_TARGET inline __m256 Low16(__m256i w, __m256 scale) {
     return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16)), scale);
@@ -112,9 +177,13 @@ AUDIO_AVX2_TARGET inline __m256 Pick16(__m256 lo, __m256 hi, __m256i r) {
 // a permute; otherwise (or near the end of the readable data) the reads are gathers. The last
 // frames of an uneven chunk go through the portable form. `readable` counts the frames from
 // base on that may be read.
-template <int Channels>
+template <int Channels, bool Mix>
 AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
-                                              uint32_t step, int32_t m, uint64_t readable) {
+                                              uint32_t step, int32_t m, uint64_t readable,
+                                              const ALStereoGains& gains) {
+    // Output frame j starts at o + j * width.
+    constexpr int width = Mix ? 2 : Channels;
+    const Avx2Output<Channels, Mix> put(gains);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask)), one = _mm256_set1_epi32(1);
     const __m256 scale = _mm256_set1_ps(0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
@@ -144,7 +213,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
             const __m256 x = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wx, halves), 16)), scale);
             const __m256 y = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wy, halves), 16)), scale);
             const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a2, mask)), fractionScale);
-            _mm256_storeu_ps(o + 2 * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x));
+            put.Frames4(o + 2 * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x));
         }
         a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac + uint32_t(j) * step)),
                              _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
@@ -179,22 +248,23 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
             y[0] = Low16(w1, scale), y[1] = High16(w1, scale);
         }
         if constexpr (Channels == 1) {
-            _mm256_storeu_ps(o + j, _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]));
+            put.Mono8(o + width * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]));
         } else {
             const __m256 l = _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]);
             const __m256 r = _mm256_fmadd_ps(f, _mm256_sub_ps(y[1], x[1]), x[1]);
             const __m256 lo = _mm256_unpacklo_ps(l, r), hi = _mm256_unpackhi_ps(l, r);
-            _mm256_storeu_ps(o + 2 * j, _mm256_permute2f128_ps(lo, hi, 0x20));
-            _mm256_storeu_ps(o + 2 * j + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+            put.Frames4(o + 2 * j, _mm256_permute2f128_ps(lo, hi, 0x20));
+            put.Frames4(o + 2 * j + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
         }
     }
     if (j < m)
-        InterpolateChunk<Channels, 2>(o + size_t(j) * Channels, base, frac + uint32_t(j) * step, step, m - j);
+        PortableChunk<Channels, 2, Mix>(o + size_t(j) * width, base, frac + uint32_t(j) * step, step, m - j, gains);
 }
 #else
-template <int Channels>
-void InterpolateChunk16Avx2(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m, uint64_t) {
-    InterpolateChunk<Channels, 2>(o, base, frac, step, m);
+template <int Channels, bool Mix>
+void InterpolateChunk16Avx2(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m, uint64_t,
+                            const ALStereoGains& gains) {
+    PortableChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
 }
 #endif
 
@@ -220,9 +290,12 @@ inline bool WrapLoop(const ALSource* s, const ALBuffer* b, uint64_t oldPos, uint
     return true;
 }
 
-template <int Channels, int Bytes, bool Wide>
+// Resamples a block into out (Channels per frame) or, with Mix, adds it into the stereo
+// frames at out with steady gains.
+template <int Channels, int Bytes, bool Wide, bool Mix>
 int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSource* source,
-                 const ALCdevice_struct* device) {
+                 const ALCdevice_struct* device, const ALStereoGains& gains) {
+    constexpr int width = Mix ? 2 : Channels;
     const uint64_t step = QBOpenAL_SourceStep(source, buffer, device);
     const ALBuffer* cur = buffer;
     uint64_t pos = source->offset;
@@ -257,11 +330,11 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             while (i < count) {
                 const int32_t m = count - i < kChunk ? count - i : kChunk;
                 const uint8_t* base = data + pos * frameSize;
-                float* __restrict o = out + size_t(i) * Channels;
+                float* __restrict o = out + size_t(i) * width;
                 if constexpr (Wide && Bytes == 2)
-                    InterpolateChunk16Avx2<Channels>(o, base, uint32_t(frac), step32, m, cur->length - pos);
+                    InterpolateChunk16Avx2<Channels, Mix>(o, base, uint32_t(frac), step32, m, cur->length - pos, gains);
                 else
-                    InterpolateChunk<Channels, Bytes>(o, base, uint32_t(frac), step32, m);
+                    PortableChunk<Channels, Bytes, Mix>(o, base, uint32_t(frac), step32, m, gains);
                 const uint64_t end = frac + uint64_t(m) * step;
                 pos += end >> kALFractionBits;
                 frac = end & kALFractionMask;
@@ -275,10 +348,15 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
         const float f = float(frac) / 16384.0f;
         const uint8_t* a = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
         const uint8_t* b = static_cast<const uint8_t*>(pb->data) + pp * frameSize;
+        float v[Channels];
         for (int c = 0; c < Channels; ++c) {
             const float x = Decode<Bytes>(a + c * Bytes), y = Decode<Bytes>(b + c * Bytes);
-            out[size_t(i) * Channels + c] = (1.0f - f) * x + f * y;
+            v[c] = (1.0f - f) * x + f * y;
         }
+        if constexpr (Mix)
+            AddStereo<Channels>(out + size_t(i) * 2, v, 1, gains);
+        else
+            for (int c = 0; c < Channels; ++c) out[size_t(i) * Channels + c] = v[c];
         const uint64_t t = frac + step;
         frac = t & kALFractionMask;
         uint64_t next = pos + (t >> kALFractionBits);
@@ -297,6 +375,35 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
     return frames;
 }
 
+template <int Channels, int Bytes, bool Wide>
+int32_t ResampleBlock(float* out, int32_t frames, const ALBuffer* buffer, const ALSource* source,
+                      const ALCdevice_struct* device) {
+    return Resample<Channels, Bytes, Wide, false>(out, frames, buffer, source, device, ALStereoGains{});
+}
+
+template <int Channels, int Bytes, bool Wide>
+int32_t ResampleAndMix(float* stereo, int32_t frames, const ALBuffer* buffer, const ALSource* source,
+                       const ALCdevice_struct* device, const ALStereoGains& gains) {
+    return Resample<Channels, Bytes, Wide, true>(stereo, frames, buffer, source, device, gains);
+}
+
+// [wide][channels - 1][1, 2 or 4 bytes]
+template <typename Fn, template <int, int, bool> class Pick>
+Fn FindIn(uint32_t channels, uint32_t bytes) {
+    static const Fn table[2][2][3] = {
+        {{Pick<1, 1, false>::fn, Pick<1, 2, false>::fn, Pick<1, 4, false>::fn},
+         {Pick<2, 1, false>::fn, Pick<2, 2, false>::fn, Pick<2, 4, false>::fn}},
+        {{Pick<1, 1, false>::fn, Pick<1, 2, true>::fn, Pick<1, 4, false>::fn},
+         {Pick<2, 1, false>::fn, Pick<2, 2, true>::fn, Pick<2, 4, false>::fn}},
+    };
+    if (channels < 1 || channels > 2) return nullptr;
+    const int b = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : -1;
+    const int wide = AudioSimd_Active() == AudioSimd::Avx2 ? 1 : 0;
+    return b < 0 ? nullptr : table[wide][channels - 1][b];
+}
+template <int C, int B, bool W> struct PickBlock { static constexpr ALResampler fn = ResampleBlock<C, B, W>; };
+template <int C, int B, bool W> struct PickMixing { static constexpr ALMixingResampler fn = ResampleAndMix<C, B, W>; };
+
 }  // namespace
 
 uint32_t QBOpenAL_SourceStep(const ALSource* source, const ALBuffer* buffer, const ALCdevice_struct* device) {
@@ -308,16 +415,11 @@ uint32_t QBOpenAL_SourceStep(const ALSource* source, const ALBuffer* buffer, con
 }
 
 ALResampler QBOpenAL_FindResampler(uint32_t channels, uint32_t bytes) {
-    static const ALResampler table[2][2][3] = {
-        {{Resample<1, 1, false>, Resample<1, 2, false>, Resample<1, 4, false>},
-         {Resample<2, 1, false>, Resample<2, 2, false>, Resample<2, 4, false>}},
-        {{Resample<1, 1, false>, Resample<1, 2, true>, Resample<1, 4, false>},
-         {Resample<2, 1, false>, Resample<2, 2, true>, Resample<2, 4, false>}},
-    };
-    if (channels < 1 || channels > 2) return nullptr;
-    const int b = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : -1;
-    const int wide = AudioSimd_Active() == AudioSimd::Avx2 ? 1 : 0;
-    return b < 0 ? nullptr : table[wide][channels - 1][b];
+    return FindIn<ALResampler, PickBlock>(channels, bytes);
+}
+
+ALMixingResampler QBOpenAL_FindMixingResampler(uint32_t channels, uint32_t bytes) {
+    return FindIn<ALMixingResampler, PickMixing>(channels, bytes);
 }
 
 float QBOpenAL_ChannelGain(const ALCdevice_struct* device, int32_t sourceChannels, int32_t deviceChannels,
@@ -338,6 +440,23 @@ float QBOpenAL_ChannelGain(const ALCdevice_struct* device, int32_t sourceChannel
 }
 
 namespace {
+// Whether a source's gains stay put over the block (no step of the ramp reaches a float
+// step); if so, its per channel and slot gains, those too quiet to hear as zero.
+bool SteadyGains(const ALCdevice_struct* device, int32_t sourceChannels, int32_t deviceChannels,
+                 const float* startGains, const float* endGains, int32_t rampFrames, float (&steady)[2][9]) {
+    if (sourceChannels > 2) return false;
+    const float share = rampFrames > 0 ? 1.0f / float(rampFrames) : 0.0f;
+    const int32_t slots = deviceChannels < 9 ? deviceChannels : 9;
+    for (int32_t j = 0; j < sourceChannels; ++j)
+        for (int32_t k = 0; k < slots; ++k) {
+            const float cg = QBOpenAL_ChannelGain(device, sourceChannels, deviceChannels, j, k);
+            const float g = cg * startGains[k], e = cg * endGains[k];
+            if (std::fabs((e - g) * share) > 1.1920929e-7f) return false;
+            steady[j][k] = std::fabs(g) > 0.001f ? g : 0.0f;
+        }
+    return true;
+}
+
 #if TOLVANE_AUDIO_AVX2
 // Steady gains into a stereo block with AVX2, working on the interleaved frames as they lie:
 // a mono frame is duplicated into both slots, a stereo frame is added with its channels swapped
@@ -383,15 +502,7 @@ AUDIO_INLINE void MixSourceBody(const ALCdevice_struct* device, int32_t sourceCh
     const int32_t slots = deviceChannels < 9 ? deviceChannels : 9;
     // Steady gains (the common case): one pass over the frames for every channel and slot.
     float steady[2][9];
-    bool ramping = sourceChannels > 2;
-    for (int32_t j = 0; j < sourceChannels && !ramping; ++j)
-        for (int32_t k = 0; k < slots; ++k) {
-            const float cg = QBOpenAL_ChannelGain(device, sourceChannels, deviceChannels, j, k);
-            const float g = cg * startGains[k], e = cg * endGains[k];
-            if (std::fabs((e - g) * share) > 1.1920929e-7f) ramping = true;
-            steady[j][k] = std::fabs(g) > 0.001f ? g : 0.0f;
-        }
-    if (!ramping) {
+    if (SteadyGains(device, sourceChannels, deviceChannels, startGains, endGains, rampFrames, steady)) {
         float* __restrict o = out + size_t(firstFrame) * deviceChannels;
         const float* __restrict in = resampled;
 #if TOLVANE_AUDIO_AVX2
@@ -481,6 +592,21 @@ void QBOpenAL_ResetMixClock() {
     g_fractionAccumulator = 0;
 }
 
+namespace {
+// Asks for the samples a source will read in this block while the one before it is being
+// mixed: each source reads a few kilobytes of its own, far from where any other reads, which
+// the processor's own prefetching only picks up after several misses.
+void PrefetchBlock(const ALSource* s, int32_t frames, const ALCdevice_struct* device) {
+    const ALBuffer* b = s->currentBuffer;
+    if (!b->data || s->offset >= b->length) return;
+    const uint64_t span = (uint64_t(frames) * QBOpenAL_SourceStep(s, b, device) >> kALFractionBits) + 2;
+    const uint64_t end = s->offset + span < b->length ? s->offset + span : b->length;
+    const auto* data = static_cast<const uint8_t*>(b->data);
+    for (uint64_t at = uint64_t(s->offset) * b->frameSize; at < end * b->frameSize; at += 64)
+        __builtin_prefetch(data + at);
+}
+}  // namespace
+
 uint32_t QBOpenAL_MixedBlockCount() { return g_mixedCount; }
 const MixedBlock* QBOpenAL_MixedBlocks() { return g_mixedBlocks.data(); }
 
@@ -512,7 +638,9 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
 
-    for (ALSource* s : mixable) {
+    for (size_t m = 0; m < mixable.size(); ++m) {
+        ALSource* s = mixable[m];
+        if (m + 1 < mixable.size()) PrefetchBlock(mixable[m + 1], frames, device);
         if (!s->bus) s->bus = graph->GetMainBus();
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
@@ -534,7 +662,7 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
             s->firstMix = 0;
         }
         SourceMixParams params;
-        QBOpenAL_CalcSourceParams(s, context, device, s->targetGain, &params, pan);
+        QBOpenAL_SourceParamsCached(s, context, device, s->targetGain, &params, pan);
         s->pitchFactor = params.pitchFactor;
         const ALFormatInfo info = QBOpenAL_FormatInfo(buffer->format);
         ALResampler resample = QBOpenAL_FindResampler(info.channels, info.bytes);
@@ -543,10 +671,20 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
                            int(info.bytes));
             continue;
         }
-        const int32_t produced = resample(work, n, buffer, s, device);
-        QBOpenAL_MixSource(device, static_cast<int32_t>(info.channels), work, deviceChannels, out,
-                           pan ? s->mixParams.gains : params.gains, params.gains, first ? 0 : n, 0,
-                           n < produced ? n : produced);
+        const int32_t sourceChannels = static_cast<int32_t>(info.channels);
+        const float* startGains = pan ? s->mixParams.gains : params.gains;
+        const int32_t rampFrames = first ? 0 : n;
+        float steady[2][9] = {};
+        if (deviceChannels == 2 &&
+            SteadyGains(device, sourceChannels, deviceChannels, startGains, params.gains, rampFrames, steady)) {
+            // Steady gains into a stereo block (the common case): straight into the bus.
+            const ALStereoGains gains{{{steady[0][0], steady[0][1]}, {steady[1][0], steady[1][1]}}};
+            QBOpenAL_FindMixingResampler(info.channels, info.bytes)(out, n, buffer, s, device, gains);
+        } else {
+            const int32_t produced = resample(work, n, buffer, s, device);
+            QBOpenAL_MixSource(device, sourceChannels, work, deviceChannels, out, startGains, params.gains,
+                               rampFrames, 0, n < produced ? n : produced);
+        }
         s->mixParams = params;
         s->currentGain = s->targetGain;
     }

@@ -1,6 +1,8 @@
 // Per-device panning set-up and the per-block gains of one source: listener space, distance
 // attenuation, cone, gain limits, doppler and the 512-step panning table.
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "QBOpenAL.h"
 #include "QBOpenAL_Device.h"
@@ -37,6 +39,11 @@ void Normalise(float v[3]) {
     if (len > 0) v[0] /= len, v[1] /= len, v[2] /= len;
 }
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Bumped whenever a device's panning table is rebuilt, so no cached gains outlive it.
+std::atomic<uint32_t> g_panningGeneration{0};
+
+void Copy3(float (&to)[3], const float (&from)[3]) { std::memcpy(to, from, sizeof to); }
 
 }  // namespace
 
@@ -88,6 +95,39 @@ void QBOpenAL_InitPanning(ALCdevice_struct* device) {
         }
     }
     device->SetChannelOrder();
+    g_panningGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+void QBOpenAL_SourceParamsCached(ALSource* source, const ALContext* context, const ALCdevice_struct* device,
+                                 float gain, SourceMixParams* params, bool pan) {
+    SourceParamsKey key;
+    std::memset(&key, 0, sizeof key);  // padding too: keys are compared bytewise
+    key.device = device;
+    key.panningGeneration = g_panningGeneration.load(std::memory_order_relaxed);
+    key.deviceFormat = device->format;
+    key.channelCount = device->channelCount;
+    std::memcpy(key.channelOrder, device->channelOrder, sizeof key.channelOrder);
+    key.gain = gain;
+    key.pan = pan;
+    Copy3(key.position, source->position), Copy3(key.velocity, source->velocity);
+    Copy3(key.direction, source->direction);
+    key.relative = source->relative, key.direct = source->direct, key.distanceModel = source->distanceModel;
+    key.referenceDistance = source->referenceDistance, key.maxDistance = source->maxDistance;
+    key.rolloffFactor = source->rolloffFactor, key.coneInnerAngle = source->coneInnerAngle;
+    key.coneOuterAngle = source->coneOuterAngle, key.coneOuterGain = source->coneOuterGain;
+    key.minGain = source->minGain, key.maxGain = source->maxGain, key.dopplerFactor = source->dopplerFactor;
+    const ALListener& l = context->listener;
+    Copy3(key.listenerPosition, l.position), Copy3(key.listenerVelocity, l.velocity);
+    Copy3(key.listenerUp, l.up), Copy3(key.listenerAt, l.at);
+    key.listenerGain = l.gain;
+    key.contextDopplerFactor = context->dopplerFactor, key.dopplerVelocity = context->dopplerVelocity;
+    key.speedOfSound = context->speedOfSound;
+    if (!source->paramsKnown || std::memcmp(&key, &source->paramsKey, sizeof key) != 0) {
+        QBOpenAL_CalcSourceParams(source, context, device, gain, &source->paramsResult, pan);
+        source->paramsKey = key;
+        source->paramsKnown = true;
+    }
+    *params = source->paramsResult;
 }
 
 void QBOpenAL_CalcSourceParams(const ALSource* source, const ALContext* context, const ALCdevice_struct* device,

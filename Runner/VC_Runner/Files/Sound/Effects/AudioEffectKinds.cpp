@@ -11,6 +11,11 @@
 #endif
 
 #include "AudioEffect.h"
+#include "AudioSimd.h"
+
+#if TOLVANE_AUDIO_AVX2
+#include <immintrin.h>
+#endif
 
 namespace {
 constexpr float kFloatMax = 3.4028235e38f;
@@ -304,6 +309,89 @@ void DelayEffect::Process(float* samples, int32_t channels, int32_t frames) {
 namespace {
 constexpr int32_t kCombSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
 constexpr int32_t kAllpassSizes[4] = {556, 441, 341, 225};
+
+// One channel's eight combs over a stretch of frames that reaches no line's end: frame j
+// reads and then writes position j of every line, so no sample read in the stretch was
+// written in it. x is the channel's first input sample (frames `stride` apart), wet gets the
+// comb sum of each frame.
+struct CombStretch {
+    float* line[8];
+    float* store;
+    const float* x;
+    size_t stride;
+    float* wet;
+    float damp1, damp2, feedback;
+};
+
+// Frames [from, run) one sample at a time, each comb's arithmetic in its own order.
+void CombFrames(const CombStretch& c, int32_t from, int32_t run) {
+    float* const p0 = c.line[0], * const p1 = c.line[1], * const p2 = c.line[2], * const p3 = c.line[3];
+    float* const p4 = c.line[4], * const p5 = c.line[5], * const p6 = c.line[6], * const p7 = c.line[7];
+    float s0 = c.store[0], s1 = c.store[1], s2 = c.store[2], s3 = c.store[3];
+    float s4 = c.store[4], s5 = c.store[5], s6 = c.store[6], s7 = c.store[7];
+    const float damp1 = c.damp1, damp2 = c.damp2, feedback = c.feedback;
+    for (int32_t j = from; j < run; ++j) {
+        const float in = c.x[size_t(j) * c.stride] * 0.015f;
+        float sum = 0;
+        auto comb = [&](float* p, float& s) {
+            const float out = p[j];
+            s = out * damp2 + s * damp1;
+            p[j] = in + s * feedback;
+            sum += out;
+        };
+        comb(p0, s0), comb(p1, s1), comb(p2, s2), comb(p3, s3);
+        comb(p4, s4), comb(p5, s5), comb(p6, s6), comb(p7, s7);
+        c.wet[j] = sum;
+    }
+    c.store[0] = s0, c.store[1] = s1, c.store[2] = s2, c.store[3] = s3;
+    c.store[4] = s4, c.store[5] = s5, c.store[6] = s6, c.store[7] = s7;
+}
+
+#if TOLVANE_AUDIO_AVX2
+// Rows become columns: r[i] lane f <-> r[f] lane i.
+__attribute__((target("avx2"))) inline void Transpose8(__m256 (&r)[8]) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]), t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44), u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xee);
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44), u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xee);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
+
+// Eight frames at a time with the eight combs side by side: the lines' frames are loaded as
+// they lie and turned so that one vector holds every comb at one frame; the damping filters
+// step frame by frame on those, and the new samples are turned back and stored. Built
+// without FMA so every product and sum is rounded as in the one-sample form: the result is
+// identical.
+__attribute__((target("avx2"))) void CombFramesAvx2(const CombStretch& c, int32_t run) {
+    const __m256 damp1 = _mm256_set1_ps(c.damp1), damp2 = _mm256_set1_ps(c.damp2);
+    const __m256 feedback = _mm256_set1_ps(c.feedback), scale = _mm256_set1_ps(0.015f);
+    __m256 s = _mm256_loadu_ps(c.store);
+    int32_t j = 0;
+    for (; j + 8 <= run; j += 8) {
+        __m256 v[8];
+        for (int i = 0; i < 8; ++i) v[i] = _mm256_loadu_ps(c.line[i] + j);
+        __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), v[0]);
+        for (int i = 1; i < 8; ++i) sum = _mm256_add_ps(sum, v[i]);
+        _mm256_storeu_ps(c.wet + j, sum);
+        Transpose8(v);
+        for (int f = 0; f < 8; ++f)
+            v[f] = s = _mm256_add_ps(_mm256_mul_ps(v[f], damp2), _mm256_mul_ps(s, damp1));
+        Transpose8(v);
+        const float* x = c.x + size_t(j) * c.stride;
+        const __m256 in = _mm256_mul_ps(_mm256_setr_ps(x[0], x[c.stride], x[2 * c.stride], x[3 * c.stride],
+                                                       x[4 * c.stride], x[5 * c.stride], x[6 * c.stride],
+                                                       x[7 * c.stride]), scale);
+        for (int i = 0; i < 8; ++i) _mm256_storeu_ps(c.line[i] + j, _mm256_add_ps(in, _mm256_mul_ps(v[i], feedback)));
+    }
+    _mm256_storeu_ps(c.store, s);
+    CombFrames(c, j, run);
+}
+#endif
 }  // namespace
 
 Reverb1Effect::Reverb1Effect(const double* params) {
@@ -353,6 +441,7 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
     // vector loop. Sums and products keep their one-sample order, so the result is identical.
     m_wet.resize(size_t(frames > 0 ? frames : 0));
     float* const wet = m_wet.data();
+    [[maybe_unused]] const bool wide = AudioSimd_Active() == AudioSimd::Avx2;
     for (int32_t k = 0; k < n; ++k) {
         Comb* combs = &m_combs[size_t(k) * 8];
         float* line[8];
@@ -367,27 +456,14 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
         for (int32_t f = 0; f < frames;) {
             int32_t run = frames - f;
             for (int i = 0; i < 8; ++i) run = size[i] - index[i] < run ? size[i] - index[i] : run;
-            float* const p0 = line[0] + index[0], * const p1 = line[1] + index[1], * const p2 = line[2] + index[2];
-            float* const p3 = line[3] + index[3], * const p4 = line[4] + index[4], * const p5 = line[5] + index[5];
-            float* const p6 = line[6] + index[6], * const p7 = line[7] + index[7];
-            float s0 = store[0], s1 = store[1], s2 = store[2], s3 = store[3];
-            float s4 = store[4], s5 = store[5], s6 = store[6], s7 = store[7];
-            const float* x = samples + size_t(f) * n + k;
-            for (int32_t j = 0; j < run; ++j) {
-                const float in = x[size_t(j) * n] * 0.015f;
-                float sum = 0;
-                auto comb = [&](float* p, float& s) {
-                    const float out = p[j];
-                    s = out * damp2 + s * damp1;
-                    p[j] = in + s * feedback;
-                    sum += out;
-                };
-                comb(p0, s0), comb(p1, s1), comb(p2, s2), comb(p3, s3);
-                comb(p4, s4), comb(p5, s5), comb(p6, s6), comb(p7, s7);
-                wet[f + j] = sum;
-            }
-            store[0] = s0, store[1] = s1, store[2] = s2, store[3] = s3;
-            store[4] = s4, store[5] = s5, store[6] = s6, store[7] = s7;
+            CombStretch stretch{{}, store, samples + size_t(f) * n + k, size_t(n), wet + f, damp1, damp2, feedback};
+            for (int i = 0; i < 8; ++i) stretch.line[i] = line[i] + index[i];
+#if TOLVANE_AUDIO_AVX2
+            if (wide)
+                CombFramesAvx2(stretch, run);
+            else
+#endif
+                CombFrames(stretch, 0, run);
             for (int i = 0; i < 8; ++i)
                 if ((index[i] += run) == size[i]) index[i] = 0;
             f += run;
