@@ -2,6 +2,7 @@
 #include "ObjectTestSupport.h"
 
 #include "BuiltinCalls.h"
+#include "Function_Library.h"
 #include "Motion_Grid.h"
 #include "Path_Class.h"
 #include "Path_Main.h"
@@ -20,6 +21,7 @@ protected:
     void TearDown() override {
         MPGrid_FreeAll();
         Path_FreeAll();
+        DS_FreeAll();
         Function_FreeTable();
         ObjectWorld::TearDown();
     }
@@ -149,6 +151,54 @@ TEST_F(MPGrid, InstancesBlockTheCellsTheirBoxesCover) {
     Call("mp_grid_add_instances", {Num(g), Num(0), Num(0)});
     g_GameHeader.optionFlags &= ~(1u << 27);
     EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(1), Num(0)})), -1) << "exact edges reach the next cell";
+}
+
+// Blocks cells in odd columns, whatever the ds_grid holds.
+void OddColumns(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    EXPECT_EQ(self, nullptr);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(argc, 3);
+    RValue_SetReal(&result, int(args[1].real) % 2);
+}
+
+TEST_F(MPGrid, CellsCopyToADsGridAndBack) {
+    InitFunctions_DS();
+    MPGrid_RegisterDSFunctions();
+    Function_Add("test_odd_columns", OddColumns, 3, true);
+    const int32_t g = Create(3, 2);
+    Call("mp_grid_add_cell", {Num(g), Num(2), Num(1)});
+    const Val ds = Call("ds_grid_create", {Num(3), Num(2)});
+    Call("ds_grid_set", {ds, Num(0), Num(0), Str("text")});
+    Call("mp_grid_to_ds_grid", {Num(g), ds});
+    for (int32_t x = 0; x < 3; ++x)
+        for (int32_t y = 0; y < 2; ++y)
+            EXPECT_EQ(Number(Call("ds_grid_get", {ds, Num(x), Num(y)})), x == 2 && y == 1 ? -1 : 0) << x << "," << y;
+
+    Call("ds_grid_set", {ds, Num(0), Num(0), Num(0.5)});
+    Call("ds_grid_set", {ds, Num(2), Num(1), Num(0)});
+    Call("ds_grid_to_mp_grid", {ds, Num(g)});
+    EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(0), Num(0)})), -1) << "nonzero blocks";
+    EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(2), Num(1)})), 0);
+    int id;
+    ASSERT_TRUE(Function_Find("test_odd_columns", &id));
+    Call("ds_grid_to_mp_grid", {ds, Num(g), Num(id)});
+    for (int32_t x = 0; x < 3; ++x)
+        for (int32_t y = 0; y < 2; ++y)
+            EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(x), Num(y)})), x % 2 ? -1 : 0) << x << "," << y;
+
+    const Val small = Call("ds_grid_create", {Num(2), Num(2)});
+    const struct {
+        const char* name;
+        std::vector<Val> args;
+        const char* report;
+    } refused[] = {
+        {"mp_grid_to_ds_grid", {Num(g), small}, "Error, grid sizes do not match (mp_grid_to_ds_grid) "},
+        {"mp_grid_to_ds_grid", {Num(9), ds}, "Invalid source or destination grid"},
+        {"mp_grid_to_ds_grid", {Num(g), Num(9)}, "Invalid source or destination grid"},
+        {"ds_grid_to_mp_grid", {small, Num(g)}, "ds_grid_to_mp_grid :: Error, grid sizes do not match"},
+        {"ds_grid_to_mp_grid", {ds, Num(9)}, "ds_grid_to_mp_grid :: Invalid source or destination grid"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(ReportOfCall(r.name, r.args), r.report) << r.name;
 }
 
 }  // namespace

@@ -133,8 +133,11 @@ BUILTIN(F_PotentialPath) { PotentialPath<false>(result, self, args); }
 BUILTIN(F_PotentialPathObject) { PotentialPath<true>(result, self, args); }
 BUILTIN(F_PotentialSettings) { MP_PotentialSettings(F(args, 0), F(args, 1), F(args, 2), Arg_GetBool(args, 3)); }
 
-// Still to come: the ds_grid copy.
-constexpr const char* kPendingNames[] = {"mp_grid_to_ds_grid"};
+BUILTIN(F_ToDSGrid) { MPGrid_ToDSGrid(I(args, 0), I(args, 1)); }
+void F_FromDSGrid(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    const int32_t source = I(args, 0), grid = I(args, 1);
+    MPGrid_FromDSGrid(source, grid, argc >= 3 ? &args[2] : nullptr);
+}
 
 }  // namespace
 
@@ -156,6 +159,7 @@ void MPGrid_RegisterFunctions() {
         {"mp_grid_add_instances", F_AddInstances, 3},
         {"mp_grid_path", F_Path, 7},
         {"mp_grid_draw", F_Draw, 1},
+        {"mp_grid_to_ds_grid", F_ToDSGrid, 2},
         {"mp_linear_step", F_LinearStep, 4},
         {"mp_linear_step_object", F_LinearStepObject, 4},
         {"mp_linear_path", F_LinearPath, 5},
@@ -167,5 +171,6 @@ void MPGrid_RegisterFunctions() {
         {"mp_potential_path_object", F_PotentialPathObject, 6},
     };
     for (const Entry& e : table) Function_Add(e.name, e.callback, e.argc, true);
-    Function_AddNotImplemented(kPendingNames);
 }
+
+void MPGrid_RegisterDSFunctions() { Function_Replace("ds_grid_to_mp_grid", F_FromDSGrid); }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "Code_Error.h"
+#include "Code_Method.h"
 #include "Console.h"
+#include "Function_DS.h"
 #include "Game_Load.h"
 #include "Graphics_Primitive.h"
 #include "Object_Class.h"
@@ -227,3 +230,51 @@ MPGridStats MPGrid_Stats() {
 }
 
 void MPGrid_FreeAll() { s_grids.clear(); }
+
+void MPGrid_ToDSGrid(int32_t grid, int32_t dsGrid) {
+    CGrid* g = MPGrid_Get(grid);
+    CDS_Grid* ds = g_DsGrids.Get(dsGrid);
+    if (!g || !ds) return Error_Report("Invalid source or destination grid");
+    if (ds->width != g->Columns() || ds->height != g->Rows())
+        return Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ");
+    for (int32_t y = 0; y < g->Rows(); ++y)
+        for (int32_t x = 0; x < g->Columns(); ++x) {
+            RValue value;
+            RValue_InitReal(&value, g->GetCell(x, y));
+            TXL_ds_grid_set(dsGrid, x, y, &value);
+        }
+}
+
+void MPGrid_FromDSGrid(int32_t dsGrid, int32_t grid, const RValue* function) {
+    CGrid* g = MPGrid_Get(grid);
+    const CDS_Grid* ds = g_DsGrids.Get(dsGrid);
+    if (!g || !ds) return Error_Report("ds_grid_to_mp_grid :: Invalid source or destination grid");
+    const int32_t columns = g->Columns(), rows = g->Rows();
+    if (ds->width != columns || ds->height != rows)
+        return Error_Report("ds_grid_to_mp_grid :: Error, grid sizes do not match");
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x) {
+            // The function may destroy or resize either grid: both are looked up again each cell,
+            // and the copy stops when they no longer match.
+            CDS_Grid* source = g_DsGrids.Get(dsGrid);
+            CGrid* target = MPGrid_Get(grid);
+            if (!source || !target || source->width != columns || source->height != rows || target != g) return;
+            bool blocked;
+            if (!function) {
+                blocked = RValue_AsReal(source->Cell(x, y)) != 0;
+            } else {
+                RValue argValues[3], answer;
+                RValue_Copy(&argValues[0], source->Cell(x, y));
+                RValue_InitReal(&argValues[1], x);
+                RValue_InitReal(&argValues[2], y);
+                RValue_InitUndefined(&answer);
+                RValue* args[3] = {&argValues[0], &argValues[1], &argValues[2]};
+                Method_Call(nullptr, nullptr, &answer, 3, function, args);
+                blocked = RValue_AsBool(&answer);
+                for (RValue& a : argValues) RValue_Free(&a);
+                RValue_Free(&answer);
+                if (MPGrid_Get(grid) != g) return;
+            }
+            g->SetCell(x, y, blocked ? -1 : 0);
+        }
+}
