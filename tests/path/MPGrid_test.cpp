@@ -3,6 +3,7 @@
 
 #include "BuiltinCalls.h"
 #include "Function_Library.h"
+#include "Object_Collision.h"
 #include "Motion_Grid.h"
 #include "Path_Class.h"
 #include "Path_Main.h"
@@ -151,6 +152,49 @@ TEST_F(MPGrid, InstancesBlockTheCellsTheirBoxesCover) {
     Call("mp_grid_add_instances", {Num(g), Num(0), Num(0)});
     g_GameHeader.optionFlags &= ~(1u << 27);
     EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(1), Num(0)})), -1) << "exact edges reach the next cell";
+}
+
+// A precise sprite of 64 x 64 whose mask is the diagonal from its top-left corner.
+struct DiagonalMask : ICollisionMasks {
+    bool ContainsPoint(const CollisionBody&, float, float) override { return false; }
+    bool OverlapsRect(const CollisionBody& body, float x1, float y1, float x2, float y2) override {
+        return x1 - body.pose.x <= y2 - body.pose.y && y1 - body.pose.y <= x2 - body.pose.x;
+    }
+    bool OverlapsLine(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsEllipse(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsBody(const CollisionBody&, const CollisionBody&, bool) override { return false; }
+    bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return false; }
+};
+int32_t s_spriteKind = COLLISION_KIND_PRECISE;
+
+TEST_F(MPGrid, ThePreciseTestBlocksOnlyTheCellsTheMaskTouches) {
+    DiagonalMask mask;
+    CollisionSpriteServices& sprites = Collision_SpriteServices();
+    sprites.masks = &mask;
+    sprites.spriteInfo = [](int32_t sprite, CollisionSpriteInfo* out) {
+        *out = CollisionSpriteInfo{1, 0, 0, 63, 63, 0, 0, s_spriteKind, false, {}};
+        return sprite == 0;
+    };
+    Frames()[0] = 1;
+    ASSERT_TRUE(Load({Obj("block")}));
+    CInstance* walker = Instance_Create(0, 0, 0);
+    walker->SetSpriteIndex(0);
+    const auto blocked = [&](bool precise) {
+        const int32_t g = Create(3, 3);
+        Call("mp_grid_add_instances", {Num(g), Num(0), Num(precise ? 1 : 0)});
+        std::vector<int32_t> cells;
+        for (int32_t h = 0; h < 3; ++h)
+            for (int32_t v = 0; v < 3; ++v) cells.push_back(int32_t(Number(Call("mp_grid_get_cell", {Num(g), Num(h), Num(v)}))));
+        Call("mp_grid_destroy", {Num(g)});
+        return cells;
+    };
+    // Columns outer: the box covers columns and rows 0 and 1, the diagonal only (0,0) and (1,1).
+    EXPECT_EQ(blocked(false), (std::vector<int32_t>{-1, -1, 0, -1, -1, 0, 0, 0, 0}));
+    EXPECT_EQ(blocked(true), (std::vector<int32_t>{-1, 0, 0, 0, -1, 0, 0, 0, 0}));
+    s_spriteKind = COLLISION_KIND_SKELETON;
+    EXPECT_EQ(blocked(false), (std::vector<int32_t>{-1, 0, 0, 0, -1, 0, 0, 0, 0})) << "a skeleton goes cell by cell";
+    s_spriteKind = COLLISION_KIND_PRECISE;
+    sprites = CollisionSpriteServices{};
 }
 
 // Blocks cells in odd columns, whatever the ds_grid holds.

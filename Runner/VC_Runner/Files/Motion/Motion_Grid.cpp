@@ -45,6 +45,14 @@ struct CellQueue {
     }
 } s_queue;
 
+// A skeleton collides through its pose, never through its box alone.
+bool SkeletonWithoutMask(const CInstance* instance) {
+    auto info = Collision_SpriteServices().spriteInfo;
+    CollisionSpriteInfo sprite;
+    return instance->m_maskIndex < 0 && instance->m_spriteIndex >= 0 && info && info(instance->m_spriteIndex, &sprite) &&
+           sprite.kind == COLLISION_KIND_SKELETON;
+}
+
 int32_t Floor0(int64_t numerator, int32_t denominator) {
     return int32_t(std::clamp<int64_t>(numerator / denominator, INT32_MIN, INT32_MAX));  // truncates toward zero
 }
@@ -74,7 +82,7 @@ void CGrid::SetRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t
         for (int32_t v = v0; v <= v1; ++v) Cell(h, v) = value;
 }
 
-void CGrid::AddInstance(CInstance* instance, bool /*precise*/) {
+void CGrid::AddInstance(CInstance* instance, bool precise) {
     constexpr uint32_t kExactBoxEdges = 1u << 27;
     const float e = (g_GameHeader.optionFlags & kExactBoxEdges) ? 0.0f : 0.0001f;
     if (instance->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(instance, true);
@@ -88,8 +96,23 @@ void CGrid::AddInstance(CInstance* instance, bool /*precise*/) {
     const int32_t h1 = std::min(m_columns - 1, cellOf(instance->m_bboxRight - e - float(m_left), m_cellWidth));
     const int32_t v0 = std::max(0, cellOf(e + instance->m_bboxTop - float(m_top), m_cellHeight));
     const int32_t v1 = std::min(m_rows - 1, cellOf(instance->m_bboxBottom - e - float(m_top), m_cellHeight));
+    if (!precise && !SkeletonWithoutMask(instance)) {
+        for (int32_t h = h0; h <= h1; ++h)
+            for (int32_t v = v0; v <= v1; ++v) Cell(h, v) = -1;
+        return;
+    }
+    CollisionSpriteInfo sprite;
+    const CollisionBody body = CInstance_Body(instance, &sprite);
+    ICollisionMasks* masks = Collision_SpriteServices().masks;
     for (int32_t h = h0; h <= h1; ++h)
-        for (int32_t v = v0; v <= v1; ++v) Cell(h, v) = -1;
+        for (int32_t v = v0; v <= v1; ++v) {
+            if (Cell(h, v) == -1) continue;
+            const float x1 = float(m_left) + float(h) * float(m_cellWidth);
+            const float y1 = float(m_top) + float(v) * float(m_cellHeight);
+            const float x2 = float(m_left) + float(h + 1) * float(m_cellWidth) - 1;
+            const float y2 = float(m_top) + float(v + 1) * float(m_cellHeight) - 1;
+            if (Collision_BodyOverlapsRect(body, x1, y1, x2, y2, true, masks)) Cell(h, v) = -1;
+        }
 }
 
 int32_t CGrid::CellAt(int32_t x, int32_t y) const {
