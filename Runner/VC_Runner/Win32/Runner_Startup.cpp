@@ -77,6 +77,8 @@
 #include "Room_Layers.h"
 #include "Motion_Grid.h"
 #include "Path_Main.h"
+#include "Physics_Main.h"
+#include "PhysicsWorld_Class.h"
 #include "Profiler.h"
 #include "Room_Main.h"
 #include "Run_Command.h"
@@ -477,6 +479,8 @@ bool Runner_PreInitialise() {
         Variable_BindBuiltIns();
         Runner_BindRollbackVariables();
         Path_Init();
+        Physics_BindVariables();
+        Physics_Services().clockRate = [] { return GameSpeed_GetFPS(g_GameSpeed); };
         HighScore_Init();
         Run_ClearPendingLists();
         CameraManager_Create();

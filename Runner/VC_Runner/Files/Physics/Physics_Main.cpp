@@ -8,6 +8,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
 #include "Object_Event.h"
@@ -34,7 +35,12 @@ std::map<const CRoom*, std::unique_ptr<CPhysicsWorld>>& Worlds() {
 
 CRoom* CurrentRoom() { return Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr; }
 
-int32_t FrameRate(const CRoom* room) { return room ? room->speed : 0; }
+// On the global game-speed clock the world runs at the clock's rate, else at the room's speed.
+int32_t FrameRate(const CRoom* room) {
+    auto clock = Physics_Services().clockRate;
+    if (g_GameHeader.modernRuntime && clock) return int32_t(clock());
+    return room ? room->speed : 0;
+}
 
 CPhysicsWorld* CurrentWorld() { return PhysicsWorld_Of(CurrentRoom()); }
 
@@ -421,12 +427,17 @@ CPhysicsWorld* PhysicsWorld_Of(CRoom* room) {
     if (found != Worlds().end()) return found->second.get();
     if (!room->physicsWorld) return nullptr;
     // A room read with a world: made on first use, with the room's gravity.
-    auto world = std::make_unique<CPhysicsWorld>(room->pixelsToMetres, FrameRate(room));
+    // On the global clock a room's world takes the frame rate the game data names.
+    const int32_t rate = g_GameHeader.modernRuntime && g_GameHeader.gameSpeed > 0 ? int32_t(g_GameHeader.gameSpeed)
+                                                                                   : FrameRate(room);
+    auto world = std::make_unique<CPhysicsWorld>(room->pixelsToMetres, rate);
     world->SetGravity(float(room->gravityX), float(room->gravityY));
     return (Worlds()[room] = std::move(world)).get();
 }
 
 CPhysicsWorld* PhysicsWorld_Current() { return CurrentWorld(); }
+
+int32_t Physics_FrameRate() { return FrameRate(CurrentRoom()); }
 
 void PhysicsWorld_Forget(CRoom* room) {
     auto found = Worlds().find(room);
