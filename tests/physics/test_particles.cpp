@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "IBuffer.h"
 #include "PhysicsParticles.h"
 #include "PhysicsTestSupport.h"
 
@@ -88,6 +89,61 @@ TEST_F(PhysicsParticles, DegenerateGroupShapesMakeNoGroup) {
     d.polygon = {{0, 0}, {1, 0}, {0, 1}};
     EXPECT_GE(P().EndGroup(), 0);
     EXPECT_EQ(P().Count(), P().Group(0)->count);
+}
+
+TEST_F(PhysicsParticles, PolygonsTheLibraryCannotHullAreRefused) {
+    const float nan = std::nanf("");
+    const struct {
+        const char* what;
+        std::vector<b2Vec2> points;
+        bool made;
+    } cases[] = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true},
+        {"two welded into one", {{0, 0}, {1, 0}, {1.001f, 0}, {0, 0.0001f}}, false},
+        {"on one line", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, false},
+        {"two points", {{0, 0}, {1, 0}}, false},
+        {"not a number", {{0, 0}, {nan, 0}, {0, 1}}, false},
+        {"nine points", {{0, 0}, {1, 0}, {2, 1}, {2, 2}, {1, 3}, {0, 3}, {-1, 2}, {-1, 1}, {-0.5f, 0.2f}}, false},
+    };
+    for (const auto& c : cases) {
+        b2PolygonShape shape;
+        EXPECT_EQ(Physics_SetPolygon(&shape, c.points.data(), int32_t(c.points.size())), c.made) << c.what;
+        EXPECT_EQ(shape.m_count, c.made ? 3 : 0) << c.what;
+    }
+}
+
+TEST_F(PhysicsParticles, RecordsGoIntoABufferWhichKeepsItsPosition) {
+    Buffer_Standard buffer(0, BUFFER_GROW, 1);
+    buffer.Seek(BUFFER_SEEK_START, 4);
+    P().WriteData(&buffer, 0, P().Count(), 31, world->Scale());
+    EXPECT_EQ(buffer.m_usedSize, 0) << "an empty system writes nothing";
+    // r 0x11, g 0x22, b 0x33, a 0x44.
+    P().Create(5, b2Vec2(1, 2), b2Vec2(3, -4), 0x44332211u, 9);
+    P().Create(6, b2Vec2(0, 0), b2Vec2(0, 0), 0, -2);
+    P().WriteData(&buffer, 1, 2, 31, world->Scale());
+    EXPECT_EQ(buffer.m_usedSize, 0) << "a range past the particles writes nothing";
+    P().WriteData(&buffer, 0, 2, 31, world->Scale());
+    EXPECT_EQ(buffer.m_position, 4);
+    EXPECT_EQ(buffer.m_usedSize, 4 + 2 * 28);
+    const struct {
+        int32_t offset, type;
+        double value;
+    } items[] = {{4, BUFFER_U32, 5},    {8, BUFFER_F32, 10},          {12, BUFFER_F32, 20}, {16, BUFFER_F32, 30},
+                 {20, BUFFER_F32, -40}, {24, BUFFER_U32, 0x44112233}, {28, BUFFER_S32, 9},  {32, BUFFER_U32, 6},
+                 {56, BUFFER_S32, -2}};
+    for (const auto& item : items) {
+        RValue v;
+        RValue_InitUndefined(&v);
+        buffer.Peek(item.offset, item.type, &v);
+        EXPECT_NEAR(RValue_AsReal(&v), item.value, 1e-4) << item.offset;
+    }
+    // Only the items asked for: position and category.
+    buffer.Seek(BUFFER_SEEK_START, 0);
+    P().WriteData(&buffer, 1, 1, 2 | 16, world->Scale());
+    RValue v;
+    RValue_InitUndefined(&v);
+    buffer.Peek(8, BUFFER_S32, &v);
+    EXPECT_EQ(RValue_AsReal(&v), -2);
 }
 
 // Particles fall with the world's gravity, rest on bodies and push each other apart.

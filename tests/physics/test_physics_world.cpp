@@ -9,6 +9,8 @@
 #include "PhysicsGame.h"
 #include "PhysicsJoint.h"
 #include "PhysicsObject.h"
+#include "PhysicsParticles.h"
+#include "Code_Function.h"
 #include "PhysicsWorld_Class.h"
 #include "Physics_Main.h"
 #include "Game_Load.h"
@@ -146,6 +148,52 @@ TEST_F(PhysicsGameWorld, OnTheGlobalClockAWorldRunsAtTheClocksRate) {
     EXPECT_EQ(Physics_FrameRate(), Run_GetCurrentRoom()->speed) << "else the room speed";
     g_GameHeader.modernRuntime = modern;
     GameSpeed_SetFPS(g_GameSpeed, fps);
+}
+
+// A built-in called by name with numbers; the report it raised, or "".
+std::string CallBuiltin(const char* name, std::vector<double> numbers, double* result = nullptr) {
+    int id;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    std::vector<RValue> values(numbers.size());
+    std::vector<RValue*> args;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        RValue_InitReal(&values[i], numbers[i]);
+        args.push_back(&values[i]);
+    }
+    RValue out;
+    RValue_InitUndefined(&out);
+    std::string report;
+    try {
+        Function_CallByIndex(nullptr, nullptr, out, int(args.size()), id, args.data());
+    } catch (const QBTXLException& e) {
+        report = e.what();
+    }
+    if (result) *result = RValue_AsReal(&out);
+    RValue_Free(&out);
+    return report;
+}
+
+TEST_F(PhysicsGameWorld, ParticlesAreDeletedInAPolygonFromAList) {
+    EXPECT_NE(CallBuiltin("physics_particle_delete_region_poly", {0}).find("The current room does not have"),
+              std::string::npos);
+    CInstance* ball = world->Create(100, 40, "obj_ball");
+    world->RunEvent(ball, 7, 10);
+    for (double x : {10.0, 50.0, 200.0}) CallBuiltin("physics_particle_create", {0, x, x, 0, 0, 0, 1, 0});
+    double list = -1;
+    CallBuiltin("ds_list_create", {}, &list);
+    EXPECT_EQ(CallBuiltin("physics_particle_delete_region_poly", {list}), "") << "an empty list does nothing";
+    for (double v : {0.0, 0.0, 100.0, 0.0, 100.0, 100.0, 0.0, 100.0}) CallBuiltin("ds_list_add", {list, v});
+    EXPECT_EQ(CallBuiltin("physics_particle_delete_region_poly", {list}), "");
+    const std::vector<uint32_t>& flags = PhysicsWorld_Current()->Particles().Flags();
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0], kParticleZombie);
+    EXPECT_EQ(flags[1], kParticleZombie);
+    EXPECT_EQ(flags[2], 0u);
+    EXPECT_EQ(CallBuiltin("physics_particle_delete_region_poly", {list + 7}), "Data structure with index does not exist.");
+    double answer = 0;
+    EXPECT_EQ(CallBuiltin("physics_particle_get_data", {99, 1}, &answer), "Illegal Buffer Index");
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(CallBuiltin("physics_particle_group_get_data", {0, 99, 1}), "Illegal Buffer Index");
 }
 
 TEST_F(PhysicsGameWorld, BindingWithoutAWorldIsReported) {

@@ -5,6 +5,7 @@
 
 #include <box2d/b2_distance.h>
 
+#include "IBuffer.h"
 #include "PhysicsWorld_Class.h"
 
 namespace {
@@ -58,6 +59,27 @@ b2Vec2 PushOut(const b2Fixture* fixture, b2Vec2 p, float radius) {
 
 }  // namespace
 
+bool Physics_SetPolygon(b2PolygonShape* shape, const b2Vec2* points, int32_t count) {
+    if (count < 3 || count > b2_maxPolygonVertices) return false;
+    // The library welds points closer than half its slop, then needs three not on one line.
+    b2Vec2 kept[b2_maxPolygonVertices];
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Physics_Finite(points[i])) return false;
+        bool apart = true;
+        for (int32_t j = 0; j < n && apart; ++j)
+            apart = b2DistanceSquared(points[i], kept[j]) > 0.25f * b2_linearSlop * b2_linearSlop;
+        if (apart) kept[n++] = points[i];
+    }
+    float widest = 0;
+    for (int32_t j = 1; j < n; ++j)
+        for (int32_t k = j + 1; k < n; ++k)
+            widest = std::max(widest, std::fabs(b2Cross(kept[j] - kept[0], kept[k] - kept[0])));
+    if (n < 3 || widest <= b2_linearSlop * b2_linearSlop) return false;
+    shape->Set(kept, n);
+    return true;
+}
+
 float PhysicsParticleSystem::ParticleMass() const {
     float d = m_radius * 2 * 0.75f;  // the area a particle stands for in a packed grid
     return m_density * d * d;
@@ -94,6 +116,35 @@ void PhysicsParticleSystem::DeleteInShape(const b2Shape& shape, const b2Transfor
         if (shape.TestPoint(xf, m_position[i])) m_flags[i] |= kParticleZombie;
 }
 
+void PhysicsParticleSystem::WriteData(IBuffer* buffer, int32_t first, int32_t count, uint32_t items,
+                                      float scale) const {
+    if (first < 0 || count <= 0 || int64_t(first) + count > Count() || !buffer) return;
+    const int32_t start = buffer->m_position;
+    auto put = [buffer](int32_t type, double value) {
+        RValue v;
+        RValue_InitReal(&v, value);
+        buffer->Write(type, &v);
+    };
+    for (int32_t i = first; i < first + count; ++i) {
+        const size_t k = size_t(i);
+        if (items & kParticleDataFlags) put(BUFFER_U32, m_flags[k]);
+        if (items & kParticleDataPosition) {
+            put(BUFFER_F32, m_position[k].x / scale);
+            put(BUFFER_F32, m_position[k].y / scale);
+        }
+        if (items & kParticleDataVelocity) {
+            put(BUFFER_F32, m_velocity[k].x / scale);
+            put(BUFFER_F32, m_velocity[k].y / scale);
+        }
+        if (items & kParticleDataColour) {
+            const uint32_t c = m_colour[k];  // r | g << 8 | b << 16 | a << 24
+            put(BUFFER_U32, (c & 0xFF000000u) | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+        }
+        if (items & kParticleDataCategory) put(BUFFER_S32, m_category[k]);
+    }
+    buffer->Seek(BUFFER_SEEK_START, start);
+}
+
 void PhysicsParticleSystem::SetFlags(int32_t index, uint32_t flags) {
     if (ValidIndex(index, Count())) m_flags[size_t(index)] = flags;
 }
@@ -109,10 +160,9 @@ int32_t PhysicsParticleSystem::EndGroup() {
     if (d.shape->GetType() == b2Shape::e_polygon) {
         // The library's polygon set needs a real outline; a degenerate one makes no group.
         if (d.polygon.size() >= 3) {
-            float area = 0;
-            for (size_t i = 0; i < d.polygon.size(); ++i) area += b2Cross(d.polygon[i], d.polygon[(i + 1) % d.polygon.size()]);
-            if (std::fabs(area) * 0.5f <= b2_epsilon * 10) return -1;
-            static_cast<b2PolygonShape*>(d.shape.get())->Set(d.polygon.data(), int32_t(d.polygon.size()));
+            if (!Physics_SetPolygon(static_cast<b2PolygonShape*>(d.shape.get()), d.polygon.data(),
+                                    int32_t(d.polygon.size())))
+                return -1;
         } else if (static_cast<b2PolygonShape*>(d.shape.get())->m_count < 3) {
             return -1;
         }
