@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "IBuffer.h"
+#include "Graphics_Texture.h"
 #include "PhysicsParticles.h"
+#include "Physics_ParticleDraw.h"
 #include "PhysicsTestSupport.h"
 
 namespace {
@@ -144,6 +146,45 @@ TEST_F(PhysicsParticles, RecordsGoIntoABufferWhichKeepsItsPosition) {
     RValue_InitUndefined(&v);
     buffer.Peek(8, BUFFER_S32, &v);
     EXPECT_EQ(RValue_AsReal(&v), -2);
+}
+
+TEST_F(PhysicsParticles, QuadsAreWrittenForTheParticlesTheFilterPasses) {
+    // Scale 0.1: metres to pixels times 10.
+    P().Create(0, b2Vec2(1, 2), b2Vec2(0, 0), 0x80112233u, 1);  // flags 0: every mask draws it
+    P().Create(4, b2Vec2(3, 4), b2Vec2(0, 0), 0xFF000000u, 2);
+    P().Create(8, b2Vec2(5, 6), b2Vec2(0, 0), 0xFF000000u, 2);
+    const struct {
+        uint32_t mask;
+        int32_t category, count;
+    } filters[] = {{4, 0, 2}, {0xFF, 2, 2}, {16, 0, 1}, {16, 2, 0}, {12, 0, 3}};
+    for (const auto& f : filters)
+        EXPECT_EQ(PhysicsParticle_CountMatching(P(), f.mask, f.category), f.count) << f.mask << "/" << f.category;
+
+    const ParticleQuadShape shape{{-2, 6, 6, -2}, {-3, -3, 5, 5}, 0.25f, 0.5f, 0.75f, 1.0f};
+    TexVertex v[12];
+    int32_t next = 0;
+    ASSERT_EQ(PhysicsParticle_FillQuads(P(), world->Scale(), 4, 0, shape, -7, v, 1, &next), 1);
+    EXPECT_EQ(next, 1);
+    // Top-left, top-right, bottom-right twice, bottom-left, top-left again.
+    const float xs[] = {8, 16, 16, 16, 8, 8}, ys[] = {17, 17, 25, 25, 25, 17};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(v[i].x, xs[i], 1e-4) << i;
+        EXPECT_NEAR(v[i].y, ys[i], 1e-4) << i;
+        EXPECT_EQ(v[i].z, -7);
+        EXPECT_EQ(v[i].colour, 0x80112233u);
+    }
+    EXPECT_EQ(v[0].u, 0.25f);
+    EXPECT_EQ(v[2].v, 1.0f);
+    // The rest in a second request: particle 2 does not pass mask 4.
+    EXPECT_EQ(PhysicsParticle_FillQuads(P(), world->Scale(), 4, 0, shape, 0, v, 5, &next), 1);
+    EXPECT_EQ(next, 3);
+    EXPECT_NEAR(v[0].x, 28, 1e-4);
+    ParticleQuadShape tinted = shape;
+    tinted.ownColour = false;
+    tinted.colour = 0x7F0000FFu;
+    next = 2;
+    EXPECT_EQ(PhysicsParticle_FillQuads(P(), world->Scale(), 8, 0, tinted, 0, v, 2, &next), 1);
+    EXPECT_EQ(v[3].colour, 0x7F0000FFu);
 }
 
 // Particles fall with the world's gravity, rest on bodies and push each other apart.

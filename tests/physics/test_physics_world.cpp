@@ -176,12 +176,15 @@ std::string CallBuiltin(const char* name, std::vector<double> numbers, double* r
 TEST_F(PhysicsGameWorld, ParticlesAreDeletedInAPolygonFromAList) {
     EXPECT_NE(CallBuiltin("physics_particle_delete_region_poly", {0}).find("The current room does not have"),
               std::string::npos);
+    EXPECT_EQ(CallBuiltin("physics_particle_draw_ext", {1, 0, 0, 0, 1, 1, 0, 0, 1}),
+              "physics_particles_draw() The current room does not have a physics world representation");
     CInstance* ball = world->Create(100, 40, "obj_ball");
     world->RunEvent(ball, 7, 10);
     for (double x : {10.0, 50.0, 200.0}) CallBuiltin("physics_particle_create", {0, x, x, 0, 0, 0, 1, 0});
     double list = -1;
     CallBuiltin("ds_list_create", {}, &list);
     EXPECT_EQ(CallBuiltin("physics_particle_delete_region_poly", {list}), "") << "an empty list does nothing";
+    EXPECT_EQ(CallBuiltin("physics_particle_draw", {1, 0, 99, -3}), "") << "no sprite: nothing drawn";
     for (double v : {0.0, 0.0, 100.0, 0.0, 100.0, 100.0, 0.0, 100.0}) CallBuiltin("ds_list_add", {list, v});
     EXPECT_EQ(CallBuiltin("physics_particle_delete_region_poly", {list}), "");
     const std::vector<uint32_t>& flags = PhysicsWorld_Current()->Particles().Flags();

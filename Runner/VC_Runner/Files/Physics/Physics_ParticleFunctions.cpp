@@ -11,6 +11,7 @@
 #include "Code_Main.h"
 #include "Function_DS.h"
 #include "PhysicsParticles.h"
+#include "Physics_ParticleDraw.h"
 #include "PhysicsWorld_Class.h"
 #include "Physics_Main.h"
 
@@ -91,6 +92,19 @@ void F_SetCategoryFlags(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args
 void F_Count(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
     RValue_SetReal(&result, -1);
     if (PhysicsParticleSystem* p = Require("physics_particle_count")) RValue_SetReal(&result, p->Count());
+}
+
+// ---- Drawing: both forms answer to one name in their report ----
+
+void F_Draw(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (Require("physics_particles_draw"))
+        PhysicsParticle_Draw(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+void F_DrawExt(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (Require("physics_particles_draw"))
+        PhysicsParticle_DrawExt(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                Arg_GetInt32(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
+                                Arg_GetFloat(args, 6), Arg_GetUInt32(args, 7), Arg_GetFloat(args, 8));
 }
 
 // ---- Records into buffers: -1 whatever was written ----
@@ -296,6 +310,8 @@ void InitFunctions_PhysicsParticles() {
     Function_Add("physics_particle_delete_region_poly", F_DeletePolygon, 1, false);
     Function_Add("physics_particle_set_flags", F_SetFlags, 2, false);
     Function_Add("physics_particle_set_category_flags", F_SetCategoryFlags, 2, false);
+    Function_Add("physics_particle_draw", F_Draw, 4, false);
+    Function_Add("physics_particle_draw_ext", F_DrawExt, 9, false);
     Function_Add("physics_particle_count", F_Count, 0, false);
     Function_Add("physics_particle_get_data", F_GetData, 2, false);
     // Index, buffer and items: all three are read, so three are asked for.
