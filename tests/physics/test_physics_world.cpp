@@ -173,9 +173,11 @@ std::string CallBuiltin(const char* name, std::vector<double> numbers, double* r
     return report;
 }
 
-TEST_F(PhysicsGameWorld, ParticlesAreDeletedInAPolygonFromAList) {
+TEST_F(PhysicsGameWorld, ParticlesAreDeletedInAPolygonFromAListAndDrawingNeedsAWorld) {
     EXPECT_NE(CallBuiltin("physics_particle_delete_region_poly", {0}).find("The current room does not have"),
               std::string::npos);
+    for (const char* name : {"physics_world_draw_debug", "physics_draw_debug"})
+        EXPECT_EQ(CallBuiltin(name, {1}), "The current room does not have a physics world representation") << name;
     EXPECT_EQ(CallBuiltin("physics_particle_draw_ext", {1, 0, 0, 0, 1, 1, 0, 0, 1}),
               "physics_particles_draw() The current room does not have a physics world representation");
     CInstance* ball = world->Create(100, 40, "obj_ball");

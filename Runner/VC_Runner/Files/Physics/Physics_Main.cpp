@@ -18,6 +18,7 @@
 #include "PhysicsJoint.h"
 #include "PhysicsObject.h"
 #include "PhysicsWorld_Class.h"
+#include "Physics_DebugDraw.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 
@@ -113,6 +114,15 @@ void F_WorldUpdateSpeed(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args
 void F_WorldUpdateIterations(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     int32_t n = Arg_GetInt32(args, 0);
     if (CPhysicsWorld* world = WorldForSetter()) world->SetIterations(n);
+}
+void F_WorldDrawDebug(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    const uint32_t flags = Arg_GetUInt32(args, 0);
+    if (CPhysicsWorld* world = RequireWorld()) PhysicsDebug_DrawWorld(world, flags);
+}
+// The calling instance's own body; nothing without one.
+void F_DrawDebug(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+    if (!RequireWorld()) return;
+    if (const CPhysicsObject* object = Physics_ObjectOf(SelfInstance(self))) PhysicsDebug_DrawObject(object);
 }
 void F_PauseEnable(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     bool paused = Arg_GetBool(args, 0);
@@ -484,6 +494,7 @@ void InitFunctions_Physics() {
     Function_Add("physics_world_gravity", F_WorldGravity, 2, false);
     Function_Add("physics_world_update_speed", F_WorldUpdateSpeed, 1, false);
     Function_Add("physics_world_update_iterations", F_WorldUpdateIterations, 1, false);
+    Function_Add("physics_world_draw_debug", F_WorldDrawDebug, 1, false);
     Function_Add("physics_pause_enable", F_PauseEnable, 1, false);
     Function_Add("physics_fixture_create", F_FixtureCreate, 0, false);
     Function_Add("physics_fixture_delete", F_FixtureDelete, 1, false);
@@ -517,6 +528,7 @@ void InitFunctions_Physics() {
     Function_Add("physics_set_density", F_SetFixtureValue<0>, 2, false);
     Function_Add("physics_set_friction", F_SetFixtureValue<1>, 2, false);
     Function_Add("physics_set_restitution", F_SetFixtureValue<2>, 2, false);
+    Function_Add("physics_draw_debug", F_DrawDebug, 0, false);
     Function_Add("physics_remove_fixture", F_RemoveFixture, 2, false);
     Function_Add("physics_test_overlap", F_TestOverlap, 4, false);
     Function_Add("physics_joint_distance_create", F_JointDistance, 7, false);
