@@ -115,5 +115,8 @@ private:
     PhysicsParticleGroupDef m_def;
     int32_t m_maxCount = 0;  // 0: no limit
     float m_radius = 1.0f, m_density = 1.0f, m_damping = 0, m_gravityScale = 1.0f;
-    std::vector<int32_t> m_cellHead, m_cellNext;  // the neighbour grid, reused between steps
+    // The neighbour grid, reused between steps: each particle's cell, where each cell's run
+    // starts in the sorted copies, and the particles in cell order.
+    std::vector<int32_t> m_cellOf, m_cellStart, m_cellFill, m_order;
+    std::vector<b2Vec2> m_sortedPosition, m_sortedVelocity;
 };
