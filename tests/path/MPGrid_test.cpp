@@ -1,31 +1,13 @@
 // Motion-planning grids: routes, the diagonal corner rule, refused grids, cells under instances.
-#include "ObjectTestSupport.h"
+#include "MotionWorld.h"
 
-#include "BuiltinCalls.h"
-#include "Function_Library.h"
 #include "Object_Collision.h"
-#include "Motion_Grid.h"
 #include "Path_Class.h"
-#include "Path_Main.h"
 
 namespace {
 
-class MPGrid : public ObjectWorld {
+class MPGrid : public MotionWorld {
 protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        Function_FreeTable();
-        g_CurrentBuiltin = nullptr;
-        MPGrid_RegisterFunctions();
-        path = Path_Add();
-    }
-    void TearDown() override {
-        MPGrid_FreeAll();
-        Path_FreeAll();
-        DS_FreeAll();
-        Function_FreeTable();
-        ObjectWorld::TearDown();
-    }
     // The route's points, or none when there is no route.
     std::vector<std::pair<float, float>> Route(int32_t grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                                bool diagonal) {
@@ -51,7 +33,6 @@ protected:
             }
     }
     using Points = std::vector<std::pair<float, float>>;
-    int32_t path = -1;
 };
 
 TEST_F(MPGrid, TheThreeByThreeExampleRunsDownTheLeftColumn) {

@@ -1,14 +1,11 @@
 // Grid-free planning: directions, straight steps and walks, the turning search and its settings.
-#include "ObjectTestSupport.h"
+#include "MotionWorld.h"
 
 #include <cmath>
 
-#include "BuiltinCalls.h"
 #include "Function_Move.h"
-#include "Motion_Grid.h"
 #include "Motion_Planner.h"
 #include "Path_Class.h"
-#include "Path_Main.h"
 
 namespace {
 
@@ -32,14 +29,10 @@ struct Obstacles {
 };
 Obstacles* s_obstacles = nullptr;
 
-class MPPlanner : public ObjectWorld {
+class MPPlanner : public MotionWorld {
 protected:
     void SetUp() override {
-        ObjectWorld::SetUp();
-        Function_FreeTable();
-        g_CurrentBuiltin = nullptr;
-        MPGrid_RegisterFunctions();
-        path = Path_Add();
+        MotionWorld::SetUp();
         ASSERT_TRUE(Load({Obj("walker")}));
         self = Instance_Create(0, 0, 0);
         s_obstacles = &obstacles;
@@ -61,19 +54,9 @@ protected:
         Move_Services() = MoveServices{};
         MP_PotentialSettings(30, 10, 3, true);
         s_obstacles = nullptr;
-        Path_FreeAll();
-        Function_FreeTable();
-        ObjectWorld::TearDown();
+        MotionWorld::TearDown();
     }
-    Val CallAsSelf(const char* name, std::vector<Val> args) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
-        return result;
-    }
+    Val CallAsSelf(const char* name, std::vector<Val> args) { return CallAs(self, name, std::move(args)); }
     std::vector<std::pair<float, float>> Points() const {
         std::vector<std::pair<float, float>> points;
         const CPath* p = Path_Get(path);
@@ -87,7 +70,6 @@ protected:
 
     Obstacles obstacles;
     CInstance* self = nullptr;
-    int32_t path = -1;
 };
 
 TEST_F(MPPlanner, DirectionsPointUpForNegativeY) {
