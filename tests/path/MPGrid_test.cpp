@@ -186,6 +186,24 @@ void OddColumns(RValue& result, QBObjectBase* self, QBObjectBase* other, int arg
     RValue_SetReal(&result, int(args[1].real) % 2);
 }
 
+// Destroys motion grid 0 from inside the copy.
+void PullTheRugOut(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    MPGrid_Destroy(0);
+    RValue_SetReal(&result, 1);
+}
+
+TEST_F(MPGrid, AFunctionThatDestroysTheGridEndsTheCopy) {
+    InitFunctions_DS();
+    MPGrid_RegisterDSFunctions();
+    Function_Add("test_pull_the_rug_out", PullTheRugOut, 3, true);
+    ASSERT_EQ(Create(4, 4), 0);
+    const Val ds = Call("ds_grid_create", {Num(4), Num(4)});
+    int id;
+    ASSERT_TRUE(Function_Find("test_pull_the_rug_out", &id));
+    EXPECT_EQ(ReportOfCall("ds_grid_to_mp_grid", {ds, Num(0), Num(id)}), "");
+    EXPECT_EQ(MPGrid_Get(0), nullptr);
+}
+
 TEST_F(MPGrid, CellsCopyToADsGridAndBack) {
     InitFunctions_DS();
     MPGrid_RegisterDSFunctions();
