@@ -48,8 +48,8 @@ tolvane_area_rule(sound_layer     LAYER runtime
 tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
 tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room runtime platform)
 tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object graphics graphics_api io runtime platform)
-tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES path object graphics graphics_api io runtime platform)
-tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path runtime platform)
+tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
+tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
 tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
 tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api)
 tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension

@@ -1,28 +1,13 @@
 // Motion-planning grids: routes, the diagonal corner rule, refused grids, cells under instances.
-#include "ObjectTestSupport.h"
+#include "MotionWorld.h"
 
-#include "BuiltinCalls.h"
-#include "Motion_Grid.h"
+#include "Object_Collision.h"
 #include "Path_Class.h"
-#include "Path_Main.h"
 
 namespace {
 
-class MPGrid : public ObjectWorld {
+class MPGrid : public MotionWorld {
 protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        Function_FreeTable();
-        g_CurrentBuiltin = nullptr;
-        MPGrid_RegisterFunctions();
-        path = Path_Add();
-    }
-    void TearDown() override {
-        MPGrid_FreeAll();
-        Path_FreeAll();
-        Function_FreeTable();
-        ObjectWorld::TearDown();
-    }
     // The route's points, or none when there is no route.
     std::vector<std::pair<float, float>> Route(int32_t grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                                bool diagonal) {
@@ -48,7 +33,6 @@ protected:
             }
     }
     using Points = std::vector<std::pair<float, float>>;
-    int32_t path = -1;
 };
 
 TEST_F(MPGrid, TheThreeByThreeExampleRunsDownTheLeftColumn) {
@@ -149,6 +133,115 @@ TEST_F(MPGrid, InstancesBlockTheCellsTheirBoxesCover) {
     Call("mp_grid_add_instances", {Num(g), Num(0), Num(0)});
     g_GameHeader.optionFlags &= ~(1u << 27);
     EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(1), Num(0)})), -1) << "exact edges reach the next cell";
+}
+
+// A precise sprite of 64 x 64 whose mask is the diagonal from its top-left corner.
+struct DiagonalMask : ICollisionMasks {
+    bool ContainsPoint(const CollisionBody&, float, float) override { return false; }
+    bool OverlapsRect(const CollisionBody& body, float x1, float y1, float x2, float y2) override {
+        return x1 - body.pose.x <= y2 - body.pose.y && y1 - body.pose.y <= x2 - body.pose.x;
+    }
+    bool OverlapsLine(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsEllipse(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsBody(const CollisionBody&, const CollisionBody&, bool) override { return false; }
+    bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return false; }
+};
+int32_t s_spriteKind = COLLISION_KIND_PRECISE;
+
+TEST_F(MPGrid, ThePreciseTestBlocksOnlyTheCellsTheMaskTouches) {
+    DiagonalMask mask;
+    CollisionSpriteServices& sprites = Collision_SpriteServices();
+    sprites.masks = &mask;
+    sprites.spriteInfo = [](int32_t sprite, CollisionSpriteInfo* out) {
+        *out = CollisionSpriteInfo{1, 0, 0, 63, 63, 0, 0, s_spriteKind, false, {}};
+        return sprite == 0;
+    };
+    Frames()[0] = 1;
+    ASSERT_TRUE(Load({Obj("block")}));
+    CInstance* walker = Instance_Create(0, 0, 0);
+    walker->SetSpriteIndex(0);
+    const auto blocked = [&](bool precise) {
+        const int32_t g = Create(3, 3);
+        Call("mp_grid_add_instances", {Num(g), Num(0), Num(precise ? 1 : 0)});
+        std::vector<int32_t> cells;
+        for (int32_t h = 0; h < 3; ++h)
+            for (int32_t v = 0; v < 3; ++v) cells.push_back(int32_t(Number(Call("mp_grid_get_cell", {Num(g), Num(h), Num(v)}))));
+        Call("mp_grid_destroy", {Num(g)});
+        return cells;
+    };
+    // Columns outer: the box covers columns and rows 0 and 1, the diagonal only (0,0) and (1,1).
+    EXPECT_EQ(blocked(false), (std::vector<int32_t>{-1, -1, 0, -1, -1, 0, 0, 0, 0}));
+    EXPECT_EQ(blocked(true), (std::vector<int32_t>{-1, 0, 0, 0, -1, 0, 0, 0, 0}));
+    s_spriteKind = COLLISION_KIND_SKELETON;
+    EXPECT_EQ(blocked(false), (std::vector<int32_t>{-1, 0, 0, 0, -1, 0, 0, 0, 0})) << "a skeleton goes cell by cell";
+    s_spriteKind = COLLISION_KIND_PRECISE;
+    sprites = CollisionSpriteServices{};
+}
+
+// Blocks cells in odd columns, whatever the ds_grid holds.
+void OddColumns(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    EXPECT_EQ(self, nullptr);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(argc, 3);
+    RValue_SetReal(&result, int(args[1].real) % 2);
+}
+
+// Destroys motion grid 0 from inside the copy.
+void PullTheRugOut(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    MPGrid_Destroy(0);
+    RValue_SetReal(&result, 1);
+}
+
+TEST_F(MPGrid, AFunctionThatDestroysTheGridEndsTheCopy) {
+    InitFunctions_DS();
+    MPGrid_RegisterDSFunctions();
+    Function_Add("test_pull_the_rug_out", PullTheRugOut, 3, true);
+    ASSERT_EQ(Create(4, 4), 0);
+    const Val ds = Call("ds_grid_create", {Num(4), Num(4)});
+    int id;
+    ASSERT_TRUE(Function_Find("test_pull_the_rug_out", &id));
+    EXPECT_EQ(ReportOfCall("ds_grid_to_mp_grid", {ds, Num(0), Num(id)}), "");
+    EXPECT_EQ(MPGrid_Get(0), nullptr);
+}
+
+TEST_F(MPGrid, CellsCopyToADsGridAndBack) {
+    InitFunctions_DS();
+    MPGrid_RegisterDSFunctions();
+    Function_Add("test_odd_columns", OddColumns, 3, true);
+    const int32_t g = Create(3, 2);
+    Call("mp_grid_add_cell", {Num(g), Num(2), Num(1)});
+    const Val ds = Call("ds_grid_create", {Num(3), Num(2)});
+    Call("ds_grid_set", {ds, Num(0), Num(0), Str("text")});
+    Call("mp_grid_to_ds_grid", {Num(g), ds});
+    for (int32_t x = 0; x < 3; ++x)
+        for (int32_t y = 0; y < 2; ++y)
+            EXPECT_EQ(Number(Call("ds_grid_get", {ds, Num(x), Num(y)})), x == 2 && y == 1 ? -1 : 0) << x << "," << y;
+
+    Call("ds_grid_set", {ds, Num(0), Num(0), Num(0.5)});
+    Call("ds_grid_set", {ds, Num(2), Num(1), Num(0)});
+    Call("ds_grid_to_mp_grid", {ds, Num(g)});
+    EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(0), Num(0)})), -1) << "nonzero blocks";
+    EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(2), Num(1)})), 0);
+    int id;
+    ASSERT_TRUE(Function_Find("test_odd_columns", &id));
+    Call("ds_grid_to_mp_grid", {ds, Num(g), Num(id)});
+    for (int32_t x = 0; x < 3; ++x)
+        for (int32_t y = 0; y < 2; ++y)
+            EXPECT_EQ(Number(Call("mp_grid_get_cell", {Num(g), Num(x), Num(y)})), x % 2 ? -1 : 0) << x << "," << y;
+
+    const Val small = Call("ds_grid_create", {Num(2), Num(2)});
+    const struct {
+        const char* name;
+        std::vector<Val> args;
+        const char* report;
+    } refused[] = {
+        {"mp_grid_to_ds_grid", {Num(g), small}, "Error, grid sizes do not match (mp_grid_to_ds_grid) "},
+        {"mp_grid_to_ds_grid", {Num(9), ds}, "Invalid source or destination grid"},
+        {"mp_grid_to_ds_grid", {Num(g), Num(9)}, "Invalid source or destination grid"},
+        {"ds_grid_to_mp_grid", {small, Num(g)}, "ds_grid_to_mp_grid :: Error, grid sizes do not match"},
+        {"ds_grid_to_mp_grid", {ds, Num(9)}, "ds_grid_to_mp_grid :: Invalid source or destination grid"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(ReportOfCall(r.name, r.args), r.report) << r.name;
 }
 
 }  // namespace

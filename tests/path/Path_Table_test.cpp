@@ -1,5 +1,5 @@
 // The path table, the PATH chunk and the path built-ins as compiled code calls them.
-#include "ObjectTestSupport.h"
+#include "MotionWorld.h"
 
 #include "BuiltinCalls.h"
 #include "Code_Error.h"
@@ -44,15 +44,6 @@ protected:
         Path_Get(p)->SetClosed(false);
         for (const CPathPoint& q : points) Path_Get(p)->AddPoint(q.x, q.y, q.speed);
         return p;
-    }
-    static Val CallAs(CInstance* self, const char* name, std::vector<Val> args) {
-        int id;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<RValue*> pointers;
-        for (Val& a : args) pointers.push_back(&a.v);
-        Val result;
-        Function_CallByIndex(self, self, result.v, int(args.size()), id, pointers.data());
-        return result;
     }
     bool LoadPaths(const std::vector<datafile::PathEntry>& paths, const std::vector<uint32_t>& skip = {}) {
         datafile::DataFileWriter w;

@@ -1,6 +1,9 @@
 #include <cmath>
 
+#include "IBuffer.h"
+#include "Graphics_Texture.h"
 #include "PhysicsParticles.h"
+#include "Physics_ParticleDraw.h"
 #include "PhysicsTestSupport.h"
 
 namespace {
@@ -88,6 +91,100 @@ TEST_F(PhysicsParticles, DegenerateGroupShapesMakeNoGroup) {
     d.polygon = {{0, 0}, {1, 0}, {0, 1}};
     EXPECT_GE(P().EndGroup(), 0);
     EXPECT_EQ(P().Count(), P().Group(0)->count);
+}
+
+TEST_F(PhysicsParticles, PolygonsTheLibraryCannotHullAreRefused) {
+    const float nan = std::nanf("");
+    const struct {
+        const char* what;
+        std::vector<b2Vec2> points;
+        bool made;
+    } cases[] = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true},
+        {"two welded into one", {{0, 0}, {1, 0}, {1.001f, 0}, {0, 0.0001f}}, false},
+        {"on one line", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, false},
+        {"two points", {{0, 0}, {1, 0}}, false},
+        {"not a number", {{0, 0}, {nan, 0}, {0, 1}}, false},
+        {"nine points", {{0, 0}, {1, 0}, {2, 1}, {2, 2}, {1, 3}, {0, 3}, {-1, 2}, {-1, 1}, {-0.5f, 0.2f}}, false},
+    };
+    for (const auto& c : cases) {
+        b2PolygonShape shape;
+        EXPECT_EQ(Physics_SetPolygon(&shape, c.points.data(), int32_t(c.points.size())), c.made) << c.what;
+        EXPECT_EQ(shape.m_count, c.made ? 3 : 0) << c.what;
+    }
+}
+
+TEST_F(PhysicsParticles, RecordsGoIntoABufferWhichKeepsItsPosition) {
+    Buffer_Standard buffer(0, BUFFER_GROW, 1);
+    buffer.Seek(BUFFER_SEEK_START, 4);
+    P().WriteData(&buffer, 0, P().Count(), 31, world->Scale());
+    EXPECT_EQ(buffer.m_usedSize, 0) << "an empty system writes nothing";
+    // r 0x11, g 0x22, b 0x33, a 0x44.
+    P().Create(5, b2Vec2(1, 2), b2Vec2(3, -4), 0x44332211u, 9);
+    P().Create(6, b2Vec2(0, 0), b2Vec2(0, 0), 0, -2);
+    P().WriteData(&buffer, 1, 2, 31, world->Scale());
+    EXPECT_EQ(buffer.m_usedSize, 0) << "a range past the particles writes nothing";
+    P().WriteData(&buffer, 0, 2, 31, world->Scale());
+    EXPECT_EQ(buffer.m_position, 4);
+    EXPECT_EQ(buffer.m_usedSize, 4 + 2 * 28);
+    const struct {
+        int32_t offset, type;
+        double value;
+    } items[] = {{4, BUFFER_U32, 5},    {8, BUFFER_F32, 10},          {12, BUFFER_F32, 20}, {16, BUFFER_F32, 30},
+                 {20, BUFFER_F32, -40}, {24, BUFFER_U32, 0x44112233}, {28, BUFFER_S32, 9},  {32, BUFFER_U32, 6},
+                 {56, BUFFER_S32, -2}};
+    for (const auto& item : items) {
+        RValue v;
+        RValue_InitUndefined(&v);
+        buffer.Peek(item.offset, item.type, &v);
+        EXPECT_NEAR(RValue_AsReal(&v), item.value, 1e-4) << item.offset;
+    }
+    // Only the items asked for: position and category.
+    buffer.Seek(BUFFER_SEEK_START, 0);
+    P().WriteData(&buffer, 1, 1, 2 | 16, world->Scale());
+    RValue v;
+    RValue_InitUndefined(&v);
+    buffer.Peek(8, BUFFER_S32, &v);
+    EXPECT_EQ(RValue_AsReal(&v), -2);
+}
+
+TEST_F(PhysicsParticles, QuadsAreWrittenForTheParticlesTheFilterPasses) {
+    // Scale 0.1: metres to pixels times 10.
+    P().Create(0, b2Vec2(1, 2), b2Vec2(0, 0), 0x80112233u, 1);  // flags 0: every mask draws it
+    P().Create(4, b2Vec2(3, 4), b2Vec2(0, 0), 0xFF000000u, 2);
+    P().Create(8, b2Vec2(5, 6), b2Vec2(0, 0), 0xFF000000u, 2);
+    const struct {
+        uint32_t mask;
+        int32_t category, count;
+    } filters[] = {{4, 0, 2}, {0xFF, 2, 2}, {16, 0, 1}, {16, 2, 0}, {12, 0, 3}};
+    for (const auto& f : filters)
+        EXPECT_EQ(PhysicsParticle_CountMatching(P(), f.mask, f.category), f.count) << f.mask << "/" << f.category;
+
+    const ParticleQuadShape shape{{-2, 6, 6, -2}, {-3, -3, 5, 5}, 0.25f, 0.5f, 0.75f, 1.0f};
+    TexVertex v[12];
+    int32_t next = 0;
+    ASSERT_EQ(PhysicsParticle_FillQuads(P(), world->Scale(), 4, 0, shape, -7, v, 1, &next), 1);
+    EXPECT_EQ(next, 1);
+    // Top-left, top-right, bottom-right twice, bottom-left, top-left again.
+    const float xs[] = {8, 16, 16, 16, 8, 8}, ys[] = {17, 17, 25, 25, 25, 17};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(v[i].x, xs[i], 1e-4) << i;
+        EXPECT_NEAR(v[i].y, ys[i], 1e-4) << i;
+        EXPECT_EQ(v[i].z, -7);
+        EXPECT_EQ(v[i].colour, 0x80112233u);
+    }
+    EXPECT_EQ(v[0].u, 0.25f);
+    EXPECT_EQ(v[2].v, 1.0f);
+    // The rest in a second request: particle 2 does not pass mask 4.
+    EXPECT_EQ(PhysicsParticle_FillQuads(P(), world->Scale(), 4, 0, shape, 0, v, 5, &next), 1);
+    EXPECT_EQ(next, 3);
+    EXPECT_NEAR(v[0].x, 28, 1e-4);
+    ParticleQuadShape tinted = shape;
+    tinted.ownColour = false;
+    tinted.colour = 0x7F0000FFu;
+    next = 2;
+    EXPECT_EQ(PhysicsParticle_FillQuads(P(), world->Scale(), 8, 0, tinted, 0, v, 2, &next), 1);
+    EXPECT_EQ(v[3].colour, 0x7F0000FFu);
 }
 
 // Particles fall with the world's gravity, rest on bodies and push each other apart.

@@ -92,10 +92,11 @@ void RegisterMiscFamily() {
     InitFunctions_Misc();
 }
 
-// The data structures, then the bodies of their secure map files.
+// The data structures, then the bodies of their secure map files and motion-grid copies.
 void RegisterDSFamily() {
     InitFunctions_DS();
     SecureMap_RegisterFunctions();
+    MPGrid_RegisterDSFunctions();
 }
 
 // The script built-ins stand with the other asset built-ins.

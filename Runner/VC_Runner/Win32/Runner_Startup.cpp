@@ -79,6 +79,8 @@
 #include "Room_Layers.h"
 #include "Motion_Grid.h"
 #include "Path_Main.h"
+#include "Physics_Main.h"
+#include "PhysicsWorld_Class.h"
 #include "Profiler.h"
 #include "Room_Main.h"
 #include "Run_Command.h"
@@ -498,6 +500,8 @@ bool Runner_PreInitialise() {
         Runner_BindRollbackVariables();
         Wallpaper_BindVariables();
         Path_Init();
+        Physics_BindVariables();
+        Physics_Services().clockRate = [] { return GameSpeed_GetFPS(g_GameSpeed); };
         HighScore_Init();
         Run_ClearPendingLists();
         CameraManager_Create();

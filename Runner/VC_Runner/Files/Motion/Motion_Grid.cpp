@@ -4,7 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "Code_Error.h"
+#include "Code_Method.h"
 #include "Console.h"
+#include "Function_DS.h"
 #include "Game_Load.h"
 #include "Graphics_Primitive.h"
 #include "Object_Class.h"
@@ -42,6 +45,14 @@ struct CellQueue {
     }
 } s_queue;
 
+// A skeleton collides through its pose, never through its box alone.
+bool SkeletonWithoutMask(const CInstance* instance) {
+    auto info = Collision_SpriteServices().spriteInfo;
+    CollisionSpriteInfo sprite;
+    return instance->m_maskIndex < 0 && instance->m_spriteIndex >= 0 && info && info(instance->m_spriteIndex, &sprite) &&
+           sprite.kind == COLLISION_KIND_SKELETON;
+}
+
 int32_t Floor0(int64_t numerator, int32_t denominator) {
     return int32_t(std::clamp<int64_t>(numerator / denominator, INT32_MIN, INT32_MAX));  // truncates toward zero
 }
@@ -71,7 +82,7 @@ void CGrid::SetRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t
         for (int32_t v = v0; v <= v1; ++v) Cell(h, v) = value;
 }
 
-void CGrid::AddInstance(CInstance* instance, bool /*precise*/) {
+void CGrid::AddInstance(CInstance* instance, bool precise) {
     constexpr uint32_t kExactBoxEdges = 1u << 27;
     const float e = (g_GameHeader.optionFlags & kExactBoxEdges) ? 0.0f : 0.0001f;
     if (instance->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(instance, true);
@@ -85,8 +96,23 @@ void CGrid::AddInstance(CInstance* instance, bool /*precise*/) {
     const int32_t h1 = std::min(m_columns - 1, cellOf(instance->m_bboxRight - e - float(m_left), m_cellWidth));
     const int32_t v0 = std::max(0, cellOf(e + instance->m_bboxTop - float(m_top), m_cellHeight));
     const int32_t v1 = std::min(m_rows - 1, cellOf(instance->m_bboxBottom - e - float(m_top), m_cellHeight));
+    if (!precise && !SkeletonWithoutMask(instance)) {
+        for (int32_t h = h0; h <= h1; ++h)
+            for (int32_t v = v0; v <= v1; ++v) Cell(h, v) = -1;
+        return;
+    }
+    CollisionSpriteInfo sprite;
+    const CollisionBody body = CInstance_Body(instance, &sprite);
+    ICollisionMasks* masks = Collision_SpriteServices().masks;
     for (int32_t h = h0; h <= h1; ++h)
-        for (int32_t v = v0; v <= v1; ++v) Cell(h, v) = -1;
+        for (int32_t v = v0; v <= v1; ++v) {
+            if (Cell(h, v) == -1) continue;
+            const float x1 = float(m_left) + float(h) * float(m_cellWidth);
+            const float y1 = float(m_top) + float(v) * float(m_cellHeight);
+            const float x2 = float(m_left) + float(h + 1) * float(m_cellWidth) - 1;
+            const float y2 = float(m_top) + float(v + 1) * float(m_cellHeight) - 1;
+            if (Collision_BodyOverlapsRect(body, x1, y1, x2, y2, true, masks)) Cell(h, v) = -1;
+        }
 }
 
 int32_t CGrid::CellAt(int32_t x, int32_t y) const {
@@ -227,3 +253,51 @@ MPGridStats MPGrid_Stats() {
 }
 
 void MPGrid_FreeAll() { s_grids.clear(); }
+
+void MPGrid_ToDSGrid(int32_t grid, int32_t dsGrid) {
+    CGrid* g = MPGrid_Get(grid);
+    CDS_Grid* ds = g_DsGrids.Get(dsGrid);
+    if (!g || !ds) return Error_Report("Invalid source or destination grid");
+    if (ds->width != g->Columns() || ds->height != g->Rows())
+        return Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ");
+    for (int32_t y = 0; y < g->Rows(); ++y)
+        for (int32_t x = 0; x < g->Columns(); ++x) {
+            RValue value;
+            RValue_InitReal(&value, g->GetCell(x, y));
+            TXL_ds_grid_set(dsGrid, x, y, &value);
+        }
+}
+
+void MPGrid_FromDSGrid(int32_t dsGrid, int32_t grid, const RValue* function) {
+    CGrid* g = MPGrid_Get(grid);
+    const CDS_Grid* ds = g_DsGrids.Get(dsGrid);
+    if (!g || !ds) return Error_Report("ds_grid_to_mp_grid :: Invalid source or destination grid");
+    const int32_t columns = g->Columns(), rows = g->Rows();
+    if (ds->width != columns || ds->height != rows)
+        return Error_Report("ds_grid_to_mp_grid :: Error, grid sizes do not match");
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x) {
+            // The function may destroy or resize either grid: both are looked up again each cell,
+            // and the copy stops when they no longer match.
+            CDS_Grid* source = g_DsGrids.Get(dsGrid);
+            CGrid* target = MPGrid_Get(grid);
+            if (!source || !target || source->width != columns || source->height != rows || target != g) return;
+            bool blocked;
+            if (!function) {
+                blocked = RValue_AsReal(source->Cell(x, y)) != 0;
+            } else {
+                RValue argValues[3], answer;
+                RValue_Copy(&argValues[0], source->Cell(x, y));
+                RValue_InitReal(&argValues[1], x);
+                RValue_InitReal(&argValues[2], y);
+                RValue_InitUndefined(&answer);
+                RValue* args[3] = {&argValues[0], &argValues[1], &argValues[2]};
+                Method_Call(nullptr, nullptr, &answer, 3, function, args);
+                blocked = RValue_AsBool(&answer);
+                for (RValue& a : argValues) RValue_Free(&a);
+                RValue_Free(&answer);
+                if (MPGrid_Get(grid) != g) return;
+            }
+            g->SetCell(x, y, blocked ? -1 : 0);
+        }
+}

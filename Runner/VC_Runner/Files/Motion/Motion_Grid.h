@@ -9,6 +9,7 @@
 
 class CPath;
 struct CInstance;
+struct RValue;
 
 class CGrid {
 public:
@@ -46,6 +47,10 @@ void MPGrid_Destroy(int32_t grid);
 CGrid* MPGrid_Get(int32_t grid);
 bool MPGrid_Path(int32_t grid, CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal, int32_t ygoal,
                  bool diagonal);
+// Cell values to a ds_grid of the same size and back (nonzero or, with a function, a true answer
+// of function(value, x, y) blocks); a missing grid or other sizes raise their messages.
+void MPGrid_ToDSGrid(int32_t grid, int32_t dsGrid);
+void MPGrid_FromDSGrid(int32_t dsGrid, int32_t grid, const RValue* function);
 struct MPGridStats {
     int32_t count, maxIndex, tableLength;
 };
@@ -54,3 +59,5 @@ void MPGrid_FreeAll();
 
 // The grid built-ins of the game family.
 void MPGrid_RegisterFunctions();
+// The body of ds_grid_to_mp_grid, over the name the data-structure family registers.
+void MPGrid_RegisterDSFunctions();

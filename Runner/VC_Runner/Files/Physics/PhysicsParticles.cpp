@@ -5,6 +5,7 @@
 
 #include <box2d/b2_distance.h>
 
+#include "IBuffer.h"
 #include "PhysicsWorld_Class.h"
 
 namespace {
@@ -58,6 +59,27 @@ b2Vec2 PushOut(const b2Fixture* fixture, b2Vec2 p, float radius) {
 
 }  // namespace
 
+bool Physics_SetPolygon(b2PolygonShape* shape, const b2Vec2* points, int32_t count) {
+    if (count < 3 || count > b2_maxPolygonVertices) return false;
+    // The library welds points closer than half its slop, then needs three not on one line.
+    b2Vec2 kept[b2_maxPolygonVertices];
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Physics_Finite(points[i])) return false;
+        bool apart = true;
+        for (int32_t j = 0; j < n && apart; ++j)
+            apart = b2DistanceSquared(points[i], kept[j]) > 0.25f * b2_linearSlop * b2_linearSlop;
+        if (apart) kept[n++] = points[i];
+    }
+    float widest = 0;
+    for (int32_t j = 1; j < n; ++j)
+        for (int32_t k = j + 1; k < n; ++k)
+            widest = std::max(widest, std::fabs(b2Cross(kept[j] - kept[0], kept[k] - kept[0])));
+    if (n < 3 || widest <= b2_linearSlop * b2_linearSlop) return false;
+    shape->Set(kept, n);
+    return true;
+}
+
 float PhysicsParticleSystem::ParticleMass() const {
     float d = m_radius * 2 * 0.75f;  // the area a particle stands for in a packed grid
     return m_density * d * d;
@@ -94,6 +116,35 @@ void PhysicsParticleSystem::DeleteInShape(const b2Shape& shape, const b2Transfor
         if (shape.TestPoint(xf, m_position[i])) m_flags[i] |= kParticleZombie;
 }
 
+void PhysicsParticleSystem::WriteData(IBuffer* buffer, int32_t first, int32_t count, uint32_t items,
+                                      float scale) const {
+    if (first < 0 || count <= 0 || int64_t(first) + count > Count() || !buffer) return;
+    const int32_t start = buffer->m_position;
+    auto put = [buffer](int32_t type, double value) {
+        RValue v;
+        RValue_InitReal(&v, value);
+        buffer->Write(type, &v);
+    };
+    for (int32_t i = first; i < first + count; ++i) {
+        const size_t k = size_t(i);
+        if (items & kParticleDataFlags) put(BUFFER_U32, m_flags[k]);
+        if (items & kParticleDataPosition) {
+            put(BUFFER_F32, m_position[k].x / scale);
+            put(BUFFER_F32, m_position[k].y / scale);
+        }
+        if (items & kParticleDataVelocity) {
+            put(BUFFER_F32, m_velocity[k].x / scale);
+            put(BUFFER_F32, m_velocity[k].y / scale);
+        }
+        if (items & kParticleDataColour) {
+            const uint32_t c = m_colour[k];  // r | g << 8 | b << 16 | a << 24
+            put(BUFFER_U32, (c & 0xFF000000u) | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+        }
+        if (items & kParticleDataCategory) put(BUFFER_S32, m_category[k]);
+    }
+    buffer->Seek(BUFFER_SEEK_START, start);
+}
+
 void PhysicsParticleSystem::SetFlags(int32_t index, uint32_t flags) {
     if (ValidIndex(index, Count())) m_flags[size_t(index)] = flags;
 }
@@ -109,10 +160,9 @@ int32_t PhysicsParticleSystem::EndGroup() {
     if (d.shape->GetType() == b2Shape::e_polygon) {
         // The library's polygon set needs a real outline; a degenerate one makes no group.
         if (d.polygon.size() >= 3) {
-            float area = 0;
-            for (size_t i = 0; i < d.polygon.size(); ++i) area += b2Cross(d.polygon[i], d.polygon[(i + 1) % d.polygon.size()]);
-            if (std::fabs(area) * 0.5f <= b2_epsilon * 10) return -1;
-            static_cast<b2PolygonShape*>(d.shape.get())->Set(d.polygon.data(), int32_t(d.polygon.size()));
+            if (!Physics_SetPolygon(static_cast<b2PolygonShape*>(d.shape.get()), d.polygon.data(),
+                                    int32_t(d.polygon.size())))
+                return -1;
         } else if (static_cast<b2PolygonShape*>(d.shape.get())->m_count < 3) {
             return -1;
         }
@@ -287,54 +337,84 @@ void PhysicsParticleSystem::Step(float dt) {
 }
 
 // Particles closer than a diameter are pushed apart half the overlap each, on a grid of
-// diameter-sized cells.
+// diameter-sized cells. The particles are sorted into their cells first and each cell meets
+// itself and four of its neighbours, so every close pair is found once, in memory order.
 void PhysicsParticleSystem::Repel() {
-    float cell = m_radius * 2;
+    const float cell = m_radius * 2;
     b2AABB box{m_position[0], m_position[0]};
     for (b2Vec2 p : m_position) {
         box.lowerBound = b2Min(box.lowerBound, p);
         box.upperBound = b2Max(box.upperBound, p);
     }
-    float w = (box.upperBound.x - box.lowerBound.x) / cell + 1, h = (box.upperBound.y - box.lowerBound.y) / cell + 1;
+    const float w = (box.upperBound.x - box.lowerBound.x) / cell + 1, h = (box.upperBound.y - box.lowerBound.y) / cell + 1;
     // Spread too thin for a grid (or not numbers): no pressure this step.
     if (!(w * h < 4.0f * float(m_position.size()) + 4096)) return;
-    int32_t columns = int32_t(w), rows = int32_t(h);
-    m_cellHead.assign(size_t(columns) * size_t(rows), -1);
-    m_cellNext.assign(m_position.size(), -1);
-    auto cellOf = [&](b2Vec2 p, int32_t* cx, int32_t* cy) {
-        *cx = std::clamp(int32_t((p.x - box.lowerBound.x) / cell), 0, columns - 1);
-        *cy = std::clamp(int32_t((p.y - box.lowerBound.y) / cell), 0, rows - 1);
-    };
-    for (size_t i = 0; i < m_position.size(); ++i) {
-        int32_t cx, cy;
-        cellOf(m_position[i], &cx, &cy);
-        size_t c = size_t(cy) * size_t(columns) + size_t(cx);
-        m_cellNext[i] = m_cellHead[c];
-        m_cellHead[c] = int32_t(i);
+    const int32_t columns = int32_t(w), rows = int32_t(h);
+    const size_t n = m_position.size(), cells = size_t(columns) * size_t(rows);
+
+    // Counting sort by cell: m_cellStart[c] .. m_cellStart[c + 1] are cell c's particles.
+    m_cellOf.resize(n);
+    m_cellStart.assign(cells + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t cx = std::clamp(int32_t((m_position[i].x - box.lowerBound.x) / cell), 0, columns - 1);
+        const int32_t cy = std::clamp(int32_t((m_position[i].y - box.lowerBound.y) / cell), 0, rows - 1);
+        m_cellOf[i] = int32_t(size_t(cy) * size_t(columns) + size_t(cx));
+        ++m_cellStart[size_t(m_cellOf[i]) + 1];
     }
-    float diameter2 = cell * cell;
-    for (size_t i = 0; i < m_position.size(); ++i) {
-        int32_t cx, cy;
-        cellOf(m_position[i], &cx, &cy);
-        for (int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
-            for (int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
-                for (int32_t j = m_cellHead[size_t(y) * size_t(columns) + size_t(x)]; j >= 0; j = m_cellNext[size_t(j)]) {
-                    if (size_t(j) <= i) continue;
-                    b2Vec2 d = m_position[size_t(j)] - m_position[i];
-                    float d2 = d.LengthSquared();
-                    if (d2 >= diameter2 || d2 < b2_epsilon * b2_epsilon) continue;
-                    float dist = std::sqrt(d2);
-                    b2Vec2 push = (0.5f * (cell - dist) / dist) * d;
-                    m_position[i] -= push;
-                    m_position[size_t(j)] += push;
-                    // Closing speed along the line is shared out, so pressure does not add energy.
-                    b2Vec2 n = (1.0f / dist) * d;
-                    float closing = b2Dot(m_velocity[size_t(j)] - m_velocity[i], n);
-                    if (closing < 0) {
-                        m_velocity[i] += (0.5f * closing) * n;
-                        m_velocity[size_t(j)] -= (0.5f * closing) * n;
-                    }
-                }
+    for (size_t c = 0; c < cells; ++c) m_cellStart[c + 1] += m_cellStart[c];
+    m_order.resize(n);
+    m_sortedPosition.resize(n);
+    m_sortedVelocity.resize(n);
+    {
+        std::vector<int32_t>& fill = m_cellFill;
+        fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t k = fill[size_t(m_cellOf[i])]++;
+            m_order[size_t(k)] = int32_t(i);
+            m_sortedPosition[size_t(k)] = m_position[i];
+            m_sortedVelocity[size_t(k)] = m_velocity[i];
+        }
+    }
+
+    b2Vec2* pos = m_sortedPosition.data();
+    b2Vec2* vel = m_sortedVelocity.data();
+    const float diameter2 = cell * cell;
+    const auto pair = [&](int32_t a, int32_t b) {
+        const b2Vec2 d = pos[b] - pos[a];
+        const float d2 = d.LengthSquared();
+        if (d2 >= diameter2 || d2 < b2_epsilon * b2_epsilon) return;
+        const float dist = std::sqrt(d2);
+        const b2Vec2 push = (0.5f * (cell - dist) / dist) * d;
+        pos[a] -= push;
+        pos[b] += push;
+        // Closing speed along the line is shared out, so pressure does not add energy.
+        const b2Vec2 normal = (1.0f / dist) * d;
+        const float closing = b2Dot(vel[b] - vel[a], normal);
+        if (closing < 0) {
+            vel[a] += (0.5f * closing) * normal;
+            vel[b] -= (0.5f * closing) * normal;
+        }
+    };
+    const int32_t* start = m_cellStart.data();
+    for (int32_t cy = 0; cy < rows; ++cy)
+        for (int32_t cx = 0; cx < columns; ++cx) {
+            const size_t c = size_t(cy) * size_t(columns) + size_t(cx);
+            const int32_t a0 = start[c], a1 = start[c + 1];
+            if (a0 == a1) continue;
+            for (int32_t a = a0; a < a1; ++a)
+                for (int32_t b = a + 1; b < a1; ++b) pair(a, b);
+            // Right, then the three cells of the next row.
+            const int32_t neighbours[4][2] = {{cx + 1, cy}, {cx - 1, cy + 1}, {cx, cy + 1}, {cx + 1, cy + 1}};
+            for (const auto& nb : neighbours) {
+                if (nb[0] < 0 || nb[0] >= columns || nb[1] >= rows) continue;
+                const size_t other = size_t(nb[1]) * size_t(columns) + size_t(nb[0]);
+                for (int32_t a = a0; a < a1; ++a)
+                    for (int32_t b = start[other]; b < start[other + 1]; ++b) pair(a, b);
+            }
+        }
+    for (size_t k = 0; k < n; ++k) {
+        m_position[size_t(m_order[k])] = pos[k];
+        m_velocity[size_t(m_order[k])] = vel[k];
     }
 }
 

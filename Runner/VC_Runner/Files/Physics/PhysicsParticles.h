@@ -12,6 +12,21 @@
 
 constexpr uint32_t kParticleZombie = 2;
 
+class IBuffer;
+
+// Items of a particle's buffer record, written in this order.
+enum PhysicsParticleData : uint32_t {
+    kParticleDataFlags = 1,      // u32
+    kParticleDataPosition = 2,   // f32 x, y in pixels
+    kParticleDataVelocity = 4,   // f32 x, y in pixels per second
+    kParticleDataColour = 8,     // u32 a << 24 | r << 16 | g << 8 | b
+    kParticleDataCategory = 16,  // s32
+};
+
+// The convex hull of the points into shape; false, with the shape untouched, for points the
+// library cannot hull (fewer than 3 apart, all on one line, not numbers, more than 8).
+bool Physics_SetPolygon(b2PolygonShape* shape, const b2Vec2* points, int32_t count);
+
 struct PhysicsParticleGroup {
     int32_t first = 0;
     int32_t count = 0;
@@ -44,6 +59,9 @@ public:
     // Flags the particle for removal at the next step; out-of-range indices do nothing.
     void Delete(int32_t index);
     void DeleteInShape(const b2Shape& shape, const b2Transform& xf);
+    // Records of particles first .. first + count - 1 at the buffer's position, which is then
+    // put back; nothing unless the range lies within the particles.
+    void WriteData(IBuffer* buffer, int32_t first, int32_t count, uint32_t items, float scale) const;
     void SetFlags(int32_t index, uint32_t flags);
     void SetFlagsByCategory(int32_t category, uint32_t flags);
 
@@ -97,5 +115,8 @@ private:
     PhysicsParticleGroupDef m_def;
     int32_t m_maxCount = 0;  // 0: no limit
     float m_radius = 1.0f, m_density = 1.0f, m_damping = 0, m_gravityScale = 1.0f;
-    std::vector<int32_t> m_cellHead, m_cellNext;  // the neighbour grid, reused between steps
+    // The neighbour grid, reused between steps: each particle's cell, where each cell's run
+    // starts in the sorted copies, and the particles in cell order.
+    std::vector<int32_t> m_cellOf, m_cellStart, m_cellFill, m_order;
+    std::vector<b2Vec2> m_sortedPosition, m_sortedVelocity;
 };

@@ -143,6 +143,8 @@ struct PhysicsServices {
     // Calls visit(other) for each object that shares a collision event with object (other ≥ 0).
     void (*partners)(int32_t object, void (*visit)(int32_t other, void* context), void* context) = nullptr;
     void (*collision)(CInstance* self, CInstance* other) = nullptr;
+    // Frames per second of the global game-speed clock.
+    double (*clockRate)() = nullptr;
 };
 PhysicsServices& Physics_Services();
 

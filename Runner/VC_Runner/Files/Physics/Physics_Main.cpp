@@ -8,6 +8,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Main.h"
+#include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
 #include "Object_Event.h"
@@ -17,6 +18,7 @@
 #include "PhysicsJoint.h"
 #include "PhysicsObject.h"
 #include "PhysicsWorld_Class.h"
+#include "Physics_DebugDraw.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
 
@@ -34,7 +36,12 @@ std::map<const CRoom*, std::unique_ptr<CPhysicsWorld>>& Worlds() {
 
 CRoom* CurrentRoom() { return Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr; }
 
-int32_t FrameRate(const CRoom* room) { return room ? room->speed : 0; }
+// On the global game-speed clock the world runs at the clock's rate, else at the room's speed.
+int32_t FrameRate(const CRoom* room) {
+    auto clock = Physics_Services().clockRate;
+    if (g_GameHeader.modernRuntime && clock) return int32_t(clock());
+    return room ? room->speed : 0;
+}
 
 CPhysicsWorld* CurrentWorld() { return PhysicsWorld_Of(CurrentRoom()); }
 
@@ -107,6 +114,15 @@ void F_WorldUpdateSpeed(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args
 void F_WorldUpdateIterations(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     int32_t n = Arg_GetInt32(args, 0);
     if (CPhysicsWorld* world = WorldForSetter()) world->SetIterations(n);
+}
+void F_WorldDrawDebug(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    const uint32_t flags = Arg_GetUInt32(args, 0);
+    if (CPhysicsWorld* world = RequireWorld()) PhysicsDebug_DrawWorld(world, flags);
+}
+// The calling instance's own body; nothing without one.
+void F_DrawDebug(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+    if (!RequireWorld()) return;
+    if (const CPhysicsObject* object = Physics_ObjectOf(SelfInstance(self))) PhysicsDebug_DrawObject(object);
 }
 void F_PauseEnable(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     bool paused = Arg_GetBool(args, 0);
@@ -421,12 +437,17 @@ CPhysicsWorld* PhysicsWorld_Of(CRoom* room) {
     if (found != Worlds().end()) return found->second.get();
     if (!room->physicsWorld) return nullptr;
     // A room read with a world: made on first use, with the room's gravity.
-    auto world = std::make_unique<CPhysicsWorld>(room->pixelsToMetres, FrameRate(room));
+    // On the global clock a room's world takes the frame rate the game data names.
+    const int32_t rate = g_GameHeader.modernRuntime && g_GameHeader.gameSpeed > 0 ? int32_t(g_GameHeader.gameSpeed)
+                                                                                   : FrameRate(room);
+    auto world = std::make_unique<CPhysicsWorld>(room->pixelsToMetres, rate);
     world->SetGravity(float(room->gravityX), float(room->gravityY));
     return (Worlds()[room] = std::move(world)).get();
 }
 
 CPhysicsWorld* PhysicsWorld_Current() { return CurrentWorld(); }
+
+int32_t Physics_FrameRate() { return FrameRate(CurrentRoom()); }
 
 void PhysicsWorld_Forget(CRoom* room) {
     auto found = Worlds().find(room);
@@ -473,6 +494,7 @@ void InitFunctions_Physics() {
     Function_Add("physics_world_gravity", F_WorldGravity, 2, false);
     Function_Add("physics_world_update_speed", F_WorldUpdateSpeed, 1, false);
     Function_Add("physics_world_update_iterations", F_WorldUpdateIterations, 1, false);
+    Function_Add("physics_world_draw_debug", F_WorldDrawDebug, 1, false);
     Function_Add("physics_pause_enable", F_PauseEnable, 1, false);
     Function_Add("physics_fixture_create", F_FixtureCreate, 0, false);
     Function_Add("physics_fixture_delete", F_FixtureDelete, 1, false);
@@ -506,6 +528,7 @@ void InitFunctions_Physics() {
     Function_Add("physics_set_density", F_SetFixtureValue<0>, 2, false);
     Function_Add("physics_set_friction", F_SetFixtureValue<1>, 2, false);
     Function_Add("physics_set_restitution", F_SetFixtureValue<2>, 2, false);
+    Function_Add("physics_draw_debug", F_DrawDebug, 0, false);
     Function_Add("physics_remove_fixture", F_RemoveFixture, 2, false);
     Function_Add("physics_test_overlap", F_TestOverlap, 4, false);
     Function_Add("physics_joint_distance_create", F_JointDistance, 7, false);

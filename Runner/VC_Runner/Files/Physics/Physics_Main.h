@@ -1,6 +1,8 @@
 // Rooms with a physics world and instances with a physics body.
 #pragma once
 
+#include <cstdint>
+
 struct CInstance;
 struct CRoom;
 class CPhysicsWorld;
@@ -15,5 +17,10 @@ CPhysicsWorld* PhysicsWorld_Of(CRoom* room);
 CPhysicsWorld* PhysicsWorld_Current();
 // The particle built-ins (registered with the others).
 void InitFunctions_PhysicsParticles();
+// Frames per second of the current room's world: the game-speed clock's on the global clock,
+// else the room speed.
+int32_t Physics_FrameRate();
+// The phy_* instance variables onto the instances' bodies.
+void Physics_BindVariables();
 // The room is going away: its world with it.
 void PhysicsWorld_Forget(CRoom* room);

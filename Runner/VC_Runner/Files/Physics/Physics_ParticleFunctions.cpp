@@ -7,8 +7,11 @@
 #include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
+#include "Buffer_Main.h"
 #include "Code_Main.h"
+#include "Function_DS.h"
 #include "PhysicsParticles.h"
+#include "Physics_ParticleDraw.h"
 #include "PhysicsWorld_Class.h"
 #include "Physics_Main.h"
 
@@ -63,6 +66,22 @@ void F_DeleteBox(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     box.SetAsBox(hw, hh);
     p->DeleteInShape(box, b2Transform(w->Scale() * b2Vec2(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)), b2Rot(0)));
 }
+// Room points from a list of x, y, x, y ...: the first 8 make the polygon, at the origin.
+void F_DeletePolygon(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    CPhysicsWorld* w;
+    PhysicsParticleSystem* p = Require("physics_particle_delete_region_poly", &w);
+    if (!p) return;
+    const CDS_List* list = DS_List_GetByIndex(int32_t(Arg_GetRef(args, 0, REF_DS_LIST, true)));
+    if (!list || list->count == 0) return;
+    b2Vec2 points[b2_maxPolygonVertices];
+    int32_t n = 0;
+    for (int32_t i = 0; i + 1 < list->count && n < b2_maxPolygonVertices; i += 2)
+        points[n++] = w->Scale() * b2Vec2(float(RValue_AsReal(&list->items[i])), float(RValue_AsReal(&list->items[i + 1])));
+    b2PolygonShape polygon;
+    b2Transform origin;
+    origin.SetIdentity();
+    if (Physics_SetPolygon(&polygon, points, n)) p->DeleteInShape(polygon, origin);
+}
 void F_SetFlags(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     if (PhysicsParticleSystem* p = Require("physics_particle_set_flags")) p->SetFlags(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
@@ -73,6 +92,49 @@ void F_SetCategoryFlags(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args
 void F_Count(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
     RValue_SetReal(&result, -1);
     if (PhysicsParticleSystem* p = Require("physics_particle_count")) RValue_SetReal(&result, p->Count());
+}
+
+// ---- Drawing: both forms answer to one name in their report ----
+
+void F_Draw(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (Require("physics_particles_draw"))
+        PhysicsParticle_Draw(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+void F_DrawExt(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    if (Require("physics_particles_draw"))
+        PhysicsParticle_DrawExt(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                Arg_GetInt32(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
+                                Arg_GetFloat(args, 6), Arg_GetUInt32(args, 7), Arg_GetFloat(args, 8));
+}
+
+// ---- Records into buffers: -1 whatever was written ----
+
+IBuffer* RequireBuffer(RValue* args, int n) {
+    IBuffer* buffer = Buffer_Get(int32_t(Arg_GetRef(args, n, REF_BUFFER, true)));
+    if (!buffer) Error_ReportText("Illegal Buffer Index");
+    return buffer;
+}
+void F_GetData(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsWorld* w;
+    PhysicsParticleSystem* p = Require("physics_particle_data", &w);
+    IBuffer* buffer = p ? RequireBuffer(args, 0) : nullptr;
+    if (buffer) p->WriteData(buffer, 0, p->Count(), Arg_GetUInt32(args, 1), w->Scale());
+}
+void F_GetDataParticle(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsWorld* w;
+    PhysicsParticleSystem* p = Require("physics_particle_get_data_particle", &w);
+    IBuffer* buffer = p ? RequireBuffer(args, 1) : nullptr;
+    if (buffer) p->WriteData(buffer, Arg_GetInt32(args, 0), 1, Arg_GetUInt32(args, 2), w->Scale());
+}
+void F_GroupGetData(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    RValue_SetReal(&result, -1);
+    CPhysicsWorld* w;
+    PhysicsParticleSystem* p = Require("physics_particle_group_get_data", &w);
+    IBuffer* buffer = p ? RequireBuffer(args, 1) : nullptr;
+    const PhysicsParticleGroup* group = buffer ? p->Group(Arg_GetInt32(args, 0)) : nullptr;
+    if (group) p->WriteData(buffer, group->first, group->count, Arg_GetUInt32(args, 2), w->Scale());
 }
 
 // ---- Groups ----
@@ -192,9 +254,9 @@ void F_GroupQuery(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue* arg
     RValue_SetReal(&result, v);
 }
 
-template <int... I>
+template <int kFrom, int... I>
 void AddGroupQueries(std::integer_sequence<int, I...>) {
-    (Function_Add(kGroupQueries[I].name, F_GroupQuery<I>, 1, false), ...);
+    (Function_Add(kGroupQueries[kFrom + I].name, F_GroupQuery<kFrom + I>, 1, false), ...);
 }
 
 // ---- Parameters ----
@@ -245,9 +307,15 @@ void InitFunctions_PhysicsParticles() {
     Function_Add("physics_particle_delete", F_Delete, 1, false);
     Function_Add("physics_particle_delete_region_circle", F_DeleteCircle, 3, false);
     Function_Add("physics_particle_delete_region_box", F_DeleteBox, 4, false);
+    Function_Add("physics_particle_delete_region_poly", F_DeletePolygon, 1, false);
     Function_Add("physics_particle_set_flags", F_SetFlags, 2, false);
     Function_Add("physics_particle_set_category_flags", F_SetCategoryFlags, 2, false);
+    Function_Add("physics_particle_draw", F_Draw, 4, false);
+    Function_Add("physics_particle_draw_ext", F_DrawExt, 9, false);
     Function_Add("physics_particle_count", F_Count, 0, false);
+    Function_Add("physics_particle_get_data", F_GetData, 2, false);
+    // Index, buffer and items: all three are read, so three are asked for.
+    Function_Add("physics_particle_get_data_particle", F_GetDataParticle, 3, false);
     Function_Add("physics_particle_group_begin", F_GroupBegin, 12, false);
     Function_Add("physics_particle_group_circle", F_GroupCircle, 2, false);
     Function_Add("physics_particle_group_box", F_GroupBox, 3, false);
@@ -256,7 +324,9 @@ void InitFunctions_PhysicsParticles() {
     Function_Add("physics_particle_group_end", F_GroupEnd, 0, false);
     Function_Add("physics_particle_group_join", F_GroupJoin, 2, false);
     Function_Add("physics_particle_group_delete", F_GroupDelete, 1, false);
-    AddGroupQueries(std::make_integer_sequence<int, int(sizeof kGroupQueries / sizeof kGroupQueries[0])>());
+    AddGroupQueries<0>(std::make_integer_sequence<int, 1>());
+    Function_Add("physics_particle_group_get_data", F_GroupGetData, 3, false);
+    AddGroupQueries<1>(std::make_integer_sequence<int, int(sizeof kGroupQueries / sizeof kGroupQueries[0]) - 1>());
     Function_Add("physics_particle_set_group_flags", F_SetGroupFlags, 2, false);
     Function_Add("physics_particle_get_max_count", F_GetMaxCount, 0, false);
     Function_Add("physics_particle_get_radius", F_GetRadius, 0, false);
