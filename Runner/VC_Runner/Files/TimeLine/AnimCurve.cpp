@@ -137,7 +137,7 @@ std::vector<std::unique_ptr<CAnimCurve>>& Curves() {
 
 }  // namespace
 
-CAnimCurve* AnimCurve_Add() {
+CAnimCurve* AnimCurve_Adopt(std::unique_ptr<CAnimCurve> curve) {
     auto& t = Curves();
     auto slot = std::find(t.begin(), t.end(), nullptr);
     if (slot == t.end()) {
@@ -145,10 +145,12 @@ CAnimCurve* AnimCurve_Add() {
         t.resize(old == 0 ? 1 : old * 2);
         slot = t.begin() + std::ptrdiff_t(old);
     }
-    *slot = std::make_unique<CAnimCurve>();
+    *slot = std::move(curve);
     (*slot)->id = int32_t(slot - t.begin());
     return slot->get();
 }
+
+CAnimCurve* AnimCurve_Add() { return AnimCurve_Adopt(std::make_unique<CAnimCurve>()); }
 
 void AnimCurve_Remove(CAnimCurve* curve) {
     if (!curve) return;

@@ -1,13 +1,13 @@
-// The per-frame entry points of timelines and time sources. Sequences are not loaded yet:
-// none plays and there is nothing of theirs to free.
+// The per-frame entry points of sequences, timelines and time sources.
 #include "TimeLine_Main.h"
 
 #include "AnimCurve.h"
 #include "Object_Event.h"
+#include "Sequence.h"
 #include "TimeLine_Table.h"
 #include "TimeSource.h"
 
-void Sequence_Free() {}
+void Sequence_Free() { Sequence_FreeAll(); }
 void SequenceManager_DispatchEvent(CRoom*, int32_t, int32_t) {}
 void Sequence_Update() {}
 void Sequence_Broadcasts() {}
@@ -32,6 +32,7 @@ void TimeSource_Step() { TimeSource_StepWith(s_frameDelta); }
 void TimeLine_InstallServices() {
     TimeLine_InstallChunkReader();
     AnimCurve_InstallChunkReader();
+    Sequence_InstallChunkReader();
 }
 
 void TimeLine_FreeAll() {
