@@ -3,14 +3,28 @@
 
 #include "AnimCurve.h"
 #include "Object_Event.h"
+#include "Room_Layers.h"
 #include "Sequence.h"
+#include "SequencePlayer.h"
 #include "TimeLine_Table.h"
 #include "TimeSource.h"
 
-void Sequence_Free() { Sequence_FreeAll(); }
+namespace {
+double (*s_gameSpeed)() = nullptr;
+}
+
+void Sequence_Free() {
+    SequenceInstance_FreeAll();
+    Sequence_FreeAll();
+}
 void SequenceManager_DispatchEvent(CRoom*, int32_t, int32_t) {}
-void Sequence_Update() {}
+void Sequence_InstallGameSpeed(double (*fps)()) { s_gameSpeed = fps; }
+void Sequence_Update() {
+    CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;
+    SequenceManager_Update(room, s_gameSpeed ? s_gameSpeed() : 30);
+}
 void Sequence_Broadcasts() {}
+int32_t Sequence_CurrentEventDataMap() { return Sequence_EventDataMap(); }
 
 void Timeline_Step() {
     TimeLine_FreeRetired();
@@ -33,6 +47,7 @@ void TimeLine_InstallServices() {
     TimeLine_InstallChunkReader();
     AnimCurve_InstallChunkReader();
     Sequence_InstallChunkReader();
+    Layer_Services().releaseSequence = SequenceInstance_Destroy;
 }
 
 void TimeLine_FreeAll() {
