@@ -503,11 +503,20 @@ void Layer_RelinkInstance(CLayerInstanceElement* element) {
     InsertElementAfter(layer, deactivated ? layer->elementsLast : nullptr, element);
 }
 
-void LayerElement_Instantiate(CRoom*, CLayerElement* element) { element->runtimeCreated = true; }
-void LayerElement_ReleaseRuntime(CRoom*, CLayerElement* element) {
+void LayerElement_Instantiate(CRoom* room, CLayerElement* element) {
+    element->runtimeCreated = true;
+    if (element->kind == LAYER_ELEMENT_SEQUENCE) room->sequenceElementIds.push_back(uint32_t(element->id));
+}
+void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element) {
     element->runtimeCreated = false;
-    if (element->kind == LAYER_ELEMENT_SEQUENCE && Layer_Services().releaseSequence)
-        Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId);
+    if (element->kind != LAYER_ELEMENT_SEQUENCE) return;
+    auto& ids = room->sequenceElementIds;
+    if (auto at = std::find(ids.begin(), ids.end(), uint32_t(element->id)); at != ids.end()) {
+        *at = ids.back();
+        ids.pop_back();
+    }
+    if (Layer_Services().releaseSequence)
+        Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId, element->id);
 }
 
 LayerServices& Layer_Services() {

@@ -53,6 +53,11 @@ void SequenceInstance_Destroy(int32_t index) {
     Instances()[size_t(index)].reset();
 }
 
+void SequenceInstance_Release(int32_t index, int32_t elementId) {
+    if (const CSequenceInstance* inst = SequenceInstance_Get(index); inst && inst->elementId == elementId)
+        SequenceInstance_Destroy(index);
+}
+
 int32_t SequenceInstance_Count() {
     return int32_t(std::count_if(Instances().begin(), Instances().end(), [](const auto& i) { return i != nullptr; }));
 }
@@ -148,10 +153,12 @@ void CollectPassed(const CSequence& s, const CSequenceInstance& inst, double gam
     }
 }
 
-CSequenceInstance* InstanceOf(CRoom* room, CLayerSequenceElement* e) {
+}  // namespace
+
+CSequenceInstance* SequenceInstance_OfElement(CLayerSequenceElement* e, bool make) {
     if (CSequenceInstance* inst = SequenceInstance_Get(e->sequenceInstanceId); inst && inst->elementId == e->id)
         return inst;
-    if (!Sequence_Exists(e->sequenceIndex) || !room) return nullptr;
+    if (!make || !Sequence_Exists(e->sequenceIndex)) return nullptr;
     CSequenceInstance* inst = SequenceInstance_Create();
     inst->sequence = e->sequenceIndex;
     inst->head = e->headPosition;
@@ -161,11 +168,9 @@ CSequenceInstance* InstanceOf(CRoom* room, CLayerSequenceElement* e) {
     return inst;
 }
 
-}  // namespace
-
 void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element, bool drawing, double gameSpeed) {
     if (!element) return;
-    CSequenceInstance* inst = InstanceOf(room, element);
+    CSequenceInstance* inst = SequenceInstance_OfElement(element, room != nullptr);
     if (!inst) return;
     if (element->changeMask == 0 && (drawing || (inst->paused && inst->started) || inst->finished)) return;
     inst->wrapped = false;

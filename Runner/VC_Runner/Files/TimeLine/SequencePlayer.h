@@ -31,6 +31,10 @@ public:
 CSequenceInstance* SequenceInstance_Create();
 CSequenceInstance* SequenceInstance_Get(int32_t index);
 void SequenceInstance_Destroy(int32_t index);
+// The element's instance goes with it (an index another element's instance took now stays).
+void SequenceInstance_Release(int32_t index, int32_t elementId);
+// The instance playing the element; made when there is none and make is set.
+CSequenceInstance* SequenceInstance_OfElement(CLayerSequenceElement* element, bool make);
 int32_t SequenceInstance_Count();
 void SequenceInstance_FreeAll();
 

@@ -47,7 +47,7 @@ void TimeLine_InstallServices() {
     TimeLine_InstallChunkReader();
     AnimCurve_InstallChunkReader();
     Sequence_InstallChunkReader();
-    Layer_Services().releaseSequence = SequenceInstance_Destroy;
+    Layer_Services().releaseSequence = SequenceInstance_Release;
 }
 
 void TimeLine_FreeAll() {
