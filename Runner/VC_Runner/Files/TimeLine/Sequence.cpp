@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "Game_Load.h"
+#include "SlotTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,43 +130,28 @@ bool CSequence::SetPlaybackSpeedType(double type) {
 
 namespace {
 
-std::vector<std::unique_ptr<CSequence>>& Sequences() {
-    static std::vector<std::unique_ptr<CSequence>> sequences;
+SlotTable<CSequence>& Sequences() {
+    static SlotTable<CSequence> sequences;
     return sequences;
 }
 
 }  // namespace
 
 CSequence* Sequence_Create() {
-    auto& t = Sequences();
-    auto slot = std::find(t.begin(), t.end(), nullptr);
-    if (slot == t.end()) {
-        const size_t old = t.size();
-        t.resize(old == 0 ? 1 : old * 2);
-        slot = t.begin() + std::ptrdiff_t(old);
-    }
-    *slot = std::make_unique<CSequence>();
-    (*slot)->id = int32_t(slot - t.begin());
-    return slot->get();
+    auto sequence = std::make_unique<CSequence>();
+    CSequence* s = sequence.get();
+    s->id = SlotTable_Put(Sequences(), std::move(sequence));
+    return s;
 }
 
-void Sequence_Destroy(CSequence* sequence) {
-    if (!sequence) return;
-    for (auto& slot : Sequences())
-        if (slot.get() == sequence) slot.reset();
-}
-
-CSequence* Sequence_Get(int32_t id) {
-    return id < 0 || size_t(id) >= Sequences().size() ? nullptr : Sequences()[size_t(id)].get();
-}
+void Sequence_Destroy(CSequence* sequence) { SlotTable_Remove(Sequences(), sequence); }
+CSequence* Sequence_Get(int32_t id) { return SlotTable_Get(Sequences(), id); }
 bool Sequence_Exists(int32_t id) { return Sequence_Get(id) != nullptr; }
 int32_t Sequence_Capacity() { return int32_t(Sequences().size()); }
 
 int32_t Sequence_FindByName(const char* name) {
     if (!name) return -1;
-    for (const auto& s : Sequences())
-        if (s && s->name && *s->name == name) return s->id;
-    return -1;
+    return SlotTable_Find(Sequences(), [&](const CSequence& s) { return s.name && *s.name == name; });
 }
 
 const char* Sequence_GetName(int32_t id) {
@@ -173,10 +159,7 @@ const char* Sequence_GetName(int32_t id) {
     return s && s->name ? s->name->c_str() : nullptr;
 }
 
-void Sequence_GetIds(std::vector<int32_t>* ids) {
-    for (size_t i = 0; i < Sequences().size(); ++i)
-        if (Sequences()[i]) ids->push_back(int32_t(i));
-}
+void Sequence_GetIds(std::vector<int32_t>* ids) { SlotTable_Ids(Sequences(), ids); }
 
 void Sequence_FreeAll() { Sequences().clear(); }
 

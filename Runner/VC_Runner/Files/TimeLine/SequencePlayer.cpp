@@ -4,10 +4,10 @@
 #include "Function_Library.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
-#include "Object_Main.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
+#include "SlotTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@
 
 namespace {
 
-std::vector<std::unique_ptr<CSequenceInstance>>& Instances() {
-    static std::vector<std::unique_ptr<CSequenceInstance>> instances;
+SlotTable<CSequenceInstance>& Instances() {
+    static SlotTable<CSequenceInstance> instances;
     return instances;
 }
 
@@ -29,21 +29,13 @@ constexpr int32_t kOtherEvent = 7, kBroadcastMessage = 76;
 }  // namespace
 
 CSequenceInstance* SequenceInstance_Create() {
-    auto& t = Instances();
-    auto slot = std::find(t.begin(), t.end(), nullptr);
-    if (slot == t.end()) {
-        const size_t old = t.size();
-        t.resize(old == 0 ? 1 : old * 2);
-        slot = t.begin() + std::ptrdiff_t(old);
-    }
-    *slot = std::make_unique<CSequenceInstance>();
-    (*slot)->index = int32_t(slot - t.begin());
-    return slot->get();
+    auto instance = std::make_unique<CSequenceInstance>();
+    CSequenceInstance* inst = instance.get();
+    inst->index = SlotTable_Put(Instances(), std::move(instance));
+    return inst;
 }
 
-CSequenceInstance* SequenceInstance_Get(int32_t index) {
-    return index < 0 || size_t(index) >= Instances().size() ? nullptr : Instances()[size_t(index)].get();
-}
+CSequenceInstance* SequenceInstance_Get(int32_t index) { return SlotTable_Get(Instances(), index); }
 
 void SequenceInstance_Destroy(int32_t index) {
     if (!SequenceInstance_Get(index)) return;
@@ -221,25 +213,13 @@ void Sequence_BroadcastMessageEvents() {
         for (const auto& text : m.keyframe->channels[0].second->messages) texts.push_back(text.value_or(""));
         messages.emplace_back(std::move(texts), m.elementId);
     }
-    const EventRow& row = Object_EventRow(kOtherEvent, kBroadcastMessage);
     for (const auto& [texts, elementId] : messages) {
         for (const std::string& text : texts) {
             s_eventDataMap = DS_Map_CreateFromPairs(0);
             DS_Map_AddString(s_eventDataMap, "event_type", "sequence event");
             DS_Map_AddNumber(s_eventDataMap, "element_id", elementId);
             DS_Map_AddString(s_eventDataMap, "message", text.c_str());
-            const int64_t pass = g_EventPassCounter++;
-            for (int32_t r = 0; r < row.count; ++r) {
-                CObject* object = Object_Find(row.objects[r]);
-                if (!object) continue;
-                // By index: handlers may make instances, which are passed over.
-                const std::vector<CInstance*>& instances = object->m_instances.Items();
-                for (size_t n = 0; n < instances.size(); ++n) {
-                    CInstance* instance = instances[n];
-                    if (!instance->IsActive() || instance->m_creationPass > pass) continue;
-                    Object_PerformEvent(instance, instance, kOtherEvent, kBroadcastMessage);
-                }
-            }
+            Object_PerformEventOnRow(kOtherEvent, kBroadcastMessage, g_EventPassCounter++);
             if (s_eventDataMap >= 0) DS_Map_DestroyByIndex(s_eventDataMap);
             s_eventDataMap = -1;
         }
