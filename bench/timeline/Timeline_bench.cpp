@@ -1,6 +1,8 @@
 // One frame of 10,000 script time sources (each fires every frame and calls a built-in)
 // against a flat array of counters calling a function pointer; and the keyframe lookups of
-// 100 sequence instances with 20 tracks each against a linear scan of the keyframe times.
+// 100 sequence instances with 20 tracks each against a linear scan of the keyframe times; and
+// the play-head update of 100 looping sequence elements with 32 message keyframes each against
+// plain heads scanning their message times.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,6 +11,9 @@
 #include "Code_Main.h"
 #include "KeyframeStore.h"
 #include "ObservedRuntime.h"
+#include "Room_Class.h"
+#include "Room_Elements.h"
+#include "SequencePlayer.h"
 #include "TimeSource.h"
 #include "Variable_Access.h"
 
@@ -114,6 +119,48 @@ void BM_KeyframeRangesBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_KeyframeRangesBaseline);
+
+void BM_SequenceHeads(benchmark::State& state) {
+    CSequence* seq = Sequence_Create();
+    seq->loopmode = SEQUENCE_LOOP;
+    seq->length = kLength;
+    seq->playbackSpeed = 1;
+    seq->playbackSpeedType = 1;
+    for (int k = 0; k < kKeyframes; ++k) {
+        std::vector<std::unique_ptr<CMessageEventKey>> keys;
+        keys.push_back(std::make_unique<CMessageEventKey>());
+        keys.back()->channel = 0;
+        seq->messages.Add(KeyTime(0, k), 0, false, false, std::move(keys));
+    }
+    CRoom room;
+    std::vector<CLayerSequenceElement> elements(kInstances);
+    for (int i = 0; i < kInstances; ++i) {
+        elements[size_t(i)].id = i;
+        elements[size_t(i)].sequenceIndex = seq->id;
+        elements[size_t(i)].headPosition = float(i * 3 % int(kLength));
+    }
+    size_t passed = 0;
+    for (auto _ : state) {
+        Sequence_ClearPassed();
+        for (auto& e : elements) SequenceManager_UpdateInstance(&room, &e, false, 60);
+        passed += Sequence_PassedMessages().size();
+    }
+    benchmark::DoNotOptimize(passed);
+    SequenceInstance_FreeAll();
+    Sequence_FreeAll();
+}
+BENCHMARK(BM_SequenceHeads);
+
+void BM_SequenceHeadsBaseline(benchmark::State& state) {
+    std::vector<float> times;
+    for (int k = 0; k < kKeyframes; ++k) times.push_back(KeyTime(0, k));
+    size_t passed = 0;
+    RunHeads(state, [&](float head, float next, bool) {
+        for (float time : times) passed += time >= head && time < next;
+    });
+    benchmark::DoNotOptimize(passed);
+}
+BENCHMARK(BM_SequenceHeadsBaseline);
 
 }  // namespace
 

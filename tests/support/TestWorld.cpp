@@ -106,6 +106,7 @@ bool TestWorld::WriteFile() {
         datafile::write_rooms(w, {*m_room});
     else
         datafile::write_stub_rooms(w, {"rm_world"});
+    if (m_extraChunks) m_extraChunks(w);
     std::string error;
     return w.write_file(m_path, &error);
 }

@@ -42,6 +42,8 @@ public:
     // Before Boot: the game's one room is this one (placed instances and all) instead of an
     // empty stand-in.
     void UseRoom(datafile::RoomEntry room) { m_room = std::move(room); }
+    // Before Boot: more chunks for the data file (written after the rooms).
+    void AddChunks(void (*write)(datafile::DataFileWriter& writer)) { m_extraChunks = write; }
     // Before Boot: runs after the runner's wiring and before its check, to inject a fault.
     void BeforeStart(void (*inject)()) { m_beforeStart = inject; }
     // Before Boot: boot this data file (the game's own, say) instead of writing one; objects are
@@ -76,6 +78,7 @@ private:
     std::vector<WorldObject> m_objects;
     std::vector<std::string> m_extraCode;
     std::optional<datafile::RoomEntry> m_room;
+    void (*m_extraChunks)(datafile::DataFileWriter&) = nullptr;
     void (*m_beforeStart)() = nullptr;
     uint32_t m_generation = 2;
     std::optional<uint32_t> m_optionFlags;

@@ -36,6 +36,7 @@
 #include "Run_Frame.h"
 #include "Run_Process.h"
 #include "Room_Functions.h"
+#include "Sequence_LayerBuiltins.h"
 #include "Room_Main.h"
 #include "Run_Room.h"
 #include "Runner_Dialogs.h"
@@ -69,6 +70,7 @@ void RegisterGraphicFamily() {
     InitFunctions_GraphicsOrdered();
     InitFunctions_Sprite(g_GameHeader.modernRuntime);
     InitFunctions_Camera();
+    Layer_SetSequenceFunctions(Sequence_LayerFunctions());
     Layer_RegisterBuiltins();
     InitFunctions_Tileset();
 }

@@ -361,7 +361,11 @@ void Runner_InstallEventServices() {
     audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
-    InstanceVariable_Services().eventDataMap = Gesture_EventDataMap;
+    InstanceVariable_Services().eventDataMap = [] {
+        const int32_t map = Sequence_CurrentEventDataMap();
+        return map >= 0 ? map : Gesture_EventDataMap();
+    };
+    Sequence_InstallGameSpeed([] { return GameSpeed_GetFPS(g_GameSpeed); });
     InstallGestureServices();
 }
 

@@ -174,6 +174,21 @@ void Run_PerformEventAll(int32_t type, int32_t number) {
         if (instance->IsActive()) Object_PerformEvent(instance, instance, type, number);
 }
 
+void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass) {
+    const EventRow& row = Object_EventRow(type, number);
+    for (int32_t r = 0; r < row.count; ++r) {
+        CObject* object = Object_Find(row.objects[r]);
+        if (!object) continue;
+        // By index: events may make instances, which are passed over.
+        const std::vector<CInstance*>& instances = object->m_instances.Items();
+        for (size_t n = 0; n < instances.size(); ++n) {
+            CInstance* instance = instances[n];
+            if (!instance->IsActive() || instance->m_creationPass > pass) continue;
+            Object_PerformEvent(instance, instance, type, number);
+        }
+    }
+}
+
 void Object_BuildLists() {
     Object_FreeEventRows();
     Object_BuildEventRows();

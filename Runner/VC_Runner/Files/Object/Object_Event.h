@@ -70,6 +70,9 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
                                    int32_t subevent);
 // The event on every active instance of the room, each as its own self and other.
 void Run_PerformEventAll(int32_t type, int32_t number);
+// The event on the active instances of every object that has it, object by object; instances
+// made after the event pass `pass` began are passed over.
+void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass);
 
 // (Re)builds the event rows the phases walk, at game start.
 void Object_BuildLists();

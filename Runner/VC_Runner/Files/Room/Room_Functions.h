@@ -46,6 +46,8 @@ std::span<const room_fn::Entry> Layer_WholeLayerFunctions();
 std::span<const room_fn::Entry> Layer_ElementFunctions();
 std::span<const room_fn::Entry> Layer_TilemapFunctions();
 std::span<const char* const> Layer_BuiltinNames();
+// The sequence element built-ins, which the sequence subsystem provides (before registering).
+void Layer_SetSequenceFunctions(std::span<const room_fn::Entry> table);
 void Layer_RegisterBuiltins();
 // layer_set_fx, layer_get_fx, layer_clear_fx, layer_enable_fx, layer_fx_is_enabled: registered
 // with the resource built-ins.

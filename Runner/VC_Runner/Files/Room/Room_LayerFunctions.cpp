@@ -679,8 +679,10 @@ constexpr const char* kLayerBuiltinOrder[] = {
     "sequence_instance_exists",
 };
 
+std::span<const Entry> s_sequenceFunctions;
+
 const Entry* FindEntry(const char* name) {
-    for (auto table : {Layer_WholeLayerFunctions(), Layer_ElementFunctions(), Layer_TilemapFunctions()})
+    for (auto table : {Layer_WholeLayerFunctions(), Layer_ElementFunctions(), Layer_TilemapFunctions(), s_sequenceFunctions})
         for (const Entry& e : table)
             if (std::strcmp(e.name, name) == 0) return &e;
     return nullptr;
@@ -689,6 +691,7 @@ const Entry* FindEntry(const char* name) {
 }  // namespace
 
 std::span<const char* const> Layer_BuiltinNames() { return kLayerBuiltinOrder; }
+void Layer_SetSequenceFunctions(std::span<const Entry> table) { s_sequenceFunctions = table; }
 
 void Layer_RegisterBuiltins() {
     for (const char* name : kLayerBuiltinOrder) {

@@ -503,8 +503,21 @@ void Layer_RelinkInstance(CLayerInstanceElement* element) {
     InsertElementAfter(layer, deactivated ? layer->elementsLast : nullptr, element);
 }
 
-void LayerElement_Instantiate(CRoom*, CLayerElement* element) { element->runtimeCreated = true; }
-void LayerElement_ReleaseRuntime(CRoom*, CLayerElement* element) { element->runtimeCreated = false; }
+void LayerElement_Instantiate(CRoom* room, CLayerElement* element) {
+    element->runtimeCreated = true;
+    if (element->kind == LAYER_ELEMENT_SEQUENCE) room->sequenceElementIds.push_back(uint32_t(element->id));
+}
+void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element) {
+    element->runtimeCreated = false;
+    if (element->kind != LAYER_ELEMENT_SEQUENCE) return;
+    auto& ids = room->sequenceElementIds;
+    if (auto at = std::find(ids.begin(), ids.end(), uint32_t(element->id)); at != ids.end()) {
+        *at = ids.back();
+        ids.pop_back();
+    }
+    if (Layer_Services().releaseSequence)
+        Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId, element->id);
+}
 
 LayerServices& Layer_Services() {
     static LayerServices services;
@@ -686,7 +699,13 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanceDepthChange(room, instance); }
 
 // Layer lists come with the room start's binding of instances.
-void Room_BuildLayerLists(CRoom*) {}
+// The sequence elements the sequence phase walks, in layer order.
+void Room_BuildLayerLists(CRoom* room) {
+    room->sequenceElementIds.clear();
+    for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
+        for (CLayerElement* e = layer->elementsFirst; e; e = e->next)
+            if (e->kind == LAYER_ELEMENT_SEQUENCE) room->sequenceElementIds.push_back(uint32_t(e->id));
+}
 
 int32_t LayerPool_AllocatedCount() { return s_poolAllocated; }
 void LayerPool_FreeAll() {

@@ -160,6 +160,7 @@ void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element);
 struct LayerServices {
     void (*destroyInstance)(int32_t id) = nullptr;  // destroy events run
     CRoom* (*currentRoom)() = nullptr;              // the room being played, or null
+    void (*releaseSequence)(int32_t instance, int32_t element) = nullptr;  // a sequence element's play head goes
 };
 LayerServices& Layer_Services();
 

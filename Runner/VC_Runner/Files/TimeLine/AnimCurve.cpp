@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "Game_Load.h"
+#include "SlotTable.h"
 #include "TimeLine_Main.h"
 
 #include <algorithm>
@@ -130,43 +131,29 @@ float CAnimCurveChannel::Evaluate(float x) {
 
 namespace {
 
-std::vector<std::unique_ptr<CAnimCurve>>& Curves() {
-    static std::vector<std::unique_ptr<CAnimCurve>> curves;
+SlotTable<CAnimCurve>& Curves() {
+    static SlotTable<CAnimCurve> curves;
     return curves;
 }
 
 }  // namespace
 
-CAnimCurve* AnimCurve_Add() {
-    auto& t = Curves();
-    auto slot = std::find(t.begin(), t.end(), nullptr);
-    if (slot == t.end()) {
-        const size_t old = t.size();
-        t.resize(old == 0 ? 1 : old * 2);
-        slot = t.begin() + std::ptrdiff_t(old);
-    }
-    *slot = std::make_unique<CAnimCurve>();
-    (*slot)->id = int32_t(slot - t.begin());
-    return slot->get();
+CAnimCurve* AnimCurve_Adopt(std::unique_ptr<CAnimCurve> curve) {
+    CAnimCurve* c = curve.get();
+    c->id = SlotTable_Put(Curves(), std::move(curve));
+    return c;
 }
 
-void AnimCurve_Remove(CAnimCurve* curve) {
-    if (!curve) return;
-    for (auto& slot : Curves())
-        if (slot.get() == curve) slot.reset();
-}
+CAnimCurve* AnimCurve_Add() { return AnimCurve_Adopt(std::make_unique<CAnimCurve>()); }
 
-CAnimCurve* AnimCurve_Get(int32_t id) {
-    return id < 0 || size_t(id) >= Curves().size() ? nullptr : Curves()[size_t(id)].get();
-}
+void AnimCurve_Remove(CAnimCurve* curve) { SlotTable_Remove(Curves(), curve); }
+CAnimCurve* AnimCurve_Get(int32_t id) { return SlotTable_Get(Curves(), id); }
 bool AnimCurve_Exists(int32_t id) { return AnimCurve_Get(id) != nullptr; }
 int32_t AnimCurve_Capacity() { return int32_t(Curves().size()); }
 
 int32_t AnimCurve_FindByName(const char* name) {
     if (!name) return -1;
-    for (const auto& c : Curves())
-        if (c && c->named && c->name == name) return c->id;
-    return -1;
+    return SlotTable_Find(Curves(), [&](const CAnimCurve& c) { return c.named && c.name == name; });
 }
 
 const char* AnimCurve_GetName(int32_t id) {
@@ -174,10 +161,7 @@ const char* AnimCurve_GetName(int32_t id) {
     return c && c->named ? c->name.c_str() : nullptr;
 }
 
-void AnimCurve_GetIds(std::vector<int32_t>* ids) {
-    for (const auto& c : Curves())
-        if (c) ids->push_back(c->id);
-}
+void AnimCurve_GetIds(std::vector<int32_t>* ids) { SlotTable_Ids(Curves(), ids); }
 
 void AnimCurve_FreeAll() { Curves().clear(); }
 

@@ -55,6 +55,8 @@ public:
 
 // The table: a new curve takes the lowest empty slot.
 CAnimCurve* AnimCurve_Add();
+// Enters a curve made outside the table (a track's embedded curve) in the lowest empty slot.
+CAnimCurve* AnimCurve_Adopt(std::unique_ptr<CAnimCurve> curve);
 void AnimCurve_Remove(CAnimCurve* curve);
 CAnimCurve* AnimCurve_Get(int32_t id);
 bool AnimCurve_Exists(int32_t id);

@@ -1,16 +1,30 @@
-// The per-frame entry points of timelines and time sources. Sequences are not loaded yet:
-// none plays and there is nothing of theirs to free.
+// The per-frame entry points of sequences, timelines and time sources.
 #include "TimeLine_Main.h"
 
 #include "AnimCurve.h"
 #include "Object_Event.h"
+#include "Room_Layers.h"
+#include "Sequence.h"
+#include "SequencePlayer.h"
 #include "TimeLine_Table.h"
 #include "TimeSource.h"
 
-void Sequence_Free() {}
+namespace {
+double (*s_gameSpeed)() = nullptr;
+}
+
+void Sequence_Free() {
+    SequenceInstance_FreeAll();
+    Sequence_FreeAll();
+}
 void SequenceManager_DispatchEvent(CRoom*, int32_t, int32_t) {}
-void Sequence_Update() {}
+void Sequence_InstallGameSpeed(double (*fps)()) { s_gameSpeed = fps; }
+void Sequence_Update() {
+    CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;
+    SequenceManager_Update(room, s_gameSpeed ? s_gameSpeed() : 30);
+}
 void Sequence_Broadcasts() {}
+int32_t Sequence_CurrentEventDataMap() { return Sequence_EventDataMap(); }
 
 void Timeline_Step() {
     TimeLine_FreeRetired();
@@ -32,6 +46,8 @@ void TimeSource_Step() { TimeSource_StepWith(s_frameDelta); }
 void TimeLine_InstallServices() {
     TimeLine_InstallChunkReader();
     AnimCurve_InstallChunkReader();
+    Sequence_InstallChunkReader();
+    Layer_Services().releaseSequence = SequenceInstance_Release;
 }
 
 void TimeLine_FreeAll() {

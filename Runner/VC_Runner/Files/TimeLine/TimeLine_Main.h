@@ -9,7 +9,11 @@ struct RValue;
 void AnimCurve_FreeAll();
 void Sequence_Free();
 void SequenceManager_DispatchEvent(CRoom* room, int32_t type, int32_t number);
+// The sequence phase of the update over the current room, at the game speed the shell gives.
 void Sequence_Update();
+void Sequence_InstallGameSpeed(double (*fps)());
+// The map of the sequence message being broadcast (event_data), -1 outside one.
+int32_t Sequence_CurrentEventDataMap();
 void Sequence_Broadcasts();
 void Timeline_Step();
 // The time line's name for error reports ("<undefined>" for an index that names none).

@@ -5,6 +5,7 @@
 #include "DataFile_Container.h"
 #include "Game_Load.h"
 #include "Object_Main.h"
+#include "Sequence.h"
 #include "TimeLine_Main.h"
 
 #include <algorithm>
@@ -165,6 +166,7 @@ int32_t TimeLine_Moments(int32_t index, const TimelineMoment** moments) {
 }
 
 bool TimeLine_Prepare() {
+    Sequences_BindEvents();
     // Compiled moments need no work; the current event names each one as it goes.
     for (size_t i = 0; i < Table().size(); ++i) {
         const CTimeLine* t = Table()[i].timeline.get();

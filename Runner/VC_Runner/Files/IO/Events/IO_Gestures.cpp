@@ -157,18 +157,7 @@ void Dispatch() {
                 continue;
             Object_PerformEvent(instance, instance, kGestureEvent, e.kind);
         }
-        const EventRow& row = Object_EventRow(kGestureEvent, kGestureGlobalBase + e.kind);
-        for (int32_t r = 0; r < row.count; ++r) {
-            CObject* object = Object_Find(row.objects[r]);
-            if (!object) continue;
-            // By index: events may make instances, which are passed over.
-            const std::vector<CInstance*>& instances = object->m_instances.Items();
-            for (size_t n = 0; n < instances.size(); ++n) {
-                CInstance* instance = instances[n];
-                if (!instance->IsActive() || instance->m_creationPass > pass) continue;
-                Object_PerformEvent(instance, instance, kGestureEvent, kGestureGlobalBase + e.kind);
-            }
-        }
+        Object_PerformEventOnRow(kGestureEvent, kGestureGlobalBase + e.kind, pass);
         g_EventData = -1;
     }
 }

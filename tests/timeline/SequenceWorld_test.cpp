@@ -1,0 +1,157 @@
+// Sequences placed on a room's layer and played by the booted runner: the heads move with the
+// frames and the messages they pass reach the objects' Broadcast Message events.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BuiltinCalls.h"
+#include "CaptureConsole.h"
+#include "Room_Elements.h"
+#include "Room_Layers.h"
+#include "Run_Room.h"
+#include "SequenceChunk.h"
+#include "SequencePlayer.h"
+#include "SequenceWorldGame.h"
+#include "TestWorld.h"
+
+namespace {
+
+using V = datafile::SequenceValue;
+
+datafile::SequenceKeyframeEntry Messages(float time, std::vector<std::string> texts) {
+    datafile::SequenceChannelEntry c{0, {V::I(int32_t(texts.size()))}};
+    for (auto& t : texts) c.values.push_back(V::S(t));
+    return datafile::SequenceKeyframeEntry{time, 0, 0, 0, {c}};
+}
+
+void WriteSequences(datafile::DataFileWriter& w) {
+    datafile::SequenceEntry s;
+    s.name = "seq_talk";
+    s.length = 10;
+    s.speed = 1;
+    s.speed_type = 1;  // one sequence frame per game frame
+    s.messages = {Messages(2.5f, {"hello", "again"}), Messages(6.5f, {"bye"})};
+    datafile::write_sequences(w, {s});
+}
+
+datafile::RoomEntry TalkRoom() {
+    datafile::RoomEntry room;
+    room.name = "rm_seq";
+    room.format_version = 2;
+    datafile::PlacedInstance listener;
+    listener.id = 100001;
+    room.instances = {listener};
+    datafile::LayerEntry instances;
+    instances.name = "Instances";
+    instances.id = 1;
+    instances.instance_ids = {100001};
+    datafile::LayerEntry assets;
+    assets.name = "Assets";
+    assets.id = 2;
+    assets.type = datafile::LAYER_ASSETS;
+    assets.sequences = {datafile::LayerAssetEntry{}};
+    assets.sequences[0].name = "el_talk";
+    assets.sequences[0].asset = 0;
+    room.layers = {instances, assets};
+    return room;
+}
+
+TEST(SequenceWorld, LayerSequencesPlayAndBroadcastTheirMessages) {
+    HeardMessages().clear();
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+
+    CRoom* current = Run_GetCurrentRoom();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->sequenceElementIds.size(), 1u);
+    const int32_t elementId = int32_t(current->sequenceElementIds[0]);
+    world.Step(4);
+    auto* element = static_cast<CLayerSequenceElement*>(LayerElement_FindById(current, elementId, nullptr));
+    ASSERT_NE(element, nullptr);
+    const CSequenceInstance* inst = SequenceInstance_Get(element->sequenceInstanceId);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_FLOAT_EQ(inst->head, 4);
+    const std::string id = std::to_string(elementId);
+    EXPECT_EQ(HeardMessages(), (std::vector<std::string>{"sequence event/" + id + "/hello",
+                                                         "sequence event/" + id + "/again"}));
+    world.Step(10);
+    EXPECT_TRUE(inst->finished);
+    EXPECT_FLOAT_EQ(inst->head, 10);
+    EXPECT_EQ(HeardMessages().size(), 3u);
+    EXPECT_EQ(HeardMessages().back(), "sequence event/" + id + "/bye");
+    EXPECT_EQ(Sequence_EventDataMap(), -1);
+}
+
+double CallNum(const char* name, std::vector<Val> args) { return Number(Call(name, std::move(args))); }
+
+TEST(SequenceWorld, LayerSequenceBuiltIns) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    EXPECT_FALSE(Number(Call("sequence_instance_exists", {Num(3)})));
+    EXPECT_TRUE(Number(Call("sequence_instance_exists", {Num(0)})));
+
+    const double e = CallNum("layer_sequence_create", {Str("Assets"), Num(10.7), Num(20), Str("seq_talk")});
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(CallNum("layer_sequence_exists", {Str("Assets"), Num(e)}), 1);
+    EXPECT_EQ(CallNum("layer_sequence_exists", {Str("Instances"), Num(e)}), 0);
+    EXPECT_FLOAT_EQ(float(CallNum("layer_sequence_get_x", {Num(e)})), 10.7f);
+    EXPECT_EQ(CallNum("layer_sequence_get_length", {Num(e)}), 10);
+    EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), 0);
+
+    // The head is clamped to the sequence; the same place twice changes nothing.
+    auto* element = static_cast<CLayerSequenceElement*>(LayerElement_FindById(Run_GetCurrentRoom(), int32_t(e), nullptr));
+    ASSERT_NE(element, nullptr);
+    for (auto [set, want] : {std::pair{-5.0, 0.0}, {1000.0, 10.0}, {4.0, 4.0}}) {
+        Call("layer_sequence_headpos", {Num(e), Num(set)});
+        EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), want);
+    }
+    element->changeMask = 0;
+    Call("layer_sequence_headpos", {Num(e), Num(4)});
+    EXPECT_EQ(element->changeMask, 0u);
+
+    // Direction: only the sign counts; 0 keeps it.
+    for (auto [set, want] : {std::pair{0.0, 1.0}, {-0.2, -1.0}, {0.0, -1.0}, {0.5, 1.0}}) {
+        Call("layer_sequence_headdir", {Num(e), Num(set)});
+        EXPECT_EQ(CallNum("layer_sequence_get_headdir", {Num(e)}), want);
+    }
+    EXPECT_EQ(CallNum("layer_sequence_get_headdir", {Num(123456)}), 1);  // no such element
+
+    Call("layer_sequence_pause", {Num(e)});
+    world.Step(3);
+    EXPECT_EQ(CallNum("layer_sequence_is_paused", {Num(e)}), 1);
+    EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), 4);
+    Call("layer_sequence_play", {Num(e)});
+    world.Step(8);
+    EXPECT_EQ(CallNum("layer_sequence_is_finished", {Num(e)}), 1);
+    Call("layer_sequence_headdir", {Num(e), Num(-1)});
+    Call("layer_sequence_play", {Num(e)});
+    EXPECT_EQ(CallNum("layer_sequence_is_finished", {Num(e)}), 0);
+    EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), 9);  // length - 1 going back
+
+    // Placement setters warn about other elements and mark what changed.
+    ConsoleCapture console;
+    EXPECT_EQ(CallNum("layer_sequence_x", {Num(99999), Num(1)}), -1);
+    EXPECT_EQ(console.Text(), "layer_sequence_x() - invalid sequence element specified\n");
+    element->changeMask = 0;
+    Call("layer_sequence_angle", {Num(e), Num(90)});
+    Call("layer_sequence_yscale", {Num(e), Num(2)});
+    EXPECT_EQ(element->changeMask, SEQUENCE_CHANGED_ANGLE | SEQUENCE_CHANGED_SCALE);
+    EXPECT_EQ(CallNum("layer_sequence_get_yscale", {Num(e)}), 2);
+
+    EXPECT_EQ(ReportOfCall("layer_sequence_create", {Str("Assets"), Num(0), Num(0), Str("seq_none")}),
+              "layer_sequence_create() - couldn't find specified sequence\n");
+    EXPECT_EQ(ReportOfCall("layer_sequence_create", {Str("nowhere"), Num(0), Num(0), Num(0)}),
+              "layer_sequence_create() - could not find specified layer in current room");
+
+    const int32_t instances = SequenceInstance_Count();
+    Call("layer_sequence_destroy", {Num(e)});
+    EXPECT_EQ(SequenceInstance_Count(), instances - 1);
+    EXPECT_EQ(CallNum("layer_sequence_exists", {Str("Assets"), Num(e)}), 0);
+    EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), -1);
+}
+
+}  // namespace
