@@ -14,6 +14,10 @@
 #include "GameChunks.h"
 #include "GameTable.h"
 #include "Object_Main.h"
+#include "Path_Class.h"
+#include "Path_Main.h"
+#include "Shader_Assets.h"
+#include "TimeLine_Table.h"
 
 namespace {
 
@@ -113,6 +117,9 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
         {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
         {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
+        {"paths", "0 path_a points=0,0;1\n", "points is not X,Y[,SPEED]"},
+        {"paths", "0 path_a closed=2\n", "closed is not 0 or 1"},
+        {"timelines", "0 tl_a moments=30,10\n", "moments is not STEP,STEP"},
     };
     for (const Case& c : cases) {
         gamedata::Table table;
@@ -245,6 +252,56 @@ TEST_F(GameFile, IndicesAreKeptWithGaps) {
     EXPECT_STREQ(Object_GetName(3), "obj_near");
     EXPECT_FALSE(Object_Exists(4));
     EXPECT_EQ(Object_Find(3)->m_parentIndex, 657);
+}
+
+// Paths, shaders and timelines go into the file at their rows' indices, gaps kept, and the
+// engine's readers find each by index and name; a moment binds like an event or is pending.
+TEST_F(GameFile, PathsShadersAndTimelinesAreWritten) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["paths"] = "2 path_a points=0,0;100,0,50;100,80 closed=1 smooth=1 precision=6\n0 path_b\n";
+    texts["shaders"] = "3 sh_a\n1 sh_b\n";
+    texts["timelines"] = "4 tl_a moments=0,30,90\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {"txl_Timeline_tl_a_30"});
+    EXPECT_EQ(pending, (std::vector<std::string>{"txl_Object_obj_base_Create_0", "txl_Object_obj_child_Step_0",
+                                                 "txl_Object_obj_child_Collision_0", "txl_Timeline_tl_a_0",
+                                                 "txl_Timeline_tl_a_90"}));
+    DataFileView view{file.data(), file.size()};
+    auto chunk = [&](const char* tag) {
+        DataChunk found{};
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+            if (c.TagText() == tag) found = c;
+        });
+        return found;
+    };
+    ASSERT_TRUE(Path_LoadChunk(chunk("PATH"), view));
+    EXPECT_EQ(Path_Count(), 3);
+    EXPECT_FALSE(Path_Exists(1));
+    EXPECT_EQ(Path_Find("path_a"), 2);
+    const CPath* path = Path_Get(2);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetNumber(), 3);
+    EXPECT_TRUE(path->IsClosed());
+    EXPECT_EQ(path->GetKind(), 1);
+    EXPECT_EQ(path->GetPrecision(), 6);
+    EXPECT_FLOAT_EQ(path->GetPoint(1).speed, 50.0f);
+    EXPECT_EQ(Path_Get(0)->GetNumber(), 2);  // no points given: a placeholder line
+
+    ASSERT_TRUE(ShaderChunk_Load(chunk("SHDR"), view));
+    EXPECT_EQ(Shader_FindByName("sh_a"), 3);
+    EXPECT_EQ(Shader_FindByName("sh_b"), 1);
+
+    ASSERT_TRUE(TimeLine_LoadChunk(chunk("TMLN"), view));
+    EXPECT_EQ(TimeLine_FindByName("tl_a"), 4);
+    const CTimeLine* tl = TimeLine_Get(4);
+    ASSERT_NE(tl, nullptr);
+    ASSERT_EQ(tl->GetMomentCount(), 3);
+    EXPECT_EQ(tl->GetMomentTime(2), 90);
+    Path_FreeAll();
+    Shader_FreeAll();
+    TimeLine_Free();
 }
 
 }  // namespace

@@ -16,10 +16,13 @@
 #include "GameHeader.h"
 #include "ImageWriter.h"
 #include "ObjectChunk.h"
+#include "PathChunk.h"
 #include "RoomChunk.h"
 #include "ScriptChunk.h"
+#include "ShaderChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
+#include "TimelineChunk.h"
 
 namespace gamedata {
 
@@ -337,6 +340,86 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
     datafile::write_rooms(w, rooms);
 }
 
+// The indices below the last row that no row has: the writer leaves those slots empty and
+// takes one entry per row, in index order.
+std::vector<uint32_t> Gaps(const std::vector<Row>& rows) {
+    std::vector<uint32_t> skip;
+    uint32_t next = 0;
+    for (const Row& r : rows) {
+        for (; next < uint32_t(r.index); ++next) skip.push_back(next);
+        next = uint32_t(r.index) + 1;
+    }
+    return skip;
+}
+
+void WritePaths(const Table& t, datafile::DataFileWriter& w) {
+    std::vector<datafile::PathEntry> paths;
+    for (const Row& r : t.rows("paths")) {
+        datafile::PathEntry& p = paths.emplace_back();
+        p.name = r.name;
+        p.kind = r.get("smooth", "0") == "1" ? 1 : 0;
+        p.closed = r.get("closed", "0") == "1" ? 1 : 0;
+        p.precision = std::atoi(r.get("precision", "4").c_str());
+        std::vector<PathPoint> points;
+        if (!ParsePathPoints(r.get("points"), &points)) points = {{0, 0, 100}, {64, 0, 100}};  // a placeholder line
+        for (const PathPoint& at : points) p.points.push_back({at.x, at.y, at.speed});
+    }
+    datafile::write_paths(w, paths, Gaps(t.rows("paths")));
+}
+
+// Every shader is a placeholder until its text is written: the vertex colour times the texture,
+// through the engine's matrix block.
+datafile::ShaderEntry PlaceholderShader(const std::string& name) {
+    datafile::ShaderEntry e;
+    e.name = name;
+    e.vertex.source =
+        "#version 450 core\n"
+        "layout(std140, row_major, binding = 0) uniform VsGlobals { mat4 tx_Matrices[5]; };\n"
+        "in vec3 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\n"
+        "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out vec2 v_uv;\n"
+        "out gl_PerVertex { vec4 gl_Position; };\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 1.0) * tx_Matrices[4]; v_colour = in_COLOR0; v_uv = in_TEXCOORD0; }\n";
+    e.vertex.buffers = {{"VsGlobals", 0, 320}};
+    e.vertex.variables = {{"tx_Matrices", 0, 0, 320, 3, 4, 4, 5}};
+    e.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    e.pixel.source =
+        "#version 450 core\n"
+        "layout(binding = 0) uniform sampler2D gm_BaseTexture;\n"
+        "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in vec2 v_uv;\n"
+        "layout(location = 0) out vec4 o_colour;\n"
+        "void main() { o_colour = v_colour * texture(gm_BaseTexture, v_uv); }\n";
+    e.pixel.samplers = {{"gm_BaseTexture", 0}};
+    e.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    return e;
+}
+
+void WriteShaders(const Table& t, datafile::DataFileWriter& w) {
+    // The shader reader numbers the entries it reads and passes over empty slots, so a gap is
+    // filled with an unused placeholder: every row keeps its index.
+    std::vector<datafile::ShaderEntry> shaders;
+    for (const Row& r : t.rows("shaders")) {
+        while (shaders.size() < size_t(r.index)) shaders.push_back(PlaceholderShader("__unused_shader_" + std::to_string(shaders.size())));
+        shaders.push_back(PlaceholderShader(r.name));
+    }
+    datafile::write_shaders(w, shaders);
+}
+
+// Each moment binds by name to its compiled function, or is pending like an object event.
+void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+                    std::vector<std::string>* pending) {
+    const std::vector<Row>& rows = t.rows("timelines");
+    std::vector<std::optional<datafile::TimelineEntry>> timelines(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    for (const Row& r : rows) {
+        datafile::TimelineEntry tl;
+        tl.name = r.name;
+        std::vector<int32_t> moments;
+        if (ParseMoments(r.get("moments"), &moments))
+            for (int32_t step : moments) tl.moments.push_back({step, Bind(compiled, MomentFunction(r.name, step), pending)});
+        timelines[size_t(r.index)] = tl;
+    }
+    datafile::write_timelines(w, timelines);
+}
+
 }  // namespace
 
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
@@ -370,6 +453,9 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteSounds(table, w, options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
+    WritePaths(table, w);
+    WriteShaders(table, w);
+    WriteTimelines(table, compiled, w, pending);
     // The events and creation code whose functions are not compiled yet, for the start-up list.
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));
