@@ -254,12 +254,13 @@ TEST_F(GameFile, IndicesAreKeptWithGaps) {
     EXPECT_EQ(Object_Find(3)->m_parentIndex, 657);
 }
 
-// Paths, shaders and timelines go into the file at their rows' indices, gaps kept, and the
-// engine's readers find each by index and name; a moment binds like an event or is pending.
-TEST_F(GameFile, PathsShadersAndTimelinesAreWritten) {
+// Paths, shaders, timelines and fonts go into the file at their rows' indices, gaps kept, and
+// the engine's readers find each by index and name; a moment binds like an event or is pending.
+TEST_F(GameFile, PathsShadersTimelinesAndFontsKeepTheirIndices) {
     gamedata::Table table;
     std::string error;
     Texts texts = kGood;
+    texts["fonts"] = "2 fnt_a size=12 range=65,66\n";
     texts["paths"] = "2 path_a points=0,0;100,0,50;100,80 closed=1 smooth=1 precision=6\n0 path_b\n";
     texts["shaders"] = "3 sh_a\n1 sh_b\n";
     texts["timelines"] = "4 tl_a moments=0,30,90\n";
@@ -268,6 +269,13 @@ TEST_F(GameFile, PathsShadersAndTimelinesAreWritten) {
     EXPECT_EQ(pending, (std::vector<std::string>{"txl_Object_obj_base_Create_0", "txl_Object_obj_child_Step_0",
                                                  "txl_Object_obj_child_Collision_0", "txl_Timeline_tl_a_0",
                                                  "txl_Timeline_tl_a_90"}));
+    const uint32_t fonts = datafile::mutate::find_chunk(file, "FONT");
+    ASSERT_NE(fonts, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, fonts), 3u);
+    EXPECT_EQ(datafile::mutate::get_u32(file, fonts + 4), 0u);  // holes
+    EXPECT_EQ(datafile::mutate::get_u32(file, fonts + 8), 0u);
+    EXPECT_NE(datafile::mutate::get_u32(file, fonts + 12), 0u);
+
     DataFileView view{file.data(), file.size()};
     auto chunk = [&](const char* tag) {
         DataChunk found{};

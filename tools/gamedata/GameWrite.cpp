@@ -186,6 +186,18 @@ bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Pag
     return ok;
 }
 
+// The indices below the last row that no row has: the writer leaves those slots empty and
+// takes one entry per row, in index order.
+std::vector<uint32_t> Gaps(const std::vector<Row>& rows) {
+    std::vector<uint32_t> skip;
+    uint32_t next = 0;
+    for (const Row& r : rows) {
+        for (; next < uint32_t(r.index); ++next) skip.push_back(next);
+        next = uint32_t(r.index) + 1;
+    }
+    return skip;
+}
+
 bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vector<datafile::FontEntry>* fonts,
                std::string* error) {
     if (t.rows("fonts").empty()) return true;
@@ -196,11 +208,6 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
     }
     bool ok = true;
     for (const Row& r : t.rows("fonts")) {
-        if (r.index != int32_t(fonts->size())) {
-            *error = r.file + ":" + std::to_string(r.line) + ": font indices run from 0 without gaps\n";
-            ok = false;
-            break;
-        }
         fonts->emplace_back();
         if (!(ok = DrawFont(r, font_dir, library, page, &fonts->back(), error))) break;
     }
@@ -209,7 +216,7 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
 }
 
 // The one page every sprite frame and glyph lies on, and the fonts that point at it.
-void WritePage(datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
+void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
     const int16_t height = int16_t(std::max(page.height, 1));
     if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
     datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
@@ -220,7 +227,7 @@ void WritePage(datafile::DataFileWriter& w, Page& page, const std::vector<datafi
     texture.height = height;
     texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
     datafile::write_textures(w, {texture});
-    datafile::write_fonts(w, fonts, &pages, 1);
+    datafile::write_fonts(w, fonts, &pages, 1, 17, Gaps(t.rows("fonts")));
 }
 
 constexpr uint32_t kSoundRate = 22050;
@@ -340,18 +347,6 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
     datafile::write_rooms(w, rooms);
 }
 
-// The indices below the last row that no row has: the writer leaves those slots empty and
-// takes one entry per row, in index order.
-std::vector<uint32_t> Gaps(const std::vector<Row>& rows) {
-    std::vector<uint32_t> skip;
-    uint32_t next = 0;
-    for (const Row& r : rows) {
-        for (; next < uint32_t(r.index); ++next) skip.push_back(next);
-        next = uint32_t(r.index) + 1;
-    }
-    return skip;
-}
-
 void WritePaths(const Table& t, datafile::DataFileWriter& w) {
     std::vector<datafile::PathEntry> paths;
     for (const Row& r : t.rows("paths")) {
@@ -449,7 +444,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     Page page;
     std::vector<datafile::FontEntry> fonts;
     if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
-    WritePage(w, page, fonts);
+    WritePage(table, w, page, fonts);
     WriteSounds(table, w, options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
