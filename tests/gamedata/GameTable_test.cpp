@@ -16,6 +16,9 @@
 #include "Object_Main.h"
 #include "Path_Class.h"
 #include "Path_Main.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
 #include "Shader_Assets.h"
 #include "TimeLine_Table.h"
 
@@ -120,6 +123,9 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"paths", "0 path_a points=0,0;1\n", "points is not X,Y[,SPEED]"},
         {"paths", "0 path_a closed=2\n", "closed is not 0 or 1"},
         {"timelines", "0 tl_a moments=30,10\n", "moments is not STEP,STEP"},
+        {"rooms", "0 rm_one layers=Sky:cloud\n", "layers is not NAME:KIND"},
+        {"rooms", "0 rm_one layers=Sky:assets,Sky:effect\n", "layers is not NAME:KIND"},
+        {"rooms", "0 rm_one view=0,0,0,10\n", "view is not X,Y,W,H"},
     };
     for (const Case& c : cases) {
         gamedata::Table table;
@@ -256,10 +262,12 @@ TEST_F(GameFile, IndicesAreKeptWithGaps) {
 
 // Paths, shaders, timelines and fonts go into the file at their rows' indices, gaps kept, and
 // the engine's readers find each by index and name; a moment binds like an event or is pending.
-TEST_F(GameFile, PathsShadersTimelinesAndFontsKeepTheirIndices) {
+// A room's view and its layers beyond the instance layer reach the room reader.
+TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     gamedata::Table table;
     std::string error;
     Texts texts = kGood;
+    texts["rooms"] = "0 rm_one size=320x240 view=16,8,160,120 layers=Title:assets,Ef_Blow:effect:-50,Clouds:background\n";
     texts["fonts"] = "2 fnt_a size=12 range=65,66\n";
     texts["paths"] = "2 path_a points=0,0;100,0,50;100,80 closed=1 smooth=1 precision=6\n0 path_b\n";
     texts["shaders"] = "3 sh_a\n1 sh_b\n";
@@ -300,6 +308,27 @@ TEST_F(GameFile, PathsShadersTimelinesAndFontsKeepTheirIndices) {
     ASSERT_TRUE(ShaderChunk_Load(chunk("SHDR"), view));
     EXPECT_EQ(Shader_FindByName("sh_a"), 3);
     EXPECT_EQ(Shader_FindByName("sh_b"), 1);
+
+    ASSERT_TRUE(Room_LoadChunk(chunk("ROOM"), view));
+    const RoomData* room = Room_Get(0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->enableViews);
+    EXPECT_TRUE(room->views[0].visible);
+    EXPECT_EQ(room->views[0].viewX, 16);
+    EXPECT_EQ(room->views[0].viewW, 160);
+    EXPECT_EQ(room->views[0].portH, 120);
+    CRoom* pattern = Room_Pattern(0);
+    ASSERT_NE(pattern, nullptr);
+    struct Want {
+        const char* name;
+        int32_t depth;
+    };
+    for (const Want& w : {Want{"Instances", 0}, Want{"Title", 100}, Want{"Ef_Blow", -50}, Want{"Clouds", 300}}) {
+        const CLayer* layer = Layer_FindByName(pattern, w.name);
+        ASSERT_NE(layer, nullptr) << w.name;
+        EXPECT_EQ(layer->depth, w.depth) << w.name;
+    }
+    Room_ClearPatterns();
 
     ASSERT_TRUE(TimeLine_LoadChunk(chunk("TMLN"), view));
     EXPECT_EQ(TimeLine_FindByName("tl_a"), 4);

@@ -26,7 +26,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour"}},
     {"sounds", {"kind", "length", "pitch"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
     {"instances", {"room", "object", "at", "creation"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {}},
@@ -138,6 +138,10 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("points", ParsePathPoints(r.get("points"), &points), "X,Y[,SPEED];... (1 to 1000 points)");
     std::vector<int32_t> moments;
     check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
+    check("view", (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0,
+          "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
+    std::vector<LayerRef> layers;
+    check("layers", ParseLayers(r.get("layers"), &layers), "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
 }
 
 bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row>* rows, Errors& e) {
@@ -232,6 +236,27 @@ bool ParsePathPoints(const std::string& text, std::vector<PathPoint>* out) {
         out->push_back({float(v[0]), float(v[1]), v.size() == 3 ? float(v[2]) : 100.0f});
     }
     return !out->empty() && out->size() <= 1000;
+}
+
+bool ParseLayers(const std::string& text, std::vector<LayerRef>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::stringstream fields(item);
+        std::string name, kind, depth;
+        std::getline(fields, name, ':');
+        std::getline(fields, kind, ':');
+        LayerRef l{name, kind, 100 * int32_t(out->size() + 1)};
+        if (std::getline(fields, depth, ':') && !ParseInt(depth, -1000000000, 1000000000, &l.depth)) return false;
+        if (!fields.eof() && fields.peek() != EOF) return false;
+        if (!IsName(name) || name == "Instances" || (kind != "background" && kind != "assets" && kind != "effect" && kind != "instances"))
+            return false;
+        for (const LayerRef& other : *out)
+            if (other.name == name) return false;
+        out->push_back(l);
+    }
+    return !out->empty();
 }
 
 bool ParseMoments(const std::string& text, std::vector<int32_t>* out) {

@@ -57,6 +57,13 @@ struct PathPoint {
     float x = 0, y = 0, speed = 100;
 };
 bool ParsePathPoints(const std::string& text, std::vector<PathPoint>* out);
+// A room row's layers= ("NAME:KIND[:DEPTH],...", beside the instance layer "Instances" at depth 0;
+// the depth defaults to 100 per place in the list, behind the instances).
+struct LayerRef {
+    std::string name, kind;  // kind: background, assets, effect or instances
+    int32_t depth = 0;
+};
+bool ParseLayers(const std::string& text, std::vector<LayerRef>* out);
 // A timeline row's moments= ("STEP,STEP,...", strictly ascending): false when malformed.
 bool ParseMoments(const std::string& text, std::vector<int32_t>* out);
 // The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<step>.

@@ -342,6 +342,28 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
+        std::vector<LayerRef> extra;
+        if (ParseLayers(r.get("layers"), &extra))
+            for (const LayerRef& l : extra) {
+                datafile::LayerEntry& e = room.layers.emplace_back();
+                e.name = l.name;
+                e.id = int32_t(room.layers.size());
+                e.depth = l.depth;
+                e.type = l.kind == "background" ? datafile::LAYER_BACKGROUND
+                         : l.kind == "assets"   ? datafile::LAYER_ASSETS
+                         : l.kind == "effect"   ? datafile::LAYER_EFFECT
+                                                : datafile::LAYER_INSTANCES;
+            }
+        std::vector<int32_t> view = Ints(r, "view", ',', {});
+        if (view.size() == 4) view.insert(view.end(), {0, 0, view[2], view[3]});  // the port: the view's size
+        if (view.size() == 8) {
+            room.flags |= 1;  // views enabled
+            datafile::RoomViewEntry v;
+            v.enabled = true;
+            v.view_x = view[0], v.view_y = view[1], v.view_w = view[2], v.view_h = view[3];
+            v.port_x = view[4], v.port_y = view[5], v.port_w = view[6], v.port_h = view[7];
+            room.views = {v};
+        }
         rooms[size_t(r.index)] = room;
     }
     datafile::write_rooms(w, rooms);
