@@ -100,7 +100,9 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
         DataCursor list(file, c.U32(), file.size);
         total += list.Count(4);
     }
-    if (!c.Ok()) return false;
+    // Every event has a 4-byte offset of its own in the file; more events than that means lists
+    // shared between types, which no writer makes: refused before the reserve is asked for.
+    if (!c.Ok() || total > file.size / 4) return false;
     object->m_ownEvents.reserve(size_t(total));
     if (total > 4) object->m_events.Init(int(2 * total));
     for (uint32_t type = 0; c.Ok() && type < types; ++type) {

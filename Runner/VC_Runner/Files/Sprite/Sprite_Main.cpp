@@ -3,8 +3,8 @@
 
 #include "Sprite_Async.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -339,13 +339,19 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     // The names stay in the file until every record has read well, then move into one block.
     std::vector<const char*> names(count, nullptr);
     size_t nameBytes = 0;
+    // One record per slot with an offset: empty slots take no room in the block.
+    const size_t listAt = list.Position();
+    size_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) used += list.U32() != 0;
+    list.Seek(listAt);
     static_assert(alignof(CSprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    s_block.first = count ? static_cast<CSprite*>(::operator new(sizeof(CSprite) * count)) : nullptr;
-    s_block.count = count;
+    s_block.first = used ? static_cast<CSprite*>(::operator new(sizeof(CSprite) * used)) : nullptr;
+    s_block.count = used;
+    size_t placed = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = list.U32();
         if (at == 0) continue;
-        t.sprites[i].reset(new (s_block.first + i) CSprite());
+        t.sprites[i].reset(new (s_block.first + placed++) CSprite());
         if (!LoadRecord(t.sprites[i].get(), file, at, layered, i, &names[i])) {
             Sprite_ClearAll();
             return false;
