@@ -14,6 +14,13 @@
 #include "GameChunks.h"
 #include "GameTable.h"
 #include "Object_Main.h"
+#include "Path_Class.h"
+#include "Path_Main.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
+#include "Room_Main.h"
+#include "Shader_Assets.h"
+#include "TimeLine_Table.h"
 
 namespace {
 
@@ -113,6 +120,12 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
         {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
         {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
+        {"paths", "0 path_a points=0,0;1\n", "points is not X,Y[,SPEED]"},
+        {"paths", "0 path_a closed=2\n", "closed is not 0 or 1"},
+        {"timelines", "0 tl_a moments=30,10\n", "moments is not STEP,STEP"},
+        {"rooms", "0 rm_one layers=Sky:cloud\n", "layers is not NAME:KIND"},
+        {"rooms", "0 rm_one layers=Sky:assets,Sky:effect\n", "layers is not NAME:KIND"},
+        {"rooms", "0 rm_one view=0,0,0,10\n", "view is not X,Y,W,H"},
     };
     for (const Case& c : cases) {
         gamedata::Table table;
@@ -247,6 +260,87 @@ TEST_F(GameFile, IndicesAreKeptWithGaps) {
     EXPECT_STREQ(Object_GetName(3), "obj_near");
     EXPECT_FALSE(Object_Exists(4));
     EXPECT_EQ(Object_Find(3)->m_parentIndex, 657);
+}
+
+// Paths, shaders, timelines and fonts go into the file at their rows' indices, gaps kept, and
+// the engine's readers find each by index and name; a moment binds like an event or is pending.
+// A room's view and its layers beyond the instance layer reach the room reader.
+TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["rooms"] = "0 rm_one size=320x240 view=16,8,160,120 layers=Title:assets,Ef_Blow:effect:-50,Clouds:background\n";
+    texts["fonts"] = "2 fnt_a size=12 range=65,66\n";
+    texts["paths"] = "2 path_a points=0,0;100,0,50;100,80 closed=1 smooth=1 precision=6\n0 path_b\n";
+    texts["shaders"] = "3 sh_a\n1 sh_b\n";
+    texts["timelines"] = "4 tl_a moments=0,30,90\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {"txl_Timeline_tl_a_30"});
+    EXPECT_EQ(pending, (std::vector<std::string>{"txl_Object_obj_base_Create_0", "txl_Object_obj_child_Step_0",
+                                                 "txl_Object_obj_child_Collision_0", "txl_Timeline_tl_a_0",
+                                                 "txl_Timeline_tl_a_90"}));
+    const uint32_t fonts = datafile::mutate::find_chunk(file, "FONT");
+    ASSERT_NE(fonts, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, fonts), 3u);
+    EXPECT_EQ(datafile::mutate::get_u32(file, fonts + 4), 0u);  // holes
+    EXPECT_EQ(datafile::mutate::get_u32(file, fonts + 8), 0u);
+    EXPECT_NE(datafile::mutate::get_u32(file, fonts + 12), 0u);
+
+    DataFileView view{file.data(), file.size()};
+    auto chunk = [&](const char* tag) {
+        DataChunk found{};
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+            if (c.TagText() == tag) found = c;
+        });
+        return found;
+    };
+    ASSERT_TRUE(Path_LoadChunk(chunk("PATH"), view));
+    EXPECT_EQ(Path_Count(), 3);
+    EXPECT_FALSE(Path_Exists(1));
+    EXPECT_EQ(Path_Find("path_a"), 2);
+    const CPath* path = Path_Get(2);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetNumber(), 3);
+    EXPECT_TRUE(path->IsClosed());
+    EXPECT_EQ(path->GetKind(), 1);
+    EXPECT_EQ(path->GetPrecision(), 6);
+    EXPECT_FLOAT_EQ(path->GetPoint(1).speed, 50.0f);
+    EXPECT_EQ(Path_Get(0)->GetNumber(), 2);  // no points given: a placeholder line
+
+    ASSERT_TRUE(ShaderChunk_Load(chunk("SHDR"), view));
+    EXPECT_EQ(Shader_FindByName("sh_a"), 3);
+    EXPECT_EQ(Shader_FindByName("sh_b"), 1);
+
+    ASSERT_TRUE(Room_LoadChunk(chunk("ROOM"), view));
+    const RoomData* room = Room_Get(0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->enableViews);
+    EXPECT_TRUE(room->views[0].visible);
+    EXPECT_EQ(room->views[0].viewX, 16);
+    EXPECT_EQ(room->views[0].viewW, 160);
+    EXPECT_EQ(room->views[0].portH, 120);
+    CRoom* pattern = Room_Pattern(0);
+    ASSERT_NE(pattern, nullptr);
+    struct Want {
+        const char* name;
+        int32_t depth;
+    };
+    for (const Want& w : {Want{"Instances", 0}, Want{"Title", 100}, Want{"Ef_Blow", -50}, Want{"Clouds", 300}}) {
+        const CLayer* layer = Layer_FindByName(pattern, w.name);
+        ASSERT_NE(layer, nullptr) << w.name;
+        EXPECT_EQ(layer->depth, w.depth) << w.name;
+    }
+    Room_ClearPatterns();
+
+    ASSERT_TRUE(TimeLine_LoadChunk(chunk("TMLN"), view));
+    EXPECT_EQ(TimeLine_FindByName("tl_a"), 4);
+    const CTimeLine* tl = TimeLine_Get(4);
+    ASSERT_NE(tl, nullptr);
+    ASSERT_EQ(tl->GetMomentCount(), 3);
+    EXPECT_EQ(tl->GetMomentTime(2), 90);
+    Path_FreeAll();
+    Shader_FreeAll();
+    TimeLine_Free();
 }
 
 }  // namespace

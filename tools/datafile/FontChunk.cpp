@@ -1,14 +1,22 @@
 #include "FontChunk.h"
 
+#include <algorithm>
+
 #include "GameChunks.h"
 
 namespace datafile {
 
 Chunk& write_fonts(DataFileWriter& w, const std::vector<FontEntry>& fonts, const Chunk* pages, uint32_t page_count,
-                   int32_t version) {
+                   int32_t version, const std::vector<uint32_t>& skip) {
     Chunk& c = w.chunk("FONT");
-    std::vector<Slot> records = c.list(uint32_t(fonts.size()));
-    for (size_t i = 0; i < fonts.size(); ++i) {
+    const uint32_t total = uint32_t(fonts.size() + skip.size());
+    c.u32(total);
+    std::vector<Slot> records;
+    for (uint32_t i = 0; i < total; ++i) {
+        if (std::find(skip.begin(), skip.end(), i) != skip.end()) c.u32(0);
+        else records.push_back(c.offset_slot());
+    }
+    for (size_t i = 0; i < fonts.size() && i < records.size(); ++i) {
         const FontEntry& f = fonts[i];
         c.align(4);
         w.point(records[i], c.here());

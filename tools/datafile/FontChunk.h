@@ -29,8 +29,9 @@ struct FontEntry {
 };
 
 // Records in the layout of data format `version` (17 and above: ascender, spread and line
-// height; below: an integer size). Empty optionals leave holes.
+// height; below: an integer size). `skip` lists slot numbers written as offset 0 (holes); the
+// fonts fill the other slots in order.
 Chunk& write_fonts(DataFileWriter& w, const std::vector<FontEntry>& fonts, const Chunk* pages, uint32_t page_count,
-                   int32_t version = 17);
+                   int32_t version = 17, const std::vector<uint32_t>& skip = {});
 
 }  // namespace datafile

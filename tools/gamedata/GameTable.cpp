@@ -26,11 +26,11 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour"}},
     {"sounds", {"kind", "length", "pitch"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
     {"instances", {"room", "object", "at", "creation"}},
-    {"paths", {}},
+    {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {}},
-    {"timelines", {}},
+    {"timelines", {"moments"}},
     {"sequences", {}},
     {"fonts", {"file", "size", "range"}},
     {"scripts", {"function"}},
@@ -134,6 +134,16 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     if (r.has("creation") && !IsName(r.get("creation"))) e.add(r, "creation is not a function name");
+    for (const char* flag : {"closed", "smooth"}) check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
+    check("precision", ParseInt(r.get("precision"), 1, 8, &n), "a precision (1 to 8)");
+    std::vector<PathPoint> points;
+    check("points", ParsePathPoints(r.get("points"), &points), "X,Y[,SPEED];... (1 to 1000 points)");
+    std::vector<int32_t> moments;
+    check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
+    check("view", (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0,
+          "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
+    std::vector<LayerRef> layers;
+    check("layers", ParseLayers(r.get("layers"), &layers), "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
 }
 
 bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row>* rows, Errors& e) {
@@ -210,6 +220,58 @@ void CheckParents(const Table& t, Errors& e) {
 }
 
 }  // namespace
+
+bool ParsePathPoints(const std::string& text, std::vector<PathPoint>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string point;
+    while (std::getline(in, point, ';')) {
+        std::stringstream fields(point);
+        std::string field;
+        std::vector<double> v;
+        double d = 0;
+        while (std::getline(fields, field, ',')) {
+            if (!ParseNumber(field, -1e6, 1e6, &d)) return false;
+            v.push_back(d);
+        }
+        if (v.size() != 2 && v.size() != 3) return false;
+        out->push_back({float(v[0]), float(v[1]), v.size() == 3 ? float(v[2]) : 100.0f});
+    }
+    return !out->empty() && out->size() <= 1000;
+}
+
+bool ParseLayers(const std::string& text, std::vector<LayerRef>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::stringstream fields(item);
+        std::string name, kind, depth;
+        std::getline(fields, name, ':');
+        std::getline(fields, kind, ':');
+        LayerRef l{name, kind, 100 * int32_t(out->size() + 1)};
+        if (std::getline(fields, depth, ':') && !ParseInt(depth, -1000000000, 1000000000, &l.depth)) return false;
+        if (!fields.eof() && fields.peek() != EOF) return false;
+        if (!IsName(name) || name == "Instances" || (kind != "background" && kind != "assets" && kind != "effect" && kind != "instances"))
+            return false;
+        for (const LayerRef& other : *out)
+            if (other.name == name) return false;
+        out->push_back(l);
+    }
+    return !out->empty();
+}
+
+bool ParseMoments(const std::string& text, std::vector<int32_t>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string part;
+    int32_t step = 0;
+    while (std::getline(in, part, ',')) {
+        if (!ParseInt(part, 0, 1000000, &step) || (!out->empty() && step <= out->back())) return false;
+        out->push_back(step);
+    }
+    return !out->empty();
+}
 
 std::string Row::get(const std::string& key, const std::string& fallback) const {
     auto it = props.find(key);

@@ -27,11 +27,11 @@ struct Row {
 };
 
 // The kinds in the order their files are read; a missing file is an empty table.
-// paths .. sequences hold names only so far: their rows are checked, not yet written.
+// sequences hold names only so far: their rows are checked, not yet written.
 // scripts: the script assets, each with its global body; globals: the generated start-up bodies,
 // named by their compiled functions, which run first, in index order.
-inline constexpr const char* kKinds[] = {"sprites",   "sounds",    "objects", "rooms",   "instances", "paths",
-                                         "shaders",   "timelines", "sequences", "fonts", "scripts",   "globals"};
+inline constexpr const char* kKinds[] = {"sprites", "sounds",    "objects",   "rooms", "instances", "paths",
+                                         "shaders", "timelines", "sequences", "fonts", "scripts",   "globals"};
 
 struct Table {
     std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order
@@ -53,6 +53,25 @@ bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, s
 // given; two citations never give one number two names or one name two numbers. False with one
 // line per fault in *error.
 bool CheckCitations(const Table& table, const std::string& citations, std::string* error);
+
+// A path row's points= ("X,Y[,SPEED];..."; the speed defaults to 100): false when malformed.
+struct PathPoint {
+    float x = 0, y = 0, speed = 100;
+};
+bool ParsePathPoints(const std::string& text, std::vector<PathPoint>* out);
+// A room row's layers= ("NAME:KIND[:DEPTH],...", beside the instance layer "Instances" at depth 0;
+// the depth defaults to 100 per place in the list, behind the instances).
+struct LayerRef {
+    std::string name, kind;  // kind: background, assets, effect or instances
+    int32_t depth = 0;
+};
+bool ParseLayers(const std::string& text, std::vector<LayerRef>* out);
+// A timeline row's moments= ("STEP,STEP,...", strictly ascending): false when malformed.
+bool ParseMoments(const std::string& text, std::vector<int32_t>* out);
+// The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<step>.
+inline std::string MomentFunction(const std::string& timeline, int32_t step) {
+    return "txl_Timeline_" + timeline + "_" + std::to_string(step);
+}
 
 // An object event as the table writes it: "Step_0", "Collision_obj_block", "Other_10".
 struct EventRef {

@@ -16,10 +16,13 @@
 #include "GameHeader.h"
 #include "ImageWriter.h"
 #include "ObjectChunk.h"
+#include "PathChunk.h"
 #include "RoomChunk.h"
 #include "ScriptChunk.h"
+#include "ShaderChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
+#include "TimelineChunk.h"
 
 namespace gamedata {
 
@@ -183,6 +186,18 @@ bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Pag
     return ok;
 }
 
+// The indices below the last row that no row has: the writer leaves those slots empty and
+// takes one entry per row, in index order.
+std::vector<uint32_t> Gaps(const std::vector<Row>& rows) {
+    std::vector<uint32_t> skip;
+    uint32_t next = 0;
+    for (const Row& r : rows) {
+        for (; next < uint32_t(r.index); ++next) skip.push_back(next);
+        next = uint32_t(r.index) + 1;
+    }
+    return skip;
+}
+
 bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vector<datafile::FontEntry>* fonts,
                std::string* error) {
     if (t.rows("fonts").empty()) return true;
@@ -193,11 +208,6 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
     }
     bool ok = true;
     for (const Row& r : t.rows("fonts")) {
-        if (r.index != int32_t(fonts->size())) {
-            *error = r.file + ":" + std::to_string(r.line) + ": font indices run from 0 without gaps\n";
-            ok = false;
-            break;
-        }
         fonts->emplace_back();
         if (!(ok = DrawFont(r, font_dir, library, page, &fonts->back(), error))) break;
     }
@@ -206,7 +216,7 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
 }
 
 // The one page every sprite frame and glyph lies on, and the fonts that point at it.
-void WritePage(datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
+void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
     const int16_t height = int16_t(std::max(page.height, 1));
     if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
     datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
@@ -217,7 +227,7 @@ void WritePage(datafile::DataFileWriter& w, Page& page, const std::vector<datafi
     texture.height = height;
     texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
     datafile::write_textures(w, {texture});
-    datafile::write_fonts(w, fonts, &pages, 1);
+    datafile::write_fonts(w, fonts, &pages, 1, 17, Gaps(t.rows("fonts")));
 }
 
 constexpr uint32_t kSoundRate = 22050;
@@ -349,9 +359,99 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
+        std::vector<LayerRef> extra;
+        if (ParseLayers(r.get("layers"), &extra))
+            for (const LayerRef& l : extra) {
+                datafile::LayerEntry& e = room.layers.emplace_back();
+                e.name = l.name;
+                e.id = int32_t(room.layers.size());
+                e.depth = l.depth;
+                e.type = l.kind == "background" ? datafile::LAYER_BACKGROUND
+                         : l.kind == "assets"   ? datafile::LAYER_ASSETS
+                         : l.kind == "effect"   ? datafile::LAYER_EFFECT
+                                                : datafile::LAYER_INSTANCES;
+            }
+        std::vector<int32_t> view = Ints(r, "view", ',', {});
+        if (view.size() == 4) view.insert(view.end(), {0, 0, view[2], view[3]});  // the port: the view's size
+        if (view.size() == 8) {
+            room.flags |= 1;  // views enabled
+            datafile::RoomViewEntry v;
+            v.enabled = true;
+            v.view_x = view[0], v.view_y = view[1], v.view_w = view[2], v.view_h = view[3];
+            v.port_x = view[4], v.port_y = view[5], v.port_w = view[6], v.port_h = view[7];
+            room.views = {v};
+        }
         rooms[size_t(r.index)] = room;
     }
     datafile::write_rooms(w, rooms);
+}
+
+void WritePaths(const Table& t, datafile::DataFileWriter& w) {
+    std::vector<datafile::PathEntry> paths;
+    for (const Row& r : t.rows("paths")) {
+        datafile::PathEntry& p = paths.emplace_back();
+        p.name = r.name;
+        p.kind = r.get("smooth", "0") == "1" ? 1 : 0;
+        p.closed = r.get("closed", "0") == "1" ? 1 : 0;
+        p.precision = std::atoi(r.get("precision", "4").c_str());
+        std::vector<PathPoint> points;
+        if (!ParsePathPoints(r.get("points"), &points)) points = {{0, 0, 100}, {64, 0, 100}};  // a placeholder line
+        for (const PathPoint& at : points) p.points.push_back({at.x, at.y, at.speed});
+    }
+    datafile::write_paths(w, paths, Gaps(t.rows("paths")));
+}
+
+// Every shader is a placeholder until its text is written: the vertex colour times the texture,
+// through the engine's matrix block.
+datafile::ShaderEntry PlaceholderShader(const std::string& name) {
+    datafile::ShaderEntry e;
+    e.name = name;
+    e.vertex.source =
+        "#version 450 core\n"
+        "layout(std140, row_major, binding = 0) uniform VsGlobals { mat4 tx_Matrices[5]; };\n"
+        "in vec3 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\n"
+        "layout(location = 0) out vec4 v_colour;\nlayout(location = 1) out vec2 v_uv;\n"
+        "out gl_PerVertex { vec4 gl_Position; };\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 1.0) * tx_Matrices[4]; v_colour = in_COLOR0; v_uv = in_TEXCOORD0; }\n";
+    e.vertex.buffers = {{"VsGlobals", 0, 320}};
+    e.vertex.variables = {{"tx_Matrices", 0, 0, 320, 3, 4, 4, 5}};
+    e.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    e.pixel.source =
+        "#version 450 core\n"
+        "layout(binding = 0) uniform sampler2D gm_BaseTexture;\n"
+        "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in vec2 v_uv;\n"
+        "layout(location = 0) out vec4 o_colour;\n"
+        "void main() { o_colour = v_colour * texture(gm_BaseTexture, v_uv); }\n";
+    e.pixel.samplers = {{"gm_BaseTexture", 0}};
+    e.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    return e;
+}
+
+void WriteShaders(const Table& t, datafile::DataFileWriter& w) {
+    // The shader reader numbers the entries it reads and passes over empty slots, so a gap is
+    // filled with an unused placeholder: every row keeps its index.
+    std::vector<datafile::ShaderEntry> shaders;
+    for (const Row& r : t.rows("shaders")) {
+        while (shaders.size() < size_t(r.index)) shaders.push_back(PlaceholderShader("__unused_shader_" + std::to_string(shaders.size())));
+        shaders.push_back(PlaceholderShader(r.name));
+    }
+    datafile::write_shaders(w, shaders);
+}
+
+// Each moment binds by name to its compiled function, or is pending like an object event.
+void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
+                    std::vector<std::string>* pending) {
+    const std::vector<Row>& rows = t.rows("timelines");
+    std::vector<std::optional<datafile::TimelineEntry>> timelines(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    for (const Row& r : rows) {
+        datafile::TimelineEntry tl;
+        tl.name = r.name;
+        std::vector<int32_t> moments;
+        if (ParseMoments(r.get("moments"), &moments))
+            for (int32_t step : moments) tl.moments.push_back({step, Bind(compiled, MomentFunction(r.name, step), pending)});
+        timelines[size_t(r.index)] = tl;
+    }
+    datafile::write_timelines(w, timelines);
 }
 
 }  // namespace
@@ -383,10 +483,13 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     Page page;
     std::vector<datafile::FontEntry> fonts;
     if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
-    WritePage(w, page, fonts);
+    WritePage(table, w, page, fonts);
     WriteSounds(table, w, options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
+    WritePaths(table, w);
+    WriteShaders(table, w);
+    WriteTimelines(table, compiled, w, pending);
     // The events and creation code whose functions are not compiled yet, for the start-up list.
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));

@@ -29,6 +29,11 @@ BEFORE = re.compile(NAME + r",? \(?" + WORD + r" (\d+)\b")
 AFTER = re.compile(WORD + r" (\d+),? \(?" + NAME)
 # A number followed by a unit is a size ("a room 432 pixels high"), not an index.
 PLAIN = re.compile(r"\b" + WORD + r" (\d+)\b(?! ?(?:pixels|px|wide|high|frames|steps|seconds))")
+# Plural lists: "sprites 391 and 393", "objects 12, 14 and 20", "object indices 814 and 241". (A
+# singular word before a comma is an argument list, "sound 54, 0, false", never a list of assets.)
+LIST = re.compile(r"\b(object indices|room indices|objects|sprites|sounds|rooms|paths|shaders|timelines|sequences|"
+                  r"fonts) (\d+(?:(?:,? and |,? or |, )\d+)+)\b(?!\.\d)(?! ?(?:pixels|px|wide|high|frames|steps|seconds))")
+SINGULAR = {"object indices": "object", "room indices": "room"}
 CITER = re.compile(r"`((?:obj|scr)_[A-Za-z0-9_]*)`")
 
 
@@ -63,6 +68,13 @@ def collect(paths):
                     name = names.get((kind, number, m.start(1)), "-")
                     citers = [c.group(1) for c in CITER.finditer(line, 0, m.start()) if c.group(1) != name]
                     rows.add((kind, number, name, citers[-1] if citers else heading_citer))
+                for m in LIST.finditer(line):
+                    word = m.group(1)
+                    kind = SINGULAR.get(word) or word[:-1]
+                    citers = [c.group(1) for c in CITER.finditer(line, 0, m.start())]
+                    for number in re.findall(r"\d+", m.group(2)):
+                        if not any(r[0] == kind and r[1] == int(number) and r[2] != "-" for r in rows):
+                            rows.add((kind, int(number), "-", citers[-1] if citers else heading_citer))
     print("# kind number name cited_by   (collected by tools/gamedata/citations.py; checked against the tables)")
     for kind, number, name, citer in sorted(rows):
         print(f"{kind} {number} {name} {citer}")

@@ -12,13 +12,6 @@ const char* DataFile_StatusText(DataFileStatus status) {
     return "unknown";
 }
 
-bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out) {
-    if (offset > size || size - offset < 4) return false;
-    *out = uint32_t(data[offset]) | uint32_t(data[offset + 1]) << 8 | uint32_t(data[offset + 2]) << 16 |
-           uint32_t(data[offset + 3]) << 24;
-    return true;
-}
-
 DataFileStatus DataFile_CheckForm(const uint8_t* data, size_t size) {
     uint32_t form_size = 0;
     if (!DataFile_ReadU32(data, size, 4, &form_size)) return DataFileStatus::TooSmall;
@@ -62,44 +55,10 @@ bool DataFileView::String(uint32_t offset, const char** out) const {
     return *out != nullptr;
 }
 
-bool DataCursor::Take(size_t n, size_t* at) {
-    if (!m_ok || m_end - m_at < n) {
-        m_ok = false;
-        return false;
-    }
-    *at = m_at;
-    m_at += n;
-    return true;
-}
-
-uint8_t DataCursor::U8() {
-    size_t at;
-    return Take(1, &at) ? m_file.data[at] : 0;
-}
-
-uint16_t DataCursor::U16() {
-    size_t at;
-    return Take(2, &at) ? uint16_t(m_file.data[at] | m_file.data[at + 1] << 8) : 0;
-}
-
-uint32_t DataCursor::U32() {
-    size_t at;
-    uint32_t v = 0;
-    if (Take(4, &at)) DataFile_ReadU32(m_file.data, m_file.size, at, &v);
-    return v;
-}
-
 uint64_t DataCursor::U64() {
     uint64_t lo = U32();
     uint64_t hi = U32();
     return m_ok ? lo | hi << 32 : 0;
-}
-
-float DataCursor::F32() {
-    uint32_t bits = U32();
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
 }
 
 const char* DataCursor::String() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -36,8 +37,14 @@ DataFileStatus DataFile_NextChunk(const uint8_t* data, size_t size, size_t* at, 
 // run past the end of the data and reports ChunkOverrun.
 DataFileStatus DataFile_WalkChunks(const uint8_t* data, size_t size, const std::function<void(const DataChunk&)>& visit);
 
-// Reads a u32 at an absolute offset; false when it would run past the end.
-bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out);
+// Reads a u32 at an absolute offset; false when it would run past the end. Inline: the chunk
+// readers call it for nearly every field of the file.
+inline bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out) {
+    if (offset > size || size - offset < 4) return false;
+    *out = uint32_t(data[offset]) | uint32_t(data[offset + 1]) << 8 | uint32_t(data[offset + 2]) << 16 |
+           uint32_t(data[offset + 3]) << 24;
+    return true;
+}
 
 // The zero-terminated text at an absolute offset, or null for offset 0, an offset past the
 // end, or text with no terminator before the end of the data.
@@ -70,12 +77,29 @@ public:
     size_t End() const { return m_end; }
     size_t Left() const { return m_ok ? m_end - m_at : 0; }
 
-    uint8_t U8();
-    uint16_t U16();
-    uint32_t U32();
+    // The field reads are inline: a load reads every field of the file through them.
+    uint8_t U8() {
+        size_t at;
+        return Take(1, &at) ? m_file.data[at] : 0;
+    }
+    uint16_t U16() {
+        size_t at;
+        return Take(2, &at) ? uint16_t(m_file.data[at] | m_file.data[at + 1] << 8) : 0;
+    }
+    uint32_t U32() {
+        size_t at;
+        if (!Take(4, &at)) return 0;
+        const uint8_t* p = m_file.data + at;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     uint64_t U64();
-    float F32();
+    float F32() {
+        const uint32_t bits = U32();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
     const char* String();  // a string reference; "" for 0, null (and failed) when bad
     bool Skip(size_t n);
     bool Seek(size_t absolute);  // inside [begin of file, end of range]
@@ -84,7 +108,15 @@ public:
     void Fail() { m_ok = false; }
 
 private:
-    bool Take(size_t n, size_t* at);
+    bool Take(size_t n, size_t* at) {
+        if (!m_ok || m_end - m_at < n) {
+            m_ok = false;
+            return false;
+        }
+        *at = m_at;
+        m_at += n;
+        return true;
+    }
 
     DataFileView m_file;
     size_t m_at, m_end;

@@ -93,6 +93,18 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint32_t types = c.Count(4);
     const size_t typeTable = c.Position();
+    // The events are counted first so the records and the event map are each allocated once
+    // (the map holds pointers into the records, which therefore never move).
+    uint64_t total = 0;
+    for (uint32_t type = 0; c.Ok() && type < types; ++type) {
+        DataCursor list(file, c.U32(), file.size);
+        total += list.Count(4);
+    }
+    // Every event has a 4-byte offset of its own in the file; more events than that means lists
+    // shared between types, which no writer makes: refused before the reserve is asked for.
+    if (!c.Ok() || total > file.size / 4) return false;
+    object->m_ownEvents.reserve(size_t(total));
+    if (total > 4) object->m_events.Init(int(2 * total));
     for (uint32_t type = 0; c.Ok() && type < types; ++type) {
         c.Seek(typeTable + 4 * size_t(type));
         DataCursor list(file, c.U32(), file.size);
@@ -108,12 +120,11 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
                 codeIndex = action.I32();
                 if (!action.Ok()) return false;
             }
-            if (!entry.Ok()) return false;
-            auto* event = new CEvent();
-            event->objectIndex = object->m_index;
-            if (codeIndex != -1 && hasCode) event->code = new CCode(codeIndex, 0);
-            object->m_ownEvents.push_back(event);
-            object->m_events.Insert(Event_Key(int32_t(type), subevent), event);
+            if (!entry.Ok() || object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
+            CEvent& event = object->m_ownEvents.emplace_back();
+            event.objectIndex = object->m_index;
+            if (codeIndex != -1 && hasCode) event.code = new CCode(codeIndex, 0);
+            object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
         }
         if (!list.Ok()) return false;
     }
@@ -130,10 +141,7 @@ const char* Object_LastLoadError() { return s_objectError.c_str(); }
 CObject::CObject(int32_t index) : m_index(index) {}
 
 CObject::~CObject() {
-    for (CEvent* event : m_ownEvents) {
-        delete event->code;
-        delete event;
-    }
+    for (CEvent& event : m_ownEvents) delete event.code;
     MemoryManager_Free(m_name);
     MemoryManager_Free(m_shapePoints);
 }
@@ -356,10 +364,11 @@ void Object_BuildEventRows() {
 
 void Object_FreeEventRows() {
     for (auto& type : s_rows)
-        for (EventRow& row : type) {
-            MemoryManager_Free(row.objects);
-            row = EventRow{};
-        }
+        for (EventRow& row : type)
+            if (row.objects) {  // most rows are empty: skip the allocator for them
+                MemoryManager_Free(row.objects);
+                row = EventRow{};
+            }
 }
 
 const EventRow& Object_EventRow(int32_t type, int32_t subevent) {

@@ -87,7 +87,7 @@ struct CObject {
     CObject* m_parent = nullptr;
     ObjectChildMap m_children{4};
     ObjectEventMap m_events{8};
-    std::vector<CEvent*> m_ownEvents;  // the records this object defined, which it frees
+    std::vector<CEvent> m_ownEvents;  // the records this object defined; reserved once, never moved
     ObjectPoint* m_shapePoints = nullptr;  // owned
     bool m_usesPhysics = false;
     bool m_sensor = false;

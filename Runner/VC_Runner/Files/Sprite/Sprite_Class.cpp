@@ -150,15 +150,16 @@ const uint8_t* CSprite::GetMaskData(int32_t frame) const {
 }
 
 void CSprite::ComputeCullRadius() {
+    // The farthest corner from the origin; one root of the largest squared distance.
     const int64_t xs[2] = {0, m_width}, ys[2] = {0, m_height};
-    int32_t radius = 0;
+    uint64_t farthest = 0;  // unsigned: two squares of far-off origins overflow a signed sum
     for (int64_t cx : xs)
         for (int64_t cy : ys) {
-            int64_t dx = cx - m_originX, dy = cy - m_originY;
-            float d = std::ceil(std::sqrt(float(dx * dx + dy * dy)));
-            radius = std::max(radius, d < 2.0e9f ? int32_t(d) : INT32_MAX);
+            const int64_t dx = cx - m_originX, dy = cy - m_originY;
+            farthest = std::max(farthest, uint64_t(dx * dx) + uint64_t(dy * dy));
         }
-    m_cullRadius = radius;
+    const float d = std::ceil(std::sqrt(float(farthest)));
+    m_cullRadius = d < 2.0e9f ? int32_t(d) : INT32_MAX;
 }
 
 void CSprite::ComputeBBox() {

@@ -3,9 +3,11 @@
 
 #include "Sprite_Async.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Console.h"
@@ -18,9 +20,32 @@ namespace {
 constexpr int32_t kMaxSpriteSide = 1 << 16;
 constexpr uint32_t kEntryBytes = 22;
 
+// The loaded chunk's records share one block, so a load and a clear cost one allocation for
+// them all; a record of the block is destroyed in place, one added later is deleted.
+struct ChunkBlock {
+    CSprite* first = nullptr;
+    size_t count = 0;
+    bool Holds(const CSprite* s) const { return first && s >= first && s < first + count; }
+    void Release() {
+        ::operator delete(first);
+        first = nullptr;
+        count = 0;
+    }
+};
+ChunkBlock s_block;
+
+struct SpriteFree {
+    void operator()(CSprite* s) const {
+        if (s_block.Holds(s)) s->~CSprite();
+        else delete s;
+    }
+};
+using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
+
 struct SpriteTable {
-    std::vector<std::unique_ptr<CSprite>> sprites;
-    std::vector<std::unique_ptr<char[]>> names;  // the map holds these same pointers
+    std::vector<SpritePtr> sprites;
+    std::vector<std::unique_ptr<char[]>> names;  // of sprites added one by one; the map holds these same pointers
+    std::unique_ptr<char[]> chunkNames;          // the loaded chunk's names, one block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
 SpriteTable& Table() {
@@ -240,12 +265,18 @@ void Sprite_ListIds(std::vector<int32_t>* out) {
         if (sprites[i]) out->push_back(int32_t(i));
 }
 
-void Sprite_ClearAll() {
+namespace {
+void ClearTable(int capacity) {
     SpriteTable& t = Table();
     t.sprites.clear();
+    s_block.Release();
     t.names.clear();
-    t.byName.Init(int(t.byName.Capacity()));
+    t.chunkNames.reset();
+    t.byName.Init(capacity);
 }
+}  // namespace
+
+void Sprite_ClearAll() { ClearTable(int(Table().byName.Capacity())); }
 
 int32_t Sprite_Add(CSprite* sprite, const char* name) {
     SpriteTable& t = Table();
@@ -259,7 +290,7 @@ int32_t Sprite_Add(CSprite* sprite, const char* name) {
 void Sprite_Delete(int32_t index) {
     SpriteTable& t = Table();
     if (!Sprite_Exists(index)) return;
-    if (const char* name = t.names[size_t(index)].get()) {
+    if (const char* name = t.sprites[size_t(index)]->m_name) {
         const int32_t* mapped = t.byName.Find(name);
         if (mapped && *mapped == index) t.byName.Delete(name);
     }
@@ -271,10 +302,12 @@ void Sprite_FreeAll() {
     Sprite_AsyncShutdown();
     SpriteTable& t = Table();
     // Textures made for sprites at run time go before the device does.
-    for (const std::unique_ptr<CSprite>& s : t.sprites)
+    for (const SpritePtr& s : t.sprites)
         if (s) Sprite_FreeFrameTextures(s.get());
     t.sprites.clear();
+    s_block.Release();
     t.names.clear();
+    t.chunkNames.reset();
     t.byName.Init(8);
 }
 
@@ -291,27 +324,51 @@ const char* Sprite_LastLoadError() { return s_loadError.c_str(); }
 
 bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool layered) {
     s_loadError.clear();
-    Sprite_ClearAll();
-    SpriteTable& t = Table();
     DataCursor list(file, chunk);
     const uint32_t count = list.Count(4);
     if (!list.Ok()) {
+        Sprite_ClearAll();
         s_loadError = "Malformed SPRT chunk: its count runs past the chunk";
         return false;
     }
+    // Sized once for the whole chunk: no rehash while the names go in.
+    ClearTable(int(std::min<uint32_t>(count, 1u << 20)) * 2);
+    SpriteTable& t = Table();
     t.sprites.resize(count);
     t.names.resize(count);
+    // The names stay in the file until every record has read well, then move into one block.
+    std::vector<const char*> names(count, nullptr);
+    size_t nameBytes = 0;
+    // One record per slot with an offset: empty slots take no room in the block.
+    const size_t listAt = list.Position();
+    size_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) used += list.U32() != 0;
+    list.Seek(listAt);
+    static_assert(alignof(CSprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    s_block.first = used ? static_cast<CSprite*>(::operator new(sizeof(CSprite) * used)) : nullptr;
+    s_block.count = used;
+    size_t placed = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = list.U32();
         if (at == 0) continue;
-        auto sprite = std::make_unique<CSprite>();
-        const char* name = nullptr;
-        if (!LoadRecord(sprite.get(), file, at, layered, i, &name)) {
+        t.sprites[i].reset(new (s_block.first + placed++) CSprite());
+        if (!LoadRecord(t.sprites[i].get(), file, at, layered, i, &names[i])) {
             Sprite_ClearAll();
             return false;
         }
-        CSprite* s = sprite.release();
-        PlaceInSlot(int32_t(i), s, name);
+        nameBytes += std::strlen(names[i]) + 1;
+        t.sprites[i]->m_index = int32_t(i);
+    }
+    t.chunkNames.reset(new char[nameBytes ? nameBytes : 1]);
+    char* at = t.chunkNames.get();
+    for (uint32_t i = 0; i < count; ++i) {
+        CSprite* s = t.sprites[i].get();
+        if (!s) continue;
+        const size_t n = std::strlen(names[i]) + 1;
+        std::memcpy(at, names[i], n);
+        s->m_name = at;
+        t.byName.Insert(at, int32_t(i));
+        at += n;
         if (s->m_type == SPRITE_SKELETON && !s->m_skeletonComplete) ReportSkeletonFailure(s);
     }
     return true;
