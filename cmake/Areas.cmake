@@ -81,8 +81,9 @@ tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runti
 tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
 tolvane_area_rule(function_audio_buffers LAYER runtime USES sound buffer networking function_ds io runtime platform)
 tolvane_area_rule(function_audio  LAYER runtime USES function_audio_buffers sound function_ds runtime)
+tolvane_area_rule(function_skeleton LAYER runtime USES runtime function_ds sprite animation object graphics graphics_api runloop platform)
 tolvane_area_rule(function_graphics_registration LAYER runtime
-  USES function_platform function_graphics function_font function_surface path debug runtime)
+  USES function_platform function_graphics function_font function_surface function_skeleton path debug runtime)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32

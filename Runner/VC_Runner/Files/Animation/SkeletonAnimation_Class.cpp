@@ -145,6 +145,7 @@ CSkeletonInstance::CSkeletonInstance(const CSkeletonSpriteData* sprite) {
 
 CSkeletonInstance::~CSkeletonInstance() {
     *m_alive = false;
+    ReleaseSkinObject();
     m_state.reset();
     m_stateData.reset();
     m_skeleton.reset();
@@ -268,8 +269,11 @@ std::vector<float> CSkeletonInstance::GetEventFrames(const std::string& animatio
 
 bool CSkeletonInstance::SetSkin(const char* name) {
     if (!m_skeleton) return false;
+    ReleaseSkinObject();
     skel::Skin* skin = name ? m_skeleton->data->FindSkin(name) : m_skeleton->data->defaultSkin;
     if (name && !skin) return false;
+    // The same skin again keeps what the slots show now.
+    if (skin && m_skeleton->skin == skin) return true;
     m_skeleton->SetSkin(skin);
     m_skeleton->SetSlotsToSetupPose();
     return true;

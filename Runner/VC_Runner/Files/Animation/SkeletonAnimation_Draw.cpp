@@ -7,6 +7,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_Primitive.h"
 #include "SkeletonAnimation_Class.h"
 
 namespace {
@@ -128,4 +129,14 @@ bool CSkeletonSpriteData::DrawAtTime(const char* animation, const char* skin, fl
     record.Pose(frame, x, y, xscale, yscale, angle, nullptr, 1.0f / framesPerSecond);
     DrawSkeleton(*record.Skeleton(), colour, alpha, angle, x, y);
     return true;
+}
+
+void Skeleton_DrawBounds(const skel::Bounds& bounds) {
+    for (const skel::Polygon& p : bounds.polygons) {
+        const size_t n = p.points.size() / 2;
+        for (size_t j = 0; n >= 2 && j < n; ++j) {
+            const size_t k = (j + 1) % n;
+            Draw_Line(p.points[2 * j], p.points[2 * j + 1], p.points[2 * k], p.points[2 * k + 1]);
+        }
+    }
 }
