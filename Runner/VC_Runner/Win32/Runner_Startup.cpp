@@ -36,6 +36,7 @@
 #include "Function_HighScore.h"
 #include "Function_Library.h"
 #include "Function_Move.h"
+#include "Function_Skeleton.h"
 #include "Game_Load.h"
 #include "Debug_Link.h"
 #include "Debug_Main.h"
@@ -354,7 +355,11 @@ void Runner_InstallEventServices() {
     audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
-    InstanceVariable_Services().eventDataMap = Gesture_EventDataMap;
+    // A skeleton event's map while one runs, else the gesture event's.
+    InstanceVariable_Services().eventDataMap = [] {
+        const int32_t map = Skeleton_EventDataMap();
+        return map >= 0 ? map : Gesture_EventDataMap();
+    };
     InstallGestureServices();
 }
 

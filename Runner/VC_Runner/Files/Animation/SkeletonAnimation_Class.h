@@ -11,6 +11,7 @@
 #include "Skeleton_Kit.h"
 
 struct TexturePageEntry;
+class CSkeletonInstance;
 
 int32_t Skeleton_ErrorCount();
 const char* Skeleton_LastError();
@@ -74,6 +75,21 @@ public:
     // without a name), posed at `seconds`, drawn. False when nothing could be drawn.
     bool DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha, float framesPerSecond);
+
+    // draw_skeleton: the given record (changed and kept) or a temporary one, dressed in the
+    // animation and skin (the first and the default without names), posed at a frame.
+    void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale, float yscale,
+                       float angle, uint32_t colour, float alpha, CSkeletonInstance* record, float frameTime);
+    // The frame of a skeleton sprite: the draw instance's record posed (events reach the
+    // instance), else a temporary record in the first animation. frame is in frames.
+    void DrawForSprite(CSkeletonInstance* record, void* instance, float instanceFrameTime, float frame, float x, float y,
+                       float xscale, float yscale, float angle, uint32_t colour, float alpha, float gameFrameTime);
+    // draw_skeleton_instance: a copy of the record is dressed, posed and drawn; the record stays.
+    void DrawInstanceCopy(const CSkeletonInstance& source, const char* animation, const char* skin, float frame, float x,
+                          float y, float xscale, float yscale, float angle, uint32_t colour, float alpha, float frameTime);
+    // draw_skeleton_collision: the bounds of a temporary record, in the current draw colour.
+    void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale, float angle,
+                       float frameTime);
 
     const skel::SkeletonData* Data() const { return m_data.get(); }
     const skel::Atlas* AtlasData() const { return m_atlas.get(); }
@@ -208,6 +224,9 @@ public:
     skel::AnimationState* State() { return m_state.get(); }
     const skel::Bounds& Bounds() const { return m_bounds; }
     const skel::Animation* CurrentAnimation() const { return m_current; }
+    void MarkAnimationChanged() { m_animationChanged = true; }
+    // False once the record is freed; a pose that runs scripts checks it afterwards.
+    std::shared_ptr<bool> AliveFlag() const { return m_alive; }
     float LastFrame() const { return m_lastFrame; }
     int32_t LastDirection() const { return m_lastDirection; }
     bool AnimationChanged() const { return m_animationChanged; }

@@ -132,6 +132,10 @@ bool CSkeletonSpriteData::DrawAtTime(const char* animation, const char* skin, fl
 }
 
 void Skeleton_DrawBounds(const skel::Bounds& bounds) {
+    Draw_Line(bounds.minX, bounds.minY, bounds.minX, bounds.maxY);
+    Draw_Line(bounds.minX, bounds.maxY, bounds.maxX, bounds.maxY);
+    Draw_Line(bounds.maxX, bounds.maxY, bounds.maxX, bounds.minY);
+    Draw_Line(bounds.maxX, bounds.minY, bounds.minX, bounds.minY);
     for (const skel::Polygon& p : bounds.polygons) {
         const size_t n = p.points.size() / 2;
         for (size_t j = 0; n >= 2 && j < n; ++j) {
@@ -139,4 +143,66 @@ void Skeleton_DrawBounds(const skel::Bounds& bounds) {
             Draw_Line(p.points[2 * j], p.points[2 * j + 1], p.points[2 * k], p.points[2 * k + 1]);
         }
     }
+}
+
+void CSkeletonSpriteData::DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale,
+                                        float yscale, float angle, uint32_t colour, float alpha, CSkeletonInstance* record,
+                                        float frameTime) {
+    std::unique_ptr<CSkeletonInstance> temporary;
+    if (!record) {
+        temporary = std::make_unique<CSkeletonInstance>(this);
+        record = temporary.get();
+    }
+    if (!record->Skeleton()) return;
+    skel::SetYDown(true);
+    const skel::Animation* before = record->CurrentAnimation();
+    if (!animation) record->SetAnimation(nullptr, true);
+    else if (record->GetTrackAnimationName(0) != animation) record->SetAnimation(animation, true);
+    if (!skin) record->SetSkin(nullptr);
+    else if (record->GetSkinName() != skin) record->SetSkin(skin);
+    if (record->CurrentAnimation() != before) record->MarkAnimationChanged();
+    record->Pose(frame, x, y, xscale, yscale, angle, nullptr, frameTime);
+    DrawSkeleton(*record->Skeleton(), colour, alpha, angle, record->Skeleton()->x, record->Skeleton()->y);
+}
+
+void CSkeletonSpriteData::DrawForSprite(CSkeletonInstance* record, void* instance, float instanceFrameTime, float frame,
+                                        float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                                        float alpha, float gameFrameTime) {
+    if (!record) return DrawAnimation(nullptr, nullptr, frame, x, y, xscale, yscale, angle, colour, alpha, nullptr, gameFrameTime);
+    if (!record->Skeleton()) return;
+    skel::SetYDown(true);
+    std::shared_ptr<bool> alive = record->AliveFlag();
+    record->Pose(frame, x, y, xscale, yscale, angle, instance, instanceFrameTime);
+    // An event's script may have dropped the record while it was posed.
+    if (!*alive || !record->Skeleton()) return;
+    DrawSkeleton(*record->Skeleton(), colour, alpha, angle, record->Skeleton()->x, record->Skeleton()->y);
+    if (record->m_drawCollision) Skeleton_DrawBounds(record->Bounds());
+}
+
+void CSkeletonSpriteData::DrawInstanceCopy(const CSkeletonInstance& source, const char* animation, const char* skin,
+                                           float frame, float x, float y, float xscale, float yscale, float angle,
+                                           uint32_t colour, float alpha, float frameTime) {
+    CSkeletonInstance copy(nullptr);
+    copy.CopyFrom(source);
+    if (!copy.Skeleton()) return;
+    skel::SetYDown(true);
+    if (animation && *animation) copy.SetAnimation(animation, true);
+    const std::string name = skin && *skin ? skin : (m_data && m_data->defaultSkin ? m_data->defaultSkin->name : "");
+    if (!name.empty() && copy.GetSkinName() != name) copy.SetSkin(name.c_str());
+    copy.Pose(frame, x, y, xscale, yscale, angle, nullptr, frameTime);
+    // The copy's slots show the source's custom attachments by name.
+    for (const skel::Slot& s : source.Skeleton()->slots)
+        if (s.attachment && copy.FindAttachment(nullptr, s.attachment->name, true))
+            copy.SetSlotAttachment(s.data->name, s.attachment->name.empty() ? nullptr : s.attachment->name.c_str());
+    DrawSkeleton(*copy.Skeleton(), colour, alpha, angle, copy.Skeleton()->x, copy.Skeleton()->y);
+}
+
+void CSkeletonSpriteData::DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
+                                        float angle, float frameTime) {
+    CSkeletonInstance temporary(this);
+    if (!temporary.Skeleton()) return;
+    skel::SetYDown(true);
+    temporary.SetAnimation(animation && *animation ? animation : nullptr, true);
+    temporary.Pose(frame, x, y, xscale, yscale, angle, nullptr, frameTime);
+    Skeleton_DrawBounds(temporary.Bounds());
 }

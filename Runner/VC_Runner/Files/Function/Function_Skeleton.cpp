@@ -12,12 +12,15 @@
 #include "Code_Function.h"
 #include "Code_GC.h"
 #include "Code_Main.h"
+#include "Code_Operators.h"
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_DS.h"
 #include "Graphics_Primitive.h"
 #include "Graphics_Texture.h"
 #include "Object_Class.h"
+#include "Object_Event.h"
+#include "Object_Main.h"
 #include "Run_Frame.h"
 #include "SkeletonAnimation_Class.h"
 #include "Sprite_Class.h"
@@ -47,17 +50,55 @@ void ReleaseSkin(void* object) {
     if (skin->m_holdCount > 0 && --skin->m_holdCount == 0) GCRoots_Remove(skin);
 }
 
-void FreeRecord(void* record) { delete static_cast<CSkeletonInstance*>(record); }
+double GameFPS() { return GameSpeed_GetFPS(g_GameSpeed); }
+
+float GameFrameTime() {
+    const double fps = GameFPS();
+    return fps > 0 ? float(1.0 / fps) : 1.0f / 30.0f;
+}
+
+int32_t s_eventMap = -1;
+
+// Other event 58 after every pose of an instance.
+void AnimationUpdate(void* instance) {
+    auto* inst = static_cast<CInstance*>(instance);
+    Object_PerformEvent(inst, inst, EVENT_OTHER, 58);
+}
+
+// Other event 59 for a user event, with its values in event_data while it runs.
+void UserEvent(void* instance, int32_t track, const skel::Event& event) {
+    auto* inst = static_cast<CInstance*>(instance);
+    const std::string name = event.data ? event.data->name : std::string();
+    const std::string text = !event.stringValue.empty() ? event.stringValue : event.data ? event.data->stringValue : std::string();
+    int32_t map;
+    {
+        DsLockScope lock;
+        map = g_DsMaps.Insert(new CDS_Map());
+    }
+    DS_Map_AddString(map, "name", name.c_str());
+    DS_Map_AddNumber(map, "track", track);
+    DS_Map_AddNumber(map, "integer", event.intValue);
+    DS_Map_AddNumber(map, "float", event.floatValue);
+    DS_Map_AddString(map, "string", text.c_str());
+    const int32_t outer = s_eventMap;
+    s_eventMap = map;
+    Object_PerformEvent(inst, inst, EVENT_OTHER, 59);
+    if (s_eventMap >= 0) {
+        DsLockScope lock;
+        DS_Map_Destroy(s_eventMap);
+    }
+    s_eventMap = outer;
+}
+
+double Epsilon() { return MathEpsilon; }
 
 void InstallHooks() {
     Skeleton_SkinHolds().hold = HoldSkin;
     Skeleton_SkinHolds().release = ReleaseSkin;
-    Instance_Services().skeletonFree = FreeRecord;
-}
-
-float GameFrameTime() {
-    const double fps = GameSpeed_GetFPS(g_GameSpeed);
-    return fps > 0 ? float(1.0 / fps) : 1.0f / 30.0f;
+    Skeleton_EventHooks().animationUpdate = AnimationUpdate;
+    Skeleton_EventHooks().userEvent = UserEvent;
+    Skeleton_EventHooks().epsilon = Epsilon;
+    g_SkeletonGameFPS = GameFPS;
 }
 
 const CSprite* SkeletonSprite(int32_t index) {
@@ -512,20 +553,10 @@ void F_BoneStateSet(RValue& r, QBObjectBase* self, QBObjectBase*, int, RValue* a
 
 // ---- Drawing, bounds and lookup ----
 
-// Poses a record at a frame and draws it.
-void DrawRecord(const CSprite* s, CSkeletonInstance& rec, RValue* args, int first) {
-    const float frame = Arg_GetFloat(args, first), x = Arg_GetFloat(args, first + 1), y = Arg_GetFloat(args, first + 2);
-    const float xs = Arg_GetFloat(args, first + 3), ys = Arg_GetFloat(args, first + 4), angle = Arg_GetFloat(args, first + 5);
-    rec.Pose(frame, x, y, xs, ys, angle, nullptr, GameFrameTime());
-    if (rec.Skeleton())
-        s->m_skeleton->DrawSkeleton(*rec.Skeleton(), Arg_GetUInt32(args, first + 6) & 0xFFFFFFu, Arg_GetFloat(args, first + 7),
-                                    angle, x, y);
-}
-void DressRecord(CSkeletonInstance& rec, RValue* args) {
-    const char* anim = Arg_GetString(args, 1);
-    const char* skin = Arg_GetString(args, 2);
-    if (anim && *anim && rec.GetTrackAnimationName(0) != anim) rec.SetAnimation(anim, true);
-    if (skin && *skin) rec.SetSkin(skin);
+// An optional name argument: none when empty.
+const char* OptionalName(RValue* args, int n) {
+    const char* s = Arg_GetString(args, n);
+    return s && *s ? s : nullptr;
 }
 
 void F_DrawSkeleton(RValue& r, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -535,21 +566,15 @@ void F_DrawSkeleton(RValue& r, QBObjectBase* self, QBObjectBase*, int, RValue* a
     if (!s) return;
     CInstance* inst = AsInstance(self);
     CSkeletonInstance* own = inst && inst->m_spriteIndex == index ? Skeleton_InstanceRecord(inst) : nullptr;
-    if (own) {
-        DressRecord(*own, args);
-        return DrawRecord(s, *own, args, 3);
-    }
-    CSkeletonInstance temp(s->m_skeleton.get());
-    DressRecord(temp, args);
-    DrawRecord(s, temp, args, 3);
+    s->m_skeleton->DrawAnimation(OptionalName(args, 1), OptionalName(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
+                                 Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8),
+                                 Arg_GetUInt32(args, 9) & 0xFFFFFFu, Arg_GetFloat(args, 10), own, GameFrameTime());
 }
 void F_DrawSkeletonTime(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     SetReal(r, -1);
     const CSprite* s = SkeletonSprite(SpriteArg(args, 0));
     if (!s) return;
-    const char* anim = Arg_GetString(args, 1);
-    const char* skin = Arg_GetString(args, 2);
-    s->m_skeleton->DrawAtTime(anim && *anim ? anim : nullptr, skin && *skin ? skin : nullptr, Arg_GetFloat(args, 3),
+    s->m_skeleton->DrawAtTime(OptionalName(args, 1), OptionalName(args, 2), Arg_GetFloat(args, 3),
                               Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7),
                               Arg_GetFloat(args, 8), Arg_GetUInt32(args, 9) & 0xFFFFFFu, Arg_GetFloat(args, 10),
                               1.0f / GameFrameTime());
@@ -563,24 +588,20 @@ void F_DrawSkeletonInstance(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue
     if (!rec) return (void)g_DebugConsole->Output("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
     const CSprite* s = SkeletonSprite(inst->m_spriteIndex);
     if (!s) return;
-    // A copy is posed and drawn, so the instance's own record keeps its state.
-    CSkeletonInstance copy(s->m_skeleton.get());
-    copy.CopyFrom(*rec);
-    DressRecord(copy, args);
-    DrawRecord(s, copy, args, 3);
+    s->m_skeleton->DrawInstanceCopy(*rec, OptionalName(args, 1), OptionalName(args, 2), Arg_GetFloat(args, 3),
+                                    Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6),
+                                    Arg_GetFloat(args, 7), Arg_GetFloat(args, 8), Arg_GetUInt32(args, 9) & 0xFFFFFFu,
+                                    Arg_GetFloat(args, 10), GameFrameTime());
 }
 void F_DrawSkeletonCollision(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     SetReal(r, -1);
     const CSprite* s = SkeletonSprite(SpriteArg(args, 0));
     if (!s) return;
-    CSkeletonInstance temp(s->m_skeleton.get());
-    const char* anim = Arg_GetString(args, 1);
-    if (anim && *anim) temp.SetAnimation(anim, true);
-    temp.Pose(Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6),
-              Arg_GetFloat(args, 7), nullptr, GameFrameTime());
     // The ninth argument is read and has no effect.
     (void)Arg_GetReal(args, 8);
-    Skeleton_DrawBounds(temp.Bounds());
+    s->m_skeleton->DrawCollision(OptionalName(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
+                                 Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7),
+                                 Sprite_SkeletonFrameTime(s));
 }
 void F_CollisionDrawSet(RValue& r, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     SetReal(r, -1);
@@ -681,16 +702,7 @@ const BuiltinFunctionEntry kSkeletonFunctions[] = {
 
 }  // namespace
 
-CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
-    if (!instance) return nullptr;
-    if (instance->m_skeleton) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
-    const CSprite* s = SkeletonSprite(instance->m_spriteIndex);
-    if (!s) return nullptr;
-    InstallHooks();
-    auto* record = new CSkeletonInstance(s->m_skeleton.get());
-    instance->m_skeleton = record;
-    return record;
-}
+int32_t Skeleton_EventDataMap() { return s_eventMap; }
 
 void InitFunctions_Skeleton() {
     InstallHooks();

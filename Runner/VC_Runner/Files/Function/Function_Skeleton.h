@@ -21,7 +21,7 @@ struct CSkeletonSkin : QBDeletedWhenFreed {
     int32_t m_holdCount = 0;
 };
 
-// The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
-CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
+// The map of the skeleton event running now, -1 outside one (event_data).
+int32_t Skeleton_EventDataMap();
 
 void InitFunctions_Skeleton();

@@ -60,6 +60,19 @@ bool Sprite_VectorPayloadHook(CSprite* sprite, const uint8_t* data, size_t size)
 // its page records (or single page) take the sprite's texture entries in order.
 bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& payload);
 const char* Sprite_SkeletonLastError();
+
+// The instance whose skeleton record a skeleton-sprite draw poses, or none.
+class CInstance;
+extern CInstance* g_SkeletonDrawInstance;
+// The game speed in frames per second (installed by the program; 30 until then).
+extern double (*g_SkeletonGameFPS)();
+// The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
+CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
+// Seconds per frame of a skeleton sprite: its playback speed, or the game speed.
+float Sprite_SkeletonFrameTime(const CSprite* sprite);
+// The skeleton branch of the sprite draws; instance: the one whose image index gave the frame.
+void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float subimg, float x, float y, float xscale,
+                              float yscale, float angle, uint32_t colour, float alpha);
 struct SpritePayloadHooks {
     bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = Sprite_VectorPayloadHook;
     bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = Sprite_SkeletonPayloadHook;

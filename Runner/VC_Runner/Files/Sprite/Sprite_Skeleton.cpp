@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "Object_Class.h"
 #include "Sprite_Main.h"
 
 namespace {
@@ -46,4 +49,67 @@ bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& p) {
     }
     sprite->m_skeleton = std::move(data);
     return true;
+}
+
+CInstance* g_SkeletonDrawInstance = nullptr;
+
+namespace {
+double DefaultFPS() { return 30.0; }
+void FreeSkeletonRecord(void* record) { delete static_cast<CSkeletonInstance*>(record); }
+
+const CSkeletonSpriteData* UsableSkeleton(const CSprite* s) {
+    return s && s->m_type == SPRITE_SKELETON && s->m_skeleton && s->m_skeleton->IsValid() ? s->m_skeleton.get() : nullptr;
+}
+float GameFrameTime() {
+    const double fps = g_SkeletonGameFPS ? g_SkeletonGameFPS() : 0;
+    return fps > 0 ? float(1.0 / fps) : 1.0f / 30.0f;
+}
+// v wrapped into [0, n); unchanged when n is not positive or v already lies inside.
+float WrapInto(float v, float n) {
+    if (!(n > 0) || (v >= 0 && v < n)) return v;
+    const float r = std::fmod(std::fmod(v, n) + n, n);
+    return r < n ? r : 0;
+}
+}  // namespace
+
+double (*g_SkeletonGameFPS)() = DefaultFPS;
+
+CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
+    if (!instance) return nullptr;
+    const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr);
+    if (instance->m_skeleton && !data) instance->DropSkeletons(false);
+    if (instance->m_skeleton || !data) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
+    if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
+    auto* record = new CSkeletonInstance(data);
+    instance->m_skeleton = record;
+    return record;
+}
+
+float Sprite_SkeletonFrameTime(const CSprite* sprite) {
+    if (sprite && sprite->m_speedType != 1 && sprite->m_playbackSpeed > 0) return 1.0f / sprite->m_playbackSpeed;
+    return GameFrameTime();
+}
+
+void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float subimg, float x, float y, float xscale,
+                              float yscale, float angle, uint32_t colour, float alpha) {
+    CSkeletonSpriteData* data = sprite->m_skeleton && sprite->m_skeleton->IsValid() ? sprite->m_skeleton.get() : nullptr;
+    if (!data) return;
+    if (instance) g_SkeletonDrawInstance = instance;
+    CInstance* owner = g_SkeletonDrawInstance;
+    CSkeletonInstance* record = Skeleton_InstanceRecord(owner);
+    const CSprite* ownerSprite = owner && Sprite_Exists(owner->m_spriteIndex) ? Sprite_Get(owner->m_spriteIndex) : nullptr;
+    const float T = Sprite_SkeletonFrameTime(ownerSprite ? ownerSprite : sprite);
+    float frame = subimg;
+    if (record) {
+        frame = WrapInto(subimg, record->GetTrackFrameCount(0, T));
+    } else {
+        const skel::SkeletonData* d = data->Data();
+        const double fps = g_SkeletonGameFPS ? g_SkeletonGameFPS() : 30.0;
+        const float rate = sprite->m_speedType == 1 ? float(fps) : sprite->m_playbackSpeed;
+        const float n = d->animations.empty() ? 0 : rate * d->animations.front()->duration;
+        // The wrapped value is already a frame: it is not scaled by the game speed again.
+        frame = WrapInto(subimg, n);
+    }
+    data->DrawForSprite(record, owner, T, frame, x, y, xscale, yscale, angle, colour, alpha, GameFrameTime());
+    if (instance) g_SkeletonDrawInstance = nullptr;
 }
