@@ -220,6 +220,10 @@ TEST(SkeletonDress, CollisionTestsPoseFirst) {
         SCOPED_TRACE(r.x1);
         EXPECT_EQ(p.rec.CollideRectangle(0, 100, 50, 1, 1, 0, r.x1, r.y1, r.x2, r.y2), r.hit);
     }
+    // Ellipses: one over the polygon, one beside it, and one at scale 2 reaching the larger polygon.
+    EXPECT_TRUE(p.rec.CollideEllipse(0, 100, 50, 1, 1, 0, 95, 45, 105, 55));
+    EXPECT_FALSE(p.rec.CollideEllipse(0, 100, 50, 1, 1, 0, 115, 45, 125, 55));
+    EXPECT_TRUE(p.rec.CollideEllipse(0, 100, 50, 2, 2, 0, 115, 45, 125, 55));
     CSkeletonInstance other(&p.sprite.data);
     EXPECT_TRUE(p.rec.CollideSkeleton(0, 100, 50, 1, 1, 0, other, 0, 115, 55, 1, 1, 0));
     EXPECT_FALSE(p.rec.CollideSkeleton(0, 100, 50, 1, 1, 0, other, 0, 200, 50, 1, 1, 0));

@@ -119,4 +119,27 @@ TEST_F(SkeletonSpriteDraw, AnInstanceDrawPosesItsOwnRecord) {
     EXPECT_EQ(inst.m_skeleton, nullptr);
 }
 
+TEST_F(SkeletonSpriteDraw, PolygonsAgainstAnotherSpritesMask) {
+    CSkeletonInstance record(sprite_->m_skeleton.get());
+    float box[4];
+    ASSERT_TRUE(record.GetBoundsBox(0, 100, 50, 1, 1, 0, 1.0f / 60, box));  // 90..110 by 40..60
+    // A 4 x 4 sprite without masks (every pixel solid), origin at its top left.
+    CSprite block;
+    block.m_frameCount = 1;
+    block.m_width = block.m_height = 4;
+    struct Case {
+        float x, y;
+        bool hit;
+    } cases[] = {{108, 48, true}, {111, 48, false}, {95, 30, false}, {95, 38, true}, {60, 48, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const SpritePose pose{0, {c.x, c.y, c.x + 3, c.y + 3}, c.x, c.y, 1, 1, 0};
+        EXPECT_EQ(Skeleton_CollideMask(record, box, &block, pose), c.hit);
+    }
+    record.SetSlotAttachment("hit", nullptr);
+    record.UpdateWorld();
+    EXPECT_FALSE(Skeleton_CollideMask(record, box, &block, SpritePose{0, {98, 48, 101, 51}, 98, 48, 1, 1, 0}))
+        << "no polygons, no hit";
+}
+
 }  // namespace sprite_draw_test

@@ -214,11 +214,15 @@ public:
     bool CollideLine(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1, float x2, float y2);
     bool CollideRectangle(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1, float x2,
                           float y2);
+    // The ellipse filling the rectangle, tested at the whole points of its overlap with the box.
+    bool CollideEllipse(float frame, float x, float y, float xs, float ys, float angle, float left, float top, float right,
+                        float bottom);
     bool CollideSkeleton(float frame, float x, float y, float xs, float ys, float angle, CSkeletonInstance& other,
                          float otherFrame, float ox, float oy, float oxs, float oys, float oangle);
     // The slots under a point, topmost first, over the unrotated world geometry.
     std::vector<std::string> SlotsAtPoint(float px, float py) const;
 
+    const CSkeletonSpriteData* SpriteData() const { return m_sprite; }
     skel::Skeleton* Skeleton() { return m_skeleton.get(); }
     const skel::Skeleton* Skeleton() const { return m_skeleton.get(); }
     skel::AnimationState* State() { return m_state.get(); }

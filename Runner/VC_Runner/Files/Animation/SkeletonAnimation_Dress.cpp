@@ -327,6 +327,35 @@ bool CSkeletonInstance::CollideRectangle(float frame, float x, float y, float xs
     return false;
 }
 
+bool CSkeletonInstance::CollideEllipse(float frame, float x, float y, float xs, float ys, float angle, float left, float top,
+                                       float right, float bottom) {
+    float box[4];
+    if (!GetBoundsBox(frame, x, y, xs, ys, angle, 0, box)) return false;
+    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0, rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+    if (rx == 0 || ry == 0) return false;
+    const double W = box[2] - box[0], H = box[3] - box[1], ox = x - box[0], oy = y - box[1];
+    const bool plain = xs == 1 && ys == 1 && std::fabs(angle) < 0.0001f;
+    const double t = -double(angle) * kDegToRad, st = std::sin(t), ct = std::cos(t);
+    const int32_t i0 = int32_t(std::max(box[0], left)), i1 = int32_t(std::min(box[2], right));
+    const int32_t j0 = int32_t(std::max(box[1], top)), j1 = int32_t(std::min(box[3], bottom));
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i) {
+            const double u = (i - cx) / rx, v = (j - cy) / ry;
+            if (u * u + v * v > 1) continue;
+            double px, py;
+            if (plain) {
+                px = i - int32_t(x - ox - 0.5);
+                py = j - int32_t(y - oy - 0.5);
+            } else {
+                px = std::floor(((j - y) * st + (i - x) * ct) / xs + ox);
+                py = std::floor(((j - y) * ct - (i - x) * st) / ys + oy);
+            }
+            if (px < 0 || px >= W || py < 0 || py >= H) continue;
+            if (m_bounds.ContainsPoint(float(i), float(j))) return true;
+        }
+    return false;
+}
+
 bool CSkeletonInstance::CollideSkeleton(float frame, float x, float y, float xs, float ys, float angle,
                                         CSkeletonInstance& other, float otherFrame, float ox, float oy, float oxs,
                                         float oys, float oangle) {

@@ -68,6 +68,13 @@ extern CInstance* g_SkeletonDrawInstance;
 extern double (*g_SkeletonGameFPS)();
 // The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
+// The record an instance collides by: its mask sprite's (frame 0) when the mask is a skeleton
+// sprite, else its own (its image index). Null when it has none.
+CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame);
+// The instance's collision record posed where it stands; false without polygons.
+bool Skeleton_InstanceBox(CInstance* instance, float box[4]);
+// A posed record (box: its bounds box) against the mask of another instance's sprite.
+bool Skeleton_CollideMask(const CSkeletonInstance& record, const float box[4], const CSprite* other, const SpritePose& pose);
 // Seconds per frame of a skeleton sprite: its playback speed, or the game speed.
 float Sprite_SkeletonFrameTime(const CSprite* sprite);
 // The skeleton branch of the sprite draws; instance: the one whose image index gave the frame.

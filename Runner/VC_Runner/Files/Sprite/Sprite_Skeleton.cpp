@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Object_Class.h"
@@ -112,4 +113,56 @@ void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float 
     }
     data->DrawForSprite(record, owner, T, frame, x, y, xscale, yscale, angle, colour, alpha, GameFrameTime());
     if (instance) g_SkeletonDrawInstance = nullptr;
+}
+
+CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame) {
+    if (!instance) return nullptr;
+    if (instance->m_maskIndex >= 0) {
+        const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_maskIndex) ? Sprite_Get(instance->m_maskIndex) : nullptr);
+        auto* record = static_cast<CSkeletonInstance*>(instance->m_maskSkeleton);
+        // A record of another mask's skeleton is remade.
+        if (record && record->SpriteData() != data) {
+            delete record;
+            instance->m_maskSkeleton = record = nullptr;
+        }
+        if (!data) return nullptr;
+        if (!record) {
+            if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
+            instance->m_maskSkeleton = record = new CSkeletonInstance(data);
+        }
+        *frame = 0;
+        return record;
+    }
+    *frame = instance->GetImageIndex();
+    return Skeleton_InstanceRecord(instance);
+}
+
+bool Skeleton_InstanceBox(CInstance* instance, float box[4]) {
+    float frame = 0;
+    CSkeletonInstance* record = Skeleton_CollisionRecord(instance, &frame);
+    if (!record) return false;
+    const CSprite* sprite = Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr;
+    CInstance* saved = g_SkeletonDrawInstance;
+    g_SkeletonDrawInstance = instance;
+    const bool found = record->GetBoundsBox(frame, instance->m_x, instance->m_y, instance->m_imageXScale,
+                                            instance->m_imageYScale, instance->m_imageAngle, Sprite_SkeletonFrameTime(sprite), box);
+    g_SkeletonDrawInstance = saved;
+    return found;
+}
+
+bool Skeleton_CollideMask(const CSkeletonInstance& record, const float box[4], const CSprite* other, const SpritePose& pose) {
+    if (!other || other->m_frameCount <= 0 || record.Bounds().polygons.empty()) return false;
+    const uint8_t* mask = other->GetMaskData(pose.frame);
+    const double t = -double(pose.angle) * 0.017453292, st = std::sin(t), ct = std::cos(t);
+    const double sx = pose.xscale != 0 ? 1.0 / pose.xscale : 0, sy = pose.yscale != 0 ? 1.0 / pose.yscale : 0;
+    const int32_t i0 = int32_t(std::max(box[0], pose.bbox.left)), i1 = int32_t(std::min(box[2], pose.bbox.right));
+    const int32_t j0 = int32_t(std::max(box[1], pose.bbox.top)), j1 = int32_t(std::min(box[3], pose.bbox.bottom));
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i) {
+            const double u = std::trunc(((j - pose.y) * st + (i - pose.x) * ct) * sx + other->m_originX);
+            const double v = std::trunc(((j - pose.y) * ct - (i - pose.x) * st) * sy + other->m_originY);
+            if (u < 0 || v < 0 || u >= other->m_width || v >= other->m_height) continue;
+            if (other->MaskBit(int32_t(u), int32_t(v), mask) && record.Bounds().ContainsPoint(float(i), float(j))) return true;
+        }
+    return false;
 }
