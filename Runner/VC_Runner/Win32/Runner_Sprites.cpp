@@ -68,37 +68,45 @@ CSkeletonInstance* SkeletonOf(const CollisionBody& b, float* frame) {
     return b.item ? Skeleton_CollisionRecord(static_cast<CInstance*>(b.item), frame) : nullptr;
 }
 #define SKELETON_POSE(b, frame) frame, b.pose.x, b.pose.y, b.pose.xscale, b.pose.yscale, b.pose.angle
+// A test of the body's posed skeleton; no skeleton, no hit.
+template <typename Test>
+bool OnSkeleton(const CollisionBody& b, Test test) {
+    float frame;
+    CSkeletonInstance* record = SkeletonOf(b, &frame);
+    return record && test(*record, frame);
+}
 
 class SpriteMasks final : public ICollisionMasks {
 public:
     bool ContainsPoint(const CollisionBody& b, float px, float py) override {
-        float f;
-        if (b.skeleton) return SkeletonOf(b, &f) && SkeletonOf(b, &f)->CollidePoint(SKELETON_POSE(b, f), px, py);
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollidePoint(SKELETON_POSE(b, f), px, py); });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         return !s || s->CollisionPoint(Rounded(p), px, py);
     }
     bool OverlapsRect(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
-        float f;
-        if (b.skeleton) return SkeletonOf(b, &f) && SkeletonOf(b, &f)->CollideRectangle(SKELETON_POSE(b, f), x1, y1, x2, y2);
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollideRectangle(SKELETON_POSE(b, f), x1, y1, x2, y2); });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         return !s || s->CollisionRectangle(Rounded(p), {std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2),
                                                         std::fmax(y1, y2)});
     }
     bool OverlapsLine(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
-        float f;
-        if (b.skeleton) return SkeletonOf(b, &f) && SkeletonOf(b, &f)->CollideLine(SKELETON_POSE(b, f), x1, y1, x2, y2);
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollideLine(SKELETON_POSE(b, f), x1, y1, x2, y2); });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
         return !s || s->CollisionLine(Rounded(p), x1, y1, x2, y2);
     }
     bool OverlapsEllipse(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
-        float f;
         if (b.skeleton)
-            return SkeletonOf(b, &f) && SkeletonOf(b, &f)->CollideEllipse(SKELETON_POSE(b, f), std::fmin(x1, x2), std::fmin(y1, y2),
-                                                                          std::fmax(x1, x2), std::fmax(y1, y2));
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) {
+                return r.CollideEllipse(SKELETON_POSE(b, f), std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2),
+                                        std::fmax(y1, y2));
+            });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         return !s || s->CollisionEllipse(Rounded(p), {x1, y1, x2, y2});

@@ -143,7 +143,8 @@ void F_AnimationSet(RValue& r, QBObjectBase* self, QBObjectBase*, int argc, RVal
     CSkeletonInstance* rec = Record(self);
     if (!rec) return;
     const bool loop = argc > 1 ? Arg_GetBool(args, 1) : true;
-    if (!rec->SetAnimation(Arg_GetString(args, 0), loop, true)) ResetOnFailure(AsInstance(self), rec);
+    if (!rec->SetAnimation(Arg_GetString(args, 0), loop, AsInstance(self)->m_imageSpeed == 0))
+        ResetOnFailure(AsInstance(self), rec);
     SetReal(r, 1);
 }
 void F_AnimationSetExt(RValue& r, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
@@ -152,7 +153,8 @@ void F_AnimationSetExt(RValue& r, QBObjectBase* self, QBObjectBase*, int argc, R
     if (!rec) return;
     const int32_t track = Arg_GetInt32(args, 1);
     const bool loop = argc > 2 ? Arg_GetBool(args, 2) : true;
-    if (!rec->SetAnimationExt(Arg_GetString(args, 0), track, loop, true) && track == 0) ResetOnFailure(AsInstance(self), rec);
+    if (!rec->SetAnimationExt(Arg_GetString(args, 0), track, loop, AsInstance(self)->m_imageSpeed == 0) && track == 0)
+        ResetOnFailure(AsInstance(self), rec);
     SetReal(r, 1);
 }
 void F_AnimationGet(RValue& r, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
