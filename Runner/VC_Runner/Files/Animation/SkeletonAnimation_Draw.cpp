@@ -8,6 +8,7 @@
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
 #include "Graphics_Primitive.h"
+#include "RenderStateManager.h"
 #include "SkeletonAnimation_Class.h"
 
 namespace {
@@ -45,6 +46,23 @@ bool ResolvePage(const skel::AtlasPage* page, PageTexture& out) {
     return true;
 }
 
+constexpr int kBlendStates[4] = {RS_SrcBlend, RS_DestBlend, RS_SrcBlendAlpha, RS_DestBlendAlpha};
+
+// A slot's blend mode as its source and destination factors (the same pair for alpha).
+void SetSlotBlend(skel::BlendMode mode) {
+    uint32_t src = BLEND_SRCALPHA, dest = BLEND_INVSRCALPHA;
+    switch (mode) {
+        case skel::BlendMode::Additive: dest = BLEND_ONE; break;
+        case skel::BlendMode::Multiply: src = BLEND_DESTCOLOR; break;
+        case skel::BlendMode::Screen: src = BLEND_ONE, dest = BLEND_INVSRCCOLOR; break;
+        default: break;
+    }
+    g_RenderStateManager.SetState(RS_SrcBlend, src);
+    g_RenderStateManager.SetState(RS_DestBlend, dest);
+    g_RenderStateManager.SetState(RS_SrcBlendAlpha, src);
+    g_RenderStateManager.SetState(RS_DestBlendAlpha, dest);
+}
+
 }  // namespace
 
 void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha, float angle, float cx,
@@ -55,12 +73,18 @@ void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t 
     const float ct = float(std::cos(t)), st = float(std::sin(t));
     skel::Clipper* clipper = m_clipper.get();
     static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    // Per-slot blend modes only when asked; the states in force come back afterwards.
+    const bool blendModes = Draw_State().skeletonBlendModes;
+    uint32_t savedBlend[4] = {};
+    if (blendModes)
+        for (int i = 0; i < 4; ++i) savedBlend[i] = g_RenderStateManager.GetState(kBlendStates[i]);
     for (const skel::Slot* slot : skeleton.drawOrder) {
         const skel::Attachment* a = slot->attachment;
         if (!a) {
             if (clipper) clipper->EndSlot(*slot);
             continue;
         }
+        if (blendModes) SetSlotBlend(slot->data->blend);
         const skel::Color white;
         const skel::Color& ac = a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh ? a->color : white;
         const skel::Color& sk = skeleton.color;
@@ -112,6 +136,8 @@ void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t 
         if (clipper) clipper->EndSlot(*slot);
     }
     if (clipper) clipper->End();
+    if (blendModes)
+        for (int i = 0; i < 4; ++i) g_RenderStateManager.SetState(kBlendStates[i], savedBlend[i]);
 }
 
 bool CSkeletonSpriteData::DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale,
