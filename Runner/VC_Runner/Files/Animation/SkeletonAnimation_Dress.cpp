@@ -22,6 +22,16 @@ void Turn(float& x, float& y, float cx, float cy, double degrees) {
     y = float(cy + px * s + py * c);
 }
 
+// The local values a bone's setup and its pose share.
+template <class BoneLike>
+void LocalValues(const BoneLike& b, SkeletonBoneValues& out) {
+    out.x = b.x;
+    out.y = b.y;
+    out.angle = b.rotation;
+    out.xscale = b.scaleX;
+    out.yscale = b.scaleY;
+}
+
 }  // namespace
 
 SkeletonSkinHolds& Skeleton_SkinHolds() { return s_skinHolds; }
@@ -203,11 +213,7 @@ bool CSkeletonInstance::GetBoneData(const std::string& bone, SkeletonBoneValues&
     const skel::BoneData* b = m_skeleton ? m_skeleton->data->FindBone(bone) : nullptr;
     if (!b) return false;
     out.length = b->length;
-    out.x = b->x;
-    out.y = b->y;
-    out.angle = b->rotation;
-    out.xscale = b->scaleX;
-    out.yscale = b->scaleY;
+    LocalValues(*b, out);
     out.parent = b->parent >= 0 ? m_skeleton->data->bones[size_t(b->parent)].name : std::string();
     return true;
 }
@@ -229,11 +235,7 @@ bool CSkeletonInstance::SetBoneData(const std::string& bone, const SkeletonBoneV
 bool CSkeletonInstance::GetBoneState(const std::string& bone, float imageAngle, SkeletonBoneValues& out) const {
     const skel::Bone* b = m_skeleton ? const_cast<skel::Skeleton&>(*m_skeleton).FindBone(bone) : nullptr;
     if (!b) return false;
-    out.x = b->x;
-    out.y = b->y;
-    out.angle = b->rotation;
-    out.xscale = b->scaleX;
-    out.yscale = b->scaleY;
+    LocalValues(*b, out);
     out.worldX = b->worldX;
     out.worldY = b->worldY;
     Turn(out.worldX, out.worldY, m_skeleton->x, m_skeleton->y, -double(imageAngle));
