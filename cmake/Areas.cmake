@@ -81,13 +81,14 @@ tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runti
 tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
 tolvane_area_rule(function_audio_buffers LAYER runtime USES sound buffer networking function_ds io runtime platform)
 tolvane_area_rule(function_audio  LAYER runtime USES function_audio_buffers sound function_ds runtime)
+tolvane_area_rule(function_skeleton LAYER runtime USES runtime function_ds sprite animation object graphics graphics_api runloop platform)
 tolvane_area_rule(function_graphics_registration LAYER runtime
-  USES function_platform function_graphics function_font function_surface path debug runtime)
+  USES function_platform function_graphics function_font function_surface function_skeleton path debug runtime)
 
 # ---- Shell -------------------------------------------------------------------------------
 tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
   USES runloop variable variable_builtin collision object_collision function_collision function_move
-       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
+       function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io)

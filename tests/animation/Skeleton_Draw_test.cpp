@@ -9,6 +9,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "RenderStateManager.h"
 #include "SkeletonAnimation_Class.h"
 #include "SkeletonPayload.h"
 
@@ -64,6 +65,34 @@ protected:
     TexturePageEntry entries_[2]{};
     std::string json_, atlas_;
 };
+
+// With skeleton blend modes on, an additive slot asks for its own factors while it draws, and
+// the states in force before come back afterwards; with them off the states are left alone.
+TEST_F(SkeletonDraw, SlotBlendModesOnlyWhenEnabled) {
+    CSkeletonSpriteData data;
+    ASSERT_TRUE(Load(data, textureA_, textureB_)) << data.Error();
+    CSkeletonInstance r(&data);
+    r.Pose(0, 100, 100, 1, 1, 0, nullptr, 1.0f / 60);
+    static uint32_t s_destDuringArm;
+    s_destDuringArm = 0;
+    g_RenderStateManager.SetState(RS_DestBlend, BLEND_ZERO);
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        Draw_State().skeletonBlendModes = enabled;
+        s_destDuringArm = 0;
+        // The arm comes last in draw order before the bounding box; its batch is cut when the
+        // states change, so the body's batch is submitted while the arm's factors are asked for.
+        VertexBuilder::SetSubmitObserver([](int32_t, int32_t, const void*, int32_t) {
+            if (!s_destDuringArm) s_destDuringArm = g_RenderStateManager.GetState(RS_DestBlend);
+        });
+        data.DrawSkeleton(*r.Skeleton(), 0xFFFFFF, 1.0f, 0, 100, 100);
+        VertexBuilder::Flush();
+        EXPECT_EQ(s_destDuringArm, enabled ? uint32_t(BLEND_ONE) : uint32_t(BLEND_ZERO));
+        EXPECT_EQ(g_RenderStateManager.GetState(RS_DestBlend), uint32_t(BLEND_ZERO));
+    }
+    Draw_State().skeletonBlendModes = false;
+    g_RenderStateManager.InitDefaults();
+}
 
 TEST_F(SkeletonDraw, SlotsDrawInOrderWithTheirColoursAndPages) {
     CSkeletonSpriteData data;

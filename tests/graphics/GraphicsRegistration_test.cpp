@@ -1,4 +1,5 @@
 // The graphics family's table order, argument counts and shared implementations.
+#include <string>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,18 +160,35 @@ TEST_F(GraphicsRegistration, BothSpellingsShareOneImplementation) {
 TEST_F(GraphicsRegistration, BuiltFamiliesAreBoundAndTheRestAreStubs) {
     for (const char* name : {"draw_set_colour", "draw_sprite_ext", "surface_create", "string_width", "draw_text",
                              "window_set_caption", "display_get_width", "texture_get_width", "font_get_info",
-                             "font_enable_sdf", "surface_get_texture", "sprite_get_info", "draw_path", "dbg_view", "ref_create"}) {
+                             "font_enable_sdf", "surface_get_texture", "sprite_get_info", "draw_path", "dbg_view", "ref_create",
+                             "skeleton_animation_set", "draw_skeleton", "skeleton_find_slot", "skeleton_bone_state_set"}) {
         SCOPED_TRACE(name);
         const BuiltinFunctionEntry* e = Entry(name);
         ASSERT_NE(e, nullptr);
         EXPECT_NE(e->callback, Function_NotImplemented);
     }
-    for (const char* name : {"skeleton_animation_set", "draw_skeleton", "dbg_sprite", "dbg_add_font_glyphs"}) {
+    for (const char* name : {"dbg_sprite", "dbg_add_font_glyphs"}) {
         SCOPED_TRACE(name);
         const BuiltinFunctionEntry* e = Entry(name);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->callback, Function_NotImplemented);
     }
+}
+
+TEST_F(GraphicsRegistration, EverySkeletonNameIsBound) {
+    int count = 0;
+    for (const Row& row : kExpected) {
+        const std::string name = row.name;
+        if (name.rfind("skeleton_", 0) != 0 && name.rfind("draw_skeleton", 0) != 0 &&
+            name.find("skeleton_blendmodes") == std::string::npos)
+            continue;
+        SCOPED_TRACE(name);
+        ++count;
+        const BuiltinFunctionEntry* e = Entry(row.name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->callback, Function_NotImplemented);
+    }
+    EXPECT_EQ(count, 54);
 }
 
 TEST_F(GraphicsRegistration, AlternateSyncAcceptsItsArgumentAndReturnsZero) {

@@ -63,26 +63,50 @@ SpritePose Rounded(SpritePose p) {
     return p;
 }
 
+// The posed skeleton a body collides by.
+CSkeletonInstance* SkeletonOf(const CollisionBody& b, float* frame) {
+    return b.item ? Skeleton_CollisionRecord(static_cast<CInstance*>(b.item), frame) : nullptr;
+}
+#define SKELETON_POSE(b, frame) frame, b.pose.x, b.pose.y, b.pose.xscale, b.pose.yscale, b.pose.angle
+// A test of the body's posed skeleton; no skeleton, no hit.
+template <typename Test>
+bool OnSkeleton(const CollisionBody& b, Test test) {
+    float frame;
+    CSkeletonInstance* record = SkeletonOf(b, &frame);
+    return record && test(*record, frame);
+}
+
 class SpriteMasks final : public ICollisionMasks {
 public:
     bool ContainsPoint(const CollisionBody& b, float px, float py) override {
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollidePoint(SKELETON_POSE(b, f), px, py); });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         return !s || s->CollisionPoint(Rounded(p), px, py);
     }
     bool OverlapsRect(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollideRectangle(SKELETON_POSE(b, f), x1, y1, x2, y2); });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         return !s || s->CollisionRectangle(Rounded(p), {std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2),
                                                         std::fmax(y1, y2)});
     }
     bool OverlapsLine(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollideLine(SKELETON_POSE(b, f), x1, y1, x2, y2); });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
         return !s || s->CollisionLine(Rounded(p), x1, y1, x2, y2);
     }
     bool OverlapsEllipse(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
+        if (b.skeleton)
+            return OnSkeleton(b, [&](CSkeletonInstance& r, float f) {
+                return r.CollideEllipse(SKELETON_POSE(b, f), std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2),
+                                        std::fmax(y1, y2));
+            });
         SpritePose p;
         const CSprite* s = BodySprite(b, &p);
         return !s || s->CollisionEllipse(Rounded(p), {x1, y1, x2, y2});
@@ -95,8 +119,22 @@ public:
         const float epsilon = float(MathEpsilon);
         return compatibility ? sa->PreciseCollisionCompat(pa, sb, pb, epsilon) : sa->PreciseCollision(pa, sb, pb, epsilon);
     }
-    // Skeleton bounds arrive with skeleton sprites: until then the boxes decide.
-    bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return true; }
+    // A skeleton's polygons against the other's polygons, else against the other's mask.
+    bool SkeletonOverlapsBody(const CollisionBody& a, const CollisionBody& b) override {
+        const CollisionBody& s = a.skeleton ? a : b;
+        const CollisionBody& o = a.skeleton ? b : a;
+        float fs, fo;
+        CSkeletonInstance* rs = SkeletonOf(s, &fs);
+        if (!rs) return false;
+        if (o.skeleton) {
+            CSkeletonInstance* ro = SkeletonOf(o, &fo);
+            return ro && ro != rs && rs->CollideSkeleton(SKELETON_POSE(s, fs), *ro, SKELETON_POSE(o, fo));
+        }
+        SpritePose po;
+        const CSprite* so = BodySprite(o, &po);
+        float box[4];
+        return so && rs->GetBoundsBox(SKELETON_POSE(s, fs), 0, box) && Skeleton_CollideMask(*rs, box, so, po);
+    }
 };
 
 // After a sprite changes, the instances of the current room that show it recompute their boxes
@@ -120,6 +158,13 @@ void Runner_InstallSpriteServices() {
     CollisionSpriteServices& collision = Collision_SpriteServices();
     if (!collision.spriteInfo) collision.spriteInfo = SpriteInfo;
     if (!collision.masks) collision.masks = &masks;
+    if (!collision.skeletonBox)
+        collision.skeletonBox = [](CInstance* instance, CollisionBox* out) {
+            float b[4];
+            if (!Skeleton_InstanceBox(instance, b)) return false;
+            *out = {b[0], b[1], b[2], b[3]};
+            return true;
+        };
     if (!Instance_Services().spriteFrameCount) Instance_Services().spriteFrameCount = SpriteFrameCount;
     if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
     Sprite_SetBBoxRefresh(RefreshInstanceBoxes);

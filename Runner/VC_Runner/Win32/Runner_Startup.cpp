@@ -37,6 +37,7 @@
 #include "Function_HighScore.h"
 #include "Function_Library.h"
 #include "Function_Move.h"
+#include "Function_Skeleton.h"
 #include "Game_Load.h"
 #include "Debug_Link.h"
 #include "Debug_Main.h"
@@ -361,8 +362,10 @@ void Runner_InstallEventServices() {
     audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
+    // The map of the event that runs: a sequence broadcast's, a skeleton event's, else the gesture event's.
     InstanceVariable_Services().eventDataMap = [] {
-        const int32_t map = Sequence_CurrentEventDataMap();
+        int32_t map = Sequence_CurrentEventDataMap();
+        if (map < 0) map = Skeleton_EventDataMap();
         return map >= 0 ? map : Gesture_EventDataMap();
     };
     Sequence_InstallGameSpeed([] { return GameSpeed_GetFPS(g_GameSpeed); });

@@ -145,6 +145,7 @@ CSkeletonInstance::CSkeletonInstance(const CSkeletonSpriteData* sprite) {
 
 CSkeletonInstance::~CSkeletonInstance() {
     *m_alive = false;
+    ReleaseSkinObject();
     m_state.reset();
     m_stateData.reset();
     m_skeleton.reset();
@@ -268,8 +269,11 @@ std::vector<float> CSkeletonInstance::GetEventFrames(const std::string& animatio
 
 bool CSkeletonInstance::SetSkin(const char* name) {
     if (!m_skeleton) return false;
+    ReleaseSkinObject();
     skel::Skin* skin = name ? m_skeleton->data->FindSkin(name) : m_skeleton->data->defaultSkin;
     if (name && !skin) return false;
+    // The same skin again keeps what the slots show now.
+    if (skin && m_skeleton->skin == skin) return true;
     m_skeleton->SetSkin(skin);
     m_skeleton->SetSlotsToSetupPose();
     return true;
@@ -372,8 +376,35 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& source) {
     if (from) SetAnimation(from->animation->name.c_str(), true);
     const skel::Skin* skin = source.m_skeleton->skin;
     const std::string want = skin ? skin->name : (m_skeleton->data->defaultSkin ? m_skeleton->data->defaultSkin->name : "");
-    if (!want.empty() && (!m_skeleton->skin || m_skeleton->skin->name != want)) m_skeleton->SetSkinByName(want);
+    if (source.m_skinObject) {
+        SetSkinObject(source.m_skeleton->skin, source.m_skinObject);
+    } else if (!want.empty() && (!m_skeleton->skin || m_skeleton->skin->name != want)) {
+        m_skeleton->SetSkinByName(want);
+    }
     m_skeleton->SetSlotsToSetupPose();
+    // Custom attachments are made again from what the source's were cut from.
+    for (const Custom& c : source.m_custom) {
+        const skel::Attachment& a = *c.attachment;
+        const skel::AtlasRegion& r = *a.region;
+        SkeletonCustomRegion region;
+        region.pageName = r.page->name;
+        region.textureId = c.page->textureId;
+        region.pageWidth = r.page->width;
+        region.pageHeight = r.page->height;
+        region.width = r.width;
+        region.height = r.height;
+        region.u0 = r.u;
+        region.v0 = r.v;
+        region.u1 = r.u2;
+        region.v1 = r.v2;
+        region.x = a.x;
+        region.y = a.y;
+        region.xscale = a.scaleX;
+        region.yscale = a.scaleY;
+        region.angle = a.rotation;
+        region.colour = a.color;
+        AddCustomAttachment(a.name, region, true);
+    }
     // The slots show what the source's slots show, found by name.
     for (size_t i = 0; i < source.m_skeleton->slots.size(); ++i) {
         const skel::Attachment* a = source.m_skeleton->slots[i].attachment;
@@ -383,6 +414,8 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& source) {
         if (!found)
             for (const auto& sk : m_skeleton->data->skins)
                 if ((found = sk->Get(int32_t(i), a->name))) break;
+        for (size_t k = 0; !found && k < m_custom.size(); ++k)
+            if (m_custom[k].attachment->name == a->name) found = m_custom[k].attachment.get();
         mine.attachment = found;
     }
     m_stateData->mixes = source.m_stateData->mixes;

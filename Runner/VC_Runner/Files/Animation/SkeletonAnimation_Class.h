@@ -11,6 +11,7 @@
 #include "Skeleton_Kit.h"
 
 struct TexturePageEntry;
+class CSkeletonInstance;
 
 int32_t Skeleton_ErrorCount();
 const char* Skeleton_LastError();
@@ -75,6 +76,21 @@ public:
     bool DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha, float framesPerSecond);
 
+    // draw_skeleton: the given record (changed and kept) or a temporary one, dressed in the
+    // animation and skin (the first and the default without names), posed at a frame.
+    void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale, float yscale,
+                       float angle, uint32_t colour, float alpha, CSkeletonInstance* record, float frameTime);
+    // The frame of a skeleton sprite: the draw instance's record posed (events reach the
+    // instance), else a temporary record in the first animation. frame is in frames.
+    void DrawForSprite(CSkeletonInstance* record, void* instance, float instanceFrameTime, float frame, float x, float y,
+                       float xscale, float yscale, float angle, uint32_t colour, float alpha, float gameFrameTime);
+    // draw_skeleton_instance: a copy of the record is dressed, posed and drawn; the record stays.
+    void DrawInstanceCopy(const CSkeletonInstance& source, const char* animation, const char* skin, float frame, float x,
+                          float y, float xscale, float yscale, float angle, uint32_t colour, float alpha, float frameTime);
+    // draw_skeleton_collision: the bounds of a temporary record, in the current draw colour.
+    void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale, float angle,
+                       float frameTime);
+
     const skel::SkeletonData* Data() const { return m_data.get(); }
     const skel::Atlas* AtlasData() const { return m_atlas.get(); }
     skel::Clipper& Clipper();
@@ -89,6 +105,9 @@ private:
     std::vector<std::unique_ptr<SkeletonPageRef>> m_pageRefs;
 };
 
+// Outlines of bounding polygons, in the current draw colour.
+void Skeleton_DrawBounds(const skel::Bounds& bounds);
+
 // What a pose reports to the instance it was made for (installed by the program; unset in
 // plain tests). `instance` is the opaque instance pointer given to Pose.
 struct SkeletonEventHooks {
@@ -100,6 +119,35 @@ struct SkeletonEventHooks {
     double (*epsilon)() = nullptr;
 };
 SkeletonEventHooks& Skeleton_EventHooks();
+
+// How a record holds a skin object it shows (installed by the built-ins; unset in plain tests).
+struct SkeletonSkinHolds {
+    void (*hold)(void* object) = nullptr;
+    void (*release)(void* object) = nullptr;
+};
+SkeletonSkinHolds& Skeleton_SkinHolds();
+
+// A bone's setup values, or its pose as the bone built-ins read and write it.
+struct SkeletonBoneValues {
+    float length = 0, x = 0, y = 0, angle = 0, xscale = 1, yscale = 1;
+    float worldX = 0, worldY = 0, worldAngleX = 0, worldAngleY = 0, worldScaleX = 1, worldScaleY = 1, appliedAngle = 0;
+    std::string parent;
+};
+// Which of a bone's values a write changes.
+enum SkeletonBoneField : uint32_t {
+    BONE_LENGTH = 1, BONE_X = 2, BONE_Y = 4, BONE_ANGLE = 8, BONE_XSCALE = 16, BONE_YSCALE = 32, BONE_WORLD_X = 64,
+    BONE_WORLD_Y = 128,
+};
+
+// A region cut from a texture, to hang on slots as a custom attachment.
+struct SkeletonCustomRegion {
+    std::string pageName;
+    int32_t textureId = -1, pageWidth = 0, pageHeight = 0;
+    int32_t width = 0, height = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    float x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+    skel::Color colour;
+};
 
 class CSkeletonInstance {
 public:
@@ -132,11 +180,57 @@ public:
     // Without a name: the data's default skin. False when no such skin exists.
     bool SetSkin(const char* name);
 
+    // ---- Dressing: skins, attachments, slot colours, bones ----
+    std::string GetSkinName() const;
+    // Shows a skin owned by a skin object; the record holds the object until another skin is set.
+    void SetSkinObject(skel::Skin* skin, void* object);
+    // A new skin gathering the entries of the named skins ("Skin %s not found in skeleton" for others).
+    std::unique_ptr<skel::Skin> CreateSkin(const std::string& name, const std::vector<std::string>& skins) const;
+    void SetSlotAttachment(const std::string& slot, const char* attachment);
+    // Null slot: any slot index. The attachment found, or null.
+    const skel::Attachment* FindAttachment(const char* slot, const std::string& name, bool customOnly) const;
+    std::string GetSlotAttachmentName(const std::string& slot) const;
+    uint32_t GetSlotColour(const std::string& slot) const;
+    void SetSlotColour(const std::string& slot, uint32_t colour);
+    float GetSlotAlpha(const std::string& slot) const;
+    void SetSlotAlpha(const std::string& slot, float alpha);
+    // False when the name is taken and replace is not asked.
+    bool AddCustomAttachment(const std::string& name, const SkeletonCustomRegion& region, bool replace);
+    bool DestroyAttachment(const std::string& name);
+    void ReplaceAttachmentInSlots(const skel::Attachment* old, skel::Attachment* now);
+    size_t CustomAttachmentCount() const { return m_custom.size(); }
+    // Setup values belong to the skeleton data: a change reaches every record of the sprite.
+    bool GetBoneData(const std::string& bone, SkeletonBoneValues& out) const;
+    bool SetBoneData(const std::string& bone, const SkeletonBoneValues& in, uint32_t fields);
+    bool GetBoneState(const std::string& bone, float imageAngle, SkeletonBoneValues& out) const;
+    bool SetBoneState(const std::string& bone, float imageAngle, const SkeletonBoneValues& in, uint32_t fields);
+
+    // ---- Bounds and collision (each test poses first; frame time of the game speed) ----
+    bool GetMinMax(float& minX, float& minY, float& maxX, float& maxY);
+    int32_t GetBoundingPolygonCount();
+    bool GetBoundingPolygon(int32_t index, std::string& name, std::vector<float>& points);
+    bool GetBoundsBox(float frame, float x, float y, float xs, float ys, float angle, float frameTime, float box[4]);
+    bool CollidePoint(float frame, float x, float y, float xs, float ys, float angle, float px, float py);
+    bool CollideLine(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1, float x2, float y2);
+    bool CollideRectangle(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1, float x2,
+                          float y2);
+    // The ellipse filling the rectangle, tested at the whole points of its overlap with the box.
+    bool CollideEllipse(float frame, float x, float y, float xs, float ys, float angle, float left, float top, float right,
+                        float bottom);
+    bool CollideSkeleton(float frame, float x, float y, float xs, float ys, float angle, CSkeletonInstance& other,
+                         float otherFrame, float ox, float oy, float oxs, float oys, float oangle);
+    // The slots under a point, topmost first, over the unrotated world geometry.
+    std::vector<std::string> SlotsAtPoint(float px, float py) const;
+
+    const CSkeletonSpriteData* SpriteData() const { return m_sprite; }
     skel::Skeleton* Skeleton() { return m_skeleton.get(); }
     const skel::Skeleton* Skeleton() const { return m_skeleton.get(); }
     skel::AnimationState* State() { return m_state.get(); }
     const skel::Bounds& Bounds() const { return m_bounds; }
     const skel::Animation* CurrentAnimation() const { return m_current; }
+    void MarkAnimationChanged() { m_animationChanged = true; }
+    // False once the record is freed; a pose that runs scripts checks it afterwards.
+    std::shared_ptr<bool> AliveFlag() const { return m_alive; }
     float LastFrame() const { return m_lastFrame; }
     int32_t LastDirection() const { return m_lastDirection; }
     bool AnimationChanged() const { return m_animationChanged; }
@@ -157,6 +251,14 @@ private:
     std::shared_ptr<skel::AnimationStateData> m_stateData;
     std::shared_ptr<skel::AnimationState> m_state;
     void* m_poseInstance = nullptr;  // the instance of the pose running now
+    void* m_skinObject = nullptr;    // the skin object held, if any
+    void ReleaseSkinObject();
+    struct Custom {
+        skel::AttachmentRef attachment;
+        std::unique_ptr<skel::Atlas> atlas;
+        std::unique_ptr<SkeletonPageRef> page;
+    };
+    std::vector<Custom> m_custom;
     // Set by the destructor; a pose in progress stops touching the record.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -7,6 +7,8 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
+#include "Graphics_Primitive.h"
+#include "RenderStateManager.h"
 #include "SkeletonAnimation_Class.h"
 
 namespace {
@@ -44,6 +46,23 @@ bool ResolvePage(const skel::AtlasPage* page, PageTexture& out) {
     return true;
 }
 
+constexpr int kBlendStates[4] = {RS_SrcBlend, RS_DestBlend, RS_SrcBlendAlpha, RS_DestBlendAlpha};
+
+// A slot's blend mode as its source and destination factors (the same pair for alpha).
+void SetSlotBlend(skel::BlendMode mode) {
+    uint32_t src = BLEND_SRCALPHA, dest = BLEND_INVSRCALPHA;
+    switch (mode) {
+        case skel::BlendMode::Additive: dest = BLEND_ONE; break;
+        case skel::BlendMode::Multiply: src = BLEND_DESTCOLOR; break;
+        case skel::BlendMode::Screen: src = BLEND_ONE, dest = BLEND_INVSRCCOLOR; break;
+        default: break;
+    }
+    g_RenderStateManager.SetState(RS_SrcBlend, src);
+    g_RenderStateManager.SetState(RS_DestBlend, dest);
+    g_RenderStateManager.SetState(RS_SrcBlendAlpha, src);
+    g_RenderStateManager.SetState(RS_DestBlendAlpha, dest);
+}
+
 }  // namespace
 
 void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha, float angle, float cx,
@@ -54,12 +73,18 @@ void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t 
     const float ct = float(std::cos(t)), st = float(std::sin(t));
     skel::Clipper* clipper = m_clipper.get();
     static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    // Per-slot blend modes only when asked; the states in force come back afterwards.
+    const bool blendModes = Draw_State().skeletonBlendModes;
+    uint32_t savedBlend[4] = {};
+    if (blendModes)
+        for (int i = 0; i < 4; ++i) savedBlend[i] = g_RenderStateManager.GetState(kBlendStates[i]);
     for (const skel::Slot* slot : skeleton.drawOrder) {
         const skel::Attachment* a = slot->attachment;
         if (!a) {
             if (clipper) clipper->EndSlot(*slot);
             continue;
         }
+        if (blendModes) SetSlotBlend(slot->data->blend);
         const skel::Color white;
         const skel::Color& ac = a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh ? a->color : white;
         const skel::Color& sk = skeleton.color;
@@ -111,6 +136,8 @@ void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t 
         if (clipper) clipper->EndSlot(*slot);
     }
     if (clipper) clipper->End();
+    if (blendModes)
+        for (int i = 0; i < 4; ++i) g_RenderStateManager.SetState(kBlendStates[i], savedBlend[i]);
 }
 
 bool CSkeletonSpriteData::DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale,
@@ -128,4 +155,80 @@ bool CSkeletonSpriteData::DrawAtTime(const char* animation, const char* skin, fl
     record.Pose(frame, x, y, xscale, yscale, angle, nullptr, 1.0f / framesPerSecond);
     DrawSkeleton(*record.Skeleton(), colour, alpha, angle, x, y);
     return true;
+}
+
+void Skeleton_DrawBounds(const skel::Bounds& bounds) {
+    Draw_Line(bounds.minX, bounds.minY, bounds.minX, bounds.maxY);
+    Draw_Line(bounds.minX, bounds.maxY, bounds.maxX, bounds.maxY);
+    Draw_Line(bounds.maxX, bounds.maxY, bounds.maxX, bounds.minY);
+    Draw_Line(bounds.maxX, bounds.minY, bounds.minX, bounds.minY);
+    for (const skel::Polygon& p : bounds.polygons) {
+        const size_t n = p.points.size() / 2;
+        for (size_t j = 0; n >= 2 && j < n; ++j) {
+            const size_t k = (j + 1) % n;
+            Draw_Line(p.points[2 * j], p.points[2 * j + 1], p.points[2 * k], p.points[2 * k + 1]);
+        }
+    }
+}
+
+void CSkeletonSpriteData::DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale,
+                                        float yscale, float angle, uint32_t colour, float alpha, CSkeletonInstance* record,
+                                        float frameTime) {
+    std::unique_ptr<CSkeletonInstance> temporary;
+    if (!record) {
+        temporary = std::make_unique<CSkeletonInstance>(this);
+        record = temporary.get();
+    }
+    if (!record->Skeleton()) return;
+    skel::SetYDown(true);
+    const skel::Animation* before = record->CurrentAnimation();
+    if (!animation) record->SetAnimation(nullptr, true);
+    else if (record->GetTrackAnimationName(0) != animation) record->SetAnimation(animation, true);
+    if (!skin) record->SetSkin(nullptr);
+    else if (record->GetSkinName() != skin) record->SetSkin(skin);
+    if (record->CurrentAnimation() != before) record->MarkAnimationChanged();
+    record->Pose(frame, x, y, xscale, yscale, angle, nullptr, frameTime);
+    DrawSkeleton(*record->Skeleton(), colour, alpha, angle, record->Skeleton()->x, record->Skeleton()->y);
+}
+
+void CSkeletonSpriteData::DrawForSprite(CSkeletonInstance* record, void* instance, float instanceFrameTime, float frame,
+                                        float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                                        float alpha, float gameFrameTime) {
+    if (!record) return DrawAnimation(nullptr, nullptr, frame, x, y, xscale, yscale, angle, colour, alpha, nullptr, gameFrameTime);
+    if (!record->Skeleton()) return;
+    skel::SetYDown(true);
+    std::shared_ptr<bool> alive = record->AliveFlag();
+    record->Pose(frame, x, y, xscale, yscale, angle, instance, instanceFrameTime);
+    // An event's script may have dropped the record while it was posed.
+    if (!*alive || !record->Skeleton()) return;
+    DrawSkeleton(*record->Skeleton(), colour, alpha, angle, record->Skeleton()->x, record->Skeleton()->y);
+    if (record->m_drawCollision) Skeleton_DrawBounds(record->Bounds());
+}
+
+void CSkeletonSpriteData::DrawInstanceCopy(const CSkeletonInstance& source, const char* animation, const char* skin,
+                                           float frame, float x, float y, float xscale, float yscale, float angle,
+                                           uint32_t colour, float alpha, float frameTime) {
+    CSkeletonInstance copy(nullptr);
+    copy.CopyFrom(source);
+    if (!copy.Skeleton()) return;
+    skel::SetYDown(true);
+    if (animation && *animation) copy.SetAnimation(animation, true);
+    const std::string name = skin && *skin ? skin : (m_data && m_data->defaultSkin ? m_data->defaultSkin->name : "");
+    if (!name.empty() && copy.GetSkinName() != name) copy.SetSkin(name.c_str());
+    copy.Pose(frame, x, y, xscale, yscale, angle, nullptr, frameTime);
+    // The copy's slots show the source's custom attachments by name.
+    for (const skel::Slot& s : source.Skeleton()->slots)
+        if (s.attachment && copy.FindAttachment(nullptr, s.attachment->name, true))
+            copy.SetSlotAttachment(s.data->name, s.attachment->name.empty() ? nullptr : s.attachment->name.c_str());
+    DrawSkeleton(*copy.Skeleton(), colour, alpha, angle, copy.Skeleton()->x, copy.Skeleton()->y);
+}
+
+void CSkeletonSpriteData::DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
+                                        float angle, float frameTime) {
+    CSkeletonInstance temporary(this);
+    if (!temporary.Skeleton()) return;
+    skel::SetYDown(true);
+    temporary.SetAnimation(animation && *animation ? animation : nullptr, true);
+    temporary.Pose(frame, x, y, xscale, yscale, angle, nullptr, frameTime);
+    Skeleton_DrawBounds(temporary.Bounds());
 }

@@ -24,9 +24,6 @@ CInstance* Self(QBObjectBase* self) {
 
 void SetReal(RValue& result, double v) { RValue_SetReal(&result, v); }
 
-// The instance whose skeleton pose a skeleton sprite takes; set around sprite draws.
-CInstance* g_SkeletonInstance = nullptr;
-
 const char* KindMessage(const CSprite* s) {
     if (s->m_type == SPRITE_VECTOR) return "not supported for vector sprites";
     if (s->m_type == SPRITE_SKELETON) return "not supported for skeleton based sprites";
@@ -139,10 +136,10 @@ void F_DrawSprite(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue* args)
 
 void DrawExtWithSkeleton(CInstance* self, const CSprite* s, int32_t index, float subimg, float x, float y, float xs,
                          float ys, float angle, uint32_t colour, float alpha) {
-    CInstance* saved = g_SkeletonInstance;
-    g_SkeletonInstance = self && self->m_spriteIndex == index ? self : nullptr;
+    CInstance* saved = g_SkeletonDrawInstance;
+    g_SkeletonDrawInstance = self && self->m_spriteIndex == index ? self : nullptr;
     s->Draw(subimg, x, y, xs, ys, angle, colour, alpha);
-    g_SkeletonInstance = saved;
+    g_SkeletonDrawInstance = saved;
 }
 
 void F_DrawSpriteExt(RValue&, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -389,10 +386,10 @@ void Draw_Self(CInstance* self) {
     if (!self) return;
     const CSprite* s = Sprite_Get(self->m_spriteIndex);
     if (!s) return Error_Report("Unable to render sprite %d\n", self->m_spriteIndex);
-    g_SkeletonInstance = self;
+    g_SkeletonDrawInstance = self;
     s->Draw(self->GetImageIndex(), self->m_x, self->m_y, self->m_imageXScale, self->m_imageYScale, self->m_imageAngle,
             self->m_imageBlend, self->GetImageAlpha());
-    g_SkeletonInstance = nullptr;
+    g_SkeletonDrawInstance = nullptr;
 }
 
 void InitFunctions_Graphic() {

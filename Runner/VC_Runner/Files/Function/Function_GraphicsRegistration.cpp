@@ -12,6 +12,7 @@
 #include "Function_Font.h"
 #include "Function_Graphics.h"
 #include "Function_Platform.h"
+#include "Function_Skeleton.h"
 #include "Function_Surface.h"
 #include "Path_Main.h"
 
@@ -123,6 +124,7 @@ std::vector<BuiltinFunctionEntry> CaptureFamilyRegistrations() {
     InitFunctions_Graphic();
     InitFunctions_Font();
     InitFunctions_Surface();
+    InitFunctions_Skeleton();
     Path_RegisterDrawFunctions();
     Debug_RegisterOverlayFunctions();
     std::vector<BuiltinFunctionEntry> offered(g_BuiltinFunctions.items + start,

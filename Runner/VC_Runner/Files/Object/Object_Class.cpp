@@ -74,9 +74,17 @@ CInstance::~CInstance() {
     m_physicsBody = nullptr;
     delete m_pathTimeline;
     m_pathTimeline = nullptr;
-    m_skeleton = m_maskSkeleton = nullptr;
+    DropSkeletons(true);
     m_sequenceInstance = nullptr;
     if (m_registrySlot >= 0) GCRegistry_Release(this);
+}
+
+void CInstance::DropSkeletons(bool mask) {
+    void* records[2] = {m_skeleton, mask ? m_maskSkeleton : nullptr};
+    m_skeleton = nullptr;
+    if (mask) m_maskSkeleton = nullptr;
+    for (void* r : records)
+        if (r && Instance_Services().skeletonFree) Instance_Services().skeletonFree(r);
 }
 
 void CInstance::FreeResources() {
@@ -84,7 +92,7 @@ void CInstance::FreeResources() {
     m_object = m_previousObject = nullptr;
     if (m_physicsBody && Instance_Services().physicsRelease) Instance_Services().physicsRelease(this);
     m_physicsBody = nullptr;
-    m_skeleton = m_maskSkeleton = nullptr;
+    DropSkeletons(true);
     QBObjectBase::FreeResources();
 }
 
@@ -180,7 +188,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
     if (sprite == m_spriteIndex) return;
     m_lastFrameCount = -1.0f;
     m_spriteIndex = sprite;
-    m_skeleton = nullptr;
+    DropSkeletons(false);
     int32_t frames = Services().spriteFrameCount ? Services().spriteFrameCount(sprite) : -1;
     if (frames >= 0 && int32_t(m_imageIndex) >= frames) m_imageIndex = 0;
     m_instFlags |= INSTANCE_BBOX_DIRTY;
@@ -321,7 +329,7 @@ void CInstance::CopyFrom(const CInstance* source, bool addToLists) {
     }
     m_creationCode = source->m_creationCode;
     m_preCreationCode = source->m_preCreationCode;
-    m_skeleton = m_maskSkeleton = nullptr;  // skeleton states come with skeleton sprites
+    DropSkeletons(true);  // skeleton states come with skeleton sprites
     m_layer = source->m_layer;
 }
 

@@ -145,6 +145,7 @@ struct CInstance : QBDeletedWhenFreed {
     void* m_physicsBody = nullptr;
     void* m_skeleton = nullptr;
     void* m_maskSkeleton = nullptr;
+    void DropSkeletons(bool mask);
     void* m_sequenceInstance = nullptr;
     int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
@@ -224,6 +225,8 @@ struct InstanceServices {
     void (*collisionRemove)(CInstance*) = nullptr;
     // Physics: the instance's body goes before the instance does.
     void (*physicsRelease)(CInstance*) = nullptr;
+    // Frees a skeleton record the instance owns (m_skeleton, m_maskSkeleton).
+    void (*skeletonFree)(void* record) = nullptr;
 };
 InstanceServices& Instance_Services();
 

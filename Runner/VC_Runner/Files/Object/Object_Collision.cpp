@@ -186,7 +186,11 @@ void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
         return;
     }
     CollisionPose pose{i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
-    CollisionBox box = Collision_ComputeBox(sprite, pose, g_CollisionCompatibility);
+    CollisionBox box{i->m_x, i->m_y, i->m_x, i->m_y};
+    if (sprite.kind != COLLISION_KIND_SKELETON || !Collision_SpriteServices().skeletonBox)
+        box = Collision_ComputeBox(sprite, pose, g_CollisionCompatibility);
+    else
+        Collision_SpriteServices().skeletonBox(i, &box);
     i->m_bboxLeft = box.left;
     i->m_bboxTop = box.top;
     i->m_bboxRight = box.right;
@@ -212,7 +216,7 @@ CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
     body.imageIndex = i->m_imageIndex;
     body.removed = i->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING);
     body.preciseBox = i->m_instFlags & INSTANCE_PRECISE_MASK;
-    body.skeleton = false;
+    body.skeleton = body.sprite && body.sprite->kind == COLLISION_KIND_SKELETON && Collision_SpriteServices().skeletonBox;
     body.item = i;
     return body;
 }

@@ -14,6 +14,8 @@ struct CollisionSpriteServices {
     // The collision data of a sprite for a frame; false when the index names no sprite.
     bool (*spriteInfo)(int32_t sprite, CollisionSpriteInfo* out) = nullptr;
     ICollisionMasks* masks = nullptr;  // null: boxes decide
+    // The box of an instance that collides by its skeleton's polygons; false when it has none.
+    bool (*skeletonBox)(CInstance* instance, CollisionBox* out) = nullptr;
 };
 CollisionSpriteServices& Collision_SpriteServices();
 

@@ -1,6 +1,5 @@
-// Sprite drawing: frame choice, the view test and one textured quad per bitmap frame. Vector,
-// skeleton and nine-slice painters come with their subsystems; until then such sprites draw
-// their bitmap frames where they have them.
+// Sprite drawing: frame choice, the view test and one textured quad per bitmap frame; vector,
+// skeleton and nine-slice sprites go to their own painters.
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +72,8 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
     if (m_frameCount <= 0) return;
     const float radius = std::max(std::fabs(float(m_cullRadius) * xscale), std::fabs(float(m_cullRadius) * yscale));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, radius)) return;
+    if (m_type == SPRITE_SKELETON)
+        return Sprite_DrawSkeletonFrame(this, nullptr, subimg, x, y, xscale, yscale, angle, colour, alpha);
     const int32_t frame = FloorFrame(subimg, m_frameCount);
     if (m_type == SPRITE_VECTOR) {
         Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), x, y, xscale, yscale, angle, colour, alpha);
@@ -96,6 +97,7 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
 void CSprite::DrawSimple(float subimg, float x, float y) const {
     if (m_frameCount <= 0) return;
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(x, y, GR_Depth, float(m_cullRadius))) return;
+    if (m_type == SPRITE_SKELETON) return Sprite_DrawSkeletonFrame(this, nullptr, subimg, x, y, 1, 1, 0, 0xFFFFFF, 1);
     const int32_t frame = TruncFrame(subimg, m_frameCount);
     if (m_type == SPRITE_VECTOR) {
         Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), x, y, 1, 1, 0, 0xFFFFFF, 1);
@@ -120,6 +122,9 @@ void CSprite::DrawInstance(CInstance* inst) const {
     const float radius = std::max(std::fabs(float(m_cullRadius) * inst->m_imageXScale),
                                   std::fabs(float(m_cullRadius) * inst->m_imageYScale));
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, radius)) return;
+    if (m_type == SPRITE_SKELETON)
+        return Sprite_DrawSkeletonFrame(this, inst, inst->GetImageIndex(), inst->m_x, inst->m_y, inst->m_imageXScale,
+                                        inst->m_imageYScale, inst->m_imageAngle, inst->m_imageBlend, inst->GetImageAlpha());
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
     if (m_type == SPRITE_VECTOR) {
         Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), inst->m_x, inst->m_y, inst->m_imageXScale,
@@ -148,6 +153,8 @@ void CSprite::DrawInstance(CInstance* inst) const {
 void CSprite::DrawInstanceSimple(CInstance* inst) const {
     if (m_frameCount <= 0 || !inst) return;
     if (m_type != SPRITE_SKELETON && !Sprite_IsInView(inst->m_x, inst->m_y, GR_Depth, float(m_cullRadius))) return;
+    if (m_type == SPRITE_SKELETON)
+        return Sprite_DrawSkeletonFrame(this, inst, inst->GetImageIndex(), inst->m_x, inst->m_y, 1, 1, 0, 0xFFFFFF, 1);
     const int32_t frame = TruncFrame(inst->GetImageIndex(), m_frameCount);
     if (m_type == SPRITE_VECTOR) {
         Sprite_DrawVector(this, frame, float(m_originX), float(m_originY), inst->m_x, inst->m_y, 1, 1, 0, 0xFFFFFF, 1);

@@ -60,6 +60,26 @@ bool Sprite_VectorPayloadHook(CSprite* sprite, const uint8_t* data, size_t size)
 // its page records (or single page) take the sprite's texture entries in order.
 bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& payload);
 const char* Sprite_SkeletonLastError();
+
+// The instance whose skeleton record a skeleton-sprite draw poses, or none.
+class CInstance;
+extern CInstance* g_SkeletonDrawInstance;
+// The game speed in frames per second (installed by the program; 30 until then).
+extern double (*g_SkeletonGameFPS)();
+// The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
+CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
+// The record an instance collides by: its mask sprite's (frame 0) when the mask is a skeleton
+// sprite, else its own (its image index). Null when it has none.
+CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame);
+// The instance's collision record posed where it stands; false without polygons.
+bool Skeleton_InstanceBox(CInstance* instance, float box[4]);
+// A posed record (box: its bounds box) against the mask of another instance's sprite.
+bool Skeleton_CollideMask(const CSkeletonInstance& record, const float box[4], const CSprite* other, const SpritePose& pose);
+// Seconds per frame of a skeleton sprite: its playback speed, or the game speed.
+float Sprite_SkeletonFrameTime(const CSprite* sprite);
+// The skeleton branch of the sprite draws; instance: the one whose image index gave the frame.
+void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float subimg, float x, float y, float xscale,
+                              float yscale, float angle, uint32_t colour, float alpha);
 struct SpritePayloadHooks {
     bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = Sprite_VectorPayloadHook;
     bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = Sprite_SkeletonPayloadHook;

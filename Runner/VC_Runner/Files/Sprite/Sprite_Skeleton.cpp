@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Object_Class.h"
 #include "Sprite_Main.h"
 
 namespace {
@@ -46,4 +50,119 @@ bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& p) {
     }
     sprite->m_skeleton = std::move(data);
     return true;
+}
+
+CInstance* g_SkeletonDrawInstance = nullptr;
+
+namespace {
+double DefaultFPS() { return 30.0; }
+void FreeSkeletonRecord(void* record) { delete static_cast<CSkeletonInstance*>(record); }
+
+const CSkeletonSpriteData* UsableSkeleton(const CSprite* s) {
+    return s && s->m_type == SPRITE_SKELETON && s->m_skeleton && s->m_skeleton->IsValid() ? s->m_skeleton.get() : nullptr;
+}
+float GameFrameTime() {
+    const double fps = g_SkeletonGameFPS ? g_SkeletonGameFPS() : 0;
+    return fps > 0 ? float(1.0 / fps) : 1.0f / 30.0f;
+}
+// v wrapped into [0, n); unchanged when n is not positive or v already lies inside.
+float WrapInto(float v, float n) {
+    if (!(n > 0) || (v >= 0 && v < n)) return v;
+    const float r = std::fmod(std::fmod(v, n) + n, n);
+    return r < n ? r : 0;
+}
+}  // namespace
+
+double (*g_SkeletonGameFPS)() = DefaultFPS;
+
+CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
+    if (!instance) return nullptr;
+    const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr);
+    if (instance->m_skeleton && !data) instance->DropSkeletons(false);
+    if (instance->m_skeleton || !data) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
+    if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
+    auto* record = new CSkeletonInstance(data);
+    instance->m_skeleton = record;
+    return record;
+}
+
+float Sprite_SkeletonFrameTime(const CSprite* sprite) {
+    if (sprite && sprite->m_speedType != 1 && sprite->m_playbackSpeed > 0) return 1.0f / sprite->m_playbackSpeed;
+    return GameFrameTime();
+}
+
+void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float subimg, float x, float y, float xscale,
+                              float yscale, float angle, uint32_t colour, float alpha) {
+    CSkeletonSpriteData* data = sprite->m_skeleton && sprite->m_skeleton->IsValid() ? sprite->m_skeleton.get() : nullptr;
+    if (!data) return;
+    if (instance) g_SkeletonDrawInstance = instance;
+    CInstance* owner = g_SkeletonDrawInstance;
+    CSkeletonInstance* record = Skeleton_InstanceRecord(owner);
+    const CSprite* ownerSprite = owner && Sprite_Exists(owner->m_spriteIndex) ? Sprite_Get(owner->m_spriteIndex) : nullptr;
+    const float T = Sprite_SkeletonFrameTime(ownerSprite ? ownerSprite : sprite);
+    float frame = subimg;
+    if (record) {
+        frame = WrapInto(subimg, record->GetTrackFrameCount(0, T));
+    } else {
+        const skel::SkeletonData* d = data->Data();
+        const double fps = g_SkeletonGameFPS ? g_SkeletonGameFPS() : 30.0;
+        const float rate = sprite->m_speedType == 1 ? float(fps) : sprite->m_playbackSpeed;
+        const float n = d->animations.empty() ? 0 : rate * d->animations.front()->duration;
+        // The wrapped value is already a frame: it is not scaled by the game speed again.
+        frame = WrapInto(subimg, n);
+    }
+    data->DrawForSprite(record, owner, T, frame, x, y, xscale, yscale, angle, colour, alpha, GameFrameTime());
+    if (instance) g_SkeletonDrawInstance = nullptr;
+}
+
+CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame) {
+    if (!instance) return nullptr;
+    if (instance->m_maskIndex >= 0) {
+        const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_maskIndex) ? Sprite_Get(instance->m_maskIndex) : nullptr);
+        auto* record = static_cast<CSkeletonInstance*>(instance->m_maskSkeleton);
+        // A record of another mask's skeleton is remade.
+        if (record && record->SpriteData() != data) {
+            delete record;
+            instance->m_maskSkeleton = record = nullptr;
+        }
+        if (!data) return nullptr;
+        if (!record) {
+            if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
+            instance->m_maskSkeleton = record = new CSkeletonInstance(data);
+        }
+        *frame = 0;
+        return record;
+    }
+    *frame = instance->GetImageIndex();
+    return Skeleton_InstanceRecord(instance);
+}
+
+bool Skeleton_InstanceBox(CInstance* instance, float box[4]) {
+    float frame = 0;
+    CSkeletonInstance* record = Skeleton_CollisionRecord(instance, &frame);
+    if (!record) return false;
+    const CSprite* sprite = Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr;
+    CInstance* saved = g_SkeletonDrawInstance;
+    g_SkeletonDrawInstance = instance;
+    const bool found = record->GetBoundsBox(frame, instance->m_x, instance->m_y, instance->m_imageXScale,
+                                            instance->m_imageYScale, instance->m_imageAngle, Sprite_SkeletonFrameTime(sprite), box);
+    g_SkeletonDrawInstance = saved;
+    return found;
+}
+
+bool Skeleton_CollideMask(const CSkeletonInstance& record, const float box[4], const CSprite* other, const SpritePose& pose) {
+    if (!other || other->m_frameCount <= 0 || record.Bounds().polygons.empty()) return false;
+    const uint8_t* mask = other->GetMaskData(pose.frame);
+    const double t = -double(pose.angle) * 0.017453292, st = std::sin(t), ct = std::cos(t);
+    const double sx = pose.xscale != 0 ? 1.0 / pose.xscale : 0, sy = pose.yscale != 0 ? 1.0 / pose.yscale : 0;
+    const int32_t i0 = int32_t(std::max(box[0], pose.bbox.left)), i1 = int32_t(std::min(box[2], pose.bbox.right));
+    const int32_t j0 = int32_t(std::max(box[1], pose.bbox.top)), j1 = int32_t(std::min(box[3], pose.bbox.bottom));
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i) {
+            const double u = std::trunc(((j - pose.y) * st + (i - pose.x) * ct) * sx + other->m_originX);
+            const double v = std::trunc(((j - pose.y) * ct - (i - pose.x) * st) * sy + other->m_originY);
+            if (u < 0 || v < 0 || u >= other->m_width || v >= other->m_height) continue;
+            if (other->MaskBit(int32_t(u), int32_t(v), mask) && record.Bounds().ContainsPoint(float(i), float(j))) return true;
+        }
+    return false;
 }

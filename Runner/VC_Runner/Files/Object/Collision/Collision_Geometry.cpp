@@ -189,6 +189,7 @@ bool Collision_BodyContainsPoint(const CollisionBody& b, float px, float py, boo
     if (!Usable(b)) return false;
     float e = g_CollisionCompatibility ? 1.0f : kExactSlack;
     if (px >= b.box.right + e || px < b.box.left || py >= b.box.bottom + e || py < b.box.top) return false;
+    if (b.skeleton && masks) return masks->ContainsPoint(b, px, py);
     if (b.sprite->kind == COLLISION_KIND_ROTATED_RECT &&
         !Collision_GetRotatedBox(*b.sprite, b.pose).ContainsPoint(px, py))
         return false;
@@ -204,6 +205,7 @@ bool Collision_BodyOverlapsRect(const CollisionBody& b, float x1, float y1, floa
     float e = compat ? 1.0f : 0.0f;
     float minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
     if (minX >= b.box.right + e || b.box.left > maxX || minY >= b.box.bottom + e || b.box.top > maxY) return false;
+    if (b.skeleton && masks) return masks->OverlapsRect(b, x1, y1, x2, y2);
     if (b.sprite->kind == COLLISION_KIND_ROTATED_RECT) {
         RotatedBox rect{{x1, x2, x2, x1}, {y1, y1, y2, y2}};
         if (!rect.Overlaps(Collision_GetRotatedBox(*b.sprite, b.pose))) return false;
@@ -223,6 +225,7 @@ bool Collision_BodyOverlapsLine(const CollisionBody& b, float x1, float y1, floa
     float e = g_CollisionCompatibility ? 1.0f : kExactSlack;
     float g = b.box.right + e, f = b.box.bottom + e;
     if (ExtentMisses(b.box, e, x1, y1, x2, y2)) return false;
+    if (b.skeleton && masks) return masks->OverlapsLine(b, x1, y1, x2, y2);
     const float ox1 = x1, oy1 = y1, ox2 = x2, oy2 = y2;
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -247,6 +250,7 @@ bool Collision_BodyOverlapsEllipse(const CollisionBody& b, float x1, float y1, f
     if (!Usable(b)) return false;
     float e = g_CollisionCompatibility ? 1.0f : kExactSlack;
     if (ExtentMisses(b.box, e, x1, y1, x2, y2)) return false;
+    if (b.skeleton && masks) return masks->OverlapsEllipse(b, x1, y1, x2, y2);
     if (Collision_Round(x1) == Collision_Round(x2) || Collision_Round(y1) == Collision_Round(y2))
         return Collision_BodyOverlapsRect(b, x1, y1, x2, y2, precise, masks);
     float rx1 = RoundF(std::min(x1, x2)), ry1 = RoundF(std::min(y1, y2));
