@@ -1,3 +1,4 @@
+#include "Names.h"
 #include "Richtext_Support.h"
 
 #include "Code_Method.h"
@@ -8,6 +9,16 @@
 namespace rt {
 
 Instance Obj(const Value& v) { return Instance(RValue_AsObject(v.Raw())); }
+
+Value ValueOf(Instance object) {
+    Value v;
+    if (!object.Valid()) return v;
+    RValue held;
+    RValue_InitObject(&held, object.Object());
+    held.flags = 0;
+    RValue_CopyInto(v.Raw(), &held);
+    return v;
+}
 
 Instance Statics(ScriptFunction function) {
     CScript* script = Script_FindByFunction(reinterpret_cast<void (*)()>(function));
@@ -50,7 +61,7 @@ bool ConstructorBegin(Instance self, ScriptFunction constructor, const char* fir
     Instance statics = Statics(constructor);
     if (!statics.Valid()) return false;
     if (self.Valid()) self.Object()->SetPrototype(statics.Object());
-    return firstStatic && QBObjectBase_FindMemberByName(statics.Object(), firstStatic) == nullptr;
+    return firstStatic && !bi::variable_struct_exists({ValueOf(statics), firstStatic}).Truthy();
 }
 
 Value MethodUnbound(ScriptFunction function) {
@@ -78,7 +89,7 @@ Value CallMember(Instance target, const txl::VariableName& name) {
 }
 
 void StaticSet(Instance statics, const char* name, const Value& value) {
-    if (statics.Valid()) StaticStruct_SetMember(statics.Object(), name, value.Raw());
+    if (statics.Valid()) bi::variable_struct_set({ValueOf(statics), name, value});
 }
 
 }  // namespace rt

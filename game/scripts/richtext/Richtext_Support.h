@@ -12,6 +12,8 @@ using txl::Instance;
 
 // The object a value refers to as an Instance (nothing when it is no struct or instance).
 Instance Obj(const Value& v);
+// A struct (or instance) as a value that refers to it.
+Value ValueOf(Instance object);
 
 // The static struct of a compiled script function: where its statics live. Nothing when the
 // function is not one of the game's scripts.
