@@ -136,6 +136,11 @@ TEST_F(Richtext, ErrorLogsIndentedAndRaisesTheUnindentedTextToACatch) {
     EXPECT_EQ(ErrorOf([] { scr::__zuduraze_error(); }), "Zuduraze:\n\n ");
 }
 
+TEST_F(Richtext, LoudLogsAndShowsTheText) {
+    scr::__zuduraze_loud({"a ", 1});
+    EXPECT_NE(world.Log().find("Zuduraze:\na 1.0000\n"), std::string::npos) << world.Log();
+}
+
 // ---- State and tick ----
 
 TEST_F(Richtext, StateIsOneStructWithItsDefaults) {
@@ -552,8 +557,7 @@ TEST_F(Richtext, NullElementReportsEveryMethodButTheRegionOnes) {
               std::string::npos);
     // scale is no member: the runtime's error for calling what is not a method.
     const std::string notAMethod = ErrorOf([&] { rt::CallMember(null, kScale); });
-    EXPECT_NE(notAMethod, "");
-    EXPECT_EQ(notAMethod.find("Zuduraze"), std::string::npos) << notAMethod;
+    EXPECT_EQ(notAMethod, "argument is not a method, unable to call");
 }
 
 }  // namespace
