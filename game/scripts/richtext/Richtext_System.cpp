@@ -32,14 +32,14 @@ TXL_SCRIPT(__zuduraze_get_state) {
 TXL_SCRIPT_ASSET(__zuduraze_get_state, __zuduraze_get_state)
 
 namespace {
-// The pieces of one message after the prefix: plain numbers with four decimals, everything else
+// The arguments of one message joined after the prefix: plain numbers with four decimals, everything else
 // (booleans and integers too) in the runtime's string form.
-Value JoinPieces(const char* prefix, const txl::ScriptArguments& argument) {
+Value JoinArguments(const char* prefix, const txl::ScriptArguments& argument) {
     Value text = prefix;
     for (int i = 0; i < argument.count(); ++i) {
-        Value piece = argument[i];
-        if (bi::is_real(piece)) text += bi::string_format({piece, 0, 4});
-        else text += bi::string(piece);
+        Value item = argument[i];
+        if (bi::is_real(item)) text += bi::string_format({item, 0, 4});
+        else text += bi::string(item);
     }
     return text;
 }
@@ -47,13 +47,13 @@ Value JoinPieces(const char* prefix, const txl::ScriptArguments& argument) {
 
 // A log line.
 TXL_SCRIPT(__zuduraze_trace) {
-    L(1); bi::show_debug_message(JoinPieces("Zuduraze: ", argument));
+    L(1); bi::show_debug_message(JoinArguments("Zuduraze: ", argument));
     return Value();
 }
 
 // A log line shown in a message box as well.
 TXL_SCRIPT(__zuduraze_loud) {
-    L(1); Value text = JoinPieces("Zuduraze:\n", argument);
+    L(1); Value text = JoinArguments("Zuduraze:\n", argument);
     L(2); bi::show_debug_message(text);
     L(3); bi::show_message(text);
     return Value();

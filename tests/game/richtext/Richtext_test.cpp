@@ -106,7 +106,7 @@ protected:
 
 // ---- Diagnostics ----
 
-TEST_F(Richtext, TraceJoinsPiecesWithPlainNumbersToFourDecimals) {
+TEST_F(Richtext, TraceJoinsItsArgumentsWithPlainNumbersToFourDecimals) {
     scr::__zuduraze_trace({"Warning! Page ", 5, " is too big. Valid pages are from 0 to ", 2, " (pages are 0-indexed)"});
     EXPECT_NE(world.Log().find("Zuduraze: Warning! Page 5.0000 is too big. Valid pages are from 0 to 2.0000 "
                                "(pages are 0-indexed)\n"),
