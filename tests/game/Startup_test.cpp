@@ -196,5 +196,26 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"txl_GlobalScript_0", "txl_GlobalScript_3",
                                                "txl_GlobalScript___global_object_depths",
-                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create"}));
+                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create",
+                                               // the rich-text library's scripts, rows 1900 on
+                                               "txl_GlobalScript___zuduraze_get_state",
+                                               "txl_GlobalScript___zuduraze_get_cache_state",
+                                               "txl_GlobalScript___zuduraze_tick",
+                                               "txl_GlobalScript___zuduraze_get_anim_properties",
+                                               "txl_GlobalScript___zuduraze_get_effects_map",
+                                               "txl_GlobalScript___zuduraze_get_effects_slash_map",
+                                               "txl_GlobalScript___zuduraze_effects_maps_initialize",
+                                               "txl_GlobalScript___zuduraze_config_colours",
+                                               "txl_GlobalScript___zuduraze_process_colour",
+                                               "txl_GlobalScript___zuduraze_get_typewriter_events_map",
+                                               "txl_GlobalScript___zuduraze_typewrite_events_map_initialize",
+                                               "txl_GlobalScript___zuduraze_get_macros_map",
+                                               "txl_GlobalScript___zuduraze_get_external_sound_map",
+                                               "txl_GlobalScript___zuduraze_get_buffer_a",
+                                               "txl_GlobalScript___zuduraze_get_buffer_b",
+                                               "txl_GlobalScript___zuduraze_random",
+                                               "txl_GlobalScript___zuduraze_class_generator_state",
+                                               "txl_GlobalScript___zuduraze_get_generator_state",
+                                               "txl_GlobalScript___zuduraze_class_event",
+                                               "txl_GlobalScript___zuduraze_class_null_element"}));
 }
