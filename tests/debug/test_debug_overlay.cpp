@@ -144,9 +144,6 @@ TEST_F(OverlayWorld, TheFrameCountersCountOneFrameOfTheGamesDrawing) {
     EXPECT_EQ(DebugOverlay_LastCounters().batches, painted.batches);
     EXPECT_EQ(DebugOverlay_LastCounters().textureSwaps, painted.textureSwaps);
     EXPECT_GE(DebugOverlay_LastCounters().presentMicros, 0);
-    // The runner's shut-down forgets the texture table without freeing it; the rectangle's
-    // white texture is given back here so the leak check sees only this test's own.
-    GR_Texture_FreeGPU(GR_Texture_White());
 }
 
 // texturegroup_set_mode's debug switch shows the texture group panel over the game and takes it

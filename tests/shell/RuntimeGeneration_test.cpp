@@ -5,6 +5,10 @@
 #include "Code_Function.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
+#include "EffectsManager.h"
+#include "Graphics_Texture.h"
+#include "Object_Class.h"
+#include "Graphics_VertexBuffer.h"
 #include "HostSystem.h"
 #include "TestWorld.h"
 #include "Win32_WindowM.h"
@@ -45,4 +49,33 @@ TEST(HeaderOptions, WithoutTheOptionTheGameStartsInAWindowOfItsOwnSize) {
     EXPECT_FALSE(Window_IsFullscreen());
     EXPECT_FALSE(GR_WindowMode().fullscreenActive);
     EXPECT_EQ(GR_D3D_BackBufferWidth(), 1024);
+}
+
+// What a game leaves on the device when it ends (its vertex buffers, the textures it made) is
+// freed by the shut-down, before the device goes; the leak check sees anything left behind.
+TEST(Shutdown, TheGamesVertexBuffersAndTexturesGoWithIt) {
+    int32_t buffer = -1;
+    {
+        TestWorld world({});
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        buffer = Buffer_Vertex_Create(kVertexBufferDefaultSize);
+        const uint8_t pixel[4] = {1, 2, 3, 4};
+        ASSERT_GE(GR_Texture_CreateFromPixels(pixel, 1, 1), 0);
+        ASSERT_GE(GR_Texture_White(), 0);
+        ASSERT_NE(VertexBuffer_Get(buffer), nullptr);
+    }
+    EXPECT_EQ(VertexBuffer_Get(buffer), nullptr);
+    EXPECT_EQ(GR_Texture_Count(), 0);
+}
+
+// The instance effect constructors run with belongs to one run: the next game in the same
+// process gets a live one of its own (the sanitizer sees a stale one read).
+TEST(Shutdown, TheEffectConstructorsInstanceBelongsToOneRun) {
+    for (int run = 0; run < 2; ++run) {
+        TestWorld world({});
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        auto* self = static_cast<CInstance*>(EffectsManager_DummySelf());
+        ASSERT_NE(self, nullptr);
+        EXPECT_EQ(self->m_objectIndex, 0) << run;
+    }
 }

@@ -49,6 +49,8 @@
 #include "Win32_WindowM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_VertexBuffer.h"
+#include "EffectsManager.h"
 #include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
 #include "Graphics_RoomDraw.h"
@@ -631,6 +633,7 @@ void Runner_Shutdown() {
         HighScore_Shutdown();
         Path_FreeAll();
         MPGrid_FreeAll();
+        EffectsManager_Reset();  // the rooms' effects and the constructors' instance
         Room_FreeAll();
         Run_FreeRooms();
         Instance_ClearIdTable();
@@ -653,6 +656,10 @@ void Runner_Shutdown() {
         Game_FreeTables();
         Profiler_Free();
         Audio_Quit();
+        // What the game left on the device goes before the device: its vertex buffers and the
+        // texture table's own objects (surfaces lend theirs and free them with the device).
+        Buffer_Vertex_FreeAll();
+        GR_Texture_FreeAll();
         GR_D3D_Shutdown();
         Win32_DestroyMainWindow();
         Gif_FreeAll();  // before the buffers its writers encode into

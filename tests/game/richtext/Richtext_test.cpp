@@ -278,7 +278,6 @@ TEST_F(Richtext, DeadAndMissingNamesArePrunedAndBuffersOfCollectedPagesFreed) {
     EXPECT_NE(VertexBuffer_Get(liveBuffer), nullptr);
     EXPECT_EQ(Length(Cache()[v::__gc_vbuff_refs]), 1);
     EXPECT_EQ(Value(bi::array_get({Cache()[v::__gc_vbuff_ids], 0})).Int(), liveBuffer);
-    bi::vertex_delete_buffer(liveBuffer);  // the end of the game frees no vertex buffer
     EXPECT_EQ(world.Log().find("rror"), std::string::npos) << world.Log();
 }
 
