@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,9 @@ TEST(StartUp, ScriptAssetsAreGlobalMethodsAndTheHookBufferIsUndefined) {
     // Assets whose functions are not written yet are named as pending, never bound to a stand-in.
     EXPECT_NE(world.Log().find("txl_GlobalScript_outside_view"), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("txl_Script_seq_splash_end"), std::string::npos);
-    EXPECT_NE(world.Log().find("txl_GlobalScript_1\n"), std::string::npos);
+    // The start-up bodies are all compiled now: none is named as pending.
+    for (const char* body : {"txl_GlobalScript_0\n", "txl_GlobalScript_1\n", "txl_GlobalScript_2\n", "txl_GlobalScript_3\n"})
+        EXPECT_EQ(world.Log().find(body), std::string::npos) << body;
     EXPECT_FALSE(kVariableGlobalExists("outside_view").Truthy());
 }
 
@@ -194,7 +197,17 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
         ASSERT_LT(int32_t(index), g_CompiledCode.functionCount);
         names.emplace_back(g_CompiledCode.functions[index].name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"txl_GlobalScript_0", "txl_GlobalScript_3",
-                                               "txl_GlobalScript___global_object_depths",
-                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create"}));
+    const std::vector<std::string> first{"txl_GlobalScript_0",
+                                         "txl_GlobalScript_1",
+                                         "txl_GlobalScript_2",
+                                         "txl_GlobalScript_3",
+                                         "txl_GlobalScript___global_object_depths",
+                                         "txl_GlobalScript_object_get_depth",
+                                         "txl_GlobalScript_instance_create",
+                                         "txl_GlobalScript___init_d3d",
+                                         "txl_GlobalScript___init_global"};
+    ASSERT_GE(names.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + std::ptrdiff_t(first.size())), first);
+    // Later assets follow in asset order: the older interface's last one ends its block.
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_texture_set_repeat"), 1);
 }
