@@ -149,6 +149,22 @@ TEST(CompatBackground, RoomLayersWithSlotNamesAreSlotsAndFollowTheDepthScheme) {
     EXPECT_EQ(Set(3, 7, 5).Real(), -1);
 }
 
+// Of two slot layers for one slot the later in layer order is the slot's: it is re-depthed and
+// replaced, the earlier one keeps its depth and stays.
+TEST(CompatBackground, TheLaterOfTwoSlotLayersIsTheSlots) {
+    GameWorld world;
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Value earlier = bi::layer_create({10, "Compatibility_Background_3a"});
+    const Value later = bi::layer_create({20, "Compatibility_Background_3b"});
+    Set(3, 0, 1);
+    EXPECT_EQ(bi::layer_get_depth(earlier).Real(), 10);
+    EXPECT_EQ(bi::layer_get_depth(later).Real(), kFarthest - 100 - 300);
+    scr::__background_set_element({3, true, false, -1, 0, 0, true, true, 1, 1, false, 0, 0, 16777215, 1});
+    EXPECT_EQ(LayersNamed("Compatibility_Background_3a"), 1);
+    EXPECT_EQ(LayersNamed("Compatibility_Background_3b"), 0);
+    EXPECT_EQ(LayersNamed("Compatibility_Background_3"), 1);
+}
+
 // Reading the colour layer finds it: a read must not wipe the room's colour by re-creating the
 // layer with the defaults.
 TEST(CompatBackground, SlotMinusOneIsTheColourLayerAndReadingKeepsIt) {
