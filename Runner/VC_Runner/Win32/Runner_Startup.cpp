@@ -47,6 +47,7 @@
 #include "Win32_WindowM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
+#include "Graphics_VertexBuffer.h"
 #include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
 #include "Graphics_RoomDraw.h"
@@ -624,6 +625,7 @@ void Runner_Shutdown() {
         Game_FreeTables();
         Profiler_Free();
         Audio_Quit();
+        Buffer_Vertex_FreeAll();  // with their device copies, while the device is still there
         GR_D3D_Shutdown();
         Win32_DestroyMainWindow();
         Gif_FreeAll();  // before the buffers its writers encode into
