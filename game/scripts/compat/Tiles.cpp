@@ -10,6 +10,22 @@ namespace {
 constexpr int kTilemapElement = 5;
 constexpr int kTileElement = 7;
 using compat::At;
+
+// Offers each element of the layers at the depth (the runtime's equality) to visit, in layer and
+// element order, until visit answers true.
+template <class Visit>
+void WalkDepth(const Value& depth, Visit visit) {
+    Value layers = bi::layer_get_all();
+    const int layer_count = bi::array_length_1d(layers).Int();
+    for (int l = 0; l < layer_count; ++l) {
+        Value layer = At(layers, l);
+        if (!(bi::layer_get_depth(layer) == depth)) continue;
+        Value elements = bi::layer_get_all_elements(layer);
+        const int element_count = bi::array_length_1d(elements).Int();
+        for (int e = 0; e < element_count; ++e)
+            if (visit(At(elements, e))) return;
+    }
+}
 }  // namespace
 
 TXL_SCRIPT(tile_delete) {
@@ -43,22 +59,13 @@ TXL_SCRIPT_ASSET(tile_set_position, tile_set_position)
 // The ids of the tile and tilemap elements on the layers at a depth, in layer and element order;
 // [-1] when there are none.
 TXL_SCRIPT(tile_get_ids_at_depth) {
-    L(1); Value depth = argument[0];
-    Value result = bi::array_create({1, -1});
+    L(1); Value result = bi::array_create({1, -1});
     int count = 0;
-    L(2); Value layers = bi::layer_get_all();
-    Value layer_count = bi::array_length_1d(layers);
-    for (int l = 0; l < layer_count.Int(); ++l) {
-        Value layer = At(layers, l);
-        if (!(bi::layer_get_depth(layer) == depth)) continue;
-        L(3); Value elements = bi::layer_get_all_elements(layer);
-        Value element_count = bi::array_length_1d(elements);
-        for (int e = 0; e < element_count.Int(); ++e) {
-            Value element = At(elements, e);
-            Value type = bi::layer_get_element_type(element);
-            if (type == kTileElement || type == kTilemapElement) bi::array_set({result, count++, element});
-        }
-    }
+    L(2); WalkDepth(argument[0], [&](const Value& element) {
+        Value type = bi::layer_get_element_type(element);
+        if (type == kTileElement || type == kTilemapElement) bi::array_set({result, count++, element});
+        return false;
+    });
     return result;
 }
 TXL_SCRIPT_ASSET(tile_get_ids_at_depth, tile_get_ids_at_depth)
@@ -66,41 +73,35 @@ TXL_SCRIPT_ASSET(tile_get_ids_at_depth, tile_get_ids_at_depth)
 // The first tile at a depth whose area holds the point: its left and top edges inside, its right
 // and bottom edges outside, a negative scale spanning to the other side. -1 when none does.
 TXL_SCRIPT(tile_layer_find) {
-    L(1); Value depth = argument[0]; Value x = argument[1]; Value y = argument[2];
-    L(2); Value layers = bi::layer_get_all();
-    Value layer_count = bi::array_length_1d(layers);
-    for (int l = 0; l < layer_count.Int(); ++l) {
-        Value layer = At(layers, l);
-        if (!(bi::layer_get_depth(layer) == depth)) continue;
-        L(3); Value elements = bi::layer_get_all_elements(layer);
-        Value element_count = bi::array_length_1d(elements);
-        for (int e = 0; e < element_count.Int(); ++e) {
-            Value element = At(elements, e);
-            if (!(bi::layer_get_element_type(element) == kTileElement)) continue;
-            L(4); Value xscale = bi::layer_tile_get_xscale(element);
-                  Value yscale = bi::layer_tile_get_yscale(element);
-            if (xscale >= 0 && yscale >= 0) {
-                L(5); Value tx = bi::layer_tile_get_x(element);
-                if (x < tx) continue;
-                Value ty = bi::layer_tile_get_y(element);
-                if (y < ty) continue;
-                Value region = bi::layer_tile_get_region(element);
-                if (x >= tx + At(region, 2) * xscale) continue;
-                if (y >= ty + At(region, 3) * yscale) continue;
-                return element;
-            }
-            L(6); Value region = bi::layer_tile_get_region(element);
+    L(1); Value x = argument[1]; Value y = argument[2];
+    Value found = -1;
+    L(2); WalkDepth(argument[0], [&](const Value& element) {
+        if (!(bi::layer_get_element_type(element) == kTileElement)) return false;
+        Value xscale = bi::layer_tile_get_xscale(element);
+        Value yscale = bi::layer_tile_get_yscale(element);
+        if (xscale >= 0 && yscale >= 0) {
+            Value tx = bi::layer_tile_get_x(element);
+            if (x < tx) return false;
+            Value ty = bi::layer_tile_get_y(element);
+            if (y < ty) return false;
+            Value region = bi::layer_tile_get_region(element);
+            if (x >= tx + At(region, 2) * xscale) return false;
+            if (y >= ty + At(region, 3) * yscale) return false;
+        } else {
+            // Either scale negative (or not comparable): the span may lie on the other side.
+            Value region = bi::layer_tile_get_region(element);
             Value tx = bi::layer_tile_get_x(element);
             Value x2 = tx + At(region, 2) * xscale;
             if (tx > x2) std::swap(tx, x2);
-            if (x < tx || x >= x2) continue;
+            if (x < tx || x >= x2) return false;
             Value ty = bi::layer_tile_get_y(element);
             Value y2 = ty + At(region, 3) * yscale;
             if (ty > y2) std::swap(ty, y2);
-            if (y < ty || y >= y2) continue;
-            return element;
+            if (y < ty || y >= y2) return false;
         }
-    }
-    return -1;
+        found = element;
+        return true;
+    });
+    return found;
 }
 TXL_SCRIPT_ASSET(tile_layer_find, tile_layer_find)
