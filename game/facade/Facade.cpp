@@ -10,6 +10,7 @@
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "VM_Stack.h"
 
 #include <algorithm>
 #include <cstring>
@@ -505,6 +506,12 @@ int32_t TargetOf(const Value& target) {
     return target.Int();
 }
 }  // namespace
+
+Value BuiltinGlobal(const VariableName& name) {
+    Value v;
+    if (name.id >= 0) VM_ReadBuiltinVariable(name.id, v.Raw());
+    return v;
+}
 
 Instance Of(const Value& target) {
     if (RValue_Kind(target.Raw()) == KIND_OBJECT) return Instance(target.Raw()->obj);

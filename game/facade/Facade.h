@@ -289,6 +289,10 @@ struct Globals {
 };
 inline constexpr Globals G{};
 
+// A built-in global variable of the runtime (room_width, view_current, ...), read as script code
+// reads it; unlike G[...], which holds only the game's own globals.
+Value BuiltinGlobal(const VariableName& name);
+
 // The first instance a target names (an instance id, an object index, self or other), as
 // `target.name` reads in script code.
 Instance Of(const Value& target);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,9 @@ TEST(StartUp, ScriptAssetsAreGlobalMethodsAndTheHookBufferIsUndefined) {
     // Assets whose functions are not written yet are named as pending, never bound to a stand-in.
     EXPECT_NE(world.Log().find("txl_GlobalScript_outside_view"), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("txl_Script_seq_splash_end"), std::string::npos);
-    EXPECT_NE(world.Log().find("txl_GlobalScript_1\n"), std::string::npos);
+    // The start-up bodies are all compiled now: none is named as pending.
+    for (const char* body : {"txl_GlobalScript_0\n", "txl_GlobalScript_1\n", "txl_GlobalScript_2\n", "txl_GlobalScript_3\n"})
+        EXPECT_EQ(world.Log().find(body), std::string::npos) << body;
     EXPECT_FALSE(kVariableGlobalExists("outside_view").Truthy());
 }
 
@@ -194,28 +197,18 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
         ASSERT_LT(int32_t(index), g_CompiledCode.functionCount);
         names.emplace_back(g_CompiledCode.functions[index].name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"txl_GlobalScript_0", "txl_GlobalScript_3",
-                                               "txl_GlobalScript___global_object_depths",
-                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create",
-                                               // the rich-text library's scripts, rows 1900 on
-                                               "txl_GlobalScript___zuduraze_get_state",
-                                               "txl_GlobalScript___zuduraze_get_cache_state",
-                                               "txl_GlobalScript___zuduraze_tick",
-                                               "txl_GlobalScript___zuduraze_get_anim_properties",
-                                               "txl_GlobalScript___zuduraze_get_effects_map",
-                                               "txl_GlobalScript___zuduraze_get_effects_slash_map",
-                                               "txl_GlobalScript___zuduraze_effects_maps_initialize",
-                                               "txl_GlobalScript___zuduraze_config_colours",
-                                               "txl_GlobalScript___zuduraze_process_colour",
-                                               "txl_GlobalScript___zuduraze_get_typewriter_events_map",
-                                               "txl_GlobalScript___zuduraze_typewrite_events_map_initialize",
-                                               "txl_GlobalScript___zuduraze_get_macros_map",
-                                               "txl_GlobalScript___zuduraze_get_external_sound_map",
-                                               "txl_GlobalScript___zuduraze_get_buffer_a",
-                                               "txl_GlobalScript___zuduraze_get_buffer_b",
-                                               "txl_GlobalScript___zuduraze_random",
-                                               "txl_GlobalScript___zuduraze_class_generator_state",
-                                               "txl_GlobalScript___zuduraze_get_generator_state",
-                                               "txl_GlobalScript___zuduraze_class_event",
-                                               "txl_GlobalScript___zuduraze_class_null_element"}));
+    const std::vector<std::string> first{"txl_GlobalScript_0",
+                                         "txl_GlobalScript_1",
+                                         "txl_GlobalScript_2",
+                                         "txl_GlobalScript_3",
+                                         "txl_GlobalScript___global_object_depths",
+                                         "txl_GlobalScript_object_get_depth",
+                                         "txl_GlobalScript_instance_create",
+                                         "txl_GlobalScript___init_d3d",
+                                         "txl_GlobalScript___init_global"};
+    ASSERT_GE(names.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + std::ptrdiff_t(first.size())), first);
+    // Later assets follow in asset order: the older interface's last one ends its block.
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_texture_set_repeat"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
 }

@@ -1,6 +1,5 @@
 // The generated start-up bodies, run once in number order while the game is prepared (a restart
-// does not run them again). Bodies 1 and 2 (the older 3D state and the layer draw depth) wait for
-// the compatibility start-up scripts: the data file lists them as pending until they exist.
+// does not run them again).
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
@@ -8,6 +7,16 @@
 // The object depth table, before any instance can be created.
 TXL_GLOBAL_BODY(0) {
     scr::__global_object_depths();
+    return Value();
+}
+
+// The older interface's 3D state, then its engine defaults (layer draw depth, draw colour).
+TXL_GLOBAL_BODY(1) {
+    scr::__init_d3d();
+    return Value();
+}
+TXL_GLOBAL_BODY(2) {
+    scr::__init_global();
     return Value();
 }
 
