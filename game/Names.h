@@ -10,3 +10,4 @@
 
 #include "scripts/startup/Names_startup.h"
 #include "scripts/compat/Names_compat.h"
+#include "scripts/tween/Names_tween.h"

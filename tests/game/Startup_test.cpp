@@ -196,5 +196,7 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"txl_GlobalScript_0", "txl_GlobalScript_3",
                                                "txl_GlobalScript___global_object_depths",
-                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create"}));
+                                               "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create",
+                                               "txl_GlobalScript_TTXS_System", "txl_GlobalScript_TTXS_0_MainTweens",
+                                               "txl_GlobalScript_TTXS_9_Properties"}));
 }
