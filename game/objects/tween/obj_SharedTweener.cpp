@@ -96,24 +96,7 @@ TXL_EVENT(obj_SharedTweener, Create_0)
               const Value rooms = bi::ds_map_size(pRoomTweens);
               for (Value r = 0; r < rooms; ++r) {
                   bi::ds_queue_destroy(bi::ds_map_find_value({pRoomDelays, room}));
-                  Value queue = bi::ds_map_find_value({pRoomTweens, room});
-                  const Value parked = bi::ds_queue_size(queue);
-                  for (Value i = 0; i < parked; ++i) {
-                      Value t = bi::ds_queue_dequeue(queue);
-                      Set(t, State, StateCode(TWEEN_STATE_DESTROYED));
-                      Set(t, TweenId, Value());
-                      Value events = Get(t, EventMap);
-                      if (events != -1) {
-                          Value key = bi::ds_map_find_first(events);
-                          const Value lists = bi::ds_map_size(events);
-                          for (Value k = 0; k < lists; ++k) {
-                              bi::ds_list_destroy(bi::ds_map_find_value({events, key}));
-                              key = bi::ds_map_find_next({events, key});
-                          }
-                          bi::ds_map_destroy(events);
-                      }
-                  }
-                  bi::ds_queue_destroy(queue);
+                  DiscardParked(bi::ds_map_find_value({pRoomTweens, room}), false);
                   room = bi::ds_map_find_next({pRoomTweens, room});
               }
               DiscardTweens(self[v::tweens]);

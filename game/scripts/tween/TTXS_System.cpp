@@ -42,29 +42,10 @@ TXL_SCRIPT(TTXS_ClearRoom) {
               // The room's delayed tweens are in its tweens queue too.
     L(4);     bi::ds_queue_destroy(bi::ds_map_find_value({pRoomDelays, room}));
               bi::ds_map_delete({pRoomDelays, room});
-    L(5);     Value queue = bi::ds_map_find_value({pRoomTweens, room});
-              const Value count = bi::ds_queue_size(queue);
-              for (Value i = 0; i < count; ++i) {
-                  Value t = bi::ds_queue_dequeue(queue);
-    L(6);         if (bi::ds_map_exists({G[v::TTXS_MAP_TWEEN], Get(t, TweenId)}))
-                      bi::ds_map_delete({G[v::TTXS_MAP_TWEEN], Get(t, TweenId)});
-    L(7);         Set(t, State, StateCode(TWEEN_STATE_DESTROYED));
-                  Set(t, TweenId, Value());
-    L(8);         Value events = Get(t, EventMap);
-                  if (events != -1) {
-                      Value key = bi::ds_map_find_first(events);
-                      const Value lists = bi::ds_map_size(events);
-                      for (Value k = 0; k < lists; ++k) {
-                          bi::ds_list_destroy(bi::ds_map_find_value({events, key}));
-                          key = bi::ds_map_find_next({events, key});
-                      }
-                      bi::ds_map_destroy(events);
-                  }
-              }
-    L(9);     bi::ds_queue_destroy(queue);
+    L(5);     DiscardParked(bi::ds_map_find_value({pRoomTweens, room}), true);
               bi::ds_map_delete({pRoomTweens, room});
           }
-    L(10); return Value();
+    L(6); return Value();
 }
 
 // The setter of a tween over several properties: each property's own start and destination,

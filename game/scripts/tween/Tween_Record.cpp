@@ -23,4 +23,26 @@ Value ScriptIndex(ScriptFunction function) { return bi::method_get_index(txl::Me
 Value StateCode(int32_t code) { return bi::int64(code); }
 Value NewStruct() { return bi::json_parse("{}"); }
 
+void DiscardParked(const Value& queue, bool unmap) {
+    const Value count = bi::ds_queue_size(queue);
+    for (Value i = 0; i < count; ++i) {
+        Value t = bi::ds_queue_dequeue(queue);
+        if (unmap && bi::ds_map_exists({G[v::TTXS_MAP_TWEEN], Get(t, TweenId)}))
+            bi::ds_map_delete({G[v::TTXS_MAP_TWEEN], Get(t, TweenId)});
+        Set(t, State, StateCode(TWEEN_STATE_DESTROYED));
+        Set(t, TweenId, Value());
+        Value events = Get(t, EventMap);
+        if (events != -1) {
+            Value key = bi::ds_map_find_first(events);
+            const Value lists = bi::ds_map_size(events);
+            for (Value k = 0; k < lists; ++k) {
+                bi::ds_list_destroy(bi::ds_map_find_value({events, key}));
+                key = bi::ds_map_find_next({events, key});
+            }
+            bi::ds_map_destroy(events);
+        }
+    }
+    bi::ds_queue_destroy(queue);
+}
+
 }  // namespace ttxs

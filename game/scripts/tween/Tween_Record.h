@@ -73,5 +73,9 @@ Value ScriptIndex(ScriptFunction function);
 Value StateCode(int32_t code);
 // A new struct without members of its own.
 Value NewStruct();
+// Empties a room's queue of parked tweens and destroys it: each record is marked destroyed, its
+// id undefined, its event lists and event map freed (the field keeps the old map id); with
+// unmap, its key leaves the tween map too.
+void DiscardParked(const Value& queue, bool unmap);
 
 }  // namespace ttxs
