@@ -21,7 +21,8 @@ using namespace ttxs;
 namespace {
 
 txl::Builtin kDeactivate{"instance_deactivate_object"}, kDsExists{"ds_exists"}, kReal{"real"}, kString{"string"},
-    kVariableGlobalGet{"variable_global_get"}, kDsQueueEnqueue{"ds_queue_enqueue"}, kIsStruct{"is_struct"}, kDsListDelete{"ds_list_delete"};
+    kVariableGlobalGet{"variable_global_get"}, kDsQueueEnqueue{"ds_queue_enqueue"}, kIsStruct{"is_struct"}, kDsListDelete{"ds_list_delete"}, kRoomGoto{"room_goto"},
+    kInstanceNumber{"instance_number"};
 txl::VariableName kHp{"hp"};
 
 constexpr int32_t kDsTypeMap = 1, kDsTypeList = 2, kDsTypeQueue = 4;
@@ -591,4 +592,33 @@ TEST(PropertyRegistry, ReplacingASetterKeepsOldTweensAndTheNormalisedFlag) {
     EXPECT_EQ(kVariableGlobalGet("gname").Real(), 5);
     scr::TTXS_Variable_Instance_Set({6, "junk", t, "hp"});
     EXPECT_EQ(txl::Of(t)[kHp].Get().Real(), 6);
+}
+
+TEST(SharedTweener, CreateTakesItsSettingsAndTheFramesTimeAndFollowsTheGameAcrossRooms) {
+    TweenWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value first = Tweener();
+    const Value frame = txl::BuiltinVariable_Get("delta_time");
+    struct Setting {
+        const txl::VariableName* name;
+        Value value;
+    };
+    for (const Setting& s : {Setting{&v::isEnabled, true}, Setting{&v::timeScale, 1}, Setting{&v::minDeltaFPS, 10},
+                             Setting{&v::updateInterval, 1}, Setting{&v::autoCleanIterations, 10},
+                             Setting{&v::maxDelta, 0.1}, Setting{&v::deltaTime, frame / 1000000},
+                             Setting{&v::timeScaleDelta, frame / 1000000}, Setting{&v::prevDeltaTime, frame / 1000000},
+                             Setting{&v::firstDestroy, true}, Setting{&v::isDestroyed, false},
+                             Setting{&v::inUpdateLoop, false}, Setting{&v::tick, 0}})
+        EXPECT_TRUE(TweenerVar(*s.name) == s.value) << s.name->name;
+    EXPECT_EQ(InstanceOf(first)->m_imageSpeed, 0);
+    // It is persistent: it goes with the game to the next room, and the first room's own one,
+    // made again when the game comes back, removes itself.
+    kRoomGoto(1);
+    w.world.Step(2);
+    EXPECT_TRUE(bi::instance_exists(first).Truthy());
+    kRoomGoto(0);
+    w.world.Step(2);
+    EXPECT_TRUE(bi::instance_exists(first).Truthy());
+    EXPECT_EQ(Tweener().Real(), first.Real());
+    EXPECT_EQ(kInstanceNumber(obj::obj_SharedTweener).Int(), 1);
 }
