@@ -167,6 +167,9 @@ TEST(SharedTweener, SharedTweenerReactivatesTheTweenerElseCreatesOneAtTheOrigin)
     EXPECT_EQ(scr::SharedTweener().Real(), first.Real());
     EXPECT_TRUE(bi::instance_exists(first).Truthy());
     bi::instance_destroy(first);
+    // Its Destroy event cleared the parked rooms without making a new tweener.
+    EXPECT_EQ(kInstanceNumber(obj::obj_SharedTweener).Int(), 0);
+    EXPECT_EQ(Tweener().Real(), noone);
     const Value made = scr::SharedTweener();
     EXPECT_NE(made.Real(), first.Real());
     CInstance* tweener = InstanceOf(made);
