@@ -1,6 +1,6 @@
 // The tween record: one script array of 21 slots per tween, its field indices, state codes and
 // play modes. The library's two halves named some fields and modes differently; both names are
-// kept here as one table, so every part of the library reads the same slot.
+// kept here as one table, so every function of the library reads the same slot.
 #pragma once
 
 #include "Facade.h"
