@@ -11,6 +11,7 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "VM_Stack.h"
+#include "Variable_BuiltIn.h"
 
 #include <algorithm>
 #include <cstring>
@@ -616,6 +617,19 @@ Value Method(ScriptFunction function, const Instance& bound) {
     Value v;
     Method_Create(v.Raw(), function, bound.Object());
     return v;
+}
+
+Value BuiltinVariable_Get(const char* name) {
+    Value v;
+    const int32_t index = Variable_BuiltIn_IndexOf(name);
+    if (index >= 0 && !Variable_BuiltIn_GetByIndex(nullptr, index, ARRAY_INDEX_NONE, v.Raw())) v = Value();
+    if (RValue_Kind(v.Raw()) == KIND_UNSET) v = Value();
+    return v;
+}
+
+void BuiltinVariable_Set(const char* name, const Value& v) {
+    const int32_t index = Variable_BuiltIn_IndexOf(name);
+    if (index >= 0) Variable_BuiltIn_SetByIndex(nullptr, index, ARRAY_INDEX_NONE, v.Raw());
 }
 
 void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body) {

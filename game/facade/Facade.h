@@ -340,6 +340,12 @@ private:
 // instance), as a script asset's global body stores it under the function's name.
 Value Method(ScriptFunction function, const Instance& bound);
 
+// A built-in variable that belongs to no instance (room_first, delta_time, score, health,
+// background_colour), read and written by name through the built-in table: undefined, and no
+// write, for a name the table lacks.
+Value BuiltinVariable_Get(const char* name);
+void BuiltinVariable_Set(const char* name, const Value& v);
+
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);
 

@@ -211,4 +211,5 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     // Later assets follow in asset order: the older interface's last one ends its block.
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_texture_set_repeat"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_TTXS_System"), 1);
 }

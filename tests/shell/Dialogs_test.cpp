@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_String.h"
 #include "Function_DS.h"
@@ -172,6 +173,29 @@ TEST_F(Dialogs, BlockingInputReadsTheLeadingNumberAndCancelLeavesNothing) {
     EXPECT_NE(world.Log().find("Finished dialog - IDCANCEL\n"), std::string::npos);
     EXPECT_EQ(host.Asked().back().kind, HostDialogKind::Question);
     EXPECT_EQ(host.Asked()[0].defaultText, "5");
+}
+
+// show_error without abort reports and returns, so the calling script goes on; with abort the
+// report leaves as the runtime's error.
+TEST_F(Dialogs, ShowErrorGoesOnUnlessItAborts) {
+    Call("show_error", {Str("kept going"), Num(0)});
+    EXPECT_NE(world.Log().find("kept going"), std::string::npos) << world.Log();
+    EXPECT_FALSE(g_Quitting);
+    int index = -1;
+    ASSERT_TRUE(Function_Find("show_error", &index));
+    RValue args[2] = {Str("stopped"), Num(1)};
+    RValue* pointers[2] = {&args[0], &args[1]};
+    RValue result;
+    RValue_InitUndefined(&result);
+    std::string message;
+    try {
+        Function_CallByIndex(nullptr, nullptr, result, 2, index, pointers);
+    } catch (const QBTXLException& error) {
+        message = error.Message();
+    }
+    for (RValue& a : args) RValue_Free(&a);
+    RValue_Free(&result);
+    EXPECT_EQ(message, "stopped");
 }
 
 TEST_F(Dialogs, WithoutAScriptTextDialogsCancelAndFilePickersAnswerNothing) {

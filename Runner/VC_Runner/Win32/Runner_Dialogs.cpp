@@ -178,9 +178,14 @@ void F_ShowQuestionAsync(RValue& result, QBObjectBase*, QBObjectBase*, int argc,
 }
 
 void F_ShowError(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    if (argc > 1) Arg_GetBool(args, 1);  // read as the call requires; it changes nothing
+    const bool abort = argc > 1 && Arg_GetBool(args, 1);
     const std::string text = StringArg(argc, args, 0);
     if (DebugLogWanted()) Debug_AddLogLine(1, "Show error");
+    // Not aborting: the report is shown and the calling script goes on with its next statement.
+    if (!abort && !g_ErrorsTrapped) {
+        Error_Display(text.c_str(), false, true);
+        return;
+    }
     Error_Report("%s", text.c_str());
 }
 

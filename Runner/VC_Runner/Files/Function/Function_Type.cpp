@@ -211,9 +211,17 @@ void F_MethodCall(RValue& result, QBObjectBase* self, QBObjectBase* other, int a
     for (int32_t k = 0; k < r.count; ++k) pointers[k] = &callArgs[k];
     RValue method;
     RValue_Copy(&method, &args[0]);
+    // Freed on every way out: an error inside the callee leaves as an exception.
+    struct Release {
+        RValue* method;
+        FnScratch<RValue, 16>* callArgs;
+        int32_t count;
+        ~Release() {
+            RValue_Free(method);
+            for (int32_t k = 0; k < count; ++k) RValue_Free(&(*callArgs)[k]);
+        }
+    } release{&method, &callArgs, r.count};
     Method_Call(self, other, &result, r.count, &method, pointers.Items());
-    RValue_Free(&method);
-    for (int32_t k = 0; k < r.count; ++k) RValue_Free(&callArgs[k]);
 }
 
 void F_QbAsm(RValue&, QBObjectBase*, QBObjectBase*, int, Args) {}

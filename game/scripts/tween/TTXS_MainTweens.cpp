@@ -1,0 +1,199 @@
+// Creating, defining and firing tweens: the definition step shared by every call that makes or
+// plays a tween, the resolution of the public calls' property groups (one property as it is,
+// several packed into one multi-property tween), and the record's registration.
+#include "Names.h"
+#include "scripts/Script_Asset.h"
+#include "scripts/tween/Tween_Record.h"
+#include "Facade.h"
+
+using namespace ttxs;
+
+namespace {
+
+// The setter of a variable named by a string: the target's own variable when it has one now,
+// else the global of that name. Decided once, when the tween is defined.
+Value VariableSetter(const Value& target, const Value& name) {
+    if (bi::variable_instance_exists({target, name}))
+        return ScriptIndex(&txl_Script_TTXS_Variable_Instance_Set);
+    return ScriptIndex(&txl_Script_TTXS_Variable_Global_Set);
+}
+
+// The definition step over the positional values x0..x9 (x0 the target or tween, x1 the
+// property, x2 ease, x3 mode, x4 delta, x5 delay, x6 duration, x7 start, x8 destination, x9 the
+// extra value). dataTarget is what a nine-argument call hands the setter as its data.
+void Define(const Value& t, const txl::ScriptArguments& x, const Value& dataTarget, bool delayStart) {
+    Set(t, Ease, x[2]);
+    Set(t, Mode, x[3]);
+    Set(t, Delta, x[4]);
+    if (delayStart) Set(t, DelayStart, x[5]);
+    Set(t, Duration, x[6]);
+    Set(t, Start, x[7]);
+    Set(t, ChangeAmount, x[8] - Get(t, Start));
+    if (x.count() == 9) {
+        Set(t, PropertyRaw, x[1]);
+        if (bi::is_string(x[1])) {
+            Set(t, PropertyName, x[1]);
+            Set(t, Property, VariableSetter(Get(t, Target), x[1]));
+        } else {
+            Set(t, Property, x[1]);
+        }
+        Set(t, PropertyData, dataTarget);
+    } else {
+        Set(t, PropertyRaw, ArrayOf({x[1], x[9]}));
+        Set(t, PropertyData, x[9]);
+        Set(t, Property, x[1]);
+    }
+}
+
+// A new record: a copy of the template under the next id.
+Value NewRecord(const Value& id) {
+    Value t = bi::array_create(RecordSize);
+    bi::array_copy({t, 0, G[v::TTXS_TweenDefault], 0, RecordSize});
+    Set(t, TweenId, id);
+    return t;
+}
+
+Value Setter(const Value& key) { return bi::ds_map_find_value({G[v::__PropertySetters__], key}); }
+bool Normalized(const Value& key) { return bi::ds_map_exists({G[v::__NormalizedProperties__], key}).Truthy(); }
+
+// The property groups of a public call (target, ease, mode, delta, delay, duration, then
+// groups of property, start, destination) resolved into the one call of make (TTXS_TweenCreate
+// or TTXS_TweenFire): one group passed as its property, any other count packed into a
+// multi-property data array of 6n + 1 elements driven by TTXS_MultiPropertySetter__.
+Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Script make) {
+    const Value ease = argument[1], mode = argument[2], delta = argument[3], delay = argument[4],
+                duration = argument[5];
+    const int32_t n = (argument.count() - 6) / 3;  // truncates toward zero, as div does
+    if (n == 1) {
+        const Value p = argument[6], s = argument[7], d = argument[8];
+        if (bi::is_array(p)) {
+            const Value key = Get(p, 0);
+            if (Normalized(key))
+                return make({target, Setter(key), ease, mode, delta, delay, duration, 0, 1, ArrayOf({Get(p, 1), s, d})});
+            return make({target, Setter(key), ease, mode, delta, delay, duration, s, d, Get(p, 1)});
+        }
+        if (bi::ds_map_exists({G[v::__PropertySetters__], p})) {
+            if (Normalized(p)) return make({target, Setter(p), ease, mode, delta, delay, duration, 0, 1, ArrayOf({s, d})});
+            return make({target, Setter(p), ease, mode, delta, delay, duration, s, d});
+        }
+        return make({target, p, ease, mode, delta, delay, duration, s, d});
+    }
+    Value data = bi::array_create(1);
+    Set(data, 0, n);
+    int32_t read = 5, write = 0;
+    auto next = [&]() { return argument[++read]; };
+    auto put = [&](const Value& v) { Set(data, ++write, v); };
+    for (int32_t group = 0; group < n; ++group) {
+        const Value p = next();
+        if (bi::is_array(p)) {
+            const Value key = Get(p, 0);
+            put(Setter(key));
+            if (Normalized(key)) {
+                const Value s = next();
+                const Value d = next();
+                put(0);
+                put(1);
+                put(ArrayOf({Get(p, 1), s, d}));
+            } else {
+                put(next());
+                put(next());
+                put(Get(p, 1));
+            }
+            put("");
+        } else if (bi::ds_map_exists({G[v::__PropertySetters__], p})) {
+            put(Setter(p));
+            if (Normalized(p)) {
+                const Value s = next();
+                const Value d = next();
+                put(0);
+                put(1);
+                put(ArrayOf({s, d}));
+            } else {
+                put(next());
+                put(next());
+                put(target);
+            }
+            put("");
+        } else {
+            put(VariableSetter(target, p));
+            put(next());
+            put(next());
+            put(target);
+            put(p);
+        }
+        put(p);
+    }
+    return make({target, ScriptIndex(&txl_Script_TTXS_MultiPropertySetter__), ease, mode, delta, delay, duration, 0,
+                 1, data});
+}
+
+}  // namespace
+
+// A new stopped tween on the target, registered under its id; kept when it finishes.
+TXL_SCRIPT(TTXS_TweenCreate) {
+    L(1); Value sharedTweener = scr::SharedTweener();
+    L(2); G[v::TTXS_INDEX_TWEEN] += 1.0;
+          Value id = G[v::TTXS_INDEX_TWEEN];
+    L(3); Value t = NewRecord(id);
+    L(4); Set(t, Target, txl::Of(argument[0]).id);
+          Set(t, DestroyWhenDone, 0);
+    L(5); if (argument.count() > 1) Define(t, argument, argument[0], true);
+    L(6); bi::ds_map_set({G[v::TTXS_MAP_TWEEN], id, t});
+          bi::ds_list_add({txl::Of(sharedTweener)[v::tweens], t});
+    L(7); return id;
+}
+
+// Defines an existing tween again from time 0; its state, callbacks and lists stay.
+TXL_SCRIPT(TTXS_TweenDefine) {
+    L(1); Value t = scr::TTXS_FetchTween(argument[0]);
+          if (bi::is_undefined(t)) return 0;
+    L(2); Set(t, Time, 0);
+    L(3); Define(t, argument, Get(t, Target), true);
+    return Value();
+}
+
+// A new tween that starts within the call, or after its delay; destroyed when it has finished.
+TXL_SCRIPT(TTXS_TweenFire) {
+    L(1); Value sharedTweener = scr::SharedTweener();
+    L(2); G[v::TTXS_INDEX_TWEEN] += 1.0;
+          Value id = G[v::TTXS_INDEX_TWEEN];
+    L(3); Value t = NewRecord(id);
+    L(4); Set(t, Target, argument[0]);
+    L(5); Define(t, argument, argument[0], false);
+    L(6); Value delay = argument[5];
+          if (bi::is_numeric(delay) && delay <= 0) {
+              Set(t, State, Get(t, Target));
+              CallSetter(Get(t, Property), Get(t, Start), Get(t, PropertyData), Get(t, Target), Get(t, PropertyName));
+          } else {
+    L(7);     Set(t, State, StateCode(TWEEN_STATE_DELAYED));
+              Set(t, Delay, delay);
+              Set(t, DelayStart, delay);
+              bi::ds_list_add({txl::Of(sharedTweener)[v::delayedTweens], t});
+          }
+    L(8); bi::ds_list_add({txl::Of(sharedTweener)[v::tweens], t});
+          bi::ds_map_set({G[v::TTXS_MAP_TWEEN], id, t});
+    L(9); return id;
+}
+
+// TweenCreate(target) or TweenCreate(target, ease, mode, delta, delay, duration, property, start,
+// destination, ...): a stopped tween that plays later.
+TXL_SCRIPT(TweenCreate) {
+    L(1); if (argument.count() == 1) return scr::TTXS_TweenCreate(txl::Of(argument[0]).id);
+    L(2); return Resolve(argument, txl::Of(argument[0]).id, scr::TTXS_TweenCreate);
+}
+
+// TweenFire(target, ease, mode, delta, delay, duration, property, start, destination, ...).
+TXL_SCRIPT(TweenFire) {
+    L(1); return Resolve(argument, txl::Of(argument[0]).id, scr::TTXS_TweenFire);
+}
+
+// The main tweens asset's body: its functions as global method values. The play, destroy and
+// chaining calls join it as they are written.
+TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
+    L(1); self[v::TweenFire] = txl::Method(&txl_Script_TweenFire, self);
+          self[v::TweenCreate] = txl::Method(&txl_Script_TweenCreate, self);
+          self[v::TTXS_TweenFire] = txl::Method(&txl_Script_TTXS_TweenFire, self);
+          self[v::TTXS_TweenCreate] = txl::Method(&txl_Script_TTXS_TweenCreate, self);
+          self[v::TTXS_TweenDefine] = txl::Method(&txl_Script_TTXS_TweenDefine, self);
+    return Value();
+}

@@ -1,0 +1,81 @@
+// The tween record: one script array of 21 slots per tween, its field indices, state codes and
+// play modes. The library's two halves named some fields and modes differently; both names are
+// kept here as one table, so every function of the library reads the same slot.
+#pragma once
+
+#include "Facade.h"
+
+namespace ttxs {
+
+// Field indices of a tween record.
+enum Field : int32_t {
+    State = 0,            // play state; the target's id while playing
+    Duration = 1,         // steps, or seconds when Delta is true
+    Delta = 2,            // true: time advances by the frame's seconds
+    TimeScale = 3,        // signed by PlayDirection
+    Time = 4,             // position in [0, Duration]
+    ChangeAmount = 5,     // destination minus start
+    Start = 6,
+    Target = 7,           // the target's id
+    PropertyData = 8,     // the setter's second argument
+    Ease = 9,             // ease(time, start, change, duration)
+    Property = 10,        // the setter
+    PropertyRaw = 11,     // the property as the caller gave it
+    PropertyName = 12,    // the variable's name: the setter's fourth argument
+    Group = 13,
+    PlayDirection = 14,   // +1 forward, -1 backward
+    EventMap = 15,        // ds_map of event lists, -1 while none
+    DestroyWhenDone = 16, // 0 keep, 1 destroy when done, 2 also destroy the target
+    Mode = 17,
+    Delay = 18,           // delay still to run, -1 when none runs
+    DelayStart = 19,
+    TweenId = 20,         // the record's key in the tween map; undefined once discarded
+    RecordSize = 21,
+    // Names the get and set operations compute: no slot of their own.
+    Destination = 22,
+    TimeAmount = 23,
+};
+// The same slots under the other half's names.
+inline constexpr int32_t Change = ChangeAmount;
+inline constexpr int32_t Events = EventMap;
+inline constexpr int32_t Destroy = DestroyWhenDone;
+inline constexpr int32_t Id = TweenId;
+
+// State codes (stored as 64-bit integers); a state of 0 or more is the playing target's id.
+inline constexpr int32_t TWEEN_STATE_DESTROYED = -4;
+inline constexpr int32_t TWEEN_STATE_STOPPED = -10;
+inline constexpr int32_t TWEEN_STATE_PAUSED = -11;
+inline constexpr int32_t TWEEN_STATE_DELAYED = -12;
+
+// Play modes, under both names.
+inline constexpr int32_t TWEEN_MODE_ONCE = 0;
+inline constexpr int32_t TWEEN_MODE_THERE_AND_BACK = 1, TWEEN_MODE_BOUNCE = 1;
+inline constexpr int32_t TWEEN_MODE_BACK_AND_FORTH = 2, TWEEN_MODE_PATROL = 2;
+inline constexpr int32_t TWEEN_MODE_WRAP = 3, TWEEN_MODE_LOOP = 3;
+inline constexpr int32_t TWEEN_MODE_WRAP_SHIFT = 4, TWEEN_MODE_REPEAT = 4;
+
+// The special instance values.
+inline constexpr int32_t noone = -4;
+inline constexpr int32_t all = -3;
+
+// A field of a record, read and written in place (every holder of the array sees the write).
+Value Get(const Value& record, int32_t field);
+void Set(const Value& record, int32_t field, const Value& v);
+// A new array of the values, as an array literal makes it.
+Value ArrayOf(const txl::Arguments& values);
+Value ArrayOf(const Value& value);
+// Calls a setter the way script code calls a value: a method or a function index; anything else
+// is the runtime's "argument is not a method" error.
+Value CallSetter(const Value& setter, const Value& value, const Value& data, const Value& target, const Value& name);
+// The function index (script id) of a compiled script, as script code holds a script by name.
+Value ScriptIndex(ScriptFunction function);
+// A state code as the 64-bit integer the records hold.
+Value StateCode(int32_t code);
+// A new struct without members of its own.
+Value NewStruct();
+// Empties a room's queue of parked tweens and destroys it: each record is marked destroyed, its
+// id undefined, its event lists and event map freed (the field keeps the old map id); with
+// unmap, its key leaves the tween map too.
+void DiscardParked(const Value& queue, bool unmap);
+
+}  // namespace ttxs
