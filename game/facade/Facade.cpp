@@ -10,7 +10,6 @@
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
-#include "VM_Stack.h"
 #include "Variable_BuiltIn.h"
 
 #include <algorithm>
@@ -508,10 +507,30 @@ int32_t TargetOf(const Value& target) {
 }
 }  // namespace
 
+namespace {
+// The instance a built-in of the instance block reads and writes: the current self when it is
+// one (delta_time, event_data and the like sit in that block); none for the global block.
+bool BuiltinOwner(const VariableName& name, CInstance** owner) {
+    *owner = nullptr;
+    if (name.id < 0 || name.id >= Variable_BuiltIn_Count()) return false;
+    if (name.id >= Variable_BuiltIn_FirstGlobal()) return true;
+    if (!g_CurrentSelf || g_CurrentSelf->m_kind != OBJECT_KIND_INSTANCE) return false;
+    *owner = static_cast<CInstance*>(g_CurrentSelf);
+    return true;
+}
+}  // namespace
+
 Value BuiltinGlobal(const VariableName& name) {
     Value v;
-    if (name.id >= 0) VM_ReadBuiltinVariable(name.id, v.Raw());
+    CInstance* owner;
+    if (BuiltinOwner(name, &owner) && !Variable_BuiltIn_GetByIndex(owner, name.id, ARRAY_INDEX_NONE, v.Raw())) v = Value();
+    if (RValue_Kind(v.Raw()) == KIND_UNSET) v = Value();
     return v;
+}
+
+void SetBuiltinGlobal(const VariableName& name, const Value& v) {
+    CInstance* owner;
+    if (BuiltinOwner(name, &owner)) Variable_BuiltIn_SetByIndex(owner, name.id, ARRAY_INDEX_NONE, v.Raw());
 }
 
 Instance Of(const Value& target) {
@@ -617,19 +636,6 @@ Value Method(ScriptFunction function, const Instance& bound) {
     Value v;
     Method_Create(v.Raw(), function, bound.Object());
     return v;
-}
-
-Value BuiltinVariable_Get(const char* name) {
-    Value v;
-    const int32_t index = Variable_BuiltIn_IndexOf(name);
-    if (index >= 0 && !Variable_BuiltIn_GetByIndex(nullptr, index, ARRAY_INDEX_NONE, v.Raw())) v = Value();
-    if (RValue_Kind(v.Raw()) == KIND_UNSET) v = Value();
-    return v;
-}
-
-void BuiltinVariable_Set(const char* name, const Value& v) {
-    const int32_t index = Variable_BuiltIn_IndexOf(name);
-    if (index >= 0) Variable_BuiltIn_SetByIndex(nullptr, index, ARRAY_INDEX_NONE, v.Raw());
 }
 
 void RunEvent(const char* name, QBObjectBase* self, QBObjectBase* other, EventBody body) {

@@ -289,9 +289,12 @@ struct Globals {
 };
 inline constexpr Globals G{};
 
-// A built-in global variable of the runtime (room_width, view_current, ...), read as script code
-// reads it; unlike G[...], which holds only the game's own globals.
+// A built-in variable of the runtime that script code names bare (room_width, view_current,
+// score, delta_time, ...), read and written as script code does; unlike G[...], which holds only
+// the game's own globals. One of the instance block (delta_time) is the current self's: with no
+// instance as self, and for a name the built-in table lacks, it reads undefined and takes no write.
 Value BuiltinGlobal(const VariableName& name);
+void SetBuiltinGlobal(const VariableName& name, const Value& v);
 
 // The first instance a target names (an instance id, an object index, self or other), as
 // `target.name` reads in script code.
@@ -339,12 +342,6 @@ private:
 // A method value over a compiled script, bound to an object (the global object, a struct, an
 // instance), as a script asset's global body stores it under the function's name.
 Value Method(ScriptFunction function, const Instance& bound);
-
-// A built-in variable that belongs to no instance (room_first, delta_time, score, health,
-// background_colour), read and written by name through the built-in table: undefined, and no
-// write, for a name the table lacks.
-Value BuiltinVariable_Get(const char* name);
-void BuiltinVariable_Set(const char* name, const Value& v);
 
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);

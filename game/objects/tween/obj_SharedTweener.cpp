@@ -64,14 +64,14 @@ TXL_EVENT(obj_SharedTweener, Create_0)
           G[v::TTXS_TweensIncludeDeactivated] = false;
     L(5); self[v::isEnabled] = G[v::TTXS_IsEnabled];
           self[v::timeScale] = G[v::TTXS_TimeScale];
-          self[v::timeScaleDelta] = self[v::timeScale] * txl::BuiltinVariable_Get("delta_time") / 1000000;
+          self[v::timeScaleDelta] = self[v::timeScale] * txl::BuiltinGlobal(v::delta_time) / 1000000;
           self[v::minDeltaFPS] = G[v::TTXS_MinDeltaFPS];
           self[v::updateInterval] = G[v::TTXS_UpdateInterval];
           self[v::autoCleanIterations] = G[v::TTXS_AutoCleanIterations];
           self[v::tick] = 0;
           self[v::autoCleanIndex] = 0;
           self[v::maxDelta] = Value(1) / self[v::minDeltaFPS];
-          self[v::deltaTime] = txl::BuiltinVariable_Get("delta_time") / 1000000;
+          self[v::deltaTime] = txl::BuiltinGlobal(v::delta_time) / 1000000;
           self[v::prevDeltaTime] = self[v::deltaTime];
           self[v::deltaRestored] = false;
           self[v::addDelta] = 0;

@@ -83,11 +83,11 @@ TTXS_NAMED_PROPERTY(path_speed)
 // Engine globals: the target is not used.
 #define TTXS_GLOBAL_PROPERTY(key)                                                  \
     TXL_SCRIPT(TTXS_DefaultProperties_##key##_set) {                               \
-        L(1); txl::BuiltinVariable_Set(#key, argument[0]);                         \
+        L(1); txl::SetBuiltinGlobal(v::key, argument[0]);                         \
         return Value();                                                            \
     }                                                                              \
     TXL_SCRIPT(TTXS_DefaultProperties_##key##_get) {                               \
-        L(1); return txl::BuiltinVariable_Get(#key);                               \
+        L(1); return txl::BuiltinGlobal(v::key);                               \
     }
 
 TTXS_GLOBAL_PROPERTY(score)
@@ -97,11 +97,11 @@ TTXS_GLOBAL_PROPERTY(health)
 #define TTXS_BACKGROUND_PROPERTY(key)                                                            \
     TXL_SCRIPT(TTXS_DefaultProperties_##key##_set) {                                             \
         L(1); Value d = argument[1];                                                             \
-        txl::BuiltinVariable_Set(#key, bi::merge_colour({Get(d, 0), Get(d, 1), argument[0]}));   \
+        txl::SetBuiltinGlobal(v::key, bi::merge_colour({Get(d, 0), Get(d, 1), argument[0]}));   \
         return Value();                                                                          \
     }                                                                                            \
     TXL_SCRIPT(TTXS_DefaultProperties_##key##_get) {                                             \
-        L(1); return txl::BuiltinVariable_Get(#key);                                             \
+        L(1); return txl::BuiltinGlobal(v::key);                                             \
     }
 
 TTXS_BACKGROUND_PROPERTY(background_colour)

@@ -86,7 +86,7 @@ constexpr FieldName kFieldNames[] = {
 // callbacks, selections, the forced update) join the bindings as they are written.
 TXL_GLOBAL_BODY(TTXS_System) {
     L(1); G[v::TTXS_SharedTweener] = noone;
-    L(2); bi::room_instance_add({txl::BuiltinVariable_Get("room_first"), -1000, -1000, obj::obj_SharedTweener});
+    L(2); bi::room_instance_add({txl::BuiltinGlobal(v::room_first), -1000, -1000, obj::obj_SharedTweener});
     L(3); G[v::TTXS_Environment] = noone;
     L(4); G[v::TTXS_TweensStack] = bi::ds_stack_create();
     L(5); G[v::__PropertyGetters__] = bi::ds_map_create();

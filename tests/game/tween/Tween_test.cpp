@@ -566,10 +566,10 @@ TEST(DefaultProperties, SettersWriteTheirReceiversAndGettersReadThem) {
     set("", 9, t);
     EXPECT_EQ(get("").Real(), 0);
     set("score", 120, noone);
-    EXPECT_EQ(txl::BuiltinVariable_Get("score").Real(), 120);
+    EXPECT_EQ(txl::BuiltinGlobal(v::score).Real(), 120);
     EXPECT_EQ(get("score").Real(), 120);
     set("health", 33, noone);
-    EXPECT_EQ(txl::BuiltinVariable_Get("health").Real(), 33);
+    EXPECT_EQ(txl::BuiltinGlobal(v::health).Real(), 33);
     set("image_alpha", 0.25, t);
     EXPECT_EQ(get("image_alpha").Real(), 0.25);
     set("path_position", 0.5, t);
@@ -601,7 +601,9 @@ TEST(SharedTweener, CreateTakesItsSettingsAndTheFramesTimeAndFollowsTheGameAcros
     TweenWorld w;
     ASSERT_TRUE(w.Boot()) << w.world.Log();
     const Value first = Tweener();
-    const Value frame = txl::BuiltinVariable_Get("delta_time");
+    Value frame;
+    txl::Instance self;  // the test's own: none
+    TXL_WITH(first) { frame = txl::BuiltinGlobal(v::delta_time); }  // an instance's built-in
     struct Setting {
         const txl::VariableName* name;
         Value value;
