@@ -50,6 +50,8 @@
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 #include "Graphics_VertexBuffer.h"
+#include "Shader_Assets.h"
+#include "DirectX11/ShaderM.h"
 #include "EffectsManager.h"
 #include "Graphics_TextureGroup.h"
 #include "HostSystem.h"
@@ -656,8 +658,11 @@ void Runner_Shutdown() {
         Game_FreeTables();
         Profiler_Free();
         Audio_Quit();
-        // What the game left on the device goes before the device: its vertex buffers and the
-        // texture table's own objects (surfaces lend theirs and free them with the device).
+        // What the game left on the device goes before the device: its shaders, its vertex
+        // buffers and the texture table's own objects (surfaces lend theirs and free them with
+        // the device).
+        Shader_FreeAll();
+        Shader_FreeAllPrograms();
         Buffer_Vertex_FreeAll();
         GR_Texture_FreeAll();
         GR_D3D_Shutdown();
