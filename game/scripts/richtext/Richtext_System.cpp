@@ -31,28 +31,31 @@ TXL_SCRIPT(__zuduraze_get_state) {
 }
 TXL_SCRIPT_ASSET(__zuduraze_get_state, __zuduraze_get_state)
 
-// A log line: the pieces joined, plain numbers with four decimals.
-TXL_SCRIPT(__zuduraze_trace) {
-    L(1); Value text = "Zuduraze: ";
-    L(2); for (int i = 0; i < argument.count(); ++i) {
+namespace {
+// The pieces of one message after the prefix: plain numbers with four decimals, everything else
+// (booleans and integers too) in the runtime's string form.
+Value JoinPieces(const char* prefix, const txl::ScriptArguments& argument) {
+    Value text = prefix;
+    for (int i = 0; i < argument.count(); ++i) {
         Value piece = argument[i];
-        L(3); if (bi::is_real(piece)) text += bi::string_format({piece, 0, 4});
+        if (bi::is_real(piece)) text += bi::string_format({piece, 0, 4});
         else text += bi::string(piece);
     }
-    L(4); bi::show_debug_message(text);
+    return text;
+}
+}  // namespace
+
+// A log line.
+TXL_SCRIPT(__zuduraze_trace) {
+    L(1); bi::show_debug_message(JoinPieces("Zuduraze: ", argument));
     return Value();
 }
 
 // A log line shown in a message box as well.
 TXL_SCRIPT(__zuduraze_loud) {
-    L(1); Value text = "Zuduraze:\n";
-    L(2); for (int i = 0; i < argument.count(); ++i) {
-        Value piece = argument[i];
-        L(3); if (bi::is_real(piece)) text += bi::string_format({piece, 0, 4});
-        else text += bi::string(piece);
-    }
-    L(4); bi::show_debug_message(text);
-    L(5); bi::show_message(text);
+    L(1); Value text = JoinPieces("Zuduraze:\n", argument);
+    L(2); bi::show_debug_message(text);
+    L(3); bi::show_message(text);
     return Value();
 }
 
