@@ -11,3 +11,4 @@
 #include "scripts/startup/Names_startup.h"
 #include "scripts/compat/Names_compat.h"
 #include "scripts/richtext/Names_richtext.h"
+#include "scripts/richtext/Names_richtext_fonts.h"
