@@ -152,12 +152,20 @@ TXL_SCRIPT(__zuduraze_font_add_msdf_from_project) {
     L(11); Value text = bi::buffer_read({buffer, 13});
     bi::buffer_delete(buffer);
     Value json = bi::json_decode(text);
-    // A text that is not a JSON object would otherwise fail deep in the map reads with no word
-    // of which file it was.
-    L(12); if (json < 0 || !bi::ds_exists({json, 1}).Truthy())
-        scr::__zuduraze_error({"Could not read \"", directory + name + ".json\" as a JSON object"});
-    L(13); Value metrics = Field(json, "metrics"), glyphList = Field(json, "glyphs"), atlas = Field(json, "atlas"),
-                 kerningList = Field(json, "kerning");
+    // A text that does not decode to a description would otherwise fail deep in the map reads
+    // with no word of which file it was.
+    L(12); const bool isMap = bi::ds_exists({json, 1}).Truthy();
+    L(13); Value metrics, glyphList, atlas, kerningList;
+    if (isMap) {
+        metrics = Field(json, "metrics");
+        glyphList = Field(json, "glyphs");
+        atlas = Field(json, "atlas");
+        kerningList = Field(json, "kerning");
+    }
+    if (!isMap || metrics.IsUndefined() || glyphList.IsUndefined() || atlas.IsUndefined() || kerningList.IsUndefined()) {
+        if (isMap) bi::ds_map_destroy(json);
+        scr::__zuduraze_error({"Could not read \"", directory + name + ".json\" as an MSDF glyph description"});
+    }
     Value em = Field(atlas, "size"), range = Field(atlas, "distanceRange");
     Value lineHeight = em * Field(metrics, "lineHeight");
     const int count = bi::ds_list_size(glyphList).Int();
