@@ -267,8 +267,11 @@ TEST_F(RichtextFonts, StartUpReadsTheProjectFontWithItsKerningAndBidi) {
     const Value names = kStructGetNames(glyphs);
     EXPECT_EQ(kDsGridWidth(record[v::__glyph_data_grid]).Int(), bi::array_length(names).Int());
     EXPECT_FALSE(Value(record[v::__msdf]).Truthy());
-    // The default stays the fallback font's name: the state names it before any builder runs.
-    EXPECT_EQ(Text(rt::Obj(scr::__zuduraze_get_state())[v::__default_font]), "zuduraze_fallback_font");
+    // The default stays the fallback font's name, which the state gives before any builder runs,
+    // and the game's data holds that font.
+    const Value fallback = rt::Obj(scr::__zuduraze_get_state())[v::__default_font];
+    EXPECT_EQ(Text(fallback), "zuduraze_fallback_font");
+    EXPECT_TRUE(rt::Obj(scr::__zuduraze_get_font_data(fallback)).Valid());
 
     const Value v = kStructGet({glyphs, "V"});
     EXPECT_EQ(Cell(record, 86, rt::kGlyphAdvance).Real(), kStructGet({v, "shift"}).Real());
@@ -451,9 +454,12 @@ TEST_F(RichtextFonts, StartUpRunsOnceAndLogsInOrder) {
 
 TEST_F(RichtextFonts, FontPassSkipsTaggedAndRunTimeFontsAndMatchesMsdfTagsExactly) {
     bi::ds_map_delete({FontMap(), "fnt_demo"});
+    bi::ds_map_delete({FontMap(), "zuduraze_fallback_font"});
     bi::font_add_sprite({Sprite("spr_demo_enemy"), 65, true, 0});  // a __newfont, never read by the pass
     const char* skip[] = {"other", "Zuduraze Skip"};
     Tag_SetAssetTags(7, 0, "fnt_demo", skip, 2);
+    const char* shouted[] = {"ZUDURAZE SKIP"};  // compared in lower case
+    Tag_SetAssetTags(7, 1, "zuduraze_fallback_font", shouted, 1);
     // Capitals are not an MSDF tag.
     const char* capitals[] = {"ZUDURAZE MSDF"};
     Tag_SetAssetTags(1, Sprite("spr_demo_block").Int(), "spr_demo_block", capitals, 1);
@@ -463,6 +469,7 @@ TEST_F(RichtextFonts, FontPassSkipsTaggedAndRunTimeFontsAndMatchesMsdfTagsExactl
     Tag_SetAssetTags(7, 0, "fnt_demo", nullptr, 0);
     scr::__zuduraze_font_add_all_from_project();
     EXPECT_TRUE(kDsMapExists({FontMap(), "fnt_demo"}).Truthy());
+    EXPECT_EQ(kDsMapSize(FontMap()).Int(), 1);
 
     // Both spellings: read twice, the second replacing the first.
     WriteFile("spr_demo_block.json", kMsdfJson);
