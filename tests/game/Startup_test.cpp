@@ -217,5 +217,19 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
                                                "txl_GlobalScript___zuduraze_class_generator_state",
                                                "txl_GlobalScript___zuduraze_get_generator_state",
                                                "txl_GlobalScript___zuduraze_class_event",
-                                               "txl_GlobalScript___zuduraze_class_null_element"}));
+                                               "txl_GlobalScript___zuduraze_class_null_element",
+                                               // its fonts, tables and start-up, rows 1920 on
+                                               "txl_GlobalScript___zuduraze_get_glyph_data",
+                                               "txl_GlobalScript___zuduraze_glyph_data_initialize",
+                                               "txl_GlobalScript___zuduraze_get_krutidev_lookup_map",
+                                               "txl_GlobalScript___zuduraze_get_krutidev_matra_lookup_map",
+                                               "txl_GlobalScript___zuduraze_krutidev_lookup_map_initialize",
+                                               "txl_GlobalScript___zuduraze_krutidev_matra_lookup_map_initialize",
+                                               "txl_GlobalScript___zuduraze_get_font_data_map",
+                                               "txl_GlobalScript___zuduraze_class_font",
+                                               "txl_GlobalScript___zuduraze_font_add_from_project",
+                                               "txl_GlobalScript___zuduraze_font_add_msdf_from_project",
+                                               "txl_GlobalScript___zuduraze_font_add_sprite",
+                                               "txl_GlobalScript___zuduraze_font_add_all_from_project",
+                                               "txl_GlobalScript___zuduraze_system"}));
 }
