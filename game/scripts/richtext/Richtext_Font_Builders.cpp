@@ -44,6 +44,17 @@ void DefaultFontIfUnset(const Value& name) {
     if (state[v::__default_font].Get().IsUndefined()) state[v::__default_font] = name;
 }
 
+// A glyph's class; a Krutidev font files its glyphs but whitespace as Devanagari, above the
+// offset (code is moved there).
+Value GlyphClass(const Value& bidiMap, Value& code, bool krutidev) {
+    Value bidi = rt::GlyphBidi(bidiMap, code);
+    if (krutidev && bidi.Int() != rt::kBidiWhitespace) {
+        bidi = bi::int64(rt::kBidiLtrDevanagari);
+        code = code + rt::kKrutidevOffset;
+    }
+    return bidi;
+}
+
 void SetColumn(const Value& grid, int column, const Value (&values)[rt::kGlyphPropertyCount]) {
     for (int row = 0; row < rt::kGlyphPropertyCount; ++row) bi::ds_grid_set({grid, column, row, values[row]});
 }
@@ -73,11 +84,7 @@ TXL_SCRIPT(__zuduraze_font_add_from_project) {
         for (int i = 0; i < count; ++i) {
             L(11); Value g = bi::variable_struct_get({glyphsStruct, bi::array_get({names, i})});
             Value code = bi::variable_struct_get({g, "char"});
-            Value bidi = rt::GlyphBidi(bidiMap, code);
-            L(12); if (krutidev && bidi.Int() != rt::kBidiWhitespace) {
-                bidi = bi::int64(rt::kBidiLtrDevanagari);
-                code = code + rt::kKrutidevOffset;
-            }
+            L(12); Value bidi = GlyphClass(bidiMap, code, krutidev);
             L(13); Value pairs = bi::variable_struct_get({g, "kerning"});
             if (bi::is_array(pairs).Truthy()) {
                 const int n = bi::array_length(pairs).Int() / 2;
@@ -192,11 +199,7 @@ TXL_SCRIPT(__zuduraze_font_add_msdf_from_project) {
             yOffset = em - em * Field(plane, "top");
         }
         Value advance = bi::round(em * Field(g, "advance"));
-        L(18); Value bidi = rt::GlyphBidi(bidiMap, code);
-        if (krutidev && bidi.Int() != rt::kBidiWhitespace) {
-            bidi = bi::int64(rt::kBidiLtrDevanagari);
-            code = code + rt::kKrutidevOffset;
-        }
+        L(18); Value bidi = GlyphClass(bidiMap, code, krutidev);
         const Value column[rt::kGlyphPropertyCount] = {
             character, code, bidi, xOffset, yOffset, r - l, b - t, lineHeight, advance,
             Value(1) - xOffset - range * 0.5, 1, texture, Lerp(u[0], u[2], l / sw), Lerp(u[0], u[2], r / sw),
@@ -293,11 +296,7 @@ TXL_SCRIPT(__zuduraze_font_add_sprite_common) {
                 xShift = bi::variable_struct_get({frame, "x_offset"});
                 advance = sw + separation;
             }
-            L(14); Value bidi = rt::GlyphBidi(bidiMap, code);
-            if (krutidev && bidi.Int() != rt::kBidiWhitespace) {
-                bidi = bi::int64(rt::kBidiLtrDevanagari);
-                code = code + rt::kKrutidevOffset;
-            }
+            L(14); Value bidi = GlyphClass(bidiMap, code, krutidev);
             const Value column[rt::kGlyphPropertyCount] = {
                 character, code, bidi, xShift - originX, bi::variable_struct_get({frame, "y_offset"}) - originY,
                 cropWidth, bi::variable_struct_get({frame, "crop_height"}), sh, advance, -xShift, 1, texture,
