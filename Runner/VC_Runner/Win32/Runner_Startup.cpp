@@ -620,6 +620,7 @@ void Runner_Shutdown() {
         Game_FreeTables();
         Profiler_Free();
         Audio_Quit();
+        GR_Texture_FreeAll();  // pages loaded on use; what their owners freed is already gone
         GR_D3D_Shutdown();
         Win32_DestroyMainWindow();
         Gif_FreeAll();  // before the buffers its writers encode into

@@ -211,9 +211,17 @@ void F_MethodCall(RValue& result, QBObjectBase* self, QBObjectBase* other, int a
     for (int32_t k = 0; k < r.count; ++k) pointers[k] = &callArgs[k];
     RValue method;
     RValue_Copy(&method, &args[0]);
-    Method_Call(self, other, &result, r.count, &method, pointers.Items());
-    RValue_Free(&method);
-    for (int32_t k = 0; k < r.count; ++k) RValue_Free(&callArgs[k]);
+    auto release = [&] {
+        RValue_Free(&method);
+        for (int32_t k = 0; k < r.count; ++k) RValue_Free(&callArgs[k]);
+    };
+    try {
+        Method_Call(self, other, &result, r.count, &method, pointers.Items());
+    } catch (...) {  // a call that raises (not a method, or its own error) still drops the copies
+        release();
+        throw;
+    }
+    release();
 }
 
 void F_QbAsm(RValue&, QBObjectBase*, QBObjectBase*, int, Args) {}
