@@ -31,15 +31,15 @@ Value KerningKey(const Value& first, const Value& second) {
     return bi::int64(double(((second.Int64() & 0xFFFF) << 16) | (first.Int64() & 0xFFFF)));
 }
 
-// An earlier record of the name is destroyed, with a warning, before its successor is made.
-void ReplaceWarning(const Value& map, const Value& name, const char* what, const char* old) {
-    if (!bi::ds_map_exists({map, name}).Truthy()) return;
-    scr::__zuduraze_trace({Value("Warning! A") + what + " for \"", name,
-                           Value("\" has already been added. Destroying the old ") + old + " and creating a new one"});
-    rt::CallMember(rt::Obj(bi::ds_map_find_value({map, name})), v::__destroy);
-}
-
-void DefaultFontIfUnset(const Value& name) {
+// A builder's start: an earlier record of the name is destroyed, with a warning, before its
+// successor is made, and the first font while no default is set becomes the default.
+void Supersede(const Value& name, const char* what, const char* old) {
+    const Value map = scr::__zuduraze_get_font_data_map();
+    if (bi::ds_map_exists({map, name}).Truthy()) {
+        scr::__zuduraze_trace({Value("Warning! A") + what + " for \"", name,
+                               Value("\" has already been added. Destroying the old ") + old + " and creating a new one"});
+        rt::CallMember(rt::Obj(bi::ds_map_find_value({map, name})), v::__destroy);
+    }
     Instance state = rt::Obj(scr::__zuduraze_get_state());
     if (state[v::__default_font].Get().IsUndefined()) state[v::__default_font] = name;
 }
@@ -65,10 +65,8 @@ void SetColumn(const Value& grid, int column, const Value (&values)[rt::kGlyphPr
 
 TXL_SCRIPT(__zuduraze_font_add_from_project) {
     L(1); Value font = argument[0];
-    Value map = scr::__zuduraze_get_font_data_map();
     L(2); Value name = bi::font_get_name(font);
-    L(3); ReplaceWarning(map, name, " font", "font");
-    L(4); DefaultFontIfUnset(name);
+    L(3); Supersede(name, " font", "font");
     try {
         L(5); const bool krutidev = scr::__zuduraze_asset_is_krutidev({font, 7}).Truthy();
         L(6); Value bidiMap = rt::Obj(scr::__zuduraze_get_glyph_data())[v::__bidi_map];
@@ -134,10 +132,8 @@ Value Lerp(const Value& a, const Value& b, const Value& f) { return a + (b - a) 
 
 TXL_SCRIPT(__zuduraze_font_add_msdf_from_project) {
     L(1); Value sprite = argument[0];
-    Value map = scr::__zuduraze_get_font_data_map();
     L(2); Value name = bi::sprite_get_name(sprite);
-    L(3); ReplaceWarning(map, name, "n MSDF font", "MSDF font");
-    L(4); DefaultFontIfUnset(name);
+    L(3); Supersede(name, "n MSDF font", "MSDF font");
     L(5); const bool krutidev = scr::__zuduraze_asset_is_krutidev({sprite, 1}).Truthy();
     Value bidiMap = rt::Obj(scr::__zuduraze_get_glyph_data())[v::__bidi_map];
     L(6); Value sw = bi::sprite_get_width(sprite), sh = bi::sprite_get_height(sprite);
@@ -256,10 +252,9 @@ TXL_SCRIPT(__zuduraze_font_add_sprite_common) {
     L(3); scr::__zuduraze_initialize();
     L(4); Value info = bi::font_get_info(font);
     Value name = bi::sprite_get_name(sprite);
-    L(5); ReplaceWarning(map, name, " spritefont", "spritefont");
+    L(5); Supersede(name, " spritefont", "spritefont");
     L(6); const bool krutidev = scr::__zuduraze_asset_is_krutidev({sprite, 1}).Truthy();
     Value bidiMap = rt::Obj(scr::__zuduraze_get_glyph_data())[v::__bidi_map];
-    L(7); DefaultFontIfUnset(name);
     L(8); Value sw = bi::sprite_get_width(sprite), sh = bi::sprite_get_height(sprite);
     Value frames = bi::variable_struct_get({bi::sprite_get_info(sprite), "frames"});
     Value originX = bi::sprite_get_xoffset(sprite), originY = bi::sprite_get_yoffset(sprite);
