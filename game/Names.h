@@ -11,4 +11,5 @@
 #include "scripts/startup/Names_startup.h"
 #include "scripts/compat/Names_compat.h"
 #include "scripts/richtext/Names_richtext.h"
+#include "scripts/richtext/Names_richtext_fonts.h"
 #include "scripts/tween/Names_tween.h"

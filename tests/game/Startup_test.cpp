@@ -212,4 +212,5 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_texture_set_repeat"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_TTXS_System"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_system"), 1);
 }

@@ -231,14 +231,17 @@ TEST_F(GameFile, FontsAreRenderedFromTheFontFile) {
     ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 1u);
     const uint32_t record = datafile::mutate::get_u32(file, chunk + 4);
     EXPECT_EQ(datafile::mutate::get_u32(file, record + 24), 70u);  // the last character
-    const uint32_t lineHeight = datafile::mutate::get_u32(file, record + 52);
-    EXPECT_GE(lineHeight, 20u);
-    ASSERT_EQ(datafile::mutate::get_u32(file, record + 56), 6u);  // glyphs A to F
-    const uint32_t glyph = datafile::mutate::get_u32(file, record + 60);
+    // The record in the header's layout, which the loader reads it by: before 17 it carries no
+    // line height and its glyph list follows the scale.
+    ASSERT_EQ(datafile::mutate::get_u32(file, record + 40), 6u);  // glyphs A to F
+    const uint32_t glyph = datafile::mutate::get_u32(file, record + 44);
     auto field = [&](uint32_t at) { return int16_t(datafile::mutate::get_u32(file, at) & 0xFFFF); };
+    const int16_t lineHeight = field(glyph + 8);
+    EXPECT_GE(lineHeight, 20);
+    for (uint32_t g = 1; g < 6; ++g)  // height: the line, for every glyph
+        EXPECT_EQ(field(datafile::mutate::get_u32(file, record + 44 + 4 * g) + 8), lineHeight) << g;
     EXPECT_EQ(field(glyph), 'A');
-    EXPECT_GT(field(glyph + 6), 8);                   // width of the ink
-    EXPECT_EQ(field(glyph + 8), int16_t(lineHeight));  // height: the line
+    EXPECT_GT(field(glyph + 6), 8);  // width of the ink
     EXPECT_GT(field(glyph + 10), 8);                  // advance
 
     texts["fonts"] = "0 fnt_a file=NoSuchFont.ttf size=20\n";

@@ -106,6 +106,9 @@ std::vector<uint8_t> DataFileWriter::finish() {
         }
     }
 
+    if (chunk_alignment_ > 1)
+        for (Chunk& c : chunks_) c.align(chunk_alignment_);
+
     std::vector<uint32_t> base(chunks_.size());
     uint64_t at = 8;
     for (const Chunk& c : chunks_) {

@@ -72,6 +72,10 @@ public:
     // Places the pooled string chunk here instead of after the last chunk.
     void strings_here();
 
+    // Pads every chunk's payload with zeros to a multiple of n when the file is finished, so
+    // that each chunk starts n-aligned in the file (records read in place need that).
+    void align_chunks(uint32_t n) { chunk_alignment_ = n; }
+
     // The slot will hold the absolute offset of target.
     void point(Slot slot, Mark target) { pointers_.push_back({slot, target}); }
 
@@ -100,6 +104,7 @@ private:
     std::vector<std::string> texts_;
     std::unordered_map<std::string, uint32_t> text_index_;
     int strings_chunk_ = -1;
+    uint32_t chunk_alignment_ = 1;
 };
 
 }  // namespace datafile

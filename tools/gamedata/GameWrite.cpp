@@ -216,7 +216,8 @@ bool DrawFonts(const Table& t, const std::string& font_dir, Page& page, std::vec
 }
 
 // The one page every sprite frame and glyph lies on, and the fonts that point at it.
-void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts) {
+void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const std::vector<datafile::FontEntry>& fonts,
+               int32_t version) {
     const int16_t height = int16_t(std::max(page.height, 1));
     if (page.pixels.empty()) page.pixels.assign(Page::kWidth, 0);
     datafile::TexturePage whole{0, int16_t(Page::kWidth), height, 0, 0, uint16_t(Page::kWidth), uint16_t(height),
@@ -227,7 +228,8 @@ void WritePage(const Table& t, datafile::DataFileWriter& w, Page& page, const st
     texture.height = height;
     texture.image = datafile::encode_png(page.pixels, Page::kWidth, height);
     datafile::write_textures(w, {texture});
-    datafile::write_fonts(w, fonts, &pages, 1, 17, Gaps(t.rows("fonts")));
+    // In the header's layout: the loader reads the records by the header's version.
+    datafile::write_fonts(w, fonts, &pages, 1, version, Gaps(t.rows("fonts")));
 }
 
 constexpr uint32_t kSoundRate = 22050;
@@ -458,6 +460,8 @@ void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, da
 
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options) {
+    // Font glyph records are read in place, as 16-bit fields: every chunk starts 4-aligned.
+    w.align_chunks(4);
     pending->clear();
     error->clear();
     if (table.rows("rooms").empty()) {
@@ -483,7 +487,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     Page page;
     std::vector<datafile::FontEntry> fonts;
     if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
-    WritePage(table, w, page, fonts);
+    WritePage(table, w, page, fonts, header.version);
     WriteSounds(table, w, options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);

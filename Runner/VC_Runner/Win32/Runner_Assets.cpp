@@ -5,6 +5,7 @@
 #include "Background_Main.h"
 #include "Code_Services.h"
 #include "Debug_Assets.h"
+#include "Font_Main.h"
 #include "Object_Main.h"
 #include "Room_Main.h"
 #include "Script_Main.h"
@@ -21,11 +22,12 @@ const char* RoomName(int32_t index) { return Room_Exists(index) ? Room_GetName(i
 const char* BackgroundName(int32_t index) { return Background_Exists(index) ? Background_GetName(index) : nullptr; }
 int32_t ScriptFind(const char* name) { return Script_FindId(name); }
 const char* ScriptName(int32_t id) { return Script_Exists(id) ? Script_GetName(id) : nullptr; }
+const char* FontName(int32_t index) { return Font_Exists(index) ? Font_GetName(index) : nullptr; }
 const char* TimeLineName(int32_t index) { return TimeLine_Exists(index) ? TimeLine_GetName(index) : nullptr; }
 
 }  // namespace
 
-// Kinds whose subsystems are not built (sounds, paths, fonts, sequences and the rest) know no
+// Kinds whose subsystems are not built (sounds, paths, sequences and the rest) know no
 // names yet, so the lookups pass over them.
 void InitFunctions_Debug() {
     Asset_ClearKinds();
@@ -34,6 +36,7 @@ void InitFunctions_Debug() {
     Asset_SetKind(ASSET_ROOM, {Room_FindByName, RoomName, Room_GetIds});
     Asset_SetKind(ASSET_BACKGROUND, {Background_FindByName, BackgroundName, Background_GetIds});
     Asset_SetKind(ASSET_SCRIPT, {ScriptFind, ScriptName, Script_ListIds});
+    Asset_SetKind(ASSET_FONT, {Font_FindByName, FontName, Font_ListIds});
     Asset_SetKind(ASSET_TIMELINE, {TimeLine_FindByName, TimeLineName, TimeLine_GetIds});
     Asset_SetKind(ASSET_ANIMCURVE, {AnimCurve_FindByName, AnimCurve_GetName, AnimCurve_GetIds});
     Debug_RegisterAssetFunctions();

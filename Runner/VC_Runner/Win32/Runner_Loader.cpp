@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Effect_Types.h"
 #include "Extension_Main.h"
+#include "Tags_Load.h"
 #include "Font_Sdf.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -181,6 +182,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("PATH"), Path_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("PEND"), ReadPendingChunk);
     Extension_InstallChunkReader();
+    Tags_InstallChunkReader();
     Shader_InstallChunkReader();
     Effect_InstallChunkReader();
     TimeLine_InstallServices();

@@ -66,12 +66,8 @@ Instance TickStatics() { return rt::Statics(&txl_Script___zuduraze_tick); }
 Instance State() { return rt::Obj(scr::__zuduraze_get_state()); }
 Instance Cache() { return rt::Obj(scr::__zuduraze_get_cache_state()); }
 
-// Runs the tick once a frame, as the library's start-up arranges.
-void StartTicking() {
-    const Value tick = txl::Method(&txl_Script___zuduraze_tick, Instance(g_GlobalObject));
-    const Value source = kTimeSourceCreate({0, 1, 1, tick, bi::array_create(0), -1});
-    kTimeSourceStart(source);
-}
+// The library's start-up, run when the game starts, has the tick run once a frame already.
+void StartTicking() {}
 
 // Game code holds what it keeps in variables; a C++ local is no root of the collector.
 txl::VariableName kKeep{"richtext_test_keep"};
@@ -150,10 +146,12 @@ TEST_F(Richtext, StateIsOneStructWithItsDefaults) {
     EXPECT_EQ(Text(state[v::__default_font]), "zuduraze_fallback_font");
     EXPECT_EQ(Value(state[v::__blink_on_duration]).Real(), 50);
     EXPECT_EQ(Value(state[v::__blink_off_duration]).Real(), 50);
+    // Start-up's animation reset has told both shaders to upload the defaults.
     for (const txl::VariableName* flag : {&v::__standard_anim_desync, &v::__standard_anim_desync_to_default,
-                                           &v::__standard_anim_default, &v::__msdf_anim_desync,
-                                           &v::__msdf_anim_desync_to_default, &v::__msdf_anim_default})
-        EXPECT_FALSE(Value(state[*flag]).Truthy()) << flag->name;
+                                           &v::__msdf_anim_desync, &v::__msdf_anim_desync_to_default})
+        EXPECT_TRUE(Value(state[*flag]).Truthy()) << flag->name;
+    EXPECT_FALSE(Value(state[v::__standard_anim_default]).Truthy());
+    EXPECT_FALSE(Value(state[v::__msdf_anim_default]).Truthy());
     EXPECT_EQ(kStructNamesCount(state[v::__markdown_styles_struct]).Int(), 0);
     // The function's static holds it, as static_get shows.
     const Value statics = kStaticGet(Script_FindId("__zuduraze_get_state"));
@@ -426,7 +424,9 @@ TEST_F(Richtext, NamedColoursAndTheUnknownNameError) {
 TEST_F(Richtext, EffectMapsHoldFortyKeysAndTheAnimationArrayTwentyOneEntries) {
     const Value properties = scr::__zuduraze_get_anim_properties();
     EXPECT_EQ(Length(properties), 21);
-    for (int i = 0; i < 21; ++i) EXPECT_TRUE(bi::array_get({properties, i}).IsUndefined());
+    // Start-up filled the defaults.
+    EXPECT_EQ(bi::array_get({properties, 0}).Real(), 4);
+    EXPECT_EQ(bi::array_get({properties, 20}).Real(), 0.25);
     scr::__zuduraze_effects_maps_initialize();
     scr::__zuduraze_effects_maps_initialize();  // a second call changes nothing
     const Value effects = scr::__zuduraze_get_effects_map(), slash = scr::__zuduraze_get_effects_slash_map();
@@ -446,7 +446,7 @@ TEST_F(Richtext, EffectMapsHoldFortyKeysAndTheAnimationArrayTwentyOneEntries) {
 
 TEST_F(Richtext, TypewriterMapReservesFiveNamesAndTheOtherMapsStartEmpty) {
     const Value map = scr::__zuduraze_get_typewriter_events_map();
-    EXPECT_EQ(kDsMapSize(map).Int(), 0);
+    EXPECT_EQ(kDsMapSize(map).Int(), 5);  // start-up filled it
     scr::__zuduraze_typewrite_events_map_initialize();
     bi::ds_map_set({map, "mine", 5});
     bi::ds_map_set({map, "pause", 6});

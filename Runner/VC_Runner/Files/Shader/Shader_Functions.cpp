@@ -172,10 +172,11 @@ void F_UniformMatrixArray(RValue&, QBObjectBase*, QBObjectBase*, int, Args args)
 
 enum class TextureArg { Loaded, None, Unchanged };
 
-// A texture id, or a page-entry handle whose page is tried the same way.
+// A texture id, or a page-entry handle (a number or the pointer the texture getters give) whose
+// page is tried the same way.
 TextureArg ResolveTexture(const RValue* args, int n, TextureRecord** out) {
     const TexturePageEntry* entry = nullptr;
-    const int32_t id = Texture_FromValue(Arg_GetReal(args, n), &entry);
+    const int32_t id = Texture_FromValue(double(Arg_GetPtrOrNumber(args, n)), &entry);
     if (id >= 0 && GR_Texture_EnsureLoaded(id, false, false, false, true))
         if ((*out = GR_Texture_Get(id))) return TextureArg::Loaded;
     return entry ? TextureArg::Unchanged : TextureArg::None;
