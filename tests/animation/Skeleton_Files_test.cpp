@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 #include "CaptureConsole.h"
@@ -79,7 +80,8 @@ protected:
 TEST_F(SkeletonFiles, ThePairAndItsPageImagesMakeTheSkeleton) {
     WriteSample(GameDir());
     ConsoleCapture console;
-    CSkeletonSpriteData data;
+    auto owned = std::make_unique<CSkeletonSpriteData>();
+    CSkeletonSpriteData& data = *owned;
     ASSERT_TRUE(data.LoadFromFiles("bones/hero.json", -1)) << data.Error();
     EXPECT_EQ(data.ListAnimations().size(), 3u);
     // Page one took its image (and the image's size); page two's image is missing: no texture.
@@ -90,6 +92,11 @@ TEST_F(SkeletonFiles, ThePairAndItsPageImagesMakeTheSkeleton) {
     EXPECT_EQ(data.GetPageRef(1), nullptr);
     EXPECT_EQ(console.Text(), "First region name: body, x: 0, y: 0\nFirst page name: one.png, size: 32, 32\n"
                               "Default skin name: default\n");
+    // The page's texture goes with the data.
+    const int32_t texture = data.GetPageRef(0)->textureId;
+    ASSERT_NE(GR_Texture_GetValid(texture), nullptr);
+    owned.reset();
+    EXPECT_EQ(GR_Texture_GetValid(texture), nullptr);
 }
 
 TEST_F(SkeletonFiles, FailuresLeaveNoSkeleton) {
@@ -176,6 +183,7 @@ TEST_F(SkeletonFiles, SpriteAddOfAJsonNameMakesASkeletonSprite) {
 TEST_F(SkeletonFiles, MutatedFilesNeverCrashTheReader) {
     WriteSample(GameDir());
     const std::string raw = RawImage(8, 8, 64);
+    WriteBytes(GameDir() + "bones/two.png", raw);
     const std::string originals[3] = {texts_.atlas, texts_.json, raw};
     const char* names[3] = {"bones/hero.atlas", "bones/hero.json", "bones/two.png"};
     uint32_t seed = 12345;
@@ -195,10 +203,12 @@ TEST_F(SkeletonFiles, MutatedFilesNeverCrashTheReader) {
                 m.insert(next() % m.size(), m.substr(next() % m.size(), next() % 16));
                 break;
         }
-        for (int k = 0; k < 3; ++k) WriteBytes(GameDir() + names[k], k == which ? m : originals[k]);
+        // The folder is there: plain writes, the other two files as they were.
+        std::ofstream(GameDir() + names[which], std::ios::binary) << m;
         ConsoleCapture console;
         CSkeletonSpriteData data;
         valid += data.LoadFromFiles("bones/hero.json", -1) ? 1 : 0;
+        std::ofstream(GameDir() + names[which], std::ios::binary) << originals[which];
     }
     EXPECT_GT(valid, 0);
     EXPECT_LT(valid, 600);
