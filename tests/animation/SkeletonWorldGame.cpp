@@ -1,6 +1,8 @@
 #define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "SkeletonWorldGame.h"
 
+#include <cstdio>
+
 #include "Code_Main.h"
 #include "Code_String.h"
 #include "Function_DS.h"
@@ -13,17 +15,17 @@ SkeletonLog& Skeletons() {
 
 namespace {
 
-// A map entry as text, numbers with up to two decimals.
+// A map's value under a key as text ("?" when absent), numbers in their shortest form.
 std::string Entry(CDS_Map* map, const char* key) {
-    for (MapNode* n = map->First(); n; n = map->Next(n)) {
-        const char* k = RValue_GetString(&n->key);
-        if (!k || std::string(k) != key) continue;
-        if (const char* text = RValue_GetString(&n->value)) return text;
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", RValue_AsReal(&n->value));
-        return buffer;
-    }
-    return "?";
+    RValue k{};
+    RValue_SetString(&k, key);
+    const MapNode* n = map->Find(&k);
+    RValue_Free(&k);
+    if (!n) return "?";
+    if (const char* text = RValue_GetString(&n->value)) return text;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", RValue_AsReal(&n->value));
+    return buffer;
 }
 
 }  // namespace
