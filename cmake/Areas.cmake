@@ -37,7 +37,7 @@ tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object object_collision io background buffer runtime platform)
 tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
 tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
-tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES graphics graphics_api runtime platform)
+tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES io graphics graphics_api runtime platform)
 tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES shader sprite graphics graphics_api io runtime platform)
 tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader
   USES room sprite function_library graphics graphics_api buffer io run runtime platform)

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/ShaderBlob.h"
+#include "DirectX11/ShaderM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
@@ -164,6 +166,67 @@ TEST_F(SkeletonDraw, DrawingAtATimePosesAFreshRecord) {
         upward |= g_batches[0].vertices[i].y < 100 - 4;
     EXPECT_TRUE(upward);
     EXPECT_FALSE(data.DrawAtTime("nothing", nullptr, 0.5f, 0, 0, 1, 1, 0, 0xFFFFFF, 1, 60));
+}
+
+// A shader program whose pixel stage holds the given uniforms, four floats each.
+int MakeProgram(const std::vector<std::string>& uniforms) {
+    static const char* kSource = "#version 450 core\nvoid main() {}\n";
+    ShaderStageData vs, ps;
+    vs.code.assign(kSource, kSource + std::strlen(kSource));
+    ps.code = vs.code;
+    vs.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    ps.buffers = {{"PixelGlobals", 1, int32_t(16 * uniforms.size())}};
+    for (size_t i = 0; i < uniforms.size(); ++i) ps.variables.push_back({uniforms[i], 0, int32_t(16 * i), 16, 3, 4, 1, 0});
+    const std::vector<uint8_t> v = ShaderBlob_Write(vs), p = ShaderBlob_Write(ps);
+    return ShaderProgram_Create(v.data(), v.size(), p.data(), p.size());
+}
+
+// The tint goes to a shader that takes it, each slot's own value in force while its triangles
+// draw; a value already sent costs no batch, and a shader without the uniform gets nothing.
+TEST_F(SkeletonDraw, TheTintUniformIsSentOnlyWhenItChanges) {
+    CSkeletonSpriteData data;
+    ASSERT_TRUE(Load(data, textureA_, textureA_));
+    CSkeletonInstance r(&data);
+    r.Pose(0, 100, 100, 1, 1, 0, nullptr, 1.0f / 60);
+    struct Seen {
+        size_t count;
+        float tint[4];
+    };
+    static std::vector<Seen> s_seen;
+    static int s_program;
+    VertexBuilder::SetSubmitObserver([](int32_t, int32_t, const void*, int32_t count) {
+        // The uniform sits after "other", when the shader has it.
+        Seen seen{size_t(count), {}};
+        const std::vector<uint8_t>& shadow = ShaderProgram_Get(s_program)->buffers[0].shadow;
+        if (shadow.size() >= 32) std::memcpy(seen.tint, shadow.data() + 16, sizeof seen.tint);
+        s_seen.push_back(seen);
+    });
+    const float body[4] = {16 / 255.f, 32 / 255.f, 48 / 255.f, 0.5f}, plain[4] = {0, 0, 0, 0.5f};
+    struct Case {
+        bool hasTint;
+        std::vector<size_t> counts;
+    };
+    for (const Case& c : {Case{true, {12, 6, 12, 6}}, Case{false, {36}}}) {
+        SCOPED_TRACE(c.hasTint);
+        s_program = MakeProgram(c.hasTint ? std::vector<std::string>{"other", "tx_SpineTintBlackColour"}
+                                           : std::vector<std::string>{"other"});
+        ASSERT_GE(s_program, 0);
+        Shader_SetCurrentProgram(s_program, -1, false);
+        s_seen.clear();
+        // Twice: the second draw starts with the value the first one ended on.
+        for (int i = 0; i < 2; ++i) data.DrawSkeleton(*r.Skeleton(), 0xFFFFFF, 0.5f, 0, 100, 100);
+        VertexBuilder::Flush();
+        ASSERT_EQ(s_seen.size(), c.counts.size());
+        for (size_t i = 0; i < s_seen.size(); ++i) {
+            EXPECT_EQ(s_seen[i].count, c.counts[i]) << i;
+            if (!c.hasTint) continue;
+            // The body's batch under the body's dark colour, the arm's under none.
+            const float* want = s_seen[i].count == 12 ? body : plain;
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(s_seen[i].tint[k], want[k], 1e-6) << i << " " << k;
+        }
+        Shader_SetCurrentProgram(-1, -1, false);
+    }
+    Shader_FreeAllPrograms();
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ CSkeletonSpriteData::~CSkeletonSpriteData() {
     m_reader.reset();
     m_clipper.reset();
     m_atlas.reset();
+    FreePageRefs();
 }
 
 bool CSkeletonSpriteData::LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint8_t* atlas, uint32_t atlasLength,
@@ -66,7 +67,7 @@ bool CSkeletonSpriteData::LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint
     m_data.reset();
     m_atlas.reset();
     m_clipper.reset();
-    m_pageRefs.clear();
+    FreePageRefs();
     m_premultiplied = false;
     Skeleton_Unscramble(json, jsonLength);
     Skeleton_Unscramble(atlas, atlasLength);
@@ -93,7 +94,7 @@ bool CSkeletonSpriteData::LoadFromTexts(const std::string& json, const std::stri
     m_reader.reset();
     m_data.reset();
     m_clipper.reset();
-    m_pageRefs.clear();
+    FreePageRefs();
     m_atlas = skel::Atlas_Read(atlas.data(), atlas.size(), folder, nullptr, m_atlasError);
     if (!m_atlas) return false;
     m_reader = std::make_unique<skel::JsonReader>(m_atlas.get());

@@ -52,6 +52,15 @@ public:
     // given values reuse the last one.
     bool LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint8_t* atlas, uint32_t atlasLength,
                        const std::vector<SkeletonPageValues>& pages);
+    // A ".json" file and its ".atlas" partner; a negative load item loads now (LoadFilesNow),
+    // any other asks for an asynchronous load, which this runtime does not offer (false).
+    bool LoadFromFiles(const char* path, int32_t loadItem);
+    // "<folder><base>.atlas" and "<folder><base>.json"; page images from files named by the atlas
+    // relative to the folder (a page whose image is missing or unreadable gets no texture).
+    bool LoadFilesNow(const std::string& folder, const std::string& base);
+    // The extent of what the setup pose shows (else of the first skin that shows something),
+    // rounded; false when no region or mesh shows anywhere.
+    bool ComputeSize(int32_t& width, int32_t& height) const;
     // Plain texts, page images unavailable (pages get no texture).
     bool LoadFromTexts(const std::string& json, const std::string& atlas, const std::string& folder);
 
@@ -96,6 +105,7 @@ public:
     skel::Clipper& Clipper();
 
 private:
+    void FreePageRefs();
     std::unique_ptr<skel::JsonReader> m_reader;
     std::unique_ptr<skel::SkeletonData> m_data;
     std::unique_ptr<skel::Atlas> m_atlas;
@@ -104,6 +114,10 @@ private:
     std::string m_atlasError;
     std::vector<std::unique_ptr<SkeletonPageRef>> m_pageRefs;
 };
+
+// The folder of a path (up to and including its last '/' or '\\') and the name between that
+// and the last dot after it.
+void Skeleton_SplitPath(const std::string& path, std::string& folder, std::string& base);
 
 // Outlines of bounding polygons, in the current draw colour.
 void Skeleton_DrawBounds(const skel::Bounds& bounds);

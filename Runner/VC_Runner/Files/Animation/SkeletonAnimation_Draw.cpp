@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DirectX11/ShaderM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
@@ -46,6 +47,34 @@ bool ResolvePage(const skel::AtlasPage* page, PageTexture& out) {
     return true;
 }
 
+// The two-colour tint of shaders that take it: sent only when the shader or a value changes,
+// since each send has to flush the batch drawn so far.
+struct TintState {
+    int program = -1;  // the shader program last seen
+    int handle = -1;   // its tint uniform, -1 when it has none
+    bool sent = false;
+    float values[4] = {};
+};
+TintState s_tint;
+
+void SeeShader() {
+    const int program = Shader_CurrentProgram();
+    if (program == s_tint.program) return;
+    s_tint.program = program;
+    s_tint.handle = program >= 0 ? ShaderProgram_UniformIndex(program, "tx_SpineTintBlackColour") : -1;
+    s_tint.sent = false;
+}
+
+void SendTint(const skel::Color& dark, float r, float g, float b, float alpha) {
+    if (s_tint.program < 0 || s_tint.handle < 0) return;
+    const float v[4] = {r * dark.r, g * dark.g, b * dark.b, alpha};
+    if (s_tint.sent && std::memcmp(v, s_tint.values, sizeof v) == 0) return;
+    VertexBuilder::Flush();
+    ShaderProgram_WriteUniform(s_tint.program, s_tint.handle, v, int32_t(sizeof v));
+    std::memcpy(s_tint.values, v, sizeof v);
+    s_tint.sent = true;
+}
+
 constexpr int kBlendStates[4] = {RS_SrcBlend, RS_DestBlend, RS_SrcBlendAlpha, RS_DestBlendAlpha};
 
 // A slot's blend mode as its source and destination factors (the same pair for alpha).
@@ -72,6 +101,7 @@ void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t 
     const double t = -double(angle) * 3.14159265358979323846 / 180.0;
     const float ct = float(std::cos(t)), st = float(std::sin(t));
     skel::Clipper* clipper = m_clipper.get();
+    SeeShader();
     static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
     // Per-slot blend modes only when asked; the states in force come back afterwards.
     const bool blendModes = Draw_State().skeletonBlendModes;
@@ -85,6 +115,7 @@ void CSkeletonSpriteData::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t 
             continue;
         }
         if (blendModes) SetSlotBlend(slot->data->blend);
+        SendTint(slot->dark, r, g, b, alpha);
         const skel::Color white;
         const skel::Color& ac = a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh ? a->color : white;
         const skel::Color& sk = skeleton.color;

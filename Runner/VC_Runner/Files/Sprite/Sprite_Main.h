@@ -60,6 +60,9 @@ bool Sprite_VectorPayloadHook(CSprite* sprite, const uint8_t* data, size_t size)
 // its page records (or single page) take the sprite's texture entries in order.
 bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& payload);
 const char* Sprite_SkeletonLastError();
+// A skeleton sprite from a ".json" file and its ".atlas" partner; false (the sprite untouched)
+// when they do not make a complete skeleton.
+bool Sprite_LoadSkeletonFiles(CSprite* sprite, const char* name);
 
 // The instance whose skeleton record a skeleton-sprite draw poses, or none.
 class CInstance;

@@ -255,9 +255,11 @@ int32_t Sprite_AddFile(const char* name, int32_t frames, bool precise, bool remo
     // Loaded first and placed only on success, so a failure leaves no slot behind.
     auto s = std::make_unique<CSprite>();
     s->m_index = index;
+    // A ".json" name is first tried as a skeleton, then as an image.
     const bool ok = Sprite_HasExtension(name, ".qbs")
                         ? Sprite_LoadVectorFile(s.get(), path.c_str(), xorig, yorig)
-                        : LoadFromFile(s.get(), path, frames, precise, removeBackground, smooth, xorig, yorig);
+                        : (Sprite_HasExtension(name, ".json") && Sprite_LoadSkeletonFiles(s.get(), name)) ||
+                              LoadFromFile(s.get(), path, frames, precise, removeBackground, smooth, xorig, yorig);
     if (!ok) {
         Sprite_FreeFrameTextures(s.get());
         return -1;

@@ -52,6 +52,17 @@ bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& p) {
     return true;
 }
 
+bool Sprite_LoadSkeletonFiles(CSprite* sprite, const char* name) {
+    auto data = std::make_unique<CSkeletonSpriteData>();
+    if (!sprite || !data->LoadFromFiles(name, -1)) return false;
+    sprite->m_type = SPRITE_SKELETON;
+    sprite->m_frameCount = kSpriteSkeletonFrames;
+    data->ComputeSize(sprite->m_width, sprite->m_height);
+    sprite->m_skeleton = std::move(data);
+    sprite->m_skeletonComplete = true;
+    return true;
+}
+
 CInstance* g_SkeletonDrawInstance = nullptr;
 
 namespace {
