@@ -10,3 +10,4 @@
 
 #include "scripts/startup/Names_startup.h"
 #include "scripts/compat/Names_compat.h"
+#include "scripts/controller/Names_controller.h"

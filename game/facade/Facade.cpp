@@ -6,6 +6,7 @@
 #include "Code_Record.h"
 #include "Code_Variable.h"
 #include "Console.h"
+#include "Variable_BuiltIn.h"
 #include "Facade_Registry.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -604,6 +605,22 @@ Value Script::operator()(const Value& a) const {
 Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
+
+Value BuiltinVariable(const char* name) {
+    Value v;
+    const int32_t id = BuiltinId(name);
+    if (id < 0 || !Variable_BuiltIn_GetByIndex(InstanceOf(g_CurrentSelf), id, ARRAY_INDEX_NONE, v.Raw()) ||
+        RValue_Kind(v.Raw()) == KIND_UNSET) {
+        RValue_Free(v.Raw());
+        RValue_InitUndefined(v.Raw());
+    }
+    return v;
+}
+
+void SetBuiltinVariable(const char* name, const Value& v) {
+    const int32_t id = BuiltinId(name);
+    if (id >= 0) Variable_BuiltIn_SetByIndex(InstanceOf(g_CurrentSelf), id, ARRAY_INDEX_NONE, v.Raw());
+}
 
 Value Method(ScriptFunction function, const Instance& bound) {
     Value v;
