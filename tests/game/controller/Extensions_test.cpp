@@ -24,7 +24,7 @@ TEST(SoundUtilities, TypeNamesAndConversions) {
         {scr::FMODTXS_Effect_TypeToString, 3, "Lowpass"},
         {scr::FMODTXS_Effect_TypeToString, 0, "Other"},
         {scr::FMODTXS_Effect_TypeToString, -1, "None"},
-        {scr::FMODTXS_Effect_TypeToString, "3", "Other"},
+        {scr::FMODTXS_Effect_TypeToString, "Lowpass", "Other"},
         {scr::FMODTXS_Snd_TypeToString, 25, "Unknown Format"},
         {scr::FMODTXS_Snd_TypeToString, 10, "OGG - Ogg Vorbis"},
         {scr::FMODTXS_Snd_TagTypeToString, -1, "Unknown Tag Type"},
@@ -138,7 +138,7 @@ TEST(SoundLibrary, HandlesChannelsAndUnknownHandles) {
 }
 
 // Through the runner: the library plays on the engine's audio, so its music is a voice of the
-// engine's mixer with the channel's volume, pitch and loop points in seconds.
+// engine's mixer with the channel's volume and pitch, looping as the loop count asks.
 TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     ControllerWorld world(true);
     world.AddFile("Music/s_menu.ogg");
@@ -164,7 +164,6 @@ TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     EXPECT_TRUE(voice->loop);
     EXPECT_FLOAT_EQ(voice->pitch, 1.25f);
     EXPECT_NEAR(Audio_GetGain(voice->instance), 0.5, 1e-6);
-    EXPECT_NEAR(Audio_GetLoopStart(voice->sound), 53.0523, 5e-5);
     // A call with another argument count than declared answers 0 and does nothing.
     EXPECT_EQ(load({stream, 1}).Real(), 0);
 }

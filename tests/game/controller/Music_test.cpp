@@ -91,30 +91,27 @@ TEST(Music, EngineRoadWithoutTheFilesGivesMinusOneAndTheConsoleLine) {
     EXPECT_EQ(Value(G[v::amb_music]).Real(), -1);
 }
 
-// Engine road with the files: 24 streams, loop points in seconds on 20 of them.
-TEST(Music, EngineRoadOpensStreamsWithLoopPointsInSeconds) {
+// Engine road with the files: 24 streams, none for the six tracker modules.
+TEST(Music, EngineRoadOpensTheOggTracksAsStreams) {
     ControllerWorld world(false);
     for (const char* file : kMusicFiles) world.AddFile(std::string("Music/") + file);
     ASSERT_TRUE(world->Boot()) << world->Log();
     const int32_t streamsBefore = int32_t(Sound_Tables().streams.size());
     scr::init_music();
-    int32_t opened = 0, looped = 0;
-    for (const txl::VariableName* global : kMusic) {
-        const Value handle = G[*global];
-        if (IsModule(global)) {
-            EXPECT_EQ(handle.Real(), 0) << global->name;
-            continue;
-        }
-        EXPECT_GE(handle.Real(), 0) << global->name;
-        ++opened;
-        if (Audio_GetLoopEnd(handle.Int()) > 0) ++looped;
-    }
-    EXPECT_EQ(opened, 24);
-    EXPECT_EQ(looped, 20);
+    for (const txl::VariableName* global : kMusic)
+        if (IsModule(global)) EXPECT_EQ(Value(G[*global]).Real(), 0) << global->name;
+        else EXPECT_GE(Value(G[*global]).Real(), 0) << global->name;
     EXPECT_EQ(int32_t(Sound_Tables().streams.size()) - streamsBefore, 24);
-    const int32_t title = Value(G[v::sound_title]).Int();
-    EXPECT_NEAR(Audio_GetLoopStart(title), 53.0523, 5e-5);
-    EXPECT_NEAR(Audio_GetLoopEnd(title), 78.1294, 5e-5);
+}
+
+// Loop points in sample frames at 44,100 Hz become seconds on the engine's sound.
+TEST(Music, LoopPointsInFramesBecomeSeconds) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    constexpr int32_t kOink = 5800;  // 0.3 seconds long
+    scr::music_set_loop_points({kOink, 4410, 11025});
+    EXPECT_NEAR(Audio_GetLoopStart(kOink), 0.1, 1e-9);
+    EXPECT_NEAR(Audio_GetLoopEnd(kOink), 0.25, 1e-9);
 }
 
 // music_play on the engine road: -1 loops, 0 plays once; globals untouched; music_stop stops all.

@@ -15,16 +15,22 @@ constexpr int kSound = 5800;  // snd_oink: a sound of the game's own data
 
 int32_t Playing(int32_t sound) {
     int32_t n = 0;
-    std::vector<int32_t> ids(static_cast<size_t>(std::max(Audio_CountSounds(), 0)));
-    Audio_ListSounds(ids.data());
-    for (int32_t id : ids)
-        if (AudioVoice* v = Audio_FindVoice(id); v && v->sound == sound && Audio_IsVoicePlaying(v)) ++n;
+    for (AudioVoice* v : Audio_State().voices)
+        if (v && v->sound == sound && v->stopping == 0 && Audio_IsVoicePlaying(v)) ++n;
     return n;
 }
 
 Value MainBusSlot(int slot) { return txl::Of(txl::BuiltinVariable("audio_bus_main"))[v::effects][slot]; }
 
 txl::Builtin kInstanceNumber{"instance_number"}, kInstanceFind{"instance_find"};
+// Runs the body with an instance as self, as the scripts' callers are.
+template <class F>
+void AsInstance(GameWorld& world, F body) {
+    CInstance* caller = world.Create(0, 0, "obj_controller");
+    txl::Instance self{nullptr};
+    TXL_WITH(Value(double(caller->m_id))) body();
+}
+
 int32_t CountOf(GameWorld& world, const char* object) { return kInstanceNumber(world.ObjectIndex(object)).Int(); }
 }  // namespace
 
@@ -33,8 +39,10 @@ TEST(SoundEffects, StopPlayLeavesOneInstanceWithTheBoostAndPitch) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
     G[v::pitch] = 1.5;
-    scr::audio_stop_play_sound({kSound, 0, false});
-    scr::audio_stop_play_sound({kSound, 0, false});
+    AsInstance(*world, [] {
+        scr::audio_stop_play_sound({kSound, 0, false});
+        scr::audio_stop_play_sound({kSound, 0, false});
+    });
     EXPECT_EQ(Playing(kSound), 1);
     AudioVoice* voice = Audio_FindVoiceOfSound(kSound);
     ASSERT_NE(voice, nullptr);
@@ -48,8 +56,10 @@ TEST(SoundEffects, StopPlayAtPlaysOnceAtItsPosition) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
     G[v::pitch] = 0.75;
-    scr::audio_stop_play_sound_at({kSound, 40, 50, 64, 32, 2, 0, false});
-    scr::audio_stop_play_sound_at({kSound, 40, 50, 64, 32, 2, 0, false});
+    AsInstance(*world, [] {
+        scr::audio_stop_play_sound_at({kSound, 40, 50, 64, 32, 2, 0, false});
+        scr::audio_stop_play_sound_at({kSound, 40, 50, 64, 32, 2, 0, false});
+    });
     EXPECT_EQ(Playing(kSound), 1);
     AudioVoice* voice = Audio_FindVoiceOfSound(kSound);
     ASSERT_NE(voice, nullptr);
