@@ -137,14 +137,16 @@ TEST(SoundLibrary, HandlesChannelsAndUnknownHandles) {
     EXPECT_EQ(unload(a), 0);
 }
 
+// Names resolve when the game starts: these live as long as the program.
+txl::Builtin load{"FMODTXS_Snd_LoadStream"}, createChannel{"FMODTXS_Chan_CreateChannel"},
+    volume{"FMODTXS_Chan_Set_Volume"}, setPitch{"FMODTXS_Chan_Set_Pitch"};
+
 // Through the runner: the library plays on the engine's audio, so its music is a voice of the
 // engine's mixer with the channel's volume and pitch, looping as the loop count asks.
 TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     ControllerWorld world(true);
     world.AddFile("Music/s_menu.ogg");
     ASSERT_TRUE(world->Boot()) << world->Log();
-    txl::Builtin load{"FMODTXS_Snd_LoadStream"}, createChannel{"FMODTXS_Chan_CreateChannel"},
-        volume{"FMODTXS_Chan_Set_Volume"}, setPitch{"FMODTXS_Chan_Set_Pitch"};
     G[v::work] = true;
     G[v::channel] = createChannel();
     const Value stream = load((world.Folder() / "Music/s_menu.ogg").string().c_str());
@@ -152,18 +154,19 @@ TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     bi::FMODTXS_Snd_Set_LoopPoints({stream, 2339605, 3445505});
     volume({G[v::channel], 0.5});
     setPitch({G[v::channel], 1.25});
-    const int32_t soundsBefore = Audio_CountSounds();
     scr::music_play({stream, -1});
-    EXPECT_EQ(Audio_CountSounds(), soundsBefore + 1);
-    AudioVoice* voice = nullptr;
-    std::vector<int32_t> ids(static_cast<size_t>(Audio_CountSounds()));
-    Audio_ListSounds(ids.data());
-    for (int32_t id : ids)
-        if (AudioVoice* v = Audio_FindVoice(id)) voice = v;
-    ASSERT_NE(voice, nullptr);
+    // The channel's voice is the engine's: found through the library's own view of the channel.
+    void* module = dlopen((world.Folder() / std::filesystem::path(FMODTXS_LIBRARY).filename()).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto* channelState = reinterpret_cast<double (*)(double, double)>(dlsym(module, "FMODTXS_Test_ChannelState"));
+    const int32_t instance = int32_t(channelState(Value(G[v::channel]).Real(), 4));
+    dlclose(module);
+    AudioVoice* voice = Audio_FindVoice(instance);
+    ASSERT_NE(voice, nullptr) << instance;
+    EXPECT_TRUE(Audio_IsPlaying(instance));
     EXPECT_TRUE(voice->loop);
     EXPECT_FLOAT_EQ(voice->pitch, 1.25f);
-    EXPECT_NEAR(Audio_GetGain(voice->instance), 0.5, 1e-6);
+    EXPECT_NEAR(Audio_GetGain(instance), 0.5, 1e-6);
     // A call with another argument count than declared answers 0 and does nothing.
     EXPECT_EQ(load({stream, 1}).Real(), 0);
 }

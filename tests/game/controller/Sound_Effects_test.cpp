@@ -101,6 +101,7 @@ TEST(SoundEffects, AKeeperWithoutASoundGoesAtItsFirstStep) {
 TEST(SoundObjects, ThePopUpGrowsBouncesRestsAndShrinksAway) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
+    G[v::pitch] = 1;  // the controller's start value
     CInstance* popup = world->Create(100, 100, "obj_sound_oink_b");
     EXPECT_EQ(Playing(kSound), 1);
     std::vector<double> scales;
