@@ -265,6 +265,16 @@ void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& 
         audio.push_back(encode_ogg ? encode_ogg(samples, kSoundRate) : Wav(samples));
         sounds[size_t(r.index)] = s;
     }
+    // The runner gives each entry present the next index: an index without a row gets a silent
+    // stand-in, so that every row keeps its own index.
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        if (sounds[i]) continue;
+        datafile::SoundEntry s;
+        s.file_name = "__unused_" + std::to_string(i) + ".wav";
+        s.audio_index = uint32_t(audio.size());
+        audio.push_back(Wav({0}));
+        sounds[i] = s;
+    }
     datafile::write_sounds(w, sounds);
     datafile::write_audio_groups(w, {"audiogroup_default"});
     datafile::write_audio_data(w, audio);

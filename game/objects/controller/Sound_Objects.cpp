@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kWhite = 0xFFFFFF;
-constexpr int kOink = 5800;  // the oink sound (game/assets/sounds.txt)
+constexpr int kOink = 203;  // the oink sound (game/assets/sounds.txt)
 }  // namespace
 
 // ---- The trigger: 0 armed, 1 used until no player overlaps it ---------------------------------

@@ -108,7 +108,7 @@ TEST(Music, EngineRoadOpensTheOggTracksAsStreams) {
 TEST(Music, LoopPointsInFramesBecomeSeconds) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
-    constexpr int32_t kOink = 5800;  // 0.3 seconds long
+    constexpr int32_t kOink = 203;  // 0.3 seconds long
     scr::music_set_loop_points({kOink, 4410, 11025});
     EXPECT_NEAR(Audio_GetLoopStart(kOink), 0.1, 1e-9);
     EXPECT_NEAR(Audio_GetLoopEnd(kOink), 0.25, 1e-9);

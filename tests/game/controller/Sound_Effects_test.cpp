@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace {
-constexpr int kSound = 5800;  // snd_oink: a sound of the game's own data
+constexpr int kSound = 203;   // snd_oink: a sound of the game's own data
 
 int32_t Playing(int32_t sound) {
     int32_t n = 0;
@@ -38,6 +38,8 @@ int32_t CountOf(GameWorld& world, const char* object) { return kInstanceNumber(w
 TEST(SoundEffects, StopPlayLeavesOneInstanceWithTheBoostAndPitch) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
+    // The asset table's index is the loaded game's: the indices without a row keep their places.
+    EXPECT_STREQ(Audio_GetName(kSound), "snd_oink");
     G[v::pitch] = 1.5;
     AsInstance(*world, [] {
         scr::audio_stop_play_sound({kSound, 0, false});
@@ -122,4 +124,52 @@ TEST(SoundObjects, ThePopUpGrowsBouncesRestsAndShrinksAway) {
     const int32_t shrinking = int32_t(std::count(phases.begin(), phases.end(), 3.0));
     EXPECT_EQ(shrinking, 19);  // the twentieth step destroys it
     EXPECT_EQ(CountOf(*world, "obj_sound_oink_b"), 0);
+}
+
+namespace {
+constexpr int kTriggerSprite = 5801;  // spr_oink_trigger: 16 x 16, origin at the top left
+txl::Builtin kInstanceDestroy{"instance_destroy"};
+
+// A player of the parent object, 16 x 16, at (x, y).
+CInstance* Player(GameWorld& world, float x, float y) {
+    CInstance* player = world.Create(x, y, "obj_playerparent");
+    txl::Instance{player}.sprite_index = kTriggerSprite;
+    return player;
+}
+void MoveTo(CInstance* instance, double x) { txl::Instance{instance}.x = x; }
+}  // namespace
+
+// Standing on the trigger spawns one pop-up; the next needs the player to leave and come back.
+// Without any player a used trigger stays used.
+TEST(SoundObjects, TheTriggerSpawnsOnePopUpPerTouch) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    G[v::pitch] = 1;
+    CInstance* trigger = world->Create(50, 50, "obj_sound_oink");
+    CInstance* player = Player(*world, 52, 52);
+    world->Step(4);
+    EXPECT_EQ(CountOf(*world, "obj_sound_oink_b"), 1);
+    EXPECT_EQ(world->Get(trigger, v::ready).Real(), 1);
+    MoveTo(player, 300);
+    world->Step(1);
+    EXPECT_EQ(world->Get(trigger, v::ready).Real(), 0);
+    MoveTo(player, 52);
+    world->Step(2);
+    EXPECT_EQ(CountOf(*world, "obj_sound_oink_b"), 2);
+    txl::Instance self{nullptr};
+    TXL_WITH(Value(double(player->m_id))) kInstanceDestroy();
+    world->Step(3);
+    EXPECT_EQ(world->Get(trigger, v::ready).Real(), 1);
+}
+
+TEST(SoundObjects, ABlockedTriggerNeverSpawns) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    G[v::pitch] = 1;
+    CInstance* trigger = world->Create(50, 50, "obj_sound_oink");
+    world->Create(50, 50, "obj_sound_oink_block");
+    Player(*world, 52, 52);
+    world->Step(5);
+    EXPECT_EQ(CountOf(*world, "obj_sound_oink_b"), 0);
+    EXPECT_EQ(world->Get(trigger, v::ready).Real(), 0);
 }

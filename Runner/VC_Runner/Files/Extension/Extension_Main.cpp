@@ -125,6 +125,9 @@ void Extension_Setup() {
             const int32_t attach = DLL_Define(file->fileName.c_str(), kExtensionDisplayAttach, false, 0, nullptr, false);
             if (attach >= 0)
                 reinterpret_cast<void (*)(ExtensionDisplaySetMode)>(DLL_GetFunction(attach)->entry)(DisplaySetMode);
+            // The window and the audio go to a library that loads and asks for them; a missing one
+            // has been reported already.
+            if (!DLL_LibraryExists(file->fileName.c_str())) continue;
             const int32_t window = DLL_Define(file->fileName.c_str(), kExtensionWindowAttach, false, 0, nullptr, false);
             if (window >= 0)
                 reinterpret_cast<void (*)(const ExtensionWindowHost*)>(DLL_GetFunction(window)->entry)(&kWindowHost);
