@@ -25,6 +25,7 @@ struct RegistryState {
     bool sorted = true;
     std::vector<VariableNameRecord*> variables;
     std::vector<FunctionNameRecord*> functionNames;  // the built-ins
+    std::vector<FunctionNameRecord*> extensionNames;  // resolved when declared, never required
     // Null-terminated copies handed to the runner.
     std::vector<VariableNameRecord*> variableTable;
     std::vector<FunctionNameRecord*> functionTable;
@@ -70,6 +71,7 @@ bool FacadeScriptPrepare() {
 
 VariableName::VariableName(const char* text) : VariableNameRecord{text, -1} { State().variables.push_back(this); }
 Builtin::Builtin(const char* text) : FunctionNameRecord{text, -1} { State().functionNames.push_back(this); }
+ExtensionCall::ExtensionCall(const char* text) : FunctionNameRecord{text, -1} { State().extensionNames.push_back(this); }
 
 Registration::Registration(const char* name, void (*function)()) {
     State().functions.push_back(CompiledFunctionEntry{name, function, nullptr});
@@ -97,7 +99,9 @@ void Install() {
     s.variableTable = s.variables;
     s.variableTable.push_back(nullptr);
     s.functionTable = s.functionNames;
+    s.functionTable.insert(s.functionTable.end(), s.extensionNames.begin(), s.extensionNames.end());
     s.functionTable.push_back(nullptr);
+    for (FunctionNameRecord* r : s.extensionNames) r->id = -1;
     for (VariableNameRecord* r : s.variables) r->id = -1;
     for (FunctionNameRecord* r : s.functionNames) r->id = -1;
     g_CompiledCode = CompiledCode{s.functions.data(), int32_t(s.functions.size()), s.functionTable.data(),
@@ -554,7 +558,7 @@ namespace {
 // so the caller's values are passed as they are.
 RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
-Value CallBuiltinWith(const Builtin& builtin, RValue** args, int count) {
+Value CallBuiltinWith(const FunctionNameRecord& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);
@@ -596,6 +600,17 @@ Value Builtin::operator()(const Value& a) const {
     return CallBuiltinWith(*this, &p, 1);
 }
 Value Builtin::operator()(const Arguments& args) const { return CallBuiltinWith(*this, args.Data(), args.Count()); }
+
+// An undeclared library function answers 0, as the runner's call into a missing library does.
+Value ExtensionCall::operator()() const { return id < 0 ? Value(0.0) : CallBuiltinWith(*this, nullptr, 0); }
+Value ExtensionCall::operator()(const Value& a) const {
+    if (id < 0) return Value(0.0);
+    RValue* p = Pass(a);
+    return CallBuiltinWith(*this, &p, 1);
+}
+Value ExtensionCall::operator()(const Arguments& args) const {
+    return id < 0 ? Value(0.0) : CallBuiltinWith(*this, args.Data(), args.Count());
+}
 
 Value Script::operator()() const { return CallScriptWith(function, nullptr, 0); }
 Value Script::operator()(const Value& a) const {

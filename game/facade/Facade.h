@@ -66,6 +66,16 @@ struct Builtin : FunctionNameRecord {
     Value operator()(const Arguments& args) const;
 };
 
+// A function of a native library the game calls, as the data file's extension packages declare
+// it: resolved at start-up like a built-in, but a game whose data file does not declare it still
+// starts, and a call then answers 0, as a call into a missing library does.
+struct ExtensionCall : FunctionNameRecord {
+    explicit ExtensionCall(const char* text);
+    Value operator()() const;
+    Value operator()(const Value& a) const;
+    Value operator()(const Arguments& args) const;
+};
+
 // A compiled script of the game, called directly with the current self and other.
 struct Script {
     ScriptFunction function;
@@ -381,6 +391,11 @@ using txl::Value;
     namespace bi {               \
     txl::Builtin name{#name};    \
     }
+// ext::name(...): a native library's function, answering 0 where the game does not declare it.
+#define TXL_DEFINE_EXTENSION(name)   \
+    namespace ext {                  \
+    txl::ExtensionCall name{#name};  \
+    }
 #else
 #define TXL_DEFINE_VARIABLE(name)     \
     namespace v {                     \
@@ -389,6 +404,10 @@ using txl::Value;
 #define TXL_DEFINE_BUILTIN(name) \
     namespace bi {               \
     extern txl::Builtin name;    \
+    }
+#define TXL_DEFINE_EXTENSION(name)     \
+    namespace ext {                    \
+    extern txl::ExtensionCall name;    \
     }
 #endif
 // scr::name(...): a script of the game, called directly (a constant: nothing to define).

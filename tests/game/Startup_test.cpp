@@ -194,6 +194,9 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
         ASSERT_LT(int32_t(index), g_CompiledCode.functionCount);
         names.emplace_back(g_CompiledCode.functions[index].name);
     }
+    // The start-up bodies first, then the asset bodies in asset order (later libraries add theirs).
+    ASSERT_GE(names.size(), 5u);
+    names.resize(5);
     EXPECT_EQ(names, (std::vector<std::string>{"txl_GlobalScript_0", "txl_GlobalScript_3",
                                                "txl_GlobalScript___global_object_depths",
                                                "txl_GlobalScript_object_get_depth", "txl_GlobalScript_instance_create"}));

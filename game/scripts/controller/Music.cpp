@@ -81,8 +81,8 @@ TXL_SCRIPT(init_music) {
     L(1); G[v::is_playing] = false;
     L(2); if (ExtensionRoad()) {
               for (const Track& t : kMusic) {
-                  L(3); G[*t.global] = bi::FMODTXS_Snd_LoadStream(Path("Music/", t.file));
-                  L(4); if (HasLoop(t)) bi::FMODTXS_Snd_Set_LoopPoints({G[*t.global], t.loopStart, t.loopEnd});
+                  L(3); G[*t.global] = ext::FMODTXS_Snd_LoadStream(Path("Music/", t.file));
+                  L(4); if (HasLoop(t)) ext::FMODTXS_Snd_Set_LoopPoints({G[*t.global], t.loopStart, t.loopEnd});
               }
           } else {
               for (txl::VariableName* global : kEngineOrder) {
@@ -99,8 +99,8 @@ TXL_SCRIPT(init_music) {
 TXL_SCRIPT(init_ambience) {
     L(1); G[v::amb_music] = -1;
     for (const Track& t : kAmbience) {
-        L(2); G[*t.global] = bi::FMODTXS_Snd_LoadStream(Path("Ambience/", t.file));
-        L(3); bi::FMODTXS_Snd_Set_LoopPoints({G[*t.global], t.loopStart, t.loopEnd});
+        L(2); G[*t.global] = ext::FMODTXS_Snd_LoadStream(Path("Ambience/", t.file));
+        L(3); ext::FMODTXS_Snd_Set_LoopPoints({G[*t.global], t.loopStart, t.loopEnd});
     }
     return Value();
 }
@@ -125,8 +125,8 @@ TXL_SCRIPT_ASSET(music_set_loop_points, music_set_loop_points)
 // the channel replaces what played there.
 TXL_SCRIPT(music_play) {
     L(1); if (ExtensionRoad()) {
-              L(2); bi::FMODTXS_Snd_Set_LoopMode({argument[0], 1, argument[1]});
-              L(3); bi::FMODTXS_Snd_PlaySound({argument[0], G[v::channel]});
+              L(2); ext::FMODTXS_Snd_Set_LoopMode({argument[0], 1, argument[1]});
+              L(3); ext::FMODTXS_Snd_PlaySound({argument[0], G[v::channel]});
               L(4); G[v::is_playing] = true;
               L(5); G[v::nowplaying] = argument[0];
               L(6); TXL_WITH(obj::obj_controller) self[v::music_fade] = 1;
@@ -140,8 +140,8 @@ TXL_SCRIPT_ASSET(music_play, music_play)
 
 TXL_SCRIPT(ambience_play) {
     L(1); if (ExtensionRoad()) {
-              L(2); bi::FMODTXS_Snd_Set_LoopMode({argument[0], 1, argument[1]});
-              L(3); bi::FMODTXS_Snd_PlaySound({argument[0], G[v::achannel]});
+              L(2); ext::FMODTXS_Snd_Set_LoopMode({argument[0], 1, argument[1]});
+              L(3); ext::FMODTXS_Snd_PlaySound({argument[0], G[v::achannel]});
               L(4); G[v::amb_music] = argument[0];
           } else {
               L(5); if (argument[1] == -1) bi::audio_play_sound({argument[0], 1, true});
@@ -154,8 +154,8 @@ TXL_SCRIPT_ASSET(ambience_play, ambience_play)
 // On the engine road this stops every sound, the effects too.
 TXL_SCRIPT(music_stop) {
     L(1); if (ExtensionRoad()) {
-              L(2); bi::FMODTXS_Chan_StopChannel(G[v::channel]);
-              L(3); bi::FMODTXS_Chan_StopChannel(G[v::achannel]);
+              L(2); ext::FMODTXS_Chan_StopChannel(G[v::channel]);
+              L(3); ext::FMODTXS_Chan_StopChannel(G[v::achannel]);
               L(4); G[v::is_playing] = false;
               L(5); G[v::amb_music] = -4;
           } else {

@@ -21,22 +21,22 @@ void WriteHandle(const Value& buffer) { bi::buffer_write({buffer, kBufferU64, bi
 // ---- Display mode: 0 leaves a part of the mode as it is; flag 2 only tests the mode --------
 
 TXL_SCRIPT(display_test_all) {
-    L(1); return bi::display_set_all({argument[0], argument[1], argument[2], argument[3], 2});
+    L(1); return ext::display_set_all({argument[0], argument[1], argument[2], argument[3], 2});
 }
 TXL_SCRIPT_ASSET(display_test_all, display_test_all)
 
 TXL_SCRIPT(display_set_size) {
-    L(1); return bi::display_set_all({argument[0], argument[1], 0, 0, 0});
+    L(1); return ext::display_set_all({argument[0], argument[1], 0, 0, 0});
 }
 TXL_SCRIPT_ASSET(display_set_size, display_set_size)
 
 TXL_SCRIPT(display_set_colordepth) {
-    L(1); return bi::display_set_all({0, 0, 0, argument[0], 0});
+    L(1); return ext::display_set_all({0, 0, 0, argument[0], 0});
 }
 TXL_SCRIPT_ASSET(display_set_colordepth, display_set_colordepth)
 
 TXL_SCRIPT(display_set_frequency) {
-    L(1); return bi::display_set_all({0, 0, argument[0], 0, 0});
+    L(1); return ext::display_set_all({0, 0, argument[0], 0, 0});
 }
 TXL_SCRIPT_ASSET(display_set_frequency, display_set_frequency)
 
@@ -66,7 +66,7 @@ TXL_SCRIPT(window_command_hook) {
     L(1); Value buffer = scr::window_command_hook_prepare_buffer(12);
     L(2); WriteHandle(buffer);
     L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(4); return bi::window_command_hook_raw({bi::buffer_get_address(buffer), 12});
+    L(4); return ext::window_command_hook_raw({bi::buffer_get_address(buffer), 12});
 }
 TXL_SCRIPT_ASSET(window_command_hook, window_command_hook)
 
@@ -74,14 +74,14 @@ TXL_SCRIPT(window_command_unhook) {
     L(1); Value buffer = scr::window_command_hook_prepare_buffer(12);
     L(2); WriteHandle(buffer);
     L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(4); return bi::window_command_unhook_raw({bi::buffer_get_address(buffer), 12});
+    L(4); return ext::window_command_unhook_raw({bi::buffer_get_address(buffer), 12});
 }
 TXL_SCRIPT_ASSET(window_command_unhook, window_command_unhook)
 
 TXL_SCRIPT(window_command_check) {
     L(1); Value buffer = scr::window_command_hook_prepare_buffer(4);
     L(2); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(3); return bi::window_command_check_raw({bi::buffer_get_address(buffer), 4});
+    L(3); return ext::window_command_check_raw({bi::buffer_get_address(buffer), 4});
 }
 TXL_SCRIPT_ASSET(window_command_check, window_command_check)
 
@@ -96,7 +96,7 @@ TXL_SCRIPT(window_command_run) {
           } else {
               bi::buffer_write({buffer, kBufferBool, false});
           }
-    L(5); return bi::window_command_run_raw({bi::buffer_get_address(buffer), 17});
+    L(5); return ext::window_command_run_raw({bi::buffer_get_address(buffer), 17});
 }
 TXL_SCRIPT_ASSET(window_command_run, window_command_run)
 
@@ -104,7 +104,7 @@ TXL_SCRIPT(window_command_get_active) {
     L(1); Value buffer = scr::window_command_hook_prepare_buffer(12);
     L(2); WriteHandle(buffer);
     L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(4); return bi::window_command_get_active_raw({bi::buffer_get_address(buffer), 12});
+    L(4); return ext::window_command_get_active_raw({bi::buffer_get_address(buffer), 12});
 }
 TXL_SCRIPT_ASSET(window_command_get_active, window_command_get_active)
 
@@ -113,13 +113,13 @@ TXL_SCRIPT(window_command_set_active) {
     L(2); WriteHandle(buffer);
     L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
     L(4); bi::buffer_write({buffer, kBufferBool, argument[1]});
-    L(5); return bi::window_command_set_active_raw({bi::buffer_get_address(buffer), 13});
+    L(5); return ext::window_command_set_active_raw({bi::buffer_get_address(buffer), 13});
 }
 TXL_SCRIPT_ASSET(window_command_set_active, window_command_set_active)
 
 TXL_SCRIPT(window_get_background_redraw) {
     L(1); Value buffer = scr::window_command_hook_prepare_buffer(1);
-    L(2); return bi::window_get_background_redraw_raw({bi::buffer_get_address(buffer), 1});
+    L(2); return ext::window_get_background_redraw_raw({bi::buffer_get_address(buffer), 1});
 }
 TXL_SCRIPT_ASSET(window_get_background_redraw, window_get_background_redraw)
 
@@ -129,7 +129,7 @@ TXL_SCRIPT_ASSET(window_get_background_redraw, window_get_background_redraw)
         L(1); Value buffer = scr::window_command_hook_prepare_buffer(9);         \
         L(2); WriteHandle(buffer);                                                \
         L(3); bi::buffer_write({buffer, kBufferBool, argument[0]});               \
-        L(4); return bi::name##_raw({bi::buffer_get_address(buffer), 9});         \
+        L(4); return ext::name##_raw({bi::buffer_get_address(buffer), 9});         \
     }                                                                             \
     TXL_SCRIPT_ASSET(name, name)
 
@@ -138,7 +138,7 @@ TXL_SCRIPT_ASSET(window_get_background_redraw, window_get_background_redraw)
     TXL_SCRIPT(name) {                                                            \
         L(1); Value buffer = scr::window_command_hook_prepare_buffer(8);         \
         L(2); WriteHandle(buffer);                                                \
-        L(3); return bi::name##_raw({bi::buffer_get_address(buffer), 8});         \
+        L(3); return ext::name##_raw({bi::buffer_get_address(buffer), 8});         \
     }                                                                             \
     TXL_SCRIPT_ASSET(name, name)
 

@@ -1,5 +1,5 @@
-// The game's world for the controller's tests: the game's data file in a folder of its own,
-// with the extension libraries copied beside it (as the program finds them) or left out.
+// The game's world for the controller's tests: the game's data file in a folder of its own, with
+// its libraries beside it (as the program finds them) or without them.
 #pragma once
 
 #include <filesystem>
@@ -20,9 +20,7 @@ class ControllerWorld {
 public:
     explicit ControllerWorld(bool withLibraries) {
         m_keeper.folder = std::filesystem::path(m_world.FilePath()).parent_path();
-        if (withLibraries)
-            for (const char* library : {FMODTXS_LIBRARY, WINDOW_COMMAND_LIBRARY, VIDMODE_LIBRARY})
-                std::filesystem::copy_file(library, Folder() / std::filesystem::path(library).filename());
+        if (!withLibraries) m_world.RemoveLibraries();
     }
     std::filesystem::path Folder() const { return m_keeper.folder; }
     // A file in the game's folder, made with the given bytes.

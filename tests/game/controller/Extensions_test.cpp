@@ -138,7 +138,7 @@ TEST(SoundLibrary, HandlesChannelsAndUnknownHandles) {
 }
 
 // Names resolve when the game starts: these live as long as the program.
-txl::Builtin load{"FMODTXS_Snd_LoadStream"}, createChannel{"FMODTXS_Chan_CreateChannel"},
+txl::ExtensionCall load{"FMODTXS_Snd_LoadStream"}, createChannel{"FMODTXS_Chan_CreateChannel"},
     volume{"FMODTXS_Chan_Set_Volume"}, setPitch{"FMODTXS_Chan_Set_Pitch"};
 
 // Through the runner: the library plays on the engine's audio, so its music is a voice of the
@@ -151,7 +151,7 @@ TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     G[v::channel] = createChannel();
     const Value stream = load((world.Folder() / "Music/s_menu.ogg").string().c_str());
     ASSERT_GT(stream.Real(), 0);
-    bi::FMODTXS_Snd_Set_LoopPoints({stream, 2339605, 3445505});
+    ext::FMODTXS_Snd_Set_LoopPoints({stream, 2339605, 3445505});
     volume({G[v::channel], 0.5});
     setPitch({G[v::channel], 1.25});
     scr::music_play({stream, -1});
@@ -169,4 +169,16 @@ TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     EXPECT_NEAR(Audio_GetGain(instance), 0.5, 1e-6);
     // A call with another argument count than declared answers 0 and does nothing.
     EXPECT_EQ(load({stream, 1}).Real(), 0);
+}
+
+namespace {
+txl::ExtensionCall kUndeclared{"no_library_declares_this"};
+}  // namespace
+
+// A library function the data file does not declare keeps no game from starting; it answers 0.
+TEST(SoundLibrary, AnUndeclaredLibraryFunctionAnswersZero) {
+    ControllerWorld world(true);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    EXPECT_EQ(kUndeclared().Real(), 0);
+    EXPECT_EQ(kUndeclared({1, "two"}).Real(), 0);
 }

@@ -15,7 +15,8 @@
 #include <vector>
 
 namespace {
-txl::Builtin kCreateChannel{"FMODTXS_Chan_CreateChannel"}, kHandshake{"FMODTXS_Util_Handshake"}, kIsString{"is_string"};
+txl::ExtensionCall kCreateChannel{"FMODTXS_Chan_CreateChannel"}, kHandshake{"FMODTXS_Util_Handshake"};
+txl::Builtin kIsString{"is_string"};
 
 txl::VariableName* const kMusic[] = {
     &v::sound_title,  &v::sound_title_alt, &v::sound_map,       &v::sound_sky,       &v::sound_under,

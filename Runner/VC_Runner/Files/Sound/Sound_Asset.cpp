@@ -99,7 +99,7 @@ std::string Sound_NameOf(const std::string& fileName) {
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
-int32_t Audio_AddSound(const SoundEntry& e, int32_t at) {
+int32_t Audio_AddSound(const SoundEntry& e) {
     auto* s = new SoundAsset;
     s->fileName = e.fileName ? e.fileName : "";
     if (e.filePath) s->filePath = e.filePath;
@@ -118,14 +118,8 @@ int32_t Audio_AddSound(const SoundEntry& e, int32_t at) {
     }
     SoundTables& t = Sound_Tables();
     size_t slot = 0;
-    if (at >= 0) {
-        slot = size_t(at);
-        if (slot >= t.assets.size()) t.assets.resize(slot + 1, nullptr);
-        delete t.assets[slot];
-    } else {
-        while (slot < t.assets.size() && t.assets[slot]) ++slot;
-        if (slot == t.assets.size()) t.assets.push_back(nullptr);
-    }
+    while (slot < t.assets.size() && t.assets[slot]) ++slot;
+    if (slot == t.assets.size()) t.assets.push_back(nullptr);
     if (t.names.size() < t.assets.size()) t.names.resize(t.assets.size());
     t.assets[slot] = s;
     t.names[slot] = Sound_NameOf(s->fileName);
@@ -220,8 +214,7 @@ bool Sound_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
             }
             entry.filePath = path;
         }
-        // The entry's place in the list is its index: an empty entry leaves its index unused.
-        Audio_AddSound(entry, int32_t(i));
+        Audio_AddSound(entry);
     }
     return true;
 }

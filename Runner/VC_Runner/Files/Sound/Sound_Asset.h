@@ -86,8 +86,7 @@ SoundAsset* Audio_FindSound(int32_t index);
 // The same lookup without the range message, for the engine's own walks.
 SoundAsset* Sound_TableLookup(int32_t index);
 bool Audio_IsPlayQueue(int32_t index);
-// At the given slot (the data file's index, replacing what was there), or at the first free one.
-int32_t Audio_AddSound(const SoundEntry& entry, int32_t slot = -1);
+int32_t Audio_AddSound(const SoundEntry& entry);
 // The name of a file name: the text before its last dot.
 std::string Sound_NameOf(const std::string& fileName);
 SoundAsset* Audio_AttachAudioData(int32_t group, uint32_t audioIndex, const uint8_t* entry);
