@@ -13,7 +13,8 @@ constexpr int kOink = 203;  // the oink sound (game/assets/sounds.txt)
 
 TXL_EVENT(obj_sound_oink, Create_0) { L(1); self[v::ready] = 0; }
 
-TXL_EVENT(obj_sound_oink, Collision_obj_playerparent) {
+// Collision with obj_playerparent (616), every step a player overlaps the trigger.
+TXL_EVENT(obj_sound_oink, Collision_616) {
     L(1); if (self[v::ready] == 0 && !bi::position_meeting({self.x, self.y, obj::obj_sound_oink_block}).Truthy()) {
               L(2); scr::instance_create({self.x + 8, self.y + 12, obj::obj_sound_oink_b});
               L(3); self[v::ready] = 1;
@@ -74,4 +75,5 @@ TXL_EVENT(obj_sound_oink_b, Draw_0) {
 
 // ---- A parent whose children go away on touching a used block ---------------------------------
 
-TXL_EVENT(obj_soundparent, Collision_obj_emptyblock) { L(1); bi::instance_destroy(); }
+// Collision with obj_emptyblock (1067).
+TXL_EVENT(obj_soundparent, Collision_1067) { L(1); bi::instance_destroy(); }

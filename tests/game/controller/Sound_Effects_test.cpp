@@ -173,3 +173,18 @@ TEST(SoundObjects, ABlockedTriggerNeverSpawns) {
     EXPECT_EQ(CountOf(*world, "obj_sound_oink_b"), 0);
     EXPECT_EQ(world->Get(trigger, v::ready).Real(), 0);
 }
+
+// The sound parent's instances go at their first touch of a used block.
+TEST(SoundObjects, TheSoundParentGoesOnTouchingAUsedBlock) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    CInstance* sound = world->Create(50, 50, "obj_soundparent");
+    txl::Instance{sound}.sprite_index = kTriggerSprite;
+    CInstance* block = world->Create(200, 50, "obj_emptyblock");
+    txl::Instance{block}.sprite_index = kTriggerSprite;
+    world->Step(2);
+    EXPECT_EQ(CountOf(*world, "obj_soundparent"), 1);
+    txl::Instance{block}.x = 58;
+    world->Step(1);
+    EXPECT_EQ(CountOf(*world, "obj_soundparent"), 0);
+}
