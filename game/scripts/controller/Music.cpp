@@ -73,6 +73,11 @@ const Track& MusicRow(const txl::VariableName* global) {
     return kMusic[0];
 }
 Value Path(const char* folder, const char* file) { return txl::BuiltinVariable("working_directory") + folder + file; }
+// The engine road's play: loops -1 is the loop flag true, anything else is passed as the flag.
+void PlayOnEngine(const Value& stream, const Value& loops) {
+    if (loops == -1) bi::audio_play_sound({stream, 1, true});
+    else bi::audio_play_sound({stream, 1, loops});
+}
 // The road test: equal to true under the runtime's comparison.
 bool ExtensionRoad() { return G[v::work] == true; }
 }  // namespace
@@ -131,8 +136,7 @@ TXL_SCRIPT(music_play) {
               L(5); G[v::nowplaying] = argument[0];
               L(6); TXL_WITH(obj::obj_controller) self[v::music_fade] = 1;
           } else {
-              L(7); if (argument[1] == -1) bi::audio_play_sound({argument[0], 1, true});
-                    else bi::audio_play_sound({argument[0], 1, argument[1]});
+              L(7); PlayOnEngine(argument[0], argument[1]);
           }
     return Value();
 }
@@ -144,8 +148,7 @@ TXL_SCRIPT(ambience_play) {
               L(3); ext::FMODTXS_Snd_PlaySound({argument[0], G[v::achannel]});
               L(4); G[v::amb_music] = argument[0];
           } else {
-              L(5); if (argument[1] == -1) bi::audio_play_sound({argument[0], 1, true});
-                    else bi::audio_play_sound({argument[0], 1, argument[1]});
+              L(5); PlayOnEngine(argument[0], argument[1]);
           }
     return Value();
 }

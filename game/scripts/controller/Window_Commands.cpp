@@ -16,6 +16,13 @@ constexpr int kBufferU64 = 12;
 constexpr int kSeekStart = 0;
 
 void WriteHandle(const Value& buffer) { bi::buffer_write({buffer, kBufferU64, bi::int64(bi::window_handle())}); }
+// The calls whose buffer is the handle and one command: 12 bytes.
+Value HandleAndCommand(const txl::ExtensionCall& raw, const Value& command) {
+    Value buffer = scr::window_command_hook_prepare_buffer(12);
+    WriteHandle(buffer);
+    bi::buffer_write({buffer, kBufferS32, command});
+    return raw({bi::buffer_get_address(buffer), 12});
+}
 }  // namespace
 
 // ---- Display mode: 0 leaves a part of the mode as it is; flag 2 only tests the mode --------
@@ -62,20 +69,10 @@ TXL_SCRIPT_ASSET(window_command_hook_init, window_command_hook_init)
 
 // ---- Window commands --------------------------------------------------------------------------
 
-TXL_SCRIPT(window_command_hook) {
-    L(1); Value buffer = scr::window_command_hook_prepare_buffer(12);
-    L(2); WriteHandle(buffer);
-    L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(4); return ext::window_command_hook_raw({bi::buffer_get_address(buffer), 12});
-}
+TXL_SCRIPT(window_command_hook) { L(1); return HandleAndCommand(ext::window_command_hook_raw, argument[0]); }
 TXL_SCRIPT_ASSET(window_command_hook, window_command_hook)
 
-TXL_SCRIPT(window_command_unhook) {
-    L(1); Value buffer = scr::window_command_hook_prepare_buffer(12);
-    L(2); WriteHandle(buffer);
-    L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(4); return ext::window_command_unhook_raw({bi::buffer_get_address(buffer), 12});
-}
+TXL_SCRIPT(window_command_unhook) { L(1); return HandleAndCommand(ext::window_command_unhook_raw, argument[0]); }
 TXL_SCRIPT_ASSET(window_command_unhook, window_command_unhook)
 
 TXL_SCRIPT(window_command_check) {
@@ -100,12 +97,7 @@ TXL_SCRIPT(window_command_run) {
 }
 TXL_SCRIPT_ASSET(window_command_run, window_command_run)
 
-TXL_SCRIPT(window_command_get_active) {
-    L(1); Value buffer = scr::window_command_hook_prepare_buffer(12);
-    L(2); WriteHandle(buffer);
-    L(3); bi::buffer_write({buffer, kBufferS32, argument[0]});
-    L(4); return ext::window_command_get_active_raw({bi::buffer_get_address(buffer), 12});
-}
+TXL_SCRIPT(window_command_get_active) { L(1); return HandleAndCommand(ext::window_command_get_active_raw, argument[0]); }
 TXL_SCRIPT_ASSET(window_command_get_active, window_command_get_active)
 
 TXL_SCRIPT(window_command_set_active) {
