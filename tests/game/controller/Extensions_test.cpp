@@ -44,13 +44,13 @@ TEST(SoundUtilities, TypeNamesAndConversions) {
 
 namespace {
 // The library's entries, loaded straight from its build.
-struct Fmod {
+struct LibraryModule {
     void* module = dlopen(FMODTXS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     template <class F>
     F* Get(const char* name) const {
         return reinterpret_cast<F*>(module ? dlsym(module, name) : nullptr);
     }
-    ~Fmod() {
+    ~LibraryModule() {
         if (module) dlclose(module);
     }
 };
@@ -62,7 +62,7 @@ using Load = double(const char*);
 }  // namespace
 
 TEST(SoundLibrary, HandlesChannelsAndUnknownHandles) {
-    Fmod f;
+    LibraryModule f;
     ASSERT_NE(f.module, nullptr) << dlerror();
     auto* load = f.Get<Load>("FMODTXS_Snd_LoadStream");
     auto* loop = f.Get<D3>("FMODTXS_Snd_Set_LoopPoints");

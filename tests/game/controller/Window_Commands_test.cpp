@@ -6,7 +6,11 @@
 #include "Names.h"
 #include "Facade.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace {
 txl::Builtin kPeek{"buffer_peek"};
@@ -101,4 +105,36 @@ TEST(WindowCommands, DisplayWrappersReachTheModeLibrary) {
     ASSERT_TRUE(world->Boot()) << world->Log();
     EXPECT_EQ(scr::display_test_all({0, 0, 0, 0}).Real(), 1);  // nothing changes: always possible
     EXPECT_EQ(scr::display_set_frequency(0).Real(), 1);
+}
+
+// The library reads only the bytes it is told of: a size too small for a call's fields answers
+// 0 (each buffer here is exactly as long as the size passed, so a read past it would show).
+TEST(WindowCommandLibrary, NeverReadsPastTheSizeGiven) {
+    const std::filesystem::path path =
+        std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path() / "libwindow_command_hook.so";
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    using Raw = double(const char*, double);
+    struct Row {
+        const char* function;
+        size_t needs;  // the bytes its fields take
+    };
+    for (const Row& r : {Row{"window_command_hook_raw", 12}, Row{"window_command_check_raw", 4},
+                         Row{"window_command_run_raw", 13}, Row{"window_command_set_active_raw", 13},
+                         Row{"window_set_topmost_raw", 9}, Row{"window_get_topmost_raw", 8}}) {
+        auto* call = reinterpret_cast<Raw*>(dlsym(module, r.function));
+        ASSERT_NE(call, nullptr) << r.function;
+        for (size_t size = 0; size < r.needs; ++size) {
+            std::vector<char> bytes(size);
+            EXPECT_EQ(call(size ? bytes.data() : nullptr, double(size)), 0) << r.function << " " << size;
+        }
+        std::vector<char> exact(r.needs, 0);
+        EXPECT_NE(call(exact.data(), double(r.needs)), -1) << r.function;
+    }
+    auto* run = reinterpret_cast<Raw*>(dlsym(module, "window_command_run_raw"));
+    std::vector<char> flagged(13, 0);
+    flagged[12] = 1;  // a parameter follows, but the size leaves no room for it
+    EXPECT_EQ(run(flagged.data(), 13), 0);
+    EXPECT_EQ(run(nullptr, 1e300), 0);
+    dlclose(module);
 }
