@@ -98,6 +98,8 @@ tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objec
 
 # Extension libraries a game loads by name: they link no engine library.
 tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)
+tolvane_area_rule(ext_fmodtxs     LAYER game     FOLDERS extensions/fmodtxs  TARGETS fmodtxs)
+tolvane_area_rule(ext_window_command LAYER game  FOLDERS extensions/window_command_hook  TARGETS window_command_hook)
 tolvane_area_rule(ext_test        LAYER tests    TARGETS exttest)
 
 # ---- Tools and test support --------------------------------------------------------------

@@ -13,3 +13,4 @@
 #include "scripts/richtext/Names_richtext.h"
 #include "scripts/richtext/Names_richtext_fonts.h"
 #include "scripts/tween/Names_tween.h"
+#include "scripts/controller/Names_controller.h"

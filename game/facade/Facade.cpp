@@ -6,6 +6,7 @@
 #include "Code_Record.h"
 #include "Code_Variable.h"
 #include "Console.h"
+#include "Variable_BuiltIn.h"
 #include "Facade_Registry.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -25,6 +26,7 @@ struct RegistryState {
     bool sorted = true;
     std::vector<VariableNameRecord*> variables;
     std::vector<FunctionNameRecord*> functionNames;  // the built-ins
+    std::vector<FunctionNameRecord*> extensionNames;  // resolved when declared, never required
     // Null-terminated copies handed to the runner.
     std::vector<VariableNameRecord*> variableTable;
     std::vector<FunctionNameRecord*> functionTable;
@@ -70,6 +72,7 @@ bool FacadeScriptPrepare() {
 
 VariableName::VariableName(const char* text) : VariableNameRecord{text, -1} { State().variables.push_back(this); }
 Builtin::Builtin(const char* text) : FunctionNameRecord{text, -1} { State().functionNames.push_back(this); }
+ExtensionCall::ExtensionCall(const char* text) : FunctionNameRecord{text, -1} { State().extensionNames.push_back(this); }
 
 Registration::Registration(const char* name, void (*function)()) {
     State().functions.push_back(CompiledFunctionEntry{name, function, nullptr});
@@ -97,7 +100,9 @@ void Install() {
     s.variableTable = s.variables;
     s.variableTable.push_back(nullptr);
     s.functionTable = s.functionNames;
+    s.functionTable.insert(s.functionTable.end(), s.extensionNames.begin(), s.extensionNames.end());
     s.functionTable.push_back(nullptr);
+    for (FunctionNameRecord* r : s.extensionNames) r->id = -1;
     for (VariableNameRecord* r : s.variables) r->id = -1;
     for (FunctionNameRecord* r : s.functionNames) r->id = -1;
     g_CompiledCode = CompiledCode{s.functions.data(), int32_t(s.functions.size()), s.functionTable.data(),
@@ -580,7 +585,7 @@ namespace {
 // so the caller's values are passed as they are.
 RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
-Value CallBuiltinWith(const Builtin& builtin, RValue** args, int count) {
+Value CallBuiltinWith(const FunctionNameRecord& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);
@@ -623,6 +628,17 @@ Value Builtin::operator()(const Value& a) const {
 }
 Value Builtin::operator()(const Arguments& args) const { return CallBuiltinWith(*this, args.Data(), args.Count()); }
 
+// An undeclared library function answers 0, as the runner's call into a missing library does.
+Value ExtensionCall::operator()() const { return id < 0 ? Value(0.0) : CallBuiltinWith(*this, nullptr, 0); }
+Value ExtensionCall::operator()(const Value& a) const {
+    if (id < 0) return Value(0.0);
+    RValue* p = Pass(a);
+    return CallBuiltinWith(*this, &p, 1);
+}
+Value ExtensionCall::operator()(const Arguments& args) const {
+    return id < 0 ? Value(0.0) : CallBuiltinWith(*this, args.Data(), args.Count());
+}
+
 Value Script::operator()() const { return CallScriptWith(function, nullptr, 0); }
 Value Script::operator()(const Value& a) const {
     RValue* p = Pass(a);
@@ -631,6 +647,22 @@ Value Script::operator()(const Value& a) const {
 Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
+
+Value BuiltinVariable(const char* name) {
+    Value v;
+    const int32_t id = BuiltinId(name);
+    if (id < 0 || !Variable_BuiltIn_GetByIndex(InstanceOf(g_CurrentSelf), id, ARRAY_INDEX_NONE, v.Raw()) ||
+        RValue_Kind(v.Raw()) == KIND_UNSET) {
+        RValue_Free(v.Raw());
+        RValue_InitUndefined(v.Raw());
+    }
+    return v;
+}
+
+void SetBuiltinVariable(const char* name, const Value& v) {
+    const int32_t id = BuiltinId(name);
+    if (id >= 0) Variable_BuiltIn_SetByIndex(InstanceOf(g_CurrentSelf), id, ARRAY_INDEX_NONE, v.Raw());
+}
 
 Value Method(ScriptFunction function, const Instance& bound) {
     Value v;

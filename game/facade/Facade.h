@@ -66,6 +66,16 @@ struct Builtin : FunctionNameRecord {
     Value operator()(const Arguments& args) const;
 };
 
+// A function of a native library the game calls, as the data file's extension packages declare
+// it: resolved at start-up like a built-in, but a game whose data file does not declare it still
+// starts, and a call then answers 0, as a call into a missing library does.
+struct ExtensionCall : FunctionNameRecord {
+    explicit ExtensionCall(const char* text);
+    Value operator()() const;
+    Value operator()(const Value& a) const;
+    Value operator()(const Arguments& args) const;
+};
+
 // A compiled script of the game, called directly with the current self and other.
 struct Script {
     ScriptFunction function;
@@ -343,6 +353,12 @@ private:
 // instance), as a script asset's global body stores it under the function's name.
 Value Method(ScriptFunction function, const Instance& bound);
 
+// A game-wide built-in variable the fields do not list (lives, score, working_directory,
+// audio_bus_main), read and written through the runtime's table as script code does: a write
+// the variable refuses does nothing, a name the runtime lacks reads undefined.
+Value BuiltinVariable(const char* name);
+void SetBuiltinVariable(const char* name, const Value& v);
+
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);
 
@@ -382,6 +398,11 @@ using txl::Value;
     namespace bi {               \
     txl::Builtin name{#name};    \
     }
+// ext::name(...): a native library's function, answering 0 where the game does not declare it.
+#define TXL_DEFINE_EXTENSION(name)   \
+    namespace ext {                  \
+    txl::ExtensionCall name{#name};  \
+    }
 #else
 #define TXL_DEFINE_VARIABLE(name)     \
     namespace v {                     \
@@ -390,6 +411,10 @@ using txl::Value;
 #define TXL_DEFINE_BUILTIN(name) \
     namespace bi {               \
     extern txl::Builtin name;    \
+    }
+#define TXL_DEFINE_EXTENSION(name)     \
+    namespace ext {                    \
+    extern txl::ExtensionCall name;    \
     }
 #endif
 // scr::name(...): a script of the game, called directly (a constant: nothing to define).

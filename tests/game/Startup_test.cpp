@@ -213,4 +213,5 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_TTXS_System"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_system"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_init_globals"), 1);
 }

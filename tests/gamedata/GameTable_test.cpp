@@ -344,6 +344,34 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     Path_FreeAll();
     Shader_FreeAll();
     TimeLine_Free();
+// The runner gives each sound entry present the next index: the indices without a row get a
+// stand-in entry, so every row keeps its own index.
+TEST_F(GameFile, SoundIndicesAreKeptWithGaps) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("sounds", "3 snd_far kind=tone length=0.1 pitch=440\n"), &table, &error)) << error;
+    WriteAndLoad(table, {});
+    const uint32_t chunk = datafile::mutate::find_chunk(file, "SOND");
+    ASSERT_NE(chunk, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 4u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_NE(datafile::mutate::get_u32(file, chunk + 4 + 4 * i), 0u) << i;
+}
+
+// The native libraries' functions: one package per library file, each function with its
+// argument kinds; a key the kind does not know is refused.
+TEST_F(GameFile, ExtensionRowsMakeOnePackagePerLibrary) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("extensions", "0 snd_load file=snd.dll args=s result=n\n"
+                                                        "1 snd_play file=snd.dll args=nn\n"
+                                                        "5 win_check file=win.dll args=sn result=n\n"),
+                                     &table, &error))
+        << error;
+    WriteAndLoad(table, {});
+    const uint32_t chunk = datafile::mutate::find_chunk(file, "EXTN");
+    ASSERT_NE(chunk, 0u);
+    EXPECT_EQ(datafile::mutate::get_u32(file, chunk), 2u);
+    EXPECT_FALSE(gamedata::ParseTable(With("extensions", "0 f file=a.dll argz=n\n"), &table, &error));
 }
 
 }  // namespace

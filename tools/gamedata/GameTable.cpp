@@ -35,6 +35,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"fonts", {"file", "size", "range"}},
     {"scripts", {"function"}},
     {"globals", {}},
+    {"extensions", {"file", "args", "result"}},
 };
 
 // Which kind a reference key names.

@@ -29,9 +29,11 @@ struct Row {
 // The kinds in the order their files are read; a missing file is an empty table.
 // sequences hold names only so far: their rows are checked, not yet written.
 // scripts: the script assets, each with its global body; globals: the generated start-up bodies,
-// named by their compiled functions, which run first, in index order.
-inline constexpr const char* kKinds[] = {"sprites", "sounds",    "objects",   "rooms", "instances", "paths",
-                                         "shaders", "timelines", "sequences", "fonts", "scripts",   "globals"};
+// named by their compiled functions, which run first, in index order. extensions: the functions
+// of the native libraries the game calls, grouped by library into one package.
+inline constexpr const char* kKinds[] = {"sprites",   "sounds",    "objects", "rooms",   "instances", "paths",
+                                         "shaders",   "timelines", "sequences", "fonts", "scripts",   "globals",
+                                         "extensions"};
 
 struct Table {
     std::map<std::string, std::vector<Row>> kinds;  // kind -> rows in index order

@@ -11,6 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "ExtensionChunk.h"
 #include "FontChunk.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
@@ -276,6 +277,16 @@ void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& 
         audio.push_back(encode_ogg ? encode_ogg(samples, kSoundRate) : Wav(samples));
         sounds[size_t(r.index)] = s;
     }
+    // The runner gives each entry present the next index: an index without a row gets a silent
+    // stand-in, so that every row keeps its own index.
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        if (sounds[i]) continue;
+        datafile::SoundEntry s;
+        s.file_name = "__unused_" + std::to_string(i) + ".wav";
+        s.audio_index = uint32_t(audio.size());
+        audio.push_back(Wav({0}));
+        sounds[i] = s;
+    }
     datafile::write_sounds(w, sounds);
     datafile::write_audio_groups(w, {"audiogroup_default"});
     datafile::write_audio_data(w, audio);
@@ -456,6 +467,32 @@ void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, da
     datafile::write_timelines(w, timelines);
 }
 
+// One package per library file: a row's args are its argument kinds in order ('s' a text, 'n'
+// a number, '-' none), its result 's' or 'n'.
+void WriteExtensions(const Table& t, datafile::DataFileWriter& w) {
+    if (t.rows("extensions").empty()) return;
+    std::vector<std::optional<datafile::ExtensionPackage>> packages;
+    std::map<std::string, size_t> byFile;
+    for (const Row& r : t.rows("extensions")) {
+        const std::string file = r.get("file");
+        auto [it, added] = byFile.emplace(file, packages.size());
+        if (added) {
+            datafile::ExtensionPackage p;
+            p.name = file.substr(0, file.find('.'));
+            p.files.push_back(datafile::ExtensionFile{file, "", "", 1, {}});
+            packages.push_back(std::move(p));
+        }
+        datafile::ExtensionFunction f;
+        f.name = f.external_name = r.name;
+        f.id = r.index;
+        f.return_kind = r.get("result", "n") == "s" ? 1 : 2;
+        for (char c : r.get("args", "-"))
+            if (c == 's' || c == 'n') f.arg_kinds.push_back(c == 's' ? 1 : 2);
+        packages[it->second]->files[0]->functions.push_back(std::move(f));
+    }
+    datafile::write_extensions(w, packages);
+}
+
 }  // namespace
 
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
@@ -494,6 +531,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WritePaths(table, w);
     WriteShaders(table, w);
     WriteTimelines(table, compiled, w, pending);
+    WriteExtensions(table, w);
     // The events and creation code whose functions are not compiled yet, for the start-up list.
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));

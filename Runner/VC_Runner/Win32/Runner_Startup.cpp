@@ -13,6 +13,7 @@
 #include <exception>
 #include <vector>
 
+#include "Audio_ExtensionHost.h"
 #include "Audio_Interface.h"
 #include "Audio_ScriptStructs.h"
 #include "Function_AudioBuffers.h"
@@ -248,6 +249,7 @@ void Runner_InstallRuntimeHooks() {
     h.instanceAnyActive = Instance_AnyActiveOfTarget;
     h.extensionFind = Extension_FindFunctionId;
     h.extensionCall = Extension_CallById;
+    Extension_SetAudioHost(Audio_ExtensionHost());  // a sound library plays through the engine's audio
     // The layer code destroys the instances of a destroyed layer and reaches the live rooms.
     Layer_Services().destroyInstance = [](int32_t id) { Command_DestroyInstances(nullptr, nullptr, id, true, false); };
     g_LayerLiveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };

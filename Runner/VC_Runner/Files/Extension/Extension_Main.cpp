@@ -14,6 +14,7 @@
 #include "Extension_Interface.h"
 #include "Game_Load.h"
 #include "HostDisplayModes.h"
+#include "HostSystem.h"
 #include "Run_Process.h"
 #include "Script_Main.h"
 
@@ -36,6 +37,10 @@ bool IsScriptFile(const std::string& fileName) {
 int32_t DisplaySetMode(int32_t width, int32_t height, int32_t refresh, int32_t depth, int32_t flags) {
     return HostDisplay_SetMode(width, height, refresh, depth, flags) ? 1 : 0;
 }
+
+void MinimiseWindow() { Host()->MinimiseWindow(); }
+const ExtensionWindowHost kWindowHost{Win32_SetCloseFilter, MinimiseWindow};
+const void* s_audioHost = nullptr;
 
 bool ReadChunk(const DataChunk& chunk, const DataFileView& file) {
     if (chunk.size == 0) return true;
@@ -120,9 +125,20 @@ void Extension_Setup() {
             const int32_t attach = DLL_Define(file->fileName.c_str(), kExtensionDisplayAttach, false, 0, nullptr, false);
             if (attach >= 0)
                 reinterpret_cast<void (*)(ExtensionDisplaySetMode)>(DLL_GetFunction(attach)->entry)(DisplaySetMode);
+            // The window and the audio go to a library that loads and asks for them; a missing one
+            // has been reported already.
+            if (!DLL_LibraryExists(file->fileName.c_str())) continue;
+            const int32_t window = DLL_Define(file->fileName.c_str(), kExtensionWindowAttach, false, 0, nullptr, false);
+            if (window >= 0)
+                reinterpret_cast<void (*)(const ExtensionWindowHost*)>(DLL_GetFunction(window)->entry)(&kWindowHost);
+            const int32_t audio = DLL_Define(file->fileName.c_str(), kExtensionAudioAttach, false, 0, nullptr, false);
+            if (audio >= 0 && s_audioHost)
+                reinterpret_cast<void (*)(const void*)>(DLL_GetFunction(audio)->entry)(s_audioHost);
         }
     }
 }
+
+void Extension_SetAudioHost(const void* host) { s_audioHost = host; }
 
 bool Extension_CallById(QBObjectBase* self, QBObjectBase* other, int32_t id, int argc, RValue* args, RValue* result) {
     if (id < 0 || size_t(id) >= s_bindings.size() || s_bindings[size_t(id)].kind != 0) return false;

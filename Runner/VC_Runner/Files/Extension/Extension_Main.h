@@ -35,3 +35,15 @@ void Extension_RegisterExternalFunctions();
 // answers 1 or 0.
 using ExtensionDisplaySetMode = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t);
 constexpr const char* kExtensionDisplayAttach = "TolvaneDisplayAttach";
+
+// The entry a library exports to be handed the window: the close request's filter (the runner
+// asks it on each close request; nonzero keeps the window open) and the window's minimising.
+struct ExtensionWindowHost {
+    void (*setCloseFilter)(int32_t (*filter)());
+    void (*minimise)();
+};
+constexpr const char* kExtensionWindowAttach = "TolvaneWindowAttach";
+// A library that exports this entry is handed the engine's audio table, which the shell installs
+// (the audio engine lies beside this area, not beneath it).
+constexpr const char* kExtensionAudioAttach = "TolvaneAudioAttach";
+void Extension_SetAudioHost(const void* host);

@@ -10,6 +10,7 @@
 #include "Code_Error.h"
 #include "Code_Main.h"
 #include "CommandLine.h"
+#include "Console.h"
 #include "Function_Library.h"
 #include "IBuffer.h"
 #include "LoadSave.h"
@@ -222,7 +223,12 @@ void F_AudioCreateStream(RValue& result, QBObjectBase*, QBObjectBase*, int, Args
         LoadSave_ResolveSavePath(path, sizeof path, name);
     else if (LoadSave_BundleFileExists(name))
         LoadSave_ResolveBundlePath(path, sizeof path, name);
-    if (path[0] == '\0') return Error_Report("audio_create_stream: could not find file '%s'\n", name);
+    // A missing file is a console line and -1, not an error that ends the game: games open their
+    // music up front and play on without a track they do not find.
+    if (path[0] == '\0') {
+        g_DebugConsole->Output("audio_create_stream: could not find file '%s'\n", name);
+        return;
+    }
     SetSoundRef(result, Audio_CreateStream(path));
 }
 

@@ -7,7 +7,15 @@ Win32_ProcessState g_Win32;
 
 namespace {
 std::string s_programPath;
+int32_t (*s_closeFilter)() = nullptr;
 }  // namespace
+
+void Win32_CloseRequested() {
+    if (s_closeFilter && s_closeFilter()) return;
+    Win32_PostQuit();
+}
+
+void Win32_SetCloseFilter(int32_t (*filter)()) { s_closeFilter = filter; }
 
 void Win32_PostQuit() {
     HostEvent quit;

@@ -36,6 +36,10 @@ struct Win32_ProcessState {
 extern Win32_ProcessState g_Win32;
 
 void Win32_PostQuit();
+// The window's close request: quits unless an installed filter keeps the window open (a library
+// that intercepts the close command and reports it instead; null restores the plain close).
+void Win32_CloseRequested();
+void Win32_SetCloseFilter(int32_t (*filter)());
 bool Win32_IsMainThread();
 const std::string& Win32_GetProgramPath();
 

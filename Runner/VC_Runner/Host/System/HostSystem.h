@@ -72,6 +72,7 @@ struct HostWindowState {
     bool fullscreen = false;
     bool visible = false;
     bool focused = false;
+    bool minimised = false;  // until the window is shown or focused again
     bool cursorVisible = true;
     bool resizable = false;
     bool borderless = false;
@@ -148,6 +149,7 @@ struct IHostSystem {
     virtual void SetWindowFullscreen(bool fullscreen) = 0;
     virtual void ShowWindow(bool visible) = 0;
     virtual void FocusWindow() = 0;
+    virtual void MinimiseWindow() {}
     virtual void SetCursorVisible(bool visible) = 0;
     // The engine's cursor slot (see Window_SetCursor); a host without shapes only hides or shows.
     virtual void SetCursorShape(int32_t slot) { SetCursorVisible(slot != 1 && slot != 15); }

@@ -110,7 +110,11 @@ void HostSystem_Headless::ShowWindow(bool visible) {
 }
 
 void HostSystem_Headless::FocusWindow() {
-    if (window_.exists) window_.focused = true;
+    if (window_.exists) window_.focused = true, window_.minimised = false;
+}
+
+void HostSystem_Headless::MinimiseWindow() {
+    if (window_.exists) window_.minimised = true, window_.focused = false;
 }
 
 void HostSystem_Headless::SetCursorVisible(bool visible) { window_.cursorVisible = visible; }

@@ -151,6 +151,10 @@ void HostSystem_SDL::ShowWindow(bool visible) {
     else SDL_HideWindow(window_);
 }
 
+void HostSystem_SDL::MinimiseWindow() {
+    if (window_) SDL_MinimizeWindow(window_);
+}
+
 void HostSystem_SDL::FocusWindow() {
     if (window_) SDL_RaiseWindow(window_);
 }

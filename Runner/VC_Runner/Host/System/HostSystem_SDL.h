@@ -27,6 +27,7 @@ public:
     void SetWindowFullscreen(bool fullscreen) override;
     void ShowWindow(bool visible) override;
     void FocusWindow() override;
+    void MinimiseWindow() override;
     void SetCursorVisible(bool visible) override;
     void SetCursorShape(int32_t slot) override;
     void WarpMouse(int32_t x, int32_t y) override;

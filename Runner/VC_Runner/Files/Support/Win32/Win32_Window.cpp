@@ -44,7 +44,7 @@ void Win32_DestroyMainWindow() { Host()->DestroyMainWindow(); }
 
 void Win32_WindowProc(const HostEvent& event) {
     switch (event.type) {
-    case HostEventType::Close: Win32_PostQuit(); break;
+    case HostEventType::Close: Win32_CloseRequested(); break;
     case HostEventType::KeyDown:
         IO_NoteNumLock(event.key, event.repeat);
         IO_PostKeyDown(MessageKey(event.key), event.repeat);

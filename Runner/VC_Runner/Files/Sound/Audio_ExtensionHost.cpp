@@ -1,0 +1,31 @@
+#include "Audio_ExtensionHost.h"
+
+#include "Audio_Buffers.h"
+#include "Sound_System.h"
+
+namespace {
+
+int32_t OpenStream(const char* path) { return path ? Audio_CreateStream(path) : -1; }
+void CloseStream(int32_t sound) { Audio_DestroyStream(sound); }
+void SetLoopPoints(int32_t sound, double start, double end) {
+    Audio_SetLoopStart(sound, start);
+    Audio_SetLoopEnd(sound, end);
+}
+int32_t Play(int32_t sound, int32_t loop) {
+    SoundPlayParams p;
+    p.sound = sound;
+    p.loop = loop != 0;
+    return Audio_PlaySound(p);
+}
+void Stop(int32_t voice) { Audio_StopSound(voice); }
+void Pause(int32_t voice) { Audio_Pause(voice); }
+void Resume(int32_t voice) { Audio_Resume(voice); }
+void SetGain(int32_t voice, double gain) { Audio_SetGain(voice, float(gain), 0); }
+void SetPitch(int32_t voice, double pitch) { Audio_SetPitch(voice, float(pitch)); }
+int32_t IsPlaying(int32_t voice) { return Audio_IsPlaying(voice) ? 1 : 0; }
+
+const AudioExtensionHost kHost{OpenStream, CloseStream, SetLoopPoints, Play, Stop, Pause, Resume, SetGain, SetPitch, IsPlaying};
+
+}  // namespace
+
+const AudioExtensionHost* Audio_ExtensionHost() { return &kHost; }
