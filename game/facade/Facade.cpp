@@ -519,9 +519,8 @@ bool BuiltinOwner(const VariableName& name, CInstance** owner) {
     *owner = nullptr;
     if (name.id < 0 || name.id >= Variable_BuiltIn_Count()) return false;
     if (name.id >= Variable_BuiltIn_FirstGlobal()) return true;
-    if (!g_CurrentSelf || g_CurrentSelf->m_kind != OBJECT_KIND_INSTANCE) return false;
-    *owner = static_cast<CInstance*>(g_CurrentSelf);
-    return true;
+    *owner = InstanceOf(g_CurrentSelf);
+    return *owner != nullptr;
 }
 }  // namespace
 
@@ -647,22 +646,6 @@ Value Script::operator()(const Value& a) const {
 Value Script::operator()(const Arguments& args) const { return CallScriptWith(function, args.Data(), args.Count()); }
 
 void ReturnScriptValue(RValue* result, const Value& value) { RValue_Copy(result, value.Raw()); }
-
-Value BuiltinVariable(const char* name) {
-    Value v;
-    const int32_t id = BuiltinId(name);
-    if (id < 0 || !Variable_BuiltIn_GetByIndex(InstanceOf(g_CurrentSelf), id, ARRAY_INDEX_NONE, v.Raw()) ||
-        RValue_Kind(v.Raw()) == KIND_UNSET) {
-        RValue_Free(v.Raw());
-        RValue_InitUndefined(v.Raw());
-    }
-    return v;
-}
-
-void SetBuiltinVariable(const char* name, const Value& v) {
-    const int32_t id = BuiltinId(name);
-    if (id >= 0) Variable_BuiltIn_SetByIndex(InstanceOf(g_CurrentSelf), id, ARRAY_INDEX_NONE, v.Raw());
-}
 
 Value Method(ScriptFunction function, const Instance& bound) {
     Value v;

@@ -353,12 +353,6 @@ private:
 // instance), as a script asset's global body stores it under the function's name.
 Value Method(ScriptFunction function, const Instance& bound);
 
-// A game-wide built-in variable the fields do not list (lives, score, working_directory,
-// audio_bus_main), read and written through the runtime's table as script code does: a write
-// the variable refuses does nothing, a name the runtime lacks reads undefined.
-Value BuiltinVariable(const char* name);
-void SetBuiltinVariable(const char* name, const Value& v);
-
 // Ends a script body: copies its value into the runtime's result.
 void ReturnScriptValue(RValue* result, const Value& value);
 

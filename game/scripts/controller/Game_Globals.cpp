@@ -31,9 +31,9 @@ TXL_SCRIPT(init_globals) {
     L(15); G[v::bonusgame] = 0;
     L(16); G[v::level] = 0;
     L(17); G[v::whistle] = 0;
-    L(18); txl::SetBuiltinVariable("lives", 5);
-    L(19); txl::SetBuiltinVariable("health", 4);
-    L(20); txl::SetBuiltinVariable("score", 0);
+    L(18); txl::SetBuiltinGlobal(v::lives, 5);
+    L(19); txl::SetBuiltinGlobal(v::health, 4);
+    L(20); txl::SetBuiltinGlobal(v::score, 0);
     L(21); G[v::powerup] = 1;
     L(22); G[v::clear] = 0;
     L(23); G[v::targetroom] = -4;

@@ -72,7 +72,7 @@ const Track& MusicRow(const txl::VariableName* global) {
         if (t.global == global) return t;
     return kMusic[0];
 }
-Value Path(const char* folder, const char* file) { return txl::BuiltinVariable("working_directory") + folder + file; }
+Value Path(const char* folder, const char* file) { return txl::BuiltinGlobal(v::working_directory) + folder + file; }
 // The engine road's play: loops -1 is the loop flag true, anything else is passed as the flag.
 void PlayOnEngine(const Value& stream, const Value& loops) {
     if (loops == -1) bi::audio_play_sound({stream, 1, true});

@@ -16,7 +16,7 @@ void StopAndBoost(txl::Instance self, const Value& sound) {
     L(1); bi::audio_stop_sound(sound);
     L(2); self[v::_ef_gain] = bi::audio_effect_create(kGainEffect);
           txl::Of(self[v::_ef_gain])[v::gain] = kGainBoost;
-    L(3); txl::Of(txl::BuiltinVariable("audio_bus_main"))[v::effects][1] = self[v::_ef_gain];
+    L(3); txl::Of(txl::BuiltinGlobal(v::audio_bus_main))[v::effects][1] = self[v::_ef_gain];
 }
 }  // namespace
 

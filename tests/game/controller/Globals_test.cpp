@@ -31,8 +31,8 @@ TEST(InitGlobals, SetsTheStartValues) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Value(G[v::players][i]).Int(), expected[i]) << i;
     EXPECT_EQ(Value(G[v::powerup]).Real(), 1);
     EXPECT_EQ(Value(G[v::pcredits]).Real(), 3);
-    EXPECT_EQ(txl::BuiltinVariable("lives").Real(), 5);
-    EXPECT_EQ(txl::BuiltinVariable("health").Real(), 4);
+    EXPECT_EQ(txl::BuiltinGlobal(v::lives).Real(), 5);
+    EXPECT_EQ(txl::BuiltinGlobal(v::health).Real(), 4);
     EXPECT_EQ(Value(G[v::levelmax]).Real(), 14);
     EXPECT_TRUE(Value(G[v::pallow]) == true);
     EXPECT_TRUE(Value(G[v::fendro_rescued]) == false);
@@ -56,14 +56,14 @@ TEST(InitGlobals, ASecondCallResetsTheStateWithNewMaps) {
     G[v::coins] = 77;
     G[v::palaceswitch_r] = 1;
     G[v::powerup] = 0;
-    txl::SetBuiltinVariable("score", 1200);
+    txl::SetBuiltinGlobal(v::score, 1200);
     scr::init_globals();
     EXPECT_FALSE(Value(G[v::worldmap]) == firstWorldmap);
     EXPECT_EQ(kMapSize(G[v::worldmap]).Int(), 0);
     EXPECT_EQ(Value(G[v::coins]).Real(), 0);
     EXPECT_EQ(Value(G[v::palaceswitch_r]).Real(), 0);
     EXPECT_EQ(Value(G[v::powerup]).Real(), 1);
-    EXPECT_EQ(txl::BuiltinVariable("score").Real(), 0);
+    EXPECT_EQ(txl::BuiltinGlobal(v::score).Real(), 0);
     ExpectStarCoinMaps();
 }
 

@@ -20,7 +20,7 @@ int32_t Playing(int32_t sound) {
     return n;
 }
 
-Value MainBusSlot(int slot) { return txl::Of(txl::BuiltinVariable("audio_bus_main"))[v::effects][slot]; }
+Value MainBusSlot(int slot) { return txl::Of(txl::BuiltinGlobal(v::audio_bus_main))[v::effects][slot]; }
 
 txl::Builtin kInstanceNumber{"instance_number"}, kInstanceFind{"instance_find"};
 // Runs the body with an instance as self, as the scripts' callers are.
