@@ -344,6 +344,8 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     Path_FreeAll();
     Shader_FreeAll();
     TimeLine_Free();
+}
+
 // The runner gives each sound entry present the next index: the indices without a row get a
 // stand-in entry, so every row keeps its own index.
 TEST_F(GameFile, SoundIndicesAreKeptWithGaps) {
