@@ -76,6 +76,8 @@ TEST(FontCheck, DamagedFontsAreRefusedWithTheirReason) {
         {"segment count", with([](Tables& t) { t.cmap[12 + 6 + 1] = 200; }), "segments out of range"},
         {"map format", with([](Tables& t) { t.cmap[12 + 1] = 2; }), "format not supported"},
         {"no unicode map", with([](Tables& t) { t.cmap[5] = 1; }), "no Unicode character map"},
+        {"glyph outside", with([](Tables& t) { t.cmap[12 + 25] = 0x05; }), "names a glyph the font does not have"},
+        {"below glyph 0", with([](Tables& t) { t.cmap[12 + 24] = 0x80; }), "names a glyph the font does not have"},
         {"glyph list", with([](Tables& t) { t.cmap[12 + 28 + 1] = 100; }), "glyph list out of range"},
     };
     for (const Case& c : cases) {

@@ -412,13 +412,15 @@ TEST_F(OverlayImages, GlyphsOfAFontThatPassesTheCheckJoinTheOverlayFont) {
     ASSERT_EQ(Call("show_debug_overlay", {&on}), "");
     Frame();
     const std::string path = WriteFont(ttsample::Sample());
-    JSValue rangeValue, added;
-    RValueArray* range = FunctionArray_Create(&rangeValue.v, 2, nullptr);
-    RValue_SetReal(RValueArray_Item(range, 0), 0x100);
-    RValue_SetReal(RValueArray_Item(range, 1), 0x101);
-    Arg file(path.c_str()), size(16.0), codes(rangeValue.v);
-    ASSERT_EQ(Call("dbg_add_font_glyphs", {&file, &size, &codes}, &added.v), "");
-    EXPECT_TRUE(RValue_ToBool(&added.v));
+    {  // the test's arrays are no roots: they go before the frame's collection
+        JSValue rangeValue, added;
+        RValueArray* range = FunctionArray_Create(&rangeValue.v, 2, nullptr);
+        RValue_SetReal(RValueArray_Item(range, 0), 0x100);
+        RValue_SetReal(RValueArray_Item(range, 1), 0x101);
+        Arg file(path.c_str()), size(16.0), codes(rangeValue.v);
+        ASSERT_EQ(Call("dbg_add_font_glyphs", {&file, &size, &codes}, &added.v), "");
+        EXPECT_TRUE(RValue_ToBool(&added.v));
+    }
     Frame();
     ASSERT_NE(DebugOverlay_FontTexture(), nullptr);
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
@@ -432,33 +434,35 @@ TEST_F(OverlayImages, MisusedImageAndFontBuiltinsReportTheirTexts) {
     std::vector<uint8_t> damaged = ttsample::Sample();
     damaged[12 + 16 * 2 + 8] = 0x7F;  // head lies past the end
     const std::string path = WriteFont(damaged);
-    JSValue three;
-    RValueArray* list = FunctionArray_Create(&three.v, 3, nullptr);
-    for (int i = 0; i < 3; ++i) RValue_SetReal(RValueArray_Item(list, i), 40);
-    JSValue backwards;
-    list = FunctionArray_Create(&backwards.v, 2, nullptr);
-    RValue_SetReal(RValueArray_Item(list, 0), 90), RValue_SetReal(RValueArray_Item(list, 1), 80);
-    Arg zero(0.0), one(1.0), five(5.0), nine(99.0), nan(std::nan("")), big(5000.0), label("l"), text("x");
-    Arg file(path.c_str()), missing("no_such_font.ttf"), size(13.0), huge(500.0), wrongCount(three.v), reversed(backwards.v);
-    const Misuse cases[] = {
-        {"dbg_sprite", {&zero}, "dbg_sprite : expects a sprite, a frame"},
-        {"dbg_sprite", {&nine, &zero}, "dbg_sprite : argument 1 must be a sprite"},
-        {"dbg_sprite", {&text, &zero}, "dbg_sprite : argument 1 must be a sprite"},
-        {"dbg_sprite", {&zero, &five}, "dbg_sprite : frame 5 out of range (the sprite has 2)"},
-        {"dbg_sprite", {&zero, &nan}, "dbg_sprite : frame nan out of range"},
-        {"dbg_sprite", {&zero, &one, &label, &big}, "dbg_sprite : the width and height must be between 1 and 4096"},
-        {"dbg_sprite", {&zero, &one, &label, &one, &nan}, "dbg_sprite : the width and height must be between 1"},
-        {"dbg_add_font_glyphs", {}, "dbg_add_font_glyphs : expects a file name"},
-        {"dbg_add_font_glyphs", {&one}, "dbg_add_font_glyphs : expects a file name"},
-        {"dbg_add_font_glyphs", {&file, &huge}, "dbg_add_font_glyphs : the size must be between 6 and 64 pixels"},
-        {"dbg_add_font_glyphs", {&file, &size, &wrongCount}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
-        {"dbg_add_font_glyphs", {&file, &size, &reversed}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
-        {"dbg_add_font_glyphs", {&missing}, "dbg_add_font_glyphs : cannot read \"no_such_font.ttf\""},
-        {"dbg_add_font_glyphs", {&file}, "is not a usable TrueType font: head table out of range"},
-    };
-    for (const Misuse& c : cases) {
-        const std::string raised = Call(c.name, c.args);
-        EXPECT_NE(raised.find(c.text), std::string::npos) << c.name << ": " << raised;
+    {  // the test's arrays are no roots: they go before the frame's collection
+        JSValue three;
+        RValueArray* list = FunctionArray_Create(&three.v, 3, nullptr);
+        for (int i = 0; i < 3; ++i) RValue_SetReal(RValueArray_Item(list, i), 40);
+        JSValue backwards;
+        list = FunctionArray_Create(&backwards.v, 2, nullptr);
+        RValue_SetReal(RValueArray_Item(list, 0), 90), RValue_SetReal(RValueArray_Item(list, 1), 80);
+        Arg zero(0.0), one(1.0), five(5.0), nine(99.0), nan(std::nan("")), big(5000.0), label("l"), text("x");
+        Arg file(path.c_str()), missing("no_such_font.ttf"), size(13.0), huge(500.0), wrongCount(three.v), reversed(backwards.v);
+        const Misuse cases[] = {
+            {"dbg_sprite", {&zero}, "dbg_sprite : expects a sprite, a frame"},
+            {"dbg_sprite", {&nine, &zero}, "dbg_sprite : argument 1 must be a sprite"},
+            {"dbg_sprite", {&text, &zero}, "dbg_sprite : argument 1 must be a sprite"},
+            {"dbg_sprite", {&zero, &five}, "dbg_sprite : frame 5 out of range (the sprite has 2)"},
+            {"dbg_sprite", {&zero, &nan}, "dbg_sprite : frame nan out of range"},
+            {"dbg_sprite", {&zero, &one, &label, &big}, "dbg_sprite : the width and height must be between 1 and 4096"},
+            {"dbg_sprite", {&zero, &one, &label, &one, &nan}, "dbg_sprite : the width and height must be between 1"},
+            {"dbg_add_font_glyphs", {}, "dbg_add_font_glyphs : expects a file name"},
+            {"dbg_add_font_glyphs", {&one}, "dbg_add_font_glyphs : expects a file name"},
+            {"dbg_add_font_glyphs", {&file, &huge}, "dbg_add_font_glyphs : the size must be between 6 and 64 pixels"},
+            {"dbg_add_font_glyphs", {&file, &size, &wrongCount}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
+            {"dbg_add_font_glyphs", {&file, &size, &reversed}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
+            {"dbg_add_font_glyphs", {&missing}, "dbg_add_font_glyphs : cannot read \"no_such_font.ttf\""},
+            {"dbg_add_font_glyphs", {&file}, "is not a usable TrueType font: head table out of range"},
+        };
+        for (const Misuse& c : cases) {
+            const std::string raised = Call(c.name, c.args);
+            EXPECT_NE(raised.find(c.text), std::string::npos) << c.name << ": " << raised;
+        }
     }
     EXPECT_FALSE(DebugOverlay_IsOn());
     Frame();

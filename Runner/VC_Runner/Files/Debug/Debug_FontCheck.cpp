@@ -37,19 +37,27 @@ Table FindTable(const Reader& r, uint16_t count, const char* tag) {
     return t;
 }
 
-// A character map subtable the loader may pick; every read of its lookup stays inside it.
-bool CheckMapping(const Reader& r, size_t at, size_t room, std::string* why) {
+// A character map subtable the loader may pick: every read of its lookup stays inside it, and
+// every glyph it gives for a code point up to kDebugFontLastCodePoint is one of the font's (the
+// loader reads the glyph's metrics without checking).
+bool CheckMapping(const Reader& r, size_t at, size_t room, uint32_t glyphCount, std::string* why) {
+    const char* const outside = "character map names a glyph the font does not have";
     if (room < 4) return Fail(why, "character map entry cut short");
     const uint16_t format = r.U16(at);
     switch (format) {
     case 0: {
         const uint16_t length = r.U16(at + 2);
         if (length < 6 || length > room) return Fail(why, "character map entry cut short");
+        for (size_t i = 6; i < length; ++i)
+            if (r.data[at + i] >= glyphCount) return Fail(why, outside);
         return true;
     }
     case 6: {
         if (room < 10) return Fail(why, "character map entry cut short");
-        if (10 + 2 * size_t(r.U16(at + 8)) > room) return Fail(why, "character map entry cut short");
+        const size_t count = r.U16(at + 8);
+        if (10 + 2 * count > room) return Fail(why, "character map entry cut short");
+        for (size_t i = 0; i < count; ++i)
+            if (r.U16(at + 10 + 2 * i) >= glyphCount) return Fail(why, outside);
         return true;
     }
     case 4: {
@@ -71,19 +79,39 @@ bool CheckMapping(const Reader& r, size_t at, size_t room, std::string* why) {
             if (start > end) return Fail(why, "character map segment ends before it starts");
             if (rangeOffset && rangeAt + rangeOffset + 2 * size_t(end - start) + 2 > room)
                 return Fail(why, "character map glyph list out of range");
+            if (start > kDebugFontLastCodePoint) continue;
+            const uint32_t last = std::min<uint32_t>(end, kDebugFontLastCodePoint);
+            if (!rangeOffset) {
+                // The loader adds the delta without wrapping it to 16 bits.
+                const int32_t delta = r.S16(at + 16 + 2 * size_t(segX2) + 2 * i);
+                if (int32_t(start) + delta < 0 || int64_t(last) + delta >= int64_t(glyphCount)) return Fail(why, outside);
+                continue;
+            }
+            for (uint32_t c = start; c <= last; ++c)
+                if (r.U16(at + rangeAt + rangeOffset + 2 * size_t(c - start)) >= glyphCount) return Fail(why, outside);
         }
         return true;
     }
     case 12: case 13: {
         if (room < 16) return Fail(why, "character map entry cut short");
-        if (16 + 12 * uint64_t(r.U32(at + 12)) > room) return Fail(why, "character map groups out of range");
+        const uint32_t groups = r.U32(at + 12);
+        if (16 + 12 * uint64_t(groups) > room) return Fail(why, "character map groups out of range");
+        for (uint32_t g = 0; g < groups; ++g) {
+            const size_t group = at + 16 + 12 * size_t(g);
+            const uint32_t first = r.U32(group), last = r.U32(group + 4), glyph = r.U32(group + 8);
+            if (first > last) return Fail(why, "character map segment ends before it starts");
+            if (first > kDebugFontLastCodePoint) continue;
+            const uint64_t highest = format == 12 ? uint64_t(glyph) + (std::min<uint32_t>(last, kDebugFontLastCodePoint) - first)
+                                                  : uint64_t(glyph);
+            if (highest >= glyphCount) return Fail(why, outside);
+        }
         return true;
     }
     default: return Fail(why, "character map format not supported");
     }
 }
 
-bool CheckCharacterMap(const Reader& r, const Table& cmap, std::string* why) {
+bool CheckCharacterMap(const Reader& r, const Table& cmap, uint32_t glyphCount, std::string* why) {
     if (cmap.length < 4) return Fail(why, "character map cut short");
     const uint16_t count = r.U16(cmap.offset + 2);
     if (4 + 8 * size_t(count) > cmap.length) return Fail(why, "character map cut short");
@@ -95,7 +123,7 @@ bool CheckCharacterMap(const Reader& r, const Table& cmap, std::string* why) {
         if (!(platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))) continue;
         const size_t offset = r.U32(record + 4);
         if (offset >= cmap.length) return Fail(why, "character map entry out of range");
-        if (!CheckMapping(r, cmap.offset + offset, cmap.length - offset, why)) return false;
+        if (!CheckMapping(r, cmap.offset + offset, cmap.length - offset, glyphCount, why)) return false;
         unicode = true;
     }
     return unicode || Fail(why, "no Unicode character map");
@@ -248,5 +276,5 @@ bool Debug_CheckTrueType(const uint8_t* data, size_t size, std::string* why) {
         }
     }
     if (!CheckNesting(parts, why)) return false;
-    return CheckCharacterMap(r, cmap, why);
+    return CheckCharacterMap(r, cmap, glyphCount, why);
 }

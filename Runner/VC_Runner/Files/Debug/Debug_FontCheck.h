@@ -9,6 +9,8 @@
 
 // Fonts larger than this are refused before they are read.
 constexpr size_t kDebugFontMaxBytes = 16u << 20;
+// The highest code point the overlay asks a font for: the character map is checked up to it.
+constexpr uint32_t kDebugFontLastCodePoint = 0xFFFE;
 
 // True when the font's tables, character map and every glyph lie within the data and are
 // shaped as the loader reads them (TrueType outlines only: no collections, no CFF); why gets

@@ -41,6 +41,7 @@ struct OverlayVertex {
     float x, y, z;
 };
 static_assert(sizeof(OverlayVertex) == VF_TEXTURED);
+static_assert(kDebugFontLastCodePoint <= IM_UNICODE_CODEPOINT_MAX);
 
 // The spacing of the overlay's debug text lines.
 constexpr float kDebugLineHeight = 14.0f;
@@ -911,9 +912,9 @@ void F_DbgAddFontGlyphs(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
         const bool pair = RValue_Kind(range) == KIND_ARRAY && range->arr && RValueArray_Length(range->arr) == 2;
         const double first = pair ? Arg_ReadReal(RValueArray_Item(range->arr, 0), 2) : -1;
         const double last = pair ? Arg_ReadReal(RValueArray_Item(range->arr, 1), 2) : -1;
-        if (!(first >= 32 && first <= last && last <= IM_UNICODE_CODEPOINT_MAX && last - first < kMaxGlyphRange)) {
+        if (!(first >= 32 && first <= last && last <= kDebugFontLastCodePoint && last - first < kMaxGlyphRange)) {
             Error_Report("dbg_add_font_glyphs : the range must be an array [first, last] of at most %d code points "
-                         "from 32 to %d", kMaxGlyphRange, IM_UNICODE_CODEPOINT_MAX);
+                         "from 32 to %u", kMaxGlyphRange, kDebugFontLastCodePoint);
             return;
         }
         font.range[0] = ImWchar(first), font.range[1] = ImWchar(last);
