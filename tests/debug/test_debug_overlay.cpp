@@ -38,9 +38,24 @@
 TXL_DEFINE_VARIABLE(speed)
 TXL_DEFINE_VARIABLE(lives)
 TXL_DEFINE_BUILTIN(draw_rectangle)
+TXL_DEFINE_BUILTIN(dbg_view)
+TXL_DEFINE_BUILTIN(dbg_section)
+TXL_DEFINE_BUILTIN(dbg_view_delete)
+TXL_DEFINE_VARIABLE(presses)
+TXL_DEFINE_VARIABLE(panel)
 
 // The painter draws a filled rectangle each frame: one batch of the game's own.
 TXL_EVENT(obj_painter, Draw_0) { bi::draw_rectangle({0, 0, 10, 10, 0}); }
+
+// A button's function: counts the presses, deletes the button's own view and opens another,
+// which must not disturb the views being drawn.
+TXL_SCRIPT(scr_grow) {
+    G[v::presses] = G[v::presses] + 1;
+    bi::dbg_view_delete({G[v::panel]});
+    bi::dbg_view({"Grown", 1.0});
+    bi::dbg_section({"More"});
+    return txl::Value();
+}
 
 namespace {
 
@@ -467,6 +482,35 @@ TEST_F(OverlayImages, MisusedImageAndFontBuiltinsReportTheirTexts) {
     EXPECT_FALSE(DebugOverlay_IsOn());
     Frame();
     EXPECT_EQ(DebugOverlay_FontTexture(), nullptr);  // nothing refused reached the font
+}
+
+// A pressed button's function runs once, after the frame's windows were drawn: it may delete
+// the view it is on and open others.
+TEST_F(OverlayWorld, AButtonsFunctionRunsAfterTheFrameAndMayAddViews) {
+    SetGlobal("presses", 0);
+    {
+        Arg script("scr_grow"), undefinedSelf(-1.0);
+        JSValue index, callable;
+        ASSERT_EQ(Call("asset_get_index", {&script}, &index.v), "");
+        Arg id(index.v);
+        ASSERT_EQ(Call("method", {&undefinedSelf, &id}, &callable.v), "");
+        ASSERT_EQ(RValue_Kind(&callable.v), KIND_OBJECT);
+        Arg name("Buttons"), visible(1.0), x(0.0), y(0.0), w(300.0), h(200.0), label("Grow"), function(callable.v);
+        JSValue panel;
+        ASSERT_EQ(Call("dbg_view", {&name, &visible, &x, &y, &w, &h}, &panel.v), "");
+        SetGlobal("panel", RValue_ToReal(&panel.v));
+        ASSERT_EQ(Call("dbg_button", {&label, &function}), "");
+    }
+    Frame();
+    IO_PostMouseMove(20, kSliderRow);
+    Frame();
+    IO_PostMouseDown(1, 20, kSliderRow);
+    Frame();
+    IO_PostMouseUp(1, 20, kSliderRow);
+    Frame();
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("presses"), 1);
+    EXPECT_TRUE(DebugOverlay_IsOn());  // the view the function opened
 }
 
 }  // namespace
