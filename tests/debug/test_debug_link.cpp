@@ -506,3 +506,181 @@ TEST_F(DebugLink, AnErrorStopsWithItsReportAndADebuggerLeavingEndsTheStop) {
     EXPECT_EQ(report, "ERROR in action number 1");
     EXPECT_FALSE(Debug_LinkPaused());
 }
+
+namespace {
+
+// A record with byte code and a line table ({code offset, line} pairs) in the code table.
+int32_t AddCodeWithLines(const Assembler& a, const std::vector<std::pair<int32_t, int32_t>>& lines) {
+    const std::vector<uint8_t> bytes = a.Bytes();
+    const int32_t position = Code_Add(g_CodeTable.count, 0);
+    auto* data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
+    std::memcpy(data, bytes.data(), bytes.size());
+    CCode* code = Code_Get(position);
+    code->m_name = "stepped";
+    code->m_code = new VMBuffer(data, int32_t(bytes.size()), 0, 0, true);
+    const size_t tableSize = 8 * lines.size();
+    auto* table = static_cast<uint8_t*>(MemoryManager_Alloc(tableSize, __FILE__, __LINE__, false));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t entry[2] = {lines[i].first, lines[i].second};
+        std::memcpy(table + 8 * i, entry, 8);
+    }
+    code->m_lineTable = new VMBuffer(table, int32_t(tableSize), 0, 0, true);
+    return position;
+}
+
+// The stop after a request: why, record position, offset, line.
+std::vector<uint32_t> StopAfter(Debugger& debugger) {
+    for (int i = 0; i < 1000; ++i) {
+        const Answer a = debugger.Ask(DEBUG_LINK_STATE);
+        if (a.body.size() < 24) return {};
+        if (Get32(a.body, 0) == 1) {
+            const size_t lineAt = 20 + Get32(a.body, 16);
+            return {Get32(a.body, 4), Get32(a.body, 8), Get32(a.body, 12), Get32(a.body, lineAt)};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {};
+}
+
+}  // namespace
+
+// A script of two records: main (lines 10-12) calls sub (lines 20-21) on line 11. Each step by
+// line stops before the first instruction of the line its mode allows, with the record and
+// offset of that instruction and its line.
+TEST_F(DebugLink, StepsByLineGoIntoOverAndOutOfCalls) {
+    Code_FreeTable();
+    Assembler sub;
+    sub.PushDouble(1).Popz(D);
+    const int32_t subLine21 = sub.Here();
+    sub.PushDouble(2).Conv(D, V).Ret(V);
+    const int32_t subPos = AddCodeWithLines(sub, {{0, 20}, {subLine21, 21}});
+    VM_SetScriptResolver([](int32_t index) { return Code_Get(index); });
+
+    Assembler caller;
+    caller.PushDouble(5).Popz(D);
+    const int32_t line11 = caller.Here();
+    caller.Call(kScriptBase + subPos, 0);
+    const int32_t afterCall = caller.Here();
+    caller.Popz(V);
+    const int32_t line12 = caller.Here();
+    caller.PushDouble(7).Conv(D, V).Ret(V);
+    const int32_t mainPos = AddCodeWithLines(caller, {{0, 10}, {line11, 11}, {line12, 12}});
+    const uint32_t M = uint32_t(mainPos), S = uint32_t(subPos), L11 = uint32_t(line11), L12 = uint32_t(line12),
+                   A = uint32_t(afterCall), S21 = uint32_t(subLine21);
+    using Stop = std::vector<uint32_t>;
+    const Stop atBreakpoint{DEBUG_STOP_BREAKPOINT, M, 0, 10};
+    struct Case {
+        const char* name;
+        uint32_t breakPosition;
+        std::vector<uint32_t> modes;
+        std::vector<Stop> stops;  // the first at the breakpoint, then one per mode
+    };
+    const Case cases[] = {
+        {"into", M, {0, 0, 0, 0, 0},
+         {atBreakpoint, {DEBUG_STOP_LINE, M, L11, 11}, {DEBUG_STOP_LINE, S, 0, 20}, {DEBUG_STOP_LINE, S, S21, 21},
+          {DEBUG_STOP_LINE, M, A, 11}, {DEBUG_STOP_LINE, M, L12, 12}}},
+        {"over", M, {1, 1}, {atBreakpoint, {DEBUG_STOP_LINE, M, L11, 11}, {DEBUG_STOP_LINE, M, L12, 12}}},
+        {"out", S, {2}, {{DEBUG_STOP_BREAKPOINT, S, 0, 20}, {DEBUG_STOP_LINE, M, A, 11}}},
+        {"into then out", M, {0, 0, 2}, {atBreakpoint, {DEBUG_STOP_LINE, M, L11, 11}, {DEBUG_STOP_LINE, S, 0, 20},
+                                         {DEBUG_STOP_LINE, M, A, 11}}},
+    };
+    client = Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(1, c.breakPosition, 0)));
+        ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+        Debugger debugger(client);
+        std::vector<Stop> stops;
+        std::vector<uint32_t> statuses;
+        std::thread side([&] {
+            stops.push_back(StopAfter(debugger));
+            for (uint32_t mode : c.modes) {
+                std::vector<uint8_t> payload;
+                Put32(payload, mode);
+                statuses.push_back(debugger.Ask(DEBUG_LINK_STEP_LINE, payload).status);
+                stops.push_back(StopAfter(debugger));
+            }
+            debugger.Ask(DEBUG_LINK_RESUME);
+        });
+        Val result;
+        VM_Exec(Code_Get(mainPos), self_, self_, &result.v, nullptr, 0, nullptr);
+        side.join();
+        EXPECT_EQ(stops, c.stops);
+        EXPECT_EQ(statuses, std::vector<uint32_t>(c.modes.size(), DEBUG_LINK_DONE));
+        EXPECT_EQ(RValue_ToReal(&result.v), 7);
+        EXPECT_EQ(g_VMStepMode, int32_t(VM_STEP_NONE));
+        Send(Frame(DEBUG_LINK_BREAKPOINT, BreakpointPayload(0, c.breakPosition, 0)));
+        ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    }
+    Debug_LinkStop();
+    Code_FreeTable();
+}
+
+// Stopped at the end of a frame, a step by line stops at the first line of the next code that
+// runs; a step by line is refused while the game runs and when its mode is not one of ours.
+TEST_F(DebugLink, AStepByLineFromAFrameStopStopsAtTheFirstLineThatRuns) {
+    Code_FreeTable();
+    Assembler code;
+    code.PushDouble(1).Popz(D);
+    const int32_t second = code.Here();
+    code.PushDouble(3).Conv(D, V).Ret(V);
+    const int32_t position = AddCodeWithLines(code, {{0, 4}, {second, 5}});
+    client = Connect();
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> refused = {
+        {{0, 0, 0, 0}, "the game is not stopped"},
+        {{3, 0, 0, 0}, "invalid step: mode must be 0, 1 or 2"},
+        {{0, 0}, "invalid step: the mode is one u32"},
+        {{}, "invalid step: the mode is one u32"},
+    };
+    for (const auto& [payload, why] : refused) {
+        Send(Frame(DEBUG_LINK_STEP_LINE, payload));
+        const Answer a = Receive();
+        EXPECT_EQ(a.status, uint32_t(DEBUG_LINK_REFUSED));
+        EXPECT_EQ(a.Text(), why);
+    }
+    Send(Frame(DEBUG_LINK_PAUSE, {}));
+    ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+    Debugger debugger(client);
+    std::vector<std::vector<uint32_t>> stops;
+    std::thread side([&] {
+        stops.push_back(StopAfter(debugger));
+        debugger.Ask(DEBUG_LINK_STEP_LINE, {1, 0, 0, 0});  // over, from outside any code
+        stops.push_back(StopAfter(debugger));
+        debugger.Ask(DEBUG_LINK_STEP_LINE, {1, 0, 0, 0});
+        stops.push_back(StopAfter(debugger));
+        debugger.Ask(DEBUG_LINK_RESUME);
+    });
+    Debug_Update();  // the end of a frame: stops for the pause
+    Val result;
+    VM_Exec(Code_Get(position), self_, self_, &result.v, nullptr, 0, nullptr);
+    side.join();
+    const std::vector<std::vector<uint32_t>> expected = {
+        {DEBUG_STOP_PAUSE, ~0u, ~0u, ~0u},
+        {DEBUG_STOP_LINE, uint32_t(position), 0, 4},
+        {DEBUG_STOP_LINE, uint32_t(position), uint32_t(second), 5},
+    };
+    EXPECT_EQ(stops, expected);
+    EXPECT_EQ(RValue_ToReal(&result.v), 3);
+    Debug_LinkStop();
+    Code_FreeTable();
+}
+
+// Lines come from the record's table whatever its contents: before the first entry, without a
+// table and from an unsorted table the answer stays within the table.
+TEST(VMLines, TheLineOfAnOffsetIsTheLastEntryAtOrBeforeIt) {
+    CCode code(-1, 0);
+    EXPECT_EQ(VM_LineAt(&code, 0), -1);
+    EXPECT_EQ(VM_LineAt(nullptr, 0), -1);
+    const int32_t entries[] = {8, 3, 20, 4, 40, 9};
+    auto* table = static_cast<uint8_t*>(MemoryManager_Alloc(sizeof entries, __FILE__, __LINE__, false));
+    std::memcpy(table, entries, sizeof entries);
+    code.m_lineTable = new VMBuffer(table, int32_t(sizeof entries), 0, 0, true);
+    const std::pair<int32_t, int32_t> cases[] = {{0, -1}, {8, 3}, {16, 3}, {20, 4}, {39, 4}, {40, 9}, {1 << 30, 9}};
+    for (const auto& [offset, line] : cases) EXPECT_EQ(VM_LineAt(&code, offset), line) << offset;
+    const int32_t unsorted[] = {40, 1, 0, 2, 20, 3};
+    std::memcpy(table, unsorted, sizeof unsorted);
+    for (int32_t offset : {-5, 0, 10, 30, 50}) {
+        const int32_t line = VM_LineAt(&code, offset);
+        EXPECT_TRUE(line == -1 || (line >= 1 && line <= 3)) << offset;
+    }
+}

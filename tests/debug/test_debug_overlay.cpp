@@ -5,8 +5,10 @@
 #include "Facade.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@
 #include "Code_Variable.h"
 #include "Debug_Functions.h"
 #include "Debug_Overlay.h"
+#include "Function_Args.h"
+#include "GameChunks.h"
+#include "ImageWriter.h"
+#include "LoadSave.h"
+#include "SpriteChunk.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
+#include "TrueTypeSample.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "Graphics_Texture.h"
@@ -28,9 +38,24 @@
 TXL_DEFINE_VARIABLE(speed)
 TXL_DEFINE_VARIABLE(lives)
 TXL_DEFINE_BUILTIN(draw_rectangle)
+TXL_DEFINE_BUILTIN(dbg_view)
+TXL_DEFINE_BUILTIN(dbg_section)
+TXL_DEFINE_BUILTIN(dbg_view_delete)
+TXL_DEFINE_VARIABLE(presses)
+TXL_DEFINE_VARIABLE(panel)
 
 // The painter draws a filled rectangle each frame: one batch of the game's own.
 TXL_EVENT(obj_painter, Draw_0) { bi::draw_rectangle({0, 0, 10, 10, 0}); }
+
+// A button's function: counts the presses, deletes the button's own view and opens another,
+// which must not disturb the views being drawn.
+TXL_SCRIPT(scr_grow) {
+    G[v::presses] = G[v::presses] + 1;
+    bi::dbg_view_delete({G[v::panel]});
+    bi::dbg_view({"Grown", 1.0});
+    bi::dbg_section({"More"});
+    return txl::Value();
+}
 
 namespace {
 
@@ -328,6 +353,161 @@ TEST_F(OverlayWorld, DeletingViewsAndSectionsTurnsTheOverlayOff) {
     EXPECT_EQ(Call("dbg_view_delete", {&viewId}), "");
     EXPECT_FALSE(DebugOverlay_IsOn());
     Frame();
+}
+
+// A world with one page and a sprite of two 8 x 8 frames side by side on it.
+void WriteImages(datafile::DataFileWriter& w) {
+    datafile::Texture page;
+    page.width = page.height = 16;
+    page.image = datafile::encode_png(std::vector<uint32_t>(256, 0xFF0000FFu), 16, 16);
+    datafile::write_textures(w, {page});
+    datafile::SpriteEntry gem;
+    gem.name = "spr_gem";
+    gem.width = gem.height = 8;
+    gem.bbox_right = gem.bbox_bottom = 7;
+    for (uint16_t x : {0, 8}) {
+        datafile::SpriteFrameEntry f;
+        f.x = x, f.width = f.height = f.crop_width = f.crop_height = f.frame_width = f.frame_height = 8;
+        gem.frames.push_back(f);
+    }
+    gem.masks.push_back(datafile::sprite_mask(std::vector<std::string>(8, "########"), 8));
+    datafile::write_sprites(w, {gem}, true);
+}
+
+class OverlayImages : public OverlayWorld {
+protected:
+    void SetUp() override {
+        world.AddChunks(WriteImages);
+        OverlayWorld::SetUp();
+    }
+    void TearDown() override {
+        OverlayWorld::TearDown();
+        if (!fontPath.empty()) std::remove(fontPath.c_str());
+    }
+    // A font file where the game may read it.
+    std::string WriteFont(const std::vector<uint8_t>& bytes) {
+        fontPath = LoadSave_ProgramDirectory() + "/overlay_glyphs_test.ttf";
+        FILE* f = std::fopen(fontPath.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        if (f) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return fontPath;
+    }
+    std::string fontPath;
+};
+
+// The frame is drawn from its page, looked up when drawn: a page freed since is loaded again
+// rather than drawn from a stale object.
+TEST_F(OverlayImages, ASpriteFrameIsDrawnFromItsPageTexture) {
+    Arg name("Images"), visible(1.0), sprite(0.0), frame(1.0), label("gem"), wide(32.0), high(16.0);
+    ASSERT_EQ(Call("dbg_view", {&name, &visible}), "");
+    ASSERT_EQ(Call("dbg_sprite", {&sprite, &frame, &label, &wide, &high}), "");
+    ASSERT_EQ(Call("dbg_sprite", {&sprite, &frame}), "");
+    Frame();
+    const TexturePageEntry* entry = Sprite_Get(0)->GetFrameEntry(1);
+    ASSERT_NE(entry, nullptr);
+    const TextureRecord* page = GR_Texture_Get(entry->texture);
+    ASSERT_TRUE(page && page->gpuTexture);
+    EXPECT_TRUE(DebugOverlay_DrewTexture(page->gpuTexture));
+    EXPECT_TRUE(DebugOverlay_DrewTexture(DebugOverlay_FontTexture()));
+    GR_Texture_FreeGPU(entry->texture);
+    Frame();
+    page = GR_Texture_Get(entry->texture);
+    ASSERT_TRUE(page && page->gpuTexture);
+    EXPECT_TRUE(DebugOverlay_DrewTexture(page->gpuTexture));
+}
+
+TEST_F(OverlayImages, GlyphsOfAFontThatPassesTheCheckJoinTheOverlayFont) {
+    Arg on(1.0);
+    ASSERT_EQ(Call("show_debug_overlay", {&on}), "");
+    Frame();
+    const std::string path = WriteFont(ttsample::Sample());
+    {  // the test's arrays are no roots: they go before the frame's collection
+        JSValue rangeValue, added;
+        RValueArray* range = FunctionArray_Create(&rangeValue.v, 2, nullptr);
+        RValue_SetReal(RValueArray_Item(range, 0), 0x100);
+        RValue_SetReal(RValueArray_Item(range, 1), 0x101);
+        Arg file(path.c_str()), size(16.0), codes(rangeValue.v);
+        ASSERT_EQ(Call("dbg_add_font_glyphs", {&file, &size, &codes}, &added.v), "");
+        EXPECT_TRUE(RValue_ToBool(&added.v));
+    }
+    Frame();
+    ASSERT_NE(DebugOverlay_FontTexture(), nullptr);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    EXPECT_NE(font->FindGlyphNoFallback(0x100), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(0x101), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);  // the library's own glyphs stay
+    EXPECT_TRUE(DebugOverlay_DrewTexture(DebugOverlay_FontTexture()));
+}
+
+TEST_F(OverlayImages, MisusedImageAndFontBuiltinsReportTheirTexts) {
+    std::vector<uint8_t> damaged = ttsample::Sample();
+    damaged[12 + 16 * 2 + 8] = 0x7F;  // head lies past the end
+    const std::string path = WriteFont(damaged);
+    {  // the test's arrays are no roots: they go before the frame's collection
+        JSValue three;
+        RValueArray* list = FunctionArray_Create(&three.v, 3, nullptr);
+        for (int i = 0; i < 3; ++i) RValue_SetReal(RValueArray_Item(list, i), 40);
+        JSValue backwards;
+        list = FunctionArray_Create(&backwards.v, 2, nullptr);
+        RValue_SetReal(RValueArray_Item(list, 0), 90), RValue_SetReal(RValueArray_Item(list, 1), 80);
+        Arg zero(0.0), one(1.0), five(5.0), nine(99.0), nan(std::nan("")), big(5000.0), label("l"), text("x");
+        Arg file(path.c_str()), missing("no_such_font.ttf"), size(13.0), huge(500.0), wrongCount(three.v), reversed(backwards.v);
+        const Misuse cases[] = {
+            {"dbg_sprite", {&zero}, "dbg_sprite : expects a sprite, a frame"},
+            {"dbg_sprite", {&nine, &zero}, "dbg_sprite : argument 1 must be a sprite"},
+            {"dbg_sprite", {&text, &zero}, "dbg_sprite : argument 1 must be a sprite"},
+            {"dbg_sprite", {&zero, &five}, "dbg_sprite : frame 5 out of range (the sprite has 2)"},
+            {"dbg_sprite", {&zero, &nan}, "dbg_sprite : frame nan out of range"},
+            {"dbg_sprite", {&zero, &one, &label, &big}, "dbg_sprite : the width and height must be between 1 and 4096"},
+            {"dbg_sprite", {&zero, &one, &label, &one, &nan}, "dbg_sprite : the width and height must be between 1"},
+            {"dbg_add_font_glyphs", {}, "dbg_add_font_glyphs : expects a file name"},
+            {"dbg_add_font_glyphs", {&one}, "dbg_add_font_glyphs : expects a file name"},
+            {"dbg_add_font_glyphs", {&file, &huge}, "dbg_add_font_glyphs : the size must be between 6 and 64 pixels"},
+            {"dbg_add_font_glyphs", {&file, &size, &wrongCount}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
+            {"dbg_add_font_glyphs", {&file, &size, &reversed}, "dbg_add_font_glyphs : the range must be an array [first, last]"},
+            {"dbg_add_font_glyphs", {&missing}, "dbg_add_font_glyphs : cannot read \"no_such_font.ttf\""},
+            {"dbg_add_font_glyphs", {&file}, "is not a usable TrueType font: head table out of range"},
+        };
+        for (const Misuse& c : cases) {
+            const std::string raised = Call(c.name, c.args);
+            EXPECT_NE(raised.find(c.text), std::string::npos) << c.name << ": " << raised;
+        }
+    }
+    EXPECT_FALSE(DebugOverlay_IsOn());
+    Frame();
+    EXPECT_EQ(DebugOverlay_FontTexture(), nullptr);  // nothing refused reached the font
+}
+
+// A pressed button's function runs once, after the frame's windows were drawn: it may delete
+// the view it is on and open others.
+TEST_F(OverlayWorld, AButtonsFunctionRunsAfterTheFrameAndMayAddViews) {
+    SetGlobal("presses", 0);
+    {
+        Arg script("scr_grow"), undefinedSelf(-1.0);
+        JSValue index, callable;
+        ASSERT_EQ(Call("asset_get_index", {&script}, &index.v), "");
+        Arg id(index.v);
+        ASSERT_EQ(Call("method", {&undefinedSelf, &id}, &callable.v), "");
+        ASSERT_EQ(RValue_Kind(&callable.v), KIND_OBJECT);
+        Arg name("Buttons"), visible(1.0), x(0.0), y(0.0), w(300.0), h(200.0), label("Grow"), function(callable.v);
+        JSValue panel;
+        ASSERT_EQ(Call("dbg_view", {&name, &visible, &x, &y, &w, &h}, &panel.v), "");
+        SetGlobal("panel", RValue_ToReal(&panel.v));
+        ASSERT_EQ(Call("dbg_button", {&label, &function}), "");
+    }
+    Frame();
+    IO_PostMouseMove(20, kSliderRow);
+    Frame();
+    IO_PostMouseDown(1, 20, kSliderRow);
+    Frame();
+    IO_PostMouseUp(1, 20, kSliderRow);
+    Frame();
+    Frame();
+    EXPECT_DOUBLE_EQ(GlobalReal("presses"), 1);
+    EXPECT_TRUE(DebugOverlay_IsOn());  // the view the function opened
 }
 
 }  // namespace

@@ -157,21 +157,16 @@ TEST_F(GraphicsRegistration, BothSpellingsShareOneImplementation) {
     }
 }
 
-TEST_F(GraphicsRegistration, BuiltFamiliesAreBoundAndTheRestAreStubs) {
+TEST_F(GraphicsRegistration, BuiltFamiliesAreBound) {
     for (const char* name : {"draw_set_colour", "draw_sprite_ext", "surface_create", "string_width", "draw_text",
                              "window_set_caption", "display_get_width", "texture_get_width", "font_get_info",
                              "font_enable_sdf", "surface_get_texture", "sprite_get_info", "draw_path", "dbg_view", "ref_create",
-                             "skeleton_animation_set", "draw_skeleton", "skeleton_find_slot", "skeleton_bone_state_set"}) {
+                             "skeleton_animation_set", "draw_skeleton", "skeleton_find_slot", "skeleton_bone_state_set",
+                             "dbg_sprite", "dbg_add_font_glyphs"}) {
         SCOPED_TRACE(name);
         const BuiltinFunctionEntry* e = Entry(name);
         ASSERT_NE(e, nullptr);
         EXPECT_NE(e->callback, Function_NotImplemented);
-    }
-    for (const char* name : {"dbg_sprite", "dbg_add_font_glyphs"}) {
-        SCOPED_TRACE(name);
-        const BuiltinFunctionEntry* e = Entry(name);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->callback, Function_NotImplemented);
     }
 }
 

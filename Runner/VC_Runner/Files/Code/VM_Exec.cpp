@@ -596,6 +596,7 @@ struct BreakpointSlot {
 constexpr int kBreakpointSlots = 256;
 BreakpointSlot g_Breakpoints[kBreakpointSlots];
 void (*g_BreakpointHook)(VMExec*, const uint8_t*) = nullptr;
+bool g_BreakStopForced = false;
 GCArrayThing* g_SavedArrayHolder = nullptr;
 uint8_t* const kFreeAddress = reinterpret_cast<uint8_t*>(~uintptr_t{0});
 constexpr uint32_t kBreakWord = 0xFFFF0000u;
@@ -625,6 +626,9 @@ uint8_t* RunBreakpoint(uint32_t word, uint8_t* top, const uint32_t* operand, VME
     // Put every saved word back, run the replaced instruction, then set the breakpoints again.
     for (auto& s : g_Breakpoints)
         if (s.address != kFreeAddress) WriteWord(s.address, s.savedWord);
+    // A step that ends on this instruction stops here whatever the condition says.
+    stop = stop || g_BreakStopForced;
+    g_BreakStopForced = false;
     if (stop && g_BreakpointHook) g_BreakpointHook(exec, address);
     uint32_t replaced = slot->savedWord;
     uint32_t size = VMWord_HasOperand(replaced) ? VMType_OperandSize(VMWord_FirstType(replaced)) : 0;
@@ -781,6 +785,83 @@ void Debug_ClearBreakpoint(uint8_t* address) {
 }
 void VM_SetBreakpointHook(void (*hook)(VMExec*, const uint8_t*)) { g_BreakpointHook = hook; }
 
+// ---- Stepping by source line ---------------------------------------------------------------------------------
+
+int32_t g_VMStepMode = VM_STEP_NONE;
+
+namespace {
+
+VMStopPoint g_StepFrom;
+void (*g_LineStopHook)(VMExec*, const uint8_t*, const VMStopPoint&) = nullptr;
+
+int32_t CallDepth(const VMExec* exec) {
+    int32_t depth = 0;
+    for (; exec; exec = exec->previous) depth += exec->count + 1;
+    return depth;
+}
+
+// Out of line: the loop only pays for the branch that leads here.
+__attribute__((noinline)) void StepCheck(VMExec* exec, int32_t at) {
+    if (exec->untrusted) return;  // a watch or a breakpoint condition run while stopped
+    const VMStopPoint here = VM_StopPointAt(exec, at);
+    const VMStopPoint& from = g_StepFrom;
+    if (here.code == from.code && here.line == from.line && here.depth == from.depth) return;
+    bool stop = from.depth == 0;
+    switch (g_VMStepMode) {
+        case VM_STEP_INTO: stop = true; break;
+        case VM_STEP_OVER: stop = stop || here.depth <= from.depth; break;
+        default: stop = stop || here.depth < from.depth || (here.depth == from.depth && here.code != from.code); break;
+    }
+    if (!stop) return;
+    g_VMStepMode = VM_STEP_NONE;
+    uint8_t* address = const_cast<uint8_t*>(exec->data) + at;
+    if (FindBreakpoint(address)) {
+        g_BreakStopForced = true;  // the breakpoint's own stop, so that the instruction stops once
+        return;
+    }
+    if (g_LineStopHook) g_LineStopHook(exec, address, here);
+}
+
+}  // namespace
+
+int32_t VM_LineAt(const CCode* code, int32_t offset) {
+    const VMBuffer* table = code ? code->m_lineTable : nullptr;
+    if (!table || !table->m_data || table->m_size < 8) return -1;
+    // Any table is read within its bounds; an unsorted one only gives odd lines.
+    int32_t low = 0, high = table->m_size / 8 - 1, line = -1;
+    while (low <= high) {
+        const int32_t mid = low + (high - low) / 2;
+        int32_t entry[2];
+        std::memcpy(entry, table->m_data + 8 * static_cast<size_t>(mid), 8);
+        if (entry[0] <= offset) {
+            line = entry[1];
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return line;
+}
+
+VMStopPoint VM_StopPointAt(const VMExec* exec, int32_t offset) {
+    VMStopPoint point;
+    if (!exec) return point;
+    point.code = exec->code ? static_cast<const void*>(exec->code) : static_cast<const void*>(exec->buffer);
+    point.line = VM_LineAt(exec->code, offset);
+    point.depth = CallDepth(exec);
+    return point;
+}
+
+VMStopPoint VM_CurrentStopPoint() { return VM_StopPointAt(g_VMCurrent, g_VMCurrent ? g_VMCurrent->pc : 0); }
+
+void VM_StepFrom(int32_t mode, const VMStopPoint& from) {
+    g_StepFrom = from;
+    g_VMStepMode = mode >= VM_STEP_INTO && mode <= VM_STEP_OUT ? mode : VM_STEP_NONE;
+    g_BreakStopForced = false;
+}
+
+void VM_SetLineStopHook(void (*hook)(VMExec*, const uint8_t*, const VMStopPoint&)) { g_LineStopHook = hook; }
+
 // ---- Exceptions ------------------------------------------------------------------------------------------------
 
 void VM_DispatchException() {
@@ -884,6 +965,7 @@ bool Loop(VMExec* exec, uint8_t*& top) {
         while (exec->pc < exec->size) {
             if (top - exec->stackBase < kLowWater) top = VM_GrowStack(top, exec);
             const int32_t at = exec->pc;
+            if (__builtin_expect(g_VMStepMode >= 0, 0)) StepCheck(exec, at);
             uint32_t word;
             std::memcpy(&word, exec->data + at, 4);
             exec->pc = at + 4 + static_cast<int32_t>(VMWord_HasOperand(word) ? VMType_OperandSize(VMWord_FirstType(word)) : 0);

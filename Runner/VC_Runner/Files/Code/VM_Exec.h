@@ -133,6 +133,34 @@ void Debug_ClearBreakpoint(uint8_t* address);
 // Called when a breakpoint stops the run (a connected debugger's paused loop).
 void VM_SetBreakpointHook(void (*hook)(VMExec* exec, const uint8_t* address));
 
+// Stepping by source line. Stopped in byte code, a debugger goes on to the next line that runs
+// (into), the next one at the stop's call depth or shallower (over), or the next one shallower,
+// or in other code at the same depth once the stopped code returned (out). The loop looks at
+// lines only while a step is under way: one predictable branch per instruction otherwise.
+enum VMStepMode : int32_t { VM_STEP_NONE = -1, VM_STEP_INTO = 0, VM_STEP_OVER = 1, VM_STEP_OUT = 2 };
+// A place the game stopped at: the code (its record, or its buffer when it has none), the
+// source line (-1 when the code has no line table) and the call depth, the sum over the running
+// contexts of their open calls plus one (0 outside byte code).
+struct VMStopPoint {
+    const void* code = nullptr;
+    int32_t line = -1;
+    int32_t depth = 0;
+};
+extern int32_t g_VMStepMode;
+// The line of the code offset: the last entry of the record's line table ({code offset, line}
+// pairs of int32) at or before it; -1 without a table or before its first entry.
+int32_t VM_LineAt(const CCode* code, int32_t offset);
+VMStopPoint VM_StopPointAt(const VMExec* exec, int32_t offset);
+// The stop point of the innermost running context at its current instruction (the empty point
+// when no byte code runs).
+VMStopPoint VM_CurrentStopPoint();
+// Starts a step from a stop (mode VM_STEP_NONE ends one). From a stop outside byte code every
+// mode stops at the first line that runs.
+void VM_StepFrom(int32_t mode, const VMStopPoint& from);
+// Called before the instruction at address when a step ends there (a connected debugger's
+// paused loop). An instruction under a breakpoint stops through the breakpoint instead, once.
+void VM_SetLineStopHook(void (*hook)(VMExec* exec, const uint8_t* address, const VMStopPoint& at));
+
 // Script exceptions.
 extern RValue g_ExceptionValue;
 extern bool g_ExceptionPending;

@@ -56,6 +56,7 @@ bool s_pauseRequested = false;
 bool s_stepping = false;  // a step runs: stop at the end of this frame
 DebugStopReason s_stopReason = DEBUG_STOP_NONE;
 uint32_t s_stopPosition = ~0u, s_stopOffset = ~0u;
+VMStopPoint s_stopPoint;  // where a step by line starts from
 std::string s_pendingError;
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
@@ -310,6 +311,7 @@ void Pause(const Request& r) {
 
 void Resume(const Request& r) {
     s_paused = s_pauseRequested = s_stepping = false;
+    VM_StepFrom(VM_STEP_NONE, {});
     Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
 }
 
@@ -320,6 +322,16 @@ void Step(const Request& r) {
     Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
 }
 
+void StepLine(const Request& r) {
+    if (r.payload.size() != 4) return Refuse(r.connection, r.command, "invalid step: the mode is one u32");
+    const uint32_t mode = Get32(r.payload.data());
+    if (mode > uint32_t(VM_STEP_OUT)) return Refuse(r.connection, r.command, "invalid step: mode must be 0, 1 or 2");
+    if (!s_paused) return Refuse(r.connection, r.command, "the game is not stopped");
+    s_paused = false;
+    VM_StepFrom(int32_t(mode), s_stopPoint);
+    Reply(r.connection, r.command, DEBUG_LINK_DONE, {});
+}
+
 void State(const Request& r) {
     std::vector<uint8_t> body;
     Put32(body, s_paused ? 1 : 0);
@@ -327,6 +339,7 @@ void State(const Request& r) {
     Put32(body, s_paused ? s_stopPosition : ~0u);
     Put32(body, s_paused ? s_stopOffset : ~0u);
     PutText(body, s_paused ? s_pendingError : std::string());
+    Put32(body, uint32_t(s_paused ? s_stopPoint.line : -1));
     Reply(r.connection, r.command, DEBUG_LINK_DONE, body);
 }
 
@@ -340,12 +353,20 @@ uint32_t PositionOf(const CCode* code) {
     return ~0u;
 }
 
-void BreakpointHit(VMExec* exec, const uint8_t* address) {
-    if (s_paused || !s_connected) return;
+// Stops before the instruction at address of the running code.
+void StopAt(VMExec* exec, const uint8_t* address, DebugStopReason reason) {
+    if (s_paused || !s_connected) {
+        VM_StepFrom(VM_STEP_NONE, {});
+        return;
+    }
     s_stopPosition = PositionOf(exec ? exec->code : nullptr);
     s_stopOffset = exec && exec->data && address >= exec->data ? uint32_t(address - exec->data) : ~0u;
-    Debug_LinkPausedLoop(DEBUG_STOP_BREAKPOINT);
+    s_stopPoint = VM_StopPointAt(exec, int32_t(s_stopOffset));
+    Debug_LinkPausedLoop(reason);
 }
+
+void BreakpointHit(VMExec* exec, const uint8_t* address) { StopAt(exec, address, DEBUG_STOP_BREAKPOINT); }
+void LineReached(VMExec* exec, const uint8_t* address, const VMStopPoint&) { StopAt(exec, address, DEBUG_STOP_LINE); }
 
 }  // namespace
 
@@ -353,7 +374,10 @@ void Debug_LinkPausedLoop(DebugStopReason reason) {
     if (s_paused || !s_connected || s_listener < 0) return;
     s_paused = true;
     s_pauseRequested = s_stepping = false;
+    VM_StepFrom(VM_STEP_NONE, {});
     s_stopReason = reason;
+    // Breakpoints and lines say where they stopped; otherwise it is wherever byte code runs.
+    if (reason != DEBUG_STOP_BREAKPOINT && reason != DEBUG_STOP_LINE) s_stopPoint = VM_CurrentStopPoint();
     while (s_paused && s_connected && s_listener >= 0) {
         Debug_LinkPoll();
         if (s_paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -368,6 +392,7 @@ bool Debug_LinkPaused() { return s_paused; }
 void Debug_LinkFrameEnd() {
     if (!s_connected) {
         s_pauseRequested = s_stepping = false;
+        if (g_VMStepMode >= 0) VM_StepFrom(VM_STEP_NONE, {});
         return;
     }
     if (s_pauseRequested || s_stepping) Debug_LinkPausedLoop(s_pauseRequested ? DEBUG_STOP_PAUSE : DEBUG_STOP_STEP);
@@ -376,7 +401,9 @@ void Debug_LinkFrameEnd() {
 void Debug_LinkSetPendingError(const char* text) { s_pendingError = text ? text : ""; }
 
 void Debug_LinkSetStepMode(int32_t mode) {
-    if (mode < 0) s_stepping = false;
+    if (mode >= 0) return;
+    s_stepping = false;
+    VM_StepFrom(VM_STEP_NONE, {});
 }
 
 bool Debug_LinkStart(uint16_t port) {
@@ -400,6 +427,7 @@ bool Debug_LinkStart(uint16_t port) {
     s_stop = false;
     s_thread = std::thread(ServiceThread);
     VM_SetBreakpointHook(BreakpointHit);
+    VM_SetLineStopHook(LineReached);
     return true;
 }
 
@@ -407,6 +435,8 @@ void Debug_LinkStop() {
     if (s_listener < 0) return;
     s_stop = true;
     VM_SetBreakpointHook(nullptr);
+    VM_SetLineStopHook(nullptr);
+    VM_StepFrom(VM_STEP_NONE, {});
     s_paused = s_pauseRequested = s_stepping = false;
     if (s_thread.joinable()) s_thread.join();
     CloseClient();
@@ -448,6 +478,7 @@ void Debug_LinkPoll() {
         case DEBUG_LINK_RESUME: NoPayload(r, Resume); break;
         case DEBUG_LINK_STEP: NoPayload(r, Step); break;
         case DEBUG_LINK_STATE: NoPayload(r, State); break;
+        case DEBUG_LINK_STEP_LINE: StepLine(r); break;
         default: Refuse(r.connection, r.command, "unknown command");
         }
     }

@@ -41,8 +41,12 @@ enum DebugLinkCommand : uint32_t {
     // (refused while it runs)
     DEBUG_LINK_STEP = 7,
     // () -> stopped (u32 0 or 1), why (u32, DebugStopReason), code record position and byte
-    //      offset of the breakpoint (u32 each, all ones unless at one), error text (length u32, bytes)
+    //      offset of the instruction stopped at (u32 each, all ones unless at a breakpoint or a
+    //      line), error text (length u32, bytes), source line (i32, -1 when unknown)
     DEBUG_LINK_STATE = 8,
+    // mode (u32: 0 into, 1 over, 2 out) -> nothing; a stopped game runs on to the next source
+    // line that the mode allows and stops before it (refused while it runs)
+    DEBUG_LINK_STEP_LINE = 9,
 };
 
 enum DebugStopReason : uint32_t {
@@ -51,6 +55,7 @@ enum DebugStopReason : uint32_t {
     DEBUG_STOP_STEP = 2,        // the end of the frame a step ran
     DEBUG_STOP_BREAKPOINT = 3,  // an instruction under a breakpoint, before it runs
     DEBUG_STOP_ERROR = 4,       // a script error, its report as the error text
+    DEBUG_STOP_LINE = 5,        // a step by source line, before the first instruction of the line
 };
 
 // Limits of a watch request.

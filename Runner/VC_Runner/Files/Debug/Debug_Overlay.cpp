@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,18 @@
 #include "Code_Method.h"
 #include "Code_String.h"
 #include "Code_Variable.h"
+#include "Debug_FontCheck.h"
 #include "Debug_Functions.h"
 #include "Debug_Main.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/TexturesM.h"
 #include "DirectX11/VertexBuilderM.h"
+#include "Graphics_Texture.h"
 #include "Graphics_TextureGroup.h"
+#include "LoadSave.h"
+#include "MemoryManager.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 
 namespace {
 
@@ -34,6 +41,7 @@ struct OverlayVertex {
     float x, y, z;
 };
 static_assert(sizeof(OverlayVertex) == VF_TEXTURED);
+static_assert(kDebugFontLastCodePoint <= IM_UNICODE_CODEPOINT_MAX);
 
 // The spacing of the overlay's debug text lines.
 constexpr float kDebugLineHeight = 14.0f;
@@ -127,7 +135,7 @@ bool ReadBinding(const RValue* arg, Binding* out) {
 
 // ---- Views, sections and controls -------------------------------------------------------------
 
-enum class ControlKind { Slider, SliderInt, DropDown, Watch, SameLine, Button, TextInput, Checkbox, Colour, Text };
+enum class ControlKind { Slider, SliderInt, DropDown, Watch, SameLine, Button, TextInput, Checkbox, Colour, Text, Sprite };
 
 struct Control {
     ControlKind kind;
@@ -138,6 +146,7 @@ struct Control {
     RValue callback{};                                    // button method, kept as a root
     float width = 0, height = 0;
     int32_t inputKind = 0;  // text input: 0 text, 1 real, 2 integer
+    int32_t sprite = -1, frame = 0;  // sprite image: looked up by index each frame
 };
 
 struct Section {
@@ -170,6 +179,19 @@ struct Overlay {
     float frameTimes[120] = {};
     int32_t frameIndex = 0;
     int64_t lastFrameTime = 0;
+    std::vector<GRTexture*> drawn;  // the textures of the last frame's draw commands
+    // The fonts dbg_add_font_glyphs merged into the atlas: its file's bytes for rebuilding the
+    // atlas after the context went, and the glyph range the atlas keeps a pointer to.
+    struct AddedFont {
+        std::vector<uint8_t> bytes;
+        float size;
+        ImWchar range[3];
+    };
+    std::deque<AddedFont> addedFonts;
+    size_t fontsInAtlas = 0;  // how many of them the live atlas has
+    // Buttons pressed this frame: their functions run after the frame was drawn, as they may
+    // change the views being drawn. Kept as roots until then.
+    std::vector<RValue> pressed;
 };
 Overlay s_overlay;
 
@@ -222,6 +244,41 @@ std::string LabelOr(int argc, RValue* args, int n, const std::string& fallback) 
     return fallback;
 }
 
+// ---- Texture ids ----------------------------------------------------------------------------------
+
+// The library carries our table's texture ids in its texture slots as odd values, resolved when
+// drawn, so that a page freed or reloaded since draws nothing rather than a stale object; an even
+// value is the overlay's own font texture.
+ImTextureID TableTexture(int32_t id) { return reinterpret_cast<ImTextureID>(uintptr_t(uint32_t(id)) << 1 | 1); }
+
+GRTexture* ResolveTexture(ImTextureID value) {
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(value);
+    if (!(bits & 1)) return reinterpret_cast<GRTexture*>(value);
+    const TextureRecord* record = GR_Texture_Get(int32_t(uint32_t(bits >> 1)));
+    return record ? record->gpuTexture : nullptr;
+}
+
+// A sprite frame as an image of its size (or the one given), the trimmed part where it lies in
+// the frame; a sprite that has gone since shows a note instead.
+void DrawSpriteImage(const Control& c) {
+    if (!c.label.empty()) ImGui::TextUnformatted(c.label.c_str());
+    const CSprite* sprite = Sprite_Exists(c.sprite) ? Sprite_Get(c.sprite) : nullptr;
+    const TexturePageEntry* e = sprite && sprite->m_type == SPRITE_BITMAP ? sprite->GetFrameEntry(c.frame) : nullptr;
+    double uv[4];
+    if (!e || e->frameWidth == 0 || e->frameHeight == 0 || !TPE_GetUVs(e, uv)) {
+        ImGui::TextUnformatted("<no image>");
+        return;
+    }
+    const float width = c.width > 0 ? c.width : float(e->frameWidth), height = c.height > 0 ? c.height : float(e->frameHeight);
+    const float sx = width / e->frameWidth, sy = height / e->frameHeight;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(width, height));
+    ImGui::GetWindowDrawList()->AddImage(
+        TableTexture(e->texture), ImVec2(at.x + e->xOffset * sx, at.y + e->yOffset * sy),
+        ImVec2(at.x + (e->xOffset + e->cropWidth) * sx, at.y + (e->yOffset + e->cropHeight) * sy),
+        ImVec2(float(uv[0]), float(uv[1])), ImVec2(float(uv[2]), float(uv[3])));
+}
+
 // ---- Drawing the controls ---------------------------------------------------------------------
 
 void DrawControl(Control& c, int index) {
@@ -256,9 +313,9 @@ void DrawControl(Control& c, int index) {
     case ControlKind::Watch: ImGui::LabelText(c.label.c_str(), "%s", BindingText(c.target).c_str()); break;
     case ControlKind::SameLine: ImGui::SameLine(); break;
     case ControlKind::Button:
-        if (ImGui::Button(c.label.c_str(), ImVec2(c.width, c.height))) {
-            JSValue ignored;
-            Method_Call(nullptr, nullptr, &ignored.v, 0, &c.callback, nullptr);
+        if (ImGui::Button(c.label.c_str(), ImVec2(c.width, c.height)) && RValue_Kind(&c.callback) == KIND_OBJECT) {
+            GCRoots_Add(c.callback.obj);
+            s_overlay.pressed.push_back(c.callback);
         }
         break;
     case ControlKind::TextInput: {
@@ -299,6 +356,7 @@ void DrawControl(Control& c, int index) {
         break;
     }
     case ControlKind::Text: ImGui::TextUnformatted(c.label.c_str()); break;
+    case ControlKind::Sprite: DrawSpriteImage(c); break;
     }
     ImGui::PopID();
 }
@@ -390,7 +448,18 @@ void DrawViews() {
 
 // ---- The renderer: draw lists into our vertex batch -------------------------------------------
 
-bool EnsureGraphics() {
+// The merged glyphs of the added fonts, on top of the library's own font.
+void AddFontToAtlas(ImFontAtlas* atlas, const Overlay::AddedFont& font) {
+    if (atlas->ConfigData.empty()) atlas->AddFontDefault();
+    ImFontConfig config;
+    config.MergeMode = true;
+    // The atlas frees the copy it is given.
+    void* copy = IM_ALLOC(font.bytes.size());
+    std::memcpy(copy, font.bytes.data(), font.bytes.size());
+    atlas->AddFontFromMemoryTTF(copy, int(font.bytes.size()), font.size, &config, font.range);
+}
+
+void EnsureContext() {
     if (!s_overlay.context) {
         s_overlay.context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
@@ -400,7 +469,20 @@ bool EnsureGraphics() {
                                     ImGuiKey_DownArrow, ImGuiKey_Home, ImGuiKey_End,        ImGuiKey_Delete,
                                     ImGuiKey_Backspace, ImGuiKey_Enter, ImGuiKey_Escape};
         for (int i = 0; i < 11; ++i) io.KeyMap[order[i]] = kDebugOverlayKeyCodes[i];
+        s_overlay.fontsInAtlas = 0;
     }
+    // Fonts added since go into the atlas before a frame starts (it is locked during one), and
+    // the font texture is made again from the grown atlas.
+    if (s_overlay.fontsInAtlas < s_overlay.addedFonts.size()) {
+        while (s_overlay.fontsInAtlas < s_overlay.addedFonts.size())
+            AddFontToAtlas(ImGui::GetIO().Fonts, s_overlay.addedFonts[s_overlay.fontsInAtlas++]);
+        if (s_overlay.font) GR_Texture_Free(s_overlay.font);
+        s_overlay.font = nullptr;
+    }
+}
+
+bool EnsureGraphics() {
+    EnsureContext();
     if (s_overlay.font && s_overlay.fontDevice != GR_D3D_Device) {
         GR_Texture_Free(s_overlay.font);  // made on a device that has gone
         s_overlay.font = nullptr;
@@ -419,6 +501,7 @@ bool EnsureGraphics() {
 
 void RenderDrawData(const ImDrawData* data, int32_t windowW, int32_t windowH) {
     VertexBuilder::Flush();
+    s_overlay.drawn.clear();
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
@@ -429,7 +512,10 @@ void RenderDrawData(const ImDrawData* data, int32_t windowW, int32_t windowH) {
             if (right <= left || bottom <= top || cmd.ElemCount == 0) continue;
             const HostBounds clip{left, top, right, bottom};
             GR_D3D_Context->RSSetScissorRects(1, &clip);
-            auto* texture = reinterpret_cast<GRTexture*>(cmd.TextureId);
+            GRTexture* texture = ResolveTexture(cmd.TextureId);
+            if (!texture) continue;
+            if (std::find(s_overlay.drawn.begin(), s_overlay.drawn.end(), texture) == s_overlay.drawn.end())
+                s_overlay.drawn.push_back(texture);
             auto* out = static_cast<OverlayVertex*>(
                 VertexBuilder::AllocVerts(PRIM_TRIANGLELIST, texture, VF_TEXTURED, int32_t(cmd.ElemCount)));
             if (!out) continue;
@@ -471,6 +557,9 @@ bool DebugOverlay_IsOn() {
 }
 
 GRTexture* DebugOverlay_FontTexture() { return s_overlay.font; }
+bool DebugOverlay_DrewTexture(const GRTexture* texture) {
+    return texture && std::find(s_overlay.drawn.begin(), s_overlay.drawn.end(), texture) != s_overlay.drawn.end();
+}
 DebugOverlayCounters DebugOverlay_LastCounters() { return s_overlay.counters; }
 
 namespace {
@@ -484,6 +573,20 @@ void TakeCounters() {
 struct CountersRestart {
     ~CountersRestart() { GR_Texture_ResetSwapCount(); }
 };
+
+void RunPressedButtons() {
+    struct Pressed {
+        std::vector<RValue> list;
+        ~Pressed() {  // also when a function ends in a script error
+            for (RValue& callback : list) GCRoots_Remove(callback.obj);
+        }
+    } pressed;
+    pressed.list.swap(s_overlay.pressed);
+    for (RValue& callback : pressed.list) {
+        JSValue ignored;
+        Method_Call(nullptr, nullptr, &ignored.v, 0, &callback, nullptr);
+    }
+}
 
 }  // namespace
 
@@ -526,6 +629,7 @@ void DebugOverlay_Render() {
     DrawViews();
     DrawTextureGroupPanel();
     ImGui::Render();
+    RunPressedButtons();
     s_overlay.wantsMouse = io.WantCaptureMouse;
     s_overlay.wantsKeyboard = io.WantCaptureKeyboard;
 
@@ -539,6 +643,11 @@ void DebugOverlay_Shutdown() {
         for (Section& s : v.sections)
             for (Control& c : s.controls) ReleaseControl(c);
     s_overlay.views.clear();
+    s_overlay.drawn.clear();
+    s_overlay.addedFonts.clear();
+    s_overlay.fontsInAtlas = 0;
+    for (RValue& callback : s_overlay.pressed) GCRoots_Remove(callback.obj);
+    s_overlay.pressed.clear();
     s_overlay.currentView = s_overlay.currentSection = -1;
     s_overlay.hasSample = s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
     if (s_overlay.font) GR_Texture_Free(s_overlay.font);
@@ -738,6 +847,117 @@ void F_DbgButton(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) 
     CurrentSection().controls.push_back(std::move(c));
 }
 
+// dbg_sprite(sprite, frame, [label], [width], [height]): the frame as an image in the current
+// section, at its own size unless one is given.
+void F_DbgSprite(RValue&, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc < 2 || argc > 5) {
+        Error_Report("dbg_sprite : expects a sprite, a frame and optionally a label, a width and a height");
+        return;
+    }
+    const int32_t index = RValue_Kind(&args[0]) == KIND_STRING
+                              ? -1
+                              : Arg_GetRefIndex(args, 0, REF_SPRITE, Sprite_Count(), nullptr, true, true);
+    const CSprite* sprite = Sprite_Exists(index) ? Sprite_Get(index) : nullptr;
+    if (!sprite) {
+        Error_Report("dbg_sprite : argument 1 must be a sprite");
+        return;
+    }
+    if (sprite->m_type != SPRITE_BITMAP) {
+        Error_Report("dbg_sprite : only bitmap sprites can be shown");
+        return;
+    }
+    const double frame = Arg_GetReal(args, 1);
+    if (!(frame >= 0 && frame < sprite->m_frameCount)) {
+        Error_Report("dbg_sprite : frame %g out of range (the sprite has %d)", frame, sprite->m_frameCount);
+        return;
+    }
+    Control c = MakeControl(ControlKind::Sprite, LabelOr(argc, args, 2, sprite->m_name ? sprite->m_name : ""));
+    c.sprite = index;
+    c.frame = int32_t(frame);
+    for (int n = 3; n < argc; ++n) {
+        const double size = Arg_GetReal(args, n);
+        if (!(size >= 1 && size <= 4096)) {
+            Error_Report("dbg_sprite : the width and height must be between 1 and 4096");
+            return;
+        }
+        (n == 3 ? c.width : c.height) = float(size);
+    }
+    CurrentSection().controls.push_back(std::move(c));
+}
+
+// dbg_add_font_glyphs(file, [size], [range]): merges the glyphs of a TrueType file (an included
+// file, or one the sandbox lets the game read) into the overlay's font, at size pixels (13 unless
+// given) for the code points [first, last] of range (32 to 255 unless given). The file must pass
+// the font check before the font loader sees it.
+constexpr size_t kMaxAddedFonts = 8;
+constexpr int32_t kMaxGlyphRange = 2048;
+
+void F_DbgAddFontGlyphs(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue_SetBool(&result, false);
+    if (argc < 1 || argc > 3 || RValue_Kind(&args[0]) != KIND_STRING) {
+        Error_Report("dbg_add_font_glyphs : expects a file name and optionally a size and a range");
+        return;
+    }
+    Overlay::AddedFont font{{}, 13.0f, {0x20, 0xFF, 0}};
+    if (argc > 1) {
+        const double size = Arg_GetReal(args, 1);
+        if (!(size >= 6 && size <= 64)) {
+            Error_Report("dbg_add_font_glyphs : the size must be between 6 and 64 pixels");
+            return;
+        }
+        font.size = float(size);
+    }
+    if (argc > 2) {
+        const RValue* range = &args[2];
+        const bool pair = RValue_Kind(range) == KIND_ARRAY && range->arr && RValueArray_Length(range->arr) == 2;
+        const double first = pair ? Arg_ReadReal(RValueArray_Item(range->arr, 0), 2) : -1;
+        const double last = pair ? Arg_ReadReal(RValueArray_Item(range->arr, 1), 2) : -1;
+        if (!(first >= 32 && first <= last && last <= kDebugFontLastCodePoint && last - first < kMaxGlyphRange)) {
+            Error_Report("dbg_add_font_glyphs : the range must be an array [first, last] of at most %d code points "
+                         "from 32 to %u", kMaxGlyphRange, kDebugFontLastCodePoint);
+            return;
+        }
+        font.range[0] = ImWchar(first), font.range[1] = ImWchar(last);
+    }
+    if (s_overlay.addedFonts.size() >= kMaxAddedFonts) {
+        Error_Report("dbg_add_font_glyphs : at most %d fonts can be added", int(kMaxAddedFonts));
+        return;
+    }
+    const char* name = Arg_GetString(args, 0);
+    char path[4096];
+    LoadSave_ResolveBundlePath(path, sizeof path, name);
+    if (!path[0]) {
+        Error_Report("dbg_add_font_glyphs : \"%s\" is not a file the game may read", name);
+        return;
+    }
+    size_t size = 0;
+    FileReadStatus status = FileReadStatus::Missing;
+    uint8_t* bytes = LoadSave_ReadFileLimited(path, kDebugFontMaxBytes, 0, &size, &status);
+    if (!bytes) {
+        Error_Report("dbg_add_font_glyphs : cannot read \"%s\": %s", name,
+                     status == FileReadStatus::TooLarge ? "larger than 16 MB" : LoadSave_ReadStatusText(status));
+        return;
+    }
+    font.bytes.assign(bytes, bytes + size);
+    MemoryManager_Free(bytes);
+    std::string why;
+    if (!Debug_CheckTrueType(font.bytes.data(), font.bytes.size(), &why)) {
+        Error_Report("dbg_add_font_glyphs : \"%s\" is not a usable TrueType font: %s", name, why.c_str());
+        return;
+    }
+    // A trial atlas first: what the library cannot build never reaches the overlay's font.
+    {
+        ImFontAtlas trial;
+        AddFontToAtlas(&trial, font);
+        if (!trial.Build()) {
+            Error_Report("dbg_add_font_glyphs : \"%s\" could not be turned into glyphs", name);
+            return;
+        }
+    }
+    s_overlay.addedFonts.push_back(std::move(font));  // the atlas takes it before the next frame
+    RValue_SetBool(&result, true);
+}
+
 void F_DbgViewDelete(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
     const int32_t id = Arg_GetInt32(args, 0);
     auto it = std::find_if(s_overlay.views.begin(), s_overlay.views.end(), [&](const View& v) { return v.id == id; });
@@ -782,4 +1002,6 @@ void Debug_RegisterOverlayFunctions() {
     Function_Add("dbg_view_delete", F_DbgViewDelete, 1, true);
     Function_Add("dbg_section_delete", F_DbgSectionDelete, 1, true);
     Function_Add("dbg_slider_int", F_DbgSliderInt, -1, true);
+    Function_Add("dbg_sprite", F_DbgSprite, -1, true);
+    Function_Add("dbg_add_font_glyphs", F_DbgAddFontGlyphs, -1, true);
 }

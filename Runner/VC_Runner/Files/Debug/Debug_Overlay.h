@@ -44,6 +44,9 @@ struct DebugOverlayCounters {
 DebugOverlayCounters DebugOverlay_LastCounters();
 // The font atlas texture (null until the overlay first drew).
 GRTexture* DebugOverlay_FontTexture();
+// Whether one of the draw commands of the overlay's last frame used the texture (the font's, or
+// a page of our texture table shown by dbg_sprite).
+bool DebugOverlay_DrewTexture(const GRTexture* texture);
 // Frees the views, controls and graphics (game end, device loss).
 void DebugOverlay_Shutdown();
 
