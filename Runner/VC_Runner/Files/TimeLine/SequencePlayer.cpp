@@ -175,6 +175,13 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
     bool finishedNow = false, wrappedNow = false;
     Sequence_WrapHeadPosition(s, &inst->head, &inst->direction, &finishedNow, &wrappedNow);
     inst->wrapped = wrappedNow;
+    CLayer* layer = nullptr;
+    if (room) LayerElement_FindById(room, element->id, &layer);
+    Matrix transform;
+    Sequence_BuildElementTransform(transform, s, element, layer ? layer->x : 0, layer ? layer->y : 0);
+    SequenceEvalContext context{element, inst, 0};
+    Track_EvaluateList(context, s, inst->nodes, nullptr, transform, nullptr, s->tracks, inst->head, inst->previousHead,
+                       inst->direction, false);
     if (moving) {
         CollectPassed(*s, *inst, gameSpeed, s->messages.store, s_messages, element->id);
         CollectPassed(*s, *inst, gameSpeed, s->moments.store, s_moments, inst->index);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Sequence.h"
+#include "SequenceEval.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     bool paused = false, finished = false, started = false;
     bool wrapped = false;  // the head wrapped or stopped in this update
     int32_t elementId = -1;
+    EvalNodeList nodes;  // the root nodes of the evaluation tree
 
     void Pause() { paused = true; }
     void Play() { paused = false; }
