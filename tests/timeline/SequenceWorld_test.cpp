@@ -6,6 +6,8 @@
 
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Run_Room.h"
@@ -152,6 +154,86 @@ TEST(SequenceWorld, LayerSequenceBuiltIns) {
     EXPECT_EQ(SequenceInstance_Count(), instances - 1);
     EXPECT_EQ(CallNum("layer_sequence_exists", {Str("Assets"), Num(e)}), 0);
     EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), -1);
+}
+
+// An instance track showing obj_a for frames 0 to 30 and obj_b after, moved by a position
+// track, on an element placed at (100, 50).
+void WriteActors(datafile::DataFileWriter& w) {
+    auto real = [](float a, float b) {
+        return datafile::SequenceKeyframeEntry{
+            0, 1, 0, 0, {{0, {V::F(a), V::I(0), V::I(-1)}}, {1, {V::F(b), V::I(0), V::I(-1)}}}};
+    };
+    datafile::SequenceTrackEntry position;
+    position.type = "GMRealTrack";
+    position.name = "position";
+    position.sub_type = 14;
+    position.keyframes = {real(5, 6)};
+    datafile::SequenceTrackEntry actors;
+    actors.type = "GMInstanceTrack";
+    actors.name = "actors";
+    actors.keyframes = {{0, 30, 0, 0, {{0, {V::I(1)}}}}, {30, 30, 0, 0, {{0, {V::I(2)}}}}};
+    actors.tracks = {position};
+    datafile::SequenceEntry s;
+    s.name = "seq_actors";
+    s.length = 60;
+    s.speed = 1;
+    s.speed_type = 1;
+    s.tracks = {actors};
+    datafile::write_sequences(w, {s});
+}
+
+TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    datafile::RoomEntry room = TalkRoom();
+    room.layers[1].sequences[0].x = 100;
+    room.layers[1].sequences[0].y = 50;
+    world.UseRoom(room);
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    ASSERT_EQ(Object_FindByName("obj_a"), 1);
+    CRoom* current = Run_GetCurrentRoom();
+    const int32_t elementId = int32_t(current->sequenceElementIds[0]);
+    world.Step(10);
+    auto* element = static_cast<CLayerSequenceElement*>(LayerElement_FindById(current, elementId, nullptr));
+    ASSERT_NE(element, nullptr);
+    CSequenceInstance* inst = SequenceInstance_Get(element->sequenceInstanceId);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(inst->instanceMap.size(), 2u);
+    CInstance *a = nullptr, *b = nullptr;
+    for (const auto& [path, entry] : inst->instanceMap) {
+        CInstance* made = Instance_Find(entry.instanceId);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(entry.created);
+        (made->m_objectIndex == 1 ? a : b) = made;
+    }
+    ASSERT_TRUE(a && b && b->m_objectIndex == 2);
+    auto visible = [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) != 0; };
+    EXPECT_TRUE(visible(a));
+    EXPECT_FALSE(visible(b));
+    EXPECT_FLOAT_EQ(a->m_x, 105);
+    EXPECT_FLOAT_EQ(a->m_y, 56);
+    EXPECT_TRUE(a->m_instFlags & INSTANCE_IN_SEQUENCE);
+    world.Step(30);
+    EXPECT_FALSE(visible(a));
+    EXPECT_TRUE(visible(b));
+    EXPECT_FLOAT_EQ(b->m_x, 105);
+    ASSERT_FALSE(inst->nodes.empty());
+    EXPECT_EQ(inst->nodes[0]->instanceID, b->m_id);
+
+    // Paused, they leave the sequence and stay where they are.
+    Call("layer_sequence_pause", {Num(elementId)});
+    EXPECT_FALSE(b->m_instFlags & INSTANCE_IN_SEQUENCE);
+    Call("layer_sequence_x", {Num(elementId), Num(200)});
+    world.Step(1);
+    EXPECT_FLOAT_EQ(b->m_x, 205);  // an element change still evaluates once
+    EXPECT_FALSE(visible(a));
+
+    // The sequence's own instances go with it.
+    Call("layer_sequence_destroy", {Num(elementId)});
+    world.Step(1);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 0);
+    EXPECT_EQ(CallNum("instance_number", {Num(2)}), 0);
+    EXPECT_EQ(CallNum("instance_number", {Num(0)}), 1);
 }
 
 }  // namespace

@@ -391,6 +391,7 @@ void SequenceTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEval
                         if (force && !(node->setDirectly & EVALNODE_XORIGIN_SET)) node->xorigin += inner->xorigin;
                         if (force && !(node->setDirectly & EVALNODE_YORIGIN_SET)) node->yorigin += inner->yorigin;
                     } else if (ctx.depth < kMaxSubSequenceDepth) {
+                        SequenceStackScope onKey(&k), onData(k.channels.front().second), onSequence(inner);
                         node->sequenceID = inner->id;
                         node->sequence = inner;
                         float m = std::min(std::max(head, t), t + span) - t;
@@ -457,6 +458,7 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
         }
         TrackEvalNode* node = nodes[slot++].get();
         node->track = cur;
+        SequenceStackScope onTrack(cur);
         const bool evaluate = force || node->lastTime != head;
         if (evaluate) {
             const uint64_t inherited = parent ? ~parent->present | parent->overrideMask : ~uint64_t(0);
@@ -477,6 +479,8 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
         Matrix_Multiply(node->world, node->local, accumulated);
         if (cur->type == SEQ_TRACK_SEQUENCE)
             SequenceTrack_Apply(ctx, sequence, node, cur, head, previousHead, direction, false, evaluate);
+        else if (cur->type == SEQ_TRACK_INSTANCE)
+            InstanceTrack_Apply(ctx, sequence, node, cur, head);
         if (!cur->tracks.empty())
             Track_EvaluateList(ctx, sequence, node->children, node, node->world, cur, cur->tracks, head, previousHead,
                                direction, evaluate);

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CSequenceInstance;
+struct CInstance;
 struct CLayerSequenceElement;
 
 // Parameter ids of parameter tracks (their sub type); bit (1 << id) in the node's flags.
@@ -64,6 +66,7 @@ struct TrackEvalNode {
     float characterSpacing = 0, lineSpacing = 0, paragraphSpacing = 0;
     // What the track's content is at the head.
     int32_t spriteIndex = -1;  // graphic tracks
+    int32_t instanceID = -4;   // instance tracks: the driven instance shown, -4 none
     int32_t sequenceID = -1;   // sequence tracks
     const CSequence* sequence = nullptr;
     TrackEvalNode* parent = nullptr;
@@ -96,6 +99,7 @@ struct SequenceEvalContext {
     CLayerSequenceElement* element = nullptr;
     CSequenceInstance* instance = nullptr;
     int depth = 0;  // sub-sequences entered
+    float layerX = 0, layerY = 0;  // the element's layer offset
 };
 
 // Evaluates a list of sibling tracks of `sequence` into the nodes at `nodes`; `accumulated` is
@@ -109,3 +113,55 @@ void Track_EvaluateList(SequenceEvalContext& context, const CSequence* sequence,
 // identity when all of them are at their defaults.
 void Sequence_BuildElementTransform(Matrix& out, const CSequence* sequence, const CLayerSequenceElement* element,
                                     float layerX, float layerY);
+
+// ---- Applying tracks ------------------------------------------------------------------------------
+
+// The sequence stack: while the tracks are walked, the objects on the way from the sequence to
+// the keyframe data at hand. A track path is a copy of it and names one keyframe's data
+// wherever the sequence is nested.
+using TrackPath = std::vector<const void*>;
+struct TrackPathHash {
+    size_t operator()(const TrackPath& path) const;
+};
+void SequenceStack_Push(const void* object);
+void SequenceStack_Pop();
+TrackPath TrackPath_FromStack();
+// Pushes on construction, pops on leaving the scope (also when a script error passes).
+struct SequenceStackScope {
+    explicit SequenceStackScope(const void* object) { SequenceStack_Push(object); }
+    ~SequenceStackScope() { SequenceStack_Pop(); }
+    SequenceStackScope(const SequenceStackScope&) = delete;
+    SequenceStackScope& operator=(const SequenceStackScope&) = delete;
+};
+
+// One instance keyframe's driven instance.
+struct SequenceInstanceEntry {
+    const CInstanceTrackKey* data = nullptr;
+    int32_t objectOverride = -1;
+    int32_t instanceId = -1;
+    bool created = false;  // the sequence made it and destroys it
+};
+using SequenceInstanceMap = std::unordered_map<TrackPath, SequenceInstanceEntry, TrackPathHash>;
+
+// How a sequence makes and destroys the instances of its instance tracks (installed by the
+// program: creation runs events). create: on the layer with that id, or at depth 0 for -1.
+struct SequenceInstanceServices {
+    CInstance* (*create)(int32_t object, int32_t layerId) = nullptr;
+    void (*destroy)(CInstance* instance) = nullptr;
+};
+void Sequence_InstallInstanceServices(const SequenceInstanceServices& services);
+
+// The instance-track set-up: an instance per instance keyframe (or, with a filter, the
+// override: -3 every object, else that object's keyframes get the replacement, an instance id
+// above 9999 or an object made in its place).
+void SequenceInstance_SetUpInstanceTracks(CSequenceInstance* instance, const std::vector<std::unique_ptr<CSequenceTrack>>& tracks,
+                                          int32_t objectFilter, int32_t replacement, int32_t layerId);
+// Lets go of the driven instances, destroying those the sequence made.
+void SequenceInstance_ReleaseInstances(CSequenceInstance* instance);
+// Marks the driven instances as in the sequence or not.
+void SequenceInstance_SetInstancesInSequence(CSequenceInstance* instance, bool on);
+
+// Drives the instances of an instance track: the keyframe's at the head shown and placed by the
+// node, the others hidden.
+void InstanceTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, TrackEvalNode* node,
+                         const CSequenceTrack* track, float head);

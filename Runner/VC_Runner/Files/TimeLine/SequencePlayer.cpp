@@ -28,6 +28,12 @@ constexpr int32_t kOtherEvent = 7, kBroadcastMessage = 76;
 
 }  // namespace
 
+void CSequenceInstance::Pause() {
+    if (paused) return;
+    paused = true;
+    SequenceInstance_SetInstancesInSequence(this, false);
+}
+
 CSequenceInstance* SequenceInstance_Create() {
     auto instance = std::make_unique<CSequenceInstance>();
     CSequenceInstance* inst = instance.get();
@@ -42,7 +48,9 @@ void SequenceInstance_Destroy(int32_t index) {
     // The passed moments of this frame may still name it.
     for (SequenceMoment& m : s_moments)
         if (m.instance == index) m.instance = -1;
-    Instances()[size_t(index)].reset();
+    // Taken out of the table first: destroying its instances runs their events.
+    std::unique_ptr<CSequenceInstance> gone = std::move(Instances()[size_t(index)]);
+    SequenceInstance_ReleaseInstances(gone.get());
 }
 
 void SequenceInstance_Release(int32_t index, int32_t elementId) {
@@ -166,26 +174,34 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
     if (!inst) return;
     if (element->changeMask == 0 && (drawing || (inst->paused && inst->started) || inst->finished)) return;
     inst->wrapped = false;
-    inst->started = true;
+    CLayer* layer = nullptr;
+    if (room) LayerElement_FindById(room, element->id, &layer);
     const CSequence* s = Sequence_Get(inst->sequence);
+    if (!inst->started && s) {
+        SequenceStackScope onSequence(s);
+        SequenceInstance_SetUpInstanceTracks(inst, s->tracks, -1, -1, layer ? layer->id : -1);
+        // The set-up ran events that may have removed the element and its instance.
+        if (SequenceInstance_Get(inst->index) != inst) return;
+    }
+    inst->started = true;
     if (!s) return;
+    SequenceStackScope onSequence(s);
     const bool moving = !drawing && !inst->paused && !inst->finished;
     inst->previousHead = inst->head;
     if (moving) inst->head += float(inst->speedScale * inst->direction * FramesPerUpdate(*s, gameSpeed));
     bool finishedNow = false, wrappedNow = false;
     Sequence_WrapHeadPosition(s, &inst->head, &inst->direction, &finishedNow, &wrappedNow);
     inst->wrapped = wrappedNow;
-    CLayer* layer = nullptr;
-    if (room) LayerElement_FindById(room, element->id, &layer);
     Matrix transform;
     Sequence_BuildElementTransform(transform, s, element, layer ? layer->x : 0, layer ? layer->y : 0);
-    SequenceEvalContext context{element, inst, 0};
+    SequenceEvalContext context{element, inst, 0, layer ? layer->x : 0, layer ? layer->y : 0};
     Track_EvaluateList(context, s, inst->nodes, nullptr, transform, nullptr, s->tracks, inst->head, inst->previousHead,
                        inst->direction, false);
     if (moving) {
         CollectPassed(*s, *inst, gameSpeed, s->messages.store, s_messages, element->id);
         CollectPassed(*s, *inst, gameSpeed, s->moments.store, s_moments, inst->index);
     }
+    if (finishedNow) SequenceInstance_SetInstancesInSequence(inst, false);
     inst->finished = finishedNow;
     element->changeMask = 0;
 }

@@ -25,8 +25,10 @@ public:
     bool wrapped = false;  // the head wrapped or stopped in this update
     int32_t elementId = -1;
     EvalNodeList nodes;  // the root nodes of the evaluation tree
+    SequenceInstanceMap instanceMap;  // the instances its instance tracks drive
 
-    void Pause() { paused = true; }
+    // A paused sequence lets its instances go until it plays again.
+    void Pause();
     void Play() { paused = false; }
 };
 
