@@ -12,6 +12,9 @@
 #include "Room_Layers.h"
 #include "Run_Room.h"
 #include "SequenceChunk.h"
+#include "SoundChunk.h"
+#include "Audio_Interface.h"
+#include "Sound_System.h"
 #include "SequencePlayer.h"
 #include "SequenceWorldGame.h"
 #include "TestWorld.h"
@@ -234,6 +237,58 @@ TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
     EXPECT_EQ(CallNum("instance_number", {Num(1)}), 0);
     EXPECT_EQ(CallNum("instance_number", {Num(2)}), 0);
     EXPECT_EQ(CallNum("instance_number", {Num(0)}), 1);
+}
+
+// A looping sound keyed from frame 10 to 30.
+void WriteSoundTrack(datafile::DataFileWriter& w) {
+    datafile::SequenceTrackEntry audio;
+    audio.type = "GMAudioTrack";
+    audio.name = "music";
+    audio.keyframes = {{10, 20, 0, 0, {{0, {V::I(0), V::I(-1), V::I(0)}}}}};
+    datafile::SequenceEntry s;
+    s.name = "seq_music";
+    s.length = 60;
+    s.speed = 1;
+    s.speed_type = 1;
+    s.tracks = {audio};
+    datafile::write_sequences(w, {s});
+    datafile::write_sounds(w, {datafile::SoundEntry{"tune.wav"}});
+    datafile::WavLayout layout;
+    datafile::write_audio_data(w, {datafile::make_wav(layout, std::vector<uint8_t>(96000, 0))});
+}
+
+TEST(SequenceWorld, AudioKeyframesPlayWhileTheHeadIsInThem) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSoundTrack);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CRoom* current = Run_GetCurrentRoom();
+    const int32_t elementId = int32_t(current->sequenceElementIds[0]);
+    world.Step(5);
+    auto* element = static_cast<CLayerSequenceElement*>(LayerElement_FindById(current, elementId, nullptr));
+    CSequenceInstance* inst = SequenceInstance_Get(element->sequenceInstanceId);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(inst->audioMap.size(), 1u);
+    const int32_t emitter = inst->audioMap.begin()->second.emitter;
+    EXPECT_TRUE(Audio_EmitterExists(emitter));
+    ASSERT_FALSE(inst->nodes.empty());
+    EXPECT_EQ(inst->nodes[0]->soundIndex, -1);
+    EXPECT_EQ(inst->nodes[0]->emitterIndex, -1);
+
+    world.Step(10);
+    const int32_t sound = inst->nodes[0]->soundIndex;
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(inst->nodes[0]->emitterIndex, emitter);
+    EXPECT_TRUE(Audio_IsPlaying(sound));
+    world.Step(1);
+    EXPECT_EQ(inst->nodes[0]->soundIndex, sound);  // still the same sound
+
+    world.Step(20);
+    EXPECT_EQ(inst->nodes[0]->soundIndex, -1);
+    EXPECT_FALSE(Audio_IsPlaying(sound));
+
+    Call("layer_sequence_destroy", {Num(elementId)});
+    EXPECT_FALSE(Audio_EmitterExists(emitter));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "SequencePlayer.h"
+#include "Audio_Interface.h"
+#include "Sound_System.h"
 
 #include <cmath>
 
@@ -48,59 +50,36 @@ const CSequence* KeySequence(const CTrackKeyBase* data) {
     return data ? Sequence_Get(static_cast<const CSequenceTrackKey*>(data)->sequence) : nullptr;
 }
 
-void SetUpWalk(CSequenceInstance* owner, const std::vector<std::unique_ptr<CSequenceTrack>>& tracks, int32_t filter,
-               int32_t replacement, int32_t layerId, int depth) {
+// Visits the keys of every track of a kind, depth first and through the sequences that
+// sequence tracks play, with the track, keyframe and key on the stack. The visitor answers
+// false to stop the walk (its events removed the sequence instance).
+template <typename Visit>
+bool WalkKeys(const std::vector<std::unique_ptr<CSequenceTrack>>& tracks, int32_t type, int depth, Visit& visit) {
     for (const auto& trackPtr : tracks) {
         const CSequenceTrack* track = trackPtr.get();
         SequenceStackScope onTrack(track);
         const TrackKeyStore* keys = Track_GetKeyframeStore(track);
-        if (keys && track->type == SEQ_TRACK_INSTANCE) {
+        if (keys && (track->type == type || track->type == SEQ_TRACK_SEQUENCE)) {
             for (int32_t i = 0; i < keys->store.Count(); ++i) {
                 const auto& k = keys->store.At(i);
                 SequenceStackScope onKey(&k);
                 for (const auto& [channel, key] : k.channels) {
-                    const auto* data = static_cast<const CInstanceTrackKey*>(key);
-                    if (data->object == -1) continue;
-                    SequenceStackScope onData(data);
-                    TrackPath path = TrackPath_FromStack();
-                    auto found = owner->instanceMap.find(path);
-                    if (filter == -3 || filter == data->object) {
-                        if (found != owner->instanceMap.end()) {
-                            DestroyIfMade(found->second);
-                            owner->instanceMap.erase(found);
-                        }
-                        SequenceInstanceEntry e;
-                        e.data = data;
-                        if (replacement > 9999) {
-                            e.instanceId = replacement;
-                        } else {
-                            e.objectOverride = replacement;
-                            e.created = true;
-                        }
-                        owner->instanceMap.emplace(std::move(path), e);
-                    } else if (found != owner->instanceMap.end()) {
-                        SequenceInstanceEntry& e = found->second;
-                        if (e.objectOverride != -1 && e.instanceId < 0)
-                            if (CInstance* inst = CreateFor(e.objectOverride, layerId)) e.instanceId = inst->m_id;
-                    } else if (CInstance* inst = CreateFor(data->object, layerId)) {
-                        owner->instanceMap.emplace(std::move(path), SequenceInstanceEntry{data, -1, inst->m_id, true});
+                    SequenceStackScope onData(key);
+                    if (track->type == type) {
+                        if (!visit(key)) return false;
+                    } else if (const CSequence* inner = KeySequence(key); inner && depth < kMaxSetUpDepth) {
+                        SequenceStackScope onSequence(inner);
+                        if (!WalkKeys(inner->tracks, type, depth + 1, visit)) return false;
                     }
                 }
             }
-        } else if (keys && track->type == SEQ_TRACK_SEQUENCE && depth < kMaxSetUpDepth) {
-            for (int32_t i = 0; i < keys->store.Count(); ++i) {
-                const auto& k = keys->store.At(i);
-                for (const auto& [channel, key] : k.channels) {
-                    const CSequence* inner = KeySequence(key);
-                    if (!inner) continue;
-                    SequenceStackScope onKey(&k), onData(key), onSequence(inner);
-                    SetUpWalk(owner, inner->tracks, filter, replacement, layerId, depth + 1);
-                }
-            }
         }
-        SetUpWalk(owner, track->tracks, filter, replacement, layerId, depth);
+        if (!WalkKeys(track->tracks, type, depth, visit)) return false;
     }
+    return true;
 }
+
+bool StillLive(const CSequenceInstance* owner, int32_t index) { return SequenceInstance_Get(index) == owner; }
 
 }  // namespace
 
@@ -124,7 +103,42 @@ void Sequence_InstallInstanceServices(const SequenceInstanceServices& services) 
 
 void SequenceInstance_SetUpInstanceTracks(CSequenceInstance* owner, const std::vector<std::unique_ptr<CSequenceTrack>>& tracks,
                                           int32_t filter, int32_t replacement, int32_t layerId) {
-    if (owner) SetUpWalk(owner, tracks, filter, replacement, layerId, 0);
+    if (!owner) return;
+    const int32_t index = owner->index;
+    auto visit = [&](const CTrackKeyBase* key) {
+        const auto* data = static_cast<const CInstanceTrackKey*>(key);
+        if (data->object == -1) return true;
+        TrackPath path = TrackPath_FromStack();
+        auto found = owner->instanceMap.find(path);
+        if (filter == -3 || filter == data->object) {
+            if (found != owner->instanceMap.end()) {
+                const SequenceInstanceEntry old = found->second;
+                owner->instanceMap.erase(found);
+                DestroyIfMade(old);
+                if (!StillLive(owner, index)) return false;
+            }
+            SequenceInstanceEntry e;
+            e.data = data;
+            if (replacement > 9999) {
+                e.instanceId = replacement;
+            } else {
+                e.objectOverride = replacement;
+                e.created = true;
+            }
+            owner->instanceMap.emplace(std::move(path), e);
+            return true;
+        }
+        const bool existed = found != owner->instanceMap.end();
+        const int32_t object = existed ? found->second.objectOverride : data->object;
+        if (object == -1 || (existed && found->second.instanceId >= 0)) return true;
+        CInstance* inst = CreateFor(object, layerId);
+        // Its events may have taken the sequence instance away.
+        if (!StillLive(owner, index)) return false;
+        if (!inst) return true;
+        owner->instanceMap[path] = SequenceInstanceEntry{data, existed ? object : -1, inst->m_id, true};
+        return true;
+    };
+    WalkKeys(tracks, SEQ_TRACK_INSTANCE, 0, visit);
 }
 
 void SequenceInstance_ReleaseInstances(CSequenceInstance* owner) {
@@ -212,3 +226,97 @@ void InstanceTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEval
     }
 }
 
+
+// ---- Audio tracks -------------------------------------------------------------------------------
+
+void SequenceInstance_SetUpAudioTracks(CSequenceInstance* owner, const std::vector<std::unique_ptr<CSequenceTrack>>& tracks) {
+    if (!owner) return;
+    auto visit = [&](const CTrackKeyBase* key) {
+        if (static_cast<const CAudioTrackKey*>(key)->sound == -1) return true;
+        TrackPath path = TrackPath_FromStack();
+        if (owner->audioMap.count(path)) return true;
+        const int32_t emitter = Audio_EmitterCreate();
+        if (Audio_EmitterExists(emitter)) owner->audioMap.emplace(std::move(path), SequenceAudioEntry{-1, 1, emitter});
+        return true;
+    };
+    WalkKeys(tracks, SEQ_TRACK_AUDIO, 0, visit);
+}
+
+void SequenceInstance_StopSounds(CSequenceInstance* owner) {
+    for (auto& [path, e] : owner->audioMap) {
+        if (e.soundInstance != -1) Audio_StopSound(e.soundInstance);
+        e.soundInstance = -1;
+    }
+}
+
+void SequenceInstance_PauseSounds(CSequenceInstance* owner, bool pause) {
+    for (auto& [path, e] : owner->audioMap) {
+        if (e.soundInstance == -1) continue;
+        if (pause) Audio_Pause(e.soundInstance);
+        else if (Audio_IsPaused(e.soundInstance)) Audio_Resume(e.soundInstance);
+    }
+}
+
+void SequenceInstance_ReleaseAudio(CSequenceInstance* owner) {
+    SequenceInstance_StopSounds(owner);
+    for (auto& [path, e] : owner->audioMap)
+        if (Audio_EmitterExists(e.emitter)) Audio_EmitterFree(e.emitter);
+    owner->audioMap.clear();
+}
+
+void AudioTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEvalNode* node, const CSequenceTrack* track,
+                      float head, float previousHead, float direction) {
+    node->emitterIndex = node->soundIndex = -1;
+    const TrackKeyStore* keys = Track_GetKeyframeStore(track);
+    CSequenceInstance* owner = ctx.instance;
+    if (!keys || !owner) return;
+    int32_t active = Keyframes_FindIndexAt(keys->store, head, s->length);
+    if (owner->finished || owner->paused || !track->IsVisible()) active = -1;
+    const float gain = owner->volume * node->gain * s->volume;
+    for (int32_t i = 0; i < keys->store.Count(); ++i) {
+        const auto& k = keys->store.At(i);
+        SequenceStackScope onKey(&k);
+        for (const auto& [channel, key] : k.channels) {
+            SequenceStackScope onData(key);
+            auto found = owner->audioMap.find(TrackPath_FromStack());
+            if (found == owner->audioMap.end()) continue;
+            SequenceAudioEntry& e = found->second;
+            if (i != active) {
+                if (e.soundInstance != -1) Audio_StopSound(e.soundInstance);
+                e.soundInstance = -1;
+                continue;
+            }
+            // A sound started the other way, or left behind by a head that stopped, starts again.
+            if (e.soundInstance != -1 &&
+                (float(e.playDirection) * direction <= 0 || (head - previousHead) * float(e.playDirection) <= 0)) {
+                Audio_StopSound(e.soundInstance);
+                e.soundInstance = -1;
+            }
+            if (e.soundInstance == -1) {
+                e.playDirection = int32_t(direction);
+                const auto* data = static_cast<const CAudioTrackKey*>(key);
+                SoundPlayParams play = Audio_InitPlayParams();
+                play.sound = data->sound;
+                play.kind = 2;
+                play.emitter = e.emitter;
+                play.priority = 1;
+                play.loop = data->mode == 0;
+                e.soundInstance = Audio_Interface_PlaySound(play);
+                if (e.soundInstance == -1) {
+                    node->emitterIndex = e.emitter;
+                    continue;
+                }
+                const float offset = e.playDirection > 0 ? head - k.time : std::max(0.0f, k.length - 1 + k.time - head);
+                const float rate = owner->speedScale * s->playbackSpeed;
+                Audio_SetTrackPosition(e.soundInstance, rate > 0 ? offset / rate : offset);
+            }
+            if (Audio_EmitterExists(e.emitter)) {
+                Audio_EmitterSetGain(e.emitter, gain);
+                Audio_EmitterSetPitch(e.emitter, node->pitch);
+                Audio_EmitterSetPosition(e.emitter, node->world.m[12], node->world.m[13], 0);
+            }
+            node->emitterIndex = e.emitter;
+            node->soundIndex = e.soundInstance;
+        }
+    }
+}

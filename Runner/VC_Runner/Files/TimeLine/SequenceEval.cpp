@@ -481,6 +481,8 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
             SequenceTrack_Apply(ctx, sequence, node, cur, head, previousHead, direction, false, evaluate);
         else if (cur->type == SEQ_TRACK_INSTANCE)
             InstanceTrack_Apply(ctx, sequence, node, cur, head);
+        else if (cur->type == SEQ_TRACK_AUDIO)
+            AudioTrack_Apply(ctx, sequence, node, cur, head, previousHead, direction);
         if (!cur->tracks.empty())
             Track_EvaluateList(ctx, sequence, node->children, node, node->world, cur, cur->tracks, head, previousHead,
                                direction, evaluate);

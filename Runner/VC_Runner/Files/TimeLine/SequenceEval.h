@@ -67,6 +67,7 @@ struct TrackEvalNode {
     // What the track's content is at the head.
     int32_t spriteIndex = -1;  // graphic tracks
     int32_t instanceID = -4;   // instance tracks: the driven instance shown, -4 none
+    int32_t emitterIndex = -1, soundIndex = -1;  // audio tracks
     int32_t sequenceID = -1;   // sequence tracks
     const CSequence* sequence = nullptr;
     TrackEvalNode* parent = nullptr;
@@ -143,6 +144,14 @@ struct SequenceInstanceEntry {
 };
 using SequenceInstanceMap = std::unordered_map<TrackPath, SequenceInstanceEntry, TrackPathHash>;
 
+// One audio keyframe's emitter and the sound playing on it.
+struct SequenceAudioEntry {
+    int32_t soundInstance = -1;
+    int32_t playDirection = 1;  // the head direction the sound started with
+    int32_t emitter = -1;
+};
+using SequenceAudioMap = std::unordered_map<TrackPath, SequenceAudioEntry, TrackPathHash>;
+
 // How a sequence makes and destroys the instances of its instance tracks (installed by the
 // program: creation runs events). create: on the layer with that id, or at depth 0 for -1.
 struct SequenceInstanceServices {
@@ -160,6 +169,17 @@ void SequenceInstance_SetUpInstanceTracks(CSequenceInstance* instance, const std
 void SequenceInstance_ReleaseInstances(CSequenceInstance* instance);
 // Marks the driven instances as in the sequence or not.
 void SequenceInstance_SetInstancesInSequence(CSequenceInstance* instance, bool on);
+
+// An emitter per audio keyframe.
+void SequenceInstance_SetUpAudioTracks(CSequenceInstance* instance, const std::vector<std::unique_ptr<CSequenceTrack>>& tracks);
+void SequenceInstance_StopSounds(CSequenceInstance* instance);
+void SequenceInstance_PauseSounds(CSequenceInstance* instance, bool pause);
+// Stops the sounds and frees the emitters.
+void SequenceInstance_ReleaseAudio(CSequenceInstance* instance);
+// Plays the sound of the audio keyframe at the head from where the head is in it, stops the
+// others, and moves the emitter with the track.
+void AudioTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, TrackEvalNode* node,
+                      const CSequenceTrack* track, float head, float previousHead, float direction);
 
 // Drives the instances of an instance track: the keyframe's at the head shown and placed by the
 // node, the others hidden.

@@ -20,6 +20,11 @@ SlotTable<CSequenceInstance>& Instances() {
     return instances;
 }
 
+// Instances destroyed while an update of theirs runs (by the events of the instances it
+// makes) stay allocated until the update is over.
+int s_instanceUpdates = 0;
+std::vector<std::unique_ptr<CSequenceInstance>> s_retiredInstances;
+
 std::vector<SequenceMessage> s_messages;
 std::vector<SequenceMoment> s_moments;
 int32_t s_eventDataMap = -1;
@@ -32,6 +37,13 @@ void CSequenceInstance::Pause() {
     if (paused) return;
     paused = true;
     SequenceInstance_SetInstancesInSequence(this, false);
+    SequenceInstance_PauseSounds(this, true);
+}
+
+void CSequenceInstance::Play() {
+    if (!paused) return;
+    paused = false;
+    SequenceInstance_PauseSounds(this, false);
 }
 
 CSequenceInstance* SequenceInstance_Create() {
@@ -50,7 +62,9 @@ void SequenceInstance_Destroy(int32_t index) {
         if (m.instance == index) m.instance = -1;
     // Taken out of the table first: destroying its instances runs their events.
     std::unique_ptr<CSequenceInstance> gone = std::move(Instances()[size_t(index)]);
+    SequenceInstance_ReleaseAudio(gone.get());
     SequenceInstance_ReleaseInstances(gone.get());
+    if (s_instanceUpdates > 0) s_retiredInstances.push_back(std::move(gone));
 }
 
 void SequenceInstance_Release(int32_t index, int32_t elementId) {
@@ -178,10 +192,16 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
     if (room) LayerElement_FindById(room, element->id, &layer);
     const CSequence* s = Sequence_Get(inst->sequence);
     if (!inst->started && s) {
+        const int32_t index = inst->index;
         SequenceStackScope onSequence(s);
+        ++s_instanceUpdates;
         SequenceInstance_SetUpInstanceTracks(inst, s->tracks, -1, -1, layer ? layer->id : -1);
+        --s_instanceUpdates;
         // The set-up ran events that may have removed the element and its instance.
-        if (SequenceInstance_Get(inst->index) != inst) return;
+        const bool gone = SequenceInstance_Get(index) != inst;
+        if (s_instanceUpdates == 0) s_retiredInstances.clear();
+        if (gone) return;
+        SequenceInstance_SetUpAudioTracks(inst, s->tracks);
     }
     inst->started = true;
     if (!s) return;
@@ -201,7 +221,10 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
         CollectPassed(*s, *inst, gameSpeed, s->messages.store, s_messages, element->id);
         CollectPassed(*s, *inst, gameSpeed, s->moments.store, s_moments, inst->index);
     }
-    if (finishedNow) SequenceInstance_SetInstancesInSequence(inst, false);
+    if (finishedNow) {
+        SequenceInstance_SetInstancesInSequence(inst, false);
+        SequenceInstance_StopSounds(inst);
+    }
     inst->finished = finishedNow;
     element->changeMask = 0;
 }

@@ -26,10 +26,11 @@ public:
     int32_t elementId = -1;
     EvalNodeList nodes;  // the root nodes of the evaluation tree
     SequenceInstanceMap instanceMap;  // the instances its instance tracks drive
+    SequenceAudioMap audioMap;        // the emitters and sounds of its audio keyframes
 
     // A paused sequence lets its instances go until it plays again.
     void Pause();
-    void Play() { paused = false; }
+    void Play();
 };
 
 CSequenceInstance* SequenceInstance_Create();
