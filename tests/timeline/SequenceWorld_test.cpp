@@ -239,6 +239,20 @@ TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
     EXPECT_EQ(CallNum("instance_number", {Num(0)}), 1);
 }
 
+TEST(SequenceWorld, ARoomRestartWithDrivenInstancesStartsThemAgain) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(3);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 1);
+    Call("room_restart", {});
+    world.Step(3);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 1);
+    EXPECT_EQ(CallNum("instance_number", {Num(2)}), 1);
+    EXPECT_EQ(SequenceInstance_Count(), 1);
+}
+
 // A looping sound keyed from frame 10 to 30.
 void WriteSoundTrack(datafile::DataFileWriter& w) {
     datafile::SequenceTrackEntry audio;

@@ -28,6 +28,20 @@ struct KeyframeRanges {
     int32_t ends[2] = {-1, -1};
 };
 
+// Each index of the ranges, in travel order.
+template <typename Visit>
+void KeyframeRanges_ForEach(const KeyframeRanges& ranges, Visit visit) {
+    for (int r = 0; r < 2; ++r) {
+        const int32_t first = ranges.starts[r], last = ranges.ends[r];
+        if (first < 0 || last < 0) continue;
+        const int32_t by = last >= first ? 1 : -1;
+        for (int32_t i = first;; i += by) {
+            visit(i);
+            if (i == last) break;
+        }
+    }
+}
+
 template <typename Key>
 class CKeyFrameStore {
 public:

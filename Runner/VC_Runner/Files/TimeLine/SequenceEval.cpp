@@ -374,45 +374,37 @@ void SequenceTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEval
     if (!store.GetKeyframeRanges(s->loopmode, std::fabs(speed), s->length, previousHead, head,
                                  speed < 0 ? -direction : direction, &ranges, false, false))
         return;
-    for (int r = 0; r < 2; ++r) {
-        const int32_t first = ranges.starts[r], last = ranges.ends[r];
-        if (first < 0 || last < 0) continue;
-        const int32_t by = last >= first ? 1 : -1;
-        for (int32_t i = first;; i += by) {
-            const auto& k = store.At(i);
-            const CSequence* inner =
-                k.channels.empty() ? nullptr : Sequence_Get(static_cast<const CSequenceTrackKey*>(k.channels.front().second)->sequence);
-            if (inner) {
-                const float t = k.time;
-                const float span = k.stretch ? (i + 1 < store.Count() ? store.At(i + 1).time : s->length) - t : k.length;
-                const float whole = std::trunc(head);
-                if (t <= whole && whole < t + span) {
-                    if (originPass) {
-                        if (force && !(node->setDirectly & EVALNODE_XORIGIN_SET)) node->xorigin += inner->xorigin;
-                        if (force && !(node->setDirectly & EVALNODE_YORIGIN_SET)) node->yorigin += inner->yorigin;
-                    } else if (ctx.depth < kMaxSubSequenceDepth) {
-                        SequenceStackScope onKey(&k), onData(k.channels.front().second), onSequence(inner);
-                        node->sequenceID = inner->id;
-                        node->sequence = inner;
-                        float m = std::min(std::max(head, t), t + span) - t;
-                        float n = std::min(std::max(previousHead, t), t + span) - t;
-                        float rate = 1;
-                        if (speed != 0) rate = s->playbackSpeedType == 0 ? inner->playbackSpeed / speed : inner->playbackSpeed;
-                        m *= rate;
-                        n *= rate;
-                        float d = head < previousHead ? -1.0f : 1.0f;
-                        bool finished = false, wrapped = false;
-                        Sequence_WrapHeadPosition(inner, &m, &d, &finished, &wrapped);
-                        ++ctx.depth;
-                        Track_EvaluateList(ctx, inner, node->subChildren, node, node->world, track, inner->tracks, m, n, d,
-                                           force);
-                        --ctx.depth;
-                    }
-                }
-            }
-            if (i == last) break;
+    KeyframeRanges_ForEach(ranges, [&](int32_t i) {
+        const auto& k = store.At(i);
+        const CTrackKeyBase* data = k.channels.empty() ? nullptr : k.channels.front().second;
+        const CSequence* inner = data ? Sequence_Get(static_cast<const CSequenceTrackKey*>(data)->sequence) : nullptr;
+        if (!inner) return;
+        const float t = k.time;
+        const float span = k.stretch ? (i + 1 < store.Count() ? store.At(i + 1).time : s->length) - t : k.length;
+        const float whole = std::trunc(head);
+        if (!(t <= whole && whole < t + span)) return;
+        if (originPass) {
+            if (force && !(node->setDirectly & EVALNODE_XORIGIN_SET)) node->xorigin += inner->xorigin;
+            if (force && !(node->setDirectly & EVALNODE_YORIGIN_SET)) node->yorigin += inner->yorigin;
+            return;
         }
-    }
+        if (ctx.depth >= kMaxSubSequenceDepth) return;
+        SequenceStackScope onKey(&k), onData(data), onSequence(inner);
+        node->sequenceID = inner->id;
+        node->sequence = inner;
+        float m = std::min(std::max(head, t), t + span) - t;
+        float n = std::min(std::max(previousHead, t), t + span) - t;
+        float rate = 1;
+        if (speed != 0) rate = s->playbackSpeedType == 0 ? inner->playbackSpeed / speed : inner->playbackSpeed;
+        m *= rate;
+        n *= rate;
+        float d = head < previousHead ? -1.0f : 1.0f;
+        bool finished = false, wrapped = false;
+        Sequence_WrapHeadPosition(inner, &m, &d, &finished, &wrapped);
+        ++ctx.depth;
+        Track_EvaluateList(ctx, inner, node->subChildren, node, node->world, track, inner->tracks, m, n, d, force);
+        --ctx.depth;
+    });
 }
 
 void CombineWithParent(TrackEvalNode* node, const TrackEvalNode* parent, const CSequenceTrack* parentTrack) {

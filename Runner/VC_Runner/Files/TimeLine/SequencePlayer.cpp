@@ -156,15 +156,7 @@ void CollectPassed(const CSequence& s, const CSequenceInstance& inst, double gam
     if (!store.GetKeyframeRanges(s.loopmode, step, s.length, inst.previousHead, inst.head, direction, &ranges, true,
                                  inst.wrapped))
         return;
-    for (int r = 0; r < 2; ++r) {
-        const int32_t first = ranges.starts[r], last = ranges.ends[r];
-        if (first < 0 || last < 0) continue;
-        const int32_t by = last >= first ? 1 : -1;
-        for (int32_t i = first;; i += by) {
-            out.push_back(Entry{&store.At(i), id});
-            if (i == last) break;
-        }
-    }
+    KeyframeRanges_ForEach(ranges, [&](int32_t i) { out.push_back(Entry{&store.At(i), id}); });
 }
 
 }  // namespace
