@@ -307,6 +307,15 @@ TEST_F(SequenceEval_, TheElementTransformPlacesTheSequenceOrigin) {
     EXPECT_FLOAT_EQ(out[1], 57);
     Matrix_TransformPoint(m, right, out);
     EXPECT_FLOAT_EQ(out[0], 107);
+    // Turned a quarter: the point beside the origin moves off the x axis, still 2 away.
+    e.angle = 90;
+    Sequence_BuildElementTransform(m, &s, &e, 5, 7);
+    Matrix_TransformPoint(m, origin, out);
+    EXPECT_NEAR(out[0], 105, 1e-4);
+    EXPECT_NEAR(out[1], 57, 1e-4);
+    Matrix_TransformPoint(m, right, out);
+    EXPECT_NEAR(out[0], 105, 1e-4);
+    EXPECT_NEAR(std::fabs(out[1] - 57), 2, 1e-4);
     CSequence plain;
     CLayerSequenceElement still;
     Sequence_BuildElementTransform(m, &plain, &still, 0, 0);

@@ -194,27 +194,20 @@ bool Track_EvaluateColour(const CSequenceTrack* track, float time, float length,
 
 void EvalNode_BuildLocalTransform(Matrix& transform, float x, float y, float scalex, float scaley, float rotation,
                                   float xorigin, float yorigin) {
-    Matrix step, tmp;
-    auto apply = [&](const Matrix& m) {
-        Matrix_Multiply(tmp, transform, m);
-        transform = tmp;
-    };
-    if (xorigin != 0 || yorigin != 0) {
-        Matrix_Identity(step);
-        step.m[12] = -xorigin;
-        step.m[13] = -yorigin;
-        apply(step);
-    }
-    Matrix_Identity(step);
-    step.m[0] = scalex;
-    step.m[5] = scaley;
-    apply(step);
-    Matrix_BuildRotationZ(step, rotation);
-    apply(step);
-    Matrix_Identity(step);
-    step.m[12] = x;
-    step.m[13] = y;
-    apply(step);
+    // T(-origin) x S x Rz x T(position) written out: one product instead of four.
+    Matrix r;
+    Matrix_BuildRotationZ(r, rotation);
+    Matrix local;
+    Matrix_Identity(local);
+    local.m[0] = scalex * r.m[0];
+    local.m[1] = scalex * r.m[1];
+    local.m[4] = scaley * r.m[4];
+    local.m[5] = scaley * r.m[5];
+    local.m[12] = -xorigin * local.m[0] - yorigin * local.m[4] + x;
+    local.m[13] = -xorigin * local.m[1] - yorigin * local.m[5] + y;
+    Matrix out;
+    Matrix_Multiply(out, transform, local);
+    transform = out;
 }
 
 void Sequence_BuildElementTransform(Matrix& out, const CSequence* s, const CLayerSequenceElement* e, float layerX,
