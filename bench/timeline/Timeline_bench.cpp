@@ -2,7 +2,9 @@
 // against a flat array of counters calling a function pointer; and the keyframe lookups of
 // 100 sequence instances with 20 tracks each against a linear scan of the keyframe times; and
 // the play-head update of 100 looping sequence elements with 32 message keyframes each against
-// plain heads scanning their message times.
+// plain heads scanning their message times; and the track evaluation of 100 sequence instances
+// with 20 graphic tracks each, every one moved by a position track, against interpolating two
+// arrays of key values into plain transforms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,6 +15,7 @@
 #include "ObservedRuntime.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
+#include "SequenceEval.h"
 #include "SequencePlayer.h"
 #include "TimeSource.h"
 #include "Variable_Access.h"
@@ -161,6 +164,83 @@ void BM_SequenceHeadsBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(passed);
 }
 BENCHMARK(BM_SequenceHeadsBaseline);
+
+std::unique_ptr<CSequenceTrack> MovedGraphicTrack(int t) {
+    auto graphic = std::make_unique<CSequenceTrack>(SEQ_TRACK_GRAPHIC);
+    graphic->keys = std::make_unique<TrackKeyStore>();
+    std::vector<std::unique_ptr<CTrackKeyBase>> sprite;
+    sprite.push_back(std::make_unique<CGraphicTrackKey>());
+    sprite.back()->channel = 0;
+    graphic->keys->Add(0, kLength, false, false, std::move(sprite));
+    auto position = std::make_unique<CSequenceTrack>(SEQ_TRACK_REAL);
+    position->subType = SEQ_PARAM_POSITION;
+    position->interpolation = 1;
+    position->keys = std::make_unique<TrackKeyStore>();
+    for (int k = 0; k < 2; ++k) {
+        std::vector<std::unique_ptr<CTrackKeyBase>> keys;
+        for (int c = 0; c < 2; ++c) {
+            auto key = std::make_unique<CRealTrackKey>();
+            key->channel = c;
+            key->value = float(t * 10 + k * 100 + c);
+            keys.push_back(std::move(key));
+        }
+        position->keys->Add(k * kLength, 1, false, false, std::move(keys));
+    }
+    position->parent = graphic.get();
+    graphic->tracks.push_back(std::move(position));
+    return graphic;
+}
+
+void BM_TrackEvaluation(benchmark::State& state) {
+    CSequence* seq = Sequence_Create();
+    seq->loopmode = SEQUENCE_LOOP;
+    seq->length = kLength;
+    seq->playbackSpeed = 1;
+    seq->playbackSpeedType = 1;
+    for (int t = 0; t < kTracks; ++t) seq->tracks.push_back(MovedGraphicTrack(t));
+    CRoom room;
+    std::vector<CLayerSequenceElement> elements(kInstances);
+    for (int i = 0; i < kInstances; ++i) {
+        elements[size_t(i)].id = i;
+        elements[size_t(i)].sequenceIndex = seq->id;
+        elements[size_t(i)].x = float(i);
+        elements[size_t(i)].headPosition = float(i * 3 % int(kLength));
+    }
+    for (auto _ : state)
+        for (auto& e : elements) SequenceManager_UpdateInstance(&room, &e, false, 60);
+    benchmark::DoNotOptimize(SequenceInstance_Get(0)->nodes.back()->world.m[12]);
+    SequenceInstance_FreeAll();
+    Sequence_FreeAll();
+}
+BENCHMARK(BM_TrackEvaluation);
+
+void BM_TrackEvaluationBaseline(benchmark::State& state) {
+    struct Plain {
+        float from[2], to[2];
+        Matrix world;
+    };
+    std::vector<std::vector<Plain>> instances(kInstances, std::vector<Plain>(kTracks));
+    std::vector<float> heads(kInstances);
+    for (int i = 0; i < kInstances; ++i) {
+        heads[size_t(i)] = float(i * 3 % int(kLength));
+        for (int t = 0; t < kTracks; ++t)
+            instances[size_t(i)][size_t(t)] = Plain{{float(t * 10), float(t * 10 + 1)}, {float(t * 10 + 100), float(t * 10 + 101)}, {}};
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kInstances; ++i) {
+            float& head = heads[size_t(i)];
+            head = head + 1 >= kLength ? 0 : head + 1;
+            const float g = head / kLength;
+            for (Plain& p : instances[size_t(i)]) {
+                Matrix_Identity(p.world);
+                p.world.m[12] = float(i) + (1 - g) * p.from[0] + g * p.to[0];
+                p.world.m[13] = (1 - g) * p.from[1] + g * p.to[1];
+            }
+        }
+    }
+    benchmark::DoNotOptimize(instances.back().back().world.m[12]);
+}
+BENCHMARK(BM_TrackEvaluationBaseline);
 
 }  // namespace
 

@@ -6,10 +6,15 @@
 
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
+#include "Object_Class.h"
+#include "Object_Main.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Run_Room.h"
 #include "SequenceChunk.h"
+#include "SoundChunk.h"
+#include "Audio_Interface.h"
+#include "Sound_System.h"
 #include "SequencePlayer.h"
 #include "SequenceWorldGame.h"
 #include "TestWorld.h"
@@ -152,6 +157,152 @@ TEST(SequenceWorld, LayerSequenceBuiltIns) {
     EXPECT_EQ(SequenceInstance_Count(), instances - 1);
     EXPECT_EQ(CallNum("layer_sequence_exists", {Str("Assets"), Num(e)}), 0);
     EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), -1);
+}
+
+// An instance track showing obj_a for frames 0 to 30 and obj_b after, moved by a position
+// track, on an element placed at (100, 50).
+void WriteActors(datafile::DataFileWriter& w) {
+    auto real = [](float a, float b) {
+        return datafile::SequenceKeyframeEntry{
+            0, 1, 0, 0, {{0, {V::F(a), V::I(0), V::I(-1)}}, {1, {V::F(b), V::I(0), V::I(-1)}}}};
+    };
+    datafile::SequenceTrackEntry position;
+    position.type = "GMRealTrack";
+    position.name = "position";
+    position.sub_type = 14;
+    position.keyframes = {real(5, 6)};
+    datafile::SequenceTrackEntry actors;
+    actors.type = "GMInstanceTrack";
+    actors.name = "actors";
+    actors.keyframes = {{0, 30, 0, 0, {{0, {V::I(1)}}}}, {30, 30, 0, 0, {{0, {V::I(2)}}}}};
+    actors.tracks = {position};
+    datafile::SequenceEntry s;
+    s.name = "seq_actors";
+    s.length = 60;
+    s.speed = 1;
+    s.speed_type = 1;
+    s.tracks = {actors};
+    datafile::write_sequences(w, {s});
+}
+
+TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    datafile::RoomEntry room = TalkRoom();
+    room.layers[1].sequences[0].x = 100;
+    room.layers[1].sequences[0].y = 50;
+    world.UseRoom(room);
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    ASSERT_EQ(Object_FindByName("obj_a"), 1);
+    CRoom* current = Run_GetCurrentRoom();
+    const int32_t elementId = int32_t(current->sequenceElementIds[0]);
+    world.Step(10);
+    auto* element = static_cast<CLayerSequenceElement*>(LayerElement_FindById(current, elementId, nullptr));
+    ASSERT_NE(element, nullptr);
+    CSequenceInstance* inst = SequenceInstance_Get(element->sequenceInstanceId);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(inst->instanceMap.size(), 2u);
+    CInstance *a = nullptr, *b = nullptr;
+    for (const auto& [path, entry] : inst->instanceMap) {
+        CInstance* made = Instance_Find(entry.instanceId);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(entry.created);
+        (made->m_objectIndex == 1 ? a : b) = made;
+    }
+    ASSERT_TRUE(a && b && b->m_objectIndex == 2);
+    auto visible = [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) != 0; };
+    EXPECT_TRUE(visible(a));
+    EXPECT_FALSE(visible(b));
+    EXPECT_FLOAT_EQ(a->m_x, 105);
+    EXPECT_FLOAT_EQ(a->m_y, 56);
+    EXPECT_TRUE(a->m_instFlags & INSTANCE_IN_SEQUENCE);
+    world.Step(30);
+    EXPECT_FALSE(visible(a));
+    EXPECT_TRUE(visible(b));
+    EXPECT_FLOAT_EQ(b->m_x, 105);
+    ASSERT_FALSE(inst->nodes.empty());
+    EXPECT_EQ(inst->nodes[0]->instanceID, b->m_id);
+
+    // Paused, they leave the sequence and stay where they are.
+    Call("layer_sequence_pause", {Num(elementId)});
+    EXPECT_FALSE(b->m_instFlags & INSTANCE_IN_SEQUENCE);
+    Call("layer_sequence_x", {Num(elementId), Num(200)});
+    world.Step(1);
+    EXPECT_FLOAT_EQ(b->m_x, 205);  // an element change still evaluates once
+    EXPECT_FALSE(visible(a));
+
+    // The sequence's own instances go with it.
+    Call("layer_sequence_destroy", {Num(elementId)});
+    world.Step(1);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 0);
+    EXPECT_EQ(CallNum("instance_number", {Num(2)}), 0);
+    EXPECT_EQ(CallNum("instance_number", {Num(0)}), 1);
+}
+
+TEST(SequenceWorld, ARoomRestartWithDrivenInstancesStartsThemAgain) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(3);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 1);
+    Call("room_restart", {});
+    world.Step(3);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 1);
+    EXPECT_EQ(CallNum("instance_number", {Num(2)}), 1);
+    EXPECT_EQ(SequenceInstance_Count(), 1);
+}
+
+// A looping sound keyed from frame 10 to 30.
+void WriteSoundTrack(datafile::DataFileWriter& w) {
+    datafile::SequenceTrackEntry audio;
+    audio.type = "GMAudioTrack";
+    audio.name = "music";
+    audio.keyframes = {{10, 20, 0, 0, {{0, {V::I(0), V::I(-1), V::I(0)}}}}};
+    datafile::SequenceEntry s;
+    s.name = "seq_music";
+    s.length = 60;
+    s.speed = 1;
+    s.speed_type = 1;
+    s.tracks = {audio};
+    datafile::write_sequences(w, {s});
+    datafile::write_sounds(w, {datafile::SoundEntry{"tune.wav"}});
+    datafile::WavLayout layout;
+    datafile::write_audio_data(w, {datafile::make_wav(layout, std::vector<uint8_t>(96000, 0))});
+}
+
+TEST(SequenceWorld, AudioKeyframesPlayWhileTheHeadIsInThem) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSoundTrack);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CRoom* current = Run_GetCurrentRoom();
+    const int32_t elementId = int32_t(current->sequenceElementIds[0]);
+    world.Step(5);
+    auto* element = static_cast<CLayerSequenceElement*>(LayerElement_FindById(current, elementId, nullptr));
+    CSequenceInstance* inst = SequenceInstance_Get(element->sequenceInstanceId);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(inst->audioMap.size(), 1u);
+    const int32_t emitter = inst->audioMap.begin()->second.emitter;
+    EXPECT_TRUE(Audio_EmitterExists(emitter));
+    ASSERT_FALSE(inst->nodes.empty());
+    EXPECT_EQ(inst->nodes[0]->soundIndex, -1);
+    EXPECT_EQ(inst->nodes[0]->emitterIndex, -1);
+
+    world.Step(10);
+    const int32_t sound = inst->nodes[0]->soundIndex;
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(inst->nodes[0]->emitterIndex, emitter);
+    EXPECT_TRUE(Audio_IsPlaying(sound));
+    world.Step(1);
+    EXPECT_EQ(inst->nodes[0]->soundIndex, sound);  // still the same sound
+
+    world.Step(20);
+    EXPECT_EQ(inst->nodes[0]->soundIndex, -1);
+    EXPECT_FALSE(Audio_IsPlaying(sound));
+
+    Call("layer_sequence_destroy", {Num(elementId)});
+    EXPECT_FALSE(Audio_EmitterExists(emitter));
 }
 
 }  // namespace

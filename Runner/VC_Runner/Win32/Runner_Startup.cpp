@@ -101,6 +101,7 @@
 #include "SkeletonAnimation_Class.h"
 #include "Sprite_Main.h"
 #include "TimeLine_Main.h"
+#include "SequenceEval.h"
 #include "Timing.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
@@ -375,6 +376,12 @@ void Runner_InstallEventServices() {
         return map >= 0 ? map : Gesture_EventDataMap();
     };
     Sequence_InstallGameSpeed([] { return GameSpeed_GetFPS(g_GameSpeed); });
+    Sequence_InstallInstanceServices(
+        {[](int32_t object, int32_t layer) {
+             return layer == -1 ? Command_CreateInstance(object, 0, 0, 0, nullptr, nullptr)
+                                : Command_CreateInstanceOnLayerId(object, 0, 0, layer, nullptr, nullptr);
+         },
+         [](CInstance* instance) { CInstance_Destroy(instance); }});
     InstallGestureServices();
 }
 

@@ -28,12 +28,29 @@ struct KeyframeRanges {
     int32_t ends[2] = {-1, -1};
 };
 
+// Each index of the ranges, in travel order.
+template <typename Visit>
+void KeyframeRanges_ForEach(const KeyframeRanges& ranges, Visit visit) {
+    for (int r = 0; r < 2; ++r) {
+        const int32_t first = ranges.starts[r], last = ranges.ends[r];
+        if (first < 0 || last < 0) continue;
+        const int32_t by = last >= first ? 1 : -1;
+        for (int32_t i = first;; i += by) {
+            visit(i);
+            if (i == last) break;
+        }
+    }
+}
+
 template <typename Key>
 class CKeyFrameStore {
 public:
     int32_t Count() const { return int32_t(m_keyframes.size()); }
     const Keyframe<Key>& At(int32_t i) const { return *m_keyframes[size_t(i)]; }
     Keyframe<Key>& At(int32_t i) { return *m_keyframes[size_t(i)]; }
+    // Moves on every change of the keyframes; users that cache what they read compare it.
+    uint32_t Version() const { return m_version; }
+    void Touch() { ++m_version; }
 
     // Refuses a second keyframe at exactly the same time (the caller keeps the channels then).
     bool AddKeyframe(float time, float length, bool stretch, bool disabled,
@@ -49,6 +66,7 @@ public:
         keyframe->disabled = disabled;
         keyframe->channels = std::move(channels);
         m_keyframes.insert(at, std::move(keyframe));
+        ++m_version;
         return true;
     }
 
@@ -142,4 +160,50 @@ private:
     }
 
     std::vector<std::unique_ptr<Keyframe<Key>>> m_keyframes;
+    uint32_t m_version = 1;
 };
+
+// The span a keyframe covers from its time: its length, or up to the next keyframe's time when
+// it stretches (a last stretching keyframe never ends).
+template <typename Key>
+bool Keyframe_Covers(const CKeyFrameStore<Key>& store, int32_t i, float x) {
+    const Keyframe<Key>& k = store.At(i);
+    if (x < k.time) return false;
+    if (!k.stretch) return x < k.time + k.length;
+    return i + 1 >= store.Count() || x < store.At(i + 1).time;
+}
+
+// The index of the keyframe covering x, or -1. A head stopped exactly at the end still sees a
+// last keyframe that ends there.
+template <typename Key>
+int32_t Keyframes_FindIndexAt(const CKeyFrameStore<Key>& store, float x, float end) {
+    const int32_t n = store.Count();
+    if (n == 0) return -1;
+    int32_t mid = n / 2;
+    if (n > 1) {
+        int32_t lo = 0, hi = n;
+        while (mid != lo) {
+            if (Keyframe_Covers(store, mid, x)) return mid;
+            if (x < store.At(mid).time) hi = mid;
+            else lo = mid;
+            mid = (lo + hi) / 2;
+        }
+    }
+    if (Keyframe_Covers(store, mid, x)) return mid;
+    if (mid == n - 1 && x == end) {
+        const Keyframe<Key>& k = store.At(mid);
+        if (!k.stretch && k.time + k.length == end) return mid;
+    }
+    return -1;
+}
+
+// The effective length of a keyframe: a stretching one reaches one frame short of the next
+// keyframe (or of the end); 0 for an index outside the store.
+template <typename Key>
+float Keyframes_GetKeyLength(const CKeyFrameStore<Key>& store, int32_t i, float end) {
+    if (i < 0 || i >= store.Count()) return 0;
+    const Keyframe<Key>& k = store.At(i);
+    if (!k.stretch) return k.length;
+    const float next = i + 1 < store.Count() ? store.At(i + 1).time : end;
+    return next - k.time - 1;
+}

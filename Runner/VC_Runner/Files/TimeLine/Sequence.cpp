@@ -54,7 +54,7 @@ CSequenceTrack* Track_GetLinkedTrack(const CSequenceTrack* track) {
     return track && track->link ? TrackRegistry_Find(*track->link) : nullptr;
 }
 
-TrackKeyStore* Track_GetKeyframeStore(const CSequenceTrack* track) {
+CSequenceTrack* Track_GetLinkRoot(const CSequenceTrack* track) {
     if (!track) return nullptr;
     // Links may form a ring; a chain longer than the registry is one.
     const CSequenceTrack* at = track;
@@ -63,7 +63,12 @@ TrackKeyStore* Track_GetKeyframeStore(const CSequenceTrack* track) {
         if (!next || next == track) break;
         at = next;
     }
-    return at->keys.get();
+    return const_cast<CSequenceTrack*>(at);
+}
+
+TrackKeyStore* Track_GetKeyframeStore(const CSequenceTrack* track) {
+    const CSequenceTrack* root = Track_GetLinkRoot(track);
+    return root ? root->keys.get() : nullptr;
 }
 
 int32_t Track_GetNumKeyframes(const CSequenceTrack* track) {

@@ -116,6 +116,15 @@ public:
     std::vector<std::unique_ptr<CSequenceTrack>> tracks;  // sub-tracks, first first
     std::unique_ptr<TrackKeyStore> keys;  // null for the kinds without keyframes
 
+    // Parameter tracks: each channel sampled into (time, value) pairs, built on first lookup and
+    // again when the keyframe store's version moved.
+    struct SampleRow {
+        bool built = false;
+        std::vector<CurveSample> samples;
+    };
+    std::vector<SampleRow> sampleRows;
+    uint32_t sampledVersion = 0;
+
     bool IsVisible() const { return !invisible; }
     bool IsEnabled() const { return !disabled; }
     CAnimCurve* FindCurve(int32_t curveId) const;
@@ -123,6 +132,8 @@ public:
 
 // The track the link names (null without a link or when no track has that id now).
 CSequenceTrack* Track_GetLinkedTrack(const CSequenceTrack* track);
+// The last track of the link chain (the track itself without a link).
+CSequenceTrack* Track_GetLinkRoot(const CSequenceTrack* track);
 // The store of the root of the track's link chain; null for kinds without keyframes.
 TrackKeyStore* Track_GetKeyframeStore(const CSequenceTrack* track);
 int32_t Track_GetNumKeyframes(const CSequenceTrack* track);

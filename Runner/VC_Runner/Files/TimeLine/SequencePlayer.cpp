@@ -20,6 +20,11 @@ SlotTable<CSequenceInstance>& Instances() {
     return instances;
 }
 
+// Instances destroyed while an update of theirs runs (by the events of the instances it
+// makes) stay allocated until the update is over.
+int s_instanceUpdates = 0;
+std::vector<std::unique_ptr<CSequenceInstance>> s_retiredInstances;
+
 std::vector<SequenceMessage> s_messages;
 std::vector<SequenceMoment> s_moments;
 int32_t s_eventDataMap = -1;
@@ -27,6 +32,19 @@ int32_t s_eventDataMap = -1;
 constexpr int32_t kOtherEvent = 7, kBroadcastMessage = 76;
 
 }  // namespace
+
+void CSequenceInstance::Pause() {
+    if (paused) return;
+    paused = true;
+    SequenceInstance_SetInstancesInSequence(this, false);
+    SequenceInstance_PauseSounds(this, true);
+}
+
+void CSequenceInstance::Play() {
+    if (!paused) return;
+    paused = false;
+    SequenceInstance_PauseSounds(this, false);
+}
 
 CSequenceInstance* SequenceInstance_Create() {
     auto instance = std::make_unique<CSequenceInstance>();
@@ -42,7 +60,11 @@ void SequenceInstance_Destroy(int32_t index) {
     // The passed moments of this frame may still name it.
     for (SequenceMoment& m : s_moments)
         if (m.instance == index) m.instance = -1;
-    Instances()[size_t(index)].reset();
+    // Taken out of the table first: destroying its instances runs their events.
+    std::unique_ptr<CSequenceInstance> gone = std::move(Instances()[size_t(index)]);
+    SequenceInstance_ReleaseAudio(gone.get());
+    SequenceInstance_ReleaseInstances(gone.get());
+    if (s_instanceUpdates > 0) s_retiredInstances.push_back(std::move(gone));
 }
 
 void SequenceInstance_Release(int32_t index, int32_t elementId) {
@@ -134,15 +156,7 @@ void CollectPassed(const CSequence& s, const CSequenceInstance& inst, double gam
     if (!store.GetKeyframeRanges(s.loopmode, step, s.length, inst.previousHead, inst.head, direction, &ranges, true,
                                  inst.wrapped))
         return;
-    for (int r = 0; r < 2; ++r) {
-        const int32_t first = ranges.starts[r], last = ranges.ends[r];
-        if (first < 0 || last < 0) continue;
-        const int32_t by = last >= first ? 1 : -1;
-        for (int32_t i = first;; i += by) {
-            out.push_back(Entry{&store.At(i), id});
-            if (i == last) break;
-        }
-    }
+    KeyframeRanges_ForEach(ranges, [&](int32_t i) { out.push_back(Entry{&store.At(i), id}); });
 }
 
 }  // namespace
@@ -166,18 +180,42 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
     if (!inst) return;
     if (element->changeMask == 0 && (drawing || (inst->paused && inst->started) || inst->finished)) return;
     inst->wrapped = false;
-    inst->started = true;
+    CLayer* layer = nullptr;
+    if (room) LayerElement_FindById(room, element->id, &layer);
     const CSequence* s = Sequence_Get(inst->sequence);
+    if (!inst->started && s) {
+        const int32_t index = inst->index;
+        SequenceStackScope onSequence(s);
+        ++s_instanceUpdates;
+        SequenceInstance_SetUpInstanceTracks(inst, s->tracks, -1, -1, layer ? layer->id : -1);
+        --s_instanceUpdates;
+        // The set-up ran events that may have removed the element and its instance.
+        const bool gone = SequenceInstance_Get(index) != inst;
+        if (s_instanceUpdates == 0) s_retiredInstances.clear();
+        if (gone) return;
+        SequenceInstance_SetUpAudioTracks(inst, s->tracks);
+    }
+    inst->started = true;
     if (!s) return;
+    SequenceStackScope onSequence(s);
     const bool moving = !drawing && !inst->paused && !inst->finished;
     inst->previousHead = inst->head;
     if (moving) inst->head += float(inst->speedScale * inst->direction * FramesPerUpdate(*s, gameSpeed));
     bool finishedNow = false, wrappedNow = false;
     Sequence_WrapHeadPosition(s, &inst->head, &inst->direction, &finishedNow, &wrappedNow);
     inst->wrapped = wrappedNow;
+    Matrix transform;
+    Sequence_BuildElementTransform(transform, s, element, layer ? layer->x : 0, layer ? layer->y : 0);
+    SequenceEvalContext context{element, inst, 0, layer ? layer->x : 0, layer ? layer->y : 0};
+    Track_EvaluateList(context, s, inst->nodes, nullptr, transform, nullptr, s->tracks, inst->head, inst->previousHead,
+                       inst->direction, false);
     if (moving) {
         CollectPassed(*s, *inst, gameSpeed, s->messages.store, s_messages, element->id);
         CollectPassed(*s, *inst, gameSpeed, s->moments.store, s_moments, inst->index);
+    }
+    if (finishedNow) {
+        SequenceInstance_SetInstancesInSequence(inst, false);
+        SequenceInstance_StopSounds(inst);
     }
     inst->finished = finishedNow;
     element->changeMask = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Sequence.h"
+#include "SequenceEval.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,9 +24,13 @@ public:
     bool paused = false, finished = false, started = false;
     bool wrapped = false;  // the head wrapped or stopped in this update
     int32_t elementId = -1;
+    EvalNodeList nodes;  // the root nodes of the evaluation tree
+    SequenceInstanceMap instanceMap;  // the instances its instance tracks drive
+    SequenceAudioMap audioMap;        // the emitters and sounds of its audio keyframes
 
-    void Pause() { paused = true; }
-    void Play() { paused = false; }
+    // A paused sequence lets its instances go until it plays again.
+    void Pause();
+    void Play();
 };
 
 CSequenceInstance* SequenceInstance_Create();
