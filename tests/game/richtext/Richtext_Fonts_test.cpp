@@ -7,6 +7,7 @@
 #include "Richtext_Fonts.h"
 #include "Richtext_Support.h"
 #include "Tags_Main.h"
+#include "Font_Main.h"
 #include "Facade.h"
 
 #include <gtest/gtest.h>
@@ -453,8 +454,14 @@ TEST_F(RichtextFonts, StartUpRunsOnceAndLogsInOrder) {
 }
 
 TEST_F(RichtextFonts, FontPassSkipsTaggedAndRunTimeFontsAndMatchesMsdfTagsExactly) {
-    bi::ds_map_delete({FontMap(), "fnt_demo"});
-    bi::ds_map_delete({FontMap(), "zuduraze_fallback_font"});
+    // Only the first two project fonts take part: the others are skipped by tag throughout.
+    const char* skipped[] = {"zuduraze skip"};
+    for (int32_t font = 0; font < Font_Count(); ++font) {
+        const char* name = Font_GetName(font);
+        if (!name) continue;
+        bi::ds_map_delete({FontMap(), name});
+        if (font > 1) Tag_SetAssetTags(7, font, name, skipped, 1);
+    }
     bi::font_add_sprite({Sprite("spr_demo_enemy"), 65, true, 0});  // a __newfont, never read by the pass
     const char* skip[] = {"other", "Zuduraze Skip"};
     Tag_SetAssetTags(7, 0, "fnt_demo", skip, 2);
