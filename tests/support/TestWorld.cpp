@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "Code_Record.h"
@@ -41,9 +42,32 @@ bool ParseEvent(const std::string& rest, datafile::ObjectEvent* out) {
     return false;
 }
 
+// Unless a test chose its own, the worlds of one test process keep their save area and settings
+// in a folder of the process's own, removed at exit: tests running side by side never see each
+// other's files, and none reach the user's.
+std::string s_processHome;
+
+void UseProcessDataHome() {
+    static const bool once = [] {
+        if (std::getenv("XDG_DATA_HOME")) return true;
+        char pattern[] = "/tmp/tolvane_home_XXXXXX";
+        if (!mkdtemp(pattern)) return true;
+        s_processHome = pattern;
+        setenv("XDG_DATA_HOME", (s_processHome + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (s_processHome + "/config").c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(s_processHome, ignored);
+        });
+        return true;
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(objects)) {
+    UseProcessDataHome();
     char pattern[] = "/tmp/tolvane_world_XXXXXX";
     m_folder = mkdtemp(pattern);
     m_path = m_folder + "/game.win";
