@@ -79,3 +79,18 @@ TEST(Shutdown, TheEffectConstructorsInstanceBelongsToOneRun) {
         EXPECT_EQ(self->m_objectIndex, 0) << run;
     }
 }
+
+// Instances made at run time take ids above the header's counter, never a placed instance's.
+TEST(HeaderCounters, RunTimeInstancesFollowThePlacedOnes) {
+    TestWorld world({WorldObject{"obj_thing"}});
+    datafile::RoomEntry room;
+    room.name = "rm_placed";
+    for (uint32_t id : {100001u, 100007u}) {
+        datafile::PlacedInstance placed;
+        placed.id = id;
+        room.instances.push_back(placed);
+    }
+    world.UseRoom(room);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    EXPECT_EQ(world.Create(0, 0, "obj_thing")->m_id, 100008);
+}

@@ -1,5 +1,6 @@
 #include "TestWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,10 @@ bool TestWorld::WriteFile() {
     header.room_order = {0};  // one empty room, so that frames run their phases
     header.runtime_generation = m_generation;
     if (m_optionFlags) header.option_flags = *m_optionFlags;
+    // Ids made at run time follow the room's placed ones, as in a game the tools write.
+    if (m_room)
+        for (const datafile::PlacedInstance& placed : m_room->instances)
+            header.last_instance_id = std::max(header.last_instance_id, placed.id);
     datafile::write_header(w, header);
     // One code entry per registered function, in registry order: the code index is the row.
     datafile::CodeWriter code(true);

@@ -169,7 +169,12 @@ void Runner_InstallLoaderServices() {
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
     services.objectPrepare = Object_Prepare;
-    services.roomOrder = Room_LoadOrder;
+    // The header's room order and its two id counters: ids made at run time follow the placed ones.
+    services.roomOrder = [](const std::vector<uint32_t>& order, int32_t version) {
+        Room_SetLastInstanceId(int32_t(g_GameHeader.lastInstanceId));
+        Room_SetLastTileId(int32_t(g_GameHeader.lastTileId));
+        Room_LoadOrder(order, version);
+    };
     services.setGameSpeed = SetGameSpeed;
     services.gamePrepare = Game_Prepare;
     Object_SetLogConsole(Runner_StartupConsole());
