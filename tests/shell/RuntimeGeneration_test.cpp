@@ -10,6 +10,7 @@
 #include "Object_Class.h"
 #include "Graphics_VertexBuffer.h"
 #include "HostSystem.h"
+#include "Run_Room.h"
 #include "TestWorld.h"
 #include "Win32_WindowM.h"
 
@@ -93,4 +94,16 @@ TEST(HeaderCounters, RunTimeInstancesFollowThePlacedOnes) {
     world.UseRoom(room);
     ASSERT_TRUE(world.Boot()) << world.Log();
     EXPECT_EQ(world.Create(0, 0, "obj_thing")->m_id, 100008);
+}
+
+// A persistent instance carried out of the room at the game's end is freed once at shut-down
+// (it is both carried and in the id table).
+TEST(Shutdown, APersistentInstanceCarriedAtTheGamesEndIsFreedOnce) {
+    WorldObject keeper{"obj_keeper"};
+    keeper.persistent = true;
+    TestWorld world({keeper});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    ASSERT_NE(world.Create(0, 0, "obj_keeper"), nullptr);
+    world.Step(1);
+    Run_GameEnd();
 }

@@ -647,8 +647,10 @@ void Runner_Shutdown() {
         EffectsManager_Reset();  // the rooms' effects and the constructors' instance
         Room_FreeAll();
         Run_FreeRooms();
-        Instance_ClearIdTable();
+        // The carried persistent instances first: they are in the id table too, whose clearing
+        // frees what it holds.
         Run_FreePersistentInstances();
+        Instance_ClearIdTable();
         Object_FreeAll();
         Instance_ForgetPrototype();
         Particle_FreeAll();
