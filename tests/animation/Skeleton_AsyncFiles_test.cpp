@@ -53,13 +53,6 @@ protected:
         Write(dir + "bones/hero.json", Of(json));
         Write(dir + "bones/one.png", Of(Text(datafile::encode_png(std::vector<uint32_t>(32 * 32, 0xFF00FF00u), 32, 32))));
     }
-    void Settle() {
-        for (int i = 0; i < 20000 && Sprite_AsyncPending() > 0; ++i) {
-            TextureLoadManager_Update();
-            if (Sprite_AsyncPending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        EXPECT_EQ(Sprite_AsyncPending(), 0);
-    }
     JobManager jobs;
     datafile::SkeletonTexts texts;
 };
