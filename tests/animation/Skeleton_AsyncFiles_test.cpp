@@ -139,6 +139,22 @@ TEST_F(SkeletonAsync, ADeletedSpriteIsNotFilled) {
     EXPECT_EQ(Events()[0].status, -2);
 }
 
+TEST_F(SkeletonAsync, LoadsDroppedWhileBuildingEndQuietly) {
+    // The manager is reset while the worker jobs may still be building: they end without an
+    // event and without touching the sprites.
+    WriteSample(GameDir(), texts.json);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(Sprite_AddExt("bones/hero.json", 1, 0, 0, true));
+    Sprite_AsyncShutdown();
+    EXPECT_EQ(Sprite_AsyncPending(), 0);
+    for (int i = 0; i < 50; ++i) TextureLoadManager_Update();
+    EXPECT_TRUE(Events().empty());
+    for (int32_t id : ids) {
+        ASSERT_TRUE(Sprite_Exists(id));
+        EXPECT_EQ(Sprite_Get(id)->m_skeleton, nullptr);
+    }
+}
+
 TEST_F(SkeletonAsync, ReplaceTakesASkeletonOrLeavesTheSpriteAsItWas) {
     WriteSample(GameDir(), texts.json);
     Write(GameDir() + "dot.png", Of(Text(datafile::encode_png(std::vector<uint32_t>(4 * 4, 0xFFFFFFFFu), 4, 4))));
