@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "Graphics_ImageLoad.h"
 #include "ImageTestEncoders.h"
 #include "LoadSave.h"
+#include "Graphics_Texture.h"
+#include "Sprite_Async.h"
 #include "Sprite_Runtime.h"
 
 class SpriteFiles {
@@ -46,6 +50,14 @@ public:
             EXPECT_EQ(chdir(saved.c_str()), 0);
         }
         if (!root.empty()) std::system(("rm -rf '" + root + "'").c_str());
+    }
+    // Runs the load manager's frames until every load has finished.
+    static void Settle() {
+        for (int i = 0; i < 20000 && Sprite_AsyncPending() > 0; ++i) {
+            TextureLoadManager_Update();
+            if (Sprite_AsyncPending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_EQ(Sprite_AsyncPending(), 0);
     }
     static void Write(const std::string& path, const Bytes& bytes) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));

@@ -48,14 +48,6 @@ protected:
         Leave();
         Sprite_ClearAll();
     }
-    // Runs the manager's frames until every load has finished.
-    void Settle() {
-        for (int i = 0; i < 20000 && Sprite_AsyncPending() > 0; ++i) {
-            TextureLoadManager_Update();
-            if (Sprite_AsyncPending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        EXPECT_EQ(Sprite_AsyncPending(), 0);
-    }
     JobManager jobs;
     ConsoleCapture console;
 };

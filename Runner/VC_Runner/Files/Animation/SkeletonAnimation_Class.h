@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics_ImageLoad.h"
 #include "Skeleton_Kit.h"
 
 struct TexturePageEntry;
@@ -52,12 +53,19 @@ public:
     // given values reuse the last one.
     bool LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint8_t* atlas, uint32_t atlasLength,
                        const std::vector<SkeletonPageValues>& pages);
-    // A ".json" file and its ".atlas" partner; a negative load item loads now (LoadFilesNow),
-    // any other asks for an asynchronous load, which this runtime does not offer (false).
+    // A ".json" file and its ".atlas" partner; a negative load item loads now (LoadFilesNow).
+    // Data held by one owner cannot go to a load item: asynchronous loads start with
+    // Skeleton_QueueFileLoad, so any other item gives false here.
     bool LoadFromFiles(const char* path, int32_t loadItem);
     // "<folder><base>.atlas" and "<folder><base>.json"; page images from files named by the atlas
     // relative to the folder (a page whose image is missing or unreadable gets no texture).
     bool LoadFilesNow(const std::string& folder, const std::string& base);
+    // The same pair, built without textures (for a worker): every page's image file is read
+    // into `pages` (name and data; no data when found nowhere) for CreatePageTextures.
+    bool LoadFilesForPages(const std::string& folder, const std::string& base, std::vector<ImageLoadImage>& pages);
+    // Page textures from the images read (decoded pixels used when present); a page without a
+    // usable image stays without a texture and its slots are not drawn.
+    void CreatePageTextures(const std::vector<ImageLoadImage>& pages);
     // The extent of what the setup pose shows (else of the first skin that shows something),
     // rounded; false when no region or mesh shows anywhere.
     bool ComputeSize(int32_t& width, int32_t& height) const;
@@ -106,6 +114,8 @@ public:
 
 private:
     void FreePageRefs();
+    bool BuildFromTexts(const std::string& atlas, const std::string& json, const std::string& folder,
+                        const skel::PageHook& hook, bool announce);
     std::unique_ptr<skel::JsonReader> m_reader;
     std::unique_ptr<skel::SkeletonData> m_data;
     std::unique_ptr<skel::Atlas> m_atlas;
@@ -114,6 +124,13 @@ private:
     std::string m_atlasError;
     std::vector<std::unique_ptr<SkeletonPageRef>> m_pageRefs;
 };
+
+// Starts the asynchronous load of a ".json" path on image load `item`: the texts are read,
+// the skeleton built and the page files read on a worker; the manager decodes the pages and the
+// sprite side takes the skeleton with Skeleton_TakeLoaded. False when no load has that id.
+bool Skeleton_QueueFileLoad(const char* path, int32_t item);
+// The skeleton a load built, with textures made for its pages; null when the build failed.
+std::unique_ptr<CSkeletonSpriteData> Skeleton_TakeLoaded(void* skeleton, const std::vector<ImageLoadImage>& pages);
 
 // The folder of a path (up to and including its last '/' or '\\') and the name between that
 // and the last dot after it.

@@ -42,12 +42,6 @@ bool CSkeletonSpriteData::LoadFromFiles(const char* path, int32_t loadItem) {
 }
 
 bool CSkeletonSpriteData::LoadFilesNow(const std::string& folder, const std::string& base) {
-    m_reader.reset();
-    m_data.reset();
-    m_clipper.reset();
-    m_atlas.reset();
-    FreePageRefs();
-    m_premultiplied = false;
     bool haveAtlas = false, haveJson = false;
     const std::string atlas = ReadGameFile(folder + base + ".atlas", haveAtlas);
     const std::string json = ReadGameFile(folder + base + ".json", haveJson);
@@ -70,26 +64,103 @@ bool CSkeletonSpriteData::LoadFilesNow(const std::string& folder, const std::str
         page.height = height;
         m_pageRefs.push_back(std::move(ref));
     };
+    return BuildFromTexts(atlas, json, folder, hook, true);
+}
+
+bool CSkeletonSpriteData::LoadFilesForPages(const std::string& folder, const std::string& base,
+                                            std::vector<ImageLoadImage>& pages) {
+    pages.clear();
+    bool haveAtlas = false, haveJson = false;
+    const std::string atlas = ReadGameFile(folder + base + ".atlas", haveAtlas);
+    const std::string json = ReadGameFile(folder + base + ".json", haveJson);
+    if (!haveAtlas || !haveJson) return false;
+    // Pages keep the sizes the atlas gives: their images are only decoded later.
+    auto hook = [&pages](skel::AtlasPage&, const std::string& pagePath) {
+        bool found = false;
+        const std::string image = ReadGameFile(pagePath, found);
+        pages.push_back({pagePath, std::vector<uint8_t>(image.begin(), image.end()), {}, 0, 0});
+    };
+    if (BuildFromTexts(atlas, json, folder, hook, false)) return true;
+    pages.clear();
+    return false;
+}
+
+void CSkeletonSpriteData::CreatePageTextures(const std::vector<ImageLoadImage>& pages) {
+    if (!m_atlas) return;
+    for (size_t i = 0; i < pages.size() && i < m_atlas->pages.size(); ++i) {
+        const ImageLoadImage& image = pages[i];
+        if (image.data.empty() || m_atlas->pages[i]->userObject) continue;
+        int width = image.width, height = image.height;
+        const bool decoded = !image.pixels.empty() && width > 0 && height > 0 &&
+                             image.pixels.size() >= size_t(width) * size_t(height) * 4;
+        const std::vector<uint8_t> pixels =
+            decoded ? image.pixels
+                    : GR_Texture_DecodeToPixels(image.data.data(), uint32_t(image.data.size()), false, &width, &height);
+        if (pixels.empty()) continue;
+        const int32_t texture = GR_Texture_CreateFromPixels(pixels.data(), width, height);
+        if (texture < 0) continue;
+        auto ref = std::make_unique<SkeletonPageRef>();
+        ref->textureId = texture;
+        m_atlas->pages[i]->userObject = ref.get();
+        m_pageRefs.push_back(std::move(ref));
+    }
+}
+
+bool CSkeletonSpriteData::BuildFromTexts(const std::string& atlas, const std::string& json, const std::string& folder,
+                                         const skel::PageHook& hook, bool announce) {
+    m_reader.reset();
+    m_data.reset();
+    m_clipper.reset();
+    m_atlas.reset();
+    FreePageRefs();
+    m_premultiplied = false;
     m_atlas = skel::Atlas_Read(atlas.data(), atlas.size(), folder, hook, m_atlasError);
     if (!m_atlas) {
         g_DebugConsole->Output("Error: %s\n", m_atlasError.c_str());
         return false;
     }
-    if (!m_atlas->regions.empty()) {
+    if (announce && !m_atlas->regions.empty()) {
         const skel::AtlasRegion& r = m_atlas->regions.front();
         g_DebugConsole->Output("First region name: %s, x: %d, y: %d\n", r.name.c_str(), r.x, r.y);
     }
-    if (!m_atlas->pages.empty()) {
+    if (announce && !m_atlas->pages.empty()) {
         const skel::AtlasPage& p = *m_atlas->pages.front();
         g_DebugConsole->Output("First page name: %s, size: %d, %d\n", p.name.c_str(), p.width, p.height);
     }
     m_reader = std::make_unique<skel::JsonReader>(m_atlas.get());
     m_data = m_reader->Read(json.data(), json.size());
-    if (m_data)
-        g_DebugConsole->Output("Default skin name: %s\n", m_data->defaultSkin ? m_data->defaultSkin->name.c_str() : "");
-    else
+    if (!m_data)
         g_DebugConsole->Output("Error: %s\n", m_reader->Error().c_str());
+    else if (announce)
+        g_DebugConsole->Output("Default skin name: %s\n", m_data->defaultSkin ? m_data->defaultSkin->name.c_str() : "");
     return IsValid();
+}
+
+namespace {
+// What a load item holds for a skeleton: the data, until the sprite takes it.
+struct SkeletonFileLoad {
+    std::unique_ptr<CSkeletonSpriteData> data = std::make_unique<CSkeletonSpriteData>();
+    std::string folder, base;
+    bool built = false;
+};
+}  // namespace
+
+bool Skeleton_QueueFileLoad(const char* path, int32_t item) {
+    if (!path || item < 0) return false;
+    auto load = std::make_shared<SkeletonFileLoad>();
+    Skeleton_SplitPath(path, load->folder, load->base);
+    SkeletonFileLoad* raw = load.get();  // the job's item keeps it alive while the job runs
+    return ImageLoad_QueueSkeletonJob(item, load, [raw](std::vector<ImageLoadImage>& pages) {
+        raw->built = raw->data->LoadFilesForPages(raw->folder, raw->base, pages);
+        return raw->built;
+    });
+}
+
+std::unique_ptr<CSkeletonSpriteData> Skeleton_TakeLoaded(void* skeleton, const std::vector<ImageLoadImage>& pages) {
+    auto* load = static_cast<SkeletonFileLoad*>(skeleton);
+    if (!load || !load->built || !load->data || !load->data->IsValid()) return nullptr;
+    load->data->CreatePageTextures(pages);
+    return std::move(load->data);
 }
 
 void CSkeletonSpriteData::FreePageRefs() {

@@ -39,6 +39,8 @@ struct LoadItem {
     std::atomic<int32_t> pending{0};  // reads or decodes still running
     std::atomic<int32_t> state{IMGLOAD_NEW};
     std::atomic<bool> cancel{false}, spriteGone{false};
+    std::shared_ptr<void> skeleton;      // a skeleton load's skeleton, built on a worker
+    std::atomic<bool> preparing{false};  // its worker job has not ended yet
 };
 
 std::mutex s_itemsLock;
@@ -93,6 +95,38 @@ void OnDecoded(unsigned char* pixels, int width, int height, void* user, bool) {
         slot.pixels.store(pixels);
     }
     item->pending.fetch_sub(1);
+}
+
+struct SkeletonJob {
+    int32_t item;
+    std::shared_ptr<void> skeleton;  // kept alive for the job even if the item goes
+    ImageLoadSkeletonJob prepare;
+};
+
+void RunSkeletonJob(void* argument) {
+    std::unique_ptr<SkeletonJob> job(static_cast<SkeletonJob*>(argument));
+    std::vector<ImageLoadImage> pages;
+    const bool built = job->prepare(pages);
+    std::lock_guard<std::mutex> guard(s_itemsLock);
+    LoadItem* item = Find(job->item);
+    if (!item || item->skeleton != job->skeleton) return;  // removed meanwhile
+    item->preparing.store(false);
+    if (!built) return item->state.store(IMGLOAD_NO_READ);
+    item->names.clear();
+    item->images = std::make_unique<ImageSlot[]>(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        item->names.push_back(pages[i].name);
+        ImageSlot& slot = item->images[i];
+        slot.name = pages[i].name;
+        const std::vector<uint8_t>& data = pages[i].data;
+        if (data.empty() || data.size() > 0x7FFFFFFF) continue;
+        auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(data.size(), __FILE__, __LINE__, false));
+        std::memcpy(block, data.data(), data.size());
+        slot.size.store(int32_t(data.size()));
+        slot.data.store(block);
+    }
+    // A skeleton without pages has nothing to decode.
+    item->state.store(item->prefetch && !item->names.empty() ? IMGLOAD_DECODE : IMGLOAD_BUILD);
 }
 
 void Post(const LoadItem& item, int32_t status) {
@@ -162,6 +196,7 @@ void Process(LoadItem& item, std::unique_lock<std::mutex>& lock) {
             if (stop) return item.state.store(IMGLOAD_CANCELLED);
             if (gone) return item.state.store(IMGLOAD_SPRITE_GONE);
             if (!s_hooks.exists || !s_hooks.exists(item.sprite)) return item.state.store(IMGLOAD_NOTHING);
+            if (item.skeleton && !s_hooks.buildSkeleton) return item.state.store(IMGLOAD_NOTHING);
             std::vector<ImageLoadImage> images(item.names.size());
             for (size_t i = 0; i < images.size() && item.images; ++i) {
                 ImageSlot& slot = item.images[i];
@@ -172,7 +207,8 @@ void Process(LoadItem& item, std::unique_lock<std::mutex>& lock) {
                     images[i].pixels.assign(p, p + size_t(images[i].width) * size_t(images[i].height) * 4);
                 }
             }
-            const bool built = s_hooks.build && s_hooks.build(item.sprite, images, item.frames, item.xorig, item.yorig);
+            const bool built = item.skeleton ? s_hooks.buildSkeleton(item.sprite, item.skeleton.get(), images)
+                                             : s_hooks.build && s_hooks.build(item.sprite, images, item.frames, item.xorig, item.yorig);
             item.state.store(built ? IMGLOAD_SUCCESS : IMGLOAD_BUILD_FAILED);
             break;
         }
@@ -244,6 +280,25 @@ void ImageLoad_SetImageData(int32_t id, const char* name, const uint8_t* data, s
     item->state.store(item->prefetch ? IMGLOAD_DECODE : IMGLOAD_BUILD);
 }
 
+bool ImageLoad_QueueSkeletonJob(int32_t id, std::shared_ptr<void> skeleton, ImageLoadSkeletonJob prepare) {
+    if (!skeleton || !prepare) return false;
+    {
+        std::lock_guard<std::mutex> guard(s_itemsLock);
+        LoadItem* item = Find(id);
+        if (!item) return false;
+        item->skeleton = skeleton;
+        item->preparing.store(true);
+    }
+    // Queued without the lock: the job may run on this thread.
+    auto* job = new SkeletonJob{id, std::move(skeleton), std::move(prepare)};
+    if (!TextureLoadManager_QueueJob(RunSkeletonJob, job)) {
+        delete job;
+        std::lock_guard<std::mutex> guard(s_itemsLock);
+        if (LoadItem* item = Find(id)) item->preparing.store(false), item->state.store(IMGLOAD_NO_READ);
+    }
+    return true;
+}
+
 void ImageLoad_SetWebStatus(int32_t id, int32_t status) {
     std::lock_guard<std::mutex> guard(s_itemsLock);
     if (LoadItem* item = Find(id)) item->webStatus.store(status);
@@ -287,7 +342,8 @@ void ImageLoad_Reset() {
             bool busy = false;
             for (auto& item : s_items) {
                 const int32_t state = item->state.load();
-                busy = busy || ((state == IMGLOAD_READING || state == IMGLOAD_DECODING) && item->pending.load() > 0);
+                busy = busy || ((state == IMGLOAD_READING || state == IMGLOAD_DECODING) && item->pending.load() > 0) ||
+                       item->preparing.load();
             }
             if (!busy) {
                 s_items.clear();

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ struct ImageLoadSpriteHooks {
     bool (*exists)(int32_t sprite) = nullptr;
     bool (*build)(int32_t sprite, const std::vector<ImageLoadImage>& images, int32_t frames, int32_t xorig,
                   int32_t yorig) = nullptr;
+    // A load carrying a skeleton: the sprite is built from the skeleton and its page images.
+    bool (*buildSkeleton)(int32_t sprite, void* skeleton, const std::vector<ImageLoadImage>& pages) = nullptr;
 };
 void ImageLoad_SetSpriteHooks(ImageLoadSpriteHooks hooks);
 
@@ -59,6 +63,13 @@ void ImageLoad_SetWebStatus(int32_t id, int32_t status);
 // (copied): then decoding, or building without prefetch. No data: the read failed (state 13).
 void ImageLoad_SetImageData(int32_t id, const char* name, const uint8_t* data, size_t size);
 void ImageLoad_SetState(int32_t id, int32_t state);
+// A skeleton load: the item keeps the skeleton, and `prepare` runs once on a worker (without
+// the lock): it reads and builds the skeleton and reads its page files (name and data each; no
+// data for a page found nowhere). The pages then go on as the load's images: decoded, and given
+// to the sprite side's skeleton build. False from `prepare` ends the load in state 13.
+// False when no load has that id.
+using ImageLoadSkeletonJob = std::function<bool(std::vector<ImageLoadImage>& pages)>;
+bool ImageLoad_QueueSkeletonJob(int32_t id, std::shared_ptr<void> skeleton, ImageLoadSkeletonJob prepare);
 void ImageLoad_Cancel(int32_t id);
 void TextureLoadManager_CancelSpriteLoads(int32_t sprite);
 int32_t ImageLoad_State(int32_t id);  // -1 once removed

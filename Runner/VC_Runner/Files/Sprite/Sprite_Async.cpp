@@ -15,6 +15,7 @@
 #include "Sprite_Main.h"
 #include "Sprite_Runtime.h"
 #include "Sprite_Vector.h"
+#include "SkeletonAnimation_Class.h"
 
 namespace {
 
@@ -86,7 +87,17 @@ bool BuildSprite(int32_t index, const std::vector<ImageLoadImage>& images, int32
     return true;
 }
 
-void ConnectToManager() { ImageLoad_SetSpriteHooks({Sprite_Exists, BuildSprite}); }
+// Main thread: a skeleton load's sprite takes the skeleton, with textures for its pages.
+bool BuildSkeletonSprite(int32_t index, void* skeleton, const std::vector<ImageLoadImage>& pages) {
+    CSprite* s = Sprite_Get(index);
+    std::unique_ptr<CSkeletonSpriteData> data = s ? Skeleton_TakeLoaded(skeleton, pages) : nullptr;
+    if (!data) return false;
+    Sprite_ClearKeepingSlot(s);
+    Sprite_TakeSkeleton(s, std::move(data));
+    return true;
+}
+
+void ConnectToManager() { ImageLoad_SetSpriteHooks({Sprite_Exists, BuildSprite, BuildSkeletonSprite}); }
 
 struct ImageDownload {
     int32_t load;
@@ -153,7 +164,9 @@ int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t y
         return Sprite_Add(s.release(), ("__newsprite" + std::to_string(Sprite_Count())).c_str());
     }
     const int32_t load = StartLoad(name, frames, xorig, yorig, &index);
-    if (inBundle) {
+    if (Sprite_HasExtension(name, ".json")) {
+        Skeleton_QueueFileLoad(name, load);  // texts, skeleton and pages on a worker
+    } else if (inBundle) {
         ImageLoad_SetImages(load, {name});  // read by the manager's workers
     } else {
         // The save area is read at once.

@@ -63,6 +63,8 @@ const char* Sprite_SkeletonLastError();
 // A skeleton sprite from a ".json" file and its ".atlas" partner; false (the sprite untouched)
 // when they do not make a complete skeleton.
 bool Sprite_LoadSkeletonFiles(CSprite* sprite, const char* name);
+// Makes the sprite a skeleton sprite of that (valid) data, its size from the skeleton.
+void Sprite_TakeSkeleton(CSprite* sprite, std::unique_ptr<CSkeletonSpriteData> data);
 
 // The instance whose skeleton record a skeleton-sprite draw poses, or none.
 class CInstance;

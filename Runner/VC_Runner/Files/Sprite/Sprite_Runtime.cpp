@@ -281,6 +281,13 @@ int32_t Sprite_Replace(int32_t index, const char* name, int32_t frames, bool pre
     // A failed load leaves the slot as it was.
     CSprite loaded;
     loaded.m_index = index;
+    // A ".json" name is first tried as a skeleton, then as an image.
+    if (Sprite_HasExtension(name, ".json") && Sprite_LoadSkeletonFiles(&loaded, name)) {
+        Sprite_ClearKeepingSlot(s);
+        Sprite_TakeSkeleton(s, std::move(loaded.m_skeleton));
+        Sprite_RefreshInstanceBBoxes(index);
+        return 1;
+    }
     if (!LoadFromFile(&loaded, path, frames, precise, removeBackground, smooth, xorig, yorig)) {
         Sprite_FreeFrameTextures(&loaded);
         return 0;

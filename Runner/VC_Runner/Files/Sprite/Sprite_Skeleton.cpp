@@ -55,12 +55,16 @@ bool Sprite_SkeletonPayloadHook(CSprite* sprite, const SkeletonPayload& p) {
 bool Sprite_LoadSkeletonFiles(CSprite* sprite, const char* name) {
     auto data = std::make_unique<CSkeletonSpriteData>();
     if (!sprite || !data->LoadFromFiles(name, -1)) return false;
+    Sprite_TakeSkeleton(sprite, std::move(data));
+    return true;
+}
+
+void Sprite_TakeSkeleton(CSprite* sprite, std::unique_ptr<CSkeletonSpriteData> data) {
     sprite->m_type = SPRITE_SKELETON;
     sprite->m_frameCount = kSpriteSkeletonFrames;
     data->ComputeSize(sprite->m_width, sprite->m_height);
     sprite->m_skeleton = std::move(data);
     sprite->m_skeletonComplete = true;
-    return true;
 }
 
 CInstance* g_SkeletonDrawInstance = nullptr;
@@ -89,7 +93,9 @@ double (*g_SkeletonGameFPS)() = DefaultFPS;
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
     if (!instance) return nullptr;
     const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr);
-    if (instance->m_skeleton && !data) instance->DropSkeletons(false);
+    // A record made for other data (the sprite was replaced or reloaded) would point at freed data.
+    if (instance->m_skeleton && (!data || static_cast<CSkeletonInstance*>(instance->m_skeleton)->SpriteData() != data))
+        instance->DropSkeletons(false);
     if (instance->m_skeleton || !data) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
     if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
     auto* record = new CSkeletonInstance(data);
