@@ -678,7 +678,7 @@ const BuiltinFunctionEntry kSkeletonFunctions[] = {
     {"skeleton_bone_state_set", F_BoneStateSet, 2},
     {"draw_skeleton", F_DrawSkeleton, 11},
     {"draw_skeleton_time", F_DrawSkeletonTime, 11},
-    {"draw_skeleton_instance", F_DrawSkeletonInstance, 4},
+    {"draw_skeleton_instance", F_DrawSkeletonInstance, 11},
     {"draw_skeleton_collision", F_DrawSkeletonCollision, 9},
     {"skeleton_animation_list", F_AnimationList, 2},
     {"skeleton_skin_list", F_SkinList, 2},
