@@ -25,6 +25,7 @@
 CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
 void (*g_RoomDrawParticleElement)(const CLayer*, const CLayerParticleElement*) = nullptr;
+void (*g_RoomDrawSequenceElement)(CRoom*, const CLayer*, CLayerSequenceElement*) = nullptr;
 void (*g_RoomDrawOverlay)() = nullptr;
 
 namespace {
@@ -290,7 +291,11 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 if (g_RoomDrawParticleElement)
                     g_RoomDrawParticleElement(layer, static_cast<const CLayerParticleElement*>(e));
                 break;
-            default: break;  // sequences draw through their own subsystem
+            case LAYER_ELEMENT_SEQUENCE:
+                if (g_RoomDrawSequenceElement)
+                    g_RoomDrawSequenceElement(room, layer, static_cast<CLayerSequenceElement*>(e));
+                break;
+            default: break;
             }
         }
     nextLayer:

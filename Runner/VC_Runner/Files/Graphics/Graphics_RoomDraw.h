@@ -36,6 +36,10 @@ RoomDrawSpriteServices& RoomDraw_SpriteServices();
 struct CLayerParticleElement;
 extern void (*g_RoomDrawParticleElement)(const CLayer* layer, const CLayerParticleElement* element);
 
+// Draws a sequence element; sequences, which stand above, install it. Unset: skipped.
+struct CLayerSequenceElement;
+extern void (*g_RoomDrawSequenceElement)(CRoom* room, const CLayer* layer, CLayerSequenceElement* element);
+
 // Drawn over everything after the GUI events (the debug overlay, which stands above, installs
 // it). Unset: nothing.
 extern void (*g_RoomDrawOverlay)();
