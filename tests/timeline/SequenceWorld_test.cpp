@@ -222,6 +222,11 @@ TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
     EXPECT_FLOAT_EQ(b->m_x, 105);
     ASSERT_FALSE(inst->nodes.empty());
     EXPECT_EQ(inst->nodes[0]->instanceID, b->m_id);
+    // The sequence draws the instance its track shows, once a frame; the layers pass leaves
+    // driven instances to it.
+    DrawnActors().clear();
+    world.Step(2);
+    EXPECT_EQ(DrawnActors(), (std::vector<std::string>{"b", "b"}));
 
     // Paused, they leave the sequence and stay where they are.
     Call("layer_sequence_pause", {Num(elementId)});

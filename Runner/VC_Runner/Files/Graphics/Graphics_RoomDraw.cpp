@@ -255,6 +255,8 @@ void CallLayerEffect(const CLayer* layer, const char* method) {
         fx.callLayerMethod(&layer->effect, method, layer->id);
 }
 
+void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
+
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     // The layers draw as the Draw event, which is what the effect hosts act in.
     const int32_t savedType = g_CurrentEventType, savedNumber = g_CurrentEventNumber;

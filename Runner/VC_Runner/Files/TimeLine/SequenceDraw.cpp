@@ -5,6 +5,7 @@
 
 #include "Graphics_RoomDraw.h"
 #include "Matrix.h"
+#include "Object_Class.h"
 #include "Room_Elements.h"
 #include "SequenceEval.h"
 #include "SequencePlayer.h"
@@ -34,6 +35,19 @@ void DrawGraphic(const DrawContext& ctx, const CSequence* sequence, const TrackE
                  alpha);
 }
 
+// The instance the track shows at the head draws here, in room space, instead of in the
+// layers pass (which leaves out driven instances).
+void DrawInstanceTrack(const TrackEvalNode& node) {
+    CInstance* inst = node.instanceID >= 0 ? Instance_Find(node.instanceID) : nullptr;
+    if (!inst || !inst->m_object) return;
+    const uint32_t f = inst->m_instFlags;
+    if (!(f & INSTANCE_CONSTRUCTED) || (f & 0x100013u) != INSTANCE_VISIBLE) return;
+    Matrix identity;
+    Matrix_Identity(identity);
+    Graphics_SetMatrix(MATRIX_WORLD, identity);
+    Room_DrawInstance(inst);
+}
+
 void DrawTracks(const DrawContext& ctx, const CSequence* sequence, const EvalNodeList& nodes,
                 const std::vector<std::unique_ptr<CSequenceTrack>>& tracks) {
     // Nodes exist for the tracks the evaluation walks, in the same order.
@@ -46,6 +60,7 @@ void DrawTracks(const DrawContext& ctx, const CSequence* sequence, const EvalNod
         if (node.track != track || !track->IsVisible()) continue;
         SequenceStackScope onTrack(track);
         if (track->type == SEQ_TRACK_GRAPHIC && node.spriteIndex >= 0) DrawGraphic(ctx, sequence, node);
+        else if (track->type == SEQ_TRACK_INSTANCE) DrawInstanceTrack(node);
         else if (track->type == SEQ_TRACK_SEQUENCE && node.sequence) {
             SequenceStackScope onSequence(node.sequence);
             DrawTracks(ctx, node.sequence, node.subChildren, node.sequence->tracks);
@@ -102,9 +117,11 @@ void Sequence_DrawElement(CRoom* room, const CLayer*, CLayerSequenceElement* ele
     if (!s || inst->nodes.empty()) return;
     DrawContext ctx{element, {}};
     Graphics_GetMatrix(MATRIX_WORLD, ctx.outer);
-    {
-        SequenceStackScope onSequence(s);
-        DrawTracks(ctx, s, inst->nodes, s->tracks);
-    }
-    Graphics_SetMatrix(MATRIX_WORLD, ctx.outer);
+    // Put back also when a driven instance's Draw event ends in a script error.
+    struct RestoreWorld {
+        const Matrix& world;
+        ~RestoreWorld() { Graphics_SetMatrix(MATRIX_WORLD, world); }
+    } restore{ctx.outer};
+    SequenceStackScope onSequence(s);
+    DrawTracks(ctx, s, inst->nodes, s->tracks);
 }
