@@ -7,6 +7,7 @@
 #include "Matrix.h"
 #include "Object_Class.h"
 #include "Room_Elements.h"
+#include "Room_Layers.h"
 #include "SequenceEval.h"
 #include "SequencePlayer.h"
 #include "Sprite_Class.h"
@@ -111,7 +112,14 @@ void SequenceDraw_Colour(uint32_t blend, float alpha, const TrackEvalNode& node,
 
 void Sequence_DrawElement(CRoom* room, const CLayer*, CLayerSequenceElement* element, double gameSpeed) {
     if (!element) return;
+    const int32_t id = element->id;
     SequenceManager_UpdateInstance(room, element, true, gameSpeed);
+    // A first update makes the driven instances, whose events may have removed the element.
+    if (room) {
+        CLayerElement* still = LayerElement_FindById(room, id, nullptr);
+        if (!still || still->kind != LAYER_ELEMENT_SEQUENCE) return;
+        element = static_cast<CLayerSequenceElement*>(still);
+    }
     CSequenceInstance* inst = SequenceInstance_OfElement(element, false);
     const CSequence* s = inst ? Sequence_Get(inst->sequence) : nullptr;
     if (!s || inst->nodes.empty()) return;
