@@ -39,3 +39,17 @@ TXL_EVENT(obj_listener, Other_76) {
     HeardMessages().push_back(Entry(map, "event_type") + "/" + Entry(map, "element_id") + "/" +
                               Entry(map, "message"));
 }
+
+std::vector<std::string>& DrawnActors() {
+    static std::vector<std::string> drawn;
+    return drawn;
+}
+
+TXL_EVENT(obj_a, Draw_0) {
+    (void)self;
+    DrawnActors().push_back("a");
+}
+TXL_EVENT(obj_b, Draw_0) {
+    (void)self;
+    DrawnActors().push_back("b");
+}

@@ -6,6 +6,8 @@
 
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
+#include "Code_GC.h"
+#include "Code_Variable.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Elements.h"
@@ -185,6 +187,62 @@ void WriteActors(datafile::DataFileWriter& w) {
     datafile::write_sequences(w, {s});
 }
 
+TEST(SequenceWorld, TheInstanceStructReadsAndWritesItsInstance) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    world.Step(3);
+    const Val handle = Call("layer_sequence_get_instance", {Num(e)});
+    QBObjectBase* object = RValue_AsObject(&handle.v);
+    ASSERT_NE(object, nullptr);
+    GCRoots_Add(object);  // script code would hold it in a variable across the frames
+    auto id = [](const char* name) { return Code_Variable_FindSlotByName(nullptr, name); };
+    auto read = [&](const char* name) {
+        Val out;
+        Variable_GetOnObject(object, id(name), ARRAY_INDEX_NONE, &out.v, false, false);
+        return out;
+    };
+    auto get = [&](const char* name) { return Number(read(name)); };
+    auto set = [&](const char* name, double value) {
+        Val v = Num(value);
+        Variable_SetOnObject(object, id(name), ARRAY_INDEX_NONE, &v.v);
+    };
+    EXPECT_EQ(get("headPosition"), CallNum("layer_sequence_get_headpos", {Num(e)}));
+    EXPECT_EQ(get("elementID"), e);
+    EXPECT_EQ(get("sequence"), 0);
+    EXPECT_EQ(get("paused"), 0);
+    // Writes keep to what the instance takes: the head within the sequence, the direction a sign.
+    struct Case {
+        const char* member;
+        double value, want;
+    };
+    const Case cases[] = {
+        {"headPosition", -3, 0}, {"headPosition", 1e9, 10}, {"headPosition", 4.5, 4.5}, {"headDirection", -0.1, -1},
+        {"headDirection", 0, -1}, {"speedScale", -2, -2},   {"volume", -1, 0},          {"volume", 0.25, 0.25},
+    };
+    for (const Case& c : cases) {
+        set(c.member, c.value);
+        EXPECT_EQ(get(c.member), c.want) << c.member << " = " << c.value;
+    }
+    EXPECT_EQ(CallNum("layer_sequence_get_headpos", {Num(e)}), 4.5);
+    EXPECT_EQ(CallNum("layer_sequence_get_headdir", {Num(e)}), -1);
+    Call("layer_sequence_pause", {Num(e)});
+    EXPECT_EQ(get("paused"), 1);
+    EXPECT_EQ(CallNum("layer_sequence_get_instance", {Num(123456)}), -1);
+    // Once its element is gone the struct reads nothing and writes go nowhere.
+    Call("layer_sequence_destroy", {Num(e)});
+    world.Step(1);
+    const double e2 = CallNum("layer_sequence_create", {Str("Assets"), Num(0), Num(0), Str("seq_talk")});
+    world.Step(1);
+    set("headPosition", 7);
+    EXPECT_NE(CallNum("layer_sequence_get_headpos", {Num(e2)}), 7);
+    const Val gone = read("elementID");
+    EXPECT_NE(RValue_Kind(&gone.v), KIND_NUMBER);
+    GCRoots_Remove(object);
+}
+
 TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
     TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
     datafile::RoomEntry room = TalkRoom();
@@ -222,6 +280,11 @@ TEST(SequenceWorld, InstanceTracksDriveTheirInstances) {
     EXPECT_FLOAT_EQ(b->m_x, 105);
     ASSERT_FALSE(inst->nodes.empty());
     EXPECT_EQ(inst->nodes[0]->instanceID, b->m_id);
+    // The sequence draws the instance its track shows, once a frame; the layers pass leaves
+    // driven instances to it.
+    DrawnActors().clear();
+    world.Step(2);
+    EXPECT_EQ(DrawnActors(), (std::vector<std::string>{"b", "b"}));
 
     // Paused, they leave the sequence and stay where they are.
     Call("layer_sequence_pause", {Num(elementId)});

@@ -25,6 +25,7 @@
 CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
 void (*g_RoomDrawParticleElement)(const CLayer*, const CLayerParticleElement*) = nullptr;
+void (*g_RoomDrawSequenceElement)(CRoom*, const CLayer*, CLayerSequenceElement*) = nullptr;
 void (*g_RoomDrawOverlay)() = nullptr;
 
 namespace {
@@ -254,6 +255,8 @@ void CallLayerEffect(const CLayer* layer, const char* method) {
         fx.callLayerMethod(&layer->effect, method, layer->id);
 }
 
+void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
+
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     // The layers draw as the Draw event, which is what the effect hosts act in.
     const int32_t savedType = g_CurrentEventType, savedNumber = g_CurrentEventNumber;
@@ -290,7 +293,11 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 if (g_RoomDrawParticleElement)
                     g_RoomDrawParticleElement(layer, static_cast<const CLayerParticleElement*>(e));
                 break;
-            default: break;  // sequences draw through their own subsystem
+            case LAYER_ELEMENT_SEQUENCE:
+                if (g_RoomDrawSequenceElement)
+                    g_RoomDrawSequenceElement(room, layer, static_cast<CLayerSequenceElement*>(e));
+                break;
+            default: break;
             }
         }
     nextLayer:

@@ -36,6 +36,10 @@ RoomDrawSpriteServices& RoomDraw_SpriteServices();
 struct CLayerParticleElement;
 extern void (*g_RoomDrawParticleElement)(const CLayer* layer, const CLayerParticleElement* element);
 
+// Draws a sequence element; sequences, which stand above, install it. Unset: skipped.
+struct CLayerSequenceElement;
+extern void (*g_RoomDrawSequenceElement)(CRoom* room, const CLayer* layer, CLayerSequenceElement* element);
+
 // Drawn over everything after the GUI events (the debug overlay, which stands above, installs
 // it). Unset: nothing.
 extern void (*g_RoomDrawOverlay)();
@@ -52,6 +56,8 @@ extern int32_t g_ViewCurrent;
 
 void DrawTheRoom(CRoom* room, const ViewBounds& rect);
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect);
+// An instance as the layers pass draws it: its Draw event, else its sprite.
+void Room_DrawInstance(CInstance* instance);
 void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number);
 // x, y and depth are used only without a layer.
 void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLayerTilemapElement* map, float x, float y,

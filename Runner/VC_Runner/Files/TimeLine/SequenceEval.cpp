@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+bool Track_IsParameter(int32_t type) { return type >= SEQ_TRACK_REAL && type <= SEQ_TRACK_STRING; }
 
-bool IsParameterTrack(int32_t type) { return type >= SEQ_TRACK_REAL && type <= SEQ_TRACK_STRING; }
+namespace {
 
 // A colour channel (0 A, 1 R, 2 G, 3 B) of a packed 0xAABBGGRR colour, 0 to 1.
 float ColourChannel(uint32_t colour, int32_t channel) {
@@ -314,7 +314,7 @@ void Track_EvaluateParameters(CSequenceTrack* track, float time, float length, T
     node->xorigin = node->yorigin = 0;
     for (const auto& childPtr : track->tracks) {
         const CSequenceTrack* child = childPtr.get();
-        if (!IsParameterTrack(child->type) || child->disabled) continue;
+        if (!Track_IsParameter(child->type) || child->disabled) continue;
         const int32_t k = child->subType;
         const uint64_t bit = k >= 0 && k < 64 ? uint64_t(1) << k : 0;
         const uint32_t bit32 = uint32_t(bit);
@@ -436,7 +436,7 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
     size_t slot = 0;
     for (const auto& trackPtr : tracks) {
         CSequenceTrack* cur = trackPtr.get();
-        if (IsParameterTrack(cur->type) || cur->disabled) continue;
+        if (Track_IsParameter(cur->type) || cur->disabled) continue;
         if (slot == nodes.size()) {
             nodes.push_back(std::make_unique<TrackEvalNode>());
             nodes.back()->parent = parent;

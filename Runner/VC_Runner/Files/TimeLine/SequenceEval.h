@@ -78,6 +78,9 @@ struct TrackEvalNode {
 };
 using EvalNodeList = std::vector<std::unique_ptr<TrackEvalNode>>;
 
+// Parameter tracks (real, colour, ...) give values to their parent's node and have none of their own.
+bool Track_IsParameter(int32_t type);
+
 // transform := transform x T(-xorigin, -yorigin) x S(scalex, scaley) x Rz(rotation) x T(x, y).
 void EvalNode_BuildLocalTransform(Matrix& transform, float x, float y, float scalex, float scaley, float rotation,
                                   float xorigin, float yorigin);

@@ -8,6 +8,7 @@
 #include "Room_Elements.h"
 #include "Sequence_LayerBuiltins.h"
 #include "SequencePlayer.h"
+#include "SequenceStructs.h"
 
 
 using namespace room_fn;
@@ -172,6 +173,15 @@ READ(F_IsFinished, "layer_sequence_is_finished", -1, inst.finished ? 1 : 0)
 READ(F_GetLength, "layer_sequence_get_length", -1, Sequence_Get(inst.sequence) ? Sequence_Get(inst.sequence)->length : -1)
 #undef READ
 
+void F_GetInstance(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
+    RValue_SetReal(&result, -1);
+    if (!CountIs(argc, 1, "layer_sequence_get_instance")) return;
+    if (SequenceInstanceStruct* s = SequenceInstance_NewStruct(InstanceArg(args))) {
+        RValue_Free(&result);
+        RValue_InitObject(&result, s);
+    }
+}
+
 const room_fn::Entry kFunctions[] = {
     {"layer_sequence_create", F_Create, 4},
     {"layer_sequence_destroy", F_Destroy, 1},
@@ -193,6 +203,7 @@ const room_fn::Entry kFunctions[] = {
     {"layer_sequence_get_yscale", F_GetYScale, 1},
     {"layer_sequence_get_headpos", F_GetHeadPos, 1},
     {"layer_sequence_get_headdir", F_GetHeadDir, 1},
+    {"layer_sequence_get_instance", F_GetInstance, 1},
     {"layer_sequence_is_paused", F_IsPaused, 1},
     {"layer_sequence_is_finished", F_IsFinished, 1},
     {"layer_sequence_get_speedscale", F_GetSpeedScale, 1},

@@ -4,7 +4,9 @@
 #include "AnimCurve.h"
 #include "Object_Event.h"
 #include "Room_Layers.h"
+#include "Graphics_RoomDraw.h"
 #include "Sequence.h"
+#include "SequenceDraw.h"
 #include "SequencePlayer.h"
 #include "TimeLine_Table.h"
 #include "TimeSource.h"
@@ -48,6 +50,9 @@ void TimeLine_InstallServices() {
     AnimCurve_InstallChunkReader();
     Sequence_InstallChunkReader();
     Layer_Services().releaseSequence = SequenceInstance_Release;
+    g_RoomDrawSequenceElement = [](CRoom* room, const CLayer* layer, CLayerSequenceElement* element) {
+        Sequence_DrawElement(room, layer, element, s_gameSpeed ? s_gameSpeed() : 30);
+    };
 }
 
 void TimeLine_FreeAll() {

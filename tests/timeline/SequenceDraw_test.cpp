@@ -1,0 +1,221 @@
+// Sequence elements drawn on the recording device: graphic tracks under their node's transform
+// and colour, the frame a track shows, and the world matrix left as it was.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AnimCurve.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Texture.h"
+#include "Matrix.h"
+#include "Room_Elements.h"
+#include "SequenceDraw.h"
+#include "SequencePlayer.h"
+#include "SequenceTestData.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+using namespace seqtest;
+
+struct DrawCall {
+    int32_t sprite;
+    float subimg, x, y;
+    uint32_t colour;
+    float alpha;
+    Matrix world;
+};
+std::vector<DrawCall> s_calls;
+
+void RecordDraw(int32_t sprite, float subimg, float x, float y, float, float, float, uint32_t colour, float alpha) {
+    DrawCall c{sprite, subimg, x, y, colour, alpha, {}};
+    Graphics_GetMatrix(MATRIX_WORLD, c.world);
+    s_calls.push_back(c);
+}
+
+V Plain() { return V::I(0); }  // no curve
+SequenceTrackEntry Whole(std::string kind, int32_t id, std::vector<V> values) {
+    SequenceTrackEntry t = Track(std::move(kind), "p", {Key(0, std::move(values), 60)});
+    t.sub_type = id;
+    return t;
+}
+
+class SequenceDraw_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+        saved = RoomDraw_SpriteServices();
+        RoomDraw_SpriteServices().draw = RecordDraw;
+        s_calls.clear();
+        auto* sprite = new CSprite();
+        sprite->m_frameCount = 4;
+        sprite->m_originX = 8;
+        sprite->m_originY = 6;
+        sprite->m_playbackSpeed = 15;
+        spriteId = Sprite_Add(sprite, "spr_seq");
+    }
+    void TearDown() override {
+        RoomDraw_SpriteServices() = saved;
+        SequenceInstance_FreeAll();
+        Sequence_FreeAll();
+        AnimCurve_FreeAll();
+        Game_FreeTables();
+        Sprite_FreeAll();
+        GR_Texture_FreeAll();
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+    // A sequence of one graphic track over the whole length, at (5, 0), half transparent.
+    SequenceTrackEntry Graphic(float keyStart = 0, float keyLength = 60) {
+        SequenceTrackEntry g = Track("GraphicTrack", "gfx", {Key(keyStart, {V::I(spriteId)}, keyLength)});
+        g.tracks = {Whole("RealTrack", 14, {V::F(5), Plain(), V::I(-1)}),
+                    Whole("ColourTrack", 10, {V::I(int32_t(0x80FFFFFFu)), Plain(), V::I(-1)})};
+        g.tracks[0].keyframes[0].channels.push_back(SequenceChannelEntry{1, {V::F(0), Plain(), V::I(-1)}});
+        return g;
+    }
+    // Loads the sequences, plays the first on an element for one update and draws it.
+    void PlayAndDraw(std::vector<std::optional<SequenceEntry>> sequences, float head = 3) {
+        file = Write(sequences);
+        ASSERT_TRUE(LoadSequences(file));
+        element.sequenceIndex = 0;
+        element.headPosition = head;
+        ASSERT_NE(SequenceInstance_OfElement(&element, true), nullptr);
+        SequenceManager_UpdateInstance(nullptr, &element, false, 30);
+        Sequence_DrawElement(nullptr, nullptr, &element, 30);
+    }
+    RoomDrawSpriteServices saved;
+    int32_t spriteId = -1;
+    std::vector<uint8_t> file;
+    CLayerSequenceElement element;
+};
+
+TEST_F(SequenceDraw_, AGraphicTrackDrawsItsSpriteUnderTheNodeTransformAndColour) {
+    Matrix outer;
+    Matrix_Identity(outer);
+    outer.m[13] = 1000;  // the layer's world, kept under the sequence's
+    Graphics_SetMatrix(MATRIX_WORLD, outer);
+    element.id = 7;
+    element.x = 100;
+    element.y = 50;
+    element.blend = 0x0000FF;
+    element.alpha = 0.5f;
+    SequenceEntry s;
+    s.tracks = {Graphic()};
+    PlayAndDraw({s});
+    ASSERT_EQ(s_calls.size(), 1u);
+    const DrawCall& c = s_calls[0];
+    EXPECT_EQ(c.sprite, spriteId);
+    // The sprite's top left sits at its origin's negation in node space.
+    EXPECT_FLOAT_EQ(c.x, 8);
+    EXPECT_FLOAT_EQ(c.y, 6);
+    const float corner[3] = {8, 6, 0};
+    float out[3];
+    Matrix_TransformPoint(c.world, corner, out);
+    EXPECT_FLOAT_EQ(out[0], 105) << "element x + track x, origin at the track position";
+    EXPECT_FLOAT_EQ(out[1], 1050);
+    EXPECT_EQ(c.colour, 0x0000FFu);
+    EXPECT_NEAR(c.alpha, 0.5f * 128 / 255.0f, 1e-6);
+    Matrix after;
+    Graphics_GetMatrix(MATRIX_WORLD, after);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(after.m[i], outer.m[i]) << i;
+}
+
+TEST_F(SequenceDraw_, TracksThatShowNothingDrawNothing) {
+    struct Case {
+        const char* what;
+        int32_t tagKind;  // -1 none
+        float keyStart, head;
+    };
+    const Case cases[] = {
+        {"visible, head in the key", -1, 0, 3},
+        {"invisible track", 1, 0, 3},
+        {"disabled track", 2, 0, 3},
+        {"head before the key", -1, 20, 3},
+    };
+    for (const Case& c : cases) {
+        SequenceEntry s;
+        s.tracks = {Graphic(c.keyStart, 10)};
+        if (c.tagKind >= 0) s.tracks[0].tags.push_back({c.tagKind, 0});
+        s_calls.clear();
+        element = CLayerSequenceElement{};
+        PlayAndDraw({s}, c.head);
+        EXPECT_EQ(s_calls.size(), c.tagKind < 0 && c.keyStart == 0 ? 1u : 0u) << c.what;
+        SequenceInstance_FreeAll();
+        Sequence_FreeAll();
+    }
+}
+
+TEST_F(SequenceDraw_, ANestedSequenceDrawsItsTracksInsideItsParent) {
+    SequenceEntry inner;
+    inner.name = "inner";
+    inner.length = 20;
+    inner.tracks = {Graphic()};
+    SequenceEntry outer;
+    outer.name = "outer";
+    SequenceTrackEntry sub = Track("SequenceTrack", "sub", {Key(0, {V::I(1)}, 10)});
+    sub.tracks = {Whole("RealTrack", 14, {V::F(40), Plain(), V::I(-1)})};
+    sub.tracks[0].keyframes[0].channels.push_back(SequenceChannelEntry{1, {V::F(0), Plain(), V::I(-1)}});
+    outer.tracks = {sub};
+    PlayAndDraw({outer, inner});
+    ASSERT_EQ(s_calls.size(), 1u);
+    const float corner[3] = {8, 6, 0};
+    float out[3];
+    Matrix_TransformPoint(s_calls[0].world, corner, out);
+    EXPECT_FLOAT_EQ(out[0], 45);
+    // Past the end of its key the nested sequence draws nothing.
+    s_calls.clear();
+    SequenceInstance_FreeAll();
+    element = CLayerSequenceElement{};
+    PlayAndDraw({outer, inner}, 11);
+    EXPECT_TRUE(s_calls.empty());
+}
+
+TEST_F(SequenceDraw_, TheFrameFollowsTheSpriteSpeedInsideItsKey) {
+    struct Case {
+        int32_t frames;
+        float speed;
+        int32_t speedType;
+        float sequenceSpeed, into;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {1, 15, 0, 30, 8, 0},    // one frame: always the first
+        {4, 15, 0, 30, 8, 0},    // 15 of 30 per second: 4 frames in, wrapped
+        {4, 15, 0, 30, 10, 1},
+        {4, 1, 1, 30, 6, 2},     // per game frame: one frame a sequence frame
+        {4, -1, 1, 30, 1, 3},    // backwards wraps from the end
+        {4, 0, 0, 30, 3, 3},     // no speed: a frame a sequence frame
+        {4, 15, 0, 0, 5, 3},     // a sequence without speed is not divided by: 75 frames in
+        {4, 3e38f, 1, 30, 50, 0},  // beyond any frame number
+    };
+    SequenceEntry s;
+    s.tracks = {Track("GraphicTrack", "gfx", {Key(2, {V::I(spriteId)}, 100)})};
+    file = Write({s});
+    ASSERT_TRUE(LoadSequences(file));
+    CSequence* seq = Sequence_Get(0);
+    const CSequenceTrack* track = seq->tracks[0].get();
+    CSprite* sprite = Sprite_Get(spriteId);
+    TrackEvalNode node;
+    for (const Case& c : cases) {
+        sprite->m_frameCount = c.frames;
+        sprite->m_playbackSpeed = c.speed;
+        sprite->m_speedType = c.speedType;
+        seq->playbackSpeed = c.sequenceSpeed;
+        const int32_t got = GraphicTrack_ImageIndex(seq, track, node, sprite, 2 + c.into);
+        EXPECT_EQ(got, c.want) << c.frames << " frames at " << c.speed << " type " << c.speedType << ", " << c.into
+                               << " in";
+        EXPECT_TRUE(got >= 0 && got < std::max(c.frames, 1));
+    }
+    // A set image index wins, kept to the frames there are.
+    sprite->m_frameCount = 4;
+    node.setDirectly = EVALNODE_IMAGE_INDEX;
+    node.imageindex = 9;
+    EXPECT_EQ(GraphicTrack_ImageIndex(seq, track, node, sprite, 5), 3);
+    node.imageindex = -2;
+    EXPECT_EQ(GraphicTrack_ImageIndex(seq, track, node, sprite, 5), 0);
+}
+
+}  // namespace
