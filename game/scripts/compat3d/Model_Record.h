@@ -13,6 +13,8 @@ constexpr int kMappedTexture = 9, kPackedColour = 10, kPrimCount = 11, kPrimKind
 constexpr int kRememberedB = 19, kRememberedA = 28, kRememberedSize = 9, kModelSize = 37;
 
 constexpr int kRecordSize = 36, kColourField = 24, kTexcoordSize = 8;
+// buffer_write and buffer_poke types of the record fields: 32-bit float, unsigned 32-bit.
+constexpr int kF32 = 8, kU32 = 5;
 // The colour of a vertex that takes the draw colour when the model is drawn.
 constexpr double kDrawColour = 65536;
 constexpr double kNoTexture = 65536;

@@ -13,7 +13,7 @@ using namespace compat3d;
 
 namespace {
 
-constexpr int kF32 = 8, kU32 = 5, kGrow = 1;
+constexpr int kGrow = 1;
 
 // One call's working values.
 struct Adding {

@@ -14,7 +14,8 @@ txl::Builtin kVertexCount{"vertex_get_number"}, kFromVertices{"buffer_create_fro
     kAssetIndex{"asset_get_index"}, kDefaultCamera{"camera_get_default"}, kProjMat{"camera_get_proj_mat"},
     kViewMat{"camera_get_view_mat"}, kCameraCreate{"camera_create"}, kSetViewSize{"camera_set_view_size"},
     kSetProjMat{"camera_set_proj_mat"}, kSetViewCamera{"view_set_camera"}, kOrtho{"matrix_build_projection_ortho"},
-    kPerspective{"matrix_build_projection_perspective"}, kLookAt{"matrix_build_lookat"};
+    kPerspective{"matrix_build_projection_perspective"}, kLookAt{"matrix_build_lookat"},
+    kTexRepeat{"gpu_get_texrepeat"}, kWorldGet{"matrix_get"};
 
 constexpr int kU32 = 5, kF32 = 8, kStride = 36;
 
@@ -189,4 +190,66 @@ TEST_F(Compat3dPrimitive, ProjectionsOnViewOneAndTheDefaultCamera) {
     scr::d3d_set_projection({0, 0, -10, 0, 0, 0, 0, 1, 0});
     ExpectMatrix(kViewMat(camera), kLookAt({0, 0, -10, 0, 0, 0, 0, 1, 0}));
     ExpectMatrix(kProjMat(camera), AsHeld(kOrtho({200, 100, 1, 32000})));
+}
+
+TEST_F(Compat3dPrimitive, ModelDrawRewritesRecordsOnlyWhenTextureOrColourChange) {
+    Value m = scr::d3d_model_create();
+    scr::d3d_model_primitive_begin({m, 4});
+    scr::d3d_model_vertex_texture({m, 0, 0, 0, 1, 1});
+    scr::d3d_model_vertex_texture({m, 1, 0, 0, 0.5, 0});
+    scr::d3d_model_vertex_texture_colour({m, 0, 1, 0, 0, 0, 0xFF, 1});
+    scr::d3d_model_primitive_end(m);
+    scr::d3d_model_primitive_begin({m, 2});
+    scr::d3d_model_vertex({m, 0, 0, 0});
+    scr::d3d_model_vertex({m, 1, 1, 1});
+    scr::d3d_model_primitive_end(m);
+    const Value data = At(m, 2);
+    auto colourWord = [&](int record) { return static_cast<uint32_t>(kPeek({data, record * 36 + 24, 5}).Real()); };
+    auto uv = [&](int record, int which) { return kPeek({data, record * 36 + 28 + 4 * which, 8}).Real(); };
+
+    kDrawSetColour(0xFFFFFF);
+    kDrawSetAlpha(1);
+    const Value world0 = kWorldGet(2);
+    scr::d3d_model_draw({m, 5, 6, 7, -1});
+    // A frozen buffer for each group that has vertices (frozen buffers go to the gpu whole, unbatched).
+    EXPECT_TRUE(At(m, 6).IsUndefined());
+    EXPECT_FALSE(At(m, 7).IsUndefined());
+    EXPECT_FALSE(At(m, 8).IsUndefined());
+    EXPECT_EQ(colourWord(0), 0xFFFFFFFFu);
+    EXPECT_EQ(colourWord(2), 0xFF0000FFu);  // its own colour stays
+    EXPECT_EQ(static_cast<uint32_t>(kPeek({At(m, 1), 24, 5}).Real()), 0xFFFFFFFFu);
+    EXPECT_EQ(At(m, 9).Real(), 65536);  // texture -1 maps nothing
+    EXPECT_EQ(uv(0, 0), 1);
+    ExpectMatrix(kWorldGet(2), world0);
+    EXPECT_FALSE(kTexRepeat().Truthy());
+
+    // Same texture and colour: the frozen buffers are reused.
+    const Value frozen = At(m, 8);
+    scr::d3d_model_draw({m, 0, 0, 0, -1});
+    EXPECT_TRUE(At(m, 8) == frozen);
+
+    // A new alpha rewrites the placeholder records and rebuilds.
+    kDrawSetAlpha(0.5);
+    scr::d3d_model_draw({m, 0, 0, 0, -1});
+    EXPECT_EQ(colourWord(0), 0x7FFFFFFFu);
+    EXPECT_EQ(colourWord(2), 0xFF0000FFu);
+    EXPECT_EQ(At(m, 10).Real(), double(0x7FFFFFFFu));
+
+    // A texture maps the pairs given with the vertices into its region, each time afresh.
+    const Value texture = kSpriteTexture({kAssetIndex("spr_demo_player"), 0});
+    const Value uvs = kUvs(texture);
+    const double left = At(uvs, 0).Real(), top = At(uvs, 1).Real();
+    const double w = At(uvs, 2).Real() - left, h = At(uvs, 3).Real() - top;
+    for (int pass = 0; pass < 2; ++pass) {
+        scr::d3d_model_draw({m, 0, 0, 0, texture});
+        EXPECT_FLOAT_EQ(uv(0, 0), float(left + w));
+        EXPECT_FLOAT_EQ(uv(0, 1), float(top + h));
+        EXPECT_FLOAT_EQ(uv(1, 0), float(left + 0.5 * w));
+        EXPECT_FLOAT_EQ(uv(1, 1), float(top));
+    }
+    EXPECT_TRUE(At(m, 9) == texture);
+    scr::d3d_model_destroy(m);
+    for (int i = 0; i <= 8; ++i) EXPECT_TRUE(At(m, i).IsUndefined()) << i;
+    scr::d3d_model_draw({m, 0, 0, 0, -1});
+    for (int i = 0; i <= 8; ++i) EXPECT_TRUE(At(m, i).IsUndefined()) << i;
 }
