@@ -10,6 +10,7 @@
 
 #include "scripts/startup/Names_startup.h"
 #include "scripts/compat/Names_compat.h"
+#include "scripts/compat3d/Names_compat3d.h"
 #include "scripts/richtext/Names_richtext.h"
 #include "scripts/richtext/Names_richtext_fonts.h"
 #include "scripts/tween/Names_tween.h"
