@@ -178,4 +178,212 @@ TEST_F(RichtextGenerator, LineSpacingIsPixelsOrAPercentageAndAnythingElseIsFatal
     }
 }
 
+// ---- Parser ----
+
+txl::Builtin kDsGridWidth{"ds_grid_width"}, kDsGridHeight{"ds_grid_height"}, kDsMapSet{"ds_map_set"},
+    kDsMapDelete{"ds_map_delete"};
+
+class RichtextParser : public RichtextGenerator {
+protected:
+    void SetUp() override {
+        RichtextGenerator::SetUp();
+        Instance e = E();
+        e[v::__starting_font] = "zuduraze_fallback_font";
+        e[v::__starting_colour] = 0xFFFFFF;
+        e[v::__starting_halign] = 0;
+        e[v::__starting_valign] = 0;
+        e[v::__ignore_command_tags] = false;
+        e[v::__pre_scale] = 1;
+    }
+    // Stage 2 on a fresh model, after the model's reset; the hint undefined lets the text decide.
+    std::string Parse(const char* text, const Value& hint = Value()) {
+        E()[v::__text] = text;
+        model = rt::NewStruct();
+        Instance m = rt::Obj(model);
+        for (const txl::VariableName* flag : {&v::__has_devanagari, &v::__has_arabic, &v::__has_thai, &v::__has_hebrew,
+                                               &v::__has_r2l, &v::__has_animation})
+            m[*flag] = false;
+        Instance state = Generator();
+        rt::CallMember(state, v::__Reset);
+        state[v::__element] = element;
+        state[v::__overall_bidi] = hint;
+        return ErrorOf([&] { rt::Call(rt::MethodUnbound(&txl_Script___zuduraze_gen_2_parser), m); });
+    }
+    Value Glyph(int row, int column) { return bi::ds_grid_get({Generator()[v::__glyph_grid], row, column}); }
+    Value Control(int row, int column) { return bi::ds_grid_get({Generator()[v::__control_grid], row, column}); }
+    // The codes of the glyph rows before the closing row.
+    std::vector<int64_t> Codes() {
+        std::vector<int64_t> codes;
+        for (int i = 0; i + 1 < Value(Generator()[v::__glyph_count]).Int(); ++i) codes.push_back(Glyph(i, rt::GLYPH_UNICODE).Int64());
+        return codes;
+    }
+    std::vector<int64_t> Kinds() {
+        std::vector<int64_t> kinds;
+        for (int i = 0; i < Value(Generator()[v::__control_count]).Int(); ++i) kinds.push_back(Control(i, rt::CONTROL_TYPE).Int64());
+        return kinds;
+    }
+    Instance Font() { return rt::Obj(scr::__zuduraze_get_font_data("zuduraze_fallback_font")); }
+    double SpaceMetric(int column) {
+        Instance font = Font();
+        const Value row = bi::ds_map_find_value({font[v::__glyphs_map], 32});
+        return bi::ds_grid_get({font[v::__glyph_data_grid], row, column}).Real();
+    }
+};
+
+TEST_F(RichtextParser, TextBecomesGlyphRowsAndTagsControlRows) {
+    using rt::CONTROL_COLOUR, rt::CONTROL_FONT, rt::CONTROL_HALIGN, rt::CONTROL_REGION, rt::CONTROL_INDENT_START,
+        rt::CONTROL_INDENT_END;
+    const std::vector<int64_t> start = {CONTROL_FONT, CONTROL_HALIGN, CONTROL_COLOUR};
+    auto with = [&](std::vector<int64_t> more) {
+        std::vector<int64_t> all = start;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    struct Case {
+        const char* text;
+        std::vector<int64_t> codes, kinds;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, start},
+        {"a[[b", {'a', '[', 'b'}, start},
+        // "[[" is one bracket, the third opens a tag; a new alignment mid-line starts a new line.
+        {"a[[[fa_center]b", {'a', '[', 10, 'b'}, with({CONTROL_HALIGN})},
+        {"[fa_center]x", {'x'}, with({CONTROL_HALIGN})},
+        {"[fa_left]x", {'x'}, start},
+        {"x[fa_right]", {'x', 10}, with({CONTROL_HALIGN})},
+        {"ab[a,b", {'a', 'b'}, start},
+        {"a\r\nb\tc", {'a', 10, 'b', 9, 'c'}, start},
+        {"] , x", {']', ' ', ',', ' ', 'x'}, start},
+        {"[/page]x[unknown tag]y", {0, 'x', 'y'}, start},
+        {"[zwsp][r2l][l2r]", {8203, 8207, 8206}, start},
+        {"[region,One]a[/region][indent]b[/indent]",
+         {'a', 'b'},
+         with({CONTROL_REGION, CONTROL_REGION, CONTROL_INDENT_START, CONTROL_INDENT_END})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Parse(c.text), "");
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(Kinds(), c.kinds);
+        const int last = Value(Generator()[v::__glyph_count]).Int() - 1;
+        EXPECT_EQ(Glyph(last, rt::GLYPH_UNICODE).Real(), 0) << "closing row";
+        EXPECT_EQ(Glyph(last, rt::GLYPH_WIDTH).Real(), 0);
+    }
+}
+
+TEST_F(RichtextParser, StartingControlRowsAndTagParametersKeepTheirText) {
+    E()[v::__starting_halign] = 2;
+    E()[v::__starting_colour] = 0x123456;
+    ASSERT_EQ(Parse("[region, two words]"), "");
+    EXPECT_EQ(Text(Control(0, rt::CONTROL_DATA)), "zuduraze_fallback_font");
+    EXPECT_EQ(Control(1, rt::CONTROL_DATA).Real(), 2);
+    EXPECT_EQ(Control(2, rt::CONTROL_DATA).Real(), double(0xFF123456));
+    EXPECT_EQ(Text(Control(3, rt::CONTROL_DATA)), " two words");
+    EXPECT_EQ(Value(Generator()[v::__glyph_count]).Real(), 1);
+}
+
+TEST_F(RichtextParser, AlignmentAfterALineFeedMovesTheFeedBehindTheControl) {
+    ASSERT_EQ(Parse("x\n[fa_center]y"), "");
+    EXPECT_EQ(Codes(), (std::vector<int64_t>{'x', 10, 'y'}));
+    EXPECT_EQ(Glyph(0, rt::GLYPH_CONTROL_COUNT).Real(), 3);
+    EXPECT_EQ(Glyph(1, rt::GLYPH_CONTROL_COUNT).Real(), 4);
+}
+
+TEST_F(RichtextParser, WhitespaceRowsUseTheFontsSpace) {
+    ASSERT_EQ(Parse(" \t"), "");
+    const double space = SpaceMetric(5), line = SpaceMetric(7);
+    ASSERT_GT(space, 0);
+    EXPECT_EQ(Glyph(0, rt::GLYPH_WIDTH).Real(), space);
+    EXPECT_EQ(Glyph(0, rt::GLYPH_ADVANCE).Real(), space);
+    EXPECT_EQ(Glyph(1, rt::GLYPH_WIDTH).Real(), 4 * space);
+    EXPECT_EQ(Glyph(1, rt::GLYPH_ADVANCE).Real(), 4 * space);
+    EXPECT_EQ(Glyph(1, rt::GLYPH_FONT_HEIGHT).Real(), line);
+    EXPECT_EQ(Glyph(1, rt::GLYPH_BIDI).Real(), rt::BIDI_WHITESPACE);
+}
+
+TEST_F(RichtextParser, KerningIsKeyedByThisCharacterOverThePreviousOne) {
+    ASSERT_EQ(Parse("AB"), "");
+    const double plain = Glyph(1, rt::GLYPH_ADVANCE).Real();
+    kDsMapSet({Font()[v::__kerning_map], bi::int64(double(('B' << 16) | 'A')), -2});
+    ASSERT_EQ(Parse("AB"), "");
+    EXPECT_EQ(Glyph(1, rt::GLYPH_ADVANCE).Real(), plain - 2);
+    // A space between them is the previous character instead.
+    ASSERT_EQ(Parse("A B"), "");
+    EXPECT_EQ(Glyph(2, rt::GLYPH_ADVANCE).Real(), plain);
+}
+
+TEST_F(RichtextParser, MissingCharacterIsTheQuestionMarkWithATraceOrNothing) {
+    // Hebrew alef: not in the font, which covers ASCII.
+    ASSERT_EQ(Parse("a\xD7\x90"), "");
+    EXPECT_EQ(Codes(), (std::vector<int64_t>{'a', '?'}));
+    EXPECT_NE(world.Log().find("Couldn't find glyph data for character code 1488"), std::string::npos);
+    EXPECT_TRUE(Value(rt::Obj(model)[v::__has_r2l]).Truthy());
+    kDsMapDelete({Font()[v::__glyphs_map], 63});
+    ASSERT_EQ(Parse("a\xD7\x90" "b"), "");
+    EXPECT_EQ(Codes(), (std::vector<int64_t>{'a', 'b'}));
+    EXPECT_NE(world.Log().find("Couldn't find \"missing character\" glyph data, character code 63 (?) in font "
+                               "\"zuduraze_fallback_font\""),
+              std::string::npos);
+}
+
+TEST_F(RichtextParser, FirstStrongCharacterSetsTheDirectionUnlessTheHintDoes) {
+    struct Case {
+        const char* text;
+        Value hint;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {", !? \xD7\x90", Value(), rt::BIDI_R2L},  {"[b]\xD7\x90 x", Value(), rt::BIDI_R2L},
+        {"1 x \xD7\x90", Value(), rt::BIDI_L2R},     {"123 !?", Value(), rt::BIDI_L2R}, {"12 \xD7\x90", Value(), rt::BIDI_L2R},
+        {"", Value(), rt::BIDI_L2R},                 {"abc", rt::BIDI_R2L, rt::BIDI_R2L},
+        {"\xD7\x90", rt::BIDI_L2R, rt::BIDI_L2R},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Parse(c.text, c.hint), "");
+        EXPECT_EQ(Value(Generator()[v::__overall_bidi]).Real(), c.expected);
+        const int last = Value(Generator()[v::__glyph_count]).Int() - 1;
+        EXPECT_EQ(Glyph(last, rt::GLYPH_BIDI).Real(), c.expected);
+    }
+}
+
+TEST_F(RichtextParser, LongTextWidensTheGlyphWordAndPositionGridsOnly) {
+    const std::string text(1200, 'x');
+    ASSERT_EQ(Parse(text.c_str()), "");
+    Instance state = Generator();
+    struct Grid {
+        const txl::VariableName* name;
+        int width, height;
+    };
+    for (const Grid& g : {Grid{&v::__glyph_grid, 1202, 23}, Grid{&v::__word_grid, 1202, 6},
+                          Grid{&v::__vbuff_pos_grid, 1202, 4}, Grid{&v::__control_grid, 1000, 2}}) {
+        EXPECT_EQ(kDsGridWidth(state[*g.name]).Int(), g.width) << g.name->name;
+        EXPECT_EQ(kDsGridHeight(state[*g.name]).Int(), g.height) << g.name->name;
+    }
+    EXPECT_EQ(Value(state[v::__glyph_count]).Int(), 1201);
+    // A shorter text later leaves them as they are.
+    ASSERT_EQ(Parse("short"), "");
+    EXPECT_EQ(kDsGridWidth(state[v::__glyph_grid]).Int(), 1202);
+}
+
+TEST_F(RichtextParser, MisuseEndsTheParseWithTheLibrarysError) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : {Case{"[fa_top]a[fa_top]b[fa_bottom]", "In-line vertical alignment cannot be set more than once"},
+                          Case{"[region]", "[region] tags must contain a name e.g. [region,This is a region]"},
+                          Case{"[region,a,b]", "[region] tags must contain a name e.g. [region,This is a region]"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Parse(c.text), std::string("Zuduraze:\n") + c.message + "\n ");
+    }
+    ASSERT_EQ(Parse("[fa_bottom]"), "");
+    EXPECT_EQ(Value(rt::Obj(model)[v::__valign]).Real(), 2);
+    E()[v::__starting_font] = Value();
+    EXPECT_NE(Parse("x").find("The default font has not been set"), std::string::npos);
+    E()[v::__starting_font] = "zuduraze_fallback_font";
+    kDsMapDelete({Font()[v::__glyphs_map], 32});
+    EXPECT_EQ(Parse("x"), "Zuduraze:\nThe space character is missing from font definition for \"zuduraze_fallback_font\"\n ");
+}
+
 }  // namespace richtext_generator_test
