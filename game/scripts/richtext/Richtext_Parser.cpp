@@ -6,6 +6,8 @@
 #include "Richtext_Support.h"
 #include "Facade.h"
 
+#include <algorithm>
+
 using rt::Instance;
 
 namespace {
@@ -21,12 +23,19 @@ constexpr int64_t kQuestionMark = 63;
 Value Get(const Value& grid, int x, int y) { return bi::ds_grid_get({grid, x, y}); }
 void Set(const Value& grid, int x, int y, const Value& value) { bi::ds_grid_set({grid, x, y, value}); }
 
-// Rows past a grid's width would be lost: the glyph grid grows on demand (a tag can write many
-// rows for a few characters), with the word and vertex-position grids, which follow its rows.
+// The glyph, word and vertex-position grids hold at least the text's length + 2 rows.
 void Reserve(const Parser& p, int rows) {
     for (const Value* grid : {&p.glyphGrid, &p.wordGrid, &p.vbuffPosGrid}) {
         if (bi::ds_grid_width(*grid) < rows) bi::ds_grid_resize({*grid, rows, bi::ds_grid_height(*grid)});
     }
+}
+
+// A tag can write many rows for a few characters: rather than lose rows past the reserve, the
+// grids grow (doubling, so a long run of rows resizes a few times only).
+void ReserveRow(const Parser& p) {
+    const int needed = p.glyphCount + 2;
+    const int width = bi::ds_grid_width(p.glyphGrid).Int();
+    if (width < needed) Reserve(p, std::max(needed, width * 2));
 }
 }  // namespace
 
@@ -61,21 +70,25 @@ void Parser::ControlRow(int kind, const Value& data) {
 }
 
 void Parser::PlainRow(int64_t code, int bidi, const Value& width) {
-    Reserve(*this, glyphCount + 2);
+    WriteRow(code, bidi, width, fontLineHeight);
+    ++glyphCount;
+    arabicJoinsNext = false;
+    glyphPrevPrev = glyphPrev;
+    glyphPrev = code;
+}
+
+void Parser::WriteRow(int64_t code, int bidi, const Value& width, const Value& height) {
+    ReserveRow(*this);
     Set(glyphGrid, glyphCount, GLYPH_UNICODE, double(code));
     Set(glyphGrid, glyphCount, GLYPH_BIDI, bidi);
     Set(glyphGrid, glyphCount, GLYPH_X, 0);
     Set(glyphGrid, glyphCount, GLYPH_Y, 0);
     Set(glyphGrid, glyphCount, GLYPH_WIDTH, width);
-    Set(glyphGrid, glyphCount, GLYPH_HEIGHT, fontLineHeight);
-    Set(glyphGrid, glyphCount, GLYPH_FONT_HEIGHT, fontLineHeight);
+    Set(glyphGrid, glyphCount, GLYPH_HEIGHT, height);
+    Set(glyphGrid, glyphCount, GLYPH_FONT_HEIGHT, height);
     Set(glyphGrid, glyphCount, GLYPH_ADVANCE, width);
     Set(glyphGrid, glyphCount, GLYPH_LEFT_OFFSET, 0);
     Set(glyphGrid, glyphCount, GLYPH_CONTROL_COUNT, controlCount);
-    ++glyphCount;
-    arabicJoinsNext = false;
-    glyphPrevPrev = glyphPrev;
-    glyphPrev = code;
 }
 
 void Parser::BreakRow() { PlainRow(10, BIDI_LINE_BREAK, 0); }
@@ -92,7 +105,7 @@ void Parser::GlyphWrite(int64_t code) {
             return;
         }
     }
-    Reserve(*this, glyphCount + 2);
+    ReserveRow(*this);
     // Font columns 1 to 18 are glyph columns 0 to 17.
     bi::ds_grid_set_grid_region({glyphGrid, fontGlyphDataGrid, index, 1, index, 18, glyphCount, 0});
     Set(glyphGrid, glyphCount, GLYPH_CONTROL_COUNT, controlCount);
@@ -232,14 +245,7 @@ void EndOfParse(Parser& p, Instance state) {
     if (Value(model[v::__has_arabic]).Truthy() || Value(model[v::__has_hebrew]).Truthy()) model[v::__has_r2l] = true;
     if (Value(model[v::__valign]).IsUndefined()) model[v::__valign] = p.startingValign;
     // The closing row is counted but does not move the counter.
-    const Value fontLineHeight = p.fontLineHeight;
-    p.fontLineHeight = 0;
-    const int64_t prev = p.glyphPrev, prevPrev = p.glyphPrevPrev;
-    p.PlainRow(0, p.overallBidi.Int(), 0);
-    p.glyphCount -= 1;
-    p.glyphPrev = prev;
-    p.glyphPrevPrev = prevPrev;
-    p.fontLineHeight = fontLineHeight;
+    p.WriteRow(0, p.overallBidi.Int(), 0, 0);
     state[v::__glyph_count] = p.glyphCount + 1;
     state[v::__control_count] = p.controlCount;
 }

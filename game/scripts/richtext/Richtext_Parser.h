@@ -7,6 +7,9 @@
 
 namespace rt {
 
+// Rows a tag may add beyond the text's own: a bound on what one text can ask the grids to hold.
+constexpr int kExtraGlyphRowLimit = 1 << 16;
+
 struct Parser {
     Value model;  // self of the parse
     Value commandMap;
@@ -38,6 +41,8 @@ struct Parser {
     void ControlRow(int kind, const Value& data);
     // A row the parser or a command makes without the font: code, bidi class, width and advance.
     void PlainRow(int64_t code, int bidi, const Value& width);
+    // The same row at the counter, moving nothing.
+    void WriteRow(int64_t code, int bidi, const Value& width, const Value& height);
     void BreakRow();
     void GlyphWrite(int64_t code);
 };

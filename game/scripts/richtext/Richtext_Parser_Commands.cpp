@@ -1,5 +1,5 @@
-// The parser's built-in command tags: alignment, page and direction rows, zero-width space,
-// regions and indents. Other names are left to the lookups of effects, colours, events, macros,
+// The parser's built-in command tags: alignment, page and direction rows, no-break and zero-width
+// spaces, regions and indents. Other names are left to the lookups of effects, colours, events, macros,
 // fonts, sprites and sounds, which are not built yet: such a tag writes nothing.
 #include "Names.h"
 #include "Richtext_Parser.h"
@@ -20,6 +20,7 @@ enum Command : int {
     kPinCenter,
     kPinRight,
     kFaJustify,
+    kNbsp,
     kRegion = 29,
     kRegionEnd,
     kZwsp,
@@ -37,7 +38,8 @@ constexpr Entry kCatalogue[] = {
     {"/page", kPageBreak},     {"fa_left", kFaLeft},       {"fa_center", kFaCenter},   {"fa_centre", kFaCenter},
     {"fa_right", kFaRight},    {"fa_top", kFaTop},         {"fa_middle", kFaMiddle},   {"fa_bottom", kFaBottom},
     {"pin_left", kPinLeft},    {"pin_center", kPinCenter}, {"pin_centre", kPinCenter}, {"pin_right", kPinRight},
-    {"fa_justify", kFaJustify}, {"region", kRegion},       {"/region", kRegionEnd},    {"zwsp", kZwsp},
+    {"fa_justify", kFaJustify}, {"nbsp", kNbsp},            {"&nbsp", kNbsp},           {"nbsp;", kNbsp},
+    {"&nbsp;", kNbsp}, {"region", kRegion},       {"/region", kRegionEnd},    {"zwsp", kZwsp},
     {"r2l", kR2l},             {"l2r", kL2r},              {"indent", kIndent},        {"/indent", kIndentEnd},
 };
 }  // namespace
@@ -57,6 +59,17 @@ void ParserRunCommand(Parser& p) {
         case kFaTop: case kFaMiddle: case kFaBottom: p.pendingValign = found.Int() - kFaTop; break;
         case kPinLeft: case kPinCenter: case kPinRight: p.pendingHalign = found.Int() - kPinLeft + 3; break;
         case kFaJustify: p.pendingHalign = 6; break;
+        case kNbsp: {
+            // A count is read only when it is the one argument; it is truncated.
+            int64_t n = p.tagParameterCount == 2 ? bi::real(bi::array_get({p.tagParameters, 1})).Int64() : 1;
+            // A count no text could need is cut, so the grids stay of a sane size.
+            if (n > kExtraGlyphRowLimit) {
+                scr::__zuduraze_trace({"Warning! [nbsp] count ", double(n), " cut to ", kExtraGlyphRowLimit});
+                n = kExtraGlyphRowLimit;
+            }
+            for (int64_t i = 0; i < n; ++i) p.PlainRow(160, BIDI_SYMBOL, p.fontSpaceWidth);
+            break;
+        }
         case kRegion:
             if (p.tagParameterCount != 2) {
                 scr::__zuduraze_error("[region] tags must contain a name e.g. [region,This is a region]");

@@ -5,6 +5,7 @@
 #include "GameWorld.h"
 #include "Names.h"
 #include "Richtext_Grids.h"
+#include "Richtext_Parser.h"
 #include "Richtext_Support.h"
 #include "Facade.h"
 
@@ -256,6 +257,7 @@ TEST_F(RichtextParser, TextBecomesGlyphRowsAndTagsControlRows) {
         {"] , x", {']', ' ', ',', ' ', 'x'}, start},
         {"[/page]x[unknown tag]y", {0, 'x', 'y'}, start},
         {"[zwsp][r2l][l2r]", {8203, 8207, 8206}, start},
+        {"[nbsp][nbsp,3][&nbsp;,2.9][nbsp,0][nbsp,2,3]", {160, 160, 160, 160, 160, 160, 160}, start},
         {"[region,One]a[/region][indent]b[/indent]",
          {'a', 'b'},
          with({CONTROL_REGION, CONTROL_REGION, CONTROL_INDENT_START, CONTROL_INDENT_END})},
@@ -364,6 +366,21 @@ TEST_F(RichtextParser, LongTextWidensTheGlyphWordAndPositionGridsOnly) {
     // A shorter text later leaves them as they are.
     ASSERT_EQ(Parse("short"), "");
     EXPECT_EQ(kDsGridWidth(state[v::__glyph_grid]).Int(), 1202);
+}
+
+// Reserving the text's length + 2 rows is not enough when a short tag writes many rows.
+TEST_F(RichtextParser, RowsPastTheReserveGrowTheGridsSoNoneIsLost) {
+    ASSERT_EQ(Parse("a[nbsp,1500]b"), "");
+    Instance state = Generator();
+    EXPECT_EQ(Value(state[v::__glyph_count]).Int(), 1503);
+    EXPECT_EQ(Glyph(1501, rt::GLYPH_UNICODE).Real(), 'b');
+    for (const txl::VariableName* grid : {&v::__glyph_grid, &v::__word_grid, &v::__vbuff_pos_grid})
+        EXPECT_GE(kDsGridWidth(state[*grid]).Int(), 1503) << grid->name;
+    EXPECT_EQ(world.Log().find("index out of bounds"), std::string::npos) << world.Log();
+    // An absurd count is cut rather than asking for a grid of that size.
+    ASSERT_EQ(Parse("[nbsp,1000000000]"), "");
+    EXPECT_EQ(Value(state[v::__glyph_count]).Int(), rt::kExtraGlyphRowLimit + 1);
+    EXPECT_NE(world.Log().find("Warning! [nbsp] count 1000000000"), std::string::npos);
 }
 
 TEST_F(RichtextParser, MisuseEndsTheParseWithTheLibrarysError) {
