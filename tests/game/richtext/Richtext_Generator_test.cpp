@@ -7,6 +7,7 @@
 #include "Richtext_Grids.h"
 #include "Richtext_Parser.h"
 #include "Richtext_Support.h"
+#include "Richtext_Test_Support.h"
 #include "Facade.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,8 @@ using rt::Instance;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "";
-}
-
-template <typename Call>
-std::string ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const QBTXLException& e) {
-        return e.what();
-    }
-    return "";
-}
+using richtext_test::ErrorOf;
+using richtext_test::Text;
 
 Instance Generator() { return rt::Obj(scr::__zuduraze_get_generator_state()); }
 
