@@ -13,5 +13,6 @@
 #include "scripts/compat3d/Names_compat3d.h"
 #include "scripts/richtext/Names_richtext.h"
 #include "scripts/richtext/Names_richtext_fonts.h"
+#include "scripts/richtext/Names_richtext_parser.h"
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"

@@ -6,6 +6,7 @@
 #include "Names.h"
 #include "Richtext_Fonts.h"
 #include "Richtext_Support.h"
+#include "Richtext_Test_Support.h"
 #include "Tags_Main.h"
 #include "Font_Main.h"
 #include "Facade.h"
@@ -30,20 +31,8 @@ txl::Builtin kDsMapSize{"ds_map_size"}, kDsMapExists{"ds_map_exists"}, kDsMapFin
 
 txl::VariableName kCopyTo{"__copy_to"}, kClear{"__clear"};
 
-std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "";
-}
-
-template <typename Call>
-std::string ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const QBTXLException& e) {
-        return e.what();
-    }
-    return "";
-}
+using richtext_test::ErrorOf;
+using richtext_test::Text;
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;

@@ -10,6 +10,7 @@
 #include "IO_Main.h"
 #include "Names.h"
 #include "Richtext_Support.h"
+#include "Richtext_Test_Support.h"
 #include "Script_Main.h"
 #include "Facade.h"
 
@@ -46,21 +47,8 @@ const char* const kNullMessage =
     "  1. zuduraze().method().draw();\n"
     "  2. t = zuduraze(); t.method(); t.draw();";
 
-std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "";
-}
-
-// The message of the script error a call raises ("" when none).
-template <typename Call>
-std::string ErrorOf(Call call) {
-    try {
-        call();
-    } catch (const QBTXLException& e) {
-        return e.what();
-    }
-    return "";
-}
+using richtext_test::ErrorOf;
+using richtext_test::Text;
 
 Instance TickStatics() { return rt::Statics(&txl_Script___zuduraze_tick); }
 Instance State() { return rt::Obj(scr::__zuduraze_get_state()); }
