@@ -77,5 +77,8 @@ Value NewStruct();
 // id undefined, its event lists and event map freed (the field keeps the old map id); with
 // unmap, its key leaves the tween map too.
 void DiscardParked(const Value& queue, bool unmap);
+// Whether a callback or tween target still exists, active or deactivated; a deactivated one is
+// left deactivated.
+bool TargetLives(const Value& target);
 
 }  // namespace ttxs
