@@ -20,7 +20,8 @@ using namespace ttxs;
 namespace {
 
 txl::Builtin kDsQueueEnqueue{"ds_queue_enqueue"}, kDsListAdd{"ds_list_add"}, kDsMapAdd{"ds_map_add"},
-    kDsPriorityAdd{"ds_priority_add"}, kDsExists{"ds_exists"}, kInstanceDeactivate{"instance_deactivate_object"};
+    kDsPriorityAdd{"ds_priority_add"}, kDsExists{"ds_exists"}, kInstanceDeactivate{"instance_deactivate_object"}, kWeakRefAlive{"weak_ref_alive"}, kGc{"gc_collect"};
+txl::VariableName kMark{"mark"};
 
 int64_t g_frameMicros = 16667;
 int64_t FrameMicros() { return g_frameMicros; }
@@ -106,6 +107,12 @@ TXL_SCRIPT(test_update_record) {
 Value g_held;
 TXL_SCRIPT(test_update_state) {
     g_seen.push_back(Get(g_held, State).Real());
+    return Value();
+}
+
+// A callback that marks the struct or instance it runs for.
+TXL_SCRIPT(test_update_mark) {
+    self[kMark] = 1;
     return Value();
 }
 
@@ -382,4 +389,156 @@ TEST(TweenUpdate, OneQueuedEventListIsCleanedPerFrame) {
     w.BeginStep();
     EXPECT_FALSE(kDsExists({list, 2}).Truthy());
     EXPECT_EQ(bi::ds_priority_size(cleaner).Int(), 0);
+}
+
+// ---- Event callbacks ----
+
+namespace {
+
+Value Unbound(ScriptFunction f) { return txl::Method(f, txl::Instance()); }
+
+// TweenAddCallback as game code calls it, from the test's own scope (no self).
+Value Add(const txl::Arguments& args) { return scr::TweenAddCallback(args); }
+
+}  // namespace
+
+// The array's layout, its target forms, and the queueing of a list at every tenth entry.
+TEST(TweenEvents, AddCallbackLaysOutItsArrayAndQueuesEveryTenthEntry) {
+    UpdateWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value id = scr::TweenCreate(w.target);
+    const Value t = bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id});
+    EXPECT_TRUE(Get(t, EventMap) == -1);
+    EXPECT_TRUE(scr::TweenEventIsEnabled({id, 1}) == true);
+    const Value rec = Unbound(&txl_Script_test_update_record);
+    const Value four = Add({id, 1, w.target, rec});
+    EXPECT_EQ(bi::array_length(four).Int(), 4);
+    EXPECT_TRUE(bi::array_get({four, 0}) == id);
+    EXPECT_TRUE(bi::array_get({four, 1}) == true);
+    EXPECT_TRUE(bi::array_get({four, 2}) == w.target);
+    const Value seven = Add({id, 1, obj::obj_demo_goal, rec, "a", "b", "c"});
+    EXPECT_EQ(bi::array_length(seven).Int(), 7);
+    EXPECT_TRUE(bi::array_get({seven, 2}) == obj::obj_demo_goal);
+    EXPECT_TRUE(bi::array_get({seven, 6}) == "c");
+    // A struct target is held weakly.
+    const Value holder = NewStruct();
+    const Value weak = Add({id, 1, holder, rec});
+    EXPECT_TRUE(kWeakRefAlive(bi::array_get({weak, 2})).Truthy());
+    // Sizes 10, 20 and 30 of the same list queue it; the first entry never does.
+    const Value cleaner = TweenerVar(v::eventCleaner);
+    const Value list = bi::ds_map_find_value({Get(t, EventMap), 1});
+    std::vector<int64_t> queuedAt;
+    for (int i = 0; i < 28; ++i) {
+        const int64_t before = bi::ds_priority_size(cleaner).Int();
+        Add({id, 1, w.target, rec});
+        if (bi::ds_priority_size(cleaner).Int() > before) queuedAt.push_back(bi::ds_list_size(list).Int());
+    }
+    EXPECT_EQ(queuedAt, (std::vector<int64_t>{10, 20, 30}));
+    EXPECT_TRUE(bi::ds_priority_find_priority({cleaner, list}) == list);
+    // An unknown tween gives the null callback.
+    EXPECT_TRUE(Add({12345, 1, w.target, rec}).IsUndefined());
+}
+
+// Registration order; a gone target removed with the index stepped back, so the next one
+// still runs; deactivated targets kept and left deactivated; disabled callbacks skipped.
+TEST(TweenEvents, CallbacksRunInOrderAndDeadOnesLeaveTheList) {
+    UpdateWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value id = scr::TweenCreate(w.target);
+    const Value t = bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id});
+    const Value gone = Value(double(w.world.Create(1, 1, "obj_demo_goal")->m_id));
+    const Value asleep = Value(double(w.world.Create(2, 2, "obj_demo_goal")->m_id));
+    const Value rec = Unbound(&txl_Script_test_update_record);
+    Add({id, 1, w.target, rec, 1});
+    Add({id, 1, gone, rec, 2});
+    Add({id, 1, w.target, rec, 3});
+    Add({id, 1, asleep, rec, 4});
+    const Value off = Add({id, 1, w.target, rec, 5});
+    Add({id, 1, w.target, rec, 6});
+    scr::TweenCallbackEnable({off, false});
+    Kill(gone);
+    kInstanceDeactivate(asleep);
+    g_seen.clear();
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 1});
+    EXPECT_EQ(g_seen, (std::vector<double>{1, 3, 6}));
+    const Value list = bi::ds_map_find_value({Get(t, EventMap), 1});
+    EXPECT_EQ(bi::ds_list_size(list).Int(), 6);  // flag and five: the gone one left
+    EXPECT_FALSE(bi::instance_exists(asleep).Truthy());
+    // A disabled event runs nothing and removes nothing.
+    scr::TweenEventEnable({id, 1, false});
+    g_seen.clear();
+    Kill(w.target);
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 1});
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(bi::ds_list_size(list).Int(), 6);
+    // Enabled again, every callback of the destroyed target leaves, disabled one included.
+    scr::TweenEventEnable({id, 1, true});
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 1});
+    EXPECT_EQ(bi::ds_list_size(list).Int(), 2);  // flag and the deactivated target's
+}
+
+// 37 extra arguments run; 38 make the array too long and the callback never runs.
+TEST(TweenEvents, ThirtySevenArgumentsRunAndThirtyEightDoNot) {
+    UpdateWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value t = w.Fire(TWEEN_MODE_ONCE, 10, 10);
+    const Value rec = Unbound(&txl_Script_test_update_record);
+    for (int extra : {37, 38}) {
+        const Value cb = bi::array_create(4 + extra);
+        bi::array_set({cb, 0, Get(t, TweenId)});
+        bi::array_set({cb, 1, true});
+        bi::array_set({cb, 2, w.target});
+        bi::array_set({cb, 3, rec});
+        for (int i = 0; i < extra; ++i) bi::array_set({cb, 4 + i, extra});
+        if (Get(t, EventMap) == -1) Set(t, EventMap, bi::ds_map_create());
+        const Value list = bi::ds_list_create();
+        kDsListAdd({list, true, cb});
+        bi::ds_map_set({Get(t, EventMap), extra, list});
+    }
+    g_seen.clear();
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 37});
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 38});
+    EXPECT_EQ(g_seen, (std::vector<double>{37}));
+}
+
+// A struct target runs the callback with the struct as self; once it is gone the callback leaves.
+TEST(TweenEvents, StructTargetsAreWeakReferences) {
+    UpdateWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value id = scr::TweenCreate(w.target);
+    const Value t = bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id});
+    Value holder = NewStruct();
+    Add({id, 2, holder, Unbound(&txl_Script_test_update_mark)});
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 2});
+    EXPECT_TRUE(txl::Of(holder)[kMark] == 1);
+    const Value list = bi::ds_map_find_value({Get(t, EventMap), 2});
+    holder = Value();
+    kGc();  // the collection runs at the end of the next frame
+    w.world.Step(1);
+    ASSERT_FALSE(kWeakRefAlive(bi::array_get({bi::ds_list_find_value({list, 1}), 2})).Truthy());
+    scr::TTXS_ExecuteEvent({Get(t, EventMap), 2});
+    EXPECT_EQ(bi::ds_list_size(list).Int(), 1);
+}
+
+// Invalidate, clear and the questions about a callback.
+TEST(TweenEvents, InvalidatedAndClearedCallbacksStopCounting) {
+    UpdateWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value id = scr::TweenCreate(w.target);
+    const Value rec = Unbound(&txl_Script_test_update_record);
+    const Value a = Add({id, 1, w.target, rec});
+    const Value b = Add({id, 1, w.target, rec});
+    EXPECT_TRUE(scr::TweenCallbackIsEnabled(a) == true);
+    scr::TweenEventClear({id, 1});
+    EXPECT_TRUE(scr::TweenCallbackIsEnabled(a) == false);
+    EXPECT_TRUE(scr::TweenCallbackIsValid(a) == true);
+    scr::TweenCallbackInvalidate(b);
+    EXPECT_TRUE(scr::TweenCallbackIsValid(b) == false);
+    EXPECT_TRUE(scr::TweenCallbackIsEnabled(Value()) == false);
+    scr::TweenCallbackEnable({scr::TweenCallbackNull(), true});
+    // A flag set before any callback stays in force.
+    scr::TweenEventEnable({id, 3, false});
+    Add({id, 3, w.target, rec});
+    EXPECT_TRUE(scr::TweenEventIsEnabled({id, 3}) == false);
+    EXPECT_EQ(scr::TweenEventIsEnabled({999, 3}).Real(), 0);
 }
