@@ -116,6 +116,15 @@ TXL_SCRIPT(test_update_mark) {
     return Value();
 }
 
+// A callback that raises its own event once more from inside the run.
+Value g_events;
+int g_nested = 0;
+TXL_SCRIPT(test_update_nested) {
+    g_seen.push_back(g_nested);
+    if (g_nested++ == 0) scr::TTXS_ExecuteEvent({g_events, 4});
+    return Value();
+}
+
 // A callback that destroys the instance it runs for.
 TXL_SCRIPT(test_update_kill_self) {
     bi::instance_destroy();
@@ -541,4 +550,25 @@ TEST(TweenEvents, InvalidatedAndClearedCallbacksStopCounting) {
     Add({id, 3, w.target, rec});
     EXPECT_TRUE(scr::TweenEventIsEnabled({id, 3}) == false);
     EXPECT_EQ(scr::TweenEventIsEnabled({999, 3}).Real(), 0);
+}
+
+// A nested run of the same event drops the gone callback; the outer run, which counted it, stops
+// at the end of the shortened list instead of reading past it.
+TEST(TweenEvents, ANestedRunOfTheSameEventStaysInsideTheList) {
+    UpdateWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value id = scr::TweenCreate(w.target);
+    const Value t = bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id});
+    const Value gone = Value(double(w.world.Create(1, 1, "obj_demo_goal")->m_id));
+    Add({id, 4, w.target, Unbound(&txl_Script_test_update_nested)});
+    Add({id, 4, gone, Unbound(&txl_Script_test_update_record)});
+    Kill(gone);
+    g_events = Get(t, EventMap);
+    g_nested = 0;
+    g_seen.clear();
+    scr::TTXS_ExecuteEvent({g_events, 4});
+    EXPECT_EQ(g_seen, (std::vector<double>{0, 1}));
+    EXPECT_EQ(bi::ds_list_size(bi::ds_map_find_value({g_events, 4})).Int(), 2);
+    EXPECT_EQ(w.world.Log().find("rror"), std::string::npos) << w.world.Log();
+    g_events = Value();
 }
