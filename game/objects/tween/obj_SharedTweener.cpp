@@ -18,13 +18,8 @@ void DiscardTweens(const Value& tweens) {
         Set(t, TweenId, Value());
         Value events = Get(t, EventMap);
         if (events != -1) {
-            const Value lists = bi::ds_map_size(events);
-            for (Value k = 0; k < lists; ++k) {
-                Value key = bi::ds_map_find_first(events);
-                bi::ds_list_destroy(bi::ds_map_find_value({events, key}));
-                bi::ds_map_delete({events, key});
-            }
-            bi::ds_map_destroy(events);
+            // The cleaning queue goes with the tweener: nothing to take out of it.
+            DestroyEventMap(events, -1);
             Set(t, EventMap, -1);
         }
     }

@@ -195,5 +195,6 @@ TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
           self[v::TTXS_TweenFire] = txl::Method(&txl_Script_TTXS_TweenFire, self);
           self[v::TTXS_TweenCreate] = txl::Method(&txl_Script_TTXS_TweenCreate, self);
           self[v::TTXS_TweenDefine] = txl::Method(&txl_Script_TTXS_TweenDefine, self);
+          self[v::TweenDestroy] = txl::Method(&txl_Script_TweenDestroy, self);
     return Value();
 }

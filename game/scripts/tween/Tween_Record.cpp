@@ -6,6 +6,13 @@
 namespace {
 // The array literal's maker.
 txl::Builtin new_array{"@@NewTXLArray@@"};
+// The cleaning queue of the tweener whose structures are named in the environment, or -1.
+Value Cleaner() {
+    const Value environment = G[v::TTXS_Environment];
+    if (!bi::is_struct(environment).Truthy()) return -1;
+    return txl::Of(environment)[v::eventCleaner];
+}
+constexpr int32_t kDsTypePriority = 6;
 }  // namespace
 
 namespace ttxs {
@@ -23,6 +30,20 @@ Value ScriptIndex(ScriptFunction function) { return bi::method_get_index(txl::Me
 Value StateCode(int32_t code) { return bi::int64(code); }
 Value NewStruct() { return bi::json_parse("{}"); }
 
+void DestroyEventMap(const Value& events, const Value& cleaner) {
+    const bool queued = bi::ds_exists({cleaner, kDsTypePriority}).Truthy();
+    Value key = bi::ds_map_find_first(events);
+    const Value lists = bi::ds_map_size(events);
+    for (Value k = 0; k < lists; ++k) {
+        const Value list = bi::ds_map_find_value({events, key});
+        while (queued && !bi::ds_priority_find_priority({cleaner, list}).IsUndefined())
+            bi::ds_priority_delete_value({cleaner, list});
+        bi::ds_list_destroy(list);
+        key = bi::ds_map_find_next({events, key});
+    }
+    bi::ds_map_destroy(events);
+}
+
 void DiscardParked(const Value& queue, bool unmap) {
     const Value count = bi::ds_queue_size(queue);
     for (Value i = 0; i < count; ++i) {
@@ -32,15 +53,7 @@ void DiscardParked(const Value& queue, bool unmap) {
         Set(t, State, StateCode(TWEEN_STATE_DESTROYED));
         Set(t, TweenId, Value());
         Value events = Get(t, EventMap);
-        if (events != -1) {
-            Value key = bi::ds_map_find_first(events);
-            const Value lists = bi::ds_map_size(events);
-            for (Value k = 0; k < lists; ++k) {
-                bi::ds_list_destroy(bi::ds_map_find_value({events, key}));
-                key = bi::ds_map_find_next({events, key});
-            }
-            bi::ds_map_destroy(events);
-        }
+        if (events != -1) DestroyEventMap(events, Cleaner());
     }
     bi::ds_queue_destroy(queue);
 }

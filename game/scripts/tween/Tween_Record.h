@@ -77,5 +77,11 @@ Value NewStruct();
 // id undefined, its event lists and event map freed (the field keeps the old map id); with
 // unmap, its key leaves the tween map too.
 void DiscardParked(const Value& queue, bool unmap);
+// Destroys a tween's event map and its lists; each list also leaves the cleaning queue (any
+// valid priority id), so a later id reused by another list is never cleaned by mistake.
+void DestroyEventMap(const Value& events, const Value& cleaner);
+// Whether a callback or tween target still exists, active or deactivated; a deactivated one is
+// left deactivated.
+bool TargetLives(const Value& target);
 
 }  // namespace ttxs
