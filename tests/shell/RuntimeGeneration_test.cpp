@@ -11,6 +11,7 @@
 #include "Graphics_VertexBuffer.h"
 #include "HostSystem.h"
 #include "Run_Room.h"
+#include "Variable_BuiltIn.h"
 #include "TestWorld.h"
 #include "Win32_WindowM.h"
 
@@ -106,4 +107,15 @@ TEST(Shutdown, APersistentInstanceCarriedAtTheGamesEndIsFreedOnce) {
     ASSERT_NE(world.Create(0, 0, "obj_keeper"), nullptr);
     world.Step(1);
     Run_GameEnd();
+}
+
+// delta_time is the time between the last two frames.
+TEST(FrameTime, DeltaTimeIsTheTimeBetweenTheLastTwoFrames) {
+    TestWorld world({WorldObject{"obj_thing"}});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(3);
+    CInstance* thing = world.Create(0, 0, "obj_thing");
+    RValue value;
+    ASSERT_TRUE(Variable_BuiltIn_GetByIndex(thing, Variable_BuiltIn_IndexOf("delta_time"), ARRAY_INDEX_NONE, &value));
+    EXPECT_GT(RValue_ToReal(&value), 0.0);
 }

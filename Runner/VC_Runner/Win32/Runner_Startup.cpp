@@ -369,6 +369,7 @@ void Runner_InstallEventServices() {
     audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
+    InstanceVariable_Services().deltaTime = [] { return g_RunTiming.frameDelta; };  // delta_time
     // The map of the event that runs: a sequence broadcast's, a skeleton event's, else the gesture event's.
     InstanceVariable_Services().eventDataMap = [] {
         int32_t map = Sequence_CurrentEventDataMap();
