@@ -10,7 +10,7 @@ namespace {
 constexpr int kFirstButton = 32769;
 constexpr int kScanEnd = 32788;     // the any-button scan stops below this code
 constexpr int kDpadUp = 32781;
-constexpr int kDpadScanEnd = 32784;  // d-pad right is not part of the d-pad scan
+constexpr int kDpadScanEnd = 32784;  // d-pad right is left out of the d-pad scan
 
 // The binding order: d-pad, start and select, stick presses, shoulders, triggers, face buttons.
 constexpr int kBindingOrder[16] = {32781, 32782, 32783, 32784, 32778, 32777, 32779, 32780,
