@@ -36,7 +36,8 @@ protected:
     // The text stored under the key, "" when there is none.
     std::string Stored(const char* section, const char* key) {
         kIniOpen("config.dat");
-        const char* read = RValue_GetString(kIniReadString({section, key, ""}).Raw());
+        const Value stored = kIniReadString({section, key, ""});
+        const char* read = RValue_GetString(stored.Raw());
         const std::string text = read ? read : "<not a text>";
         kIniClose();
         return text;
