@@ -40,8 +40,8 @@ TEST(SoundEffects, StopPlayLeavesOneInstanceWithTheBoostAndPitch) {
     ASSERT_TRUE(world->Boot()) << world->Log();
     // The asset table's index is the loaded game's: the indices without a row keep their places.
     EXPECT_STREQ(Audio_GetName(kSound), "snd_oink");
-    G[v::pitch] = 1.5;
     AsInstance(*world, [] {
+        G[v::pitch] = 1.5;  // after the controller's creation, which starts it at 1
         scr::audio_stop_play_sound({kSound, 0, false});
         scr::audio_stop_play_sound({kSound, 0, false});
     });
@@ -57,8 +57,8 @@ TEST(SoundEffects, StopPlayLeavesOneInstanceWithTheBoostAndPitch) {
 TEST(SoundEffects, StopPlayAtPlaysOnceAtItsPosition) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
-    G[v::pitch] = 0.75;
     AsInstance(*world, [] {
+        G[v::pitch] = 0.75;
         scr::audio_stop_play_sound_at({kSound, 40, 50, 64, 32, 2, 0, false});
         scr::audio_stop_play_sound_at({kSound, 40, 50, 64, 32, 2, 0, false});
     });

@@ -1,0 +1,31 @@
+// The input checks every control of the game goes through: the bound key plus one for every pad
+// slot whose bound button answers, so rebinding changes all callers at once. The pad counter is
+// the caller's own `i`, left holding the slot count, as the callers have always seen it.
+#include "Names.h"
+#include "scripts/Script_Asset.h"
+#include "Facade.h"
+
+namespace {
+// The keyboard term plus the pads that answer; the device count and the binding are read again
+// on every pass.
+Value Count(txl::Instance self, const Value& action, txl::Builtin& keyTest, txl::Builtin& padTest) {
+    L(1); Value held = keyTest(Value(G[v::key][action])).Truthy() ? 1 : 0;
+    L(2); Value pads = 0;
+          for (self[v::i] = 0; self[v::i] < bi::gamepad_get_device_count(); self[v::i] += 1)
+              if (padTest({self[v::i], G[v::button][action]}).Truthy()) pads += 1;
+    L(3); return held + pads;
+}
+}  // namespace
+
+TXL_SCRIPT(input_check) { return Count(self, argument[0], bi::keyboard_check, bi::gamepad_button_check); }
+TXL_SCRIPT_ASSET(input_check, input_check)
+
+TXL_SCRIPT(input_check_pressed) {
+    return Count(self, argument[0], bi::keyboard_check_pressed, bi::gamepad_button_check_pressed);
+}
+TXL_SCRIPT_ASSET(input_check_pressed, input_check_pressed)
+
+TXL_SCRIPT(input_check_released) {
+    return Count(self, argument[0], bi::keyboard_check_released, bi::gamepad_button_check_released);
+}
+TXL_SCRIPT_ASSET(input_check_released, input_check_released)
