@@ -45,9 +45,9 @@ struct UpdateWorld {
     GameWorld world;
     Value target;
     bool Boot() {
-        InstanceVariable_Services().deltaTime = &FrameMicros;
         g_frameMicros = 16667;
         if (!world.Boot()) return false;
+        InstanceVariable_Services().deltaTime = &FrameMicros;  // in place of the frame loop's
         target = Value(double(world.Create(5, 6, "obj_demo_goal")->m_id));
         return true;
     }
