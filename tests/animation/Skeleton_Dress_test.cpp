@@ -37,6 +37,23 @@ SkeletonCustomRegion Patch(int32_t texture) {
     return r;
 }
 
+// A record belongs to the data as loaded when it was made: a later load into the same object
+// (same address, new skeleton) makes it a record of other data.
+TEST(SkeletonRecord, IsMadeForTheDataAsLoadedWhenItWasMade) {
+    Sprite sprite;
+    ASSERT_TRUE(sprite.ok);
+    CSkeletonInstance record(&sprite.data);
+    EXPECT_TRUE(record.MadeFor(&sprite.data));
+    EXPECT_FALSE(record.MadeFor(nullptr));
+    const auto t = datafile::skeleton_sample(2);
+    std::string json = datafile::skeleton_scramble(t.json), atlas = datafile::skeleton_scramble(t.atlas);
+    ASSERT_TRUE(sprite.data.LoadFromChunk(reinterpret_cast<uint8_t*>(json.data()), uint32_t(json.size()),
+                                          reinterpret_cast<uint8_t*>(atlas.data()), uint32_t(atlas.size()),
+                                          {{64, 64, 0, nullptr}}));
+    EXPECT_FALSE(record.MadeFor(&sprite.data));
+    EXPECT_TRUE(CSkeletonInstance(&sprite.data).MadeFor(&sprite.data));
+}
+
 int g_holds = 0, g_releases = 0;
 
 TEST(SkeletonDress, SameSkinNameTwiceResetsSlotsOnlyTheFirstTime) {

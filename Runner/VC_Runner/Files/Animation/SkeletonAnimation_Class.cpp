@@ -1,6 +1,7 @@
 #include "SkeletonAnimation_Class.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,8 +62,14 @@ CSkeletonSpriteData::~CSkeletonSpriteData() {
     FreePageRefs();
 }
 
+uint64_t CSkeletonSpriteData::NewSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 bool CSkeletonSpriteData::LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint8_t* atlas, uint32_t atlasLength,
                                         const std::vector<SkeletonPageValues>& pages) {
+    m_serial = NewSerial();
     m_reader.reset();
     m_data.reset();
     m_atlas.reset();
@@ -91,6 +98,7 @@ bool CSkeletonSpriteData::LoadFromChunk(uint8_t* json, uint32_t jsonLength, uint
 }
 
 bool CSkeletonSpriteData::LoadFromTexts(const std::string& json, const std::string& atlas, const std::string& folder) {
+    m_serial = NewSerial();
     m_reader.reset();
     m_data.reset();
     m_clipper.reset();
@@ -154,6 +162,7 @@ CSkeletonInstance::~CSkeletonInstance() {
 
 void CSkeletonInstance::Init(const CSkeletonSpriteData* sprite) {
     m_sprite = sprite;
+    m_spriteSerial = sprite->Serial();
     const skel::SkeletonData* data = sprite->Data();
     m_skeleton = std::make_unique<skel::Skeleton>(data);
     m_stateData = std::make_shared<skel::AnimationStateData>(data);

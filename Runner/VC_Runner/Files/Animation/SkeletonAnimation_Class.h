@@ -73,6 +73,9 @@ public:
     bool LoadFromTexts(const std::string& json, const std::string& atlas, const std::string& folder);
 
     bool IsValid() const { return m_reader && m_data && m_atlas; }
+    // Changes with every load into this object: records made for earlier data tell by it (the
+    // address alone can be reused by new data).
+    uint64_t Serial() const { return m_serial; }
     bool IsPremultiplied() const { return m_premultiplied; }
     const char* Error() const { return m_reader ? m_reader->Error().c_str() : m_atlasError.c_str(); }
 
@@ -116,6 +119,8 @@ private:
     void FreePageRefs();
     bool BuildFromTexts(const std::string& atlas, const std::string& json, const std::string& folder,
                         const skel::PageHook& hook, bool announce);
+    uint64_t m_serial = NewSerial();
+    static uint64_t NewSerial();
     std::unique_ptr<skel::JsonReader> m_reader;
     std::unique_ptr<skel::SkeletonData> m_data;
     std::unique_ptr<skel::Atlas> m_atlas;
@@ -254,6 +259,8 @@ public:
     std::vector<std::string> SlotsAtPoint(float px, float py) const;
 
     const CSkeletonSpriteData* SpriteData() const { return m_sprite; }
+    // Made for this data as it is now (not for what an earlier load into it held).
+    bool MadeFor(const CSkeletonSpriteData* data) const { return data && m_sprite == data && m_spriteSerial == data->Serial(); }
     skel::Skeleton* Skeleton() { return m_skeleton.get(); }
     const skel::Skeleton* Skeleton() const { return m_skeleton.get(); }
     skel::AnimationState* State() { return m_state.get(); }
@@ -275,6 +282,7 @@ private:
     bool m_animationChanged = false;
     float m_lastAngle = 0;
     const CSkeletonSpriteData* m_sprite = nullptr;
+    uint64_t m_spriteSerial = 0;
     std::unique_ptr<skel::Skeleton> m_skeleton;
     skel::Bounds m_bounds;
     const skel::Animation* m_current = nullptr;

@@ -108,6 +108,7 @@ void CSkeletonSpriteData::CreatePageTextures(const std::vector<ImageLoadImage>& 
 
 bool CSkeletonSpriteData::BuildFromTexts(const std::string& atlas, const std::string& json, const std::string& folder,
                                          const skel::PageHook& hook, bool announce) {
+    m_serial = NewSerial();
     m_reader.reset();
     m_data.reset();
     m_clipper.reset();

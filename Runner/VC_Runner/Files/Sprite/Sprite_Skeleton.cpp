@@ -94,7 +94,7 @@ CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
     if (!instance) return nullptr;
     const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr);
     // A record made for other data (the sprite was replaced or reloaded) would point at freed data.
-    if (instance->m_skeleton && (!data || static_cast<CSkeletonInstance*>(instance->m_skeleton)->SpriteData() != data))
+    if (instance->m_skeleton && !static_cast<CSkeletonInstance*>(instance->m_skeleton)->MadeFor(data))
         instance->DropSkeletons(false);
     if (instance->m_skeleton || !data) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
     if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
@@ -138,7 +138,7 @@ CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame) {
         const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_maskIndex) ? Sprite_Get(instance->m_maskIndex) : nullptr);
         auto* record = static_cast<CSkeletonInstance*>(instance->m_maskSkeleton);
         // A record of another mask's skeleton is remade.
-        if (record && record->SpriteData() != data) {
+        if (record && !record->MadeFor(data)) {
             delete record;
             instance->m_maskSkeleton = record = nullptr;
         }
