@@ -9,7 +9,10 @@
 #include "Graphics_Texture.h"
 #include "Object_Class.h"
 #include "Graphics_VertexBuffer.h"
+#include "Code_String.h"
+#include "Graphics_Surface.h"
 #include "HostSystem.h"
+#include "IO_Main.h"
 #include "Run_Room.h"
 #include "Variable_BuiltIn.h"
 #include "TestWorld.h"
@@ -118,4 +121,40 @@ TEST(FrameTime, DeltaTimeIsTheTimeBetweenTheLastTwoFrames) {
     RValue value;
     ASSERT_TRUE(Variable_BuiltIn_GetByIndex(thing, Variable_BuiltIn_IndexOf("delta_time"), ARRAY_INDEX_NONE, &value));
     EXPECT_GT(RValue_ToReal(&value), 0.0);
+}
+
+// The input variables and application_surface read the input layer and the surfaces of the
+// running game (their hooks were left empty, so they read neutral values).
+TEST(InputVariables, ReadAndWriteTheInputLayer) {
+    TestWorld world({WorldObject{"obj_thing"}});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(1);
+    auto read = [](const char* name) {
+        RValue value;
+        RValue_InitUndefined(&value);
+        Variable_BuiltIn_GetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), ARRAY_INDEX_NONE, &value);
+        return value;
+    };
+    auto write = [](const char* name, RValue value) {
+        Variable_BuiltIn_SetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), ARRAY_INDEX_NONE, &value);
+    };
+    RValue number;
+    RValue_SetReal(&number, 65);
+    write("keyboard_key", number);
+    EXPECT_EQ(IO_GetKeyboardKey(), 65);
+    RValue key = read("keyboard_key");
+    EXPECT_EQ(RValue_ToReal(&key), 65);
+    IO_SetKeyboardLastChar('q');
+    RValue last = read("keyboard_lastchar");
+    EXPECT_STREQ(RValue_GetString(&last), "q");
+    RValue_Free(&last);
+    IO_SetKeyboardString("abc");
+    RValue text = read("keyboard_string");
+    EXPECT_STREQ(RValue_GetString(&text), "abc");
+    RValue_Free(&text);
+    RValue_SetReal(&number, 2);
+    write("mouse_button", number);
+    EXPECT_EQ(IO_GetMouseButton(0), 2);
+    RValue surface = read("application_surface");
+    EXPECT_EQ(RValue_ToReal(&surface), Surface_GetApplicationSurface());
 }

@@ -105,6 +105,7 @@
 #include "Timing.h"
 #include "Variable_Access.h"
 #include "Variable_BuiltIn.h"
+#include "Support_UTF8.h"
 #include "Variable_Global.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Win32_Main.h"
@@ -395,6 +396,34 @@ void Runner_InstallAudioServices() {
     Game_Services().audioGroupsStart = Audio_Interface_PrepareGroups;
     GlobalVariable_Services().audioBusMain = []() -> QBObjectBase* { return AudioBus_GetMain(); };
 }
+
+// The global variables of input and the application surface read the input layer and the
+// surfaces (mouse_x, mouse_button, keyboard_key, keyboard_lastchar, keyboard_string, ...).
+void Runner_InstallInputVariables() {
+    GlobalVariableServices& s = GlobalVariable_Services();
+    s.mouseX = [] { return double(Window_DeviceMouseRoomX(0)); };
+    s.mouseY = [] { return double(Window_DeviceMouseRoomY(0)); };
+    s.mouseButton = [] { return IO_GetMouseButton(0); };
+    s.setMouseButton = [](int32_t button) { IO_SetMouseButton(button, 0); };
+    s.mouseLastButton = [] { return IO_GetMouseLastButton(0); };
+    s.setMouseLastButton = [](int32_t button) { IO_SetMouseLastButton(button, 0); };
+    s.keyboardKey = IO_GetKeyboardKey;
+    s.setKeyboardKey = IO_SetKeyboardKey;
+    s.keyboardLastKey = IO_GetKeyboardLastKey;
+    s.setKeyboardLastKey = IO_SetKeyboardLastKey;
+    s.keyboardLastChar = []() -> const char* {
+        // The last character as UTF-8 text, valid until the next read.
+        static char text[8];
+        char* end = text;
+        if (const int32_t c = IO_GetKeyboardLastChar(); c > 0 && c <= 0x10FFFF) UTF8_PutChar(&end, uint32_t(c));
+        *end = 0;
+        return text;
+    };
+    s.setKeyboardLastChar = [](int8_t c) { IO_SetKeyboardLastChar(uint8_t(c)); };
+    s.keyboardString = IO_GetKeyboardString;
+    s.setKeyboardString = IO_SetKeyboardString;
+    s.applicationSurface = Surface_GetApplicationSurface;
+}
 }  // namespace
 
 // What the graphics device's window mode asks of the window: the full-screen request, the client
@@ -470,6 +499,7 @@ bool Runner_Boot(const RunnerGame& game) {
     Run_InstallInstanceServices();
     Runner_InstallEventServices();
     Runner_InstallAudioServices();
+    Runner_InstallInputVariables();
     Runner_InstallSpriteServices();
     Runner_InstallWindowModeHost();
     InstallMoveServices();
