@@ -169,11 +169,11 @@ void Runner_InstallLoaderServices() {
     services.resetAssets = ResetAssetManagers;
     services.scriptPrepare = PrepareScripts;
     services.objectPrepare = Object_Prepare;
-    // The header's room order and its two id counters: ids made at run time follow the placed ones.
-    services.roomOrder = [](const std::vector<uint32_t>& order, int32_t version) {
-        Room_SetLastInstanceId(int32_t(g_GameHeader.lastInstanceId));
-        Room_SetLastTileId(int32_t(g_GameHeader.lastTileId));
-        Room_LoadOrder(order, version);
+    // Ids made at run time follow the placed ones.
+    services.roomHeader = [](const GameHeaderInfo& header) {
+        Room_SetLastInstanceId(int32_t(header.lastInstanceId));
+        Room_SetLastTileId(int32_t(header.lastTileId));
+        Room_LoadOrder(header.roomOrder, header.version);
     };
     services.setGameSpeed = SetGameSpeed;
     services.gamePrepare = Game_Prepare;

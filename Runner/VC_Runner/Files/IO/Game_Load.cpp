@@ -578,7 +578,7 @@ bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
     h.roomOrder.reserve(rooms);
     for (uint32_t i = 0; i < rooms; ++i) h.roomOrder.push_back(c.U32());
     if (!c.Ok()) return Game_LoadError("Malformed GEN8 chunk: too short for a version %d header with its room order\n", h.version);
-    if (Game_Services().roomOrder) Game_Services().roomOrder(h.roomOrder, h.version);
+    if (Game_Services().roomHeader) Game_Services().roomHeader(h);
     h.gameSpeed = 0;
     if (h.version >= 14 && h.modernRuntime) {
         c.Skip(40);

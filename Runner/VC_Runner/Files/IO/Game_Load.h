@@ -85,7 +85,8 @@ struct GameLoaderServices {
     void (*resetAssets)(bool modernRuntime) = nullptr;  // asset managers, before the second pass
     void (*createGlobalObject)(int32_t slots) = nullptr;
     void (*afterChunks)() = nullptr;                  // fallback texture, font shaders
-    void (*roomOrder)(const std::vector<uint32_t>& order, int32_t version) = nullptr;
+    // The header's room order and its instance and tile id counters, as soon as they are read.
+    void (*roomHeader)(const GameHeaderInfo& header) = nullptr;
     void (*setGameSpeed)(float framesPerSecond) = nullptr;
     // An options.ini section's pre-graphics initialisation: the "|"-separated library files,
     // the export to call and its text.
