@@ -13,6 +13,7 @@
 #include "Graphics_Surface.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
+#include "Room_Class.h"
 #include "Run_Room.h"
 #include "Variable_BuiltIn.h"
 #include "TestWorld.h"
@@ -123,27 +124,37 @@ TEST(FrameTime, DeltaTimeIsTheTimeBetweenTheLastTwoFrames) {
     EXPECT_GT(RValue_ToReal(&value), 0.0);
 }
 
+namespace {
+// A global built-in variable as script code reads and writes it (index: the array index).
+RValue read(const char* name, int32_t index = ARRAY_INDEX_NONE) {
+    RValue value;
+    RValue_InitUndefined(&value);
+    Variable_BuiltIn_GetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), index, &value);
+    return value;
+}
+void write(const char* name, RValue value, int32_t index = ARRAY_INDEX_NONE) {
+    Variable_BuiltIn_SetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), index, &value);
+}
+double readNumber(const char* name, int32_t index = ARRAY_INDEX_NONE) {
+    RValue value = read(name, index);
+    return RValue_ToReal(&value);
+}
+void writeNumber(const char* name, double number, int32_t index = ARRAY_INDEX_NONE) {
+    RValue value;
+    RValue_SetReal(&value, number);
+    write(name, value, index);
+}
+}  // namespace
+
 // The input variables and application_surface read the input layer and the surfaces of the
 // running game (their hooks were left empty, so they read neutral values).
 TEST(InputVariables, ReadAndWriteTheInputLayer) {
     TestWorld world({WorldObject{"obj_thing"}});
     ASSERT_TRUE(world.Boot()) << world.Log();
     world.Step(1);
-    auto read = [](const char* name) {
-        RValue value;
-        RValue_InitUndefined(&value);
-        Variable_BuiltIn_GetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), ARRAY_INDEX_NONE, &value);
-        return value;
-    };
-    auto write = [](const char* name, RValue value) {
-        Variable_BuiltIn_SetByIndex(nullptr, Variable_BuiltIn_IndexOf(name), ARRAY_INDEX_NONE, &value);
-    };
-    RValue number;
-    RValue_SetReal(&number, 65);
-    write("keyboard_key", number);
+    writeNumber("keyboard_key", 65);
     EXPECT_EQ(IO_GetKeyboardKey(), 65);
-    RValue key = read("keyboard_key");
-    EXPECT_EQ(RValue_ToReal(&key), 65);
+    EXPECT_EQ(readNumber("keyboard_key"), 65);
     IO_SetKeyboardLastChar('q');
     RValue last = read("keyboard_lastchar");
     EXPECT_STREQ(RValue_GetString(&last), "q");
@@ -152,9 +163,44 @@ TEST(InputVariables, ReadAndWriteTheInputLayer) {
     RValue text = read("keyboard_string");
     EXPECT_STREQ(RValue_GetString(&text), "abc");
     RValue_Free(&text);
-    RValue_SetReal(&number, 2);
-    write("mouse_button", number);
+    writeNumber("mouse_button", 2);
     EXPECT_EQ(IO_GetMouseButton(0), 2);
-    RValue surface = read("application_surface");
-    EXPECT_EQ(RValue_ToReal(&surface), Surface_GetApplicationSurface());
+    EXPECT_EQ(readNumber("application_surface"), Surface_GetApplicationSurface());
+}
+
+// The background_* and view_* variables are the current room's slots (their hooks were left
+// empty, so they read -1 and writes were lost).
+TEST(RoomSlotVariables, ReadAndWriteTheCurrentRoom) {
+    TestWorld world({WorldObject{"obj_thing"}});
+    datafile::RoomEntry room;
+    room.name = "rm_views";
+    room.flags = 1;  // views enabled
+    datafile::RoomViewEntry second;
+    second.enabled = true;
+    second.view_x = 40, second.view_w = 320, second.port_w = 800;
+    room.views = {datafile::RoomViewEntry{}, second};
+    room.background_colour = 0x112233;
+    world.UseRoom(room);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(1);
+    const struct {
+        const char* name;
+        int32_t slot;
+        double read;
+    } reads[] = {{"view_enabled", 0, 1},    {"view_visible", 1, 1}, {"view_visible", 0, 0},
+                 {"view_xview", 1, 40},     {"view_wview", 1, 320}, {"view_wport", 1, 800},
+                 {"view_hborder", 1, 32},   {"view_object", 1, -1}, {"background_colour", 0, 0x112233},
+                 {"background_index", 3, -1}, {"background_width", 3, 0}};
+    for (const auto& r : reads) EXPECT_EQ(readNumber(r.name, r.slot), r.read) << r.name << "[" << r.slot << "]";
+    writeNumber("view_yview", 12.5, 2);
+    writeNumber("view_hport", 300.6, 2);
+    writeNumber("background_alpha", 0.25, 5);
+    writeNumber("view_enabled", 0);
+    EXPECT_EQ(g_RunRoom.current->views[2].viewY, 12.5f);
+    EXPECT_EQ(g_RunRoom.current->views[2].portH, 301);
+    EXPECT_EQ(readNumber("background_alpha", 5), 0.25);
+    EXPECT_FALSE(g_RunRoom.current->enableViews);
+    // An index outside 0 to 7 addresses slot 0.
+    writeNumber("view_xview", 7, 9);
+    EXPECT_EQ(g_RunRoom.current->views[0].viewX, 7.0f);
 }

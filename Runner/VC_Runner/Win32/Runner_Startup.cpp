@@ -500,6 +500,7 @@ bool Runner_Boot(const RunnerGame& game) {
     Runner_InstallEventServices();
     Runner_InstallAudioServices();
     Runner_InstallInputVariables();
+    Runner_InstallRoomVariables();
     Runner_InstallSpriteServices();
     Runner_InstallWindowModeHost();
     InstallMoveServices();

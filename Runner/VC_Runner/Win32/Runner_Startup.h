@@ -28,6 +28,8 @@ void Runner_InstallRuntimeHooks();
 void Runner_InstallEventServices();
 // The sprite table's answers to the instance, collision and variable code.
 void Runner_InstallSpriteServices();
+// The background_* and view_* variables read and write the current room's slots.
+void Runner_InstallRoomVariables();
 // The window the graphics device's window mode places and switches.
 void Runner_InstallWindowModeHost();
 
