@@ -1,6 +1,5 @@
 // Background slots as named layers, background assets as sprites and their drawing.
 #include "Compat.h"
-#include "Variable_Global.h"
 
 #include <cmath>
 
@@ -21,19 +20,7 @@ int LayersNamed(const char* name) {
     for (int i = 0; i < bi::array_length_1d(all).Int(); ++i) n += Text(bi::layer_get_name(At(all, i))) == name;
     return n;
 }
-// The room's view switch is not wired to view_enabled yet: the test stands in for the room.
-bool s_viewsEnabled = false;
-bool ReadRoomSlot(RoomSlotField field, int32_t, double* out) {
-    if (field != RoomSlotField::ViewEnabled) return false;
-    *out = s_viewsEnabled ? 1 : 0;
-    return true;
-}
-struct RoomViewsStandIn {
-    RoomViewsStandIn() : saved(GlobalVariable_Services().roomSlotGet) { GlobalVariable_Services().roomSlotGet = ReadRoomSlot; }
-    ~RoomViewsStandIn() { GlobalVariable_Services().roomSlotGet = saved; }
-    bool (*saved)(RoomSlotField, int32_t, double*);
-};
-void SetViewsEnabled(bool on) { s_viewsEnabled = on; }
+void SetViewsEnabled(bool on) { txl::SetBuiltinGlobal(v::view_enabled, on); }
 Value Sprite() { return bi::asset_get_index("spr_demo_ground"); }  // 32 x 32
 
 }  // namespace
@@ -206,7 +193,6 @@ TEST(CompatBackgroundDraw, TiledRowsCountInTheCallersI) {
     CInstance* caller = Instance_Find(scr::instance_create({0, 0, bi::asset_get_index("obj_levelcontrol")}).Int());
     ASSERT_NE(caller, nullptr);
     txl::Instance self{caller};
-    RoomViewsStandIn room;
     // Views on: view 0 at x 100, 320 wide: bound 100/32 + 320/32 + 1 = 14.125.
     SetViewsEnabled(true);
     ASSERT_TRUE(txl::BuiltinGlobal(v::view_enabled).Truthy());
