@@ -37,15 +37,6 @@ size_t Count(const std::string& text, const std::string& what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
-template <typename F>
-std::string Raised(F call) {
-    try {
-        call();
-    } catch (const QBTXLException& error) {
-        return error.Message();
-    }
-    return "";
-}
 std::string Text(const Value& v) {
     const char* text = RValue_GetString(v.Raw());
     return text ? text : "<not a text>";
@@ -236,6 +227,25 @@ TEST(TweenSelections, TheWalkCountIsFixedAtItsStart) {
     EXPECT_EQ(scr::TweenSystemCount("stopped").Int(), 2);
 }
 
+TEST(TweenSelections, EventCommandsReachEachSelectedTween) {
+    CommandWorld w;
+    ASSERT_TRUE(w.Boot()) << w.world.Log();
+    const Value sleeper = w.Make("obj_demo_block");
+    const Value a = w.Created(w.target), b = w.Created(w.target), asleep = w.Created(sleeper);
+    kDeactivate(sleeper);
+    scr::TweenEventEnable({scr::TweensAll(), TWEEN_EVENT_PAUSE, false});
+    EXPECT_FALSE(scr::TweenEventIsEnabled({a, TWEEN_EVENT_PAUSE}).Truthy());
+    EXPECT_FALSE(scr::TweenEventIsEnabled({b, TWEEN_EVENT_PAUSE}).Truthy());
+    EXPECT_TRUE(scr::TweenEventIsEnabled({asleep, TWEEN_EVENT_PAUSE}).Truthy());
+    const Value script = txl::Method(&txl_Script_test_cmd_record, txl::Instance());
+    const Value onA = scr::TweenAddCallback({a, TWEEN_EVENT_FINISH, w.target, script, 1});
+    const Value onB = scr::TweenAddCallback({b, TWEEN_EVENT_FINISH, w.target, script, 1});
+    scr::TweenEventClear({scr::Tweens(a), TWEEN_EVENT_FINISH});
+    EXPECT_FALSE(scr::TweenCallbackIsEnabled(onA).Truthy());
+    EXPECT_TRUE(scr::TweenCallbackIsValid(onA).Truthy());
+    EXPECT_TRUE(scr::TweenCallbackIsEnabled(onB).Truthy());
+}
+
 TEST(TweenPlay, RestartsForwardAppliesTheStartAndFiresThePlayEvent) {
     CommandWorld w;
     ASSERT_TRUE(w.Boot()) << w.world.Log();
@@ -401,7 +411,12 @@ TEST(TweenDestroy, WhenDoneCombinesItsFlags) {
     scr::TweenDestroyWhenDone({scr::TweensAll(), true, true});
     EXPECT_EQ(Get(t, DestroyWhenDone).Real(), 2);
     // The tween alone adds two undefined values.
-    const std::string raised = Raised([&] { scr::TweenDestroyWhenDone(id); });
+    std::string raised;
+    try {
+        scr::TweenDestroyWhenDone(id);
+    } catch (const QBTXLException& error) {
+        raised = error.Message();
+    }
     EXPECT_NE(raised.find("invalid type"), std::string::npos) << raised;
     EXPECT_NE(raised.find("lhs=undefined"), std::string::npos) << raised;
 }
@@ -477,8 +492,12 @@ TEST(TweenState, CommandsTable) {
         EXPECT_EQ(g_seen, expected) << r.name;
         EXPECT_EQ(w.X(w.target), r.x) << r.name;
         // Stopping drops a pending delay; finishing one too.
-        if (r.command == Stop && r.delay >= 0 && !r.events.empty()) EXPECT_EQ(Get(t, Delay).Real(), -1) << r.name;
-        if (r.command == FinishDelay && r.delay > 0) EXPECT_EQ(Get(t, Delay).Real(), -1) << r.name;
+        if (r.command == Stop && r.delay >= 0 && !r.events.empty()) {
+            EXPECT_EQ(Get(t, Delay).Real(), -1) << r.name;
+        }
+        if (r.command == FinishDelay && r.delay > 0) {
+            EXPECT_EQ(Get(t, Delay).Real(), -1) << r.name;
+        }
         if (r.command == Reverse && !r.events.empty()) {
             EXPECT_EQ(Get(t, TimeScale).Real(), -1) << r.name;
             EXPECT_EQ(Get(t, PlayDirection).Real(), -1) << r.name;
