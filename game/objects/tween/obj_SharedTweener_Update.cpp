@@ -11,7 +11,6 @@ using namespace ttxs;
 namespace {
 
 constexpr int32_t kEventDestroy = 1;  // the object event, not a tween event
-constexpr int32_t kEventPlay = 0, kEventFinish = 1, kEventContinue = 5, kEventDelayFinished = 10;
 
 Value EaseAt(const Value& t, const Value& time) {
     return bi::script_execute({Get(t, Ease), time, Get(t, Start), Get(t, ChangeAmount), Get(t, Duration)});
@@ -21,10 +20,8 @@ void Apply(const Value& setter, const Value& t, const Value& value) {
     CallSetter(setter, value, Get(t, PropertyData), Get(t, Target), Get(t, PropertyName));
 }
 
-void Raise(const Value& t, int32_t event) { scr::TTXS_ExecuteEvent({Get(t, EventMap), event}); }
-
 void Finish(const Value& t) {
-    Raise(t, kEventFinish);
+    Raise(t, TWEEN_EVENT_FINISH);
     if (Get(t, DestroyWhenDone).Truthy()) scr::TweenDestroy(t);
 }
 
@@ -37,7 +34,7 @@ void Continue(const Value& t, const Value& setter, const Value& stored, const Va
         Set(t, PlayDirection, -Get(t, PlayDirection));
         Set(t, TimeScale, -Get(t, TimeScale));
     }
-    Raise(t, kEventContinue);
+    Raise(t, TWEEN_EVENT_CONTINUE);
 }
 
 // A tween whose time reached or passed an end of its range.
@@ -108,10 +105,10 @@ void DelayedPass(const Value& delayed, const Value& count, const Value& scale, c
                 bi::ds_list_delete({delayed, index});
                 --index;
                 Set(t, Delay, -1);
-                Raise(t, kEventDelayFinished);
+                Raise(t, TWEEN_EVENT_FINISH_DELAY);
                 Set(t, State, Get(t, Target));
                 Apply(Get(t, Property), t, Get(t, Start));
-                Raise(t, kEventPlay);
+                Raise(t, TWEEN_EVENT_PLAY);
             }
         } else if (Get(t, Delay) == -1 || Get(t, State) == TWEEN_STATE_DESTROYED) {
             bi::ds_list_delete({delayed, index});

@@ -5,6 +5,7 @@
 // values exactly as they come out.
 #include "Names.h"
 #include "scripts/Script_Asset.h"
+#include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
 
 namespace {
@@ -247,7 +248,6 @@ TXL_SCRIPT(Ease) {
 }
 
 // The asset's body: the dispatcher and the 31 functions as global method values.
-#define TTXS_BIND(name) self[v::name] = txl::Method(&txl_Script_##name, self);
 TXL_GLOBAL_BODY(TTXS_2_EaseFunctions) {
     L(1); TTXS_BIND(Ease)
           TTXS_BIND(EaseLinear)
@@ -263,4 +263,3 @@ TXL_GLOBAL_BODY(TTXS_2_EaseFunctions) {
           TTXS_BIND(EaseInBounce) TTXS_BIND(EaseOutBounce) TTXS_BIND(EaseInOutBounce)
     return Value();
 }
-#undef TTXS_BIND

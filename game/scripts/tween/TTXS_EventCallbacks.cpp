@@ -1,7 +1,7 @@
 // Tween event callbacks: adding them to a tween's event lists, enabling, invalidating and asking
 // about them, and enabling or clearing whole events. A callback array is
 // [tween, enabled, target, method, arguments...]; the event list holds the event's enabled flag
-// first. Selections given as text are not handled here yet.
+// first.
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "scripts/tween/Tween_Record.h"
@@ -96,9 +96,12 @@ TXL_SCRIPT(TweenCallbackIsValid) {
 // The callbacks stay in the list with target noone: the next firing of the event drops them.
 TXL_SCRIPT(TweenEventClear) {
     const Value event = argument[1];
-    L(1); Value t = argument[0];
-          if (bi::is_numeric(t).Truthy()) t = scr::TTXS_FetchTween(t);
-    L(2); if (!bi::is_array(t).Truthy()) return Value();
+    L(1); Value t = ResolveTween(argument[0]);
+    L(2); if (bi::is_string(t).Truthy()) {
+              scr::TTXS_TweensExecute({t, ScriptIndex(&txl_Script_TweenEventClear), event});
+              return Value();
+          }
+          if (!bi::is_array(t).Truthy()) return Value();
     L(3); const Value list = EventList(t, event);
           if (list.IsUndefined()) return Value();
           const Value size = bi::ds_list_size(list);
@@ -108,9 +111,12 @@ TXL_SCRIPT(TweenEventClear) {
 
 TXL_SCRIPT(TweenEventEnable) {
     const Value event = argument[1], enable = argument[2];
-    L(1); Value t = argument[0];
-          if (bi::is_numeric(t).Truthy()) t = scr::TTXS_FetchTween(t);
-    L(2); if (!bi::is_array(t).Truthy()) return Value();
+    L(1); Value t = ResolveTween(argument[0]);
+    L(2); if (bi::is_string(t).Truthy()) {
+              scr::TTXS_TweensExecute({t, ScriptIndex(&txl_Script_TweenEventEnable), event, enable});
+              return Value();
+          }
+          if (!bi::is_array(t).Truthy()) return Value();
     L(3); if (Get(t, EventMap) == -1) Set(t, EventMap, bi::ds_map_create());
           const Value events = Get(t, EventMap);
     L(4); if (!bi::ds_map_exists({events, event}).Truthy()) bi::ds_map_set({events, event, bi::ds_list_create()});
@@ -127,7 +133,6 @@ TXL_SCRIPT(TweenEventIsEnabled) {
 }
 
 // The asset's body: its ten functions as global method values, and the user-event callback.
-#define TTXS_BIND(name) self[v::name] = txl::Method(&txl_Script_##name, self);
 TXL_GLOBAL_BODY(TTXS_3_EventCallbacks) {
     L(1); TTXS_BIND(TweenCallbackNull) TTXS_BIND(TweenAddCallback) TTXS_BIND(TweenAddCallbackUser)
           TTXS_BIND(TweenCallbackEnable) TTXS_BIND(TweenCallbackInvalidate) TTXS_BIND(TweenCallbackIsEnabled)
@@ -136,4 +141,3 @@ TXL_GLOBAL_BODY(TTXS_3_EventCallbacks) {
           TTXS_BIND(TTXS_EventUser)
     return Value();
 }
-#undef TTXS_BIND

@@ -57,10 +57,11 @@ Value Setter(const Value& key) { return bi::ds_map_find_value({G[v::__PropertySe
 bool Normalized(const Value& key) { return bi::ds_map_exists({G[v::__NormalizedProperties__], key}).Truthy(); }
 
 // The property groups of a public call (target, ease, mode, delta, delay, duration, then
-// groups of property, start, destination) resolved into the one call of make (TTXS_TweenCreate
-// or TTXS_TweenFire): one group passed as its property, any other count packed into a
-// multi-property data array of 6n + 1 elements driven by TTXS_MultiPropertySetter__.
-Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Script make) {
+// groups of property, start, destination) resolved into the one call of make (TTXS_TweenCreate,
+// TTXS_TweenFire or TTXS_TweenPlay, whose first argument is head): one group passed as its
+// property, any other count packed into a multi-property data array of 6n + 1 elements driven
+// by TTXS_MultiPropertySetter__.
+Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Script make, const Value& head) {
     const Value ease = argument[1], mode = argument[2], delta = argument[3], delay = argument[4],
                 duration = argument[5];
     const int32_t n = (argument.count() - 6) / 3;  // truncates toward zero, as div does
@@ -69,14 +70,14 @@ Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Sc
         if (bi::is_array(p)) {
             const Value key = Get(p, 0);
             if (Normalized(key))
-                return make({target, Setter(key), ease, mode, delta, delay, duration, 0, 1, ArrayOf({Get(p, 1), s, d})});
-            return make({target, Setter(key), ease, mode, delta, delay, duration, s, d, Get(p, 1)});
+                return make({head, Setter(key), ease, mode, delta, delay, duration, 0, 1, ArrayOf({Get(p, 1), s, d})});
+            return make({head, Setter(key), ease, mode, delta, delay, duration, s, d, Get(p, 1)});
         }
         if (bi::ds_map_exists({G[v::__PropertySetters__], p})) {
-            if (Normalized(p)) return make({target, Setter(p), ease, mode, delta, delay, duration, 0, 1, ArrayOf({s, d})});
-            return make({target, Setter(p), ease, mode, delta, delay, duration, s, d});
+            if (Normalized(p)) return make({head, Setter(p), ease, mode, delta, delay, duration, 0, 1, ArrayOf({s, d})});
+            return make({head, Setter(p), ease, mode, delta, delay, duration, s, d});
         }
-        return make({target, p, ease, mode, delta, delay, duration, s, d});
+        return make({head, p, ease, mode, delta, delay, duration, s, d});
     }
     Value data = bi::array_create(1);
     Set(data, 0, n);
@@ -123,7 +124,7 @@ Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Sc
         }
         put(p);
     }
-    return make({target, ScriptIndex(&txl_Script_TTXS_MultiPropertySetter__), ease, mode, delta, delay, duration, 0,
+    return make({head, ScriptIndex(&txl_Script_TTXS_MultiPropertySetter__), ease, mode, delta, delay, duration, 0,
                  1, data});
 }
 
@@ -179,12 +180,69 @@ TXL_SCRIPT(TTXS_TweenFire) {
 // destination, ...): a stopped tween that plays later.
 TXL_SCRIPT(TweenCreate) {
     L(1); if (argument.count() == 1) return scr::TTXS_TweenCreate(txl::Of(argument[0]).id);
-    L(2); return Resolve(argument, txl::Of(argument[0]).id, scr::TTXS_TweenCreate);
+    L(2); const Value target = txl::Of(argument[0]).id;
+          return Resolve(argument, target, scr::TTXS_TweenCreate, target);
 }
 
 // TweenFire(target, ease, mode, delta, delay, duration, property, start, destination, ...).
 TXL_SCRIPT(TweenFire) {
-    L(1); return Resolve(argument, txl::Of(argument[0]).id, scr::TTXS_TweenFire);
+    L(1); const Value target = txl::Of(argument[0]).id;
+          return Resolve(argument, target, scr::TTXS_TweenFire, target);
+}
+
+// Starts a tween from time 0, forward at its own speed, redefined first when more arguments are
+// given: at once (inside the tweener's walk its state waits in the state queue until the walk
+// ends), or after its delay.
+TXL_SCRIPT(TTXS_TweenPlay) {
+    L(1); Value t = scr::TTXS_FetchTween(argument[0]);
+          if (bi::is_undefined(t).Truthy()) return 0;
+    L(2); Set(t, Time, 0);
+          Set(t, PlayDirection, 1);
+          Set(t, TimeScale, bi::abs(Get(t, TimeScale)));
+    L(3); if (argument.count() > 1) Define(t, argument, Get(t, Target), true);
+    L(4); const Value delayStart = Get(t, DelayStart);
+          if (bi::is_numeric(delayStart).Truthy() && delayStart <= 0) {
+              const Value tweener = scr::SharedTweener();
+              if (txl::Of(tweener)[v::inUpdateLoop].Get().Truthy())
+                  bi::ds_queue_enqueue({txl::Of(tweener)[v::stateChanger], t, Get(t, Target)});
+              else
+                  Set(t, State, Get(t, Target));
+              Set(t, Delay, -1);
+              CallSetter(Get(t, Property), Get(t, Start), Get(t, PropertyData), Get(t, Target), Get(t, PropertyName));
+              Raise(t, TWEEN_EVENT_PLAY);
+    L(5); } else {
+              Set(t, State, StateCode(TWEEN_STATE_DELAYED));
+              Set(t, Delay, delayStart);
+              // A tween played again while still listed would count its delay down twice a tick.
+              const Value delayed = txl::Of(scr::SharedTweener())[v::delayedTweens];
+              if (bi::ds_list_find_index({delayed, t}) == -1) bi::ds_list_add({delayed, t});
+          }
+    return Value();
+}
+
+// TweenPlay(tween) or TweenPlay(tween, ease, mode, delta, delay, duration, property, start,
+// destination, ...): one tween (id or record), or each tween of a selection played alone.
+TXL_SCRIPT(TweenPlay) {
+    L(1); Value t = ResolveTween(argument[0]);
+    L(2); if (bi::is_array(t).Truthy()) {
+              const Value id = Get(t, TweenId);
+              if (argument.count() == 1) return scr::TTXS_TweenPlay(id);
+              return Resolve(argument, Get(t, Target), scr::TTXS_TweenPlay, id);
+          }
+    L(3); if (bi::is_string(t).Truthy()) scr::TTXS_TweensExecute({t, ScriptIndex(&txl_Script_TweenPlay)});
+    return Value();
+}
+
+// Plays with a new delay, which stays for later plays.
+TXL_SCRIPT(TweenPlayDelay) {
+    L(1); Value t = ResolveTween(argument[0]);
+    L(2); if (bi::is_array(t).Truthy()) {
+              Set(t, DelayStart, argument[1]);
+              scr::TweenPlay(Get(t, TweenId));
+          } else if (bi::is_string(t).Truthy()) {
+    L(3);     scr::TTXS_TweensExecute({t, ScriptIndex(&txl_Script_TweenPlayDelay), argument[1]});
+          }
+    return Value();
 }
 
 // The main tweens asset's body: its functions as global method values. The play, destroy and
@@ -196,5 +254,10 @@ TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
           self[v::TTXS_TweenCreate] = txl::Method(&txl_Script_TTXS_TweenCreate, self);
           self[v::TTXS_TweenDefine] = txl::Method(&txl_Script_TTXS_TweenDefine, self);
           self[v::TweenDestroy] = txl::Method(&txl_Script_TweenDestroy, self);
+          self[v::TweenDestroySafe] = txl::Method(&txl_Script_TweenDestroySafe, self);
+          self[v::TweenDestroyWhenDone] = txl::Method(&txl_Script_TweenDestroyWhenDone, self);
+          self[v::TweenPlay] = txl::Method(&txl_Script_TweenPlay, self);
+          self[v::TweenPlayDelay] = txl::Method(&txl_Script_TweenPlayDelay, self);
+          self[v::TTXS_TweenPlay] = txl::Method(&txl_Script_TTXS_TweenPlay, self);
     return Value();
 }

@@ -82,8 +82,7 @@ constexpr FieldName kFieldNames[] = {
 }  // namespace
 
 // The system asset's body, once at game start: the library's globals and maps, and a shared
-// tweener that the first room will create. The functions of the other system scripts (event
-// callbacks, selections, the forced update) join the bindings as they are written.
+// tweener that the first room will create, and the bindings of the system's functions.
 TXL_GLOBAL_BODY(TTXS_System) {
     L(1); G[v::TTXS_SharedTweener] = noone;
     L(2); bi::room_instance_add({txl::BuiltinGlobal(v::room_first), -1000, -1000, obj::obj_SharedTweener});
@@ -108,5 +107,6 @@ TXL_GLOBAL_BODY(TTXS_System) {
            self[v::TTXS_ClearRoom] = txl::Method(&txl_Script_TTXS_ClearRoom, self);
            self[v::TTXS_FetchTween] = txl::Method(&txl_Script_TTXS_FetchTween, self);
            self[v::TTXS_MultiPropertySetter__] = txl::Method(&txl_Script_TTXS_MultiPropertySetter__, self);
+           TTXS_BIND(TTXS_TweensExecute) TTXS_BIND(TTXS_TargetExists) TTXS_BIND(TweenForcePropertyUpdate)
     return Value();
 }

@@ -27,6 +27,13 @@ Value CallSetter(const Value& setter, const Value& value, const Value& data, con
 }
 
 Value ScriptIndex(ScriptFunction function) { return bi::method_get_index(txl::Method(function, txl::Instance())); }
+Value ResolveTween(const Value& tween) {
+    if (bi::is_numeric(tween).Truthy()) return scr::TTXS_FetchTween(tween);
+    return tween;
+}
+
+void Raise(const Value& record, int32_t event) { scr::TTXS_ExecuteEvent({Get(record, EventMap), event}); }
+
 Value StateCode(int32_t code) { return bi::int64(code); }
 Value NewStruct() { return bi::json_parse("{}"); }
 

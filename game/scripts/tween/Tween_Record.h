@@ -5,6 +5,9 @@
 
 #include "Facade.h"
 
+// An asset body's binding of one of its functions: a global method value under its own name.
+#define TTXS_BIND(name) self[v::name] = txl::Method(&txl_Script_##name, self);
+
 namespace ttxs {
 
 // Field indices of a tween record.
@@ -54,6 +57,12 @@ inline constexpr int32_t TWEEN_MODE_BACK_AND_FORTH = 2, TWEEN_MODE_PATROL = 2;
 inline constexpr int32_t TWEEN_MODE_WRAP = 3, TWEEN_MODE_LOOP = 3;
 inline constexpr int32_t TWEEN_MODE_WRAP_SHIFT = 4, TWEEN_MODE_REPEAT = 4;
 
+// Tween events, the keys of a tween's event map.
+inline constexpr int32_t TWEEN_EVENT_PLAY = 0, TWEEN_EVENT_FINISH = 1, TWEEN_EVENT_STOP = 2, TWEEN_EVENT_PAUSE = 3,
+                         TWEEN_EVENT_RESUME = 4, TWEEN_EVENT_CONTINUE = 5, TWEEN_EVENT_REVERSE = 6,
+                         TWEEN_EVENT_STOP_DELAY = 7, TWEEN_EVENT_PAUSE_DELAY = 8, TWEEN_EVENT_RESUME_DELAY = 9,
+                         TWEEN_EVENT_FINISH_DELAY = 10;
+
 // The special instance values.
 inline constexpr int32_t noone = -4;
 inline constexpr int32_t all = -3;
@@ -80,6 +89,11 @@ void DiscardParked(const Value& queue, bool unmap);
 // Destroys a tween's event map and its lists; each list also leaves the cleaning queue (any
 // valid priority id), so a later id reused by another list is never cleaned by mistake.
 void DestroyEventMap(const Value& events, const Value& cleaner);
+// A command's tween argument: a number is looked up (a record, the template, the all-tweens
+// selection, or undefined after the invalid-id report); anything else is returned as it is.
+Value ResolveTween(const Value& tween);
+// Fires one event of a tween: its callbacks run before this returns.
+void Raise(const Value& record, int32_t event);
 // Whether a callback or tween target still exists, active or deactivated; a deactivated one is
 // left deactivated.
 bool TargetLives(const Value& target);
