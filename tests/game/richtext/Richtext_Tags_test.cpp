@@ -120,7 +120,9 @@ TEST_F(RichtextTags, EachTagChangesItsStateAndWritesItsRows) {
                 EXPECT_EQ(LastData().Real(), *c.last);
             }
         }
-        if (c.logged) EXPECT_NE(LogSince(before).find(c.logged), std::string::npos) << LogSince(before);
+        if (c.logged) {
+            EXPECT_NE(LogSince(before).find(c.logged), std::string::npos) << LogSince(before);
+        }
     }
 }
 
