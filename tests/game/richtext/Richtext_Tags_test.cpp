@@ -323,4 +323,31 @@ TEST_F(RichtextTags, MisuseIsTheLibrarysFatalError) {
     EXPECT_EQ(Parse("a[fnt_demo]b"), "Zuduraze:\nThe space character is missing from font definition for \"fnt_demo\"\n ");
 }
 
+// Texts cut together from pieces of tags, macros and partial UTF-8: each parse ends, either with
+// its rows or with a script error, and always leaves the closing row.
+TEST_F(RichtextTags, MangledTagsNeverBreakTheParse) {
+    const char* const pieces[] = {"[", "]", ",", "a", " ", "\n", "[wave]", "[/]", "[nbsp,3]", "[c_red]", "[greet]",
+                                  "[join,", "[scale,2]", "[/s]", "[#FF0000]", "[d#1]", "[fa_center]", "[cycle,3]",
+                                  "[b]", "[spr_demo_player,1]", "\xD7\x90", "\xE0\xA4\x95", "\xC3", "\xFF", "[[", "[/page]"};
+    constexpr size_t kPieces = sizeof(pieces) / sizeof(pieces[0]);
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    int parsed = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (uint32_t n = next() % 12; n > 0; --n) text += pieces[next() % kPieces];
+        SCOPED_TRACE(text);
+        const std::string error = Parse(text.c_str());
+        if (!error.empty()) continue;
+        ++parsed;
+        EXPECT_GE(Value(Generator()[v::__glyph_count]).Int(), 1);
+        EXPECT_GE(Value(Generator()[v::__control_count]).Int(), 3);
+    }
+    // Most texts are no misuse at all.
+    EXPECT_GT(parsed, 200);
+}
+
 }  // namespace richtext_tags_test
