@@ -8,6 +8,8 @@
 #include "Font_Main.h"
 #include "Object_Main.h"
 #include "Room_Main.h"
+#include "Audio_Interface.h"
+#include "Sound_System.h"
 #include "Script_Main.h"
 #include "Sprite_Main.h"
 #include "AnimCurve.h"
@@ -22,17 +24,20 @@ const char* RoomName(int32_t index) { return Room_Exists(index) ? Room_GetName(i
 const char* BackgroundName(int32_t index) { return Background_Exists(index) ? Background_GetName(index) : nullptr; }
 int32_t ScriptFind(const char* name) { return Script_FindId(name); }
 const char* ScriptName(int32_t id) { return Script_Exists(id) ? Script_GetName(id) : nullptr; }
+const char* SoundName(int32_t index) { return Audio_Exists(index) ? Audio_GetName(index) : nullptr; }
+void SoundIds(std::vector<int32_t>* out) { *out = Audio_GetSoundIds(); }
 const char* FontName(int32_t index) { return Font_Exists(index) ? Font_GetName(index) : nullptr; }
 const char* TimeLineName(int32_t index) { return TimeLine_Exists(index) ? TimeLine_GetName(index) : nullptr; }
 
 }  // namespace
 
-// Kinds whose subsystems are not built (sounds, paths, sequences and the rest) know no
+// Kinds whose subsystems are not built (paths, sequences and the rest) know no
 // names yet, so the lookups pass over them.
 void InitFunctions_Debug() {
     Asset_ClearKinds();
     Asset_SetKind(ASSET_OBJECT, {Object_FindByName, ObjectName, Object_CollectIndices});
     Asset_SetKind(ASSET_SPRITE, {Sprite_FindByName, SpriteName, Sprite_ListIds});
+    Asset_SetKind(ASSET_SOUND, {Audio_FindSoundByName, SoundName, SoundIds});
     Asset_SetKind(ASSET_ROOM, {Room_FindByName, RoomName, Room_GetIds});
     Asset_SetKind(ASSET_BACKGROUND, {Background_FindByName, BackgroundName, Background_GetIds});
     Asset_SetKind(ASSET_SCRIPT, {ScriptFind, ScriptName, Script_ListIds});

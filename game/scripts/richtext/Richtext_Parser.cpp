@@ -71,8 +71,22 @@ void Parser::ControlRow(int kind, const Value& data) {
 
 void Parser::PlainRow(int64_t code, int bidi, const Value& width) {
     WriteRow(code, bidi, width, fontLineHeight);
+    NextRow(code);
+}
+
+void Parser::NextRow(int64_t code) {
     ++glyphCount;
     arabicJoinsNext = false;
+    glyphPrevPrev = glyphPrev;
+    glyphPrev = code;
+}
+
+void Parser::DevanagariRow(int64_t code) {
+    Obj(model)[v::__has_devanagari] = true;
+    ReserveRow(*this);
+    Set(glyphGrid, glyphCount, GLYPH_UNICODE, double(code));
+    Set(glyphGrid, glyphCount, GLYPH_CONTROL_COUNT, controlCount);
+    ++glyphCount;
     glyphPrevPrev = glyphPrev;
     glyphPrev = code;
 }
@@ -188,9 +202,22 @@ void OrdinaryCharacter(Parser& p) {
     }
     // Other control characters (a carriage return among them) take no room.
     if (c <= 32) return;
-    p.arabicJoinsNext = false;
-    if (c >= 0x0590 && c <= 0x05FF) rt::Obj(p.model)[v::__has_hebrew] = true;
-    p.GlyphWrite(c);
+    Instance model = rt::Obj(p.model);
+    // Scripts are only flagged here; their letters' shaping is a later addition.
+    if (c >= 0x0600 && c <= 0x06FF) {
+        model[v::__has_arabic] = true;
+        p.GlyphWrite(c);
+    } else {
+        p.arabicJoinsNext = false;
+        if (c >= 0x0900 && c <= 0x097F) {
+            // Completed from the font by the Devanagari stage.
+            p.DevanagariRow(c);
+        } else {
+            if (c >= 0x0E00 && c <= 0x0E7F) model[v::__has_thai] = true;
+            if (c >= 0x0590 && c <= 0x05FF) model[v::__has_hebrew] = true;
+            p.GlyphWrite(c);
+        }
+    }
     if (c == '[') p.skipNextBracket = true;
 }
 
@@ -253,17 +280,37 @@ void EndOfParse(Parser& p, Instance state) {
 
 TXL_SCRIPT(__zuduraze_gen_2_parser) {
     Instance statics = rt::Statics(&txl_Script___zuduraze_gen_2_parser);
-    L(1); if (statics[v::_generator_state].Get().IsUndefined()) {
-        statics[v::_generator_state] = scr::__zuduraze_get_generator_state();
+    L(1); if (statics[v::_command_tag_lookup_accelerator_map].Get().IsUndefined())
+        statics[v::_command_tag_lookup_accelerator_map] = rt::ParserCommandMap();
+    if (statics[v::_generator_state].Get().IsUndefined()) {
+        statics[v::_system] = scr::__zuduraze_initialize();
+        statics[v::_useHandleParse] = Value(rt::Obj(statics[v::_system])[v::__useHandleParse]);
+        statics[v::_effects_map] = scr::__zuduraze_get_effects_map();
+        statics[v::_effects_slash_map] = scr::__zuduraze_get_effects_slash_map();
+        statics[v::_typewriter_events_map] = scr::__zuduraze_get_typewriter_events_map();
+        statics[v::_external_sound_map] = scr::__zuduraze_get_external_sound_map();
+        statics[v::_macros_map] = scr::__zuduraze_get_macros_map();
         statics[v::_string_buffer] = scr::__zuduraze_get_buffer_a();
+        statics[v::_other_string_buffer] = scr::__zuduraze_get_buffer_b();
+        statics[v::_colors_struct] = scr::__zuduraze_config_colours();
+        statics[v::_font_data_map] = scr::__zuduraze_get_font_data_map();
+        statics[v::_generator_state] = scr::__zuduraze_get_generator_state();
         statics[v::_global_glyph_bidi_map] = Value(rt::Obj(scr::__zuduraze_get_glyph_data())[v::__bidi_map]);
     }
-    if (statics[v::_command_tag_lookup_accelerator_map].Get().IsUndefined())
-        statics[v::_command_tag_lookup_accelerator_map] = rt::ParserCommandMap();
 
     Parser p;
     p.model = rt::ValueOf(self);
+    p.statics = statics;
     p.commandMap = statics[v::_command_tag_lookup_accelerator_map];
+    p.system = statics[v::_system];
+    p.effectsMap = statics[v::_effects_map];
+    p.effectsSlashMap = statics[v::_effects_slash_map];
+    p.coloursStruct = statics[v::_colors_struct];
+    p.typewriterEventsMap = statics[v::_typewriter_events_map];
+    p.macrosMap = statics[v::_macros_map];
+    p.fontDataMap = statics[v::_font_data_map];
+    p.externalSoundMap = statics[v::_external_sound_map];
+    p.otherBuffer = statics[v::_other_string_buffer];
     L(2); Instance state = rt::Obj(statics[v::_generator_state]);
     p.glyphGrid = state[v::__glyph_grid];
     p.wordGrid = state[v::__word_grid];
@@ -292,6 +339,7 @@ TXL_SCRIPT(__zuduraze_gen_2_parser) {
     L(4); bi::buffer_seek({p.buffer, kParseSeekStart, 0});
     bi::buffer_write({p.buffer, kParseString, p.text});
     bi::buffer_write({p.buffer, kParseU64, 0});
+    p.bufferLength = bi::buffer_tell(p.buffer).Int64();
     bi::buffer_seek({p.buffer, kParseSeekStart, 0});
 
     L(5); if (p.overallBidi != rt::BIDI_L2R && p.overallBidi != rt::BIDI_R2L)
