@@ -1,4 +1,4 @@
-// The window takes the whole of the display that shows the largest part of it (ties: the first).
+// The window takes the whole of the display that shows the most of it (ties: the first).
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Facade.h"

@@ -1,27 +1,21 @@
 // The model text file: its exact text, a save and load round trip, the version check, records read
 // across line ends, the shape records, a count larger than the file, and mutated files.
 #include "Compat.h"
+#include "TextFiles.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 using namespace compat_test;
+using namespace text_files;
 
 namespace {
-txl::Builtin kOpenWrite{"file_text_open_write"}, kWrite{"file_text_write_string"}, kClose{"file_text_close"},
-    kOpenRead{"file_text_open_read"}, kReadString{"file_text_read_string"}, kReadLn{"file_text_readln"},
+txl::Builtin kOpenRead{"file_text_open_read"}, kReadString{"file_text_read_string"}, kReadLn{"file_text_readln"},
     kEof{"file_text_eof"}, kPeekFile{"buffer_peek"}, kTellFile{"buffer_tell"};
-
-void WriteText(const char* name, const std::string& text) {
-    const Value f = kOpenWrite(name);
-    kWrite({f, text.c_str()});
-    kClose(f);
-}
 
 std::vector<std::string> Lines(const char* name) {
     std::vector<std::string> lines;
@@ -205,18 +199,7 @@ TEST(Compat3dModelFile, MutatedFilesNeverCrashOrHang) {
                             "4294967296", "65536", "200", "-5"};
     std::mt19937 rng(57);
     for (int round = 0; round < 150; ++round) {
-        std::string text = seed;
-        const int edits = 1 + int(rng() % 6);
-        for (int e = 0; e < edits && !text.empty(); ++e) {
-            const size_t at = rng() % text.size();
-            switch (rng() % 4) {
-            case 0: text[at] = char(rng() % 256); break;
-            case 1: text.erase(at, 1 + rng() % 40); break;
-            case 2: text.insert(at, tokens[rng() % std::size(tokens)]); break;
-            default: text.resize(at); break;
-            }
-        }
-        WriteText("fuzz.d3d", text);
+        WriteText("fuzz.d3d", Mutated(seed, rng, tokens, 40));
         Value target = scr::d3d_model_create();
         const std::string error = ErrorOf([&] { scr::d3d_model_load({target, "fuzz.d3d"}); });
         EXPECT_EQ(error, "") << "round " << round;

@@ -2,26 +2,20 @@
 // the material textures and their pairing when drawn; unreadable files and faces that name no
 // vertex data; mutated files.
 #include "Compat.h"
+#include "TextFiles.h"
 
 #include <cstdint>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 using namespace compat_test;
+using namespace text_files;
 
 namespace {
-txl::Builtin kOpenWrite{"file_text_open_write"}, kWrite{"file_text_write_string"}, kClose{"file_text_close"},
-    kPeek{"buffer_peek"}, kTell{"buffer_tell"}, kListSize{"ds_list_size"}, kListAt{"ds_list_find_value"},
+txl::Builtin kPeek{"buffer_peek"}, kTell{"buffer_tell"}, kListSize{"ds_list_size"}, kListAt{"ds_list_find_value"},
     kSurfaceCreate{"surface_create"}, kSurfaceSave{"surface_save"}, kFileExists{"file_exists"},
     kWorldGet{"matrix_get"}, kIdentity{"matrix_build_identity"};
-
-void WriteText(const char* name, const std::string& text) {
-    const Value f = kOpenWrite(name);
-    kWrite({f, text.c_str()});
-    kClose(f);
-}
 
 struct Corner {
     float x, y, z, nx, ny, nz;
@@ -212,22 +206,9 @@ TEST(Helpers3dObj, MutatedFilesNeverCrash) {
                             "newmtl ", "Kd ", "map_Kd ", "\t", "-", "99999999999"};
     std::mt19937 rng(60);
     for (int round = 0; round < 120; ++round) {
-        std::string files[2] = {kObj, kMtl};
-        for (std::string& text : files) {
-            const int edits = 1 + int(rng() % 5);
-            for (int e = 0; e < edits && !text.empty(); ++e) {
-                const size_t at = rng() % text.size();
-                switch (rng() % 4) {
-                case 0: text[at] = char(rng() % 256); break;
-                case 1: text.erase(at, 1 + rng() % 20); break;
-                case 2: text.insert(at, tokens[rng() % std::size(tokens)]); break;
-                default: text.resize(at); break;
-                }
-            }
-        }
-        WriteText("fz.obj", files[0]);
-        WriteText("fz.mtl", files[1]);
-        const std::string error = ErrorOf([] { scr::scr_load_model_obj_mtl({"fz.obj", "fz.mtl"}); });
+        WriteText("fz.obj", Mutated(kObj, rng, tokens, 20));
+        WriteText("fz.mtl", Mutated(kMtl, rng, tokens, 20));
+        const std::string error = ErrorOf([] { scr::scr_create_obj_mtl({"fz.obj", "fz.mtl", 512, "tex"}); });
         EXPECT_EQ(error, "") << "round " << round;
     }
 }
