@@ -192,7 +192,9 @@ TXL_SCRIPT(scr_load_model_obj_mtl) {
 TXL_SCRIPT_ASSET(scr_load_model_obj_mtl, scr_load_model_obj_mtl)
 
 // Only the first texture line after a new material's definition counts. The material lines go
-// through the trim with its default arguments, which leaves them as they are.
+// through the trim with its default arguments, which leaves them as they are. The textures are
+// laid out by material, -1 for a material without one, so that the drawing's pairing of material
+// N with texture N holds whichever materials lack a texture line.
 TXL_SCRIPT(scr_load_mtl_textures) {
     L(1); bool armed = false;
           const bool useMaterial = argument.count() != 1;
@@ -202,6 +204,7 @@ TXL_SCRIPT(scr_load_mtl_textures) {
     L(2); std::vector<std::string> modelLines, materialLines;
           if (!ReadLines(argument[0], modelLines)) Warn("scr_load_mtl_textures", "cannot read the model file, no textures");
           bool materialRead = false;
+          std::vector<int> textureOf;  // per material: its texture file's index, or -1
           for (const std::string& switchLine : modelLines) {
               if (!Begins(switchLine, "usemtl") || !useMaterial) continue;
               if (!materialRead) {
@@ -228,6 +231,7 @@ TXL_SCRIPT(scr_load_mtl_textures) {
                       self[v::vertexColorNameMat] = name.c_str();
                       if (!ListHolds(materials, name)) {
                           bi::ds_list_add({materials, name.c_str()});
+                          textureOf.push_back(-1);
                           armed = true;
                       }
                   } else if (line[0] == 'm') {
@@ -238,6 +242,7 @@ TXL_SCRIPT(scr_load_mtl_textures) {
                       std::string name = line.size() > 7 ? line.substr(7) : std::string();
                       const size_t slash = name.find('/');
                       if (slash != std::string::npos) name.erase(0, slash + 1);
+                      textureOf.back() = bi::ds_list_size(files).Int();
                       bi::ds_list_add({files, name.c_str()});
                   }
               }
@@ -246,7 +251,7 @@ TXL_SCRIPT(scr_load_mtl_textures) {
     L(4); Value textures;
           const int count = bi::ds_list_size(files).Int();
           if (count > 0) {
-              textures = bi::array_create({count, -1});
+              std::vector<Value> loaded(size_t(count), -1);
               Value sprites = bi::array_create({count, -1});
               self[v::bck11] = sprites;
               for (int k = 0; k < count; ++k) {
@@ -255,15 +260,18 @@ TXL_SCRIPT(scr_load_mtl_textures) {
                   bi::array_set({sprites, k, sprite});
                   if (bi::sprite_exists(sprite).Truthy()) {
                       bi::show_debug_message(Value("Loaded ") + name);
-                      bi::array_set({textures, k, bi::sprite_get_texture({sprite, 0})});
+                      loaded[size_t(k)] = bi::sprite_get_texture({sprite, 0});
                   } else {
                       bi::show_debug_message(Value("scr_load_mtl_textures: cannot load texture ") + argument[3] + "/" +
                                              name + ", drawn untextured");
                   }
               }
+              std::vector<Value> byMaterial;
+              for (int file : textureOf) byMaterial.push_back(file < 0 ? Value(-1) : loaded[size_t(file)]);
+              textures = ArrayOf(byMaterial);
           }
-    L(5); Value loaded = G[v::modelcount];
-          G[v::modelcount] = (loaded.IsUndefined() ? Value(0) : loaded) + 1;
+    L(5); Value models = G[v::modelcount];
+          G[v::modelcount] = (models.IsUndefined() ? Value(0) : models) + 1;
     L(6); Value result = bi::json_parse("{}");
           bi::variable_struct_set({result, "arr", textures});
           bi::variable_struct_set({result, "mtl_list", materials});

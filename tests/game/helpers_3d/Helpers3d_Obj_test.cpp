@@ -159,10 +159,11 @@ TEST(Helpers3dObj, TexturesPairWithTheirMaterialsWhenDrawn) {
     const Value textures = scr::scr_load_mtl_textures({"m.obj", "m.mtl", 512, "tex"});
     EXPECT_EQ(ListTexts(Field(textures, "mtl_list")), (std::vector<std::string>{"red", "blue", "plain", "late"}));
     EXPECT_EQ(ListTexts(Field(textures, "name")), (std::vector<std::string>{"bed.png", "missing.png"}));
+    // One texture per material, -1 where there is none or it could not be loaded.
     const Value arr = Field(textures, "arr");
-    ASSERT_EQ(bi::array_length(arr).Int(), 2);
+    ASSERT_EQ(bi::array_length(arr).Int(), 4);
     EXPECT_NE(At(arr, 0).Real(), -1);
-    EXPECT_EQ(At(arr, 1).Real(), -1);
+    for (int m : {1, 2, 3}) EXPECT_EQ(At(arr, m).Real(), -1) << m;
     EXPECT_NE(world.Log().find("Loaded bed.png"), std::string::npos);
     EXPECT_NE(world.Log().find("cannot load texture tex/missing.png"), std::string::npos) << world.Log();
     EXPECT_EQ(world.Global(v::modelcount).Real(), 4);
@@ -182,6 +183,16 @@ TEST(Helpers3dObj, TexturesPairWithTheirMaterialsWhenDrawn) {
     EXPECT_EQ(At(At(models, 1), 9).Real(), 65536);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(At(kWorldGet(2), i).Real(), At(kIdentity(), i).Real()) << i;
     EXPECT_TRUE(world.Get(inst, v::model) == model);
+
+    // A material without a texture line ahead of one with it: each still gets its own.
+    WriteText("two.mtl", "newmtl plain\nKd 1 1 1\nnewmtl bed\nmap_Kd tex/bed.png\n");
+    WriteText("two.obj", "v 0 0 0\nvt 0 0\nvn 0 0 1\nusemtl plain\nf 1/1/1 1/1/1 1/1/1\nusemtl bed\nf 1/1/1 1/1/1 1/1/1\n");
+    const Value two = scr::scr_create_obj_mtl({"two.obj", "two.mtl", 512, "tex"});
+    TXL_WITH(Value(double(inst->m_id))) scr::scr_draw_obj_mtl({two, 1, 1, 1, 0, 0, 0, true});
+    const Value twoModels = Field(At(two, 0), "obj");
+    EXPECT_EQ(At(At(twoModels, 0), 9).Real(), 65536);
+    EXPECT_TRUE(At(At(twoModels, 1), 9) == At(Field(At(two, 1), "arr"), 1));
+    EXPECT_NE(At(At(twoModels, 1), 9).Real(), 65536);
 }
 
 TEST(Helpers3dObj, ModelSetLoadsThreeModelsEvenWithoutTheirFiles) {
