@@ -7,7 +7,7 @@
 
 #include "Model_Record.h"
 
-#include <cmath>
+#include <cstdint>
 
 using namespace compat3d;
 
@@ -64,8 +64,8 @@ Value MadeWhenAbsent(const Value& model, int index, int size) {
 
 // Colour plus alpha times 255 in the top byte, added with the runtime's arithmetic.
 Value Packed(const Value& colour, const Value& alpha) {
-    const double scaled = (alpha * 255).Real();
-    const int64_t whole = std::isnan(scaled) ? 0 : static_cast<int64_t>(scaled);
+    // The runtime's own conversion: NaN gives 0 and out-of-range values saturate.
+    const int64_t whole = (alpha * 255).Int64();
     return colour + static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(whole) << 24));
 }
 
