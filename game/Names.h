@@ -16,3 +16,5 @@
 #include "scripts/richtext/Names_richtext_parser.h"
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"
+#include "scripts/helpers_ui/Names_helpers_ui.h"
+#include "scripts/reverb/Names_reverb.h"
