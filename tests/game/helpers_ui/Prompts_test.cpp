@@ -54,7 +54,9 @@ TEST(KeyNames, NamesAndCapsFromOneTable) {
     for (const Row& r : rows) {
         // No name: the key's own character.
         EXPECT_EQ(Name(h, r.key), r.name ? r.name : Text(bi::chr(r.key))) << r.key;
-        if (r.cap) EXPECT_EQ(Cap(h, r.key), r.cap) << r.key;
+        if (r.cap) {
+            EXPECT_EQ(Cap(h, r.key), r.cap) << r.key;
+        }
     }
     // An integer code matches as the real one does.
     Value integer;
