@@ -13,7 +13,9 @@ Value Div(const Value& a, const Value& b) {
         Error_Report("Divide by zero");
         return Value();
     }
-    return double(a.Int64() / divisor);
+    const int64_t dividend = a.Int64();
+    if (divisor == -1) return -double(dividend);  // the one quotient that overflows a whole number
+    return double(dividend / divisor);
 }
 }  // namespace
 
@@ -32,7 +34,8 @@ TXL_SCRIPT(draw_sprite_stretched_origin) {
 TXL_SCRIPT_ASSET(draw_sprite_stretched_origin, draw_sprite_stretched_origin)
 
 // Tiles on the grid through (xorig, yorig), clipped to the pixel columns x1..x2 and rows y1..y2,
-// both ends included. A sprite without width or height cannot tile: mod raises its error.
+// both ends included. A sprite without width or height cannot tile: mod raises its error. An
+// infinite edge would never be reached: such a rectangle draws nothing.
 TXL_SCRIPT(draw_sprite_tiled_area_ext) {
     L(1); Value sprite = argument[0], subimg = argument[1], xorig = argument[2], yorig = argument[3];
           Value x1 = argument[4], y1 = argument[5], x2 = argument[6], y2 = argument[7];
@@ -41,6 +44,7 @@ TXL_SCRIPT(draw_sprite_tiled_area_ext) {
           Value sh = bi::sprite_get_height(sprite);
     L(3); Value i0 = x1 - ((x1 % sw) - (xorig % sw)) - ((x1 % sw) < (xorig % sw) ? sw : Value(0));
           Value j0 = y1 - ((y1 % sh) - (yorig % sh)) - ((y1 % sh) < (yorig % sh) ? sh : Value(0));
+          if (bi::is_infinity(x2).Truthy() || bi::is_infinity(y2).Truthy()) return Value();
     L(4); for (Value i = i0; i <= x2; i += sw) {
               for (Value j = j0; j <= y2; j += sh) {
                   Value left = i <= x1 ? x1 - i : Value(0);

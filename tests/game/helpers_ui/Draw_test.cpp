@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace helpers_test;
 
 namespace {
@@ -80,6 +82,16 @@ TEST(DrawHelpers, TiledPartsCoverTheRectangleOnTheGrid) {
     ASSERT_EQ(part.calls.size(), 2u);
     EXPECT_EQ(Numbers(part.calls[0], {3, 5, 7}), (std::vector<double>{4, 12, 4}));
     EXPECT_EQ(Numbers(part.calls[1], {3, 5, 7}), (std::vector<double>{0, 5, 16}));
+    // An edge that is never reached draws nothing; a sprite with no width has no grid.
+    part.calls.clear();
+    EXPECT_EQ(ErrorOf([&] {
+                  h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 0, 0, std::numeric_limits<double>::infinity(), 15, 255, 1}); });
+              }),
+              "");
+    EXPECT_TRUE(part.calls.empty());
+    Watch noWidth("sprite_get_width", [](const std::vector<Value>&) { return Value(0); });
+    EXPECT_EQ(ErrorOf([&] { h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 0, 0, 40, 15, 255, 1}); }); }),
+              "unable to mod by 0");
 }
 
 TEST(DrawHelpers, SpacedTextOnAFixedPitch) {

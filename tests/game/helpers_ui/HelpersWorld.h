@@ -1,35 +1,22 @@
 // What the interface helpers' tests share: the game's own world with an instance to call the
-// scripts from, texts of values, runtime errors, and built-ins replaced to watch their calls.
+// scripts from, and built-ins replaced to watch their calls (texts and errors as the older
+// interface's tests read them).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "Code_Error.h"
+#include "Compat.h"
 #include "Code_Function.h"
-#include "Code_String.h"
 #include "ControllerWorld.h"
 #include "Names.h"
 #include "Facade.h"
 
 namespace helpers_test {
 
-inline std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "<not a text>";
-}
-
-// The message of the runtime error the call raises; "" when it raises none.
-template <class F>
-std::string ErrorOf(F call) {
-    try {
-        call();
-    } catch (const QBTXLException& e) {
-        return e.Message();
-    }
-    return "";
-}
+using compat_test::ErrorOf;
+using compat_test::Text;
 
 // The game booted, with one instance of `object` to be the scripts' caller.
 struct Helpers {
