@@ -1,4 +1,4 @@
-// The instance queries and the drawing helpers: tiled parts, spaced and shadowed text, a sprite
+// The instance queries and the drawing helpers: tiles clipped to an area, spaced and shadowed text, a sprite
 // scaled about a chosen point.
 #include "HelpersWorld.h"
 
@@ -59,7 +59,7 @@ TEST(DrawHelpers, TiledPartsCoverTheRectangleOnTheGrid) {
     ASSERT_EQ(bi::sprite_get_width(sprite).Real(), 16);
     struct Case {
         double xorig, x1, x2;
-        std::vector<std::vector<double>> parts;  // left, width, x
+        std::vector<std::vector<double>> tiles;  // left, width, x
     };
     const Case cases[] = {
         {0, 5, 40, {{5, 11, 5}, {0, 16, 16}, {0, 9, 32}}},
@@ -68,27 +68,27 @@ TEST(DrawHelpers, TiledPartsCoverTheRectangleOnTheGrid) {
         {0, 0, 32, {{0, 16, 0}, {0, 17, 16}, {0, 1, 32}}},
     };
     for (const Case& c : cases) {
-        Watch part("draw_sprite_part_ext");
+        Watch tiles("draw_sprite_part_ext");
         h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, c.xorig, 0, c.x1, 0, c.x2, 15, 255, 0.5}); });
-        ASSERT_EQ(part.calls.size(), c.parts.size()) << c.xorig << " " << c.x1;
-        for (size_t k = 0; k < c.parts.size(); ++k) {
-            EXPECT_EQ(Numbers(part.calls[k], {2, 4, 6}), c.parts[k]) << c.xorig << " " << c.x1 << " part " << k;
-            EXPECT_EQ(Numbers(part.calls[k], {3, 5, 7, 8, 9, 10, 11}), (std::vector<double>{0, 16, 0, 1, 1, 255, 0.5}));
+        ASSERT_EQ(tiles.calls.size(), c.tiles.size()) << c.xorig << " " << c.x1;
+        for (size_t k = 0; k < c.tiles.size(); ++k) {
+            EXPECT_EQ(Numbers(tiles.calls[k], {2, 4, 6}), c.tiles[k]) << c.xorig << " " << c.x1 << " tile " << k;
+            EXPECT_EQ(Numbers(tiles.calls[k], {3, 5, 7, 8, 9, 10, 11}), (std::vector<double>{0, 16, 0, 1, 1, 255, 0.5}));
         }
     }
     // Rows, top to bottom within each column: y 4 to 20 from the grid through y 0.
-    Watch part("draw_sprite_part_ext");
+    Watch tiles("draw_sprite_part_ext");
     h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 0, 4, 15, 20, 255, 1}); });
-    ASSERT_EQ(part.calls.size(), 2u);
-    EXPECT_EQ(Numbers(part.calls[0], {3, 5, 7}), (std::vector<double>{4, 12, 4}));
-    EXPECT_EQ(Numbers(part.calls[1], {3, 5, 7}), (std::vector<double>{0, 5, 16}));
+    ASSERT_EQ(tiles.calls.size(), 2u);
+    EXPECT_EQ(Numbers(tiles.calls[0], {3, 5, 7}), (std::vector<double>{4, 12, 4}));
+    EXPECT_EQ(Numbers(tiles.calls[1], {3, 5, 7}), (std::vector<double>{0, 5, 16}));
     // An edge that is never reached draws nothing; a sprite with no width has no grid.
-    part.calls.clear();
+    tiles.calls.clear();
     EXPECT_EQ(ErrorOf([&] {
                   h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 0, 0, std::numeric_limits<double>::infinity(), 15, 255, 1}); });
               }),
               "");
-    EXPECT_TRUE(part.calls.empty());
+    EXPECT_TRUE(tiles.calls.empty());
     Watch noWidth("sprite_get_width", [](const std::vector<Value>&) { return Value(0); });
     EXPECT_EQ(ErrorOf([&] { h.Call([&] { return scr::draw_sprite_tiled_area_ext({sprite, 0, 0, 0, 0, 0, 40, 15, 255, 1}); }); }),
               "unable to mod by 0");
