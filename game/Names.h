@@ -17,3 +17,5 @@
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"
 #include "scripts/helpers_3d/Names_helpers_3d.h"
+#include "scripts/helpers_ui/Names_helpers_ui.h"
+#include "scripts/reverb/Names_reverb.h"
