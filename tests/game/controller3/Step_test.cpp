@@ -76,7 +76,7 @@ TEST(ControllerStep, TheStickPressesAndReleasesTheBoundKeys) {
     EXPECT_EQ(Flag(*world, controller, kRight), 1);
 }
 
-TEST(ControllerStep, AD_padPressHandsThePromptsBackToTheKeyboard) {
+TEST(ControllerStep, DpadPressHandsThePromptsBackToTheKeyboard) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
     MakeController(*world);
