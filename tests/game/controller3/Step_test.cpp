@@ -16,17 +16,9 @@ constexpr int kTestModeOn = 5804, kTestModeOff = 5805;
 
 // The wired pad with its left stick at (x, y), raw values of -32767 to 32767; the next step polls it.
 void Stick(int16_t x, int16_t y, uint8_t hat = 0) {
-    HostGamepadRaw raw;
-    raw.connected = true;
-    raw.name = "Pad";
-    raw.guid = "030000005e0400008e02000000000000";
-    raw.axisCount = 6;
-    raw.buttonCount = 12;
-    raw.hatCount = 1;
+    HostGamepadRaw raw = PadState(0, hat);
     raw.axes[0] = x;
     raw.axes[1] = y;
-    raw.axes[2] = raw.axes[5] = -32767;
-    raw.hats[0] = hat;
     static_cast<HostSystem_Headless*>(Host())->SetGamepad(0, raw);
 }
 
