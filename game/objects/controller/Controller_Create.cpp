@@ -14,6 +14,11 @@ constexpr double kGainBoost = 2.5;
 constexpr int kNoCursor = -1;
 constexpr int kNoone = -4;
 constexpr int kTextFont = 5800, kMessageFont = 5801;  // game/assets/fonts.txt
+// The sprite fonts' sheets (game/assets/sprites.txt).
+constexpr int kSmallDigits = 5806, kGoldDigits = 5807, kLargeDigits = 5808, kDialogueLetters = 5809,
+              kMessageLetters = 5810;
+constexpr const char* kSmallDigitGlyphs = "0123456789+-*/=. ";
+constexpr int kFromDigitZero = 48, kFromExclamation = 33;  // the first glyph of a sheet of consecutive characters
 constexpr const char* kStatistics[] = {"starcoins",  "papers",    "mushrooms",   "flowers",     "superstars",
                                        "enemykills", "totalhits", "totalcoins", "totalretries"};
 }  // namespace
@@ -62,9 +67,13 @@ TXL_EVENT(obj_controller, Create_0) {
     L(10); G[v::gx] = 0;
            G[v::gy] = 0;
            G[v::screenfreeze] = true;
-    // The sprite fonts (step 12 and the message's alternative) wait for their sprite sheets.
     L(11); G[v::font] = kTextFont;
+    L(12); G[v::fontnumb] = scr::__zuduraze_font_add_sprite_ext({kSmallDigits, kSmallDigitGlyphs, 0, 0});
+           G[v::fontnumbgold] = scr::__zuduraze_font_add_sprite({kGoldDigits, kFromDigitZero, 0, 0});
+           G[v::fontnumblarge] = scr::__zuduraze_font_add_sprite({kLargeDigits, kFromDigitZero, 0, 0});
+           G[v::fontdialog] = scr::__zuduraze_font_add_sprite({kDialogueLetters, kFromExclamation, 1, 0});
     L(13); G[v::fontmsg] = kMessageFont;
+           G[v::fontmsg_alt] = scr::__zuduraze_font_add_sprite({kMessageLetters, kFromExclamation, 0, 0});
     L(14); bi::application_surface_draw_enable(false);
     L(15); bi::math_set_epsilon(0.000001);
     // Equal as values: a number (a missing library answers 0) or any other text is not the answer.

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace {
-txl::Builtin kSurfaceExists{"surface_exists"};
+txl::Builtin kSurfaceExists{"surface_exists"}, kFontExists{"font_exists"}, kStringWidth{"string_width"};
 
 // The game on the recording device, for the whole test.
 struct RecordingBackend {
@@ -95,5 +95,26 @@ TEST(ControllerDraw, TheGuiLayerEndsEachFrameAtTheViewSize) {
         EXPECT_EQ(kWindowWidth().Real(), 320 * (filter + 1)) << filter;
         EXPECT_EQ(kGuiWidth().Real(), 320) << filter;
         EXPECT_EQ(kGuiHeight().Real(), 240) << filter;
+    }
+}
+
+// The text fonts are assets; the sprite fonts are built from their sheets, one frame per glyph.
+TEST(ControllerDraw, TheFontsAreTheAssetsAndTheSheets) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    world->Create(0, 0, "obj_controller");
+    EXPECT_EQ(world->Global(v::font).Real(), 5800);
+    EXPECT_EQ(world->Global(v::fontmsg).Real(), 5801);
+    const struct {
+        const txl::VariableName* name;
+        const char* text;
+        double width;
+    } fonts[] = {{&v::fontnumb, "0+=. ", 40}, {&v::fontnumbgold, "09", 16}, {&v::fontnumblarge, "123", 48},
+                 {&v::fontdialog, "Ab!", 24}, {&v::fontmsg_alt, "~", 8}};
+    for (const auto& f : fonts) {
+        const Value font = world->Global(*f.name);
+        ASSERT_TRUE(kFontExists(font).Truthy()) << f.text;
+        bi::draw_set_font(font);
+        EXPECT_EQ(kStringWidth(f.text).Real(), f.width) << f.text;
     }
 }
