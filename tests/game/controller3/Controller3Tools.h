@@ -11,7 +11,7 @@
 
 inline txl::Builtin kInstanceNumber{"instance_number"}, kKeyboardCheck{"keyboard_check"},
     kWindowWidth{"window_get_width"}, kWindowHeight{"window_get_height"}, kGuiWidth{"display_get_gui_width"},
-    kGuiHeight{"display_get_gui_height"}, kMasterGain{"audio_get_master_gain"},
+    kGuiHeight{"display_get_gui_height"}, kWindowCursor{"window_get_cursor"}, kMasterGain{"audio_get_master_gain"},
     kInstanceFind{"instance_find"};
 
 constexpr int kEventOther = 7, kGameStart = 2;

@@ -203,18 +203,23 @@ TEST(ControllerStep, ACloseRequestOpensOneExitMenu) {
     EXPECT_TRUE(bi::audio_is_playing(83).Truthy());
 }
 
+namespace {
+// Alt and the key go down for one step and up for the next.
+void AltPress(GameWorld& world, int key) {
+    PostKey(18, true);
+    PostKey(key, true);
+    world.Step(1);
+    PostKey(key, false);
+    PostKey(18, false);
+    world.Step(1);
+}
+}  // namespace
+
 TEST(ControllerStep, AltKeysRestartAndSwitchTheTestMode) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
     MakeController(*world);
-    auto press = [&](int key) {
-        PostKey(18, true);
-        PostKey(key, true);
-        world->Step(1);
-        PostKey(key, false);
-        PostKey(18, false);
-        world->Step(1);
-    };
+    auto press = [&](int key) { AltPress(*world, key); };
     world->Step(1);
     // In the start-up room Alt+T only switches the test mode.
     press(84);
@@ -241,5 +246,25 @@ TEST(ControllerStep, AltKeysRestartAndSwitchTheTestMode) {
         PostKey(84, false);
         PostKey(18, false);
         world->Step(1);
+    }
+}
+
+// With the debug switch the test mode shows the debug overlay and the arrow instead of a notice.
+TEST(ControllerStep, WithTheDebugSwitchTheTestModeShowsTheArrow) {
+    ControllerWorld world(false);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    MakeController(*world);
+    bi::room_goto(1);
+    world->Step(1);
+    G[v::debugenable] = true;
+    const struct {
+        bool testmode;
+        double cursor;
+    } debug[] = {{true, 0}, {false, -1}};
+    for (const auto& d : debug) {
+        AltPress(*world, 84);
+        EXPECT_EQ(world->Global(v::testmode).Truthy(), d.testmode);
+        EXPECT_EQ(kWindowCursor().Real(), d.cursor);
+        EXPECT_EQ(CountOf(*world, "obj_gamepad_notification"), 0);
     }
 }
