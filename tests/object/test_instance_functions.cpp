@@ -286,6 +286,28 @@ TEST_F(InstanceFunctions, ActivationAndDeactivation) {
     EXPECT_TRUE(b->m_instFlags & INSTANCE_DEACTIVATED);
 }
 
+// Past the end of the step the deactivated instances sit in the room's inactive list, where a
+// later step's activation finds them.
+TEST_F(InstanceFunctions, ActivationInALaterStepFindsTheInactiveList) {
+    CInstance* a = Create(0);
+    CInstance* b = Create(1);
+    CInstance* c = Create(2);
+    Call("instance_deactivate_all", {Num(1)}, a);
+    Run_ApplyPendingChanges();
+    EXPECT_EQ(room.active, std::vector<CInstance*>{a});
+    EXPECT_EQ(room.inactive, (std::vector<CInstance*>{b, c}));
+    EXPECT_TRUE(c->m_instFlags & INSTANCE_IN_INACTIVE_LIST);
+    Call("instance_activate_object", {Num(2)});
+    Run_ApplyPendingChanges();
+    EXPECT_EQ(room.active, (std::vector<CInstance*>{a, c}));
+    EXPECT_FALSE(c->m_instFlags & INSTANCE_IN_INACTIVE_LIST);
+    Call("instance_activate_all", {});
+    EXPECT_TRUE(b->IsActive());
+    Run_ApplyPendingChanges();
+    EXPECT_EQ(room.active, (std::vector<CInstance*>{a, c, b}));
+    EXPECT_TRUE(room.inactive.empty());
+}
+
 TEST_F(InstanceFunctions, RegionsDeactivateTouchingInstancesAndActivateByPosition) {
     CInstance* touching = Create(0, 90, 90);  // its box reaches 100, the region's corner
     CInstance* inside = Create(0, 120, 120);

@@ -1,19 +1,24 @@
 // The controller's creation: the game's own start-up. It gives the game state, the settings and
 // the media their start values, fixes the 320 x 240 view and window, starts the sound library with
 // its two channels and streams, boosts the main bus and holds back the window's close command.
+#include "Controller_Constants.h"
 #include "Names.h"
 #include "Facade.h"
 
 namespace {
+using namespace controller;
 constexpr const char* kHandshake = "FMODTXS:tolvane:1";  // what a working sound library answers
-constexpr int kStartRoom = 0;
 constexpr int kMapRoom = 3;
-constexpr int kLowPass = 3;      // the sound library's low-pass effect
 constexpr int kGainEffect = 2;   // the engine's gain effect kind
 constexpr double kGainBoost = 2.5;
-constexpr int kCloseCommand = 61536;
 constexpr int kNoCursor = -1;
 constexpr int kNoone = -4;
+constexpr int kTextFont = 5800, kMessageFont = 5801;  // game/assets/fonts.txt
+// The sprite fonts' sheets (game/assets/sprites.txt).
+constexpr int kSmallDigits = 5806, kGoldDigits = 5807, kLargeDigits = 5808, kDialogueLetters = 5809,
+              kMessageLetters = 5810;
+constexpr const char* kSmallDigitGlyphs = "0123456789+-*/=. ";
+constexpr int kFromDigitZero = 48, kFromExclamation = 33;  // the first glyph of a sheet of consecutive characters
 constexpr const char* kStatistics[] = {"starcoins",  "papers",    "mushrooms",   "flowers",     "superstars",
                                        "enemykills", "totalhits", "totalcoins", "totalretries"};
 }  // namespace
@@ -23,8 +28,16 @@ TXL_EVENT(obj_controller, Create_0) {
     L(2); self.depth = -99999;
     L(3); scr::init_globals();
           // The screen effects' set-up scripts are their own assets: without them there is nothing to set up.
+          // Without them, their variables take the start values they would give: the Draw events
+          // count on them.
           if (bi::variable_global_exists("init_pixel")) bi::script_execute(G[v::init_pixel]);
-          if (bi::variable_global_exists("init_shockwave")) bi::script_execute(G[v::init_shockwave]);
+          else self[v::size] = 0;
+          if (bi::variable_global_exists("init_shockwave")) {
+              bi::script_execute(G[v::init_shockwave]);
+          } else {
+              self[v::shock_enabled] = false;
+              self[v::var_time_var] = 0;
+          }
     L(4); bi::randomize();
     L(5); G[v::file] = 0;
     L(6); self[v::last_room] = kNoone;
@@ -54,6 +67,13 @@ TXL_EVENT(obj_controller, Create_0) {
     L(10); G[v::gx] = 0;
            G[v::gy] = 0;
            G[v::screenfreeze] = true;
+    L(11); G[v::font] = kTextFont;
+    L(12); G[v::fontnumb] = scr::__zuduraze_font_add_sprite_ext({kSmallDigits, kSmallDigitGlyphs, 0, 0});
+           G[v::fontnumbgold] = scr::__zuduraze_font_add_sprite({kGoldDigits, kFromDigitZero, 0, 0});
+           G[v::fontnumblarge] = scr::__zuduraze_font_add_sprite({kLargeDigits, kFromDigitZero, 0, 0});
+           G[v::fontdialog] = scr::__zuduraze_font_add_sprite({kDialogueLetters, kFromExclamation, 1, 0});
+    L(13); G[v::fontmsg] = kMessageFont;
+           G[v::fontmsg_alt] = scr::__zuduraze_font_add_sprite({kMessageLetters, kFromExclamation, 0, 0});
     L(14); bi::application_surface_draw_enable(false);
     L(15); bi::math_set_epsilon(0.000001);
     // Equal as values: a number (a missing library answers 0) or any other text is not the answer.

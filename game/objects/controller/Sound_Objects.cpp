@@ -1,11 +1,12 @@
 // Sound objects of the levels: a trigger that answers the player's touch with an oink and a
 // pop-up that hops, bounces, rests and shrinks away; and a parent whose children go away on
 // touching a used block.
+#include "Controller_Constants.h"
 #include "Names.h"
 #include "Facade.h"
 
 namespace {
-constexpr int kWhite = 0xFFFFFF;
+using namespace controller;
 constexpr int kOink = 203;  // the oink sound (game/assets/sounds.txt)
 }  // namespace
 

@@ -1,9 +1,7 @@
 // Names of the game's 3D helpers: the text model and material loaders, model drawing, the model
 // set, the pseudo-3D camera and plane renderer, and window maximise.
 TXL_DEFINE_BUILTIN(string_byte_at)
-TXL_DEFINE_BUILTIN(string_delete)
 TXL_DEFINE_BUILTIN(file_text_read_string)
-TXL_DEFINE_BUILTIN(ds_list_find_index)
 TXL_DEFINE_VARIABLE(texture_list_obj)
 TXL_DEFINE_VARIABLE(currentmat)
 TXL_DEFINE_VARIABLE(vertexColorNameMat)
@@ -46,7 +44,6 @@ TXL_DEFINE_BUILTIN(lengthdir_y)
 TXL_DEFINE_BUILTIN(degtorad)
 TXL_DEFINE_BUILTIN(texture_get_width)
 TXL_DEFINE_BUILTIN(texture_get_height)
-TXL_DEFINE_BUILTIN(draw_set_alpha)
 TXL_DEFINE_BUILTIN(gpu_set_tex_repeat)
 TXL_DEFINE_BUILTIN(draw_primitive_begin_texture)
 TXL_DEFINE_BUILTIN(draw_vertex_texture)

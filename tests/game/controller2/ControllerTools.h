@@ -15,7 +15,7 @@ inline txl::Builtin kIsBool{"is_bool"}, kArrayGet{"array_get"};
 // The wired pad of the mapping database: raw buttons a 0, b 1, x 2, y 3, back 6, start 7; its
 // d-pad is hat 0 (bits 1 up, 2 right, 4 down, 8 left), its triggers axes 2 and 5. The next step
 // polls it.
-inline void PlugPad(int slot, uint64_t buttons, uint8_t hat = 0) {
+inline HostGamepadRaw PadState(uint64_t buttons, uint8_t hat = 0) {
     HostGamepadRaw raw;
     raw.connected = true;
     raw.name = "Pad";
@@ -26,7 +26,10 @@ inline void PlugPad(int slot, uint64_t buttons, uint8_t hat = 0) {
     raw.axes[2] = raw.axes[5] = -32767;  // the triggers at rest
     raw.buttons = buttons;
     raw.hats[0] = hat;
-    static_cast<HostSystem_Headless*>(Host())->SetGamepad(slot, raw);
+    return raw;
+}
+inline void PlugPad(int slot, uint64_t buttons, uint8_t hat = 0) {
+    static_cast<HostSystem_Headless*>(Host())->SetGamepad(slot, PadState(buttons, hat));
 }
 inline void UnplugPad(int slot) { static_cast<HostSystem_Headless*>(Host())->SetGamepad(slot, HostGamepadRaw{}); }
 

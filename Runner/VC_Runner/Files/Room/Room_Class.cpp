@@ -191,8 +191,28 @@ void CRoom_RemoveMarkedInstances(CRoom* room) {
         ++s_collisionRebuilds;
     }
 }
-// Active lists, background scrolling and room timers come with the room upkeep.
-void CRoom_UpdateActiveLists(CRoom*) {}
+// Instances deactivated since the last update move to the inactive list, activated ones back to
+// the end of the active list; each keeps its order. The activation built-ins find the deactivated
+// instances of earlier steps in the inactive list only.
+void CRoom_UpdateActiveLists(CRoom* room) {
+    if (!room) return;
+    std::vector<CInstance*> active, inactive;
+    active.reserve(room->active.size() + room->inactive.size());
+    auto sort = [&](CInstance* instance) {
+        if (instance->m_instFlags & INSTANCE_DEACTIVATED) {
+            instance->m_instFlags |= INSTANCE_IN_INACTIVE_LIST;
+            inactive.push_back(instance);
+        } else {
+            instance->m_instFlags &= ~uint32_t(INSTANCE_IN_INACTIVE_LIST);
+            active.push_back(instance);
+        }
+    };
+    for (CInstance* instance : room->active) sort(instance);
+    for (CInstance* instance : room->inactive) sort(instance);
+    room->active.swap(active);
+    room->inactive.swap(inactive);
+}
+// Background scrolling and room timers come with the room upkeep.
 void CRoom_ScrollBackgrounds(CRoom*) {}
 void CRoom_UpdateTimers(CRoom*) {}
 void CRoom_RunCreationCode(CRoom* room, QBObjectBase* self) {
