@@ -26,6 +26,10 @@ protected:
         if (bi::file_exists("config.dat").Truthy()) bi::file_delete("config.dat");
         controller = world->Create(0, 0, "obj_controller");
     }
+    // The save area is the process's: a file left here would be read by the next test's boot.
+    void TearDown() override {
+        if (bi::file_exists("config.dat").Truthy()) bi::file_delete("config.dat");
+    }
     void Run(int subevent) { world->RunEvent(controller, EVENT_OTHER, subevent); }
     // The file as the game's ini layer finds it: bare name, save area first.
     void WriteConfig(const std::string& text) {
