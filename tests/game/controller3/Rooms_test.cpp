@@ -107,7 +107,8 @@ TEST(ControllerRooms, TheDisplayModeSizesTheWindow) {
         bool fullscreen;
         double filter;
         double width, height, guiWidth, alarm2;
-    } rows[] = {{false, 1, 640, 480, 640, 1}, {false, 0, 320, 240, 320, 1}, {true, 1, 160, 120, 320, -1}};
+    } rows[] = {{false, 1, 640, 480, 640, 1}, {false, 0, 320, 240, 320, 1}, {true, 1, 1920, 1080, 320, -1}};
+    // Full screen: window_maximise lets the window cover its monitor (the headless one, 1920 x 1080).
     for (const auto& r : rows) {
         txl::Instance{controller}[v::fullscreen] = r.fullscreen;
         txl::Instance{controller}[v::filter] = r.filter;
