@@ -16,3 +16,4 @@
 #include "scripts/richtext/Names_richtext_parser.h"
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"
+#include "scripts/helpers_save/Names_helpers_save.h"
