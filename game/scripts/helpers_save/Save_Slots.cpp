@@ -11,6 +11,8 @@
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
 
+#include <initializer_list>
+
 namespace {
 constexpr int kSlotLines = 8;  // the world map, six star-coin maps, the beaten panels
 constexpr int kStarCoinMaps = 6;
@@ -50,13 +52,20 @@ bool SlotMapsExist() {
     return true;
 }
 
-// The size of a file in the save area as it now is on disk; -1 when it cannot be read.
-Value FileSize(const Value& name) {
-    if (!bi::file_exists(name).Truthy()) return -1;
-    Value buffer = bi::buffer_load(name);
-    Value size = bi::buffer_get_size(buffer);
-    bi::buffer_delete(buffer);
-    return size;
+// True when the file on disk holds exactly these lines, each ended by a line break.
+bool FileHoldsLines(const Value& name, const Value* lines, int count) {
+    if (!bi::file_exists(name).Truthy()) return false;
+    Value handle = bi::file_text_open_read(name);
+    if (handle < 0) return false;
+    bool same = true;
+    for (int line = 0; line < count && same; ++line) {
+        Value text = bi::file_text_read_string(handle);
+        Value end = bi::file_text_readln(handle);
+        same = text == lines[line] && (end == "\n" || end == "\r\n");
+    }
+    same = same && bi::file_text_eof(handle).Truthy();
+    bi::file_text_close(handle);
+    return same;
 }
 
 // Byte k (from 0) of a text of upper-case hex digit pairs.
@@ -83,6 +92,21 @@ bool ReadMapLine(const Value& map, const Value& text) {
     bi::ds_map_read({map, text});
     if (!(bi::ds_map_size(map) == count)) return false;
     return !(format == kMapFormat) || bi::string_length(bi::ds_map_write(map)) == length;
+}
+
+// The engine's own lives and score take numbers only: a slot with anything else there is
+// refused before any of it is applied. A missing key leaves them as they are.
+bool BuiltinsReadable(const Value& worldmap) {
+    for (const char* key : {"lives", "score"}) {
+        Value stored = bi::ds_map_find_value({worldmap, key});
+        if (!stored.IsUndefined() && !bi::is_numeric(stored).Truthy()) return false;
+    }
+    return true;
+}
+
+// A stored number for one of the engine's variables; a missing key keeps its value.
+void SetStoredBuiltin(const txl::VariableName& name, const Value& stored) {
+    if (!stored.IsUndefined()) txl::SetBuiltinGlobal(name, stored);
 }
 }  // namespace
 
@@ -120,22 +144,21 @@ TXL_SCRIPT(save) {
     L(25); bi::ds_map_replace({wm, "totalhits", G[v::totalhits]});
     L(26); bi::ds_map_replace({wm, "totalcoins", G[v::totalcoins]});
     L(27); bi::ds_map_replace({wm, "totalretries", G[v::totalretries]});
-    // The slot is written beside itself and renamed over the old one only once all of it is
-    // on disk: a failed write leaves the previous slot whole.
+    // The slot is written beside itself and renamed over the old one only once it reads back
+    // whole from the disk: a failed write leaves the previous slot as it was.
     L(28); Value part = filename + kPartSuffix;
     L(29); Value handle = bi::file_text_open_write(part);
-    L(30); Value expected = 0;
+    L(30); Value lines[kSlotLines];
     L(31); if (handle >= 0) {
                for (int line = 0; line < kSlotLines; ++line) {
-                   L(32); Value text = bi::ds_map_write(SlotMap(line));
-                   L(33); bi::file_text_write_string({handle, text});
+                   L(32); lines[line] = bi::ds_map_write(SlotMap(line));
+                   L(33); bi::file_text_write_string({handle, lines[line]});
                    L(34); bi::file_text_writeln(handle);
-                   L(35); expected += bi::string_byte_length(text) + 1;
                }
-               L(36); bi::file_text_close(handle);
+               L(35); bi::file_text_close(handle);
            }
-    L(37); if (handle < 0 || !(FileSize(part) == expected) || !bi::file_rename({part, filename}).Truthy()) {
-               bi::file_delete(part);
+    L(36); if (handle < 0 || !FileHoldsLines(part, lines, kSlotLines) || !bi::file_rename({part, filename}).Truthy()) {
+               L(37); bi::file_delete(part);
                bi::show_debug_message(Value(kNotSaved) + filename);
                return Value();
            }
@@ -176,7 +199,7 @@ TXL_SCRIPT(load) {
         L(9); whole = (end == "\n" || end == "\r\n") && ReadMapLine(parsed[line], text);
     }
     L(10); bi::file_text_close(handle);
-    L(11); whole = whole && SlotMapsExist();
+    L(11); whole = whole && BuiltinsReadable(parsed[0]) && SlotMapsExist();
     L(12); if (whole)
                for (int line = 0; line < kSlotLines; ++line) bi::ds_map_copy({SlotMap(line), parsed[line]});
     L(13); for (const Value& map : parsed)
@@ -191,8 +214,8 @@ TXL_SCRIPT(load) {
     L(18); G[v::palaceswitch_r] = bi::ds_map_find_value({wm, "switch_r"});
     L(19); G[v::palaceswitch_b] = bi::ds_map_find_value({wm, "switch_b"});
     L(20); if (bool(Value(G[v::load_state]))) {
-               L(21); txl::SetBuiltinGlobal(v::lives, bi::ds_map_find_value({wm, "lives"}));
-               L(22); txl::SetBuiltinGlobal(v::score, bi::ds_map_find_value({wm, "score"}));
+               L(21); SetStoredBuiltin(v::lives, bi::ds_map_find_value({wm, "lives"}));
+               L(22); SetStoredBuiltin(v::score, bi::ds_map_find_value({wm, "score"}));
                L(23); G[v::coins] = bi::ds_map_find_value({wm, "coins"});
                L(24); G[v::reserveitem] = bi::ds_map_find_value({wm, "reserve"});
                L(25); G[v::powerup] = bi::ds_map_find_value({wm, "powerup"});
