@@ -7,7 +7,7 @@
 
 namespace {
 txl::VariableName kRoom{"room"}, kMarker{"marker"};
-txl::Builtin kRoomGoto{"room_goto"}, kPlaceMeeting{"place_meeting"};
+txl::Builtin kRoomGoto{"room_goto"}, kPlaceMeeting{"place_meeting"}, kDrawSetFont{"draw_set_font"};
 
 class Helpers : public HelperWorldTest {
 protected:
@@ -169,7 +169,7 @@ TEST_F(Helpers, SlopeCalculateTakesTheActorInItsBand) {
 // the distance tried last.
 TEST_F(Helpers, MoveContactObjectStopsAtTheFirstContact) {
     CInstance* mover = world->Create(100, 100, "obj_demo_enemy");
-    CInstance* wall = world->Create(0, 100, "obj_demo_block");
+    CInstance* wall = world->Create(0, 90, "obj_demo_block");  // level with the mover's box
     const Value moverId = double(mover->m_id);
     txl::Instance self{nullptr};
     // The wall's x where the mover first meets it 4 pixels to the right of where it stands.
@@ -252,11 +252,14 @@ TEST_F(Helpers, StringHelpers) {
     } zeros[] = {{42, 3, "042"}, {1234, 3, "1234"}, {-5, 3, "0-5"}, {7, 7, "0000007"}, {0, 2, "00"}};
     for (const Zeros& z : zeros) EXPECT_EQ(Text(scr::string_add_zeros({z.value, z.width})), z.expected) << z.expected;
 
+    kDrawSetFont(0);
     EXPECT_EQ(Text(scr::string_make_width({"", 173})), " ");
     EXPECT_EQ(Text(scr::string_make_width({"two words", 10000})), "two words ");
     const Value width = bi::string_width("aa bb ");
+    ASSERT_GT(width.Real(), 0);
     EXPECT_EQ(Text(scr::string_make_width({"aa bb cc", width})), "aa bb #cc ");
-    EXPECT_EQ(Text(scr::string_make_width({"aa", 0})), "aa ");  // a word wider than the line stays whole
+    // a word wider than the line stays whole, on a line of its own
+    EXPECT_EQ(Text(scr::string_make_width({"aa", 0})), "#aa ");
 
     struct Trim {
         Value text, mode, trim;
@@ -264,9 +267,12 @@ TEST_F(Helpers, StringHelpers) {
     } trims[] = {{"  ab  ", "both", " ", "ab"},   {"  ab  ", "left", " ", "ab  "},  {"  ab  ", "right", " ", "  ab"},
                  {"  ab  ", "BOTH", " ", "ab"},   {"   ", "both", " ", "   "},       {"xxabcx", "both", "x", "abc"},
                  {"  ab  ", "both", "  ", "  ab  "}, {12, "both", 1, "2"}};
+    CInstance* caller = world->Create(0, 0, "obj_demo_block");  // the passes count with its i
     for (const Trim& t : trims)
-        EXPECT_EQ(Text(scr::string_trim({t.text, t.mode, t.trim})), t.expected) << Text(t.text) << "/" << Text(t.mode);
-    EXPECT_EQ(Text(scr::string_trim("\t a \t")), "\t a \t");  // the default trim text never matches
+        EXPECT_EQ(Text(As(caller, [&] { return scr::string_trim({t.text, t.mode, t.trim}); })), t.expected)
+            << Text(t.text) << "/" << Text(t.mode);
+    // the default trim text never matches
+    EXPECT_EQ(Text(As(caller, [] { return scr::string_trim("\t a \t"); })), "\t a \t");
 
     struct Sub {
         const char* needle;
