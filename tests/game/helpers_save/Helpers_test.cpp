@@ -1,5 +1,6 @@
 // The helper scripts besides the save slots: state reset, level exit, geometry and motion,
 // strings, key setting and content objects.
+#include "ControllerTools.h"
 #include "Object_Main.h"
 #include "SaveWorld.h"
 
@@ -9,17 +10,7 @@ namespace {
 txl::VariableName kRoom{"room"}, kMarker{"marker"};
 txl::Builtin kRoomGoto{"room_goto"}, kPlaceMeeting{"place_meeting"}, kDrawSetFont{"draw_set_font"};
 
-class Helpers : public HelperWorldTest {
-protected:
-    // The body run with the instance as self, as the scripts' callers run them.
-    template <class F>
-    Value As(CInstance* instance, F body) {
-        txl::Instance self{nullptr};
-        Value result;
-        TXL_WITH(Value(double(instance->m_id))) result = body();
-        return result;
-    }
-};
+class Helpers : public HelperWorldTest {};
 
 void ExpectStarCoinMaps() {
     for (int k = 0; k < 6; ++k) {
@@ -269,10 +260,10 @@ TEST_F(Helpers, StringHelpers) {
                  {"  ab  ", "both", "  ", "  ab  "}, {12, "both", 1, "2"}};
     CInstance* caller = world->Create(0, 0, "obj_demo_block");  // the passes count with its i
     for (const Trim& t : trims)
-        EXPECT_EQ(Text(As(caller, [&] { return scr::string_trim({t.text, t.mode, t.trim}); })), t.expected)
+        EXPECT_EQ(Text(AsCaller(caller, [&] { return scr::string_trim({t.text, t.mode, t.trim}); })), t.expected)
             << Text(t.text) << "/" << Text(t.mode);
     // the default trim text never matches
-    EXPECT_EQ(Text(As(caller, [] { return scr::string_trim("\t a \t"); })), "\t a \t");
+    EXPECT_EQ(Text(AsCaller(caller, [] { return scr::string_trim("\t a \t"); })), "\t a \t");
 
     struct Sub {
         const char* needle;
@@ -284,7 +275,7 @@ TEST_F(Helpers, StringHelpers) {
 
 TEST_F(Helpers, StringTrimCountsWithTheCallersI) {
     CInstance* caller = world->Create(0, 0, "obj_demo_block");
-    Value trimmed = As(caller, [] { return scr::string_trim({"  ab", "left", " "}); });
+    Value trimmed = AsCaller(caller, [] { return scr::string_trim({"  ab", "left", " "}); });
     EXPECT_EQ(Text(trimmed), "ab");
     EXPECT_EQ(world->Get(caller, v::i).Real(), 3);
 }
@@ -292,8 +283,8 @@ TEST_F(Helpers, StringTrimCountsWithTheCallersI) {
 // Two prompts for two calls; the caller's ID is the second, with the key, text and default set.
 TEST_F(Helpers, SetKeysOpensAPrompt) {
     CInstance* title = world->Create(0, 0, "obj_demo_block");
-    As(title, [] { return scr::set_keys({37, "PRESS NEW 'LEFT' KEY...", 37}); });
-    As(title, [] { return scr::set_keys({88, "PRESS NEW 'JUMP' KEY...", 90}); });
+    AsCaller(title, [] { return scr::set_keys({37, "PRESS NEW 'LEFT' KEY...", 37}); });
+    AsCaller(title, [] { return scr::set_keys({88, "PRESS NEW 'JUMP' KEY...", 90}); });
     EXPECT_EQ(kInstanceNumber(obj::obj_title_menu_key).Int(), 2);
     const Value prompt = world->Get(title, v::ID);
     EXPECT_EQ(Value(txl::Of(prompt)[v::key]).Real(), 88);
