@@ -190,7 +190,7 @@ TEST_F(Helpers, MoveContactObjectStopsAtTheFirstContact) {
     }
     // a distance with no end searches a bounded way and returns
     TXL_WITH(Value(double(wall->m_id))) self.x = -100000;
-    TXL_WITH(moverId) scr::move_contact_object({90, bi::is_infinity(0) + 1e300 * 1e300, obj::obj_demo_block});
+    TXL_WITH(moverId) scr::move_contact_object({90, double(INFINITY), obj::obj_demo_block});
     EXPECT_EQ(world->Get(mover, v::i).Real(), 1 << 20);
 }
 
