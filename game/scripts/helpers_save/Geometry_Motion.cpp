@@ -15,7 +15,7 @@ constexpr int kSlopeAbove = 8, kSlopeBelow = 22;
 constexpr int kLandingEvent = 15;
 // A contact search never looks further: a distance beyond any room (or not finite) would
 // otherwise step one pixel at a time without end.
-constexpr double kMostContactDistance = 1 << 20;
+constexpr double kMostContactDistance = 1 << 16;
 
 // A number taken as a 64-bit integer, truncated towards zero: not-a-number gives 0, and values
 // beyond the range stop at its ends.

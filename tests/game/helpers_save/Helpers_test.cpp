@@ -191,7 +191,7 @@ TEST_F(Helpers, MoveContactObjectStopsAtTheFirstContact) {
     // a distance with no end searches a bounded way and returns
     TXL_WITH(Value(double(wall->m_id))) self.x = -100000;
     TXL_WITH(moverId) scr::move_contact_object({90, double(INFINITY), obj::obj_demo_block});
-    EXPECT_EQ(world->Get(mover, v::i).Real(), 1 << 20);
+    EXPECT_EQ(world->Get(mover, v::i).Real(), 1 << 16);
 }
 
 TEST_F(Helpers, TurnTowardsDirectionTakesTheShortWay) {
