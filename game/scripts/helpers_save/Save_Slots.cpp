@@ -21,7 +21,7 @@ constexpr int kSaveIndicatorSprite = 994;
 constexpr int kMapFormat = 403;  // the map text our writer makes; the reader also knows 401 and 402
 const char* const kSlotFiles[] = {"ZPLSave1.sav", "ZPLSave2.sav", "ZPLSave3.sav"};
 const char* const kInfoFiles[] = {"ZPLInfo1.ini", "ZPLInfo2.ini", "ZPLInfo3.ini"};
-const char* const kPartSuffix = ".part";
+const char* const kNewSuffix = ".new";
 const char* const kHexDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7",
                                   "8", "9", "A", "B", "C", "D", "E", "F"};
 const char* const kNotSaved = "Save slot not written, the one on disk is unchanged: ";
@@ -146,8 +146,8 @@ TXL_SCRIPT(save) {
     L(27); bi::ds_map_replace({wm, "totalretries", G[v::totalretries]});
     // The slot is written beside itself and renamed over the old one only once it reads back
     // whole from the disk: a failed write leaves the previous slot as it was.
-    L(28); Value part = filename + kPartSuffix;
-    L(29); Value handle = bi::file_text_open_write(part);
+    L(28); Value fresh = filename + kNewSuffix;
+    L(29); Value handle = bi::file_text_open_write(fresh);
     L(30); Value lines[kSlotLines];
     L(31); if (handle >= 0) {
                for (int line = 0; line < kSlotLines; ++line) {
@@ -157,8 +157,8 @@ TXL_SCRIPT(save) {
                }
                L(35); bi::file_text_close(handle);
            }
-    L(36); if (handle < 0 || !FileHoldsLines(part, lines, kSlotLines) || !bi::file_rename({part, filename}).Truthy()) {
-               L(37); bi::file_delete(part);
+    L(36); if (handle < 0 || !FileHoldsLines(fresh, lines, kSlotLines) || !bi::file_rename({fresh, filename}).Truthy()) {
+               L(37); bi::file_delete(fresh);
                bi::show_debug_message(Value(kNotSaved) + filename);
                return Value();
            }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world->Boot()) << world->Log();
         for (const char* name : {"ZPLSave1.sav", "ZPLSave2.sav", "ZPLSave3.sav", "ZPLInfo1.ini", "ZPLInfo2.ini",
-                                 "ZPLInfo3.ini", "zplsave2.sav", "ZPLSave1.sav.part"})
+                                 "ZPLInfo3.ini", "zplsave2.sav", "ZPLSave1.sav.new"})
             if (bi::file_exists(name).Truthy()) bi::file_delete(name);
         scr::init_globals();
         G[v::load_state] = true;

@@ -73,7 +73,7 @@ TEST_F(SaveSlots, ALoadGivesBackEverythingTheSlotKeeps) {
     EXPECT_EQ(kMapFind({G[v::sc][5], 13}).Real(), 1);
     EXPECT_EQ(kMapFind({G[v::sc][0], 5}).Real(), 0);
     EXPECT_TRUE(kMapFind({G[v::worldmap_beaten], 100042}) == true);
-    EXPECT_FALSE(bi::file_exists("ZPLSave2.sav.part").Truthy());  // renamed into place
+    EXPECT_FALSE(bi::file_exists("ZPLSave2.sav.new").Truthy());  // renamed into place
 }
 
 // Each slot file has its own info ini, by an exact match of its name; any other name is saved
@@ -193,14 +193,14 @@ TEST_F(SaveSlots, AFailedWriteLeavesTheOldSlot) {
     scr::save("ZPLSave1.sav");
     const std::string old = ReadFile("ZPLSave1.sav");
     // a folder where the slot's new text would be written
-    kDirectoryCreate("ZPLSave1.sav.part");
-    ASSERT_TRUE(kDirectoryExists("ZPLSave1.sav.part").Truthy());
+    kDirectoryCreate("ZPLSave1.sav.new");
+    ASSERT_TRUE(kDirectoryExists("ZPLSave1.sav.new").Truthy());
     PlayAWhile();
     const size_t logged = world->Log().size();
     scr::save("ZPLSave1.sav");
     EXPECT_NE(world->Log().find("Save slot not written", logged), std::string::npos) << world->Log();
     EXPECT_EQ(ReadFile("ZPLSave1.sav"), old);
-    kDirectoryDestroy("ZPLSave1.sav.part");
+    kDirectoryDestroy("ZPLSave1.sav.new");
 }
 
 // Mutations of a written slot: each is loaded whole or refused whole, and never brings the game
