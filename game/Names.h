@@ -19,3 +19,4 @@
 #include "scripts/helpers_3d/Names_helpers_3d.h"
 #include "scripts/helpers_ui/Names_helpers_ui.h"
 #include "scripts/reverb/Names_reverb.h"
+#include "scripts/helpers_save/Names_helpers_save.h"

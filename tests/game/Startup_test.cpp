@@ -26,7 +26,7 @@ txl::VariableName kSeenDepth{"seen_depth"};
 txl::VariableName kOldArray{"old_array"};
 // The global variables the script assets' bodies bind.
 txl::VariableName kObjectGetDepth{"object_get_depth"}, kInstanceCreate{"instance_create"},
-    kGlobalObjectDepths{"__global_object_depths"};
+    kGlobalObjectDepths{"__global_object_depths"}, kOutsideView{"outside_view"}, kSeqSplashEnd{"seq_splash_end"};
 txl::Builtin kVariableGlobalExists{"variable_global_exists"};
 
 Value Depths(int32_t i) { return G[v::__objectDepths][i]; }
@@ -145,7 +145,9 @@ TEST(StartUp, ScriptAssetsAreGlobalMethodsAndTheHookBufferIsUndefined) {
     EXPECT_TRUE(kVariableGlobalExists("__window_command_hook_buffer").Truthy());
     EXPECT_EQ(RValue_Kind(world.Global(v::__window_command_hook_buffer).Raw()), KIND_UNDEFINED);
     // Called by name through its method value, bound to the global object.
-    for (const txl::VariableName* name : {&kObjectGetDepth, &kInstanceCreate, &kGlobalObjectDepths}) {
+    // The asset splash_end binds its function under the function's name.
+    for (const txl::VariableName* name :
+         {&kObjectGetDepth, &kInstanceCreate, &kGlobalObjectDepths, &kOutsideView, &kSeqSplashEnd}) {
         const Value method = world.Global(*name);
         ASSERT_EQ(RValue_Kind(method.Raw()), KIND_OBJECT) << name->name;
         EXPECT_TRUE(QBObjectBase_IsMethod(method.Raw()->obj)) << name->name;
@@ -158,13 +160,12 @@ TEST(StartUp, ScriptAssetsAreGlobalMethodsAndTheHookBufferIsUndefined) {
     Method_Call(nullptr, nullptr, &result, 1, method.Raw(), args);
     EXPECT_EQ(Value(result).Real(), 8);
     RValue_Free(&result);
-    // Assets whose functions are not written yet are named as pending, never bound to a stand-in.
-    EXPECT_NE(world.Log().find("txl_GlobalScript_outside_view"), std::string::npos) << world.Log();
-    EXPECT_NE(world.Log().find("txl_Script_seq_splash_end"), std::string::npos);
+    // Functions not written yet are named as pending, never bound to a stand-in.
+    EXPECT_NE(world.Log().find("txl_Object_obj_demo_actor_Create_0"), std::string::npos) << world.Log();
     // The start-up bodies are all compiled now: none is named as pending.
     for (const char* body : {"txl_GlobalScript_0\n", "txl_GlobalScript_1\n", "txl_GlobalScript_2\n", "txl_GlobalScript_3\n"})
         EXPECT_EQ(world.Log().find(body), std::string::npos) << body;
-    EXPECT_FALSE(kVariableGlobalExists("outside_view").Truthy());
+    EXPECT_FALSE(kVariableGlobalExists("splash_end").Truthy());
 }
 
 // The start-up bodies run while the game is prepared, not again on a restart; a call by name
@@ -203,11 +204,14 @@ TEST(StartUp, TheGlobalScriptListHoldsTheCompiledBodiesInOrder) {
                                          "txl_GlobalScript_3",
                                          "txl_GlobalScript___global_object_depths",
                                          "txl_GlobalScript_object_get_depth",
-                                         "txl_GlobalScript_instance_create",
-                                         "txl_GlobalScript___init_d3d",
-                                         "txl_GlobalScript___init_global"};
+                                         "txl_GlobalScript_instance_create"};
     ASSERT_GE(names.size(), first.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + std::ptrdiff_t(first.size())), first);
+    // Then the other assets in asset order: the helper scripts, then the older interface's state.
+    const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    EXPECT_LT(at("txl_GlobalScript_instance_create"), at("txl_GlobalScript_outside_view"));
+    EXPECT_LT(at("txl_GlobalScript_sprite_create_object"), at("txl_GlobalScript___init_d3d"));
+    EXPECT_EQ(at("txl_GlobalScript___init_d3d") + 1, at("txl_GlobalScript___init_global"));
     // Later assets follow in asset order: the older interface's last one ends its block.
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript_texture_set_repeat"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "txl_GlobalScript___zuduraze_class_null_element"), 1);
