@@ -14,5 +14,6 @@
 #include "scripts/richtext/Names_richtext.h"
 #include "scripts/richtext/Names_richtext_fonts.h"
 #include "scripts/richtext/Names_richtext_parser.h"
+#include "scripts/richtext/Names_richtext_layout.h"
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"
