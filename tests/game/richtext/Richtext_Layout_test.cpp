@@ -6,6 +6,7 @@
 #include "Names.h"
 #include "Richtext_Grids.h"
 #include "Richtext_Layout.h"
+#include "Richtext_Layout_Support.h"
 #include "Richtext_Support.h"
 #include "Richtext_Test_Support.h"
 #include "Facade.h"
@@ -17,20 +18,6 @@
 #include <string>
 #include <vector>
 
-// The model's page maker, as the model class has it: a page with the defaults the stages expect.
-TXL_SCRIPT(richtext_layout_test_new_page) {
-    Value page = rt::NewStruct();
-    rt::Instance p = rt::Obj(page);
-    for (const txl::VariableName* name : {&v::__line_start, &v::__line_end, &v::__glyph_start, &v::__glyph_end})
-        p[*name] = Value();
-    for (const txl::VariableName* name : {&v::__line_count, &v::__glyph_count, &v::__width, &v::__height, &v::__min_x,
-                                           &v::__max_x, &v::__min_y, &v::__max_y, &v::__character_count})
-        p[*name] = 0;
-    bi::array_push({self[v::__pages_array], page});
-    self[v::__pages] = Value(self[v::__pages]) + 1;
-    return page;
-}
-
 namespace richtext_layout_test {
 
 using rt::Instance;
@@ -39,27 +26,11 @@ using richtext_test::ErrorOf;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 Instance Generator() { return rt::Obj(scr::__zuduraze_get_generator_state()); }
 
-// Pairs of "member, value" set on a struct.
-struct Setting {
-    const txl::VariableName* name;
-    Value value;
-};
-
 class RichtextLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
-        element = rt::NewStruct();
-        Value curve = bi::array_create({6, 0});
-        for (const Setting& s : std::vector<Setting>{
-                 {&v::__wrap_max_width, -1}, {&v::__wrap_max_height, -1}, {&v::__padding_l, 0}, {&v::__padding_t, 0},
-                 {&v::__padding_r, 0}, {&v::__padding_b, 0}, {&v::__bezier_array, curve}, {&v::__line_height_min, -1},
-                 {&v::__line_height_max, -1}, {&v::__line_spacing, "100%"}, {&v::__starting_font, "zuduraze_fallback_font"},
-                 {&v::__starting_colour, 0xFFFFFF}, {&v::__starting_halign, 0}, {&v::__starting_valign, 0},
-                 {&v::__ignore_command_tags, false}, {&v::__pre_scale, 1}, {&v::__wrap_per_char, false},
-                 {&v::__wrap_no_pages, false}, {&v::__wrap_max_scale, 1}, {&v::__wrap_apply, true},
-                 {&v::__randomize_animation, false}})
-            E()[*s.name] = s.value;
+        element = richtext_layout::NewElement();
     }
     // No stage reads or writes past a grid.
     void TearDown() override { EXPECT_EQ(world.Log().find("index out of bounds"), std::string::npos) << world.Log(); }
@@ -69,18 +40,8 @@ protected:
     // A fresh model and state, then limits and parser; the hint undefined lets the text decide.
     void Parse(const char* text, const Value& hint = Value()) {
         E()[v::__text] = text;
-        model = rt::NewStruct();
-        for (const Setting& s : std::vector<Setting>{
-                 {&v::__has_devanagari, false}, {&v::__has_arabic, false}, {&v::__has_thai, false}, {&v::__has_hebrew, false},
-                 {&v::__has_r2l, false}, {&v::__has_animation, false}, {&v::__fit_scale, 1}, {&v::__wrapped, false},
-                 {&v::__width, 0}, {&v::__height, 0}, {&v::__pages, 0}, {&v::__pages_array, bi::array_create(0)},
-                 {&v::__new_page, rt::MethodUnbound(&txl_Script_richtext_layout_test_new_page)}, {&v::__valign, Value()},
-                 {&v::__pad_bbox_l, false}, {&v::__pad_bbox_t, false}, {&v::__pad_bbox_r, false}, {&v::__pad_bbox_b, false}})
-            M()[*s.name] = s.value;
-        Instance state = Generator();
-        rt::CallMember(state, v::__Reset);
-        state[v::__element] = element;
-        state[v::__overall_bidi] = hint;
+        model = richtext_layout::NewModel();
+        richtext_layout::ResetState(element, hint);
         Run(&txl_Script___zuduraze_gen_1_model_limits_and_bezier_curves);
         Run(&txl_Script___zuduraze_gen_2_parser);
         // Glyphs stand at their pen position, so offsets do not blur the sums below.
