@@ -53,14 +53,16 @@ struct Layout {
         advance[' '] = bi::ds_grid_get({font[v::__glyph_data_grid], bi::ds_map_find_value({font[v::__glyphs_map], 32}), 5}).Real();
         ok = true;
     }
-    int Run() {
+    // Stages 1 to 8 (3, for Devanagari, has nothing to do here), or the first `stages` of them.
+    int Run(int stages = 7) {
+        static const ScriptFunction kStages[] = {
+            &txl_Script___zuduraze_gen_1_model_limits_and_bezier_curves, &txl_Script___zuduraze_gen_2_parser,
+            &txl_Script___zuduraze_gen_4_build_words, &txl_Script___zuduraze_gen_5_finalize_bidi,
+            &txl_Script___zuduraze_gen_6_build_lines, &txl_Script___zuduraze_gen_7_build_pages,
+            &txl_Script___zuduraze_gen_8_position_glyphs};
         Value model = richtext_layout::NewModel();
         richtext_layout::ResetState(element, Value());
-        for (ScriptFunction stage : {&txl_Script___zuduraze_gen_1_model_limits_and_bezier_curves, &txl_Script___zuduraze_gen_2_parser,
-                                     &txl_Script___zuduraze_gen_4_build_words, &txl_Script___zuduraze_gen_5_finalize_bidi,
-                                     &txl_Script___zuduraze_gen_6_build_lines, &txl_Script___zuduraze_gen_7_build_pages,
-                                     &txl_Script___zuduraze_gen_8_position_glyphs})
-            rt::Call(rt::MethodUnbound(stage), rt::Obj(model));
+        for (int i = 0; i < stages; ++i) rt::Call(rt::MethodUnbound(kStages[i]), rt::Obj(model));
         return Value(rt::Obj(scr::__zuduraze_get_generator_state())[v::__line_count]).Int();
     }
     GameWorld world;
@@ -119,5 +121,16 @@ void BM_PlainGreedyWrap(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_PlainGreedyWrap)->Unit(benchmark::kMillisecond);
+
+// The first n of the seven stages, so that each stage's share is the step from n - 1 to n.
+void BM_RichtextFirstStages(benchmark::State& state) {
+    Layout& layout = Shared();
+    if (!layout.ok) {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    for (auto _ : state) layout.Run(int(state.range(0)));
+}
+BENCHMARK(BM_RichtextFirstStages)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

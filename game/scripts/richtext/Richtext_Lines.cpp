@@ -70,6 +70,7 @@ struct LinePass {
     double runningX = 0, lineTop = 0, textBottom = 0, indent = 0, pending = 0;
     Value alignment = 0;
     bool overflow = false, endedEarly = false;
+    bool usesLeft = false, usesCentre = false, usesRight = false;  // over all passes
 
     bool RightToLeft(int word) { return Row(words, word, WORD_BIDI) >= BIDI_R2L; }
 
@@ -187,9 +188,9 @@ struct LinePass {
             pending = Num(words, wordIndex, WORD_WIDTH);
             const int firstGlyph = Row(words, wordIndex, WORD_GLYPH_START);
             ApplyControls(firstGlyph, false);
-            if (alignment == 0) state[v::__uses_halign_left] = true;
-            else if (alignment == 1) state[v::__uses_halign_center] = true;
-            else if (alignment == 2) state[v::__uses_halign_right] = true;
+            if (alignment == 0) usesLeft = true;
+            else if (alignment == 1) usesCentre = true;
+            else if (alignment == 2) usesRight = true;
             if (Greater(runningX + pending, wrapWidth)) {
                 model[v::__wrapped] = true;
                 if (AtLeast(pending, wrapWidth)) {
@@ -222,7 +223,8 @@ struct LinePass {
                     lineFirst = wordIndex;
                     LineStart();
                 }
-            } else {
+            } else if (pending == 0) {
+                // Line feeds, page breaks and the closing row are words of their own with no width.
                 const int64_t code = Cell(glyphs, firstGlyph, GLYPH_UNICODE).Int64();
                 if (code == 10 || code == 0) {
                     LineClose(wordIndex);
@@ -301,7 +303,10 @@ TXL_SCRIPT(__zuduraze_gen_6_build_lines) {
     // No line placed: no width.
     L(5); self[v::__width] =
         pass.lineCount > 0 ? bi::ds_grid_get_max({lines, 0, LINE_WIDTH, pass.lineCount - 1, LINE_WIDTH}) : Value(0);
-    L(6); state[v::__word_count] = pass.wordCount;
+    L(6); if (pass.usesLeft) state[v::__uses_halign_left] = true;
+    if (pass.usesCentre) state[v::__uses_halign_center] = true;
+    if (pass.usesRight) state[v::__uses_halign_right] = true;
+    state[v::__word_count] = pass.wordCount;
     state[v::__line_count] = pass.lineCount;
     return Value();
 }

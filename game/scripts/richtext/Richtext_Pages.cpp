@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using rt::Instance;
 
@@ -120,7 +121,7 @@ TXL_SCRIPT(__zuduraze_gen_8_position_glyphs) {
     Instance statics = rt::Statics(&txl_Script___zuduraze_gen_8_position_glyphs);
     L(1); if (statics[v::_generator_state].Get().IsUndefined()) statics[v::_generator_state] = scr::__zuduraze_get_generator_state();
     Instance state = rt::Obj(statics[v::_generator_state]);
-    const Value glyphs = state[v::__glyph_grid], words = state[v::__word_grid], stretches = state[v::__stretch_grid];
+    const Value glyphs = state[v::__glyph_grid], words = state[v::__word_grid];
     const Value lines = state[v::__line_grid], temp = state[v::__temp_grid];
     const int lineCount = Value(state[v::__line_count]).Int(), glyphCount = Value(state[v::__glyph_count]).Int();
     const bool rightToLeft = Value(state[v::__overall_bidi]).Int() >= BIDI_R2L;
@@ -129,6 +130,15 @@ TXL_SCRIPT(__zuduraze_gen_8_position_glyphs) {
     const Value pagesArray = self[v::__pages_array];
     const double modelWidth = Value(self[v::__width]).Real(), fitScale = Value(self[v::__fit_scale]).Real();
 
+    struct WordPlace {
+        int bidi, start, end;
+        double width;
+    };
+    struct Run {
+        int first, last, bidi;
+    };
+    std::vector<WordPlace> line;
+    std::vector<Run> runs;
     L(2); bi::ds_grid_clear({temp, 0});
     if (glyphCount > 0)
         bi::ds_grid_multiply_region({glyphs, 0, GLYPH_ANIMATION_INDEX, glyphCount - 1, GLYPH_ANIMATION_INDEX, 1000});
@@ -159,24 +169,19 @@ TXL_SCRIPT(__zuduraze_gen_8_position_glyphs) {
             }
             if (!Same(pageMinY, 0)) AddColumn(glyphs, GLYPH_Y, g0, g1, pageMinY);
 
-            // Runs of words of one direction.
-            int stretchCount = 0, open = ws;
-            int openBidi = Row(words, ws, WORD_BIDI);
-            auto writeStretch = [&](int end) {
-                Widen(stretches, stretchCount + 1);
-                Put(stretches, stretchCount, STRETCH_WORD_START, open);
-                Put(stretches, stretchCount, STRETCH_WORD_END, end);
-                Put(stretches, stretchCount, STRETCH_BIDI, openBidi);
-                ++stretchCount;
-            };
-            for (int w = ws; w <= we; ++w) {
-                const int bidi = Row(words, w, WORD_BIDI);
-                if (bidi == openBidi) continue;
-                writeStretch(w - 1);
-                open = w;
-                openBidi = bidi;
+            // The line's words as the placing reads them, and its runs of words of one direction.
+            const int k = we - ws + 1;
+            line.resize(k > 0 ? k : 0);
+            runs.clear();
+            for (int j = 0; j < k; ++j) {
+                WordPlace& word = line[j];
+                word.bidi = Row(words, ws + j, WORD_BIDI);
+                word.start = Row(words, ws + j, WORD_GLYPH_START);
+                word.end = Row(words, ws + j, WORD_GLYPH_END);
+                word.width = Num(words, ws + j, WORD_WIDTH);
+                if (j == 0 || word.bidi != runs.back().bidi) runs.push_back({j, j, word.bidi});
+                runs.back().last = j;
             }
-            writeStretch(we);
 
             // The text's last line is never justified.
             if (align == 6 && i >= lineCount - 1) align = 3;
@@ -186,6 +191,7 @@ TXL_SCRIPT(__zuduraze_gen_8_position_glyphs) {
                 Row(words, we - 1, WORD_GLYPH_BIDI) != BIDI_WHITESPACE) {
                 width -= Num(words, we, WORD_WIDTH);
                 Put(words, we, WORD_WIDTH, 0);
+                if (k > 0) line[k - 1].width = 0;
                 const int first = Row(words, we, WORD_GLYPH_START);
                 Put(glyphs, first, GLYPH_WIDTH, 0);
                 Put(glyphs, first, GLYPH_ADVANCE, 0);
@@ -211,14 +217,13 @@ TXL_SCRIPT(__zuduraze_gen_8_position_glyphs) {
             maxX = std::max(maxX, x + width);
 
             // Runs in the text's order, words in their run's.
-            for (int k = 0; k < stretchCount; ++k) {
-                const int s = rightToLeft ? stretchCount - 1 - k : k;
-                const int start = Row(stretches, s, STRETCH_WORD_START), end = Row(stretches, s, STRETCH_WORD_END);
-                const bool backwards = Row(stretches, s, STRETCH_BIDI) >= BIDI_R2L;
-                for (int j = 0; j <= end - start; ++j) {
-                    const int w = backwards ? end - j : start + j;
-                    AddColumn(glyphs, GLYPH_X, Row(words, w, WORD_GLYPH_START), Row(words, w, WORD_GLYPH_END), x);
-                    x += Num(words, w, WORD_WIDTH) + gap;
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const Run& run = runs[rightToLeft ? runs.size() - 1 - r : r];
+                const bool backwards = run.bidi >= BIDI_R2L;
+                for (int j = 0; j <= run.last - run.first; ++j) {
+                    const WordPlace& word = line[backwards ? run.last - j : run.first + j];
+                    if (x != 0) AddColumn(glyphs, GLYPH_X, word.start, word.end, x);
+                    x += word.width + gap;
                 }
             }
         }

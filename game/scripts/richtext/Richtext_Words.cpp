@@ -6,6 +6,7 @@
 #include "Richtext_Support.h"
 #include "Facade.h"
 
+#include <algorithm>
 #include <cmath>
 
 using rt::Instance;
@@ -22,8 +23,12 @@ struct WordWalk {
 
     void Open(int g, int k) {
         Put(words, count, WORD_GLYPH_START, g);
-        Put(words, count, WORD_GLYPH_BIDI, k);
-        Put(words, count, WORD_BIDI, (k == BIDI_LINE_BREAK || k == BIDI_CJK) ? BIDI_L2R : k);
+        if (k == BIDI_LINE_BREAK || k == BIDI_CJK) {
+            Put(words, count, WORD_GLYPH_BIDI, k);
+            Put(words, count, WORD_BIDI, BIDI_L2R);
+        } else {
+            bi::ds_grid_set_region({words, count, WORD_GLYPH_BIDI, count, WORD_BIDI, k});
+        }
         cls = k;
         start = g;
         width = 0;
@@ -46,16 +51,15 @@ struct WordWalk {
         ++count;
     }
     // Glyph i's place inside the open word: right-to-left words are laid out from their right end.
+    // (Its animation index, its own row, is written for all glyphs at once before the walk.)
     void Step(int i) {
         const double advance = Num(glyphs, i, GLYPH_ADVANCE);
         if (cls < BIDI_R2L) {
-            Put(glyphs, i, GLYPH_X, Num(glyphs, i, GLYPH_X) + width);
+            if (width != 0) bi::ds_grid_add({glyphs, i, GLYPH_X, width});
             width += advance;
-            Put(glyphs, i, GLYPH_ANIMATION_INDEX, i);
         } else {
             width -= advance;
-            Put(glyphs, i, GLYPH_X, Num(glyphs, i, GLYPH_X) + width);
-            if (cls == BIDI_R2L) Put(glyphs, i, GLYPH_ANIMATION_INDEX, i);
+            if (width != 0) bi::ds_grid_add({glyphs, i, GLYPH_X, width});
         }
     }
     // A letter after a run of symbols makes the run its own word; right to left, the symbols
@@ -67,9 +71,9 @@ struct WordWalk {
         if (k < BIDI_R2L) return;
         width = 0;
         for (int u = start; u < i; ++u) {
-            double x = Num(glyphs, u, GLYPH_X) + width;
+            const double undo = width;
             width -= Num(glyphs, u, GLYPH_ADVANCE);
-            Put(glyphs, u, GLYPH_X, x + width);
+            bi::ds_grid_add({glyphs, u, GLYPH_X, undo + width});
         }
     }
 };
@@ -85,9 +89,22 @@ TXL_SCRIPT(__zuduraze_gen_4_build_words) {
     const int glyphCount = Value(state[v::__glyph_count]).Int();
     const bool perChar = Value(rt::Obj(state[v::__element])[v::__wrap_per_char]).Truthy();
 
-    L(2); walk.Open(0, Row(walk.glyphs, 0, GLYPH_BIDI));
+    // Every glyph's animation index is its own row until a word gives its glyphs one between them:
+    // copied from a column of row numbers kept for the purpose.
+    L(2); Value rows = statics[v::_row_index_grid];
+    if (rows.IsUndefined()) {
+        rows = bi::ds_grid_create({0, 1});
+        statics[v::_row_index_grid] = rows;
+    }
+    const int numbered = bi::ds_grid_width(rows).Int();
+    if (numbered < glyphCount) {
+        bi::ds_grid_resize({rows, std::max(glyphCount, 2 * numbered), 1});
+        for (int i = numbered; i < bi::ds_grid_width(rows).Int(); ++i) Put(rows, i, 0, i);
+    }
+    bi::ds_grid_set_grid_region({walk.glyphs, rows, 0, 0, glyphCount - 1, 0, 0, GLYPH_ANIMATION_INDEX});
+    L(3); walk.Open(0, Row(walk.glyphs, 0, GLYPH_BIDI));
     walk.Step(0);
-    L(3); for (int i = 1; i < glyphCount; ++i) {
+    for (int i = 1; i < glyphCount; ++i) {
         const int s = Row(walk.glyphs, i, GLYPH_BIDI), k = walk.cls;
         switch (s) {
             case BIDI_WHITESPACE:
