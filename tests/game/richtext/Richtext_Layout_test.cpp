@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -447,6 +448,29 @@ TEST_F(RichtextLayout, LinesFitOnAPageOnlyWhenTheyEndStrictlyAboveIt) {
         for (double line : starts) EXPECT_EQ(Line(int(line), rt::LINE_Y), 0);
     }
     EXPECT_TRUE(Line(1, rt::LINE_PAGE_BREAK) != 0);
+}
+
+TEST_F(RichtextLayout, EachPageCountsItsGlyphsFromZeroOrShufflesThem) {
+    E()[v::__wrap_max_height] = 15;
+    for (bool randomize : {false, true}) {
+        SCOPED_TRACE(randomize);
+        E()[v::__randomize_animation] = randomize;
+        Parse("abc\ndefgh");
+        for (int g = 0; g < GlyphCount(); ++g) SetGlyph(g, {rt::GLYPH_FONT_HEIGHT}, 10);
+        Layout(7);
+        ASSERT_EQ(Model(v::__pages), 2);
+        for (int p = 0; p < 2; ++p) {
+            const int first = int(PageMember(p, v::__glyph_start)), count = int(PageMember(p, v::__glyph_count));
+            EXPECT_EQ(PageMember(p, v::__character_count), count);
+            std::vector<double> order, expected;
+            for (int i = 0; i < count; ++i) {
+                order.push_back(Glyph(first + i, rt::GLYPH_ANIMATION_INDEX));
+                expected.push_back(i);
+            }
+            if (randomize) std::sort(order.begin(), order.end());
+            EXPECT_EQ(order, expected);
+        }
+    }
 }
 
 TEST_F(RichtextLayout, PageBoxFollowsTheVerticalAlignment) {
