@@ -366,6 +366,17 @@ TEST_F(RichtextLayout, APassThatPlacesNoLineGivesNoWidth) {
     EXPECT_EQ(Model(v::__width), 0);
 }
 
+// Past the line grid's first 1000 rows and a line longer than the scratch column: the grids widen
+// and nothing is dropped (the fixture's check finds no out-of-range message).
+TEST_F(RichtextLayout, LongTextsKeepEveryLine) {
+    const std::string text = std::string(1200, '\n') + std::string(1500, 'x');
+    Build(text.c_str(), 10, 8);
+    EXPECT_EQ(LineCount(), 1201);
+    EXPECT_EQ(Line(1200, rt::LINE_WIDTH), 15000);
+    EXPECT_EQ(Glyph(1200 + 1499, rt::GLYPH_X), 14990);
+    EXPECT_EQ(Glyph(1200 + 1499, rt::GLYPH_ANIMATION_INDEX), (1200 + 1499) * 1000.0 + 1200);
+}
+
 // ---- Fit to box ----
 
 TEST(RichtextFitToBox, ScaleHalvesDoublesThenBisects) {
