@@ -1,5 +1,5 @@
 // Layout stage 6: words placed on lines against the wrap width (a word wider than it cut into
-// pieces), and in fit-to-box mode the search for the largest scale at which the text fits.
+// chunks), and in fit-to-box mode the search for the largest scale at which the text fits.
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Richtext_Layout.h"
@@ -51,7 +51,7 @@ namespace {
 using namespace rt;
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-// Even when halving it gives its integer part halved: a value with a fraction counts as odd.
+// Even when halving it gives its whole number halved: a value with a fraction counts as odd.
 bool Even(double v) {
     const int64_t n = static_cast<int64_t>(v);
     return v / 2 == static_cast<double>(n / 2);
@@ -122,7 +122,7 @@ struct LinePass {
         }
     }
 
-    // Cuts word w, wider than the wrap width, into pieces that each end before it.
+    // Cuts word w, wider than the wrap width, into chunks that each end before it.
     void Split(int w) {
         const int after = wordCount - (w + 1);
         Widen(temp, after + 1);
@@ -130,7 +130,7 @@ struct LinePass {
         const Value glyphBidi = Cell(words, w, WORD_GLYPH_BIDI), bidi = Cell(words, w, WORD_BIDI);
         const Value height = Cell(words, w, WORD_HEIGHT);
         const int lastGlyph = Row(words, w, WORD_GLYPH_END);
-        auto writePiece = [&](int first, int last, double width) {
+        auto writeChunk = [&](int first, int last, double width) {
             Put(words, w, WORD_GLYPH_BIDI, glyphBidi);
             Put(words, w, WORD_BIDI, bidi);
             Put(words, w, WORD_GLYPH_START, first);
@@ -138,33 +138,33 @@ struct LinePass {
             Put(words, w, WORD_WIDTH, width);
             Put(words, w, WORD_HEIGHT, height);
         };
-        double pieceX = runningX;
-        int pieceFirst = Row(words, w, WORD_GLYPH_START), glyph = pieceFirst;
+        double chunkX = runningX;
+        int chunkFirst = Row(words, w, WORD_GLYPH_START), glyph = chunkFirst;
         double advance = Num(glyphs, glyph, GLYPH_ADVANCE);
         if (AtLeast(runningX + advance, wrapWidth) && w > lineFirst) {
             LineClose(w - 1);
             lineFirst = w;
             LineStart();
-            pieceX = runningX;
+            chunkX = runningX;
         }
-        // A piece's first glyph is placed however wide it is.
+        // A chunk's first glyph is placed however wide it is.
         runningX += advance;
         for (++glyph; glyph <= lastGlyph; ++glyph) {
             advance = Num(glyphs, glyph, GLYPH_ADVANCE);
             if (AtLeast(runningX + advance, wrapWidth)) {
-                writePiece(pieceFirst, glyph - 1, runningX - pieceX);
-                AddColumn(glyphs, GLYPH_X, glyph, lastGlyph, -(runningX - pieceX));
+                writeChunk(chunkFirst, glyph - 1, runningX - chunkX);
+                AddColumn(glyphs, GLYPH_X, glyph, lastGlyph, -(runningX - chunkX));
                 LineClose(w);
                 lineFirst = w + 1;
                 LineStart();
-                pieceX = runningX;
-                pieceFirst = glyph;
+                chunkX = runningX;
+                chunkFirst = glyph;
                 ++w;
                 ++wordCount;
             }
             runningX += advance;
         }
-        writePiece(pieceFirst, glyph - 1, runningX - pieceX);
+        writeChunk(chunkFirst, glyph - 1, runningX - chunkX);
         bi::ds_grid_set_grid_region({words, temp, 0, 0, after, WORD_COLUMNS - 1, w + 1, 0});
         wordIndex = w;
         pending = 0;

@@ -267,7 +267,7 @@ TEST_F(RichtextLayout, WordsWrapWhenTheyPassTheWrapWidth) {
         // Ending exactly on the wrap width fits.
         {"ab cd", 50, {50}, 3},
         {"ab cd", 49, {30, 20}, 3},
-        // A cut piece ends before a glyph that would reach the wrap width.
+        // A cut chunk ends before a glyph that would reach the wrap width.
         {"abcdef", 30, {20, 20, 20}, 3},
         // The space after a full line hangs past it, then is cut back.
         {"abcd efg", 40, {40, 30}, 3},
@@ -286,7 +286,7 @@ TEST_F(RichtextLayout, WordsWrapWhenTheyPassTheWrapWidth) {
     }
 }
 
-TEST_F(RichtextLayout, ACutWordKeepsEachPiecesGlyphsRelativeToThePiece) {
+TEST_F(RichtextLayout, ACutWordKeepsEachChunksGlyphsRelativeToTheChunk) {
     E()[v::__wrap_max_width] = 30;
     Build("x abcdef", 10, 6);
     // "abcdef" does not fit after "x ": its first glyph already reaches the wrap width, so it
