@@ -1,5 +1,4 @@
 // Names of the reverb library and its controller.
-TXL_DEFINE_BUILTIN(ds_grid_clear)
 TXL_DEFINE_BUILTIN(ds_grid_sort)
 TXL_DEFINE_BUILTIN(audio_sound_get_gain)
 TXL_DEFINE_BUILTIN(audio_sound_get_pitch)
