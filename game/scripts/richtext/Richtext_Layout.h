@@ -2,12 +2,16 @@
 // number comparisons (within its tolerance) and the fit-to-box search.
 #pragma once
 
+#include <limits>
+
 #include "Facade.h"
 #include "Richtext_Grids.h"
 
 #include <functional>
 
 namespace rt {
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 inline Value Cell(const Value& grid, int x, int y) { return bi::ds_grid_get({grid, x, y}); }
 inline double Num(const Value& grid, int x, int y) { return bi::ds_grid_get({grid, x, y}).Real(); }

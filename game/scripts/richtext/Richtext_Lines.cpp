@@ -49,7 +49,6 @@ double FitToBox(bool fitting, double startScale, double maxScale, const std::fun
 
 namespace {
 using namespace rt;
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 // Even when halving it gives its whole number halved: a value with a fraction counts as odd.
 bool Even(double v) {

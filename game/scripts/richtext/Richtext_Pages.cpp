@@ -16,7 +16,6 @@ using rt::Instance;
 
 namespace {
 using namespace rt;
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 // int(v) div 2, as script code truncates; a value with no integer stays as it is halved.
 double HalfTruncated(double v) {
