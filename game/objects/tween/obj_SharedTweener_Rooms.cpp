@@ -30,9 +30,10 @@ void DestroyForRoomEnd(const Value& t) {
     scr::TweenDestroy(t);
 }
 
-// Walks a list from its end: entries of non-persistent targets go to the queue; with
-// destroyGone, a tween whose target is gone is destroyed (its record stays for the clean pass).
-void Park(const Value& list, const Value& queue, bool destroyGone) {
+// Walks a list from its last entry down with each record's target located; visit(t, index,
+// found, target) decides, and a deactivated target is deactivated again afterwards.
+template <typename Visit>
+void WalkFromEnd(const Value& list, Visit visit) {
     Value index = bi::ds_list_size(list);
     const Value count = index;
     for (Value n = 0; n < count; ++n) {
@@ -40,16 +41,24 @@ void Park(const Value& list, const Value& queue, bool destroyGone) {
         const Value t = bi::ds_list_find_value({list, index});
         const Value target = Get(t, Target);
         const Found found = Locate(target);
+        visit(t, index, found, target);
+        if (found == Found::Deactivated) bi::instance_deactivate_object(target);
+    }
+}
+
+bool Persistent(const Value& target) { return Value(txl::Of(target).persistent).Truthy(); }
+
+// Entries of non-persistent targets go to the queue; with destroyGone, a tween whose target is
+// gone is destroyed (its record stays for the clean pass).
+void Park(const Value& list, const Value& queue, bool destroyGone) {
+    WalkFromEnd(list, [&](const Value& t, const Value& index, Found found, const Value& target) {
         if (found == Found::Gone) {
             if (destroyGone) DestroyForRoomEnd(t);
-            continue;
-        }
-        if (!Value(txl::Of(target).persistent).Truthy()) {
+        } else if (!Persistent(target)) {
             bi::ds_queue_enqueue({queue, t});
             bi::ds_list_delete({list, index});
         }
-        if (found == Found::Deactivated) bi::instance_deactivate_object(target);
-    }
+    });
 }
 
 // Appends a room's parked records to a list, in the order they were parked.
@@ -74,16 +83,9 @@ TXL_EVENT(obj_SharedTweener, Other_5)
               Park(delayed, RoomQueue(self[v::pRoomDelays], room), false);
     L(3); } else {
               // The delayed list's records are all in the tweens list too.
-              Value index = bi::ds_list_size(tweens);
-              const Value count = index;
-              for (Value n = 0; n < count; ++n) {
-                  --index;
-                  const Value t = bi::ds_list_find_value({tweens, index});
-                  const Value target = Get(t, Target);
-                  const Found found = Locate(target);
-                  if (found == Found::Gone || !Value(txl::Of(target).persistent).Truthy()) DestroyForRoomEnd(t);
-                  if (found == Found::Deactivated) bi::instance_deactivate_object(target);
-              }
+              WalkFromEnd(tweens, [](const Value& t, const Value&, Found found, const Value& target) {
+                  if (found == Found::Gone || !Persistent(target)) DestroyForRoomEnd(t);
+              });
           }
     L(4); self[v::tweensProcessNumber] = bi::ds_list_size(tweens);
           self[v::delaysProcessNumber] = bi::ds_list_size(delayed);
