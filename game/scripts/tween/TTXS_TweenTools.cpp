@@ -20,7 +20,7 @@ void StepRecord(const Value& t, const Value& amount) {
     const bool paused = Get(t, State) == TWEEN_STATE_PAUSED;
     auto unit = [&]() { return Get(t, Delta).Truthy() ? scaleDelta : scale; };
     if (Get(t, Delay) > 0) {
-        // The tween's own speed plays no part in its delay.
+        // The delay counts at the system's speed, not the tween's own.
         Set(t, Delay, Get(t, Delay) - amount * unit());
         if (!(Get(t, Delay) <= 0)) {
             if (paused) Set(t, State, StateCode(TWEEN_STATE_PAUSED));
