@@ -12,63 +12,6 @@ namespace {
 
 constexpr int32_t kEventDestroy = 1;  // the object event, not a tween event
 
-Value EaseAt(const Value& t, const Value& time) {
-    return bi::script_execute({Get(t, Ease), time, Get(t, Start), Get(t, ChangeAmount), Get(t, Duration)});
-}
-
-void Apply(const Value& setter, const Value& t, const Value& value) {
-    CallSetter(setter, value, Get(t, PropertyData), Get(t, Target), Get(t, PropertyName));
-}
-
-void Finish(const Value& t) {
-    Raise(t, TWEEN_EVENT_FINISH);
-    if (Get(t, DestroyWhenDone).Truthy()) scr::TweenDestroy(t);
-}
-
-// Turns or wraps a tween that left its range: the stored time is the reflected or wrapped one,
-// the eased time is clamped to the range.
-void Continue(const Value& t, const Value& setter, const Value& stored, const Value& duration, bool turn) {
-    Set(t, Time, stored);
-    Apply(setter, t, EaseAt(t, bi::clamp({stored, 0, duration})));
-    if (turn) {
-        Set(t, PlayDirection, -Get(t, PlayDirection));
-        Set(t, TimeScale, -Get(t, TimeScale));
-    }
-    Raise(t, TWEEN_EVENT_CONTINUE);
-}
-
-// A tween whose time reached or passed an end of its range.
-void AtEnd(const Value& t, const Value& time, const Value& duration) {
-    const Value setter = Get(t, Property);
-    const Value mode = Get(t, Mode);
-    const bool far = time > 0;
-    if (mode == TWEEN_MODE_ONCE) {
-        Set(t, State, StateCode(TWEEN_STATE_STOPPED));
-        Set(t, Time, far ? duration : Value(0));
-        Apply(setter, t, far ? Get(t, Start) + Get(t, ChangeAmount) : Get(t, Start));
-        Finish(t);
-    } else if (mode == TWEEN_MODE_THERE_AND_BACK) {
-        if (far) {
-            Continue(t, setter, duration * 2 - time, duration, true);
-        } else {
-            Set(t, Time, 0);
-            Apply(setter, t, Get(t, Start));
-            Set(t, State, StateCode(TWEEN_STATE_STOPPED));
-            Finish(t);
-        }
-    } else if (mode == TWEEN_MODE_BACK_AND_FORTH) {
-        Continue(t, setter, far ? duration * 2 - time : -time, duration, true);
-    } else if (mode == TWEEN_MODE_WRAP) {
-        Continue(t, setter, far ? time - duration : time + duration, duration, false);
-    } else if (mode == TWEEN_MODE_WRAP_SHIFT) {
-        Set(t, Start, far ? Get(t, Start) + Get(t, ChangeAmount) : Get(t, Start) - Get(t, ChangeAmount));
-        Continue(t, setter, far ? time - duration : time + duration, duration, false);
-    } else {
-        bi::show_error({"Invalid Tween Mode! --> Reverting to TWEEN_MODE_ONCE", false});
-        Set(t, Mode, TWEEN_MODE_ONCE);
-    }
-}
-
 void MainPass(const Value& tweens, const Value& count, const Value& scale, const Value& scaleDelta) {
     for (Value index = 0; index < count; ++index) {
         // Nothing removes entries during the walk; the bound only guards a list emptied meanwhile.
@@ -80,13 +23,14 @@ void MainPass(const Value& tweens, const Value& count, const Value& scale, const
         const Value duration = Get(t, Duration);
         if (time > 0 && time < duration) {
             Set(t, Time, time);
-            Apply(Get(t, Property), t, EaseAt(t, time));
+            ApplyWith(Get(t, Property), t, EasedAt(t, time, duration));
         } else if (scaleDelta == 0 && delta) {
-            Apply(Get(t, Property), t, EaseAt(t, time));
+            ApplyWith(Get(t, Property), t, EasedAt(t, time, duration));
         } else if (Get(t, TimeScale) == 0) {
             // A tween with no speed of its own never reaches an end.
-        } else {
-            AtEnd(t, time, duration);
+        } else if (!EndRun(t, time, duration, Get(t, Property))) {
+            bi::show_error({"Invalid Tween Mode! --> Reverting to TWEEN_MODE_ONCE", false});
+            Set(t, Mode, TWEEN_MODE_ONCE);
         }
     }
 }
@@ -98,7 +42,12 @@ void DelayedPass(const Value& delayed, const Value& count, const Value& scale, c
         // An earlier tick of the same frame may have shortened the list.
         if (!(index < bi::ds_list_size(delayed))) break;
         const Value t = bi::ds_list_find_value({delayed, index});
-        if (Get(t, State) == TWEEN_STATE_DELAYED && bi::instance_exists(Get(t, Target)).Truthy()) {
+        // A delay ended elsewhere (-1) is never ended a second time here, even while the tween's
+        // playing state still waits in the queue of requests made during the walk.
+        if (Get(t, Delay) == -1 || Get(t, State) == TWEEN_STATE_DESTROYED) {
+            bi::ds_list_delete({delayed, index});
+            --index;
+        } else if (Get(t, State) == TWEEN_STATE_DELAYED && bi::instance_exists(Get(t, Target)).Truthy()) {
             const bool delta = Get(t, Delta).Truthy();
             Set(t, Delay, Get(t, Delay) - bi::abs(Get(t, TimeScale)) * (delta ? scaleDelta : scale));
             if (Get(t, Delay) <= 0) {
@@ -107,12 +56,9 @@ void DelayedPass(const Value& delayed, const Value& count, const Value& scale, c
                 Set(t, Delay, -1);
                 Raise(t, TWEEN_EVENT_FINISH_DELAY);
                 Set(t, State, Get(t, Target));
-                Apply(Get(t, Property), t, Get(t, Start));
+                ApplyWith(Get(t, Property), t, Get(t, Start));
                 Raise(t, TWEEN_EVENT_PLAY);
             }
-        } else if (Get(t, Delay) == -1 || Get(t, State) == TWEEN_STATE_DESTROYED) {
-            bi::ds_list_delete({delayed, index});
-            --index;
         }
     }
 }

@@ -51,6 +51,65 @@ void DestroyEventMap(const Value& events, const Value& cleaner) {
     bi::ds_map_destroy(events);
 }
 
+Value EasedAt(const Value& record, const Value& time, const Value& duration) {
+    return bi::script_execute({Get(record, Ease), time, Get(record, Start), Get(record, ChangeAmount), duration});
+}
+
+void ApplyWith(const Value& setter, const Value& record, const Value& value) {
+    CallSetter(setter, value, Get(record, PropertyData), Get(record, Target), Get(record, PropertyName));
+}
+
+namespace {
+
+void Finish(const Value& t) {
+    Raise(t, TWEEN_EVENT_FINISH);
+    if (Get(t, DestroyWhenDone).Truthy()) scr::TweenDestroy(t);
+}
+
+// Turns or wraps a tween: the stored time is the reflected or wrapped one, the eased time is
+// clamped to the range.
+void Continue(const Value& t, const Value& setter, const Value& stored, const Value& duration, bool turn) {
+    Set(t, Time, stored);
+    ApplyWith(setter, t, EasedAt(t, bi::clamp({stored, 0, duration}), duration));
+    if (turn) {
+        Set(t, PlayDirection, -Get(t, PlayDirection));
+        Set(t, TimeScale, -Get(t, TimeScale));
+    }
+    Raise(t, TWEEN_EVENT_CONTINUE);
+}
+
+}  // namespace
+
+bool EndRun(const Value& t, const Value& time, const Value& duration, const Value& setter) {
+    const Value mode = Get(t, Mode);
+    const bool far = time > 0;
+    if (mode == TWEEN_MODE_ONCE) {
+        Set(t, State, StateCode(TWEEN_STATE_STOPPED));
+        Set(t, Time, far ? duration : Value(0));
+        ApplyWith(setter, t, far ? Get(t, Start) + Get(t, ChangeAmount) : Get(t, Start));
+        Finish(t);
+    } else if (mode == TWEEN_MODE_THERE_AND_BACK) {
+        if (far) {
+            Continue(t, setter, duration * 2 - time, duration, true);
+        } else {
+            Set(t, Time, 0);
+            ApplyWith(setter, t, Get(t, Start));
+            Set(t, State, StateCode(TWEEN_STATE_STOPPED));
+            Finish(t);
+        }
+    } else if (mode == TWEEN_MODE_BACK_AND_FORTH) {
+        Continue(t, setter, far ? duration * 2 - time : -time, duration, true);
+    } else if (mode == TWEEN_MODE_WRAP) {
+        Continue(t, setter, far ? time - duration : time + duration, duration, false);
+    } else if (mode == TWEEN_MODE_WRAP_SHIFT) {
+        Set(t, Start, far ? Get(t, Start) + Get(t, ChangeAmount) : Get(t, Start) - Get(t, ChangeAmount));
+        Continue(t, setter, far ? time - duration : time + duration, duration, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void DiscardParked(const Value& queue, bool unmap) {
     const Value count = bi::ds_queue_size(queue);
     for (Value i = 0; i < count; ++i) {

@@ -94,6 +94,14 @@ void DestroyEventMap(const Value& events, const Value& cleaner);
 Value ResolveTween(const Value& tween);
 // Fires one event of a tween: its callbacks run before this returns.
 void Raise(const Value& record, int32_t event);
+// The eased value of a tween at a time, over the given duration.
+Value EasedAt(const Value& record, const Value& time, const Value& duration);
+// Calls a setter with a value and the tween's data, target and name.
+void ApplyWith(const Value& setter, const Value& record, const Value& value);
+// A tween whose time left its range (0, duration), handled by its play mode with the setter
+// read when the step began: once and bounce finish (event 1, destroyed when asked), the others
+// turn or wrap (event 5). False for a mode that is none of the five: nothing is done then.
+bool EndRun(const Value& record, const Value& time, const Value& duration, const Value& setter);
 // Whether a callback or tween target still exists, active or deactivated; a deactivated one is
 // left deactivated.
 bool TargetLives(const Value& target);
