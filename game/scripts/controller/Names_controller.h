@@ -337,7 +337,6 @@ TXL_DECLARE_SCRIPT(gamepad_key)
 TXL_DECLARE_SCRIPT(input_vibration)
 
 // The controller's step, alarms, room transitions, audio events and drawing.
-TXL_DEFINE_VARIABLE(room)
 TXL_DEFINE_VARIABLE(fps)
 TXL_DEFINE_VARIABLE(room_speed)
 TXL_DEFINE_VARIABLE(os_type)

@@ -19,7 +19,6 @@ TXL_DEFINE_VARIABLE(ID)
 TXL_DEFINE_VARIABLE(keyText)
 TXL_DEFINE_VARIABLE(keyDefault)
 // Built-ins.
-TXL_DEFINE_BUILTIN(ds_map_replace)
 TXL_DEFINE_BUILTIN(ds_map_write)
 TXL_DEFINE_BUILTIN(ds_map_read)
 TXL_DEFINE_BUILTIN(file_rename)
