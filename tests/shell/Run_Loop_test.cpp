@@ -353,6 +353,34 @@ TEST_F(RunLoop, InstancesRestingInALeftPersistentRoomLeaveTheirObjectsLists) {
     Object_FreeAll();
 }
 
+// A deactivated instance rests with its persistent room and is still deactivated on return.
+TEST_F(RunLoop, DeactivatedInstanceRestsWithItsPersistentRoom) {
+    InstanceServices saved = Instance_Services();
+    Run_InstallInstanceServices();
+    Room_Table()[0].persistent = true;
+    Room_Table()[0].instances = {Placed(5), Placed(6)};
+    StartGame();
+    CInstance* sleeper = Instance_Find(6);
+    ASSERT_NE(sleeper, nullptr);
+    sleeper->Deactivate();
+    Run_ApplyPendingChanges();
+    ASSERT_EQ(g_RunRoom.current->inactive.size(), 1u);
+    Run_SwitchRoom(1);
+    EXPECT_EQ(Instance_Find(6), nullptr);  // resting with its room, like the active one
+    EXPECT_EQ(Instance_Count(), 0);
+    Run_SwitchRoom(0);
+    EXPECT_EQ(Instance_Count(), 2);
+    ASSERT_EQ(g_RunRoom.current->active.size(), 1u);
+    ASSERT_EQ(g_RunRoom.current->inactive.size(), 1u);
+    EXPECT_EQ(g_RunRoom.current->inactive[0], sleeper);
+    EXPECT_NE(sleeper->m_instFlags & INSTANCE_DEACTIVATED, 0u);
+    Run_SwitchRoom(1);
+    Run_SwitchRoom(0);
+    EXPECT_EQ(g_RunRoom.current->inactive.size(), 1u);
+    EXPECT_EQ(Instance_Find(6), sleeper);
+    Instance_Services() = saved;
+}
+
 TEST_F(RunLoop, CarriedInstanceMeetingItsIdInAPersistentRoomHandsOverItsState) {
     Room_Table()[0].persistent = true;
     Room_Table()[0].instances = {Placed(5)};

@@ -233,11 +233,15 @@ void Run_EndRoom(bool gameEnd) {
     if (room->persistent) {
         // The instances resting in the room leave their objects' lists and the id table, so the
         // queries of the next room do not find them; entering the room again puts them back.
-        for (CInstance* instance : room->active) {
-            if (instance->m_instFlags & kCarryMask) continue;
-            if (instance->m_object) instance->m_object->RemoveInstance(instance);
-            Instance_RemoveId(instance);
-        }
+        // Deactivated ones too: left in the id table, they were found from other rooms and freed
+        // twice at the game's end.
+        for (auto* list : {&room->active, &room->inactive})
+            for (CInstance* instance : *list) {
+                const uint32_t carry = instance->m_instFlags & kCarryMask;
+                if (carry == INSTANCE_PERSISTENT || (carry & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING))) continue;
+                if (instance->m_object) instance->m_object->RemoveInstance(instance);
+                Instance_RemoveId(instance);
+            }
         Room_BuildLayerLists(room);
         CollisionTree_Reset();
     } else {
@@ -270,7 +274,11 @@ void Run_StartRoom(int32_t index, bool first) {
             instance->m_instFlags &= ~uint32_t(INSTANCE_IN_COLLISION_INDEX);
             CollisionTree_AddInstance(instance);
         }
-        for (CInstance* instance : room->inactive) instance->m_instFlags &= ~uint32_t(INSTANCE_IN_COLLISION_INDEX);
+        for (CInstance* instance : room->inactive) {
+            if (instance->m_object) instance->m_object->AddInstance(instance);
+            Instance_AddId(instance);
+            instance->m_instFlags &= ~uint32_t(INSTANCE_IN_COLLISION_INDEX);
+        }
         CollisionTree_Rebuild();
     } else {
         room = new CRoom();
