@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -661,6 +662,55 @@ TEST_F(DebugLink, AStepByLineFromAFrameStopStopsAtTheFirstLineThatRuns) {
     };
     EXPECT_EQ(stops, expected);
     EXPECT_EQ(RValue_ToReal(&result.v), 3);
+    Debug_LinkStop();
+    Code_FreeTable();
+}
+
+// A pause asked while byte code runs a long loop stops the run inside the loop, before one of
+// its instructions (a long run polls the link itself); a watch made while stopped ends the loop
+// through the stopped code's self, and on resume the code finishes. The loop is bounded, so a
+// run that never hears the pause still ends, and its frame's end stops it outside the code.
+TEST_F(DebugLink, APauseStopsALongByteCodeRunInsideIt) {
+    Code_FreeTable();
+    const int32_t done = MemberId("done"), left = MemberId("left");
+    RValue_SetReal(self_->GetOrAddMember(done), 0);
+    RValue_SetReal(self_->GetOrAddMember(left), 3e7);
+    Assembler spin;  // while (!done && --left > 0) {}
+    const auto top = spin.NewLabel(), out = spin.NewLabel();
+    spin.Bind(top).PushVar(kSelf, done).Conv(V, B).BranchTrue(out);
+    spin.PushVar(kSelf, left).PushDouble(1).Binary(SUB, V, D).PopVar(kSelf, left);
+    spin.PushVar(kSelf, left).PushDouble(0).Set(GT, V, D).BranchTrue(top);
+    const int32_t loopEnd = spin.Here();
+    spin.Bind(out).PushDouble(7).Conv(D, V).Ret(V);
+    const int32_t position = AddCodeWithLines(spin, {});
+    client = Connect();
+    Send(Frame(DEBUG_LINK_HELLO, {}));
+    ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+
+    Debugger debugger(client);
+    std::vector<uint32_t> stopped, statuses;
+    std::atomic<bool> finished{false};
+    std::thread side([&] {
+        statuses.push_back(debugger.Ask(DEBUG_LINK_PAUSE).status);
+        stopped = debugger.StoppedState();
+        Assembler finish;  // self.done = 1
+        finish.PushDouble(1).Conv(D, V).PopVar(kSelf, done).PushDouble(0).Conv(D, V).Ret(V);
+        statuses.push_back(debugger.Ask(DEBUG_LINK_WATCH, WatchPayload(finish.Bytes())).status);
+        statuses.push_back(debugger.Ask(DEBUG_LINK_RESUME).status);
+        finished = true;
+    });
+    Val result;
+    VM_Exec(Code_Get(position), self_, self_, &result.v, nullptr, 0, nullptr);
+    while (!finished) Debug_Update();
+    side.join();
+    ASSERT_EQ(stopped.size(), 4u);
+    EXPECT_EQ(stopped[0], 1u);
+    EXPECT_EQ(stopped[1], uint32_t(DEBUG_STOP_PAUSE));
+    EXPECT_EQ(stopped[2], uint32_t(position));
+    EXPECT_LT(stopped[3], uint32_t(loopEnd));
+    EXPECT_EQ(statuses, (std::vector<uint32_t>{DEBUG_LINK_DONE, DEBUG_LINK_DONE, DEBUG_LINK_DONE}));
+    EXPECT_EQ(RValue_ToReal(&result.v), 7);
+    EXPECT_GT(RValue_ToReal(self_->FindMember(left)), 0);  // ended by the watch, not by the count
     Debug_LinkStop();
     Code_FreeTable();
 }

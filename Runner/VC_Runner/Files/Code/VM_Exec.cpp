@@ -756,6 +756,7 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
 
 void Debug_ResetBreakpoints() {
     for (auto& slot : g_Breakpoints) slot = {0, kFreeAddress, 0, nullptr};
+    g_VMDebugPollCount = 0;
 }
 void Debug_ClearBreakpointTable() {
     for (auto& slot : g_Breakpoints) slot = {0, kFreeAddress, 0, nullptr};
@@ -784,6 +785,24 @@ void Debug_ClearBreakpoint(uint8_t* address) {
     }
 }
 void VM_SetBreakpointHook(void (*hook)(VMExec*, const uint8_t*)) { g_BreakpointHook = hook; }
+
+// ---- Polling the debugger from long runs -------------------------------------------------------------------
+
+int32_t g_VMDebugPollCount = 0;
+
+namespace {
+
+void (*g_DebugPollHook)(VMExec*, const uint8_t*) = nullptr;
+
+// Out of line, like the step check: the loop pays only for the count and its branch.
+__attribute__((noinline)) void DebugPoll(VMExec* exec, int32_t at) {
+    g_VMDebugPollCount = 0;
+    if (g_DebugPollHook && !exec->untrusted) g_DebugPollHook(exec, exec->data + at);
+}
+
+}  // namespace
+
+void VM_SetDebugPollHook(void (*hook)(VMExec* exec, const uint8_t* address)) { g_DebugPollHook = hook; }
 
 // ---- Stepping by source line ---------------------------------------------------------------------------------
 
@@ -961,11 +980,21 @@ namespace {
 
 // An untrusted run stops at the first error report (errors are trapped while it runs).
 bool Loop(VMExec* exec, uint8_t*& top) {
+    // The instructions left before the next poll, counted in a register; the shared count takes
+    // them back when the run leaves, so that runs one after another poll on time.
+    struct PollCount {
+        int32_t left = VM_DEBUG_POLL_INSTRUCTIONS - g_VMDebugPollCount;
+        ~PollCount() { g_VMDebugPollCount = VM_DEBUG_POLL_INSTRUCTIONS - left; }
+    } count;
     for (;;) {
         while (exec->pc < exec->size) {
             if (top - exec->stackBase < kLowWater) top = VM_GrowStack(top, exec);
             const int32_t at = exec->pc;
             if (__builtin_expect(g_VMStepMode >= 0, 0)) StepCheck(exec, at);
+            if (__builtin_expect(--count.left <= 0, 0)) {
+                DebugPoll(exec, at);
+                count.left = VM_DEBUG_POLL_INSTRUCTIONS;
+            }
             uint32_t word;
             std::memcpy(&word, exec->data + at, 4);
             exec->pc = at + 4 + static_cast<int32_t>(VMWord_HasOperand(word) ? VMType_OperandSize(VMWord_FirstType(word)) : 0);
