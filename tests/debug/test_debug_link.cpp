@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "DebugInfoFile.h"
 #include "Debug_Link.h"
 #include "Debug_Main.h"
+#include "Game_Load.h"
 #include "MemoryManager.h"
 #include "VMBuffer.h"
 #include "VMFixture.h"
@@ -510,22 +512,23 @@ TEST_F(DebugLink, AnErrorStopsWithItsReportAndADebuggerLeavingEndsTheStop) {
 
 namespace {
 
-// A record with byte code and a line table ({code offset, line} pairs) in the code table.
+// A record with byte code in the code table, its line table ({code offset, line} pairs) read from
+// a debug-info file made for it by the data file writer.
 int32_t AddCodeWithLines(const Assembler& a, const std::vector<std::pair<int32_t, int32_t>>& lines) {
     const std::vector<uint8_t> bytes = a.Bytes();
-    const int32_t position = Code_Add(g_CodeTable.count, 0);
+    const int32_t index = g_CodeTable.count;
+    std::vector<datafile::DebugCodeInfo> codes(size_t(index) + 1, datafile::DebugCodeInfo{false, "", "", {}});
+    codes.back() = {true, "stepped", "", lines};
+    const std::vector<uint8_t> debugFile = datafile::write_debug_info(codes);
+    EXPECT_TRUE(DebugInfo_Load(debugFile.data(), debugFile.size()));
+    const int32_t position = Code_Add(index, 0);
+    DebugInfo_Free();
     auto* data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
     std::memcpy(data, bytes.data(), bytes.size());
     CCode* code = Code_Get(position);
     code->m_name = "stepped";
     code->m_code = new VMBuffer(data, int32_t(bytes.size()), 0, 0, true);
-    const size_t tableSize = 8 * lines.size();
-    auto* table = static_cast<uint8_t*>(MemoryManager_Alloc(tableSize, __FILE__, __LINE__, false));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int32_t entry[2] = {lines[i].first, lines[i].second};
-        std::memcpy(table + 8 * i, entry, 8);
-    }
-    code->m_lineTable = new VMBuffer(table, int32_t(tableSize), 0, 0, true);
+    EXPECT_EQ(code->m_lineTable != nullptr, !lines.empty());
     return position;
 }
 
