@@ -55,7 +55,7 @@ tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
-tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
+tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
 tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
 tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
