@@ -51,11 +51,11 @@ tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
 tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
-tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io)
+tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
 tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
 tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
-tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime platform)
+tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
 tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
 tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
@@ -80,7 +80,7 @@ tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 i
 tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
 tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
 tolvane_area_rule(function_audio_buffers LAYER runtime USES sound buffer networking function_ds io runtime platform)
-tolvane_area_rule(function_audio  LAYER runtime USES function_audio_buffers sound function_ds runtime)
+tolvane_area_rule(function_audio  LAYER runtime USES function_audio_buffers sound function_ds debug runtime)
 tolvane_area_rule(function_skeleton LAYER runtime USES runtime function_ds sprite animation object graphics graphics_api runloop platform)
 tolvane_area_rule(function_graphics_registration LAYER runtime
   USES function_platform function_graphics function_font function_surface function_skeleton path debug runtime)

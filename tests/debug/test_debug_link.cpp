@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -15,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "DebugInfoFile.h"
 #include "Debug_Link.h"
 #include "Debug_Main.h"
+#include "Game_Load.h"
 #include "MemoryManager.h"
 #include "VMBuffer.h"
 #include "VMFixture.h"
@@ -509,22 +512,23 @@ TEST_F(DebugLink, AnErrorStopsWithItsReportAndADebuggerLeavingEndsTheStop) {
 
 namespace {
 
-// A record with byte code and a line table ({code offset, line} pairs) in the code table.
+// A record with byte code in the code table, its line table ({code offset, line} pairs) read from
+// a debug-info file made for it by the data file writer.
 int32_t AddCodeWithLines(const Assembler& a, const std::vector<std::pair<int32_t, int32_t>>& lines) {
     const std::vector<uint8_t> bytes = a.Bytes();
-    const int32_t position = Code_Add(g_CodeTable.count, 0);
+    const int32_t index = g_CodeTable.count;
+    std::vector<datafile::DebugCodeInfo> codes(size_t(index) + 1, datafile::DebugCodeInfo{false, "", "", {}});
+    codes.back() = {true, "stepped", "", lines};
+    const std::vector<uint8_t> debugFile = datafile::write_debug_info(codes);
+    EXPECT_TRUE(DebugInfo_Load(debugFile.data(), debugFile.size()));
+    const int32_t position = Code_Add(index, 0);
+    DebugInfo_Free();
     auto* data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
     std::memcpy(data, bytes.data(), bytes.size());
     CCode* code = Code_Get(position);
     code->m_name = "stepped";
     code->m_code = new VMBuffer(data, int32_t(bytes.size()), 0, 0, true);
-    const size_t tableSize = 8 * lines.size();
-    auto* table = static_cast<uint8_t*>(MemoryManager_Alloc(tableSize, __FILE__, __LINE__, false));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int32_t entry[2] = {lines[i].first, lines[i].second};
-        std::memcpy(table + 8 * i, entry, 8);
-    }
-    code->m_lineTable = new VMBuffer(table, int32_t(tableSize), 0, 0, true);
+    EXPECT_EQ(code->m_lineTable != nullptr, !lines.empty());
     return position;
 }
 
@@ -661,6 +665,55 @@ TEST_F(DebugLink, AStepByLineFromAFrameStopStopsAtTheFirstLineThatRuns) {
     };
     EXPECT_EQ(stops, expected);
     EXPECT_EQ(RValue_ToReal(&result.v), 3);
+    Debug_LinkStop();
+    Code_FreeTable();
+}
+
+// A pause asked while byte code runs a long loop stops the run inside the loop, before one of
+// its instructions (a long run polls the link itself); a watch made while stopped ends the loop
+// through the stopped code's self, and on resume the code finishes. The loop is bounded, so a
+// run that never hears the pause still ends, and its frame's end stops it outside the code.
+TEST_F(DebugLink, APauseStopsALongByteCodeRunInsideIt) {
+    Code_FreeTable();
+    const int32_t done = MemberId("done"), left = MemberId("left");
+    RValue_SetReal(self_->GetOrAddMember(done), 0);
+    RValue_SetReal(self_->GetOrAddMember(left), 3e7);
+    Assembler spin;  // while (!done && --left > 0) {}
+    const auto top = spin.NewLabel(), out = spin.NewLabel();
+    spin.Bind(top).PushVar(kSelf, done).Conv(V, B).BranchTrue(out);
+    spin.PushVar(kSelf, left).PushDouble(1).Binary(SUB, V, D).PopVar(kSelf, left);
+    spin.PushVar(kSelf, left).PushDouble(0).Set(GT, V, D).BranchTrue(top);
+    const int32_t loopEnd = spin.Here();
+    spin.Bind(out).PushDouble(7).Conv(D, V).Ret(V);
+    const int32_t position = AddCodeWithLines(spin, {});
+    client = Connect();
+    Send(Frame(DEBUG_LINK_HELLO, {}));
+    ASSERT_EQ(Receive().status, uint32_t(DEBUG_LINK_DONE));
+
+    Debugger debugger(client);
+    std::vector<uint32_t> stopped, statuses;
+    std::atomic<bool> finished{false};
+    std::thread side([&] {
+        statuses.push_back(debugger.Ask(DEBUG_LINK_PAUSE).status);
+        stopped = debugger.StoppedState();
+        Assembler finish;  // self.done = 1
+        finish.PushDouble(1).Conv(D, V).PopVar(kSelf, done).PushDouble(0).Conv(D, V).Ret(V);
+        statuses.push_back(debugger.Ask(DEBUG_LINK_WATCH, WatchPayload(finish.Bytes())).status);
+        statuses.push_back(debugger.Ask(DEBUG_LINK_RESUME).status);
+        finished = true;
+    });
+    Val result;
+    VM_Exec(Code_Get(position), self_, self_, &result.v, nullptr, 0, nullptr);
+    while (!finished) Debug_Update();
+    side.join();
+    ASSERT_EQ(stopped.size(), 4u);
+    EXPECT_EQ(stopped[0], 1u);
+    EXPECT_EQ(stopped[1], uint32_t(DEBUG_STOP_PAUSE));
+    EXPECT_EQ(stopped[2], uint32_t(position));
+    EXPECT_LT(stopped[3], uint32_t(loopEnd));
+    EXPECT_EQ(statuses, (std::vector<uint32_t>{DEBUG_LINK_DONE, DEBUG_LINK_DONE, DEBUG_LINK_DONE}));
+    EXPECT_EQ(RValue_ToReal(&result.v), 7);
+    EXPECT_GT(RValue_ToReal(self_->FindMember(left)), 0);  // ended by the watch, not by the count
     Debug_LinkStop();
     Code_FreeTable();
 }

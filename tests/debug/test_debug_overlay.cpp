@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Code_Error.h"
@@ -23,6 +25,7 @@
 #include "GameChunks.h"
 #include "ImageWriter.h"
 #include "LoadSave.h"
+#include "QBOpenAL.h"
 #include "SpriteChunk.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
@@ -183,6 +186,29 @@ TEST_F(OverlayWorld, TheTextureGroupPanelFollowsTheDebugSwitch) {
     ASSERT_EQ(Call("texturegroup_set_mode", {&explicitLoads, &off}), "");
     EXPECT_EQ(g_DebugOverlayFlags, 0x40000000u);
     EXPECT_EQ(Count(Frame(), "Draw"), Count(plain, "Draw"));
+}
+
+// audio_debug opens the overlay with its audio window, which plots the blocks the mixer's thread
+// copied for it; switched off, the mixer stops copying and the overlay goes.
+TEST_F(OverlayWorld, TheAudioWindowShowsTheMixersCopiesWhileAsked) {
+    const std::vector<std::string> plain = Frame();
+    Arg on(1.0), off(0.0);
+    ASSERT_EQ(Call("audio_debug", {&on}), "");
+    EXPECT_EQ(g_DebugOverlayFlags, 0x40000010u);
+    std::vector<MixedBlockCopy> blocks;
+    for (int i = 0; i < 2000 && blocks.empty(); ++i) {  // the silent device mixes in real time
+        Frame();
+        blocks = QBOpenAL_TakeMixedCopies();
+        if (blocks.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_GT(blocks[0].channels, 0u);
+    EXPECT_EQ(blocks[0].samples.size(), size_t(blocks[0].frames) * blocks[0].channels);
+    EXPECT_GT(Count(Frame(), "Draw"), Count(plain, "Draw"));
+    ASSERT_EQ(Call("audio_debug", {&off}), "");
+    EXPECT_EQ(g_DebugOverlayFlags, 0u);
+    EXPECT_EQ(Count(Frame(), "Draw"), Count(plain, "Draw"));
+    EXPECT_TRUE(QBOpenAL_TakeMixedCopies().empty());
 }
 
 // Opens a 300-pixel view at the window's corner with one slider from 0 to 10 on the target.

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Effect_Types.h"
 #include "Extension_Main.h"
+#include "Language_Load.h"
 #include "Tags_Load.h"
 #include "Font_Sdf.h"
 #include "Game_Load.h"
@@ -188,6 +189,7 @@ void Runner_InstallLoaderServices() {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("PEND"), ReadPendingChunk);
     Extension_InstallChunkReader();
     Tags_InstallChunkReader();
+    Language_InstallChunkReader();
     Shader_InstallChunkReader();
     Effect_InstallChunkReader();
     TimeLine_InstallServices();

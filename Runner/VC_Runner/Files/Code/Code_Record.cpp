@@ -33,10 +33,17 @@ int CompiledCodeLinks_Fill(CompiledCodeLinks* links) {
     return 0;
 }
 
+namespace {
+void (*s_debugInfoReader)(CCode*) = nullptr;
+}
+
+void Code_SetDebugInfoReader(void (*reader)(CCode* code)) { s_debugInfoReader = reader; }
+
 CCode::CCode(int32_t index, int32_t kind) : m_kind(kind + 1) {
     m_index = index & 0x7FFFFFFF;
     m_flags = index & static_cast<int32_t>(0x80000000u);
     Bind();
+    if (s_debugInfoReader) s_debugInfoReader(this);
     m_next = g_CodeList;
     g_CodeList = this;
     ++g_CodeListCount;

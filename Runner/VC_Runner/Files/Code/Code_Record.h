@@ -57,6 +57,10 @@ public:
     void Bind();
 };
 
+// Gives each new record its code's source text and line table from the debug information, when
+// loaded (the loader installs it; null: none).
+void Code_SetDebugInfoReader(void (*reader)(CCode* code));
+
 // All live records, newest first.
 extern CCode* g_CodeList;
 extern int32_t g_CodeListCount;

@@ -756,6 +756,7 @@ uint8_t* VM_Break(uint32_t word, uint8_t* top, const uint32_t* operand, VMExec* 
 
 void Debug_ResetBreakpoints() {
     for (auto& slot : g_Breakpoints) slot = {0, kFreeAddress, 0, nullptr};
+    g_VMDebugPollCount = 0;
 }
 void Debug_ClearBreakpointTable() {
     for (auto& slot : g_Breakpoints) slot = {0, kFreeAddress, 0, nullptr};
@@ -785,6 +786,16 @@ void Debug_ClearBreakpoint(uint8_t* address) {
 }
 void VM_SetBreakpointHook(void (*hook)(VMExec*, const uint8_t*)) { g_BreakpointHook = hook; }
 
+// ---- Polling the debugger from long runs -------------------------------------------------------------------
+
+int32_t g_VMDebugPollCount = 0;
+
+namespace {
+void (*g_DebugPollHook)(VMExec*, const uint8_t*) = nullptr;
+}  // namespace
+
+void VM_SetDebugPollHook(void (*hook)(VMExec* exec, const uint8_t* address)) { g_DebugPollHook = hook; }
+
 // ---- Stepping by source line ---------------------------------------------------------------------------------
 
 int32_t g_VMStepMode = VM_STEP_NONE;
@@ -792,6 +803,13 @@ int32_t g_VMStepMode = VM_STEP_NONE;
 namespace {
 
 VMStopPoint g_StepFrom;
+// The loop's one check per instruction compares its poll count with this floor: 0 sends it out of
+// line once per poll interval, the largest count on every instruction while a step is under way.
+int32_t g_VMCheckFloor = 0;
+void SetStepMode(int32_t mode) {
+    g_VMStepMode = mode;
+    g_VMCheckFloor = mode >= 0 ? INT32_MAX : 0;
+}
 void (*g_LineStopHook)(VMExec*, const uint8_t*, const VMStopPoint&) = nullptr;
 
 int32_t CallDepth(const VMExec* exec) {
@@ -813,13 +831,23 @@ __attribute__((noinline)) void StepCheck(VMExec* exec, int32_t at) {
         default: stop = stop || here.depth < from.depth || (here.depth == from.depth && here.code != from.code); break;
     }
     if (!stop) return;
-    g_VMStepMode = VM_STEP_NONE;
+    SetStepMode(VM_STEP_NONE);
     uint8_t* address = const_cast<uint8_t*>(exec->data) + at;
     if (FindBreakpoint(address)) {
         g_BreakStopForced = true;  // the breakpoint's own stop, so that the instruction stops once
         return;
     }
     if (g_LineStopHook) g_LineStopHook(exec, address, here);
+}
+
+// Out of line: the loop only pays for the branch that leads here. left: the instructions still
+// to run before the debugger's poll; the count to go on with is returned.
+__attribute__((noinline)) int32_t InstructionCheck(VMExec* exec, int32_t at, int32_t left) {
+    if (g_VMStepMode >= 0) StepCheck(exec, at);
+    if (left >= 0) return left;
+    g_VMDebugPollCount = 0;
+    if (g_DebugPollHook && !exec->untrusted) g_DebugPollHook(exec, exec->data + at);
+    return VM_DEBUG_POLL_INSTRUCTIONS;
 }
 
 }  // namespace
@@ -856,7 +884,7 @@ VMStopPoint VM_CurrentStopPoint() { return VM_StopPointAt(g_VMCurrent, g_VMCurre
 
 void VM_StepFrom(int32_t mode, const VMStopPoint& from) {
     g_StepFrom = from;
-    g_VMStepMode = mode >= VM_STEP_INTO && mode <= VM_STEP_OUT ? mode : VM_STEP_NONE;
+    SetStepMode(mode >= VM_STEP_INTO && mode <= VM_STEP_OUT ? mode : VM_STEP_NONE);
     g_BreakStopForced = false;
 }
 
@@ -961,11 +989,17 @@ namespace {
 
 // An untrusted run stops at the first error report (errors are trapped while it runs).
 bool Loop(VMExec* exec, uint8_t*& top) {
+    // The instructions left before the next poll, counted in a register; the shared count takes
+    // them back when the run leaves, so that runs one after another poll on time.
+    struct PollCount {
+        int32_t left = VM_DEBUG_POLL_INSTRUCTIONS - g_VMDebugPollCount;
+        ~PollCount() { g_VMDebugPollCount = VM_DEBUG_POLL_INSTRUCTIONS - left; }
+    } count;
     for (;;) {
         while (exec->pc < exec->size) {
             if (top - exec->stackBase < kLowWater) top = VM_GrowStack(top, exec);
             const int32_t at = exec->pc;
-            if (__builtin_expect(g_VMStepMode >= 0, 0)) StepCheck(exec, at);
+            if (__builtin_expect(--count.left < g_VMCheckFloor, 0)) count.left = InstructionCheck(exec, at, count.left);
             uint32_t word;
             std::memcpy(&word, exec->data + at, 4);
             exec->pc = at + 4 + static_cast<int32_t>(VMWord_HasOperand(word) ? VMType_OperandSize(VMWord_FirstType(word)) : 0);

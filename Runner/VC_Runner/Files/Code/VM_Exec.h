@@ -133,6 +133,14 @@ void Debug_ClearBreakpoint(uint8_t* address);
 // Called when a breakpoint stops the run (a connected debugger's paused loop).
 void VM_SetBreakpointHook(void (*hook)(VMExec* exec, const uint8_t* address));
 
+// A long run still hears its debugger: every VM_DEBUG_POLL_INSTRUCTIONS instructions of trusted
+// code the loop calls the poll hook (set while a debugger link runs) with the address of the
+// instruction about to run; the hook decides whether it is time to poll and may stop there.
+// Debug_ResetBreakpoints starts the count again.
+constexpr int32_t VM_DEBUG_POLL_INSTRUCTIONS = 20000;
+extern int32_t g_VMDebugPollCount;
+void VM_SetDebugPollHook(void (*hook)(VMExec* exec, const uint8_t* address));
+
 // Stepping by source line. Stopped in byte code, a debugger goes on to the next line that runs
 // (into), the next one at the stop's call depth or shallower (over), or the next one shallower,
 // or in other code at the same depth once the stopped code returned (out). The loop looks at

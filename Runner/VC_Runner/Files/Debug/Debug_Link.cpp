@@ -59,6 +59,10 @@ uint32_t s_stopPosition = ~0u, s_stopOffset = ~0u;
 VMStopPoint s_stopPoint;  // where a step by line starts from
 std::string s_pendingError;
 
+// Polls from inside byte code come at most this often (µs since the link was last polled).
+constexpr int64_t kDebugLinkPollGap = 500000;
+int64_t s_lastPoll = 0;
+
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
@@ -366,6 +370,15 @@ void StopAt(VMExec* exec, const uint8_t* address, DebugStopReason reason) {
 }
 
 void BreakpointHit(VMExec* exec, const uint8_t* address) { StopAt(exec, address, DEBUG_STOP_BREAKPOINT); }
+
+// From inside a long byte-code run: a connected debugger not heard for half a second is polled,
+// and a pause it asked for stops the run before the next instruction.
+void PollFromByteCode(VMExec* exec, const uint8_t* address) {
+    if (!s_connected || s_paused) return;
+    if (Debug_NowMicros() - s_lastPoll <= kDebugLinkPollGap) return;
+    Debug_LinkPoll();
+    if (s_pauseRequested && !s_paused) StopAt(exec, address, DEBUG_STOP_PAUSE);
+}
 void LineReached(VMExec* exec, const uint8_t* address, const VMStopPoint&) { StopAt(exec, address, DEBUG_STOP_LINE); }
 
 }  // namespace
@@ -428,6 +441,7 @@ bool Debug_LinkStart(uint16_t port) {
     s_thread = std::thread(ServiceThread);
     VM_SetBreakpointHook(BreakpointHit);
     VM_SetLineStopHook(LineReached);
+    VM_SetDebugPollHook(PollFromByteCode);
     return true;
 }
 
@@ -436,6 +450,7 @@ void Debug_LinkStop() {
     s_stop = true;
     VM_SetBreakpointHook(nullptr);
     VM_SetLineStopHook(nullptr);
+    VM_SetDebugPollHook(nullptr);
     VM_StepFrom(VM_STEP_NONE, {});
     s_paused = s_pauseRequested = s_stepping = false;
     if (s_thread.joinable()) s_thread.join();
@@ -456,6 +471,7 @@ uint16_t Debug_LinkPort() { return s_port; }
 bool Debug_LinkConnected() { return s_connected; }
 
 void Debug_LinkPoll() {
+    s_lastPoll = Debug_NowMicros();
     for (;;) {
         Request r;
         {

@@ -33,7 +33,9 @@ enum DebugLinkCommand : uint32_t {
     // set (u32: 1 set, 0 clear), code record position (u32), byte offset of an instruction in its
     // byte code (u32), condition length (u32), condition byte code (none when 0) -> nothing
     DEBUG_LINK_BREAKPOINT = 4,
-    // () -> nothing; the game stops at the end of the frame and waits for resume or step
+    // () -> nothing; the game stops at the end of the frame and waits for resume or step; byte
+    // code that runs on for more than half a second without the link being polled stops before
+    // its next instruction instead
     DEBUG_LINK_PAUSE = 5,
     // () -> nothing; a stopped game goes on (nothing when it runs)
     DEBUG_LINK_RESUME = 6,

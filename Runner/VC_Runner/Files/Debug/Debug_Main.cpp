@@ -24,17 +24,17 @@ int32_t s_openCount = 0;
 int32_t s_droppedOpen = 0;  // pushes past the capacity, so their pops close nothing
 int64_t s_lastUpdate = 0;
 
-int64_t NowMicros() {
+}  // namespace
+
+int64_t Debug_NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-}  // namespace
-
 void Debug_Update() {
     Debug_LinkPoll();
     Debug_LinkFrameEnd();
-    s_lastUpdate = NowMicros();
+    s_lastUpdate = Debug_NowMicros();
     s_sectionCount = 0;
     s_openCount = 0;
     s_droppedOpen = 0;
@@ -79,7 +79,7 @@ void DebugTimer_Push(uint32_t colour, const char* name) {
         return;
     }
     s_openSections[s_openCount] = s_sectionCount;
-    s_sections[s_sectionCount++] = {colour, name ? name : "", NowMicros(), 0, s_openCount};
+    s_sections[s_sectionCount++] = {colour, name ? name : "", Debug_NowMicros(), 0, s_openCount};
     ++s_openCount;
 }
 
@@ -89,7 +89,7 @@ void DebugTimer_Pop() {
         return;
     }
     if (s_openCount == 0) return;  // an unmatched pop closes nothing
-    s_sections[s_openSections[--s_openCount]].end = NowMicros();
+    s_sections[s_openSections[--s_openCount]].end = Debug_NowMicros();
 }
 
 const DebugTimerSection* DebugTimer_Sections(int32_t* count) {

@@ -35,6 +35,8 @@ constexpr int32_t DEBUG_TIMER_CAPACITY = 1024;  // sections a frame
 // This frame's sections so far; a new frame starts with Debug_Update.
 const DebugTimerSection* DebugTimer_Sections(int32_t* count);
 int64_t Debug_LastUpdateTime();
+// The steady clock the debug tools time with, in µs.
+int64_t Debug_NowMicros();
 
 // ---- Names ------------------------------------------------------------------------------------
 // The mnemonic of an instruction word ("unknown" for an opcode byte without one).

@@ -29,6 +29,7 @@
 #include "Graphics_TextureGroup.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "QBOpenAL.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
 
@@ -173,6 +174,7 @@ struct Overlay {
     DebugOverlayInput (*source)() = nullptr;
     DebugOverlayInput sampled;
     bool hasSample = false;
+    bool keepingAudio = false;  // the mixer copies its blocks for the audio window
     bool wantsMouse = false, wantsKeyboard = false;
     DebugOverlayCounters counters;
     std::vector<uint32_t> chars;
@@ -377,6 +379,53 @@ void DrawFrameRateWindow() {
             if (sections[i].end)
                 ImGui::Text("%*s%s %.3f ms", sections[i].depth * 2, "", sections[i].name ? sections[i].name : "",
                             double(sections[i].end - sections[i].start) / 1000.0);
+    }
+    ImGui::End();
+}
+
+// The audio window: each block the mixer handed over, one plot per channel, then the sources.
+// It reads the mixer's copies only (the device's own samples belong to the mixer's thread).
+void DrawAudioWindow() {
+    if (!(g_DebugOverlayFlags & 0x10)) return;
+    ImGui::SetNextWindowPos(ImVec2(8, 220), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Audio", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        const std::vector<MixedBlockCopy> blocks = QBOpenAL_TakeMixedCopies();
+        char label[32];
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const MixedBlockCopy& block = blocks[b];
+            if (block.channels == 0 || block.samples.size() < size_t(block.frames) * block.channels) continue;
+            std::snprintf(label, sizeof label, "mix%d", int(b));
+            ImGui::TextUnformatted(label);
+            for (uint32_t ch = 0; ch < block.channels; ++ch) {
+                std::snprintf(label, sizeof label, "ch%u##%d", ch, int(b));
+                ImGui::PlotLines(label, block.samples.data() + ch, int(block.frames), 0, nullptr, -1.0f, 1.0f,
+                                 ImVec2(240, 40), int(block.channels * sizeof(float)));
+            }
+        }
+        const std::vector<SourceDebugRow> rows = QBOpenAL_SourceRows();
+        if (ImGui::BeginTable("sources", 7, ImGuiTableFlags_Borders)) {
+            for (const char* heading : {"source", "buffer", "numProcessed", "numQueued", "gain", "name", "pos"})
+                ImGui::TableSetupColumn(heading);
+            ImGui::TableHeadersRow();
+            for (const SourceDebugRow& r : rows) {
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::Text("%u", r.source);
+                ImGui::TableNextColumn();
+                ImGui::Text("%u", r.buffer);
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", r.processed);
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", r.queued);
+                ImGui::TableNextColumn();
+                ImGui::Text("%.3f", double(r.gain));
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(r.name.c_str());
+                ImGui::TableNextColumn();
+                ImGui::Text("%u", r.position);
+            }
+            ImGui::EndTable();
+        }
     }
     ImGui::End();
 }
@@ -601,6 +650,12 @@ void DebugOverlay_Render() {
     }
     s_overlay.lastFrameTime = now;
     s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
+    // The mixer copies its blocks only while the audio window is asked for.
+    const bool audioWindow = (g_DebugOverlayFlags & 0x10) != 0;
+    if (audioWindow != s_overlay.keepingAudio) {
+        QBOpenAL_KeepMixedCopies(audioWindow);
+        s_overlay.keepingAudio = audioWindow;
+    }
     if (!DebugOverlay_IsOn()) {
         s_overlay.chars.clear();
         return;
@@ -626,6 +681,7 @@ void DebugOverlay_Render() {
 
     ImGui::NewFrame();
     DrawFrameRateWindow();
+    DrawAudioWindow();
     DrawViews();
     DrawTextureGroupPanel();
     ImGui::Render();
@@ -650,6 +706,8 @@ void DebugOverlay_Shutdown() {
     s_overlay.pressed.clear();
     s_overlay.currentView = s_overlay.currentSection = -1;
     s_overlay.hasSample = s_overlay.wantsMouse = s_overlay.wantsKeyboard = false;
+    if (s_overlay.keepingAudio) QBOpenAL_KeepMixedCopies(false);
+    s_overlay.keepingAudio = false;
     if (s_overlay.font) GR_Texture_Free(s_overlay.font);
     s_overlay.font = nullptr;
     if (s_overlay.context) ImGui::DestroyContext(s_overlay.context);

@@ -18,13 +18,16 @@
 #include "Code_Object.h"
 #include "Code_String.h"
 #include "Console.h"
+#include "Debug_Functions.h"
 #include "Function_Args.h"
 #include "Function_AudioBuffers.h"
 #include "Function_Library.h"
 
 namespace {
 
-uint32_t s_debugFlags = 0;
+// audio_debug and audio_sync_group_debug set the debug overlay's flag word, which opens the
+// overlay with its audio window or the sync group's lines.
+uint32_t& s_debugFlags = g_DebugOverlayFlags;
 
 // ---- Result kinds -------------------------------------------------------------------------
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Code_Function.h"
+#include "Code_Record.h"
 #include "Console.h"
 #include "Game_Load.h"
 #include "MemoryManager.h"
+#include "VMBuffer.h"
 
 namespace {
 
@@ -91,6 +93,25 @@ struct DebugInfoState {
     size_t instancesSize = 0;
 };
 DebugInfoState s_debug;
+
+// A debug record (the writer's DebugInfoFile.h gives the layout): u32 source text offset (0: none),
+// u32 word count n, then n/2 {code offset, line} entries. Whatever a damaged file says, the text
+// must end inside the file and the table fit in it; the record keeps its own copy of the table.
+void AttachDebugInfo(CCode* code) {
+    const uint8_t* record = DebugInfo_GetEntry(code->m_index);
+    if (!record) return;
+    const size_t left = s_debug.size - size_t(record - s_debug.data);
+    if (left < 8) return;
+    const uint32_t text = CodeRead32(record), words = CodeRead32(record + 4);
+    if (text != 0 && text < s_debug.size && std::memchr(s_debug.data + text, 0, s_debug.size - text))
+        code->m_source = reinterpret_cast<const char*>(s_debug.data + text);
+    const size_t bytes = size_t(words / 2) * 8;
+    if (bytes == 0 || words > (left - 8) / 4) return;
+    auto* table = static_cast<uint8_t*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false));
+    std::memcpy(table, record + 8, bytes);
+    delete code->m_lineTable;
+    code->m_lineTable = new VMBuffer(table, int32_t(bytes), 0, 0, true);
+}
 
 }  // namespace
 
@@ -259,6 +280,8 @@ bool DebugInfo_Load(const uint8_t* data, size_t size) {
             s_debug.instancesSize = chunk.size;
         }
     }
+    Code_SetDebugInfoReader(AttachDebugInfo);
+    for (CCode* code = g_CodeList; code; code = code->m_next) AttachDebugInfo(code);
     return true;
 }
 
@@ -272,6 +295,12 @@ const uint8_t* DebugInfo_GetEntry(int32_t codeIndex) {
 }
 
 void DebugInfo_Free() {
+    Code_SetDebugInfoReader(nullptr);
+    // Records outlive the file's image: their source texts in it go with it.
+    for (CCode* code = g_CodeList; code && s_debug.data; code = code->m_next) {
+        const auto* source = reinterpret_cast<const uint8_t*>(code->m_source);
+        if (source >= s_debug.data && source < s_debug.data + s_debug.size) code->m_source = "";
+    }
     MemoryManager_Free(s_debug.data);
     s_debug = DebugInfoState{};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class AudioBusNode;
 struct ALCdevice_struct;
@@ -264,3 +265,22 @@ void QBOpenAL_ResetMixClock();
 struct MixedBlock { const void* samples; uint32_t frames; uint32_t channels; uint32_t bytesPerSample; };
 uint32_t QBOpenAL_MixedBlockCount();
 const MixedBlock* QBOpenAL_MixedBlocks();
+// The debug overlay's own copy of those blocks: the device's samples are the device's, written
+// again or freed by its next block, so while a reader keeps asking the mixer also copies each
+// block's mixed samples (interleaved floats) as it records it. The copies run up to the highest
+// block count seen; they are taken whole under BusGraphMutex.
+struct MixedBlockCopy {
+    uint32_t frames = 0, channels = 0;
+    std::vector<float> samples;
+};
+void QBOpenAL_KeepMixedCopies(bool keep);
+std::vector<MixedBlockCopy> QBOpenAL_TakeMixedCopies();
+// The current context's sources for the overlay's table, taken under the context's mutex.
+struct SourceDebugRow {
+    uint32_t source = 0, buffer = 0;
+    int32_t processed = 0, queued = 0;
+    float gain = 0;
+    std::string name;  // the playing buffer's debug name, "none" without one
+    uint32_t position = 0;
+};
+std::vector<SourceDebugRow> QBOpenAL_SourceRows();

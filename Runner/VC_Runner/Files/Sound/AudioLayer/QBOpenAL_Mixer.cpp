@@ -24,6 +24,8 @@ int64_t g_expectedNext = 0;
 double g_fractionAccumulator = 0;
 std::vector<MixedBlock> g_mixedBlocks;
 uint32_t g_mixedCount = 0;
+std::atomic<bool> g_keepCopies{false};
+std::vector<MixedBlockCopy> g_mixedCopies;  // under BusGraphMutex
 
 template <int Bytes>
 inline float Decode(const uint8_t* p) {
@@ -610,6 +612,31 @@ void PrefetchBlock(const ALSource* s, int32_t frames, const ALCdevice_struct* de
 uint32_t QBOpenAL_MixedBlockCount() { return g_mixedCount; }
 const MixedBlock* QBOpenAL_MixedBlocks() { return g_mixedBlocks.data(); }
 
+void QBOpenAL_KeepMixedCopies(bool keep) {
+    g_keepCopies = keep;
+    if (keep) return;
+    std::lock_guard lock(BusGraphMutex);
+    g_mixedCopies.clear();
+}
+
+std::vector<MixedBlockCopy> QBOpenAL_TakeMixedCopies() {
+    std::lock_guard lock(BusGraphMutex);
+    return g_mixedCopies;
+}
+
+std::vector<SourceDebugRow> QBOpenAL_SourceRows() {
+    std::vector<SourceDebugRow> rows;
+    ALContext* context = alcGetCurrentContext();
+    if (!context) return rows;
+    std::lock_guard lock(context->mutex);
+    for (const ALSource* s = context->sourcesHead; s; s = s->next) {
+        const ALBuffer* b = s->currentBuffer;
+        rows.push_back({s->id, b ? b->id : 0, s->buffersProcessed, s->buffersQueued, s->currentGain,
+                        b && !b->name.empty() ? b->name : "none", s->offset});
+    }
+    return rows;
+}
+
 DeviceFormat Audio_CurrentDeviceFormat() {
     ALContext* c = alcGetCurrentContext();
     if (!c || !c->device) return {};
@@ -708,6 +735,13 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     }
     if (g_mixedCount >= g_mixedBlocks.size())
         g_mixedBlocks.resize(g_mixedBlocks.size() < 2 ? 2 : g_mixedBlocks.size() + g_mixedBlocks.size() / 2);
+    if (g_keepCopies.load(std::memory_order_relaxed)) {
+        if (g_mixedCopies.size() <= g_mixedCount) g_mixedCopies.resize(g_mixedCount + 1);
+        MixedBlockCopy& copy = g_mixedCopies[g_mixedCount];
+        copy.frames = uint32_t(frames);
+        copy.channels = uint32_t(deviceChannels);
+        copy.samples.assign(mixed, mixed + total);
+    }
     g_mixedBlocks[g_mixedCount++] = {samples, uint32_t(frames), uint32_t(deviceChannels), bytes};
     g_lastMixTime.store(QBOpenAL_Now());
     QBOpenAL_NoteMixTime(frames, device->frequency);
