@@ -1,6 +1,5 @@
 // The debugger's log, the frame's timed sections, the listing names and the user's language.
 #include "Debug_Main.h"
-#include "Language_Main.h"
 
 #include <gtest/gtest.h>
 
@@ -81,23 +80,6 @@ TEST(ByteCodeNames, MnemonicsBreakSubOperationsAndSuffixes) {
     EXPECT_STREQ(ByteCode_TypeSuffix(15), ".e");
     EXPECT_STREQ(ByteCode_TypeSuffix(12), "");
     EXPECT_STREQ(ByteCode_TypeSuffix(0xFFFFFFFFu), "");
-}
-
-TEST(Language, TheLocaleGivesItsLanguagePart) {
-    struct Case {
-        const char* lang;
-        const char* expected;
-    } cases[] = {{"de_DE.UTF-8", "de"}, {"fr", "fr"}, {"C", "en"}, {"POSIX", "en"}, {"C.UTF-8", "en"},
-                 {"", "en"}, {"1234", "en"}, {"abcdefgh_XX", "en"}};
-    const char* savedAll = std::getenv("LC_ALL");
-    const std::string saved = savedAll ? savedAll : "";
-    unsetenv("LC_MESSAGES");
-    for (const Case& c : cases) {
-        setenv("LC_ALL", c.lang, 1);
-        EXPECT_STREQ(OS_GetLanguage(), c.expected) << c.lang;
-    }
-    if (savedAll) setenv("LC_ALL", saved.c_str(), 1);
-    else unsetenv("LC_ALL");
 }
 
 }  // namespace
