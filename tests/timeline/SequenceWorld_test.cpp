@@ -18,6 +18,7 @@
 #include "Audio_Interface.h"
 #include "Sound_System.h"
 #include "SequencePlayer.h"
+#include "SequenceStructs.h"
 #include "SequenceWorldGame.h"
 #include "TestWorld.h"
 
@@ -211,7 +212,8 @@ TEST(SequenceWorld, TheInstanceStructReadsAndWritesItsInstance) {
     };
     EXPECT_EQ(get("headPosition"), CallNum("layer_sequence_get_headpos", {Num(e)}));
     EXPECT_EQ(get("elementID"), e);
-    EXPECT_EQ(get("sequence"), 0);
+    const Val sequence = read("sequence");
+    EXPECT_EQ(Sequence_FromValue(&sequence.v), Sequence_Get(0));
     EXPECT_EQ(get("paused"), 0);
     // Writes keep to what the instance takes: the head within the sequence, the direction a sign.
     struct Case {
@@ -369,3 +371,128 @@ TEST(SequenceWorld, AudioKeyframesPlayWhileTheHeadIsInThem) {
 }
 
 }  // namespace
+
+namespace {
+
+QBObjectBase* ObjectOf(const Val& v) { return RValue_AsObject(&v.v); }
+
+// Reads and writes of struct members as compiled code makes them.
+struct Members {
+    QBObjectBase* object;
+    static int32_t Id(const char* name) { return Code_Variable_FindSlotByName(nullptr, name); }
+    Val Read(const char* name) const {
+        Val out;
+        Variable_GetOnObject(object, Id(name), ARRAY_INDEX_NONE, &out.v, false, false);
+        return out;
+    }
+    double Get(const char* name) const { return Number(Read(name)); }
+    void Set(const char* name, Val v) const { Variable_SetOnObject(object, Id(name), ARRAY_INDEX_NONE, &v.v); }
+};
+
+Val ArrayOf(std::vector<QBObjectBase*> objects) {
+    Val v;
+    RValueArray* array = FunctionArray_Create(&v.v, int32_t(objects.size()), nullptr);
+    for (size_t i = 0; i < objects.size(); ++i) RValue_InitObject(&array->items[i], objects[i]);
+    return v;
+}
+
+}  // namespace
+
+TEST(SequenceWorld, SequencesAndTracksAsStructs) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+
+    // One struct per sequence, found by name, index or struct; the element's sequence is it too.
+    const Val talk = Call("sequence_get", {Str("seq_talk")});
+    QBObjectBase* talkObject = RValue_AsObject(&talk.v);
+    ASSERT_NE(talkObject, nullptr);
+    EXPECT_EQ(ObjectOf(Call("sequence_get", {Num(0)})), talkObject);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    EXPECT_EQ(ObjectOf(Call("layer_sequence_get_sequence", {Num(e)})), talkObject);
+    EXPECT_EQ(Members{talkObject}.Get("length"), 10);
+    EXPECT_EQ(Text(Members{talkObject}.Read("name")), "seq_talk");
+    EXPECT_EQ(ReportOfCall("sequence_get", {Str("SEQ_TALK")}), "sequence_get() - specified sequence not valid");
+    EXPECT_EQ(ReportOfCall("sequence_destroy", {Str("seq_talk")}),
+              "sequence_destroy() - can't delete a sequence created in the IDE");
+    EXPECT_EQ(CallNum("sequence_exists", {Num(0)}), 1);
+
+    // A sequence made by script code, changed through the older calls and its members.
+    const Val made = Call("sequence_create");
+    QBObjectBase* seqObject = RValue_AsObject(&made.v);
+    ASSERT_NE(seqObject, nullptr);
+    const Members seq{seqObject};
+    EXPECT_EQ(CallNum("sequence_exists", {made}), 1);
+    Call("sequence_length", {made, Num(10.7)});
+    Call("sequence_fps", {made, Num(-5)});
+    Call("sequence_name", {made, Str("seq_made")});
+    EXPECT_EQ(seq.Get("length"), 10);
+    EXPECT_EQ(seq.Get("playbackSpeed"), 0);
+    EXPECT_EQ(Text(Call("sequence_get_name", {Str("seq_made")})), "seq_made");
+    struct Case {
+        const char* member;
+        double value, want;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"length", -5, 0, ""},
+        {"volume", -1, 0, ""},
+        {"loopmode", 2, 2, ""},
+        {"loopmode", 3, 2, "Trying to set loopmode property of sequence to out-of-bounds value 3.000000\n"},
+        {"playbackSpeedType", -1, 0,
+         "Trying to set playbackSpeedType property of sequence to out-of-bounds value -1.000000\n"},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture console;
+        seq.Set(c.member, Num(c.value));
+        EXPECT_EQ(seq.Get(c.member), c.want) << c.member << " = " << c.value;
+        EXPECT_EQ(console.Text(), c.console);
+    }
+
+    // Tracks: made detached, placed by assigning the list, renamed into a parameter.
+    EXPECT_EQ(ReportOfCall("sequence_track_new", {Num(15)}), "Unsupported track type");
+    const Val graphic = Call("sequence_track_new", {Num(1)});
+    const Val real = Call("sequence_track_new", {Num(3)});
+    QBObjectBase* graphicObject = RValue_AsObject(&graphic.v);
+    QBObjectBase* realObject = RValue_AsObject(&real.v);
+    ASSERT_TRUE(graphicObject && realObject);
+    GCRoots_Add(graphicObject);  // script code would hold them in variables
+    GCRoots_Add(realObject);
+    EXPECT_EQ(ReportOf([&] { seq.Set("tracks", ArrayOf({graphicObject, seqObject})); }),
+              "Entry 1 in array passed to tracks property is not a track");
+    EXPECT_EQ(Numbers(Call("sequence_get_tracks", {made})).size(), 0u);
+    seq.Set("tracks", ArrayOf({realObject, graphicObject}));
+    const CSequence* s = Sequence_FromValue(&made.v);
+    ASSERT_EQ(s->tracks.size(), 2u);
+    EXPECT_EQ(s->tracks[0]->type, SEQ_TRACK_REAL);
+    EXPECT_EQ(Numbers(seq.Read("tracks")).size(), 2u);  // a new array of the structs
+    const Members realTrack{realObject};
+    realTrack.Set("name", Str("IMAGE_Index"));
+    EXPECT_EQ(realTrack.Get("subType"), 18);
+    {
+        ConsoleCapture console;
+        realTrack.Set("interpolation", Num(2));
+        EXPECT_EQ(console.Text(), "Trying to set interpolation property of track to out-of-bounds value 2.000000\n");
+    }
+    const Members graphicTrack{graphicObject};
+    graphicTrack.Set("tracks", ArrayOf({graphicObject}));  // a track cannot hold itself
+    EXPECT_EQ(s->tracks[1]->tracks.size(), 0u);
+    graphicTrack.Set("visible", Num(0));
+    EXPECT_TRUE(s->tracks[1]->invisible);
+    EXPECT_EQ(Numbers(graphicTrack.Read("keyframes")).size(), 0u);
+    EXPECT_EQ(Text(Call("sequence_track_get_name", {Num(s->tracks[0]->id)})), "IMAGE_Index");
+
+    // Taking a track out hands it back to its struct; destroying the sequence leaves its
+    // structs reading nothing.
+    seq.Set("tracks", ArrayOf({graphicObject}));
+    EXPECT_EQ(s->tracks.size(), 1u);
+    EXPECT_EQ(realTrack.Get("subType"), 18);
+    Call("sequence_destroy", {made});
+    EXPECT_EQ(CallNum("sequence_exists", {made}), 0);
+    const Val gone = graphicTrack.Read("type");
+    EXPECT_NE(RValue_Kind(&gone.v), KIND_NUMBER);
+    EXPECT_EQ(realTrack.Get("type"), SEQ_TRACK_REAL);
+    GCRoots_Remove(graphicObject);
+    GCRoots_Remove(realObject);
+}

@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptLinked.h"
+
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PINGPONG = 2 };
 
 template <typename Key>
-struct Keyframe {
+struct Keyframe : ScriptLinked {
     float time = 0;    // in frames
     float length = 0;  // the keyframe covers [time, time + length]
     bool stretch = false;

@@ -7,6 +7,7 @@
 
 #include "AnimCurve.h"
 #include "KeyframeStore.h"
+#include "ScriptLinked.h"
 
 #include <array>
 #include <cstdint>
@@ -41,8 +42,7 @@ enum SequenceTrackType : int32_t {
 constexpr int32_t SEQUENCE_EVENT_COUNT = 7;
 extern const char* const g_SequenceEventNames[SEQUENCE_EVENT_COUNT];
 
-struct CTrackKeyBase {
-    virtual ~CTrackKeyBase() = default;
+struct CTrackKeyBase : ScriptLinked {
     int32_t channel = -1;
 };
 struct CGraphicTrackKey : CTrackKeyBase { int32_t sprite = -1; };
@@ -96,7 +96,7 @@ struct OwningKeyStore {
 };
 using TrackKeyStore = OwningKeyStore<CTrackKeyBase>;
 
-class CSequenceTrack {
+class CSequenceTrack : public ScriptLinked {
 public:
     explicit CSequenceTrack(int32_t type);
     ~CSequenceTrack();
@@ -142,8 +142,10 @@ int32_t TrackRegistry_Count();
 // The kind of a data-file type name (without its two prefix characters); SEQ_TRACK_NONE when unknown.
 int32_t Track_TypeFromName(const char* name);
 bool Track_IsKeyed(int32_t type);
+// The parameter a track drives, from its name (any letter case); 0 for other names.
+void Track_ParameterFromName(CSequenceTrack* track);
 
-class CSequence {
+class CSequence : public ScriptLinked {
 public:
     CSequence() { eventFunctions.fill(-1); }
 

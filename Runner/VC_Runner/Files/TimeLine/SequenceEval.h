@@ -130,6 +130,8 @@ struct TrackPathHash {
 void SequenceStack_Push(const void* object);
 void SequenceStack_Pop();
 TrackPath TrackPath_FromStack();
+// Whether a walk over a sequence's tracks is under way.
+bool SequenceStack_InUse();
 // Pushes on construction, pops on leaving the scope (also when a script error passes).
 struct SequenceStackScope {
     explicit SequenceStackScope(const void* object) { SequenceStack_Push(object); }

@@ -19,7 +19,10 @@ CSequenceInstance* Of(QBObjectBase* self) {
 double Number(RValue* value) { return RValue_ToReal(value); }
 
 void GetSequence(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
-    if (CSequenceInstance* i = Of(self)) RValue_SetReal(result, i->sequence);
+    CSequenceInstance* i = Of(self);
+    if (!i) return;
+    if (CSequence* s = Sequence_Get(i->sequence)) SequenceStruct_SetResult(result, Sequence_Struct(s));
+    else RValue_SetReal(result, i->sequence);
 }
 void GetHead(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     if (CSequenceInstance* i = Of(self)) RValue_SetReal(result, i->head);

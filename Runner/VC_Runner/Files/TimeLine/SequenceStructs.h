@@ -4,12 +4,54 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Code_Object.h"
+#include "ScriptLinked.h"
 
+class CSequence;
 class CSequenceInstance;
+class CSequenceTrack;
+struct CTrackKeyBase;
 
+constexpr int32_t OBJECT_KIND_SEQUENCE = 8;
 constexpr int32_t OBJECT_KIND_SEQUENCE_INSTANCE = 9;
+constexpr int32_t OBJECT_KIND_SEQUENCE_TRACK = 10;
+constexpr int32_t OBJECT_KIND_SEQUENCE_KEYFRAME = 15;
+constexpr int32_t OBJECT_KIND_SEQUENCE_KEYDATA = 16;
+
+// The struct of a sequence, track, keyframe or keyframe data. It owns its object while no
+// sequence or track holds it (one script code made and has not placed yet).
+struct SequenceObjectStruct : QBObjectBase {
+    // Which keyframe template a keyframe struct stands for.
+    enum KeyframeClass : int32_t { KEYFRAME_TRACK = 0, KEYFRAME_MESSAGE = 1, KEYFRAME_MOMENT = 2 };
+
+    SequenceObjectStruct(ScriptLinked* target, int32_t kind, int32_t keyframeClass);
+    void FreeResources() override;
+    void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
+    // The object has gone (its owner destroyed it).
+    void TargetGone();
+
+    ScriptLinked* target;
+    std::unique_ptr<ScriptLinked> owned;
+    int32_t keyframeClass;
+    bool pinned = false;
+
+private:
+    void Unlink();
+};
+
+// The struct of each object, made on first use (null for a null object). A sequence's struct is
+// kept as long as the sequence, so members script code gives it (its event methods) stay.
+SequenceObjectStruct* Sequence_Struct(CSequence* sequence);
+SequenceObjectStruct* Track_Struct(CSequenceTrack* track);
+SequenceObjectStruct* Keyframe_Struct(ScriptLinked* keyframe, int32_t keyframeClass);
+SequenceObjectStruct* KeyData_Struct(CTrackKeyBase* key);
+// The object behind a struct value of the kind; null for anything else or a gone object.
+CSequence* Sequence_FromValue(const RValue* value);
+CSequenceTrack* Track_FromValue(const RValue* value);
+// A result value holding the struct (undefined for null).
+void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s);
 
 struct SequenceInstanceStruct : QBObjectBase {
     SequenceInstanceStruct(int32_t index, int32_t elementId);

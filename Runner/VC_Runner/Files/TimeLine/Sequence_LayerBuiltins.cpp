@@ -182,6 +182,13 @@ void F_GetInstance(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args 
     }
 }
 
+void F_GetSequence(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
+    RValue_SetReal(&result, -1);
+    if (!CountIs(argc, 1, "layer_sequence_get_sequence")) return;
+    CLayerSequenceElement* e = SequenceElement(TargetRoom(), args);
+    if (CSequence* s = e ? Sequence_Get(e->sequenceIndex) : nullptr) SequenceStruct_SetResult(&result, Sequence_Struct(s));
+}
+
 const room_fn::Entry kFunctions[] = {
     {"layer_sequence_create", F_Create, 4},
     {"layer_sequence_destroy", F_Destroy, 1},
@@ -204,6 +211,7 @@ const room_fn::Entry kFunctions[] = {
     {"layer_sequence_get_headpos", F_GetHeadPos, 1},
     {"layer_sequence_get_headdir", F_GetHeadDir, 1},
     {"layer_sequence_get_instance", F_GetInstance, 1},
+    {"layer_sequence_get_sequence", F_GetSequence, 1},
     {"layer_sequence_is_paused", F_IsPaused, 1},
     {"layer_sequence_is_finished", F_IsFinished, 1},
     {"layer_sequence_get_speedscale", F_GetSpeedScale, 1},
