@@ -2,6 +2,7 @@
 // frames and the messages they pass reach the objects' Broadcast Message events.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "BuiltinCalls.h"
@@ -385,9 +386,48 @@ struct Members {
         Variable_GetOnObject(object, Id(name), ARRAY_INDEX_NONE, &out.v, false, false);
         return out;
     }
+    Val ReadAt(const char* name, int32_t index) const {
+        Val out;
+        Variable_GetOnObject(object, Id(name), index, &out.v, false, false);
+        return out;
+    }
     double Get(const char* name) const { return Number(Read(name)); }
-    void Set(const char* name, Val v) const { Variable_SetOnObject(object, Id(name), ARRAY_INDEX_NONE, &v.v); }
+    void Set(const char* name, Val v) const { SetAt(name, ARRAY_INDEX_NONE, std::move(v)); }
+    void SetAt(const char* name, int32_t index, Val v) const { Variable_SetOnObject(object, Id(name), index, &v.v); }
+    // One element of a list property, as a struct.
+    QBObjectBase* Element(const char* name, int32_t index) const {
+        const Val v = Read(name);
+        if (RValue_Kind(&v.v) != KIND_ARRAY || !v.v.arr || index >= v.v.arr->length) return nullptr;
+        return RValue_AsObject(&v.v.arr->items[index]);
+    }
+    // The objects of a list property.
+    std::vector<QBObjectBase*> Elements(const char* name) const {
+        std::vector<QBObjectBase*> out;
+        const Val v = Read(name);
+        if (RValue_Kind(&v.v) == KIND_ARRAY && v.v.arr)
+            for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(RValue_AsObject(&v.v.arr->items[i]));
+        return out;
+    }
 };
+
+// Texts of an array value.
+std::vector<std::string> Texts(const Val& v) {
+    std::vector<std::string> out;
+    if (RValue_Kind(&v.v) == KIND_ARRAY && v.v.arr)
+        for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(TextOf(&v.v.arr->items[i]));
+    return out;
+}
+Val ValuesOf(std::vector<Val> values) {
+    Val v;
+    RValueArray* array = FunctionArray_Create(&v.v, int32_t(values.size()), nullptr);
+    for (size_t i = 0; i < values.size(); ++i) RValue_Copy(&array->items[i], &values[i].v);
+    return v;
+}
+Val ObjectVal(QBObjectBase* object) {
+    Val v;
+    RValue_InitObject(&v.v, object);
+    return v;
+}
 
 Val ArrayOf(std::vector<QBObjectBase*> objects) {
     Val v;
@@ -495,4 +535,152 @@ TEST(SequenceWorld, SequencesAndTracksAsStructs) {
     EXPECT_EQ(realTrack.Get("type"), SEQ_TRACK_REAL);
     GCRoots_Remove(graphicObject);
     GCRoots_Remove(realObject);
+}
+
+TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
+    HeardMessages().clear();
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Members talk{ObjectOf(Call("sequence_get", {Str("seq_talk")}))};
+    std::vector<QBObjectBase*> keyframes = talk.Elements("messageEventKeyframes");
+    ASSERT_EQ(keyframes.size(), 2u);
+    for (QBObjectBase* k : keyframes) GCRoots_Add(k);
+    const Members first{keyframes[0]}, second{keyframes[1]};
+
+    // The texts of a message key; a list with a non-text refused whole.
+    const Members bye{second.Element("channels", 0)};
+    ASSERT_NE(bye.object, nullptr);
+    EXPECT_EQ(Texts(bye.Read("events")), std::vector<std::string>{"bye"});
+    EXPECT_EQ(ReportOf([&] { bye.Set("events", ValuesOf({Str("a"), Num(5)})); }),
+              "Entry 1 in array passed to events property is not a string");
+    EXPECT_EQ(ReportOf([&] { bye.ReadAt("events", 1); }), "Trying to access entry 1 in an array with 1 elements");
+    bye.Set("events", ValuesOf({Str("farewell")}));
+    EXPECT_EQ(Texts(bye.Read("events")), std::vector<std::string>{"farewell"});
+
+    // A keyframe moved past another takes its place in time order.
+    first.Set("frame", Num(8));
+    EXPECT_EQ(talk.Element("messageEventKeyframes", 0), second.object);
+
+    // The list refuses what is no message keyframe and any one element; a keyframe taken out
+    // stays with its struct.
+    const Val moment = Call("sequence_keyframe_new", {Num(16)});
+    struct Refusal {
+        int32_t index;
+        Val value;
+        const char* report;
+    };
+    const Refusal refusals[] = {
+        {ARRAY_INDEX_NONE, ArrayOf({second.object, ObjectOf(moment)}),
+         "Invalid value found in keyframe array passed to keyframes property"},
+        {ARRAY_INDEX_NONE, ValuesOf({Num(1)}), "Invalid value found in keyframe array passed to keyframes property"},
+        {0, ArrayOf({second.object}), "Can't currently set an individual element of the keyframes property"},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(ReportOf([&] { talk.SetAt("messageEventKeyframes", r.index, r.value); }), r.report);
+        EXPECT_EQ(talk.Elements("messageEventKeyframes").size(), 2u);
+    }
+    talk.Set("messageEventKeyframes", ArrayOf({second.object}));
+    EXPECT_EQ(talk.Elements("messageEventKeyframes"), std::vector<QBObjectBase*>{second.object});
+    EXPECT_EQ(first.Get("frame"), 8);
+    EXPECT_EQ(Texts(Members{first.Element("channels", 0)}.Read("events")), (std::vector<std::string>{"hello", "again"}));
+
+    // The sequence plays what it holds now.
+    world.Step(12);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    EXPECT_EQ(HeardMessages(), std::vector<std::string>{"sequence event/" + std::to_string(e) + "/farewell"});
+    for (QBObjectBase* k : keyframes) GCRoots_Remove(k);
+}
+
+TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    std::vector<Val> held;
+    auto make = [&](const char* fn, int type) {
+        held.push_back(Call(fn, {Num(type)}));
+        GCRoots_Add(ObjectOf(held.back()));
+        return Members{ObjectOf(held.back())};
+    };
+    EXPECT_EQ(ReportOfCall("sequence_keyframe_new", {Num(12)}), "Unsupported keyframe type");
+    EXPECT_EQ(ReportOfCall("sequence_keyframedata_new", {Num(8)}), "Unsupported keyframe type");
+    const Members track = make("sequence_track_new", 4), keyframe = make("sequence_keyframe_new", 4);
+    const Members colour = make("sequence_keyframedata_new", 4), real = make("sequence_keyframedata_new", 3);
+
+    // Colours as [alpha, red, green, blue]; a number is the packed colour, all 32 bits of it.
+    colour.Set("colour", Num(double(0xFF0000FFu)));
+    EXPECT_EQ(Numbers(colour.Read("color")), (std::vector<double>{1, 1, 0, 0}));
+    EXPECT_EQ(ReportOf([&] { colour.ReadAt("colour", 4); }), "trying to access index 4 from an array with 4 elements");
+    EXPECT_EQ(ReportOf([&] { colour.Set("colour", ValuesOf({Num(1), Num(0), Num(0)})); }),
+              "Invalid array passed to color property");
+    colour.Set("colour", ValuesOf({Num(0.5), Num(1), Num(0), Num(2.0 / 255)}));
+    const auto* colourKey = dynamic_cast<const CColorTrackKey*>(static_cast<SequenceObjectStruct*>(colour.object)->target);
+    ASSERT_NE(colourKey, nullptr);
+    EXPECT_EQ(colourKey->colour, 0x7F0200FFu);
+    EXPECT_EQ(ReportOf([&] { real.Set("curve", Num(999)); }), "Invalid curve passed to curve property of keyframe channel");
+
+    // A free keyframe takes any track key; placed in a track it takes that track's kind only.
+    real.Set("channel", Num(1));
+    keyframe.Set("channels", ArrayOf({real.object}));
+    keyframe.Set("frame", Num(3));
+    EXPECT_EQ(ReportOf([&] { track.Set("keyframes", ArrayOf({keyframe.object})); }),
+              "Invalid value found in keyframe array passed to keyframes property");
+    keyframe.Set("channels", ArrayOf({colour.object}));
+    track.Set("keyframes", ArrayOf({keyframe.object}));
+    EXPECT_EQ(track.Elements("keyframes"), std::vector<QBObjectBase*>{keyframe.object});
+    EXPECT_EQ(ReportOf([&] { keyframe.Set("channels", ArrayOf({colour.object, real.object})); }),
+              "Entry 1 in array passed to channels property is not an keyframe channel");
+    EXPECT_EQ(real.Get("channel"), 1);  // the refused key is still its own
+
+    // Changes to a placed keyframe or key move the store's version, so cached samples are rebuilt.
+    const CSequenceTrack* t = Track_FromValue(&held[0].v);
+    const TrackKeyStore* store = Track_GetKeyframeStore(t);
+    for (auto change : std::vector<std::function<void()>>{
+             [&] { colour.Set("colour", Num(0)); }, [&] { keyframe.Set("length", Num(2)); },
+             [&] { keyframe.Set("stretch", Num(1)); }, [&] { keyframe.Set("disabled", Num(1)); }}) {
+        const uint32_t before = store->store.Version();
+        change();
+        EXPECT_NE(store->store.Version(), before);
+    }
+
+    // Channels list in channel order; one element is taken in the keyframe's own order.
+    const Members k2 = make("sequence_keyframe_new", 4);
+    std::vector<QBObjectBase*> keys;
+    for (int channel : {5, 0, 2}) {
+        const Members key = make("sequence_keyframedata_new", 4);
+        key.Set("channel", Num(channel));
+        keys.push_back(key.object);
+    }
+    k2.Set("channels", ArrayOf(keys));
+    std::vector<double> channels;
+    for (QBObjectBase* k : k2.Elements("channels")) channels.push_back(Members{k}.Get("channel"));
+    EXPECT_EQ(channels, (std::vector<double>{0, 2, 5}));
+    EXPECT_EQ(Members{ObjectOf(k2.ReadAt("channels", 0))}.Get("channel"), 5);
+
+    // A key moved to another keyframe leaves the first.
+    k2.Set("channels", ArrayOf({keys[0], colour.object}));
+    EXPECT_EQ(keyframe.Elements("channels").size(), 0u);
+    EXPECT_EQ(k2.Elements("channels").size(), 2u);
+
+    // Tracks without keyframes have no list to set; a clip mask's mask and subject are sub-tracks
+    // of those kinds only.
+    const Members group = make("sequence_track_new", 11);
+    EXPECT_EQ(group.Get("keyframes"), -1);
+    EXPECT_EQ(ReportOf([&] { group.Set("keyframes", ArrayOf({})); }), "Track data is corrupted");
+    const Members clip = make("sequence_track_new", 8), mask = make("sequence_track_new", 9);
+    const Members mask2 = make("sequence_track_new", 9), subject = make("sequence_track_new", 10);
+    EXPECT_EQ(ReportOf([&] { clip.Set("mask", ObjectVal(subject.object)); }),
+              "Attempting to set mask track to an invalid value");
+    EXPECT_EQ(ReportOf([&] { clip.Set("subject", Num(3)); }), "Attempting to set subject track to an invalid value");
+    clip.Set("subject", ObjectVal(subject.object));
+    clip.Set("mask", ObjectVal(mask.object));
+    EXPECT_EQ(clip.Elements("tracks"), (std::vector<QBObjectBase*>{mask.object, subject.object}));
+    clip.Set("mask", ObjectVal(mask2.object));
+    EXPECT_EQ(ObjectOf(clip.Read("mask")), mask2.object);
+    EXPECT_EQ(clip.Elements("tracks"), (std::vector<QBObjectBase*>{mask2.object, subject.object}));
+    EXPECT_EQ(mask.Get("type"), 9);  // the replaced one stays with its struct
+
+    for (const Val& v : held) GCRoots_Remove(ObjectOf(v));
 }

@@ -13,4 +13,6 @@ struct ScriptLinked {
     virtual ~ScriptLinked();
 
     SequenceObjectStruct* script = nullptr;
+    // What holds it now: the store of a keyframe, the keyframe of a key; null while free.
+    void* holder = nullptr;
 };

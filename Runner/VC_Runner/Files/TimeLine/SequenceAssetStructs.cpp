@@ -1,7 +1,9 @@
 // Sequences, tracks, keyframes and keyframe data as script structs: each property reads or
 // writes the engine object through a getter and a setter on the class's shared prototype.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <iterator>
 #include <strings.h>
 
@@ -13,10 +15,15 @@
 #include "Function_Args.h"
 #include "Sequence.h"
 #include "SequenceEval.h"
+#include "SequencePlayer.h"
 #include "SequenceStructs.h"
 
 ScriptLinked::~ScriptLinked() {
     if (script) script->TargetGone();
+}
+
+namespace {
+void DiscardAny(std::unique_ptr<ScriptLinked> object);
 }
 
 SequenceObjectStruct::SequenceObjectStruct(ScriptLinked* object, int32_t kind, int32_t keyClass)
@@ -29,7 +36,8 @@ SequenceObjectStruct::SequenceObjectStruct(ScriptLinked* object, int32_t kind, i
 void SequenceObjectStruct::Unlink() {
     if (target) target->script = nullptr;
     target = nullptr;
-    owned.reset();
+    // What it kept goes now; parts of it that script code still holds go to their own structs.
+    if (owned) DiscardAny(std::move(owned));
 }
 
 // The collector calls this on the main thread before the struct is released.
@@ -95,6 +103,181 @@ void SetInt32(RValue* result, int32_t n) {
     result->kind = KIND_INT32;
 }
 
+// Changing what a sequence holds while its tracks are walked would pull objects from under the walk.
+bool UpdateUnderWay() {
+    if (!SequenceStack_InUse()) return false;
+    Console_Output("Sequence data cannot be changed while a sequence is being updated\n");
+    return true;
+}
+
+// ---- Ownership ---------------------------------------------------------------------------------------
+// Each object has one owner: its holder (a sequence or track for a track, a store for a keyframe, a
+// keyframe for a key) or, while no holder has it, its struct. An object its holder lets go of goes
+// back to its struct when script code still holds one; otherwise it is destroyed, and the parts of
+// it that script code holds go back to theirs.
+
+template <typename K>
+constexpr int32_t KeyframeClassFor() {
+    if constexpr (std::is_same_v<K, CMessageEventKey>) return SequenceObjectStruct::KEYFRAME_MESSAGE;
+    else if constexpr (std::is_same_v<K, CMomentEventKey>) return SequenceObjectStruct::KEYFRAME_MOMENT;
+    else return SequenceObjectStruct::KEYFRAME_TRACK;
+}
+// The keyframe class a key can be held in.
+int32_t KeyframeClassOfKey(const CTrackKeyBase* key) {
+    if (dynamic_cast<const CMessageEventKey*>(key)) return SequenceObjectStruct::KEYFRAME_MESSAGE;
+    if (dynamic_cast<const CMomentEventKey*>(key)) return SequenceObjectStruct::KEYFRAME_MOMENT;
+    return SequenceObjectStruct::KEYFRAME_TRACK;
+}
+
+template <typename K>
+OwningKeyStore<K>* StoreOf(const Keyframe<K>& keyframe) {
+    return static_cast<OwningKeyStore<K>*>(keyframe.holder);
+}
+// Cached samples of the keyframes are rebuilt after any change.
+template <typename K>
+void TouchStore(const Keyframe<K>& keyframe) {
+    if (OwningKeyStore<K>* store = StoreOf(keyframe)) store->store.Touch();
+}
+void KeyChanged(const CTrackKeyBase* key) {
+    if (!key->holder) return;
+    switch (KeyframeClassOfKey(key)) {
+        case SequenceObjectStruct::KEYFRAME_MESSAGE:
+            return TouchStore(*static_cast<Keyframe<CMessageEventKey>*>(key->holder));
+        case SequenceObjectStruct::KEYFRAME_MOMENT:
+            return TouchStore(*static_cast<Keyframe<CMomentEventKey>*>(key->holder));
+        default: return TouchStore(*static_cast<Keyframe<CTrackKeyBase>*>(key->holder));
+    }
+}
+
+template <typename T>
+bool BackToStruct(std::unique_ptr<T>& object) {
+    SequenceObjectStruct* s = object->script;
+    if (!s) return false;
+    s->owned = std::move(object);
+    return true;
+}
+
+template <typename K>
+void DiscardKey(std::unique_ptr<K> key) {
+    key->holder = nullptr;
+    BackToStruct(key);
+}
+
+template <typename K>
+void Discard(std::unique_ptr<Keyframe<K>> keyframe) {
+    keyframe->holder = nullptr;
+    if (BackToStruct(keyframe)) return;
+    Sequence_ForgetPassedKeyframe(keyframe.get());
+    keyframe->channels.clear();
+    for (auto& key : keyframe->keys) DiscardKey(std::move(key));
+}
+
+void Discard(std::unique_ptr<CSequenceTrack> track) {
+    track->parent = nullptr;
+    if (BackToStruct(track)) return;
+    for (auto& sub : track->tracks) Discard(std::move(sub));
+    track->tracks.clear();
+    if (track->keys)
+        for (auto& keyframe : track->keys->store.TakeAll()) Discard(std::move(keyframe));
+}
+
+template <typename T, typename U>
+std::unique_ptr<T> Downcast(std::unique_ptr<U>& object) {
+    T* t = dynamic_cast<T*>(object.get());
+    if (t) object.release();
+    return std::unique_ptr<T>(t);
+}
+
+void DiscardAny(std::unique_ptr<ScriptLinked> object) {
+    if (auto t = Downcast<CSequenceTrack>(object)) return Discard(std::move(t));
+    if (auto k = Downcast<Keyframe<CTrackKeyBase>>(object)) return Discard(std::move(k));
+    if (auto k = Downcast<Keyframe<CMessageEventKey>>(object)) return Discard(std::move(k));
+    if (auto k = Downcast<Keyframe<CMomentEventKey>>(object)) return Discard(std::move(k));
+}
+
+// Takes a key out of wherever it is owned; null when nothing does.
+template <typename K>
+std::unique_ptr<K> TakeKey(K* key) {
+    SequenceObjectStruct* s = key->script;
+    if (s && s->owned.get() == key) {
+        s->owned.release();
+        return std::unique_ptr<K>(key);
+    }
+    auto* keyframe = static_cast<Keyframe<K>*>(key->holder);
+    if (!keyframe) return nullptr;
+    std::erase_if(keyframe->channels, [&](const auto& c) { return c.second == key; });
+    auto at = std::find_if(keyframe->keys.begin(), keyframe->keys.end(), [&](const auto& k) { return k.get() == key; });
+    if (at == keyframe->keys.end()) return nullptr;
+    std::unique_ptr<K> out = std::move(*at);
+    keyframe->keys.erase(at);
+    TouchStore(*keyframe);
+    out->holder = nullptr;
+    return out;
+}
+
+// Takes a keyframe out of wherever it is owned; null when nothing does.
+template <typename K>
+std::unique_ptr<Keyframe<K>> TakeKeyframe(Keyframe<K>* keyframe) {
+    SequenceObjectStruct* s = keyframe->script;
+    if (s && s->owned.get() == keyframe) {
+        s->owned.release();
+        return std::unique_ptr<Keyframe<K>>(keyframe);
+    }
+    OwningKeyStore<K>* store = StoreOf(*keyframe);
+    std::unique_ptr<Keyframe<K>> out = store ? store->store.Take(keyframe) : nullptr;
+    if (out) out->holder = nullptr;
+    return out;
+}
+
+// The keyframe behind a struct when it is of the key class K.
+template <typename K>
+Keyframe<K>* KeyframeAs(QBObjectBase* o) {
+    if (!o || o->m_kind != OBJECT_KIND_SEQUENCE_KEYFRAME) return nullptr;
+    return dynamic_cast<Keyframe<K>*>(static_cast<SequenceObjectStruct*>(o)->target);
+}
+
+// Whether a key may sit in a keyframe of the store (a track's store takes its type's keys only).
+template <typename K>
+bool KeyFitsStore(const OwningKeyStore<K>* store, const CTrackKeyBase* key) {
+    if (KeyframeClassOfKey(key) != KeyframeClassFor<K>()) return false;
+    if constexpr (std::is_same_v<K, CTrackKeyBase>) return !store || Track_KeyFits(store->trackType, key);
+    return true;
+}
+
+// The list setter of a store's keyframes (a track's `keyframes`, a sequence's message and
+// moment keyframes). The store stays in time order, which its lookups rely on.
+template <typename K>
+void SetKeyframeList(OwningKeyStore<K>* store, RValue* value, RValue* index, const char* missing) {
+    if (HasIndex(index)) return Error_Report("Can't currently set an individual element of the keyframes property");
+    if (!store) return Error_Report("%s", missing);
+    if (RValue_Kind(value) != KIND_ARRAY || !value->arr) return;
+    RValueArray* array = value->arr;
+    const int32_t n = RValueArray_Length(array);
+    if (n > 0 && !array->items) return;
+    std::vector<Keyframe<K>*> wanted;
+    for (int32_t i = 0; i < n; ++i) {
+        Keyframe<K>* k = KeyframeAs<K>(RValue_AsObject(&array->items[i]));
+        const bool fits = k && std::all_of(k->channels.begin(), k->channels.end(),
+                                           [&](const auto& c) { return KeyFitsStore(store, c.second); });
+        if (!fits) return Error_Report("Invalid value found in keyframe array passed to keyframes property");
+        if (std::find(wanted.begin(), wanted.end(), k) == wanted.end()) wanted.push_back(k);
+    }
+    if (UpdateUnderWay()) return;
+    std::vector<std::unique_ptr<Keyframe<K>>> old = store->store.TakeAll(), next;
+    for (Keyframe<K>* k : wanted) {
+        std::unique_ptr<Keyframe<K>> taken;
+        auto mine = std::find_if(old.begin(), old.end(), [&](const auto& o) { return o.get() == k; });
+        if (mine != old.end()) taken = std::move(*mine);
+        else taken = TakeKeyframe(k);
+        if (!taken) continue;
+        taken->holder = store;
+        next.push_back(std::move(taken));
+    }
+    store->store.Assign(std::move(next));
+    for (auto& k : old)
+        if (k) Discard(std::move(k));
+}
+
 // A list of engine objects as an array of their structs, or one of them by index.
 template <typename Make>
 void ListGet(RValue* result, RValue* index, int32_t count, Make&& make) {
@@ -157,6 +340,12 @@ void SeqGetMoments(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValu
     if (CSequence* s = SequenceOf(self))
         KeyframesGet(result, args[0], s->moments.store, SequenceObjectStruct::KEYFRAME_MOMENT);
 }
+void SeqSetMessages(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    if (CSequence* s = SequenceOf(self)) SetKeyframeList(&s->messages, args[0], args[1], "Sequence data is corrupted");
+}
+void SeqSetMoments(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    if (CSequence* s = SequenceOf(self)) SetKeyframeList(&s->moments, args[0], args[1], "Sequence data is corrupted");
+}
 
 using TrackList = std::vector<std::unique_ptr<CSequenceTrack>>;
 
@@ -199,8 +388,7 @@ bool IsAncestorOrSelf(const CSequenceTrack* candidate, const CSequenceTrack* of)
     return false;
 }
 
-// The list setter of a sequence's or a track's `tracks`. Replaced tracks that script code still
-// holds go back to their structs; the others are destroyed.
+// The list setter of a sequence's or a track's `tracks`.
 void SetTrackList(TrackList& list, CSequenceTrack* holder, RValue* value, RValue* index) {
     if (HasIndex(index)) return Error_Report("Can't currently set an individual element of the tracks property");
     if (RValue_Kind(value) != KIND_ARRAY || !value->arr) return;
@@ -218,11 +406,7 @@ void SetTrackList(TrackList& list, CSequenceTrack* holder, RValue* value, RValue
         if (!t || (holder && IsAncestorOrSelf(t, holder))) continue;
         if (std::find(wanted.begin(), wanted.end(), t) == wanted.end()) wanted.push_back(t);
     }
-    // The walk over a sequence's tracks holds references into these lists.
-    if (SequenceStack_InUse()) {
-        Console_Output("The tracks of a sequence cannot be changed while it is being updated\n");
-        return;
-    }
+    if (UpdateUnderWay()) return;
     TrackList old = std::move(list);
     list.clear();
     for (CSequenceTrack* t : wanted) {
@@ -234,11 +418,8 @@ void SetTrackList(TrackList& list, CSequenceTrack* holder, RValue* value, RValue
         taken->parent = holder;
         list.push_back(std::move(taken));
     }
-    for (auto& t : old) {
-        if (!t) continue;
-        t->parent = nullptr;
-        if (SequenceObjectStruct* s = t->script) s->owned = std::move(t);
-    }
+    for (auto& t : old)
+        if (t) Discard(std::move(t));
 }
 
 void SeqGetTracks(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
@@ -257,8 +438,8 @@ const QBObjectBase::PropertyEntry kSequenceRows[] = {
     {"xorigin", SeqGetXOrigin, SeqSetXOrigin},
     {"yorigin", SeqGetYOrigin, SeqSetYOrigin},
     {"volume", SeqGetVolume, SeqSetVolume},
-    {"messageEventKeyframes", SeqGetMessages, nullptr},
-    {"momentKeyframes", SeqGetMoments, nullptr},
+    {"messageEventKeyframes", SeqGetMessages, SeqSetMessages},
+    {"momentKeyframes", SeqGetMoments, SeqSetMoments},
     {"tracks", SeqGetTracks, SeqSetTracks},
 };
 
@@ -330,75 +511,150 @@ void TrackGetKeyframes(QBObjectBase* self, QBObjectBase*, RValue* result, int, R
     KeyframesGet(result, args[0], store->store, SequenceObjectStruct::KEYFRAME_TRACK);
 }
 
+void TrackSetKeyframes(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    if (CSequenceTrack* t = TrackOf(self))
+        SetKeyframeList(Track_GetKeyframeStore(t), args[0], args[1], "Track data is corrupted");
+}
+
+// A clip-mask track's mask or subject: the first sub-track of that type is replaced, or the new
+// one goes first.
+void SetClipSubTrack(CSequenceTrack* t, RValue* value, RValue* index, int32_t type, const char* invalid) {
+    if (ScalarIndexRefused(index)) return;
+    CSequenceTrack* sub = Track_FromValue(value);
+    if (!sub || sub->type != type || IsAncestorOrSelf(sub, t)) return Error_Report("%s", invalid);
+    auto ofType = [&] {
+        return std::find_if(t->tracks.begin(), t->tracks.end(), [&](const auto& c) { return c->type == type; });
+    };
+    if (ofType() != t->tracks.end() && ofType()->get() == sub) return;
+    if (UpdateUnderWay()) return;
+    std::unique_ptr<CSequenceTrack> taken = TakeTrack(sub);
+    if (!taken) return;
+    taken->parent = t;
+    auto at = ofType();
+    if (at == t->tracks.end()) return void(t->tracks.insert(t->tracks.begin(), std::move(taken)));
+    std::unique_ptr<CSequenceTrack> gone = std::move(*at);
+    *at = std::move(taken);
+    Discard(std::move(gone));
+}
+void TrackSetMask(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    if (CSequenceTrack* t = TrackOf(self))
+        SetClipSubTrack(t, args[0], args[1], SEQ_TRACK_CLIPMASK_MASK, "Attempting to set mask track to an invalid value");
+}
+void TrackSetSubject(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    if (CSequenceTrack* t = TrackOf(self))
+        SetClipSubTrack(t, args[0], args[1], SEQ_TRACK_CLIPMASK_SUBJECT,
+                        "Attempting to set subject track to an invalid value");
+}
+
 #define TRACK_ROWS                                                   \
     {"type", TrackGetType, nullptr}, {"name", TrackGetName, TrackSetName},       \
         {"subType", TrackGetSubType, nullptr}, {"traits", TrackGetTraits, TrackSetTraits}, \
         {"tracks", TrackGetTracks, TrackSetTracks}, {"visible", TrackGetVisible, TrackSetVisible}, \
         {"enabled", TrackGetEnabled, TrackSetEnabled}, {"linked", TrackGetLinked, nullptr}, \
-        {"linkedTrack", TrackGetLinkedTrack, nullptr}, {"keyframes", TrackGetKeyframes, nullptr}
+        {"linkedTrack", TrackGetLinkedTrack, nullptr}, {"keyframes", TrackGetKeyframes, TrackSetKeyframes}
 
 const QBObjectBase::PropertyEntry kTrackRows[] = {TRACK_ROWS};
-const QBObjectBase::PropertyEntry kClipMaskRows[] = {TRACK_ROWS, {"mask", TrackGetMask, nullptr},
-                                                     {"subject", TrackGetSubject, nullptr}};
+const QBObjectBase::PropertyEntry kClipMaskRows[] = {TRACK_ROWS, {"mask", TrackGetMask, TrackSetMask},
+                                                     {"subject", TrackGetSubject, TrackSetSubject}};
 const QBObjectBase::PropertyEntry kCurveTrackRows[] = {TRACK_ROWS,
                                                        {"interpolation", TrackGetInterpolation, TrackSetInterpolation}};
 
 // ---- Keyframes ---------------------------------------------------------------------------------------
 
-// The keyframe's fields whatever its key class.
-struct KeyframeView {
-    float* time = nullptr;
-    float* length = nullptr;
-    bool* stretch = nullptr;
-    bool* disabled = nullptr;
-    std::vector<CTrackKeyBase*> keys;  // in channel slot order
-};
-template <typename Key>
-KeyframeView ViewOf(Keyframe<Key>* k) {
-    KeyframeView v{&k->time, &k->length, &k->stretch, &k->disabled, {}};
-    for (auto& [channel, key] : k->channels) v.keys.push_back(key);
-    return v;
-}
-bool KeyframeOf(QBObjectBase* self, KeyframeView* out) {
+// Runs the action on the keyframe behind a keyframe struct, whatever its key class.
+template <typename Do>
+bool WithKeyframe(QBObjectBase* self, Do&& action) {
     if (!self || self->m_kind != OBJECT_KIND_SEQUENCE_KEYFRAME) return false;
-    auto* s = static_cast<SequenceObjectStruct*>(self);
-    if (!s->target) return false;
-    switch (s->keyframeClass) {
-        case SequenceObjectStruct::KEYFRAME_MESSAGE:
-            *out = ViewOf(static_cast<Keyframe<CMessageEventKey>*>(s->target));
-            return true;
-        case SequenceObjectStruct::KEYFRAME_MOMENT:
-            *out = ViewOf(static_cast<Keyframe<CMomentEventKey>*>(s->target));
-            return true;
-        default: *out = ViewOf(static_cast<Keyframe<CTrackKeyBase>*>(s->target)); return true;
-    }
+    ScriptLinked* t = static_cast<SequenceObjectStruct*>(self)->target;
+    if (auto* k = dynamic_cast<Keyframe<CTrackKeyBase>*>(t)) return action(*k), true;
+    if (auto* k = dynamic_cast<Keyframe<CMessageEventKey>*>(t)) return action(*k), true;
+    if (auto* k = dynamic_cast<Keyframe<CMomentEventKey>*>(t)) return action(*k), true;
+    return false;
 }
 
-#define KEYFRAME_GETTER(fn, expr)                                                     \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {   \
-        KeyframeView k;                                                                \
-        if (!KeyframeOf(self, &k) || ScalarIndexRefused(args[0])) return;              \
-        expr;                                                                          \
+#define KEYFRAME_GETTER(fn, expr)                                                    \
+    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {  \
+        if (ScalarIndexRefused(args[0])) return;                                      \
+        WithKeyframe(self, [&](auto& k) { expr; });                                   \
     }
-KEYFRAME_GETTER(KeyframeGetFrame, RValue_SetReal(result, *k.time))
-KEYFRAME_GETTER(KeyframeGetLength, RValue_SetReal(result, *k.length))
-KEYFRAME_GETTER(KeyframeGetStretch, RValue_SetReal(result, *k.stretch ? 1 : 0))
-KEYFRAME_GETTER(KeyframeGetDisabled, RValue_SetReal(result, *k.disabled ? 1 : 0))
+#define KEYFRAME_SETTER(fn, expr)                                                \
+    void fn(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {     \
+        if (ScalarIndexRefused(args[1])) return;                                  \
+        RValue* value = args[0];                                                  \
+        WithKeyframe(self, [&](auto& k) {                                         \
+            expr;                                                                 \
+            TouchStore(k);                                                        \
+        });                                                                       \
+    }
+KEYFRAME_GETTER(KeyframeGetFrame, RValue_SetReal(result, k.time))
+KEYFRAME_GETTER(KeyframeGetLength, RValue_SetReal(result, k.length))
+KEYFRAME_GETTER(KeyframeGetStretch, RValue_SetReal(result, k.stretch ? 1 : 0))
+KEYFRAME_GETTER(KeyframeGetDisabled, RValue_SetReal(result, k.disabled ? 1 : 0))
+// A new time moves the keyframe to its place in its store.
+KEYFRAME_SETTER(KeyframeSetFrame, k.time = float(RValue_ToReal(value)); if (auto* store = StoreOf(k)) store->store.Resort())
+KEYFRAME_SETTER(KeyframeSetLength, k.length = float(RValue_ToReal(value)))
+KEYFRAME_SETTER(KeyframeSetStretch, k.stretch = RValue_ToBool(value))
+KEYFRAME_SETTER(KeyframeSetDisabled, k.disabled = RValue_ToBool(value))
 
 void KeyframeGetChannels(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
-    KeyframeView k;
-    if (!KeyframeOf(self, &k)) return;
-    // The whole list is in channel order; one element is taken in slot order.
-    if (!HasIndex(args[0]))
-        std::stable_sort(k.keys.begin(), k.keys.end(),
-                         [](const CTrackKeyBase* a, const CTrackKeyBase* b) { return a->channel < b->channel; });
-    ListGet(result, args[0], int32_t(k.keys.size()), [&](int32_t i) { return KeyData_Struct(k.keys[size_t(i)]); });
+    WithKeyframe(self, [&](auto& k) {
+        std::vector<CTrackKeyBase*> keys;
+        for (auto& [channel, key] : k.channels) keys.push_back(key);
+        // The whole list is in channel order; one element is taken in slot order.
+        if (!HasIndex(args[0]))
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const CTrackKeyBase* a, const CTrackKeyBase* b) { return a->channel < b->channel; });
+        ListGet(result, args[0], int32_t(keys.size()), [&](int32_t i) { return KeyData_Struct(keys[size_t(i)]); });
+    });
+}
+
+// The keys given take the keyframe's channels, each under its own channel (a later one of a
+// channel wins); keys of another class than the keyframe's store holds are refused.
+template <typename K>
+void SetChannels(Keyframe<K>& keyframe, RValue* value, RValue* index) {
+    if (HasIndex(index)) return Error_Report("Can't currently set an individual element of the channels property");
+    if (RValue_Kind(value) != KIND_ARRAY || !value->arr) return;
+    RValueArray* array = value->arr;
+    const int32_t n = RValueArray_Length(array);
+    if (n > 0 && !array->items) return Error_Report("Invalid array passed to channels property");
+    std::vector<std::pair<int32_t, K*>> next;
+    for (int32_t i = 0; i < n; ++i) {
+        QBObjectBase* o = RValue_AsObject(&array->items[i]);
+        K* key = o && o->m_kind == OBJECT_KIND_SEQUENCE_KEYDATA
+                     ? dynamic_cast<K*>(static_cast<SequenceObjectStruct*>(o)->target)
+                     : nullptr;
+        if (!key || !KeyFitsStore(StoreOf(keyframe), key))
+            return Error_Report("Entry %d in array passed to channels property is not an keyframe channel", i);
+        auto same = std::find_if(next.begin(), next.end(), [&](const auto& c) { return c.first == key->channel; });
+        if (same != next.end()) same->second = key;
+        else next.emplace_back(key->channel, key);
+    }
+    if (UpdateUnderWay()) return;
+    std::vector<std::unique_ptr<K>> old = std::move(keyframe.keys);
+    keyframe.keys.clear();
+    keyframe.channels.clear();
+    for (auto& [channel, key] : next) {
+        std::unique_ptr<K> taken;
+        auto mine = std::find_if(old.begin(), old.end(), [&](const auto& o) { return o.get() == key; });
+        if (mine != old.end()) taken = std::move(*mine);
+        else taken = TakeKey(key);
+        if (!taken) continue;
+        taken->holder = &keyframe;
+        keyframe.channels.emplace_back(channel, key);
+        keyframe.keys.push_back(std::move(taken));
+    }
+    for (auto& k : old)
+        if (k) DiscardKey(std::move(k));
+    TouchStore(keyframe);
+}
+void KeyframeSetChannels(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    WithKeyframe(self, [&](auto& k) { SetChannels(k, args[0], args[1]); });
 }
 
 const QBObjectBase::PropertyEntry kKeyframeRows[] = {
-    {"frame", KeyframeGetFrame, nullptr},       {"length", KeyframeGetLength, nullptr},
-    {"stretch", KeyframeGetStretch, nullptr},   {"disabled", KeyframeGetDisabled, nullptr},
-    {"channels", KeyframeGetChannels, nullptr},
+    {"frame", KeyframeGetFrame, KeyframeSetFrame},          {"length", KeyframeGetLength, KeyframeSetLength},
+    {"stretch", KeyframeGetStretch, KeyframeSetStretch},    {"disabled", KeyframeGetDisabled, KeyframeSetDisabled},
+    {"channels", KeyframeGetChannels, KeyframeSetChannels},
 };
 
 // ---- Keyframe data -----------------------------------------------------------------------------------
@@ -420,9 +676,12 @@ K* KeyAs(QBObjectBase* self) {
         if (!k || ScalarIndexRefused(args[1])) return;                              \
         RValue* value = args[0];                                                    \
         expr;                                                                       \
+        KeyChanged(k);                                                              \
     }
 
 KEY_GETTER(KeyGetChannel, CTrackKeyBase, RValue_SetReal(result, k->channel))
+// The keyframe's channel list keeps the key where it was.
+KEY_SETTER(KeySetChannel, CTrackKeyBase, k->channel = RValue_ToInt32(value))
 KEY_GETTER(KeyGetSound, CAudioTrackKey, RValue_SetReal(result, k->sound))
 KEY_SETTER(KeySetSound, CAudioTrackKey, k->sound = RValue_ToInt32(value))
 KEY_GETTER(KeyGetEmitter, CAudioTrackKey, RValue_SetReal(result, k->emitter))
@@ -452,6 +711,65 @@ KEY_SETTER(KeySetAlignV, CTextTrackKey, k->alignment = (k->alignment & 0xFF) | (
 KEY_GETTER(KeyGetFont, CTextTrackKey, RValue_SetReal(result, k->font))
 KEY_SETTER(KeySetFont, CTextTrackKey, k->font = RValue_ToInt32(value))
 KEY_GETTER(KeyGetReal, CRealTrackKey, RValue_SetReal(result, k->value))
+
+// A key given a value of its own no longer follows a curve.
+void ClearCurve(CCurveKey* k) {
+    k->embedded = false;
+    k->curve.reset();
+    k->curveId = -1;
+}
+KEY_SETTER(KeySetReal, CRealTrackKey, k->value = float(RValue_ToReal(value)); ClearCurve(k))
+
+// The curve: the key's own embedded one, or one of the curve table by id; -1 for none.
+void KeyGetCurve(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    auto* k = KeyAs<CCurveKey>(self);
+    if (!k || ScalarIndexRefused(args[0])) return;
+    const CAnimCurve* curve = k->embedded && k->curve ? k->curve.get() : AnimCurve_Get(k->curveId);
+    RValue_SetReal(result, curve ? curve->id : -1);
+}
+void KeySetCurve(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    auto* k = KeyAs<CCurveKey>(self);
+    if (!k || ScalarIndexRefused(args[1])) return;
+    const CAnimCurve* curve = AnimCurve_Get(RValue_ToInt32(args[0]));
+    if (!curve || curve->id < 0) return Error_Report("Invalid curve passed to curve property of keyframe channel");
+    k->curve.reset();
+    k->embedded = false;
+    k->curveId = curve->id;
+    KeyChanged(k);
+}
+
+// Message keys: their texts.
+void KeyGetEvents(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    auto* k = KeyAs<CMessageEventKey>(self);
+    if (!k) return;
+    const int32_t count = int32_t(k->messages.size());
+    if (HasIndex(args[0])) {
+        const int64_t i = IndexValue(args[0]);
+        if (i < 0 || i >= count)
+            return Error_Report("Trying to access entry %d in an array with %d elements", int32_t(i), count);
+        return SetText(result, k->messages[size_t(i)]);
+    }
+    RValueArray* array = FunctionArray_Create(result, count, nullptr);
+    for (int32_t i = 0; i < count; ++i) SetText(&array->items[i], k->messages[size_t(i)]);
+}
+void KeySetEvents(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    auto* k = KeyAs<CMessageEventKey>(self);
+    if (!k) return;
+    if (HasIndex(args[1])) return Error_Report("Can't currently set an individual element of the events property");
+    RValue* value = args[0];
+    if (RValue_Kind(value) != KIND_ARRAY || !value->arr) return;
+    RValueArray* array = value->arr;
+    const int32_t n = RValueArray_Length(array);
+    if (n > 0 && !array->items) return Error_Report("Invalid array passed to events property");
+    std::vector<std::optional<std::string>> texts;
+    for (int32_t i = 0; i < n; ++i) {
+        RValue* e = &array->items[i];
+        if (RValue_Kind(e) != KIND_STRING || !RValue_GetString(e))
+            return Error_Report("Entry %d in array passed to events property is not a string", i);
+        texts.emplace_back(RValue_GetString(e));
+    }
+    k->messages = std::move(texts);
+}
 
 void KeyGetSequence(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
     auto* k = KeyAs<CSequenceTrackKey>(self);
@@ -484,20 +802,50 @@ void KeyGetColour(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue
     for (int32_t i = 0; i < 4; ++i) RValue_SetReal(&array->items[i], ColourPart(k->colour, i));
 }
 
+// A colour component from 0 to 1 as its byte (truncated; values no integer can hold give 0).
+uint32_t ColourByte(double component) {
+    const double scaled = component * 255;
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 1e15) return 0;
+    return uint32_t(int64_t(scaled)) & 0xFF;
+}
+void KeySetColour(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
+    auto* k = KeyAs<CColorTrackKey>(self);
+    if (!k || ScalarIndexRefused(args[1])) return;
+    RValue* value = args[0];
+    if (RValue_Kind(value) == KIND_ARRAY) {
+        RValueArray* array = value->arr;
+        if (!array || RValueArray_Length(array) != 4 || !array->items)
+            return Error_Report("Invalid array passed to color property");
+        static constexpr int kShift[4] = {24, 0, 8, 16};
+        uint32_t colour = 0;
+        for (int32_t i = 0; i < 4; ++i) colour |= ColourByte(RValue_ToReal(&array->items[i])) << kShift[i];
+        k->colour = colour;
+    } else {
+        // All 32 bits: a 32-bit conversion would saturate every colour whose alpha is above 0x7F.
+        k->colour = uint32_t(RValue_ToInt64(value));
+    }
+    ClearCurve(k);
+    KeyChanged(k);
+}
+
 // One table per key class; every one starts with the channel.
-#define CHANNEL_ROW {"channel", KeyGetChannel, nullptr}
+#define CHANNEL_ROW {"channel", KeyGetChannel, KeySetChannel}
 const QBObjectBase::PropertyEntry kKeyBaseRows[] = {CHANNEL_ROW};
 const QBObjectBase::PropertyEntry kAudioKeyRows[] = {CHANNEL_ROW, {"soundIndex", KeyGetSound, KeySetSound},
                                                      {"emitterIndex", KeyGetEmitter, KeySetEmitter},
                                                      {"playbackMode", KeyGetMode, KeySetMode}};
 const QBObjectBase::PropertyEntry kBoolKeyRows[] = {CHANNEL_ROW, {"value", KeyGetBool, KeySetBool}};
-const QBObjectBase::PropertyEntry kColourKeyRows[] = {CHANNEL_ROW, {"color", KeyGetColour, nullptr},
-                                                      {"colour", KeyGetColour, nullptr}};
+const QBObjectBase::PropertyEntry kColourKeyRows[] = {CHANNEL_ROW,
+                                                      {"color", KeyGetColour, KeySetColour},
+                                                      {"colour", KeyGetColour, KeySetColour},
+                                                      {"curve", KeyGetCurve, KeySetCurve}};
 const QBObjectBase::PropertyEntry kGraphicKeyRows[] = {CHANNEL_ROW, {"spriteIndex", KeyGetSprite, KeySetSprite}};
 const QBObjectBase::PropertyEntry kInstanceKeyRows[] = {CHANNEL_ROW, {"objectIndex", KeyGetObject, KeySetObject}};
 const QBObjectBase::PropertyEntry kParticleKeyRows[] = {CHANNEL_ROW,
                                                         {"particleSystemIndex", KeyGetParticle, KeySetParticle}};
-const QBObjectBase::PropertyEntry kRealKeyRows[] = {CHANNEL_ROW, {"value", KeyGetReal, nullptr}};
+const QBObjectBase::PropertyEntry kRealKeyRows[] = {CHANNEL_ROW, {"value", KeyGetReal, KeySetReal},
+                                                    {"curve", KeyGetCurve, KeySetCurve}};
+const QBObjectBase::PropertyEntry kMessageKeyRows[] = {CHANNEL_ROW, {"events", KeyGetEvents, KeySetEvents}};
 const QBObjectBase::PropertyEntry kSequenceKeyRows[] = {CHANNEL_ROW, {"sequence", KeyGetSequence, KeySetSequence}};
 const QBObjectBase::PropertyEntry kFramesKeyRows[] = {CHANNEL_ROW, {"imageIndex", KeyGetImage, KeySetImage}};
 const QBObjectBase::PropertyEntry kStringKeyRows[] = {CHANNEL_ROW, {"value", KeyGetString, KeySetString}};
@@ -541,6 +889,7 @@ StructClass s_keyClasses[] = {
     Class("SequenceSpriteFramesKeyframeData", "SequenceSpriteFramesKeyframeDataPrototype", kFramesKeyRows),
     Class("SequenceStringKeyframeData", "SequenceStringKeyframeDataPrototype", kStringKeyRows),
     Class("SequenceTextKeyframeData", "SequenceTextKeyframeDataPrototype", kTextKeyRows),
+    Class("SequenceMessageEventKeyframeData", "SequenceMessageEventKeyframeDataPrototype", kMessageKeyRows),
 };
 
 StructClass& KeyClassOf(const CTrackKeyBase* k) {
@@ -555,6 +904,7 @@ StructClass& KeyClassOf(const CTrackKeyBase* k) {
     if (dynamic_cast<const CSpriteFramesTrackKey*>(k)) return s_keyClasses[8];
     if (dynamic_cast<const CStringTrackKey*>(k)) return s_keyClasses[9];
     if (dynamic_cast<const CTextTrackKey*>(k)) return s_keyClasses[10];
+    if (dynamic_cast<const CMessageEventKey*>(k)) return s_keyClasses[11];
     return s_keyBaseClass;
 }
 

@@ -226,6 +226,13 @@ void Sequence_ClearPassed() {
     s_moments.clear();
 }
 
+void Sequence_ForgetPassedKeyframe(const void* keyframe) {
+    for (SequenceMessage& m : s_messages)
+        if (m.keyframe == keyframe) m.keyframe = nullptr;
+    for (SequenceMoment& m : s_moments)
+        if (m.keyframe == keyframe) m.keyframe = nullptr;
+}
+
 void SequenceManager_Update(CRoom* room, double gameSpeed) {
     Sequence_ClearPassed();
     if (!room) return;

@@ -66,6 +66,8 @@ const std::vector<SequenceMessage>& Sequence_PassedMessages();
 const std::vector<SequenceMoment>& Sequence_PassedMoments();
 // Empties both lists (the start of each sequence phase).
 void Sequence_ClearPassed();
+// A keyframe is being destroyed: the lists stop naming it.
+void Sequence_ForgetPassedKeyframe(const void* keyframe);
 
 // Each message of the passed keyframes, in order, to every instance with Broadcast Message
 // (other 76), with its own map as event_data.

@@ -248,6 +248,45 @@ SEQ_BUILTIN(F_TrackNew) {
     SequenceStruct_SetResult(&result, s);
 }
 
+// The key types: every track type with keyframes, and the message (15) and moment (16) keys.
+bool IsKeyType(int32_t type) {
+    return (type >= SEQ_TRACK_GRAPHIC && type <= SEQ_TRACK_SEQUENCE) || (type >= SEQ_TRACK_SPRITEFRAMES && type <= SEQ_TRACK_PARTICLE);
+}
+
+// A new keyframe (empty) or key (default values) for script code to fill; it belongs to its
+// struct until a store or keyframe takes it.
+SEQ_BUILTIN(F_KeyframeNew) {
+    RValue_SetReal(&result, -1);
+    if (argc != 1) Error_Report("sequencekeyframe_new() - requires a type parameter");
+    const int32_t type = Arg_GetInt32(args, 0);
+    if (!IsKeyType(type)) return Error_Report("Unsupported keyframe type");
+    std::unique_ptr<ScriptLinked> keyframe;
+    int32_t keyClass = SequenceObjectStruct::KEYFRAME_TRACK;
+    if (type == 15) {
+        keyframe = std::make_unique<Keyframe<CMessageEventKey>>();
+        keyClass = SequenceObjectStruct::KEYFRAME_MESSAGE;
+    } else if (type == 16) {
+        keyframe = std::make_unique<Keyframe<CMomentEventKey>>();
+        keyClass = SequenceObjectStruct::KEYFRAME_MOMENT;
+    } else {
+        keyframe = std::make_unique<Keyframe<CTrackKeyBase>>();
+    }
+    SequenceObjectStruct* s = Keyframe_Struct(keyframe.get(), keyClass);
+    s->owned = std::move(keyframe);
+    SequenceStruct_SetResult(&result, s);
+}
+
+SEQ_BUILTIN(F_KeyframeDataNew) {
+    RValue_SetReal(&result, -1);
+    if (argc != 1) Error_Report("sequencekeyframedata_new() - requires a type parameter");
+    const int32_t type = Arg_GetInt32(args, 0);
+    std::unique_ptr<CTrackKeyBase> key = IsKeyType(type) ? Track_NewKey(type) : nullptr;
+    if (!key) return Error_Report("Unsupported keyframe type");
+    SequenceObjectStruct* s = KeyData_Struct(key.get());
+    s->owned = std::move(key);
+    SequenceStruct_SetResult(&result, s);
+}
+
 const struct {
     const char* name;
     BuiltinCallback fn;
@@ -273,6 +312,8 @@ const struct {
     {"sequence_get", F_Get, 1},
     {"sequence_exists", F_Exists, 1},
     {"sequence_track_new", F_TrackNew, 1},
+    {"sequence_keyframe_new", F_KeyframeNew, 1},
+    {"sequence_keyframedata_new", F_KeyframeDataNew, 1},
     {"sequence_get_objects", F_GetObjects, 1},
 };
 
