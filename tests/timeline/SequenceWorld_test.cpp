@@ -684,3 +684,87 @@ TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
 
     for (const Val& v : held) GCRoots_Remove(ObjectOf(v));
 }
+
+TEST(SequenceWorld, AScriptMadeSequencePlaysOnALayer) {
+    HeardMessages().clear();
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Val made = Call("sequence_create");
+    const Members seq{ObjectOf(made)};
+    GCRoots_Add(seq.object);
+    seq.Set("length", Num(6));
+    seq.Set("playbackSpeedType", Num(1));
+    seq.Set("playbackSpeed", Num(1));
+    const Members keyframe{ObjectOf(Call("sequence_keyframe_new", {Num(15)}))};
+    const Members message{ObjectOf(Call("sequence_keyframedata_new", {Num(15)}))};
+    message.Set("events", ValuesOf({Str("made"), Str("here")}));
+    keyframe.Set("channels", ArrayOf({message.object}));
+    keyframe.Set("frame", Num(2));
+    seq.Set("messageEventKeyframes", ArrayOf({keyframe.object}));
+
+    const double e = CallNum("layer_sequence_create", {Str("Assets"), Num(0), Num(0), made});
+    ASSERT_GE(e, 0);
+    world.Step(8);
+    const std::string prefix = "sequence event/" + std::to_string(int32_t(e)) + "/";
+    std::vector<std::string> heard;
+    for (const std::string& m : HeardMessages())
+        if (m.starts_with(prefix)) heard.push_back(m.substr(prefix.size()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"made", "here"}));
+    EXPECT_EQ(CallNum("layer_sequence_is_finished", {Num(e)}), 1);
+    GCRoots_Remove(seq.object);
+}
+
+TEST(SequenceWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Val child = Call("sequence_track_new", {Num(1)});
+    const Members childTrack{ObjectOf(child)};
+    GCRoots_Add(childTrack.object);
+    const int32_t parentId = [&] {
+        const Val parent = Call("sequence_track_new", {Num(11)});
+        Members{ObjectOf(parent)}.Set("tracks", ArrayOf({childTrack.object}));
+        return Track_FromValue(&parent.v)->id;
+    }();
+    ASSERT_EQ(TrackRegistry_Find(parentId)->tracks.size(), 1u);
+    // Nothing holds the parent now: the collector frees it, and the child goes back to its struct.
+    GC_CollectNow();
+    GC_CollectNow();
+    EXPECT_EQ(TrackRegistry_Find(parentId), nullptr);
+    EXPECT_EQ(childTrack.Get("type"), SEQ_TRACK_GRAPHIC);
+    EXPECT_EQ(Track_FromValue(&child.v)->parent, nullptr);
+    GCRoots_Remove(childTrack.object);
+}
+
+TEST(SequenceWorld, ASequenceInstanceCanDriveAnExistingInstance) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(3);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    const Val instance = Call("layer_sequence_get_instance", {Num(e)});
+    const Val created = Call("instance_create_depth", {Num(300), Num(300), Num(0), Num(1)});
+    const int32_t mine = RValue_ToInt32(&created.v);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 2);
+
+    EXPECT_EQ(ReportOfCall("sequence_instance_override_object", {instance, Num(1)}),
+              "sequence_instance_override_object() - wrong number of arguments");
+    EXPECT_EQ(ReportOfCall("sequence_instance_override_object", {Call("sequence_get", {Num(0)}), Num(1), Num(mine)}),
+              "sequence_instance_override_object() - specified sequence instance is not valid");
+    Call("sequence_instance_override_object", {instance, Num(1), Num(mine)});
+    // The instance the sequence made for obj_a is gone; the script's is driven in its place.
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 1);
+    world.Step(10);
+    CInstance* driven = Instance_Find(int32_t(mine));
+    ASSERT_NE(driven, nullptr);
+    EXPECT_FLOAT_EQ(driven->m_x, 5);
+    EXPECT_TRUE(driven->m_instFlags & INSTANCE_IN_SEQUENCE);
+    // It is not the sequence's own: destroying the element leaves it.
+    Call("layer_sequence_destroy", {Num(e)});
+    world.Step(1);
+    EXPECT_NE(Instance_Find(int32_t(mine)), nullptr);
+}

@@ -50,6 +50,8 @@ SequenceObjectStruct* KeyData_Struct(CTrackKeyBase* key);
 // The object behind a struct value of the kind; null for anything else or a gone object.
 CSequence* Sequence_FromValue(const RValue* value);
 CSequenceTrack* Track_FromValue(const RValue* value);
+// A sequence argument given as its struct, its name or its index; null when none.
+CSequence* Sequence_GetArg(const RValue* args, int n);
 // A result value holding the struct (undefined for null).
 void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s);
 

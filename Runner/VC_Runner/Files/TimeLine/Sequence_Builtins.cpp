@@ -9,7 +9,10 @@
 #include "Function_Args.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
+#include "Object_Main.h"
 #include "Sequence.h"
+#include "SequenceEval.h"
+#include "SequencePlayer.h"
 #include "SequenceStructs.h"
 #include "TimeLine_Main.h"
 
@@ -20,13 +23,6 @@ using Args = RValue*;
     void name([[maybe_unused]] RValue& result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
               [[maybe_unused]] Args args)
 
-// A sequence given as its struct, its name or its index; null when none.
-CSequence* SequenceArg(const RValue* args, int n) {
-    const RValue* a = &args[n];
-    if (RValue_Kind(a) == KIND_OBJECT) return Sequence_FromValue(a);
-    if (RValue_Kind(a) == KIND_STRING) return Sequence_Get(Sequence_FindByName(RValue_GetString(a)));
-    return Sequence_Get(int32_t(Arg_GetRef(args, n, REF_SEQUENCE, false)));
-}
 
 // A track given as its struct or its id; null when none.
 CSequenceTrack* TrackArg(const RValue* args, int n) {
@@ -49,7 +45,7 @@ SEQ_BUILTIN(F_Create) {
 SEQ_BUILTIN(F_Destroy) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_destroy() - requires a sequence ID or object");
-    CSequence* s = SequenceArg(args, 0);
+    CSequence* s = Sequence_GetArg(args, 0);
     if (!s) return Error_Report("sequence_destroy() - specified sequence not valid");
     if (s->fromDataFile) return Error_Report("sequence_destroy() - can't delete a sequence created in the IDE");
     Sequence_Destroy(s);
@@ -65,7 +61,7 @@ SEQ_BUILTIN(F_Exists) {
 SEQ_BUILTIN(F_Get) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_get() - requires a sequence ID");
-    CSequence* s = SequenceArg(args, 0);
+    CSequence* s = Sequence_GetArg(args, 0);
     if (!s) return Error_Report("sequence_get() - specified sequence not valid");
     SetSequenceResult(result, s);
 }
@@ -73,7 +69,7 @@ SEQ_BUILTIN(F_Get) {
 SEQ_BUILTIN(F_GetObjects) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_get_objects() - wrong number of arguments");
-    const CSequence* s = SequenceArg(args, 0);
+    const CSequence* s = Sequence_GetArg(args, 0);
     if (!s) return;
     const std::vector<int32_t> objects = Sequence_GetObjects(s);
     RValueArray* array = FunctionArray_Create(&result, int32_t(objects.size()), nullptr);
@@ -83,7 +79,7 @@ SEQ_BUILTIN(F_GetObjects) {
 SEQ_BUILTIN(F_GetTracks) {
     RValue_SetReal(&result, -1);
     if (argc != 1) return Error_Report("sequence_get_tracks() - wrong number of arguments");
-    const CSequence* s = SequenceArg(args, 0);
+    const CSequence* s = Sequence_GetArg(args, 0);
     if (!s) return;
     RValueArray* array = FunctionArray_Create(&result, int32_t(s->tracks.size()), nullptr);
     for (size_t i = 0; i < s->tracks.size(); ++i) RValue_SetReal(&array->items[i], s->tracks[i]->id);
@@ -95,7 +91,7 @@ template <typename Do>
 void OnSequence(RValue& result, int argc, Args args, int want, const char* name, Do&& action) {
     RValue_SetReal(&result, -1);
     if (argc != want) return Error_Report("%s() - wrong number of arguments", name);
-    if (CSequence* s = SequenceArg(args, 0)) action(*s);
+    if (CSequence* s = Sequence_GetArg(args, 0)) action(*s);
 }
 
 SEQ_BUILTIN(F_GetLength) {
@@ -287,6 +283,24 @@ SEQ_BUILTIN(F_KeyframeDataNew) {
     SequenceStruct_SetResult(&result, s);
 }
 
+// The sequence instance drives an existing instance (an id above 9999) or one of another object
+// in place of the instances it would make for the object's instance keys.
+SEQ_BUILTIN(F_InstanceOverrideObject) {
+    RValue_SetReal(&result, -1);
+    if (argc != 3) return Error_Report("sequence_instance_override_object() - wrong number of arguments");
+    QBObjectBase* o = RValue_AsObject(&args[0]);
+    CSequenceInstance* instance = o && o->m_kind == OBJECT_KIND_SEQUENCE_INSTANCE
+                                      ? static_cast<SequenceInstanceStruct*>(o)->Instance()
+                                      : nullptr;
+    if (!instance) return Error_Report("sequence_instance_override_object() - specified sequence instance is not valid");
+    const CSequence* s = Sequence_Get(instance->sequence);
+    if (!s) return;
+    const int32_t object = Arg_GetRefIndex(args, 1, REF_OBJECT, Object_Count(), nullptr, false, false);
+    const int32_t id = Arg_GetInt32(args, 2);
+    SequenceStackScope onSequence(s);
+    SequenceInstance_SetUpInstanceTracks(instance, s->tracks, object, id, -1);
+}
+
 const struct {
     const char* name;
     BuiltinCallback fn;
@@ -315,11 +329,19 @@ const struct {
     {"sequence_keyframe_new", F_KeyframeNew, 1},
     {"sequence_keyframedata_new", F_KeyframeDataNew, 1},
     {"sequence_get_objects", F_GetObjects, 1},
+    {"sequence_instance_override_object", F_InstanceOverrideObject, 3},
 };
 
 #undef SEQ_BUILTIN
 
 }  // namespace sequence_fn
+
+CSequence* Sequence_GetArg(const RValue* args, int n) {
+    const RValue* a = &args[n];
+    if (RValue_Kind(a) == KIND_OBJECT) return Sequence_FromValue(a);
+    if (RValue_Kind(a) == KIND_STRING) return Sequence_Get(Sequence_FindByName(RValue_GetString(a)));
+    return Sequence_Get(int32_t(Arg_GetRef(args, n, REF_SEQUENCE, false)));
+}
 
 void InitFunctions_Sequence() {
     for (const auto& e : sequence_fn::kFunctions) Function_Add(e.name, e.fn, e.argc, false);

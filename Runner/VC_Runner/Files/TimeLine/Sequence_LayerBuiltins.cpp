@@ -30,19 +30,13 @@ CSequenceInstance* InstanceArg(const RValue* args) {
     return SequenceInstance_OfElement(e, IsCurrentRoom(room));
 }
 
-// A sequence named by text, or by index; null when none has it.
-const CSequence* SequenceArg(const RValue* arg) {
-    if (RValue_Kind(arg) == KIND_STRING) return Sequence_Get(Sequence_FindByName(Arg_ReadString(arg, 3)));
-    return Sequence_Get(Arg_ReadInt32(arg, 3));
-}
-
 void F_Create(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValue_SetReal(&result, -1);
     if (!CountIs(argc, 4, "layer_sequence_create")) return;
     CRoom* room = TargetRoom();
     CLayer* layer = room ? LayerArg(room, &args[0]) : nullptr;
     if (!layer) return Error_Report("layer_sequence_create() - could not find specified layer in current room");
-    const CSequence* s = SequenceArg(&args[3]);
+    const CSequence* s = Sequence_GetArg(args, 3);
     if (!s) return Error_Report("layer_sequence_create() - couldn't find specified sequence\n");
     auto* e = static_cast<CLayerSequenceElement*>(LayerElement_NewSequence());
     e->x = Arg_GetFloat(args, 1);
