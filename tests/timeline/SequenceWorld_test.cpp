@@ -768,3 +768,75 @@ TEST(SequenceWorld, ASequenceInstanceCanDriveAnExistingInstance) {
     world.Step(1);
     EXPECT_NE(Instance_Find(int32_t(mine)), nullptr);
 }
+
+TEST(SequenceWorld, AnimationCurvesAsStructs) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    std::vector<Val> held;
+    auto keep = [&](Val v) {
+        held.push_back(std::move(v));
+        GCRoots_Add(ObjectOf(held.back()));
+        return Members{ObjectOf(held.back())};
+    };
+    const Members curve = keep(Call("animcurve_create"));
+    const Members channel = keep(Call("animcurve_channel_new"));
+    const Members start = keep(Call("animcurve_point_new")), end = keep(Call("animcurve_point_new"));
+    const Val curveVal = held[0], channelVal = held[1];
+    EXPECT_EQ(CallNum("animcurve_exists", {curveVal}), 1);
+    end.Set("posx", Num(1));
+    end.Set("value", Num(10));
+    channel.Set("points", ArrayOf({start.object, end.object}));
+    channel.Set("name", Str("x"));
+    EXPECT_EQ(ReportOf([&] { channel.Set("points", ArrayOf({start.object, curve.object})); }),
+              "Entry 1 in array passed to points property is not a point");
+    EXPECT_EQ(ReportOf([&] { curve.Set("channels", ArrayOf({start.object})); }),
+              "Entry 0 in array passed to channels property is not an animation curve channel");
+    curve.Set("channels", ArrayOf({channel.object}));
+    EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.25)}), 2.5);
+
+    // A point read from the channel is the channel's: changing it changes what the channel gives.
+    Members{ObjectOf(channel.ReadAt("points", 1))}.Set("value", Num(20));
+    EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.25)}), 5);
+    EXPECT_EQ(end.Get("value"), 10);  // the free point given was copied
+
+    // Channels by index or name.
+    EXPECT_EQ(ObjectOf(Call("animcurve_get_channel", {curveVal, Num(0)})), channel.object);
+    EXPECT_EQ(ObjectOf(Call("animcurve_get_channel", {curveVal, Str("x")})), channel.object);
+    EXPECT_EQ(CallNum("animcurve_get_channel", {curveVal, Str("y")}), -1);
+    EXPECT_EQ(CallNum("animcurve_get_channel_index", {curveVal, Str("x")}), 0);
+    struct Refusal {
+        const char* fn;
+        std::vector<Val> args;
+        const char* report;
+    };
+    const Refusal refusals[] = {
+        {"animcurve_get_channel", {curveVal, Num(5)}, "animcurve_get_channel() - specified channel index out of range"},
+        {"animcurve_get_channel", {Call("sequence_get", {Num(0)}), Num(0)},
+         "animcurve_get_channel() - invalid object specified as curve object (either null or wrong type)"},
+        {"animcurve_get_channel", {curveVal}, "animcurve_get_channel() - wrong number of arguments"},
+        {"animcurve_channel_evaluate", {curveVal, Num(0)},
+         "animcurvechannel_evaluate() - first parameter is not valid animation curve channel"},
+        {"animcurve_get", {}, "animcurve_get() - requires a curve ID"},
+        {"animcurve_destroy", {Call("sequence_get", {Num(0)})}, "animcurve_destroy() - specified curve not valid"},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(ReportOfCall(r.fn, r.args), r.report) << r.fn;
+
+    // A real key follows the curve until given a value of its own.
+    const Members real = keep(Call("sequence_keyframedata_new", {Num(3)}));
+    real.Set("curve", curveVal);
+    EXPECT_EQ(ObjectOf(real.Read("curve")), curve.object);
+    real.Set("value", Num(4));
+    EXPECT_EQ(real.Get("curve"), -1);
+
+    // Destroyed, the curve's slot is free again; the channel script code holds stays usable.
+    const int32_t slot = AnimCurve_FromValue(&curveVal.v)->id;
+    Call("animcurve_destroy", {curveVal});
+    EXPECT_EQ(CallNum("animcurve_exists", {curveVal}), 0);
+    EXPECT_EQ(CallNum("animcurve_exists", {Num(slot)}), 0);
+    EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.5)}), 10);
+    const Val again = Call("animcurve_create");
+    EXPECT_EQ(AnimCurve_FromValue(&again.v)->id, slot);
+    for (const Val& v : held) GCRoots_Remove(ObjectOf(v));
+}

@@ -495,6 +495,7 @@ std::unique_ptr<CSequenceTrack> ReadTrack(DataCursor& c, int depth) {
         if (!kind || *kind != "TXAnimCurve") continue;
         std::unique_ptr<CAnimCurve> curve = AnimCurve_ReadEmbedded(c);
         if (!curve) return nullptr;
+        curve->heldByTrack = true;
         track->curves.push_back(AnimCurve_Adopt(std::move(curve)));
     }
     for (uint32_t i = 0; i < subTracks && c.Ok(); ++i) {

@@ -139,6 +139,7 @@ public:
     };
     std::vector<SampleRow> sampleRows;
     uint32_t sampledVersion = 0;
+    uint32_t sampledCurves = 0;  // the curves' change stamp the rows were taken at
 
     bool IsVisible() const { return !invisible; }
     bool IsEnabled() const { return !disabled; }

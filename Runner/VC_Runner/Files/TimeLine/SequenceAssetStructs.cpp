@@ -17,6 +17,7 @@
 #include "SequenceEval.h"
 #include "SequencePlayer.h"
 #include "SequenceStructs.h"
+#include "StructSupport.h"
 
 ScriptLinked::~ScriptLinked() {
     if (script) script->TargetGone();
@@ -63,19 +64,9 @@ void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s) {
 
 namespace {
 
-using Getter = PropertyFunction;
+using namespace seqstruct;
 
 // ---- Shared conventions ------------------------------------------------------------------------------
-
-bool HasIndex(RValue* index) { return RValue_ToInt64(index) != PROPERTY_NO_INDEX; }
-int64_t IndexValue(RValue* index) { return RValue_ToInt64(index); }
-
-// Scalar properties refuse an index.
-bool ScalarIndexRefused(RValue* index) {
-    if (!HasIndex(index)) return false;
-    Error_Report("trying to index a property which is not an array");
-    return true;
-}
 
 template <typename T>
 T* Target(QBObjectBase* self, int32_t kind) {
@@ -85,23 +76,6 @@ T* Target(QBObjectBase* self, int32_t kind) {
 CSequence* SequenceOf(QBObjectBase* self) { return Target<CSequence>(self, OBJECT_KIND_SEQUENCE); }
 CSequenceTrack* TrackOf(QBObjectBase* self) { return Target<CSequenceTrack>(self, OBJECT_KIND_SEQUENCE_TRACK); }
 CTrackKeyBase* KeyOf(QBObjectBase* self) { return Target<CTrackKeyBase>(self, OBJECT_KIND_SEQUENCE_KEYDATA); }
-
-std::string TextOf(const RValue* value) {
-    const char* text = Arg_ReadString(value, 0);
-    return text ? text : "";
-}
-
-void SetText(RValue* result, const std::optional<std::string>& text) {
-    RValue_Free(result);
-    RValue_SetString(result, text ? text->c_str() : "");
-}
-void SetInt32(RValue* result, int32_t n) {
-    RValue_Free(result);
-    result->i64 = 0;
-    result->i32 = n;
-    result->flags = 0;
-    result->kind = KIND_INT32;
-}
 
 // Changing what a sequence holds while its tracks are walked would pull objects from under the walk.
 bool UpdateUnderWay() {
@@ -147,14 +121,6 @@ void KeyChanged(const CTrackKeyBase* key) {
             return TouchStore(*static_cast<Keyframe<CMomentEventKey>*>(key->holder));
         default: return TouchStore(*static_cast<Keyframe<CTrackKeyBase>*>(key->holder));
     }
-}
-
-template <typename T>
-bool BackToStruct(std::unique_ptr<T>& object) {
-    SequenceObjectStruct* s = object->script;
-    if (!s) return false;
-    s->owned = std::move(object);
-    return true;
 }
 
 template <typename K>
@@ -276,21 +242,6 @@ void SetKeyframeList(OwningKeyStore<K>* store, RValue* value, RValue* index, con
     store->store.Assign(std::move(next));
     for (auto& k : old)
         if (k) Discard(std::move(k));
-}
-
-// A list of engine objects as an array of their structs, or one of them by index.
-template <typename Make>
-void ListGet(RValue* result, RValue* index, int32_t count, Make&& make) {
-    if (HasIndex(index)) {
-        const int64_t i = IndexValue(index);
-        if (i < 0 || i >= count)
-            return Error_Report("trying to access index %d from an array with %d elements", int32_t(i), count);
-        return SequenceStruct_SetResult(result, make(int32_t(i)));
-    }
-    RValueArray* array = FunctionArray_Create(result, count, nullptr);
-    for (int32_t i = 0; i < count; ++i) {
-        if (SequenceObjectStruct* s = make(i)) RValue_InitObject(&array->items[i], s);
-    }
 }
 
 // The keyframes of a store as structs.
@@ -724,14 +675,17 @@ KEY_SETTER(KeySetReal, CRealTrackKey, k->value = float(RValue_ToReal(value)); Cl
 void KeyGetCurve(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
     auto* k = KeyAs<CCurveKey>(self);
     if (!k || ScalarIndexRefused(args[0])) return;
-    const CAnimCurve* curve = k->embedded && k->curve ? k->curve.get() : AnimCurve_Get(k->curveId);
-    RValue_SetReal(result, curve ? curve->id : -1);
+    CAnimCurve* curve = k->embedded && k->curve ? k->curve.get() : AnimCurve_Get(k->curveId);
+    if (curve) SequenceStruct_SetResult(result, AnimCurve_Struct(curve));
+    else RValue_SetReal(result, -1);
 }
 void KeySetCurve(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
     auto* k = KeyAs<CCurveKey>(self);
     if (!k || ScalarIndexRefused(args[1])) return;
-    const CAnimCurve* curve = AnimCurve_Get(RValue_ToInt32(args[0]));
-    if (!curve || curve->id < 0) return Error_Report("Invalid curve passed to curve property of keyframe channel");
+    // A curve of the table, given as its struct or its id.
+    const CAnimCurve* curve = RValue_AsObject(args[0]) ? AnimCurve_FromValue(args[0]) : AnimCurve_Get(RValue_ToInt32(args[0]));
+    if (!curve || curve->id < 0 || AnimCurve_Get(curve->id) != curve)
+        return Error_Report("Invalid curve passed to curve property of keyframe channel");
     k->curve.reset();
     k->embedded = false;
     k->curveId = curve->id;
@@ -858,18 +812,6 @@ const QBObjectBase::PropertyEntry kTextKeyRows[] = {
     {"fontIndex", KeyGetFont, KeySetFont},
 };
 
-struct StructClass {
-    const char* name;
-    const char* prototypeName;
-    const QBObjectBase::PropertyEntry* rows;
-    int count;
-    QBObjectBase* prototype = nullptr;
-};
-template <size_t N>
-StructClass Class(const char* name, const char* prototypeName, const QBObjectBase::PropertyEntry (&rows)[N]) {
-    return StructClass{name, prototypeName, rows, int(N)};
-}
-
 StructClass s_sequenceClass = Class("Sequence", "SequencePrototype", kSequenceRows);
 StructClass s_trackClass = Class("SequenceTrack", "SequenceTrackPrototype", kTrackRows);
 StructClass s_clipMaskClass = Class("SequenceClipMaskTrack", "SequenceClipMaskTrackPrototype", kClipMaskRows);
@@ -906,14 +848,6 @@ StructClass& KeyClassOf(const CTrackKeyBase* k) {
     if (dynamic_cast<const CTextTrackKey*>(k)) return s_keyClasses[10];
     if (dynamic_cast<const CMessageEventKey*>(k)) return s_keyClasses[11];
     return s_keyBaseClass;
-}
-
-SequenceObjectStruct* Make(ScriptLinked* object, int32_t kind, StructClass& c, int32_t keyframeClass = 0) {
-    if (!object) return nullptr;
-    if (object->script) return object->script;
-    auto* s = new SequenceObjectStruct(object, kind, keyframeClass);
-    s->InitBuiltinClass(&c.prototype, c.name, c.prototypeName, c.rows, c.count);
-    return s;
 }
 
 }  // namespace

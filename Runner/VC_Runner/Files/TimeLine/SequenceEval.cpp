@@ -87,13 +87,13 @@ void BuildRow(const CSequenceTrack& track, const TrackKeyStore& keys, int32_t ch
     }
 }
 
-// The row of a channel, rebuilt when missing, empty or older than the keyframes.
+// The row of a channel, rebuilt when missing, empty or older than the keyframes or the curves.
 const std::vector<CurveSample>* SampledRow(CSequenceTrack* track, int32_t channel, float length) {
     if (!track || track->disabled || channel < 0) return nullptr;
     const TrackKeyStore* keys = Track_GetKeyframeStore(track);
     if (!keys || keys->store.Count() == 0) return nullptr;
     auto& rows = track->sampleRows;
-    const bool stale = track->sampledVersion != keys->store.Version();
+    const bool stale = track->sampledVersion != keys->store.Version() || track->sampledCurves != AnimCurve_ChangeStamp();
     if (size_t(channel) >= rows.size() || !rows[size_t(channel)].built || rows[size_t(channel)].samples.empty() || stale) {
         if (rows.size() <= size_t(channel)) rows.resize(size_t(channel) + 1);
         for (size_t c = 0; c < rows.size(); ++c) {
@@ -102,6 +102,7 @@ const std::vector<CurveSample>* SampledRow(CSequenceTrack* track, int32_t channe
             rows[c].built = true;
         }
         track->sampledVersion = keys->store.Version();
+        track->sampledCurves = AnimCurve_ChangeStamp();
     }
     const auto& row = rows[size_t(channel)].samples;
     return row.empty() ? nullptr : &row;

@@ -9,6 +9,7 @@
 #include "Code_Object.h"
 #include "ScriptLinked.h"
 
+class CAnimCurve;
 class CSequence;
 class CSequenceInstance;
 class CSequenceTrack;
@@ -52,6 +53,11 @@ CSequence* Sequence_FromValue(const RValue* value);
 CSequenceTrack* Track_FromValue(const RValue* value);
 // A sequence argument given as its struct, its name or its index; null when none.
 CSequence* Sequence_GetArg(const RValue* args, int n);
+// Curves: the struct of a curve (one of the table or a key's own), the curve behind a struct
+// value, and a curve argument given as its struct or its id.
+SequenceObjectStruct* AnimCurve_Struct(CAnimCurve* curve);
+CAnimCurve* AnimCurve_FromValue(const RValue* value);
+CAnimCurve* AnimCurve_GetArg(const RValue* args, int n);
 // A result value holding the struct (undefined for null).
 void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s);
 

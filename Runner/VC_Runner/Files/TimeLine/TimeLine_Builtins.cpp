@@ -204,4 +204,5 @@ void InitFunctions_Time() {
 void InitFunctions_TimeLine() {
     for (const Entry& e : kTimelineFunctions) Function_Add(e.name, e.fn, e.argc, false);
     InitFunctions_Sequence();
+    InitFunctions_AnimCurve();
 }

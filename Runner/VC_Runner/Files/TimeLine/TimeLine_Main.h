@@ -24,6 +24,7 @@ void TimeSource_AddTime(int64_t microseconds);  // both real-time roots
 void InitFunctions_Time();
 void InitFunctions_TimeLine();
 void InitFunctions_Sequence();
+void InitFunctions_AnimCurve();
 // The TMLN reader, timeline preparation and the moments the timeline phase walks.
 void TimeLine_InstallServices();
 // Timelines and every script-made time source go; the time-source roots stay.
