@@ -840,3 +840,63 @@ TEST(SequenceWorld, AnimationCurvesAsStructs) {
     EXPECT_EQ(AnimCurve_FromValue(&again.v)->id, slot);
     for (const Val& v : held) GCRoots_Remove(ObjectOf(v));
 }
+
+TEST(SequenceWorld, EvaluationNodesAsStructs) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(10);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    const Members instance{ObjectOf(Call("layer_sequence_get_instance", {Num(e)}))};
+    GCRoots_Add(instance.object);
+    const std::vector<QBObjectBase*> roots = instance.Elements("activeTracks");
+    ASSERT_EQ(roots.size(), 1u);
+    const Members node{roots[0]};
+    GCRoots_Add(node.object);
+    EXPECT_EQ(node.Get("posx"), 5);
+    EXPECT_EQ(node.Get("posy"), 6);
+    EXPECT_EQ(Numbers(node.Read("matrix"))[12], 5);
+    const Val actor = Call("instance_find", {Num(1), Num(0)});
+    EXPECT_EQ(node.Get("instanceID"), RValue_ToInt32(&actor.v));
+    EXPECT_EQ(node.Get("spriteIndex"), -1);
+    EXPECT_EQ(node.Get("parent"), -1);
+    EXPECT_EQ(node.Elements("activeTracks").size(), 0u);
+    EXPECT_EQ(Numbers(node.Read("colourmultiply")), (std::vector<double>{1, 1, 1, 1}));
+
+    // Writes rebuild the transform and count as the node's values.
+    TrackEvalNode* n = dynamic_cast<TrackEvalNode*>(static_cast<SequenceObjectStruct*>(node.object)->target);
+    ASSERT_NE(n, nullptr);
+    n->present = 0;
+    node.Set("posx", Num(50));
+    EXPECT_EQ(Numbers(node.Read("matrix"))[12], 50);
+    node.Set("colormultiply", Num(double(0x80FF0000u)));
+    EXPECT_EQ(Numbers(node.Read("colormultiply")), (std::vector<double>{float(128 / 255.0), 1, 0, 0}));
+    node.SetAt("coloradd", 2, Num(0.5));
+    EXPECT_EQ(Number(node.ReadAt("colouradd", 2)), 0.5);
+    EXPECT_EQ(n->present, (uint64_t(1) << SEQ_PARAM_POSITION) | (uint64_t(1) << SEQ_PARAM_BLEND_MULTIPLY) |
+                              (uint64_t(1) << SEQ_PARAM_BLEND_ADD));
+    struct Refusal {
+        std::function<void()> write;
+        const char* report;
+    };
+    const Refusal refusals[] = {
+        {[&] { node.Set("colormultiply", ValuesOf({Num(1), Num(1), Num(1)})); },
+         "Invalid array passed to colorMultiply property"},
+        {[&] { node.SetAt("coloradd", 4, Num(1)); }, "Trying to access index 4 from an array with 4 elements"},
+        {[&] { node.ReadAt("matrix", 16); }, "trying to access index 16 from an array with 16 elements"},
+        {[&] { node.Set("matrix", ValuesOf({Num(1)})); }, "Invalid array passed to matrix property"},
+        {[&] { node.ReadAt("posx", 0); }, "trying to index a property which is not an array"},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(ReportOf(r.write), r.report);
+    // Text values belong to text tracks only.
+    node.Set("frameSizeX", Num(10));
+    EXPECT_EQ(node.Get("frameSizeX"), -1);
+
+    // A node kept after its track was taken from the sequence names no track.
+    const Members sequence{ObjectOf(instance.Read("sequence"))};
+    sequence.Set("tracks", ArrayOf({}));
+    EXPECT_EQ(node.Get("track"), -1);
+    GCRoots_Remove(node.object);
+    GCRoots_Remove(instance.object);
+}

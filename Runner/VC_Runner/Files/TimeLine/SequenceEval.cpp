@@ -444,6 +444,7 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
         }
         TrackEvalNode* node = nodes[slot++].get();
         node->track = cur;
+        node->trackId = cur->id;
         SequenceStackScope onTrack(cur);
         const bool evaluate = force || node->lastTime != head;
         if (evaluate) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Matrix.h"
+#include "ScriptLinked.h"
 #include "Sequence.h"
 
 #include <cstdint>
@@ -45,8 +46,9 @@ enum : uint8_t {
     EVALNODE_IMAGE_INDEX = 8,
 };
 
-struct TrackEvalNode {
-    CSequenceTrack* track = nullptr;
+struct TrackEvalNode : ScriptLinked {
+    CSequenceTrack* track = nullptr;  // as the last evaluation left it; the track may have gone since
+    int32_t trackId = -1;             // finds the track while it lives
     Matrix local{};  // rebuilt on each re-evaluation
     Matrix world{};  // local x the enclosing transform, as the last evaluation left it
     float lastTime = -1;

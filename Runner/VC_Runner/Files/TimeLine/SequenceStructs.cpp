@@ -24,6 +24,10 @@ void GetSequence(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue*
     if (CSequence* s = Sequence_Get(i->sequence)) SequenceStruct_SetResult(result, Sequence_Struct(s));
     else RValue_SetReal(result, i->sequence);
 }
+// The root nodes of the instance's evaluation.
+void GetActiveTracks(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    if (CSequenceInstance* i = Of(self)) EvalNodes_ListGet(result, args[0], i->nodes);
+}
 void GetHead(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     if (CSequenceInstance* i = Of(self)) RValue_SetReal(result, i->head);
 }
@@ -77,6 +81,7 @@ const QBObjectBase::PropertyEntry kInstanceMembers[] = {
     {"paused", GetPaused, nullptr},
     {"finished", GetFinished, nullptr},
     {"elementID", GetElement, nullptr},
+    {"activeTracks", GetActiveTracks, nullptr},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Code_Object.h"
 #include "ScriptLinked.h"
@@ -58,6 +59,10 @@ CSequence* Sequence_GetArg(const RValue* args, int n);
 SequenceObjectStruct* AnimCurve_Struct(CAnimCurve* curve);
 CAnimCurve* AnimCurve_FromValue(const RValue* value);
 CAnimCurve* AnimCurve_GetArg(const RValue* args, int n);
+// The struct of an evaluation node of a running instance, and a list property over nodes.
+struct TrackEvalNode;
+SequenceObjectStruct* EvalNode_Struct(TrackEvalNode* node);
+void EvalNodes_ListGet(RValue* result, RValue* index, const std::vector<std::unique_ptr<TrackEvalNode>>& nodes);
 // A result value holding the struct (undefined for null).
 void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s);
 
