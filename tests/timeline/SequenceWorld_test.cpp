@@ -2,12 +2,14 @@
 // frames and the messages they pass reach the objects' Broadcast Message events.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
 #include "Code_GC.h"
+#include "Code_Method.h"
 #include "Code_Variable.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -429,6 +431,29 @@ Val ObjectVal(QBObjectBase* object) {
     return v;
 }
 
+// Keeps structs reachable for the collector, as the variables of script code would: members of
+// a struct that is a collector root for as long as the test holds it.
+class ScriptHolds {
+public:
+    ScriptHolds() {
+        Struct_NewValue(&m_holder.v);
+        GCRoots_Add(Object());
+    }
+    ~ScriptHolds() { GCRoots_Remove(Object()); }
+    ScriptHolds(const ScriptHolds&) = delete;
+    ScriptHolds& operator=(const ScriptHolds&) = delete;
+    QBObjectBase* Hold(QBObjectBase* object) {
+        const Val v = ObjectVal(object);
+        Object()->AddValue(("held" + std::to_string(m_count++)).c_str(), &v.v);
+        return object;
+    }
+
+private:
+    QBObjectBase* Object() { return RValue_AsObject(&m_holder.v); }
+    Val m_holder;
+    int m_count = 0;
+};
+
 Val ArrayOf(std::vector<QBObjectBase*> objects) {
     Val v;
     RValueArray* array = FunctionArray_Create(&v.v, int32_t(objects.size()), nullptr);
@@ -497,8 +522,9 @@ TEST(SequenceWorld, SequencesAndTracksAsStructs) {
     QBObjectBase* graphicObject = RValue_AsObject(&graphic.v);
     QBObjectBase* realObject = RValue_AsObject(&real.v);
     ASSERT_TRUE(graphicObject && realObject);
-    GCRoots_Add(graphicObject);  // script code would hold them in variables
-    GCRoots_Add(realObject);
+    ScriptHolds holds;
+    holds.Hold(graphicObject);
+    holds.Hold(realObject);
     EXPECT_EQ(ReportOf([&] { seq.Set("tracks", ArrayOf({graphicObject, seqObject})); }),
               "Entry 1 in array passed to tracks property is not a track");
     EXPECT_EQ(Numbers(Call("sequence_get_tracks", {made})).size(), 0u);
@@ -533,8 +559,6 @@ TEST(SequenceWorld, SequencesAndTracksAsStructs) {
     const Val gone = graphicTrack.Read("type");
     EXPECT_NE(RValue_Kind(&gone.v), KIND_NUMBER);
     EXPECT_EQ(realTrack.Get("type"), SEQ_TRACK_REAL);
-    GCRoots_Remove(graphicObject);
-    GCRoots_Remove(realObject);
 }
 
 TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
@@ -546,7 +570,8 @@ TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
     const Members talk{ObjectOf(Call("sequence_get", {Str("seq_talk")}))};
     std::vector<QBObjectBase*> keyframes = talk.Elements("messageEventKeyframes");
     ASSERT_EQ(keyframes.size(), 2u);
-    for (QBObjectBase* k : keyframes) GCRoots_Add(k);
+    ScriptHolds holds;
+    for (QBObjectBase* k : keyframes) holds.Hold(k);
     const Members first{keyframes[0]}, second{keyframes[1]};
 
     // The texts of a message key; a list with a non-text refused whole.
@@ -590,7 +615,6 @@ TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
     world.Step(12);
     const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
     EXPECT_EQ(HeardMessages(), std::vector<std::string>{"sequence event/" + std::to_string(e) + "/farewell"});
-    for (QBObjectBase* k : keyframes) GCRoots_Remove(k);
 }
 
 TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
@@ -599,10 +623,10 @@ TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
     world.AddChunks(WriteSequences);
     ASSERT_TRUE(world.Boot()) << world.Log();
     std::vector<Val> held;
+    ScriptHolds holds;
     auto make = [&](const char* fn, int type) {
         held.push_back(Call(fn, {Num(type)}));
-        GCRoots_Add(ObjectOf(held.back()));
-        return Members{ObjectOf(held.back())};
+        return Members{holds.Hold(ObjectOf(held.back()))};
     };
     EXPECT_EQ(ReportOfCall("sequence_keyframe_new", {Num(12)}), "Unsupported keyframe type");
     EXPECT_EQ(ReportOfCall("sequence_keyframedata_new", {Num(8)}), "Unsupported keyframe type");
@@ -682,7 +706,6 @@ TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
     EXPECT_EQ(clip.Elements("tracks"), (std::vector<QBObjectBase*>{mask2.object, subject.object}));
     EXPECT_EQ(mask.Get("type"), 9);  // the replaced one stays with its struct
 
-    for (const Val& v : held) GCRoots_Remove(ObjectOf(v));
 }
 
 TEST(SequenceWorld, AScriptMadeSequencePlaysOnALayer) {
@@ -693,7 +716,8 @@ TEST(SequenceWorld, AScriptMadeSequencePlaysOnALayer) {
     ASSERT_TRUE(world.Boot()) << world.Log();
     const Val made = Call("sequence_create");
     const Members seq{ObjectOf(made)};
-    GCRoots_Add(seq.object);
+    ScriptHolds holds;
+    holds.Hold(seq.object);
     seq.Set("length", Num(6));
     seq.Set("playbackSpeedType", Num(1));
     seq.Set("playbackSpeed", Num(1));
@@ -713,7 +737,6 @@ TEST(SequenceWorld, AScriptMadeSequencePlaysOnALayer) {
         if (m.starts_with(prefix)) heard.push_back(m.substr(prefix.size()));
     EXPECT_EQ(heard, (std::vector<std::string>{"made", "here"}));
     EXPECT_EQ(CallNum("layer_sequence_is_finished", {Num(e)}), 1);
-    GCRoots_Remove(seq.object);
 }
 
 TEST(SequenceWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
@@ -723,7 +746,8 @@ TEST(SequenceWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
     ASSERT_TRUE(world.Boot()) << world.Log();
     const Val child = Call("sequence_track_new", {Num(1)});
     const Members childTrack{ObjectOf(child)};
-    GCRoots_Add(childTrack.object);
+    ScriptHolds holds;
+    holds.Hold(childTrack.object);
     const int32_t parentId = [&] {
         const Val parent = Call("sequence_track_new", {Num(11)});
         Members{ObjectOf(parent)}.Set("tracks", ArrayOf({childTrack.object}));
@@ -736,7 +760,6 @@ TEST(SequenceWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
     EXPECT_EQ(TrackRegistry_Find(parentId), nullptr);
     EXPECT_EQ(childTrack.Get("type"), SEQ_TRACK_GRAPHIC);
     EXPECT_EQ(Track_FromValue(&child.v)->parent, nullptr);
-    GCRoots_Remove(childTrack.object);
 }
 
 TEST(SequenceWorld, ASequenceInstanceCanDriveAnExistingInstance) {
@@ -775,10 +798,10 @@ TEST(SequenceWorld, AnimationCurvesAsStructs) {
     world.AddChunks(WriteSequences);
     ASSERT_TRUE(world.Boot()) << world.Log();
     std::vector<Val> held;
+    ScriptHolds holds;
     auto keep = [&](Val v) {
         held.push_back(std::move(v));
-        GCRoots_Add(ObjectOf(held.back()));
-        return Members{ObjectOf(held.back())};
+        return Members{holds.Hold(ObjectOf(held.back()))};
     };
     const Members curve = keep(Call("animcurve_create"));
     const Members channel = keep(Call("animcurve_channel_new"));
@@ -838,7 +861,6 @@ TEST(SequenceWorld, AnimationCurvesAsStructs) {
     EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.5)}), 10);
     const Val again = Call("animcurve_create");
     EXPECT_EQ(AnimCurve_FromValue(&again.v)->id, slot);
-    for (const Val& v : held) GCRoots_Remove(ObjectOf(v));
 }
 
 TEST(SequenceWorld, EvaluationNodesAsStructs) {
@@ -849,11 +871,12 @@ TEST(SequenceWorld, EvaluationNodesAsStructs) {
     world.Step(10);
     const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
     const Members instance{ObjectOf(Call("layer_sequence_get_instance", {Num(e)}))};
-    GCRoots_Add(instance.object);
+    ScriptHolds holds;
+    holds.Hold(instance.object);
     const std::vector<QBObjectBase*> roots = instance.Elements("activeTracks");
     ASSERT_EQ(roots.size(), 1u);
     const Members node{roots[0]};
-    GCRoots_Add(node.object);
+    holds.Hold(node.object);
     EXPECT_EQ(node.Get("posx"), 5);
     EXPECT_EQ(node.Get("posy"), 6);
     EXPECT_EQ(Numbers(node.Read("matrix"))[12], 5);
@@ -897,6 +920,80 @@ TEST(SequenceWorld, EvaluationNodesAsStructs) {
     const Members sequence{ObjectOf(instance.Read("sequence"))};
     sequence.Set("tracks", ArrayOf({}));
     EXPECT_EQ(node.Get("track"), -1);
-    GCRoots_Remove(node.object);
-    GCRoots_Remove(instance.object);
+}
+
+namespace {
+
+// What the sequence's event methods saw: the event and the element of the instance they ran on.
+std::vector<std::string>& SequenceCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+template <const char* Name>
+RValue* Record(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    const Members instance{self};
+    std::string entry = std::string(Name) + "/" + std::to_string(int32_t(instance.Get("elementID")));
+    if (std::strcmp(Name, "message") == 0 && Sequence_EventDataMap() >= 0) entry += "/" + std::to_string(Sequence_EventDataMap());
+    SequenceCalls().push_back(entry);
+    return result;
+}
+constexpr char kCreate[] = "create", kDestroy[] = "destroy", kCleanUp[] = "clean_up", kStep[] = "step",
+               kStepBegin[] = "step_begin", kStepEnd[] = "step_end", kMessage[] = "message", kMoment[] = "moment";
+
+void AddMethod(QBObjectBase* object, const char* name, ScriptFunction fn) {
+    Val method;
+    Method_Create(&method.v, fn, nullptr);
+    object->AddValue(name, &method.v);
+}
+
+}  // namespace
+
+TEST(SequenceWorld, SequenceEventMethodsAndMomentsRunWithTheInstanceAsSelf) {
+    SequenceCalls().clear();
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    QBObjectBase* talk = ObjectOf(Call("sequence_get", {Str("seq_talk")}));
+    AddMethod(talk, "event_create", Record<kCreate>);
+    AddMethod(talk, "event_destroy", Record<kDestroy>);
+    AddMethod(talk, "event_clean_up", Record<kCleanUp>);
+    AddMethod(talk, "event_step", Record<kStep>);
+    AddMethod(talk, "event_step_begin", Record<kStepBegin>);
+    AddMethod(talk, "event_step_end", Record<kStepEnd>);
+    AddMethod(talk, "event_broadcast_message", Record<kMessage>);
+    Val number = Num(3);
+    talk->AddValue("event_async_system", &number.v);  // not a method: never called
+    // A moment at frame 1 whose key calls its "event" method.
+    const Members keyframe{ObjectOf(Call("sequence_keyframe_new", {Num(16)}))};
+    const Members moment{ObjectOf(Call("sequence_keyframedata_new", {Num(16)}))};
+    AddMethod(moment.object, "event", Record<kMoment>);
+    keyframe.Set("channels", ArrayOf({moment.object}));
+    keyframe.Set("frame", Num(1));
+    Members{talk}.Set("momentKeyframes", ArrayOf({keyframe.object}));
+
+    // Only the new element's instance is followed: the room's own plays the same sequence.
+    const double e = CallNum("layer_sequence_create", {Str("Assets"), Num(0), Num(0), Str("seq_talk")});
+    auto callsOfElement = [&] {
+        std::vector<std::string> mine;
+        for (const std::string& c : SequenceCalls()) {
+            const size_t at = c.find('/');
+            if (std::stoi(c.substr(at + 1)) == int32_t(e)) mine.push_back(c.substr(0, at));
+        }
+        return mine;
+    };
+    world.Step(3);
+    // The instance is made by the sequence update of its first frame, after Begin Step. Every
+    // instance hears each message, also those another instance's head passed (two elements, two
+    // texts each).
+    EXPECT_EQ(callsOfElement(), (std::vector<std::string>{"create", "step", "step_end",                        // frame 1
+                                              "step_begin", "moment", "step", "step_end",              // frame 2
+                                              "step_begin", "message", "message", "message", "message", "step",
+                                              "step_end"}));                                           // frame 3
+    // Paused, it gets no step events; destroyed, it gets its last two.
+    SequenceCalls().clear();
+    Call("layer_sequence_pause", {Num(e)});
+    world.Step(1);
+    Call("layer_sequence_destroy", {Num(e)});
+    EXPECT_EQ(callsOfElement(), (std::vector<std::string>{"destroy", "clean_up"}));
 }

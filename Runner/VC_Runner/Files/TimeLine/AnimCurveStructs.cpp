@@ -96,7 +96,7 @@ void CurveGetChannels(QBObjectBase* self, QBObjectBase*, RValue* result, int, RV
 std::unique_ptr<CAnimCurveChannel> TakeChannel(CAnimCurveChannel* channel) {
     SequenceObjectStruct* s = channel->script;
     if (s && s->owned.get() == channel) {
-        s->owned.release();
+        s->LetGo();
         return std::unique_ptr<CAnimCurveChannel>(channel);
     }
     auto* curve = static_cast<CAnimCurve*>(channel->holder);
@@ -355,7 +355,7 @@ CURVE_BUILTIN(F_ChannelEvaluate) {
 CURVE_BUILTIN(F_ChannelNew) {
     auto channel = std::make_unique<CAnimCurveChannel>();
     SequenceObjectStruct* s = Channel_Struct(channel.get());
-    s->owned = std::move(channel);
+    s->Keep(std::move(channel));
     SequenceStruct_SetResult(&result, s);
 }
 

@@ -1,6 +1,8 @@
 #include "Sequence.h"
 
 #include "Code_Function.h"
+#include "Code_Method.h"
+#include "SequenceStructs.h"
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "Game_Load.h"
@@ -592,6 +594,15 @@ void Sequence_InstallChunkReader() { Game_SetChunkReader(GamePass::Second, DataF
 void Sequences_BindEvents() {
     for (const auto& s : Sequences()) {
         if (!s) continue;
+        // The event functions the data file names become the sequence struct's event methods.
+        for (int32_t i = 0; i < SEQUENCE_EVENT_COUNT; ++i) {
+            RValue method;
+            RValue_InitUndefined(&method);
+            if (s->eventFunctions[size_t(i)] < 0 || !Method_FromFunctionIndex(&method, s->eventFunctions[size_t(i)], nullptr))
+                continue;
+            Sequence_Struct(s.get())->AddValue(g_SequenceEventNames[i], &method);
+            RValue_Free(&method);
+        }
         s->moments.ForEachKey([](CMomentEventKey* key) {
             if (!key->functionName) return;
             int id = -1;

@@ -32,6 +32,7 @@ SequenceObjectStruct::SequenceObjectStruct(ScriptLinked* object, int32_t kind, i
     m_kind = kind;
     Register();
     object->script = this;
+    Pin(true);
 }
 
 void SequenceObjectStruct::Unlink() {
@@ -52,8 +53,24 @@ void SequenceObjectStruct::ReleaseMembers(bool keepTable, GCDeferredList* deferr
 
 void SequenceObjectStruct::TargetGone() {
     target = nullptr;
-    if (pinned) GCRoots_Remove(this);
-    pinned = false;
+    Pin(false);
+}
+
+void SequenceObjectStruct::Pin(bool on) {
+    if (on == m_pinned) return;
+    if (on) GCRoots_Add(this);
+    else GCRoots_Remove(this);
+    m_pinned = on;
+}
+
+void SequenceObjectStruct::Keep(std::unique_ptr<ScriptLinked> object) {
+    owned = std::move(object);
+    Pin(false);
+}
+
+void SequenceObjectStruct::LetGo() {
+    (void)owned.release();
+    Pin(target != nullptr);
 }
 
 void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s) {
@@ -166,7 +183,7 @@ template <typename K>
 std::unique_ptr<K> TakeKey(K* key) {
     SequenceObjectStruct* s = key->script;
     if (s && s->owned.get() == key) {
-        s->owned.release();
+        s->LetGo();
         return std::unique_ptr<K>(key);
     }
     auto* keyframe = static_cast<Keyframe<K>*>(key->holder);
@@ -186,7 +203,7 @@ template <typename K>
 std::unique_ptr<Keyframe<K>> TakeKeyframe(Keyframe<K>* keyframe) {
     SequenceObjectStruct* s = keyframe->script;
     if (s && s->owned.get() == keyframe) {
-        s->owned.release();
+        s->LetGo();
         return std::unique_ptr<Keyframe<K>>(keyframe);
     }
     OwningKeyStore<K>* store = StoreOf(*keyframe);
@@ -321,7 +338,7 @@ TrackList* OwnerList(const CSequenceTrack* track) {
 std::unique_ptr<CSequenceTrack> TakeTrack(CSequenceTrack* track) {
     SequenceObjectStruct* s = track->script;
     if (s && s->owned.get() == track) {
-        s->owned.release();
+        s->LetGo();
         return std::unique_ptr<CSequenceTrack>(track);
     }
     TrackList* list = OwnerList(track);
@@ -852,16 +869,7 @@ StructClass& KeyClassOf(const CTrackKeyBase* k) {
 
 }  // namespace
 
-SequenceObjectStruct* Sequence_Struct(CSequence* sequence) {
-    if (!sequence) return nullptr;
-    const bool made = !sequence->script;
-    SequenceObjectStruct* s = Make(sequence, OBJECT_KIND_SEQUENCE, s_sequenceClass);
-    if (made) {
-        GCRoots_Add(s);
-        s->pinned = true;
-    }
-    return s;
-}
+SequenceObjectStruct* Sequence_Struct(CSequence* sequence) { return Make(sequence, OBJECT_KIND_SEQUENCE, s_sequenceClass); }
 
 SequenceObjectStruct* Track_Struct(CSequenceTrack* track) {
     if (!track) return nullptr;

@@ -23,6 +23,8 @@ public:
     float volume = 1;
     bool paused = false, finished = false, started = false;
     bool wrapped = false;  // the head wrapped or stopped in this update
+    bool created = false;  // its sequence's event_create ran
+    bool ending = false;   // its element is going: no more events
     int32_t elementId = -1;
     EvalNodeList nodes;  // the root nodes of the evaluation tree
     SequenceInstanceMap instanceMap;  // the instances its instance tracks drive
@@ -72,5 +74,10 @@ void Sequence_ForgetPassedKeyframe(const void* keyframe);
 // Each message of the passed keyframes, in order, to every instance with Broadcast Message
 // (other 76), with its own map as event_data.
 void Sequence_BroadcastMessageEvents();
+// The sequence's event method for one instance (create, destroy, clean up and the steps); the
+// instance's struct is self.
+void SequenceManager_CallSequenceEvent(const CSequenceInstance* instance, int32_t type, int32_t subtype);
+// The moment functions of the moment keyframes the heads passed in this update.
+void Sequence_CallMoments();
 // The map of the message being broadcast, -1 outside a broadcast.
 int32_t Sequence_EventDataMap();

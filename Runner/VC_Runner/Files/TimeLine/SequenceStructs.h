@@ -22,8 +22,10 @@ constexpr int32_t OBJECT_KIND_SEQUENCE_TRACK = 10;
 constexpr int32_t OBJECT_KIND_SEQUENCE_KEYFRAME = 15;
 constexpr int32_t OBJECT_KIND_SEQUENCE_KEYDATA = 16;
 
-// The struct of a sequence, track, keyframe or keyframe data. It owns its object while no
-// sequence or track holds it (one script code made and has not placed yet).
+// The struct of a sequence, track, keyframe, keyframe data, curve, channel or evaluation node. It
+// owns its object while no holder has it (one script code made and has not placed yet). While a
+// holder has the object the struct is a collector root, so members script code gave it (event
+// methods, a moment's "event") last as long as the object.
 struct SequenceObjectStruct : QBObjectBase {
     // Which keyframe template a keyframe struct stands for.
     enum KeyframeClass : int32_t { KEYFRAME_TRACK = 0, KEYFRAME_MESSAGE = 1, KEYFRAME_MOMENT = 2 };
@@ -33,14 +35,18 @@ struct SequenceObjectStruct : QBObjectBase {
     void ReleaseMembers(bool keepTable, GCDeferredList* deferred) override;
     // The object has gone (its owner destroyed it).
     void TargetGone();
+    // The struct takes the object (no holder has it any more), or lets go of it to a holder.
+    void Keep(std::unique_ptr<ScriptLinked> object);
+    void LetGo();
 
     ScriptLinked* target;
     std::unique_ptr<ScriptLinked> owned;
     int32_t keyframeClass;
-    bool pinned = false;
 
 private:
     void Unlink();
+    void Pin(bool on);
+    bool m_pinned = false;
 };
 
 // The struct of each object, made on first use (null for a null object). A sequence's struct is

@@ -240,7 +240,7 @@ SEQ_BUILTIN(F_TrackNew) {
     if (!known) return Error_Report("Unsupported track type");
     auto track = std::make_unique<CSequenceTrack>(type);
     SequenceObjectStruct* s = Track_Struct(track.get());
-    s->owned = std::move(track);
+    s->Keep(std::move(track));
     SequenceStruct_SetResult(&result, s);
 }
 
@@ -268,7 +268,7 @@ SEQ_BUILTIN(F_KeyframeNew) {
         keyframe = std::make_unique<Keyframe<CTrackKeyBase>>();
     }
     SequenceObjectStruct* s = Keyframe_Struct(keyframe.get(), keyClass);
-    s->owned = std::move(keyframe);
+    s->Keep(std::move(keyframe));
     SequenceStruct_SetResult(&result, s);
 }
 
@@ -279,7 +279,7 @@ SEQ_BUILTIN(F_KeyframeDataNew) {
     std::unique_ptr<CTrackKeyBase> key = IsKeyType(type) ? Track_NewKey(type) : nullptr;
     if (!key) return Error_Report("Unsupported keyframe type");
     SequenceObjectStruct* s = KeyData_Struct(key.get());
-    s->owned = std::move(key);
+    s->Keep(std::move(key));
     SequenceStruct_SetResult(&result, s);
 }
 

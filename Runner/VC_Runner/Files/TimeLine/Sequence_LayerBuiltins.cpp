@@ -48,7 +48,15 @@ void F_Create(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args)
 void F_Destroy(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValue_SetReal(&result, -1);
     if (!CountIs(argc, 1, "layer_sequence_destroy")) return;
-    if (CRoom* room = TargetRoom()) LayerElement_Destroy(room, Arg_GetInt32(args, 0), true, false);
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (const CLayerSequenceElement* e = SequenceElement(room, args)) {
+        const CSequenceInstance* inst = SequenceInstance_Get(e->sequenceInstanceId);
+        if (inst && inst->elementId == e->id && !inst->ending) SequenceManager_CallSequenceEvent(inst, 1, 0);
+    }
+    // The handler may have changed rooms or removed the element itself.
+    if ((room = TargetRoom())) LayerElement_Destroy(room, id, true, false);
 }
 
 void F_Exists(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {

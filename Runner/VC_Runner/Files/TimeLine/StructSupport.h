@@ -62,7 +62,7 @@ template <typename T>
 bool BackToStruct(std::unique_ptr<T>& object) {
     SequenceObjectStruct* s = object->script;
     if (!s) return false;
-    s->owned = std::move(object);
+    s->Keep(std::move(object));
     return true;
 }
 
