@@ -154,21 +154,10 @@ const QBObjectBase::PropertyEntry kCurveRows[] = {
 
 // ---- Channels ----------------------------------------------------------------------------------------
 
-#define CHANNEL_GETTER(fn, expr)                                                     \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {  \
-        CAnimCurveChannel* c = ChannelOf(self);                                       \
-        if (!c || ScalarIndexRefused(args[0])) return;                                \
-        expr;                                                                         \
-    }
-#define CHANNEL_SETTER(fn, expr)                                                 \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {     \
-        CAnimCurveChannel* c = ChannelOf(self);                                   \
-        if (!c || ScalarIndexRefused(args[1])) return;                            \
-        RValue* value = args[0];                                                  \
-        expr;                                                                     \
-        c->Invalidate();                                                          \
-        AnimCurve_Changed();                                                      \
-    }
+#define CHANNEL_GETTER(fn, expr) STRUCT_GETTER(fn, CAnimCurveChannel, c, ChannelOf, expr)
+// A channel that changes samples again, and what sampled it takes its values again.
+#define CHANNEL_SETTER(fn, expr) \
+    STRUCT_SETTER(fn, CAnimCurveChannel, c, ChannelOf, expr; c->Invalidate(); AnimCurve_Changed())
 CHANNEL_GETTER(ChannelGetName, SetText(result, c->name))
 CHANNEL_SETTER(ChannelSetName, c->name = TextOf(value); c->named = true)
 CHANNEL_GETTER(ChannelGetType, RValue_SetReal(result, c->type))

@@ -34,22 +34,12 @@ void RebuildMatrix(TrackEvalNode* n) {
     EvalNode_BuildLocalTransform(n->local, n->posx, n->posy, n->scalex, n->scaley, n->rotation, n->xorigin, n->yorigin);
 }
 
-#define NODE_GETTER(fn, expr)                                                        \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {  \
-        TrackEvalNode* n = NodeOf(self);                                              \
-        if (!n || ScalarIndexRefused(args[0])) return;                                \
-        expr;                                                                         \
-    }
+#define NODE_GETTER(fn, expr) STRUCT_GETTER(fn, TrackEvalNode, n, NodeOf, expr)
 // A stored value: narrowed to single precision, then what the row does after.
-#define NODE_VALUE(get, set, field, after, ...)                                     \
-    NODE_GETTER(get, RValue_SetReal(result, n->field))                              \
-    void set(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {       \
-        TrackEvalNode* n = NodeOf(self);                                            \
-        if (!n || ScalarIndexRefused(args[1])) return;                              \
-        n->field = float(RValue_ToReal(args[0]));                                   \
-        after;                                                                      \
-        MarkPresent(n, {__VA_ARGS__});                                              \
-    }
+#define NODE_VALUE(get, set, field, after, ...)                                      \
+    NODE_GETTER(get, RValue_SetReal(result, n->field))                               \
+    STRUCT_SETTER(set, TrackEvalNode, n, NodeOf, n->field = float(RValue_ToReal(value)); after; \
+                  MarkPresent(n, {__VA_ARGS__}))
 NODE_VALUE(GetPosX, SetPosX, posx, RebuildMatrix(n), SEQ_PARAM_POSITION)
 NODE_VALUE(GetPosY, SetPosY, posy, RebuildMatrix(n), SEQ_PARAM_POSITION)
 NODE_VALUE(GetRotation, SetRotation, rotation, RebuildMatrix(n), SEQ_PARAM_ROTATION)

@@ -2,6 +2,7 @@
 
 #include "Code_Function.h"
 #include "Code_Method.h"
+#include "SequencePlayer.h"
 #include "SequenceStructs.h"
 #include "Console.h"
 #include "DataFile_Container.h"
@@ -192,7 +193,13 @@ CSequence* Sequence_Create() {
     return s;
 }
 
-void Sequence_Destroy(CSequence* sequence) { SlotTable_Remove(Sequences(), sequence); }
+void Sequence_Destroy(CSequence* sequence) {
+    if (!sequence) return;
+    // This frame's passed keyframes may be its own.
+    for (int32_t i = 0; i < sequence->messages.store.Count(); ++i) Sequence_ForgetPassedKeyframe(&sequence->messages.store.At(i));
+    for (int32_t i = 0; i < sequence->moments.store.Count(); ++i) Sequence_ForgetPassedKeyframe(&sequence->moments.store.At(i));
+    SlotTable_Remove(Sequences(), sequence);
+}
 CSequence* Sequence_Get(int32_t id) { return SlotTable_Get(Sequences(), id); }
 bool Sequence_Exists(int32_t id) { return Sequence_Get(id) != nullptr; }
 int32_t Sequence_Capacity() { return int32_t(Sequences().size()); }

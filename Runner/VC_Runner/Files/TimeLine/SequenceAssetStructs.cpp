@@ -73,6 +73,13 @@ void SequenceObjectStruct::LetGo() {
     Pin(target != nullptr);
 }
 
+// Changing what a sequence holds while its tracks are walked would pull objects from under the walk.
+bool Sequence_RefusedDuringUpdate() {
+    if (!SequenceStack_InUse()) return false;
+    Console_Output("Sequence data cannot be changed while a sequence is being updated\n");
+    return true;
+}
+
 void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s) {
     RValue_Free(result);
     if (s) RValue_InitObject(result, s);
@@ -94,12 +101,6 @@ CSequence* SequenceOf(QBObjectBase* self) { return Target<CSequence>(self, OBJEC
 CSequenceTrack* TrackOf(QBObjectBase* self) { return Target<CSequenceTrack>(self, OBJECT_KIND_SEQUENCE_TRACK); }
 CTrackKeyBase* KeyOf(QBObjectBase* self) { return Target<CTrackKeyBase>(self, OBJECT_KIND_SEQUENCE_KEYDATA); }
 
-// Changing what a sequence holds while its tracks are walked would pull objects from under the walk.
-bool UpdateUnderWay() {
-    if (!SequenceStack_InUse()) return false;
-    Console_Output("Sequence data cannot be changed while a sequence is being updated\n");
-    return true;
-}
 
 // ---- Ownership ---------------------------------------------------------------------------------------
 // Each object has one owner: its holder (a sequence or track for a track, a store for a keyframe, a
@@ -245,7 +246,7 @@ void SetKeyframeList(OwningKeyStore<K>* store, RValue* value, RValue* index, con
         if (!fits) return Error_Report("Invalid value found in keyframe array passed to keyframes property");
         if (std::find(wanted.begin(), wanted.end(), k) == wanted.end()) wanted.push_back(k);
     }
-    if (UpdateUnderWay()) return;
+    if (Sequence_RefusedDuringUpdate()) return;
     std::vector<std::unique_ptr<Keyframe<K>>> old = store->store.TakeAll(), next;
     for (Keyframe<K>* k : wanted) {
         std::unique_ptr<Keyframe<K>> taken;
@@ -269,19 +270,8 @@ void KeyframesGet(RValue* result, RValue* index, CKeyFrameStore<Key>& store, int
 
 // ---- Sequence ----------------------------------------------------------------------------------------
 
-#define SEQ_GETTER(fn, expr)                                                          \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {   \
-        CSequence* s = SequenceOf(self);                                               \
-        if (!s || ScalarIndexRefused(args[0])) return;                                 \
-        expr;                                                                          \
-    }
-#define SEQ_SETTER(fn, expr)                                                       \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {       \
-        CSequence* s = SequenceOf(self);                                            \
-        if (!s || ScalarIndexRefused(args[1])) return;                              \
-        RValue* value = args[0];                                                    \
-        expr;                                                                       \
-    }
+#define SEQ_GETTER(fn, expr) STRUCT_GETTER(fn, CSequence, s, SequenceOf, expr)
+#define SEQ_SETTER(fn, expr) STRUCT_SETTER(fn, CSequence, s, SequenceOf, expr)
 
 SEQ_GETTER(SeqGetName, SetText(result, s->name))
 SEQ_SETTER(SeqSetName, s->name = TextOf(value))
@@ -374,7 +364,7 @@ void SetTrackList(TrackList& list, CSequenceTrack* holder, RValue* value, RValue
         if (!t || (holder && IsAncestorOrSelf(t, holder))) continue;
         if (std::find(wanted.begin(), wanted.end(), t) == wanted.end()) wanted.push_back(t);
     }
-    if (UpdateUnderWay()) return;
+    if (Sequence_RefusedDuringUpdate()) return;
     TrackList old = std::move(list);
     list.clear();
     for (CSequenceTrack* t : wanted) {
@@ -413,19 +403,8 @@ const QBObjectBase::PropertyEntry kSequenceRows[] = {
 
 // ---- Tracks ------------------------------------------------------------------------------------------
 
-#define TRACK_GETTER(fn, expr)                                                        \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {   \
-        CSequenceTrack* t = TrackOf(self);                                             \
-        if (!t || ScalarIndexRefused(args[0])) return;                                 \
-        expr;                                                                          \
-    }
-#define TRACK_SETTER(fn, expr)                                                     \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {       \
-        CSequenceTrack* t = TrackOf(self);                                          \
-        if (!t || ScalarIndexRefused(args[1])) return;                              \
-        RValue* value = args[0];                                                    \
-        expr;                                                                       \
-    }
+#define TRACK_GETTER(fn, expr) STRUCT_GETTER(fn, CSequenceTrack, t, TrackOf, expr)
+#define TRACK_SETTER(fn, expr) STRUCT_SETTER(fn, CSequenceTrack, t, TrackOf, expr)
 
 // The first sub-track of a type, or null.
 CSequenceTrack* SubTrackOfType(const CSequenceTrack* t, int32_t type) {
@@ -494,7 +473,7 @@ void SetClipSubTrack(CSequenceTrack* t, RValue* value, RValue* index, int32_t ty
         return std::find_if(t->tracks.begin(), t->tracks.end(), [&](const auto& c) { return c->type == type; });
     };
     if (ofType() != t->tracks.end() && ofType()->get() == sub) return;
-    if (UpdateUnderWay()) return;
+    if (Sequence_RefusedDuringUpdate()) return;
     std::unique_ptr<CSequenceTrack> taken = TakeTrack(sub);
     if (!taken) return;
     taken->parent = t;
@@ -597,7 +576,7 @@ void SetChannels(Keyframe<K>& keyframe, RValue* value, RValue* index) {
         if (same != next.end()) same->second = key;
         else next.emplace_back(key->channel, key);
     }
-    if (UpdateUnderWay()) return;
+    if (Sequence_RefusedDuringUpdate()) return;
     std::vector<std::unique_ptr<K>> old = std::move(keyframe.keys);
     keyframe.keys.clear();
     keyframe.channels.clear();
@@ -632,20 +611,8 @@ K* KeyAs(QBObjectBase* self) {
     return dynamic_cast<K*>(KeyOf(self));
 }
 
-#define KEY_GETTER(fn, K, expr)                                                       \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {   \
-        K* k = KeyAs<K>(self);                                                         \
-        if (!k || ScalarIndexRefused(args[0])) return;                                 \
-        expr;                                                                          \
-    }
-#define KEY_SETTER(fn, K, expr)                                                    \
-    void fn(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {       \
-        K* k = KeyAs<K>(self);                                                      \
-        if (!k || ScalarIndexRefused(args[1])) return;                              \
-        RValue* value = args[0];                                                    \
-        expr;                                                                       \
-        KeyChanged(k);                                                              \
-    }
+#define KEY_GETTER(fn, K, expr) STRUCT_GETTER(fn, K, k, KeyAs<K>, expr)
+#define KEY_SETTER(fn, K, expr) STRUCT_SETTER(fn, K, k, KeyAs<K>, expr; KeyChanged(k))
 
 KEY_GETTER(KeyGetChannel, CTrackKeyBase, RValue_SetReal(result, k->channel))
 // The keyframe's channel list keeps the key where it was.

@@ -69,6 +69,9 @@ CAnimCurve* AnimCurve_GetArg(const RValue* args, int n);
 struct TrackEvalNode;
 SequenceObjectStruct* EvalNode_Struct(TrackEvalNode* node);
 void EvalNodes_ListGet(RValue* result, RValue* index, const std::vector<std::unique_ptr<TrackEvalNode>>& nodes);
+// True, with a console line, while a sequence's tracks are being walked: what it holds must not
+// change under the walk.
+bool Sequence_RefusedDuringUpdate();
 // A result value holding the struct (undefined for null).
 void SequenceStruct_SetResult(RValue* result, SequenceObjectStruct* s);
 

@@ -48,6 +48,7 @@ SEQ_BUILTIN(F_Destroy) {
     CSequence* s = Sequence_GetArg(args, 0);
     if (!s) return Error_Report("sequence_destroy() - specified sequence not valid");
     if (s->fromDataFile) return Error_Report("sequence_destroy() - can't delete a sequence created in the IDE");
+    if (Sequence_RefusedDuringUpdate()) return;
     Sequence_Destroy(s);
 }
 

@@ -66,6 +66,23 @@ bool BackToStruct(std::unique_ptr<T>& object) {
     return true;
 }
 
+// A scalar property's getter and setter over the object behind a struct (`of` finds it, `var`
+// names it in expr; a setter's expr reads the assigned `value`). A gone object reads and takes
+// nothing.
+#define STRUCT_GETTER(fn, T, var, of, expr)                                          \
+    void fn(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {  \
+        T* var = of(self);                                                            \
+        if (!var || seqstruct::ScalarIndexRefused(args[0])) return;                   \
+        expr;                                                                         \
+    }
+#define STRUCT_SETTER(fn, T, var, of, expr)                                      \
+    void fn(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {     \
+        T* var = of(self);                                                        \
+        if (!var || seqstruct::ScalarIndexRefused(args[1])) return;               \
+        [[maybe_unused]] RValue* value = args[0];                                 \
+        expr;                                                                     \
+    }
+
 // One script-visible class: its names, its property table and its shared prototype.
 struct StructClass {
     const char* name;
