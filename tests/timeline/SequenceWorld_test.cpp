@@ -590,21 +590,24 @@ TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
 
     // The list refuses what is no message keyframe and any one element; a keyframe taken out
     // stays with its struct.
-    const Val moment = Call("sequence_keyframe_new", {Num(16)});
-    struct Refusal {
-        int32_t index;
-        Val value;
-        const char* report;
-    };
-    const Refusal refusals[] = {
-        {ARRAY_INDEX_NONE, ArrayOf({second.object, ObjectOf(moment)}),
-         "Invalid value found in keyframe array passed to keyframes property"},
-        {ARRAY_INDEX_NONE, ValuesOf({Num(1)}), "Invalid value found in keyframe array passed to keyframes property"},
-        {0, ArrayOf({second.object}), "Can't currently set an individual element of the keyframes property"},
-    };
-    for (const Refusal& r : refusals) {
-        EXPECT_EQ(ReportOf([&] { talk.SetAt("messageEventKeyframes", r.index, r.value); }), r.report);
-        EXPECT_EQ(talk.Elements("messageEventKeyframes").size(), 2u);
+    {
+        // Arrays are the collector's: these go before the frames below run.
+        const Val moment = Call("sequence_keyframe_new", {Num(16)});
+        struct Refusal {
+            int32_t index;
+            Val value;
+            const char* report;
+        };
+        const Refusal refusals[] = {
+            {ARRAY_INDEX_NONE, ArrayOf({second.object, ObjectOf(moment)}),
+             "Invalid value found in keyframe array passed to keyframes property"},
+            {ARRAY_INDEX_NONE, ValuesOf({Num(1)}), "Invalid value found in keyframe array passed to keyframes property"},
+            {0, ArrayOf({second.object}), "Can't currently set an individual element of the keyframes property"},
+        };
+        for (const Refusal& r : refusals) {
+            EXPECT_EQ(ReportOf([&] { talk.SetAt("messageEventKeyframes", r.index, r.value); }), r.report);
+            EXPECT_EQ(talk.Elements("messageEventKeyframes").size(), 2u);
+        }
     }
     talk.Set("messageEventKeyframes", ArrayOf({second.object}));
     EXPECT_EQ(talk.Elements("messageEventKeyframes"), std::vector<QBObjectBase*>{second.object});
@@ -996,4 +999,30 @@ TEST(SequenceWorld, SequenceEventMethodsAndMomentsRunWithTheInstanceAsSelf) {
     world.Step(1);
     Call("layer_sequence_destroy", {Num(e)});
     EXPECT_EQ(callsOfElement(), (std::vector<std::string>{"destroy", "clean_up"}));
+}
+
+TEST(SequenceWorld, WhatASequenceHoldsStaysWhileItIsWalked) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Val made = Call("sequence_create");
+    const Members seq{ObjectOf(made)};
+    const Val track = Call("sequence_track_new", {Num(1)});
+    ScriptHolds holds;
+    holds.Hold(seq.object);
+    holds.Hold(ObjectOf(track));
+    {
+        // As when an instance made by the walk runs script code in its Create event.
+        SequenceStackScope walking(Sequence_FromValue(&made.v));
+        ConsoleCapture console;
+        Call("sequence_destroy", {made});
+        seq.Set("tracks", ArrayOf({ObjectOf(track)}));
+        const std::string line = "Sequence data cannot be changed while a sequence is being updated\n";
+        EXPECT_EQ(console.Text(), line + line);
+    }
+    EXPECT_EQ(CallNum("sequence_exists", {made}), 1);
+    EXPECT_EQ(seq.Elements("tracks").size(), 0u);
+    seq.Set("tracks", ArrayOf({ObjectOf(track)}));
+    EXPECT_EQ(seq.Elements("tracks").size(), 1u);
 }
