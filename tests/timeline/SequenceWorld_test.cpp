@@ -936,7 +936,10 @@ template <const char* Name>
 RValue* Record(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     const Members instance{self};
     std::string entry = std::string(Name) + "/" + std::to_string(int32_t(instance.Get("elementID")));
-    if (std::strcmp(Name, "message") == 0 && Sequence_EventDataMap() >= 0) entry += "/" + std::to_string(Sequence_EventDataMap());
+    // A message handler reads the message's map through its self.
+    if (std::strcmp(Name, "message") == 0) {
+        EXPECT_GE(instance.Get("event_data"), 0);
+    }
     SequenceCalls().push_back(entry);
     return result;
 }

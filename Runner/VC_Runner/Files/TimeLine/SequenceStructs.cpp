@@ -24,6 +24,10 @@ void GetSequence(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue*
     if (CSequence* s = Sequence_Get(i->sequence)) SequenceStruct_SetResult(result, Sequence_Struct(s));
     else RValue_SetReal(result, i->sequence);
 }
+// The map of the message being broadcast (-1 outside a broadcast), for event_broadcast_message.
+void GetEventData(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    if (Of(self)) RValue_SetReal(result, Sequence_EventDataMap());
+}
 // The root nodes of the instance's evaluation.
 void GetActiveTracks(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
     if (CSequenceInstance* i = Of(self)) EvalNodes_ListGet(result, args[0], i->nodes);
@@ -82,6 +86,7 @@ const QBObjectBase::PropertyEntry kInstanceMembers[] = {
     {"finished", GetFinished, nullptr},
     {"elementID", GetElement, nullptr},
     {"activeTracks", GetActiveTracks, nullptr},
+    {"event_data", GetEventData, nullptr},
 };
 
 }  // namespace
