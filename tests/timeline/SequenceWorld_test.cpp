@@ -633,6 +633,7 @@ TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
     };
     EXPECT_EQ(ReportOfCall("sequence_keyframe_new", {Num(12)}), "Unsupported keyframe type");
     EXPECT_EQ(ReportOfCall("sequence_keyframedata_new", {Num(8)}), "Unsupported keyframe type");
+    EXPECT_EQ(ReportOfCall("sequence_keyframe_new", {}), "sequencekeyframe_new() - requires a type parameter");
     const Members track = make("sequence_track_new", 4), keyframe = make("sequence_keyframe_new", 4);
     const Members colour = make("sequence_keyframedata_new", 4), real = make("sequence_keyframedata_new", 3);
 

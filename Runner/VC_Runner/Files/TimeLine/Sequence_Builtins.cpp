@@ -235,7 +235,10 @@ SEQ_BUILTIN(F_TrackGetKeyframe) {
 // A new track for script code to fill; it belongs to its struct until a sequence or track takes it.
 SEQ_BUILTIN(F_TrackNew) {
     RValue_SetReal(&result, -1);
-    if (argc != 1) Error_Report("sequencetrack_new() - requires a type parameter");
+    if (argc != 1) {
+        Error_Report("sequencetrack_new() - requires a type parameter");
+        if (argc < 1) return;  // the type is read whenever there is one
+    }
     const int32_t type = Arg_GetInt32(args, 0);
     const bool known = type >= SEQ_TRACK_GRAPHIC && type <= SEQ_TRACK_PARTICLE && type != 12 && type != 15 && type != 16;
     if (!known) return Error_Report("Unsupported track type");
@@ -254,7 +257,10 @@ bool IsKeyType(int32_t type) {
 // struct until a store or keyframe takes it.
 SEQ_BUILTIN(F_KeyframeNew) {
     RValue_SetReal(&result, -1);
-    if (argc != 1) Error_Report("sequencekeyframe_new() - requires a type parameter");
+    if (argc != 1) {
+        Error_Report("sequencekeyframe_new() - requires a type parameter");
+        if (argc < 1) return;  // the type is read whenever there is one
+    }
     const int32_t type = Arg_GetInt32(args, 0);
     if (!IsKeyType(type)) return Error_Report("Unsupported keyframe type");
     std::unique_ptr<ScriptLinked> keyframe;
@@ -275,7 +281,10 @@ SEQ_BUILTIN(F_KeyframeNew) {
 
 SEQ_BUILTIN(F_KeyframeDataNew) {
     RValue_SetReal(&result, -1);
-    if (argc != 1) Error_Report("sequencekeyframedata_new() - requires a type parameter");
+    if (argc != 1) {
+        Error_Report("sequencekeyframedata_new() - requires a type parameter");
+        if (argc < 1) return;  // the type is read whenever there is one
+    }
     const int32_t type = Arg_GetInt32(args, 0);
     std::unique_ptr<CTrackKeyBase> key = IsKeyType(type) ? Track_NewKey(type) : nullptr;
     if (!key) return Error_Report("Unsupported keyframe type");
