@@ -561,12 +561,19 @@ TEST(SequenceWorld, SequencesAndTracksAsStructs) {
     EXPECT_EQ(realTrack.Get("type"), SEQ_TRACK_REAL);
 }
 
-TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
-    HeardMessages().clear();
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
+// The talk game booted: one listener and the element playing seq_talk.
+class TalkWorld : public testing::Test {
+protected:
+    void SetUp() override {
+        HeardMessages().clear();
+        world.UseRoom(TalkRoom());
+        world.AddChunks(WriteSequences);
+        ASSERT_TRUE(world.Boot()) << world.Log();
+    }
+    TestWorld world{{WorldObject{"obj_listener"}}};
+};
+
+TEST_F(TalkWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
     const Members talk{ObjectOf(Call("sequence_get", {Str("seq_talk")}))};
     std::vector<QBObjectBase*> keyframes = talk.Elements("messageEventKeyframes");
     ASSERT_EQ(keyframes.size(), 2u);
@@ -620,11 +627,7 @@ TEST(SequenceWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
     EXPECT_EQ(HeardMessages(), std::vector<std::string>{"sequence event/" + std::to_string(e) + "/farewell"});
 }
 
-TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
+TEST_F(TalkWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
     std::vector<Val> held;
     ScriptHolds holds;
     auto make = [&](const char* fn, int type) {
@@ -712,12 +715,7 @@ TEST(SequenceWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
 
 }
 
-TEST(SequenceWorld, AScriptMadeSequencePlaysOnALayer) {
-    HeardMessages().clear();
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
+TEST_F(TalkWorld, AScriptMadeSequencePlaysOnALayer) {
     const Val made = Call("sequence_create");
     const Members seq{ObjectOf(made)};
     ScriptHolds holds;
@@ -743,11 +741,7 @@ TEST(SequenceWorld, AScriptMadeSequencePlaysOnALayer) {
     EXPECT_EQ(CallNum("layer_sequence_is_finished", {Num(e)}), 1);
 }
 
-TEST(SequenceWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
+TEST_F(TalkWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
     const Val child = Call("sequence_track_new", {Num(1)});
     const Members childTrack{ObjectOf(child)};
     ScriptHolds holds;
@@ -796,11 +790,7 @@ TEST(SequenceWorld, ASequenceInstanceCanDriveAnExistingInstance) {
     EXPECT_NE(Instance_Find(int32_t(mine)), nullptr);
 }
 
-TEST(SequenceWorld, AnimationCurvesAsStructs) {
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
+TEST_F(TalkWorld, AnimationCurvesAsStructs) {
     std::vector<Val> held;
     ScriptHolds holds;
     auto keep = [&](Val v) {
@@ -955,12 +945,8 @@ void AddMethod(QBObjectBase* object, const char* name, ScriptFunction fn) {
 
 }  // namespace
 
-TEST(SequenceWorld, SequenceEventMethodsAndMomentsRunWithTheInstanceAsSelf) {
+TEST_F(TalkWorld, SequenceEventMethodsAndMomentsRunWithTheInstanceAsSelf) {
     SequenceCalls().clear();
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
     QBObjectBase* talk = ObjectOf(Call("sequence_get", {Str("seq_talk")}));
     AddMethod(talk, "event_create", Record<kCreate>);
     AddMethod(talk, "event_destroy", Record<kDestroy>);
@@ -1005,11 +991,7 @@ TEST(SequenceWorld, SequenceEventMethodsAndMomentsRunWithTheInstanceAsSelf) {
     EXPECT_EQ(callsOfElement(), (std::vector<std::string>{"destroy", "clean_up"}));
 }
 
-TEST(SequenceWorld, WhatASequenceHoldsStaysWhileItIsWalked) {
-    TestWorld world({WorldObject{"obj_listener"}});
-    world.UseRoom(TalkRoom());
-    world.AddChunks(WriteSequences);
-    ASSERT_TRUE(world.Boot()) << world.Log();
+TEST_F(TalkWorld, WhatASequenceHoldsStaysWhileItIsWalked) {
     const Val made = Call("sequence_create");
     const Members seq{ObjectOf(made)};
     const Val track = Call("sequence_track_new", {Num(1)});

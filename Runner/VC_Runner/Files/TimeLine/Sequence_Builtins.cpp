@@ -232,14 +232,20 @@ SEQ_BUILTIN(F_TrackGetKeyframe) {
     if (CSequenceTrack* t = TrackArg(args, 0)) RValue_SetReal(&result, DescribeKeyframe(*t, index));
 }
 
+// The type the new-object built-ins are given: a wrong count is reported and the type still read
+// when there is one.
+bool NewObjectType(RValue& result, int argc, Args args, const char* name, int32_t* type) {
+    RValue_SetReal(&result, -1);
+    if (argc != 1) Error_Report("%s() - requires a type parameter", name);
+    if (argc < 1) return false;
+    *type = Arg_GetInt32(args, 0);
+    return true;
+}
+
 // A new track for script code to fill; it belongs to its struct until a sequence or track takes it.
 SEQ_BUILTIN(F_TrackNew) {
-    RValue_SetReal(&result, -1);
-    if (argc != 1) {
-        Error_Report("sequencetrack_new() - requires a type parameter");
-        if (argc < 1) return;  // the type is read whenever there is one
-    }
-    const int32_t type = Arg_GetInt32(args, 0);
+    int32_t type;
+    if (!NewObjectType(result, argc, args, "sequencetrack_new", &type)) return;
     const bool known = type >= SEQ_TRACK_GRAPHIC && type <= SEQ_TRACK_PARTICLE && type != 12 && type != 15 && type != 16;
     if (!known) return Error_Report("Unsupported track type");
     auto track = std::make_unique<CSequenceTrack>(type);
@@ -256,12 +262,8 @@ bool IsKeyType(int32_t type) {
 // A new keyframe (empty) or key (default values) for script code to fill; it belongs to its
 // struct until a store or keyframe takes it.
 SEQ_BUILTIN(F_KeyframeNew) {
-    RValue_SetReal(&result, -1);
-    if (argc != 1) {
-        Error_Report("sequencekeyframe_new() - requires a type parameter");
-        if (argc < 1) return;  // the type is read whenever there is one
-    }
-    const int32_t type = Arg_GetInt32(args, 0);
+    int32_t type;
+    if (!NewObjectType(result, argc, args, "sequencekeyframe_new", &type)) return;
     if (!IsKeyType(type)) return Error_Report("Unsupported keyframe type");
     std::unique_ptr<ScriptLinked> keyframe;
     int32_t keyClass = SequenceObjectStruct::KEYFRAME_TRACK;
@@ -280,12 +282,8 @@ SEQ_BUILTIN(F_KeyframeNew) {
 }
 
 SEQ_BUILTIN(F_KeyframeDataNew) {
-    RValue_SetReal(&result, -1);
-    if (argc != 1) {
-        Error_Report("sequencekeyframedata_new() - requires a type parameter");
-        if (argc < 1) return;  // the type is read whenever there is one
-    }
-    const int32_t type = Arg_GetInt32(args, 0);
+    int32_t type;
+    if (!NewObjectType(result, argc, args, "sequencekeyframedata_new", &type)) return;
     std::unique_ptr<CTrackKeyBase> key = IsKeyType(type) ? Track_NewKey(type) : nullptr;
     if (!key) return Error_Report("Unsupported keyframe type");
     SequenceObjectStruct* s = KeyData_Struct(key.get());
