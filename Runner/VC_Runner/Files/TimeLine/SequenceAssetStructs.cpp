@@ -38,7 +38,7 @@ SequenceObjectStruct::SequenceObjectStruct(ScriptLinked* object, int32_t kind, i
 void SequenceObjectStruct::Unlink() {
     if (target) target->script = nullptr;
     target = nullptr;
-    // What it kept goes now; parts of it that script code still holds go to their own structs.
+    // What it kept goes now; what that held and script code still holds goes to its own struct.
     if (owned) DiscardAny(std::move(owned));
 }
 
@@ -105,8 +105,8 @@ CTrackKeyBase* KeyOf(QBObjectBase* self) { return Target<CTrackKeyBase>(self, OB
 // ---- Ownership ---------------------------------------------------------------------------------------
 // Each object has one owner: its holder (a sequence or track for a track, a store for a keyframe, a
 // keyframe for a key) or, while no holder has it, its struct. An object its holder lets go of goes
-// back to its struct when script code still holds one; otherwise it is destroyed, and the parts of
-// it that script code holds go back to theirs.
+// back to its struct when script code still holds one; otherwise it is destroyed, and what it
+// holds that script code holds too goes back to its own struct.
 
 template <typename K>
 constexpr int32_t KeyframeClassFor() {
@@ -724,9 +724,9 @@ void KeySetSequence(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** ar
 }
 
 // Colours as [alpha, red, green, blue] from the packed 0xAABBGGRR.
-float ColourPart(uint32_t colour, int32_t part) {
+float ColourComponent(uint32_t colour, int32_t component) {
     static constexpr int kShift[4] = {24, 0, 8, 16};
-    return float(double((colour >> kShift[part]) & 0xFF) / 255.0);
+    return float(double((colour >> kShift[component]) & 0xFF) / 255.0);
 }
 void KeyGetColour(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
     auto* k = KeyAs<CColorTrackKey>(self);
@@ -734,10 +734,10 @@ void KeyGetColour(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue
     if (HasIndex(args[0])) {
         const int64_t i = IndexValue(args[0]);
         if (i < 0 || i > 3) return Error_Report("trying to access index %d from an array with 4 elements", int32_t(i));
-        return RValue_SetReal(result, ColourPart(k->colour, int32_t(i)));
+        return RValue_SetReal(result, ColourComponent(k->colour, int32_t(i)));
     }
     RValueArray* array = FunctionArray_Create(result, 4, nullptr);
-    for (int32_t i = 0; i < 4; ++i) RValue_SetReal(&array->items[i], ColourPart(k->colour, i));
+    for (int32_t i = 0; i < 4; ++i) RValue_SetReal(&array->items[i], ColourComponent(k->colour, i));
 }
 
 // A colour component from 0 to 1 as its byte (truncated; values no integer can hold give 0).
