@@ -9,6 +9,7 @@
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
+#include "RenderStateManager.h"
 #include "Room_Elements.h"
 #include "SequenceDraw.h"
 #include "SequencePlayer.h"
@@ -22,15 +23,16 @@ using namespace seqtest;
 
 struct DrawCall {
     int32_t sprite;
-    float subimg, x, y;
+    float subimg, x, y, xscale, yscale;
     uint32_t colour;
     float alpha;
     Matrix world;
 };
 std::vector<DrawCall> s_calls;
 
-void RecordDraw(int32_t sprite, float subimg, float x, float y, float, float, float, uint32_t colour, float alpha) {
-    DrawCall c{sprite, subimg, x, y, colour, alpha, {}};
+void RecordDraw(int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float, uint32_t colour,
+                float alpha) {
+    DrawCall c{sprite, subimg, x, y, xscale, yscale, colour, alpha, {}};
     Graphics_GetMatrix(MATRIX_WORLD, c.world);
     s_calls.push_back(c);
 }
@@ -219,3 +221,109 @@ TEST_F(SequenceDraw_, TheFrameFollowsTheSpriteSpeedInsideItsKey) {
 }
 
 }  // namespace
+
+// ---- Clip masks, nine-slice sprites, text and particle tracks ----------------------------------
+
+namespace {
+
+struct StateAtDraw {
+    int32_t sprite;
+    uint32_t stencilEnable, stencilRef, stencilPass, colourWrite, alphaTest;
+};
+std::vector<StateAtDraw> s_states;
+
+void RecordDrawStates(int32_t sprite, float subimg, float x, float y, float xs, float ys, float a, uint32_t colour,
+                      float alpha) {
+    RecordDraw(sprite, subimg, x, y, xs, ys, a, colour, alpha);
+    const RenderStateManager& rs = g_RenderStateManager;
+    s_states.push_back({sprite, rs.GetState(RS_StencilEnable), rs.GetState(RS_StencilRef), rs.GetState(RS_StencilPass),
+                        rs.GetState(RS_ColorWriteEnable), rs.GetState(RS_AlphaTestEnable)});
+}
+
+// A clip group: its mask draws `mask`, its subject the tracks given.
+SequenceTrackEntry ClipGroup(int32_t mask, std::vector<SequenceTrackEntry> subject) {
+    SequenceTrackEntry m = Track("ClipMask_Mask", "mask");
+    m.tracks = {Track("GraphicTrack", "m", {Key(0, {V::I(mask)}, 60)})};
+    SequenceTrackEntry s = Track("ClipMask_Subject", "subject");
+    s.tracks = std::move(subject);
+    SequenceTrackEntry g = Track("ClipMaskTrack", "clip");
+    g.tracks = {m, s};
+    return g;
+}
+
+}  // namespace
+
+TEST_F(SequenceDraw_, AClipGroupDrawsItsSubjectOnlyWhereItsMaskMarkedTheStencil) {
+    RoomDraw_SpriteServices().draw = RecordDrawStates;
+    s_states.clear();
+    const int32_t mask = Sprite_Add(new CSprite(), "spr_mask");
+    const int32_t inner = Sprite_Add(new CSprite(), "spr_inner");
+    SequenceEntry s;
+    // An inner group inside the outer group's subject, then a plain sprite after both.
+    s.tracks = {ClipGroup(mask, {Track("GraphicTrack", "a", {Key(0, {V::I(spriteId)}, 60)}),
+                                 ClipGroup(inner, {Track("GraphicTrack", "b", {Key(0, {V::I(spriteId)}, 60)})})}),
+                Track("GraphicTrack", "after", {Key(0, {V::I(spriteId)}, 60)})};
+    const uint32_t colourWrites = g_RenderStateManager.GetState(RS_ColorWriteEnable);
+    const uint32_t stencil = g_RenderStateManager.GetState(RS_StencilEnable);
+    const int depth = g_RenderStateManager.Depth();
+    PlayAndDraw({s});
+    // Tracks are stored last-first: the plain sprite comes first in drawing order.
+    const std::vector<StateAtDraw> want = {
+        {spriteId, stencil, g_RenderStateManager.GetState(RS_StencilRef), g_RenderStateManager.GetState(RS_StencilPass),
+         colourWrites, g_RenderStateManager.GetState(RS_AlphaTestEnable)},
+        {mask, 1, 0, STENCILOP_INCR, 0, 1},                // outer mask marks 0 -> 1
+        {inner, 1, 1, STENCILOP_INCR, 0, 1},               // inner mask, inside the outer: 1 -> 2
+        {spriteId, 1, 2, STENCILOP_KEEP, colourWrites, 0},  // inner subject where both masks are
+        {inner, 1, 1, STENCILOP_DECR, 0, 1},               // inner mask taken back: 2 -> 1
+        {spriteId, 1, 1, STENCILOP_KEEP, colourWrites, 0},  // outer subject, as it was before the inner group
+        {mask, 1, 0, STENCILOP_DECR, 0, 1},                // outer mask taken back
+    };
+    ASSERT_EQ(s_states.size(), want.size());
+    // Which graphic comes first depends on the stored order; compare the clip draws by their states.
+    for (size_t i = 1; i < want.size(); ++i) {
+        const StateAtDraw& got = s_states[i];
+        EXPECT_EQ(got.sprite, want[i].sprite) << i;
+        EXPECT_EQ(got.stencilEnable, want[i].stencilEnable) << i;
+        EXPECT_EQ(got.stencilRef, want[i].stencilRef) << i;
+        EXPECT_EQ(got.stencilPass, want[i].stencilPass) << i;
+        EXPECT_EQ(got.colourWrite, want[i].colourWrite) << i;
+        EXPECT_EQ(got.alphaTest, want[i].alphaTest) << i;
+    }
+    EXPECT_EQ(s_states[0].stencilEnable, stencil) << "a sprite outside the groups draws unclipped";
+    EXPECT_EQ(g_RenderStateManager.GetState(RS_ColorWriteEnable), colourWrites);
+    EXPECT_EQ(g_RenderStateManager.GetState(RS_StencilEnable), stencil);
+    EXPECT_EQ(g_RenderStateManager.Depth(), depth);
+}
+
+TEST_F(SequenceDraw_, ANineSliceSpriteTakesItsScaleOutOfTheWorld) {
+    CSprite* sprite = Sprite_Get(spriteId);
+    auto* nine = new CNineSliceData();
+    nine->enabled = true;
+    nine->left = nine->right = 2;
+    sprite->SetNineSlice(nine);
+    element.xscale = 3;
+    element.yscale = 2;
+    SequenceEntry s;
+    s.tracks = {Track("GraphicTrack", "gfx", {Key(0, {V::I(spriteId)}, 60)})};
+    PlayAndDraw({s});
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_FLOAT_EQ(s_calls[0].x, 8 * 3);
+    EXPECT_FLOAT_EQ(s_calls[0].y, 6 * 2);
+    EXPECT_FLOAT_EQ(s_calls[0].xscale, 3);
+    EXPECT_FLOAT_EQ(s_calls[0].yscale, 2);
+    // The world keeps only the rotation and the place: the origin still lands on the element.
+    EXPECT_FLOAT_EQ(s_calls[0].world.m[0], 1);
+    EXPECT_FLOAT_EQ(s_calls[0].world.m[5], 1);
+    const float corner[3] = {24, 12, 0};
+    float out[3];
+    Matrix_TransformPoint(s_calls[0].world, corner, out);
+    EXPECT_FLOAT_EQ(out[0], 0);
+    EXPECT_FLOAT_EQ(out[1], 0);
+    // Without nine-slice the scale stays in the world.
+    nine->enabled = false;
+    s_calls.clear();
+    Sequence_DrawElement(nullptr, nullptr, &element, 30);
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_FLOAT_EQ(s_calls[0].world.m[0], 3);
+    EXPECT_FLOAT_EQ(s_calls[0].xscale, 1);
+}

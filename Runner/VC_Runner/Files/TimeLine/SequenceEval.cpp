@@ -266,6 +266,14 @@ bool WriteParameter(CSequenceTrack* owner, const CSequenceTrack* child, float ti
         UnpackColour(packed, out);
         return true;
     };
+    // Text-effect colours keep the colour word (red in the low byte) and its alpha apart.
+    auto textColour = [&](uint32_t* word, float* alpha) {
+        uint32_t packed;
+        if (child->type != SEQ_TRACK_COLOUR || !Track_EvaluateColour(child, time, length, &packed)) return false;
+        *word = packed;
+        *alpha = float(packed >> 24) / 255.0f;
+        return true;
+    };
     switch (child->subType) {
         case SEQ_PARAM_GAIN: return realOnly(&node->gain);
         case SEQ_PARAM_PITCH: return realOnly(&node->pitch);
@@ -297,6 +305,21 @@ bool WriteParameter(CSequenceTrack* owner, const CSequenceTrack* child, float ti
         case SEQ_PARAM_CHARACTER_SPACING: return realOnly(&node->characterSpacing);
         case SEQ_PARAM_LINE_SPACING: return realOnly(&node->lineSpacing);
         case SEQ_PARAM_PARAGRAPH_SPACING: return realOnly(&node->paragraphSpacing);
+        case SEQ_PARAM_TEXT_THICKNESS: return realOnly(&node->TextEffects().thickness);
+        case SEQ_PARAM_TEXT_GLOW_START: return realOnly(&node->TextEffects().glowStart);
+        case SEQ_PARAM_TEXT_GLOW_END: return realOnly(&node->TextEffects().glowEnd);
+        case SEQ_PARAM_TEXT_OUTLINE_DIST: return realOnly(&node->TextEffects().outlineDistance);
+        case SEQ_PARAM_TEXT_SHADOW_SOFTNESS: return realOnly(&node->TextEffects().dropShadowSoftness);
+        case SEQ_PARAM_TEXT_SHADOW_OFFSET:
+            return real && pair(&node->TextEffects().dropShadowOffsetX, &node->TextEffects().dropShadowOffsetY);
+        case SEQ_PARAM_TEXT_CORE_COLOUR:
+            return textColour(&node->TextEffects().coreColour, &node->TextEffects().coreAlpha);
+        case SEQ_PARAM_TEXT_GLOW_COLOUR:
+            return textColour(&node->TextEffects().glowColour, &node->TextEffects().glowAlpha);
+        case SEQ_PARAM_TEXT_OUTLINE_COLOUR:
+            return textColour(&node->TextEffects().outlineColour, &node->TextEffects().outlineAlpha);
+        case SEQ_PARAM_TEXT_SHADOW_COLOUR:
+            return textColour(&node->TextEffects().dropShadowColour, &node->TextEffects().dropShadowAlpha);
         default: return false;
     }
 }
@@ -470,6 +493,10 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
             InstanceTrack_Apply(ctx, sequence, node, cur, head);
         else if (cur->type == SEQ_TRACK_AUDIO)
             AudioTrack_Apply(ctx, sequence, node, cur, head, previousHead, direction);
+        else if (cur->type == SEQ_TRACK_PARTICLE)
+            ParticleTrack_Apply(ctx, sequence, node, cur, head);
+        else if (cur->type == SEQ_TRACK_TEXT)
+            TextTrack_Apply(sequence, node, cur, head);
         if (!cur->tracks.empty())
             Track_EvaluateList(ctx, sequence, node->children, node, node->world, cur, cur->tracks, head, previousHead,
                                direction, evaluate);

@@ -64,6 +64,7 @@ void SequenceInstance_Destroy(int32_t index) {
     // Taken out of the table first: destroying its instances runs their events.
     std::unique_ptr<CSequenceInstance> gone = std::move(Instances()[size_t(index)]);
     SequenceInstance_ReleaseAudio(gone.get());
+    SequenceInstance_ReleaseParticles(gone.get());
     SequenceInstance_ReleaseInstances(gone.get());
     if (s_instanceUpdates > 0) s_retiredInstances.push_back(std::move(gone));
 }

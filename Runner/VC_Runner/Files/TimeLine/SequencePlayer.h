@@ -29,6 +29,7 @@ public:
     EvalNodeList nodes;  // the root nodes of the evaluation tree
     SequenceInstanceMap instanceMap;  // the instances its instance tracks drive
     SequenceAudioMap audioMap;        // the emitters and sounds of its audio keyframes
+    SequenceParticleMap particleMap;  // the particle systems of its particle tracks, by track id
 
     // A paused sequence lets its instances go until it plays again.
     void Pause();
