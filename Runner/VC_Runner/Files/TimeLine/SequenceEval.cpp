@@ -266,12 +266,20 @@ bool WriteParameter(CSequenceTrack* owner, const CSequenceTrack* child, float ti
         UnpackColour(packed, out);
         return true;
     };
+    // The effect record is made only once a value arrives for it.
+    auto textReal = [&](float FontEffectParams::*field) {
+        float v;
+        if (!real || !EvaluateAny(child, 0, time, length, &v)) return false;
+        node->TextEffects().*field = v;
+        return true;
+    };
     // Text-effect colours keep the colour word (red in the low byte) and its alpha apart.
-    auto textColour = [&](uint32_t* word, float* alpha) {
+    auto textColour = [&](uint32_t FontEffectParams::*word, float FontEffectParams::*alpha) {
         uint32_t packed;
         if (child->type != SEQ_TRACK_COLOUR || !Track_EvaluateColour(child, time, length, &packed)) return false;
-        *word = packed;
-        *alpha = float(packed >> 24) / 255.0f;
+        FontEffectParams& e = node->TextEffects();
+        e.*word = packed;
+        e.*alpha = float(packed >> 24) / 255.0f;
         return true;
     };
     switch (child->subType) {
@@ -305,21 +313,25 @@ bool WriteParameter(CSequenceTrack* owner, const CSequenceTrack* child, float ti
         case SEQ_PARAM_CHARACTER_SPACING: return realOnly(&node->characterSpacing);
         case SEQ_PARAM_LINE_SPACING: return realOnly(&node->lineSpacing);
         case SEQ_PARAM_PARAGRAPH_SPACING: return realOnly(&node->paragraphSpacing);
-        case SEQ_PARAM_TEXT_THICKNESS: return realOnly(&node->TextEffects().thickness);
-        case SEQ_PARAM_TEXT_GLOW_START: return realOnly(&node->TextEffects().glowStart);
-        case SEQ_PARAM_TEXT_GLOW_END: return realOnly(&node->TextEffects().glowEnd);
-        case SEQ_PARAM_TEXT_OUTLINE_DIST: return realOnly(&node->TextEffects().outlineDistance);
-        case SEQ_PARAM_TEXT_SHADOW_SOFTNESS: return realOnly(&node->TextEffects().dropShadowSoftness);
-        case SEQ_PARAM_TEXT_SHADOW_OFFSET:
-            return real && pair(&node->TextEffects().dropShadowOffsetX, &node->TextEffects().dropShadowOffsetY);
+        case SEQ_PARAM_TEXT_THICKNESS: return textReal(&FontEffectParams::thickness);
+        case SEQ_PARAM_TEXT_GLOW_START: return textReal(&FontEffectParams::glowStart);
+        case SEQ_PARAM_TEXT_GLOW_END: return textReal(&FontEffectParams::glowEnd);
+        case SEQ_PARAM_TEXT_OUTLINE_DIST: return textReal(&FontEffectParams::outlineDistance);
+        case SEQ_PARAM_TEXT_SHADOW_SOFTNESS: return textReal(&FontEffectParams::dropShadowSoftness);
+        case SEQ_PARAM_TEXT_SHADOW_OFFSET: {
+            FontEffectParams values = node->textEffects ? *node->textEffects : FontEffectParams{};
+            if (!real || !pair(&values.dropShadowOffsetX, &values.dropShadowOffsetY)) return false;
+            node->TextEffects() = values;
+            return true;
+        }
         case SEQ_PARAM_TEXT_CORE_COLOUR:
-            return textColour(&node->TextEffects().coreColour, &node->TextEffects().coreAlpha);
+            return textColour(&FontEffectParams::coreColour, &FontEffectParams::coreAlpha);
         case SEQ_PARAM_TEXT_GLOW_COLOUR:
-            return textColour(&node->TextEffects().glowColour, &node->TextEffects().glowAlpha);
+            return textColour(&FontEffectParams::glowColour, &FontEffectParams::glowAlpha);
         case SEQ_PARAM_TEXT_OUTLINE_COLOUR:
-            return textColour(&node->TextEffects().outlineColour, &node->TextEffects().outlineAlpha);
+            return textColour(&FontEffectParams::outlineColour, &FontEffectParams::outlineAlpha);
         case SEQ_PARAM_TEXT_SHADOW_COLOUR:
-            return textColour(&node->TextEffects().dropShadowColour, &node->TextEffects().dropShadowAlpha);
+            return textColour(&FontEffectParams::dropShadowColour, &FontEffectParams::dropShadowAlpha);
         default: return false;
     }
 }
