@@ -7,16 +7,15 @@
 
 #include <cmath>
 
-namespace {
-
-// The keyframe data of the track's keyframe at the head, null when none covers it.
-const CTrackKeyBase* DataAtHead(const CSequence* s, const CSequenceTrack* track, float head) {
+const CTrackKeyBase* Track_KeyDataAtHead(const CSequence* s, const CSequenceTrack* track, float head) {
     const TrackKeyStore* keys = s ? Track_GetKeyframeStore(track) : nullptr;
     const int32_t k = keys ? Keyframes_FindIndexAt(keys->store, head, s->length) : -1;
     if (k < 0) return nullptr;
     const auto& channels = keys->store.At(k).channels;
     return channels.empty() ? nullptr : channels.front().second;
 }
+
+namespace {
 
 constexpr uint64_t Bit(int32_t id) { return uint64_t(1) << id; }
 
@@ -94,7 +93,7 @@ void SequenceInstance_ReleaseParticles(CSequenceInstance* inst) {
 
 void ParticleTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEvalNode* node,
                          const CSequenceTrack* track, float head) {
-    if (!ctx.instance || !DataAtHead(s, track, head)) return;
+    if (!ctx.instance || !Track_KeyDataAtHead(s, track, head)) return;
     auto found = ctx.instance->particleMap.find(track->id);
     if (found == ctx.instance->particleMap.end()) return;
     const int32_t system = found->second.system;

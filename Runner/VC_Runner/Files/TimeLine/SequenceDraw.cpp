@@ -34,14 +34,6 @@ Matrix SetNodeWorld(const DrawContext& ctx, const TrackEvalNode& node) {
     return world;
 }
 
-// The data of the track's keyframe at the head, null when no keyframe covers it.
-const CTrackKeyBase* KeyAtHead(const CSequence* s, const CSequenceTrack* track, float head) {
-    const TrackKeyStore* keys = s ? Track_GetKeyframeStore(track) : nullptr;
-    const int32_t k = keys ? Keyframes_FindIndexAt(keys->store, head, s->length) : -1;
-    if (k < 0 || keys->store.At(k).channels.empty()) return nullptr;
-    return keys->store.At(k).channels.front().second;
-}
-
 void DrawGraphic(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& node) {
     const CSprite* sprite = Sprite_Get(node.spriteIndex);
     RoomDrawSpriteServices& sprites = RoomDraw_SpriteServices();
@@ -70,7 +62,7 @@ void DrawGraphic(const DrawContext& ctx, const CSequence* sequence, const TrackE
 }
 
 void DrawText(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& node) {
-    const auto* key = static_cast<const CTextTrackKey*>(KeyAtHead(sequence, node.track, node.lastTime));
+    const auto* key = static_cast<const CTextTrackKey*>(Track_KeyDataAtHead(sequence, node.track, node.lastTime));
     if (!key || !key->text || key->text->empty()) return;
     uint32_t colour = 0;
     float alpha = 1;
@@ -106,7 +98,7 @@ void DrawText(const DrawContext& ctx, const CSequence* sequence, const TrackEval
 }
 
 void DrawParticles(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& node) {
-    const auto* key = static_cast<const CParticleTrackKey*>(KeyAtHead(sequence, node.track, node.lastTime));
+    const auto* key = static_cast<const CParticleTrackKey*>(Track_KeyDataAtHead(sequence, node.track, node.lastTime));
     if (!key) return;
     const int32_t system = SequenceInstance_ParticleSystemFor(ctx.instance, node.track, key->particleSystem);
     if (system < 0) return;

@@ -217,6 +217,9 @@ void AudioTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, Track
 void InstanceTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, TrackEvalNode* node,
                          const CSequenceTrack* track, float head);
 
+// The first channel's data of the track's keyframe at the head; null when no keyframe covers it.
+const CTrackKeyBase* Track_KeyDataAtHead(const CSequence* sequence, const CSequenceTrack* track, float head);
+
 // Turns the text effects on whose values the node holds at the head.
 void TextTrack_Apply(const CSequence* sequence, TrackEvalNode* node, const CSequenceTrack* track, float head);
 
