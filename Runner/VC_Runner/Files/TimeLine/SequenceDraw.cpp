@@ -128,8 +128,8 @@ void DrawTracks(const DrawContext& ctx, const CSequence* sequence, const EvalNod
 // Open clip groups: the stencil value inside all of their masks.
 int32_t s_clipLevel = 0;
 
-// Draws the first piece of a kind (mask or subject) among a clip group's tracks.
-void DrawClipPiece(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& group, int32_t kind) {
+// Draws the first mask or subject track (by kind) among a clip group's tracks.
+void DrawClipSide(const DrawContext& ctx, const CSequence* sequence, const TrackEvalNode& group, int32_t kind) {
     for (const auto& child : group.children)
         if (child->track && child->track->type == kind) {
             if (!child->track->tracks.empty() && child->track->IsVisible())
@@ -165,7 +165,7 @@ void DrawClipMask(const DrawContext& ctx, const CSequence* sequence, const Track
         rs.SetState(RS_StencilRef, uint32_t(n));
         rs.SetState(RS_StencilPass, pass);
         s_clipLevel = n + 1;
-        DrawClipPiece(ctx, sequence, group, SEQ_TRACK_CLIPMASK_MASK);
+        DrawClipSide(ctx, sequence, group, SEQ_TRACK_CLIPMASK_MASK);
         s_clipLevel = n;
     };
     maskPass(STENCILOP_INCR);
@@ -174,7 +174,7 @@ void DrawClipMask(const DrawContext& ctx, const CSequence* sequence, const Track
     rs.SetState(RS_StencilRef, uint32_t(n + 1));
     rs.SetState(RS_StencilPass, STENCILOP_KEEP);
     s_clipLevel = n + 1;
-    DrawClipPiece(ctx, sequence, group, SEQ_TRACK_CLIPMASK_SUBJECT);
+    DrawClipSide(ctx, sequence, group, SEQ_TRACK_CLIPMASK_SUBJECT);
     s_clipLevel = n;
     maskPass(STENCILOP_DECR);
 }
