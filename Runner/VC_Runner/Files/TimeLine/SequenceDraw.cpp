@@ -190,7 +190,7 @@ void DrawTracks(const DrawContext& ctx, const CSequence* sequence, const EvalNod
         const TrackEvalNode& node = *nodes[slot++];
         if (node.track != track || !track->IsVisible()) continue;
         SequenceStackScope onTrack(track);
-        // Mask and subject draw only as part of their group.
+        // Mask and subject tracks are drawn by their group alone.
         if (track->type == SEQ_TRACK_CLIPMASK_MASK || track->type == SEQ_TRACK_CLIPMASK_SUBJECT) continue;
         if (track->type == SEQ_TRACK_GRAPHIC && node.spriteIndex >= 0) DrawGraphic(ctx, sequence, node);
         else if (track->type == SEQ_TRACK_INSTANCE) DrawInstanceTrack(node);
