@@ -5,10 +5,21 @@
 #include <vector>
 
 #include "AnimCurve.h"
+#include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "FontChunk.h"
+#include "Font_Class.h"
+#include "Font_Main.h"
+#include "Graphics_DrawState.h"
+#include "Graphics_Text.h"
+#include "ParticleChunk.h"
+#include "Particle_Main.h"
+#include "RecordingDevice.h"
 #include "Graphics_RoomDraw.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
+#include "RenderStateManager.h"
 #include "Room_Elements.h"
 #include "SequenceDraw.h"
 #include "SequencePlayer.h"
@@ -22,15 +33,16 @@ using namespace seqtest;
 
 struct DrawCall {
     int32_t sprite;
-    float subimg, x, y;
+    float subimg, x, y, xscale, yscale;
     uint32_t colour;
     float alpha;
     Matrix world;
 };
 std::vector<DrawCall> s_calls;
 
-void RecordDraw(int32_t sprite, float subimg, float x, float y, float, float, float, uint32_t colour, float alpha) {
-    DrawCall c{sprite, subimg, x, y, colour, alpha, {}};
+void RecordDraw(int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float, uint32_t colour,
+                float alpha) {
+    DrawCall c{sprite, subimg, x, y, xscale, yscale, colour, alpha, {}};
     Graphics_GetMatrix(MATRIX_WORLD, c.world);
     s_calls.push_back(c);
 }
@@ -219,3 +231,269 @@ TEST_F(SequenceDraw_, TheFrameFollowsTheSpriteSpeedInsideItsKey) {
 }
 
 }  // namespace
+
+// ---- Clip masks, nine-slice sprites, text and particle tracks ----------------------------------
+
+namespace {
+
+struct StateAtDraw {
+    int32_t sprite;
+    uint32_t stencilEnable, stencilRef, stencilPass, colourWrite, alphaTest;
+};
+std::vector<StateAtDraw> s_states;
+
+void RecordDrawStates(int32_t sprite, float subimg, float x, float y, float xs, float ys, float a, uint32_t colour,
+                      float alpha) {
+    RecordDraw(sprite, subimg, x, y, xs, ys, a, colour, alpha);
+    const RenderStateManager& rs = g_RenderStateManager;
+    s_states.push_back({sprite, rs.GetState(RS_StencilEnable), rs.GetState(RS_StencilRef), rs.GetState(RS_StencilPass),
+                        rs.GetState(RS_ColorWriteEnable), rs.GetState(RS_AlphaTestEnable)});
+}
+
+// A clip group: its mask draws `mask`, its subject the tracks given.
+SequenceTrackEntry ClipGroup(int32_t mask, std::vector<SequenceTrackEntry> subject) {
+    SequenceTrackEntry m = Track("ClipMask_Mask", "mask");
+    m.tracks = {Track("GraphicTrack", "m", {Key(0, {V::I(mask)}, 60)})};
+    SequenceTrackEntry s = Track("ClipMask_Subject", "subject");
+    s.tracks = std::move(subject);
+    SequenceTrackEntry g = Track("ClipMaskTrack", "clip");
+    g.tracks = {m, s};
+    return g;
+}
+
+}  // namespace
+
+TEST_F(SequenceDraw_, AClipGroupDrawsItsSubjectOnlyWhereItsMaskMarkedTheStencil) {
+    RoomDraw_SpriteServices().draw = RecordDrawStates;
+    s_states.clear();
+    const int32_t mask = Sprite_Add(new CSprite(), "spr_mask");
+    const int32_t inner = Sprite_Add(new CSprite(), "spr_inner");
+    SequenceEntry s;
+    // An inner group inside the outer group's subject, then a plain sprite after both.
+    s.tracks = {ClipGroup(mask, {Track("GraphicTrack", "a", {Key(0, {V::I(spriteId)}, 60)}),
+                                 ClipGroup(inner, {Track("GraphicTrack", "b", {Key(0, {V::I(spriteId)}, 60)})})}),
+                Track("GraphicTrack", "after", {Key(0, {V::I(spriteId)}, 60)})};
+    const uint32_t colourWrites = g_RenderStateManager.GetState(RS_ColorWriteEnable);
+    const uint32_t stencil = g_RenderStateManager.GetState(RS_StencilEnable);
+    const int depth = g_RenderStateManager.Depth();
+    PlayAndDraw({s});
+    // Tracks are stored last-first: the plain sprite comes first in drawing order.
+    const std::vector<StateAtDraw> want = {
+        {spriteId, stencil, g_RenderStateManager.GetState(RS_StencilRef), g_RenderStateManager.GetState(RS_StencilPass),
+         colourWrites, g_RenderStateManager.GetState(RS_AlphaTestEnable)},
+        {mask, 1, 0, STENCILOP_INCR, 0, 1},                // outer mask marks 0 -> 1
+        {inner, 1, 1, STENCILOP_INCR, 0, 1},               // inner mask, inside the outer: 1 -> 2
+        {spriteId, 1, 2, STENCILOP_KEEP, colourWrites, 0},  // inner subject where both masks are
+        {inner, 1, 1, STENCILOP_DECR, 0, 1},               // inner mask taken back: 2 -> 1
+        {spriteId, 1, 1, STENCILOP_KEEP, colourWrites, 0},  // outer subject, as it was before the inner group
+        {mask, 1, 0, STENCILOP_DECR, 0, 1},                // outer mask taken back
+    };
+    ASSERT_EQ(s_states.size(), want.size());
+    // Which graphic comes first depends on the stored order; compare the clip draws by their states.
+    for (size_t i = 1; i < want.size(); ++i) {
+        const StateAtDraw& got = s_states[i];
+        EXPECT_EQ(got.sprite, want[i].sprite) << i;
+        EXPECT_EQ(got.stencilEnable, want[i].stencilEnable) << i;
+        EXPECT_EQ(got.stencilRef, want[i].stencilRef) << i;
+        EXPECT_EQ(got.stencilPass, want[i].stencilPass) << i;
+        EXPECT_EQ(got.colourWrite, want[i].colourWrite) << i;
+        EXPECT_EQ(got.alphaTest, want[i].alphaTest) << i;
+    }
+    EXPECT_EQ(s_states[0].stencilEnable, stencil) << "a sprite outside the groups draws unclipped";
+    EXPECT_EQ(g_RenderStateManager.GetState(RS_ColorWriteEnable), colourWrites);
+    EXPECT_EQ(g_RenderStateManager.GetState(RS_StencilEnable), stencil);
+    EXPECT_EQ(g_RenderStateManager.Depth(), depth);
+}
+
+TEST_F(SequenceDraw_, ANineSliceSpriteTakesItsScaleOutOfTheWorld) {
+    CSprite* sprite = Sprite_Get(spriteId);
+    auto* nine = new CNineSliceData();
+    nine->enabled = true;
+    nine->left = nine->right = 2;
+    sprite->SetNineSlice(nine);
+    element.xscale = 3;
+    element.yscale = 2;
+    SequenceEntry s;
+    s.tracks = {Track("GraphicTrack", "gfx", {Key(0, {V::I(spriteId)}, 60)})};
+    PlayAndDraw({s});
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_FLOAT_EQ(s_calls[0].x, 8 * 3);
+    EXPECT_FLOAT_EQ(s_calls[0].y, 6 * 2);
+    EXPECT_FLOAT_EQ(s_calls[0].xscale, 3);
+    EXPECT_FLOAT_EQ(s_calls[0].yscale, 2);
+    // The world keeps only the rotation and the place: the origin still lands on the element.
+    EXPECT_FLOAT_EQ(s_calls[0].world.m[0], 1);
+    EXPECT_FLOAT_EQ(s_calls[0].world.m[5], 1);
+    const float corner[3] = {24, 12, 0};
+    float out[3];
+    Matrix_TransformPoint(s_calls[0].world, corner, out);
+    EXPECT_FLOAT_EQ(out[0], 0);
+    EXPECT_FLOAT_EQ(out[1], 0);
+    // Without nine-slice the scale stays in the world.
+    nine->enabled = false;
+    s_calls.clear();
+    Sequence_DrawElement(nullptr, nullptr, &element, 30);
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_FLOAT_EQ(s_calls[0].world.m[0], 3);
+    EXPECT_FLOAT_EQ(s_calls[0].xscale, 1);
+}
+
+namespace {
+
+// A text track showing `text` over the whole sequence with the given parameter tracks.
+SequenceTrackEntry TextTrack(const std::string& text, int32_t font, std::vector<SequenceTrackEntry> parameters = {}) {
+    SequenceTrackEntry t = Track("TextTrack", "txt", {Key(0, {V::S(text), V::I(0), V::I(0), V::I(font)}, 60)});
+    t.tracks = std::move(parameters);
+    return t;
+}
+SequenceTrackEntry Real(int32_t id, float value) { return Whole("RealTrack", id, {V::F(value), Plain(), V::I(-1)}); }
+SequenceTrackEntry Colour(int32_t id, uint32_t value) {
+    return Whole("ColourTrack", id, {V::I(int32_t(value)), Plain(), V::I(-1)});
+}
+
+}  // namespace
+
+TEST_F(SequenceDraw_, TextEffectsAreOnWhenTheirValuesAtTheHeadAskForThem) {
+    struct Case {
+        const char* what;
+        std::vector<SequenceTrackEntry> parameters;
+        bool effects, glow, outline, shadow;
+        bool record;  // the node has an effect record at all
+    };
+    const Case cases[] = {
+        {"no effect values", {Real(SEQ_PARAM_CHARACTER_SPACING, 2)}, false, false, false, false, false},
+        {"outline 2", {Real(SEQ_PARAM_TEXT_OUTLINE_DIST, 2)}, true, false, true, false, true},
+        {"outline 0", {Real(SEQ_PARAM_TEXT_OUTLINE_DIST, 0)}, false, false, false, false, true},
+        {"glow end", {Real(SEQ_PARAM_TEXT_GLOW_END, 8)}, true, true, false, false, true},
+        {"shadow offset", {Real(SEQ_PARAM_TEXT_SHADOW_OFFSET, 3)}, true, false, false, true, true},
+        {"white core", {Colour(SEQ_PARAM_TEXT_CORE_COLOUR, 0xFFFFFFFFu)}, false, false, false, false, true},
+        {"red core", {Colour(SEQ_PARAM_TEXT_CORE_COLOUR, 0xFF0000FFu)}, true, false, false, false, true},
+        {"thickness on a real track only", {Colour(SEQ_PARAM_TEXT_THICKNESS, 0xFF0000FFu)}, false, false, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SequenceEntry s;
+        s.tracks = {TextTrack("ab", -1, c.parameters)};
+        element = CLayerSequenceElement{};
+        file = Write({s});
+        ASSERT_TRUE(LoadSequences(file));
+        element.sequenceIndex = 0;
+        element.headPosition = 3;
+        CSequenceInstance* inst = SequenceInstance_OfElement(&element, true);
+        ASSERT_NE(inst, nullptr);
+        SequenceManager_UpdateInstance(nullptr, &element, false, 30);
+        ASSERT_EQ(inst->nodes.size(), 1u);
+        const TrackEvalNode& node = *inst->nodes[0];
+        ASSERT_EQ(bool(node.textEffects), c.record) << c.what;
+        if (node.textEffects) {
+            EXPECT_EQ(node.textEffects->effectsEnabled, c.effects) << c.what;
+            EXPECT_EQ(node.textEffects->glowEnable, c.glow) << c.what;
+            EXPECT_EQ(node.textEffects->outlineEnable, c.outline) << c.what;
+            EXPECT_EQ(node.textEffects->dropShadowEnable, c.shadow) << c.what;
+        }
+        SequenceInstance_FreeAll();
+        Sequence_FreeAll();
+    }
+}
+
+TEST_F(SequenceDraw_, ATextTrackDrawsItsTextWithItsFontAndPutsTheDrawStateBack) {
+    // A font of two 6 x 15 glyphs on a page of its own, read from a written FONT chunk.
+    std::vector<uint8_t> rgba(32 * 16 * 4, 0xFF);
+    const int32_t page = GR_Texture_CreateFromPixels(rgba.data(), 32, 16);
+    datafile::FontEntry f;
+    f.name = "fnt_seq";
+    f.display_name = "Seq";
+    f.texture_page = 0;
+    for (auto [ch, x] : {std::pair{uint16_t(' '), int16_t(0)}, {uint16_t('a'), int16_t(1)}, {uint16_t('b'), int16_t(9)}})
+        f.glyphs.push_back(datafile::FontGlyphEntry{ch, x, 1, int16_t(ch == ' ' ? 0 : 6), 15, 7, 0, {}});
+    datafile::DataFileWriter w;
+    datafile::Chunk& pages = datafile::write_texture_pages(w, {datafile::TexturePage{0, 32, 16, 0, 0, 32, 16, 0, 0, 32, 16}});
+    datafile::write_fonts(w, {f}, &pages, 1, 17);
+    std::vector<uint8_t> fontFile = w.finish();
+    DataFileView view{fontFile.data(), fontFile.size()};
+    DataFile_WalkChunks(fontFile.data(), fontFile.size(), [&](const DataChunk& chunk) {
+        if (chunk.tag == DataFile_Tag("FONT")) {
+            EXPECT_TRUE(Font_LoadChunk(chunk, view, 17));
+        }
+    });
+    ASSERT_TRUE(Font_Exists(0));
+    const_cast<TexturePageEntry*>(Font_Get(0)->texturePageEntry)->texture = int16_t(page);
+    Draw_SetColour(0x00FF00);
+    Draw_SetAlpha(0.25f);
+    CSequenceInstance* inst = nullptr;
+    auto verticesDrawn = [&](float head) {
+        VertexBuilder::Flush();
+        RecordingLog* log = RecordingDevice_Log(GR_D3D_Device);
+        log->calls.clear();
+        inst->head = head;
+        SequenceManager_UpdateInstance(nullptr, &element, false, 30);
+        Sequence_DrawElement(nullptr, nullptr, &element, 30);
+        VertexBuilder::Flush();
+        int vertices = 0;
+        for (const std::string& call : log->calls)
+            if (call.rfind("Draw(", 0) == 0) vertices += std::stoi(call.substr(5));
+        return vertices;
+    };
+    SequenceEntry s;
+    s.length = 100;
+    s.tracks = {TextTrack("ab", 0)};
+    s.tracks[0].keyframes[0].length = 10;
+    file = Write({s});
+    ASSERT_TRUE(LoadSequences(file));
+    element.sequenceIndex = 0;
+    inst = SequenceInstance_OfElement(&element, true);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(verticesDrawn(3), 12) << "two glyph quads";
+    EXPECT_EQ(verticesDrawn(40), 0) << "no keyframe at the head";
+    EXPECT_EQ(Text_GetFont(), -1);
+    EXPECT_EQ(Draw_GetColour() & 0xFFFFFF, 0x00FF00u);
+    EXPECT_NEAR(Draw_GetAlpha(), 0.25f, 1 / 255.0f);
+    Font_FreeAll();
+}
+
+TEST_F(SequenceDraw_, AParticleTrackOwnsASystemPerAssetThatFollowsTheTrack) {
+    datafile::DataFileWriter w;
+    datafile::ParticleEmitterEntry em;
+    em.name = "em";
+    datafile::write_particle_emitters(w, {em});
+    datafile::write_particle_systems(w, {{"ps_a", 0, 0, 0, false, {0}}, {"ps_b", 0, 0, 0, false, {0}}});
+    std::vector<uint8_t> assets = w.finish();
+    const DataFileView view{assets.data(), assets.size()};
+    DataFile_WalkChunks(assets.data(), assets.size(), [&](const DataChunk& c) {
+        if (c.tag == DataFile_Tag("PSEM")) {
+            EXPECT_TRUE(ParticleEmitterAssets_Load(c, view));
+        } else if (c.tag == DataFile_Tag("PSYS")) {
+            EXPECT_TRUE(ParticleSystemAssets_Load(c, view));
+        }
+    });
+    SequenceEntry s;
+    s.length = 100;
+    SequenceTrackEntry p = Track("ParticleTrack", "fx", {Key(0, {V::I(0)}, 10), Key(10, {V::I(1)}, 10)});
+    p.tracks = {Real(SEQ_PARAM_POSITION, 30)};
+    s.tracks = {p};
+    element.id = 4;
+    PlayAndDraw({s}, 3);
+    CSequenceInstance* inst = SequenceInstance_OfElement(&element, false);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(inst->particleMap.size(), 1u);
+    const int32_t first = inst->particleMap.begin()->second.system;
+    ASSERT_TRUE(ParticleSystem_Exists(first));
+    EXPECT_EQ(ParticleSystem_Get(first)->asset, 0);
+    EXPECT_FALSE(ParticleSystem_Get(first)->automaticUpdate);
+    // The next evaluation moves the system with its node.
+    SequenceManager_UpdateInstance(nullptr, &element, false, 30);
+    EXPECT_FLOAT_EQ(ParticleSystem_Get(first)->matrix[12], 30);
+    // The key of another asset replaces the system.
+    inst->head = 11;
+    SequenceManager_UpdateInstance(nullptr, &element, false, 30);
+    Sequence_DrawElement(nullptr, nullptr, &element, 30);
+    const int32_t second = inst->particleMap.begin()->second.system;
+    ASSERT_TRUE(ParticleSystem_Exists(second));
+    EXPECT_EQ(ParticleSystem_Get(second)->asset, 1);
+    EXPECT_TRUE(first == second || !ParticleSystem_Exists(first));
+    // The systems go with the sequence instance.
+    SequenceInstance_Destroy(inst->index);
+    EXPECT_FALSE(ParticleSystem_Exists(second));
+    ParticleAssets_FreeAll();
+    ParticleSystem_FreeAll();
+}

@@ -2,11 +2,14 @@
 // frames and the messages they pass reach the objects' Broadcast Message events.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
 #include "Code_GC.h"
+#include "Code_Method.h"
 #include "Code_Variable.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
@@ -18,6 +21,7 @@
 #include "Audio_Interface.h"
 #include "Sound_System.h"
 #include "SequencePlayer.h"
+#include "SequenceStructs.h"
 #include "SequenceWorldGame.h"
 #include "TestWorld.h"
 
@@ -211,7 +215,8 @@ TEST(SequenceWorld, TheInstanceStructReadsAndWritesItsInstance) {
     };
     EXPECT_EQ(get("headPosition"), CallNum("layer_sequence_get_headpos", {Num(e)}));
     EXPECT_EQ(get("elementID"), e);
-    EXPECT_EQ(get("sequence"), 0);
+    const Val sequence = read("sequence");
+    EXPECT_EQ(Sequence_FromValue(&sequence.v), Sequence_Get(0));
     EXPECT_EQ(get("paused"), 0);
     // Writes keep to what the instance takes: the head within the sequence, the direction a sign.
     struct Case {
@@ -369,3 +374,641 @@ TEST(SequenceWorld, AudioKeyframesPlayWhileTheHeadIsInThem) {
 }
 
 }  // namespace
+
+namespace {
+
+QBObjectBase* ObjectOf(const Val& v) { return RValue_AsObject(&v.v); }
+
+// Reads and writes of struct members as compiled code makes them.
+struct Members {
+    QBObjectBase* object;
+    static int32_t Id(const char* name) { return Code_Variable_FindSlotByName(nullptr, name); }
+    Val Read(const char* name) const {
+        Val out;
+        Variable_GetOnObject(object, Id(name), ARRAY_INDEX_NONE, &out.v, false, false);
+        return out;
+    }
+    Val ReadAt(const char* name, int32_t index) const {
+        Val out;
+        Variable_GetOnObject(object, Id(name), index, &out.v, false, false);
+        return out;
+    }
+    double Get(const char* name) const { return Number(Read(name)); }
+    void Set(const char* name, Val v) const { SetAt(name, ARRAY_INDEX_NONE, std::move(v)); }
+    void SetAt(const char* name, int32_t index, Val v) const { Variable_SetOnObject(object, Id(name), index, &v.v); }
+    // One element of a list property, as a struct.
+    QBObjectBase* Element(const char* name, int32_t index) const {
+        const Val v = Read(name);
+        if (RValue_Kind(&v.v) != KIND_ARRAY || !v.v.arr || index >= v.v.arr->length) return nullptr;
+        return RValue_AsObject(&v.v.arr->items[index]);
+    }
+    // The objects of a list property.
+    std::vector<QBObjectBase*> Elements(const char* name) const {
+        std::vector<QBObjectBase*> out;
+        const Val v = Read(name);
+        if (RValue_Kind(&v.v) == KIND_ARRAY && v.v.arr)
+            for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(RValue_AsObject(&v.v.arr->items[i]));
+        return out;
+    }
+};
+
+// Texts of an array value.
+std::vector<std::string> Texts(const Val& v) {
+    std::vector<std::string> out;
+    if (RValue_Kind(&v.v) == KIND_ARRAY && v.v.arr)
+        for (int32_t i = 0; i < v.v.arr->length; ++i) out.push_back(TextOf(&v.v.arr->items[i]));
+    return out;
+}
+Val ValuesOf(std::vector<Val> values) {
+    Val v;
+    RValueArray* array = FunctionArray_Create(&v.v, int32_t(values.size()), nullptr);
+    for (size_t i = 0; i < values.size(); ++i) RValue_Copy(&array->items[i], &values[i].v);
+    return v;
+}
+Val ObjectVal(QBObjectBase* object) {
+    Val v;
+    RValue_InitObject(&v.v, object);
+    return v;
+}
+
+// Keeps structs reachable for the collector, as the variables of script code would: members of
+// a struct that is a collector root for as long as the test holds it.
+class ScriptHolds {
+public:
+    ScriptHolds() {
+        Struct_NewValue(&m_holder.v);
+        GCRoots_Add(Object());
+    }
+    ~ScriptHolds() { GCRoots_Remove(Object()); }
+    ScriptHolds(const ScriptHolds&) = delete;
+    ScriptHolds& operator=(const ScriptHolds&) = delete;
+    QBObjectBase* Hold(QBObjectBase* object) {
+        const Val v = ObjectVal(object);
+        Object()->AddValue(("held" + std::to_string(m_count++)).c_str(), &v.v);
+        return object;
+    }
+
+private:
+    QBObjectBase* Object() { return RValue_AsObject(&m_holder.v); }
+    Val m_holder;
+    int m_count = 0;
+};
+
+Val ArrayOf(std::vector<QBObjectBase*> objects) {
+    Val v;
+    RValueArray* array = FunctionArray_Create(&v.v, int32_t(objects.size()), nullptr);
+    for (size_t i = 0; i < objects.size(); ++i) RValue_InitObject(&array->items[i], objects[i]);
+    return v;
+}
+
+}  // namespace
+
+TEST(SequenceWorld, SequencesAndTracksAsStructs) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteSequences);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+
+    // One struct per sequence, found by name, index or struct; the element's sequence is it too.
+    const Val talk = Call("sequence_get", {Str("seq_talk")});
+    QBObjectBase* talkObject = RValue_AsObject(&talk.v);
+    ASSERT_NE(talkObject, nullptr);
+    EXPECT_EQ(ObjectOf(Call("sequence_get", {Num(0)})), talkObject);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    EXPECT_EQ(ObjectOf(Call("layer_sequence_get_sequence", {Num(e)})), talkObject);
+    EXPECT_EQ(Members{talkObject}.Get("length"), 10);
+    EXPECT_EQ(Text(Members{talkObject}.Read("name")), "seq_talk");
+    EXPECT_EQ(ReportOfCall("sequence_get", {Str("SEQ_TALK")}), "sequence_get() - specified sequence not valid");
+    EXPECT_EQ(ReportOfCall("sequence_destroy", {Str("seq_talk")}),
+              "sequence_destroy() - can't delete a sequence created in the IDE");
+    EXPECT_EQ(CallNum("sequence_exists", {Num(0)}), 1);
+
+    // A sequence made by script code, changed through the older calls and its members.
+    const Val made = Call("sequence_create");
+    QBObjectBase* seqObject = RValue_AsObject(&made.v);
+    ASSERT_NE(seqObject, nullptr);
+    const Members seq{seqObject};
+    EXPECT_EQ(CallNum("sequence_exists", {made}), 1);
+    Call("sequence_length", {made, Num(10.7)});
+    Call("sequence_fps", {made, Num(-5)});
+    Call("sequence_name", {made, Str("seq_made")});
+    EXPECT_EQ(seq.Get("length"), 10);
+    EXPECT_EQ(seq.Get("playbackSpeed"), 0);
+    EXPECT_EQ(Text(Call("sequence_get_name", {Str("seq_made")})), "seq_made");
+    struct Case {
+        const char* member;
+        double value, want;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"length", -5, 0, ""},
+        {"volume", -1, 0, ""},
+        {"loopmode", 2, 2, ""},
+        {"loopmode", 3, 2, "Trying to set loopmode property of sequence to out-of-bounds value 3.000000\n"},
+        {"playbackSpeedType", -1, 0,
+         "Trying to set playbackSpeedType property of sequence to out-of-bounds value -1.000000\n"},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture console;
+        seq.Set(c.member, Num(c.value));
+        EXPECT_EQ(seq.Get(c.member), c.want) << c.member << " = " << c.value;
+        EXPECT_EQ(console.Text(), c.console);
+    }
+
+    // Tracks: made detached, placed by assigning the list, renamed into a parameter.
+    EXPECT_EQ(ReportOfCall("sequence_track_new", {Num(15)}), "Unsupported track type");
+    const Val graphic = Call("sequence_track_new", {Num(1)});
+    const Val real = Call("sequence_track_new", {Num(3)});
+    QBObjectBase* graphicObject = RValue_AsObject(&graphic.v);
+    QBObjectBase* realObject = RValue_AsObject(&real.v);
+    ASSERT_TRUE(graphicObject && realObject);
+    ScriptHolds holds;
+    holds.Hold(graphicObject);
+    holds.Hold(realObject);
+    EXPECT_EQ(ReportOf([&] { seq.Set("tracks", ArrayOf({graphicObject, seqObject})); }),
+              "Entry 1 in array passed to tracks property is not a track");
+    EXPECT_EQ(Numbers(Call("sequence_get_tracks", {made})).size(), 0u);
+    seq.Set("tracks", ArrayOf({realObject, graphicObject}));
+    const CSequence* s = Sequence_FromValue(&made.v);
+    ASSERT_EQ(s->tracks.size(), 2u);
+    EXPECT_EQ(s->tracks[0]->type, SEQ_TRACK_REAL);
+    EXPECT_EQ(Numbers(seq.Read("tracks")).size(), 2u);  // a new array of the structs
+    const Members realTrack{realObject};
+    realTrack.Set("name", Str("IMAGE_Index"));
+    EXPECT_EQ(realTrack.Get("subType"), 18);
+    {
+        ConsoleCapture console;
+        realTrack.Set("interpolation", Num(2));
+        EXPECT_EQ(console.Text(), "Trying to set interpolation property of track to out-of-bounds value 2.000000\n");
+    }
+    const Members graphicTrack{graphicObject};
+    graphicTrack.Set("tracks", ArrayOf({graphicObject}));  // a track cannot hold itself
+    EXPECT_EQ(s->tracks[1]->tracks.size(), 0u);
+    graphicTrack.Set("visible", Num(0));
+    EXPECT_TRUE(s->tracks[1]->invisible);
+    EXPECT_EQ(Numbers(graphicTrack.Read("keyframes")).size(), 0u);
+    EXPECT_EQ(Text(Call("sequence_track_get_name", {Num(s->tracks[0]->id)})), "IMAGE_Index");
+
+    // Taking a track out hands it back to its struct; destroying the sequence leaves its
+    // structs reading nothing.
+    seq.Set("tracks", ArrayOf({graphicObject}));
+    EXPECT_EQ(s->tracks.size(), 1u);
+    EXPECT_EQ(realTrack.Get("subType"), 18);
+    Call("sequence_destroy", {made});
+    EXPECT_EQ(CallNum("sequence_exists", {made}), 0);
+    const Val gone = graphicTrack.Read("type");
+    EXPECT_NE(RValue_Kind(&gone.v), KIND_NUMBER);
+    EXPECT_EQ(realTrack.Get("type"), SEQ_TRACK_REAL);
+}
+
+// The talk game booted: one listener and the element playing seq_talk.
+class TalkWorld : public testing::Test {
+protected:
+    void SetUp() override {
+        HeardMessages().clear();
+        world.UseRoom(TalkRoom());
+        world.AddChunks(WriteSequences);
+        ASSERT_TRUE(world.Boot()) << world.Log();
+    }
+    TestWorld world{{WorldObject{"obj_listener"}}};
+};
+
+TEST_F(TalkWorld, MessageKeyframesAreRewrittenThroughTheirStructs) {
+    const Members talk{ObjectOf(Call("sequence_get", {Str("seq_talk")}))};
+    std::vector<QBObjectBase*> keyframes = talk.Elements("messageEventKeyframes");
+    ASSERT_EQ(keyframes.size(), 2u);
+    ScriptHolds holds;
+    for (QBObjectBase* k : keyframes) holds.Hold(k);
+    const Members first{keyframes[0]}, second{keyframes[1]};
+
+    // The texts of a message key; a list with a non-text refused whole.
+    const Members bye{second.Element("channels", 0)};
+    ASSERT_NE(bye.object, nullptr);
+    EXPECT_EQ(Texts(bye.Read("events")), std::vector<std::string>{"bye"});
+    EXPECT_EQ(ReportOf([&] { bye.Set("events", ValuesOf({Str("a"), Num(5)})); }),
+              "Entry 1 in array passed to events property is not a string");
+    EXPECT_EQ(ReportOf([&] { bye.ReadAt("events", 1); }), "Trying to access entry 1 in an array with 1 elements");
+    bye.Set("events", ValuesOf({Str("farewell")}));
+    EXPECT_EQ(Texts(bye.Read("events")), std::vector<std::string>{"farewell"});
+
+    // A keyframe moved past another takes its place in time order.
+    first.Set("frame", Num(8));
+    EXPECT_EQ(talk.Element("messageEventKeyframes", 0), second.object);
+
+    // The list refuses what is no message keyframe and any one element; a keyframe taken out
+    // stays with its struct.
+    {
+        // Arrays are the collector's: these go before the frames below run.
+        const Val moment = Call("sequence_keyframe_new", {Num(16)});
+        struct Refusal {
+            int32_t index;
+            Val value;
+            const char* report;
+        };
+        const Refusal refusals[] = {
+            {ARRAY_INDEX_NONE, ArrayOf({second.object, ObjectOf(moment)}),
+             "Invalid value found in keyframe array passed to keyframes property"},
+            {ARRAY_INDEX_NONE, ValuesOf({Num(1)}), "Invalid value found in keyframe array passed to keyframes property"},
+            {0, ArrayOf({second.object}), "Can't currently set an individual element of the keyframes property"},
+        };
+        for (const Refusal& r : refusals) {
+            EXPECT_EQ(ReportOf([&] { talk.SetAt("messageEventKeyframes", r.index, r.value); }), r.report);
+            EXPECT_EQ(talk.Elements("messageEventKeyframes").size(), 2u);
+        }
+    }
+    talk.Set("messageEventKeyframes", ArrayOf({second.object}));
+    EXPECT_EQ(talk.Elements("messageEventKeyframes"), std::vector<QBObjectBase*>{second.object});
+    EXPECT_EQ(first.Get("frame"), 8);
+    EXPECT_EQ(Texts(Members{first.Element("channels", 0)}.Read("events")), (std::vector<std::string>{"hello", "again"}));
+
+    // The sequence plays what it holds now.
+    world.Step(12);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    EXPECT_EQ(HeardMessages(), std::vector<std::string>{"sequence event/" + std::to_string(e) + "/farewell"});
+}
+
+TEST_F(TalkWorld, TrackKeyframesAndKeysAreRewrittenThroughTheirStructs) {
+    std::vector<Val> held;
+    ScriptHolds holds;
+    auto make = [&](const char* fn, int type) {
+        held.push_back(Call(fn, {Num(type)}));
+        return Members{holds.Hold(ObjectOf(held.back()))};
+    };
+    EXPECT_EQ(ReportOfCall("sequence_keyframe_new", {Num(12)}), "Unsupported keyframe type");
+    EXPECT_EQ(ReportOfCall("sequence_keyframedata_new", {Num(8)}), "Unsupported keyframe type");
+    EXPECT_EQ(ReportOfCall("sequence_keyframe_new", {}), "sequencekeyframe_new() - requires a type parameter");
+    const Members track = make("sequence_track_new", 4), keyframe = make("sequence_keyframe_new", 4);
+    const Members colour = make("sequence_keyframedata_new", 4), real = make("sequence_keyframedata_new", 3);
+
+    // Colours as [alpha, red, green, blue]; a number is the packed colour, all 32 bits of it.
+    colour.Set("colour", Num(double(0xFF0000FFu)));
+    EXPECT_EQ(Numbers(colour.Read("color")), (std::vector<double>{1, 1, 0, 0}));
+    EXPECT_EQ(ReportOf([&] { colour.ReadAt("colour", 4); }), "trying to access index 4 from an array with 4 elements");
+    EXPECT_EQ(ReportOf([&] { colour.Set("colour", ValuesOf({Num(1), Num(0), Num(0)})); }),
+              "Invalid array passed to color property");
+    colour.Set("colour", ValuesOf({Num(0.5), Num(1), Num(0), Num(2.0 / 255)}));
+    const auto* colourKey = dynamic_cast<const CColorTrackKey*>(static_cast<SequenceObjectStruct*>(colour.object)->target);
+    ASSERT_NE(colourKey, nullptr);
+    EXPECT_EQ(colourKey->colour, 0x7F0200FFu);
+    EXPECT_EQ(ReportOf([&] { real.Set("curve", Num(999)); }), "Invalid curve passed to curve property of keyframe channel");
+
+    // A free keyframe takes any track key; placed in a track it takes that track's kind only.
+    real.Set("channel", Num(1));
+    keyframe.Set("channels", ArrayOf({real.object}));
+    keyframe.Set("frame", Num(3));
+    EXPECT_EQ(ReportOf([&] { track.Set("keyframes", ArrayOf({keyframe.object})); }),
+              "Invalid value found in keyframe array passed to keyframes property");
+    keyframe.Set("channels", ArrayOf({colour.object}));
+    track.Set("keyframes", ArrayOf({keyframe.object}));
+    EXPECT_EQ(track.Elements("keyframes"), std::vector<QBObjectBase*>{keyframe.object});
+    EXPECT_EQ(ReportOf([&] { keyframe.Set("channels", ArrayOf({colour.object, real.object})); }),
+              "Entry 1 in array passed to channels property is not an keyframe channel");
+    EXPECT_EQ(real.Get("channel"), 1);  // the refused key is still its own
+
+    // Changes to a placed keyframe or key move the store's version, so cached samples are rebuilt.
+    const CSequenceTrack* t = Track_FromValue(&held[0].v);
+    const TrackKeyStore* store = Track_GetKeyframeStore(t);
+    for (auto change : std::vector<std::function<void()>>{
+             [&] { colour.Set("colour", Num(0)); }, [&] { keyframe.Set("length", Num(2)); },
+             [&] { keyframe.Set("stretch", Num(1)); }, [&] { keyframe.Set("disabled", Num(1)); }}) {
+        const uint32_t before = store->store.Version();
+        change();
+        EXPECT_NE(store->store.Version(), before);
+    }
+
+    // Channels list in channel order; one element is taken in the keyframe's own order.
+    const Members k2 = make("sequence_keyframe_new", 4);
+    std::vector<QBObjectBase*> keys;
+    for (int channel : {5, 0, 2}) {
+        const Members key = make("sequence_keyframedata_new", 4);
+        key.Set("channel", Num(channel));
+        keys.push_back(key.object);
+    }
+    k2.Set("channels", ArrayOf(keys));
+    std::vector<double> channels;
+    for (QBObjectBase* k : k2.Elements("channels")) channels.push_back(Members{k}.Get("channel"));
+    EXPECT_EQ(channels, (std::vector<double>{0, 2, 5}));
+    EXPECT_EQ(Members{ObjectOf(k2.ReadAt("channels", 0))}.Get("channel"), 5);
+
+    // A key moved to another keyframe leaves the first.
+    k2.Set("channels", ArrayOf({keys[0], colour.object}));
+    EXPECT_EQ(keyframe.Elements("channels").size(), 0u);
+    EXPECT_EQ(k2.Elements("channels").size(), 2u);
+
+    // Tracks without keyframes have no list to set; a clip mask's mask and subject are sub-tracks
+    // of those kinds only.
+    const Members group = make("sequence_track_new", 11);
+    EXPECT_EQ(group.Get("keyframes"), -1);
+    EXPECT_EQ(ReportOf([&] { group.Set("keyframes", ArrayOf({})); }), "Track data is corrupted");
+    const Members clip = make("sequence_track_new", 8), mask = make("sequence_track_new", 9);
+    const Members mask2 = make("sequence_track_new", 9), subject = make("sequence_track_new", 10);
+    EXPECT_EQ(ReportOf([&] { clip.Set("mask", ObjectVal(subject.object)); }),
+              "Attempting to set mask track to an invalid value");
+    EXPECT_EQ(ReportOf([&] { clip.Set("subject", Num(3)); }), "Attempting to set subject track to an invalid value");
+    clip.Set("subject", ObjectVal(subject.object));
+    clip.Set("mask", ObjectVal(mask.object));
+    EXPECT_EQ(clip.Elements("tracks"), (std::vector<QBObjectBase*>{mask.object, subject.object}));
+    clip.Set("mask", ObjectVal(mask2.object));
+    EXPECT_EQ(ObjectOf(clip.Read("mask")), mask2.object);
+    EXPECT_EQ(clip.Elements("tracks"), (std::vector<QBObjectBase*>{mask2.object, subject.object}));
+    EXPECT_EQ(mask.Get("type"), 9);  // the replaced one stays with its struct
+
+}
+
+TEST_F(TalkWorld, AScriptMadeSequencePlaysOnALayer) {
+    const Val made = Call("sequence_create");
+    const Members seq{ObjectOf(made)};
+    ScriptHolds holds;
+    holds.Hold(seq.object);
+    seq.Set("length", Num(6));
+    seq.Set("playbackSpeedType", Num(1));
+    seq.Set("playbackSpeed", Num(1));
+    const Members keyframe{ObjectOf(Call("sequence_keyframe_new", {Num(15)}))};
+    const Members message{ObjectOf(Call("sequence_keyframedata_new", {Num(15)}))};
+    message.Set("events", ValuesOf({Str("made"), Str("here")}));
+    keyframe.Set("channels", ArrayOf({message.object}));
+    keyframe.Set("frame", Num(2));
+    seq.Set("messageEventKeyframes", ArrayOf({keyframe.object}));
+
+    const double e = CallNum("layer_sequence_create", {Str("Assets"), Num(0), Num(0), made});
+    ASSERT_GE(e, 0);
+    world.Step(8);
+    const std::string prefix = "sequence event/" + std::to_string(int32_t(e)) + "/";
+    std::vector<std::string> heard;
+    for (const std::string& m : HeardMessages())
+        if (m.starts_with(prefix)) heard.push_back(m.substr(prefix.size()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"made", "here"}));
+    EXPECT_EQ(CallNum("layer_sequence_is_finished", {Num(e)}), 1);
+}
+
+TEST_F(TalkWorld, ATrackHeldByScriptOutlivesItsCollectedParent) {
+    const Val child = Call("sequence_track_new", {Num(1)});
+    const Members childTrack{ObjectOf(child)};
+    ScriptHolds holds;
+    holds.Hold(childTrack.object);
+    const int32_t parentId = [&] {
+        const Val parent = Call("sequence_track_new", {Num(11)});
+        Members{ObjectOf(parent)}.Set("tracks", ArrayOf({childTrack.object}));
+        return Track_FromValue(&parent.v)->id;
+    }();
+    ASSERT_EQ(TrackRegistry_Find(parentId)->tracks.size(), 1u);
+    // Nothing holds the parent now: the collector frees it, and the child goes back to its struct.
+    GC_CollectNow();
+    GC_CollectNow();
+    EXPECT_EQ(TrackRegistry_Find(parentId), nullptr);
+    EXPECT_EQ(childTrack.Get("type"), SEQ_TRACK_GRAPHIC);
+    EXPECT_EQ(Track_FromValue(&child.v)->parent, nullptr);
+}
+
+TEST(SequenceWorld, ASequenceInstanceCanDriveAnExistingInstance) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(3);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    const Val instance = Call("layer_sequence_get_instance", {Num(e)});
+    const Val created = Call("instance_create_depth", {Num(300), Num(300), Num(0), Num(1)});
+    const int32_t mine = RValue_ToInt32(&created.v);
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 2);
+
+    EXPECT_EQ(ReportOfCall("sequence_instance_override_object", {instance, Num(1)}),
+              "sequence_instance_override_object() - wrong number of arguments");
+    EXPECT_EQ(ReportOfCall("sequence_instance_override_object", {Call("sequence_get", {Num(0)}), Num(1), Num(mine)}),
+              "sequence_instance_override_object() - specified sequence instance is not valid");
+    Call("sequence_instance_override_object", {instance, Num(1), Num(mine)});
+    // The instance the sequence made for obj_a is gone; the script's is driven in its place.
+    EXPECT_EQ(CallNum("instance_number", {Num(1)}), 1);
+    world.Step(10);
+    CInstance* driven = Instance_Find(int32_t(mine));
+    ASSERT_NE(driven, nullptr);
+    EXPECT_FLOAT_EQ(driven->m_x, 5);
+    EXPECT_TRUE(driven->m_instFlags & INSTANCE_IN_SEQUENCE);
+    // It is not the sequence's own: destroying the element leaves it.
+    Call("layer_sequence_destroy", {Num(e)});
+    world.Step(1);
+    EXPECT_NE(Instance_Find(int32_t(mine)), nullptr);
+}
+
+TEST_F(TalkWorld, AnimationCurvesAsStructs) {
+    std::vector<Val> held;
+    ScriptHolds holds;
+    auto keep = [&](Val v) {
+        held.push_back(std::move(v));
+        return Members{holds.Hold(ObjectOf(held.back()))};
+    };
+    const Members curve = keep(Call("animcurve_create"));
+    const Members channel = keep(Call("animcurve_channel_new"));
+    const Members start = keep(Call("animcurve_point_new")), end = keep(Call("animcurve_point_new"));
+    const Val curveVal = held[0], channelVal = held[1];
+    EXPECT_EQ(CallNum("animcurve_exists", {curveVal}), 1);
+    end.Set("posx", Num(1));
+    end.Set("value", Num(10));
+    channel.Set("points", ArrayOf({start.object, end.object}));
+    channel.Set("name", Str("x"));
+    EXPECT_EQ(ReportOf([&] { channel.Set("points", ArrayOf({start.object, curve.object})); }),
+              "Entry 1 in array passed to points property is not a point");
+    EXPECT_EQ(ReportOf([&] { curve.Set("channels", ArrayOf({start.object})); }),
+              "Entry 0 in array passed to channels property is not an animation curve channel");
+    curve.Set("channels", ArrayOf({channel.object}));
+    EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.25)}), 2.5);
+
+    // A point read from the channel is the channel's: changing it changes what the channel gives.
+    Members{ObjectOf(channel.ReadAt("points", 1))}.Set("value", Num(20));
+    EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.25)}), 5);
+    EXPECT_EQ(end.Get("value"), 10);  // the free point given was copied
+
+    // Channels by index or name.
+    EXPECT_EQ(ObjectOf(Call("animcurve_get_channel", {curveVal, Num(0)})), channel.object);
+    EXPECT_EQ(ObjectOf(Call("animcurve_get_channel", {curveVal, Str("x")})), channel.object);
+    EXPECT_EQ(CallNum("animcurve_get_channel", {curveVal, Str("y")}), -1);
+    EXPECT_EQ(CallNum("animcurve_get_channel_index", {curveVal, Str("x")}), 0);
+    struct Refusal {
+        const char* fn;
+        std::vector<Val> args;
+        const char* report;
+    };
+    const Refusal refusals[] = {
+        {"animcurve_get_channel", {curveVal, Num(5)}, "animcurve_get_channel() - specified channel index out of range"},
+        {"animcurve_get_channel", {Call("sequence_get", {Num(0)}), Num(0)},
+         "animcurve_get_channel() - invalid object specified as curve object (either null or wrong type)"},
+        {"animcurve_get_channel", {curveVal}, "animcurve_get_channel() - wrong number of arguments"},
+        {"animcurve_channel_evaluate", {curveVal, Num(0)},
+         "animcurvechannel_evaluate() - first parameter is not valid animation curve channel"},
+        {"animcurve_get", {}, "animcurve_get() - requires a curve ID"},
+        {"animcurve_destroy", {Call("sequence_get", {Num(0)})}, "animcurve_destroy() - specified curve not valid"},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(ReportOfCall(r.fn, r.args), r.report) << r.fn;
+
+    // A real key follows the curve until given a value of its own.
+    const Members real = keep(Call("sequence_keyframedata_new", {Num(3)}));
+    real.Set("curve", curveVal);
+    EXPECT_EQ(ObjectOf(real.Read("curve")), curve.object);
+    real.Set("value", Num(4));
+    EXPECT_EQ(real.Get("curve"), -1);
+
+    // Destroyed, the curve's slot is free again; the channel script code holds stays usable.
+    const int32_t slot = AnimCurve_FromValue(&curveVal.v)->id;
+    Call("animcurve_destroy", {curveVal});
+    EXPECT_EQ(CallNum("animcurve_exists", {curveVal}), 0);
+    EXPECT_EQ(CallNum("animcurve_exists", {Num(slot)}), 0);
+    EXPECT_EQ(CallNum("animcurve_channel_evaluate", {channelVal, Num(0.5)}), 10);
+    const Val again = Call("animcurve_create");
+    EXPECT_EQ(AnimCurve_FromValue(&again.v)->id, slot);
+}
+
+TEST(SequenceWorld, EvaluationNodesAsStructs) {
+    TestWorld world({WorldObject{"obj_listener"}, WorldObject{"obj_a"}, WorldObject{"obj_b"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteActors);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Step(10);
+    const int32_t e = int32_t(Run_GetCurrentRoom()->sequenceElementIds[0]);
+    const Members instance{ObjectOf(Call("layer_sequence_get_instance", {Num(e)}))};
+    ScriptHolds holds;
+    holds.Hold(instance.object);
+    const std::vector<QBObjectBase*> roots = instance.Elements("activeTracks");
+    ASSERT_EQ(roots.size(), 1u);
+    const Members node{roots[0]};
+    holds.Hold(node.object);
+    EXPECT_EQ(node.Get("posx"), 5);
+    EXPECT_EQ(node.Get("posy"), 6);
+    EXPECT_EQ(Numbers(node.Read("matrix"))[12], 5);
+    const Val actor = Call("instance_find", {Num(1), Num(0)});
+    EXPECT_EQ(node.Get("instanceID"), RValue_ToInt32(&actor.v));
+    EXPECT_EQ(node.Get("spriteIndex"), -1);
+    EXPECT_EQ(node.Get("parent"), -1);
+    EXPECT_EQ(node.Elements("activeTracks").size(), 0u);
+    EXPECT_EQ(Numbers(node.Read("colourmultiply")), (std::vector<double>{1, 1, 1, 1}));
+
+    // Writes rebuild the transform and count as the node's values.
+    TrackEvalNode* n = dynamic_cast<TrackEvalNode*>(static_cast<SequenceObjectStruct*>(node.object)->target);
+    ASSERT_NE(n, nullptr);
+    n->present = 0;
+    node.Set("posx", Num(50));
+    EXPECT_EQ(Numbers(node.Read("matrix"))[12], 50);
+    node.Set("colormultiply", Num(double(0x80FF0000u)));
+    EXPECT_EQ(Numbers(node.Read("colormultiply")), (std::vector<double>{float(128 / 255.0), 1, 0, 0}));
+    node.SetAt("coloradd", 2, Num(0.5));
+    EXPECT_EQ(Number(node.ReadAt("colouradd", 2)), 0.5);
+    EXPECT_EQ(n->present, (uint64_t(1) << SEQ_PARAM_POSITION) | (uint64_t(1) << SEQ_PARAM_BLEND_MULTIPLY) |
+                              (uint64_t(1) << SEQ_PARAM_BLEND_ADD));
+    struct Refusal {
+        std::function<void()> write;
+        const char* report;
+    };
+    const Refusal refusals[] = {
+        {[&] { node.Set("colormultiply", ValuesOf({Num(1), Num(1), Num(1)})); },
+         "Invalid array passed to colorMultiply property"},
+        {[&] { node.SetAt("coloradd", 4, Num(1)); }, "Trying to access index 4 from an array with 4 elements"},
+        {[&] { node.ReadAt("matrix", 16); }, "trying to access index 16 from an array with 16 elements"},
+        {[&] { node.Set("matrix", ValuesOf({Num(1)})); }, "Invalid array passed to matrix property"},
+        {[&] { node.ReadAt("posx", 0); }, "trying to index a property which is not an array"},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(ReportOf(r.write), r.report);
+    // Text values belong to text tracks only.
+    node.Set("frameSizeX", Num(10));
+    EXPECT_EQ(node.Get("frameSizeX"), -1);
+
+    // A node kept after its track was taken from the sequence names no track.
+    const Members sequence{ObjectOf(instance.Read("sequence"))};
+    sequence.Set("tracks", ArrayOf({}));
+    EXPECT_EQ(node.Get("track"), -1);
+}
+
+namespace {
+
+// What the sequence's event methods saw: the event and the element of the instance they ran on.
+std::vector<std::string>& SequenceCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+template <const char* Name>
+RValue* Record(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    const Members instance{self};
+    std::string entry = std::string(Name) + "/" + std::to_string(int32_t(instance.Get("elementID")));
+    // A message handler reads the message's map through its self.
+    if (std::strcmp(Name, "message") == 0) {
+        EXPECT_GE(instance.Get("event_data"), 0);
+    }
+    SequenceCalls().push_back(entry);
+    return result;
+}
+constexpr char kCreate[] = "create", kDestroy[] = "destroy", kCleanUp[] = "clean_up", kStep[] = "step",
+               kStepBegin[] = "step_begin", kStepEnd[] = "step_end", kMessage[] = "message", kMoment[] = "moment";
+
+void AddMethod(QBObjectBase* object, const char* name, ScriptFunction fn) {
+    Val method;
+    Method_Create(&method.v, fn, nullptr);
+    object->AddValue(name, &method.v);
+}
+
+}  // namespace
+
+TEST_F(TalkWorld, SequenceEventMethodsAndMomentsRunWithTheInstanceAsSelf) {
+    SequenceCalls().clear();
+    QBObjectBase* talk = ObjectOf(Call("sequence_get", {Str("seq_talk")}));
+    AddMethod(talk, "event_create", Record<kCreate>);
+    AddMethod(talk, "event_destroy", Record<kDestroy>);
+    AddMethod(talk, "event_clean_up", Record<kCleanUp>);
+    AddMethod(talk, "event_step", Record<kStep>);
+    AddMethod(talk, "event_step_begin", Record<kStepBegin>);
+    AddMethod(talk, "event_step_end", Record<kStepEnd>);
+    AddMethod(talk, "event_broadcast_message", Record<kMessage>);
+    Val number = Num(3);
+    talk->AddValue("event_async_system", &number.v);  // not a method: never called
+    // A moment at frame 1 whose key calls its "event" method.
+    const Members keyframe{ObjectOf(Call("sequence_keyframe_new", {Num(16)}))};
+    const Members moment{ObjectOf(Call("sequence_keyframedata_new", {Num(16)}))};
+    AddMethod(moment.object, "event", Record<kMoment>);
+    keyframe.Set("channels", ArrayOf({moment.object}));
+    keyframe.Set("frame", Num(1));
+    Members{talk}.Set("momentKeyframes", ArrayOf({keyframe.object}));
+
+    // Only the new element's instance is followed: the room's own plays the same sequence.
+    const double e = CallNum("layer_sequence_create", {Str("Assets"), Num(0), Num(0), Str("seq_talk")});
+    auto callsOfElement = [&] {
+        std::vector<std::string> mine;
+        for (const std::string& c : SequenceCalls()) {
+            const size_t at = c.find('/');
+            if (std::stoi(c.substr(at + 1)) == int32_t(e)) mine.push_back(c.substr(0, at));
+        }
+        return mine;
+    };
+    world.Step(3);
+    // The instance is made by the sequence update of its first frame, after Begin Step. Every
+    // instance hears each message, also those another instance's head passed (two elements, two
+    // texts each).
+    EXPECT_EQ(callsOfElement(), (std::vector<std::string>{"create", "step", "step_end",                        // frame 1
+                                              "step_begin", "moment", "step", "step_end",              // frame 2
+                                              "step_begin", "message", "message", "message", "message", "step",
+                                              "step_end"}));                                           // frame 3
+    // Paused, it gets no step events; destroyed, it gets its last two.
+    SequenceCalls().clear();
+    Call("layer_sequence_pause", {Num(e)});
+    world.Step(1);
+    Call("layer_sequence_destroy", {Num(e)});
+    EXPECT_EQ(callsOfElement(), (std::vector<std::string>{"destroy", "clean_up"}));
+}
+
+TEST_F(TalkWorld, WhatASequenceHoldsStaysWhileItIsWalked) {
+    const Val made = Call("sequence_create");
+    const Members seq{ObjectOf(made)};
+    const Val track = Call("sequence_track_new", {Num(1)});
+    ScriptHolds holds;
+    holds.Hold(seq.object);
+    holds.Hold(ObjectOf(track));
+    {
+        // As when an instance made by the walk runs script code in its Create event.
+        SequenceStackScope walking(Sequence_FromValue(&made.v));
+        ConsoleCapture console;
+        Call("sequence_destroy", {made});
+        seq.Set("tracks", ArrayOf({ObjectOf(track)}));
+        const std::string line = "Sequence data cannot be changed while a sequence is being updated\n";
+        EXPECT_EQ(console.Text(), line + line);
+    }
+    EXPECT_EQ(CallNum("sequence_exists", {made}), 1);
+    EXPECT_EQ(seq.Elements("tracks").size(), 0u);
+    seq.Set("tracks", ArrayOf({ObjectOf(track)}));
+    EXPECT_EQ(seq.Elements("tracks").size(), 1u);
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <cstring>
 
 namespace {
@@ -138,6 +139,39 @@ SlotTable<CAnimCurve>& Curves() {
 
 }  // namespace
 
+namespace {
+std::unordered_map<uint64_t, CAnimCurveChannel*>& Channels() {
+    static std::unordered_map<uint64_t, CAnimCurveChannel*> channels;
+    return channels;
+}
+uint64_t s_nextChannelSerial = 1;
+uint32_t s_curveChangeStamp = 0;
+}  // namespace
+
+CAnimCurveChannel::CAnimCurveChannel() : serial(s_nextChannelSerial++) { Channels()[serial] = this; }
+CAnimCurveChannel::CAnimCurveChannel(const CAnimCurveChannel& other)
+    : ScriptLinked(other), serial(s_nextChannelSerial++), name(other.name), named(other.named), type(other.type),
+      iterations(other.iterations), points(other.points), m_samples(other.m_samples) {
+    Channels()[serial] = this;
+}
+CAnimCurveChannel& CAnimCurveChannel::operator=(const CAnimCurveChannel& other) {
+    name = other.name;
+    named = other.named;
+    type = other.type;
+    iterations = other.iterations;
+    points = other.points;
+    m_samples = other.m_samples;
+    return *this;
+}
+CAnimCurveChannel::~CAnimCurveChannel() { Channels().erase(serial); }
+
+CAnimCurveChannel* AnimCurveChannel_FindBySerial(uint64_t serial) {
+    auto it = Channels().find(serial);
+    return it == Channels().end() ? nullptr : it->second;
+}
+uint32_t AnimCurve_ChangeStamp() { return s_curveChangeStamp; }
+void AnimCurve_Changed() { ++s_curveChangeStamp; }
+
 CAnimCurve* AnimCurve_Adopt(std::unique_ptr<CAnimCurve> curve) {
     CAnimCurve* c = curve.get();
     c->id = SlotTable_Put(Curves(), std::move(curve));
@@ -201,6 +235,7 @@ bool ReadChannels(DataCursor& c, CAnimCurve* curve) {
             p.outX = c.F32();
             p.outY = c.F32();
         }
+        channel->holder = curve;
         curve->channels.push_back(std::move(channel));
     }
     return c.Ok();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ScriptLinked.h"
+
 struct DataChunk;
 struct DataFileView;
 class DataCursor;
@@ -25,8 +27,15 @@ struct CurveSample {
     float x, y;
 };
 
-class CAnimCurveChannel {
+class CAnimCurveChannel : public ScriptLinked {
 public:
+    CAnimCurveChannel();
+    // A copy is another channel, with a serial of its own.
+    CAnimCurveChannel(const CAnimCurveChannel& other);
+    CAnimCurveChannel& operator=(const CAnimCurveChannel& other);
+    ~CAnimCurveChannel() override;
+
+    uint64_t serial;  // how the structs of its points find it (a freed channel's is never reused)
     std::string name;
     bool named = false;
     int32_t type = ANIMCURVE_LINEAR;
@@ -44,14 +53,22 @@ private:
     std::vector<CurveSample> m_samples;
 };
 
-class CAnimCurve {
+class CAnimCurve : public ScriptLinked {
 public:
     int32_t id = -1;  // its slot in the curve table; -1 outside it
     std::string name;
     bool named = false;
     bool fromDataFile = false;
+    bool heldByTrack = false;  // a track's embedded curve: the track frees it
     std::vector<std::unique_ptr<CAnimCurveChannel>> channels;
 };
+
+// The live channel of a serial; null once it is gone.
+CAnimCurveChannel* AnimCurveChannel_FindBySerial(uint64_t serial);
+// Moves on every change script code makes to a curve, a channel or a point, so that samples
+// taken from curves are taken again.
+uint32_t AnimCurve_ChangeStamp();
+void AnimCurve_Changed();
 
 // The table: a new curve takes the lowest empty slot.
 CAnimCurve* AnimCurve_Add();

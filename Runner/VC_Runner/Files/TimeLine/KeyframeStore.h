@@ -9,15 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptLinked.h"
+
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PINGPONG = 2 };
 
 template <typename Key>
-struct Keyframe {
+struct Keyframe : ScriptLinked {
     float time = 0;    // in frames
     float length = 0;  // the keyframe covers [time, time + length]
     bool stretch = false;
     bool disabled = false;
-    std::vector<std::pair<int32_t, Key*>> channels;  // channel number to key; the keys are not owned
+    std::vector<std::pair<int32_t, Key*>> channels;  // channel number to key
+    std::vector<std::unique_ptr<Key>> keys;          // the keys it owns (a sequence's keyframes own theirs)
 
     float End() const { return time + length; }
 };
@@ -52,11 +55,13 @@ public:
     uint32_t Version() const { return m_version; }
     void Touch() { ++m_version; }
 
-    // Refuses a second keyframe at exactly the same time (the caller keeps the channels then).
-    bool AddKeyframe(float time, float length, bool stretch, bool disabled,
-                     std::vector<std::pair<int32_t, Key*>>& channels) {
+    using Owned = std::unique_ptr<Keyframe<Key>>;
+
+    // Refuses a second keyframe at exactly the same time (null; the caller keeps the channels then).
+    Keyframe<Key>* AddKeyframe(float time, float length, bool stretch, bool disabled,
+                               std::vector<std::pair<int32_t, Key*>>& channels) {
         for (const auto& k : m_keyframes)
-            if (k->time == time) return false;
+            if (k->time == time) return nullptr;
         auto at = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), time,
                                    [](float t, const std::unique_ptr<Keyframe<Key>>& k) { return t < k->time; });
         auto keyframe = std::make_unique<Keyframe<Key>>();
@@ -65,9 +70,37 @@ public:
         keyframe->stretch = stretch;
         keyframe->disabled = disabled;
         keyframe->channels = std::move(channels);
+        Keyframe<Key>* added = keyframe.get();
         m_keyframes.insert(at, std::move(keyframe));
         ++m_version;
-        return true;
+        return added;
+    }
+
+    // Every keyframe out; the store is left empty.
+    std::vector<Owned> TakeAll() {
+        ++m_version;
+        return std::exchange(m_keyframes, {});
+    }
+    // One keyframe out; null when the store does not hold it.
+    Owned Take(const Keyframe<Key>* keyframe) {
+        auto at = std::find_if(m_keyframes.begin(), m_keyframes.end(), [&](const Owned& k) { return k.get() == keyframe; });
+        if (at == m_keyframes.end()) return nullptr;
+        Owned out = std::move(*at);
+        m_keyframes.erase(at);
+        ++m_version;
+        return out;
+    }
+    // The keyframes become these. The lookups search by time, so they are kept in time order
+    // (equal times in the order given).
+    void Assign(std::vector<Owned> keyframes) {
+        m_keyframes = std::move(keyframes);
+        Resort();
+    }
+    // A keyframe's time changed.
+    void Resort() {
+        std::stable_sort(m_keyframes.begin(), m_keyframes.end(),
+                         [](const Owned& a, const Owned& b) { return a->time < b->time; });
+        ++m_version;
     }
 
     // The keyframes met between from and to (in travel order); false when none.
@@ -159,7 +192,7 @@ private:
         return low;
     }
 
-    std::vector<std::unique_ptr<Keyframe<Key>>> m_keyframes;
+    std::vector<Owned> m_keyframes;
     uint32_t m_version = 1;
 };
 

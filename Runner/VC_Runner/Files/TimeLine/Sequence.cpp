@@ -1,6 +1,9 @@
 #include "Sequence.h"
 
 #include "Code_Function.h"
+#include "Code_Method.h"
+#include "SequencePlayer.h"
+#include "SequenceStructs.h"
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "Game_Load.h"
@@ -28,7 +31,10 @@ int32_t s_nextTrackId = 0;
 }  // namespace
 
 CSequenceTrack::CSequenceTrack(int32_t trackType) : id(s_nextTrackId++), type(trackType) {
-    if (Track_IsKeyed(type)) keys = std::make_unique<TrackKeyStore>();
+    if (Track_IsKeyed(type)) {
+        keys = std::make_unique<TrackKeyStore>();
+        keys->trackType = type;
+    }
     Registry()[id] = this;
 }
 
@@ -102,6 +108,44 @@ int32_t Track_TypeFromName(const char* name) {
     return SEQ_TRACK_NONE;
 }
 
+bool Track_KeyFits(int32_t type, const CTrackKeyBase* key) {
+    if (!key || dynamic_cast<const CMessageEventKey*>(key) || dynamic_cast<const CMomentEventKey*>(key)) return false;
+    switch (type) {
+        case SEQ_TRACK_NONE: return true;
+        case SEQ_TRACK_GRAPHIC: return dynamic_cast<const CGraphicTrackKey*>(key);
+        case SEQ_TRACK_AUDIO: return dynamic_cast<const CAudioTrackKey*>(key);
+        case SEQ_TRACK_REAL: return dynamic_cast<const CRealTrackKey*>(key);
+        case SEQ_TRACK_COLOUR: return dynamic_cast<const CColorTrackKey*>(key);
+        case SEQ_TRACK_BOOL: return dynamic_cast<const CBoolTrackKey*>(key);
+        case SEQ_TRACK_STRING: return dynamic_cast<const CStringTrackKey*>(key);
+        case SEQ_TRACK_SEQUENCE: return dynamic_cast<const CSequenceTrackKey*>(key);
+        case SEQ_TRACK_SPRITEFRAMES: return dynamic_cast<const CSpriteFramesTrackKey*>(key);
+        case SEQ_TRACK_INSTANCE: return dynamic_cast<const CInstanceTrackKey*>(key);
+        case SEQ_TRACK_TEXT: return dynamic_cast<const CTextTrackKey*>(key);
+        case SEQ_TRACK_PARTICLE: return dynamic_cast<const CParticleTrackKey*>(key);
+        default: return false;
+    }
+}
+
+std::unique_ptr<CTrackKeyBase> Track_NewKey(int32_t type) {
+    switch (type) {
+        case SEQ_TRACK_GRAPHIC: return std::make_unique<CGraphicTrackKey>();
+        case SEQ_TRACK_AUDIO: return std::make_unique<CAudioTrackKey>();
+        case SEQ_TRACK_REAL: return std::make_unique<CRealTrackKey>();
+        case SEQ_TRACK_COLOUR: return std::make_unique<CColorTrackKey>();
+        case SEQ_TRACK_BOOL: return std::make_unique<CBoolTrackKey>();
+        case SEQ_TRACK_STRING: return std::make_unique<CStringTrackKey>();
+        case SEQ_TRACK_SEQUENCE: return std::make_unique<CSequenceTrackKey>();
+        case SEQ_TRACK_SPRITEFRAMES: return std::make_unique<CSpriteFramesTrackKey>();
+        case SEQ_TRACK_INSTANCE: return std::make_unique<CInstanceTrackKey>();
+        case 15: return std::make_unique<CMessageEventKey>();
+        case 16: return std::make_unique<CMomentEventKey>();
+        case SEQ_TRACK_TEXT: return std::make_unique<CTextTrackKey>();
+        case SEQ_TRACK_PARTICLE: return std::make_unique<CParticleTrackKey>();
+        default: return nullptr;
+    }
+}
+
 bool Track_IsKeyed(int32_t type) {
     switch (type) {
         case SEQ_TRACK_NONE:
@@ -149,7 +193,13 @@ CSequence* Sequence_Create() {
     return s;
 }
 
-void Sequence_Destroy(CSequence* sequence) { SlotTable_Remove(Sequences(), sequence); }
+void Sequence_Destroy(CSequence* sequence) {
+    if (!sequence) return;
+    // This frame's passed keyframes may be its own.
+    for (int32_t i = 0; i < sequence->messages.store.Count(); ++i) Sequence_ForgetPassedKeyframe(&sequence->messages.store.At(i));
+    for (int32_t i = 0; i < sequence->moments.store.Count(); ++i) Sequence_ForgetPassedKeyframe(&sequence->moments.store.At(i));
+    SlotTable_Remove(Sequences(), sequence);
+}
 CSequence* Sequence_Get(int32_t id) { return SlotTable_Get(Sequences(), id); }
 bool Sequence_Exists(int32_t id) { return Sequence_Get(id) != nullptr; }
 int32_t Sequence_Capacity() { return int32_t(Sequences().size()); }
@@ -187,10 +237,10 @@ std::vector<const CSequence*> Nested(const CSequence* sequence) {
         if (t.type != SEQ_TRACK_SEQUENCE) return;
         const TrackKeyStore* store = Track_GetKeyframeStore(&t);
         if (!store) return;
-        for (const auto& key : store->keys) {
-            const CSequence* s = Sequence_Get(static_cast<const CSequenceTrackKey*>(key.get())->sequence);
+        store->ForEachKey([&](const CTrackKeyBase* key) {
+            const CSequence* s = Sequence_Get(static_cast<const CSequenceTrackKey*>(key)->sequence);
             if (s && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-        }
+        });
     });
     return out;
 }
@@ -226,11 +276,11 @@ std::vector<int32_t> Sequence_GetObjects(const CSequence* sequence) {
             if (t.type != SEQ_TRACK_INSTANCE) return;
             const TrackKeyStore* store = Track_GetKeyframeStore(&t);
             if (!store) return;
-            for (const auto& key : store->keys) {
-                const int32_t object = static_cast<const CInstanceTrackKey*>(key.get())->object;
+            store->ForEachKey([&](const CTrackKeyBase* key) {
+                const int32_t object = static_cast<const CInstanceTrackKey*>(key)->object;
                 if (object != -1 && std::find(objects.begin(), objects.end(), object) == objects.end())
                     objects.push_back(object);
-            }
+            });
         });
         return true;
     });
@@ -454,6 +504,7 @@ std::unique_ptr<CSequenceTrack> ReadTrack(DataCursor& c, int depth) {
         if (!kind || *kind != "TXAnimCurve") continue;
         std::unique_ptr<CAnimCurve> curve = AnimCurve_ReadEmbedded(c);
         if (!curve) return nullptr;
+        curve->heldByTrack = true;
         track->curves.push_back(AnimCurve_Adopt(std::move(curve)));
     }
     for (uint32_t i = 0; i < subTracks && c.Ok(); ++i) {
@@ -505,13 +556,13 @@ void RefuseSelfContaining() {
         if (!s) continue;
         ForEachTrack(s->tracks, [&](const CSequenceTrack& t) {
             if (t.type != SEQ_TRACK_SEQUENCE || !t.keys) return;
-            for (auto& key : t.keys->keys) {
-                auto* k = static_cast<CSequenceTrackKey*>(key.get());
-                if (!Sequence_Contains(Sequence_Get(k->sequence), s.get())) continue;
+            t.keys->ForEachKey([&](CTrackKeyBase* key) {
+                auto* k = static_cast<CSequenceTrackKey*>(key);
+                if (!Sequence_Contains(Sequence_Get(k->sequence), s.get())) return;
                 Console_Output("Sequence %s contains itself through track %s; the track does not play it\n",
                                s->name ? s->name->c_str() : "<unnamed>", t.name ? t.name->c_str() : "<unnamed>");
                 k->sequence = -1;
-            }
+            });
         });
     }
 }
@@ -550,11 +601,20 @@ void Sequence_InstallChunkReader() { Game_SetChunkReader(GamePass::Second, DataF
 void Sequences_BindEvents() {
     for (const auto& s : Sequences()) {
         if (!s) continue;
-        for (const auto& key : s->moments.keys) {
-            if (!key->functionName) continue;
+        // The event functions the data file names become the sequence struct's event methods.
+        for (int32_t i = 0; i < SEQUENCE_EVENT_COUNT; ++i) {
+            RValue method;
+            RValue_InitUndefined(&method);
+            if (s->eventFunctions[size_t(i)] < 0 || !Method_FromFunctionIndex(&method, s->eventFunctions[size_t(i)], nullptr))
+                continue;
+            Sequence_Struct(s.get())->AddValue(g_SequenceEventNames[i], &method);
+            RValue_Free(&method);
+        }
+        s->moments.ForEachKey([](CMomentEventKey* key) {
+            if (!key->functionName) return;
             int id = -1;
             if (Function_Find(key->functionName->c_str(), &id)) key->function = id;
             key->functionName.reset();
-        }
+        });
     }
 }

@@ -7,6 +7,7 @@
 
 #include "AnimCurve.h"
 #include "KeyframeStore.h"
+#include "ScriptLinked.h"
 
 #include <array>
 #include <cstdint>
@@ -41,8 +42,7 @@ enum SequenceTrackType : int32_t {
 constexpr int32_t SEQUENCE_EVENT_COUNT = 7;
 extern const char* const g_SequenceEventNames[SEQUENCE_EVENT_COUNT];
 
-struct CTrackKeyBase {
-    virtual ~CTrackKeyBase() = default;
+struct CTrackKeyBase : ScriptLinked {
     int32_t channel = -1;
 };
 struct CGraphicTrackKey : CTrackKeyBase { int32_t sprite = -1; };
@@ -75,11 +75,12 @@ struct CMomentEventKey : CTrackKeyBase {
     int32_t function = -1;  // the script function, once bound
 };
 
-// A keyframe store that owns the keys of its keyframes.
+// A keyframe store whose keyframes own their keys. A track's store knows the track type, so
+// only keys of that type's class are placed in it.
 template <typename Key>
 struct OwningKeyStore {
     CKeyFrameStore<Key> store;
-    std::vector<std::unique_ptr<Key>> keys;
+    int32_t trackType = 0;  // 0 for a sequence's message and moment stores
 
     // Later keys of one channel replace earlier ones; false (keys dropped) at a taken time.
     bool Add(float time, float length, bool stretch, bool disabled, std::vector<std::unique_ptr<Key>> channelKeys) {
@@ -89,14 +90,28 @@ struct OwningKeyStore {
             if (same != channels.end()) same->second = k.get();
             else channels.emplace_back(k->channel, k.get());
         }
-        if (!store.AddKeyframe(time, length, stretch, disabled, channels)) return false;
-        for (auto& k : channelKeys) keys.push_back(std::move(k));
+        Keyframe<Key>* keyframe = store.AddKeyframe(time, length, stretch, disabled, channels);
+        if (!keyframe) return false;
+        keyframe->holder = this;
+        for (auto& k : channelKeys) {
+            const bool placed = std::any_of(keyframe->channels.begin(), keyframe->channels.end(),
+                                            [&](const auto& c) { return c.second == k.get(); });
+            if (!placed) continue;
+            k->holder = keyframe;
+            keyframe->keys.push_back(std::move(k));
+        }
         return true;
+    }
+    // Every key of every keyframe, in keyframe and channel order.
+    template <typename Visit>
+    void ForEachKey(Visit&& visit) const {
+        for (int32_t i = 0; i < store.Count(); ++i)
+            for (const auto& c : store.At(i).channels) visit(c.second);
     }
 };
 using TrackKeyStore = OwningKeyStore<CTrackKeyBase>;
 
-class CSequenceTrack {
+class CSequenceTrack : public ScriptLinked {
 public:
     explicit CSequenceTrack(int32_t type);
     ~CSequenceTrack();
@@ -124,6 +139,7 @@ public:
     };
     std::vector<SampleRow> sampleRows;
     uint32_t sampledVersion = 0;
+    uint32_t sampledCurves = 0;  // the curves' change stamp the rows were taken at
 
     bool IsVisible() const { return !invisible; }
     bool IsEnabled() const { return !disabled; }
@@ -142,8 +158,14 @@ int32_t TrackRegistry_Count();
 // The kind of a data-file type name (without its two prefix characters); SEQ_TRACK_NONE when unknown.
 int32_t Track_TypeFromName(const char* name);
 bool Track_IsKeyed(int32_t type);
+// Whether a key is of the class the keyframes of a track type hold (any track key for type 0).
+bool Track_KeyFits(int32_t type, const CTrackKeyBase* key);
+// A new key of a track type's class with its default values; null for types without keys.
+std::unique_ptr<CTrackKeyBase> Track_NewKey(int32_t type);
+// The parameter a track drives, from its name (any letter case); 0 for other names.
+void Track_ParameterFromName(CSequenceTrack* track);
 
-class CSequence {
+class CSequence : public ScriptLinked {
 public:
     CSequence() { eventFunctions.fill(-1); }
 

@@ -98,6 +98,7 @@ void SequenceStack_Pop() {
     if (!s_stack.empty()) s_stack.pop_back();
 }
 TrackPath TrackPath_FromStack() { return s_stack; }
+bool SequenceStack_InUse() { return !s_stack.empty(); }
 
 void Sequence_InstallInstanceServices(const SequenceInstanceServices& services) { s_services = services; }
 

@@ -87,13 +87,13 @@ void BuildRow(const CSequenceTrack& track, const TrackKeyStore& keys, int32_t ch
     }
 }
 
-// The row of a channel, rebuilt when missing, empty or older than the keyframes.
+// The row of a channel, rebuilt when missing, empty or older than the keyframes or the curves.
 const std::vector<CurveSample>* SampledRow(CSequenceTrack* track, int32_t channel, float length) {
     if (!track || track->disabled || channel < 0) return nullptr;
     const TrackKeyStore* keys = Track_GetKeyframeStore(track);
     if (!keys || keys->store.Count() == 0) return nullptr;
     auto& rows = track->sampleRows;
-    const bool stale = track->sampledVersion != keys->store.Version();
+    const bool stale = track->sampledVersion != keys->store.Version() || track->sampledCurves != AnimCurve_ChangeStamp();
     if (size_t(channel) >= rows.size() || !rows[size_t(channel)].built || rows[size_t(channel)].samples.empty() || stale) {
         if (rows.size() <= size_t(channel)) rows.resize(size_t(channel) + 1);
         for (size_t c = 0; c < rows.size(); ++c) {
@@ -102,6 +102,7 @@ const std::vector<CurveSample>* SampledRow(CSequenceTrack* track, int32_t channe
             rows[c].built = true;
         }
         track->sampledVersion = keys->store.Version();
+        track->sampledCurves = AnimCurve_ChangeStamp();
     }
     const auto& row = rows[size_t(channel)].samples;
     return row.empty() ? nullptr : &row;
@@ -265,6 +266,22 @@ bool WriteParameter(CSequenceTrack* owner, const CSequenceTrack* child, float ti
         UnpackColour(packed, out);
         return true;
     };
+    // The effect record is made only once a value arrives for it.
+    auto textReal = [&](float FontEffectParams::*field) {
+        float v;
+        if (!real || !EvaluateAny(child, 0, time, length, &v)) return false;
+        node->TextEffects().*field = v;
+        return true;
+    };
+    // Text-effect colours keep the colour word (red in the low byte) and its alpha apart.
+    auto textColour = [&](uint32_t FontEffectParams::*word, float FontEffectParams::*alpha) {
+        uint32_t packed;
+        if (child->type != SEQ_TRACK_COLOUR || !Track_EvaluateColour(child, time, length, &packed)) return false;
+        FontEffectParams& e = node->TextEffects();
+        e.*word = packed;
+        e.*alpha = float(packed >> 24) / 255.0f;
+        return true;
+    };
     switch (child->subType) {
         case SEQ_PARAM_GAIN: return realOnly(&node->gain);
         case SEQ_PARAM_PITCH: return realOnly(&node->pitch);
@@ -296,6 +313,25 @@ bool WriteParameter(CSequenceTrack* owner, const CSequenceTrack* child, float ti
         case SEQ_PARAM_CHARACTER_SPACING: return realOnly(&node->characterSpacing);
         case SEQ_PARAM_LINE_SPACING: return realOnly(&node->lineSpacing);
         case SEQ_PARAM_PARAGRAPH_SPACING: return realOnly(&node->paragraphSpacing);
+        case SEQ_PARAM_TEXT_THICKNESS: return textReal(&FontEffectParams::thickness);
+        case SEQ_PARAM_TEXT_GLOW_START: return textReal(&FontEffectParams::glowStart);
+        case SEQ_PARAM_TEXT_GLOW_END: return textReal(&FontEffectParams::glowEnd);
+        case SEQ_PARAM_TEXT_OUTLINE_DIST: return textReal(&FontEffectParams::outlineDistance);
+        case SEQ_PARAM_TEXT_SHADOW_SOFTNESS: return textReal(&FontEffectParams::dropShadowSoftness);
+        case SEQ_PARAM_TEXT_SHADOW_OFFSET: {
+            FontEffectParams values = node->textEffects ? *node->textEffects : FontEffectParams{};
+            if (!real || !pair(&values.dropShadowOffsetX, &values.dropShadowOffsetY)) return false;
+            node->TextEffects() = values;
+            return true;
+        }
+        case SEQ_PARAM_TEXT_CORE_COLOUR:
+            return textColour(&FontEffectParams::coreColour, &FontEffectParams::coreAlpha);
+        case SEQ_PARAM_TEXT_GLOW_COLOUR:
+            return textColour(&FontEffectParams::glowColour, &FontEffectParams::glowAlpha);
+        case SEQ_PARAM_TEXT_OUTLINE_COLOUR:
+            return textColour(&FontEffectParams::outlineColour, &FontEffectParams::outlineAlpha);
+        case SEQ_PARAM_TEXT_SHADOW_COLOUR:
+            return textColour(&FontEffectParams::dropShadowColour, &FontEffectParams::dropShadowAlpha);
         default: return false;
     }
 }
@@ -443,6 +479,7 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
         }
         TrackEvalNode* node = nodes[slot++].get();
         node->track = cur;
+        node->trackId = cur->id;
         SequenceStackScope onTrack(cur);
         const bool evaluate = force || node->lastTime != head;
         if (evaluate) {
@@ -468,6 +505,10 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
             InstanceTrack_Apply(ctx, sequence, node, cur, head);
         else if (cur->type == SEQ_TRACK_AUDIO)
             AudioTrack_Apply(ctx, sequence, node, cur, head, previousHead, direction);
+        else if (cur->type == SEQ_TRACK_PARTICLE)
+            ParticleTrack_Apply(ctx, sequence, node, cur, head);
+        else if (cur->type == SEQ_TRACK_TEXT)
+            TextTrack_Apply(sequence, node, cur, head);
         if (!cur->tracks.empty())
             Track_EvaluateList(ctx, sequence, node->children, node, node->world, cur, cur->tracks, head, previousHead,
                                direction, evaluate);

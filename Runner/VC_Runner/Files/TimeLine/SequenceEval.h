@@ -6,7 +6,9 @@
 // rows per channel and looked up by binary search.
 #pragma once
 
+#include "Font_Class.h"
 #include "Matrix.h"
+#include "ScriptLinked.h"
 #include "Sequence.h"
 
 #include <cstdint>
@@ -35,6 +37,16 @@ enum SequenceParameter : int32_t {
     SEQ_PARAM_CHARACTER_SPACING = 21,
     SEQ_PARAM_LINE_SPACING = 22,
     SEQ_PARAM_PARAGRAPH_SPACING = 23,
+    SEQ_PARAM_TEXT_THICKNESS = 24,
+    SEQ_PARAM_TEXT_CORE_COLOUR = 25,
+    SEQ_PARAM_TEXT_GLOW_START = 26,
+    SEQ_PARAM_TEXT_GLOW_END = 27,
+    SEQ_PARAM_TEXT_GLOW_COLOUR = 28,
+    SEQ_PARAM_TEXT_OUTLINE_DIST = 29,
+    SEQ_PARAM_TEXT_OUTLINE_COLOUR = 30,
+    SEQ_PARAM_TEXT_SHADOW_SOFTNESS = 31,
+    SEQ_PARAM_TEXT_SHADOW_OFFSET = 32,
+    SEQ_PARAM_TEXT_SHADOW_COLOUR = 33,
 };
 
 // Set-directly flags of a node.
@@ -45,8 +57,9 @@ enum : uint8_t {
     EVALNODE_IMAGE_INDEX = 8,
 };
 
-struct TrackEvalNode {
-    CSequenceTrack* track = nullptr;
+struct TrackEvalNode : ScriptLinked {
+    CSequenceTrack* track = nullptr;  // as the last evaluation left it; the track may have gone since
+    int32_t trackId = -1;             // finds the track while it lives
     Matrix local{};  // rebuilt on each re-evaluation
     Matrix world{};  // local x the enclosing transform, as the last evaluation left it
     float lastTime = -1;
@@ -64,6 +77,12 @@ struct TrackEvalNode {
     float imageTime = 0;  // image speed integrated since the keyframe began; -1 without one
     float frameSizeX = 0, frameSizeY = 0;
     float characterSpacing = 0, lineSpacing = 0, paragraphSpacing = 0;
+    // Text tracks: the effects the text draws with; made when a text-effect value first arrives.
+    std::unique_ptr<FontEffectParams> textEffects;
+    FontEffectParams& TextEffects() {
+        if (!textEffects) textEffects = std::make_unique<FontEffectParams>();
+        return *textEffects;
+    }
     // What the track's content is at the head.
     int32_t spriteIndex = -1;  // graphic tracks
     int32_t instanceID = -4;   // instance tracks: the driven instance shown, -4 none
@@ -130,6 +149,8 @@ struct TrackPathHash {
 void SequenceStack_Push(const void* object);
 void SequenceStack_Pop();
 TrackPath TrackPath_FromStack();
+// Whether a walk over a sequence's tracks is under way.
+bool SequenceStack_InUse();
 // Pushes on construction, pops on leaving the scope (also when a script error passes).
 struct SequenceStackScope {
     explicit SequenceStackScope(const void* object) { SequenceStack_Push(object); }
@@ -154,6 +175,13 @@ struct SequenceAudioEntry {
     int32_t emitter = -1;
 };
 using SequenceAudioMap = std::unordered_map<TrackPath, SequenceAudioEntry, TrackPathHash>;
+
+// The particle system a particle track made, and the asset it was made from.
+struct SequenceParticleEntry {
+    int32_t system = -1;
+    int32_t asset = -1;
+};
+using SequenceParticleMap = std::unordered_map<int32_t, SequenceParticleEntry>;
 
 // How a sequence makes and destroys the instances of its instance tracks (installed by the
 // program: creation runs events). create: on the layer with that id, or at depth 0 for -1.
@@ -188,3 +216,18 @@ void AudioTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, Track
 // node, the others hidden.
 void InstanceTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, TrackEvalNode* node,
                          const CSequenceTrack* track, float head);
+
+// The first channel's data of the track's keyframe at the head; null when no keyframe covers it.
+const CTrackKeyBase* Track_KeyDataAtHead(const CSequence* sequence, const CSequenceTrack* track, float head);
+
+// Turns the text effects on whose values the node holds at the head.
+void TextTrack_Apply(const CSequence* sequence, TrackEvalNode* node, const CSequenceTrack* track, float head);
+
+// Moves the track's particle system with the node and steps it; a wrapped head bursts the
+// emitters whose delay has run out again.
+void ParticleTrack_Apply(SequenceEvalContext& ctx, const CSequence* sequence, TrackEvalNode* node,
+                         const CSequenceTrack* track, float head);
+// The particle system a particle track shows at the head, made (or remade for another asset)
+// when needed; -1 when the keyframe names none. The drawing calls it.
+int32_t SequenceInstance_ParticleSystemFor(CSequenceInstance* instance, const CSequenceTrack* track, int32_t asset);
+void SequenceInstance_ReleaseParticles(CSequenceInstance* instance);

@@ -8,6 +8,7 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "SlotTable.h"
+#include "TimeLine_Main.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,13 +64,18 @@ void SequenceInstance_Destroy(int32_t index) {
     // Taken out of the table first: destroying its instances runs their events.
     std::unique_ptr<CSequenceInstance> gone = std::move(Instances()[size_t(index)]);
     SequenceInstance_ReleaseAudio(gone.get());
+    SequenceInstance_ReleaseParticles(gone.get());
     SequenceInstance_ReleaseInstances(gone.get());
     if (s_instanceUpdates > 0) s_retiredInstances.push_back(std::move(gone));
 }
 
 void SequenceInstance_Release(int32_t index, int32_t elementId) {
-    if (const CSequenceInstance* inst = SequenceInstance_Get(index); inst && inst->elementId == elementId)
-        SequenceInstance_Destroy(index);
+    CSequenceInstance* inst = SequenceInstance_Get(index);
+    if (!inst || inst->elementId != elementId || inst->ending) return;
+    inst->ending = true;
+    SequenceManager_CallSequenceEvent(inst, 12, 0);
+    // The handler may have ended it already.
+    if (SequenceInstance_Get(index) == inst) SequenceInstance_Destroy(index);
 }
 
 int32_t SequenceInstance_Count() {
@@ -182,6 +188,17 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
     inst->wrapped = false;
     CLayer* layer = nullptr;
     if (room) LayerElement_FindById(room, element->id, &layer);
+    if (!drawing && !inst->created) {
+        inst->created = true;
+        const int32_t index = inst->index;
+        ++s_instanceUpdates;
+        SequenceManager_CallSequenceEvent(inst, 0, 0);
+        --s_instanceUpdates;
+        // The handler may have removed the element and its instance.
+        const bool gone = SequenceInstance_Get(index) != inst;
+        if (s_instanceUpdates == 0) s_retiredInstances.clear();
+        if (gone) return;
+    }
     const CSequence* s = Sequence_Get(inst->sequence);
     if (!inst->started && s) {
         const int32_t index = inst->index;
@@ -226,6 +243,13 @@ void Sequence_ClearPassed() {
     s_moments.clear();
 }
 
+void Sequence_ForgetPassedKeyframe(const void* keyframe) {
+    for (SequenceMessage& m : s_messages)
+        if (m.keyframe == keyframe) m.keyframe = nullptr;
+    for (SequenceMoment& m : s_moments)
+        if (m.keyframe == keyframe) m.keyframe = nullptr;
+}
+
 void SequenceManager_Update(CRoom* room, double gameSpeed) {
     Sequence_ClearPassed();
     if (!room) return;
@@ -236,6 +260,7 @@ void SequenceManager_Update(CRoom* room, double gameSpeed) {
             SequenceManager_UpdateInstance(room, static_cast<CLayerSequenceElement*>(e), false, gameSpeed);
     }
     Sequence_BroadcastMessageEvents();
+    Sequence_CallMoments();
 }
 
 const std::vector<SequenceMessage>& Sequence_PassedMessages() { return s_messages; }
@@ -257,6 +282,7 @@ void Sequence_BroadcastMessageEvents() {
             DS_Map_AddString(s_eventDataMap, "event_type", "sequence event");
             DS_Map_AddNumber(s_eventDataMap, "element_id", elementId);
             DS_Map_AddString(s_eventDataMap, "message", text.c_str());
+            SequenceManager_DispatchEvent(Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr, 7, 76);
             Object_PerformEventOnRow(kOtherEvent, kBroadcastMessage, g_EventPassCounter++);
             if (s_eventDataMap >= 0) DS_Map_DestroyByIndex(s_eventDataMap);
             s_eventDataMap = -1;

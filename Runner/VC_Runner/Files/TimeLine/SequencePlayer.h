@@ -23,10 +23,13 @@ public:
     float volume = 1;
     bool paused = false, finished = false, started = false;
     bool wrapped = false;  // the head wrapped or stopped in this update
+    bool created = false;  // its sequence's event_create ran
+    bool ending = false;   // its element is going: no more events
     int32_t elementId = -1;
     EvalNodeList nodes;  // the root nodes of the evaluation tree
     SequenceInstanceMap instanceMap;  // the instances its instance tracks drive
     SequenceAudioMap audioMap;        // the emitters and sounds of its audio keyframes
+    SequenceParticleMap particleMap;  // the particle systems of its particle tracks, by track id
 
     // A paused sequence lets its instances go until it plays again.
     void Pause();
@@ -66,9 +69,16 @@ const std::vector<SequenceMessage>& Sequence_PassedMessages();
 const std::vector<SequenceMoment>& Sequence_PassedMoments();
 // Empties both lists (the start of each sequence phase).
 void Sequence_ClearPassed();
+// A keyframe is being destroyed: the lists stop naming it.
+void Sequence_ForgetPassedKeyframe(const void* keyframe);
 
 // Each message of the passed keyframes, in order, to every instance with Broadcast Message
 // (other 76), with its own map as event_data.
 void Sequence_BroadcastMessageEvents();
+// The sequence's event method for one instance (create, destroy, clean up and the steps); the
+// instance's struct is self.
+void SequenceManager_CallSequenceEvent(const CSequenceInstance* instance, int32_t type, int32_t subtype);
+// The moment functions of the moment keyframes the heads passed in this update.
+void Sequence_CallMoments();
 // The map of the message being broadcast, -1 outside a broadcast.
 int32_t Sequence_EventDataMap();

@@ -19,7 +19,18 @@ CSequenceInstance* Of(QBObjectBase* self) {
 double Number(RValue* value) { return RValue_ToReal(value); }
 
 void GetSequence(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
-    if (CSequenceInstance* i = Of(self)) RValue_SetReal(result, i->sequence);
+    CSequenceInstance* i = Of(self);
+    if (!i) return;
+    if (CSequence* s = Sequence_Get(i->sequence)) SequenceStruct_SetResult(result, Sequence_Struct(s));
+    else RValue_SetReal(result, i->sequence);
+}
+// The map of the message being broadcast (-1 outside a broadcast), for event_broadcast_message.
+void GetEventData(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    if (Of(self)) RValue_SetReal(result, Sequence_EventDataMap());
+}
+// The root nodes of the instance's evaluation.
+void GetActiveTracks(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
+    if (CSequenceInstance* i = Of(self)) EvalNodes_ListGet(result, args[0], i->nodes);
 }
 void GetHead(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     if (CSequenceInstance* i = Of(self)) RValue_SetReal(result, i->head);
@@ -74,6 +85,8 @@ const QBObjectBase::PropertyEntry kInstanceMembers[] = {
     {"paused", GetPaused, nullptr},
     {"finished", GetFinished, nullptr},
     {"elementID", GetElement, nullptr},
+    {"activeTracks", GetActiveTracks, nullptr},
+    {"event_data", GetEventData, nullptr},
 };
 
 }  // namespace

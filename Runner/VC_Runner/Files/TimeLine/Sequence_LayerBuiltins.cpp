@@ -30,19 +30,13 @@ CSequenceInstance* InstanceArg(const RValue* args) {
     return SequenceInstance_OfElement(e, IsCurrentRoom(room));
 }
 
-// A sequence named by text, or by index; null when none has it.
-const CSequence* SequenceArg(const RValue* arg) {
-    if (RValue_Kind(arg) == KIND_STRING) return Sequence_Get(Sequence_FindByName(Arg_ReadString(arg, 3)));
-    return Sequence_Get(Arg_ReadInt32(arg, 3));
-}
-
 void F_Create(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValue_SetReal(&result, -1);
     if (!CountIs(argc, 4, "layer_sequence_create")) return;
     CRoom* room = TargetRoom();
     CLayer* layer = room ? LayerArg(room, &args[0]) : nullptr;
     if (!layer) return Error_Report("layer_sequence_create() - could not find specified layer in current room");
-    const CSequence* s = SequenceArg(&args[3]);
+    const CSequence* s = Sequence_GetArg(args, 3);
     if (!s) return Error_Report("layer_sequence_create() - couldn't find specified sequence\n");
     auto* e = static_cast<CLayerSequenceElement*>(LayerElement_NewSequence());
     e->x = Arg_GetFloat(args, 1);
@@ -54,7 +48,15 @@ void F_Create(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args)
 void F_Destroy(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
     RValue_SetReal(&result, -1);
     if (!CountIs(argc, 1, "layer_sequence_destroy")) return;
-    if (CRoom* room = TargetRoom()) LayerElement_Destroy(room, Arg_GetInt32(args, 0), true, false);
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (const CLayerSequenceElement* e = SequenceElement(room, args)) {
+        const CSequenceInstance* inst = SequenceInstance_Get(e->sequenceInstanceId);
+        if (inst && inst->elementId == e->id && !inst->ending) SequenceManager_CallSequenceEvent(inst, 1, 0);
+    }
+    // The handler may have changed rooms or removed the element itself.
+    if ((room = TargetRoom())) LayerElement_Destroy(room, id, true, false);
 }
 
 void F_Exists(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -182,6 +184,13 @@ void F_GetInstance(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args 
     }
 }
 
+void F_GetSequence(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
+    RValue_SetReal(&result, -1);
+    if (!CountIs(argc, 1, "layer_sequence_get_sequence")) return;
+    CLayerSequenceElement* e = SequenceElement(TargetRoom(), args);
+    if (CSequence* s = e ? Sequence_Get(e->sequenceIndex) : nullptr) SequenceStruct_SetResult(&result, Sequence_Struct(s));
+}
+
 const room_fn::Entry kFunctions[] = {
     {"layer_sequence_create", F_Create, 4},
     {"layer_sequence_destroy", F_Destroy, 1},
@@ -204,6 +213,7 @@ const room_fn::Entry kFunctions[] = {
     {"layer_sequence_get_headpos", F_GetHeadPos, 1},
     {"layer_sequence_get_headdir", F_GetHeadDir, 1},
     {"layer_sequence_get_instance", F_GetInstance, 1},
+    {"layer_sequence_get_sequence", F_GetSequence, 1},
     {"layer_sequence_is_paused", F_IsPaused, 1},
     {"layer_sequence_is_finished", F_IsFinished, 1},
     {"layer_sequence_get_speedscale", F_GetSpeedScale, 1},

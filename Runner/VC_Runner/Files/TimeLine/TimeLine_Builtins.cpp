@@ -203,4 +203,6 @@ void InitFunctions_Time() {
 }
 void InitFunctions_TimeLine() {
     for (const Entry& e : kTimelineFunctions) Function_Add(e.name, e.fn, e.argc, false);
+    InitFunctions_Sequence();
+    InitFunctions_AnimCurve();
 }

@@ -19,7 +19,6 @@ void Sequence_Free() {
     SequenceInstance_FreeAll();
     Sequence_FreeAll();
 }
-void SequenceManager_DispatchEvent(CRoom*, int32_t, int32_t) {}
 void Sequence_InstallGameSpeed(double (*fps)()) { s_gameSpeed = fps; }
 void Sequence_Update() {
     CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;

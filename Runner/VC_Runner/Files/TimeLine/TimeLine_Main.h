@@ -23,6 +23,8 @@ void TimeSource_AddTime(int64_t microseconds);  // both real-time roots
 // The time family of built-ins (time sources) and the timeline built-ins.
 void InitFunctions_Time();
 void InitFunctions_TimeLine();
+void InitFunctions_Sequence();
+void InitFunctions_AnimCurve();
 // The TMLN reader, timeline preparation and the moments the timeline phase walks.
 void TimeLine_InstallServices();
 // Timelines and every script-made time source go; the time-source roots stay.
