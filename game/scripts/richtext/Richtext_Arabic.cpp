@@ -22,7 +22,7 @@ namespace {
 
 constexpr int64_t kLam = 0x0644, kShadda = 0x0651;
 
-// Vowel signs sit on a letter without taking part in its joining.
+// Vowel signs sit on a letter and leave its joining alone.
 bool IsVowelSign(int64_t code) { return code >= 0x064B && code <= 0x0652; }
 bool IsLam(int64_t code) { return code == kLam || (code >= 0xFEDD && code <= 0xFEE0); }
 

@@ -250,7 +250,7 @@ TXL_SCRIPT(__zuduraze_gen_3_devanagari) {
     L(7); if (!ConversionTable(s, statics[v::_krutidev_lookup_map])) return Value();
     L(8); Metrics(s, controlGrid, Value(state[v::__control_count]).Int());
 
-    // The text ends in a line break row, counted but not part of the walk.
+    // The text ends in a line break row, counted but outside the walk.
     L(9); const int n = s.n;
     s.SetCode(n, 0);
     Put(s.glyphs, n, rt::GLYPH_BIDI, bi::int64(rt::BIDI_LINE_BREAK));

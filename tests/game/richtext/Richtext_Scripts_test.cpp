@@ -16,9 +16,9 @@ constexpr double kYOffset = 2, kLineHeight = 16, kSpaceAdvance = 10;
 const std::string kGuardWarning =
     "Zuduraze: Warning! Devanagari parser extended beyond the end of the available characters\n";
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
     return n;
 }
 
