@@ -3,6 +3,7 @@
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Richtext_Parser.h"
+#include "Richtext_Scripts.h"
 #include "Richtext_Support.h"
 #include "Facade.h"
 
@@ -202,19 +203,18 @@ void OrdinaryCharacter(Parser& p) {
     }
     // Other control characters (a carriage return among them) take no room.
     if (c <= 32) return;
-    Instance model = rt::Obj(p.model);
-    // Scripts are only flagged here; their letters' shaping is a later addition.
     if (c >= 0x0600 && c <= 0x06FF) {
-        model[v::__has_arabic] = true;
-        p.GlyphWrite(c);
+        rt::ArabicLetter(p);
     } else {
         p.arabicJoinsNext = false;
         if (c >= 0x0900 && c <= 0x097F) {
             // Completed from the font by the Devanagari stage.
             p.DevanagariRow(c);
+        } else if (c >= 0x0E00 && c <= 0x0E7F) {
+            rt::ThaiLetter(p);
         } else {
-            if (c >= 0x0E00 && c <= 0x0E7F) model[v::__has_thai] = true;
-            if (c >= 0x0590 && c <= 0x05FF) model[v::__has_hebrew] = true;
+            // Hebrew is only flagged: the direction stages order it.
+            if (c >= 0x0590 && c <= 0x05FF) rt::Obj(p.model)[v::__has_hebrew] = true;
             p.GlyphWrite(c);
         }
     }

@@ -1,0 +1,18 @@
+// Names of the rich-text scripts that need more than one glyph per character: the parser's
+// Arabic and Thai tables and the Devanagari stage.
+TXL_DEFINE_VARIABLE(_arabic_join_next_map)
+TXL_DEFINE_VARIABLE(_arabic_join_prev_map)
+TXL_DEFINE_VARIABLE(_arabic_isolated_map)
+TXL_DEFINE_VARIABLE(_arabic_initial_map)
+TXL_DEFINE_VARIABLE(_arabic_medial_map)
+TXL_DEFINE_VARIABLE(_arabic_final_map)
+TXL_DEFINE_VARIABLE(_thai_base_map)
+TXL_DEFINE_VARIABLE(_thai_base_descender_map)
+TXL_DEFINE_VARIABLE(_thai_base_ascender_map)
+TXL_DEFINE_VARIABLE(_thai_top_map)
+TXL_DEFINE_VARIABLE(_thai_lower_map)
+TXL_DEFINE_VARIABLE(_thai_upper_map)
+TXL_DEFINE_VARIABLE(_krutidev_lookup_map)
+TXL_DEFINE_VARIABLE(_krutidev_matra_lookup_map)
+TXL_DECLARE_SCRIPT(__zuduraze_gen_3_devanagari)
+TXL_DECLARE_SCRIPT(__zuduraze_debug_krutidev)
