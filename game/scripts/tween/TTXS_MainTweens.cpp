@@ -128,6 +128,106 @@ Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Sc
                  1, data});
 }
 
+Value Getter(const Value& key) { return bi::ds_map_find_value({G[v::__PropertyGetters__], key}); }
+
+// The present value of a property, read at the call: a pair through its key's getter with
+// (data, target), a registered name through its getter with (target), any other name as the
+// target's variable when it has one, else as the global of that name.
+Value PresentOfPair(const Value& pair, const Value& target) {
+    return bi::method_call({Getter(Get(pair, 0)), ArrayOf({Get(pair, 1), target})});
+}
+Value PresentOfName(const Value& name, const Value& target) {
+    return bi::method_call({Getter(name), ArrayOf(target)});
+}
+Value PresentOfVariable(const Value& target, const Value& name) {
+    if (bi::variable_instance_exists({target, name}).Truthy()) return bi::variable_instance_get({target, name});
+    return bi::variable_global_get(name);
+}
+
+// TweenFireTo and TweenFireFrom: one value per property; the other end is the property's
+// present value (to: from the present value to the given one; from: the other way).
+Value FireToward(const txl::ScriptArguments& argument, bool to) {
+    const Value target = txl::Of(argument[0]).id;
+    const Value ease = argument[1], mode = argument[2], delta = argument[3], delay = argument[4],
+                duration = argument[5];
+    const int32_t n = (argument.count() - 6) / 2;  // an unpaired last argument is ignored
+    Value a, b;
+    auto ends = [&](const Value& given, const Value& present) {
+        a = to ? present : given;
+        b = to ? given : present;
+    };
+    if (n == 1) {
+        const Value p = argument[6], given = argument[7];
+        if (bi::is_array(p).Truthy()) {
+            const Value key = Get(p, 0);
+            ends(given, PresentOfPair(p, target));
+            if (Normalized(key))
+                return scr::TTXS_TweenFire({target, Setter(key), ease, mode, delta, delay, duration, 0, 1,
+                                            ArrayOf({Get(p, 1), a, b})});
+            return scr::TTXS_TweenFire({target, Setter(key), ease, mode, delta, delay, duration, a, b, Get(p, 1)});
+        }
+        if (Normalized(p)) {
+            ends(given, PresentOfName(p, target));
+            return scr::TTXS_TweenFire({target, Setter(p), ease, mode, delta, delay, duration, 0, 1, ArrayOf({a, b})});
+        }
+        if (bi::ds_map_exists({G[v::__PropertySetters__], p}).Truthy()) {
+            ends(given, PresentOfName(p, target));
+            return scr::TTXS_TweenFire({target, Setter(p), ease, mode, delta, delay, duration, a, b});
+        }
+        ends(given, PresentOfVariable(target, p));
+        return scr::TTXS_TweenFire({target, p, ease, mode, delta, delay, duration, a, b});
+    }
+    Value data = bi::array_create(1);
+    Set(data, 0, n);
+    int32_t read = 5, write = 0;
+    auto next = [&]() { return argument[++read]; };
+    auto put = [&](const Value& v) { Set(data, ++write, v); };
+    for (int32_t group = 0; group < n; ++group) {
+        const Value p = next();
+        if (bi::is_array(p).Truthy()) {
+            const Value key = Get(p, 0);
+            put(Setter(key));
+            const Value given = next();
+            ends(given, PresentOfPair(p, target));
+            if (Normalized(key)) {
+                put(0);
+                put(1);
+                put(ArrayOf({Get(p, 1), a, b}));
+            } else {
+                put(a);
+                put(b);
+                put(Get(p, 1));
+            }
+            put("");
+        } else if (!bi::ds_map_exists({G[v::__PropertySetters__], p}).Truthy()) {
+            put(VariableSetter(target, p));
+            const Value present = PresentOfVariable(target, p);
+            ends(next(), present);
+            put(a);
+            put(b);
+            put(target);
+            put(p);
+        } else {
+            put(Setter(p));
+            const Value present = PresentOfName(p, target);
+            ends(next(), present);
+            if (Normalized(p)) {
+                put(0);
+                put(1);
+                put(ArrayOf({a, b}));
+            } else {
+                put(a);
+                put(b);
+                put(target);
+            }
+            put("");
+        }
+        put(p);
+    }
+    return scr::TTXS_TweenFire({target, ScriptIndex(&txl_Script_TTXS_MultiPropertySetter__), ease, mode, delta, delay,
+                                duration, 0, 1, data});
+}
+
 }  // namespace
 
 // A new stopped tween on the target, registered under its id; kept when it finishes.
@@ -245,8 +345,25 @@ TXL_SCRIPT(TweenPlayDelay) {
     return Value();
 }
 
-// The main tweens asset's body: its functions as global method values. The play, destroy and
-// chaining calls join it as they are written.
+// TweenFireTo(target, ease, mode, delta, delay, duration, property, to, ...): from each
+// property's present value to the given one.
+TXL_SCRIPT(TweenFireTo) { L(1); return FireToward(argument, true); }
+
+// TweenFireFrom(target, ease, mode, delta, delay, duration, property, from, ...): from the given
+// value back to each property's present value.
+TXL_SCRIPT(TweenFireFrom) { L(1); return FireToward(argument, false); }
+
+// TweenDefine(tween, ease, mode, delta, delay, duration, property, start, destination, ...): a
+// new definition for a tween (id or record; no selection). Its id, target, state, direction,
+// group, callbacks and destroy flag stay; a playing tween plays on from time 0.
+TXL_SCRIPT(TweenDefine) {
+    L(1); Value t = argument[0];
+          if (bi::is_numeric(t).Truthy()) t = scr::TTXS_FetchTween(t);
+    L(2); if (!bi::is_array(t).Truthy()) return Value();
+    L(3); return Resolve(argument, Get(t, Target), scr::TTXS_TweenDefine, Get(t, TweenId));
+}
+
+// The main tweens asset's body: its functions as global method values.
 TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
     L(1); self[v::TweenFire] = txl::Method(&txl_Script_TweenFire, self);
           self[v::TweenCreate] = txl::Method(&txl_Script_TweenCreate, self);
@@ -259,5 +376,7 @@ TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
           self[v::TweenPlay] = txl::Method(&txl_Script_TweenPlay, self);
           self[v::TweenPlayDelay] = txl::Method(&txl_Script_TweenPlayDelay, self);
           self[v::TTXS_TweenPlay] = txl::Method(&txl_Script_TTXS_TweenPlay, self);
+    L(2); TTXS_BIND(TweenFireTo) TTXS_BIND(TweenFireFrom) TTXS_BIND(TweenDefine) TTXS_BIND(TweenMore)
+          TTXS_BIND(TweenScript) TTXS_BIND(TweenMoreScript)
     return Value();
 }
