@@ -154,7 +154,7 @@ TXL_SCRIPT(TweenPath_setter) {
     const Value path = Get(data, 0);
     Value x = Get(data, 4), y = Get(data, 5);
     L(1); if (Get(data, 6).Truthy()) {
-              // The amount's whole part counts the cycles: each shifts by the path's displacement.
+              // The amount's whole number counts the cycles: each shifts by the path's displacement.
               const Value dx = PathX(path, 1) - PathX(path, 0);
               const Value dy = PathY(path, 1) - PathY(path, 0);
               if (a > 0) {

@@ -551,8 +551,13 @@ TEST(TweenPaths, RelativeAndAbsolute) {
     const Value corner = kCorner;
     const Value inst = w.Make("obj_demo_goal", 300, 200);
     const Value rel = scr::TweenPath({inst, Linear(), TWEEN_MODE_ONCE, false, 0, 10, corner, false});
-    // The path property is registered under the setter's index.
-    EXPECT_TRUE(Registered(Get(Record(rel), Property)));
+    // The path property is registered under the setter's index, by the first call only.
+    const Value key = Get(Record(rel), Property);
+    EXPECT_TRUE(Registered(key));
+    kDsMapDelete({G[v::__PropertySetters__], key});
+    const Value again = scr::TweenPath({w.Make("obj_demo_goal", 0, 0), Linear(), TWEEN_MODE_ONCE, false, 0, 10, corner, true});
+    EXPECT_TRUE(Get(Record(again), Property) == key);
+    EXPECT_FALSE(bi::ds_map_exists({G[v::__PropertySetters__], key}).Truthy());
     EXPECT_EQ(w.X(inst), 300);
     EXPECT_EQ(w.Y(inst), 200);
     scr::TweenStep({rel, 5});  // half of 200 pixels: the corner
