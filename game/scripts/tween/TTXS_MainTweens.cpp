@@ -6,6 +6,8 @@
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
 
+#include <functional>
+
 using namespace ttxs;
 
 namespace {
@@ -56,24 +58,42 @@ Value NewRecord(const Value& id) {
 Value Setter(const Value& key) { return bi::ds_map_find_value({G[v::__PropertySetters__], key}); }
 bool Normalized(const Value& key) { return bi::ds_map_exists({G[v::__NormalizedProperties__], key}).Truthy(); }
 
-// The property groups of a public call (target, ease, mode, delta, delay, duration, then
-// groups of property, start, destination) resolved into the one call of make (TTXS_TweenCreate,
-// TTXS_TweenFire or TTXS_TweenPlay, whose first argument is head): one group passed as its
+// How a group's property is known: a pair [key, data], a registered name, or any other name
+// (a variable of the target, else a global).
+enum class Form { Pair, Registered, Variable };
+// A group's two ends, from the group's own arguments (read through next).
+using Ends = std::function<void(const Value& property, Form form, const std::function<Value()>& next, Value* start,
+                                Value* destination)>;
+
+Form FormOf(const Value& p) {
+    if (bi::is_array(p).Truthy()) return Form::Pair;
+    if (bi::ds_map_exists({G[v::__PropertySetters__], p}).Truthy()) return Form::Registered;
+    return Form::Variable;
+}
+
+// The n property groups of a public call (target, ease, mode, delta, delay, duration, then the
+// groups from argument 6) resolved into the one call of make (TTXS_TweenCreate, TTXS_TweenFire,
+// TTXS_TweenPlay or TTXS_TweenDefine, whose first argument is head): one group passed as its
 // property, any other count packed into a multi-property data array of 6n + 1 elements driven
 // by TTXS_MultiPropertySetter__.
-Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Script make, const Value& head) {
+Value ResolveGroups(const txl::ScriptArguments& argument, int32_t n, const Value& target, txl::Script make,
+                    const Value& head, const Ends& ends) {
     const Value ease = argument[1], mode = argument[2], delta = argument[3], delay = argument[4],
                 duration = argument[5];
-    const int32_t n = (argument.count() - 6) / 3;  // truncates toward zero, as div does
+    int32_t read = 5;
+    const std::function<Value()> next = [&]() { return argument[++read]; };
+    Value s, d;
     if (n == 1) {
-        const Value p = argument[6], s = argument[7], d = argument[8];
-        if (bi::is_array(p)) {
+        const Value p = next();
+        const Form form = FormOf(p);
+        ends(p, form, next, &s, &d);
+        if (form == Form::Pair) {
             const Value key = Get(p, 0);
             if (Normalized(key))
                 return make({head, Setter(key), ease, mode, delta, delay, duration, 0, 1, ArrayOf({Get(p, 1), s, d})});
             return make({head, Setter(key), ease, mode, delta, delay, duration, s, d, Get(p, 1)});
         }
-        if (bi::ds_map_exists({G[v::__PropertySetters__], p})) {
+        if (form == Form::Registered) {
             if (Normalized(p)) return make({head, Setter(p), ease, mode, delta, delay, duration, 0, 1, ArrayOf({s, d})});
             return make({head, Setter(p), ease, mode, delta, delay, duration, s, d});
         }
@@ -81,51 +101,64 @@ Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Sc
     }
     Value data = bi::array_create(1);
     Set(data, 0, n);
-    int32_t read = 5, write = 0;
-    auto next = [&]() { return argument[++read]; };
+    int32_t write = 0;
     auto put = [&](const Value& v) { Set(data, ++write, v); };
     for (int32_t group = 0; group < n; ++group) {
         const Value p = next();
-        if (bi::is_array(p)) {
-            const Value key = Get(p, 0);
-            put(Setter(key));
-            if (Normalized(key)) {
-                const Value s = next();
-                const Value d = next();
-                put(0);
-                put(1);
-                put(ArrayOf({Get(p, 1), s, d}));
-            } else {
-                put(next());
-                put(next());
-                put(Get(p, 1));
-            }
-            put("");
-        } else if (bi::ds_map_exists({G[v::__PropertySetters__], p})) {
-            put(Setter(p));
-            if (Normalized(p)) {
-                const Value s = next();
-                const Value d = next();
-                put(0);
-                put(1);
-                put(ArrayOf({s, d}));
-            } else {
-                put(next());
-                put(next());
-                put(target);
-            }
-            put("");
+        const Form form = FormOf(p);
+        const Value key = form == Form::Pair ? Get(p, 0) : p;
+        put(form == Form::Variable ? VariableSetter(target, p) : Setter(key));
+        ends(p, form, next, &s, &d);
+        if (form != Form::Variable && Normalized(key)) {
+            put(0);
+            put(1);
+            put(form == Form::Pair ? ArrayOf({Get(p, 1), s, d}) : ArrayOf({s, d}));
         } else {
-            put(VariableSetter(target, p));
-            put(next());
-            put(next());
-            put(target);
-            put(p);
+            put(s);
+            put(d);
+            put(form == Form::Pair ? Get(p, 1) : target);
         }
+        put(form == Form::Variable ? p : Value(""));
         put(p);
     }
     return make({head, ScriptIndex(&txl_Script_TTXS_MultiPropertySetter__), ease, mode, delta, delay, duration, 0,
                  1, data});
+}
+
+// The groups of property, start and destination.
+Value Resolve(const txl::ScriptArguments& argument, const Value& target, txl::Script make, const Value& head) {
+    const Ends given = [](const Value&, Form, const std::function<Value()>& next, Value* start, Value* destination) {
+        *start = next();
+        *destination = next();
+    };
+    return ResolveGroups(argument, (argument.count() - 6) / 3, target, make, head, given);  // div truncates
+}
+
+Value Getter(const Value& key) { return bi::ds_map_find_value({G[v::__PropertyGetters__], key}); }
+
+// The present value of a property, read at the call: a pair through its key's getter with
+// (data, target), a registered name through its getter with (target), any other name as the
+// target's variable when it has one, else as the global of that name.
+Value Present(const Value& p, Form form, const Value& target) {
+    if (form == Form::Pair) return bi::method_call({Getter(Get(p, 0)), ArrayOf({Get(p, 1), target})});
+    if (form == Form::Registered) return bi::method_call({Getter(p), ArrayOf(target)});
+    if (bi::variable_instance_exists({target, p}).Truthy()) return bi::variable_instance_get({target, p});
+    return bi::variable_global_get(p);
+}
+
+// TweenFireTo and TweenFireFrom: groups of property and one value; the other end is the
+// property's present value (to: from the present value to the given one; from: the other way).
+Value FireToward(const txl::ScriptArguments& argument, bool to) {
+    const Value target = txl::Of(argument[0]).id;
+    const Ends toward = [&](const Value& p, Form form, const std::function<Value()>& next, Value* start,
+                            Value* destination) {
+        const Value given = next();
+        const Value present = Present(p, form, target);
+        *start = to ? present : given;
+        *destination = to ? given : present;
+    };
+    // An unpaired last argument is ignored.
+    return ResolveGroups(argument, (argument.count() - 6) / 2, target, scr::TTXS_TweenFire, target, toward);
 }
 
 }  // namespace
@@ -245,8 +278,25 @@ TXL_SCRIPT(TweenPlayDelay) {
     return Value();
 }
 
-// The main tweens asset's body: its functions as global method values. The play, destroy and
-// chaining calls join it as they are written.
+// TweenFireTo(target, ease, mode, delta, delay, duration, property, to, ...): from each
+// property's present value to the given one.
+TXL_SCRIPT(TweenFireTo) { L(1); return FireToward(argument, true); }
+
+// TweenFireFrom(target, ease, mode, delta, delay, duration, property, from, ...): from the given
+// value back to each property's present value.
+TXL_SCRIPT(TweenFireFrom) { L(1); return FireToward(argument, false); }
+
+// TweenDefine(tween, ease, mode, delta, delay, duration, property, start, destination, ...): a
+// new definition for a tween (id or record; no selection). Its id, target, state, direction,
+// group, callbacks and destroy flag stay; a playing tween plays on from time 0.
+TXL_SCRIPT(TweenDefine) {
+    L(1); Value t = argument[0];
+          if (bi::is_numeric(t).Truthy()) t = scr::TTXS_FetchTween(t);
+    L(2); if (!bi::is_array(t).Truthy()) return Value();
+    L(3); return Resolve(argument, Get(t, Target), scr::TTXS_TweenDefine, Get(t, TweenId));
+}
+
+// The main tweens asset's body: its functions as global method values.
 TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
     L(1); self[v::TweenFire] = txl::Method(&txl_Script_TweenFire, self);
           self[v::TweenCreate] = txl::Method(&txl_Script_TweenCreate, self);
@@ -259,5 +309,7 @@ TXL_GLOBAL_BODY(TTXS_0_MainTweens) {
           self[v::TweenPlay] = txl::Method(&txl_Script_TweenPlay, self);
           self[v::TweenPlayDelay] = txl::Method(&txl_Script_TweenPlayDelay, self);
           self[v::TTXS_TweenPlay] = txl::Method(&txl_Script_TTXS_TweenPlay, self);
+    L(2); TTXS_BIND(TweenFireTo) TTXS_BIND(TweenFireFrom) TTXS_BIND(TweenDefine) TTXS_BIND(TweenMore)
+          TTXS_BIND(TweenScript) TTXS_BIND(TweenMoreScript)
     return Value();
 }

@@ -155,11 +155,7 @@ TXL_SCRIPT(TTXS_DefaultProperties_image_blend_set) {
 }
 TXL_SCRIPT(TTXS_DefaultProperties_image_blend_get) { L(1); return txl::Of(argument[0]).image_blend; }
 
-namespace {
-Value Fn(ScriptFunction f) { return txl::Method(f, txl::Instance()); }
-}  // namespace
-
-#define TTXS_PAIR(set, get) Fn(&txl_Script_TTXS_DefaultProperties_##set), Fn(&txl_Script_TTXS_DefaultProperties_##get)
+#define TTXS_PAIR(set, get) Unbound(&txl_Script_TTXS_DefaultProperties_##set), Unbound(&txl_Script_TTXS_DefaultProperties_##get)
 
 // The 27 properties, in their order of registration.
 TXL_SCRIPT(TTXS_DefaultProperties) {
@@ -193,13 +189,14 @@ TXL_SCRIPT(TTXS_DefaultProperties) {
     return Value();
 }
 
-// The properties asset's body: its functions as global method values. The property builders
-// (TPInst, TPStruct, ...) join it as they are written.
+// The properties asset's body: its functions as global method values, the builders among them.
 TXL_GLOBAL_BODY(TTXS_9_Properties) {
     L(1); self[v::TTXS_BuildProperty] = txl::Method(&txl_Script_TTXS_BuildProperty, self);
           self[v::TTXS_BuildPropertyNormalize] = txl::Method(&txl_Script_TTXS_BuildPropertyNormalize, self);
           self[v::TTXS_DefaultProperties] = txl::Method(&txl_Script_TTXS_DefaultProperties, self);
           self[v::TTXS_Variable_Global_Set] = txl::Method(&txl_Script_TTXS_Variable_Global_Set, self);
           self[v::TTXS_Variable_Instance_Set] = txl::Method(&txl_Script_TTXS_Variable_Instance_Set, self);
+    L(2); TTXS_BIND(TPInst) TTXS_BIND(TPStruct) TTXS_BIND(TPArray) TTXS_BIND(TPGrid) TTXS_BIND(TPList)
+          TTXS_BIND(TPMap) TTXS_BIND(TPExt) TTXS_BIND(TPNull) TTXS_BIND(TPUser)
     return Value();
 }

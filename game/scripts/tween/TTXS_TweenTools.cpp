@@ -120,8 +120,110 @@ TXL_SCRIPT(TweenCalcAmount) {
     L(3); return Calculated(t, argument[1], true);
 }
 
-// The asset's body. Tweening along a path joins the bindings when it is written.
+// ---- Tweening along a path -----------------------------------------------------------------------
+// A path tween runs its amount from 0 to 1; the setter turns the amount into a point of the path
+// (shifted by the path data's offset) and moves every instance of the target there. Past the ends
+// of an open path it carries on along the path's direction there, so overshooting eases overshoot
+// the path; in the repeat mode each cycle continues where the last one ended.
+
+namespace {
+
+Value PathX(const Value& path, const Value& at) { return bi::path_get_x({path, at}); }
+Value PathY(const Value& path, const Value& at) { return bi::path_get_y({path, at}); }
+
+// The point beyond an open path's end (ahead true: past the last point) by the path's length
+// times the excess, along the path's direction at that end.
+void Overshoot(const Value& path, bool ahead, const Value& excess, Value* x, Value* y) {
+    const Value dist = bi::path_get_length(path) * excess;
+    const Value from = ahead ? Value(0.999) : Value(0);
+    const Value to = ahead ? Value(1) : Value(0.001);
+    const Value dir = bi::point_direction({PathX(path, from), PathY(path, from), PathX(path, to), PathY(path, to)});
+    const Value end = ahead ? Value(1) : Value(0);
+    const Value sign = ahead ? Value(1) : Value(-1);
+    *x = *x + PathX(path, end) + sign * bi::lengthdir_x({dist, dir});
+    *y = *y + PathY(path, end) + sign * bi::lengthdir_y({dist, dir});
+}
+
+}  // namespace
+
+// The path property's setter(amount, data, target): data is [path, absolute, x0, y0, offset x,
+// offset y, repeat].
+TXL_SCRIPT(TweenPath_setter) {
+    Value a = argument[0];
+    const Value data = argument[1];
+    const Value path = Get(data, 0);
+    Value x = Get(data, 4), y = Get(data, 5);
+    L(1); if (Get(data, 6).Truthy()) {
+              // The amount's whole number counts the cycles: each shifts by the path's displacement.
+              const Value dx = PathX(path, 1) - PathX(path, 0);
+              const Value dy = PathY(path, 1) - PathY(path, 0);
+              if (a > 0) {
+                  x = x + dx * bi::floor(a);
+                  y = y + dy * bi::floor(a);
+                  a = a % 1;
+              } else if (a < 0) {
+                  x = x + dx * bi::ceil(a - 1);
+                  y = y + dy * bi::ceil(a - 1);
+                  a = a % 1 + 1;
+              }
+              x = x + PathX(path, a);
+              y = y + PathY(path, a);
+    L(2); } else if (a > 0) {
+              if (!bi::path_get_closed(path).Truthy() && a >= 1) {
+                  Overshoot(path, true, bi::abs(a) - 1, &x, &y);
+              } else {
+                  // A closed path is walked round again.
+                  x = x + PathX(path, a % 1);
+                  y = y + PathY(path, a % 1);
+              }
+    L(3); } else if (a < 0) {
+              if (bi::path_get_closed(path).Truthy()) {
+                  x = x + PathX(path, a + 1);
+                  y = y + PathY(path, a + 1);
+              } else {
+                  Overshoot(path, false, bi::abs(a), &x, &y);
+              }
+    L(4); } else {
+              x = x + PathX(path, 0);
+              y = y + PathY(path, 0);
+          }
+    L(5); TXL_WITH(argument[2]) {
+              self.x = x;
+              self.y = y;
+          }
+    return Value();
+}
+
+// The path property's getter: a path has no present value.
+TXL_SCRIPT(TweenPath_getter) { return Value(); }
+
+// TweenPath(target, ease, mode, delta, delay, duration, path, absolute): fires a tween that moves
+// the target along the path, in the path's own coordinates (absolute) or from where the target
+// stands. Undefined, and no tween, when the target names no instance.
+TXL_SCRIPT(TweenPath) {
+    const Value target = argument[0], ease = argument[1], mode = argument[2], delta = argument[3],
+                delay = argument[4], duration = argument[5], path = argument[6], absolute = argument[7];
+    L(1); if (StaticFirst(&txl_Script_TweenPath, "_path_setter"))
+              StaticSet(&txl_Script_TweenPath, "_path_setter", ScriptIndex(&txl_Script_TweenPath_setter));
+          const Value setter = StaticGet(&txl_Script_TweenPath, "_path_setter");
+          if (StaticFirst(&txl_Script_TweenPath, "_"))
+              StaticSet(&txl_Script_TweenPath, "_",
+                        scr::TTXS_BuildProperty({setter, setter, Unbound(&txl_Script_TweenPath_getter)}));
+    L(2); const bool repeat = mode == TWEEN_MODE_REPEAT;
+    L(3); TXL_WITH(target) {
+              if (!absolute.IsUndefined() && absolute.Truthy())
+                  return scr::TTXS_TweenFire({target, setter, ease, mode, delta, delay, duration, 0, 1,
+                                              ArrayOf({path, absolute, 0, 0, 0, 0, repeat})});
+              const Value x0 = PathX(path, 0), y0 = PathY(path, 0);
+              return scr::TTXS_TweenFire({target, setter, ease, mode, delta, delay, duration, 0, 1,
+                                          ArrayOf({path, absolute, x0, y0, self.x - x0, self.y - y0, repeat})});
+          }
+    return Value();
+}
+
+// The asset's body.
 TXL_GLOBAL_BODY(TTXS_5_TweenTools) {
     L(1); TTXS_BIND(TweenCalc) TTXS_BIND(TweenCalcAmount) TTXS_BIND(TweenCalcTime) TTXS_BIND(TweenStep)
+          TTXS_BIND(TweenPath)
     return Value();
 }

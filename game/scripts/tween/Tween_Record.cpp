@@ -1,5 +1,6 @@
 // Record access and the few value-making helpers the tween library shares.
 #include "Names.h"
+#include "scripts/richtext/Richtext_Support.h"
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
 
@@ -21,12 +22,18 @@ Value Get(const Value& record, int32_t field) { return bi::array_get({record, fi
 void Set(const Value& record, int32_t field, const Value& v) { bi::array_set({record, field, v}); }
 Value ArrayOf(const txl::Arguments& values) { return new_array(values); }
 Value ArrayOf(const Value& value) { return new_array(value); }
+Value ArgumentArray(const txl::ScriptArguments& argument, int from, int end) {
+    Value a = bi::array_create(end > from ? end - from : 0);
+    for (int i = from; i < end; ++i) Set(a, i - from, argument[i]);
+    return a;
+}
 
 Value CallSetter(const Value& setter, const Value& value, const Value& data, const Value& target, const Value& name) {
     return bi::method_call({setter, ArrayOf({value, data, target, name})});
 }
 
 Value ScriptIndex(ScriptFunction function) { return bi::method_get_index(txl::Method(function, txl::Instance())); }
+Value Unbound(ScriptFunction function) { return txl::Method(function, txl::Instance()); }
 Value ResolveTween(const Value& tween) {
     if (bi::is_numeric(tween).Truthy()) return scr::TTXS_FetchTween(tween);
     return tween;
@@ -122,6 +129,21 @@ void DiscardParked(const Value& queue, bool unmap) {
         if (events != -1) DestroyEventMap(events, Cleaner());
     }
     bi::ds_queue_destroy(queue);
+}
+
+bool StaticFirst(ScriptFunction function, const char* name) {
+    const Value statics = rt::ValueOf(rt::Statics(function));
+    if (bi::variable_struct_exists({statics, name}).Truthy()) return false;
+    bi::variable_struct_set({statics, name, Value()});
+    return true;
+}
+
+Value StaticGet(ScriptFunction function, const char* name) {
+    return bi::variable_struct_get({rt::ValueOf(rt::Statics(function)), name});
+}
+
+void StaticSet(ScriptFunction function, const char* name, const Value& value) {
+    bi::variable_struct_set({rt::ValueOf(rt::Statics(function)), name, value});
 }
 
 }  // namespace ttxs

@@ -73,11 +73,15 @@ void Set(const Value& record, int32_t field, const Value& v);
 // A new array of the values, as an array literal makes it.
 Value ArrayOf(const txl::Arguments& values);
 Value ArrayOf(const Value& value);
+// A new array of arguments from to end - 1, in order.
+Value ArgumentArray(const txl::ScriptArguments& argument, int from, int end);
 // Calls a setter the way script code calls a value: a method or a function index; anything else
 // is the runtime's "argument is not a method" error.
 Value CallSetter(const Value& setter, const Value& value, const Value& data, const Value& target, const Value& name);
 // The function index (script id) of a compiled script, as script code holds a script by name.
 Value ScriptIndex(ScriptFunction function);
+// A compiled function as a method value bound to nothing: it runs with its caller's self.
+Value Unbound(ScriptFunction function);
 // A state code as the 64-bit integer the records hold.
 Value StateCode(int32_t code);
 // A new struct without members of its own.
@@ -105,5 +109,11 @@ bool EndRun(const Value& record, const Value& time, const Value& duration, const
 // Whether a callback or tween target still exists, active or deactivated; a deactivated one is
 // left deactivated.
 bool TargetLives(const Value& target);
+// A script function's static: true on the function's first call of the run, which marks it at
+// once (the mark is the member's presence, so a static whose value stays undefined still counts);
+// the caller then runs the initialiser. The value lives in the function's static struct.
+bool StaticFirst(ScriptFunction function, const char* name);
+Value StaticGet(ScriptFunction function, const char* name);
+void StaticSet(ScriptFunction function, const char* name, const Value& value);
 
 }  // namespace ttxs

@@ -404,8 +404,6 @@ TEST(TweenUpdate, OneQueuedEventListIsCleanedPerFrame) {
 
 namespace {
 
-Value Unbound(ScriptFunction f) { return txl::Method(f, txl::Instance()); }
-
 // TweenAddCallback as game code calls it, from the test's own scope (no self).
 Value Add(const txl::Arguments& args) { return scr::TweenAddCallback(args); }
 
