@@ -117,6 +117,7 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"sprites", "0 spr_a size=0x16\n", "size is not WIDTHxHEIGHT"},
         {"sprites", "0 spr_a bbox=4,4,1,1\n", "bbox is not LEFT,TOP,RIGHT,BOTTOM"},
         {"sprites", "0 spr_a colour=#12345\n", "colour is not #RRGGBB"},
+        {"sprites", "0 spr_a mask=circle\n", "mask is not a mask shape"},
         {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
         {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
         {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},

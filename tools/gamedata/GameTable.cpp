@@ -23,7 +23,7 @@ namespace {
 
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
-    {"sprites", {"size", "origin", "frames", "bbox", "colour"}},
+    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
     {"sounds", {"kind", "length", "pitch"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
@@ -131,6 +131,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
     check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
     check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
+    if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l or ellipse)");
     check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
@@ -146,6 +147,36 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     std::vector<LayerRef> layers;
     check("layers", ParseLayers(r.get("layers"), &layers), "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
 }
+
+}  // namespace
+
+MaskShape MaskShapeOf(const std::string& text) {
+    static const std::map<std::string, MaskShape> kShapes = {{"rise_r", MaskShape::RiseRight}, {"rise_l", MaskShape::RiseLeft},
+                                                             {"hang_r", MaskShape::HangRight}, {"hang_l", MaskShape::HangLeft},
+                                                             {"ellipse", MaskShape::Ellipse}};
+    auto it = kShapes.find(text);
+    return it == kShapes.end() ? MaskShape::None : it->second;
+}
+
+bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
+    if (u < 0 || v < 0 || u >= w || h <= 0 || v >= h) return false;
+    // The slope's surface over column u: (u + 1) * h / w rows high (rounded down), the last column whole.
+    auto rises = [&](int32_t column, int32_t row) { return int64_t(h - row) * w <= int64_t(column + 1) * h; };
+    switch (shape) {
+        case MaskShape::RiseRight: return rises(u, v);
+        case MaskShape::RiseLeft: return rises(w - 1 - u, v);
+        case MaskShape::HangRight: return rises(w - 1 - u, h - 1 - v);
+        case MaskShape::HangLeft: return rises(u, h - 1 - v);
+        case MaskShape::Ellipse: {
+            const double x = (u + 0.5) / w * 2 - 1, y = (v + 0.5) / h * 2 - 1;
+            return x * x + y * y <= 1.0;
+        }
+        case MaskShape::None: break;
+    }
+    return false;
+}
+
+namespace {
 
 bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row>* rows, Errors& e) {
     std::istringstream in(text);

@@ -68,6 +68,13 @@ struct LayerRef {
     int32_t depth = 0;
 };
 bool ParseLayers(const std::string& text, std::vector<LayerRef>* out);
+// A sprite row's mask= shape, drawn inside its bounding box: a slope whose surface rises to the
+// right or the left (solid below it), a ceiling slope whose underside rises to the right or the
+// left (solid above it), or the ellipse the box holds. None for any other text.
+enum class MaskShape { None, RiseRight, RiseLeft, HangRight, HangLeft, Ellipse };
+MaskShape MaskShapeOf(const std::string& text);
+// Whether pixel (u, v) of a w x h box is solid in the shape.
+bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h);
 // A timeline row's moments= ("STEP,STEP,...", strictly ascending): false when malformed.
 bool ParseMoments(const std::string& text, std::vector<int32_t>* out);
 // The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<step>.
