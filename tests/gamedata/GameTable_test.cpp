@@ -19,6 +19,8 @@
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
+#include "Game_Load.h"
+#include "Sequence.h"
 #include "Shader_Assets.h"
 #include "TimeLine_Table.h"
 
@@ -118,6 +120,8 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"sprites", "0 spr_a bbox=4,4,1,1\n", "bbox is not LEFT,TOP,RIGHT,BOTTOM"},
         {"sprites", "0 spr_a colour=#12345\n", "colour is not #RRGGBB"},
         {"sprites", "0 spr_a mask=circle\n", "mask is not a mask shape"},
+        {"sequences", "0 seq_a moments=10:fn,5:fn\n", "moments is not STEP:FUNCTION"},
+        {"sequences", "0 seq_a moments=10:no_such_function\n", "moment function no_such_function is not declared"},
         {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
         {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
         {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
@@ -349,6 +353,34 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
 
 // The runner gives each sound entry present the next index: the indices without a row get a
 // stand-in entry, so every row keeps its own index.
+// A sequence row reaches the sequence reader at its index, with its length, its speed and a
+// moment keyframe at each step naming the script function it calls.
+TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["scripts"] = "0 splash_end function=seq_splash_end\n1 helper\n";
+    texts["sequences"] = "2 seq_a length=180 speed=30 moments=0:helper,179:seq_splash_end\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    DataChunk seqn{};
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+        if (c.TagText() == "SEQN") seqn = c;
+    });
+    ASSERT_TRUE(Sequence_LoadChunk(seqn, DataFileView{file.data(), file.size()})) << Game_LastLoadError();
+    EXPECT_EQ(Sequence_FindByName("seq_a"), 2);
+    const CSequence* s = Sequence_Get(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->length, 180.0f);
+    EXPECT_FLOAT_EQ(s->playbackSpeed, 30.0f);
+    ASSERT_EQ(s->moments.store.Count(), 2);
+    EXPECT_FLOAT_EQ(s->moments.store.At(1).time, 179.0f);
+    ASSERT_EQ(s->moments.keys.size(), 2u);
+    EXPECT_EQ(s->moments.keys[0]->functionName, "helper");
+    EXPECT_EQ(s->moments.keys[1]->functionName, "seq_splash_end");
+    Sequence_FreeAll();
+}
+
 TEST_F(GameFile, SoundIndicesAreKeptWithGaps) {
     gamedata::Table table;
     std::string error;

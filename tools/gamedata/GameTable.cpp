@@ -31,7 +31,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {}},
     {"timelines", {"moments"}},
-    {"sequences", {}},
+    {"sequences", {"length", "speed", "moments"}},
     {"fonts", {"file", "size", "range"}},
     {"scripts", {"function"}},
     {"globals", {}},
@@ -124,11 +124,10 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("at", ParseInts(r.get("at"), ',', 2, &v), "X,Y");
     check("frames", ParseInt(r.get("frames"), 1, 256, &n), "a frame count (1 to 256)");
     check("depth", ParseInt(r.get("depth"), -1000000000, 1000000000, &n), "a whole number");
-    check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
     if (kind == "fonts") check("size", ParseInt(r.get("size"), 4, 128, &n), "a point size (4 to 128)");
     if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
         e.add(r, "file is not a plain file name");
-    check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
+    if (kind != "sequences") check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
     check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
     check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
     if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l or ellipse)");
@@ -141,7 +140,15 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     std::vector<PathPoint> points;
     check("points", ParsePathPoints(r.get("points"), &points), "X,Y[,SPEED];... (1 to 1000 points)");
     std::vector<int32_t> moments;
-    check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
+    if (kind == "sequences") {
+        std::vector<SequenceMoment> calls;
+        check("moments", ParseSequenceMoments(r.get("moments"), &calls), "STEP:FUNCTION,... (ascending, 0 to 1000000)");
+        check("length", ParseInt(r.get("length"), 1, 1000000, &n), "a length in frames (1 to 1000000)");
+        check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "frames per second (1 to 1000)");
+    } else {
+        check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
+        check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
+    }
     check("view", (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0,
           "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
     std::vector<LayerRef> layers;
@@ -293,6 +300,23 @@ bool ParseLayers(const std::string& text, std::vector<LayerRef>* out) {
     return !out->empty();
 }
 
+bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const size_t colon = part.find(':');
+        SequenceMoment m;
+        if (colon == std::string::npos || !ParseInt(part.substr(0, colon), 0, 1000000, &m.step) ||
+            (!out->empty() && m.step <= out->back().step))
+            return false;
+        m.function = part.substr(colon + 1);
+        if (!IsName(m.function)) return false;
+        out->push_back(m);
+    }
+    return !out->empty();
+}
+
 bool ParseMoments(const std::string& text, std::vector<int32_t>* out) {
     out->clear();
     std::stringstream in(text);
@@ -371,6 +395,15 @@ bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, s
                 e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
     for (const Row& r : table->rows("instances"))
         if (!r.has("room") || !r.has("object")) e.add(r, "an instance needs room= and object=");
+    // A sequence's moment calls a script function: one a script asset declares.
+    std::set<std::string> functions;
+    for (const Row& r : table->rows("scripts")) functions.insert(r.get("function", r.name));
+    for (const Row& r : table->rows("sequences")) {
+        std::vector<SequenceMoment> calls;
+        if (ParseSequenceMoments(r.get("moments"), &calls))
+            for (const SequenceMoment& m : calls)
+                if (!functions.count(m.function)) e.add(r, "moment function " + m.function + " is not declared in scripts.txt");
+    }
     CheckEvents(*table, e);
     CheckParents(*table, e);
     if (error) *error = e.text;

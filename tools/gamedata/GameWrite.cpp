@@ -20,6 +20,7 @@
 #include "PathChunk.h"
 #include "RoomChunk.h"
 #include "ScriptChunk.h"
+#include "SequenceChunk.h"
 #include "ShaderChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
@@ -489,6 +490,30 @@ void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, da
     datafile::write_timelines(w, timelines);
 }
 
+// A sequence with its length and speed and one moment keyframe per moment, naming its script
+// function: the runner binds it by name at start-up, so a function not compiled yet (already
+// pending through its script asset) leaves the moment unbound.
+void WriteSequences(const Table& t, datafile::DataFileWriter& w) {
+    const std::vector<Row>& rows = t.rows("sequences");
+    if (rows.empty()) return;
+    std::vector<std::optional<datafile::SequenceEntry>> sequences(size_t(rows.back().index) + 1);
+    for (const Row& r : rows) {
+        datafile::SequenceEntry s;
+        s.name = r.name;
+        s.length = float(std::atoi(r.get("length", "60").c_str()));
+        s.speed = float(std::atoi(r.get("speed", "60").c_str()));
+        std::vector<SequenceMoment> calls;
+        if (ParseSequenceMoments(r.get("moments"), &calls))
+            for (const SequenceMoment& m : calls) {
+                datafile::SequenceKeyframeEntry& key = s.moments.emplace_back();
+                key.time = float(m.step);
+                key.channels.push_back({0, {datafile::SequenceValue::I(1), datafile::SequenceValue::S(m.function)}});
+            }
+        sequences[size_t(r.index)] = std::move(s);
+    }
+    datafile::write_sequences(w, sequences);
+}
+
 // One package per library file: a row's args are its argument kinds in order ('s' a text, 'n'
 // a number, '-' none), its result 's' or 'n'.
 void WriteExtensions(const Table& t, datafile::DataFileWriter& w) {
@@ -554,6 +579,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteShaders(table, w);
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
+    WriteSequences(table, w);
     // The events and creation code whose functions are not compiled yet, for the start-up list.
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));

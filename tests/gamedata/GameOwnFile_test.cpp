@@ -1,5 +1,6 @@
-// Precise masks of the game's own file: the sprite rows' mask shapes, drawn at build time, reach
-// the loaded sprites bit for bit, and the collision tests of the loaded game follow them.
+// The game's own file booted: the sprite rows' mask shapes, drawn at build time, reach the loaded
+// sprites bit for bit, and the collision tests of the loaded game follow them; the sequence rows
+// reach the sequence table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +8,13 @@
 #include "Function_Collision.h"
 #include "GameTable.h"
 #include "GameWorld.h"
+#include "Sequence.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
 
 namespace {
 
-class GameMasks : public ::testing::Test {
+class GameOwnFile : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
@@ -25,7 +27,7 @@ protected:
 
 // Every sprite row with a mask shape: the loaded sprite's mask holds exactly the shape's pixels
 // inside the bounding box, for every frame.
-TEST_F(GameMasks, EveryShapedRowLoadsItsMask) {
+TEST_F(GameOwnFile, EveryShapedRowLoadsItsMask) {
     int shaped = 0;
     for (const gamedata::Row& r : table.rows("sprites")) {
         const gamedata::MaskShape shape = gamedata::MaskShapeOf(r.get("mask"));
@@ -55,7 +57,7 @@ TEST_F(GameMasks, EveryShapedRowLoadsItsMask) {
 
 // The slope pieces collide by their shape when the test is precise and by their box when not:
 // the empty corner above a rising slope is free only to a precise test.
-TEST_F(GameMasks, SlopesCollideByTheirShape) {
+TEST_F(GameOwnFile, SlopesCollideByTheirShape) {
     struct Case {
         const char* object;
         float x, y;  // inside the sprite, from the instance's origin (the top left corner)
@@ -86,6 +88,24 @@ TEST_F(GameMasks, SlopesCollideByTheirShape) {
         ASSERT_NE(slope, nullptr);
         CInstance* found = Command_CollisionPoint(nullptr, left + c.x, 120 + c.y, object, c.precise, false);
         EXPECT_EQ(found == slope, c.hit);
+    }
+}
+
+// Every sequence row is in the booted game at its index, with its length and one moment
+// keyframe per moment of the row, each naming its function.
+TEST_F(GameOwnFile, SequenceRowsAreInTheGame) {
+    ASSERT_FALSE(table.rows("sequences").empty());
+    for (const gamedata::Row& r : table.rows("sequences")) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Sequence_FindByName(r.name.c_str()), r.index);
+        const CSequence* s = Sequence_Get(r.index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FLOAT_EQ(s->length, float(std::stoi(r.get("length", "60"))));
+        std::vector<gamedata::SequenceMoment> calls;
+        ASSERT_TRUE(gamedata::ParseSequenceMoments(r.get("moments"), &calls));
+        ASSERT_EQ(s->moments.store.Count(), int32_t(calls.size()));
+        for (size_t i = 0; i < calls.size(); ++i)
+            EXPECT_FLOAT_EQ(s->moments.store.At(int32_t(i)).time, float(calls[i].step));
     }
 }
 
