@@ -161,6 +161,14 @@ protected:
                   DataFileStatus::Ok);
         ASSERT_TRUE(loaded) << Object_LastLoadError();
     }
+    // The written file's chunk of that tag (empty when none).
+    DataChunk Chunk(const char* tag) const {
+        DataChunk found{};
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+            if (c.TagText() == tag) found = c;
+        });
+        return found;
+    }
     std::vector<uint8_t> file;
     std::vector<std::string> pending;
 };
@@ -295,14 +303,7 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     EXPECT_NE(datafile::mutate::get_u32(file, fonts + 12), 0u);
 
     DataFileView view{file.data(), file.size()};
-    auto chunk = [&](const char* tag) {
-        DataChunk found{};
-        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
-            if (c.TagText() == tag) found = c;
-        });
-        return found;
-    };
-    ASSERT_TRUE(Path_LoadChunk(chunk("PATH"), view));
+    ASSERT_TRUE(Path_LoadChunk(Chunk("PATH"), view));
     EXPECT_EQ(Path_Count(), 3);
     EXPECT_FALSE(Path_Exists(1));
     EXPECT_EQ(Path_Find("path_a"), 2);
@@ -315,11 +316,11 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     EXPECT_FLOAT_EQ(path->GetPoint(1).speed, 50.0f);
     EXPECT_EQ(Path_Get(0)->GetNumber(), 2);  // no points given: a placeholder line
 
-    ASSERT_TRUE(ShaderChunk_Load(chunk("SHDR"), view));
+    ASSERT_TRUE(ShaderChunk_Load(Chunk("SHDR"), view));
     EXPECT_EQ(Shader_FindByName("sh_a"), 3);
     EXPECT_EQ(Shader_FindByName("sh_b"), 1);
 
-    ASSERT_TRUE(Room_LoadChunk(chunk("ROOM"), view));
+    ASSERT_TRUE(Room_LoadChunk(Chunk("ROOM"), view));
     const RoomData* room = Room_Get(0);
     ASSERT_NE(room, nullptr);
     EXPECT_TRUE(room->enableViews);
@@ -340,7 +341,7 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     }
     Room_ClearPatterns();
 
-    ASSERT_TRUE(TimeLine_LoadChunk(chunk("TMLN"), view));
+    ASSERT_TRUE(TimeLine_LoadChunk(Chunk("TMLN"), view));
     EXPECT_EQ(TimeLine_FindByName("tl_a"), 4);
     const CTimeLine* tl = TimeLine_Get(4);
     ASSERT_NE(tl, nullptr);
@@ -351,23 +352,16 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     TimeLine_Free();
 }
 
-// The runner gives each sound entry present the next index: the indices without a row get a
-// stand-in entry, so every row keeps its own index.
 // A sequence row reaches the sequence reader at its index, with its length, its speed and a
 // moment keyframe at each step naming the script function it calls.
 TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
+    Texts texts = With("scripts", "0 splash_end function=seq_splash_end\n1 helper\n");
+    texts["sequences"] = "2 seq_a length=180 speed=30 moments=0:helper,179:seq_splash_end\n";
     gamedata::Table table;
     std::string error;
-    Texts texts = kGood;
-    texts["scripts"] = "0 splash_end function=seq_splash_end\n1 helper\n";
-    texts["sequences"] = "2 seq_a length=180 speed=30 moments=0:helper,179:seq_splash_end\n";
     ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
     WriteAndLoad(table, {});
-    DataChunk seqn{};
-    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
-        if (c.TagText() == "SEQN") seqn = c;
-    });
-    ASSERT_TRUE(Sequence_LoadChunk(seqn, DataFileView{file.data(), file.size()})) << Game_LastLoadError();
+    ASSERT_TRUE(Sequence_LoadChunk(Chunk("SEQN"), DataFileView{file.data(), file.size()})) << Game_LastLoadError();
     EXPECT_EQ(Sequence_FindByName("seq_a"), 2);
     const CSequence* s = Sequence_Get(2);
     ASSERT_NE(s, nullptr);
@@ -381,6 +375,8 @@ TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
     Sequence_FreeAll();
 }
 
+// The runner gives each sound entry present the next index: the indices without a row get a
+// stand-in entry, so every row keeps its own index.
 TEST_F(GameFile, SoundIndicesAreKeptWithGaps) {
     gamedata::Table table;
     std::string error;
