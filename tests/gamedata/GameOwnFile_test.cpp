@@ -55,7 +55,7 @@ TEST_F(GameOwnFile, EveryShapedRowLoadsItsMask) {
     EXPECT_GT(shaped, 0);
 }
 
-// The slope pieces collide by their shape when the test is precise and by their box when not:
+// The slopes collide by their shape when the test is precise and by their box when not:
 // the empty corner above a rising slope is free only to a precise test.
 TEST_F(GameOwnFile, SlopesCollideByTheirShape) {
     struct Case {

@@ -303,14 +303,14 @@ bool ParseLayers(const std::string& text, std::vector<LayerRef>* out) {
 bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out) {
     out->clear();
     std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        const size_t colon = part.find(':');
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t colon = item.find(':');
         SequenceMoment m;
-        if (colon == std::string::npos || !ParseInt(part.substr(0, colon), 0, 1000000, &m.step) ||
+        if (colon == std::string::npos || !ParseInt(item.substr(0, colon), 0, 1000000, &m.step) ||
             (!out->empty() && m.step <= out->back().step))
             return false;
-        m.function = part.substr(colon + 1);
+        m.function = item.substr(colon + 1);
         if (!IsName(m.function)) return false;
         out->push_back(m);
     }
