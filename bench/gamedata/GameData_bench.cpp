@@ -31,6 +31,7 @@ void BM_ReadFromDisk(benchmark::State& state) {
 BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGameFromDisk(benchmark::State& state) {
+    MemoryManager_Init();  // the size classes on, as the program's start-up has them
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = TOLVANE_GAME_DATA; };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjects);

@@ -19,6 +19,8 @@
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
+#include "Game_Load.h"
+#include "Sequence.h"
 #include "Shader_Assets.h"
 #include "TimeLine_Table.h"
 
@@ -117,6 +119,9 @@ TEST(GameTable, FaultsAreRefusedWithTheirLine) {
         {"sprites", "0 spr_a size=0x16\n", "size is not WIDTHxHEIGHT"},
         {"sprites", "0 spr_a bbox=4,4,1,1\n", "bbox is not LEFT,TOP,RIGHT,BOTTOM"},
         {"sprites", "0 spr_a colour=#12345\n", "colour is not #RRGGBB"},
+        {"sprites", "0 spr_a mask=circle\n", "mask is not a mask shape"},
+        {"sequences", "0 seq_a moments=10:fn,5:fn\n", "moments is not STEP:FUNCTION"},
+        {"sequences", "0 seq_a moments=10:no_such_function\n", "moment function no_such_function is not declared"},
         {"sounds", "0 snd_a kind=chord\n", "kind is not tone or noise"},
         {"sounds", "0 snd_a length=1e9\n", "length is not a length"},
         {"instances", "0 inst_a room=rm_one\n", "an instance needs room= and object="},
@@ -155,6 +160,14 @@ protected:
                   }),
                   DataFileStatus::Ok);
         ASSERT_TRUE(loaded) << Object_LastLoadError();
+    }
+    // The written file's chunk of that tag (empty when none).
+    DataChunk Chunk(const char* tag) const {
+        DataChunk found{};
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+            if (c.TagText() == tag) found = c;
+        });
+        return found;
     }
     std::vector<uint8_t> file;
     std::vector<std::string> pending;
@@ -290,14 +303,7 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     EXPECT_NE(datafile::mutate::get_u32(file, fonts + 12), 0u);
 
     DataFileView view{file.data(), file.size()};
-    auto chunk = [&](const char* tag) {
-        DataChunk found{};
-        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
-            if (c.TagText() == tag) found = c;
-        });
-        return found;
-    };
-    ASSERT_TRUE(Path_LoadChunk(chunk("PATH"), view));
+    ASSERT_TRUE(Path_LoadChunk(Chunk("PATH"), view));
     EXPECT_EQ(Path_Count(), 3);
     EXPECT_FALSE(Path_Exists(1));
     EXPECT_EQ(Path_Find("path_a"), 2);
@@ -310,11 +316,11 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     EXPECT_FLOAT_EQ(path->GetPoint(1).speed, 50.0f);
     EXPECT_EQ(Path_Get(0)->GetNumber(), 2);  // no points given: a placeholder line
 
-    ASSERT_TRUE(ShaderChunk_Load(chunk("SHDR"), view));
+    ASSERT_TRUE(ShaderChunk_Load(Chunk("SHDR"), view));
     EXPECT_EQ(Shader_FindByName("sh_a"), 3);
     EXPECT_EQ(Shader_FindByName("sh_b"), 1);
 
-    ASSERT_TRUE(Room_LoadChunk(chunk("ROOM"), view));
+    ASSERT_TRUE(Room_LoadChunk(Chunk("ROOM"), view));
     const RoomData* room = Room_Get(0);
     ASSERT_NE(room, nullptr);
     EXPECT_TRUE(room->enableViews);
@@ -335,7 +341,7 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     }
     Room_ClearPatterns();
 
-    ASSERT_TRUE(TimeLine_LoadChunk(chunk("TMLN"), view));
+    ASSERT_TRUE(TimeLine_LoadChunk(Chunk("TMLN"), view));
     EXPECT_EQ(TimeLine_FindByName("tl_a"), 4);
     const CTimeLine* tl = TimeLine_Get(4);
     ASSERT_NE(tl, nullptr);
@@ -344,6 +350,29 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     Path_FreeAll();
     Shader_FreeAll();
     TimeLine_Free();
+}
+
+// A sequence row reaches the sequence reader at its index, with its length, its speed and a
+// moment keyframe at each step naming the script function it calls.
+TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
+    Texts texts = With("scripts", "0 splash_end function=seq_splash_end\n1 helper\n");
+    texts["sequences"] = "2 seq_a length=180 speed=30 moments=0:helper,179:seq_splash_end\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    ASSERT_TRUE(Sequence_LoadChunk(Chunk("SEQN"), DataFileView{file.data(), file.size()})) << Game_LastLoadError();
+    EXPECT_EQ(Sequence_FindByName("seq_a"), 2);
+    const CSequence* s = Sequence_Get(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->length, 180.0f);
+    EXPECT_FLOAT_EQ(s->playbackSpeed, 30.0f);
+    ASSERT_EQ(s->moments.store.Count(), 2);
+    EXPECT_FLOAT_EQ(s->moments.store.At(1).time, 179.0f);
+    ASSERT_EQ(s->moments.keys.size(), 2u);
+    EXPECT_EQ(s->moments.keys[0]->functionName, "helper");
+    EXPECT_EQ(s->moments.keys[1]->functionName, "seq_splash_end");
+    Sequence_FreeAll();
 }
 
 // The runner gives each sound entry present the next index: the indices without a row get a

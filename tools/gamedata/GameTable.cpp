@@ -23,7 +23,7 @@ namespace {
 
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
-    {"sprites", {"size", "origin", "frames", "bbox", "colour"}},
+    {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
     {"sounds", {"kind", "length", "pitch"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
@@ -31,7 +31,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {}},
     {"timelines", {"moments"}},
-    {"sequences", {}},
+    {"sequences", {"length", "speed", "moments"}},
     {"fonts", {"file", "size", "range"}},
     {"scripts", {"function"}},
     {"globals", {}},
@@ -124,13 +124,13 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("at", ParseInts(r.get("at"), ',', 2, &v), "X,Y");
     check("frames", ParseInt(r.get("frames"), 1, 256, &n), "a frame count (1 to 256)");
     check("depth", ParseInt(r.get("depth"), -1000000000, 1000000000, &n), "a whole number");
-    check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
     if (kind == "fonts") check("size", ParseInt(r.get("size"), 4, 128, &n), "a point size (4 to 128)");
     if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
         e.add(r, "file is not a plain file name");
-    check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
+    if (kind != "sequences") check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
     check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
     check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
+    if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l or ellipse)");
     check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
@@ -140,12 +140,50 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     std::vector<PathPoint> points;
     check("points", ParsePathPoints(r.get("points"), &points), "X,Y[,SPEED];... (1 to 1000 points)");
     std::vector<int32_t> moments;
-    check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
+    if (kind == "sequences") {
+        std::vector<SequenceMoment> calls;
+        check("moments", ParseSequenceMoments(r.get("moments"), &calls), "STEP:FUNCTION,... (ascending, 0 to 1000000)");
+        check("length", ParseInt(r.get("length"), 1, 1000000, &n), "a length in frames (1 to 1000000)");
+        check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "frames per second (1 to 1000)");
+    } else {
+        check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
+        check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
+    }
     check("view", (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0,
           "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
     std::vector<LayerRef> layers;
     check("layers", ParseLayers(r.get("layers"), &layers), "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
 }
+
+}  // namespace
+
+MaskShape MaskShapeOf(const std::string& text) {
+    static const std::map<std::string, MaskShape> kShapes = {{"rise_r", MaskShape::RiseRight}, {"rise_l", MaskShape::RiseLeft},
+                                                             {"hang_r", MaskShape::HangRight}, {"hang_l", MaskShape::HangLeft},
+                                                             {"ellipse", MaskShape::Ellipse}};
+    auto it = kShapes.find(text);
+    return it == kShapes.end() ? MaskShape::None : it->second;
+}
+
+bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
+    if (u < 0 || v < 0 || u >= w || h <= 0 || v >= h) return false;
+    // The slope's surface over column u: (u + 1) * h / w rows high (rounded down), the last column whole.
+    auto rises = [&](int32_t column, int32_t row) { return int64_t(h - row) * w <= int64_t(column + 1) * h; };
+    switch (shape) {
+        case MaskShape::RiseRight: return rises(u, v);
+        case MaskShape::RiseLeft: return rises(w - 1 - u, v);
+        case MaskShape::HangRight: return rises(w - 1 - u, h - 1 - v);
+        case MaskShape::HangLeft: return rises(u, h - 1 - v);
+        case MaskShape::Ellipse: {
+            const double x = (u + 0.5) / w * 2 - 1, y = (v + 0.5) / h * 2 - 1;
+            return x * x + y * y <= 1.0;
+        }
+        case MaskShape::None: break;
+    }
+    return false;
+}
+
+namespace {
 
 bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row>* rows, Errors& e) {
     std::istringstream in(text);
@@ -262,6 +300,23 @@ bool ParseLayers(const std::string& text, std::vector<LayerRef>* out) {
     return !out->empty();
 }
 
+bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out) {
+    out->clear();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t colon = item.find(':');
+        SequenceMoment m;
+        if (colon == std::string::npos || !ParseInt(item.substr(0, colon), 0, 1000000, &m.step) ||
+            (!out->empty() && m.step <= out->back().step))
+            return false;
+        m.function = item.substr(colon + 1);
+        if (!IsName(m.function)) return false;
+        out->push_back(m);
+    }
+    return !out->empty();
+}
+
 bool ParseMoments(const std::string& text, std::vector<int32_t>* out) {
     out->clear();
     std::stringstream in(text);
@@ -340,6 +395,15 @@ bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, s
                 e.add(r, where.second + " " + r.get(where.second) + " is not in " + kind + ".txt");
     for (const Row& r : table->rows("instances"))
         if (!r.has("room") || !r.has("object")) e.add(r, "an instance needs room= and object=");
+    // A sequence's moment calls a script function: one a script asset declares.
+    std::set<std::string> functions;
+    for (const Row& r : table->rows("scripts")) functions.insert(r.get("function", r.name));
+    for (const Row& r : table->rows("sequences")) {
+        std::vector<SequenceMoment> calls;
+        if (ParseSequenceMoments(r.get("moments"), &calls))
+            for (const SequenceMoment& m : calls)
+                if (!functions.count(m.function)) e.add(r, "moment function " + m.function + " is not declared in scripts.txt");
+    }
     CheckEvents(*table, e);
     CheckParents(*table, e);
     if (error) *error = e.text;

@@ -27,7 +27,7 @@ struct Row {
 };
 
 // The kinds in the order their files are read; a missing file is an empty table.
-// sequences hold names only so far: their rows are checked, not yet written.
+// sequences: their length, speed and moments, each moment calling a script function by name.
 // scripts: the script assets, each with its global body; globals: the generated start-up bodies,
 // named by their compiled functions, which run first, in index order. extensions: the functions
 // of the native libraries the game calls, grouped by library into one package.
@@ -68,8 +68,22 @@ struct LayerRef {
     int32_t depth = 0;
 };
 bool ParseLayers(const std::string& text, std::vector<LayerRef>* out);
+// A sprite row's mask= shape, drawn inside its bounding box: a slope whose surface rises to the
+// right or the left (solid below it), a ceiling slope whose underside rises to the right or the
+// left (solid above it), or the ellipse the box holds. None for any other text.
+enum class MaskShape { None, RiseRight, RiseLeft, HangRight, HangLeft, Ellipse };
+MaskShape MaskShapeOf(const std::string& text);
+// Whether pixel (u, v) of a w x h box is solid in the shape.
+bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h);
 // A timeline row's moments= ("STEP,STEP,...", strictly ascending): false when malformed.
 bool ParseMoments(const std::string& text, std::vector<int32_t>* out);
+// A sequence row's moments= ("STEP:FUNCTION,...", steps strictly ascending): at each step the
+// play head calls the script function of that name (one a script asset declares).
+struct SequenceMoment {
+    int32_t step = 0;
+    std::string function;
+};
+bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out);
 // The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<step>.
 inline std::string MomentFunction(const std::string& timeline, int32_t step) {
     return "txl_Timeline_" + timeline + "_" + std::to_string(step);

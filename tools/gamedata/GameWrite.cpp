@@ -20,6 +20,7 @@
 #include "PathChunk.h"
 #include "RoomChunk.h"
 #include "ScriptChunk.h"
+#include "SequenceChunk.h"
 #include "ShaderChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
@@ -81,15 +82,28 @@ struct Page {
     void set(int32_t px, int32_t py, uint32_t c) { pixels[size_t(py) * kWidth + size_t(px)] = c; }
 };
 
+// A sprite's precise mask, as the pixels solid in the row's mask shape inside its bounding box;
+// empty when the row gives no shape.
+struct ShapeMask {
+    MaskShape shape = MaskShape::None;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool solid(int32_t x, int32_t y) const {
+        return shape == MaskShape::None || MaskSolid(shape, x - left, y - top, right - left + 1, bottom - top + 1);
+    }
+};
+
 // A flat colour per sprite (a shade lighter per frame), a one-pixel outline, the origin marked
-// with a small cross in the outline's colour.
+// with a small cross in the outline's colour. A sprite with a mask shape shows the shape: the
+// pixels outside it are transparent and the outline follows its edge.
 void DrawFrame(Page& page, int32_t px, int32_t py, int32_t w, int32_t h, uint32_t rgb, int32_t frame,
-               int32_t ox, int32_t oy) {
+               int32_t ox, int32_t oy, const ShapeMask& mask) {
     const uint32_t fill = Pixel(std::min<uint32_t>(rgb + 0x080808u * uint32_t(frame % 8), 0xFFFFFF) | 0),
                    edge = Pixel(Darker(rgb));
+    auto in = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < h && mask.solid(x, y); };
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            page.set(px + x, py + y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? edge : fill);
+            if (in(x, y))
+                page.set(px + x, py + y, in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1) ? fill : edge);
     for (int32_t d = -2; d <= 2; ++d) {
         if (ox + d >= 0 && ox + d < w && oy >= 0 && oy < h) page.set(px + ox + d, py + oy, edge);
         if (oy + d >= 0 && oy + d < h && ox >= 0 && ox < w) page.set(px + ox, py + oy + d, edge);
@@ -114,13 +128,22 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::
         s.bbox_right = bbox[2];
         s.bbox_bottom = bbox[3];
         const int32_t frames = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
+        // A precise mask (one for every frame), from the row's shape inside the bounding box.
+        const ShapeMask mask{MaskShapeOf(r.get("mask")), s.bbox_left, s.bbox_top, s.bbox_right, s.bbox_bottom};
+        if (mask.shape != MaskShape::None) {
+            std::vector<std::string> rows(size_t(s.height), std::string(size_t(s.width), '.'));
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x)
+                    if (mask.solid(x, y)) rows[size_t(y)][size_t(x)] = '#';
+            s.masks = {datafile::sprite_mask(rows, s.width)};
+        }
         for (int32_t f = 0; f < frames; ++f) {
             int32_t px = 0, py = 0;
             if (!page.place(s.width, s.height, &px, &py)) {
                 *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
                 return false;
             }
-            DrawFrame(page, px, py, s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y);
+            DrawFrame(page, px, py, s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y, mask);
             const uint16_t sw = uint16_t(s.width), sh = uint16_t(s.height);
             s.frames.push_back({uint16_t(px), uint16_t(py), sw, sh, 0, 0, sw, sh, sw, sh, 0});
         }
@@ -467,6 +490,30 @@ void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, da
     datafile::write_timelines(w, timelines);
 }
 
+// A sequence with its length and speed and one moment keyframe per moment, naming its script
+// function: the runner binds it by name at start-up, so a function not compiled yet (already
+// pending through its script asset) leaves the moment unbound.
+void WriteSequences(const Table& t, datafile::DataFileWriter& w) {
+    const std::vector<Row>& rows = t.rows("sequences");
+    if (rows.empty()) return;
+    std::vector<std::optional<datafile::SequenceEntry>> sequences(size_t(rows.back().index) + 1);
+    for (const Row& r : rows) {
+        datafile::SequenceEntry s;
+        s.name = r.name;
+        s.length = float(std::atoi(r.get("length", "60").c_str()));
+        s.speed = float(std::atoi(r.get("speed", "60").c_str()));
+        std::vector<SequenceMoment> calls;
+        if (ParseSequenceMoments(r.get("moments"), &calls))
+            for (const SequenceMoment& m : calls) {
+                datafile::SequenceKeyframeEntry& key = s.moments.emplace_back();
+                key.time = float(m.step);
+                key.channels.push_back({0, {datafile::SequenceValue::I(1), datafile::SequenceValue::S(m.function)}});
+            }
+        sequences[size_t(r.index)] = std::move(s);
+    }
+    datafile::write_sequences(w, sequences);
+}
+
 // One package per library file: a row's args are its argument kinds in order ('s' a text, 'n'
 // a number, '-' none), its result 's' or 'n'.
 void WriteExtensions(const Table& t, datafile::DataFileWriter& w) {
@@ -532,6 +579,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteShaders(table, w);
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
+    WriteSequences(table, w);
     // The events and creation code whose functions are not compiled yet, for the start-up list.
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));

@@ -52,17 +52,20 @@ public:
     CHashMap(const CHashMap&) = delete;
     CHashMap& operator=(const CHashMap&) = delete;
 
-    // Allocates capacity (rounded up to a power of two) zeroed entries; the map must be empty.
+    // Sizes the map for capacity (rounded up to a power of two) entries; the map must be empty.
+    // The zeroed entries are allocated by the first insert: most maps of a loaded game (an
+    // object's children, say) stay empty.
     void Init(int capacity) {
         MemoryManager_Free(m_elements);
         m_curSize = RoundUpPow2(capacity < 1 ? 1 : uint32_t(capacity));
         m_numUsed = 0;
         m_curMask = m_curSize - 1;
         m_growThreshold = GrowLimit(m_curSize);
-        m_elements = NewElements(m_curSize);
+        m_elements = nullptr;
     }
 
     int FindIndex(K key) const {
+        if (!m_elements) return -1;
         uint32_t h = StoredHash(KeyPolicy::Hash(key));
         uint32_t i = h & m_curMask;
         for (uint32_t d = 0;; ++d) {
@@ -84,6 +87,7 @@ public:
     }
 
     void Insert(K key, V value) {
+        if (!m_elements) m_elements = NewElements(m_curSize);
         if (m_numUsed > m_growThreshold) Rehash(m_curSize * 2);
         ++m_numUsed;
         Place(StoredHash(KeyPolicy::Hash(key)), key, value, true);
@@ -120,6 +124,7 @@ public:
     uint32_t Count() const { return m_numUsed; }
     uint32_t Capacity() const { return m_curSize; }
     uint32_t GrowThreshold() const { return m_growThreshold; }
+    // An entry of a map that has had an insert.
     const Element& ElementAt(uint32_t i) const { return m_elements[i]; }
 
     // Walks the live entries in index order, stopping after Count() of them.
@@ -196,7 +201,7 @@ private:
 
     void Rehash(uint32_t capacity, bool callDeleter = false) {
         Element* old = m_elements;
-        uint32_t oldSize = m_curSize;
+        uint32_t oldSize = old ? m_curSize : 0;
         m_curSize = capacity;
         m_curMask = capacity - 1;
         m_growThreshold = GrowLimit(capacity);

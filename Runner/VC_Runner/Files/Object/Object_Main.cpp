@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,35 @@ tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
 
 void ObjectInsert(CObject* object) { s_objectBuckets[object->m_index & (kObjectBuckets - 1)].push_back(object); }
 
+// The objects of the loaded chunk and their names each share one block, made and freed once
+// per load in place of one allocation per object and per name. The internal object, and a name
+// that no longer fits, are allocated on their own.
+struct ObjectBlock {
+    CObject* objects = nullptr;
+    size_t capacity = 0, used = 0;
+    char* names = nullptr;
+    size_t namesSize = 0, namesUsed = 0;
+
+    bool Holds(const CObject* object) const { return object >= objects && object < objects + used; }
+    bool HoldsName(const char* name) const { return name >= names && name < names + namesUsed; }
+    void Release() {
+        MemoryManager_Free(objects);
+        MemoryManager_Free(names);
+        *this = {};
+    }
+};
+ObjectBlock s_block;
+
 char* ObjectCopyName(const char* text) {
     if (!text || !*text) return nullptr;
     size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
+    char* copy;
+    if (s_block.names && n < s_block.namesSize - s_block.namesUsed) {
+        copy = s_block.names + s_block.namesUsed;
+        s_block.namesUsed += n + 1;
+    } else {
+        copy = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
+    }
     std::memcpy(copy, text, n + 1);
     return copy;
 }
@@ -142,7 +168,7 @@ CObject::CObject(int32_t index) : m_index(index) {}
 
 CObject::~CObject() {
     for (CEvent& event : m_ownEvents) delete event.code;
-    MemoryManager_Free(m_name);
+    if (!s_block.HoldsName(m_name)) MemoryManager_Free(m_name);
     MemoryManager_Free(m_shapePoints);
 }
 
@@ -205,12 +231,27 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     DataCursor c(view, begin, begin + size);
     const uint32_t count = c.Count(4);
     if (!c.Ok()) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
+    const size_t offsets = c.Position();
+    size_t present = 0;
+    for (uint32_t i = 0; i < count; ++i) present += c.U32() != 0;
+    c.Seek(offsets);
+    if (present > 0) {
+        s_block.objects = static_cast<CObject*>(MemoryManager_Alloc(sizeof(CObject) * present, __FILE__, __LINE__, false));
+        s_block.capacity = present;
+        s_block.namesSize = present * 32;  // most names fit; a longer run falls back per name
+        s_block.names = static_cast<char*>(MemoryManager_Alloc(s_block.namesSize, __FILE__, __LINE__, false));
+        if (!s_block.objects || !s_block.names) {
+            s_block.Release();
+            return ObjectFail("Malformed OBJT chunk: %u objects (%u bytes) do not fit in memory\n", count, size);
+        }
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = c.U32();
         if (at == 0) continue;
-        auto* object = new CObject(int32_t(i));
+        CObject* object = new (s_block.objects + s_block.used++) CObject(int32_t(i));
         if (!ObjectLoadEntry(object, view, at, version)) {
-            delete object;
+            object->~CObject();
+            --s_block.used;
             return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", i, at);
         }
         ObjectInsert(object);
@@ -306,10 +347,14 @@ void Object_FreeAll() {
                 if (n->item->m_object == object) n->item->m_object = nullptr;
                 if (n->item->m_previousObject == object) n->item->m_previousObject = nullptr;
             }
-            delete object;
+            if (s_block.Holds(object))
+                object->~CObject();
+            else
+                delete object;
         }
         bucket.clear();
     }
+    s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;
 }

@@ -331,19 +331,19 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         s_loadError = "Malformed SPRT chunk: its count runs past the chunk";
         return false;
     }
-    // Sized once for the whole chunk: no rehash while the names go in.
-    ClearTable(int(std::min<uint32_t>(count, 1u << 20)) * 2);
+    // One record per slot with an offset: empty slots take no room in the block, nor in the map.
+    const size_t listAt = list.Position();
+    size_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) used += list.U32() != 0;
+    list.Seek(listAt);
+    // Sized once for the sprites present: no rehash while the names go in.
+    ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
     t.sprites.resize(count);
     t.names.resize(count);
     // The names stay in the file until every record has read well, then move into one block.
     std::vector<const char*> names(count, nullptr);
     size_t nameBytes = 0;
-    // One record per slot with an offset: empty slots take no room in the block.
-    const size_t listAt = list.Position();
-    size_t used = 0;
-    for (uint32_t i = 0; i < count; ++i) used += list.U32() != 0;
-    list.Seek(listAt);
     static_assert(alignof(CSprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     s_block.first = used ? static_cast<CSprite*>(::operator new(sizeof(CSprite) * used)) : nullptr;
     s_block.count = used;

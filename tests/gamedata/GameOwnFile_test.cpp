@@ -1,0 +1,112 @@
+// The game's own file booted: the sprite rows' mask shapes, drawn at build time, reach the loaded
+// sprites bit for bit, and the collision tests of the loaded game follow them; the sequence rows
+// reach the sequence table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Function_Collision.h"
+#include "GameTable.h"
+#include "GameWorld.h"
+#include "Sequence.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+class GameOwnFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+        ASSERT_TRUE(world.Boot()) << world.Log();
+    }
+    gamedata::Table table;
+    GameWorld world;
+};
+
+// Every sprite row with a mask shape: the loaded sprite's mask holds exactly the shape's pixels
+// inside the bounding box, for every frame.
+TEST_F(GameOwnFile, EveryShapedRowLoadsItsMask) {
+    int shaped = 0;
+    for (const gamedata::Row& r : table.rows("sprites")) {
+        const gamedata::MaskShape shape = gamedata::MaskShapeOf(r.get("mask"));
+        if (shape == gamedata::MaskShape::None) continue;
+        SCOPED_TRACE(r.name);
+        ++shaped;
+        const CSprite* s = Sprite_Get(r.index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_collisionKind, 1);
+        const int32_t left = int32_t(s->m_bbox.left), top = int32_t(s->m_bbox.top);
+        const int32_t width = int32_t(s->m_bbox.right) - left + 1, height = int32_t(s->m_bbox.bottom) - top + 1;
+        for (int32_t frame = 0; frame < s->m_frameCount; ++frame) {
+            const uint8_t* mask = s->GetMaskData(frame);
+            ASSERT_NE(mask, nullptr);
+            int wrong = 0;
+            for (int32_t y = 0; y < s->m_height; ++y)
+                for (int32_t x = 0; x < s->m_width; ++x) {
+                    const bool bit = (mask[size_t(y) * size_t(s->MaskRowBytes()) + size_t(x >> 3)] & (0x80 >> (x & 7))) != 0;
+                    const bool want = gamedata::MaskSolid(shape, x - left, y - top, width, height);
+                    wrong += bit != want;
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(shaped, 0);
+}
+
+// The slopes collide by their shape when the test is precise and by their box when not:
+// the empty corner above a rising slope is free only to a precise test.
+TEST_F(GameOwnFile, SlopesCollideByTheirShape) {
+    struct Case {
+        const char* object;
+        float x, y;  // inside the sprite, from the instance's origin (the top left corner)
+        bool precise;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"obj_slope_r", 1, 1, true, false},           // above the surface, at the low end
+        {"obj_slope_r", 1, 1, false, true},           // the same point inside the box
+        {"obj_slope_r", 30, 14, true, true},          // the solid foot at the high end
+        {"obj_slope_r", 1, 15, true, true},           // the lowest row, at the low end
+        {"obj_slope_l", 30, 1, true, false},          // mirrored
+        {"obj_slope_l", 1, 1, true, true},
+        {"obj_slope_steeper_r", 2, 20, true, false},  // 2 rows a column: column 2 is 6 rows high
+        {"obj_slope_steeper_r", 2, 27, true, true},
+        {"obj_ceiling_slope_r", 1, 14, true, true},   // a ceiling: solid above its underside
+        {"obj_ceiling_slope_r", 30, 14, true, false},
+        {"obj_ceiling_slope_r", 30, 0, true, true},
+    };
+    float left = 0;  // each case its own instance, apart from the others
+    for (const Case& c : cases) {
+        left += 100;
+        SCOPED_TRACE(std::string(c.object) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
+                     (c.precise ? " precise" : " by box"));
+        const int32_t object = world.ObjectIndex(c.object);
+        ASSERT_GE(object, 0);
+        CInstance* slope = world.Create(left, 120, c.object);
+        ASSERT_NE(slope, nullptr);
+        CInstance* found = Command_CollisionPoint(nullptr, left + c.x, 120 + c.y, object, c.precise, false);
+        EXPECT_EQ(found == slope, c.hit);
+    }
+}
+
+// Every sequence row is in the booted game at its index, with its length and one moment
+// keyframe per moment of the row, each naming its function.
+TEST_F(GameOwnFile, SequenceRowsAreInTheGame) {
+    ASSERT_FALSE(table.rows("sequences").empty());
+    for (const gamedata::Row& r : table.rows("sequences")) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Sequence_FindByName(r.name.c_str()), r.index);
+        const CSequence* s = Sequence_Get(r.index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FLOAT_EQ(s->length, float(std::stoi(r.get("length", "60"))));
+        std::vector<gamedata::SequenceMoment> calls;
+        ASSERT_TRUE(gamedata::ParseSequenceMoments(r.get("moments"), &calls));
+        ASSERT_EQ(s->moments.store.Count(), int32_t(calls.size()));
+        for (size_t i = 0; i < calls.size(); ++i)
+            EXPECT_FLOAT_EQ(s->moments.store.At(int32_t(i)).time, float(calls[i].step));
+    }
+}
+
+}  // namespace
