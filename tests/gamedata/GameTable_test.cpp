@@ -369,9 +369,9 @@ TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
     EXPECT_FLOAT_EQ(s->playbackSpeed, 30.0f);
     ASSERT_EQ(s->moments.store.Count(), 2);
     EXPECT_FLOAT_EQ(s->moments.store.At(1).time, 179.0f);
-    ASSERT_EQ(s->moments.keys.size(), 2u);
-    EXPECT_EQ(s->moments.keys[0]->functionName, "helper");
-    EXPECT_EQ(s->moments.keys[1]->functionName, "seq_splash_end");
+    std::vector<std::string> functions;
+    s->moments.ForEachKey([&](const CMomentEventKey* key) { functions.push_back(key->functionName.value_or("")); });
+    EXPECT_EQ(functions, (std::vector<std::string>{"helper", "seq_splash_end"}));
     Sequence_FreeAll();
 }
 
