@@ -28,6 +28,20 @@ void ForEachPage(Instance model, Each each) {
     for (int p = 0; p < pages; ++p) each(PageAt(model, p));
 }
 
+// No pages, a zero box and size, no vertical alignment and a fit scale of 1: the layout's fields
+// as a build starts and as a flush leaves them.
+void ClearLayout(Instance model) {
+    model[v::__pages] = 0;
+    model[v::__width] = 0;
+    model[v::__height] = 0;
+    model[v::__min_x] = 0;
+    model[v::__min_y] = 0;
+    model[v::__max_x] = 0;
+    model[v::__max_y] = 0;
+    model[v::__valign] = Value();
+    model[v::__fit_scale] = 1;
+}
+
 }  // namespace
 
 // The Devanagari stage: its letters stay as the parser left them until that script's forms are
@@ -62,15 +76,7 @@ TXL_SCRIPT(__zuduraze_model_flush) {
 
 TXL_SCRIPT(__zuduraze_model_reset) {
     L(1); ForEachPage(self, [](Instance page) { rt::CallMember(page, v::__flush); });
-    L(2); self[v::__pages] = 0;
-    self[v::__width] = 0;
-    self[v::__height] = 0;
-    self[v::__min_x] = 0;
-    self[v::__min_y] = 0;
-    self[v::__max_x] = 0;
-    self[v::__max_y] = 0;
-    self[v::__valign] = Value();
-    self[v::__fit_scale] = 1;
+    L(2); ClearLayout(self);
     self[v::__pages_array] = bi::array_create(0);
     return Value();
 }
@@ -203,15 +209,7 @@ TXL_SCRIPT(__zuduraze_class_model) {
     self[v::__flushed] = false;
     self[v::__uses_standard_font] = false;
     self[v::__uses_msdf_font] = false;
-    self[v::__pages] = 0;
-    self[v::__width] = 0;
-    self[v::__height] = 0;
-    self[v::__min_x] = 0;
-    self[v::__min_y] = 0;
-    self[v::__max_x] = 0;
-    self[v::__max_y] = 0;
-    self[v::__valign] = Value();
-    self[v::__fit_scale] = 1;
+    ClearLayout(self);
     self[v::__wrapped] = false;
     self[v::__pad_bbox_l] = false;
     self[v::__pad_bbox_t] = false;

@@ -314,8 +314,9 @@ TXL_SCRIPT(__zuduraze_gen_9_write_vbuffs) {
     // Events after the last glyph: every control row the walk has not reached, to the end of the
     // control grid, so none is lost.
     L(6); const int controlCount = Value(state[v::__control_count]).Int();
-    for (; w.cursor < controlCount; ++w.cursor)
-        if (Row(w.controls, w.cursor, CONTROL_TYPE) == CONTROL_EVENT) w.PlaceEvent(Cell(w.controls, w.cursor, CONTROL_DATA));
+    if (!w.page.IsUndefined())
+        for (; w.cursor < controlCount; ++w.cursor)
+            if (Row(w.controls, w.cursor, CONTROL_TYPE) == CONTROL_EVENT) w.PlaceEvent(Cell(w.controls, w.cursor, CONTROL_DATA));
 
     L(7); if (!Value(self[v::__uses_standard_font]).Truthy() && !Value(self[v::__uses_msdf_font]).Truthy())
         self[v::__uses_standard_font] = true;
