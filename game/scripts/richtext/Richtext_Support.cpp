@@ -83,6 +83,11 @@ Value Call(const Value& method, Instance self, const txl::Arguments& args) {
     return CallWith(method, self, args.Count(), args.Data());
 }
 
+Value Call(const Value& method, Instance self, const Value& a) {
+    RValue* args[] = {const_cast<RValue*>(a.Raw())};
+    return CallWith(method, self, 1, args);
+}
+
 Value CallMember(Instance target, const txl::VariableName& name) {
     const Value method = target[name];
     return CallWith(method, target, 0, nullptr);

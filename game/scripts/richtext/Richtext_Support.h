@@ -37,6 +37,7 @@ Value CallMember(Instance receiver, const txl::VariableName& name);
 // A method value (bound or not) called with self (a bound method runs with its own).
 Value Call(const Value& method, Instance self);
 Value Call(const Value& method, Instance self, const txl::Arguments& args);
+Value Call(const Value& method, Instance self, const Value& a);
 
 // Assigns a member on a static struct by text.
 void StaticSet(Instance statics, const char* name, const Value& value);

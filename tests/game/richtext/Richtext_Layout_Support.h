@@ -1,5 +1,5 @@
-// An element with the layout settings' defaults and a model that can make pages, for running the
-// layout stages without the element and model classes.
+// An element with the layout settings' defaults and a model of the model class whose fields are
+// set as its constructor leaves them before the stages run, for running the stages one by one.
 #pragma once
 
 #include "Names.h"
@@ -7,20 +7,6 @@
 #include "Facade.h"
 
 #include <vector>
-
-// The model's page maker, as the model class has it: a page with the defaults the stages expect.
-TXL_SCRIPT(richtext_layout_new_page) {
-    Value page = rt::NewStruct();
-    rt::Instance p = rt::Obj(page);
-    for (const txl::VariableName* name : {&v::__line_start, &v::__line_end, &v::__glyph_start, &v::__glyph_end})
-        p[*name] = Value();
-    for (const txl::VariableName* name : {&v::__line_count, &v::__glyph_count, &v::__width, &v::__height, &v::__min_x,
-                                           &v::__max_x, &v::__min_y, &v::__max_y, &v::__character_count})
-        p[*name] = 0;
-    bi::array_push({self[v::__pages_array], page});
-    self[v::__pages] = Value(self[v::__pages]) + 1;
-    return page;
-}
 
 namespace richtext_layout {
 
@@ -43,18 +29,29 @@ inline Value NewElement() {
                          {&v::__starting_font, "zuduraze_fallback_font"}, {&v::__starting_colour, 0xFFFFFF},
                          {&v::__starting_halign, 0}, {&v::__starting_valign, 0}, {&v::__ignore_command_tags, false},
                          {&v::__pre_scale, 1}, {&v::__wrap_per_char, false}, {&v::__wrap_no_pages, false},
-                         {&v::__wrap_max_scale, 1}, {&v::__wrap_apply, true}, {&v::__randomize_animation, false}});
+                         {&v::__wrap_max_scale, 1}, {&v::__wrap_apply, true}, {&v::__randomize_animation, false},
+                         {&v::__freeze, false}, {&v::__bidi_hint, Value()}});
 }
 
-// A model as its constructor leaves it before the stages run.
+// A model as its constructor leaves it before the stages run: the class's methods (bound by its
+// first construction) and the initial fields, without registering it or running a stage.
 inline Value NewModel() {
-    return WithSettings({{&v::__has_devanagari, false}, {&v::__has_arabic, false}, {&v::__has_thai, false},
-                         {&v::__has_hebrew, false}, {&v::__has_r2l, false}, {&v::__has_animation, false}, {&v::__fit_scale, 1},
-                         {&v::__wrapped, false}, {&v::__width, 0}, {&v::__height, 0}, {&v::__pages, 0},
-                         {&v::__pages_array, bi::array_create(0)},
-                         {&v::__new_page, rt::MethodUnbound(&txl_Script_richtext_layout_new_page)}, {&v::__valign, Value()},
-                         {&v::__pad_bbox_l, false}, {&v::__pad_bbox_t, false}, {&v::__pad_bbox_r, false},
-                         {&v::__pad_bbox_b, false}});
+    if (!bi::variable_struct_exists({rt::ValueOf(rt::Statics(&txl_Script___zuduraze_class_model)), "__new_page"}).Truthy()) {
+        Value element = NewElement();
+        rt::Obj(element)[v::__text] = "";
+        Value first = rt::New(&txl_Script___zuduraze_class_model, {element, "__richtext_layout_first"});
+        rt::CallMember(rt::Obj(first), v::__flush);
+    }
+    Value model = WithSettings({{&v::__frozen, Value()}, {&v::__flushed, false}, {&v::__uses_standard_font, false},
+                                {&v::__uses_msdf_font, false}, {&v::__has_devanagari, false}, {&v::__has_arabic, false},
+                                {&v::__has_thai, false}, {&v::__has_hebrew, false}, {&v::__has_r2l, false},
+                                {&v::__has_animation, false}, {&v::__fit_scale, 1}, {&v::__wrapped, false}, {&v::__width, 0},
+                                {&v::__height, 0}, {&v::__min_x, 0}, {&v::__min_y, 0}, {&v::__max_x, 0}, {&v::__max_y, 0},
+                                {&v::__pages, 0}, {&v::__valign, Value()}, {&v::__pad_bbox_l, false},
+                                {&v::__pad_bbox_t, false}, {&v::__pad_bbox_r, false}, {&v::__pad_bbox_b, false},
+                                {&v::__pages_array, bi::array_create(0)}});
+    rt::ConstructorBegin(rt::Obj(model), &txl_Script___zuduraze_class_model, nullptr);
+    return model;
 }
 
 // A reset generator state holding the element and the direction hint, as the model's constructor leaves it.

@@ -217,6 +217,8 @@ bool GetDeltaTime(CInstance*, int32_t, RValue* out) {
     return ReadNumber(hook ? double(hook()) : 0, out);
 }
 bool GetWebGLEnabled(CInstance*, int32_t, RValue* out) { return ReadNumber(1, out); }
+// Games tell platforms apart by this number; this runner answers as the desktop platform 0.
+bool GetOsType(CInstance*, int32_t, RValue* out) { return ReadNumber(0, out); }
 
 // Layers come with the rooms: until then no instance stands on a layer loaded with a room.
 bool GetLayer(CInstance*, int32_t, RValue* out) { return ReadNumber(-1, out); }
@@ -321,6 +323,7 @@ const BuiltinBinding kInstanceBindings[] = {
     {"display_aa", GetDisplayAA, nullptr},
     {"delta_time", GetDeltaTime, nullptr},
     {"webgl_enabled", GetWebGLEnabled, nullptr},
+    {"os_type", GetOsType, nullptr},
     {"layer", GetLayer, SetLayer},
     {"in_sequence", GetFlagField<INSTANCE_IN_SEQUENCE>, nullptr},
     {"sequence_instance", GetSequenceInstance, nullptr},
