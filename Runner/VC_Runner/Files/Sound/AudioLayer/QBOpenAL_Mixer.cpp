@@ -68,16 +68,21 @@ void InterpolateChunk(float* __restrict o, const uint8_t* base, uint32_t frac, u
             o[j] = x + fractions[j] * (y - x);
         }
     } else if constexpr (Bytes == 2) {
-        // 16-bit stereo: the same with one 64-bit word holding both frames.
-        uint64_t words[kChunk];
-        for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 8);
+        // 16-bit stereo: a frame is one 32-bit word (left low, right high), its partner the
+        // next; kept as two 32-bit words so the unpacking stays in 32-bit vector lanes.
+        uint32_t first[kChunk], second[kChunk];
+        for (int32_t j = 0; j < m; ++j) {
+            std::memcpy(&first[j], base + offsets[j], 4);
+            std::memcpy(&second[j], base + offsets[j] + 4, 4);
+        }
         for (int32_t j = 0; j < m; ++j) {
             const float f = fractions[j];
-            for (int c = 0; c < 2; ++c) {
-                const float x = float(int16_t(uint16_t(words[j] >> (16 * c)))) * 0.000030517578f;
-                const float y = float(int16_t(uint16_t(words[j] >> (32 + 16 * c)))) * 0.000030517578f;
-                o[j * 2 + c] = x + f * (y - x);
-            }
+            const float xl = float(int32_t(first[j] << 16) >> 16) * 0.000030517578f;
+            const float yl = float(int32_t(second[j] << 16) >> 16) * 0.000030517578f;
+            const float xr = float(int32_t(first[j]) >> 16) * 0.000030517578f;
+            const float yr = float(int32_t(second[j]) >> 16) * 0.000030517578f;
+            o[j * 2] = xl + f * (yl - xl);
+            o[j * 2 + 1] = xr + f * (yr - xr);
         }
     } else {
         for (int32_t j = 0; j < m; ++j) {
@@ -124,10 +129,16 @@ inline void PortableChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t
 #if TOLVANE_AUDIO_AVX2
 // Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
 // with steady gains, as the AVX2 steady mix adds them.
+// Mixing, the gains carry the 16-bit scale (2^-15): scaling by a power of two is exact, so
+// scaling the gains instead of every sample gives the same sums with two products fewer.
 template <int Channels, bool Mix>
 struct Avx2Output {
     __m256 same, cross;
-    AUDIO_AVX2_TARGET explicit Avx2Output(const ALStereoGains& g) {
+    AUDIO_AVX2_TARGET explicit Avx2Output(const ALStereoGains& gains) {
+        ALStereoGains g = gains;
+        if constexpr (Mix)
+            for (auto& row : g.g)
+                for (float& x : row) x *= 0.000030517578f;
         if constexpr (Channels == 1) {
             same = _mm256_setr_ps(g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1]);
             cross = same;
@@ -186,7 +197,8 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
     const Avx2Output<Channels, Mix> put(gains);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask)), one = _mm256_set1_epi32(1);
-    const __m256 scale = _mm256_set1_ps(0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
+    // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
+    const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
     const auto* words = reinterpret_cast<const int*>(base);
     __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
