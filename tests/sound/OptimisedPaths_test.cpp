@@ -241,38 +241,48 @@ TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
                               kEffectPeakEQ, kEffectPeakEQ, kEffectHiShelf, kEffectLPF2};
     const double freqs[8] = {40, 120, 400, 1000, 2500, 6000, 9000, 16000};
     std::vector<double> none(8, 0.0);
-    for (const ChainCase& cc : cases) {
-        SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
-                                        << cc.repeatedAt << ", " << cc.frames << " frames");
-        AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
-        std::vector<AudioEffectHandle> bands;
-        std::vector<ReferenceBiquad> reference;
-        std::vector<int> order;  // which reference band each slot runs
-        for (int b = 0; b < cc.bands; ++b) {
-            if (b == cc.repeatedAt) {
-                static_cast<EQEffect*>(eq.get())->SetSlot(b, bands[0]);
-                order.push_back(0);
-                continue;
-            }
-            std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
-            bands.push_back(AudioEffect_Create(types[b], p.data(), format));
-            bands.back()->SetBypass(b == cc.bypassed);
-            static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
-            reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
-            order.push_back(int(reference.size()) - 1);
-        }
-        for (int block = 0; block < 3; ++block) {
-            std::vector<float> got = RandomBlock(2 * size_t(cc.frames), 10 + block, 0.8f), want = got;
-            eq->Process(got.data(), 2, cc.frames);
-            // Slot after slot over the whole block: a band in two slots goes over the block twice.
-            for (size_t slot = 0; slot < order.size(); ++slot) {
-                for (size_t i = 0; i < want.size(); ++i) {
-                    const float y = reference[size_t(order[slot])].Step(int(i % 2), want[i]);
-                    if (int(slot) != cc.bypassed) want[i] = y;
+    // Each form against the reference; the forms must agree exactly.
+    std::vector<std::vector<float>> outputs[2];
+    for (AudioSimd simd : SimdForms()) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(SimdName(simd));
+        for (const ChainCase& cc : cases) {
+            SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
+                                            << cc.repeatedAt << ", " << cc.frames << " frames");
+            AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
+            std::vector<AudioEffectHandle> bands;
+            std::vector<ReferenceBiquad> reference;
+            std::vector<int> order;  // which reference band each slot runs
+            for (int b = 0; b < cc.bands; ++b) {
+                if (b == cc.repeatedAt) {
+                    static_cast<EQEffect*>(eq.get())->SetSlot(b, bands[0]);
+                    order.push_back(0);
+                    continue;
                 }
+                std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
+                bands.push_back(AudioEffect_Create(types[b], p.data(), format));
+                bands.back()->SetBypass(b == cc.bypassed);
+                static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
+                reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
+                order.push_back(int(reference.size()) - 1);
             }
-            ExpectClose(got, want, "equalised");
+            for (int block = 0; block < 3; ++block) {
+                std::vector<float> got = RandomBlock(2 * size_t(cc.frames), 10 + block, 0.8f), want = got;
+                eq->Process(got.data(), 2, cc.frames);
+                // Slot after slot over the whole block: a band in two slots goes over the block twice.
+                for (size_t slot = 0; slot < order.size(); ++slot) {
+                    for (size_t i = 0; i < want.size(); ++i) {
+                        const float y = reference[size_t(order[slot])].Step(int(i % 2), want[i]);
+                        if (int(slot) != cc.bypassed) want[i] = y;
+                    }
+                }
+                ExpectClose(got, want, "equalised");
+                outputs[int(simd)].push_back(got);
+            }
         }
+    }
+    if (AudioSimd_Avx2Available()) {
+        EXPECT_EQ(outputs[0], outputs[1]);
     }
 }
 
@@ -296,34 +306,44 @@ TEST(OptimisedPaths, GainSmoothingMatchesPerFrameSteps) {
 }
 
 TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
-    const float threshold = 0.25f, ratio = 4, attack = 0.01f, release = 0.1f;
-    const std::vector<double> params = {0, 1, threshold, ratio, attack, release, 1, 0};
-    AudioEffectHandle e = AudioEffect_Create(kEffectCompressor, params.data(), {48000, 2});
-    const float a = SmoothedParameter::CoefficientOld();
-    const float attackCoefficient = std::exp(-1.0f / (48000.0f * attack));
-    const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
-    const float thresholdDb = float(20.0 * std::log10(double(threshold)));
-    float envelope = 0, ingain = 1, outgain = 1;
-    // Uneven block sizes, some not a whole number of the compressor's internal stretches.
-    const int32_t blockFrames[5] = {1024, 1024, 300, 7, 1000};
-    for (int block = 0; block < 5; ++block) {
-        const size_t frames = size_t(blockFrames[block]);
-        // Loud and quiet blocks in turn, so both attack and release are exercised.
-        std::vector<float> got = RandomBlock(2 * frames, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
-        e->Process(got.data(), 2, int32_t(frames));
-        for (size_t f = 0; f < frames; ++f) {
-            ingain = (1.0f - a) * 1.0f + a * ingain;
-            const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
-            const float peak = std::max(std::fabs(l), std::fabs(r));
-            const float over = float(20.0 * std::log10(double(peak))) - thresholdDb;
-            const float level = over > 0 ? over : 0.0f;
-            envelope = level + (envelope - level) * (level > envelope ? attackCoefficient : releaseCoefficient);
-            const float exponent = (envelope / ratio - envelope) / 20.0f;
-            const float reduction = exponent == 0 ? 1.0f : float(std::pow(10.0, double(exponent)));
-            outgain = (1.0f - a) * 1.0f + a * outgain;
-            want[2 * f] = l * reduction * outgain, want[2 * f + 1] = r * reduction * outgain;
+    // Each form against the double-precision reference; the forms must agree exactly.
+    std::vector<std::vector<float>> outputs[2];
+    for (AudioSimd simd : SimdForms()) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(SimdName(simd));
+        const float threshold = 0.25f, ratio = 4, attack = 0.01f, release = 0.1f;
+        const std::vector<double> params = {0, 1, threshold, ratio, attack, release, 1, 0};
+        AudioEffectHandle e = AudioEffect_Create(kEffectCompressor, params.data(), {48000, 2});
+        const float a = SmoothedParameter::CoefficientOld();
+        const float attackCoefficient = std::exp(-1.0f / (48000.0f * attack));
+        const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
+        const float thresholdDb = float(20.0 * std::log10(double(threshold)));
+        float envelope = 0, ingain = 1, outgain = 1;
+        // Uneven block sizes, some not a whole number of the compressor's internal stretches.
+        const int32_t blockFrames[5] = {1024, 1024, 300, 7, 1000};
+        for (int block = 0; block < 5; ++block) {
+            const size_t frames = size_t(blockFrames[block]);
+            // Loud and quiet blocks in turn, so both attack and release are exercised.
+            std::vector<float> got = RandomBlock(2 * frames, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
+            e->Process(got.data(), 2, int32_t(frames));
+            for (size_t f = 0; f < frames; ++f) {
+                ingain = (1.0f - a) * 1.0f + a * ingain;
+                const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
+                const float peak = std::max(std::fabs(l), std::fabs(r));
+                const float over = float(20.0 * std::log10(double(peak))) - thresholdDb;
+                const float level = over > 0 ? over : 0.0f;
+                envelope = level + (envelope - level) * (level > envelope ? attackCoefficient : releaseCoefficient);
+                const float exponent = (envelope / ratio - envelope) / 20.0f;
+                const float reduction = exponent == 0 ? 1.0f : float(std::pow(10.0, double(exponent)));
+                outgain = (1.0f - a) * 1.0f + a * outgain;
+                want[2 * f] = l * reduction * outgain, want[2 * f + 1] = r * reduction * outgain;
+            }
+            ExpectClose(got, want, "compressed");
+            outputs[int(simd)].push_back(got);
         }
-        ExpectClose(got, want, "compressed");
+    }
+    if (AudioSimd_Avx2Available()) {
+        EXPECT_EQ(outputs[0], outputs[1]);
     }
 }
 
