@@ -241,48 +241,38 @@ TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
                               kEffectPeakEQ, kEffectPeakEQ, kEffectHiShelf, kEffectLPF2};
     const double freqs[8] = {40, 120, 400, 1000, 2500, 6000, 9000, 16000};
     std::vector<double> none(8, 0.0);
-    // Each form against the reference; the forms must agree exactly.
-    std::vector<std::vector<float>> outputs[2];
-    for (AudioSimd simd : SimdForms()) {
-        ForcedSimd forced(simd);
-        SCOPED_TRACE(SimdName(simd));
-        for (const ChainCase& cc : cases) {
-            SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
-                                            << cc.repeatedAt << ", " << cc.frames << " frames");
-            AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
-            std::vector<AudioEffectHandle> bands;
-            std::vector<ReferenceBiquad> reference;
-            std::vector<int> order;  // which reference band each slot runs
-            for (int b = 0; b < cc.bands; ++b) {
-                if (b == cc.repeatedAt) {
-                    static_cast<EQEffect*>(eq.get())->SetSlot(b, bands[0]);
-                    order.push_back(0);
-                    continue;
-                }
-                std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
-                bands.push_back(AudioEffect_Create(types[b], p.data(), format));
-                bands.back()->SetBypass(b == cc.bypassed);
-                static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
-                reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
-                order.push_back(int(reference.size()) - 1);
+    for (const ChainCase& cc : cases) {
+        SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
+                                        << cc.repeatedAt << ", " << cc.frames << " frames");
+        AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
+        std::vector<AudioEffectHandle> bands;
+        std::vector<ReferenceBiquad> reference;
+        std::vector<int> order;  // which reference band each slot runs
+        for (int b = 0; b < cc.bands; ++b) {
+            if (b == cc.repeatedAt) {
+                static_cast<EQEffect*>(eq.get())->SetSlot(b, bands[0]);
+                order.push_back(0);
+                continue;
             }
-            for (int block = 0; block < 3; ++block) {
-                std::vector<float> got = RandomBlock(2 * size_t(cc.frames), 10 + block, 0.8f), want = got;
-                eq->Process(got.data(), 2, cc.frames);
-                // Slot after slot over the whole block: a band in two slots goes over the block twice.
-                for (size_t slot = 0; slot < order.size(); ++slot) {
-                    for (size_t i = 0; i < want.size(); ++i) {
-                        const float y = reference[size_t(order[slot])].Step(int(i % 2), want[i]);
-                        if (int(slot) != cc.bypassed) want[i] = y;
-                    }
-                }
-                ExpectClose(got, want, "equalised");
-                outputs[int(simd)].push_back(got);
-            }
+            std::vector<double> p = {0, freqs[b], 1.5, 1.4 + 0.1 * b, 0, 0, 0, 0};
+            bands.push_back(AudioEffect_Create(types[b], p.data(), format));
+            bands.back()->SetBypass(b == cc.bypassed);
+            static_cast<EQEffect*>(eq.get())->SetSlot(b, bands.back());
+            reference.push_back({static_cast<BiquadEffect*>(bands.back().get())->Coefficients()});
+            order.push_back(int(reference.size()) - 1);
         }
-    }
-    if (AudioSimd_Avx2Available()) {
-        EXPECT_EQ(outputs[0], outputs[1]);
+        for (int block = 0; block < 3; ++block) {
+            std::vector<float> got = RandomBlock(2 * size_t(cc.frames), 10 + block, 0.8f), want = got;
+            eq->Process(got.data(), 2, cc.frames);
+            // Slot after slot over the whole block: a band in two slots goes over the block twice.
+            for (size_t slot = 0; slot < order.size(); ++slot) {
+                for (size_t i = 0; i < want.size(); ++i) {
+                    const float y = reference[size_t(order[slot])].Step(int(i % 2), want[i]);
+                    if (int(slot) != cc.bypassed) want[i] = y;
+                }
+            }
+            ExpectClose(got, want, "equalised");
+        }
     }
 }
 

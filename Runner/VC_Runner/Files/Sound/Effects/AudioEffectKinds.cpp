@@ -139,45 +139,6 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
     if (k < n) RunBiquad<1>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
 }
 
-#if TOLVANE_AUDIO_AVX2
-namespace {
-// The steady steps of the chain below with all eight bands in one vector: the previous step's
-// outputs move up one lane and band 0 takes the new sample. No FMA, so every product and sum
-// rounds as in the four-lane form: the result is identical.
-__attribute__((target("avx2"))) void ChainSteadyAvx2(float* samples, int32_t from, int32_t to, int32_t last,
-                                                     const float (&c)[5][8], const uint32_t (&pass)[8],
-                                                     float (&state)[2][4][8], float (&out)[2][8]) {
-    __m256 cf[5];
-    for (int i = 0; i < 5; ++i) cf[i] = _mm256_loadu_ps(c[i]);
-    const __m256 passMask = _mm256_loadu_ps(reinterpret_cast<const float*>(pass));
-    const __m256i up = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6), pick = _mm256_set1_epi32(last);
-    __m256 s[2][4], o[2];
-    for (int k = 0; k < 2; ++k) {
-        for (int j = 0; j < 4; ++j) s[k][j] = _mm256_loadu_ps(state[k][j]);
-        o[k] = _mm256_loadu_ps(out[k]);
-    }
-    for (int32_t t = from; t < to; ++t) {
-        for (int k = 0; k < 2; ++k) {
-            const __m256 x = _mm256_blend_ps(_mm256_permutevar8x32_ps(o[k], up),
-                                             _mm256_set1_ps(samples[size_t(t) * 2 + k]), 1);
-            const __m256 y = _mm256_sub_ps(
-                _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(cf[0], x), _mm256_mul_ps(cf[1], s[k][0])),
-                                            _mm256_mul_ps(cf[2], s[k][1])),
-                              _mm256_mul_ps(cf[3], s[k][2])),
-                _mm256_mul_ps(cf[4], s[k][3]));
-            s[k][1] = s[k][0], s[k][0] = x, s[k][3] = s[k][2], s[k][2] = y;
-            o[k] = _mm256_blendv_ps(y, x, passMask);
-            samples[size_t(t - last) * 2 + k] = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(o[k], pick));
-        }
-    }
-    for (int k = 0; k < 2; ++k) {
-        for (int j = 0; j < 4; ++j) _mm256_storeu_ps(state[k][j], s[k][j]);
-        _mm256_storeu_ps(out[k], o[k]);
-    }
-}
-}  // namespace
-#endif
-
 #if defined(__SSE2__)
 // A chain of biquads is a series of recurrences, each one sample deep in its own feedback:
 // run band by band, every sample waits for the previous one of the same band. Here band b
@@ -225,12 +186,6 @@ void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count,
     const int32_t steadyEnd = frames;  // steps count - 1 .. frames - 1 have every band busy
     int32_t t = 0;
     for (; t < count - 1 && t < steps; ++t) edgeStep(t);
-#if TOLVANE_AUDIO_AVX2
-    if (t < steadyEnd && AudioSimd_Active() == AudioSimd::Avx2) {
-        ChainSteadyAvx2(samples, t, steadyEnd, count - 1, c, pass, state, out);
-        t = steadyEnd;
-    }
-#endif
     if (t < steadyEnd) {
         __m128 cl[5], ch[5];
         for (int i = 0; i < 5; ++i) cl[i] = _mm_load_ps(c[i]), ch[i] = _mm_load_ps(c[i] + 4);
