@@ -302,6 +302,14 @@ inline bool WrapLoop(const ALSource* s, const ALBuffer* b, uint64_t oldPos, uint
     return true;
 }
 
+// Frames per chunk of the AVX2 16-bit form at a step: offsets stay below 2^31, at most 1024
+// frames, a multiple of eight and never fewer than the portable chunk.
+constexpr int32_t WideChunk(uint32_t step) {
+    const uint64_t fit = ((1ull << 31) - kALFractionOne) / (step ? step : 1);
+    return int32_t((fit < 1024 ? fit : 1024) & ~uint64_t(7));
+}
+static_assert(WideChunk(kALMaxStep) >= kChunk);
+
 // Resamples a block into out (Channels per frame) or, with Mix, adds it into the stereo
 // frames at out with steady gains.
 template <int Channels, int Bytes, bool Wide, bool Mix>
@@ -339,8 +347,12 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
             const auto* data = static_cast<const uint8_t*>(cur->data);
             const uint32_t step32 = uint32_t(step);
+            // The AVX2 16-bit form keeps no per-frame arrays, so its chunks are as long as
+            // 32-bit offsets allow (a whole block at ordinary steps): fewer calls, each with
+            // its constants and its uneven tail.
+            const int32_t chunk = Wide && Bytes == 2 ? WideChunk(step32) : kChunk;
             while (i < count) {
-                const int32_t m = count - i < kChunk ? count - i : kChunk;
+                const int32_t m = count - i < chunk ? count - i : chunk;
                 const uint8_t* base = data + pos * frameSize;
                 float* __restrict o = out + size_t(i) * width;
                 if constexpr (Wide && Bytes == 2)
