@@ -662,9 +662,13 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
 
+    // Sources' samples are asked for a few sources ahead: one source's mixing is too short to
+    // cover the wait for the next one's.
+    constexpr size_t kAhead = 3;
+    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m], frames, device);
     for (size_t m = 0; m < mixable.size(); ++m) {
         ALSource* s = mixable[m];
-        if (m + 1 < mixable.size()) PrefetchBlock(mixable[m + 1], frames, device);
+        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1], frames, device);
         if (!s->bus) s->bus = graph->GetMainBus();
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
