@@ -631,6 +631,32 @@ void PrefetchBlock(const ALSource* s, int32_t frames, const ALCdevice_struct* de
 }
 }  // namespace
 
+void QBOpenAL_FilterSource(ALSource* source, float* frames, int32_t channels, int32_t count, uint32_t rate) {
+    ALSourceLowpass& f = source->lowpass;
+    if (!(f.cutoff > 0) || rate == 0 || count <= 0) return;
+    if (f.rate != rate) {
+        // The usual second-order low-pass; the cutoff stays under half the rate, where the
+        // filter is still one.
+        const float top = 0.45f * float(rate);
+        const float cutoff = f.cutoff < 10.0f ? 10.0f : f.cutoff > top ? top : f.cutoff;
+        const float w0 = 6.2831855f * cutoff / float(rate);
+        const float cs = std::cos(w0), alpha = std::sin(w0) / (2 * f.resonance), a0 = 1 + alpha;
+        f.b0 = (1 - cs) / 2 / a0, f.b1 = (1 - cs) / a0, f.b2 = f.b0, f.a1 = -2 * cs / a0, f.a2 = (1 - alpha) / a0;
+        f.rate = rate;
+    }
+    const int32_t n = channels < 8 ? channels : 8;
+    for (int32_t k = 0; k < n; ++k) {
+        float x1 = f.x1[k], x2 = f.x2[k], y1 = f.y1[k], y2 = f.y2[k];
+        for (int32_t i = 0; i < count; ++i) {
+            float& v = frames[size_t(i) * channels + k];
+            const float y = f.b0 * v + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            v = y;
+        }
+        f.x1[k] = x1, f.x2[k] = x2, f.y1[k] = y1, f.y2[k] = y2;
+    }
+}
+
 uint32_t QBOpenAL_MixedBlockCount() { return g_mixedCount; }
 const MixedBlock* QBOpenAL_MixedBlocks() { return g_mixedBlocks.data(); }
 
@@ -703,13 +729,16 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
         const float* startGains = pan ? s->mixParams.gains : params.gains;
         const int32_t rampFrames = first ? 0 : n;
         float steady[2][9] = {};
-        if (deviceChannels == 2 &&
+        // A filtered source is resampled on its own first: its filter runs before its gains.
+        const bool filtered = s->lowpass.cutoff > 0;
+        if (!filtered && deviceChannels == 2 &&
             SteadyGains(device, sourceChannels, deviceChannels, startGains, params.gains, rampFrames, steady)) {
             // Steady gains into a stereo block (the common case): straight into the bus.
             const ALStereoGains gains{{{steady[0][0], steady[0][1]}, {steady[1][0], steady[1][1]}}};
             QBOpenAL_FindMixingResampler(info.channels, info.bytes)(out, n, buffer, s, device, gains);
         } else {
             const int32_t produced = resample(work, n, buffer, s, device);
+            if (filtered) QBOpenAL_FilterSource(s, work, sourceChannels, n < produced ? n : produced, device->frequency);
             QBOpenAL_MixSource(device, sourceChannels, work, deviceChannels, out, startGains, params.gains,
                                rampFrames, 0, n < produced ? n : produced);
         }
