@@ -128,9 +128,9 @@ inline void PortableChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t
 
 #if TOLVANE_AUDIO_AVX2
 // Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
-// with steady gains, as the AVX2 steady mix adds them.
-// Mixing, the gains carry the 16-bit scale (2^-15): scaling by a power of two is exact, so
-// scaling the gains instead of every sample gives the same sums with two products fewer.
+// with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the 16-bit
+// scale (2^-15): scaling by a power of two is exact, so scaling the gains instead of every
+// sample gives the same sums with fewer products.
 template <int Channels, bool Mix>
 struct Avx2Output {
     __m256 same, cross;
@@ -635,8 +635,8 @@ void QBOpenAL_FilterSource(ALSource* source, float* frames, int32_t channels, in
     ALSourceLowpass& f = source->lowpass;
     if (!(f.cutoff > 0) || rate == 0 || count <= 0) return;
     if (f.rate != rate) {
-        // The usual second-order low-pass; the cutoff stays under half the rate, where the
-        // filter is still one.
+        // The usual second-order low-pass, its cutoff held below half the rate, where the
+        // formula still gives a low-pass.
         const float top = 0.45f * float(rate);
         const float cutoff = f.cutoff < 10.0f ? 10.0f : f.cutoff > top ? top : f.cutoff;
         const float w0 = 6.2831855f * cutoff / float(rate);
