@@ -178,7 +178,8 @@ TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     // low-passes; it follows parameter changes and removal, and the next stream on the channel.
     auto cutoff = [&](int32_t playing) {
         AudioVoice* v = Audio_FindVoice(playing);
-        return v ? QBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(v))->lowpass.cutoff : -1.0f;
+        const ALSource* s = v ? QBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(v)) : nullptr;
+        return s ? s->lowpass.cutoff : -1.0f;
     };
     const Value low = ext::FMODTXS_Effect_Create({3}), lower = ext::FMODTXS_Effect_Create({3});
     setParameter({low, 0, 1200});
