@@ -24,6 +24,8 @@ struct AudioHost {
     void (*setGain)(int32_t voice, double gain);
     void (*setPitch)(int32_t voice, double pitch);
     int32_t (*isPlaying)(int32_t voice);
+    int32_t (*playCounted)(int32_t sound, int32_t loops);
+    void (*setLowpass)(int32_t voice, double cutoff, double resonance);
 };
 const AudioHost* s_host = nullptr;
 
@@ -37,7 +39,7 @@ struct Stream {
     int32_t sound = -1;  // the engine's streamed sound; -1 without the engine's audio
     double loopStart = -1, loopEnd = -1;  // sample frames; -1: the whole sound
     int32_t loopMode = 0;
-    int32_t loopCount = 0;  // -1 without end, 0 once
+    int32_t loopCount = 0;  // -1 without end, 0 once, n: n times more
 };
 struct Effect {
     int32_t type = 0;
@@ -73,10 +75,28 @@ void StopVoice(Channel& c) {
     c.paused = false;
 }
 
-void ApplyMix(const Channel& c) {
+// The channel's low-pass: of the low-pass effects on it, the lowest cutoff (the one that is
+// heard); none, no filter.
+void ApplyEffects(const Channel& c, int32_t handle) {
+    if (c.voice < 0 || !s_host) return;
+    const Effect* lowest = nullptr;
+    for (const auto& [id, e] : s_effects)
+        if (e.channel == handle && e.type == kLowpass && (!lowest || e.parameters[0] < lowest->parameters[0]))
+            lowest = &e;
+    s_host->setLowpass(c.voice, lowest ? lowest->parameters[0] : 0, lowest ? lowest->parameters[1] : 1);
+}
+
+void ApplyMix(const Channel& c, int32_t handle) {
     if (c.voice < 0 || !s_host) return;
     s_host->setGain(c.voice, c.volume);
     s_host->setPitch(c.voice, c.pitch);
+    ApplyEffects(c, handle);
+}
+
+// After an effect changed: every channel it sits on hears it.
+void ApplyEffectsOf(int32_t channel) {
+    auto it = s_channels.find(channel);
+    if (it != s_channels.end()) ApplyEffects(it->second, channel);
 }
 
 }  // namespace
@@ -133,9 +153,9 @@ FMODTXS_EXPORT double FMODTXS_Snd_PlaySound(double stream, double channel) {
     if (!s || !c) return 0;
     StopVoice(*c);
     c->stream = int32_t(stream);
-    // A count above 0 repeats; the engine's voice loops until the channel is stopped.
-    if (s->sound >= 0 && s_host) c->voice = s_host->play(s->sound, s->loopCount != 0 ? 1 : 0);
-    ApplyMix(*c);
+    // The count goes to the engine: that many returns to the loop start, then on to the end.
+    if (s->sound >= 0 && s_host) c->voice = s_host->playCounted(s->sound, s->loopCount);
+    ApplyMix(*c, int32_t(channel));
     return 1;
 }
 
@@ -188,7 +208,7 @@ FMODTXS_EXPORT double FMODTXS_Chan_Set_Volume(double channel, double volume) {
     Channel* c = Find(s_channels, channel);
     if (!c || !Finite(volume)) return 0;
     c->volume = volume < 0 ? 0 : volume > 1 ? 1 : volume;
-    ApplyMix(*c);
+    ApplyMix(*c, int32_t(channel));
     return 1;
 }
 
@@ -197,7 +217,7 @@ FMODTXS_EXPORT double FMODTXS_Chan_Set_Pitch(double channel, double pitch) {
     Channel* c = Find(s_channels, channel);
     if (!c || !Finite(pitch)) return 0;
     c->pitch = pitch < kMinPitch ? kMinPitch : pitch > kMaxPitch ? kMaxPitch : pitch;
-    ApplyMix(*c);
+    ApplyMix(*c, int32_t(channel));
     return 1;
 }
 
@@ -216,11 +236,13 @@ FMODTXS_EXPORT double FMODTXS_Effect_Set_Parameter(double effect, double index, 
     if (!e || !(index >= 0 && index < 8) || !Finite(value)) return 0;
     if (e->type == kLowpass && int32_t(index) == 0) value = value < kMinCutoff ? kMinCutoff : value > kMaxCutoff ? kMaxCutoff : value;
     e->parameters[int32_t(index)] = value;
+    ApplyEffectsOf(e->channel);
     return 1;
 }
 
 FMODTXS_EXPORT double FMODTXS_Effect_RemoveAll() {
     s_effects.clear();
+    for (auto& [handle, c] : s_channels) ApplyEffects(c, handle);
     return 1;
 }
 
@@ -228,7 +250,10 @@ FMODTXS_EXPORT double FMODTXS_Chan_Add_Effect(double channel, double effect, dou
     Channel* c = Find(s_channels, channel);
     Effect* e = Find(s_effects, effect);
     if (!c || !e) return 0;
+    const int32_t before = e->channel;
     e->channel = int32_t(channel);
+    ApplyEffectsOf(before);
+    ApplyEffectsOf(e->channel);
     return 1;
 }
 
@@ -236,6 +261,7 @@ FMODTXS_EXPORT double FMODTXS_Chan_Remove_Effect(double channel, double effect) 
     Effect* e = Find(s_effects, effect);
     if (!Find(s_channels, channel) || !e || e->channel != int32_t(channel)) return 0;
     e->channel = 0;
+    ApplyEffectsOf(int32_t(channel));
     return 1;
 }
 

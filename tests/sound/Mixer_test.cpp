@@ -1,5 +1,6 @@
 #include "AudioTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -230,6 +231,90 @@ TEST_F(Mixer, SourcesOnAnotherBusGoThroughItsEffects) {
     alSourceBus(s, bus);
     Pump();
     for (float v : Block<float>()) EXPECT_NEAR(v, 0.25f, 1e-6f);
+}
+
+// A source's low-pass, one sample at a time with the textbook coefficients.
+struct ReferenceLowpass {
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    ReferenceLowpass(double cutoff, double q, double rate) {
+        const double w0 = 2 * M_PI * cutoff / rate, cs = std::cos(w0), alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
+        b0 = (1 - cs) / 2 / a0, b1 = (1 - cs) / a0, b2 = b0, a1 = -2 * cs / a0, a2 = (1 - alpha) / a0;
+    }
+    double Step(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+std::vector<float> Tone(double hz, double rate, size_t frames) {
+    std::vector<float> v(frames);
+    for (size_t i = 0; i < frames; ++i) v[i] = float(0.5 * std::sin(2 * M_PI * hz * double(i) / rate));
+    return v;
+}
+
+// The filter runs on the source's resampled frames, its state carried from block to block;
+// taking it off gives the unfiltered source again, and a source handed out anew comes clean.
+TEST_F(Mixer, ALowpassFiltersTheSourceAcrossBlocks) {
+    UseDevice(AL_FORMAT_STEREO_FLOAT32, 48000, 480);
+    const std::vector<float> tone = Tone(3000, 48000, 48000);
+    struct Case { float cutoff, resonance; double cutoffHeard; };
+    const Case cases[] = {
+        {1000, 2, 1000}, {250, 0.7071f, 250}, {3000, 1, 3000},
+        {1e9f, 1, 0.45 * 48000},  // held under half the rate
+        {1, 0.1f, 10},            // held at 10 Hz, resonance at 0.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cutoff << " Hz, resonance " << c.resonance);
+        uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, tone, 48000);
+        uint32_t s = PlayDirect(this, b);
+        alSourceLowpass(s, c.cutoff, c.resonance);
+        ReferenceLowpass want(c.cutoffHeard, std::max(0.5f, c.resonance), 48000);
+        for (int block = 0; block < 3; ++block) {
+            Pump();
+            auto out = Block<float>();
+            for (size_t i = 0; i < 480; ++i) {
+                const double y = want.Step(tone[size_t(block) * 480 + i]);
+                ASSERT_NEAR(out[2 * i], y, 2e-4) << "block " << block << " frame " << i;
+                ASSERT_EQ(out[2 * i + 1], out[2 * i]);
+            }
+        }
+        alSourceLowpass(s, 0, 1);
+        Pump();
+        auto out = Block<float>();
+        for (size_t i = 0; i < 480; ++i) ASSERT_EQ(out[2 * i], tone[1440 + i]) << i;
+        alSourceLowpass(s, 500, 1);
+        alSourceStop(s);
+        alDeleteSources(1, &s);
+        uint32_t again = NewSource();
+        ASSERT_EQ(again, s);  // last in, first out
+        EXPECT_EQ(Source(again)->lowpass.cutoff, 0.0f);
+        alDeleteSources(1, &again);
+    }
+}
+
+// What the filter is for: a tone far above the cutoff all but goes, one far below stays.
+TEST_F(Mixer, ALowpassKeepsLowTonesAndDropsHighOnes) {
+    UseDevice(AL_FORMAT_STEREO_FLOAT32, 48000, 4800);
+    struct Case { double hz; float cutoff; double least, most; };
+    const Case cases[] = {{12000, 500, 0, 0.01}, {100, 8000, 0.98, 1.02}, {5000, 22000, 0.9, 1.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hz << " Hz tone, cutoff " << c.cutoff);
+        const std::vector<float> tone = Tone(c.hz, 44100, 44100);
+        uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, tone, 44100);  // resampled to the device
+        uint32_t s = PlayDirect(this, b);
+        alSourceLowpass(s, c.cutoff, 0.7071f);
+        Pump();  // the filter settles
+        Pump();
+        auto out = Block<float>();
+        double power = 0;
+        for (size_t i = 0; i < out.size(); i += 2) power += double(out[i]) * out[i];
+        const double rms = std::sqrt(power / double(out.size() / 2)) / (0.5 / std::sqrt(2.0));
+        EXPECT_GE(rms, c.least);
+        EXPECT_LE(rms, c.most);
+        alSourceStop(s);
+        alDeleteSources(1, &s);
+    }
 }
 
 TEST_F(Mixer, CatchUpCountsFramesOfTimeWithoutBlocks) {

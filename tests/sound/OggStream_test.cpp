@@ -121,6 +121,43 @@ TEST_F(OggStreams, ALoopEndInsideABufferJumpsBackWithinIt) {
     EXPECT_EQ(first[2], (std::pair<int64_t, int64_t>{5000, 1000}));
 }
 
+// A loop count: that many returns to the loop start, then the stream plays on past the loop
+// end (and stops looping); a count of 0 plays once, -1 loops without end.
+TEST_F(OggStreams, ALoopCountReturnsThatOftenThenPlaysOn) {
+    using Jumps = OggPositionList;
+    const struct { int32_t count; Jumps jumps; bool stillLooping; } cases[] = {
+        {2, {{0, 0}, {3000, 1000}, {5000, 1000}}, false},
+        {1, {{0, 0}, {3000, 1000}}, false},
+        {0, {{0, 0}}, false},
+        {-1, {{0, 0}, {3000, 1000}, {5000, 1000}, {7000, 1000}}, true},
+    };
+    LoadOgg(20000);
+    Polled();
+    Audio_SetLoopStart(0, 1000.0 / kRate);
+    Audio_SetLoopEnd(0, 3000.0 / kRate);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.count);
+        SoundPlayParams p;
+        p.sound = 0;
+        p.loop = true;
+        p.loopCount = k.count;
+        const int32_t i = Audio_PlaySound(p);
+        ASSERT_GT(i, 0);
+        Frame();
+        SOggChannel* c = ChannelOf(i);
+        ASSERT_FALSE(c->bufferPositions.empty());
+        EXPECT_EQ(c->bufferPositions[0], k.jumps);
+        EXPECT_EQ(c->state, k.stillLooping ? 4 : 3);
+        // The half after the last return runs on from the loop end.
+        if (!k.stillLooping) {
+            const auto& last = k.jumps.back();
+            EXPECT_EQ(c->bufferPositions[1], (Jumps{{0, 8192 - last.first + last.second}}));
+        }
+        Audio_StopSound(i);
+        Frame();
+    }
+}
+
 TEST_F(OggStreams, ALoopWithoutLoopPointsWrapsFromTheEndToTheStart) {
     LoadOgg(10000);
     Polled();

@@ -296,34 +296,44 @@ TEST(OptimisedPaths, GainSmoothingMatchesPerFrameSteps) {
 }
 
 TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
-    const float threshold = 0.25f, ratio = 4, attack = 0.01f, release = 0.1f;
-    const std::vector<double> params = {0, 1, threshold, ratio, attack, release, 1, 0};
-    AudioEffectHandle e = AudioEffect_Create(kEffectCompressor, params.data(), {48000, 2});
-    const float a = SmoothedParameter::CoefficientOld();
-    const float attackCoefficient = std::exp(-1.0f / (48000.0f * attack));
-    const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
-    const float thresholdDb = float(20.0 * std::log10(double(threshold)));
-    float envelope = 0, ingain = 1, outgain = 1;
-    // Uneven block sizes, some not a whole number of the compressor's internal stretches.
-    const int32_t blockFrames[5] = {1024, 1024, 300, 7, 1000};
-    for (int block = 0; block < 5; ++block) {
-        const size_t frames = size_t(blockFrames[block]);
-        // Loud and quiet blocks in turn, so both attack and release are exercised.
-        std::vector<float> got = RandomBlock(2 * frames, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
-        e->Process(got.data(), 2, int32_t(frames));
-        for (size_t f = 0; f < frames; ++f) {
-            ingain = (1.0f - a) * 1.0f + a * ingain;
-            const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
-            const float peak = std::max(std::fabs(l), std::fabs(r));
-            const float over = float(20.0 * std::log10(double(peak))) - thresholdDb;
-            const float level = over > 0 ? over : 0.0f;
-            envelope = level + (envelope - level) * (level > envelope ? attackCoefficient : releaseCoefficient);
-            const float exponent = (envelope / ratio - envelope) / 20.0f;
-            const float reduction = exponent == 0 ? 1.0f : float(std::pow(10.0, double(exponent)));
-            outgain = (1.0f - a) * 1.0f + a * outgain;
-            want[2 * f] = l * reduction * outgain, want[2 * f + 1] = r * reduction * outgain;
+    // Each form against the double-precision reference; the forms must agree exactly.
+    std::vector<std::vector<float>> outputs[2];
+    for (AudioSimd simd : SimdForms()) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(SimdName(simd));
+        const float threshold = 0.25f, ratio = 4, attack = 0.01f, release = 0.1f;
+        const std::vector<double> params = {0, 1, threshold, ratio, attack, release, 1, 0};
+        AudioEffectHandle e = AudioEffect_Create(kEffectCompressor, params.data(), {48000, 2});
+        const float a = SmoothedParameter::CoefficientOld();
+        const float attackCoefficient = std::exp(-1.0f / (48000.0f * attack));
+        const float releaseCoefficient = std::exp(-1.0f / (48000.0f * release));
+        const float thresholdDb = float(20.0 * std::log10(double(threshold)));
+        float envelope = 0, ingain = 1, outgain = 1;
+        // Uneven block sizes, some not a whole number of the compressor's internal stretches.
+        const int32_t blockFrames[5] = {1024, 1024, 300, 7, 1000};
+        for (int block = 0; block < 5; ++block) {
+            const size_t frames = size_t(blockFrames[block]);
+            // Loud and quiet blocks in turn, so both attack and release are exercised.
+            std::vector<float> got = RandomBlock(2 * frames, 20 + block, block % 2 ? 0.1f : 1.5f), want = got;
+            e->Process(got.data(), 2, int32_t(frames));
+            for (size_t f = 0; f < frames; ++f) {
+                ingain = (1.0f - a) * 1.0f + a * ingain;
+                const float l = ingain * want[2 * f], r = ingain * want[2 * f + 1];
+                const float peak = std::max(std::fabs(l), std::fabs(r));
+                const float over = float(20.0 * std::log10(double(peak))) - thresholdDb;
+                const float level = over > 0 ? over : 0.0f;
+                envelope = level + (envelope - level) * (level > envelope ? attackCoefficient : releaseCoefficient);
+                const float exponent = (envelope / ratio - envelope) / 20.0f;
+                const float reduction = exponent == 0 ? 1.0f : float(std::pow(10.0, double(exponent)));
+                outgain = (1.0f - a) * 1.0f + a * outgain;
+                want[2 * f] = l * reduction * outgain, want[2 * f + 1] = r * reduction * outgain;
+            }
+            ExpectClose(got, want, "compressed");
+            outputs[int(simd)].push_back(got);
         }
-        ExpectClose(got, want, "compressed");
+    }
+    if (AudioSimd_Avx2Available()) {
+        EXPECT_EQ(outputs[0], outputs[1]);
     }
 }
 

@@ -3,6 +3,7 @@
 // handles, and the engine's audio it plays through.
 #include "ControllerWorld.h"
 #include "Code_String.h"
+#include "QBOpenAL.h"
 #include "Sound_System.h"
 #include "Names.h"
 #include "Facade.h"
@@ -139,7 +140,9 @@ TEST(SoundLibrary, HandlesChannelsAndUnknownHandles) {
 
 // Names resolve when the game starts: these live as long as the program.
 txl::ExtensionCall load{"FMODTXS_Snd_LoadStream"}, createChannel{"FMODTXS_Chan_CreateChannel"},
-    volume{"FMODTXS_Chan_Set_Volume"}, setPitch{"FMODTXS_Chan_Set_Pitch"};
+    volume{"FMODTXS_Chan_Set_Volume"}, setPitch{"FMODTXS_Chan_Set_Pitch"},
+    setParameter{"FMODTXS_Effect_Set_Parameter"}, removeEffect{"FMODTXS_Chan_Remove_Effect"},
+    removeAll{"FMODTXS_Effect_RemoveAll"};
 
 // Through the runner: the library plays on the engine's audio, so its music is a voice of the
 // engine's mixer with the channel's volume and pitch, looping as the loop count asks.
@@ -169,6 +172,42 @@ TEST(SoundLibrary, PlaysThroughTheEnginesAudio) {
     EXPECT_NEAR(Audio_GetGain(instance), 0.5, 1e-6);
     // A call with another argument count than declared answers 0 and does nothing.
     EXPECT_EQ(load({stream, 1}).Real(), 0);
+    EXPECT_EQ(voice->loopCount, -1);
+
+    // The channel's low-pass filters its voice in the engine's mixer, the lowest cutoff of its
+    // low-passes; it follows parameter changes and removal, and the next stream on the channel.
+    auto cutoff = [&](int32_t playing) {
+        AudioVoice* v = Audio_FindVoice(playing);
+        const ALSource* s = v ? QBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(v)) : nullptr;
+        return s ? s->lowpass.cutoff : -1.0f;
+    };
+    const Value low = ext::FMODTXS_Effect_Create({3}), lower = ext::FMODTXS_Effect_Create({3});
+    setParameter({low, 0, 1200});
+    setParameter({lower, 0, 300});
+    EXPECT_EQ(cutoff(instance), 0);
+    ext::FMODTXS_Chan_Add_Effect({G[v::channel], low, 0});
+    EXPECT_EQ(cutoff(instance), 1200);
+    ext::FMODTXS_Chan_Add_Effect({G[v::channel], lower, 0});
+    EXPECT_EQ(cutoff(instance), 300);
+    setParameter({lower, 0, 5000});
+    EXPECT_EQ(cutoff(instance), 1200);
+    removeEffect({G[v::channel], low});
+    EXPECT_EQ(cutoff(instance), 5000);
+    // A stream started on the channel with a count of 2: the new voice keeps the filter, and
+    // the count reaches the engine.
+    scr::music_play({stream, 2});
+    void* again = dlopen((world.Folder() / std::filesystem::path(FMODTXS_LIBRARY).filename()).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(again, nullptr);
+    channelState = reinterpret_cast<double (*)(double, double)>(dlsym(again, "FMODTXS_Test_ChannelState"));
+    const int32_t next = int32_t(channelState(Value(G[v::channel]).Real(), 4));
+    dlclose(again);
+    ASSERT_NE(next, instance);
+    EXPECT_EQ(cutoff(next), 5000);
+    ASSERT_NE(Audio_FindVoice(next), nullptr);
+    EXPECT_EQ(Audio_FindVoice(next)->loopCount, 2);
+    EXPECT_TRUE(Audio_FindVoice(next)->loop);
+    removeAll();
+    EXPECT_EQ(cutoff(next), 0);
 }
 
 namespace {

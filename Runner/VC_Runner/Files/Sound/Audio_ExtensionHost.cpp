@@ -1,5 +1,7 @@
 #include "Audio_ExtensionHost.h"
 
+#include <cmath>
+
 #include "Audio_Buffers.h"
 #include "Sound_System.h"
 
@@ -23,8 +25,19 @@ void Resume(int32_t voice) { Audio_Resume(voice); }
 void SetGain(int32_t voice, double gain) { Audio_SetGain(voice, float(gain), 0); }
 void SetPitch(int32_t voice, double pitch) { Audio_SetPitch(voice, float(pitch)); }
 int32_t IsPlaying(int32_t voice) { return Audio_IsPlaying(voice) ? 1 : 0; }
+int32_t PlayCounted(int32_t sound, int32_t loops) {
+    SoundPlayParams p;
+    p.sound = sound;
+    p.loop = loops != 0;
+    p.loopCount = loops < 0 ? -1 : loops;
+    return Audio_PlaySound(p);
+}
+void SetLowpass(int32_t voice, double cutoff, double resonance) {
+    Audio_SetLowpass(voice, std::isfinite(cutoff) ? float(cutoff) : 0.0f, std::isfinite(resonance) ? float(resonance) : 1.0f);
+}
 
-const AudioExtensionHost kHost{OpenStream, CloseStream, SetLoopPoints, Play, Stop, Pause, Resume, SetGain, SetPitch, IsPlaying};
+const AudioExtensionHost kHost{OpenStream, CloseStream, SetLoopPoints, Play, Stop, Pause, Resume, SetGain, SetPitch,
+                               IsPlaying, PlayCounted, SetLowpass};
 
 }  // namespace
 

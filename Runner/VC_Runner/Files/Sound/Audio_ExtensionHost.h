@@ -16,6 +16,9 @@ struct AudioExtensionHost {
     void (*setGain)(int32_t voice, double gain);
     void (*setPitch)(int32_t voice, double pitch);
     int32_t (*isPlaying)(int32_t voice);
+    // Appended, so a library written for the shorter table finds the others where it expects.
+    int32_t (*playCounted)(int32_t sound, int32_t loops);  // loops: -1 without end, 0 once, n more times
+    void (*setLowpass)(int32_t voice, double cutoff, double resonance);  // cutoff 0: off
 };
 
 const AudioExtensionHost* Audio_ExtensionHost();

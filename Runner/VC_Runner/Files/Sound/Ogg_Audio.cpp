@@ -64,6 +64,7 @@ int32_t COggAudio::PlaySound(SoundAsset* sound, AudioVoice* voice) {
     OggPlayRequest request;
     request.startSeconds = Audio_VoiceStartOffset(voice);
     request.loop = voice->loop != 0;
+    request.loopCount = voice->loopCount;
     request.loopStart = voice->loopStart;
     request.loopEnd = voice->loopEnd;
     request.listenerMask = voice->listenerMask;

@@ -187,6 +187,13 @@ void Audio_SetLoop(int32_t instance, bool loop) {
         alSourcei(Audio_VoiceSource(v), AL_LOOPING, loop ? 1 : 0);
 }
 
+void Audio_SetLowpass(int32_t instance, float cutoff, float resonance) {
+    if (!IsInstance(instance)) return;
+    AudioVoice* v = Audio_FindVoice(instance);
+    if (!Live(v)) return;
+    alSourceLowpass(Audio_VoiceSource(v), cutoff, resonance);
+}
+
 bool Audio_GetLoop(int32_t instance) {
     if (!IsInstance(instance)) return false;
     const AudioVoice* v = Audio_FindVoice(instance);

@@ -442,13 +442,16 @@ int32_t Audio_PlaySound(const SoundPlayParams& p) {
     v->offset = p.offset;
     v->pitch = p.pitch;
     v->listenerMask = p.listenerMask;
-    v->loop = IsPlayQueue(p.sound) ? 0 : uint8_t(p.loop ? 1 : 0);
+    // A count of 0 returns plays once.
+    v->loop = IsPlayQueue(p.sound) ? 0 : uint8_t(p.loop && p.loopCount != 0 ? 1 : 0);
+    v->loopCount = p.loopCount < 0 ? -1 : p.loopCount;
     GainRamp_Init(&v->gain, p.gain);
     v->emitter = emitter;
     v->loopStart = sound->loopStart;
     v->loopEnd = sound->loopEnd;
     if (emitter) emitter->AddVoice(v);
     ConfigureSource(v, sound, p, emitter);
+    alSourceLowpass(Audio_VoiceSource(v), 0, 1);  // a filter belongs to the instance that set it
     if (!StartVoice(v, sound)) return -1;
     Audio_CheckALError("After playing sound");
     if (!IsPlayQueue(p.sound)) SoundEndQueue_Get().Started(Audio_VoiceSource(v), v->instance, p.sound);

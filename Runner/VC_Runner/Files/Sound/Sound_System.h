@@ -21,6 +21,7 @@ struct AudioVoice {
     int32_t sound = 0;
     float priority = 1.0f;
     uint8_t loop = 0;
+    int32_t loopCount = -1;  // see SoundPlayParams
     GainRamp gain;
     float offset = 0.0f;
     float pitch = 1.0f;
@@ -65,6 +66,9 @@ struct SoundPlayParams {
     int32_t emitter = -1;
     double priority = 0.0;
     bool loop = false;
+    // With loop: how often a streamed sound goes back to its loop start before it plays on to
+    // its end (0 plays once); -1 without end. Sounds in memory loop without end.
+    int32_t loopCount = -1;
     float gain = 1.0f;
     float offset = -1.0f;
     float pitch = 1.0f;
@@ -157,6 +161,8 @@ void Audio_SetTrackPosition(int32_t index, float seconds);
 float Audio_GetTrackPosition(int32_t index);
 float Audio_GetLength(int32_t index);
 void Audio_SetLoop(int32_t instance, bool loop);
+// A playing instance's low-pass (cutoff in hertz, 0 off); it lasts as long as the instance.
+void Audio_SetLowpass(int32_t instance, float cutoff, float resonance);
 bool Audio_GetLoop(int32_t instance);
 void Audio_SetLoopStart(int32_t index, double seconds);
 void Audio_SetLoopEnd(int32_t index, double seconds);

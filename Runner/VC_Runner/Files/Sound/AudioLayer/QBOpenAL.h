@@ -77,6 +77,16 @@ struct SourceParamsKey {
     float contextDopplerFactor, dopplerVelocity, speedOfSound;
 };
 
+// A source's own second-order low-pass on its resampled frames, before its gains: cutoff in
+// hertz (0: none) and resonance (the filter's Q). Coefficients follow the device's rate; the
+// state runs on from block to block.
+struct ALSourceLowpass {
+    float cutoff = 0, resonance = 1;
+    uint32_t rate = 0;  // the device rate the coefficients are for, 0 for none yet
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float x1[8] = {}, x2[8] = {}, y1[8] = {}, y2[8] = {};
+};
+
 struct ALBuffer {
     ALBuffer* next = nullptr;
     ALBuffer* previous = nullptr;
@@ -143,6 +153,7 @@ struct ALSource {
     uint32_t sourceType = AL_UNDETERMINED;
     float pitchFactor = 0.0f;
     AudioBusNode* bus = nullptr;
+    ALSourceLowpass lowpass;
     SourceParamsKey paramsKey{};
     SourceMixParams paramsResult{};
     bool paramsKnown = false;
@@ -209,6 +220,10 @@ void alSourceUnqueueBuffers(uint32_t id, int32_t n, uint32_t* buffers);
 void alSourceBus(uint32_t id, AudioBusNode* bus);
 void alSourceListenerMask(uint32_t id, uint32_t mask);
 void alSourceLoopPoint(uint32_t id, uint32_t param, double seconds);
+// The source's low-pass: a cutoff above 0 filters (held between 10 Hz and just under half the
+// device's rate), 0, a negative or NaN cutoff takes the filter off; the resonance is held
+// between 0.5 and 10. Changing the cutoff keeps the filter's state, so a sweep does not click.
+void alSourceLowpass(uint32_t id, float cutoff, float resonance);
 
 // ---- Buffers ------------------------------------------------------------------------------
 void alGenBuffers(int32_t n, uint32_t* ids);
@@ -250,6 +265,8 @@ using ALMixingResampler = int32_t (*)(float* stereo, int32_t frames, const ALBuf
                                       const ALCdevice_struct* device, const ALStereoGains& gains);
 ALMixingResampler QBOpenAL_FindMixingResampler(uint32_t channels, uint32_t bytes);
 void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames, bool pan);
+// Runs a source's low-pass over frames of resampled audio in place (channels interleaved).
+void QBOpenAL_FilterSource(ALSource* source, float* frames, int32_t channels, int32_t count, uint32_t rate);
 void QBOpenAL_UpdateSources(ALCdevice_struct* device, int32_t frames);
 void QBOpenAL_MixSource(const ALCdevice_struct* device, int32_t sourceChannels, const float* resampled,
                         int32_t deviceChannels, float* out, const float* startGains, const float* endGains,

@@ -70,16 +70,21 @@ void InterpolateChunk(float* __restrict o, const uint8_t* base, uint32_t frac, u
             o[j] = x + fractions[j] * (y - x);
         }
     } else if constexpr (Bytes == 2) {
-        // 16-bit stereo: the same with one 64-bit word holding both frames.
-        uint64_t words[kChunk];
-        for (int32_t j = 0; j < m; ++j) std::memcpy(&words[j], base + offsets[j], 8);
+        // 16-bit stereo: a frame is one 32-bit word (left low, right high), its partner the
+        // next; kept as two 32-bit words so the unpacking stays in 32-bit vector lanes.
+        uint32_t first[kChunk], second[kChunk];
+        for (int32_t j = 0; j < m; ++j) {
+            std::memcpy(&first[j], base + offsets[j], 4);
+            std::memcpy(&second[j], base + offsets[j] + 4, 4);
+        }
         for (int32_t j = 0; j < m; ++j) {
             const float f = fractions[j];
-            for (int c = 0; c < 2; ++c) {
-                const float x = float(int16_t(uint16_t(words[j] >> (16 * c)))) * 0.000030517578f;
-                const float y = float(int16_t(uint16_t(words[j] >> (32 + 16 * c)))) * 0.000030517578f;
-                o[j * 2 + c] = x + f * (y - x);
-            }
+            const float xl = float(int32_t(first[j] << 16) >> 16) * 0.000030517578f;
+            const float yl = float(int32_t(second[j] << 16) >> 16) * 0.000030517578f;
+            const float xr = float(int32_t(first[j]) >> 16) * 0.000030517578f;
+            const float yr = float(int32_t(second[j]) >> 16) * 0.000030517578f;
+            o[j * 2] = xl + f * (yl - xl);
+            o[j * 2 + 1] = xr + f * (yr - xr);
         }
     } else {
         for (int32_t j = 0; j < m; ++j) {
@@ -125,11 +130,17 @@ inline void PortableChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t
 
 #if TOLVANE_AUDIO_AVX2
 // Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
-// with steady gains, as the AVX2 steady mix adds them.
+// with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the 16-bit
+// scale (2^-15): scaling by a power of two is exact, so scaling the gains instead of every
+// sample gives the same sums with fewer products.
 template <int Channels, bool Mix>
 struct Avx2Output {
     __m256 same, cross;
-    AUDIO_AVX2_TARGET explicit Avx2Output(const ALStereoGains& g) {
+    AUDIO_AVX2_TARGET explicit Avx2Output(const ALStereoGains& gains) {
+        ALStereoGains g = gains;
+        if constexpr (Mix)
+            for (auto& row : g.g)
+                for (float& x : row) x *= 0.000030517578f;
         if constexpr (Channels == 1) {
             same = _mm256_setr_ps(g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1]);
             cross = same;
@@ -188,7 +199,8 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
     const Avx2Output<Channels, Mix> put(gains);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask)), one = _mm256_set1_epi32(1);
-    const __m256 scale = _mm256_set1_ps(0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
+    // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
+    const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
     const auto* words = reinterpret_cast<const int*>(base);
     __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
@@ -292,6 +304,14 @@ inline bool WrapLoop(const ALSource* s, const ALBuffer* b, uint64_t oldPos, uint
     return true;
 }
 
+// Frames per chunk of the AVX2 16-bit form at a step: offsets stay below 2^31, at most 1024
+// frames, a multiple of eight and never fewer than the portable chunk.
+constexpr int32_t WideChunk(uint32_t step) {
+    const uint64_t fit = ((1ull << 31) - kALFractionOne) / (step ? step : 1);
+    return int32_t((fit < 1024 ? fit : 1024) & ~uint64_t(7));
+}
+static_assert(WideChunk(kALMaxStep) >= kChunk);
+
 // Resamples a block into out (Channels per frame) or, with Mix, adds it into the stereo
 // frames at out with steady gains.
 template <int Channels, int Bytes, bool Wide, bool Mix>
@@ -329,8 +349,12 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
             const auto* data = static_cast<const uint8_t*>(cur->data);
             const uint32_t step32 = uint32_t(step);
+            // The AVX2 16-bit form keeps no per-frame arrays, so its chunks are as long as
+            // 32-bit offsets allow (a whole block at ordinary steps): fewer calls, each with
+            // its constants and its uneven tail.
+            const int32_t chunk = Wide && Bytes == 2 ? WideChunk(step32) : kChunk;
             while (i < count) {
-                const int32_t m = count - i < kChunk ? count - i : kChunk;
+                const int32_t m = count - i < chunk ? count - i : chunk;
                 const uint8_t* base = data + pos * frameSize;
                 float* __restrict o = out + size_t(i) * width;
                 if constexpr (Wide && Bytes == 2)
@@ -609,6 +633,32 @@ void PrefetchBlock(const ALSource* s, int32_t frames, const ALCdevice_struct* de
 }
 }  // namespace
 
+void QBOpenAL_FilterSource(ALSource* source, float* frames, int32_t channels, int32_t count, uint32_t rate) {
+    ALSourceLowpass& f = source->lowpass;
+    if (!(f.cutoff > 0) || rate == 0 || count <= 0) return;
+    if (f.rate != rate) {
+        // The usual second-order low-pass, its cutoff held below half the rate, where the
+        // formula still gives a low-pass.
+        const float top = 0.45f * float(rate);
+        const float cutoff = f.cutoff < 10.0f ? 10.0f : f.cutoff > top ? top : f.cutoff;
+        const float w0 = 6.2831855f * cutoff / float(rate);
+        const float cs = std::cos(w0), alpha = std::sin(w0) / (2 * f.resonance), a0 = 1 + alpha;
+        f.b0 = (1 - cs) / 2 / a0, f.b1 = (1 - cs) / a0, f.b2 = f.b0, f.a1 = -2 * cs / a0, f.a2 = (1 - alpha) / a0;
+        f.rate = rate;
+    }
+    const int32_t n = channels < 8 ? channels : 8;
+    for (int32_t k = 0; k < n; ++k) {
+        float x1 = f.x1[k], x2 = f.x2[k], y1 = f.y1[k], y2 = f.y2[k];
+        for (int32_t i = 0; i < count; ++i) {
+            float& v = frames[size_t(i) * channels + k];
+            const float y = f.b0 * v + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            v = y;
+        }
+        f.x1[k] = x1, f.x2[k] = x2, f.y1[k] = y1, f.y2[k] = y2;
+    }
+}
+
 uint32_t QBOpenAL_MixedBlockCount() { return g_mixedCount; }
 const MixedBlock* QBOpenAL_MixedBlocks() { return g_mixedBlocks.data(); }
 
@@ -665,9 +715,13 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
 
+    // Sources' samples are asked for a few sources ahead: one source's mixing is too short to
+    // cover the wait for the next one's.
+    constexpr size_t kAhead = 3;
+    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m], frames, device);
     for (size_t m = 0; m < mixable.size(); ++m) {
         ALSource* s = mixable[m];
-        if (m + 1 < mixable.size()) PrefetchBlock(mixable[m + 1], frames, device);
+        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1], frames, device);
         if (!s->bus) s->bus = graph->GetMainBus();
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
@@ -702,13 +756,16 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
         const float* startGains = pan ? s->mixParams.gains : params.gains;
         const int32_t rampFrames = first ? 0 : n;
         float steady[2][9] = {};
-        if (deviceChannels == 2 &&
+        // A filtered source is resampled on its own first: its filter runs before its gains.
+        const bool filtered = s->lowpass.cutoff > 0;
+        if (!filtered && deviceChannels == 2 &&
             SteadyGains(device, sourceChannels, deviceChannels, startGains, params.gains, rampFrames, steady)) {
             // Steady gains into a stereo block (the common case): straight into the bus.
             const ALStereoGains gains{{{steady[0][0], steady[0][1]}, {steady[1][0], steady[1][1]}}};
             QBOpenAL_FindMixingResampler(info.channels, info.bytes)(out, n, buffer, s, device, gains);
         } else {
             const int32_t produced = resample(work, n, buffer, s, device);
+            if (filtered) QBOpenAL_FilterSource(s, work, sourceChannels, n < produced ? n : produced, device->frequency);
             QBOpenAL_MixSource(device, sourceChannels, work, deviceChannels, out, startGains, params.gains,
                                rampFrames, 0, n < produced ? n : produced);
         }

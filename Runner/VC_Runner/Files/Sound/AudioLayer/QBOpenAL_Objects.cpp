@@ -241,7 +241,8 @@ void alGenSources(int32_t n, uint32_t* ids) {
     for (int32_t i = 0; i < n; ++i) {
         ALSource* s = c->freeSources;
         if (s) {
-            c->freeSources = s->next;  // comes back as it was deleted
+            c->freeSources = s->next;  // comes back as it was deleted, but unfiltered
+            s->lowpass = ALSourceLowpass{};
         } else {
             s = new ALSource;
             s->id = c->nextSourceId++;
@@ -492,6 +493,20 @@ void alSourceBus(uint32_t id, AudioBusNode* bus) {
 
 void alSourceListenerMask(uint32_t id, uint32_t mask) {
     if (ALSource* s = LockedSource(id).s) s->listenerMask = mask;
+}
+
+void alSourceLowpass(uint32_t id, float cutoff, float resonance) {
+    LockedSource locked(id);
+    ALSource* s = locked.s;
+    if (!s) return;
+    ALSourceLowpass& f = s->lowpass;
+    if (!(cutoff > 0)) {
+        f = ALSourceLowpass{};  // off, and a later filter starts from silence
+        return;
+    }
+    f.cutoff = cutoff;
+    f.resonance = !(resonance >= 0.5f) ? 0.5f : resonance > 10.0f ? 10.0f : resonance;
+    f.rate = 0;  // coefficients again at the next block
 }
 
 void alSourceLoopPoint(uint32_t id, uint32_t param, double seconds) {

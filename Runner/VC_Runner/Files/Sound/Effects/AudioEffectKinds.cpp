@@ -672,7 +672,7 @@ void CompressorEffect::Apply(int32_t index, float value) {
 namespace {
 // Natural logarithm of a positive normal float, within about a float step (a frexp split and a
 // minimax polynomial on [sqrt(1/2), sqrt(2))). Branch-free, so a loop of it vectorises.
-inline float BlockLog(float x) {
+AUDIO_INLINE float BlockLog(float x) {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     int32_t e = int32_t((bits >> 23) & 0xffu) - 126;  // x = m * 2^e, m in [0.5, 1)
     float m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f000000u);
@@ -697,7 +697,7 @@ inline float BlockLog(float x) {
 
 // e^x within about a float step for x in [-87, 88] (clamped there; NaN goes to the bottom),
 // exactly 1 at 0. Branch-free like BlockLog.
-inline float BlockExp(float x) {
+AUDIO_INLINE float BlockExp(float x) {
     x = x > -87.0f ? x : -87.0f;
     x = x < 88.0f ? x : 88.0f;
     const float t = x * 1.44269504089f + 0.5f;
@@ -718,36 +718,39 @@ inline float BlockExp(float x) {
 }
 }  // namespace
 
-void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames) {
-    TakePending();
-    const int32_t n = channels < 8 ? channels : 8;
-    const bool bypass = GetBypass();
-    const float thresholdDb = static_cast<float>(20.0 * std::log10(double(m_threshold)));
-    // Attack and release only change between blocks.
-    m_follower.SetAttack(m_attack);
-    m_follower.SetRelease(m_release);
-    const float attack = m_follower.attackCoefficient, release = m_follower.releaseCoefficient;
-    // Decibels and back in single precision: 20*log10(p) = (20/ln 10)*ln(p) and
-    // 10^e = exp(e*ln 10) stay within a few float steps of the double-precision forms, far
-    // below anything audible, at a fraction of the cost.
+namespace {
+// A compressor block's state and settings, held in locals: kept in members they would go
+// through memory on every frame.
+struct CompressorBlock {
+    float* samples;
+    int32_t n, frames;
+    bool bypass;
+    float a, inTarget, outTarget, thresholdDb, threshold, ratio, attack, release;
+    float envelope, ingain, outgain;
+};
+
+// Decibels and back in single precision: 20*log10(p) = (20/ln 10)*ln(p) and
+// 10^e = exp(e*ln 10) stay within a few float steps of the double-precision forms, far
+// below anything audible, at a fraction of the cost. Written once and compiled for the
+// baseline and for AVX2 (without FMA, so each product and sum rounds as in the baseline form:
+// the same result).
+template <bool Wide>
+AUDIO_INLINE void CompressBody(CompressorBlock& c) {
     constexpr float kDbPerLn = 8.685889638f, kLn10 = 2.302585093f;
-    // The envelope and both gains' smoothing in locals for the block (targets read once):
-    // kept in members they would go through memory on every frame.
-    const float a = SmoothedParameter::CoefficientOld();
-    const float inTarget = m_ingain.target.load(std::memory_order_relaxed);
-    const float outTarget = m_outgain.target.load(std::memory_order_relaxed);
-    float envelope = m_envelope, ingain = m_ingain.current, outgain = m_outgain.current;
-    const float threshold = m_threshold, ratio = m_ratio;
+    const int32_t n = c.n;
+    const float a = c.a, inTarget = c.inTarget, outTarget = c.outTarget, thresholdDb = c.thresholdDb;
+    const float threshold = c.threshold, ratio = c.ratio, attack = c.attack, release = c.release;
+    float envelope = c.envelope, ingain = c.ingain, outgain = c.outgain;
     // In stretches of frames: the smoothing and the envelope are one-frame recurrences, the
     // levels and reductions around them are independent per frame and run as vector loops.
     constexpr int32_t kStretch = 256;
     float gin[kStretch], gout[kStretch], level[kStretch];
-    for (int32_t base = 0; base < frames; base += kStretch) {
-        const int32_t len = frames - base < kStretch ? frames - base : kStretch;
-        float* const block = samples + size_t(base) * n;
+    for (int32_t base = 0; base < c.frames; base += kStretch) {
+        const int32_t len = c.frames - base < kStretch ? c.frames - base : kStretch;
+        float* const block = c.samples + size_t(base) * n;
         // The two smoothings are independent chains, stepped together; the output gain only
         // moves while the compressor is not bypassed.
-        if (bypass) {
+        if (c.bypass) {
             for (int32_t j = 0; j < len; ++j) gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
         } else {
             for (int32_t j = 0; j < len; ++j) {
@@ -779,7 +782,7 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
             const float coef = level[j] > envelope ? attack : release;
             level[j] = envelope = level[j] + (envelope - level[j]) * coef;
         }
-        if (bypass) continue;
+        if (c.bypass) continue;
         // Below the threshold the envelope sits at 0 and the reduction is exactly 1.
         for (int32_t j = 0; j < len; ++j) level[j] = BlockExp((level[j] / ratio - level[j]) / 20.0f * kLn10);
         auto apply = [&](auto width) {
@@ -796,7 +799,34 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
         else
             apply(std::integral_constant<int32_t, 0>());
     }
-    m_envelope = envelope, m_ingain.current = ingain, m_outgain.current = outgain;
+    c.envelope = envelope, c.ingain = ingain, c.outgain = outgain;
+}
+
+void CompressPortable(CompressorBlock& c) { CompressBody<false>(c); }
+#if TOLVANE_AUDIO_AVX2
+__attribute__((target("avx2"))) void CompressAvx2(CompressorBlock& c) { CompressBody<true>(c); }
+#endif
+}  // namespace
+
+void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames) {
+    TakePending();
+    // Attack and release only change between blocks.
+    m_follower.SetAttack(m_attack);
+    m_follower.SetRelease(m_release);
+    CompressorBlock c{samples, channels < 8 ? channels : 8, frames, GetBypass(),
+                      SmoothedParameter::CoefficientOld(),
+                      m_ingain.target.load(std::memory_order_relaxed),
+                      m_outgain.target.load(std::memory_order_relaxed),
+                      static_cast<float>(20.0 * std::log10(double(m_threshold))), m_threshold, m_ratio,
+                      m_follower.attackCoefficient, m_follower.releaseCoefficient,
+                      m_envelope, m_ingain.current, m_outgain.current};
+#if TOLVANE_AUDIO_AVX2
+    if (AudioSimd_Active() == AudioSimd::Avx2)
+        CompressAvx2(c);
+    else
+#endif
+        CompressPortable(c);
+    m_envelope = c.envelope, m_ingain.current = c.ingain, m_outgain.current = c.outgain;
 }
 
 // ---- Bitcrusher ---------------------------------------------------------------------------

@@ -183,6 +183,12 @@ int32_t SOggChannel::FillBuffer(COggThread* thread, uint32_t buffer, bool loop) 
             }
             p = ov_pcm_tell(&file);
             list.emplace_back(filled / bytesPerFrame, p);
+            // The last of a counted number of returns: from here the stream plays on to its end.
+            if (loopsLeft > 0 && --loopsLeft == 0) {
+                loop = false;
+                std::lock_guard lock(thread->Mutex());
+                SetLooping(false);
+            }
             return true;
         };
         while (filled < kOggHalfBytes) {
@@ -504,6 +510,7 @@ bool COggThread::Update() {
             c.startMs = (snap & kOggSeek) ? c.requestedMs : 0;
             c.state = 1;
             c.looping = (snap & kOggLoop) != 0;
+            c.loopsLeft = c.request.loopCount;
             c.listenerMask = c.request.listenerMask;
             bool opened = false;
             if (c.asset && c.asset->streamedFromFile)

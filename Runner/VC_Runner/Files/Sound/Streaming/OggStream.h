@@ -25,6 +25,7 @@ constexpr int32_t kOggHalfBytes = 16384;
 struct OggPlayRequest {
     float startSeconds = 0.0f;
     bool loop = false;
+    int32_t loopCount = -1;  // returns to the loop start before playing on to the end; -1 without end
     double loopStart = 0.0, loopEnd = 0.0;
     uint32_t listenerMask = 1;
 };
@@ -54,6 +55,7 @@ struct SOggChannel {
     OggMemory memory;
     int32_t state = 0;  // 0 idle, 1 opening, 2 opened, 3 playing, 4 playing and looping, 5 ended
     bool looping = false;
+    int32_t loopsLeft = -1;  // returns to the loop start still to make; -1 without end
     int32_t startMs = 0;
     int64_t position = 0, total = 0, loopStart = 0, loopEnd = 0;
     std::deque<OggPositionList> bufferPositions;
