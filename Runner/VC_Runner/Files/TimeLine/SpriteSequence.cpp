@@ -83,11 +83,15 @@ int32_t SpriteSequence_FrameIndexAt(const CSequence* frames, float pos) {
 }
 
 float SpriteSequence_Rate(const CSequence* frames, const CSequence* outer, double gameSpeed) {
-    double rate = frames->playbackSpeed;
-    if (frames->playbackSpeedType == 1) rate *= gameSpeed;
+    // Both speeds in frames per second, so a per-game-frame speed counts the game speed once
+    // whichever side gives it.
+    const auto perSecond = [&](const CSequence* s) {
+        return s->playbackSpeedType == 1 ? double(s->playbackSpeed) * gameSpeed : double(s->playbackSpeed);
+    };
+    double rate = perSecond(frames);
     // A sequence standing still (speed 0) shows the frames at their own rate rather than
     // dividing by nothing.
-    if (outer && outer->playbackSpeed != 0) rate /= outer->playbackSpeed;
+    if (outer && perSecond(outer) != 0) rate /= perSecond(outer);
     return std::isfinite(rate) ? float(rate) : 0.0f;
 }
 
