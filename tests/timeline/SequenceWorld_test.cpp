@@ -937,6 +937,7 @@ RValue* Record(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**)
     if (std::strcmp(Name, "message") == 0) {
         EXPECT_GE(instance.Get("event_data"), 0);
     }
+    EXPECT_EQ(instance.Get("async_load"), -1);  // no asynchronous event is being delivered
     SequenceCalls().push_back(entry);
     return result;
 }
