@@ -46,7 +46,7 @@ tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/
 tolvane_area_rule(sound_layer     LAYER runtime
   FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
 tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
-tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room sprite sound particle font graphics graphics_api function_ds runtime platform)
+tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
 tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object graphics graphics_api io runtime platform)
 tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
 tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)

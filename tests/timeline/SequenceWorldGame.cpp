@@ -53,3 +53,15 @@ TXL_EVENT(obj_b, Draw_0) {
     (void)self;
     DrawnActors().push_back("b");
 }
+
+// Scripts a sequence's data names for its events and moments.
+TXL_SCRIPT(scr_seq_step) {
+    (void)self;
+    HeardMessages().push_back("scr_seq_step");
+    return {};
+}
+TXL_SCRIPT(scr_seq_moment) {
+    (void)self;
+    HeardMessages().push_back("scr_seq_moment");
+    return {};
+}

@@ -16,7 +16,13 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Run_Room.h"
+#include "GameChunks.h"
+#include "ImageWriter.h"
 #include "SequenceChunk.h"
+#include "SequenceDraw.h"
+#include "SpriteChunk.h"
+#include "SpriteSequence.h"
+#include "Sprite_Main.h"
 #include "SoundChunk.h"
 #include "Audio_Interface.h"
 #include "Sound_System.h"
@@ -931,6 +937,7 @@ RValue* Record(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**)
     if (std::strcmp(Name, "message") == 0) {
         EXPECT_GE(instance.Get("event_data"), 0);
     }
+    EXPECT_EQ(instance.Get("async_load"), -1);  // no asynchronous event is being delivered
     SequenceCalls().push_back(entry);
     return result;
 }
@@ -1011,4 +1018,149 @@ TEST_F(TalkWorld, WhatASequenceHoldsStaysWhileItIsWalked) {
     EXPECT_EQ(seq.Elements("tracks").size(), 0u);
     seq.Set("tracks", ArrayOf({ObjectOf(track)}));
     EXPECT_EQ(seq.Elements("tracks").size(), 1u);
+}
+
+namespace {
+
+// A four-frame sprite whose frame sequence shows its frames backwards, one a game frame, and
+// says "ping" at frame 2; a sequence shows it through a graphic track.
+void WriteFramedSprite(datafile::DataFileWriter& w) {
+    datafile::Texture page;
+    page.width = page.height = 16;
+    page.image = datafile::encode_png(std::vector<uint32_t>(256, 0xFF0000FFu), 16, 16);
+    datafile::write_textures(w, {page});
+    datafile::SpriteEntry gem;
+    gem.name = "spr_gem";
+    gem.width = gem.height = 8;
+    gem.bbox_right = gem.bbox_bottom = 7;
+    gem.playback_speed = 1;
+    gem.speed_type = 1;
+    for (uint16_t i = 0; i < 4; ++i) {
+        datafile::SpriteFrameEntry f;
+        f.x = uint16_t(i % 2 * 8), f.y = uint16_t(i / 2 * 8);
+        f.width = f.height = f.crop_width = f.crop_height = f.frame_width = f.frame_height = 8;
+        gem.frames.push_back(f);
+    }
+    gem.masks.push_back(datafile::sprite_mask(std::vector<std::string>(8, "########"), 8));
+    datafile::SequenceEntry timing;
+    timing.loopmode = 1;
+    timing.length = 4;
+    timing.speed = 1;
+    timing.speed_type = 1;
+    timing.xorigin = 4;
+    timing.yorigin = 3;
+    datafile::SequenceTrackEntry frames;
+    frames.type = "GMSpriteFramesTrack";
+    for (int32_t i = 0; i < 4; ++i)
+        frames.keyframes.push_back({float(i), 1, 0, 0, {datafile::SequenceChannelEntry{0, {V::I(3 - i)}}}});
+    timing.tracks = {frames};
+    timing.messages = {Messages(2, {"ping"})};
+    gem.frame_sequence = timing;
+    datafile::write_sprites(w, {gem}, true);
+
+    datafile::SequenceEntry show;
+    show.name = "seq_show";
+    show.loopmode = 1;
+    show.length = 8;
+    show.speed = 1;
+    show.speed_type = 1;
+    datafile::SequenceTrackEntry graphic;
+    graphic.type = "GMGraphicTrack";
+    graphic.name = "gem";
+    graphic.keyframes = {{0, 8, 0, 0, {datafile::SequenceChannelEntry{0, {V::I(0)}}}}};
+    show.tracks = {graphic};
+    datafile::write_sequences(w, {show});
+}
+
+datafile::RoomEntry GemRoom() {
+    datafile::RoomEntry room = TalkRoom();
+    datafile::LayerEntry& assets = room.layers[1];
+    assets.sequences[0].name = "el_show";
+    assets.sprites = {datafile::LayerAssetEntry{}};
+    assets.sprites[0].name = "el_gem";
+    assets.sprites[0].asset = 0;
+    return room;
+}
+
+}  // namespace
+
+TEST(SequenceWorld, SpriteFrameSequencesPickFramesAndBroadcastSpriteEvents) {
+    HeardMessages().clear();
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(GemRoom());
+    world.AddChunks(WriteFramedSprite);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const CSprite* sprite = Sprite_Get(0);
+    ASSERT_NE(Sprite_FrameSequence(sprite), nullptr);
+    EXPECT_EQ(sprite->m_originX, 4);  // the frame sequence's origin
+    EXPECT_EQ(sprite->m_originY, 3);
+
+    CRoom* room = Run_GetCurrentRoom();
+    CLayer* layer = Layer_FindByName(room, "Assets");
+    ASSERT_NE(layer, nullptr);
+    const int32_t gemId = int32_t(CallNum("layer_sprite_get_id", {Num(layer->id), Str("el_gem")}));
+    auto* gem = static_cast<CLayerSpriteElement*>(LayerElement_FindById(room, gemId, nullptr));
+    ASSERT_NE(gem, nullptr);
+    const int32_t showId = int32_t(room->sequenceElementIds[0]);
+    const auto* show = static_cast<CLayerSequenceElement*>(LayerElement_FindById(room, showId, nullptr));
+    world.Step(3);
+    // The element's head went 0 → 3, backwards through the frames.
+    EXPECT_FLOAT_EQ(gem->headPosition, 3);
+    EXPECT_FLOAT_EQ(gem->imageIndex, 0);
+    // The graphic track's sprite passed frame 2 as well: its id is the sequence instance's index.
+    const std::string instance = std::to_string(show->sequenceInstanceId);
+    const std::vector<std::string> once{"sprite event/" + std::to_string(gemId) + "/ping",
+                                        "sprite event/" + instance + "/ping"};
+    EXPECT_EQ(HeardMessages(), once);
+    // Broadcast once each: the list is emptied after the broadcast.
+    world.Step(1);
+    EXPECT_EQ(HeardMessages(), once);
+    // The drawn frame follows the frame sequence too: one frame a sequence frame, backwards.
+    TrackEvalNode node;
+    node.track = Sequence_Get(0)->tracks[0].get();
+    EXPECT_EQ(GraphicTrack_ImageIndex(Sequence_Get(0), node.track, node, sprite, 1, 60), 2);
+}
+
+namespace {
+
+// A sequence whose data names scripts for its step event and for a moment, and names for its
+// create event and another moment that no script has.
+void WriteBoundSequence(datafile::DataFileWriter& w) {
+    datafile::SequenceEntry s;
+    s.name = "seq_bound";
+    s.length = 10;
+    s.speed = 1;
+    s.speed_type = 1;
+    s.events = {{3, std::string("scr_seq_step")}, {0, std::string("scr_nowhere")}};
+    s.moments = {{1, 0, 0, 0, {datafile::SequenceChannelEntry{0, {V::I(1), V::S("scr_seq_moment")}}}},
+                 {2, 0, 0, 0, {datafile::SequenceChannelEntry{0, {V::I(1), V::S("scr_nowhere")}}}}};
+    datafile::write_sequences(w, {s});
+}
+
+}  // namespace
+
+TEST(SequenceWorld, EventAndMomentFunctionsAreBoundByNameWhenTheGameStarts) {
+    HeardMessages().clear();
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    world.AddChunks(WriteBoundSequence);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Members bound{ObjectOf(Call("sequence_get", {Str("seq_bound")}))};
+    const Val step = bound.Read("event_step");
+    EXPECT_TRUE(RValue_Kind(&step.v) == KIND_OBJECT && QBObjectBase_IsMethod(step.v.obj));
+    const Val create = bound.Read("event_create");
+    EXPECT_NE(RValue_Kind(&create.v), KIND_OBJECT);  // no script of that name
+    const CSequence* s = Sequence_Get(0);
+    ASSERT_EQ(s->moments.store.Count(), 2);
+    const CMomentEventKey* found = s->moments.store.At(0).channels[0].second;
+    const CMomentEventKey* missing = s->moments.store.At(1).channels[0].second;
+    EXPECT_GE(found->function, 0);
+    EXPECT_EQ(missing->function, -1);
+    EXPECT_FALSE(found->functionName || missing->functionName);  // the names are let go either way
+
+    world.Step(3);
+    // Each frame's step method, and the moment at frame 1 once (in the second frame, before its
+    // step method).
+    EXPECT_EQ(HeardMessages(), (std::vector<std::string>{"scr_seq_step", "scr_seq_moment", "scr_seq_step",
+                                                         "scr_seq_step"}));
 }

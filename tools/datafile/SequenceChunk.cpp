@@ -54,27 +54,30 @@ void write_track(Chunk& chunk, const SequenceTrackEntry& t) {
 
 }  // namespace
 
+void write_sequence_record(Chunk& chunk, const SequenceEntry& s) {
+    if (s.name) chunk.str(*s.name);
+    else chunk.no_str();
+    chunk.i32(s.loopmode).f32(s.speed).i32(s.speed_type).f32(s.length).i32(s.xorigin).i32(s.yorigin).f32(s.volume);
+    write_keyframes(chunk, s.messages);
+    chunk.u32(static_cast<uint32_t>(s.tracks.size()));
+    for (const SequenceTrackEntry& t : s.tracks) write_track(chunk, t);
+    chunk.u32(static_cast<uint32_t>(s.events.size()));
+    for (const SequenceEventEntry& e : s.events) {
+        chunk.i32(e.event);
+        if (e.function) chunk.str(*e.function);
+        else chunk.no_str();
+    }
+    write_keyframes(chunk, s.moments);
+}
+
 void write_sequences(DataFileWriter& writer, const std::vector<std::optional<SequenceEntry>>& sequences) {
     Chunk& chunk = writer.chunk("SEQN");
     chunk.u32(1);
     std::vector<Slot> slots = chunk.list(static_cast<uint32_t>(sequences.size()));
     for (size_t i = 0; i < sequences.size(); ++i) {
         if (!sequences[i]) continue;
-        const SequenceEntry& s = *sequences[i];
         writer.point(slots[i], chunk.here());
-        if (s.name) chunk.str(*s.name);
-        else chunk.no_str();
-        chunk.i32(s.loopmode).f32(s.speed).i32(s.speed_type).f32(s.length).i32(s.xorigin).i32(s.yorigin).f32(s.volume);
-        write_keyframes(chunk, s.messages);
-        chunk.u32(static_cast<uint32_t>(s.tracks.size()));
-        for (const SequenceTrackEntry& t : s.tracks) write_track(chunk, t);
-        chunk.u32(static_cast<uint32_t>(s.events.size()));
-        for (const SequenceEventEntry& e : s.events) {
-            chunk.i32(e.event);
-            if (e.function) chunk.str(*e.function);
-            else chunk.no_str();
-        }
-        write_keyframes(chunk, s.moments);
+        write_sequence_record(chunk, *sequences[i]);
     }
 }
 

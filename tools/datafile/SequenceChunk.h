@@ -80,5 +80,7 @@ struct SequenceEntry {
 };
 
 void write_sequences(DataFileWriter& writer, const std::vector<std::optional<SequenceEntry>>& sequences);
+// One sequence record at the chunk's end (a sprite's frame sequence is one too).
+void write_sequence_record(Chunk& chunk, const SequenceEntry& sequence);
 
 }  // namespace datafile

@@ -30,6 +30,7 @@ void write_sprites(DataFileWriter& writer, const std::vector<std::optional<Sprit
     std::vector<Slot> slots = c.list(uint32_t(sprites.size()));
     std::vector<PendingEntry> pending;
     std::vector<std::pair<Slot, SpriteNineSlice>> nine_slices;
+    std::vector<std::pair<Slot, const SequenceEntry*>> frame_sequences;
     for (size_t i = 0; i < sprites.size(); ++i) {
         if (!sprites[i]) {
             c.patch_u32(slots[i].pos, 0);
@@ -49,7 +50,10 @@ void write_sprites(DataFileWriter& writer, const std::vector<std::optional<Sprit
             c.i32(-1).u32(s.version).i32(s.type);
             if (layered) {
                 c.f32(s.playback_speed).i32(s.speed_type);
-                if (s.version >= 2) c.u32(0);  // no sequence
+                if (s.version >= 2) {
+                    if (s.frame_sequence) frame_sequences.push_back({c.offset_slot(), &*s.frame_sequence});
+                    else c.u32(0);
+                }
                 if (s.version >= 3) {
                     if (s.nine_slice) nine_slices.push_back({c.offset_slot(), *s.nine_slice});
                     else c.u32(0);
@@ -92,6 +96,12 @@ void write_sprites(DataFileWriter& writer, const std::vector<std::optional<Sprit
         writer.point(slot, c.here());
         c.i32(n.left).i32(n.top).i32(n.right).i32(n.bottom).u32(n.enabled);
         for (int32_t mode : n.tile_modes) c.i32(mode);
+    }
+    // A word the reader skips, then the sequence record.
+    for (const auto& [slot, sequence] : frame_sequences) {
+        writer.point(slot, c.here());
+        c.u32(1);
+        write_sequence_record(c, *sequence);
     }
 }
 

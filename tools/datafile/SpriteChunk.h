@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DataFileWriter.h"
+#include "SequenceChunk.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,7 @@ struct SpriteEntry {
     float playback_speed = 30.0f;
     int32_t speed_type = 0;
     std::optional<SpriteNineSlice> nine_slice;
+    std::optional<SequenceEntry> frame_sequence;  // version 2 and above: frames and messages by time
     std::vector<SpriteFrameEntry> frames;  // bitmap frames, vector fills or skeleton pages
     // Masks as rows of (width + 7) / 8 bytes; mask_rows(width, height, pixels) makes one.
     std::vector<std::vector<uint8_t>> masks;

@@ -215,6 +215,7 @@ public:
     int32_t m_chunkMaskCount = 0;
     float m_playbackSpeed = 30.0f;
     int32_t m_speedType = 0;
+    std::shared_ptr<void> m_frameSequence;  // its frame-timing sequence (a sequence object); null: none
     int32_t m_type = SPRITE_BITMAP;
     bool m_loadedFromData = false;
     int32_t m_collisionKind = 1;

@@ -223,7 +223,7 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
     if (!ok) return false;
     if (sequenceAt != 0) {
         if (!file.Contains(sequenceAt, 4)) return Bad(slot, "has its sequence outside the file");
-        if (s_hooks.sequence && !s_hooks.sequence(s, file.data + sequenceAt + 4, file.size - sequenceAt - 4))
+        if (s_hooks.sequence && !s_hooks.sequence(s, file, sequenceAt + 4))
             return Bad(slot, "has a bad sequence");
     }
     if (nineAt != 0 && !ReadNineSlice(file, nineAt, s)) return Bad(slot, "has its nine-slice settings outside the file");

@@ -88,8 +88,9 @@ void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float 
 struct SpritePayloadHooks {
     bool (*vector)(CSprite* sprite, const uint8_t* data, size_t size) = Sprite_VectorPayloadHook;
     bool (*skeleton)(CSprite* sprite, const SkeletonPayload& payload) = Sprite_SkeletonPayloadHook;
-    // The sequence record (4 bytes after the sequence offset); sets the origin when it has one.
-    bool (*sequence)(CSprite* sprite, const uint8_t* record, size_t size) = nullptr;
+    // The sequence record (4 bytes after the sequence offset, its texts anywhere in the file);
+    // sets the origin when it has one.
+    bool (*sequence)(CSprite* sprite, const DataFileView& file, uint32_t record) = nullptr;
     // Why the last skeleton payload failed, for the error message.
     const char* (*lastSkeletonError)() = Sprite_SkeletonLastError;
 };

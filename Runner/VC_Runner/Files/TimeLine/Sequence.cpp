@@ -22,9 +22,10 @@ const char* const g_SequenceEventNames[SEQUENCE_EVENT_COUNT] = {
 
 namespace {
 
+// Never destroyed: tracks of sprites' frame sequences may go after other statics at exit.
 std::unordered_map<int32_t, CSequenceTrack*>& Registry() {
-    static std::unordered_map<int32_t, CSequenceTrack*> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<int32_t, CSequenceTrack*>;
+    return *registry;
 }
 int32_t s_nextTrackId = 0;
 
@@ -594,6 +595,11 @@ bool Sequence_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     }
     RefuseSelfContaining();
     return true;
+}
+
+bool Sequence_ReadRecord(const DataFileView& file, uint32_t offset, CSequence* sequence) {
+    DataCursor record(file, offset, file.size);
+    return ReadSequence(record, *sequence);
 }
 
 void Sequence_InstallChunkReader() { Game_SetChunkReader(GamePass::Second, DataFile_Tag("SEQN"), Sequence_LoadChunk); }

@@ -207,6 +207,8 @@ bool Sequence_Contains(const CSequence* outer, const CSequence* inner);
 std::vector<int32_t> Sequence_GetObjects(const CSequence* sequence);
 
 bool Sequence_LoadChunk(const DataChunk& chunk, const DataFileView& file);
+// One sequence record of the file (texts anywhere in it); false when it is malformed.
+bool Sequence_ReadRecord(const DataFileView& file, uint32_t offset, CSequence* sequence);
 void Sequence_InstallChunkReader();
 // Binds event functions and moment functions by name; names no script function has stay unbound.
 void Sequences_BindEvents();

@@ -7,6 +7,8 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "SequencePlayer.h"
+#include "Sprite_Main.h"
+#include "SpriteSequence.h"
 #include "Audio_Interface.h"
 #include "Sound_System.h"
 
@@ -161,6 +163,20 @@ void SequenceInstance_SetInstancesInSequence(CSequenceInstance* owner, bool on) 
     }
 }
 
+namespace {
+
+// The frame an instance shows when the track gives an image speed but no index: its sprite's
+// frame sequence at the image time the speed added up to.
+void FollowImageTime(const SequenceEvalContext& ctx, const CSequence* s, const TrackEvalNode* node, CInstance* inst) {
+    const CSequence* frames = Sprite_FrameSequence(Sprite_Get(inst->m_spriteIndex));
+    if (!frames || !(node->imageTime >= 0)) return;
+    float direction = 1;
+    const float at = SpriteSequence_Wrap(frames, node->imageTime * SpriteSequence_Rate(frames, s, ctx.gameSpeed), &direction);
+    if (SpriteSequence_FramesStore(frames)) inst->m_imageIndex = float(SpriteSequence_FrameIndexAt(frames, at));
+}
+
+}  // namespace
+
 void InstanceTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEvalNode* node, const CSequenceTrack* track,
                          float head) {
     node->instanceID = -4;
@@ -221,8 +237,12 @@ void InstanceTrack_Apply(SequenceEvalContext& ctx, const CSequence* s, TrackEval
                 inst->m_imageAlpha = elementAlpha * node->colormultiply[3];
                 inst->UpdateSimpleDrawFlag();
             }
-            if (node->present & (uint64_t(1) << SEQ_PARAM_IMAGE_SPEED)) inst->m_imageSpeed = node->imagespeed;
-            if (node->present & (uint64_t(1) << SEQ_PARAM_IMAGE_INDEX)) inst->m_imageIndex = node->imageindex;
+            const bool indexPresent = node->present & (uint64_t(1) << SEQ_PARAM_IMAGE_INDEX);
+            if (node->present & (uint64_t(1) << SEQ_PARAM_IMAGE_SPEED)) {
+                inst->m_imageSpeed = node->imagespeed;
+                if (!indexPresent) FollowImageTime(ctx, s, node, inst);
+            }
+            if (indexPresent) inst->m_imageIndex = node->imageindex;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "Matrix.h"
 #include "Particle_Main.h"
 #include "RenderStateManager.h"
+#include "SpriteSequence.h"
 #include "Object_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
@@ -23,6 +24,7 @@ struct DrawContext {
     const CLayerSequenceElement* element;
     CSequenceInstance* instance;
     Matrix outer;  // the world the layer draws in
+    double gameSpeed;
 };
 
 // The node's world under the layer's, set as the world matrix. The node's world already holds
@@ -38,7 +40,8 @@ void DrawGraphic(const DrawContext& ctx, const CSequence* sequence, const TrackE
     const CSprite* sprite = Sprite_Get(node.spriteIndex);
     RoomDrawSpriteServices& sprites = RoomDraw_SpriteServices();
     if (!sprite || !sprites.draw) return;
-    const int32_t frame = GraphicTrack_ImageIndex(sequence, node.track, node, sprite, node.lastTime);
+    const int32_t frame = GraphicTrack_ImageIndex(sequence, node.track, node, sprite, node.lastTime, ctx.gameSpeed,
+                                                  ctx.instance ? ctx.instance->direction : 1);
     uint32_t colour = 0;
     float alpha = 1;
     SequenceDraw_Colour(ctx.element->blend, ctx.element->alpha, node, &colour, &alpha);
@@ -208,7 +211,7 @@ void DrawTracks(const DrawContext& ctx, const CSequence* sequence, const EvalNod
 }  // namespace
 
 int32_t GraphicTrack_ImageIndex(const CSequence* s, const CSequenceTrack* track, const TrackEvalNode& node,
-                                const CSprite* sprite, float head) {
+                                const CSprite* sprite, float head, double gameSpeed, float direction) {
     const int32_t frames = sprite ? sprite->m_frameCount : 0;
     if (frames < 2 || !s) return 0;
     if (node.setDirectly & EVALNODE_IMAGE_INDEX)
@@ -221,14 +224,23 @@ int32_t GraphicTrack_ImageIndex(const CSequence* s, const CSequenceTrack* track,
     const float t = std::min(std::max(head, start), start + length) - start;
     // Sprite frames per sequence frame. A sequence that stands still (speed 0) shows the
     // sprite at its own rate rather than dividing by nothing.
+    const CSequence* timing = Sprite_FrameSequence(sprite);
     float rate = 1;
-    if (sprite->m_playbackSpeed != 0) {
+    if (timing) {
+        rate = SpriteSequence_Rate(timing, s, gameSpeed);
+    } else if (sprite->m_playbackSpeed != 0) {
         rate = sprite->m_playbackSpeed;
         if (sprite->m_speedType == 0 && s->playbackSpeed != 0) rate /= s->playbackSpeed;
     }
     float position = rate * t;
     if ((node.setDirectly & EVALNODE_IMAGE_SPEED) && node.imageTime >= 0) position = node.imageTime * rate;
     if (!std::isfinite(position)) return 0;
+    if (timing) {
+        // The frame sequence says which frame shows at that time.
+        if (!SpriteSequence_FramesStore(timing)) return 0;
+        float d = direction < 0 ? -1.0f : 1.0f;
+        return SpriteSequence_FrameIndexAt(timing, SpriteSequence_Wrap(timing, position, &d));
+    }
     // Far beyond int range the frame is meaningless; fmod keeps it in range without overflow.
     const double wrapped = std::fmod(std::trunc(double(position)), double(frames));
     return int32_t(wrapped < 0 ? wrapped + frames : wrapped);
@@ -258,7 +270,7 @@ void Sequence_DrawElement(CRoom* room, const CLayer*, CLayerSequenceElement* ele
     CSequenceInstance* inst = SequenceInstance_OfElement(element, false);
     const CSequence* s = inst ? Sequence_Get(inst->sequence) : nullptr;
     if (!s || inst->nodes.empty()) return;
-    DrawContext ctx{element, inst, {}};
+    DrawContext ctx{element, inst, {}, gameSpeed};
     Graphics_GetMatrix(MATRIX_WORLD, ctx.outer);
     // Put back also when a driven instance's Draw event ends in a script error.
     struct RestoreWorld {

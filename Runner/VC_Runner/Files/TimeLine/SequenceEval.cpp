@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "Room_Elements.h"
 #include "SequencePlayer.h"
+#include "SpriteSequence.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
 
@@ -372,8 +373,35 @@ namespace {
 
 constexpr int kMaxSubSequenceDepth = 32;
 
+// The message keyframes of the sprite's frame sequence that the sprite's frames passed while
+// the head moved from the previous head (both taken into the frame sequence's frames).
+void GraphicTrack_CollectSpriteMessages(const SequenceEvalContext& ctx, const CSequence* s, const TrackEvalNode* node,
+                                        const TrackKeyStore& keys, const CSprite* sprite, float head,
+                                        float previousHead, float direction) {
+    const CSequence* frames = Sprite_FrameSequence(sprite);
+    if (!frames || !ctx.moving || !ctx.instance || (node->setDirectly & EVALNODE_IMAGE_INDEX)) return;
+    const int32_t k = Keyframes_FindIndexAt(keys.store, head, frames->length);
+    if (k < 0 || sprite->m_frameCount < 2 || !SpriteSequence_FramesStore(frames)) return;
+    const float start = keys.store.At(k).time;
+    const float length = Keyframes_GetKeyLength(keys.store, k, frames->length);
+    const float ratio = SpriteSequence_Rate(frames, s, ctx.gameSpeed);
+    const auto framePosition = [&](float at) {
+        float pos = (std::min(std::max(at, start), start + length) - start) * ratio;
+        float d = direction;
+        return SpriteSequence_Wrap(frames, pos, &d);
+    };
+    float to = framePosition(head);
+    if ((node->setDirectly & EVALNODE_IMAGE_SPEED) && node->imageTime >= 0) {
+        float d = direction;
+        to = SpriteSequence_Wrap(frames, node->imageTime * ratio, &d);
+    }
+    SpriteSequence_CollectMessageKeys(frames, ctx.instance->index, ctx.gameSpeed, frames->playbackSpeed, direction,
+                                      framePosition(previousHead), to);
+}
+
 // Graphic tracks: the sprite of the keyframe at the head, whose origin the node takes.
-void GraphicTrack_Prepare(const CSequence* s, TrackEvalNode* node, const CSequenceTrack* track, float head,
+void GraphicTrack_Prepare(const SequenceEvalContext& ctx, const CSequence* s, TrackEvalNode* node,
+                          const CSequenceTrack* track, float head, float previousHead, float direction,
                           bool addOrigin) {
     node->spriteIndex = -1;
     const TrackKeyStore* keys = Track_GetKeyframeStore(track);
@@ -384,9 +412,11 @@ void GraphicTrack_Prepare(const CSequence* s, TrackEvalNode* node, const CSequen
     if (!Sprite_Exists(sprite)) return;
     node->spriteIndex = sprite;
     const CSprite* sp = Sprite_Get(sprite);
-    if (!addOrigin) return;
-    if (!(node->setDirectly & EVALNODE_XORIGIN_SET)) node->xorigin += float(sp->m_originX);
-    if (!(node->setDirectly & EVALNODE_YORIGIN_SET)) node->yorigin += float(sp->m_originY);
+    if (addOrigin) {
+        if (!(node->setDirectly & EVALNODE_XORIGIN_SET)) node->xorigin += float(sp->m_originX);
+        if (!(node->setDirectly & EVALNODE_YORIGIN_SET)) node->yorigin += float(sp->m_originY);
+    }
+    GraphicTrack_CollectSpriteMessages(ctx, s, node, *keys, sp, head, previousHead, direction);
 }
 
 // Sequence tracks, in two passes: before the node's transform the sub-sequence's origin is
@@ -489,7 +519,8 @@ void Track_EvaluateList(SequenceEvalContext& ctx, const CSequence* sequence, Eva
         }
         // The origins are added only on re-evaluation, which starts them again from 0; a node
         // kept from the last frame already holds them.
-        if (cur->type == SEQ_TRACK_GRAPHIC) GraphicTrack_Prepare(sequence, node, cur, head, evaluate);
+        if (cur->type == SEQ_TRACK_GRAPHIC)
+            GraphicTrack_Prepare(ctx, sequence, node, cur, head, previousHead, direction, evaluate);
         else if (cur->type == SEQ_TRACK_SEQUENCE)
             SequenceTrack_Apply(ctx, sequence, node, cur, head, previousHead, direction, true, evaluate);
         if (evaluate) {

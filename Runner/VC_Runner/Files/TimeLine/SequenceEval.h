@@ -123,6 +123,8 @@ struct SequenceEvalContext {
     CSequenceInstance* instance = nullptr;
     int depth = 0;  // sub-sequences entered
     float layerX = 0, layerY = 0;  // the element's layer offset
+    double gameSpeed = 30;
+    bool moving = false;  // the head advanced in this update: passed sprite messages count
 };
 
 // Evaluates a list of sibling tracks of `sequence` into the nodes at `nodes`; `accumulated` is

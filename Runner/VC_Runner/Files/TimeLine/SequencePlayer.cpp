@@ -8,6 +8,7 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "SlotTable.h"
+#include "SpriteSequence.h"
 #include "TimeLine_Main.h"
 
 #include <algorithm>
@@ -223,7 +224,7 @@ void SequenceManager_UpdateInstance(CRoom* room, CLayerSequenceElement* element,
     inst->wrapped = wrappedNow;
     Matrix transform;
     Sequence_BuildElementTransform(transform, s, element, layer ? layer->x : 0, layer ? layer->y : 0);
-    SequenceEvalContext context{element, inst, 0, layer ? layer->x : 0, layer ? layer->y : 0};
+    SequenceEvalContext context{element, inst, 0, layer ? layer->x : 0, layer ? layer->y : 0, gameSpeed, moving};
     Track_EvaluateList(context, s, inst->nodes, nullptr, transform, nullptr, s->tracks, inst->head, inst->previousHead,
                        inst->direction, false);
     if (moving) {
@@ -244,6 +245,7 @@ void Sequence_ClearPassed() {
 }
 
 void Sequence_ForgetPassedKeyframe(const void* keyframe) {
+    SpriteMessages_Forget(keyframe);
     for (SequenceMessage& m : s_messages)
         if (m.keyframe == keyframe) m.keyframe = nullptr;
     for (SequenceMoment& m : s_moments)
@@ -267,10 +269,10 @@ const std::vector<SequenceMessage>& Sequence_PassedMessages() { return s_message
 const std::vector<SequenceMoment>& Sequence_PassedMoments() { return s_moments; }
 int32_t Sequence_EventDataMap() { return s_eventDataMap; }
 
-void Sequence_BroadcastMessageEvents() {
+void Sequence_BroadcastMessages(const std::vector<SequenceMessage>& list, const char* eventType) {
     // By index over a copy: handlers may change the sequences and so the keyframes.
     std::vector<std::pair<std::vector<std::string>, int32_t>> messages;
-    for (const SequenceMessage& m : s_messages) {
+    for (const SequenceMessage& m : list) {
         if (!m.keyframe || m.keyframe->channels.empty()) continue;
         std::vector<std::string> texts;
         for (const auto& text : m.keyframe->channels[0].second->messages) texts.push_back(text.value_or(""));
@@ -279,7 +281,7 @@ void Sequence_BroadcastMessageEvents() {
     for (const auto& [texts, elementId] : messages) {
         for (const std::string& text : texts) {
             s_eventDataMap = DS_Map_CreateFromPairs(0);
-            DS_Map_AddString(s_eventDataMap, "event_type", "sequence event");
+            DS_Map_AddString(s_eventDataMap, "event_type", eventType);
             DS_Map_AddNumber(s_eventDataMap, "element_id", elementId);
             DS_Map_AddString(s_eventDataMap, "message", text.c_str());
             SequenceManager_DispatchEvent(Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr, 7, 76);
@@ -289,3 +291,5 @@ void Sequence_BroadcastMessageEvents() {
         }
     }
 }
+
+void Sequence_BroadcastMessageEvents() { Sequence_BroadcastMessages(s_messages, "sequence event"); }

@@ -75,6 +75,8 @@ void Sequence_ForgetPassedKeyframe(const void* keyframe);
 // Each message of the passed keyframes, in order, to every instance with Broadcast Message
 // (other 76), with its own map as event_data.
 void Sequence_BroadcastMessageEvents();
+// The same for any list of passed message keyframes; eventType is the map's "event_type".
+void Sequence_BroadcastMessages(const std::vector<SequenceMessage>& list, const char* eventType);
 // The sequence's event method for one instance (create, destroy, clean up and the steps); the
 // instance's struct is self.
 void SequenceManager_CallSequenceEvent(const CSequenceInstance* instance, int32_t type, int32_t subtype);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Code_Main.h"
+#include "Networking_Async.h"
 #include "SequencePlayer.h"
 
 namespace {
@@ -27,6 +28,10 @@ void GetSequence(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue*
 // The map of the message being broadcast (-1 outside a broadcast), for event_broadcast_message.
 void GetEventData(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     if (Of(self)) RValue_SetReal(result, Sequence_EventDataMap());
+}
+// The map of the asynchronous event being delivered (a sequence's event_async_system reads it).
+void GetAsyncLoad(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    if (Of(self)) RValue_SetReal(result, Async_CurrentMap());
 }
 // The root nodes of the instance's evaluation.
 void GetActiveTracks(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {
@@ -86,6 +91,7 @@ const QBObjectBase::PropertyEntry kInstanceMembers[] = {
     {"finished", GetFinished, nullptr},
     {"elementID", GetElement, nullptr},
     {"activeTracks", GetActiveTracks, nullptr},
+    {"async_load", GetAsyncLoad, nullptr},
     {"event_data", GetEventData, nullptr},
 };
 

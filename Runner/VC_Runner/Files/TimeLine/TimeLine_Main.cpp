@@ -8,6 +8,7 @@
 #include "Sequence.h"
 #include "SequenceDraw.h"
 #include "SequencePlayer.h"
+#include "SpriteSequence.h"
 #include "TimeLine_Table.h"
 #include "TimeSource.h"
 
@@ -24,7 +25,10 @@ void Sequence_Update() {
     CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;
     SequenceManager_Update(room, s_gameSpeed ? s_gameSpeed() : 30);
 }
-void Sequence_Broadcasts() {}
+void Sequence_Broadcasts() {
+    Sprite_BroadcastMessageEvents();
+    SpriteMessages_Clear();
+}
 int32_t Sequence_CurrentEventDataMap() { return Sequence_EventDataMap(); }
 
 void Timeline_Step() {
@@ -48,6 +52,7 @@ void TimeLine_InstallServices() {
     TimeLine_InstallChunkReader();
     AnimCurve_InstallChunkReader();
     Sequence_InstallChunkReader();
+    SpriteSequence_InstallServices();
     Layer_Services().releaseSequence = SequenceInstance_Release;
     g_RoomDrawSequenceElement = [](CRoom* room, const CLayer* layer, CLayerSequenceElement* element) {
         Sequence_DrawElement(room, layer, element, s_gameSpeed ? s_gameSpeed() : 30);
