@@ -18,6 +18,7 @@
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "TBitmap.h"
+#include "Graphics_RoomDraw.h"
 
 bool g_SurfaceDepthEnabled = true;
 bool g_SurfaceCullingBypass = false;
@@ -330,6 +331,10 @@ bool Surface_ResetTarget() {
     std::memcpy(s.targets, level.targets, sizeof s.targets);
     g_SurfaceCullingBypass = level.cullingBypass;
     if (!differs) return true;
+    if (s.depth == 0 && g_RoomDrawInGUI) {
+        Display_ResetGUIView();  // the GUI events go on drawing in GUI coordinates
+        return true;
+    }
     Graphics_SetViewport(level.viewport[0], level.viewport[1], level.viewport[2], level.viewport[3]);
     if (!CameraMode()) {
         Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);
