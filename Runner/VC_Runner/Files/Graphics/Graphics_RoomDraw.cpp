@@ -725,10 +725,11 @@ void DrawRoom(CRoom* room) {
     Draw_SetVisibleRect(Graphics_ComputeViewBounds(0, 0, float(windowW), float(windowH), 0));
     Room_DrawEventPass(room, kDrawEvent, kPostDraw);
     if (!Surface_CheckStackBalanced()) {
-        Error_Report("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+        // Put back first: the report may not return.
         Surface_ResetStack();  // the next frame starts from the window again
         Draw_ForgetVisibleRect();
         ProfilerPop();
+        Error_Report("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
         return;
     }
     s_portScaleX = portX;

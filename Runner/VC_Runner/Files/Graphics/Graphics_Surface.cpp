@@ -113,7 +113,14 @@ const char* Surface_FormatName(int32_t format) {
     }
 }
 
-void Surface_SetApplicationSurface(int32_t id) { S().appId = id; }
+void Surface_SetApplicationSurface(int32_t id) {
+    SurfaceState& s = S();
+    s.appId = id;
+    if (const SurfaceRecord* r = Surface_Get(id)) {
+        s.appWidth = r->width;
+        s.appHeight = r->height;
+    }
+}
 int32_t Surface_GetApplicationSurface() { return S().appId; }
 void Surface_RequestApplicationSize(int32_t width, int32_t height) {
     S().resizePending = true;

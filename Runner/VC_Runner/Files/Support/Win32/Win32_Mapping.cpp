@@ -102,6 +102,7 @@ void ViewPort_Reset() {
     s_activeCount = 0;
     s_world.surfaceWanted = true;
     s_world.surfaceInUse = true;
+    s_world.surfaceWidth = s_world.surfaceHeight = 0;  // the next game's surface starts at its own size
 }
 
 void Window_ResetMapping() {
