@@ -649,10 +649,9 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
     if (!record || !record->texture || record->width <= 0 || record->height <= 0) return;
     if (resetStates) {
         RenderStateManager_PushState();
-        for (int state : {RS_ZTestEnable, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable, RS_StencilEnable,
-                          RS_LightEnable})
+        for (int state : {RS_CullMode, RS_ZTestEnable, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable,
+                          RS_StencilEnable, RS_LightEnable})
             g_RenderStateManager.SetState(state, 0);
-        g_RenderStateManager.SetState(RS_CullMode, 1);  // none
     }
     const float sw = float(record->width), sh = float(record->height);
     float dx = 0, dy = 0, dw = width, dh = height;
