@@ -22,7 +22,7 @@ tolvane_area_rule(runtime         LAYER runtime
 tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES networking function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
 tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
-  USES room object runtime buffer graphics_api platform)
+  USES room object runtime buffer graphics_api support_win32 platform)
 tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
 # Command-line switches and frame timing.
 tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)

@@ -134,7 +134,13 @@ TEST_F(OverlayWorld, OffByDefaultItDrawsNothingAndAHiddenViewKeepsItOff) {
     Arg name("hidden"), visible(0.0);
     EXPECT_EQ(Call("dbg_view", {&name, &visible}), "");
     EXPECT_FALSE(DebugOverlay_IsOn());
-    EXPECT_EQ(Frame(), plain);
+    // The same calls; the application surface's quad lands wherever the vertex ring stands.
+    auto withoutOffsets = [](std::vector<std::string> calls) {
+        for (std::string& c : calls)
+            if (c.rfind("IASetVertexBuffers", 0) == 0) c.erase(c.find(", offset"));
+        return calls;
+    };
+    EXPECT_EQ(withoutOffsets(Frame()), withoutOffsets(plain));
     EXPECT_EQ(DebugOverlay_FontTexture(), nullptr);
 }
 
@@ -163,11 +169,11 @@ TEST_F(OverlayWorld, TheFrameCountersCountOneFrameOfTheGamesDrawing) {
     Frame();
     Frame();
     const DebugOverlayCounters empty = DebugOverlay_LastCounters();
-    EXPECT_EQ(empty.batches, 0);
+    EXPECT_EQ(empty.batches, 1);  // the application surface put on the window
     world.Create(0, 0, "obj_painter");
     Frame();
     const DebugOverlayCounters painted = DebugOverlay_LastCounters();
-    EXPECT_EQ(painted.batches, 1);
+    EXPECT_EQ(painted.batches, 2);
     Frame();
     EXPECT_EQ(DebugOverlay_LastCounters().batches, painted.batches);
     EXPECT_EQ(DebugOverlay_LastCounters().textureSwaps, painted.textureSwaps);

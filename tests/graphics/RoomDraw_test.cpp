@@ -77,3 +77,257 @@ TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer
 }
 
 }  // namespace
+
+// ---- The application surface, views into surfaces, the GUI layer and the cursor -------------
+// On the recording device: what the draw sets up is read back from inside the events.
+
+#include <cmath>
+#include <cstring>
+
+#include "Code_Error.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Surface.h"
+#include "Matrix.h"
+#include "RecordingDevice.h"
+#include "Room_Class.h"
+#include "Run_Command.h"
+#include "Run_Step.h"
+#include "Win32_Mapping.h"
+
+namespace {
+
+struct Seen {
+    int32_t drawTarget = -2, guiTarget = -2;
+    int32_t viewports[8][4] = {};
+    int32_t targets[8] = {};
+    int32_t draws = 0;
+    Matrix guiProjection{}, guiView{};
+    int32_t leaveTargetSet = -1;  // a Draw event sets this surface and never resets it
+};
+Seen& Saw() {
+    static Seen seen;
+    return seen;
+}
+
+}  // namespace
+
+TXL_EVENT(obj_probe, Draw_0) {
+    Seen& s = Saw();
+    s.drawTarget = Surface_GetTarget();
+    if (s.draws < 8) {
+        Graphics_GetViewport(&s.viewports[s.draws][0], &s.viewports[s.draws][1], &s.viewports[s.draws][2],
+                             &s.viewports[s.draws][3]);
+        s.targets[s.draws] = Surface_GetTarget();
+    }
+    ++s.draws;
+    if (s.leaveTargetSet >= 0) Surface_SetTarget(s.leaveTargetSet);
+}
+TXL_EVENT(obj_probe, Draw_64) {
+    Seen& s = Saw();
+    s.guiTarget = Surface_GetTarget();
+    Graphics_GetMatrix(MATRIX_PROJECTION, s.guiProjection);
+    Graphics_GetMatrix(MATRIX_VIEW, s.guiView);
+}
+
+namespace {
+
+txl::Builtin kSurfaceEnable{"application_surface_enable"}, kSurfaceResize{"surface_resize"},
+    kGuiSize{"display_set_gui_size"}, kSurfaceWidth{"surface_get_width"};
+txl::VariableName kAppSurface{"application_surface"};
+
+class AppSurfaceWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Saw() = Seen{};
+        g_GraphicsBackend = HostBackend::Recording;
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        probe = world.Create(0, 0, "obj_probe");
+        windowW = GR_D3D_BackBufferWidth();
+        windowH = GR_D3D_BackBufferHeight();
+    }
+    void TearDown() override {
+        g_GraphicsBackend = HostBackend::Auto;
+        Mapping_World().keepAspect = false;
+        Display_Settings() = DisplaySettings{};
+        RoomDraw_SpriteServices() = saved;
+        g_RunCommand.cursorSprite = -1;
+    }
+    int32_t AppSurface() const { return Surface_GetApplicationSurface(); }
+    int Creates(int32_t w, int32_t h) const {
+        const std::string prefix = "CreateTexture2D(" + std::to_string(w) + ", " + std::to_string(h) + ",";
+        int n = 0;
+        for (const std::string& call : RecordingDevice_Log(GR_D3D_Device)->calls) n += call.rfind(prefix, 0) == 0;
+        return n;
+    }
+    TestWorld world{{WorldObject{"obj_probe"}}};
+    CInstance* probe = nullptr;
+    int32_t windowW = 0, windowH = 0;
+    RoomDrawSpriteServices saved = RoomDraw_SpriteServices();
+};
+
+TEST_F(AppSurfaceWorld, MadeAtTheGameSizeOnTheFirstFrameAndTheTargetOfTheRoom) {
+    ASSERT_NE(RecordingDevice_Log(GR_D3D_Device), nullptr);
+    world.Step(1);
+    const int32_t id = AppSurface();
+    ASSERT_TRUE(Surface_Exists(id));
+    EXPECT_EQ(Surface_GetWidth(id), 1024);  // the writer's default window size
+    EXPECT_EQ(Surface_GetHeight(id), 576);
+    EXPECT_EQ(Saw().drawTarget, id);
+    EXPECT_EQ(Saw().guiTarget, -1);  // the GUI draws on the window
+    // Kept from frame to frame, and scripts read it.
+    RecordingDevice_Log(GR_D3D_Device)->calls.clear();
+    world.Step(3);
+    EXPECT_EQ(AppSurface(), id);
+    EXPECT_EQ(Creates(1024, 576), 0);
+    EXPECT_EQ(kSurfaceWidth(txl::BuiltinGlobal(kAppSurface)).Real(), 1024);
+}
+
+TEST_F(AppSurfaceWorld, FreedWhenDisabledAndRemadeAtTheRememberedSize) {
+    world.Step(1);
+    kSurfaceResize({txl::BuiltinGlobal(kAppSurface), 320, 240});
+    world.Step(1);
+    const int32_t id = AppSurface();
+    EXPECT_EQ(Surface_GetWidth(id), 320);  // the pending resize is taken at the next frame
+    EXPECT_EQ(Surface_GetHeight(id), 240);
+    kSurfaceEnable({0});
+    world.Step(1);
+    EXPECT_FALSE(Surface_Exists(id));
+    EXPECT_EQ(AppSurface(), kNoApplicationSurface);
+    EXPECT_EQ(Saw().drawTarget, -1);  // the room went straight to the window
+    kSurfaceEnable({1});
+    world.Step(1);
+    ASSERT_TRUE(Surface_Exists(AppSurface()));
+    EXPECT_EQ(Surface_GetWidth(AppSurface()), 320);
+    EXPECT_EQ(Surface_GetHeight(AppSurface()), 240);
+}
+
+// A surface narrower than the window keeps its aspect: bars left and right, and the GUI layer
+// covers the drawn columns only.
+TEST_F(AppSurfaceWorld, KeepAspectLetterboxesTheSurfaceAndTheGui) {
+    Mapping_World().keepAspect = true;
+    world.Step(1);
+    kSurfaceResize({txl::BuiltinGlobal(kAppSurface), windowH / 2, windowH});
+    world.Step(1);
+    const float drawnW = float(windowH) / 2, left = (float(windowW) - drawnW) / 2;
+    EXPECT_FLOAT_EQ(Mapping_World().drawScaleX, 1.0f);
+    EXPECT_FLOAT_EQ(Mapping_World().drawScaleY, 1.0f);
+    int32_t l, t, r, b;
+    Window_GetDrawArea(&l, &t, &r, &b);
+    EXPECT_EQ(l, int32_t(left));
+    EXPECT_EQ(r, int32_t(left + drawnW));
+    float gx, gy;
+    Window_ToGUI(left, 0, &gx, &gy);
+    EXPECT_NEAR(gx, 0, 1e-3);
+    EXPECT_NEAR(gy, 0, 1e-3);
+    Window_ToGUI(left + drawnW, float(windowH), &gx, &gy);
+    EXPECT_NEAR(gx, drawnW, 1e-3);
+    EXPECT_NEAR(gy, windowH, 1e-3);
+}
+
+TEST_F(AppSurfaceWorld, TheGuiDrawsWithItsProjectionAndScale) {
+    kGuiSize({windowW / 2, windowH / 4});
+    world.Step(1);
+    Matrix projection;
+    Matrix_BuildOrthographic(projection, float(windowW), -float(windowH), 1.0f, 32000.0f);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(Saw().guiProjection.m[i], projection.m[i]) << i;
+    EXPECT_FLOAT_EQ(Saw().guiView.m[0], 2.0f);
+    EXPECT_FLOAT_EQ(Saw().guiView.m[5], 4.0f);
+    EXPECT_FLOAT_EQ(Saw().guiView.m[12], -float(windowW) / 2);
+    EXPECT_FLOAT_EQ(Saw().guiView.m[13], -float(windowH) / 2);
+    EXPECT_FLOAT_EQ(Saw().guiView.m[14], 16000.0f);
+}
+
+// View 0 draws into its surface; view 1 into its port of the application surface, scaled by the
+// surface over the union of the ports.
+TEST_F(AppSurfaceWorld, ViewsDrawIntoTheirSurfaceOrTheirScaledPort) {
+    world.Step(1);
+    const int32_t own = Surface_Create(64, 32, -1, kSurfaceFormatRGBA8);
+    ASSERT_GE(own, 0);
+    CRoom* room = Run_GetCurrentRoom();
+    room->enableViews = true;
+    room->views[0] = RoomView{};
+    room->views[0].visible = true;
+    room->views[0].surface = own;
+    room->views[1] = RoomView{};
+    room->views[1].visible = true;
+    room->views[1].portX = 256, room->views[1].portY = 144;
+    room->views[1].portW = 256, room->views[1].portH = 144;
+    Saw().draws = 0;
+    world.Step(1);
+    ASSERT_EQ(Saw().draws, 2);
+    EXPECT_EQ(Saw().targets[0], own);
+    const int32_t surfaceView[4] = {0, 0, 64, 32};
+    EXPECT_TRUE(std::equal(surfaceView, surfaceView + 4, Saw().viewports[0]));
+    EXPECT_EQ(Saw().targets[1], AppSurface());
+    // Union of the ports: (0, 0) to (640, 480) from view 0's default port; surface 1024 x 576.
+    const float sx = 1024.0f / 640.0f, sy = 576.0f / 480.0f;
+    const int32_t port[4] = {int32_t(256 * sx), int32_t(144 * sy), int32_t(256 * sx), int32_t(144 * sy)};
+    EXPECT_TRUE(std::equal(port, port + 4, Saw().viewports[1]))
+        << Saw().viewports[1][0] << " " << Saw().viewports[1][1] << " " << Saw().viewports[1][2] << " "
+        << Saw().viewports[1][3];
+    // A view surface that is gone: the view draws into its port instead.
+    Surface_Free(own, false);
+    Saw().draws = 0;
+    world.Step(1);
+    ASSERT_EQ(Saw().draws, 2);
+    EXPECT_EQ(Saw().targets[0], AppSurface());
+}
+
+struct CursorCall {
+    int32_t sprite = -1;
+    float subimg = -1, x = -1, y = -1, xs = 0, ys = 0, angle = -1;
+    uint32_t colour = 0;
+    float alpha = 0;
+    bool cullingOff = false;
+    int calls = 0;
+};
+CursorCall& Cursor() {
+    static CursorCall call;
+    return call;
+}
+
+TEST_F(AppSurfaceWorld, TheCursorSpriteIsDrawnAtTheMouseOverEverything) {
+    RoomDrawSpriteServices& sprites = RoomDraw_SpriteServices();
+    sprites.exists = [](int32_t sprite) { return sprite == 7; };
+    sprites.drawInstance = nullptr;
+    sprites.draw = [](int32_t sprite, float subimg, float x, float y, float xs, float ys, float angle,
+                      uint32_t colour, float alpha) {
+        Cursor() = {sprite, subimg, x, y, xs, ys, angle, colour, alpha, g_SurfaceCullingBypass, Cursor().calls + 1};
+    };
+    Cursor() = CursorCall{};
+    world.Step(1);
+    EXPECT_EQ(Cursor().calls, 0);  // no cursor sprite set
+    g_RunCommand.cursorSprite = 7;
+    world.Step(1);
+    ASSERT_EQ(Cursor().calls, 1);
+    EXPECT_EQ(Cursor().sprite, 7);
+    EXPECT_EQ(Cursor().subimg, float(g_RunStep.stepCounter - 1));  // counted on after the draw
+    EXPECT_EQ(Cursor().x, 0);
+    EXPECT_EQ(Cursor().y, 0);
+    EXPECT_EQ(Cursor().xs, 1);
+    EXPECT_EQ(Cursor().angle, 0);
+    EXPECT_EQ(Cursor().colour, 0xFFFFFFu);
+    EXPECT_EQ(Cursor().alpha, 1);
+    EXPECT_TRUE(Cursor().cullingOff);
+    EXPECT_FALSE(g_SurfaceCullingBypass);
+}
+
+// A Draw event that leaves a target set: reported after Post-Draw, and no GUI that frame.
+TEST_F(AppSurfaceWorld, AnUnbalancedSurfaceStackIsReportedAndTheGuiLeftOut) {
+    world.Step(1);
+    const int32_t own = Surface_Create(16, 16, -1, kSurfaceFormatRGBA8);
+    Saw().leaveTargetSet = own;
+    Saw().guiTarget = -2;
+    // The report would end the test program: trapped, it only raises the pending flag.
+    g_ErrorsTrapped = true;
+    g_ErrorPending = false;
+    world.Step(1);
+    g_ErrorsTrapped = false;
+    EXPECT_TRUE(g_ErrorPending);
+    g_ErrorPending = false;
+    EXPECT_EQ(Saw().guiTarget, -2);
+    EXPECT_EQ(Surface_StackDepth(), 0);
+}
+
+}  // namespace

@@ -471,6 +471,15 @@ static void InstallDebugOverlay() {
         return in;
     });
     g_RoomDrawOverlay = DebugOverlay_Render;
+    RoomDrawHooks& draw = RoomDraw_Hooks();
+    draw.profilerPush = [](int32_t category, int32_t section) {
+        if (g_RunTiming.profiling) Profiler_Push(category, section);
+    };
+    draw.profilerPop = [] {
+        if (g_RunTiming.profiling) Profiler_Pop();
+    };
+    draw.cursorSprite = [] { return g_RunCommand.cursorSprite; };
+    draw.cursorFrame = [] { return g_RunStep.stepCounter; };
     g_WindowCharHook = DebugOverlay_AddInputChar;
     // What the overlay uses does not reach the game: clicks on its windows, keys in its fields.
     g_InputStepHook = [] {

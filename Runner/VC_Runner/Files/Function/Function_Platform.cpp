@@ -15,6 +15,7 @@
 #include "Function_Library.h"
 #include "Function_Platform.h"
 #include "Function_VertexBuffer.h"
+#include "Graphics_RoomDraw.h"
 #include "HostSystem.h"
 #include "Game_Load.h"
 #include "IO_InputRecorder.h"
@@ -90,6 +91,7 @@ PLATFORM_BUILTIN(F_SetGuiSize) {
     d.guiMaximise = false;
     d.guiOffsetX = d.guiOffsetY = kGuiOffsetNotGiven;
     d.guiScaleX = d.guiScaleY = 1.0f;
+    Display_UpdateGUISize();
     RValue_SetReal(&result, 0);
 }
 PLATFORM_BUILTIN(F_SetGuiMaximise) {
@@ -99,11 +101,13 @@ PLATFORM_BUILTIN(F_SetGuiMaximise) {
     d.guiOffsetX = d.guiOffsetY = kGuiOffsetNotGiven;
     d.guiScaleX = d.guiScaleY = 1.0f;
     d.guiWidth = d.guiHeight = -1;
-    if (argc == 2 && a.Real(0) == -1 && a.Real(1) == -1) return;
-    if (argc > 0) d.guiScaleX = a.Float(0);
-    if (argc > 1) d.guiScaleY = a.Float(1);
-    if (argc > 2) d.guiOffsetX = a.Float(2);
-    if (argc > 3) d.guiOffsetY = a.Float(3);
+    if (!(argc == 2 && a.Real(0) == -1 && a.Real(1) == -1)) {
+        if (argc > 0) d.guiScaleX = a.Float(0);
+        if (argc > 1) d.guiScaleY = a.Float(1);
+        if (argc > 2) d.guiOffsetX = a.Float(2);
+        if (argc > 3) d.guiOffsetY = a.Float(3);
+    }
+    Display_UpdateGUISize();
 }
 PLATFORM_BUILTIN(F_HasFocus) { RValue_SetReal(&result, Window_HasFocus() ? 1 : 0); }
 

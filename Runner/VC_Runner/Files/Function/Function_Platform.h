@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Win32_Mapping.h"
+
 struct RValue;
 struct QBObjectBase;
 
@@ -19,17 +21,8 @@ void InitFunctions_WindowHandles();   // window_handle, window_device (misc fami
 void InitFunctions_Clipboard();       // misc family
 // InitFunctions_Platform is declared with the library families (Function_Library.h).
 
-// The display settings the built-ins keep.
-struct DisplaySettings {
-    int32_t guiWidth = -1, guiHeight = -1;
-    bool guiMaximise = false;
-    float guiOffsetX = -1.0f, guiOffsetY = -1.0f;
-    float guiScaleX = 1.0f, guiScaleY = 1.0f;
-    int32_t surfaceSavedWidth = -1, surfaceSavedHeight = -1;
-    bool surfaceAutoDraw = true;
-};
-DisplaySettings& Display_Settings();
-constexpr float kGuiOffsetNotGiven = 2147483648.0f;
+// DisplaySettings and Display_Settings() live with the coordinate mapping (Win32_Mapping.h),
+// where the room draw reads them too.
 int32_t Display_GetGUIWidth();
 int32_t Display_GetGUIHeight();
 // txl_release_mode: the checked variants of the hottest built-ins may be skipped.

@@ -19,8 +19,6 @@
 
 namespace {
 
-DisplaySettings s_display;
-
 void SetPointer(RValue& result, void* pointer) {
     RValue_Free(&result);
     result.ptr = pointer;
@@ -145,8 +143,6 @@ PLATFORM_BUILTIN(F_SetSleepMargin) { Timing_SetSleepMargin(FnArgs(argc, args).In
 PLATFORM_BUILTIN(F_GetSleepMargin) { RValue_SetReal(&result, Timing_GetSleepMargin()); }
 
 }  // namespace
-
-DisplaySettings& Display_Settings() { return s_display; }
 
 void InitFunctions_Window() {
     Function_Add("window_set_fullscreen", F_SetFullscreen, 1, true);

@@ -279,6 +279,11 @@ void CCamera::CopyTransforms(const CCamera* other) {
     is2D = other->is2D;
 }
 
+float Camera_Follow(float view, float size, float border, float speed, float target, float roomSize, bool haveRoom) {
+    return Follow(view, size, border, speed, target, roomSize, haveRoom);
+}
+CInstance* Camera_FollowTarget(int32_t target) { return FollowTarget(target); }
+
 void CCamera::Update() {
     if (!RunScript(&updateScript) && target >= 0) {
         if (CInstance* instance = FollowTarget(target)) {

@@ -7,12 +7,15 @@
 #include "Background_Class.h"
 #include "Background_Main.h"
 #include "Code_Error.h"
+#include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
+#include "Game_Load.h"
+#include "RenderStateManager.h"
 #include "Matrix.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
@@ -21,6 +24,7 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Tilemap.h"
+#include "Win32_Mapping.h"
 
 CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
@@ -307,21 +311,263 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     g_CurrentEventNumber = savedNumber;
 }
 
-void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number) {
+namespace {
+
+// Port scale: the application surface over the union of the visible views' ports; 1 x 1 outside
+// the view loop.
+float s_portScaleX = 1, s_portScaleY = 1;
+
+bool LayerSystemActive() { return g_GameHeader.modernRuntime; }
+
+uint32_t WindowColour() { return 0xFF000000u | (g_Options.windowColour & 0xFFFFFFu); }
+void ClearToWindowColour() { GR_D3D_Clear(WindowColour(), 1.0f, 0, 3); }
+
+bool Performs(const CInstance* inst, int32_t type, int32_t number) {
+    return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE && inst->m_object &&
+           inst->m_object->HasEvent(type, number);
+}
+
+// The instance elements at the head of each visible layer's list, from the deepest layer; with
+// clearFirst the target is cleared to the window colour before the first instance that performs
+// the event. Answers whether it cleared.
+bool EventPass(CRoom* room, int32_t type, int32_t number, bool setDepth, bool clearFirst) {
+    bool cleared = false;
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
-        for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
-            if (e->kind != LAYER_ELEMENT_INSTANCE) continue;
+        if (setDepth) Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
+        for (CLayerElement* e = layer->elementsFirst; e && e->kind == LAYER_ELEMENT_INSTANCE; e = e->next) {
             CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
             if (!inst) continue;
             if (inst->m_instFlags & INSTANCE_DEACTIVATED) break;
-            if (InstanceDraws(inst) && inst->m_object->HasEvent(type, number))
-                Object_PerformEvent(inst, inst, type, number);
+            if (!Performs(inst, type, number)) continue;
+            if (clearFirst && !cleared) {
+                ClearToWindowColour();
+                cleared = true;
+            }
+            Object_PerformEvent(inst, inst, type, number);
+        }
+    }
+    return cleared;
+}
+
+void ProfilerPush(int32_t section) {
+    if (RoomDraw_Hooks().profilerPush) RoomDraw_Hooks().profilerPush(6, section);
+}
+void ProfilerPop() {
+    if (RoomDraw_Hooks().profilerPop) RoomDraw_Hooks().profilerPop();
+}
+
+int32_t WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
+int32_t WindowHeight() { return std::max(GR_D3D_BackBufferHeight(), 1); }
+
+// The view area through the active camera while the layered format is on, else through the
+// graphics layer.
+void SetViewArea(float x, float y, float w, float h, float angle) {
+    if (LayerSystemActive()) Camera_SetViewArea(x, y, w, h, angle);
+    else Graphics_SetViewArea(x, y, w, h, angle);
+}
+
+// Creates, resizes or frees the application surface as the enable flag and a pending resize ask.
+void PrepareApplicationSurface() {
+    MappingWorld& world = Mapping_World();
+    DisplaySettings& display = Display_Settings();
+    int32_t id = Surface_GetApplicationSurface();
+    if (world.surfaceWanted) {
+        if (!world.surfaceInUse && display.surfaceSavedWidth > 0 && display.surfaceSavedHeight > 0) {
+            world.surfaceWidth = display.surfaceSavedWidth;
+            world.surfaceHeight = display.surfaceSavedHeight;
+        }
+        if (world.surfaceWidth <= 0 || world.surfaceHeight <= 0) {
+            world.surfaceWidth = std::max(g_GameHeader.windowWidth, 1);
+            world.surfaceHeight = std::max(g_GameHeader.windowHeight, 1);
+        }
+        if (id < 0 || !Surface_Exists(id)) {
+            id = Surface_Create(world.surfaceWidth, world.surfaceHeight, -1, kSurfaceFormatRGBA8);
+            Surface_SetApplicationSurface(id >= 0 ? id : kNoApplicationSurface);
+            world.recordWidth = world.surfaceWidth;
+            world.recordHeight = world.surfaceHeight;
+        }
+        int32_t w = 0, h = 0;
+        if (Surface_TakeApplicationResize(&w, &h) && id >= 0 && Surface_Resize(id, w, h)) {
+            world.surfaceWidth = w;
+            world.surfaceHeight = h;
+        }
+    } else {
+        world.surfaceWidth = WindowWidth();
+        world.surfaceHeight = WindowHeight();
+        if (Surface_Exists(id)) Surface_Free(id, true);
+        Surface_SetApplicationSurface(kNoApplicationSurface);
+    }
+    world.surfaceInUse = world.surfaceWanted;
+}
+
+bool ApplicationSurfaceInUse() {
+    return Mapping_World().surfaceInUse && Surface_Exists(Surface_GetApplicationSurface());
+}
+
+// Records the visible views' ports for the coordinate mapping and works out the port scale.
+void RecordViews(CRoom* room) {
+    MappingWorld& world = Mapping_World();
+    world.roomExists = true;
+    world.roomWidth = float(room->width);
+    world.roomHeight = float(room->height);
+    world.cameraMode = LayerSystemActive();
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
+        ViewPort_Clear(i);
+        const RoomView& v = room->views[i];
+        world.viewVisible[i] = room->enableViews && v.visible;
+        world.viewSurface[i] = v.surface;
+        if (!world.viewVisible[i]) continue;
+        ViewPort_Set(i, float(v.portX), float(v.portY), float(v.portW), float(v.portH), v.viewX, v.viewY, v.viewW,
+                     v.viewH, v.angle, v.surface, v.camera);
+        const float r = float(v.portX) + float(v.portW), b = float(v.portY) + float(v.portH);
+        left = any ? std::min(left, float(v.portX)) : float(v.portX);
+        top = any ? std::min(top, float(v.portY)) : float(v.portY);
+        right = any ? std::max(right, r) : r;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    if (!any) return;
+    // A zero-sized union would make the factors infinite; the ports then draw unscaled.
+    s_portScaleX = right > left ? float(world.surfaceWidth) / (right - left) : 1.0f;
+    s_portScaleY = bottom > top ? float(world.surfaceHeight) / (bottom - top) : 1.0f;
+}
+
+// The views before they are drawn: cameras updated (layered format) or following their object.
+void UpdateViews(CRoom* room) {
+    if (!room->enableViews) return;
+    CCameraManager& cameras = CameraManager();
+    for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
+        RoomView& v = room->views[i];
+        if (!v.visible) continue;
+        if (LayerSystemActive()) {
+            g_ViewCurrent = i;
+            if (CCamera* camera = cameras.GetCamera(v.camera)) camera->Update();
+            g_ViewCurrent = 0;
+        } else if (v.object >= 0) {
+            if (CInstance* target = Camera_FollowTarget(v.object)) {
+                const float tx = std::floor(target->m_x), ty = std::floor(target->m_y);
+                v.viewX = Camera_Follow(v.viewX, v.viewW, float(v.borderH), float(v.speedH), tx, float(room->width), true);
+                v.viewY = Camera_Follow(v.viewY, v.viewH, float(v.borderV), float(v.speedV), ty, float(room->height), true);
+            }
         }
     }
 }
 
+// One view into its surface or its port of the current target.
+void DrawView(CRoom* room, int32_t i) {
+    CCameraManager& cameras = CameraManager();
+    const RoomView& v = room->views[i];
+    bool intoSurface = false;
+    if (v.surface != -1 && Surface_Exists(v.surface)) {
+        VertexBuilder::Flush();
+        if (LayerSystemActive()) cameras.SetActiveCamera(v.camera);
+        intoSurface = Surface_SetTarget(v.surface);
+    }
+    if (intoSurface) {
+        Graphics_SetViewport(0, 0, Surface_GetWidth(v.surface), Surface_GetHeight(v.surface));
+    } else {
+        Graphics_SetViewport(int32_t(float(v.portX) * s_portScaleX), int32_t(float(v.portY) * s_portScaleY),
+                             int32_t(float(v.portW) * s_portScaleX), int32_t(float(v.portH) * s_portScaleY));
+    }
+    ViewBounds rect;
+    if (LayerSystemActive()) {
+        cameras.SetActiveCamera(v.camera);
+        rect = Graphics_GetViewBounds();
+        if (CCamera* camera = cameras.GetActiveCamera()) {
+            camera->RunBeginScript();
+            camera->Apply();
+            rect = Graphics_ComputeViewBounds(camera->viewX, camera->viewY, camera->viewW, camera->viewH,
+                                              camera->angle);
+        }
+    } else {
+        Graphics_SetViewArea(v.viewX, v.viewY, v.viewW, v.viewH, v.angle);
+        rect = Graphics_ComputeViewBounds(v.viewX, v.viewY, v.viewW, v.viewH, v.angle);
+    }
+    DrawTheRoom(room, rect);
+    if (LayerSystemActive()) {
+        cameras.SetActiveCamera(v.camera);
+        if (CCamera* camera = cameras.GetActiveCamera()) camera->RunEndScript();
+        cameras.active = nullptr;
+    }
+    if (intoSurface) Surface_ResetTarget();
+}
+
+void DrawWholeRoom(CRoom* room) {
+    CCameraManager& cameras = CameraManager();
+    g_ViewCurrent = 0;
+    VertexBuilder::Flush();
+    const MappingWorld& world = Mapping_World();
+    const bool surface = ApplicationSurfaceInUse();
+    Graphics_SetViewport(0, 0, surface ? world.surfaceWidth : WindowWidth(),
+                         surface ? world.surfaceHeight : WindowHeight());
+    const float w = float(room->width), h = float(room->height);
+    if (LayerSystemActive()) {
+        Camera_SetViewArea(0, 0, w, h, 0);
+        if (CCamera* camera = cameras.GetActiveCamera()) {
+            camera->RunBeginScript();
+            camera->Apply();
+        }
+    } else {
+        Graphics_SetViewArea(0, 0, w, h, 0);
+    }
+    DrawTheRoom(room, Graphics_ComputeViewBounds(0, 0, w, h, 0));
+    if (LayerSystemActive()) {
+        CCamera* camera = cameras.GetCamera(g_DefaultCameraId);
+        if (!camera) camera = cameras.GetDefaultCamera();
+        if (camera) camera->RunEndScript();
+        cameras.active = nullptr;
+    }
+}
+
+ViewBounds GUIRect(float scaleX, float scaleY, float offsetX, float offsetY) {
+    const float W = float(WindowWidth()), H = float(WindowHeight());
+    return {std::floor((-W / 2 - offsetX) / scaleX), std::floor((-H / 2 - offsetY) / scaleY),
+            std::ceil((W / 2 - offsetX) / scaleX), std::ceil((H / 2 - offsetY) / scaleY)};
+}
+
+void SetGUIProjection() {
+    Matrix projection;
+    Matrix_BuildOrthographic(projection, float(WindowWidth()), -float(WindowHeight()), 1.0f, 32000.0f);
+    Graphics_SetMatrix(MATRIX_PROJECTION, projection);
+}
+
+void DrawCursor() {
+    const RoomDrawHooks& hooks = RoomDraw_Hooks();
+    const int32_t sprite = hooks.cursorSprite ? hooks.cursorSprite() : -1;
+    if (!SpriteExists(sprite) || !Sprites().draw) return;
+    Matrix view;
+    Matrix_Identity(view);
+    view.m[12] = -float(WindowWidth()) / 2;
+    view.m[13] = -float(WindowHeight()) / 2;
+    view.m[14] = 16000.0f;
+    Graphics_SetMatrix(MATRIX_VIEW, view);
+    const bool savedBypass = g_SurfaceCullingBypass;
+    g_SurfaceCullingBypass = true;
+    Sprites().draw(sprite, float(hooks.cursorFrame ? hooks.cursorFrame() : 0), float(Window_GetDeviceMouseX(0)),
+                   float(Window_GetDeviceMouseY(0)), 1, 1, 0, 0xFFFFFF, 1);
+    g_SurfaceCullingBypass = savedBypass;
+}
+
+}  // namespace
+
+bool g_RoomDrawInGUI = false;
+
+RoomDrawHooks& RoomDraw_Hooks() {
+    static RoomDrawHooks s_hooks;
+    return s_hooks;
+}
+
+void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number) { EventPass(room, type, number, true, false); }
+
+bool Room_DrawPreDrawPass(CRoom* room, bool clearFirst) {
+    return EventPass(room, kDrawEvent, kPreDraw, false, clearFirst);
+}
+
 void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
+    ProfilerPush(13);
     Draw_SetVisibleRect(rect);
     uint32_t flags = room->clearDisplayBuffer ? 2u : 0u;
     if (room->showBackgroundColour) flags |= 1u;
@@ -329,70 +575,179 @@ void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
     Room_DrawEventPass(room, kDrawEvent, kDrawBegin);
     Room_DrawLayers(room, rect);
     Room_DrawEventPass(room, kDrawEvent, kDrawEnd);
+    ProfilerPop();
 }
 
-// Runs once per frame.
+void Display_ComputeGUITransform(Matrix* view, Matrix* inverse, float* scaleX, float* scaleY, float* offsetX,
+                                 float* offsetY) {
+    const DisplaySettings& d = Display_Settings();
+    const MappingWorld& world = Mapping_World();
+    const int32_t W = WindowWidth(), H = WindowHeight();
+    const bool surface = ApplicationSurfaceInUse();
+    const float guiW = float(d.guiWidth >= 0 ? d.guiWidth : surface ? world.surfaceWidth : W);
+    const float guiH = float(d.guiHeight >= 0 ? d.guiHeight : surface ? world.surfaceHeight : H);
+    float sx = 1, sy = 1, ox = 0, oy = 0;
+    if (d.guiMaximise) {
+        ox = (d.guiOffsetX == kGuiOffsetNotGiven ? 0.0f : d.guiOffsetX) - std::floor(float(W) / 2);
+        oy = (d.guiOffsetY == kGuiOffsetNotGiven ? 0.0f : d.guiOffsetY) - std::floor(float(H) / 2);
+        sx = d.guiScaleX;
+        sy = d.guiScaleY;
+    } else {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        Window_GetDrawArea(&left, &top, &right, &bottom);
+        const float w = float(right - left), h = float(bottom - top);
+        sx = guiW > 0 ? w / guiW : 1;
+        sy = guiH > 0 ? h / guiH : 1;
+        ox = -w / 2;
+        oy = -h / 2;
+    }
+    // A zero scale would make the inverse (the mouse's GUI position) infinite.
+    if (sx == 0 || !std::isfinite(sx)) sx = 1;
+    if (sy == 0 || !std::isfinite(sy)) sy = 1;
+    Matrix_Identity(*view);
+    view->m[0] = sx;
+    view->m[5] = sy;
+    view->m[12] = ox;
+    view->m[13] = oy;
+    view->m[14] = 16000.0f;
+    Matrix_Identity(*inverse);
+    inverse->m[0] = 1 / sx;
+    inverse->m[5] = 1 / sy;
+    inverse->m[12] = -(float(W) / 2 + ox) / sx;
+    inverse->m[13] = -(float(H) / 2 + oy) / sy;
+    inverse->m[14] = -1;
+    *scaleX = sx;
+    *scaleY = sy;
+    *offsetX = ox;
+    *offsetY = oy;
+}
+
+namespace {
+// The GUI view matrix set on the device, the inverse kept for the mouse; the GUI rectangle.
+ViewBounds ApplyGUITransform() {
+    Matrix view, inverse;
+    float sx, sy, ox, oy;
+    Display_ComputeGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+    std::memcpy(Mapping_World().guiTransform, inverse.m, sizeof inverse.m);
+    Graphics_SetMatrix(MATRIX_VIEW, view);
+    return GUIRect(sx, sy, ox, oy);
+}
+}  // namespace
+
+void Display_UpdateGUISize() { Draw_SetVisibleRect(ApplyGUITransform()); }
+
+void Display_ResetGUIView() {
+    Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
+    SetGUIProjection();
+    Draw_SetVisibleRect(ApplyGUITransform());
+}
+
+void AppSurface_Draw(int32_t surface, float x, float y, float width, float height, bool keepAspect,
+                     bool resetStates) {
+    VertexBuilder::Flush();
+    const SurfaceRecord* record = Surface_Get(surface);
+    if (!record || !record->texture || record->width <= 0 || record->height <= 0) return;
+    if (resetStates) {
+        RenderStateManager_PushState();
+        for (int state : {RS_CullMode, RS_ZTestEnable, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable,
+                          RS_StencilEnable, RS_LightEnable})
+            g_RenderStateManager.SetState(state, 0);
+    }
+    const float sw = float(record->width), sh = float(record->height);
+    float dx = 0, dy = 0, dw = width, dh = height;
+    if (keepAspect) {
+        const float fitted = width * sh / sw;
+        if (height > fitted) {
+            dh = fitted;
+            dy = (height - fitted) / 2;
+        } else if (height < fitted) {
+            dw = height * sw / sh;
+            dx = (width - dw) / 2;
+        }
+    }
+    Surface_DrawStretched(surface, x + dx, y + dy, dw, dh, 0xFFFFFF, 1);
+    VertexBuilder::Flush();
+    if (resetStates) {
+        // The mouse and window functions read the drawn columns over the window's full height.
+        MappingWorld& world = Mapping_World();
+        world.drawScaleX = dw / sw;
+        world.drawScaleY = dh / sh;
+        RenderStateManager_PopState();
+    }
+}
+
 void DrawRoom(CRoom* room) {
     static int64_t frame = 0;
     Camera_SetFrameCount(++frame);
     if (!room) return;
-    const int32_t windowW = std::max(GR_D3D_BackBufferWidth(), 1), windowH = std::max(GR_D3D_BackBufferHeight(), 1);
+    ProfilerPush(12);
+    PrepareApplicationSurface();
+    const bool surface = ApplicationSurfaceInUse();
+    const int32_t windowW = WindowWidth(), windowH = WindowHeight();
     Graphics_SetViewport(0, 0, windowW, windowH);
-    Camera_SetViewArea(0, 0, float(windowW), float(windowH), 0);
-    Room_DrawEventPass(room, kDrawEvent, kPreDraw);
-    if (room->clearDisplayBuffer) GR_D3D_Clear(0xFF000000u | (g_Options.windowColour & 0xFFFFFFu), 1.0f, 0, 3);
+    SetViewArea(0, 0, float(windowW), float(windowH), 0);
+    s_portScaleX = s_portScaleY = 1;
 
-    CCameraManager& cameras = CameraManager();
+    const bool preDrawCleared = Room_DrawPreDrawPass(room, room->clearDisplayBuffer);
+    bool deferredClear = false;
+    if (room->clearDisplayBuffer && !preDrawCleared) {
+        if (surface) deferredClear = true;
+        else ClearToWindowColour();
+    }
+    if (surface) Surface_SetTarget(Surface_GetApplicationSurface());
+    UpdateViews(room);
+    RecordViews(room);
+
     if (room->enableViews) {
-        if (room->clearViewportBackground)
-            GR_D3D_Clear(0xFF000000u | (g_Options.windowColour & 0xFFFFFFu), 1.0f, 0, 3);
+        const float savedX = s_portScaleX, savedY = s_portScaleY;
+        if (room->clearViewportBackground) ClearToWindowColour();
         for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
             g_ViewCurrent = i;
-            const RoomView& view = room->views[i];
-            if (!view.visible) continue;
-            Graphics_SetViewport(view.portX, view.portY, view.portW, view.portH);
-            cameras.SetActiveCamera(view.camera);
-            ViewBounds rect = Graphics_ComputeViewBounds(view.viewX, view.viewY, view.viewW, view.viewH, view.angle);
-            if (CCamera* camera = cameras.GetActiveCamera()) {
-                camera->RunBeginScript();
-                camera->Apply();
-                rect = Graphics_ComputeViewBounds(camera->viewX, camera->viewY, camera->viewW, camera->viewH,
-                                                  camera->angle);
-            }
-            DrawTheRoom(room, rect);
-            cameras.SetActiveCamera(view.camera);
-            if (CCamera* camera = cameras.GetActiveCamera()) camera->RunEndScript();
-            cameras.active = nullptr;
+            if (!room->views[i].visible) continue;
+            DrawView(room, i);
+            s_portScaleX = savedX;
+            s_portScaleY = savedY;
         }
         VertexBuilder::Flush();
     } else {
-        g_ViewCurrent = 0;
-        VertexBuilder::Flush();
-        Graphics_SetViewport(0, 0, windowW, windowH);
-        Camera_SetViewArea(0, 0, float(room->width), float(room->height), 0);
-        if (CCamera* camera = cameras.GetActiveCamera()) camera->RunBeginScript();
-        DrawTheRoom(room, Graphics_ComputeViewBounds(0, 0, float(room->width), float(room->height), 0));
-        if (CCamera* camera = cameras.GetCamera(g_DefaultCameraId)) camera->RunEndScript();
-        cameras.active = nullptr;
-        VertexBuilder::Flush();
+        DrawWholeRoom(room);
     }
+    // Only the application surface's own level is left; a target a Draw event left set stays for
+    // the unbalanced-stack report below.
+    if (surface && Surface_GetTarget() == Surface_GetApplicationSurface()) Surface_ResetTarget();
 
     Graphics_SetViewport(0, 0, windowW, windowH);
     Graphics_SetViewArea(0, 0, float(windowW), float(windowH), 0);
+    const float portX = s_portScaleX, portY = s_portScaleY;
+    s_portScaleX = s_portScaleY = 1;
+    if (deferredClear) ClearToWindowColour();
     Draw_SetVisibleRect(Graphics_ComputeViewBounds(0, 0, float(windowW), float(windowH), 0));
     Room_DrawEventPass(room, kDrawEvent, kPostDraw);
     if (!Surface_CheckStackBalanced()) {
-        Error_Report("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+        // Put back first: the report may not return.
         Surface_ResetStack();  // the next frame starts from the window again
         Draw_ForgetVisibleRect();
+        ProfilerPop();
+        Error_Report("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
         return;
     }
-    Layer_SetCurrentDepth(0);
+    s_portScaleX = portX;
+    s_portScaleY = portY;
+    if (LayerSystemActive()) Layer_SetCurrentDepth(0);
+    if (Display_Settings().surfaceAutoDraw && surface)
+        AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, float(windowW), float(windowH),
+                        Mapping_World().keepAspect, true);
+
+    g_RoomDrawInGUI = true;
+    Display_ResetGUIView();
     Room_DrawEventPass(room, kDrawEvent, kGUIBegin);
     Room_DrawEventPass(room, kDrawEvent, kDrawGUI);
     Room_DrawEventPass(room, kDrawEvent, kGUIEnd);
+    g_RoomDrawInGUI = false;
+    DrawCursor();
     VertexBuilder::Flush();
     if (g_RoomDrawOverlay) g_RoomDrawOverlay();
     g_ViewCurrent = 0;
     Draw_ForgetVisibleRect();
+    ProfilerPop();
 }

@@ -54,11 +54,43 @@ extern CInstance* g_DrawingInstance;
 // The view being drawn; 0 outside the draw.
 extern int32_t g_ViewCurrent;
 
+// What the room draw reads of the frame loop and the profiler, which stand above it; the shell
+// installs them. Unset: no profiler, no cursor sprite.
+struct RoomDrawHooks {
+    void (*profilerPush)(int32_t category, int32_t section) = nullptr;  // only while profiling
+    void (*profilerPop)() = nullptr;
+    int32_t (*cursorSprite)() = nullptr;
+    int32_t (*cursorFrame)() = nullptr;
+};
+RoomDrawHooks& RoomDraw_Hooks();
+
+// Set while the GUI events run; the surface stack puts the GUI view back when its last target
+// is taken off then.
+extern bool g_RoomDrawInGUI;
+
 void DrawTheRoom(CRoom* room, const ViewBounds& rect);
 void Room_DrawLayers(CRoom* room, const ViewBounds& rect);
 // An instance as the layers pass draws it: its Draw event, else its sprite.
 void Room_DrawInstance(CInstance* instance);
 void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number);
+// The Pre-Draw pass; with clearFirst the target is cleared to the window colour before the first
+// instance that draws. Answers whether it cleared.
+bool Room_DrawPreDrawPass(CRoom* room, bool clearFirst);
+
+// The GUI layer's transform: the view matrix the GUI events draw with, its inverse (window to
+// GUI, kept for the mouse), and its scales and offsets.
+struct Matrix;
+void Display_ComputeGUITransform(Matrix* view, Matrix* inverse, float* scaleX, float* scaleY, float* offsetX,
+                                 float* offsetY);
+// display_set_gui_size and display_set_gui_maximise: the new transform at once.
+void Display_UpdateGUISize();
+// The full-window GUI view (viewport, projection, view and visible rectangle).
+void Display_ResetGUIView();
+// The application surface stretched into the rectangle (keeping its aspect ratio, centred, when
+// asked); resetStates draws with blending, depth, culling and the like off and records the
+// drawn scale for the mouse.
+void AppSurface_Draw(int32_t surface, float x, float y, float width, float height, bool keepAspect,
+                     bool resetStates);
 // x, y and depth are used only without a layer.
 void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLayerTilemapElement* map, float x, float y,
                          float depth);

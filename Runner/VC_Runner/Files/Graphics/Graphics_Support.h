@@ -126,6 +126,10 @@ void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCame
 bool Camera_ViewCacheHolds(float x, float y, float w, float h, float angle);
 // The frame count that stamps the view cache; one more per frame.
 void Camera_SetFrameCount(int64_t frame);
+// One axis of following a target (view position, size, border, speed, the target's coordinate),
+// kept inside the room when there is one; and the instance an object or instance id follows.
+float Camera_Follow(float view, float size, float border, float speed, float target, float roomSize, bool haveRoom);
+CInstance* Camera_FollowTarget(int32_t target);
 
 // The frame loop's calls.
 void CameraManager_Create();  // the table cleared and the default camera made

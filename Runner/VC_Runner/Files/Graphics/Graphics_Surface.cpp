@@ -18,6 +18,7 @@
 #include "Graphics_Texture.h"
 #include "Matrix.h"
 #include "TBitmap.h"
+#include "Graphics_RoomDraw.h"
 
 bool g_SurfaceDepthEnabled = true;
 bool g_SurfaceCullingBypass = false;
@@ -112,7 +113,14 @@ const char* Surface_FormatName(int32_t format) {
     }
 }
 
-void Surface_SetApplicationSurface(int32_t id) { S().appId = id; }
+void Surface_SetApplicationSurface(int32_t id) {
+    SurfaceState& s = S();
+    s.appId = id;
+    if (const SurfaceRecord* r = Surface_Get(id)) {
+        s.appWidth = r->width;
+        s.appHeight = r->height;
+    }
+}
 int32_t Surface_GetApplicationSurface() { return S().appId; }
 void Surface_RequestApplicationSize(int32_t width, int32_t height) {
     S().resizePending = true;
@@ -330,6 +338,10 @@ bool Surface_ResetTarget() {
     std::memcpy(s.targets, level.targets, sizeof s.targets);
     g_SurfaceCullingBypass = level.cullingBypass;
     if (!differs) return true;
+    if (s.depth == 0 && g_RoomDrawInGUI) {
+        Display_ResetGUIView();  // the GUI events go on drawing in GUI coordinates
+        return true;
+    }
     Graphics_SetViewport(level.viewport[0], level.viewport[1], level.viewport[2], level.viewport[3]);
     if (!CameraMode()) {
         Graphics_SetViewArea(level.area[0], level.area[1], level.area[2], level.area[3], level.area[4]);

@@ -25,7 +25,6 @@ struct RunCommandState {
     RefString* captionLives = nullptr;
     RefString* captionHealth = nullptr;  // "Health: "
     bool drawEventEnabled = true;
-    int32_t viewCurrent = 0;
     int32_t cursorSprite = -1;
     int32_t gameId = 0;
     int32_t transitionKind = 0;

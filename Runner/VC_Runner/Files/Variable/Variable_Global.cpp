@@ -9,6 +9,7 @@
 #include "Function_Math.h"
 #include "Function_Object.h"
 #include "Game_Load.h"
+#include "Graphics_RoomDraw.h"
 #include "LoadSave.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
@@ -224,7 +225,7 @@ bool GetFpsReal(CInstance*, int32_t, RValue* out) {
 bool GetDebugMode(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_GameHeader.noDebugOutput ? 0 : 1, out); }
 
 bool GetViewCurrent(CInstance*, int32_t, RValue* out) {
-    return GlobalNumber(g_RunRoom.current ? g_RunCommand.viewCurrent : -1, out);
+    return GlobalNumber(g_RunRoom.current ? g_ViewCurrent : -1, out);
 }
 
 bool GetCursorSprite(CInstance*, int32_t, RValue* out) { return GlobalNumber(g_RunCommand.cursorSprite, out); }

@@ -471,13 +471,18 @@ void Draw_Clear(uint32_t colour) { GR_D3D_Clear(colour, 1.0f, 0, 7); }
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t, uint32_t flags) {
     if (!GR_D3D_Device || !GR_D3D_Context || flags == 0 || !s_device.backBufferView) return;
     const int32_t* v = s_device.viewport;
-    const bool whole = v[0] == 0 && v[1] == 0 && v[2] == s_device.width && v[3] == s_device.height;
+    // The current target: a surface set as target 0, else the back buffer.
+    const GRTexture* surface = GR_Surface_GetTarget(0);
+    if (surface && !surface->target) surface = nullptr;
+    const int32_t targetW = surface ? surface->width : s_device.width;
+    const int32_t targetH = surface ? surface->height : s_device.height;
+    const bool whole = v[0] == 0 && v[1] == 0 && v[2] == targetW && v[3] == targetH;
     if (whole) {
         VertexBuilder::Flush();
         if (flags & 1) {
             float rgba[4];
             for (int c = 0; c < 4; ++c) rgba[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
-            GR_D3D_Context->ClearRenderTargetView(s_device.backBufferView, rgba);
+            GR_D3D_Context->ClearRenderTargetView(surface ? surface->target : s_device.backBufferView, rgba);
         }
         return;
     }

@@ -12,6 +12,7 @@
 namespace {
 
 MappingWorld s_world;
+DisplaySettings s_display;
 ViewPortEntry s_ports[kViewPortSlots];
 int32_t s_activeCount = 0;
 
@@ -80,6 +81,7 @@ bool Hit(int32_t slot, int32_t wx, int32_t wy, int32_t roomX, int32_t roomY) {
 }  // namespace
 
 MappingWorld& Mapping_World() { return s_world; }
+DisplaySettings& Display_Settings() { return s_display; }
 
 void ViewPort_Set(int32_t slot, float portX, float portY, float portWidth, float portHeight, float viewX, float viewY,
                   float viewWidth, float viewHeight, float angle, int32_t surface, int32_t camera) {
@@ -100,6 +102,7 @@ void ViewPort_Reset() {
     s_activeCount = 0;
     s_world.surfaceWanted = true;
     s_world.surfaceInUse = true;
+    s_world.surfaceWidth = s_world.surfaceHeight = 0;  // the next game's surface starts at its own size
 }
 
 void Window_ResetMapping() {

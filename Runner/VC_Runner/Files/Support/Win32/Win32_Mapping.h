@@ -37,6 +37,19 @@ struct MappingWorld {
     float drawScaleX = 1, drawScaleY = 1;
     float guiTransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
+
+// The display settings the built-ins keep and the room draw reads (GUI size and maximise, the
+// application surface's remembered size and automatic drawing).
+struct DisplaySettings {
+    int32_t guiWidth = -1, guiHeight = -1;
+    bool guiMaximise = false;
+    float guiOffsetX = -1.0f, guiOffsetY = -1.0f;
+    float guiScaleX = 1.0f, guiScaleY = 1.0f;
+    int32_t surfaceSavedWidth = -1, surfaceSavedHeight = -1;
+    bool surfaceAutoDraw = true;
+};
+DisplaySettings& Display_Settings();
+constexpr float kGuiOffsetNotGiven = 2147483648.0f;
 MappingWorld& Mapping_World();
 
 void ViewPort_Set(int32_t slot, float portX, float portY, float portWidth, float portHeight, float viewX, float viewY,
