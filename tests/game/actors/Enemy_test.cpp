@@ -1,5 +1,6 @@
 // The enemy parent: protocol defaults, spawn facing, the stomped state and its removal, the
-// G-switch coin (and no switch without a level controller) and turning at other enemies.
+// G-switch coin (and no switch without a level controller), facing from motion, turning at other
+// enemies and at ledges.
 #include "ActorWorld.h"
 
 using namespace actors_test;
@@ -15,7 +16,7 @@ protected:
         return coins;
     }
 };
-constexpr int kAlarm = 2, kBeginStep = 1, kStomped = 11, kTurnAtEnemies = 12;
+constexpr int kAlarm = 2, kBeginStep = 1, kStomped = 11, kTurnAtEnemies = 12, kTurnAtLedges = 16;
 }  // namespace
 
 TEST_F(Enemy, CreateSetsTheProtocolDefaultsThenThePhysics) {
@@ -103,6 +104,21 @@ TEST_F(Enemy, GSwitchTurnsEnemiesIntoCoins) {
     }
 }
 
+// The facing follows the sign of the speed; a speed within the runtime's tolerance of 0 keeps it.
+TEST_F(Enemy, FacingFollowsTheMotion) {
+    struct Case {
+        double hspeed, before, expect;
+    } cases[] = {{0.5, -1, 1}, {-0.5, 1, -1}, {0.000001, 1, 1}, {0, -1, -1}};
+    for (const Case& c : cases) {
+        CInstance* e = Make(100, 100);
+        At(e)[v::xscale] = c.before;
+        At(e).hspeed = c.hspeed;
+        world.RunEvent(e, kStep, 0);
+        EXPECT_EQ(Value(At(e)[v::xscale]).Real(), c.expect) << c.hspeed;
+        bi::instance_destroy(Id(e));
+    }
+}
+
 // Overlapping enemies walk apart at their own pace; equal centres send the greater id right; an
 // enemy of 99 or more turns nobody, and one that does not turn walks on.
 TEST_F(Enemy, TurnsAtOtherEnemies) {
@@ -131,3 +147,31 @@ TEST_F(Enemy, TurnsAtOtherEnemies) {
     }
 }
 
+// On the ground, a leading foot with no floor or slope within 12 rows under it turns the enemy
+// and undoes the step's move; in the air it never turns.
+TEST_F(Enemy, TurnsAtLedges) {
+    struct Case {
+        double floorX, floorW;  // the floor under the enemy, from its top at 100
+        const char* floor;
+        double hspeed, gravity;
+        double expectHspeed, expectX;
+    } cases[] = {
+        {96, 40, "obj_semisolid", -1, 0, 1, 98},       // no floor under the left foot (x 95)
+        {94, 40, "obj_semisolid", -1, 0, -1, 100},     // the left foot stands
+        {64, 40, "obj_semisolid", 1, 0, -1, 98},       // no floor under the right foot (x 104)
+        {64, 48, "obj_slopeparent", 1, 0, 1, 100},     // a slope under it
+        {96, 40, "obj_semisolid", -1, 0.2, -1, 100},   // in the air: never
+    };
+    for (const Case& c : cases) {
+        CInstance* floor = Piece(c.floor, c.floorX, 100, c.floorW, 16);
+        CInstance* e = Make(100, 100);
+        At(e).xprevious = 98;
+        At(e).hspeed = c.hspeed;
+        At(e).gravity = c.gravity;
+        world.RunEvent(e, kOther, kTurnAtLedges);
+        EXPECT_EQ(At(e).hspeed.Real(), c.expectHspeed) << c.floorX << " " << c.hspeed << " " << c.gravity;
+        EXPECT_EQ(At(e).x.Real(), c.expectX) << c.floorX << " " << c.hspeed << " " << c.gravity;
+        bi::instance_destroy(Id(floor));
+        bi::instance_destroy(Id(e));
+    }
+}

@@ -107,6 +107,7 @@ TEST_F(Physics, LandingAndOneWayTolerance) {
     } cases[] = {
         {102, 100, 3, 102, 0, 0},    // two pixels below the feet, falling at 3: snapped now
         {105, 109, 1, 105, 0, 0},    // feet 4 rows under the top: taken
+        {105, 110, 1, 110, 1, 0.2},  // 5 rows under: passes through, not grounded (inside it)
         {98, 100, -2, 100, -2, 0.7}, // rising through it: grounded but rising, gravity kept
         {104, 100, 0, 100, 0, 0.2},  // a platform 4 pixels below: still in the air
     };
@@ -189,6 +190,20 @@ TEST_F(Physics, SlopesFollowAndClimb) {
     EXPECT_EQ(At(a).gravity.Real(), 0);
 }
 
+// A moving platform grounds an actor even while it overlaps it; a floor does not.
+TEST_F(Physics, MovingPlatformsGroundOverlappingActors) {
+    for (const char* floor : {"obj_semisolid_moving", "obj_semisolid"}) {
+        CInstance* p = Piece(floor, 84, 92, 32, 16);
+        CInstance* a = Actor(100, 100);
+        At(a).vspeed = 1;
+        world.RunEvent(a, kOther, kVertical);
+        const bool moving = std::string(floor) == "obj_semisolid_moving";
+        EXPECT_EQ(At(a).gravity.Real(), moving ? 0 : 0.2) << floor;
+        bi::instance_destroy(Id(p));
+        bi::instance_destroy(Id(a));
+    }
+}
+
 // Ceilings: a solid on the top edge stops the rise; a solid tile does too, unless a ceiling slope
 // is there, which then pushes the actor down under it and stops the rise.
 TEST_F(Physics, Ceilings) {
@@ -198,7 +213,7 @@ TEST_F(Physics, Ceilings) {
         double expectY, expectVspeed;
     } cases[] = {{"obj_solid", nullptr, 100, 0},
                  {"obj_tilesolid", nullptr, 100, 0},
-                 {"obj_tilesolid", "obj_slopeparent_ceiling", 102, 0},
+                 {"obj_tilesolid", "obj_slopeparent_ceiling", 103, 0},
                  {nullptr, nullptr, 100, -3}};
     for (const Case& c : cases) {
         std::vector<CInstance*> made;
@@ -282,6 +297,76 @@ TEST_F(Physics, EscalatorsCarryRidersAtRest) {
         EXPECT_EQ(At(a).x.Real(), c.expectX) << c.imageSpeed << " " << c.vspeed << " " << c.slopeTop;
         EXPECT_EQ(At(a).y.Real(), c.expectY) << c.imageSpeed << " " << c.vspeed << " " << c.slopeTop;
         for (CInstance* m : {escalator, slope, a}) bi::instance_destroy(Id(m));
+    }
+}
+
+// Lava anywhere in the box destroys the actor after its movement, with the sound, a puff and a
+// burst that follows the lava's sprite.
+TEST_F(Physics, LavaDestroysWithTwoSmokes) {
+    struct Case {
+        double lavaSprite, burst;
+    } cases[] = {{656, 1362}, {658, 1367}, {1313, 1364}};
+    for (const Case& c : cases) {
+        ClearSmoke();
+        CInstance* lava = Piece("obj_lava", 104, 96, 16, 16);
+        At(lava).sprite_index = c.lavaSprite;
+        CInstance* a = Actor(100, 100);
+        const Value id = Id(a);
+        world.RunEvent(a, kStep, 0);
+        EXPECT_FALSE(bi::instance_exists(id).Truthy()) << c.lavaSprite;
+        EXPECT_EQ(SmokeSprites(), (std::vector<double>{1313, c.burst})) << c.lavaSprite;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_smoke)) {
+            EXPECT_EQ(self.x.Real(), 100);
+            if (self.sprite_index.Real() == c.burst) {
+                EXPECT_EQ(self.y.Real(), 92 - 8);
+                EXPECT_FLOAT_EQ(float(self.image_speed.Real()), 0.3f);
+            } else {
+                EXPECT_EQ(self.y.Real(), 92);
+            }
+        }
+        bi::instance_destroy(Id(lava));
+    }
+}
+
+// Water is the top edge's line: falling in stops the fall with one splash at the water's y - 16;
+// rising in only sets the flag; leaving while rising splashes at the actor's y - 16 and keeps the
+// speed; feet in the water with the top edge above it are not swimming.
+TEST_F(Physics, WaterEntryAndExit) {
+    struct Case {
+        double waterTop;  // none when 0
+        bool swimming;
+        double vspeed;
+        bool expectSwimming;
+        double expectVspeed;
+        double splashY;  // none when 0
+    } cases[] = {
+        {80, false, 2, true, 0, 64},     // falls in
+        {80, false, -2, true, -2, 0},    // rises in
+        {0, true, -2, false, -2, 84},    // leaves rising
+        {0, true, 0.5, false, 0.5, 0},   // leaves falling
+        {95, false, 2, false, 2, 0},     // feet only
+    };
+    for (const Case& c : cases) {
+        ClearSmoke();
+        CInstance* a = Actor(100, 100);
+        CInstance* water = c.waterTop ? Piece("obj_swim", 60, c.waterTop, 80, 80) : nullptr;
+        At(a)[v::swimming] = c.swimming;
+        At(a).vspeed = c.vspeed;
+        world.RunEvent(a, kStep, 0);
+        EXPECT_EQ(Value(At(a)[v::swimming]).Truthy(), c.expectSwimming) << c.waterTop << " " << c.vspeed;
+        EXPECT_DOUBLE_EQ(At(a).vspeed.Real(), c.expectVspeed) << c.waterTop << " " << c.vspeed;
+        const std::vector<double> smokes = SmokeSprites();
+        EXPECT_EQ(smokes.size(), c.splashY ? 1u : 0u) << c.waterTop << " " << c.vspeed;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_smoke)) {
+            EXPECT_EQ(self.sprite_index.Real(), 1368);
+            EXPECT_FLOAT_EQ(float(self.image_speed.Real()), 0.3f);
+            EXPECT_EQ(self.x.Real(), 100);
+            EXPECT_EQ(self.y.Real(), c.splashY);
+        }
+        if (water) bi::instance_destroy(Id(water));
+        bi::instance_destroy(Id(a));
     }
 }
 
