@@ -26,3 +26,9 @@ constexpr int kUnstoppable = 99;
 constexpr int kStomped = 100;
 constexpr int kTurnAtEnemies = 2;
 }  // namespace actors
+
+namespace actors {
+// The corpse's smoke trail puff and the grey of a burnt corpse.
+constexpr int kTrailSprite = 1317;
+constexpr int kBurntGrey = 8421504;
+}  // namespace actors

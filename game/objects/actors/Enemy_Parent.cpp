@@ -1,6 +1,7 @@
 // The enemy parent: the protocol's defaults, spawn facing, delayed removal, the G-switch coin,
 // facing from the motion, and the stomp and turning user events.
 #include "Actor_Constants.h"
+#include "Actor_Effects.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -66,6 +67,47 @@ TXL_EVENT(obj_enemyparent, Other_11) {
 }
 
 namespace {
+Value CentreX(txl::Instance i) { return (i.bbox_left + i.bbox_right) / 2; }
+
+// In water by its own flag where it has one, else by the water area over its box.
+bool InWater(txl::Instance self) {
+    if (bi::variable_instance_exists({self.id, "swimming"}).Truthy()) return self[v::swimming] != 0;
+    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_swim,
+                                    false, false}).Truthy();
+}
+
+// Killed (user event 0) and burnt (user event 15): a corpse knocked away from the attacker, then
+// the enemy goes. Only the spinner and the block objects themselves throw it high.
+void Killed(txl::Instance self, txl::Instance other, bool burnt) {
+    L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y,
+                                                  obj::obj_enemy_dead});
+    txl::Instance dead = txl::Of(self[v::imdead]);
+    L(2); dead.sprite_index = self[v::deathsprite];
+          dead.image_index = self.image_index;
+          dead.image_xscale = self[v::xscale];
+    if (burnt) {
+        dead.image_blend = kBurntGrey;
+        dead.alarm[1] = 2;
+    }
+    const bool water = InWater(self);
+    L(3); if (other.object_index == obj::obj_spinner || other.object_index == obj::obj_blockparent) {
+              L(4); dead.vspeed = water ? -3 : -5;
+              L(5); if (CentreX(other) < CentreX(self)) dead.hspeed = 0.5;
+                    else if (CentreX(other) > CentreX(self)) dead.hspeed = -0.5;
+          } else {
+              L(6); if (other.hspeed == 0) {
+                        if (CentreX(other) < CentreX(self)) dead.hspeed = 1;
+                        else if (CentreX(other) > CentreX(self)) dead.hspeed = -1;
+                    } else if (other.object_index == obj::obj_playerparent) {
+                        if (other[v::sliding] == 1) dead.hspeed = txl::Of(obj::obj_playerparent).hspeed;
+                    } else {
+                        dead.hspeed = other.hspeed > 0 ? 1 : -1;
+                    }
+              L(7); dead.vspeed = water ? -1.5 : -3;
+          }
+    L(8); bi::instance_destroy();
+}
+
 // Walks away from an overlapping enemy of the family, keeping its pace; equal centres send the
 // greater id right. Stomped enemies and those at 99 or more turn nobody.
 void TurnAwayFrom(txl::Instance self, int32_t family) {
@@ -110,3 +152,8 @@ TXL_EVENT(obj_enemyparent, Other_16) {
                     }
           }
 }
+
+TXL_EVENT(obj_enemyparent, Other_10) { Killed(self, other, false); }
+TXL_EVENT(obj_enemyparent, Other_25) { Killed(self, other, true); }
+// User event 7: defeated by a hit; children leave something else.
+TXL_EVENT(obj_enemyparent, Other_17) { L(1); bi::event_user(0); }

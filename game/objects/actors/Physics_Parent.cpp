@@ -1,6 +1,6 @@
 // The actor physics parent: its start state, the step's probes and movement stages, lava and
 // water, the bounces by a spin attack and by a bumped block, and its plain drawing.
-#include "Actor_Constants.h"
+#include "Actor_Effects.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -56,18 +56,12 @@ TXL_EVENT(obj_physicsparent, Step_0) {
                L(18); self[v::swimming] = true;
                L(19); if (self.vspeed > 0) {
                           L(20); self.vspeed = 0;
-                          L(21); Value splash = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
-                                                                     txl::Of(water).y - 16, obj::obj_smoke});
-                                 txl::Of(splash).sprite_index = kSplashSprite;
-                                 txl::Of(splash).image_speed = 0.3;
+                          L(21); Splash(bi::round(self.bbox_left + self.bbox_right) / 2, txl::Of(water).y - 16);
                       }
            } else if (!water.Truthy() && self[v::swimming] == true) {
                L(22); self[v::swimming] = false;
                L(23); if (self.vspeed < 0) {
-                          L(24); Value splash = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
-                                                                     self.y - 16, obj::obj_smoke});
-                                 txl::Of(splash).sprite_index = kSplashSprite;
-                                 txl::Of(splash).image_speed = 0.3;
+                          L(24); Splash(bi::round(self.bbox_left + self.bbox_right) / 2, self.y - 16);
                       }
            }
 }

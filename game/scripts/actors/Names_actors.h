@@ -28,3 +28,6 @@ TXL_DEFINE_VARIABLE(stompsprite)
 TXL_DEFINE_VARIABLE(imdead)
 // The level controller's G-switch.
 TXL_DEFINE_VARIABLE(gswitchon)
+// The corpse's drawn turn, and the player's slide that a kill reads.
+TXL_DEFINE_VARIABLE(angle)
+TXL_DEFINE_VARIABLE(sliding)

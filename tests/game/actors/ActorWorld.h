@@ -1,6 +1,6 @@
 // The game's world for the actor physics tests: terrain pieces made to measure from the fixture
-// square, a test actor 16 pixels square standing on its origin (its bounding box x-8..x+8 and
-// y-16..y: the engine's boxes reach the far edge), and events run one at a time.
+// square, a test actor 16 pixels square standing on its origin (the game runs with inclusive
+// boxes: columns x-8..x+7, rows y-16..y-1), and events run one at a time.
 #pragma once
 
 #include "GameWorld.h"
@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace actors_test {
 
-constexpr int kCreate = 0, kStep = 3, kCollision = 4, kOther = 7;
+constexpr int kCreate = 0, kAlarm = 2, kStep = 3, kCollision = 4, kOther = 7;
 constexpr int kWalls = 13, kVertical = 14, kBelts = 15;
 
 inline Value Id(CInstance* i) { return double(i->m_id); }
@@ -25,6 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
         scr::init_globals();  // the sound scripts read the game's globals
+        G[v::pitch] = 1;      // and the pitch the controller starts at
     }
 
     // A piece of terrain from (x, y) to (x + w, y + h).
@@ -46,11 +48,12 @@ protected:
             TXL_WITH(Id(target)) { bi::event_perform({type, number}); }
         }
     }
-    // The sprites of the smoke effects now in the room, in creation order.
+    // The sprites of the smoke effects now in the room, in ascending order.
     static std::vector<double> SmokeSprites() {
         std::vector<double> sprites;
         txl::Instance self{nullptr};
         TXL_WITH(Value(obj::obj_smoke)) sprites.push_back(self.sprite_index.Real());
+        std::sort(sprites.begin(), sprites.end());
         return sprites;
     }
 

@@ -16,7 +16,7 @@ protected:
         return coins;
     }
 };
-constexpr int kAlarm = 2, kBeginStep = 1, kStomped = 11, kTurnAtEnemies = 12, kTurnAtLedges = 16;
+constexpr int kBeginStep = 1, kStomped = 11, kTurnAtEnemies = 12, kTurnAtLedges = 16;
 }  // namespace
 
 TEST_F(Enemy, CreateSetsTheProtocolDefaultsThenThePhysics) {
@@ -79,21 +79,21 @@ TEST_F(Enemy, GSwitchTurnsEnemiesIntoCoins) {
         double playerX;  // no player when negative
         bool converted;
         double hspeed;
-    } cases[] = {{true, 1, -1, true, 0.5},   {true, 1, 100, true, -0.5}, {true, 1, 99.5, true, 0.5},
+    } cases[] = {{true, 1, -1, true, 0.5},   {true, 1, 99.5, true, -0.5}, {true, 1, 99, true, 0.5},
                  {true, 0, -1, false, 0},    {false, 1, -1, false, 0}};
     for (const Case& c : cases) {
         CInstance* control = c.controller ? world.Create(0, 0, "obj_levelcontrol") : nullptr;
         if (control) At(control)[v::gswitchon] = c.gswitchon;
         CInstance* player = c.playerX >= 0 ? world.Create(float(c.playerX), 0, "obj_playerparent") : nullptr;
-        CInstance* e = Make(100, 100);  // box 92..108 by 84..100: the coin at (100, 84 - 1)
+        CInstance* e = Make(100, 100);  // box 92..107 by 84..99: the coin at (199 / 2, 183 / 2 - 8 - 1)
         const Value id = Id(e);
         world.RunEvent(e, kStep, kBeginStep);
         EXPECT_EQ(!bi::instance_exists(id).Truthy(), c.converted) << c.controller << " " << c.gswitchon;
         const std::vector<CInstance*> coins = Coins();
         ASSERT_EQ(coins.size(), c.converted ? 1u : 0u) << c.controller << " " << c.gswitchon;
         for (CInstance* coin : coins) {
-            EXPECT_EQ(At(coin).x.Real(), 100);
-            EXPECT_EQ(At(coin).y.Real(), 83);
+            EXPECT_EQ(At(coin).x.Real(), 99.5);
+            EXPECT_EQ(At(coin).y.Real(), 82.5);
             EXPECT_EQ(At(coin).vspeed.Real(), -4);
             EXPECT_EQ(At(coin).hspeed.Real(), c.hspeed) << c.playerX;
             bi::instance_destroy(Id(coin));
@@ -113,7 +113,7 @@ TEST_F(Enemy, FacingFollowsTheMotion) {
         CInstance* e = Make(100, 100);
         At(e)[v::xscale] = c.before;
         At(e).hspeed = c.hspeed;
-        world.RunEvent(e, kStep, 0);
+        world.Step(1);  // the step's inherited physics needs the engine's own event dispatch
         EXPECT_EQ(Value(At(e)[v::xscale]).Real(), c.expect) << c.hspeed;
         bi::instance_destroy(Id(e));
     }

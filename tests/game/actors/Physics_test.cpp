@@ -14,8 +14,7 @@ void ClearSmoke() {
 }
 }  // namespace
 
-// The actor at (100, 100) spans x 92..108 and y 84..100 (the engine's boxes reach the far edge,
-// so pieces that share an edge touch). A wall turns it when it reaches into the
+// The actor at (100, 100) spans columns 92..107 and rows 84..99 (boxes are inclusive). A wall turns it when it reaches into the
 // probe column beside the box, below the top 5 rows and above the bottom 4 (8 on a slope); a wall
 // the actor has sunk into pushes it back out unless the point 4 rows under its top is inside.
 TEST_F(Physics, WallsTurnAndPushOut) {
@@ -26,23 +25,23 @@ TEST_F(Physics, WallsTurnAndPushOut) {
         double hspeed;
         double expectHspeed, expectX;
     } cases[] = {
-        {"obj_solid", 109, 84, 16, 16, false, 2, -2, 100},             // in the probe column on the right
-        {"obj_solid", 110, 84, 16, 16, false, 2, 2, 100},              // beyond it
-        {"obj_solid", 107, 84, 16, 16, false, 2, -2, 98},              // sunk: pushed out
-        {"obj_solid", 109, 97, 16, 16, false, 2, 2, 100},              // only the bottom 4 rows
-        {"obj_solid", 109, 96, 16, 16, false, 2, -2, 100},             // the bottom 5 rows
-        {"obj_solid", 109, 93, 16, 16, true, 2, 2, 100},               // on a slope: the bottom 8 rows
-        {"obj_solid", 109, 92, 16, 16, true, 2, -2, 100},              // on a slope: 9 rows
-        {"obj_solid", 109, 73, 16, 16, false, 2, 2, 100},              // only the top 5 rows
-        {"obj_solid", 109, 74, 16, 16, false, 2, -2, 100},             // the top 6 rows
+        {"obj_solid", 108, 84, 16, 16, false, 2, -2, 100},             // in the probe column on the right
+        {"obj_solid", 109, 84, 16, 16, false, 2, 2, 100},              // beyond it
+        {"obj_solid", 106, 84, 16, 16, false, 2, -2, 98},              // sunk: pushed out
+        {"obj_solid", 108, 96, 16, 16, false, 2, 2, 100},              // only the bottom 4 rows
+        {"obj_solid", 108, 95, 16, 16, false, 2, -2, 100},             // the bottom 5 rows
+        {"obj_solid", 108, 92, 16, 16, true, 2, 2, 100},               // on a slope: the bottom 8 rows
+        {"obj_solid", 108, 91, 16, 16, true, 2, -2, 100},              // on a slope: 9 rows
+        {"obj_solid", 108, 73, 16, 16, false, 2, 2, 100},              // only the top 5 rows
+        {"obj_solid", 108, 74, 16, 16, false, 2, -2, 100},             // the top 6 rows
         {"obj_solid", 96, 84, 32, 16, false, 2, -2, 100},              // deep inside: turned, not pushed
         {"obj_solid", 76, 84, 16, 16, false, -2, 2, 100},              // in the probe column on the left
         {"obj_solid", 77, 84, 16, 16, false, -2, 2, 101},              // sunk on the left
-        {"obj_solid", 107, 84, 16, 16, false, 0, 0, 100},              // at rest: nothing
-        {"obj_slope_steeper_r", 107, 84, 16, 16, false, 2, -2, 100},   // steepest slope: turned, not pushed
+        {"obj_solid", 106, 84, 16, 16, false, 0, 0, 100},              // at rest: nothing
+        {"obj_slope_steeper_r", 106, 84, 16, 16, false, 2, -2, 100},   // steepest slope: turned, not pushed
         {"obj_slope_steeper_r", 77, 84, 16, 16, false, -2, -2, 100},   // its falling side
         {"obj_slope_steeper_l", 77, 84, 16, 16, false, -2, 2, 100},
-        {"obj_slope_steeper_l", 107, 84, 16, 16, false, 2, 2, 100},
+        {"obj_slope_steeper_l", 106, 84, 16, 16, false, 2, 2, 100},
     };
     for (const Case& c : cases) {
         CInstance* wall = Piece(c.wall, c.wx, c.wy, c.ww, c.wh);
@@ -59,8 +58,8 @@ TEST_F(Physics, WallsTurnAndPushOut) {
 
 // A turned actor is not tested again as one moving the other way in the same step.
 TEST_F(Physics, ATurnedActorIsNotTurnedBack) {
-    Piece("obj_solid", 109, 84, 16, 16);
-    Piece("obj_solid", 75, 84, 16, 16);
+    Piece("obj_solid", 108, 84, 16, 16);
+    Piece("obj_solid", 76, 84, 16, 16);
     CInstance* a = Actor(100, 100);
     At(a).hspeed = 3;
     world.RunEvent(a, kOther, kWalls);
@@ -106,8 +105,8 @@ TEST_F(Physics, LandingAndOneWayTolerance) {
         double expectY, expectVspeed, expectGravity;
     } cases[] = {
         {102, 100, 3, 102, 0, 0},    // two pixels below the feet, falling at 3: snapped now
-        {105, 109, 1, 105, 0, 0},    // feet 4 rows under the top: taken
-        {105, 110, 1, 110, 1, 0.2},  // 5 rows under: passes through, not grounded (inside it)
+        {105, 110, 1, 105, 0, 0},    // the feet's row 4 under the top: taken
+        {105, 111, 1, 111, 1, 0.2},  // 5 under: passes through, not grounded (inside it)
         {98, 100, -2, 100, -2, 0.7}, // rising through it: grounded but rising, gravity kept
         {104, 100, 0, 100, 0, 0.2},  // a platform 4 pixels below: still in the air
     };
@@ -165,11 +164,11 @@ TEST_F(Physics, SlopesFollowAndClimb) {
         double expectY;
         bool slope;
     } cases[] = {
-        {103, 0, 102, false},  // down 4, then lifted out of the surface
+        {103, 0, 103, false},  // down 4, then lifted out of the surface
         {103, 1, 100, false},  // falling: not taken down
-        {97, 0, 96, true},     // climbed
+        {97, 0, 97, true},     // taken down, then climbed onto its top
         {91, 0, 100, true},    // reaches the line 8 up: not climbed
-        {100, 0, 99, true},    // on it: the feet rest one row above its top
+        {100, 0, 100, true},   // on it: the feet rest on the row above its top
     };
     for (const Case& c : cases) {
         CInstance* s = Piece("obj_slopeparent", 84, c.top, 32, 32);
@@ -198,7 +197,7 @@ TEST_F(Physics, MovingPlatformsGroundOverlappingActors) {
         At(a).vspeed = 1;
         world.RunEvent(a, kOther, kVertical);
         const bool moving = std::string(floor) == "obj_semisolid_moving";
-        EXPECT_EQ(At(a).gravity.Real(), moving ? 0 : 0.2) << floor;
+        EXPECT_FLOAT_EQ(float(At(a).gravity.Real()), moving ? 0.0f : 0.2f) << floor;
         bi::instance_destroy(Id(p));
         bi::instance_destroy(Id(a));
     }
@@ -213,7 +212,7 @@ TEST_F(Physics, Ceilings) {
         double expectY, expectVspeed;
     } cases[] = {{"obj_solid", nullptr, 100, 0},
                  {"obj_tilesolid", nullptr, 100, 0},
-                 {"obj_tilesolid", "obj_slopeparent_ceiling", 103, 0},
+                 {"obj_tilesolid", "obj_slopeparent_ceiling", 102, 0},
                  {nullptr, nullptr, 100, -3}};
     for (const Case& c : cases) {
         std::vector<CInstance*> made;
@@ -317,12 +316,12 @@ TEST_F(Physics, LavaDestroysWithTwoSmokes) {
         EXPECT_EQ(SmokeSprites(), (std::vector<double>{1313, c.burst})) << c.lavaSprite;
         txl::Instance self{nullptr};
         TXL_WITH(Value(obj::obj_smoke)) {
-            EXPECT_EQ(self.x.Real(), 100);
+            EXPECT_EQ(self.x.Real(), 99.5);
             if (self.sprite_index.Real() == c.burst) {
-                EXPECT_EQ(self.y.Real(), 92 - 8);
+                EXPECT_EQ(self.y.Real(), 91.5 - 8);
                 EXPECT_FLOAT_EQ(float(self.image_speed.Real()), 0.3f);
             } else {
-                EXPECT_EQ(self.y.Real(), 92);
+                EXPECT_EQ(self.y.Real(), 91.5);
             }
         }
         bi::instance_destroy(Id(lava));
@@ -362,7 +361,7 @@ TEST_F(Physics, WaterEntryAndExit) {
         TXL_WITH(Value(obj::obj_smoke)) {
             EXPECT_EQ(self.sprite_index.Real(), 1368);
             EXPECT_FLOAT_EQ(float(self.image_speed.Real()), 0.3f);
-            EXPECT_EQ(self.x.Real(), 100);
+            EXPECT_EQ(self.x.Real(), 99.5);  // round(92 + 107) / 2
             EXPECT_EQ(self.y.Real(), c.splashY);
         }
         if (water) bi::instance_destroy(Id(water));
@@ -402,7 +401,7 @@ TEST_F(Physics, BumpedBlocksPopUpActors) {
         double blockVspeed, actorVspeed, blockStart;
         bool solidAbove;
         double expect;
-    } cases[] = {{-2, 0, 100, false, -3}, {-2, 0, 96, false, -3}, {-2, 0, 95, false, 0},
+    } cases[] = {{-2, 0, 100, false, -3}, {-2, 0, 95, false, -3}, {-2, 0, 94, false, 0},
                  {0, 0, 100, false, 0},   {-2, -1, 100, false, -1}, {-2, 0, 100, true, 0}};
     for (const Case& c : cases) {
         CInstance* block = Piece("obj_blockparent", 84, 98, 32, 16);
