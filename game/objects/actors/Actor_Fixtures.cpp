@@ -11,3 +11,33 @@ TXL_EVENT(obj_actor_bouncy, Create_0) {
     L(1); bi::event_inherited();
     L(2); self[v::bouncy] = 0;
 }
+
+// The score pop-up until its family lands: it keeps the step it was asked to pay.
+#define ACTORS_SCORE_STEP(n) \
+    TXL_EVENT(obj_score, Other_##n) { L(1); self[v::paystep] = n - 10; }
+ACTORS_SCORE_STEP(10)
+ACTORS_SCORE_STEP(11)
+ACTORS_SCORE_STEP(12)
+ACTORS_SCORE_STEP(13)
+ACTORS_SCORE_STEP(14)
+ACTORS_SCORE_STEP(15)
+ACTORS_SCORE_STEP(16)
+ACTORS_SCORE_STEP(17)
+ACTORS_SCORE_STEP(18)
+ACTORS_SCORE_STEP(19)
+ACTORS_SCORE_STEP(20)
+ACTORS_SCORE_STEP(21)
+ACTORS_SCORE_STEP(22)
+#undef ACTORS_SCORE_STEP
+
+// A player for the contact tests: it counts its hurts (user event 0) and bounces (user event 1).
+TXL_EVENT(obj_player_test, Create_0) {
+    L(1); self[v::hurts] = 0;
+          self[v::bounces] = 0;
+          self[v::hitcombo] = 0;
+          self[v::sliding] = 0;
+          self[v::jumpstyle] = 0;
+          self[v::invulnerable] = 0;
+}
+TXL_EVENT(obj_player_test, Other_10) { L(1); self[v::hurts] += 1; }
+TXL_EVENT(obj_player_test, Other_11) { L(1); self[v::bounces] += 1; }

@@ -31,3 +31,10 @@ TXL_DEFINE_VARIABLE(gswitchon)
 // The corpse's drawn turn, and the player's slide that a kill reads.
 TXL_DEFINE_VARIABLE(angle)
 TXL_DEFINE_VARIABLE(sliding)
+// The player's state that its contact with an enemy reads.
+TXL_DEFINE_VARIABLE(invulnerable)
+TXL_DEFINE_VARIABLE(jumpstyle)
+// Stand-ins' records: the score step a pop-up was asked to pay, the player's hurts and bounces.
+TXL_DEFINE_VARIABLE(paystep)
+TXL_DEFINE_VARIABLE(hurts)
+TXL_DEFINE_VARIABLE(bounces)
