@@ -41,3 +41,7 @@ TXL_EVENT(obj_player_test, Create_0) {
 }
 TXL_EVENT(obj_player_test, Other_10) { L(1); self[v::hurts] += 1; }
 TXL_EVENT(obj_player_test, Other_11) { L(1); self[v::bounces] += 1; }
+
+// A projectile for the hit tests: it counts its own hit reactions (user event 0).
+TXL_EVENT(obj_shot_test, Create_0) { L(1); self[v::hurts] = 0; }
+TXL_EVENT(obj_shot_test, Other_10) { L(1); self[v::hurts] += 1; }

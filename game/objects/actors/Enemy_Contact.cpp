@@ -2,6 +2,7 @@
 // bounces from above, the fire touch from the side, else the player is hurt; with the kill chain
 // that pays rising points and then extra lives.
 #include "Actor_Constants.h"
+#include "Enemy_Rewards.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -10,39 +11,12 @@
 using namespace actors;
 
 namespace {
-constexpr int kHitSound = 116, kStompSound = 114;
-constexpr int kSlideChain[] = {73, 74, 75, 76, 77, 78, 79};
 constexpr int kPlayerHurt = 0, kPlayerBounce = 1;
 constexpr int kEnemyKilled = 0, kEnemyStomped = 1;
-constexpr int kExtraLife = 9, kTwoLives = 10;
-
-void Play(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
-
-// A score pop-up over the enemy paying the step.
-void ScorePopUp(txl::Instance self, const Value& step) {
-    Value popup = scr::instance_create({(self.bbox_left + self.bbox_right) / 2 - 8, self.bbox_top, obj::obj_score});
-    TXL_WITH(popup) bi::event_user(step);
-}
-
-// An effect at the enemy's centre (each sum rounded, then halved).
-void AtCentre(txl::Instance self, int32_t object) {
-    scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, bi::round(self.bbox_top + self.bbox_bottom) / 2,
-                          object});
-}
 
 void SlideKill(txl::Instance self, txl::Instance player) {
-    L(6); const Value combo = player[v::hitcombo];
-          if (combo == 0) {
-              Play(kHitSound);
-              Play(kSlideChain[0]);
-              ScorePopUp(self, 2);
-          } else if (combo >= 1 && combo <= 6 && combo == bi::floor(combo)) {
-              Play(kSlideChain[int(combo.Real())]);
-              ScorePopUp(self, combo + 2);
-          } else if (combo > 6) {
-              const bool crawlix = self.object_index == obj::obj_crawlix || self.object_index == obj::obj_crawlix_body;
-              ScorePopUp(self, combo > 7 && crawlix ? kTwoLives : kExtraLife);
-          }
+    L(6); if (player[v::hitcombo] == 0) Play(kHitSound);
+          PayChain(self, player[v::hitcombo], false);
     L(7); G[v::enemykills] += 1;
     L(8); bi::event_user(kEnemyKilled);
     L(9); AtCentre(self, obj::obj_spinthump);
