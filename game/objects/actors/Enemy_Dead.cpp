@@ -18,15 +18,22 @@ TXL_EVENT(obj_enemy_dead, Create_0) {
           }
 }
 
+namespace {
+// Gravity and the fall cap, in water and out; only a fall is capped, so an upward kick lasts
+// until gravity has used it up.
+void FallLimits(txl::Instance self, double waterGravity) {
+    if (self[v::swimming] == 1) {
+        self.gravity = waterGravity;
+        if (self.vspeed > 1) self.vspeed = 1;
+    } else {
+        self.gravity = 0.2;
+        if (self.vspeed > 4) self.vspeed = 4;
+    }
+}
+}  // namespace
+
 TXL_EVENT(obj_enemy_dead, Step_0) {
-    // Only a fall is capped: an upward kick lasts until gravity has used it up.
-    L(1); if (self[v::swimming] == 1) {
-              self.gravity = 0.05;
-              if (self.vspeed > 1) self.vspeed = 1;
-          } else {
-              self.gravity = 0.2;
-              if (self.vspeed > 4) self.vspeed = 4;
-          }
+    L(1); FallLimits(self, 0.05);
     L(2); self[v::angle] -= bi::sign(self.hspeed) * 10;
     L(3); bi::event_user(0);
     L(4); if (self.bbox_top > txl::BuiltinGlobal(v::room_height)) bi::instance_destroy();
@@ -79,14 +86,9 @@ TXL_EVENT(obj_enemy_stomped, Create_0) {
     L(4); self[v::angle] = 0;
 }
 
+// The remains sink faster in water than a corpse, and do not turn.
 TXL_EVENT(obj_enemy_stomped, Step_0) {
-    L(1); if (self[v::swimming] == 1) {
-              self.gravity = 0.1;
-              if (self.vspeed > 1) self.vspeed = 1;
-          } else {
-              self.gravity = 0.2;
-              if (self.vspeed > 4) self.vspeed = 4;
-          }
+    L(1); FallLimits(self, 0.1);
     L(2); bi::event_user(0);
     L(3); if (self.bbox_top > txl::BuiltinGlobal(v::room_height)) bi::instance_destroy();
 }

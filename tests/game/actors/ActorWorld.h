@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace actors_test {
@@ -57,7 +58,57 @@ protected:
         return sprites;
     }
 
+    // The instances of the object, in creation order.
+    static std::vector<CInstance*> All(int32_t object) {
+        std::vector<CInstance*> found;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(object)) found.push_back(self.AsInstance());
+        std::reverse(found.begin(), found.end());
+        return found;
+    }
+    static CInstance* First(int32_t object) {
+        std::vector<CInstance*> found = All(object);
+        return found.empty() ? nullptr : found.front();
+    }
+    static void Clear(std::initializer_list<int32_t> objects) {
+        txl::Instance self{nullptr};
+        for (int32_t object : objects) TXL_WITH(Value(object)) bi::instance_destroy();
+    }
+
     GameWorld world;
+};
+
+// An enemy at (100, 100) (its box 92..107 by 84..99, its centre 99.5) and a test player above it,
+// made afresh for each case with nothing left of the one before.
+class EnemyEncounter : public ActorWorld {
+protected:
+    void SetUp() override {
+        ActorWorld::SetUp();
+        Fresh();
+    }
+    void Fresh() {
+        Clear({obj::obj_player_test, obj::obj_enemyparent, obj::obj_score, obj::obj_smoke, obj::obj_spinthump,
+               obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_enemy_dead, obj::obj_fireball, obj::obj_invincibility,
+               obj::obj_stomp, obj::obj_spinner, obj::obj_blockparent, obj::obj_shot_test, obj::obj_killparent});
+        G[v::player] = 1;
+        G[v::powerup] = 0;
+        G[v::mount] = 0;
+        G[v::mountcolour] = 0;
+        G[v::enemykills] = 0;
+        player = world.Create(100, 40, "obj_player_test");
+        enemy = world.Create(100, 100, "obj_enemy_test");
+    }
+    bool EnemyAlive() const { return bi::instance_exists(Id(enemy)).Truthy(); }
+    // The steps the score pop-ups were asked to pay, in creation order.
+    static std::vector<double> PaySteps() {
+        std::vector<double> steps;
+        for (CInstance* popup : All(obj::obj_score)) steps.push_back(Value(At(popup)[v::paystep]).Real());
+        return steps;
+    }
+    static double Kills() { return Value(G[v::enemykills]).Real(); }
+
+    CInstance* player = nullptr;
+    CInstance* enemy = nullptr;
 };
 
 }  // namespace actors_test

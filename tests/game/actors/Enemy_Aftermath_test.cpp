@@ -5,20 +5,7 @@
 using namespace actors_test;
 
 namespace {
-class EnemyAftermath : public ActorWorld {
-protected:
-    static std::vector<CInstance*> All(int32_t object) {
-        std::vector<CInstance*> found;
-        txl::Instance self{nullptr};
-        TXL_WITH(Value(object)) found.push_back(self.AsInstance());
-        std::reverse(found.begin(), found.end());  // in creation order
-        return found;
-    }
-    static void Clear(int32_t object) {
-        txl::Instance self{nullptr};
-        TXL_WITH(Value(object)) bi::instance_destroy();
-    }
-};
+class EnemyAftermath : public ActorWorld {};
 }  // namespace
 
 // Seven pop-ups made together pay by their place: 100, 400, 1000, 4000 points, 1, 3 and 5 lives;
@@ -48,7 +35,7 @@ TEST_F(EnemyAftermath, ScorePopUpsPayByTheirPlaceInTheBatch) {
     EXPECT_EQ(At(All(obj::obj_score)[0]).x.Real(), 92);
     EXPECT_EQ(All(obj::obj_sparkle).size(), 7u);
     // The batch is over: the next one starts again at 100 points.
-    Clear(obj::obj_score);
+    Clear({obj::obj_score});
     CInstance* next = world.Create(0, 100, "obj_enemy_score");
     EXPECT_EQ(Value(At(next)[v::handicap]).Real(), 1);
 }
@@ -56,7 +43,7 @@ TEST_F(EnemyAftermath, ScorePopUpsPayByTheirPlaceInTheBatch) {
 // The pieces leave one every 8 steps from the effect's place, all launched alike, at least one.
 TEST_F(EnemyAftermath, MultiKillLaunchesItsPieces) {
     for (double count : {4.0, 0.0}) {
-        Clear(obj::obj_enemy_dead);
+        Clear({obj::obj_enemy_dead});
         CInstance* effect = world.Create(100, 100, "obj_enemy_multidead");
         const Value id = Id(effect);
         At(effect)[v::count] = count;

@@ -5,51 +5,17 @@
 using namespace actors_test;
 
 namespace {
-class EnemyContact : public ActorWorld {
+class EnemyContact : public EnemyEncounter {
 protected:
-    void SetUp() override {
-        ActorWorld::SetUp();
-        Fresh();
-    }
-    // A new player and enemy, with nothing left of the previous contact.
-    void Fresh() {
-        txl::Instance self{nullptr};
-        for (int32_t object : {obj::obj_player_test, obj::obj_enemyparent, obj::obj_score, obj::obj_smoke,
-                               obj::obj_spinthump, obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_enemy_dead,
-                               obj::obj_fireball, obj::obj_invincibility})
-            TXL_WITH(Value(object)) bi::instance_destroy();
-        G[v::player] = 1;
-        G[v::powerup] = 0;
-        G[v::mount] = 0;
-        G[v::mountcolour] = 0;
-        G[v::enemykills] = 0;
-        player = world.Create(100, 40, "obj_player_test");
-        enemy = world.Create(100, 100, "obj_enemy_test");  // its box: rows 84..99, centre 99.5
-    }
     // The player's feet on the row given, then the contact runs once.
     void Touch(double feetRow) {
         At(player).y = feetRow + 1;
         Run(enemy, kCollision, obj::obj_playerparent, player);
     }
-    bool EnemyAlive() const { return bi::instance_exists(Id(enemy)).Truthy(); }
-    static std::vector<double> PaySteps() {
-        std::vector<double> steps;
-        txl::Instance self{nullptr};
-        TXL_WITH(Value(obj::obj_score)) steps.push_back(Value(self[v::paystep]).Real());
-        return steps;
-    }
-    static double Count(int32_t object) {
-        double n = 0;
-        txl::Instance self{nullptr};
-        TXL_WITH(Value(object)) n += 1;
-        return n;
-    }
+    static double Count(int32_t object) { return double(All(object).size()); }
     double Hurts() const { return Value(At(player)[v::hurts]).Real(); }
     double Bounces() const { return Value(At(player)[v::bounces]).Real(); }
     double Combo() const { return Value(At(player)[v::hitcombo]).Real(); }
-
-    CInstance* player = nullptr;
-    CInstance* enemy = nullptr;
 };
 }  // namespace
 
@@ -114,7 +80,7 @@ TEST_F(EnemyContact, SlideKillsPayTheChain) {
         EXPECT_EQ(PaySteps(), c.steps) << c.combo;
         EXPECT_EQ(Count(obj::obj_spinthump), c.killed ? 1 : 0) << c.combo;
         EXPECT_EQ(Combo(), c.killed ? c.combo + 1 : c.combo) << c.combo;
-        EXPECT_EQ(Value(G[v::enemykills]).Real(), c.killed ? 1 : 0) << c.combo;
+        EXPECT_EQ(Kills(), c.killed ? 1 : 0) << c.combo;
         EXPECT_EQ(Count(obj::obj_enemy_dead), c.killed ? 1 : 0) << c.combo;
         EXPECT_EQ(Hurts(), c.killed ? 0 : 1) << c.combo;  // not killed: side contact
     }
@@ -152,7 +118,7 @@ TEST_F(EnemyContact, FromAboveByStompValue) {
         const bool scored = c.result == kStompScored || c.result == kSpinKill;
         EXPECT_EQ(PaySteps(), scored ? std::vector<double>{2} : std::vector<double>{}) << label;
         EXPECT_EQ(Combo(), c.result == kStompScored || c.result == kSpinKill ? 1 : 0) << label;
-        EXPECT_EQ(Value(G[v::enemykills]).Real(), stomped ? 1 : 0) << label;
+        EXPECT_EQ(Kills(), stomped ? 1 : 0) << label;
         EXPECT_EQ(Count(obj::obj_stompstar), stomped ? 3 : 0) << label;
         const std::vector<double> puffs = stomped ? std::vector<double>(2, 1313) : std::vector<double>();
         EXPECT_EQ(SmokeSprites(), puffs) << label;

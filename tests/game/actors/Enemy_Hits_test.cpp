@@ -5,40 +5,7 @@
 using namespace actors_test;
 
 namespace {
-class EnemyHits : public ActorWorld {
-protected:
-    void SetUp() override {
-        ActorWorld::SetUp();
-        Fresh();
-    }
-    void Fresh() {
-        txl::Instance self{nullptr};
-        for (int32_t object : {obj::obj_player_test, obj::obj_enemyparent, obj::obj_score, obj::obj_spinthump,
-                               obj::obj_enemy_dead, obj::obj_stomp, obj::obj_spinner, obj::obj_blockparent,
-                               obj::obj_shot_test, obj::obj_fireball, obj::obj_killparent})
-            TXL_WITH(Value(object)) bi::instance_destroy();
-        G[v::enemykills] = 0;
-        player = world.Create(20, 20, "obj_player_test");
-        enemy = world.Create(100, 100, "obj_enemy_test");  // box 92..107 by 84..99
-    }
-    bool EnemyAlive() const { return bi::instance_exists(Id(enemy)).Truthy(); }
-    static std::vector<double> PaySteps() {
-        std::vector<double> steps;
-        txl::Instance self{nullptr};
-        TXL_WITH(Value(obj::obj_score)) steps.push_back(Value(self[v::paystep]).Real());
-        return steps;
-    }
-    static CInstance* First(int32_t object) {
-        CInstance* found = nullptr;
-        txl::Instance self{nullptr};
-        TXL_WITH(Value(object)) found = self.AsInstance();
-        return found;
-    }
-    double Kills() const { return Value(G[v::enemykills]).Real(); }
-
-    CInstance* player = nullptr;
-    CInstance* enemy = nullptr;
-};
+class EnemyHits : public EnemyEncounter {};
 }  // namespace
 
 // The shockwave defeats enemies on the ground below 99 and pays the player's chain + 2 (a life
