@@ -67,8 +67,6 @@ TXL_EVENT(obj_enemyparent, Other_11) {
 }
 
 namespace {
-Value CentreX(txl::Instance i) { return (i.bbox_left + i.bbox_right) / 2; }
-
 // In water by its own flag where it has one, else by the water area over its box.
 bool InWater(txl::Instance self) {
     if (bi::variable_instance_exists({self.id, "swimming"}).Truthy()) return self[v::swimming] != 0;

@@ -89,7 +89,8 @@ protected:
     void Fresh() {
         Clear({obj::obj_player_test, obj::obj_enemyparent, obj::obj_score, obj::obj_smoke, obj::obj_spinthump,
                obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_enemy_dead, obj::obj_fireball, obj::obj_invincibility,
-               obj::obj_stomp, obj::obj_spinner, obj::obj_blockparent, obj::obj_shot_test, obj::obj_killparent});
+               obj::obj_stomp, obj::obj_spinner, obj::obj_blockparent, obj::obj_shot_test, obj::obj_killparent,
+               obj::obj_holdparent_enemy, obj::obj_actor_test});
         G[v::player] = 1;
         G[v::powerup] = 0;
         G[v::mount] = 0;
