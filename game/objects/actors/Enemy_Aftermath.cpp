@@ -1,5 +1,5 @@
-// What outlives an enemy: the score pop-up an enemy is cleared into, the multi-piece death that
-// launches its pieces one by one, and the timer that brings some kinds back 600 steps later.
+// What outlives an enemy: the score pop-up an enemy is cleared into, the multi-segment death that
+// launches its segments one by one, and the timer that brings some kinds back 600 steps later.
 #include "Actor_Constants.h"
 #include "Names.h"
 #include "Facade.h"
@@ -46,15 +46,15 @@ TXL_EVENT(obj_enemy_multidead, Create_0) {
           self[v::xscale] = -1;
 }
 
-// One piece every 8 steps, swinging about the launch point; at least one.
+// One segment every 8 steps, swinging about the launch point; at least one.
 TXL_EVENT(obj_enemy_multidead, Alarm_0) {
     L(1); self[v::imdead] = scr::instance_create({self.x, self.y, obj::obj_enemy_dead});
-    L(2); txl::Instance piece = txl::Of(self[v::imdead]);
-          piece.sprite_index = self.sprite_index;
-          piece.image_xscale = self[v::xscale];
-          piece.vspeed = self[v::spd];
-          piece.hspeed = 0.5;
-          piece.alarm[0] = 4;
+    L(2); txl::Instance segment = txl::Of(self[v::imdead]);
+          segment.sprite_index = self.sprite_index;
+          segment.image_xscale = self[v::xscale];
+          segment.vspeed = self[v::spd];
+          segment.hspeed = 0.5;
+          segment.alarm[0] = 4;
     L(3); self[v::count] -= 1;
     L(4); if (self[v::count] > 0) self.alarm[0] = 8;
           else bi::instance_destroy();

@@ -38,7 +38,7 @@ TXL_DEFINE_VARIABLE(jumpstyle)
 TXL_DEFINE_VARIABLE(paystep)
 TXL_DEFINE_VARIABLE(hurts)
 TXL_DEFINE_VARIABLE(bounces)
-// The pop-up's place in its batch, the multi-piece death's pieces, and what a respawn hands on.
+// The pop-up's place in its batch, the multi-segment death's segments, and what a respawn hands on.
 TXL_DEFINE_VARIABLE(handicap)
 TXL_DEFINE_VARIABLE(count)
 TXL_DEFINE_VARIABLE(spd)

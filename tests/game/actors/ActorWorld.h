@@ -1,4 +1,4 @@
-// The game's world for the actor physics tests: terrain pieces made to measure from the fixture
+// The game's world for the actor physics tests: terrain blocks made to measure from the fixture
 // square, a test actor 16 pixels square standing on its origin (the game runs with inclusive
 // boxes: columns x-8..x+7, rows y-16..y-1), and events run one at a time.
 #pragma once
@@ -30,13 +30,13 @@ protected:
         G[v::pitch] = 1;      // and the pitch the controller starts at
     }
 
-    // A piece of terrain from (x, y) to (x + w, y + h).
-    CInstance* Piece(const char* object, double x, double y, double w, double h) {
+    // A block of terrain from (x, y) to (x + w - 1, y + h - 1).
+    CInstance* Block(const char* object, double x, double y, double w, double h) {
         CInstance* p = world.Create(float(x), float(y), object);
-        txl::Instance piece = At(p);
-        piece.image_xscale = w / 16;
-        piece.image_yscale = h / 16;
-        piece.yprevious = y;
+        txl::Instance block = At(p);
+        block.image_xscale = w / 16;
+        block.image_yscale = h / 16;
+        block.yprevious = y;
         return p;
     }
     CInstance* Actor(double x, double y, const char* object = "obj_actor_test") {

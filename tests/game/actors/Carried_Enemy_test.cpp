@@ -44,7 +44,7 @@ TEST_F(CarriedEnemy, KilledFromTheCentreOfTheBox) {
         CInstance* e = MakeCarried();
         const Value id = Id(e);
         CInstance* attacker = std::string(c.attacker) == "obj_actor_test" ? Actor(c.ax, 100)
-                                                                          : Piece(c.attacker, c.ax, 84, 16, 16);
+                                                                          : Block(c.attacker, c.ax, 84, 16, 16);
         At(attacker).hspeed = c.ahspeed;
         At(e)[v::swimming] = c.water;
         At(e)[v::xscale] = 1;
@@ -70,7 +70,7 @@ TEST_F(CarriedEnemy, HitsAreHandedToTheEnemyParent) {
         Fresh();
         CInstance* e = MakeCarried();
         At(e).vspeed = vspeed;
-        CInstance* spinner = Piece("obj_spinner", 80, 84, 16, 16);
+        CInstance* spinner = Block("obj_spinner", 80, 84, 16, 16);
         Run(e, kCollision, obj::obj_spinner, spinner);
         EXPECT_EQ(!bi::instance_exists(Id(e)).Truthy(), vspeed >= 0) << vspeed;
         EXPECT_EQ(PaySteps().size(), vspeed >= 0 ? 1u : 0u) << vspeed;

@@ -1,4 +1,4 @@
-// What outlives an enemy: the cleared-away pop-up's rewards by batch, the multi-piece death's
+// What outlives an enemy: the cleared-away pop-up's rewards by batch, the multi-segment death's
 // launches, and the respawn timer.
 #include "ActorWorld.h"
 
@@ -40,8 +40,8 @@ TEST_F(EnemyAftermath, ScorePopUpsPayByTheirPlaceInTheBatch) {
     EXPECT_EQ(Value(At(next)[v::handicap]).Real(), 1);
 }
 
-// The pieces leave one every 8 steps from the effect's place, all launched alike, at least one.
-TEST_F(EnemyAftermath, MultiKillLaunchesItsPieces) {
+// The segments leave one every 8 steps from the effect's place, all launched alike, at least one.
+TEST_F(EnemyAftermath, MultiKillLaunchesItsSegments) {
     for (double count : {4.0, 0.0}) {
         Clear({obj::obj_enemy_dead});
         CInstance* effect = world.Create(100, 100, "obj_enemy_multidead");
@@ -50,17 +50,17 @@ TEST_F(EnemyAftermath, MultiKillLaunchesItsPieces) {
         At(effect)[v::xscale] = 1;
         At(effect).sprite_index = 1313;
         const size_t expected = count < 1 ? 1 : size_t(count);
-        for (size_t piece = 1; piece <= expected; ++piece) {
+        for (size_t segment = 1; segment <= expected; ++segment) {
             world.RunEvent(effect, kAlarm, 0);
-            ASSERT_EQ(All(obj::obj_enemy_dead).size(), piece) << count;
+            ASSERT_EQ(All(obj::obj_enemy_dead).size(), segment) << count;
             CInstance* dead = All(obj::obj_enemy_dead).back();
             EXPECT_EQ(At(dead).sprite_index.Real(), 1313);
             EXPECT_EQ(At(dead).image_xscale.Real(), 1);
             EXPECT_EQ(At(dead).vspeed.Real(), -6);
             EXPECT_EQ(At(dead).hspeed.Real(), 0.5);
             EXPECT_EQ(Value(At(dead).alarm[0]).Real(), 4);
-            EXPECT_EQ(bi::instance_exists(id).Truthy(), piece < expected) << count << " " << piece;
-            if (piece < expected) {
+            EXPECT_EQ(bi::instance_exists(id).Truthy(), segment < expected) << count << " " << segment;
+            if (segment < expected) {
                 EXPECT_EQ(Value(At(effect).alarm[0]).Real(), 8);
             }
         }

@@ -49,7 +49,7 @@ TEST_F(EnemyDefeat, KilledCorpseSpeedsByAttacker) {
     for (const Case& c : cases) {
         CInstance* attacker = std::string(c.attacker) == "obj_actor_test"  ? Actor(c.ax, 100)
                               : std::string(c.attacker) == "obj_playerparent" ? world.Create(float(c.ax), 100, c.attacker)
-                                                                              : Piece(c.attacker, c.ax, 84, 16, 16);
+                                                                              : Block(c.attacker, c.ax, 84, 16, 16);
         At(attacker).hspeed = c.ahspeed;
         At(attacker)[v::sliding] = c.sliding;
         CInstance* e = world.Create(100, 100, "obj_enemy_test");
@@ -83,7 +83,7 @@ TEST_F(EnemyDefeat, BurntAndHitAreKillsToo) {
         int event;
         bool grey;
     } cases[] = {{kBurnt, true}, {kHit, false}};
-    CInstance* spinner = Piece("obj_spinner", 80, 84, 16, 16);
+    CInstance* spinner = Block("obj_spinner", 80, 84, 16, 16);
     for (const Case& c : cases) {
         CInstance* e = world.Create(100, 100, "obj_enemy_test");
         Run(e, kOther, c.event, spinner);
@@ -131,7 +131,7 @@ TEST_F(EnemyDefeat, CorpseFallsSpinsAndLeavesTheRoom) {
 // In water from the start: no splash. Entering stops a fall (a rise goes on) and splashes at the
 // water's y - 16; leaving splashes only while rising. The remains sink with gravity 0.1.
 TEST_F(EnemyDefeat, CorpseAndRemainsInWater) {
-    Piece("obj_swim", 60, 80, 80, 80);
+    Block("obj_swim", 60, 80, 80, 80);
     for (const char* object : {"obj_enemy_dead", "obj_enemy_stomped"}) {
         CInstance* inside = world.Create(100, 100, object);
         EXPECT_EQ(Value(At(inside)[v::swimming]).Real(), 1) << object;

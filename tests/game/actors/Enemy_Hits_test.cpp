@@ -60,7 +60,7 @@ TEST_F(EnemyHits, BumpedBlocks) {
     for (const Case& c : cases) {
         Fresh();
         At(enemy).x = c.x;
-        CInstance* block = Piece("obj_blockparent", c.x - 16, 100, 32, 16);
+        CInstance* block = Block("obj_blockparent", c.x - 16, 100, 32, 16);
         At(block).vspeed = c.blockVspeed;
         At(enemy)[v::vulnerable] = c.vulnerable;
         At(enemy).vspeed = c.enemyVspeed;

@@ -51,7 +51,7 @@ TEST_F(Enemy, SpawnFacing) {
 
 // Stomped: flattened, still, out of reach of most attacks, removed by its alarm 20 steps later.
 TEST_F(Enemy, StompedStateAndRemoval) {
-    Piece("obj_solid", 60, 100, 80, 16);
+    Block("obj_solid", 60, 100, 80, 16);
     CInstance* e = Make(100, 100);
     const Value id = Id(e);
     At(e).hspeed = -0.5;
@@ -163,7 +163,7 @@ TEST_F(Enemy, TurnsAtLedges) {
         {96, 40, "obj_semisolid", -1, 0.2, -1, 100},   // in the air: never
     };
     for (const Case& c : cases) {
-        CInstance* floor = Piece(c.floor, c.floorX, 100, c.floorW, 16);
+        CInstance* floor = Block(c.floor, c.floorX, 100, c.floorW, 16);
         CInstance* e = Make(100, 100);
         At(e).xprevious = 98;
         At(e).hspeed = c.hspeed;

@@ -44,7 +44,7 @@ TEST_F(Physics, WallsTurnAndPushOut) {
         {"obj_slope_steeper_l", 106, 84, 16, 16, false, 2, 2, 100},
     };
     for (const Case& c : cases) {
-        CInstance* wall = Piece(c.wall, c.wx, c.wy, c.ww, c.wh);
+        CInstance* wall = Block(c.wall, c.wx, c.wy, c.ww, c.wh);
         CInstance* a = Actor(100, 100);
         At(a)[v::slope] = c.slope;
         At(a).hspeed = c.hspeed;
@@ -58,8 +58,8 @@ TEST_F(Physics, WallsTurnAndPushOut) {
 
 // A turned actor is not tested again as one moving the other way in the same step.
 TEST_F(Physics, ATurnedActorIsNotTurnedBack) {
-    Piece("obj_solid", 108, 84, 16, 16);
-    Piece("obj_solid", 76, 84, 16, 16);
+    Block("obj_solid", 108, 84, 16, 16);
+    Block("obj_solid", 76, 84, 16, 16);
     CInstance* a = Actor(100, 100);
     At(a).hspeed = 3;
     world.RunEvent(a, kOther, kWalls);
@@ -111,7 +111,7 @@ TEST_F(Physics, LandingAndOneWayTolerance) {
         {104, 100, 0, 100, 0, 0.2},  // a platform 4 pixels below: still in the air
     };
     for (const Case& c : cases) {
-        CInstance* p = Piece("obj_semisolid", 84, c.top, 32, 16);
+        CInstance* p = Block("obj_semisolid", 84, c.top, 32, 16);
         CInstance* a = Actor(100, c.y);
         At(a).vspeed = c.vspeed;
         At(a).gravity = 0.7;
@@ -126,7 +126,7 @@ TEST_F(Physics, LandingAndOneWayTolerance) {
 
 // Through a whole frame: the snap happens before the engine's move, and the actor rests.
 TEST_F(Physics, LandsWithinTheFrame) {
-    Piece("obj_solid", 84, 102, 32, 16);
+    Block("obj_solid", 84, 102, 32, 16);
     CInstance* a = Actor(100, 100);
     At(a).vspeed = 3;
     world.Step(1);
@@ -144,7 +144,7 @@ TEST_F(Physics, BouncesOnLanding) {
         double vspeed, expect;
     } cases[] = {{"obj_actor_carried", 4, -2}, {"obj_actor_carried", 0.6, -0.3}, {"obj_actor_carried", 0.5, 0},
                  {"obj_actor_bouncy", 4, -2},  {"obj_actor_bouncy", 0.5, 0},     {"obj_actor_test", 4, 0}};
-    Piece("obj_semisolid", 84, 100, 32, 16);
+    Block("obj_semisolid", 84, 100, 32, 16);
     for (const Case& c : cases) {
         CInstance* a = Actor(100, 100, c.object);
         At(a).vspeed = c.vspeed;
@@ -171,7 +171,7 @@ TEST_F(Physics, SlopesFollowAndClimb) {
         {100, 0, 100, true},   // on it: the feet rest on the row above its top
     };
     for (const Case& c : cases) {
-        CInstance* s = Piece("obj_slopeparent", 84, c.top, 32, 32);
+        CInstance* s = Block("obj_slopeparent", 84, c.top, 32, 32);
         CInstance* a = Actor(100, 100);
         At(a).vspeed = c.vspeed;
         world.RunEvent(a, kOther, kVertical);
@@ -181,7 +181,7 @@ TEST_F(Physics, SlopesFollowAndClimb) {
         bi::instance_destroy(Id(a));
     }
     // A slope one pixel under the feet stops a fall.
-    Piece("obj_slopeparent", 84, 100, 32, 16);
+    Block("obj_slopeparent", 84, 100, 32, 16);
     CInstance* a = Actor(100, 100);
     At(a).vspeed = 2;
     world.RunEvent(a, kOther, kVertical);
@@ -192,7 +192,7 @@ TEST_F(Physics, SlopesFollowAndClimb) {
 // A moving platform grounds an actor even while it overlaps it; a floor does not.
 TEST_F(Physics, MovingPlatformsGroundOverlappingActors) {
     for (const char* floor : {"obj_semisolid_moving", "obj_semisolid"}) {
-        CInstance* p = Piece(floor, 84, 92, 32, 16);
+        CInstance* p = Block(floor, 84, 92, 32, 16);
         CInstance* a = Actor(100, 100);
         At(a).vspeed = 1;
         world.RunEvent(a, kOther, kVertical);
@@ -216,8 +216,8 @@ TEST_F(Physics, Ceilings) {
                  {nullptr, nullptr, 100, -3}};
     for (const Case& c : cases) {
         std::vector<CInstance*> made;
-        if (c.first) made.push_back(Piece(c.first, 84, 69, 32, 16));   // down to row 85
-        if (c.second) made.push_back(Piece(c.second, 84, 80, 32, 7));  // rows 80 to 87
+        if (c.first) made.push_back(Block(c.first, 84, 69, 32, 16));   // down to row 84
+        if (c.second) made.push_back(Block(c.second, 84, 80, 32, 7));  // rows 80 to 86
         CInstance* a = Actor(100, 100);
         At(a).vspeed = -3;
         world.RunEvent(a, kOther, kVertical);
@@ -241,8 +241,8 @@ TEST_F(Physics, CarriedObjectsBumpBlocks) {
                  {"obj_actor_carried", "obj_woodblock", 0, false},
                  {"obj_actor_test", "obj_blockparent", 0, false}};
     for (const Case& c : cases) {
-        CInstance* ceiling = Piece("obj_solid", 84, 69, 32, 16);
-        CInstance* block = Piece(c.block, 84, 66, 32, 18);  // down to row 84
+        CInstance* ceiling = Block("obj_solid", 84, 69, 32, 16);
+        CInstance* block = Block(c.block, 84, 66, 32, 18);  // down to row 84
         At(block)[v::ready] = c.ready;
         CInstance* a = Actor(100, 100, c.actor);
         At(a).vspeed = -3;
@@ -267,9 +267,9 @@ TEST_F(Physics, ConveyorsCarry) {
     } cases[] = {{0.5, 0, 0, 100.5}, {-0.5, 0, 0, 99.5}, {0, 0, 0, 100},
                  {0.5, 108, 84, 100}, {0.5, 108, 71, 100.5}, {-1, 76, 84, 100}};
     for (const Case& c : cases) {
-        CInstance* belt = Piece("obj_conveyorparent", 84, 100, 32, 16);
+        CInstance* belt = Block("obj_conveyorparent", 84, 100, 32, 16);
         At(belt).image_speed = c.speed;
-        CInstance* wall = c.wallX ? Piece("obj_solid", c.wallX, c.wallY, 16, 16) : nullptr;
+        CInstance* wall = c.wallX ? Block("obj_solid", c.wallX, c.wallY, 16, 16) : nullptr;
         CInstance* a = Actor(100, 100);
         At(a).vspeed = -1;  // the belt does not look at the vertical speed
         world.RunEvent(a, kOther, kBelts);
@@ -285,8 +285,8 @@ TEST_F(Physics, EscalatorsCarryRidersAtRest) {
         double expectX, expectY;
     } cases[] = {{1, 0, 105, 102, 101}, {1, 0.5, 105, 100, 100}, {0, 0, 105, 100, 100}, {1, 0, 95, 102, 100}};
     for (const Case& c : cases) {
-        CInstance* escalator = Piece("obj_escalatorparent", 84, 104, 32, 16);  // 4 to 8 rows under the feet
-        CInstance* slope = Piece("obj_slopeparent_ceiling", 84, c.slopeTop, 32, 32);
+        CInstance* escalator = Block("obj_escalatorparent", 84, 104, 32, 16);  // 4 to 8 rows under the feet
+        CInstance* slope = Block("obj_slopeparent_ceiling", 84, c.slopeTop, 32, 32);
         At(escalator).image_speed = c.imageSpeed;
         At(escalator)[v::add] = 2;
         At(escalator)[v::myslope] = Id(slope);
@@ -307,7 +307,7 @@ TEST_F(Physics, LavaDestroysWithTwoSmokes) {
     } cases[] = {{656, 1362}, {658, 1367}, {1313, 1364}};
     for (const Case& c : cases) {
         ClearSmoke();
-        CInstance* lava = Piece("obj_lava", 104, 96, 16, 16);
+        CInstance* lava = Block("obj_lava", 104, 96, 16, 16);
         At(lava).sprite_index = c.lavaSprite;
         CInstance* a = Actor(100, 100);
         const Value id = Id(a);
@@ -349,7 +349,7 @@ TEST_F(Physics, WaterEntryAndExit) {
     for (const Case& c : cases) {
         ClearSmoke();
         CInstance* a = Actor(100, 100);
-        CInstance* water = c.waterTop ? Piece("obj_swim", 60, c.waterTop, 80, 80) : nullptr;
+        CInstance* water = c.waterTop ? Block("obj_swim", 60, c.waterTop, 80, 80) : nullptr;
         At(a)[v::swimming] = c.swimming;
         At(a).vspeed = c.vspeed;
         world.RunEvent(a, kStep, 0);
@@ -372,7 +372,7 @@ TEST_F(Physics, WaterEntryAndExit) {
 // An actor made with its top edge in water starts swimming and makes no splash.
 TEST_F(Physics, CreatedInWaterSwimsWithoutSplash) {
     ClearSmoke();
-    Piece("obj_swim", 60, 80, 80, 80);
+    Block("obj_swim", 60, 80, 80, 80);
     CInstance* a = Actor(100, 100);
     EXPECT_TRUE(Value(At(a)[v::swimming]).Truthy());
     At(a).vspeed = 2;
@@ -385,7 +385,7 @@ TEST_F(Physics, CreatedInWaterSwimsWithoutSplash) {
 TEST_F(Physics, SpinAttackBounces) {
     for (double vspeed : {0.0, -2.0}) {
         CInstance* a = Actor(100, 100);
-        CInstance* spinner = Piece("obj_spinner", 92, 84, 16, 16);
+        CInstance* spinner = Block("obj_spinner", 92, 84, 16, 16);
         At(a).vspeed = vspeed;
         world.Step(1);
         EXPECT_NEAR(At(a).vspeed.Real(), vspeed == 0 ? -5 : -1.8, 1e-6) << vspeed;
@@ -404,10 +404,10 @@ TEST_F(Physics, BumpedBlocksPopUpActors) {
     } cases[] = {{-2, 0, 100, false, -3}, {-2, 0, 95, false, -3}, {-2, 0, 94, false, 0},
                  {0, 0, 100, false, 0},   {-2, -1, 100, false, -1}, {-2, 0, 100, true, 0}};
     for (const Case& c : cases) {
-        CInstance* block = Piece("obj_blockparent", 84, 98, 32, 16);
+        CInstance* block = Block("obj_blockparent", 84, 98, 32, 16);
         At(block).vspeed = c.blockVspeed;
         At(block).yprevious = c.blockStart;
-        CInstance* above = c.solidAbove ? Piece("obj_solid", 96, 88, 8, 8) : nullptr;
+        CInstance* above = c.solidAbove ? Block("obj_solid", 96, 88, 8, 8) : nullptr;
         CInstance* a = Actor(100, 100);
         At(a).vspeed = c.actorVspeed;
         Run(a, kCollision, obj::obj_blockparent, block);
