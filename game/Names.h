@@ -23,3 +23,4 @@
 #include "scripts/helpers_ui/Names_helpers_ui.h"
 #include "scripts/reverb/Names_reverb.h"
 #include "scripts/helpers_save/Names_helpers_save.h"
+#include "scripts/actors/Names_actors.h"

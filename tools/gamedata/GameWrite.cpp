@@ -557,7 +557,10 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     const uint32_t last = 100001u + uint32_t(table.rows("instances").empty() ? 0 : table.rows("instances").back().index);
     header.last_instance_id = last + 1;
     datafile::write_header(w, header);
-    datafile::write_options(w, {});
+    // The game's probes are one-pixel rows and columns on inclusive bounding boxes: option bit 27.
+    datafile::Options options_chunk;
+    options_chunk.bits |= uint64_t(1) << 27;
+    datafile::write_options(w, options_chunk);
     // One code entry per compiled function, in registry order: the code index is the row.
     datafile::CodeWriter code(true);
     for (const std::string& name : compiled) code.add_entry(name, {});

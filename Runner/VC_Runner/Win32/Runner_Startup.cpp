@@ -32,6 +32,7 @@
 #include "CommandLine.h"
 #include "Font_Main.h"
 #include "Function_Collision.h"
+#include "Collision_Geometry.h"
 #include "Function_Graphics.h"
 #include "Function_Instance.h"
 #include "Function_File.h"
@@ -645,6 +646,8 @@ void Runner_Initialise() {
             Runner_ReleaseConsole()->Output("Failed to load the game\n");
             g_Win32.exitCode = 1;
         } else {
+            // Option bit 27: inclusive bounding boxes and the integer-sampled collision tests.
+            g_CollisionCompatibility = g_Options.legacyCollisionRects;
             Runner_RunConsole()->Output("Variable_Global_Init()\n");
             Variable_Global_Init();
             Runner_RunConsole()->Output("PrepareGame()\n");

@@ -1,0 +1,230 @@
+// The three movement stages of the actor physics, each a user event a child may replace: walls,
+// the vertical stage (landing, slopes, gravity, ceilings) and the belts. None moves the actor by
+// its speed (the engine's motion does that after the step); they turn and cap the speeds and
+// move x and y in whole pixels to settle contacts.
+#include "Actor_Constants.h"
+#include "Names.h"
+#include "Facade.h"
+
+using namespace actors;
+
+namespace {
+// The band a slope probe spans about the actor's origin.
+constexpr int kSlopeHalf = 2;
+// One-way platforms take an actor whose feet are less than this far under their top at the start
+// of the frame.
+constexpr int kOneWayTolerance = 5;
+}  // namespace
+
+// User event 3: walls. Moving towards a wall or the rising side of the steepest slope turns the
+// actor; sunk into a wall, it is pushed back out one pixel at a time.
+TXL_EVENT(obj_physicsparent, Other_13) {
+    L(1); if (self.hspeed > 0) {
+              L(2); Value hit = bi::collision_rectangle({self.bbox_right, self.bbox_top + 5, self.bbox_right + 1,
+                                                         self.bbox_bottom - 4 - self[v::slope] * 4, obj::obj_solid, true,
+                                                         false});
+              L(3); if (!hit.Truthy())
+                        hit = bi::collision_rectangle({self.bbox_right, self.bbox_top + 5, self.bbox_right + 1,
+                                                       self.bbox_bottom - 4 - self[v::slope] * 4,
+                                                       obj::obj_slope_steeper_r, true, false});
+              L(4); if (hit.Truthy()) {
+                        L(5); self.hspeed = -Value(self.hspeed);
+                        // The point at the top of the origin's column stops the push when the actor is deep inside.
+                        L(6); for (int n = 0; n < kMostSettle; ++n) {
+                                  if (!bi::collision_rectangle({self.bbox_right, self.bbox_top + 5, self.bbox_right,
+                                                                self.bbox_bottom - 1, obj::obj_solid, true, false})
+                                           .Truthy())
+                                      break;
+                                  if (bi::collision_point({self.x, self.bbox_top + 4, obj::obj_solid, false, false}).Truthy())
+                                      break;
+                                  self.x -= 1;
+                              }
+                    }
+          } else if (self.hspeed < 0) {
+              L(8); Value hit = bi::collision_rectangle({self.bbox_left - 1, self.bbox_top + 5, self.bbox_left,
+                                                         self.bbox_bottom - 4 - self[v::slope] * 4, obj::obj_solid, true,
+                                                         false});
+              L(9); if (!hit.Truthy())
+                        hit = bi::collision_rectangle({self.bbox_left - 1, self.bbox_top + 5, self.bbox_left,
+                                                       self.bbox_bottom - 4 - self[v::slope] * 4,
+                                                       obj::obj_slope_steeper_l, true, false});
+              L(10); if (hit.Truthy()) {
+                         L(11); self.hspeed = -Value(self.hspeed);
+                         L(12); for (int n = 0; n < kMostSettle; ++n) {
+                                    if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 5, self.bbox_left,
+                                                                  self.bbox_bottom - 1, obj::obj_solid, true, false})
+                                             .Truthy())
+                                        break;
+                                    if (bi::collision_point({self.x, self.bbox_top + 4, obj::obj_solid, false, false}).Truthy())
+                                        break;
+                                    self.x += 1;
+                                }
+                     }
+          }
+}
+
+// User event 4: the vertical stage.
+TXL_EVENT(obj_physicsparent, Other_14) {
+    L(1); self[v::slope] = scr::player_inslope();
+
+    // Landing: a floor about where the coming move takes the feet, one-way from above.
+    L(2); if (self.vspeed >= 0) {
+              L(3); Value platform = bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 1, self.bbox_right,
+                                                              self.bbox_bottom + self.vspeed, obj::obj_semisolid, false,
+                                                              false});
+              L(4); if (platform.Truthy() && self.bbox_bottom < txl::Of(platform).yprevious + kOneWayTolerance) {
+                        L(5); Value foot = txl::BuiltinGlobal(v::sprite_height) - bi::sprite_get_yoffset(self.sprite_index);
+                              self.y = txl::Of(platform).bbox_top - foot;
+                    }
+          }
+
+    // Walking over the top of a slope that falls away: follow it down.
+    L(6); if (bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom, self.x + kSlopeHalf, self.bbox_bottom + 4,
+                                       obj::obj_slopeparent, true, false}).Truthy() &&
+              !bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 4, self.x + kSlopeHalf,
+                                        self.bbox_bottom - 4, obj::obj_slopeparent, true, false}).Truthy() &&
+              self.vspeed == 0) {
+              L(7); self.y += 4;
+          }
+
+    // Climbing: a slope in the lowest four rows lifts the actor out of it, unless it reaches eight up.
+    L(8); if (bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 4, self.x + kSlopeHalf, self.bbox_bottom,
+                                       obj::obj_slopeparent, true, false}).Truthy() &&
+              !bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 8, self.x + kSlopeHalf,
+                                        self.bbox_bottom - 8, obj::obj_slopeparent, true, false}).Truthy()) {
+              L(9); for (int n = 0; n < kMostSettle; ++n) {
+                        if (!bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom - 4, self.x + kSlopeHalf,
+                                                      self.bbox_bottom, obj::obj_slopeparent, true, false})
+                                 .Truthy())
+                            break;
+                        self.y -= 1;
+                    }
+          }
+
+    // Grounded: on a floor (not sunk into it), on a slope, or on a moving platform.
+    L(10); bool grounded = false;
+    L(11); if (bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 1, self.bbox_right, self.bbox_bottom + 1,
+                                        obj::obj_semisolid, false, false}).Truthy())
+               grounded = !bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 4, self.bbox_right,
+                                                    self.bbox_bottom - 4, obj::obj_semisolid, false, false})
+                               .Truthy();
+    L(12); if (!grounded)
+               grounded = bi::collision_rectangle({self.x - kSlopeHalf, self.bbox_bottom + 1, self.x + kSlopeHalf,
+                                                   self.bbox_bottom + 1, obj::obj_slopeparent, true, false})
+                              .Truthy() ||
+                          bi::collision_rectangle({self.bbox_left, self.bbox_bottom - 1, self.bbox_right,
+                                                   self.bbox_bottom + 1, obj::obj_semisolid_moving, false, false})
+                              .Truthy();
+
+    // Gravity for the coming move, the landing (a bounce for bouncy and carried objects) and the fall caps.
+    L(13); if (grounded && self.vspeed >= 0) {
+               L(14); self.gravity = 0;
+               L(15); if (bi::variable_instance_exists({self.object_index, "bouncy"}).Truthy() ||
+                          bi::object_is_ancestor({self.object_index, obj::obj_holdparent}).Truthy()) {
+                          L(16); if (self.vspeed > 0.5) self.vspeed = -Value(self.vspeed) / 2;
+                                 else self.vspeed = 0;
+                      } else {
+                          L(17); self.vspeed = 0;
+                      }
+           } else if (!grounded) {
+               L(18); if (!Value(self[v::swimming]).Truthy()) {
+                          L(19); self.gravity = 0.2;
+                          L(20); if (self.vspeed > 4) self.vspeed = 4;
+                      } else {
+                          L(21); self.gravity = 0.05;
+                          L(22); if (self.vspeed > 1) self.vspeed = 1;
+                      }
+           }
+
+    // Ceilings: a solid on the top edge (or a moving solid tile where no ceiling slope is) stops the rise.
+    L(23); if (self.vspeed < 0) {
+               L(24); bool hit = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
+                                                          obj::obj_solid, true, false})
+                                     .Truthy();
+               L(25); if (!hit)
+                          hit = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
+                                                         obj::obj_tilesolid, true, false})
+                                    .Truthy() &&
+                                !bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top,
+                                                          obj::obj_slopeparent_ceiling, true, false})
+                                     .Truthy();
+               L(26); if (hit) {
+                          L(27); for (int n = 0; n < kMostSettle; ++n) {
+                                     if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 1, self.bbox_right,
+                                                                   self.bbox_top + 1, obj::obj_solid, true, false})
+                                              .Truthy())
+                                         break;
+                                     if (bi::place_meeting({self.x, self.y, obj::obj_solid}).Truthy()) break;
+                                     self.y += 1;
+                                 }
+                          L(28); for (int n = 0; n < kMostSettle; ++n) {
+                                     if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 1, self.bbox_right,
+                                                                   self.bbox_top + 1, obj::obj_slopeparent_ceiling, true,
+                                                                   false})
+                                              .Truthy())
+                                         break;
+                                     self.y += 1;
+                                 }
+                          // A carried object thrown up bumps the block it hits, as a hit from below would.
+                          L(29); Value bumped = bi::collision_rectangle({self.bbox_left, self.bbox_top - 2, self.bbox_right,
+                                                                         self.bbox_top - 1, obj::obj_blockparent, false,
+                                                                         false});
+                          L(30); Value parent = bi::object_get_parent(self.object_index);
+                          L(31); if (bumped.Truthy() && (parent == obj::obj_holdparent || parent == obj::obj_holdparent_enemy) &&
+                                     txl::Of(bumped)[v::ready] == 0 && txl::Of(bumped).object_index != obj::obj_woodblock) {
+                                     TXL_WITH(bumped) {
+                                         L(32); self[v::ready] = 1;
+                                         L(33); self.vspeed = -2.25;
+                                         L(34); self.alarm[0] = 4;
+                                         L(35); self.alarm[3] = 4;
+                                         L(36); bi::event_user(0);
+                                     }
+                                 }
+                          L(37); self.vspeed = 0;
+                      }
+           }
+
+    // Sliding down under a ceiling slope.
+    L(38); if (self.vspeed != 0) {
+               for (int n = 0; n < kMostSettle; ++n) {
+                   if (!bi::collision_rectangle({self.bbox_left, self.bbox_top + 1, self.bbox_right, self.bbox_top + 1,
+                                                 obj::obj_slopeparent_ceiling, true, false})
+                            .Truthy())
+                       break;
+                   L(39); self.y += 1;
+                   L(40); if (self.vspeed < 0) self.vspeed = 0;
+               }
+           }
+}
+
+// User event 5: belts. A conveyor carries a rider by its speed unless a wall stands on that side;
+// a running escalator carries a rider that is not jumping or falling, and lowers it onto its slope.
+TXL_EVENT(obj_physicsparent, Other_15) {
+    L(1); Value belt = bi::collision_rectangle({self.bbox_left, self.bbox_bottom, self.bbox_right, self.bbox_bottom + 1,
+                                                obj::obj_conveyorparent, false, false});
+    L(2); if (belt.Truthy() && txl::Of(belt).image_speed != 0) {
+              L(3); Value speed = txl::Of(belt).image_speed;
+              L(4); if (speed > 0) {
+                        L(5); if (!bi::collision_rectangle({self.bbox_right, self.bbox_top + 4, self.bbox_right + 1,
+                                                            self.bbox_bottom - 4, obj::obj_solid, true, false})
+                                       .Truthy())
+                                  self.x += speed;
+                    } else if (speed < 0) {
+                        L(6); if (!bi::collision_rectangle({self.bbox_left - 1, self.bbox_top + 4, self.bbox_left,
+                                                            self.bbox_bottom - 4, obj::obj_solid, true, false})
+                                       .Truthy())
+                                  self.x += speed;
+                    }
+          }
+    L(7); Value escalator = bi::collision_rectangle({self.x - 2, self.bbox_bottom + 4, self.x + 2, self.bbox_bottom + 8,
+                                                     obj::obj_escalatorparent, true, false});
+    L(8); if (escalator.Truthy() && txl::Of(escalator).image_speed != 0 && self.vspeed == 0) {
+              L(9); self.x += txl::Of(escalator)[v::add];
+              L(10); Value own = txl::Of(escalator)[v::myslope];
+              L(11); if (bi::collision_rectangle({self.x - 2, self.bbox_bottom + 4, self.x + 2, self.bbox_bottom + 8, own,
+                                                  true, false}).Truthy() &&
+                         !bi::collision_rectangle({self.x - 2, self.bbox_bottom - 4, self.x + 2, self.bbox_bottom - 4, own,
+                                                   true, false}).Truthy())
+                         self.y += 1;
+          }
+}

@@ -1,0 +1,65 @@
+// Option bit 27 of the game data file selects the collision mode the loaded game runs in:
+// inclusive bounding boxes, where a rectangle or line with no height or width still meets an
+// instance it crosses; without it, boxes end past the last pixel and such shapes meet nothing
+// that is not precise.
+#include "Collision_Geometry.h"
+#include "Function_Collision.h"
+#include "GameChunks.h"
+#include "Object_Collision.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sprite 0: 16 x 16, its origin at the top left, tested by its box.
+bool ModeBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite != 0) return false;
+    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    return true;
+}
+
+void WriteCompatibleOptions(datafile::DataFileWriter& w) {
+    datafile::Options o;
+    o.bits |= uint64_t(1) << 27;
+    datafile::write_options(w, o);
+}
+void WriteExactOptions(datafile::DataFileWriter& w) { datafile::write_options(w, {}); }
+
+struct ModeCase {
+    bool compatible;
+    float right, bottom;      // the box's far edges of a block at (100, 100)
+    bool flatRow, flatColumn;  // a rectangle on its top row, one on its left column
+    bool pastEdge;             // a rectangle on the column at x + 16
+};
+
+class CollisionMode : public ::testing::TestWithParam<ModeCase> {
+protected:
+    void TearDown() override { Collision_SpriteServices().spriteInfo = nullptr; }
+};
+
+TEST_P(CollisionMode, FollowsTheOptionBit) {
+    const ModeCase& c = GetParam();
+    Collision_SpriteServices().spriteInfo = ModeBlockSprite;
+    TestWorld world({WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, WorldObject{"obj_wall"}});
+    world.AddChunks(c.compatible ? WriteCompatibleOptions : WriteExactOptions);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    EXPECT_EQ(g_CollisionCompatibility, c.compatible);
+    CInstance* block = world.Create(100, 100, "obj_target");
+    block->SetSpriteIndex(0);
+    const int32_t target = world.ObjectIndex("obj_target");
+    CInstance_UpdateBoundingBox(block);
+    EXPECT_EQ(block->m_bboxRight, c.right);
+    EXPECT_EQ(block->m_bboxBottom, c.bottom);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 90, 100, 130, 100, target, false, false, nullptr) == block, c.flatRow);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 100, 90, 100, 130, target, false, false, nullptr) == block, c.flatColumn);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 116, 90, 117, 130, target, false, false, nullptr) == block, c.pastEdge);
+    // A line along the top row meets the block in both modes.
+    EXPECT_EQ(Command_CollisionLine(nullptr, 90, 100, 130, 100, target, false, false, nullptr), block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionMode,
+                         ::testing::Values(ModeCase{true, 115, 115, true, true, false},
+                                           ModeCase{false, 116, 116, false, false, false}));
+
+}  // namespace
