@@ -99,6 +99,52 @@ TEST_F(Mixer, LoopingWrapsIntoTheLoopInMixAndUpdate) {
     EXPECT_EQ(Source(s)->offset, 130u);
 }
 
+// A loop count: that many returns to the loop start, then the source plays on past the loop
+// end and stops looping; the mixed frames and the updated position agree, also when one block
+// holds several returns. A count of 0 plays once; -1 loops without end.
+TEST_F(Mixer, ALoopCountReturnsThatOftenThenPlaysOn) {
+    UseDevice(AL_FORMAT_MONO_FLOAT32, 1000, 500);
+    const struct {
+        double start, end;
+        uint32_t from;
+        int32_t count;
+        std::vector<std::pair<size_t, float>> heard;  // output frame, the source frame in it
+        uint32_t offset;
+        bool stillLooping;
+    } cases[] = {
+        {0.1, 0.2, 150, -1, {{49, 199}, {50, 100}, {150, 100}, {499, 149}}, 150, true},
+        {0.1, 0.2, 150, 0, {{49, 199}, {50, 200}, {499, 649}}, 650, false},
+        {0.1, 0.2, 150, 1, {{49, 199}, {50, 100}, {149, 199}, {150, 200}, {499, 549}}, 550, false},
+        {0.1, 0.2, 150, 2, {{50, 100}, {150, 100}, {249, 199}, {250, 200}, {499, 449}}, 450, false},
+        {0.1, 0.11, 105, 3, {{5, 100}, {15, 100}, {25, 100}, {34, 109}, {35, 110}, {499, 574}}, 575, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.count << " returns from " << k.from);
+        uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(1000), 1000);
+        uint32_t s = PlayDirect(this, b, true);
+        alSourceLoopPoint(s, AL_LOOP_END, k.end);
+        alSourceLoopPoint(s, AL_LOOP_START, k.start);
+        alSourcei(s, AL_LOOP_COUNT, k.count);
+        alSourcef(s, AL_SAMPLE_OFFSET, float(k.from));
+        Pump();
+        const auto out = Block<float>();
+        for (const auto& [frame, value] : k.heard) EXPECT_EQ(out[frame], value) << "frame " << frame;
+        EXPECT_EQ(Source(s)->offset, k.offset);
+        int32_t looping = -5, left = -5;
+        alGetSourcei(s, AL_LOOPING, &looping);
+        alGetSourcei(s, AL_LOOP_COUNT, &left);
+        EXPECT_EQ(looping, k.stillLooping ? 1 : 0);
+        EXPECT_EQ(left, k.stillLooping ? -1 : 0);
+        alSourceStop(s);
+    }
+    // Setting looping again loops without end, whatever count was left.
+    uint32_t b = NewBuffer(AL_FORMAT_MONO_FLOAT32, Ramp(1000), 1000);
+    uint32_t s = PlayDirect(this, b, true);
+    alSourcei(s, AL_LOOP_COUNT, 4);
+    alSourcei(s, AL_LOOPING, 1);
+    EXPECT_EQ(Source(s)->loopsLeft, -1);
+}
+
 TEST_F(Mixer, HugePitchAndLongCatchUpsStayInsideTheBuffer) {
     // 64-bit positions and a clamped step: no pitch times rate wraps a position around.
     UseDevice(AL_FORMAT_MONO_FLOAT32, 8000, 64);

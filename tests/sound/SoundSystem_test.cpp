@@ -220,6 +220,40 @@ TEST_F(SoundSystem, PropertiesOfSoundsAndInstances) {
     EXPECT_EQ(Audio_GetName(100000), nullptr);
 }
 
+// A sound in memory played looped with a count: the count reaches its source (0 plays once),
+// and the sound returns that often to its loop start before it plays on to its end.
+TEST_F(SoundSystem, ALoopCountReturnsASoundInMemoryThatOften) {
+    const struct { bool loop; int32_t count; int32_t looping, left; } cases[] = {
+        {true, -1, 1, -1}, {true, 0, 0, 0}, {true, 3, 1, 3}, {false, 3, 0, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.loop << " " << k.count);
+        SoundPlayParams p;
+        p.sound = 1, p.loop = k.loop, p.loopCount = k.count;
+        const int32_t i = Audio_PlaySound(p);
+        ASSERT_GT(i, 0);
+        int32_t looping = -5, left = -5;
+        alGetSourcei(Audio_VoiceSource(Audio_FindVoice(i)), AL_LOOPING, &looping);
+        alGetSourcei(Audio_VoiceSource(Audio_FindVoice(i)), AL_LOOP_COUNT, &left);
+        EXPECT_EQ(looping, k.looping);
+        EXPECT_EQ(left, k.left);
+        Audio_StopSound(i);
+        Frame(2);
+    }
+    // One second long with a loop of a quarter second: two returns play 1.5 seconds, then it ends.
+    Audio_SetLoopStart(1, 0.25);
+    Audio_SetLoopEnd(1, 0.5);
+    SoundPlayParams p;
+    p.sound = 1, p.loop = true, p.loopCount = 2;
+    const ALSource* source = SourceOf(Audio_PlaySound(p));
+    ASSERT_NE(source, nullptr);
+    const ALCdevice_struct* device = alcGetContextsDevice(alcGetCurrentContext());
+    int32_t blocks = 0;
+    while (source->state == AL_PLAYING && blocks < 1000) Pump(), ++blocks;
+    const double played = double(blocks) * device->updateSize / device->frequency;
+    EXPECT_GE(played, 1.5);
+    EXPECT_LT(played, 1.5 + 2.0 * device->updateSize / device->frequency);
+}
+
 TEST_F(SoundSystem, TheAudioLayerStartsAgainAfterAGameChange) {
     Audio_Release();
     EXPECT_EQ(alcGetCurrentContext(), nullptr);

@@ -24,7 +24,7 @@ namespace {
 // The keys each kind knows; anything else is a typo that would silently be lost.
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
-    {"sounds", {"kind", "length", "pitch"}},
+    {"sounds", {"kind", "length", "pitch", "music", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
     {"instances", {"room", "object", "at", "creation"}},
@@ -103,6 +103,10 @@ struct Errors {
     void add(const Row& r, const std::string& why) { text += r.file + ":" + std::to_string(r.line) + ": " + why + "\n"; }
 };
 
+bool IsOggName(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0 && name[0] != '.';
+}
+
 // The checks of one row that need nothing but the row.
 void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     const std::set<std::string>& keys = kKeys.at(kind);
@@ -127,7 +131,14 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     if (kind == "fonts") check("size", ParseInt(r.get("size"), 4, 128, &n), "a point size (4 to 128)");
     if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
         e.add(r, "file is not a plain file name");
-    if (kind != "sequences") check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
+    // A music file is as long as the track it stands in for.
+    if (kind == "sounds" && r.has("music"))
+        check("length", ParseNumber(r.get("length"), 0.001, 600, &d), "a length in seconds (up to 600)");
+    else if (kind != "sequences")
+        check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
+    check("rate", ParseInt(r.get("rate"), 8000, 48000, &n), "a sample rate (8000 to 48000)");
+    if (r.has("music") && (r.get("music").find('/') != std::string::npos || !IsOggName(r.get("music"))))
+        e.add(r, "music is not a plain .ogg file name");
     check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
     check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
     if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l or ellipse)");

@@ -113,5 +113,8 @@ struct WriteOptions {
 };
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
+// The sound rows with music=FILE are no assets: they are the tracks the game opens from
+// "Music/" beside its data file, written there (folder/Music/FILE) as Ogg Vorbis.
+bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error);
 
 }  // namespace gamedata

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 
@@ -260,16 +262,16 @@ constexpr uint32_t kSoundRate = 22050;
 
 // A tone (a sine at the row's pitch) or a noise burst, with a short fade at both ends: 16-bit
 // mono samples.
-std::vector<int16_t> Synthesise(const Row& r, uint32_t seed) {
+std::vector<int16_t> Synthesise(const Row& r, uint32_t seed, uint32_t rate = kSoundRate) {
     const double length = r.has("length") ? std::atof(r.get("length").c_str()) : 0.25;
     const double pitch = r.has("pitch") ? std::atof(r.get("pitch").c_str()) : 440.0;
     const bool noise = r.get("kind") == "noise";
-    const uint32_t count = std::max<uint32_t>(1, uint32_t(length * kSoundRate));
+    const uint32_t count = std::max<uint32_t>(1, uint32_t(length * rate));
     std::mt19937 rng(seed);
     std::vector<int16_t> samples(count);
     for (uint32_t i = 0; i < count; ++i) {
         const double fade = std::min({1.0, i / 200.0, (count - i) / 200.0});
-        const double v = noise ? (double(rng() % 2001) / 1000.0 - 1.0) : std::sin(6.283185307179586 * pitch * i / kSoundRate);
+        const double v = noise ? (double(rng() % 2001) / 1000.0 - 1.0) : std::sin(6.283185307179586 * pitch * i / rate);
         samples[i] = int16_t(std::lround(v * fade * 12000.0));
     }
     return samples;
@@ -288,7 +290,9 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
 }
 
 void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& encode_ogg) {
-    const std::vector<Row>& rows = t.rows("sounds");
+    std::vector<Row> rows;
+    for (const Row& r : t.rows("sounds"))
+        if (!r.has("music")) rows.push_back(r);
     std::vector<std::optional<datafile::SoundEntry>> sounds(rows.empty() ? 0 : size_t(rows.back().index) + 1);
     std::vector<std::optional<std::vector<uint8_t>>> audio;
     for (const Row& r : rows) {
@@ -541,6 +545,25 @@ void WriteExtensions(const Table& t, datafile::DataFileWriter& w) {
 }
 
 }  // namespace
+
+bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error) {
+    for (const Row& r : table.rows("sounds")) {
+        if (!r.has("music")) continue;
+        const uint32_t rate = r.has("rate") ? uint32_t(std::atoi(r.get("rate").c_str())) : kSoundRate;
+        const std::vector<uint8_t> ogg = encode_ogg ? encode_ogg(Synthesise(r, uint32_t(r.index), rate), rate)
+                                                    : std::vector<uint8_t>{};
+        const std::filesystem::path path = std::filesystem::path(folder) / "Music" / r.get("music");
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+        if (ogg.empty() || !out) {
+            *error = path.string() + ": the music could not be written\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options) {

@@ -2,8 +2,10 @@
 //   tolvane-gamedata ASSET_DIR OUT [--fonts FONT_DIR]
 //                                     reads ASSET_DIR/<kind>.txt, binds every event to the
 //                                     compiled functions this program was linked with; sounds
-//                                     are encoded as Ogg Vorbis, fonts rendered from FONT_DIR
+//                                     are encoded as Ogg Vorbis, fonts rendered from FONT_DIR;
+//                                     music rows go to Music/ beside OUT
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
     for (const CompiledFunctionEntry& f : txl::CompiledFunctions()) compiled.emplace_back(f.name);
     datafile::DataFileWriter writer;
     std::vector<std::string> pending;
-    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, options) || !writer.write_file(argv[2], &error)) {
+    const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
+    if (!gamedata::WriteGame(table, compiled, writer, &pending, &error, options) || !writer.write_file(argv[2], &error) ||
+        !gamedata::WriteMusic(table, folder.empty() ? "." : folder, options.encode_ogg, &error)) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return 1;
     }

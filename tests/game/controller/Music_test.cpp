@@ -3,6 +3,9 @@
 #include "ControllerWorld.h"
 #include "Sound_Asset.h"
 #include "Sound_System.h"
+#include "OggStream.h"
+#include "Ogg_Audio.h"
+#include "QBOpenAL.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,57 @@ TEST(Music, LoopPointsInFramesBecomeSeconds) {
     scr::music_set_loop_points({kOink, 4410, 11025});
     EXPECT_NEAR(Audio_GetLoopStart(kOink), 0.1, 1e-9);
     EXPECT_NEAR(Audio_GetLoopEnd(kOink), 0.25, 1e-9);
+}
+
+namespace {
+int64_t g_now = 0;
+int64_t Now() { return g_now; }
+}  // namespace
+
+// The title track as long as the real one (the build writes it beside the game): its loop points
+// become 53.0523 s and 78.1294 s, and the stream, reaching the loop end, goes back to the loop
+// start. Driven by position: the stream is read on the ticks of a clock the test moves.
+TEST(Music, EngineRoadTitleGoesBackFromItsLoopEndToItsLoopStart) {
+    ControllerWorld world(false);
+    std::ifstream in(std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path() / "Music/s_menu.ogg", std::ios::binary);
+    const std::string track{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(track.size(), 1000u);
+    world.AddFile("Music/s_menu.ogg", track);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    Ogg_SetThreadsRefused(true);
+    g_now = QBOpenAL_Now();
+    QBOpenAL_SetClock(Now);
+    scr::init_music();
+    const int32_t title = Value(G[v::sound_title]).Int();
+    ASSERT_GE(title, 0);
+    EXPECT_GT(Audio_GetLength(title), 78.1294);
+    EXPECT_NEAR(Audio_GetLoopStart(title), 53.0523, 5e-5);
+    EXPECT_NEAR(Audio_GetLoopEnd(title), 78.1294, 5e-5);
+    scr::music_play({G[v::sound_title], -1});
+    AudioVoice* voice = Audio_FindVoiceOfSound(title);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(voice->managed);
+    Audio_SetTrackPosition(voice->instance, 77.5f);
+    bool jumped = false;
+    int64_t loopStart = 0, loopEnd = 0;
+    for (int tick = 0; tick < 60 && !jumped; ++tick) {
+        g_now += 16'000'000;
+        Audio_Tick();
+        const SOggChannel* c = COggAudio_FindChannel(voice->sourceSlot);
+        ASSERT_NE(c, nullptr);
+        loopStart = c->loopStart, loopEnd = c->loopEnd;
+        for (const OggPositionList& half : c->bufferPositions)
+            for (size_t k = 1; k < half.size(); ++k)
+                if (half[k - 1].second + (half[k].first - half[k - 1].first) == loopEnd && half[k].second == loopStart)
+                    jumped = true;
+    }
+    QBOpenAL_SetClock(nullptr);
+    Ogg_SetThreadsRefused(false);
+    EXPECT_TRUE(jumped) << "no return from frame " << loopEnd << " to " << loopStart;
+    const double rate = double(loopEnd) / 78.1294;
+    EXPECT_NEAR(loopStart / rate, 53.0523, 1e-3);
+    EXPECT_TRUE(Audio_IsPlaying(voice->instance));
+    scr::music_stop();
 }
 
 // music_play on the engine road: -1 loops, 0 plays once; globals untouched; music_stop stops all.

@@ -88,7 +88,8 @@ void ConfigureSource(AudioVoice* v, const SoundAsset* sound, const SoundPlayPara
     } else if (!IsPlayQueue(v->sound)) {
         alSourcei(s, AL_BUFFER, sound->deviceBuffer > 0 ? sound->deviceBuffer : 0);
         alSourcef(s, AL_SEC_OFFSET, Audio_VoiceStartOffset(v));
-        alSourcei(s, AL_LOOPING, p.loop ? 1 : 0);
+        alSourcei(s, AL_LOOPING, v->loop);
+        if (v->loop) alSourcei(s, AL_LOOP_COUNT, v->loopCount);
         alSourceLoopPoint(s, AL_LOOP_START, v->loopStart);
         alSourceLoopPoint(s, AL_LOOP_END, v->loopEnd);
     }

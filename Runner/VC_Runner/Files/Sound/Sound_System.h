@@ -66,8 +66,8 @@ struct SoundPlayParams {
     int32_t emitter = -1;
     double priority = 0.0;
     bool loop = false;
-    // With loop: how often a streamed sound goes back to its loop start before it plays on to
-    // its end (0 plays once); -1 without end. Sounds in memory loop without end.
+    // With loop: how often the sound goes back to its loop start before it plays on to its end
+    // (0 plays once); -1 without end.
     int32_t loopCount = -1;
     float gain = 1.0f;
     float offset = -1.0f;

@@ -34,6 +34,9 @@ enum : uint32_t {
     AL_EXPONENT_DISTANCE = 0xD005, AL_EXPONENT_DISTANCE_CLAMPED = 0xD006,
     AL_DISTANCE_FADE_INVERSE = 0xD007, AL_DISTANCE_FADE_EXPONENT = 0xD008,
     AL_SOURCE_DIRECT = 0xE000,
+    // The layer's own: how often a looping source goes back to its loop start before it plays
+    // on to its end (-1 without end; 0 ends looping). Setting AL_LOOPING makes it -1 again.
+    AL_LOOP_COUNT = 0xE001,
 
     AL_FORMAT_MONO8 = 0x1100, AL_FORMAT_MONO16 = 0x1101, AL_FORMAT_STEREO8 = 0x1102, AL_FORMAT_STEREO16 = 0x1103,
     AL_FORMAT_QUAD8 = 0x1204, AL_FORMAT_QUAD16 = 0x1205, AL_FORMAT_QUAD32 = 0x1206,
@@ -145,6 +148,7 @@ struct ALSource {
     float direction[3] = {0, 0, 0};
     uint8_t relative = 0;
     uint8_t looping = 0;
+    int32_t loopsLeft = -1;  // returns to the loop start still to make while looping; -1 without end
     uint32_t distanceModel = AL_INVERSE_DISTANCE_CLAMPED;
     uint32_t offset = 0;
     uint32_t fraction = 0;

@@ -283,9 +283,9 @@ void InterpolateChunk16Avx2(float* o, const uint8_t* base, uint32_t frac, uint32
 #endif
 
 // Where the sample after (buffer, position) comes from for interpolation.
-inline void Partner(const ALSource* s, const ALBuffer* b, uint64_t pos, const ALBuffer** pb, uint64_t* pp) {
+inline void Partner(bool looping, const ALBuffer* b, uint64_t pos, const ALBuffer** pb, uint64_t* pp) {
     const uint64_t next = pos + 1;
-    if (s->looping && next >= b->loopEnd && pos < b->loopEnd) {
+    if (looping && next >= b->loopEnd && pos < b->loopEnd) {
         *pb = b, *pp = b->loopStart;
     } else if (next >= b->length) {
         if (b->queueNext && b->queueNext->length > 0)
@@ -297,10 +297,28 @@ inline void Partner(const ALSource* s, const ALBuffer* b, uint64_t pos, const AL
     }
 }
 
-// A loop crossing wraps into the loop; a step longer than the loop wraps as often as it fits.
-inline bool WrapLoop(const ALSource* s, const ALBuffer* b, uint64_t oldPos, uint64_t& pos) {
-    if (!s->looping || pos < b->loopEnd || oldPos >= b->loopEnd || b->loopEnd <= b->loopStart) return false;
-    pos = b->loopStart + (pos - b->loopEnd) % (b->loopEnd - b->loopStart);
+// Where a source stands with its loop: the mixer reads a block with a copy and the update
+// moves the source's own on by the same rule, so both hear the same returns.
+struct LoopState {
+    uint8_t looping;
+    int32_t loopsLeft;  // -1 without end
+};
+
+// A loop crossing wraps into the loop; a step longer than the loop wraps as often as it fits
+// and the count allows. The last counted return ends looping; a step that would need more
+// returns than are left moves back by those left and plays on past the loop end. True when
+// the position is back inside the loop.
+inline bool WrapLoop(LoopState& l, const ALBuffer* b, uint64_t oldPos, uint64_t& pos) {
+    if (!l.looping || pos < b->loopEnd || oldPos >= b->loopEnd || b->loopEnd <= b->loopStart) return false;
+    const uint64_t length = b->loopEnd - b->loopStart, over = pos - b->loopEnd;
+    const uint64_t returns = over / length + 1;
+    if (l.loopsLeft >= 0 && returns > uint64_t(l.loopsLeft)) {
+        pos -= uint64_t(l.loopsLeft) * length;
+        l = {0, -1};
+        return false;
+    }
+    pos = b->loopStart + over % length;
+    if (l.loopsLeft > 0 && (l.loopsLeft -= int32_t(returns)) == 0) l = {0, -1};
     return true;
 }
 
@@ -328,15 +346,16 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
         pos -= cur->length;
         cur = cur->queueNext;
     }
+    LoopState loop{source->looping, source->loopsLeft};
     const ALBuffer* pb;
     uint64_t pp;
-    Partner(source, cur, pos, &pb, &pp);
+    Partner(loop.looping, cur, pos, &pb, &pp);
     constexpr size_t frameSize = size_t(Channels) * Bytes;
     int32_t i = 0;
     // Fast stretch: while neither the frame read nor its partner can reach the loop end or
     // the end of the data, positions need no checks.
     {
-        const uint64_t limit = (source->looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
+        const uint64_t limit = (loop.looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
         if (step > 0 && pos + 1 < limit) {
             // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
             const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
@@ -367,7 +386,7 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
                 i += m;
             }
             if (i == frames) return frames;
-            Partner(source, cur, pos, &pb, &pp);
+            Partner(loop.looping, cur, pos, &pb, &pp);
         }
     }
     for (; i < frames; ++i) {
@@ -386,7 +405,7 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
         const uint64_t t = frac + step;
         frac = t & kALFractionMask;
         uint64_t next = pos + (t >> kALFractionBits);
-        if (!WrapLoop(source, cur, pos, next)) {
+        if (!WrapLoop(loop, cur, pos, next)) {
             while (next >= cur->length) {
                 // The frame just written came from real data, so it counts: the data's last
                 // frame is heard rather than dropped.
@@ -396,7 +415,7 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             }
         }
         pos = next;
-        Partner(source, cur, pos, &pb, &pp);
+        Partner(loop.looping, cur, pos, &pb, &pp);
     }
     return frames;
 }
@@ -819,8 +838,10 @@ void QBOpenAL_UpdateSources(ALCdevice_struct* device, int32_t frames) {
             uint64_t offset = s->offset + advance;
             uint64_t before = s->offset;
             while (ALBuffer* b = s->currentBuffer) {
-                if (s->looping && offset >= b->loopEnd && before < b->loopEnd && b->loopEnd > b->loopStart) {
-                    offset = (offset - b->loopEnd) % (b->loopEnd - b->loopStart) + b->loopStart;
+                LoopState loop{s->looping, s->loopsLeft};
+                const bool wrapped = WrapLoop(loop, b, before, offset);
+                s->looping = loop.looping, s->loopsLeft = loop.loopsLeft;
+                if (wrapped) {
                     before = offset;
                     continue;
                 }

@@ -338,6 +338,12 @@ void alSourcei(uint32_t id, uint32_t param, int32_t value) {
     case AL_LOOPING:
         if (value != 0 && value != 1) return Fail(AL_INVALID_VALUE);
         (param == AL_LOOPING ? s->looping : s->relative) = static_cast<uint8_t>(value);
+        if (param == AL_LOOPING) s->loopsLeft = -1;
+        break;
+    case AL_LOOP_COUNT:
+        // A count of 0 leaves no return to make: the source is simply not looping.
+        if (value == 0) s->looping = 0;
+        s->loopsLeft = value > 0 ? value : -1;
         break;
     case AL_BUFFER: {
         if (s->state != AL_INITIAL && s->state != AL_STOPPED) return Fail(AL_INVALID_VALUE);
@@ -407,6 +413,7 @@ void alGetSourcei(uint32_t id, uint32_t param, int32_t* value) {
     switch (param) {
     case AL_SOURCE_RELATIVE: *value = s->relative; return;
     case AL_LOOPING: *value = s->looping; return;
+    case AL_LOOP_COUNT: *value = s->looping ? s->loopsLeft : 0; return;
     case AL_BUFFER: *value = s->currentBuffer ? 1 : 0; return;
     case AL_SOURCE_STATE: *value = static_cast<int32_t>(s->state); return;
     case AL_BUFFERS_QUEUED: *value = s->buffersQueued; return;
