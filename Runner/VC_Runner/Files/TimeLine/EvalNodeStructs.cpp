@@ -187,8 +187,12 @@ void SetAdd(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
 
 // Text effects: a text track's node only. Getters read the record when the node has one (else 0);
 // setters make the record with its defaults on first write.
-FontEffectParams* EffectsOf(TrackEvalNode* n) { return TypeOfNode(n) == SEQ_TRACK_TEXT ? n->textEffects.get() : nullptr; }
-FontEffectParams* EffectsToWrite(TrackEvalNode* n) { return TypeOfNode(n) == SEQ_TRACK_TEXT ? &n->TextEffects() : nullptr; }
+FontEffectParams* EffectsOf(TrackEvalNode* n) {
+    return TypeOfNode(n) == SEQ_TRACK_TEXT ? n->textEffects.get() : nullptr;
+}
+FontEffectParams* EffectsToWrite(TrackEvalNode* n) {
+    return TypeOfNode(n) == SEQ_TRACK_TEXT ? &n->TextEffects() : nullptr;
+}
 
 #define NODE_EFFECT_VALUE(get, set, field, id)                                                  \
     NODE_GETTER(get, const FontEffectParams* e = EffectsOf(n); RValue_SetReal(result, e ? e->field : 0)) \
