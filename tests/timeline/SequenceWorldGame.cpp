@@ -40,6 +40,12 @@ TXL_EVENT(obj_listener, Other_76) {
                               Entry(map, "message"));
 }
 
+// Animation End.
+TXL_EVENT(obj_listener, Other_7) {
+    (void)self;
+    HeardMessages().push_back("animation end");
+}
+
 std::vector<std::string>& DrawnActors() {
     static std::vector<std::string> drawn;
     return drawn;

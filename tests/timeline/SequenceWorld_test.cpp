@@ -922,6 +922,97 @@ TEST(SequenceWorld, EvaluationNodesAsStructs) {
     EXPECT_EQ(node.Get("track"), -1);
 }
 
+TEST(SequenceWorld, TextEffectValuesOfNodes) {
+    TestWorld world({WorldObject{"obj_listener"}});
+    world.UseRoom(TalkRoom());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CSequenceTrack textTrack(SEQ_TRACK_TEXT), graphicTrack(SEQ_TRACK_GRAPHIC);
+    TrackEvalNode textNode, graphicNode;
+    textNode.trackId = textTrack.id;
+    graphicNode.trackId = graphicTrack.id;
+    ScriptHolds holds;
+    const Members text{holds.Hold(EvalNode_Struct(&textNode))};
+    const Members graphic{holds.Hold(EvalNode_Struct(&graphicNode))};
+
+    // No record yet: everything reads 0 and the record is made by the first write, with its defaults.
+    EXPECT_EQ(text.Get("glowEnd"), 0);
+    EXPECT_EQ(Numbers(text.Read("shadowColour")), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(Number(text.ReadAt("coreColor", 7)), 0);  // any index, without a message
+    text.Set("thickness", Num(0.25));
+    ASSERT_NE(textNode.textEffects, nullptr);
+    EXPECT_EQ(text.Get("thickness"), 0.25);
+    EXPECT_EQ(text.Get("glowEnd"), 32);
+    EXPECT_EQ(text.Get("outlineDist"), 1);
+    EXPECT_EQ(Numbers(text.Read("shadowColor")), (std::vector<double>{1, 0, 0, 0}));
+
+    // Each effect value under its name, and the present bit its write sets (flags set none).
+    struct Row {
+        const char* name;
+        int32_t bit;
+    };
+    const Row rows[] = {
+        {"glowStart", SEQ_PARAM_TEXT_GLOW_START},        {"glowEnd", SEQ_PARAM_TEXT_GLOW_END},
+        {"outlineDist", SEQ_PARAM_TEXT_OUTLINE_DIST},    {"shadowSoftness", SEQ_PARAM_TEXT_SHADOW_SOFTNESS},
+        {"shadowOffsetX", SEQ_PARAM_TEXT_SHADOW_OFFSET}, {"shadowOffsetY", SEQ_PARAM_TEXT_SHADOW_OFFSET},
+        {"effectsEnabled", -1},                          {"glowEnabled", -1},
+        {"outlineEnabled", -1},                          {"dropShadowEnabled", -1},
+    };
+    double value = 2;
+    for (const Row& r : rows) {
+        textNode.present = 0;
+        text.Set(r.name, Num(value));
+        EXPECT_EQ(text.Get(r.name), r.bit < 0 ? 1 : value) << r.name;
+        EXPECT_EQ(textNode.present, r.bit < 0 ? 0 : uint64_t(1) << r.bit) << r.name;
+        value += 1;
+    }
+    EXPECT_TRUE(textNode.textEffects->glowEnable && textNode.textEffects->dropShadowEnable);
+    EXPECT_EQ(textNode.textEffects->dropShadowOffsetY, 7);
+
+    // Colours: [alpha, red, green, blue]; a number is 0xAARRGGBB, the word keeps red in its low byte.
+    textNode.present = 0;
+    text.Set("coreColour", Num(double(0x80FF4000u)));
+    EXPECT_EQ(textNode.textEffects->coreColour, 0x0040FFu);
+    EXPECT_EQ(Numbers(text.Read("coreColor")), (std::vector<double>{float(128 / 255.0), 1, float(64 / 255.0f), 0}));
+    text.Set("glowColor", ValuesOf({Num(0.5), Num(0), Num(1), Num(0.5)}));
+    EXPECT_EQ(textNode.textEffects->glowColour, 0x7FFF00u);
+    EXPECT_EQ(textNode.textEffects->glowAlpha, 0.5f);
+    text.SetAt("outlineColour", 3, Num(0.5));
+    text.SetAt("outlineColour", 0, Num(0.25));
+    EXPECT_EQ(textNode.textEffects->outlineColour, 0xFF7FFFFFu);  // blue's byte only; alpha apart
+    EXPECT_EQ(Number(text.ReadAt("outlineColor", 0)), 0.25);
+    text.SetAt("shadowColor", 1, Num(1));
+    EXPECT_EQ(textNode.textEffects->dropShadowColour, 0xFF0000FFu);  // only red's byte changes
+    text.SetAt("shadowColor", 2, Num(std::nan("")));
+    EXPECT_EQ(textNode.textEffects->dropShadowColour, 0xFF0000FFu);  // not a number: green stays 0
+    EXPECT_EQ(textNode.present, (uint64_t(1) << SEQ_PARAM_TEXT_CORE_COLOUR) |
+                                    (uint64_t(1) << SEQ_PARAM_TEXT_GLOW_COLOUR) |
+                                    (uint64_t(1) << SEQ_PARAM_TEXT_OUTLINE_COLOUR) |
+                                    (uint64_t(1) << SEQ_PARAM_TEXT_SHADOW_COLOUR));
+    struct Refusal {
+        std::function<void()> write;
+        const char* report;
+    };
+    const Refusal refusals[] = {
+        {[&] { text.Set("glowColour", ValuesOf({Num(1)})); }, "Invalid array passed to glowColor property"},
+        {[&] { text.SetAt("coreColor", 4, Num(1)); }, "Trying to access index 4 from an array with 4 elements"},
+        {[&] { text.ReadAt("coreColor", -1); }, "trying to access index -1 from an array with 4 elements"},
+        {[&] { text.SetAt("thickness", 0, Num(1)); }, "trying to index a property which is not an array"},
+        {[&] { text.ReadAt("glowEnabled", 0); }, "trying to index a property which is not an array"},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(ReportOf(r.write), r.report);
+    EXPECT_EQ(textNode.textEffects->glowAlpha, 0.5f);  // the refused array changed nothing
+
+    // Another track's node has no text effects: defaults read, writes are ignored.
+    graphic.Set("thickness", Num(3));
+    graphic.Set("glowEnabled", Num(1));
+    graphic.Set("coreColor", Num(double(0xFFFFFFFFu)));
+    graphic.SetAt("coreColor", 1, Num(1));
+    EXPECT_EQ(graphicNode.textEffects, nullptr);
+    EXPECT_EQ(graphicNode.present, 0u);
+    EXPECT_EQ(graphic.Get("thickness"), 0);
+    EXPECT_EQ(graphic.Get("glowEnabled"), 0);
+}
+
 namespace {
 
 // What the sequence's event methods saw: the event and the element of the instance they ran on.
@@ -1119,6 +1210,60 @@ TEST(SequenceWorld, SpriteFrameSequencesPickFramesAndBroadcastSpriteEvents) {
     TrackEvalNode node;
     node.track = Sequence_Get(0)->tracks[0].get();
     EXPECT_EQ(GraphicTrack_ImageIndex(Sequence_Get(0), node.track, node, sprite, 1, 60), 2);
+}
+
+TEST(SequenceWorld, InstanceSpritesAnimateThroughTheirFrameSequence) {
+    HeardMessages().clear();
+    WorldObject listener{"obj_listener"};
+    listener.sprite = 0;
+    TestWorld world({listener});
+    datafile::RoomEntry room = TalkRoom();
+    room.layers.resize(1);  // the instance only: no sequence, no sprite element
+    world.UseRoom(room);
+    world.AddChunks(WriteFramedSprite);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* instance = Instance_Find(100001);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->m_spriteIndex, 0);
+    CLayer* layer = Layer_FindByName(Run_GetCurrentRoom(), "Instances");
+    ASSERT_TRUE(layer && layer->elementsFirst);
+    const std::string element = std::to_string(layer->elementsFirst->id);
+
+    // The head moves a frame a step and image_index is the frame of the keyframe there: backwards.
+    struct After {
+        int32_t steps;
+        float head, frame;
+        std::vector<std::string> heard;
+    };
+    const std::vector<std::string> ping{"sprite event/" + element + "/ping"};
+    std::vector<std::string> ended = ping;
+    ended.push_back("animation end");
+    const After afters[] = {
+        {1, 1, 2, {}},
+        {2, 3, 0, ping},    // the message at 2, with the instance's own layer element id
+        {1, 0, 3, ended},   // the loop wrapped: Animation End once
+        {1, 1, 2, ended},
+    };
+    for (const After& a : afters) {
+        world.Step(a.steps);
+        EXPECT_FLOAT_EQ(instance->m_animationPosition, a.head);
+        EXPECT_FLOAT_EQ(instance->m_imageIndex, a.frame);
+        EXPECT_EQ(HeardMessages(), a.heard);
+    }
+
+    // image_index set by the game moves the head to that frame's keyframe; a negative speed plays
+    // the head backwards, and wrapping below 0 ends the animation as well.
+    HeardMessages().clear();
+    instance->m_imageIndex = 1.5f;
+    world.Step(1);
+    EXPECT_FLOAT_EQ(instance->m_animationPosition, 2.5f);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 1);
+    EXPECT_EQ(HeardMessages(), ping);
+    instance->m_imageSpeed = -1;
+    world.Step(3);
+    EXPECT_FLOAT_EQ(instance->m_animationPosition, 3.5f);
+    EXPECT_FLOAT_EQ(instance->m_imageIndex, 0);
+    EXPECT_EQ(HeardMessages(), (std::vector<std::string>{ping[0], ping[0], "animation end"}));
 }
 
 namespace {

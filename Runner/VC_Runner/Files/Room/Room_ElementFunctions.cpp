@@ -202,14 +202,7 @@ void F_LayerSpriteGetId(RValue& result, QBObjectBase*, QBObjectBase*, int argc, 
 // The image index; a sprite with a frame-timing sequence also moves its play head there.
 void SetSpriteIndex(CLayerSpriteElement* e, float v) {
     const ElementSpriteServices& s = Element_SpriteServices();
-    const ISpriteFrameTiming* timing = s.frameTiming ? s.frameTiming(e->sprite) : nullptr;
-    int32_t keys = timing && timing->HasFramesTrack() ? timing->KeyframeCount() : 0;
-    if (keys > 0) {
-        v = Element_WrapFrame(v, keys);
-        int32_t k = int32_t(v);
-        if (k >= keys) k = keys - 1;  // a wrap that rounds up to the count
-        e->headPosition = timing->KeyPosition(k) + (v - float(k)) * timing->KeyLength(k);
-    }
+    SpriteFrameTiming_HeadAt(s.frameTiming ? s.frameTiming(e->sprite) : nullptr, &v, &e->headPosition);
     e->imageIndex = v;
 }
 void F_LayerSpriteIndex(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {

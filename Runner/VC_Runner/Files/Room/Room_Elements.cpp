@@ -111,6 +111,17 @@ float Element_WrapFrame(float v, int32_t n) {
     return std::isfinite(r) ? r : 0.0f;
 }
 
+bool SpriteFrameTiming_HeadAt(const ISpriteFrameTiming* timing, float* frame, float* head) {
+    const int32_t keys = timing && timing->HasFramesTrack() ? timing->KeyframeCount() : 0;
+    if (keys <= 0) return false;
+    const float v = Element_WrapFrame(*frame, keys);
+    int32_t k = int32_t(v);
+    if (k >= keys) k = keys - 1;  // a wrap that rounds up to the count
+    *head = timing->KeyPosition(k) + (v - float(k)) * timing->KeyLength(k);
+    *frame = v;
+    return true;
+}
+
 namespace {
 // One correction by the frame count per step, not a remainder.
 float CorrectOnce(float index, int32_t n) {

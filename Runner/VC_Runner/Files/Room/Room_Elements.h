@@ -113,5 +113,8 @@ void BackgroundElement_Advance(CLayerBackgroundElement* element, double gameSpee
 void SpriteElement_Advance(CLayerSpriteElement* element, double gameSpeed);
 // Frame into [0, n) with the sign-following remainder; unchanged when n ≤ 0 or already inside.
 float Element_WrapFrame(float v, int32_t n);
+// The play head at a frame counted in frame keyframes: the frame is wrapped into them and its
+// fraction goes that far into its keyframe. False when the timing has no frame keyframes.
+bool SpriteFrameTiming_HeadAt(const ISpriteFrameTiming* timing, float* frame, float* head);
 // Moves every layer by its speed and animates the elements of the room's layers.
 void CRoom_UpdateLayerElements(CRoom* room, double gameSpeed);

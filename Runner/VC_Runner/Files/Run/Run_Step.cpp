@@ -27,6 +27,7 @@
 #include "Run_Room.h"
 #include "Run_Trace.h"
 #include "Sprite_Main.h"
+#include "SpriteSequence.h"
 #include "DirectX11/StateManagerM.h"
 #include "TimeLine_Main.h"
 #include "Timing.h"
@@ -107,6 +108,11 @@ void Run_AnimateInstance(CInstance* instance) {
     if (!g_GameHeader.modernRuntime || instance->m_spriteIndex < 0 ||
         !Sprite_GetSpeed(instance->m_spriteIndex, &speed, &type)) {
         i += instance->m_imageSpeed;
+    } else if (bool ended = false; SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance, speed, type,
+                                                                  g_GameSpeed.fps.load(), &ended)) {
+        // The frame sequence's head moved instead; its wrap is the animation's end.
+        if (ended) Object_PerformEvent(instance, instance, 7, 7);
+        return;
     } else if (type == kSpriteSpeedPerGameFrame) {
         i += float(instance->m_imageSpeed * speed);
     } else {

@@ -185,6 +185,119 @@ void SetAdd(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {
         MarkPresent(n, {SEQ_PARAM_BLEND_ADD});
 }
 
+// Text effects: a text track's node only. Getters read the record when the node has one (else 0);
+// setters make the record with its defaults on first write.
+FontEffectParams* EffectsOf(TrackEvalNode* n) {
+    return TypeOfNode(n) == SEQ_TRACK_TEXT ? n->textEffects.get() : nullptr;
+}
+FontEffectParams* EffectsToWrite(TrackEvalNode* n) {
+    return TypeOfNode(n) == SEQ_TRACK_TEXT ? &n->TextEffects() : nullptr;
+}
+
+#define NODE_EFFECT_VALUE(get, set, field, id)                                                  \
+    NODE_GETTER(get, const FontEffectParams* e = EffectsOf(n); RValue_SetReal(result, e ? e->field : 0)) \
+    STRUCT_SETTER(set, TrackEvalNode, n, NodeOf, if (FontEffectParams* e = EffectsToWrite(n)) {          \
+        e->field = float(RValue_ToReal(value));                                                 \
+        MarkPresent(n, {id});                                                                   \
+    })
+NODE_EFFECT_VALUE(GetThickness, SetThickness, thickness, SEQ_PARAM_TEXT_THICKNESS)
+NODE_EFFECT_VALUE(GetGlowStart, SetGlowStart, glowStart, SEQ_PARAM_TEXT_GLOW_START)
+NODE_EFFECT_VALUE(GetGlowEnd, SetGlowEnd, glowEnd, SEQ_PARAM_TEXT_GLOW_END)
+NODE_EFFECT_VALUE(GetOutlineDist, SetOutlineDist, outlineDistance, SEQ_PARAM_TEXT_OUTLINE_DIST)
+NODE_EFFECT_VALUE(GetShadowSoftness, SetShadowSoftness, dropShadowSoftness, SEQ_PARAM_TEXT_SHADOW_SOFTNESS)
+NODE_EFFECT_VALUE(GetShadowOffsetX, SetShadowOffsetX, dropShadowOffsetX, SEQ_PARAM_TEXT_SHADOW_OFFSET)
+NODE_EFFECT_VALUE(GetShadowOffsetY, SetShadowOffsetY, dropShadowOffsetY, SEQ_PARAM_TEXT_SHADOW_OFFSET)
+
+// The flags take no present bit: the track's own values decide them again at the next evaluation.
+#define NODE_EFFECT_FLAG(get, set, field)                                                        \
+    NODE_GETTER(get, const FontEffectParams* e = EffectsOf(n); RValue_SetReal(result, e && e->field ? 1 : 0)) \
+    STRUCT_SETTER(set, TrackEvalNode, n, NodeOf,                                                  \
+                  if (FontEffectParams* e = EffectsToWrite(n)) e->field = RValue_ToBool(value))
+NODE_EFFECT_FLAG(GetEffectsEnabled, SetEffectsEnabled, effectsEnabled)
+NODE_EFFECT_FLAG(GetGlowEnabled, SetGlowEnabled, glowEnable)
+NODE_EFFECT_FLAG(GetOutlineEnabled, SetOutlineEnabled, outlineEnable)
+NODE_EFFECT_FLAG(GetDropShadowEnabled, SetDropShadowEnabled, dropShadowEnable)
+
+// A 0..1 component as a colour byte; values that are not finite or out of range keep their low
+// 8 bits of the truncated product, and non-finite ones give 0.
+uint32_t ComponentByte(double v) {
+    const double scaled = std::trunc(v * 255.0);
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 9.0e15) return 0;
+    return uint32_t(int64_t(scaled)) & 0xFFu;
+}
+
+// An effect colour is a colour word (red in the low byte, its top byte unused) and an alpha,
+// read and written as [alpha, red, green, blue].
+struct EffectColour {
+    uint32_t FontEffectParams::*word;
+    float FontEffectParams::*alpha;
+    int32_t bit;
+    const char* name;
+};
+float EffectComponent(const FontEffectParams& e, const EffectColour& c, int32_t i) {
+    if (i == 0) return e.*c.alpha;
+    return float((e.*c.word >> (8 * (i - 1))) & 0xFFu) / 255.0f;
+}
+void GetEffectColour(TrackEvalNode* n, const EffectColour& c, RValue* result, RValue* index) {
+    const FontEffectParams* e = EffectsOf(n);
+    if (HasIndex(index)) {
+        if (!e) return RValue_SetReal(result, 0);
+        const int64_t i = IndexValue(index);
+        if (i < 0 || i > 3) return Error_Report("trying to access index %d from an array with 4 elements", int32_t(i));
+        return RValue_SetReal(result, EffectComponent(*e, c, int32_t(i)));
+    }
+    RValueArray* array = FunctionArray_Create(result, 4, nullptr);
+    for (int32_t i = 0; i < 4; ++i) RValue_SetReal(&array->items[i], e ? EffectComponent(*e, c, i) : 0);
+}
+void SetEffectColour(TrackEvalNode* n, const EffectColour& c, RValue* value, RValue* index) {
+    if (TypeOfNode(n) != SEQ_TRACK_TEXT) return;
+    if (HasIndex(index)) {
+        const int32_t i = RValue_ToInt32(index);
+        if (i < 0 || i > 3) return Error_Report("Trying to access index %d from an array with 4 elements", i);
+        FontEffectParams& e = n->TextEffects();
+        if (i == 0) {
+            e.*c.alpha = float(RValue_ToReal(value));
+        } else {
+            const int shift = 8 * (i - 1);
+            e.*c.word = (e.*c.word & ~(0xFFu << shift)) | (ComponentByte(RValue_ToReal(value)) << shift);
+        }
+        return MarkPresent(n, {c.bit});
+    }
+    uint32_t word;
+    float alpha;
+    if (RValue_Kind(value) == KIND_ARRAY) {
+        RValueArray* array = value->arr;
+        if (!array || !array->items || RValueArray_Length(array) != 4)
+            return Error_Report("Invalid array passed to %s property", c.name);
+        alpha = float(RValue_ToReal(&array->items[0]));
+        word = 0;
+        for (int32_t i = 1; i < 4; ++i) word |= ComponentByte(RValue_ToReal(&array->items[i])) << (8 * (i - 1));
+    } else {
+        // 0xAARRGGBB, all 32 bits (a 32-bit conversion would saturate any alpha above 0x7F).
+        const uint32_t packed = uint32_t(RValue_ToInt64(value));
+        alpha = float(double(packed >> 24) / 255.0);
+        word = ((packed >> 16) & 0xFFu) | (packed & 0xFF00u) | ((packed & 0xFFu) << 16);
+    }
+    FontEffectParams& e = n->TextEffects();
+    e.*c.word = word;
+    e.*c.alpha = alpha;
+    MarkPresent(n, {c.bit});
+}
+#define NODE_EFFECT_COLOUR(get, set, wordField, alphaField, id, name)                            \
+    constexpr EffectColour k##get{&FontEffectParams::wordField, &FontEffectParams::alphaField, id, name}; \
+    void get(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue** args) {             \
+        if (TrackEvalNode* n = NodeOf(self)) GetEffectColour(n, k##get, result, args[0]);          \
+    }                                                                                              \
+    void set(QBObjectBase* self, QBObjectBase*, RValue*, int, RValue** args) {                     \
+        if (TrackEvalNode* n = NodeOf(self)) SetEffectColour(n, k##get, args[0], args[1]);         \
+    }
+NODE_EFFECT_COLOUR(GetCoreColour, SetCoreColour, coreColour, coreAlpha, SEQ_PARAM_TEXT_CORE_COLOUR, "coreColor")
+NODE_EFFECT_COLOUR(GetGlowColour, SetGlowColour, glowColour, glowAlpha, SEQ_PARAM_TEXT_GLOW_COLOUR, "glowColor")
+NODE_EFFECT_COLOUR(GetOutlineColour, SetOutlineColour, outlineColour, outlineAlpha, SEQ_PARAM_TEXT_OUTLINE_COLOUR,
+                   "outlineColor")
+NODE_EFFECT_COLOUR(GetShadowColour, SetShadowColour, dropShadowColour, dropShadowAlpha, SEQ_PARAM_TEXT_SHADOW_COLOUR,
+                   "shadowColor")
+
 const QBObjectBase::PropertyEntry kNodeRows[] = {
     {"posx", GetPosX, SetPosX},
     {"posy", GetPosY, SetPosY},
@@ -214,6 +327,25 @@ const QBObjectBase::PropertyEntry kNodeRows[] = {
     {"characterSpacing", GetCharacterSpacing, SetCharacterSpacing},
     {"lineSpacing", GetLineSpacing, SetLineSpacing},
     {"paragraphSpacing", GetParagraphSpacing, SetParagraphSpacing},
+    {"thickness", GetThickness, SetThickness},
+    {"coreColor", GetCoreColour, SetCoreColour},
+    {"coreColour", GetCoreColour, SetCoreColour},
+    {"glowStart", GetGlowStart, SetGlowStart},
+    {"glowEnd", GetGlowEnd, SetGlowEnd},
+    {"glowColor", GetGlowColour, SetGlowColour},
+    {"glowColour", GetGlowColour, SetGlowColour},
+    {"outlineDist", GetOutlineDist, SetOutlineDist},
+    {"outlineColor", GetOutlineColour, SetOutlineColour},
+    {"outlineColour", GetOutlineColour, SetOutlineColour},
+    {"shadowSoftness", GetShadowSoftness, SetShadowSoftness},
+    {"shadowOffsetX", GetShadowOffsetX, SetShadowOffsetX},
+    {"shadowOffsetY", GetShadowOffsetY, SetShadowOffsetY},
+    {"shadowColor", GetShadowColour, SetShadowColour},
+    {"shadowColour", GetShadowColour, SetShadowColour},
+    {"effectsEnabled", GetEffectsEnabled, SetEffectsEnabled},
+    {"glowEnabled", GetGlowEnabled, SetGlowEnabled},
+    {"outlineEnabled", GetOutlineEnabled, SetOutlineEnabled},
+    {"dropShadowEnabled", GetDropShadowEnabled, SetDropShadowEnabled},
     {"track", GetTrack, nullptr},
     {"parent", GetParent, nullptr},
     {"activeTracks", GetActiveTracks, nullptr},

@@ -1,6 +1,9 @@
 #include "SpriteSequence.h"
 
 #include "DataFile_Container.h"
+#include "Object_Class.h"
+#include "Room_Class.h"
+#include "Room_Layers.h"
 #include "Room_Elements.h"
 #include "Sprite_Main.h"
 
@@ -114,6 +117,53 @@ void SpriteSequence_CollectMessageKeys(const CSequence* frames, int32_t id, doub
                                  &ranges, true, false))
         return;
     KeyframeRanges_ForEach(ranges, [&](int32_t i) { s_spriteMessages.push_back(SequenceMessage{&store.At(i), id}); });
+}
+
+namespace {
+
+// How far image_index may be from the frame at the head before it counts as set by the game.
+constexpr float kFrameEpsilon = 1e-4f;
+
+int32_t InstanceElementId(CRoom* room, const CInstance* instance) {
+    CLayer* layer = room ? Layer_FindById(room, instance->m_layer) : nullptr;
+    for (CLayerElement* e = layer ? layer->elementsFirst : nullptr; e; e = e->next)
+        if (e->kind == LAYER_ELEMENT_INSTANCE && static_cast<CLayerInstanceElement*>(e)->instance == instance)
+            return e->id;
+    return -1;
+}
+
+}  // namespace
+
+bool SpriteSequence_AnimateInstance(CRoom* room, CInstance* instance, double speed, int32_t speedType, double rate,
+                                    bool* animationEnd) {
+    const SpriteFrameSequence* f = FrameSequenceOf(Sprite_Get(instance->m_spriteIndex));
+    if (!f) return false;
+    float& head = instance->m_animationPosition;
+    if (!std::isfinite(head)) head = 0;
+    if (f->HasFramesTrack() && !(std::fabs(instance->m_imageIndex - f->FrameAt(head)) <= kFrameEpsilon)) {
+        float frame = instance->m_imageIndex;
+        SpriteFrameTiming_HeadAt(f, &frame, &head);
+    }
+    const double divisor = speedType == kSpriteSpeedPerGameFrame ? 1.0 : rate;
+    if (divisor == 0) return true;  // no clock yet: the head stays where it is
+    // The head moves the way scale × image_speed says; a ping-pong turn flips the scale's sign.
+    float& scale = instance->m_animationSpeedScale;
+    const double step = speed / divisor * double(scale) * double(instance->m_imageSpeed);
+    const float moving = step < 0 ? -1.0f : 1.0f;
+    float direction = moving;
+    const float before = head;
+    head += std::isfinite(step) ? float(step) : 0.0f;
+    if (!std::isfinite(head)) head = before;
+    bool finished = false, wrapped = false;
+    Sequence_WrapHeadPosition(&f->sequence, &head, &direction, &finished, &wrapped);
+    if (direction != moving) scale = -scale;
+    // A play-once head resting at its end has ended once, not every step after.
+    *animationEnd = wrapped && !(finished && head == before);
+    if (f->HasFramesTrack()) instance->m_imageIndex = f->FrameAt(head);
+    if (f->sequence.messages.store.Count() > 0)
+        SpriteSequence_CollectMessageKeys(&f->sequence, InstanceElementId(room, instance), divisor, speed, direction,
+                                          before, head);
+    return true;
 }
 
 const std::vector<SequenceMessage>& Sprite_PassedMessages() { return s_spriteMessages; }

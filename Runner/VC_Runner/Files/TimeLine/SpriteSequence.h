@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class CInstance;
+class CRoom;
 class CSprite;
 
 // The sprite's frame sequence; null without one or without the sprite.
@@ -30,6 +32,16 @@ void Sprite_BroadcastMessageEvents();
 void SpriteMessages_Clear();
 // A keyframe is being destroyed: the list stops naming it.
 void SpriteMessages_Forget(const void* keyframe);
+
+// An instance's animation when its sprite has a frame sequence: its animation position is a play
+// head there. image_index set apart from the frame at the head moves the head to it; the head
+// then advances by image_speed × the animation speed scale (whose sign a ping-pong turn flips) ×
+// the sprite's speed (per second ones divided by `rate`), image_index
+// becomes the frame at the head, and the messages passed are collected with the id of the
+// instance's own layer element. False (nothing done) when the sprite has no frame sequence;
+// `animationEnd` says the head wrapped or reached the end this step.
+bool SpriteSequence_AnimateInstance(CRoom* room, CInstance* instance, double speed, int32_t speedType, double rate,
+                                    bool* animationEnd);
 
 // Frame sequences are read with their sprites and drive sprite elements.
 void SpriteSequence_InstallServices();
