@@ -71,8 +71,8 @@ TEST_F(GameOwnFile, SlopesCollideByTheirShape) {
         {"obj_slope_r", 1, 15, true, true},           // the lowest row, at the low end
         {"obj_slope_l", 30, 1, true, false},          // mirrored
         {"obj_slope_l", 1, 1, true, true},
-        {"obj_slope_steeper_r", 2, 20, true, false},  // 2 rows a column: column 2 is 6 rows high
-        {"obj_slope_steeper_r", 2, 27, true, true},
+        {"obj_slope_steep_r", 2, 10, true, false},    // 16 x 16: column 2 is 3 rows high
+        {"obj_slope_steep_r", 2, 14, true, true},
         {"obj_ceiling_slope_r", 1, 14, true, true},   // a ceiling: solid above its underside
         {"obj_ceiling_slope_r", 30, 14, true, false},
         {"obj_ceiling_slope_r", 30, 0, true, true},
