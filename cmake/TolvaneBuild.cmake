@@ -134,15 +134,23 @@ set(TOLVANE_GAME_OPTIMIZATION "-O0" CACHE STRING "Optimisation level of game cod
 set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} -g)
 string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})
 file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
-# tolvane_game_sources(<target> [SOURCES ...]): compile the target's sources (or only the listed
-# ones) as game code. In a test program, whose sources share one precompiled header, only the
-# level is set: debug information the header was built without would make it unusable.
+# A hot library of game code (one whose scripts do a lot of work per call, like the rich-text
+# layout) asks for this level instead; empty keeps it at the game's level.
+set(TOLVANE_GAME_HOT_OPTIMIZATION "-O2" CACHE STRING "Optimisation level of hot game libraries (empty: the game's level)")
+# tolvane_game_sources(<target> [SOURCES ...] [OPTIMIZATION level]): compile the target's sources
+# (or only the listed ones) as game code, at the game's level or the one given. In a test program,
+# whose sources share one precompiled header, only the level is set: debug information the header
+# was built without would make it unusable.
 function(tolvane_game_sources target)
-  cmake_parse_arguments(G "" "" "SOURCES" ${ARGN})
-  set(options ${TOLVANE_GAME_OPTIONS})
+  cmake_parse_arguments(G "" "OPTIMIZATION" "SOURCES" ${ARGN})
+  set(level ${TOLVANE_GAME_OPTIMIZATION})
+  if(G_OPTIMIZATION)
+    set(level ${G_OPTIMIZATION})
+  endif()
+  set(options ${level} -g)
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch)
-    set(options ${TOLVANE_GAME_OPTIMIZATION})
+    set(options ${level})
   endif()
   if(G_SOURCES)
     set_property(SOURCE ${G_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${options})

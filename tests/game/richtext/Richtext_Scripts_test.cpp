@@ -4,8 +4,14 @@
 // and shows as the "?" fallback, or as no row at all.
 #include "Richtext_Fonts.h"
 #include "Richtext_Generator_Fixture.h"
+#include "Richtext_Layout_Support.h"
 
+#include "Graphics_VertexBuffer.h"
+
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <map>
 
 namespace richtext_scripts_test {
 
@@ -24,7 +30,10 @@ size_t Count(const std::string& text, const std::string& needle) {
 
 // A font record holding exactly these codes; a code above K is a Krutidev character (the font
 // is then flagged as Krutidev, and files it, like its builders do, as Devanagari). Glyph i
-// advances 10 + i so each glyph's metrics can be told apart.
+// advances 10 + i so each glyph's metrics can be told apart, and its texture coordinates are its
+// code, so a drawn quad tells which glyph it is.
+std::map<int64_t, double> g_advance;  // each test font's advance by code (the fonts share none but the space)
+
 void MakeFont(const char* name, std::initializer_list<int64_t> codes) {
     Instance record = rt::Obj(rt::New(&txl_Script___zuduraze_class_font, {name, int(codes.size()), false}));
     const Value bidiMap = rt::Obj(scr::__zuduraze_get_glyph_data())[v::__bidi_map];
@@ -37,9 +46,10 @@ void MakeFont(const char* name, std::initializer_list<int64_t> codes) {
         const Value column[rt::kGlyphPropertyCount] = {
             bi::chr(double(krutidev ? code - K : code)), double(code), bidi, 1, kYOffset, code == 32 ? kSpaceAdvance : 8, 14,
             kLineHeight,
-            code == 32 ? kSpaceAdvance : 10 + i, 0, 1, -1, 0, 1, 0, 1, Value(), Value(), Value()};
+            code == 32 ? kSpaceAdvance : 10 + i, 0, 1, -1, double(code), double(code), 0, 1, Value(), Value(), Value()};
         for (int row = 0; row < rt::kGlyphPropertyCount; ++row) bi::ds_grid_set({grid, i, row, column[row]});
         bi::ds_map_set({glyphs, double(code), i});
+        g_advance[code] = code == 32 ? kSpaceAdvance : 10 + i;
         ++i;
     }
     rt::CallMember(record, v::__calculate_font_height);
@@ -49,7 +59,8 @@ class RichtextScripts : public RichtextParser {
 protected:
     void SetUp() override {
         RichtextParser::SetUp();
-        MakeFont("rt_arabic", {32, 63, 0xFE8F, 0xFE90, 0xFE91, 0xFE92, 0xFEDD, 0xFEFB, 0xFEFC, 0x064E, 0x0651, 0x05D0});
+        MakeFont("rt_arabic", {32, 63, 0xFE8F, 0xFE90, 0xFE91, 0xFE92, 0xFEDD, 0xFEFB, 0xFEFC, 0x064E, 0x0651, 0x05D0,
+                               0x05D1, 'a', 'b'});
         MakeFont("rt_thai", {32, 63, 0x0E01, 0x0E1B, 0x0E0D, 0x0E38, 0x0E32, 0xF713, 0xF711, 0xF705, 0xF70A, 0xF70F});
         // The typed quotes stay at their own codes, so the parser writes their rows.
         MakeFont("rt_krutidev", {32, 39, 34, K + 94, K + 42, K + 189, K + 223, K + 222, K + 100, K + 102, K + 90,
@@ -233,6 +244,94 @@ TEST_F(RichtextScripts, WithoutDevanagariTheStageChangesNothing) {
     ASSERT_EQ(ErrorOf([&] { rt::Call(rt::MethodUnbound(&txl_Script___zuduraze_gen_3_devanagari), rt::Obj(model)); }), "");
     EXPECT_EQ(GlyphCount(), count);
     EXPECT_EQ(cells(), before);
+}
+
+// One drawn line per script: a model built end to end, its page's quads read back from the
+// recording device. Each quad names its glyph by its texture coordinate; the line is checked
+// left to right on the page, every glyph at the pen plus its x offset, the pen moved on by the
+// advances of the glyphs (and spaces, which draw nothing) to its left.
+struct Quad {
+    int64_t code;
+    float left, top, bottom;
+};
+
+struct DrawnLine {
+    const char* font;
+    std::string text;
+    std::vector<int64_t> onPage;  // left to right, spaces included
+};
+
+class RichtextScriptsDrawn : public RichtextScripts {
+protected:
+    std::vector<Quad> Draw(const DrawnLine& line) {
+        Value element = richtext_layout::NewElement();
+        rt::Obj(element)[v::__starting_font] = line.font;
+        rt::Obj(element)[v::__text] = line.text.c_str();
+        Value built;
+        const std::string error = ErrorOf([&] {
+            built = rt::New(&txl_Script___zuduraze_class_model, {element, ("drawn " + std::to_string(++m_models)).c_str()});
+        });
+        EXPECT_EQ(error, "") << line.text;
+        std::vector<Quad> quads;
+        if (!error.empty()) return quads;
+        EXPECT_EQ(Value(rt::Obj(built)[v::__pages]).Int(), 1) << line.text;
+        const Instance page = rt::Obj(bi::array_get({rt::Obj(built)[v::__pages_array], 0}));
+        const Value records = page[v::__vertex_buffer_array];
+        for (int r = 0; r < bi::array_length(records).Int(); ++r) {
+            const Buffer_Vertex* vb = VertexBuffer_Get(bi::array_get({bi::array_get({records, r}), 0}).Int());
+            if (!vb || !vb->data) continue;
+            struct Vertex {
+                float x, y, z, nx, ny, nz;
+                uint8_t colour[4];
+                float u, v, s, cy;
+            };
+            static_assert(sizeof(Vertex) == 44);
+            std::vector<Vertex> vertices(vb->used / sizeof(Vertex));
+            std::memcpy(vertices.data(), vb->data, vertices.size() * sizeof(Vertex));
+            for (size_t q = 0; q + 6 <= vertices.size(); q += 6)
+                quads.push_back({int64_t(vertices[q].u), vertices[q].x, vertices[q].y, vertices[q + 1].y});
+        }
+        std::sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.left < b.left; });
+        return quads;
+    }
+    int m_models = 0;
+};
+
+TEST_F(RichtextScriptsDrawn, OneLinePerScriptIsDrawnInPlace) {
+    const DrawnLine lines[] = {
+        // Arabic is laid out from the right: the initial form is rightmost.
+        {"rt_arabic", "\u0628\u0628\u0628 \u0628\u0644\u0627", {0xFEFC, 0xFE91, 32, 0xFE90, 0xFE92, 0xFE91}},
+        {"rt_arabic", "\u05D0\u05D1", {0x05D1, 0x05D0}},
+        {"rt_thai", "\u0E1B\u0E48\u0E33 \u0E0D\u0E38", {0x0E1B, 0xF713, 0xF711, 0x0E32, 32, 0xF70F, 0x0E38}},
+        // The short i is drawn before its consonant.
+        {"rt_krutidev", "\u0915\u093F \u0915", {K + 102, K + 100, 32, K + 100}},
+        // A mixed line runs right to left by runs: each Arabic word from its right end, the Latin
+        // run between them kept in its own order.
+        {"rt_arabic", "\u0628\u0628 ab ba \u0628\u0644\u0627",
+         {0xFEFC, 0xFE91, 32, 'a', 'b', 32, 'b', 'a', 32, 0xFE90, 0xFE91}},
+    };
+    for (const DrawnLine& line : lines) {
+        SCOPED_TRACE(line.text);
+        const std::vector<Quad> quads = Draw(line);
+        std::vector<int64_t> drawn;
+        for (int64_t code : line.onPage)
+            if (code != 32) drawn.push_back(code);
+        std::vector<int64_t> codes;
+        for (const Quad& q : quads) codes.push_back(q.code);
+        ASSERT_EQ(codes, drawn);
+        double pen = 0;
+        size_t q = 0;
+        for (int64_t code : line.onPage) {
+            if (code != 32) {
+                EXPECT_FLOAT_EQ(quads[q].left, pen + 1) << q;  // x offset 1
+                EXPECT_FLOAT_EQ(quads[q].top, quads[0].top) << q;
+                EXPECT_FLOAT_EQ(quads[q].bottom - quads[q].top, 14) << q;
+                ++q;
+            }
+            pen += g_advance.at(code);
+        }
+    }
+    EXPECT_EQ(world.Log().find("Couldn't find glyph data"), std::string::npos) << world.Log();
 }
 
 }  // namespace richtext_scripts_test
