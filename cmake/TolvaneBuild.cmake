@@ -136,7 +136,7 @@ string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})
 file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
 # A hot library of game code (one whose scripts do a lot of work per call, like the rich-text
 # layout) asks for this level instead; empty keeps it at the game's level.
-set(TOLVANE_GAME_HOT_OPTIMIZATION "-O2" CACHE STRING "Optimisation level of hot game libraries (empty: the game's level)")
+set(TOLVANE_GAME_HOT_OPTIMIZATION "" CACHE STRING "Optimisation level of hot game libraries (empty: the game's level)")
 # tolvane_game_sources(<target> [SOURCES ...] [OPTIMIZATION level]): compile the target's sources
 # (or only the listed ones) as game code, at the game's level or the one given. In a test program,
 # whose sources share one precompiled header, only the level is set: debug information the header
