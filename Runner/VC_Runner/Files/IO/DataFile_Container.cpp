@@ -62,7 +62,13 @@ uint64_t DataCursor::U64() {
 }
 
 const char* DataCursor::String() {
+    bool named;
+    return String(&named);
+}
+
+const char* DataCursor::String(bool* named) {
     uint32_t offset = U32();
+    *named = offset != 0;
     const char* text = nullptr;
     if (m_ok && !m_file.String(offset, &text)) m_ok = false;
     return m_ok ? text : nullptr;

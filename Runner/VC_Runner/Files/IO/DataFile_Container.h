@@ -101,6 +101,7 @@ public:
         return f;
     }
     const char* String();  // a string reference; "" for 0, null (and failed) when bad
+    const char* String(bool* named);  // the same, and whether the reference named a text (not 0)
     bool Skip(size_t n);
     bool Seek(size_t absolute);  // inside [begin of file, end of range]
     // A u32 count of entries of entrySize bytes each that must fit in what is left.

@@ -205,14 +205,9 @@ namespace {
 
 // The name at a text offset: false (and the cursor failed) for an offset outside the file.
 bool ReadName(DataCursor& c, std::string* name, bool* named) {
-    const size_t at = c.Position();
-    const uint32_t offset = c.U32();
-    if (!c.Ok()) return false;
-    c.Seek(at);
-    const char* text = c.String();
-    if (!c.Ok() || !text) return false;
-    *named = offset != 0;
-    *name = *named ? text : "";
+    const char* text = c.String(named);
+    if (!text) return false;
+    *name = text;
     return true;
 }
 

@@ -297,13 +297,10 @@ constexpr int kMaxTrackDepth = 64;
 
 // A string reference: nullopt for offset 0; false (cursor failed) when it leads outside the file.
 bool ReadText(DataCursor& c, std::optional<std::string>* out) {
-    const size_t at = c.Position();
-    const uint32_t offset = c.U32();
-    if (!c.Ok()) return false;
-    c.Seek(at);
-    const char* text = c.String();
-    if (!c.Ok() || !text) return false;
-    if (offset == 0) out->reset();
+    bool named;
+    const char* text = c.String(&named);
+    if (!text) return false;
+    if (!named) out->reset();
     else *out = text;
     return true;
 }
