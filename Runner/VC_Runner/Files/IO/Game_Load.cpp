@@ -353,7 +353,7 @@ bool LoadRefuseGame(const GameLoadSettings& settings, const std::string& path, F
 bool LoadCheckHead(const char* path, const GameLoadSettings& settings) {
     uint8_t head[8] = {};
     uint64_t size = 0;
-    if (LoadSave_ProbeFile(path, kMaxGameFileSize, &size) != FileReadStatus::Ok || !LoadSave_ReadFileHead(path, head, 8))
+    if (!LoadSave_ReadFileHead(path, kMaxGameFileSize, head, 8, &size))
         return LoadRefuseGame(settings, std::string("Unable to find game!!: ") + path + ": too short for a game data file");
     const uint32_t form = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
     if (uint64_t(form) + 8 == size) return true;

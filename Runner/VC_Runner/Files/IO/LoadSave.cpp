@@ -225,13 +225,14 @@ FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outS
     return status;
 }
 
-bool LoadSave_ReadFileHead(const char* path, void* out, size_t length) {
+bool LoadSave_ReadFileHead(const char* path, size_t limit, void* out, size_t length, uint64_t* outSize) {
     FileReadStatus status;
     uint64_t size = 0;
-    const int fd = LoadSaveOpenRegular(path, SIZE_MAX, &size, &status);
+    const int fd = LoadSaveOpenRegular(path, limit, &size, &status);
     if (fd < 0) return false;
     const bool ok = size >= length && LoadSaveReadAll(fd, static_cast<uint8_t*>(out), length);
     ::close(fd);
+    if (ok && outSize) *outSize = size;
     return ok;
 }
 

@@ -48,8 +48,9 @@ uint8_t* LoadSave_ReadFileLimited(const char* path, size_t limit, size_t extra, 
 // The size and kind of a file without reading it: Ok and its size for a regular file of at most
 // limit bytes, else the reason it could not be read.
 FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outSize);
-// The first length bytes of a file; false when it cannot be read or is shorter.
-bool LoadSave_ReadFileHead(const char* path, void* out, size_t length);
+// The first length bytes of a regular file of at most limit bytes, and its size, through one
+// open: true when both were read, false when it cannot be read or is shorter.
+bool LoadSave_ReadFileHead(const char* path, size_t limit, void* out, size_t length, uint64_t* outSize);
 
 // The file's bytes followed by one zero byte (MemoryManager block, freed by the caller), or null.
 // outSize (when given) is set only on success.
