@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -34,7 +35,9 @@ TEST_F(AudioCopy, TheMixerCopiesItsBlocksOnlyWhileAskedAndTheyAreTakenWhole) {
         while (!stop) Pump();
     });
     size_t taken = 0;
-    for (int i = 0; i < 20000 && taken < 200; ++i) {
+    // Bounded by time, not by turns: on a busy machine the mixer thread may not run for a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (taken < 200 && std::chrono::steady_clock::now() < deadline) {
         for (const MixedBlockCopy& block : QBOpenAL_TakeMixedCopies()) {
             ASSERT_EQ(block.frames, 256u);
             ASSERT_EQ(block.channels, 2u);

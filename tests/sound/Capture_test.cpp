@@ -87,15 +87,15 @@ TEST(CaptureConversion, ARateThatIsNoMultipleKeepsItsAverageAcrossPackets) {
 TEST(CaptureRingTest, KeepsOneByteFreeDropsWhatDoesNotFitAndWraps) {
     CaptureRing ring(8);
     const uint8_t in[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    EXPECT_EQ(ring.Write(in, 10), 7u);
-    EXPECT_EQ(ring.Available(), 7u);
+    EXPECT_EQ(ring.Write(in, 10), 6u);  // 7 bytes free: three whole samples, never half of one
+    EXPECT_EQ(ring.Available(), 6u);
     uint8_t out[10] = {};
-    EXPECT_EQ(ring.Read(out, 5), 5u);
+    EXPECT_EQ(ring.Read(out, 4), 4u);
     EXPECT_EQ(out[0], 1);
-    EXPECT_EQ(out[4], 5);
-    EXPECT_EQ(ring.Write(in, 4), 4u);  // wraps over the end
+    EXPECT_EQ(out[3], 4);
+    EXPECT_EQ(ring.Write(in, 6), 4u);  // wraps over the end; 5 bytes free
     EXPECT_EQ(ring.Read(out, 10), 6u);
-    const uint8_t expect[6] = {6, 7, 1, 2, 3, 4};
+    const uint8_t expect[6] = {5, 6, 1, 2, 3, 4};
     EXPECT_EQ(std::memcmp(out, expect, 6), 0);
     EXPECT_EQ(ring.Available(), 0u);
 }

@@ -30,7 +30,10 @@ uint64_t CaptureRing::Read(uint8_t* destination, uint64_t length) {
 uint64_t CaptureRing::Write(const uint8_t* source, uint64_t length) {
     std::lock_guard lock(m_mutex);
     const uint64_t free = (m_capacity + m_read - m_write - 1) % m_capacity;
-    const uint64_t n = length < free ? length : free;
+    // Whole samples only: half of one left at the end of a full ring would shift every later
+    // sample by a byte.
+    const uint64_t fits = free - free % kCaptureSampleBytes;
+    const uint64_t n = length < fits ? length : fits;
     const uint64_t first = n < m_capacity - m_write ? n : m_capacity - m_write;
     std::memcpy(m_data.data() + m_write, source, size_t(first));
     std::memcpy(m_data.data(), source + first, size_t(n - first));

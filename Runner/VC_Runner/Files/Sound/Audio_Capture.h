@@ -15,8 +15,10 @@
 
 class HostAudioCapture;
 
-// A byte ring that keeps one byte free: it holds at most capacity - 1 bytes. Bytes that do
-// not fit are dropped, never overwritten.
+constexpr uint64_t kCaptureSampleBytes = 2;  // 16-bit mono
+
+// A byte ring that keeps one byte free: it holds at most capacity - 1 bytes. Samples that do
+// not fit are dropped, never overwritten; a write takes whole samples only.
 class CaptureRing {
 public:
     explicit CaptureRing(uint64_t capacity);
