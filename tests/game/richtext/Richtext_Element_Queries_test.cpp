@@ -408,4 +408,23 @@ TEST_F(RichtextElementQueries, RetiredMethodsReachTheCatchWithTheElementUnchange
             << Text(bi::array_get({fieldNames, i}));
 }
 
+TEST_F(RichtextElementQueries, OddArgumentsEndInAnswersOrScriptErrors) {
+    const char* const methods[] = {"region_detect", "region_set_active", "get_left", "get_bbox", "get_bbox_revealed", "page",
+                                   "get_text", "get_glyph_data", "get_glyph_count", "get_line_count", "reveal",
+                                   "animation_speed", "msdf_shadow", "pre_update_typist", "on_last_page"};
+    const Value odd[] = {Value(), "text", bi::array_create({2, 7}), -1e300, 0.5, rt::NewStruct()};
+    for (const char* text : {kThreePages, ""}) {
+        const Value e = Get(text);
+        for (const char* method : methods)
+            for (const Value& a : odd)
+                for (const Value& b : odd) {
+                    ErrorOf([&] { Call(e, method, {a, b, a, b}); });
+                    ErrorOf([&] { Call(e, method, {b, a}); });
+                }
+    }
+    // The element still answers afterwards.
+    const Value e = Call(Get(kThreePages), "page", 0);
+    EXPECT_EQ(Call(e, "get_page_count").Real(), 3);
+}
+
 }  // namespace richtext_element_queries_test
