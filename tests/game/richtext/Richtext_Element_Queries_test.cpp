@@ -22,6 +22,9 @@ using richtext_test::Text;
 // Three pages; the region runs over a line break and a page break.
 const char* const kThreePages = "[region,a]ab\ncd[/page]ef[/region][/page]gh";
 
+// The text a fatal error of the library carries.
+std::string Fatal(const std::string& message) { return "Zuduraze:\n" + message + "\n "; }
+
 // A method called inside a script's try block: the caught message, or "returned".
 TXL_SCRIPT(richtext_queries_caught) {
     try {
@@ -138,7 +141,7 @@ TEST_F(RichtextElementQueries, RegionSetActiveStoresTheRegionClearsAndRejectsUnk
     EXPECT_GT(Field(e, v::__region_glyph_end).Real(), Field(e, v::__region_glyph_start).Real());
     EXPECT_EQ(Field(e, v::__region_colour).Real(), 0x3366FF);
     EXPECT_EQ(Field(e, v::__region_blend).Real(), 0.5);
-    EXPECT_NE(ErrorOf([&] { Call(e, "region_set_active", {"zz", 0, 1}); }).find("Region \"zz\" not found"), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { Call(e, "region_set_active", {"zz", 0, 1}); }), Fatal("Region \"zz\" not found"));
     EXPECT_EQ(Text(Call(e, "region_get_active")), "a");
     // The region's record on the page shown: after the page break it starts again on page 1.
     Call(e, "page", 1);
@@ -224,9 +227,9 @@ TEST_F(RichtextElementQueries, TheRevealedBoxIsTheBoxWithoutARevealAndTheSwitchE
     const Value typist = rt::NewStruct();
     rt::Obj(typist)[v::__window_array] = bi::array_create({2, 3});
     rt::Obj(typist)[v::__window_index] = 0;
-    EXPECT_NE(ErrorOf([&] { Call(e, "get_bbox_revealed", {3, 4, typist}); }).find(message), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { Call(e, "get_bbox_revealed", {3, 4, typist}); }), Fatal(message));
     Call(e, "reveal", 2);
-    EXPECT_NE(ErrorOf([&] { Call(e, "get_bbox_revealed", {3, 4}); }).find(message), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { Call(e, "get_bbox_revealed", {3, 4}); }), Fatal(message));
 }
 
 // ---- Pages ----
@@ -257,7 +260,7 @@ TEST_F(RichtextElementQueries, PageClampsWithItsWarningsAndOnlyOnACachedModel) {
         EXPECT_EQ(Call(e, "get_page").Real(), c.page) << c.wanted;
         const std::string said = world.Log().substr(logged);
         if (c.warning) {
-            EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+            EXPECT_EQ(said, std::string("Zuduraze: ") + c.warning + "\n");
         } else {
             EXPECT_EQ(said, "");
         }
@@ -284,11 +287,11 @@ TEST_F(RichtextElementQueries, PageQueriesPassThroughAndEndInTheirMessages) {
         EXPECT_EQ(Call(e, "get_glyph_count", c.page).Real(), c.glyphs);
     }
     EXPECT_FALSE(Call(e, "get_wrapped").Truthy());
-    struct Fatal {
+    struct Failing {
         std::function<void()> call;
         const char* message;
     };
-    const Fatal fatal[] = {
+    const Failing fatal[] = {
         {[&] { Call(e, "get_pages"); }, ".get_pages() has been replaced by .get_page_count()"},
         {[&] { Call(e, "get_text"); },
          "Cannot get text, ZUDURAZE_ALLOW_TEXT_GETTER = <false>\nPlease set ZUDURAZE_ALLOW_TEXT_GETTER to <true> to get text"},
@@ -297,7 +300,7 @@ TEST_F(RichtextElementQueries, PageQueriesPassThroughAndEndInTheirMessages) {
         {[&] { Call(e, "get_glyph_count", 3); }, "Page index 3 doesn't exist. Maximum page index is 2"},
         {[&] { Call(e, "get_line_count", -1); }, "Page index -1 doesn't exist. Minimum page index is 0"},
     };
-    for (const Fatal& f : fatal) EXPECT_NE(ErrorOf(f.call).find(f.message), std::string::npos) << f.message;
+    for (const Failing& f : fatal) EXPECT_EQ(ErrorOf(f.call), Fatal(f.message));
     // Without a model: numbers 0, not wrapped, and the only page is the last.
     const Value empty = Get("");
     for (const char* query : {"get_text", "get_glyph_count", "get_line_count", "get_page_count"}) {
@@ -363,8 +366,8 @@ TEST_F(RichtextElementQueries, PreUpdateTypistTicksATypistStructWithTheElement) 
 
 TEST_F(RichtextElementQueries, RetiredMethodsReachTheCatchWithTheElementUnchanged) {
     const std::string typewriter =
-        ".typewriter_*() methods have been deprecated\nIt is recommend you move to the new \"typist\" system\nPlease visit ";
-    const std::string typewriterTail = "\n \n(Set ZUDURAZE_WARNING_LEGACY_TYPEWRITER to <false> to turn off this warning)";
+        ".typewriter_*() methods have been deprecated\nIt is recommend you move to the new \"typist\" system\nPlease visit "
+        "https://tolvane.invalid/zuduraze/typists\n \n(Set ZUDURAZE_WARNING_LEGACY_TYPEWRITER to <false> to turn off this warning)";
     struct Case {
         const char* method;
         std::string message;
@@ -397,10 +400,7 @@ TEST_F(RichtextElementQueries, RetiredMethodsReachTheCatchWithTheElementUnchange
     for (int i = 0; i < fields; ++i) before.push_back(bi::variable_struct_get({e, bi::array_get({fieldNames, i})}));
     for (const Case& c : cases) {
         const std::string caught = Text(txl::Script{&txl_Script_richtext_queries_caught}({e, c.method}));
-        EXPECT_NE(caught.find(c.message), std::string::npos) << c.method << ": " << caught;
-        if (c.message == typewriter) {
-            EXPECT_NE(caught.find(typewriterTail), std::string::npos) << c.method;
-        }
+        EXPECT_EQ(caught, Fatal(c.message)) << c.method;
     }
     EXPECT_EQ(bi::array_length(bi::variable_struct_get_names(e)).Int(), fields);
     for (int i = 0; i < fields; ++i)
