@@ -11,6 +11,8 @@ Value SharedNull(Instance statics);
 Value ModelCacheName(Instance element);
 // The element's methods, bound into the class statics in the class's order.
 void BindElementMethods(Instance statics);
+// The region, box, page, reveal and retired methods, after the others.
+void BindElementQueryMethods(Instance statics);
 // Every field after the cache registration, with its initial value.
 void InitElementFields(Instance element);
 
