@@ -9,27 +9,6 @@
 
 using rt::Instance;
 
-namespace {
-const double kAnimDefaults[21] = {4,   50,  0.2,  2,   0.4, 0.5, 0.01, 40,  0.15, 0.4, 0.1,
-                                  1,   0.5, 0.2,  0.5, 180, 255, 0.7,  1.2, 0.4,  0.25};
-}  // namespace
-
-// The animation defaults: the 21 shader properties, blink timing, and both shaders told to
-// upload them.
-TXL_SCRIPT(zuduraze_anim_reset) {
-    L(1); Value properties = scr::__zuduraze_get_anim_properties();
-    for (int i = 0; i < 21; ++i) bi::array_set({properties, i, kAnimDefaults[i]});
-    L(2); Instance state = rt::Obj(scr::__zuduraze_get_state());
-    state[v::__blink_on_duration] = 50;
-    state[v::__blink_off_duration] = 50;
-    state[v::__blink_time_offset] = 0;
-    L(3); state[v::__standard_anim_desync] = true;
-    state[v::__standard_anim_desync_to_default] = true;
-    state[v::__msdf_anim_desync] = true;
-    state[v::__msdf_anim_desync_to_default] = true;
-    return Value();
-}
-
 // The time source's callback.
 TXL_SCRIPT(__zuduraze_system_tick) {
     L(1); scr::__zuduraze_tick();
