@@ -105,14 +105,15 @@ TXL_SCRIPT(__zuduraze_typist_tick) {
     if (!page.Valid()) return Value();
     Value max = rt::TypistPageLength(self, page);
     Instance element = rt::Obj(argument[0]);
-    const bool skip = Value(self[v::__skip]) == true;
+    // Read afresh at each use: an event's function may skip.
+    auto skip = [&] { return Value(self[v::__skip]) == true; };
     L(10); if (Value(self[v::__in]) == true) {
         bool waits = Waits(self, head);
         if (!waits && bi::array_length(self[v::__event_stack]) > 0)
             waits = !rt::Call(self[v::__process_event_stack], self, {max, argument[0], scope}).Truthy();
         if (!waits) {
             bool play = false, stopped = false;
-            Value remaining = skip ? max - head : bi::min({max - head, speed});
+            Value remaining = skip() ? max - head : bi::min({max - head, speed});
             while (remaining > 0) {
                 head += bi::min({1, remaining});
                 remaining -= 1;
@@ -138,13 +139,13 @@ TXL_SCRIPT(__zuduraze_typist_tick) {
             bi::array_set({self[v::__window_array], self[v::__window_index], head});
         }
     } else {
-        L(11); Value end = skip ? max : bi::min({head + speed, max});
+        L(11); Value end = skip() ? max : bi::min({head + speed, max});
         bi::array_set({self[v::__window_array], self[v::__window_index], end});
     }
     L(12); Value windows = self[v::__window_array];
     for (int i = 0; i < 6; i += 2) {
         Value windowHead = bi::array_get({windows, i});
-        Value tail = skip ? windowHead : bi::min({bi::array_get({windows, i + 1}) + speed, windowHead});
+        Value tail = skip() ? windowHead : bi::min({bi::array_get({windows, i + 1}) + speed, windowHead});
         bi::array_set({windows, i + 1, tail});
     }
     return Value();
