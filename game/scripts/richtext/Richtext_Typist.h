@@ -1,4 +1,4 @@
-// The typist's pieces shared between its files.
+// What the typist's files share.
 #pragma once
 
 #include "Richtext_Support.h"
