@@ -25,6 +25,8 @@ constexpr int kUnstoppable = 99;
 // What a stomp leaves: only a full-strength projectile still defeats it.
 constexpr int kStomped = 100;
 constexpr int kTurnAtEnemies = 2;
+// The enemy's user event that kills it.
+constexpr int kKilled = 0;
 }  // namespace actors
 
 namespace actors {
