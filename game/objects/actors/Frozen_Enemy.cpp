@@ -22,8 +22,13 @@ Value Glitter(const Value& x, const Value& y, const Value& depth) {
     return made;
 }
 
-Value Width(txl::Instance self) { return bi::sprite_get_width(self.sprite_index) * self.image_xscale; }
-Value Height(txl::Instance self) { return bi::sprite_get_height(self.sprite_index) * self.image_yscale; }
+// The drawn size of the sprite, 0 without one (the block gets its sprite after its Create).
+Value Width(txl::Instance self) {
+    return self.sprite_index >= 0 ? bi::sprite_get_width(self.sprite_index) * self.image_xscale : Value(0);
+}
+Value Height(txl::Instance self) {
+    return self.sprite_index >= 0 ? bi::sprite_get_height(self.sprite_index) * self.image_yscale : Value(0);
+}
 
 bool Touches(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
     return bi::collision_rectangle({x1, y1, x2, y2, obj::obj_solid, true, false}).Truthy();
