@@ -139,3 +139,42 @@ TEST_F(CollisionSelect, ExcludedManagedInstancesLeaveTheIndexUntilIncludedAgain)
 }
 
 }  // namespace
+
+namespace {
+// Sixty 16 x 16 zones, children of obj_area, scattered over the room, and a probe far away.
+struct ParentWorld {
+    explicit ParentWorld(bool everyObjectIndexed) {
+        Collision_SpriteServices().spriteInfo = SelectBlockSprite;
+        world = std::make_unique<TestWorld>(
+            std::vector<WorldObject>{WorldObject{"obj_probe"}, WorldObject{"obj_area"}, WorldObject{"obj_zone", "obj_area"}});
+        booted = world->Boot();
+        // Whether a query of every object has put them all in the index already (a game booted
+        // after one that did starts without).
+        if (everyObjectIndexed) CollisionTree_Select(TARGET_ALL, nullptr);
+        probe = world->Create(-200, -200, "obj_probe");
+        probe->SetSpriteIndex(0);
+        for (int n = 0; n < 60; ++n) world->Create(float((n * 37) % 300), float((n * 53) % 220), "obj_zone")->SetSpriteIndex(0);
+    }
+    ~ParentWorld() {
+        world.reset();
+        Collision_SpriteServices().spriteInfo = nullptr;
+    }
+    std::unique_ptr<TestWorld> world;
+    bool booted = false;
+    CInstance* probe = nullptr;
+};
+
+// A parent asked before any of its children, or after every object entered the index: the
+// children's instances answer through the index, at the boxes their sprites give them.
+TEST(CollisionSelectParents, AParentFindsItsChildrenThroughTheIndex) {
+    for (bool everyObjectIndexed : {false, true}) {
+        ParentWorld w(everyObjectIndexed);
+        ASSERT_TRUE(w.booted) << w.world->Log();
+        const int32_t area = Object_Find(1)->m_index;
+        ASSERT_EQ(CollisionTree_Select(area, nullptr), COLLISION_TREE_SEARCH);
+        EXPECT_NE(Command_InstancePlace(w.probe, 37, 53, area), nullptr) << everyObjectIndexed;
+        EXPECT_NE(Command_CollisionRectangle(w.probe, 4, 4, 8, 8, area, false, true), nullptr) << everyObjectIndexed;
+        EXPECT_EQ(Command_CollisionRectangle(w.probe, -40, -40, -30, -30, area, false, true), nullptr);
+    }
+}
+}  // namespace

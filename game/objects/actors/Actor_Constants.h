@@ -10,6 +10,8 @@ constexpr int kLavaBurst = 1362, kLavaBurstAlt = 1367, kLavaBurstOther = 1364;
 constexpr int kSplashSprite = 1368;
 constexpr int kWhite = 16777215;
 constexpr int kNoone = -4;
+// What __view_get reads of a view: its left edge, top edge, width and height.
+constexpr int kViewX = 0, kViewY = 1, kViewW = 2, kViewH = 3;
 // The user events of the movement stages.
 constexpr int kWallStage = 3, kVerticalStage = 4, kBeltStage = 5;
 // A loop that settles a contact one pixel at a time ends after this many pixels: an instance
@@ -25,6 +27,8 @@ constexpr int kUnstoppable = 99;
 // What a stomp leaves: only a full-strength projectile still defeats it.
 constexpr int kStomped = 100;
 constexpr int kTurnAtEnemies = 2;
+// The enemy's user event that kills it.
+constexpr int kKilled = 0;
 }  // namespace actors
 
 namespace actors {

@@ -1,5 +1,6 @@
 // Stand-ins for objects of other families that the actor physics and the enemy base create or
-// test against, until their own families land: the one-shot effect and a bouncy test actor.
+// test against, until their own families land: the one-shot effect, the score pop-up, and test
+// actors.
 #include "Names.h"
 #include "Facade.h"
 
@@ -12,9 +13,30 @@ TXL_EVENT(obj_actor_bouncy, Create_0) {
     L(2); self[v::bouncy] = 0;
 }
 
-// The score pop-up until its family lands: it keeps the step it was asked to pay.
+// The score pop-up: it rises, slowing, and goes once it stops rising. Its user events pay the
+// award (points to the score, lives to the controller, when there is one) and keep the step
+// they were asked for, as the pop-up's own sprites are not in the game data yet.
+TXL_EVENT(obj_score, Create_0) {
+    L(1); self.vspeed = -1;
+          self.friction = 0.0175;
+}
+TXL_EVENT(obj_score, Step_0) {
+    L(1); if (self.vspeed >= 0) bi::instance_destroy();
+}
+namespace {
+constexpr int kPoints[] = {10, 100, 200, 400, 800, 1000, 2000, 4000, 8000};
+constexpr int kLives[] = {1, 2, 3, 5};
+void Award(txl::Instance self, int step) {
+    self[v::paystep] = step;
+    if (step < 9) {
+        txl::SetBuiltinGlobal(v::score, txl::BuiltinGlobal(v::score) + kPoints[step]);
+    } else if (bi::instance_exists(obj::obj_controller).Truthy()) {
+        txl::Of(obj::obj_controller)[v::givelives] += kLives[step - 9];
+    }
+}
+}  // namespace
 #define ACTORS_SCORE_STEP(n) \
-    TXL_EVENT(obj_score, Other_##n) { L(1); self[v::paystep] = n - 10; }
+    TXL_EVENT(obj_score, Other_##n) { L(1); Award(self, n - 10); }
 ACTORS_SCORE_STEP(10)
 ACTORS_SCORE_STEP(11)
 ACTORS_SCORE_STEP(12)

@@ -30,6 +30,12 @@ TXL_EVENT(obj_holdparent_enemy, Collision_1531) { L(1); AsEnemy(obj::obj_stomp);
 TXL_EVENT(obj_holdparent_enemy, Collision_71) { L(1); AsEnemy(obj::obj_blockparent); }
 TXL_EVENT(obj_holdparent_enemy, Collision_1484) { L(1); AsEnemy(obj::obj_projectileparent); }
 TXL_EVENT(obj_holdparent_enemy, Collision_363) { L(1); AsEnemy(obj::obj_killparent); }
+// Collisions with obj_shell_kicked (687), obj_brick_throw_th (117), obj_holdparent_enemy (338)
+// and obj_shell_kamikaze (1236).
+TXL_EVENT(obj_holdparent_enemy, Collision_687) { L(1); AsEnemy(obj::obj_shell_kicked); }
+TXL_EVENT(obj_holdparent_enemy, Collision_117) { L(1); AsEnemy(obj::obj_brick_throw_th); }
+TXL_EVENT(obj_holdparent_enemy, Collision_338) { L(1); AsEnemy(obj::obj_holdparent_enemy); }
+TXL_EVENT(obj_holdparent_enemy, Collision_1236) { L(1); AsEnemy(obj::obj_shell_kamikaze); }
 TXL_EVENT(obj_holdparent_enemy, Collision_744) {
     L(1); if (self.vspeed >= 0) AsEnemy(obj::obj_spinner);
 }

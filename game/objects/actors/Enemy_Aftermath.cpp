@@ -13,7 +13,6 @@ constexpr int kBatchSteps[] = {1, 3, 5, 7, 9, 11};
 constexpr int kBatchBeyond = 12;
 constexpr int kRespawnSteps = 600;
 constexpr int kTagPuffer = 1167, kTagFinnip = 353, kTagNimbok = 655, kTagNimbokGreen = 650, kTagMagiturtek = 762;
-constexpr int kViewX = 0, kViewW = 2;
 }  // namespace
 
 TXL_EVENT(obj_enemy_score, Create_0) {

@@ -16,7 +16,7 @@ constexpr int kEnemyKilled = 0, kEnemyStomped = 1;
 
 void SlideKill(txl::Instance self, txl::Instance player) {
     L(6); if (player[v::hitcombo] == 0) Play(kHitSound);
-          PayChain(self, player[v::hitcombo], false);
+          PayChain(self, player[v::hitcombo], {});
     L(7); G[v::enemykills] += 1;
     L(8); bi::event_user(kEnemyKilled);
     L(9); AtCentre(self, obj::obj_spinthump);

@@ -9,7 +9,7 @@
 using namespace actors;
 
 namespace {
-constexpr int kKilled = 0, kDefeatedByHit = 7, kBurnt = 15;
+constexpr int kDefeatedByHit = 7, kBurnt = 15;
 constexpr int kSpinLifeSound = 7;
 
 // The player's chain, which the shockwave's and the spin's pop-ups pay by; none without a player.
@@ -90,7 +90,42 @@ TXL_EVENT(obj_enemyparent, Collision_363) {
     L(2); G[v::enemykills] += 1;
     L(3); bi::event_user(kKilled);
     L(4); Play(kHitSound);
-    L(5); PayChain(self, other[v::hitcombo], true);
+    L(5); PayChain(self, other[v::hitcombo], {.rounded = true});
     L(6); AtCentre(self, obj::obj_spinthump);
     L(7); other[v::hitcombo] += 1;
+}
+
+// Collision with obj_pavik_boomerang_ice: small enemies below 2 turn to ice; the boomerang's own
+// hit reaction follows for anything below 100, a second time for a big enemy.
+TXL_EVENT(obj_enemyparent, Collision_6209) {
+    constexpr int kFreezeSound = 54, kFrozenStart = 14;
+    const Value vulnerable = self[v::vulnerable];
+    L(1); if (vulnerable < 2) {
+              if (bi::sprite_get_width(self.sprite_index) * self.image_xscale > 32 &&
+                  bi::sprite_get_height(self.sprite_index) * self.image_yscale > 32) {
+                  TXL_WITH(other.id) bi::event_user(0);
+              } else {
+    L(2);         bi::audio_play_sound({kFreezeSound, 0, false});
+                  G[v::enemykills] += 1;
+                  self[v::imiced] = scr::instance_create({self.x, self.y, obj::obj_enemy_frozen});
+    L(3);         const Value sprite = self.sprite_index;
+                  TXL_WITH(self[v::imiced]) {
+                      self.sprite_index = sprite;
+                      bi::event_user(kFrozenStart);
+                  }
+    L(4);         bi::instance_destroy();
+              }
+          }
+    L(5); if (vulnerable < 100) TXL_WITH(other.id) bi::event_user(0);
+}
+
+// Collision with obj_worker_hat: a moving hat knocks out anything and falls away in its place.
+TXL_EVENT(obj_enemyparent, Collision_6210) {
+    constexpr int kFallingHat = 1547;
+    L(1); if (other.speed == 0) return;
+    L(2); bi::event_user(kKilled);
+    L(3); Play(kHitSound);
+    L(4); const Value fall = scr::instance_create({other.x, other.y, obj::obj_enemy_dead});
+          txl::Of(fall).sprite_index = kFallingHat;
+    L(5); TXL_WITH(other.id) bi::instance_destroy();
 }

@@ -25,15 +25,22 @@ inline void AtCentre(txl::Instance self, int32_t object) {
 }
 
 // A chain of 0 to 6 plays its step's sound and pays 200 to 8000 points; a longer one pays a life,
-// two for a crawlix past the eighth kill; anything else pays nothing.
-inline void PayChain(txl::Instance self, const Value& combo, bool rounded) {
+// two for a crawlix past the eighth kill, with the beyond sound when there is one; anything else
+// pays nothing. The kinds differ in which pop-ups sit over the rounded centre.
+struct ChainForm {
+    bool rounded = false;       // the points' pop-ups
+    bool livesRounded = false;  // the lives' pop-ups
+    int beyondSound = 0;        // played past the seventh kill (0: none)
+};
+inline void PayChain(txl::Instance self, const Value& combo, ChainForm form) {
     constexpr int kChainSounds[] = {73, 74, 75, 76, 77, 78, 79};
     if (combo >= 0 && combo <= 6 && combo == bi::floor(combo)) {
         Play(kChainSounds[int(combo.Real())]);
-        ScorePopUp(self, combo + 2, rounded);
+        ScorePopUp(self, combo + 2, form.rounded);
     } else if (combo > 6) {
+        if (form.beyondSound != 0) Play(form.beyondSound);
         const bool crawlix = self.object_index == obj::obj_crawlix || self.object_index == obj::obj_crawlix_body;
-        ScorePopUp(self, combo > 7 && crawlix ? kTwoLives : kExtraLife);
+        ScorePopUp(self, combo > 7 && crawlix ? kTwoLives : kExtraLife, form.livesRounded);
     }
 }
 }  // namespace actors

@@ -15,3 +15,28 @@ TXL_SCRIPT(player_inslope) {
     L(3); return false;
 }
 TXL_SCRIPT_ASSET(player_inslope, player_inslope)
+
+// True when the player nearest to the caller may pick it up now: the carry action held, not
+// riding, not already carrying, not sliding, and in control.
+TXL_SCRIPT(can_hold) {
+    constexpr int kCarryAction = 5;
+    L(1); const Value nearest = bi::instance_nearest({self.x, self.y, obj::obj_playerparent});
+    L(2); if (nearest == -4) return false;
+    const txl::Instance player = txl::Of(nearest);
+    L(3); return scr::input_check(kCarryAction).Truthy() && G[v::mount] == 0 && player[v::holding] != 1 &&
+                 player[v::sliding] == 0 && player[v::control_enable] == true;
+}
+TXL_SCRIPT_ASSET(can_hold, can_hold)
+
+// One debris shard flying off from (x, y) with a frame of the sprite.
+TXL_SCRIPT(shard_create) {
+    L(1); const Value made = scr::instance_create({argument[0], argument[1], obj::obj_shard});
+    txl::Instance shard = txl::Of(made);
+    L(2); shard.sprite_index = argument[2];
+          shard.image_index = argument[3];
+          shard.image_speed = 0;
+          shard.speed = argument[4];
+          shard.direction = argument[5];
+    L(3); return made;
+}
+TXL_SCRIPT_ASSET(shard_create, shard_create)

@@ -114,3 +114,34 @@ TEST_F(EnemyAftermath, RespawnTimerBringsTheKindBack) {
     world.RunEvent(tick, kAlarm, 0);
     EXPECT_FALSE(bi::instance_exists(id).Truthy());
 }
+
+// The score pop-up pays its step: points to the score, lives to the controller (none without
+// one); it rises, slowing, and goes once it stops rising.
+TEST_F(EnemyAftermath, ScorePopUpPaysItsAward) {
+    const double points[] = {10, 100, 200, 400, 800, 1000, 2000, 4000, 8000};
+    for (int step = 0; step <= 8; ++step) {
+        txl::SetBuiltinGlobal(v::score, 50);
+        CInstance* popup = world.Create(0, 100, "obj_score");
+        world.RunEvent(popup, kOther, 10 + step);
+        EXPECT_EQ(txl::BuiltinGlobal(v::score).Real(), 50 + points[step]) << step;
+    }
+    CInstance* lonely = world.Create(0, 100, "obj_score");
+    world.RunEvent(lonely, kOther, 10 + 12);  // no controller: nothing to give the lives to
+    CInstance* controller = world.Create(0, 0, "obj_controller");
+    const double lives[] = {1, 2, 3, 5};
+    for (int step = 9; step <= 12; ++step) {
+        At(controller)[v::givelives] = 1;
+        txl::SetBuiltinGlobal(v::score, 0);
+        world.RunEvent(world.Create(0, 100, "obj_score"), kOther, 10 + step);
+        EXPECT_EQ(Value(At(controller)[v::givelives]).Real(), 1 + lives[step - 9]) << step;
+        EXPECT_EQ(txl::BuiltinGlobal(v::score).Real(), 0) << step;
+    }
+    CInstance* rising = world.Create(0, 100, "obj_score");
+    EXPECT_EQ(At(rising).vspeed.Real(), -1);
+    EXPECT_FLOAT_EQ(float(At(rising).friction.Real()), 0.0175f);
+    const Value id = Id(rising);
+    int steps = 0;
+    for (; steps < 200 && bi::instance_exists(id).Truthy(); ++steps) world.Step(1);
+    EXPECT_FALSE(bi::instance_exists(id).Truthy());
+    EXPECT_GT(steps, 50);  // 1 / 0.0175 steps of rising
+}

@@ -317,8 +317,13 @@ int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
     if (!object || object->m_allInstances.Count() == 0) return COLLISION_TREE_NOTHING;
     RTree* tree = Collision_Index().Tree();
     if (!tree || object->m_allInstances.Count() < tree->Height()) return COLLISION_TREE_LINEAR;
-    if (!(object->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) && !allObjects)
+    if (!(object->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) && !allObjects) {
+        // A query of a parent answers for its children: their instances enter the index with it.
+        for (int32_t o = 0, count = Object_Count(); o < count; ++o)
+            if (CObject* child = Object_Find(o); child && child->IsDescendantOf(object->m_index))
+                child->m_flags |= OBJECT_COLLISION_QUERIED;
         AdmitQueriedObject(object, object->m_allInstances);
+    }
     return COLLISION_TREE_SEARCH;
 }
 

@@ -357,6 +357,8 @@ void Object_FreeAll() {
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;
+    // The index admitted the objects just freed; the next game's objects start outside it.
+    Instance_Services().allObjectsInCollisionIndex = false;
 }
 
 void Object_ClearAllInstanceLists() {
