@@ -18,6 +18,7 @@
 #include "scripts/richtext/Names_richtext_scripts.h"
 #include "scripts/richtext/Names_richtext_model.h"
 #include "scripts/richtext/Names_richtext_element.h"
+#include "scripts/richtext/Names_richtext_fonts2.h"
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"
 #include "scripts/helpers_3d/Names_helpers_3d.h"
