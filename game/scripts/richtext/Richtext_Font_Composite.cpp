@@ -134,14 +134,29 @@ void ForEachCode(const Value& work, Each each) {
     }
 }
 
+// Both records fetched by name (target first) and checked for mixing, with their maps and grids.
+struct CopyEnds {
+    Instance target, source;
+    Value targetMap, targetGrid, sourceMap, sourceGrid;
+};
+CopyEnds FetchCopyEnds(const Value& targetName, const Value& sourceName) {
+    CopyEnds e;
+    e.target = rt::Obj(scr::__zuduraze_get_font_data(targetName));
+    e.source = rt::Obj(scr::__zuduraze_get_font_data(sourceName));
+    scr::__zuduraze_super_glyph_copy_common({rt::ValueOf(e.target), rt::ValueOf(e.source)});
+    e.targetMap = e.target[v::__glyphs_map];
+    e.targetGrid = e.target[v::__glyph_data_grid];
+    e.sourceMap = e.source[v::__glyphs_map];
+    e.sourceGrid = e.source[v::__glyph_data_grid];
+    return e;
+}
+
 }  // namespace
 
 TXL_SCRIPT(zuduraze_super_glyph_copy) {
-    L(1); Instance target = rt::Obj(scr::__zuduraze_get_font_data(argument[0]));
-    Instance source = rt::Obj(scr::__zuduraze_get_font_data(argument[1]));
-    L(2); scr::__zuduraze_super_glyph_copy_common({rt::ValueOf(target), rt::ValueOf(source)});
-    L(3); Value targetMap = target[v::__glyphs_map], targetGrid = target[v::__glyph_data_grid];
-    Value sourceMap = source[v::__glyphs_map], sourceGrid = source[v::__glyph_data_grid];
+    L(1); CopyEnds e = FetchCopyEnds(argument[0], argument[1]);
+    Instance target = e.target, source = e.source;
+    Value targetMap = e.targetMap, targetGrid = e.targetGrid, sourceMap = e.sourceMap, sourceGrid = e.sourceGrid;
     L(4); Value work = scr::__zuduraze_prepare_super_work_array(ArgumentsFrom(argument, 3));
     const Value overwrite = argument[2];
     L(5); ForEachCode(work, [&](const Value& code) {
@@ -152,23 +167,21 @@ TXL_SCRIPT(zuduraze_super_glyph_copy) {
 }
 
 // Its asset binds the three helpers beside the call.
-static txl::VariableName kNameCopy{"zuduraze_super_glyph_copy"}, kNameCommon{"__zuduraze_super_glyph_copy_common"},
-    kNameWork{"__zuduraze_prepare_super_work_array"}, kNameDuplicate{"__zuduraze_glyph_duplicate"};
+static txl::VariableName kSuperCopyName{"zuduraze_super_glyph_copy"}, kSuperCommonName{"__zuduraze_super_glyph_copy_common"},
+    kSuperWorkName{"__zuduraze_prepare_super_work_array"}, kSuperDuplicateName{"__zuduraze_glyph_duplicate"};
 TXL_GLOBAL_BODY(zuduraze_super_glyph_copy) {
-    self[kNameCopy] = txl::Method(&txl_Script_zuduraze_super_glyph_copy, self);
-    self[kNameCommon] = txl::Method(&txl_Script___zuduraze_super_glyph_copy_common, self);
-    self[kNameWork] = txl::Method(&txl_Script___zuduraze_prepare_super_work_array, self);
-    self[kNameDuplicate] = txl::Method(&txl_Script___zuduraze_glyph_duplicate, self);
+    self[kSuperCopyName] = txl::Method(&txl_Script_zuduraze_super_glyph_copy, self);
+    self[kSuperCommonName] = txl::Method(&txl_Script___zuduraze_super_glyph_copy_common, self);
+    self[kSuperWorkName] = txl::Method(&txl_Script___zuduraze_prepare_super_work_array, self);
+    self[kSuperDuplicateName] = txl::Method(&txl_Script___zuduraze_glyph_duplicate, self);
     return Value();
 }
 
 TXL_SCRIPT(zuduraze_super_glyph_copy_all) {
-    L(1); Instance target = rt::Obj(scr::__zuduraze_get_font_data(argument[0]));
-    Instance source = rt::Obj(scr::__zuduraze_get_font_data(argument[1]));
-    L(2); scr::__zuduraze_super_glyph_copy_common({rt::ValueOf(target), rt::ValueOf(source)});
-    L(3); Value targetMap = target[v::__glyphs_map], targetGrid = target[v::__glyph_data_grid];
-    Value sourceMap = source[v::__glyphs_map], sourceGrid = source[v::__glyph_data_grid];
-    Value codes = bi::ds_map_keys_to_array(sourceMap);
+    L(1); CopyEnds e = FetchCopyEnds(argument[0], argument[1]);
+    Instance target = e.target, source = e.source;
+    Value targetMap = e.targetMap, targetGrid = e.targetGrid, sourceMap = e.sourceMap, sourceGrid = e.sourceGrid;
+    L(3); Value codes = bi::ds_map_keys_to_array(sourceMap);
     L(4); const int count = bi::array_length(codes).Int();
     for (int i = 0; i < count; ++i)
         scr::__zuduraze_glyph_duplicate({sourceMap, sourceGrid, targetMap, targetGrid, bi::array_get({codes, i}), argument[2]});

@@ -163,34 +163,56 @@ std::string BoldToggle(const std::string& style) {
 
 bool IsSpaceByte(unsigned char byte) { return byte <= 32; }
 
-// The pass's registers and its working text.
+// The pass's registers and its text. No edit ever reaches behind the current byte, so the text
+// before it is final and is kept as the output, and the input is read once from front to back:
+// a link's name, deleted ahead of the pass, is a range the cursor jumps over. So every text,
+// however many markers it holds, takes time in proportion to its length.
 struct Pass {
-    std::string text;
+    static constexpr size_t kNone = std::string::npos;
+    std::string in, out;
     size_t at = 0;
+    size_t skipFrom = kNone, skipTo = kNone;  // a deleted link name and its ")"
+    size_t searchedFrom = kNone, linkEnd = kNone;  // the last look-ahead for "](" and its answer
     bool lineStart = true, indentOpen = false, inLink = false, pending = true;
     unsigned char previous = 0;
     std::string applied;  // empty: no style applied yet
     std::string wanted = "body";
     Value stored, defaults, empty;
 
-    unsigned char Byte(size_t i) const { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; }
+    unsigned char Byte(size_t i) const { return i < in.size() ? static_cast<unsigned char>(in[i]) : 0; }
+    // The position after i, past a deleted range.
+    size_t After(size_t i) const { return i + 1 == skipFrom ? skipTo : i + 1; }
+    void Goto(size_t i) {
+        if (i == skipFrom) {
+            i = skipTo;
+            skipFrom = skipTo = kNone;
+        }
+        at = i;
+    }
+    bool AtEnd() const { return at >= in.size(); }
     Value Style(const std::string& name) const {
         if (name.empty()) return empty;
         Value found = Member(stored, name.c_str());
         return found.IsUndefined() ? Member(defaults, name.c_str()) : found;
     }
-    // Inserts the tags before the current byte and moves past them.
+    // Writes the tags in front of the current byte.
     void Apply() {
-        const std::string tags = StyleTags(Style(applied), Style(wanted));
-        text.insert(at, tags);
-        at += tags.size();
+        out += StyleTags(Style(applied), Style(wanted));
         applied = wanted;
         pending = false;
     }
     void LetPending() {
         if (applied != wanted) pending = true;
     }
-    void Replace(size_t count, const std::string& with) { text.replace(at, count, with); }
+    // The first "](" from the position on. What lies ahead is never edited but for a deleted
+    // name, which cannot make a "](" (it follows a "("), so an answer holds for later starts up
+    // to the place it found.
+    size_t FindLinkEnd(size_t from) {
+        if (searchedFrom != kNone && from >= searchedFrom && (linkEnd == kNone || from <= linkEnd)) return linkEnd;
+        searchedFrom = from;
+        linkEnd = in.find("](", from);
+        return linkEnd;
+    }
 };
 
 }  // namespace
@@ -200,17 +222,17 @@ TXL_SCRIPT(zuduraze_markdown_format) {
     L(1); scr::__zuduraze_initialize();
     L(2); if (statics[v::_empty_struct].Get().IsUndefined()) statics[v::_empty_struct] = rt::NewStruct();
     Pass p;
-    L(3); p.text = TextBytes(bi::string(argument[0]));
+    L(3); p.in = TextBytes(bi::string(argument[0]));
+    p.out.reserve(p.in.size() + p.in.size() / 4);
     L(4); p.stored = rt::Obj(scr::__zuduraze_get_state())[v::__markdown_styles_struct];
     L(5); p.defaults = DefaultStyles();
     p.empty = statics[v::_empty_struct];
-    L(6); while (p.at < p.text.size()) {
-        const unsigned char c = p.Byte(p.at), next = p.Byte(p.at + 1);
+    L(6); while (!p.AtEnd()) {
+        const unsigned char c = p.Byte(p.at), next = p.Byte(p.After(p.at));
         if (c == 10 || c == 13) {
             p.lineStart = true;
             if (p.indentOpen) {
-                p.text.insert(p.at, "[/indent]");
-                p.at += 9;
+                p.out += "[/indent]";
                 p.indentOpen = false;
             }
             if (!p.pending && (p.applied == "quote" || p.applied == "header1" || p.applied == "header2" || p.applied == "header3")) {
@@ -218,64 +240,66 @@ TXL_SCRIPT(zuduraze_markdown_format) {
                 p.pending = true;
             }
             p.previous = c;
-            ++p.at;
+            p.out += char(c);
+            p.Goto(p.After(p.at));
             continue;
         }
         if (p.lineStart) {
             if (c == '>' && next == ' ') {
                 p.wanted = "quote";
                 if (p.applied != p.wanted) p.Apply();
-                p.Replace(2, "[indent]");
-                p.at += 8;
+                p.out += "[indent]";
                 p.indentOpen = true;
                 p.lineStart = false;
                 p.previous = 32;
+                p.Goto(p.After(p.After(p.at)));
                 continue;
             }
             if (c == '#') {
                 size_t end = p.at;
-                while (p.Byte(end) == '#') ++end;
+                while (p.Byte(end) == '#') end = p.After(end);
                 if (p.Byte(end) == ' ') {
                     const size_t run = end - p.at;
                     p.wanted = run == 1 ? "header1" : run == 2 ? "header2" : "header3";
                     p.LetPending();
-                    p.text.erase(p.at, run + 1);
                     p.lineStart = false;
                     p.previous = 32;
+                    p.Goto(p.After(end));
                     continue;
                 }
             }
             if ((c == '-' || c == '*') && next == ' ') {
                 p.wanted = "body";
                 if (p.applied != p.wanted) p.Apply();
-                std::string bullet = "- [indent]";
                 L(7); Value sprite = Member(p.stored, "bullet_sprite");
-                if (!sprite.IsUndefined()) {
+                if (sprite.IsUndefined()) {
+                    p.out += "- [indent]";
+                } else {
                     Value name = bi::is_string(sprite).Truthy() ? sprite : bi::sprite_get_name(sprite);
-                    bullet = "[" + TextBytes(name) + "] [indent]";
+                    p.out += "[" + TextBytes(name) + "] [indent]";
                 }
-                p.Replace(2, bullet);
-                p.at += bullet.size();
                 p.indentOpen = true;
                 p.lineStart = false;
                 p.previous = 32;
+                p.Goto(p.After(p.After(p.at)));
                 continue;
             }
             if (c >= '0' && c <= '9') {
                 size_t end = p.at;
-                while (p.Byte(end) >= '0' && p.Byte(end) <= '9') ++end;
+                while (p.Byte(end) >= '0' && p.Byte(end) <= '9') end = p.After(end);
                 if (p.Byte(end) == '.' || p.Byte(end) == ')') {
                     p.wanted = "body";
                     if (p.applied != p.wanted) p.Apply();
-                    // The digits may have moved behind the tags just written.
-                    end = p.at;
-                    while (p.Byte(end) >= '0' && p.Byte(end) <= '9') ++end;
-                    if (end + 1 < p.text.size()) {
-                        p.text.insert(end + 2, "[indent]");
-                        p.at = end + 2 + 8;
+                    // The digits, the terminator and the byte after it stay as they are.
+                    p.out.append(p.in, p.at, end + 1 - p.at);
+                    const size_t kept = p.After(end);
+                    if (kept < p.in.size()) {
+                        p.out += char(p.in[kept]);
+                        p.out += "[indent]";
                         p.indentOpen = true;
+                        p.Goto(p.After(kept));
                     } else {
-                        p.at = p.text.size();
+                        p.Goto(p.in.size());
                     }
                     p.previous = 32;
                     p.lineStart = false;
@@ -283,65 +307,66 @@ TXL_SCRIPT(zuduraze_markdown_format) {
                 }
                 p.lineStart = false;
             } else if (IsSpaceByte(c)) {
-                ++p.at;
+                p.out += char(c);
+                p.Goto(p.After(p.at));
                 continue;
             } else {
                 p.lineStart = false;
             }
         }
         if (c == '*') {
-            const size_t count = next == '*' ? 2 : 1;
-            p.wanted = count == 2 ? BoldToggle(p.wanted) : ItalicToggle(p.wanted);
+            const bool bold = next == '*';
+            p.wanted = bold ? BoldToggle(p.wanted) : ItalicToggle(p.wanted);
             p.LetPending();
-            p.text.erase(p.at, count);
+            p.Goto(bold ? p.After(p.After(p.at)) : p.After(p.at));
             continue;
         }
         if (c == '_' && (IsSpaceByte(p.previous) || IsSpaceByte(next))) {
             p.wanted = ItalicToggle(p.wanted);
             p.LetPending();
-            p.text.erase(p.at, 1);
+            p.Goto(p.After(p.at));
             continue;
         }
         if (c == '!' && next == '[') {
-            p.text.erase(p.at, 1);
+            p.Goto(p.After(p.at));
             continue;
         }
         if (c == '\\') {
-            L(8); if (p.at + 1 >= p.text.size()) return Value();
-            p.text.erase(p.at, 1);
-            ++p.at;
+            const size_t kept = p.After(p.at);
+            L(8); if (kept >= p.in.size()) return Value();
+            p.out += char(p.in[kept]);
+            p.Goto(p.After(kept));
             continue;
         }
         if (p.inLink && c == ']' && next == '(') {
-            p.Replace(2, "[/region]");
-            p.at += 9;
+            p.out += "[/region]";
             p.wanted = "body";
             p.LetPending();
             p.inLink = false;
+            p.Goto(p.After(p.After(p.at)));
             continue;
         }
         if (!p.inLink && c == '[') {
-            const size_t close = p.text.find("](", p.at + 1);
-            if (close != std::string::npos) {
+            const size_t close = p.FindLinkEnd(p.at + 1);
+            if (close != Pass::kNone) {
                 const size_t nameStart = close + 2;
-                size_t nameEnd = p.text.find(')', nameStart);
-                const bool closed = nameEnd != std::string::npos;
-                if (!closed) nameEnd = p.text.size();
-                const std::string name = p.text.substr(nameStart, nameEnd - nameStart);
-                p.text.erase(nameStart, nameEnd - nameStart + (closed ? 1 : 0));
-                const std::string open = "[region," + name + "]";
-                p.Replace(1, open);
-                p.at += open.size();
+                const size_t closing = p.in.find(')', nameStart);
+                const size_t nameEnd = closing == Pass::kNone ? p.in.size() : closing;
+                p.out += "[region," + p.in.substr(nameStart, nameEnd - nameStart) + "]";
+                p.skipFrom = nameStart;
+                p.skipTo = closing == Pass::kNone ? p.in.size() : closing + 1;
                 p.inLink = true;
                 p.wanted = "link";
                 p.LetPending();
+                p.Goto(p.After(p.at));
                 continue;
             }
         }
         p.previous = c;
         if (!IsSpaceByte(c) && p.pending) p.Apply();
-        ++p.at;
+        p.out += char(c);
+        p.Goto(p.After(p.at));
     }
-    L(9); return p.text.c_str();
+    L(9); return p.out.c_str();
 }
 TXL_SCRIPT_ASSET(zuduraze_markdown_format, zuduraze_markdown_format)

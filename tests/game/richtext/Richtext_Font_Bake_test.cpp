@@ -18,6 +18,7 @@ namespace font_bake_test {
 
 using rt::Instance;
 using richtext_test::ErrorOf;
+using richtext_test::LibraryMessage;
 
 txl::Builtin kDsMapFindValue{"ds_map_find_value"}, kDsMapExists{"ds_map_exists"}, kDsMapSet{"ds_map_set"},
     kDsGridGet{"ds_grid_get"}, kDsGridSet{"ds_grid_set"}, kArrayGet{"array_get"}, kSpriteGetUvs{"sprite_get_uvs"},
@@ -33,15 +34,6 @@ txl::Builtin kDsMapFindValue{"ds_map_find_value"}, kDsMapExists{"ds_map_exists"}
 Value FontMap() { return scr::__zuduraze_get_font_data_map(); }
 Instance Record(const char* name) { return rt::Obj(kDsMapFindValue({FontMap(), name})); }
 Value Cell(const char* font, int column, int row) { return kDsGridGet({Record(font)[v::__glyph_data_grid], column, row}); }
-std::string Message(const std::string& error) {
-    const std::string prefix = "Zuduraze:\n";
-    const size_t at = error.find(prefix);
-    if (at == std::string::npos) return error;
-    std::string text = error.substr(at + prefix.size());
-    const size_t end = text.rfind("\n ");
-    return end == std::string::npos ? text : text.substr(0, end);
-}
-
 // An opaque white square of the size on a sprite of its own, drawn on a surface.
 Value SquareSprite(int size) {
     const Value surface = kSurfaceCreate({size, size});
@@ -123,7 +115,7 @@ TEST_F(RichtextFontBake, CellsWrapOnTheRightEdgeAndFailOnTheBottomEdge) {
 
     // 62 + 2 ends exactly on the bottom edge.
     MakeFont("tall", square, {{65, 4, 62}});
-    EXPECT_EQ(Message(ErrorOf([&] { Bake("tall", "tall_baked", {2, 0, 0, 0, 0, 0, false, 64}); })),
+    EXPECT_EQ(LibraryMessage(ErrorOf([&] { Bake("tall", "tall_baked", {2, 0, 0, 0, 0, 0, false, 64}); })),
               "No space left on 64x64 texture page\nPlease increase the size of the texture page");
     EXPECT_TRUE(kDsMapExists({FontMap(), "tall_baked"}).Truthy());
     EXPECT_TRUE(Value(Record("tall_baked")[v::__source_sprite]).IsUndefined());
@@ -212,7 +204,7 @@ TEST_F(RichtextFontBake, InputErrorsComeBeforeAnythingIsMade) {
         {"src", "x", "no_colour", "Colour \"no_colour\" not recognised"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Message(ErrorOf([&] { scr::zuduraze_font_bake_outline_4dir({c.source, c.name, c.colour, false}); })),
+        EXPECT_EQ(LibraryMessage(ErrorOf([&] { scr::zuduraze_font_bake_outline_4dir({c.source, c.name, c.colour, false}); })),
                   c.message);
         EXPECT_FALSE(kDsMapExists({FontMap(), "x"}).Truthy()) << c.message;
     }
@@ -226,6 +218,8 @@ TEST_F(RichtextFontBake, AnOutlineBakeDrawsTheOutlineAroundTheGlyph) {
     const Value sprite = Record("outlined")[v::__source_sprite];
     ASSERT_TRUE(kSpriteExists(sprite).Truthy());
     const Value target = kSurfaceCreate({16, 16});
+    // The shader's texel size comes from the glyph surface's texture.
+    EXPECT_EQ(bi::texture_get_texel_width(bi::surface_get_texture(target)).Real(), 1.0 / 16);
     kSurfaceSetTarget(target);
     kDrawClearAlpha({0, 0});
     kGpuSetBlend(false);

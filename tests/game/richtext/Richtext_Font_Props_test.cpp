@@ -39,19 +39,9 @@ Value Array(std::initializer_list<Value> items) {
     for (const Value& item : items) kArrayPush({made, item});
     return made;
 }
-// The error's own text, without the library's prefix and closing line.
-std::string Message(const std::string& error) {
-    const std::string prefix = "Zuduraze:\n";
-    const size_t at = error.find(prefix);
-    if (at == std::string::npos) return error;
-    std::string text = error.substr(at + prefix.size());
-    // The library ends its report with a line of one space.
-    const size_t end = text.rfind("\n ");
-    return end == std::string::npos ? text : text.substr(0, end);
-}
 template <typename Call>
 std::string MessageOf(Call call) {
-    return Message(ErrorOf(call));
+    return richtext_test::LibraryMessage(ErrorOf(call));
 }
 
 // A font made by hand: glyphs for the codes, each with its code as width, its own column as

@@ -143,4 +143,24 @@ TEST_F(RichtextMarkdown, ConvertsTheDialect) {
     for (const Case& c : cases) EXPECT_EQ(Format(c.in), c.out) << "input: " << c.in;
 }
 
+// Long texts full of markers convert in one pass: an unmatched "[" on every byte, or a marker
+// every other byte, still give their exact output.
+TEST_F(RichtextMarkdown, LongTextsOfMarkersConvert) {
+    const size_t n = 1 << 20;
+    EXPECT_EQ(Format(std::string(n, '[')), std::string(n, '['));
+    std::string stars, plain;
+    for (size_t i = 0; i < n / 8; ++i) {
+        stars += "*a";
+        plain += i % 2 == 0 ? "[i]a" : "[/i]a";
+    }
+    EXPECT_EQ(Format(stars), plain);
+    std::string links, regions;
+    // The link end's change back to body is still pending at the next link, which takes it back.
+    for (size_t i = 0; i < n / 16; ++i) {
+        links += "[a](b) ";
+        regions += i == 0 ? "[region,b][d#16752607][b]a[/region] " : "[region,b]a[/region] ";
+    }
+    EXPECT_EQ(Format(links), regions);
+}
+
 }  // namespace markdown_test
