@@ -358,6 +358,39 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
 
 // A sequence row reaches the sequence reader at its index, with its length, its speed and a
 // moment keyframe at each step naming the script function it calls.
+// A shader row may name a pixel stage the writer holds; its uniforms go into the stage's
+// register block. A name the writer does not hold is refused.
+TEST_F(GameFile, ShaderRowsTakeTheirNamedPixelStage) {
+    struct Case {
+        const char* row;
+        std::vector<std::string> present, absent;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 sh_a pixel=shadow\n", {"u_vShadowDelta", "u_vShadowColor", "u_vTexel"}, {"u_vOutlineColor"}, ""},
+        {"0 sh_a pixel=outline_8dir_2px\n", {"u_vOutlineColor", "vec2(-2, -2)"}, {"u_vShadowColor"}, ""},
+        {"0 sh_a\n", {}, {"u_vTexel"}, ""},
+        {"0 sh_a pixel=glow\n", {}, {}, "shaders.txt: sh_a: no pixel stage named \"glow\""},
+    };
+    for (const Case& c : cases) {
+        gamedata::Table table;
+        std::string error;
+        Texts texts = kGood;
+        texts["shaders"] = c.row;
+        ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+        datafile::DataFileWriter writer;
+        EXPECT_EQ(gamedata::WriteGame(table, {}, writer, &pending, &error), *c.error == 0) << c.row;
+        if (*c.error) {
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        const std::vector<uint8_t> written = writer.finish();
+        const std::string bytes(written.begin(), written.end());
+        for (const std::string& text : c.present) EXPECT_NE(bytes.find(text), std::string::npos) << c.row << text;
+        for (const std::string& text : c.absent) EXPECT_EQ(bytes.find(text), std::string::npos) << c.row << text;
+    }
+}
+
 TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
     Texts texts = With("scripts", "0 splash_end function=seq_splash_end\n1 helper\n");
     texts["sequences"] = "2 seq_a length=180 speed=30 moments=0:helper,179:seq_splash_end\n";

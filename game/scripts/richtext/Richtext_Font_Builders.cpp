@@ -22,14 +22,13 @@ Value GlyphBidi(const Value& bidiMap, const Value& code) {
     return bi::int64(found.IsUndefined() ? Value(4) : found);
 }
 
-}  // namespace rt
-
-namespace {
-
-// The kerning key of a pair: the second code point's low 16 bits above the first's.
 Value KerningKey(const Value& first, const Value& second) {
     return bi::int64(double(((second.Int64() & 0xFFFF) << 16) | (first.Int64() & 0xFFFF)));
 }
+
+}  // namespace rt
+
+namespace {
 
 // A builder's start: an earlier record of the name is destroyed, with a warning, before its
 // successor is made, and the first font while no default is set becomes the default.
@@ -88,7 +87,7 @@ TXL_SCRIPT(__zuduraze_font_add_from_project) {
                 const int n = bi::array_length(pairs).Int() / 2;
                 for (int k = 0; k < n; ++k) {
                     Value first = bi::array_get({pairs, 2 * k});
-                    if (first > 0) bi::ds_map_set({kerning, KerningKey(first, code), bi::array_get({pairs, 2 * k + 1})});
+                    if (first > 0) bi::ds_map_set({kerning, rt::KerningKey(first, code), bi::array_get({pairs, 2 * k + 1})});
                 }
             }
             L(14); Value x = bi::variable_struct_get({g, "x"}), y = bi::variable_struct_get({g, "y"});
@@ -219,7 +218,7 @@ TXL_SCRIPT(__zuduraze_font_add_msdf_from_project) {
     for (int k = 0; k < pairs; ++k) {
         Value pair = bi::ds_list_find_value({kerningList, k});
         Value offset = bi::round(em * Field(pair, "advance"));
-        if (offset != 0) bi::ds_map_set({kerning, KerningKey(Field(pair, "unicode1"), Field(pair, "unicode2")), offset});
+        if (offset != 0) bi::ds_map_set({kerning, rt::KerningKey(Field(pair, "unicode1"), Field(pair, "unicode2")), offset});
     }
     L(23); bi::ds_map_destroy(json);
     L(24); rt::CallMember(record, v::__calculate_font_height);

@@ -38,4 +38,8 @@ constexpr int kKrutidevOffset = 65535;
 // left to right when it has none. As a 64-bit integer.
 Value GlyphBidi(const Value& bidiMap, const Value& code);
 
+// The kerning map's key of a pair: the second code's low 16 bits above the first's, as a 64-bit
+// integer. Codes that share their low 16 bits share keys.
+Value KerningKey(const Value& first, const Value& second);
+
 }  // namespace rt

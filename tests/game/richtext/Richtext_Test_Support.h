@@ -25,4 +25,15 @@ std::string ErrorOf(Call call) {
     return "";
 }
 
+// The text of the library's error report: the message without its prefix line and the closing
+// line of one space.
+inline std::string LibraryMessage(const std::string& error) {
+    const std::string prefix = "Zuduraze:\n";
+    const size_t at = error.find(prefix);
+    if (at == std::string::npos) return error;
+    const std::string text = error.substr(at + prefix.size());
+    const size_t end = text.rfind("\n ");
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
 }  // namespace richtext_test

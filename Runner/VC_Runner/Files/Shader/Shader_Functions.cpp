@@ -177,6 +177,11 @@ enum class TextureArg { Loaded, None, Unchanged };
 TextureArg ResolveTexture(const RValue* args, int n, TextureRecord** out) {
     const TexturePageEntry* entry = nullptr;
     const int32_t id = Texture_FromValue(double(Arg_GetPtrOrNumber(args, n)), &entry);
+    // A surface's texture is lent by its surface: there while the surface lives, nothing to load.
+    if (TextureRecord* lent = id >= 0 ? GR_Texture_GetValid(id) : nullptr; lent && lent->borrowed && lent->gpuTexture) {
+        *out = lent;
+        return TextureArg::Loaded;
+    }
     if (id >= 0 && GR_Texture_EnsureLoaded(id, false, false, false, true))
         if ((*out = GR_Texture_Get(id))) return TextureArg::Loaded;
     return entry ? TextureArg::Unchanged : TextureArg::None;
