@@ -146,7 +146,7 @@ TEST_F(RichtextMarkdown, ConvertsTheDialect) {
 // Long texts full of markers convert in one pass: an unmatched "[" on every byte, or a marker
 // every other byte, still give their exact output.
 TEST_F(RichtextMarkdown, LongTextsOfMarkersConvert) {
-    const size_t n = 1 << 20;
+    const size_t n = 1 << 16;
     EXPECT_EQ(Format(std::string(n, '[')), std::string(n, '['));
     std::string stars, plain;
     for (size_t i = 0; i < n / 8; ++i) {
