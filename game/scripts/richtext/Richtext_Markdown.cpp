@@ -31,7 +31,7 @@ void CheckStyle(const Value& style, const Value& value) {
             if (!bi::is_string(member).Truthy())
                 scr::__zuduraze_error({"Child struct property \"font\" must be the name of a font as a string (datatype=",
                                        bi::typeof(member), ", style=\"", style, "\")"});
-            else if (!bi::ds_map_exists({scr::__zuduraze_get_font_data_map(), member}).Truthy())
+            else if (!scr::zuduraze_font_exists({member}).Truthy())
                 scr::__zuduraze_error({"\"font\" property \"", member, "\" is not a font (style=\"", style, "\")"});
         } else if (property == "color" || property == "scale") {
             if (!member.IsUndefined() && !bi::is_numeric(member).Truthy())
