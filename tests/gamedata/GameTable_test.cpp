@@ -454,3 +454,64 @@ TEST(Citations, MismatchesAndClashesFail) {
 }
 
 }  // namespace
+
+// A shader row's stages are GLSL: the tables the runtime reads come from the declarations, with
+// std140 offsets (a vec3 then a float share a register, array elements take one each).
+TEST(ShaderText, TheReflectionTablesFollowTheDeclarations) {
+    const std::string vertex =
+        "layout(std140, row_major, binding = 0) uniform A { mat4 m[2]; };\n"
+        "layout(std140, binding = 1) uniform B { float t; vec4 c; vec2 s; int n; float arr[3]; vec3 d; float e; };\n"
+        "in vec3 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_COLOR1;\nvoid main() {}\n";
+    const std::string pixel =
+        "layout(binding = 0) uniform sampler2D tex;\n"
+        "layout(std140, binding = 14) uniform P { vec2 size; float k; };\nvoid main() {}\n";
+    datafile::ShaderEntry e;
+    std::string error;
+    ASSERT_TRUE(gamedata::ShaderFromText("sh_t", vertex, pixel, &e, &error)) << error;
+    ASSERT_EQ(e.vertex.buffers.size(), 2u);
+    EXPECT_EQ(e.vertex.buffers[1].slot, 1);
+    const struct {
+        const char* name;
+        int32_t buffer, offset, size, type, columns, elements;
+    } expected[] = {{"m", 0, 0, 128, 3, 4, 2},  {"t", 1, 0, 4, 3, 1, 0},    {"c", 1, 16, 16, 3, 4, 0},
+                    {"s", 1, 32, 8, 3, 2, 0},   {"n", 1, 40, 4, 2, 1, 0},   {"arr", 1, 48, 36, 3, 1, 3},
+                    {"d", 1, 96, 12, 3, 3, 0},  {"e", 1, 108, 4, 3, 1, 0}};
+    ASSERT_EQ(e.vertex.variables.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const datafile::ShaderVariable& v = e.vertex.variables[i];
+        EXPECT_EQ(v.name, expected[i].name);
+        EXPECT_EQ(v.buffer, expected[i].buffer) << v.name;
+        EXPECT_EQ(v.offset, expected[i].offset) << v.name;
+        EXPECT_EQ(v.size, expected[i].size) << v.name;
+        EXPECT_EQ(v.type, expected[i].type) << v.name;
+        EXPECT_EQ(v.columns, expected[i].columns) << v.name;
+        EXPECT_EQ(v.elements, expected[i].elements) << v.name;
+    }
+    EXPECT_EQ(e.vertex.buffers[1].size, 112);
+    ASSERT_EQ(e.vertex.inputs.size(), 3u);
+    EXPECT_EQ(e.vertex.inputs[2].semantic, "COLOR");
+    EXPECT_EQ(e.vertex.inputs[2].index, 1);
+    ASSERT_EQ(e.pixel.buffers.size(), 1u);
+    EXPECT_EQ(e.pixel.buffers[0].slot, 0) << "pixel blocks count from binding 14";
+    EXPECT_EQ(e.pixel.variables[1].offset, 8);
+    ASSERT_EQ(e.pixel.samplers.size(), 1u);
+    EXPECT_EQ(e.pixel.samplers[0].name, "tex");
+
+    EXPECT_FALSE(gamedata::ShaderFromText("sh_t", "layout(std140, binding = 0) uniform A { dmat3 q; };", pixel, &e, &error));
+    EXPECT_NE(error.find("dmat3"), std::string::npos) << error;
+    EXPECT_FALSE(gamedata::ShaderFromText("sh_t", vertex, "layout(std140, binding = 2) uniform P { float k; };", &e, &error));
+}
+
+TEST(ShaderText, ARowWhoseStageIsMissingIsRefused) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["shaders"] = "0 sh_a vertex=no_such.vsh pixel=no_such.fsh\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    datafile::DataFileWriter writer;
+    std::vector<std::string> pending;
+    gamedata::WriteOptions options;
+    options.shader_dir = "/nonexistent";
+    EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &pending, &error, options));
+    EXPECT_NE(error.find("no_such.vsh cannot be read"), std::string::npos) << error;
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -467,15 +468,33 @@ datafile::ShaderEntry PlaceholderShader(const std::string& name) {
     return e;
 }
 
-void WriteShaders(const Table& t, datafile::DataFileWriter& w) {
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool WriteShaders(const Table& t, datafile::DataFileWriter& w, const std::string& shader_dir, std::string* error) {
     // The shader reader numbers the entries it reads and passes over empty slots, so a gap is
     // filled with an unused placeholder: every row keeps its index.
     std::vector<datafile::ShaderEntry> shaders;
     for (const Row& r : t.rows("shaders")) {
         while (shaders.size() < size_t(r.index)) shaders.push_back(PlaceholderShader("__unused_shader_" + std::to_string(shaders.size())));
-        shaders.push_back(PlaceholderShader(r.name));
+        if (!r.has("vertex") && !r.has("pixel")) {
+            shaders.push_back(PlaceholderShader(r.name));
+            continue;
+        }
+        std::string vertex, pixel;
+        for (auto [key, text] : {std::pair{"vertex", &vertex}, std::pair{"pixel", &pixel}})
+            if (!ReadText(shader_dir + "/" + r.get(key), text)) {
+                *error = r.file + ":" + std::to_string(r.line) + ": the " + key + " stage " + r.get(key) + " cannot be read\n";
+                return false;
+            }
+        if (!ShaderFromText(r.name, vertex, pixel, &shaders.emplace_back(), error)) return false;
     }
     datafile::write_shaders(w, shaders);
+    return true;
 }
 
 // Each moment binds by name to its compiled function, or is pending like an object event.
@@ -602,7 +621,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
     WritePaths(table, w);
-    WriteShaders(table, w);
+    if (!WriteShaders(table, w, options.shader_dir, error)) return false;
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);

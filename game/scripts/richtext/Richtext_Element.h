@@ -11,6 +11,8 @@ Value SharedNull(Instance statics);
 Value ModelCacheName(Instance element);
 // The element's methods, bound into the class statics in the class's order.
 void BindElementMethods(Instance statics);
+// draw, debug_draw_bbox and the two uniform steps, bound into the class statics.
+void BindElementDrawMethods(Instance statics);
 // Every field after the cache registration, with its initial value.
 void InitElementFields(Instance element);
 

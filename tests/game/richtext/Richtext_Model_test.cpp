@@ -7,6 +7,7 @@
 #include "Richtext_Grids.h"
 #include "Richtext_Layout_Support.h"
 #include "Richtext_Support.h"
+#include "Richtext_Calls.h"
 #include "Richtext_Test_Support.h"
 #include "Facade.h"
 
@@ -27,65 +28,10 @@ namespace richtext_model_test {
 
 using rt::Instance;
 using richtext_test::ErrorOf;
+using richtext_test::Calls;
 using richtext_test::Text;
 
 Instance Generator() { return rt::Obj(scr::__zuduraze_get_generator_state()); }
-
-// Built-ins replaced for a test: every call is logged by name with its arguments, then answered
-// by the test's answer for that name or passed on to the runner's own body.
-class Calls {
-public:
-    using Answer = std::function<Value(const std::vector<Value>&)>;
-    struct Entry {
-        std::string name;
-        std::vector<Value> args;
-    };
-    explicit Calls(std::map<std::string, Answer> watched) : m_answers(std::move(watched)) {
-        s_current = this;
-        for (const auto& [name, answer] : m_answers) {
-            int id = -1;
-            Function_Find(name.c_str(), &id);
-            const char* found = nullptr;
-            int argc = 0;
-            BuiltinCallback saved = nullptr;
-            Function_GetInfo(id, &found, &saved, &argc);
-            m_saved[name] = saved;
-            Function_Replace(name.c_str(), &Calls::Hook);
-        }
-    }
-    ~Calls() {
-        for (const auto& [name, saved] : m_saved) Function_Replace(name.c_str(), saved);
-        s_current = nullptr;
-    }
-    Calls(const Calls&) = delete;
-    Calls& operator=(const Calls&) = delete;
-
-    std::vector<Entry> log;
-    std::vector<std::vector<Value>> Of(const std::string& name) const {
-        std::vector<std::vector<Value>> found;
-        for (const Entry& e : log)
-            if (e.name == name) found.push_back(e.args);
-        return found;
-    }
-
-private:
-    static void Hook(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-        Calls* calls = s_current;
-        const std::string name = g_CurrentBuiltin ? g_CurrentBuiltin->name : "";
-        std::vector<Value> values;
-        for (int i = 0; i < argc; ++i) values.emplace_back(args[i]);
-        calls->log.push_back({name, values});
-        if (const Answer& answer = calls->m_answers[name]) {
-            Value answered = answer(values);
-            RValue_Assign(&result, answered.Raw());
-        } else if (BuiltinCallback saved = calls->m_saved[name]) {
-            saved(result, self, other, argc, args);
-        }
-    }
-    std::map<std::string, Answer> m_answers;
-    std::map<std::string, BuiltinCallback> m_saved;
-    static inline Calls* s_current = nullptr;
-};
 
 // One vertex of the text format as it lies in memory.
 struct Vertex {
