@@ -500,6 +500,13 @@ TEST(ShaderText, TheReflectionTablesFollowTheDeclarations) {
     EXPECT_FALSE(gamedata::ShaderFromText("sh_t", "layout(std140, binding = 0) uniform A { dmat3 q; };", pixel, &e, &error));
     EXPECT_NE(error.find("dmat3"), std::string::npos) << error;
     EXPECT_FALSE(gamedata::ShaderFromText("sh_t", vertex, "layout(std140, binding = 2) uniform P { float k; };", &e, &error));
+    // Damaged texts are refused or read, never thrown over.
+    for (const char* damaged : {"layout(std140, binding = 99999999999999) uniform A { float a; };",
+                                "layout(std140, binding = 0) uniform A { float a[99999999999999]; };",
+                                "layout(std140, binding = 0) uniform A { float a[0]; };",
+                                "layout(std140, binding = 0) uniform A { float a",
+                                "in vec4 in_COLOR99999999999;", "layout(binding = 77777777777) uniform sampler2D t;"})
+        EXPECT_NO_THROW(gamedata::ShaderFromText("sh_t", damaged, damaged, &e, &error)) << damaged;
 }
 
 TEST(ShaderText, ARowWhoseStageIsMissingIsRefused) {

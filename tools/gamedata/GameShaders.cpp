@@ -36,7 +36,7 @@ bool ReadStage(const std::string& source, bool pixel, datafile::ShaderStage* sta
     stage->source = source;
     // Pixel-stage constant buffers start at binding 14 on the device.
     const int32_t firstBinding = pixel ? 14 : 0;
-    static const std::regex block(R"(layout\s*\(\s*std140[^)]*binding\s*=\s*(\d+)\s*\)\s*uniform\s+(\w+)\s*\{([^}]*)\})");
+    static const std::regex block(R"(layout\s*\(\s*std140[^)]*binding\s*=\s*(\d{1,4})\s*\)\s*uniform\s+(\w+)\s*\{([^}]*)\})");
     static const std::regex member(R"((\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*;)");
     for (std::sregex_iterator b(source.begin(), source.end(), block), end; b != end; ++b) {
         const int32_t binding = std::stoi((*b)[1].str()) - firstBinding;
@@ -53,7 +53,13 @@ bool ReadStage(const std::string& source, bool pixel, datafile::ShaderStage* sta
                 *why = "the member " + (*m)[2].str() + " has a type this writer does not lay out: " + (*m)[1].str();
                 return false;
             }
-            const int32_t elements = (*m)[3].matched ? std::stoi((*m)[3].str()) : 0;
+            // Arrays past 4096 elements exceed any constant buffer.
+            const std::string count = (*m)[3].str();
+            if ((*m)[3].matched && (count.size() > 4 || std::stoi(count) < 1 || std::stoi(count) > 4096)) {
+                *why = "the array " + (*m)[2].str() + " has an unusable length: " + count;
+                return false;
+            }
+            const int32_t elements = (*m)[3].matched ? std::stoi(count) : 0;
             datafile::ShaderVariable v;
             v.name = (*m)[2].str();
             v.buffer = buffer;
@@ -76,11 +82,11 @@ bool ReadStage(const std::string& source, bool pixel, datafile::ShaderStage* sta
         }
         stage->buffers.push_back({(*b)[2].str(), binding, AlignUp(at, 16)});
     }
-    static const std::regex sampler(R"(layout\s*\(\s*binding\s*=\s*(\d+)\s*\)\s*uniform\s+sampler2D\s+(\w+)\s*;)");
+    static const std::regex sampler(R"(layout\s*\(\s*binding\s*=\s*(\d{1,4})\s*\)\s*uniform\s+sampler2D\s+(\w+)\s*;)");
     for (std::sregex_iterator s(source.begin(), source.end(), sampler), end; s != end; ++s)
         stage->samplers.push_back({(*s)[2].str(), std::stoi((*s)[1].str())});
     if (!pixel) {
-        static const std::regex input(R"((?:^|\n)\s*in\s+\w+\s+in_([A-Z]+)(\d+)\s*;)");
+        static const std::regex input(R"((?:^|\n)\s*in\s+\w+\s+in_([A-Z]+)(\d{1,2})\s*;)");
         for (std::sregex_iterator i(source.begin(), source.end(), input), end; i != end; ++i)
             stage->inputs.push_back({(*i)[1].str(), std::stoi((*i)[2].str())});
     }
