@@ -8,6 +8,7 @@
 #include "Facade.h"
 
 #include "DirectX11/Graphics_DisplayM.h"
+#include "RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,8 @@ struct DrawWorld {
     DrawWorld() {
         g_GraphicsBackend = HostBackend::Recording;
         if (!world.Boot()) return;
+        // The device's call log formats every call; neither side of the comparison should pay for it.
+        if (RecordingLog* log = RecordingDevice_Log(GR_D3D_Device)) log->enabled = false;
         element = scr::zuduraze("The quick brown fox [c_red]jumps[/c] over the lazy dog");
         rt::Call(bi::variable_struct_get({element, "starting_format"}), rt::Obj(element), {"zuduraze_fallback_font", Value()});
         draw = bi::variable_struct_get({element, "draw"});

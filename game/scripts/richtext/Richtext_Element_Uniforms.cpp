@@ -8,6 +8,10 @@
 #include "Richtext_Support.h"
 #include "Facade.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 using rt::Instance;
 
 namespace element_uniforms {
@@ -71,15 +75,33 @@ void Lookup(Instance statics, const ShaderKind& kind) {
         for (const char* uniform : kMsdfOnly) rt::StaticSet(statics, (std::string(kind.prefix) + uniform).c_str(), Handle(kind, uniform));
 }
 
-// A typewriter handle: these statics are read by text, as the typist keeps handles of the same names.
-Value TypewriterHandle(Instance statics, const ShaderKind& kind, const char* uniform) {
-    return bi::variable_struct_get({rt::ValueOf(statics), Value((std::string(kind.prefix) + uniform).c_str())});
+// A typewriter handle: these statics are read by text, as the typist keeps handles of the same
+// names; the texts are made once.
+Value TypewriterHandle(Instance statics, const ShaderKind& kind, int uniform) {
+    static const auto names = [] {
+        std::array<std::array<std::string, std::size(kTypewriter)>, 2> n;
+        for (size_t i = 0; i < std::size(kTypewriter); ++i) {
+            n[0][i] = std::string("_") + kTypewriter[i];
+            n[1][i] = std::string("_msdf_") + kTypewriter[i];
+        }
+        return n;
+    }();
+    return bi::variable_struct_get({rt::ValueOf(statics), names[kind.shader == kMsdfShader][size_t(uniform)].c_str()});
 }
 
-// Red, green and blue of a 0xBBGGRR colour read as an integer, each in 0 to 1, then the alpha.
+// Red, green and blue of a 0xBBGGRR colour read as an integer, each in 0 to 1: the bytes that
+// colour_get_red, _green and _blue give, taken here without three calls per colour.
+struct Channels {
+    double r, g, b;
+};
+Channels ChannelsOf(const Value& colour) {
+    const int64_t c = bi::int64(colour).Int64();
+    return {double(c & 0xFF) / 255, double((c >> 8) & 0xFF) / 255, double((c >> 16) & 0xFF) / 255};
+}
+
 void UploadColour(const Value& handle, const Value& colour, const Value& alpha) {
-    const Value c = bi::int64(colour);
-    bi::shader_set_uniform_f({handle, bi::colour_get_red(c) / 255, bi::colour_get_green(c) / 255, bi::colour_get_blue(c) / 255, alpha});
+    const Channels c = ChannelsOf(colour);
+    bi::shader_set_uniform_f({handle, c.r, c.g, c.b, alpha});
 }
 
 void SetUniforms(Instance self, Instance statics, const ShaderKind& kind, const Value& typist, const Value& scope) {
@@ -132,7 +154,7 @@ void SetUniforms(Instance self, Instance statics, const ShaderKind& kind, const 
             rt::Call(bi::variable_struct_get({rt::ValueOf(self), kind.typistUniforms}), self);
         }
     } else if (!Value(self[v::__tw_reveal]).IsUndefined()) {
-        auto tw = [&](int i) { return TypewriterHandle(statics, kind, kTypewriter[i]); };
+        auto tw = [&](int i) { return TypewriterHandle(statics, kind, i); };
         bi::shader_set_uniform_i({tw(0), 0});
         bi::shader_set_uniform_i({tw(1), 1});
         bi::shader_set_uniform_i({tw(2), 0});
@@ -143,15 +165,14 @@ void SetUniforms(Instance self, Instance statics, const ShaderKind& kind, const 
         bi::shader_set_uniform_f({tw(8), 1});
         bi::shader_set_uniform_f_array({tw(3), self[v::__tw_reveal_window_array]});
     } else {
-        bi::shader_set_uniform_i({TypewriterHandle(statics, kind, kTypewriter[1]), 0});
+        bi::shader_set_uniform_i({TypewriterHandle(statics, kind, 1), 0});
     }
     if (kind.shader == kMsdfShader) {
         L(8); bi::shader_set_uniform_f({statics[v::_msdf_u_vShadowOffsetAndSoftness], self[v::__msdf_shadow_xoffset],
                                         self[v::__msdf_shadow_yoffset], self[v::__msdf_shadow_softness]});
         UploadColour(statics[v::_msdf_u_vShadowColour], self[v::__msdf_shadow_colour], self[v::__msdf_shadow_alpha]);
-        const Value border = bi::int64(self[v::__msdf_border_colour]);
-        bi::shader_set_uniform_f({statics[v::_msdf_u_vBorderColour], bi::colour_get_red(border) / 255,
-                                  bi::colour_get_green(border) / 255, bi::colour_get_blue(border) / 255});
+        const Channels border = ChannelsOf(self[v::__msdf_border_colour]);
+        bi::shader_set_uniform_f({statics[v::_msdf_u_vBorderColour], border.r, border.g, border.b});
         bi::shader_set_uniform_f({statics[v::_msdf_u_fBorderThickness], self[v::__msdf_border_thickness]});
         const Value target = bi::surface_get_target();
         if (target >= 0)
