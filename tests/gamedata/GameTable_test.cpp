@@ -154,7 +154,10 @@ protected:
     void WriteAndLoad(const gamedata::Table& table, const std::vector<std::string>& compiled) {
         datafile::DataFileWriter writer;
         std::string error;
-        ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error)) << error;
+        // The game's shader rows name their stage files beside the table.
+        gamedata::WriteOptions options;
+        options.shader_dir = TOLVANE_ASSET_DIR "/shaders";
+        ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error, options)) << error;
         file = writer.finish();
         g_CodeChunkRead = true;
         bool loaded = false;
