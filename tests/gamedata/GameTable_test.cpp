@@ -154,7 +154,10 @@ protected:
     void WriteAndLoad(const gamedata::Table& table, const std::vector<std::string>& compiled) {
         datafile::DataFileWriter writer;
         std::string error;
-        ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error)) << error;
+        // The game's shader rows name their stage files beside the table.
+        gamedata::WriteOptions options;
+        options.shader_dir = TOLVANE_ASSET_DIR "/shaders";
+        ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error, options)) << error;
         file = writer.finish();
         g_CodeChunkRead = true;
         bool loaded = false;
@@ -358,39 +361,6 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
 
 // A sequence row reaches the sequence reader at its index, with its length, its speed and a
 // moment keyframe at each step naming the script function it calls.
-// A shader row may name a pixel stage the writer holds; its uniforms go into the stage's
-// register block. A name the writer does not hold is refused.
-TEST_F(GameFile, ShaderRowsTakeTheirNamedPixelStage) {
-    struct Case {
-        const char* row;
-        std::vector<std::string> present, absent;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"0 sh_a pixel=shadow\n", {"u_vShadowDelta", "u_vShadowColor", "u_vTexel"}, {"u_vOutlineColor"}, ""},
-        {"0 sh_a pixel=outline_8dir_2px\n", {"u_vOutlineColor", "vec2(-2, -2)"}, {"u_vShadowColor"}, ""},
-        {"0 sh_a\n", {}, {"u_vTexel"}, ""},
-        {"0 sh_a pixel=glow\n", {}, {}, "shaders.txt: sh_a: no pixel stage named \"glow\""},
-    };
-    for (const Case& c : cases) {
-        gamedata::Table table;
-        std::string error;
-        Texts texts = kGood;
-        texts["shaders"] = c.row;
-        ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
-        datafile::DataFileWriter writer;
-        EXPECT_EQ(gamedata::WriteGame(table, {}, writer, &pending, &error), *c.error == 0) << c.row;
-        if (*c.error) {
-            EXPECT_EQ(error, c.error);
-            continue;
-        }
-        const std::vector<uint8_t> written = writer.finish();
-        const std::string bytes(written.begin(), written.end());
-        for (const std::string& text : c.present) EXPECT_NE(bytes.find(text), std::string::npos) << c.row << text;
-        for (const std::string& text : c.absent) EXPECT_EQ(bytes.find(text), std::string::npos) << c.row << text;
-    }
-}
-
 TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
     Texts texts = With("scripts", "0 splash_end function=seq_splash_end\n1 helper\n");
     texts["sequences"] = "2 seq_a length=180 speed=30 moments=0:helper,179:seq_splash_end\n";
@@ -487,3 +457,71 @@ TEST(Citations, MismatchesAndClashesFail) {
 }
 
 }  // namespace
+
+// A shader row's stages are GLSL: the tables the runtime reads come from the declarations, with
+// std140 offsets (a vec3 then a float share a register, array elements take one each).
+TEST(ShaderText, TheReflectionTablesFollowTheDeclarations) {
+    const std::string vertex =
+        "layout(std140, row_major, binding = 0) uniform A { mat4 m[2]; };\n"
+        "layout(std140, binding = 1) uniform B { float t; vec4 c; vec2 s; int n; float arr[3]; vec3 d; float e; };\n"
+        "in vec3 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_COLOR1;\nvoid main() {}\n";
+    const std::string pixel =
+        "layout(binding = 0) uniform sampler2D tex;\n"
+        "layout(std140, binding = 14) uniform P { vec2 size; float k; };\nvoid main() {}\n";
+    datafile::ShaderEntry e;
+    std::string error;
+    ASSERT_TRUE(gamedata::ShaderFromText("sh_t", vertex, pixel, &e, &error)) << error;
+    ASSERT_EQ(e.vertex.buffers.size(), 2u);
+    EXPECT_EQ(e.vertex.buffers[1].slot, 1);
+    const struct {
+        const char* name;
+        int32_t buffer, offset, size, type, columns, elements;
+    } expected[] = {{"m", 0, 0, 128, 3, 4, 2},  {"t", 1, 0, 4, 3, 1, 0},    {"c", 1, 16, 16, 3, 4, 0},
+                    {"s", 1, 32, 8, 3, 2, 0},   {"n", 1, 40, 4, 2, 1, 0},   {"arr", 1, 48, 36, 3, 1, 3},
+                    {"d", 1, 96, 12, 3, 3, 0},  {"e", 1, 108, 4, 3, 1, 0}};
+    ASSERT_EQ(e.vertex.variables.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const datafile::ShaderVariable& v = e.vertex.variables[i];
+        EXPECT_EQ(v.name, expected[i].name);
+        EXPECT_EQ(v.buffer, expected[i].buffer) << v.name;
+        EXPECT_EQ(v.offset, expected[i].offset) << v.name;
+        EXPECT_EQ(v.size, expected[i].size) << v.name;
+        EXPECT_EQ(v.type, expected[i].type) << v.name;
+        EXPECT_EQ(v.columns, expected[i].columns) << v.name;
+        EXPECT_EQ(v.elements, expected[i].elements) << v.name;
+    }
+    EXPECT_EQ(e.vertex.buffers[1].size, 112);
+    ASSERT_EQ(e.vertex.inputs.size(), 3u);
+    EXPECT_EQ(e.vertex.inputs[2].semantic, "COLOR");
+    EXPECT_EQ(e.vertex.inputs[2].index, 1);
+    ASSERT_EQ(e.pixel.buffers.size(), 1u);
+    EXPECT_EQ(e.pixel.buffers[0].slot, 0) << "pixel blocks count from binding 14";
+    EXPECT_EQ(e.pixel.variables[1].offset, 8);
+    ASSERT_EQ(e.pixel.samplers.size(), 1u);
+    EXPECT_EQ(e.pixel.samplers[0].name, "tex");
+
+    EXPECT_FALSE(gamedata::ShaderFromText("sh_t", "layout(std140, binding = 0) uniform A { dmat3 q; };", pixel, &e, &error));
+    EXPECT_NE(error.find("dmat3"), std::string::npos) << error;
+    EXPECT_FALSE(gamedata::ShaderFromText("sh_t", vertex, "layout(std140, binding = 2) uniform P { float k; };", &e, &error));
+    // Damaged texts are refused or read, never thrown over.
+    for (const char* damaged : {"layout(std140, binding = 99999999999999) uniform A { float a; };",
+                                "layout(std140, binding = 0) uniform A { float a[99999999999999]; };",
+                                "layout(std140, binding = 0) uniform A { float a[0]; };",
+                                "layout(std140, binding = 0) uniform A { float a",
+                                "in vec4 in_COLOR99999999999;", "layout(binding = 77777777777) uniform sampler2D t;"})
+        EXPECT_NO_THROW(gamedata::ShaderFromText("sh_t", damaged, damaged, &e, &error)) << damaged;
+}
+
+TEST(ShaderText, ARowWhoseStageIsMissingIsRefused) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["shaders"] = "0 sh_a vertex=no_such.vsh pixel=no_such.fsh\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    datafile::DataFileWriter writer;
+    std::vector<std::string> pending;
+    gamedata::WriteOptions options;
+    options.shader_dir = "/nonexistent";
+    EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &pending, &error, options));
+    EXPECT_NE(error.find("no_such.vsh cannot be read"), std::string::npos) << error;
+}

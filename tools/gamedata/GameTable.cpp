@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
     {"instances", {"room", "object", "at", "creation"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
-    {"shaders", {"pixel"}},
+    {"shaders", {"vertex", "pixel"}},
     {"timelines", {"moments"}},
     {"sequences", {"length", "speed", "moments"}},
     {"fonts", {"file", "size", "range"}},

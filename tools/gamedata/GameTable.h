@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DataFileWriter.h"
+#include "ShaderChunk.h"
 
 namespace gamedata {
 
@@ -110,7 +111,13 @@ struct WriteOptions {
     OggEncoder encode_ogg;
     // Where a font row's file= is looked for (the Debian font package's folder).
     std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+    // Where a shader row's vertex= and pixel= stage files are.
+    std::string shader_dir;
 };
+// A shader asset from its two stages' GLSL: the reflection tables come from the declarations
+// (std140 uniform blocks, sampler2D bindings, "in_" vertex inputs). False with a reason in *error.
+bool ShaderFromText(const std::string& name, const std::string& vertex, const std::string& pixel,
+                    datafile::ShaderEntry* out, std::string* error);
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -458,78 +459,39 @@ datafile::ShaderEntry PlaceholderShader(const std::string& name) {
     e.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
     e.pixel.source =
         "#version 450 core\n"
-        "layout(binding = 0) uniform sampler2D gm_BaseTexture;\n"
+        "layout(binding = 0) uniform sampler2D tx_BaseTexture;\n"
         "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in vec2 v_uv;\n"
         "layout(location = 0) out vec4 o_colour;\n"
-        "void main() { o_colour = v_colour * texture(gm_BaseTexture, v_uv); }\n";
-    e.pixel.samplers = {{"gm_BaseTexture", 0}};
+        "void main() { o_colour = v_colour * texture(tx_BaseTexture, v_uv); }\n";
+    e.pixel.samplers = {{"tx_BaseTexture", 0}};
     e.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
     return e;
 }
 
-// Pixel stages a shader row asks for by name (pixel=NAME), over the placeholder's vertex stage:
-// the page effects the rich-text font bakes draw with. Each uniform is one 16-byte register.
-struct PixelEffect {
-    const char* name;
-    std::vector<std::string> uniforms;
-    const char* body;  // main(), with base = the texel under v_uv
-};
-// The largest alpha among the texels at the given offsets (in texels) around v_uv.
-#define TOLVANE_OUTLINE_BODY(OFFSETS)                                                                \
-    "const vec2 offsets[] = vec2[](" OFFSETS ");\n"                                                  \
-    "float a = 0.0;\n"                                                                               \
-    "for (int i = 0; i < offsets.length(); ++i)\n"                                                  \
-    "    a = max(a, texture(tx_BaseTexture, v_uv + offsets[i] * u_vTexel.xy).a);\n"                 \
-    "o_colour = v_colour * vec4(mix(u_vOutlineColor.rgb, base.rgb, base.a), max(base.a, a));\n"
-const PixelEffect kPixelEffects[] = {
-    {"outline_4dir", {"u_vTexel", "u_vOutlineColor"},
-     TOLVANE_OUTLINE_BODY("vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1)")},
-    {"outline_8dir", {"u_vTexel", "u_vOutlineColor"},
-     TOLVANE_OUTLINE_BODY("vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1), vec2(1, 1), vec2(-1, 1), vec2(1, -1), vec2(-1, -1)")},
-    {"outline_8dir_2px", {"u_vTexel", "u_vOutlineColor"},
-     TOLVANE_OUTLINE_BODY("vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1), vec2(1, 1), vec2(-1, 1), vec2(1, -1), "
-                          "vec2(-1, -1), vec2(2, 0), vec2(-2, 0), vec2(0, 2), vec2(0, -2), vec2(2, 2), vec2(-2, 2), "
-                          "vec2(2, -2), vec2(-2, -2)")},
-    // The glyph over its own alpha, offset by the delta and tinted.
-    {"shadow", {"u_vTexel", "u_vShadowDelta", "u_vShadowColor"},
-     "float s = texture(tx_BaseTexture, v_uv - u_vShadowDelta.xy * u_vTexel.xy).a * u_vShadowColor.a;\n"
-     "float a = base.a + s * (1.0 - base.a);\n"
-     "vec3 rgb = a > 0.0 ? (base.rgb * base.a + u_vShadowColor.rgb * s * (1.0 - base.a)) / a : vec3(0.0);\n"
-     "o_colour = v_colour * vec4(rgb, a);\n"},
-};
-#undef TOLVANE_OUTLINE_BODY
-
-bool EffectShader(const Row& r, datafile::ShaderEntry* e, std::string* error) {
-    const std::string wanted = r.get("pixel");
-    for (const PixelEffect& effect : kPixelEffects) {
-        if (wanted != effect.name) continue;
-        std::string block = "layout(std140, binding = 14) uniform PsGlobals {";
-        e->pixel.buffers = {{"PsGlobals", 0, int32_t(16 * effect.uniforms.size())}};
-        for (size_t i = 0; i < effect.uniforms.size(); ++i) {
-            block += " vec4 " + effect.uniforms[i] + ";";
-            e->pixel.variables.push_back({effect.uniforms[i], 0, int32_t(16 * i), 16, 3, 4, 1, 0});
-        }
-        e->pixel.samplers = {{"tx_BaseTexture", 0}};
-        e->pixel.source = "#version 450 core\n" + block +
-                          " };\nlayout(binding = 0) uniform sampler2D tx_BaseTexture;\n"
-                          "layout(location = 0) in vec4 v_colour;\nlayout(location = 1) in vec2 v_uv;\n"
-                          "layout(location = 0) out vec4 o_colour;\n"
-                          "void main() {\nvec4 base = texture(tx_BaseTexture, v_uv);\n" +
-                          effect.body + "}\n";
-        return true;
-    }
-    *error = "shaders.txt: " + r.name + ": no pixel stage named \"" + wanted + "\"";
-    return false;
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
-bool WriteShaders(const Table& t, datafile::DataFileWriter& w, std::string* error) {
+bool WriteShaders(const Table& t, datafile::DataFileWriter& w, const std::string& shader_dir, std::string* error) {
     // The shader reader numbers the entries it reads and passes over empty slots, so a gap is
     // filled with an unused placeholder: every row keeps its index.
     std::vector<datafile::ShaderEntry> shaders;
     for (const Row& r : t.rows("shaders")) {
         while (shaders.size() < size_t(r.index)) shaders.push_back(PlaceholderShader("__unused_shader_" + std::to_string(shaders.size())));
-        shaders.push_back(PlaceholderShader(r.name));
-        if (!r.get("pixel").empty() && !EffectShader(r, &shaders.back(), error)) return false;
+        if (!r.has("vertex") && !r.has("pixel")) {
+            shaders.push_back(PlaceholderShader(r.name));
+            continue;
+        }
+        std::string vertex, pixel;
+        for (auto [key, text] : {std::pair{"vertex", &vertex}, std::pair{"pixel", &pixel}})
+            if (!ReadText(shader_dir + "/" + r.get(key), text)) {
+                *error = r.file + ":" + std::to_string(r.line) + ": the " + key + " stage " + r.get(key) + " cannot be read\n";
+                return false;
+            }
+        if (!ShaderFromText(r.name, vertex, pixel, &shaders.emplace_back(), error)) return false;
     }
     datafile::write_shaders(w, shaders);
     return true;
@@ -659,7 +621,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
     WritePaths(table, w);
-    if (!WriteShaders(table, w, error)) return false;
+    if (!WriteShaders(table, w, options.shader_dir, error)) return false;
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);

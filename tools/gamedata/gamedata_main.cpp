@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--fonts FONT_DIR]\n");
         return 2;
     }
+    options.shader_dir = std::string(argv[1]) + "/shaders";
     gamedata::Table table;
     std::string error;
     if (!gamedata::ReadTable(argv[1], &table, &error)) {

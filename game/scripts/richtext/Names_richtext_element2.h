@@ -1,7 +1,6 @@
 // Names of the text element's regions, box, page, reveal and retired methods.
 TXL_DEFINE_VARIABLE(__tick)
 TXL_DEFINE_VARIABLE(__update_bbox_matrix)
-TXL_DEFINE_VARIABLE(__update_matrix)
 TXL_DEFINE_VARIABLE(__window_array)
 TXL_DEFINE_VARIABLE(__window_index)
 TXL_DEFINE_VARIABLE(get_bbox)

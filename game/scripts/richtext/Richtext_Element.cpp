@@ -231,6 +231,7 @@ TXL_SCRIPT(__zuduraze_class_element) {
         rt::StaticSet(statics, "__ecache_name_array", cache[v::__ecache_name_array]);
         rt::BindElementMethods(statics);
         rt::BindElementQueryMethods(statics);
+        rt::BindElementDrawMethods(statics);
     }
     L(2); self[v::__text] = argument[0];
     self[v::__unique_id] = argument[1];

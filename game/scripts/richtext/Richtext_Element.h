@@ -13,6 +13,8 @@ Value ModelCacheName(Instance element);
 void BindElementMethods(Instance statics);
 // The region, box, page, reveal and retired methods, after the others.
 void BindElementQueryMethods(Instance statics);
+// draw, debug_draw_bbox and the two uniform steps, bound into the class statics.
+void BindElementDrawMethods(Instance statics);
 // Every field after the cache registration, with its initial value.
 void InitElementFields(Instance element);
 

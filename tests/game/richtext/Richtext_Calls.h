@@ -1,9 +1,9 @@
-// Built-ins replaced for a rich-text test, shared by the test programs that watch what the
-// library asks of the runner.
+// Built-ins replaced for a test, shared by the rich text tests that watch what reaches the device.
 #pragma once
 
-#include "Code_Function.h"
 #include "Facade.h"
+
+#include "Code_Function.h"
 
 #include <functional>
 #include <map>

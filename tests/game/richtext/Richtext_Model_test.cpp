@@ -29,6 +29,7 @@ namespace richtext_model_test {
 using rt::Instance;
 using richtext_test::Calls;
 using richtext_test::ErrorOf;
+using richtext_test::Calls;
 using richtext_test::Text;
 
 Instance Generator() { return rt::Obj(scr::__zuduraze_get_generator_state()); }
