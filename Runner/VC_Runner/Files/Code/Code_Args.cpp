@@ -270,7 +270,7 @@ const RValue* Arg_GetMethod(const RValue* args, int n, QBObjectBase* self, QBObj
     return method;
 }
 
-int64_t Arg_GetRef(const RValue* args, int n, uint32_t typeId, bool quiet) {
+int64_t Arg_ReadRef(const RValue* args, int n, uint32_t typeId, bool quiet) {
     const RValue* v = &args[n];
     if (RValue_Kind(v) != KIND_REF) return Arg_ReadInt32(v, n);
     uint32_t type = Ref_Type(v->i64);

@@ -23,10 +23,24 @@ bool Arg_ReadBool(const RValue* value, int n);
 const char* Arg_ReadString(const RValue* value, int n);
 RValueArray* Arg_ReadArray(const RValue* value, int n, bool forWrite);
 
-inline double Arg_GetReal(const RValue* args, int n) { return Arg_ReadReal(&args[n], n); }
-inline float Arg_GetFloat(const RValue* args, int n) { return Arg_ReadFloat(&args[n], n); }
-inline int32_t Arg_GetInt32(const RValue* args, int n) { return Arg_ReadInt32(&args[n], n); }
-inline uint32_t Arg_GetUInt32(const RValue* args, int n) { return Arg_ReadUInt32(&args[n], n); }
+// A plain number in range, the common case, is read in line; everything else by the readers
+// above, with the same results.
+RVALUE_INLINE double Arg_GetReal(const RValue* args, int n) {
+    return RValue_Kind(&args[n]) == KIND_NUMBER ? args[n].real : Arg_ReadReal(&args[n], n);
+}
+RVALUE_INLINE float Arg_GetFloat(const RValue* args, int n) {
+    return RValue_Kind(&args[n]) == KIND_NUMBER ? static_cast<float>(args[n].real) : Arg_ReadFloat(&args[n], n);
+}
+RVALUE_INLINE int32_t Arg_GetInt32(const RValue* args, int n) {
+    if (RValue_Kind(&args[n]) == KIND_NUMBER && args[n].real > -2147483649.0 && args[n].real < 2147483648.0)
+        return static_cast<int32_t>(args[n].real);
+    return Arg_ReadInt32(&args[n], n);
+}
+RVALUE_INLINE uint32_t Arg_GetUInt32(const RValue* args, int n) {
+    if (RValue_Kind(&args[n]) == KIND_NUMBER && args[n].real >= 0 && args[n].real < 4294967296.0)
+        return static_cast<uint32_t>(args[n].real);
+    return Arg_ReadUInt32(&args[n], n);
+}
 inline int64_t Arg_GetInt64(const RValue* args, int n) { return Arg_ReadInt64(&args[n], n); }
 inline bool Arg_GetBool(const RValue* args, int n) { return Arg_ReadBool(&args[n], n); }
 
@@ -46,7 +60,12 @@ const RValue* Arg_GetMethod(const RValue* args, int n, QBObjectBase* self, QBObj
 
 // Reference readers: the payload of a ref of typeId; -1 for a ref of another type; any other
 // kind is read as an int32.
-int64_t Arg_GetRef(const RValue* args, int n, uint32_t typeId, bool quiet);
+int64_t Arg_ReadRef(const RValue* args, int n, uint32_t typeId, bool quiet);
+// A reference of the type asked for, the common case, is read in line.
+RVALUE_INLINE int64_t Arg_GetRef(const RValue* args, int n, uint32_t typeId, bool quiet) {
+    if (RValue_Kind(&args[n]) == KIND_REF && Ref_Type(args[n].i64) == typeId) return args[n].i64;
+    return Arg_ReadRef(args, n, typeId, quiet);
+}
 int32_t Arg_GetRefIndex(const RValue* args, int n, uint32_t typeId, int32_t max, void* const* table, bool quiet,
                         bool quietType);
 int32_t Arg_GetRefChecked(const RValue* args, int n, uint32_t typeId, bool (*isValid)(int32_t), bool quiet,
