@@ -95,7 +95,8 @@ RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& re
         return Extension_CallByIndex(self, other, result, argc, index, args);
     }
     // Bit copies: the callee only reads them and the caller's values keep their references.
-    auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+    RValue few[8];
+    auto* values = argc <= 8 ? few : static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc)));
     for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
 
     RValue_Free(&result);
