@@ -59,6 +59,35 @@ TEST_F(ArgReaders, ReferencesArraysAndStructs) {
     EXPECT_EQ(ReportOf([&] { Instance_RequireContext(nullptr); }), "fn() must be called in an instance context");
 }
 
+// Numbers at the edges of the integer ranges: the conversion wraps as a 64-bit truncation
+// would, and NaN and the infinities read 0.
+TEST_F(ArgReaders, NumbersAtTheIntegerEdges) {
+    struct Case {
+        double d;
+        int32_t i32;
+        uint32_t u32;
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const Case cases[] = {{2147483647.9, 2147483647, 2147483647u},  {2147483648.0, INT32_MIN, 2147483648u},
+                          {-2147483648.5, INT32_MIN, 2147483648u},  {-2147483649.0, INT32_MAX, 2147483648u},
+                          {4294967295.5, -1, 4294967295u},          {4294967301.0, 5, 5u},
+                          {-1.0, -1, 4294967295u},                  {-0.7, 0, 0u},
+                          {3.9, 3, 3u},                             {nan, 0, 0u},
+                          {inf, 0, 0u},                             {-inf, 0, 2147483648u}};
+    for (const Case& c : cases) {
+        Val v = Num(c.d);
+        EXPECT_EQ(Arg_GetInt32(&v.v, 0), c.i32) << c.d;
+        EXPECT_EQ(Arg_GetUInt32(&v.v, 0), c.u32) << c.d;
+        EXPECT_EQ(Arg_GetInt32(&v.v, 0), Arg_ReadInt32(&v.v, 0)) << c.d;
+        EXPECT_EQ(Arg_GetUInt32(&v.v, 0), Arg_ReadUInt32(&v.v, 0)) << c.d;
+    }
+    Val tenth = Num(0.1);
+    EXPECT_EQ(Arg_GetFloat(&tenth.v, 0), 0.1f);
+    Val truth = Bool(true);
+    EXPECT_EQ(Arg_GetInt32(&truth.v, 0), 1);
+    EXPECT_EQ(Arg_GetReal(&truth.v, 0), 1.0);
+}
+
 TEST(ArgReaderNames, UnknownFunctionOutsideABuiltin) {
     g_CurrentBuiltin = nullptr;
     Val v = Str("x");

@@ -168,6 +168,65 @@ TEST_F(VertexBufferTest, RepeatedElementsFillInOrderAndColourWordsClampAlpha) {
         EXPECT_EQ(Vertex_ColourWord(0xAB123456, c.alpha), c.top << 24 | 0x123456) << c.alpha;
 }
 
+// Each element goes to the first element of the format that fits it and is still free, whatever
+// order the vertex is written in, and the order a vertex was written in does not carry over to
+// the next one.
+TEST_F(VertexBufferTest, EachVertexFillsTheFirstFreeFittingElementInAnyOrder) {
+    // float2 at 0, colour at 8, float2 at 12, float1 at 20: stride 24.
+    Call("vertex_format_begin");
+    Call("vertex_format_add_custom", {Num(2), Num(5)});
+    Call("vertex_format_add_colour");
+    Call("vertex_format_add_custom", {Num(2), Num(5)});
+    Call("vertex_format_add_custom", {Num(1), Num(5)});
+    const Val format = Call("vertex_format_end");
+    const Val vb = Call("vertex_create_buffer_ext", {Num(16)});  // grows while written
+    Call("vertex_begin", {vb, format});
+    enum Write { First, Colour, Second, Last };
+    struct Case {
+        std::vector<Write> order;
+        bool warns;  // the colour written before an earlier element
+    };
+    const Case cases[] = {{{First, Colour, Second, Last}, false}, {{Colour, First, Second, Last}, true},
+                          {{First, Second, Colour, Last}, false}, {{Last, First, Colour, Second}, false},
+                          {{First, Colour, Second, Last}, false}, {{Last, Colour, First, Second}, true},
+                          {{First, Colour, Second, Last}, false}};
+    // The two float2 writes carry their order (the first written lands at 0), so each vertex's
+    // bytes say where every write went.
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const double base = 100.0 * double(n);
+        size_t pairs = 0;
+        const size_t before = console.Text().size();
+        for (Write w : cases[n].order) {
+            if (w == Colour) Call("vertex_colour", {vb, Num(double(n)), Num(1)});
+            if (w == Last) Call("vertex_float1", {vb, Num(base + 9)});
+            if (w == First || w == Second) {
+                Call("vertex_float2", {vb, Num(base + double(pairs) * 10), Num(base + double(pairs) * 10 + 1)});
+                ++pairs;
+            }
+        }
+        const Buffer_Vertex* v = Vb(vb);
+        ASSERT_EQ(v->vertexCount, int32_t(n + 1));
+        const size_t at = n * 24;
+        EXPECT_EQ(FloatAt(v, at), base) << n;
+        EXPECT_EQ(FloatAt(v, at + 4), base + 1) << n;
+        EXPECT_EQ(WordAt(v, at + 8), 0xFF000000u | uint32_t(n)) << n;
+        EXPECT_EQ(FloatAt(v, at + 12), base + 10) << n;
+        EXPECT_EQ(FloatAt(v, at + 16), base + 11) << n;
+        EXPECT_EQ(FloatAt(v, at + 20), base + 9) << n;
+        EXPECT_EQ(console.Text().find("out of order", before) != std::string::npos, cases[n].warns) << n;
+    }
+    // A third float2 finds both taken and changes nothing; the vertex goes on.
+    Call("vertex_float2", {vb, Num(1), Num(2)});
+    Call("vertex_colour", {vb, Num(0), Num(1)});
+    Call("vertex_float2", {vb, Num(3), Num(4)});
+    EXPECT_EQ(ReportOfCall("vertex_float2", {vb, Num(5), Num(6)}),
+              "VERTEX BUILDER: element already written, must write the whole vertex first\n\n");
+    EXPECT_EQ(ReportOfCall("vertex_float1", {vb, Num(7)}), "");
+    EXPECT_EQ(Vb(vb)->vertexCount, int32_t(std::size(cases) + 1));
+    EXPECT_EQ(FloatAt(Vb(vb), 24 * std::size(cases) + 12), 3);
+    EXPECT_EQ(Vb(vb)->used, uint32_t(24 * (std::size(cases) + 1)));
+}
+
 TEST_F(VertexBufferTest, DataGrowsByHalfPlusAVertexWhenAVertexNoLongerFits) {
     const Val format = PosColourTex();
     const Val vb = Call("vertex_create_buffer_ext", {Num(10)});

@@ -181,20 +181,23 @@ struct Walk {
             L = R = CurveParameter(L + hw, my);
             T = B = my;
         }
+        // Each number once per quad: its six vertices share them.
         const Value& vb = vertexBuffer;
-        auto vertex = [&](double x, double y, double nx, const Value& u, const Value& v, double cy) {
-            bi::vertex_position_3d({vb, x, y, z});
-            bi::vertex_normal({vb, nx, spriteWord, effects});
+        const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
+        const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
+        auto vertex = [&](const Value& x, const Value& y, const Value& nx, const Value& u, const Value& v, const Value& cy) {
+            bi::vertex_position_3d({vb, x, y, zv});
+            bi::vertex_normal({vb, nx, word, fx});
             bi::vertex_argb({vb, writeColour});
             bi::vertex_texcoord({vb, u, v});
-            bi::vertex_float2({vb, scale, cy});
+            bi::vertex_float2({vb, sc, cy});
         };
-        vertex(L, T, hw, uL, vT, hh);
-        vertex(R, B, -hw, uR, vB, -hh);
-        vertex(L, B, hw, uL, vB, -hh);
-        vertex(R, B, -hw, uR, vB, -hh);
-        vertex(L, T, hw, uL, vT, hh);
-        vertex(R, T, -hw, uR, vT, hh);
+        vertex(left, top, nxL, uL, vT, cyT);
+        vertex(right, bottom, nxR, uR, vB, cyB);
+        vertex(left, bottom, nxL, uL, vB, cyB);
+        vertex(right, bottom, nxR, uR, vB, cyB);
+        vertex(left, top, nxL, uL, vT, cyT);
+        vertex(right, top, nxR, uR, vT, cyT);
     }
 
     void Glyph(int k) {

@@ -270,7 +270,7 @@ const RValue* Arg_GetMethod(const RValue* args, int n, QBObjectBase* self, QBObj
     return method;
 }
 
-int64_t Arg_GetRef(const RValue* args, int n, uint32_t typeId, bool quiet) {
+int64_t Arg_ReadRef(const RValue* args, int n, uint32_t typeId, bool quiet) {
     const RValue* v = &args[n];
     if (RValue_Kind(v) != KIND_REF) return Arg_ReadInt32(v, n);
     uint32_t type = Ref_Type(v->i64);
@@ -281,8 +281,8 @@ int64_t Arg_GetRef(const RValue* args, int n, uint32_t typeId, bool quiet) {
     return -1;
 }
 
-int32_t Arg_GetRefIndex(const RValue* args, int n, uint32_t typeId, int32_t max, void* const* table, bool quiet,
-                        bool quietType) {
+int32_t Arg_ReadRefIndex(const RValue* args, int n, uint32_t typeId, int32_t max, void* const* table, bool quiet,
+                         bool quietType) {
     auto index = static_cast<int32_t>(Arg_GetRef(args, n, typeId, quietType));
     if (!quiet && (index < 0 || index >= max || (table && !table[index])))
         Error_Report("%s argument %d invalid reference to (%s) - requested %d max is %d", Function_CurrentName(), n + 1,

@@ -77,6 +77,16 @@ void Function_AddNotImplemented(const char* const* names, size_t count) {
     }
 }
 
+namespace {
+// Field by field: the caller has usually just stored the value that way, and a load of the whole
+// 16 bytes could not be served from those smaller stores.
+[[gnu::always_inline]] inline void CopyBits(RValue* to, const RValue* from) {
+    to->i64 = from->i64;
+    to->flags = from->flags;
+    to->kind = from->kind;
+}
+}  // namespace
+
 RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args) {
     // An extension function resolved by name has an id of its own, not a built-in table row.
     if (index >= EXTENSION_ID_BASE) {
@@ -85,8 +95,9 @@ RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& re
         return Extension_CallByIndex(self, other, result, argc, index, args);
     }
     // Bit copies: the callee only reads them and the caller's values keep their references.
-    auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
-    for (int i = 0; i < argc; ++i) std::memcpy(&values[i], args[i], sizeof(RValue));
+    RValue few[8];
+    auto* values = argc <= 8 ? few : static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc)));
+    for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
 
     RValue_Free(&result);
     result.i64 = 0;

@@ -8,6 +8,11 @@ struct RefString;
 struct RValueArray;
 struct QBObjectBase;
 
+// The small value helpers below are forced in line everywhere. Code built without optimisation
+// would otherwise emit out-of-line copies of them, and the link may keep those copies for the
+// optimised runtime too.
+#define RVALUE_INLINE [[gnu::always_inline]] inline
+
 enum RValueKind : uint32_t {
     KIND_NUMBER = 0,
     KIND_STRING = 1,
@@ -69,11 +74,11 @@ enum RefType : uint32_t {
     REF_TIME_SOURCE = 0x8000005,
 };
 
-inline constexpr int64_t Ref_Make(uint32_t typeId, int32_t index) {
+RVALUE_INLINE constexpr int64_t Ref_Make(uint32_t typeId, int32_t index) {
     return static_cast<int64_t>((static_cast<uint64_t>(typeId) << 32) | static_cast<uint32_t>(index));
 }
-inline constexpr uint32_t Ref_Type(int64_t handle) { return static_cast<uint32_t>(static_cast<uint64_t>(handle) >> 32); }
-inline constexpr int32_t Ref_Index(int64_t handle) { return static_cast<int32_t>(static_cast<uint32_t>(handle)); }
+RVALUE_INLINE constexpr uint32_t Ref_Type(int64_t handle) { return static_cast<uint32_t>(static_cast<uint64_t>(handle) >> 32); }
+RVALUE_INLINE constexpr int32_t Ref_Index(int64_t handle) { return static_cast<int32_t>(static_cast<uint32_t>(handle)); }
 
 struct RValue {
     union {
@@ -90,8 +95,8 @@ struct RValue {
 };
 static_assert(sizeof(RValue) == 16, "RValue is a 16-byte value");
 
-inline uint32_t RValue_Kind(const RValue* v) { return v->kind & KIND_MASK; }
-inline bool RValue_HoldsRef(const RValue* v) { return (KIND_REFERENCE_MASK >> (v->kind & 31)) & 1; }
+RVALUE_INLINE uint32_t RValue_Kind(const RValue* v) { return v->kind & KIND_MASK; }
+RVALUE_INLINE bool RValue_HoldsRef(const RValue* v) { return (KIND_REFERENCE_MASK >> (v->kind & 31)) & 1; }
 
 // ---- Lifetime -------------------------------------------------------------------------------
 
@@ -100,13 +105,13 @@ void RValue_AddRefObject(RValue* dst, const RValue* src);
 void RValue_ReleaseString(RValue* v) noexcept;
 
 // Takes the reference part of src into dst's payload; the caller copies kind and flags.
-inline void RValue_AddRef(RValue* dst, const RValue* src);
+RVALUE_INLINE void RValue_AddRef(RValue* dst, const RValue* src);
 // As RValue_AddRef, but an array's count and owner stay as they are (member copies between objects).
 void RValue_AddRefBarrier(RValue* dst, const RValue* src);
 // Drops the reference the value holds; kind and flags are left unchanged.
 void RValue_Release(RValue* v);
 
-inline void RValue_Free(RValue* v) noexcept {
+RVALUE_INLINE void RValue_Free(RValue* v) noexcept {
     if (RValue_HoldsRef(v)) {
         if (RValue_Kind(v) == KIND_STRING)
             RValue_ReleaseString(v);
@@ -115,17 +120,17 @@ inline void RValue_Free(RValue* v) noexcept {
     }
 }
 
-inline void RValue_FreeGuarded(RValue* v) noexcept { RValue_Free(v); }
+RVALUE_INLINE void RValue_FreeGuarded(RValue* v) noexcept { RValue_Free(v); }
 // A result naming a resource: frees the old value, then a KIND_REF of that type and index with
 // no flags.
-inline void RValue_SetRef(RValue* v, uint32_t type, int32_t index) {
+RVALUE_INLINE void RValue_SetRef(RValue* v, uint32_t type, int32_t index) {
     RValue_Free(v);
     v->i64 = Ref_Make(type, index);
     v->flags = 0;
     v->kind = KIND_REF;
 }
 
-inline void RValue_Copy(RValue* dst, const RValue* src) {
+RVALUE_INLINE void RValue_Copy(RValue* dst, const RValue* src) {
     dst->kind = src->kind;
     dst->flags = src->flags;
     if (RValue_HoldsRef(src))
@@ -133,66 +138,66 @@ inline void RValue_Copy(RValue* dst, const RValue* src) {
     else
         dst->i64 = src->i64;
 }
-inline RValue* RValue_CopyReturn(RValue* dst, const RValue* src) {
+RVALUE_INLINE RValue* RValue_CopyReturn(RValue* dst, const RValue* src) {
     RValue_Copy(dst, src);
     return dst;
 }
 // dst and src must be different values.
-inline void RValue_CopyInto(RValue* dst, const RValue* src) {
+RVALUE_INLINE void RValue_CopyInto(RValue* dst, const RValue* src) {
     RValue_Free(dst);
     RValue_Copy(dst, src);
 }
 // Safe when dst is src, or when dst's old value holds the only reference to src's record.
 void RValue_Assign(RValue* dst, const RValue* src);
-inline void RValue_AssignCopy(RValue* dst, const RValue* src) { RValue_Assign(dst, src); }
+RVALUE_INLINE void RValue_AssignCopy(RValue* dst, const RValue* src) { RValue_Assign(dst, src); }
 
-inline void RValue_SetUnset(RValue* v) {
+RVALUE_INLINE void RValue_SetUnset(RValue* v) {
     v->i64 = 0;
     v->kind = KIND_UNSET;
 }
 
 // Constructors into fresh storage: payload and kind only.
-inline void RValue_InitReal(RValue* v, double d) {
+RVALUE_INLINE void RValue_InitReal(RValue* v, double d) {
     v->real = d;
     v->kind = KIND_NUMBER;
 }
-inline void RValue_InitIntReal(RValue* v, int i) { RValue_InitReal(v, static_cast<double>(i)); }
-inline void RValue_InitBool(RValue* v, bool b) {
+RVALUE_INLINE void RValue_InitIntReal(RValue* v, int i) { RValue_InitReal(v, static_cast<double>(i)); }
+RVALUE_INLINE void RValue_InitBool(RValue* v, bool b) {
     v->real = b ? 1.0 : 0.0;
     v->kind = KIND_BOOL;
 }
-inline void RValue_InitInt64(RValue* v, int64_t n) {
+RVALUE_INLINE void RValue_InitInt64(RValue* v, int64_t n) {
     v->i64 = n;
     v->kind = KIND_INT64;
 }
-inline void RValue_InitObject(RValue* v, QBObjectBase* obj) {
+RVALUE_INLINE void RValue_InitObject(RValue* v, QBObjectBase* obj) {
     v->obj = obj;
     v->kind = KIND_OBJECT;
 }
-inline void RValue_InitUndefined(RValue* v) {
+RVALUE_INLINE void RValue_InitUndefined(RValue* v) {
     v->i64 = 0;
     v->kind = KIND_UNDEFINED;
 }
 // A 32-bit asset handle (asset kind in bits 24-31, index in 0-23) as a KIND_REF value.
-inline void RValue_InitRef(RValue* v, uint32_t handle32) {
+RVALUE_INLINE void RValue_InitRef(RValue* v, uint32_t handle32) {
     v->i64 = Ref_Make(REF_OBJECT + (handle32 >> 24), static_cast<int32_t>(handle32 & 0xFFFFFF));
     v->kind = KIND_REF;
 }
 
 // Setters: free the old value, then as the constructors; flags keep their bits.
-inline void RValue_SetReal(RValue* v, double d) {
+RVALUE_INLINE void RValue_SetReal(RValue* v, double d) {
     RValue_Free(v);
     RValue_InitReal(v, d);
 }
-inline void RValue_SetIntReal(RValue* v, int i) {
+RVALUE_INLINE void RValue_SetIntReal(RValue* v, int i) {
     RValue_Free(v);
     RValue_InitIntReal(v, i);
 }
-inline void RValue_SetBool(RValue* v, bool b) {
+RVALUE_INLINE void RValue_SetBool(RValue* v, bool b) {
     RValue_Free(v);
     RValue_InitBool(v, b);
 }
-inline void RValue_SetInt64(RValue* v, int64_t n) {
+RVALUE_INLINE void RValue_SetInt64(RValue* v, int64_t n) {
     RValue_Free(v);
     RValue_InitInt64(v, n);
 }
@@ -206,13 +211,13 @@ bool RValue_ToBool(const RValue* v);
 intptr_t RValue_ToPtr(const RValue* v);
 uint32_t RValue_ToHash(const RValue* v);
 
-inline double RValue_AsReal(const RValue* v) { return RValue_Kind(v) == KIND_NUMBER ? v->real : RValue_ToReal(v); }
-inline int32_t RValue_AsInt32(const RValue* v) { return RValue_ToInt32(v); }
-inline int64_t RValue_AsInt64(const RValue* v) { return RValue_ToInt64(v); }
-inline int64_t RValue_AsInt64Copy(const RValue* v) { return RValue_ToInt64(v); }
-inline bool RValue_AsBool(const RValue* v) { return RValue_ToBool(v); }
-inline bool RValue_IsTrue(const RValue* v) { return RValue_ToBool(v); }
-inline QBObjectBase* RValue_AsObject(const RValue* v) { return RValue_Kind(v) == KIND_OBJECT ? v->obj : nullptr; }
+RVALUE_INLINE double RValue_AsReal(const RValue* v) { return RValue_Kind(v) == KIND_NUMBER ? v->real : RValue_ToReal(v); }
+RVALUE_INLINE int32_t RValue_AsInt32(const RValue* v) { return RValue_ToInt32(v); }
+RVALUE_INLINE int64_t RValue_AsInt64(const RValue* v) { return RValue_ToInt64(v); }
+RVALUE_INLINE int64_t RValue_AsInt64Copy(const RValue* v) { return RValue_ToInt64(v); }
+RVALUE_INLINE bool RValue_AsBool(const RValue* v) { return RValue_ToBool(v); }
+RVALUE_INLINE bool RValue_IsTrue(const RValue* v) { return RValue_ToBool(v); }
+RVALUE_INLINE QBObjectBase* RValue_AsObject(const RValue* v) { return RValue_Kind(v) == KIND_OBJECT ? v->obj : nullptr; }
 
 const char* RValue_KindName(const RValue* v);
 const char* Ref_TypeName(uint32_t typeId);
@@ -228,7 +233,7 @@ struct RefString {
     uint32_t length;   // bytes in bits 0-30
 };
 
-inline void RValue_AddRef(RValue* dst, const RValue* src) {
+RVALUE_INLINE void RValue_AddRef(RValue* dst, const RValue* src) {
     switch (RValue_Kind(src)) {
         case KIND_STRING:
             dst->str = src->str;

@@ -179,8 +179,9 @@ namespace {
 // The key of keyboard events as error headers print it: letters and digits as themselves.
 std::string KeyName(int32_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, char(key));
-    if (key >= 112 && key <= 123) return "F" + std::to_string(key - 111);
-    if (key >= 96 && key <= 105) return "Keypad " + std::to_string(key - 96);
+    // Appended rather than concatenated: gcc 12 warns falsely (-Wrestrict) on a literal + string.
+    if (key >= 112 && key <= 123) return std::string("F").append(std::to_string(key - 111));
+    if (key >= 96 && key <= 105) return std::string("Keypad ").append(std::to_string(key - 96));
     switch (key) {
         case 0: return "<no key>";
         case 1: return "<any key>";
@@ -202,7 +203,7 @@ std::string KeyName(int32_t key) {
         case 40: return "<Down>";
         case 45: return "<Insert>";
         case 46: return "<Delete>";
-        default: return "<" + std::to_string(key) + ">";
+        default: return std::string("<").append(std::to_string(key)).append(">");
     }
 }
 

@@ -13,19 +13,13 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-const RValue kMissingArgument = [] {
+const RValue FnArgs::kMissingArgument = [] {
     RValue v;
     v.i64 = 0;
     v.flags = 0;
     v.kind = KIND_UNDEFINED;
     return v;
 }();
-
-}  // namespace
-
-const RValue* FnArgs::At(int n) const { return n >= 0 && n < m_argc ? &m_args[n] : &kMissingArgument; }
 
 const RValue* FnArgs::Callable(int n) const {
     const RValue* v = At(n);

@@ -22,11 +22,11 @@ public:
     FnArgs& operator=(const FnArgs&) = delete;
 
     int Count() const { return m_argc; }
-    const RValue* At(int n) const;
-    double Real(int n) const { return Arg_ReadReal(At(n), n); }
-    float Float(int n) const { return Arg_ReadFloat(At(n), n); }
-    int32_t Int32(int n) const { return Arg_ReadInt32(At(n), n); }
-    uint32_t UInt32(int n) const { return Arg_ReadUInt32(At(n), n); }
+    const RValue* At(int n) const { return n >= 0 && n < m_argc ? &m_args[n] : &kMissingArgument; }
+    double Real(int n) const { return Arg_Real(At(n), n); }
+    float Float(int n) const { return Arg_Float(At(n), n); }
+    int32_t Int32(int n) const { return Arg_Int32(At(n), n); }
+    uint32_t UInt32(int n) const { return Arg_UInt32(At(n), n); }
     int64_t Int64(int n) const { return Arg_ReadInt64(At(n), n); }
     bool Bool(int n) const { return Arg_ReadBool(At(n), n); }
     // Never null: a string's text, the text form of other kinds, "" after a report.
@@ -39,6 +39,7 @@ public:
     const RValue* Callable(int n) const;
 
 private:
+    static const RValue kMissingArgument;  // undefined
     int m_argc;
     RValue* m_args;
 };

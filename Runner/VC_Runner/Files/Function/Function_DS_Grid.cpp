@@ -51,10 +51,20 @@ namespace {
 
 enum Op { OP_SET, OP_ADD, OP_MULTIPLY };
 
+// A store of a plain value over a plain value (numbers, undefined, ...) is the bit copy, with
+// nothing to count or collect; false, leaving the cell alone, for any other pair.
+inline bool PlainStore(RValue* cell, const RValue* value) {
+    if (RValue_HoldsRef(cell) || RValue_HoldsRef(value) || DS_IsCollected(value)) return false;
+    *cell = *value;
+    return true;
+}
+
 void Apply(CDS_Grid* grid, RValue* cell, const RValue* value, Op op) {
     const bool cellText = cell->kind == KIND_STRING, valueText = value->kind == KIND_STRING;
     switch (op) {
-        case OP_SET: grid->Store(DS_TYPE_GRID, cell, value); return;
+        case OP_SET:
+            if (!PlainStore(cell, value)) grid->Store(DS_TYPE_GRID, cell, value);
+            return;
         case OP_ADD:
             if (cellText && valueText) {
                 // Built to its full length: no fixed buffer to overrun.
@@ -297,6 +307,7 @@ void GridRegionOp(int argc, RValue* args, Op op) {
         for (int64_t y = dy > 0 ? y2 : y1; y >= y1 && y <= y2; y += yStep) {
             int32_t sx = int32_t(x), sy = int32_t(y), tx = int32_t(x + dx), ty = int32_t(y + dy);
             if (!src->Inside(sx, sy) || !dst->Inside(tx, ty)) continue;
+            if (op == OP_SET && PlainStore(dst->Cell(tx, ty), src->Cell(sx, sy))) continue;
             RValue value;
             RValue_Copy(&value, src->Cell(sx, sy));
             Apply(dst, dst->Cell(tx, ty), &value, op);

@@ -79,6 +79,7 @@ bool Buffer_Vertex::EnsureRoom(uint32_t stride) {
 void Buffer_Vertex::StopWriting(const VertexFormat* content) {
     writingFormat = -1;
     writtenMask = 0;
+    orderedCount = orderedMask = 0;
     elementIndex = 0;
     format = nullptr;
     if (content) elementsPerVertex = content->numElements;
@@ -157,6 +158,25 @@ void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* 
     if (vb->writingFormat < 0) return Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
     if (!f) return Error_Report("VERTEX BUILDER: vertex format invalid\n\n");
+    // Written in the format's order, every element before the next one is taken, so the search
+    // below would find that next one and warn of nothing: it is the element, when it fits.
+    if (const int32_t next = vb->orderedCount; vb->writtenMask == vb->orderedMask && next < f->numElements) {
+        const VertexFormatElement& e = f->elements[next];
+        const int32_t bytes = VertexElementWriter_Bytes(writer);
+        if (!(vb->writtenMask & e.bit) && Fits(writer, e) && (vb->writtenMask != 0 || vb->EnsureRoom(uint32_t(f->stride))) &&
+            uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) <= vb->capacity) {
+            std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
+            vb->writtenMask |= e.bit;
+            vb->orderedMask = vb->writtenMask;
+            vb->orderedCount = next + 1;
+            if (vb->writtenMask == f->elementBits) {
+                vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
+                ++vb->vertexCount;
+                vb->used += uint32_t(f->stride);
+            }
+            return;
+        }
+    }
     int found = -1;
     bool taken = false;
     for (int i = 0; i < f->numElements && found < 0; ++i) {
@@ -182,6 +202,7 @@ void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* 
                     "format declaration\n",
                     name);
     std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
+    vb->orderedCount = vb->orderedMask = 0;  // out of order: the search decides until the vertex is done
     if (vb->writtenMask == f->elementBits) {
         vb->writtenMask = 0;
         ++vb->vertexCount;
@@ -218,6 +239,7 @@ bool Vertex_Begin(int32_t index, int32_t format) {
     vb->vertexCount = 0;
     vb->elementIndex = 0;
     vb->writtenMask = 0;
+    vb->orderedCount = vb->orderedMask = 0;
     vb->writingFormat = f->id;
     vb->elementsPerVertex = f->numElements;
     vb->format = f;

@@ -17,6 +17,10 @@ struct Buffer_Vertex {
     int32_t elementIndex = 0;       // next element of the current vertex (release writers)
     int32_t elementsPerVertex = 0;  // of the format being written
     int32_t writtenMask = 0;        // elements of the current vertex written so far (checked writers)
+    // While the checked writers fill the vertex in the format's order: how many elements lead
+    // it, all written, and the mask they make (equal to writtenMask then).
+    int32_t orderedCount = 0;
+    int32_t orderedMask = 0;
     int32_t vertexCount = 0;        // complete vertices
     bool frozen = false;
     int32_t writingFormat = -1;  // between vertex_begin and vertex_end

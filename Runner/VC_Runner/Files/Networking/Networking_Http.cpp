@@ -561,7 +561,10 @@ void Http_Fetch(const HttpFetchOptions& options, HttpFetchResult* out, const std
             std::string host, path;
             int32_t port = 80;
             Http_SplitUrl(url, &host, &port, &path);
-            location = "http://" + host + (port != 80 ? ":" + std::to_string(port) : "") + location;
+            // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on a literal + string.
+            std::string absolute = "http://" + host;
+            if (port != 80) absolute.append(":").append(std::to_string(port));
+            location = absolute.append(location);
         }
         url = location;
     }
