@@ -78,6 +78,127 @@ TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer
 
 }  // namespace
 
+// ---- Layers around the passes: effect methods, shaders and begin/end scripts ----------------
+
+#include "Code_Error.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Support.h"
+
+namespace {
+
+int32_t s_scriptLayer = -1;  // the layer whose scripts are set
+
+// What a layer script saw: the event it runs in, and that it runs by an instance on the layer.
+std::string LayerScriptMark(const char* tag, txl::Instance self) {
+    const auto* inst = static_cast<const CInstance*>(self.handle.object);
+    const bool onLayer = inst && inst->m_layer == s_scriptLayer && (inst->m_instFlags & INSTANCE_ON_LAYER);
+    return std::string(tag) + std::to_string(g_CurrentEventNumber) +
+           (g_CurrentEventType == 8 && g_CurrentEventObject == s_scriptLayer && onLayer ? " " : "! ");
+}
+
+}  // namespace
+
+TXL_SCRIPT(scr_layer_begin) {
+    Trail() += LayerScriptMark("B", self);
+    return {};
+}
+TXL_SCRIPT(scr_layer_end) {
+    Trail() += LayerScriptMark("E", self);
+    return {};
+}
+
+namespace {
+
+txl::Builtin kAssetIndex{"asset_get_index"};
+
+// A layer whose effect value is 1 has an effect; its methods and the shader calls go to the trail.
+class LayerPassWorld : public RoomDrawWorld {
+protected:
+    void SetUp() override {
+        RoomDrawWorld::SetUp();
+        savedFx = Layer_EffectServices();
+        savedHooks = RoomDraw_Hooks();
+        Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_NUMBER && RValue_ToReal(v) == 1; };
+        Layer_EffectServices().callLayerMethod = [](const RValue*, const char* method, int32_t layer) {
+            const bool ok = g_CurrentEventType == 8 && g_CurrentEventObject == layer;
+            Trail() += std::string(method) + std::to_string(g_CurrentEventNumber) + (ok ? " " : "! ");
+        };
+        RoomDraw_Hooks().setShader = [](int32_t shader) { Trail() += "S" + std::to_string(shader) + " "; };
+        RoomDraw_Hooks().currentShader = [] { return -1; };
+    }
+    void TearDown() override {
+        Layer_EffectServices() = savedFx;
+        RoomDraw_Hooks() = savedHooks;
+        s_scriptLayer = -1;
+    }
+    static CLayer* LayerOf(const CInstance* inst) { return Layer_FindById(Run_GetCurrentRoom(), inst->m_layer); }
+    LayerEffectServices savedFx;
+    RoomDrawHooks savedHooks;
+};
+
+// Each pass brackets the layer: effect begin, shader, begin script, the instances, end script,
+// shader off, effect end; the scripts run as the pass's draw event on the layer.
+TEST_F(LayerPassWorld, EveryPassBracketsALayerWithItsEffectShaderAndScripts) {
+    CInstance* mid = world.Create(0, 0, "obj_mid");
+    CLayer* layer = LayerOf(mid);
+    ASSERT_NE(layer, nullptr);
+    s_scriptLayer = layer->id;
+    layer->shaderId = 5;
+    RValue_SetReal(&layer->effect, 1);
+    // Script indexes as plain numbers.
+    RValue begin{}, end{};
+    RValue_SetReal(&begin, kAssetIndex({"scr_layer_begin"}).Real());
+    RValue_SetReal(&end, kAssetIndex({"scr_layer_end"}).Real());
+    ASSERT_GE(RValue_ToReal(&begin), 0);
+    layer->SetBeginScript(&begin);
+    layer->SetEndScript(&end);
+    Trail().clear();
+    world.Step(1);
+    std::string expected;
+    const std::pair<int, const char*> passes[] = {{76, "pre"},  {72, "begin"},    {0, "mid"}, {73, "end"},
+                                                  {77, "post"}, {74, "guibegin"}, {64, "gui"}, {75, "guiend"}};
+    for (const auto& [n, name] : passes) {
+        const std::string num = std::to_string(n);
+        expected += "layer_begin" + num + " S5 B" + num + " " + name + (n == 75 ? "" : " ") + "E" + num +
+                    " S-1 layer_end" + num + " ";
+    }
+    EXPECT_EQ(Trail(), expected);
+    // The script's instance leaves the layer afterwards; the event is put back.
+    EXPECT_EQ(CameraManager().layerScriptInstance->m_layer, -1);
+    EXPECT_EQ(CameraManager().layerScriptInstance->m_instFlags & INSTANCE_ON_LAYER, 0u);
+}
+
+// Without layer scripts an event pass touches only the layer of the one instance that has the
+// event, walks every visible layer when more have it, and nothing when none does.
+TEST_F(LayerPassWorld, WithoutScriptsTheEventPassesTouchOnlyTheLayersTheyMust) {
+    CInstance* mid = world.Create(0, 0, "obj_mid");
+    CInstance* deep = world.Create(0, 0, "obj_deep");
+    // The deep instance on a deeper layer of its own.
+    CRoom* room = Run_GetCurrentRoom();
+    Room_RemoveInstanceFromLayer(room, deep);
+    Room_AddInstanceToLayer(room, deep, Layer_Create(room, 100, "deep"));
+    LayerOf(mid)->shaderId = 5;
+    LayerOf(deep)->shaderId = 7;
+    ASSERT_NE(LayerOf(mid), LayerOf(deep));
+    Trail().clear();
+    world.Step(1);
+    // Only obj_mid has Draw Begin (72) and the rest; both objects have Draw (0).
+    auto single = [](const char* name) { return std::string("S5 ") + name + " S-1 "; };
+    std::string expected = single("pre") + single("begin") + "S7 deep S-1 S5 mid S-1 " + single("end") +
+                           single("post") + single("guibegin") + single("gui") + "S5 guiendS-1 ";
+    EXPECT_EQ(Trail(), expected);
+
+    world.Create(0, 0, "obj_mid");  // two instances have the events: the walk visits every layer
+    Trail().clear();
+    world.Step(1);
+    auto walk = [](const char* name) { return std::string("S7 S-1 S5 ") + name + " " + name + " S-1 "; };
+    expected = walk("pre") + walk("begin") + "S7 deep S-1 S5 mid mid S-1 " + walk("end") + walk("post") +
+               walk("guibegin") + walk("gui") + "S7 S-1 S5 guiendguiendS-1 ";
+    EXPECT_EQ(Trail(), expected);
+}
+
+}  // namespace
+
 // ---- The application surface, views into surfaces, the GUI layer and the cursor -------------
 // On the recording device: what the draw sets up is read back from inside the events.
 
