@@ -975,11 +975,13 @@ void Room_FitWindowToViews(CRoom* room) {
             height = bottom;
         }
     }
-    int32_t displayW = 0, displayH = 0;
-    Graphics_GetDisplaySize(&displayW, &displayH);
-    // An unknown display size (0) limits nothing.
-    if (displayW > 0) width = std::min<int64_t>(width, displayW);
-    if (displayH > 0) height = std::min<int64_t>(height, displayH);
+    // Limited by the monitor, not by the drawable size the graphics layer keeps: that follows the
+    // window, so a room could never make the window grow. No monitor known: no limit.
+    int32_t monitor[4] = {0, 0, 0, 0};
+    if (GR_WindowModeHost().monitorRect && GR_WindowModeHost().monitorRect(monitor)) {
+        if (monitor[2] > 0) width = std::min<int64_t>(width, monitor[2]);
+        if (monitor[3] > 0) height = std::min<int64_t>(height, monitor[3]);
+    }
     width = std::clamp<int64_t>(width, 1, INT32_MAX);
     height = std::clamp<int64_t>(height, 1, INT32_MAX);
     const MappingWorld& world = Mapping_World();
