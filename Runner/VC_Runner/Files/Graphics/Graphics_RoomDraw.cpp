@@ -335,49 +335,51 @@ void Layer_CallEffectMethod(const CLayer* layer, const char* method, int32_t typ
     Layer_EffectServices().callLayerMethod(&layer->effect, method, layer->id);
 }
 
+namespace {
+// Frees the values a layer script call holds, also when the script throws.
+struct HeldValues {
+    RValue result{}, method{};
+    HeldValues() {
+        RValue_InitUndefined(&result);
+        RValue_InitUndefined(&method);
+    }
+    ~HeldValues() {
+        RValue_Free(&method);
+        RValue_Free(&result);
+    }
+    HeldValues(const HeldValues&) = delete;
+    HeldValues& operator=(const HeldValues&) = delete;
+};
+}  // namespace
+
 bool Layer_RunScript(int32_t layerId, const RValue* value, int32_t type, int32_t number) {
     if (!value) return false;
-    RValue result;
-    RValue_InitUndefined(&result);
-    bool ran = false;
+    HeldValues held;
     switch (RValue_Kind(value)) {
-    case KIND_OBJECT:
-        if (value->obj && QBObjectBase_IsMethod(value->obj)) {
-            LayerEventScope scope(layerId, type, number);
-            CInstance* self = CameraManager().scriptInstance;
-            RValue method;
-            RValue_InitUndefined(&method);
-            RValue_Copy(&method, value);  // the script may replace the layer's value while it runs
-            try {
-                Method_Call(self, self, &result, 0, &method, nullptr);
-            } catch (...) {
-                RValue_Free(&method);
-                RValue_Free(&result);
-                throw;
-            }
-            RValue_Free(&method);
-            ran = true;
-        }
-        break;
+    case KIND_OBJECT: {
+        if (!value->obj || !QBObjectBase_IsMethod(value->obj)) return false;
+        LayerEventScope scope(layerId, type, number);
+        CInstance* self = CameraManager().scriptInstance;
+        RValue_Copy(&held.method, value);  // the script may replace the layer's value while it runs
+        Method_Call(self, self, &held.result, 0, &held.method, nullptr);
+        return true;
+    }
     // Only numbers name scripts: undefined or a text never runs script 0.
     case KIND_NUMBER:
     case KIND_INT32:
     case KIND_INT64:
     case KIND_BOOL: {
         const int32_t index = RValue_ToInt32(value);
-        if (index == -1) break;
+        if (index == -1) return false;
         LayerEventScope scope(layerId, type, number);
         CInstance* self = LayerScriptInstance();
         OnLayer onLayer(self, layerId);
         ScriptArgs none{0, nullptr};
-        Script_Perform(index, self, self, 0, &result, &none);
-        ran = true;
-        break;
+        Script_Perform(index, self, self, 0, &held.result, &none);
+        return true;
     }
-    default: break;
+    default: return false;
     }
-    RValue_Free(&result);
-    return ran;
 }
 
 void Layer_SetShader(int32_t shader) {
