@@ -78,6 +78,127 @@ TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer
 
 }  // namespace
 
+// ---- Layers around the passes: effect methods, shaders and begin/end scripts ----------------
+
+#include "Code_Error.h"
+#include "Graphics_RoomDraw.h"
+#include "Graphics_Support.h"
+
+namespace {
+
+int32_t s_scriptLayer = -1;  // the layer whose scripts are set
+
+// What a layer script saw: the event it runs in, and that it runs by an instance on the layer.
+std::string LayerScriptMark(const char* tag, txl::Instance self) {
+    const auto* inst = static_cast<const CInstance*>(self.handle.object);
+    const bool onLayer = inst && inst->m_layer == s_scriptLayer && (inst->m_instFlags & INSTANCE_ON_LAYER);
+    return std::string(tag) + std::to_string(g_CurrentEventNumber) +
+           (g_CurrentEventType == 8 && g_CurrentEventObject == s_scriptLayer && onLayer ? " " : "! ");
+}
+
+}  // namespace
+
+TXL_SCRIPT(scr_layer_begin) {
+    Trail() += LayerScriptMark("B", self);
+    return {};
+}
+TXL_SCRIPT(scr_layer_end) {
+    Trail() += LayerScriptMark("E", self);
+    return {};
+}
+
+namespace {
+
+txl::Builtin kAssetIndex{"asset_get_index"};
+
+// A layer whose effect value is 1 has an effect; its methods and the shader calls go to the trail.
+class LayerPassWorld : public RoomDrawWorld {
+protected:
+    void SetUp() override {
+        RoomDrawWorld::SetUp();
+        savedFx = Layer_EffectServices();
+        savedHooks = RoomDraw_Hooks();
+        Layer_EffectServices().isEffect = [](const RValue* v) { return RValue_Kind(v) == KIND_NUMBER && RValue_ToReal(v) == 1; };
+        Layer_EffectServices().callLayerMethod = [](const RValue*, const char* method, int32_t layer) {
+            const bool ok = g_CurrentEventType == 8 && g_CurrentEventObject == layer;
+            Trail() += std::string(method) + std::to_string(g_CurrentEventNumber) + (ok ? " " : "! ");
+        };
+        RoomDraw_Hooks().setShader = [](int32_t shader) { Trail() += "S" + std::to_string(shader) + " "; };
+        RoomDraw_Hooks().currentShader = [] { return -1; };
+    }
+    void TearDown() override {
+        Layer_EffectServices() = savedFx;
+        RoomDraw_Hooks() = savedHooks;
+        s_scriptLayer = -1;
+    }
+    static CLayer* LayerOf(const CInstance* inst) { return Layer_FindById(Run_GetCurrentRoom(), inst->m_layer); }
+    LayerEffectServices savedFx;
+    RoomDrawHooks savedHooks;
+};
+
+// Each pass brackets the layer: effect begin, shader, begin script, the instances, end script,
+// shader off, effect end; the scripts run as the pass's draw event on the layer.
+TEST_F(LayerPassWorld, EveryPassBracketsALayerWithItsEffectShaderAndScripts) {
+    CInstance* mid = world.Create(0, 0, "obj_mid");
+    CLayer* layer = LayerOf(mid);
+    ASSERT_NE(layer, nullptr);
+    s_scriptLayer = layer->id;
+    layer->shaderId = 5;
+    RValue_SetReal(&layer->effect, 1);
+    // Script indexes as plain numbers.
+    RValue begin{}, end{};
+    RValue_SetReal(&begin, kAssetIndex({"scr_layer_begin"}).Real());
+    RValue_SetReal(&end, kAssetIndex({"scr_layer_end"}).Real());
+    ASSERT_GE(RValue_ToReal(&begin), 0);
+    layer->SetBeginScript(&begin);
+    layer->SetEndScript(&end);
+    Trail().clear();
+    world.Step(1);
+    std::string expected;
+    const std::pair<int, const char*> passes[] = {{76, "pre"},  {72, "begin"},    {0, "mid"}, {73, "end"},
+                                                  {77, "post"}, {74, "guibegin"}, {64, "gui"}, {75, "guiend"}};
+    for (const auto& [n, name] : passes) {
+        const std::string num = std::to_string(n);
+        expected += "layer_begin" + num + " S5 B" + num + " " + name + (n == 75 ? "" : " ") + "E" + num +
+                    " S-1 layer_end" + num + " ";
+    }
+    EXPECT_EQ(Trail(), expected);
+    // The script's instance leaves the layer afterwards; the event is put back.
+    EXPECT_EQ(CameraManager().layerScriptInstance->m_layer, -1);
+    EXPECT_EQ(CameraManager().layerScriptInstance->m_instFlags & INSTANCE_ON_LAYER, 0u);
+}
+
+// Without layer scripts an event pass touches only the layer of the one instance that has the
+// event, walks every visible layer when more have it, and nothing when none does.
+TEST_F(LayerPassWorld, WithoutScriptsTheEventPassesTouchOnlyTheLayersTheyMust) {
+    CInstance* mid = world.Create(0, 0, "obj_mid");
+    CInstance* deep = world.Create(0, 0, "obj_deep");
+    // The deep instance on a deeper layer of its own.
+    CRoom* room = Run_GetCurrentRoom();
+    Room_RemoveInstanceFromLayer(room, deep);
+    Room_AddInstanceToLayer(room, deep, Layer_Create(room, 100, "deep"));
+    LayerOf(mid)->shaderId = 5;
+    LayerOf(deep)->shaderId = 7;
+    ASSERT_NE(LayerOf(mid), LayerOf(deep));
+    Trail().clear();
+    world.Step(1);
+    // Only obj_mid has Draw Begin (72) and the rest; both objects have Draw (0).
+    auto single = [](const char* name) { return std::string("S5 ") + name + " S-1 "; };
+    std::string expected = single("pre") + single("begin") + "S7 deep S-1 S5 mid S-1 " + single("end") +
+                           single("post") + single("guibegin") + single("gui") + "S5 guiendS-1 ";
+    EXPECT_EQ(Trail(), expected);
+
+    world.Create(0, 0, "obj_mid");  // two instances have the events: the walk visits every layer
+    Trail().clear();
+    world.Step(1);
+    auto walk = [](const char* name) { return std::string("S7 S-1 S5 ") + name + " " + name + " S-1 "; };
+    expected = walk("pre") + walk("begin") + "S7 deep S-1 S5 mid mid S-1 " + walk("end") + walk("post") +
+               walk("guibegin") + walk("gui") + "S7 S-1 S5 guiendguiendS-1 ";
+    EXPECT_EQ(Trail(), expected);
+}
+
+}  // namespace
+
 // ---- The application surface, views into surfaces, the GUI layer and the cursor -------------
 // On the recording device: what the draw sets up is read back from inside the events.
 
@@ -92,7 +213,9 @@ TEST_F(RoomDrawWorld, InvisibleInstancesAreSkippedAndADeactivatedOneEndsItsLayer
 #include "RecordingDevice.h"
 #include "Room_Class.h"
 #include "Run_Command.h"
+#include "Run_Frame.h"
 #include "Run_Step.h"
+#include "Room_Main.h"
 #include "Win32_Mapping.h"
 
 namespace {
@@ -151,6 +274,7 @@ protected:
         Mapping_World().keepAspect = false;
         Display_Settings() = DisplaySettings{};
         RoomDraw_SpriteServices() = saved;
+        RoomDraw_Hooks() = savedHooks;
         g_RunCommand.cursorSprite = -1;
     }
     int32_t AppSurface() const { return Surface_GetApplicationSurface(); }
@@ -164,6 +288,7 @@ protected:
     CInstance* probe = nullptr;
     int32_t windowW = 0, windowH = 0;
     RoomDrawSpriteServices saved = RoomDraw_SpriteServices();
+    RoomDrawHooks savedHooks = RoomDraw_Hooks();
 };
 
 TEST_F(AppSurfaceWorld, MadeAtTheGameSizeOnTheFirstFrameAndTheTargetOfTheRoom) {
@@ -328,6 +453,109 @@ TEST_F(AppSurfaceWorld, AnUnbalancedSurfaceStackIsReportedAndTheGuiLeftOut) {
     g_ErrorPending = false;
     EXPECT_EQ(Saw().guiTarget, -2);
     EXPECT_EQ(Surface_StackDepth(), 0);
+}
+
+// Clears and taking the application surface off the stack add to the frame's clear time (a
+// clock that moves 5 per reading: each timed piece of work counts 5); the frame timing takes
+// the total once per frame.
+TEST_F(AppSurfaceWorld, TheDrawAddsItsClearsToTheFramesClearTime) {
+    static int64_t now = 0;
+    RoomDraw_Hooks().clock = [] { return now += 5; };
+    CRoom* room = Run_GetCurrentRoom();
+    struct Case {
+        bool surface, clearDisplay, showColour;
+        int64_t timed;  // pieces of work timed
+    };
+    const Case cases[] = {
+        {false, false, false, 0},
+        {true, false, false, 1},   // the application surface off the stack
+        {true, false, true, 2},    // + the room pass's colour clear
+        {true, true, false, 3},    // + the deferred window clear
+        {false, true, true, 2},    // the window clear at once + the room pass's clear
+    };
+    for (const Case& c : cases) {
+        kSurfaceEnable({c.surface ? 1 : 0});
+        room->clearDisplayBuffer = c.clearDisplay;
+        room->showBackgroundColour = c.showColour;
+        world.Step(1);
+        EXPECT_EQ(g_RunTiming.lastClearTime, 5 * c.timed) << c.surface << c.clearDisplay << c.showColour;
+        EXPECT_EQ(RoomDraw_TakeClearTime(), 0);  // taken by the frame
+    }
+}
+
+// The application surface is drawn with no shader; the one set before is set again afterwards.
+TEST_F(AppSurfaceWorld, TheApplicationSurfaceIsDrawnWithoutTheCurrentShader) {
+    static std::vector<int32_t> calls;
+    static int32_t current = -1;
+    RoomDraw_Hooks().setShader = [](int32_t shader) { calls.push_back(shader); };
+    RoomDraw_Hooks().currentShader = [] { return current; };
+    for (int32_t shader : {3, -1}) {
+        current = shader;
+        calls.clear();
+        world.Step(1);
+        const std::vector<int32_t> expected = shader == -1 ? std::vector<int32_t>{} : std::vector<int32_t>{-1, shader};
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// The window asks for the size of the visible views' ports (views off: the room), at least 8,
+// within the monitor; nothing when that is the recorded size.
+TEST_F(AppSurfaceWorld, TheWindowIsFittedToTheViewsWithinTheMonitor) {
+    world.Step(1);
+    int32_t monitor[4] = {};
+    ASSERT_TRUE(GR_WindowModeHost().monitorRect && GR_WindowModeHost().monitorRect(monitor));
+    ASSERT_EQ(Mapping_World().recordWidth, 1024);
+    ASSERT_EQ(Mapping_World().recordHeight, 576);
+    CRoom* room = Run_GetCurrentRoom();
+    const int32_t savedW = room->width, savedH = room->height;
+    auto port = [](int32_t x, int32_t y, int32_t w, int32_t h, bool visible) {
+        RoomView v{};
+        v.portX = x, v.portY = y, v.portW = w, v.portH = h, v.visible = visible;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        int32_t roomW, roomH;
+        bool views;
+        std::vector<RoomView> ports;
+        int32_t wantW, wantH;  // -1: no request
+    };
+    const Case cases[] = {
+        {"views off: the room", 640, 480, false, {port(0, 0, 5000, 5000, true)}, 640, 480},
+        {"the union of the visible ports", 100, 100, true,
+         {port(0, 0, 300, 200, true), port(300, 0, 340, 100, true), port(0, 0, 5000, 5000, false)}, 640, 200},
+        {"at least 8", 100, 100, true, {port(0, 0, 4, 2, true)}, 8, 8},
+        {"no visible view: the room", 800, 600, true, {port(0, 0, 300, 200, false)}, 800, 600},
+        {"a far port stays within 32 bits", 100, 100, true, {port(INT32_MAX, 0, INT32_MAX, 64, true)}, monitor[2], 64},
+        {"wider than the monitor", monitor[2] + 100, 480, false, {}, monitor[2], 480},
+        {"the recorded size", 1024, 576, false, {}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        room->width = c.roomW;
+        room->height = c.roomH;
+        room->enableViews = c.views;
+        for (RoomView& v : room->views) v = RoomView{};
+        for (size_t i = 0; i < c.ports.size(); ++i) room->views[i] = c.ports[i];
+        GR_WindowMode().pendingWidth = GR_WindowMode().pendingHeight = -1;
+        Room_FitWindowToViews(room);
+        EXPECT_EQ(GR_WindowMode().pendingWidth, c.wantW) << c.what;
+        EXPECT_EQ(GR_WindowMode().pendingHeight, c.wantH) << c.what;
+    }
+    room->width = savedW;
+    room->height = savedH;
+    room->enableViews = false;
+    for (RoomView& v : room->views) v = RoomView{};
+}
+
+// The header's keep-aspect option (0x10) is the draw's keep-aspect setting.
+TEST(RoomDrawOptions, KeepAspectComesFromTheHeaderOption) {
+    for (uint32_t flags : {0x20u | 0x40u, 0x10u | 0x20u | 0x40u}) {
+        TestWorld world{{WorldObject{"obj_probe"}}};
+        world.UseOptionFlags(flags);
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        EXPECT_EQ(Mapping_World().keepAspect, (flags & 0x10u) != 0) << flags;
+    }
+    Mapping_World().keepAspect = false;
 }
 
 }  // namespace

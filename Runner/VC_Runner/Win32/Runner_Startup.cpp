@@ -158,6 +158,7 @@ bool Game_InitGraphics() {
     g_InitFlagsDecideFullScreen = true;
     const uint32_t flags = g_GameHeader.optionFlags & kGameOptionFullscreen;
     if (!GR_D3D_Init(Host()->NativeWindow(), window.rect.w, window.rect.h, flags)) return false;
+    Mapping_World().keepAspect = (g_GameHeader.optionFlags & kGameOptionKeepAspect) != 0;
     console->Output("Background_InitTextures()\n");
     Background_InitTextures();
     console->Output("Sprite_InitTextures()\n");
@@ -481,6 +482,12 @@ static void InstallDebugOverlay() {
     };
     draw.cursorSprite = [] { return g_RunCommand.cursorSprite; };
     draw.cursorFrame = [] { return g_RunStep.stepCounter; };
+    draw.clock = Timing_Time;
+    draw.setShader = [](int32_t shader) {
+        if (shader == -1) Shader_Reset();
+        else if (Shader_Exists(shader)) Shader_Set(shader);
+    };
+    draw.currentShader = Shader_GetCurrent;
     g_WindowCharHook = DebugOverlay_AddInputChar;
     // What the overlay uses does not reach the game: clicks on its windows, keys in its fields.
     g_InputStepHook = [] {

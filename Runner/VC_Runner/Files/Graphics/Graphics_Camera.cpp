@@ -449,11 +449,12 @@ void CCameraManager::RoomStart(CRoom* room) {
 }
 
 void CCameraManager::RoomEnd() {
-    if (scriptInstance) {
-        GCRoots_Remove(scriptInstance);
-        if (GC_IsEnabled()) Instance_Release(scriptInstance);
-        else Instance_Delete(scriptInstance);
-        scriptInstance = nullptr;
+    for (CInstance** held : {&scriptInstance, &layerScriptInstance}) {
+        if (!*held) continue;
+        GCRoots_Remove(*held);
+        if (GC_IsEnabled()) Instance_Release(*held);
+        else Instance_Delete(*held);
+        *held = nullptr;
     }
     for (int32_t i = firstSearched < 0 ? 0 : firstSearched; i < Capacity(); ++i) {
         CCamera* camera = table[size_t(i)];
@@ -471,6 +472,7 @@ void CCameraManager::Clear() {
     for (CCamera*& held : viewCameras) held = nullptr;
     active = nullptr;
     scriptInstance = nullptr;  // forgotten, not destroyed
+    layerScriptInstance = nullptr;
     spare = nullptr;
     lastFound = -1;
 }

@@ -7,6 +7,8 @@
 #include "Background_Class.h"
 #include "Background_Main.h"
 #include "Code_Error.h"
+#include "Code_GC.h"
+#include "Code_Method.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
@@ -23,7 +25,10 @@
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
+#include "Room_Main.h"
 #include "Room_Tilemap.h"
+#include "Script_Main.h"
+#include "Win32_WindowM.h"
 #include "Win32_Mapping.h"
 
 CInstance* g_DrawingInstance = nullptr;
@@ -252,11 +257,136 @@ void Tilemap_DrawElement(const ViewBounds& rect, const CLayer* layer, const CLay
     }
 }
 
-// The layer's effect, when it has one switched on, hosts the layer's drawing.
-void CallLayerEffect(const CLayer* layer, const char* method) {
+namespace {
+
+// The event a layer's effect method or script runs in; the previous one comes back on exit,
+// also when the script throws.
+class LayerEventScope {
+public:
+    LayerEventScope(int32_t layerId, int32_t type, int32_t number)
+        : m_object(g_CurrentEventObject), m_type(g_CurrentEventType), m_number(g_CurrentEventNumber) {
+        g_CurrentEventObject = layerId;
+        g_CurrentEventType = type;
+        g_CurrentEventNumber = number;
+    }
+    ~LayerEventScope() {
+        g_CurrentEventObject = m_object;
+        g_CurrentEventType = m_type;
+        g_CurrentEventNumber = m_number;
+    }
+    LayerEventScope(const LayerEventScope&) = delete;
+    LayerEventScope& operator=(const LayerEventScope&) = delete;
+
+private:
+    int32_t m_object, m_type, m_number;
+};
+
+// The layer-script instance sits on the layer only while a script of that layer runs.
+class OnLayer {
+public:
+    OnLayer(CInstance* instance, int32_t layerId) : m_instance(instance) {
+        instance->m_instFlags |= INSTANCE_ON_LAYER;
+        instance->m_layer = layerId;
+    }
+    ~OnLayer() {
+        m_instance->m_instFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+        m_instance->m_layer = -1;
+    }
+    OnLayer(const OnLayer&) = delete;
+    OnLayer& operator=(const OnLayer&) = delete;
+
+private:
+    CInstance* m_instance;
+};
+
+CInstance* LayerScriptInstance() {
+    CCameraManager& cameras = CameraManager();
+    if (!cameras.layerScriptInstance) {
+        // Of no object, like the camera-script instance.
+        cameras.layerScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+        GCRoots_Add(cameras.layerScriptInstance);
+    }
+    return cameras.layerScriptInstance;
+}
+
+bool HasEffect(const CLayer* layer) {
     const LayerEffectServices& fx = Layer_EffectServices();
-    if (layer->effectActive && fx.callLayerMethod && fx.isEffect && fx.isEffect(&layer->effect))
-        fx.callLayerMethod(&layer->effect, method, layer->id);
+    return layer->effectActive && fx.callLayerMethod && fx.isEffect && fx.isEffect(&layer->effect);
+}
+
+// What a pass does around the instances of one layer: the effect's begin method, the layer's
+// shader, its begin script; undone in the reverse order by End.
+void BeginLayer(const CLayer* layer, int32_t number, bool scripts) {
+    Layer_CallEffectMethod(layer, "layer_begin", kDrawEvent, number);
+    if (layer->shaderId != -1) Layer_SetShader(layer->shaderId);
+    if (scripts && layer->HasBeginScript()) Layer_RunScript(layer->id, &layer->beginScript, kDrawEvent, number);
+}
+void EndLayer(const CLayer* layer, int32_t number, bool scripts) {
+    if (scripts && layer->HasEndScript()) Layer_RunScript(layer->id, &layer->endScript, kDrawEvent, number);
+    if (layer->shaderId != -1) Layer_SetShader(-1);
+    Layer_CallEffectMethod(layer, "layer_end", kDrawEvent, number);
+}
+
+}  // namespace
+
+void Layer_CallEffectMethod(const CLayer* layer, const char* method, int32_t type, int32_t number) {
+    if (!layer || !HasEffect(layer)) return;
+    LayerEventScope scope(layer->id, type, number);
+    Layer_EffectServices().callLayerMethod(&layer->effect, method, layer->id);
+}
+
+namespace {
+// Frees the values a layer script call holds, also when the script throws.
+struct HeldValues {
+    RValue result{}, method{};
+    HeldValues() {
+        RValue_InitUndefined(&result);
+        RValue_InitUndefined(&method);
+    }
+    ~HeldValues() {
+        RValue_Free(&method);
+        RValue_Free(&result);
+    }
+    HeldValues(const HeldValues&) = delete;
+    HeldValues& operator=(const HeldValues&) = delete;
+};
+}  // namespace
+
+bool Layer_RunScript(int32_t layerId, const RValue* value, int32_t type, int32_t number) {
+    if (!value) return false;
+    HeldValues held;
+    switch (RValue_Kind(value)) {
+    case KIND_OBJECT: {
+        if (!value->obj || !QBObjectBase_IsMethod(value->obj)) return false;
+        LayerEventScope scope(layerId, type, number);
+        CInstance* self = CameraManager().scriptInstance;
+        RValue_Copy(&held.method, value);  // the script may replace the layer's value while it runs
+        Method_Call(self, self, &held.result, 0, &held.method, nullptr);
+        return true;
+    }
+    // Only numbers name scripts: undefined or a text never runs script 0.
+    case KIND_NUMBER:
+    case KIND_INT32:
+    case KIND_INT64:
+    case KIND_BOOL: {
+        const int32_t index = RValue_ToInt32(value);
+        if (index == -1) return false;
+        LayerEventScope scope(layerId, type, number);
+        CInstance* self = LayerScriptInstance();
+        OnLayer onLayer(self, layerId);
+        ScriptArgs none{0, nullptr};
+        Script_Perform(index, self, self, 0, &held.result, &none);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void Layer_SetShader(int32_t shader) {
+    const RoomDrawHooks& hooks = RoomDraw_Hooks();
+    if (!hooks.setShader) return;
+    VertexBuilder::Flush();  // what was drawn so far keeps the shader it was drawn with
+    hooks.setShader(shader);
 }
 
 void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
@@ -269,7 +399,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
-        CallLayerEffect(layer, "layer_begin");
+        BeginLayer(layer, kDraw, true);
         for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
             switch (e->kind) {
             case LAYER_ELEMENT_INSTANCE: {
@@ -305,7 +435,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
             }
         }
     nextLayer:
-        CallLayerEffect(layer, "layer_end");
+        EndLayer(layer, kDraw, true);
     }
     g_CurrentEventType = savedType;
     g_CurrentEventNumber = savedNumber;
@@ -319,33 +449,99 @@ float s_portScaleX = 1, s_portScaleY = 1;
 
 bool LayerSystemActive() { return g_GameHeader.modernRuntime; }
 
+int64_t s_clearTime = 0;
+
+// Adds the time the work takes to the clear-time total.
+template <typename Work>
+void TimedAsClear(Work&& work) {
+    int64_t (*clock)() = RoomDraw_Hooks().clock;
+    const int64_t start = clock ? clock() : 0;
+    work();
+    // A clock that steps back (a test's, a host's reset) adds nothing rather than a negative time.
+    if (clock) s_clearTime += std::max<int64_t>(0, clock() - start);
+}
+
 uint32_t WindowColour() { return 0xFF000000u | (g_Options.windowColour & 0xFFFFFFu); }
-void ClearToWindowColour() { GR_D3D_Clear(WindowColour(), 1.0f, 0, 3); }
+void ClearToWindowColour() {
+    TimedAsClear([] { GR_D3D_Clear(WindowColour(), 1.0f, 0, 3); });
+}
 
 bool Performs(const CInstance* inst, int32_t type, int32_t number) {
     return (inst->m_instFlags & 0x100013u) == INSTANCE_VISIBLE && inst->m_object &&
            inst->m_object->HasEvent(type, number);
 }
 
-// The instance elements at the head of each visible layer's list, from the deepest layer; with
-// clearFirst the target is cleared to the window colour before the first instance that performs
-// the event. Answers whether it cleared.
-bool EventPass(CRoom* room, int32_t type, int32_t number, bool setDepth, bool clearFirst) {
+// Who has the event: nobody, exactly one instance (the one object listed for it has one
+// instance), or more.
+enum class Performers { None, One, Many };
+Performers FindPerformers(int32_t type, int32_t number, CInstance** single) {
+    const EventRow& row = Object_EventRow(type, number);
+    int32_t live = 0;
+    for (int32_t r = 0; r < row.count; ++r) {
+        const CObject* object = Object_Find(row.objects[r]);
+        if (!object) continue;
+        const std::vector<CInstance*>& instances = object->m_instances.Items();
+        if (instances.empty() || (instances.front()->m_instFlags & 0x100001u)) continue;
+        ++live;
+        if (row.count == 1 && instances.size() == 1) *single = instances.front();
+    }
+    if (live == 0) return Performers::None;
+    return *single ? Performers::One : Performers::Many;
+}
+
+bool AnyLayerScript(const CRoom* room) {
+    for (const CLayer* layer = room->layersLast; layer; layer = layer->prev)
+        if (layer->HasBeginScript() || layer->HasEndScript()) return true;
+    return false;
+}
+
+// One draw event over the instance elements at the head of each visible layer's list, from the
+// deepest layer. The Pre-Draw form (preDraw) sets no depth, always offers the layer scripts and,
+// with clearFirst, clears the target to the window colour before the first instance that
+// performs the event. Answers whether it cleared.
+bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool clearFirst) {
     bool cleared = false;
+    auto perform = [&](CInstance* inst) {
+        if (clearFirst && !cleared) {
+            ClearToWindowColour();
+            cleared = true;
+        }
+        Object_PerformEvent(inst, inst, type, number);
+    };
+    auto setDepth = [&](const CLayer* layer) {
+        if (!preDraw) Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
+    };
+    const bool layerScripts = CameraManager().layerScriptInstance || AnyLayerScript(room);
+    if (!layerScripts) {
+        CInstance* single = nullptr;
+        switch (FindPerformers(type, number, &single)) {
+        case Performers::None: return false;
+        case Performers::One: {
+            // Only that instance's layer is touched.
+            CLayer* layer = Layer_FindById(room, single->m_layer);
+            if (!layer || !layer->visible) return false;
+            BeginLayer(layer, number, preDraw);
+            if (!(single->m_instFlags & INSTANCE_DEACTIVATED) && Performs(single, type, number)) {
+                setDepth(layer);
+                perform(single);
+            }
+            EndLayer(layer, number, preDraw);
+            return cleared;
+        }
+        case Performers::Many: break;
+        }
+    }
     for (CLayer* layer = room->layersLast; layer; layer = layer->prev) {
         if (!layer->visible) continue;
-        if (setDepth) Layer_SetCurrentDepth(g_LayerForceDrawDepth ? g_LayerForcedDrawDepth : float(layer->depth));
+        BeginLayer(layer, number, layerScripts || preDraw);
+        setDepth(layer);
         for (CLayerElement* e = layer->elementsFirst; e && e->kind == LAYER_ELEMENT_INSTANCE; e = e->next) {
             CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
             if (!inst) continue;
             if (inst->m_instFlags & INSTANCE_DEACTIVATED) break;
-            if (!Performs(inst, type, number)) continue;
-            if (clearFirst && !cleared) {
-                ClearToWindowColour();
-                cleared = true;
-            }
-            Object_PerformEvent(inst, inst, type, number);
+            if (Performs(inst, type, number)) perform(inst);
         }
+        EndLayer(layer, number, layerScripts || preDraw);
     }
     return cleared;
 }
@@ -560,10 +756,16 @@ RoomDrawHooks& RoomDraw_Hooks() {
     return s_hooks;
 }
 
-void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number) { EventPass(room, type, number, true, false); }
+int64_t RoomDraw_TakeClearTime() {
+    const int64_t total = s_clearTime;
+    s_clearTime = 0;
+    return total;
+}
+
+void Room_DrawEventPass(CRoom* room, int32_t type, int32_t number) { EventPass(room, type, number, false, false); }
 
 bool Room_DrawPreDrawPass(CRoom* room, bool clearFirst) {
-    return EventPass(room, kDrawEvent, kPreDraw, false, clearFirst);
+    return EventPass(room, kDrawEvent, kPreDraw, true, clearFirst);
 }
 
 void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
@@ -571,7 +773,8 @@ void DrawTheRoom(CRoom* room, const ViewBounds& rect) {
     Draw_SetVisibleRect(rect);
     uint32_t flags = room->clearDisplayBuffer ? 2u : 0u;
     if (room->showBackgroundColour) flags |= 1u;
-    if (flags) GR_D3D_Clear(0xFF000000u | (room->backgroundColour & 0xFFFFFFu), 1.0f, 0, flags | 2u);
+    if (flags)
+        TimedAsClear([&] { GR_D3D_Clear(0xFF000000u | (room->backgroundColour & 0xFFFFFFu), 1.0f, 0, flags | 2u); });
     Room_DrawEventPass(room, kDrawEvent, kDrawBegin);
     Room_DrawLayers(room, rect);
     Room_DrawEventPass(room, kDrawEvent, kDrawEnd);
@@ -647,7 +850,10 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
     VertexBuilder::Flush();
     const SurfaceRecord* record = Surface_Get(surface);
     if (!record || !record->texture || record->width <= 0 || record->height <= 0) return;
+    const RoomDrawHooks& hooks = RoomDraw_Hooks();
+    const int32_t previousShader = resetStates && hooks.currentShader ? hooks.currentShader() : -1;
     if (resetStates) {
+        if (previousShader != -1) Layer_SetShader(-1);
         RenderStateManager_PushState();
         for (int state : {RS_CullMode, RS_ZTestEnable, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable,
                           RS_StencilEnable, RS_LightEnable})
@@ -673,6 +879,7 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
         world.drawScaleX = dw / sw;
         world.drawScaleY = dh / sh;
         RenderStateManager_PopState();
+        if (previousShader != -1) Layer_SetShader(previousShader);
     }
 }
 
@@ -714,7 +921,7 @@ void DrawRoom(CRoom* room) {
     }
     // Only the application surface's own level is left; a target a Draw event left set stays for
     // the unbalanced-stack report below.
-    if (surface && Surface_GetTarget() == Surface_GetApplicationSurface()) Surface_ResetTarget();
+    if (surface && Surface_GetTarget() == Surface_GetApplicationSurface()) TimedAsClear([] { Surface_ResetTarget(); });
 
     Graphics_SetViewport(0, 0, windowW, windowH);
     Graphics_SetViewArea(0, 0, float(windowW), float(windowH), 0);
@@ -750,4 +957,35 @@ void DrawRoom(CRoom* room) {
     g_ViewCurrent = 0;
     Draw_ForgetVisibleRect();
     ProfilerPop();
+}
+
+void Room_FitWindowToViews(CRoom* room) {
+    if (!room) return;
+    int64_t width = room->width, height = room->height;
+    bool anyView = false;
+    if (room->enableViews) {
+        int64_t right = 8, bottom = 8;
+        for (const RoomView& v : room->views) {
+            if (!v.visible) continue;
+            anyView = true;
+            right = std::max(right, int64_t(v.portX) + v.portW);  // 64-bit: no overflow from odd ports
+            bottom = std::max(bottom, int64_t(v.portY) + v.portH);
+        }
+        // Views on but none visible keep the room's size rather than an 8 x 8 window.
+        if (anyView) {
+            width = right;
+            height = bottom;
+        }
+    }
+    // Limited by the monitor, not by the drawable size the graphics layer keeps: that follows the
+    // window, so a room could never make the window grow. No monitor known: no limit.
+    int32_t monitor[4] = {0, 0, 0, 0};
+    if (GR_WindowModeHost().monitorRect && GR_WindowModeHost().monitorRect(monitor)) {
+        if (monitor[2] > 0) width = std::min<int64_t>(width, monitor[2]);
+        if (monitor[3] > 0) height = std::min<int64_t>(height, monitor[3]);
+    }
+    width = std::clamp<int64_t>(width, 1, INT32_MAX);
+    height = std::clamp<int64_t>(height, 1, INT32_MAX);
+    const MappingWorld& world = Mapping_World();
+    if (width != world.recordWidth || height != world.recordHeight) Window_SetSize(int32_t(width), int32_t(height));
 }

@@ -61,8 +61,27 @@ struct RoomDrawHooks {
     void (*profilerPop)() = nullptr;
     int32_t (*cursorSprite)() = nullptr;
     int32_t (*cursorFrame)() = nullptr;
+    // The engine clock in microseconds; unset: clears are not timed.
+    int64_t (*clock)() = nullptr;
+    // Sets a shader as scripts do (-1: none) and answers the one set; unset: no shaders.
+    void (*setShader)(int32_t shader) = nullptr;
+    int32_t (*currentShader)() = nullptr;
 };
 RoomDrawHooks& RoomDraw_Hooks();
+
+// The time the draw spent clearing targets and taking the application surface off the stack
+// since the last call (µs); the frame timing takes it once per frame.
+int64_t RoomDraw_TakeClearTime();
+
+// Layers as the draw passes treat them. The effect method and the script run with the layer as
+// event_object and the given event; the previous event is put back afterwards.
+struct RValue;
+void Layer_CallEffectMethod(const CLayer* layer, const char* method, int32_t type, int32_t number);
+// A method is called with the camera-script instance as self; a script index (-1: nothing) is
+// performed by the layer-script instance, on the layer while it runs. Answers whether it ran.
+bool Layer_RunScript(int32_t layerId, const RValue* value, int32_t type, int32_t number);
+// -1: no shader.
+void Layer_SetShader(int32_t shader);
 
 // Set while the GUI events run; the surface stack puts the GUI view back when its last target
 // is taken off then.

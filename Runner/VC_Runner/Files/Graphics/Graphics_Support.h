@@ -82,6 +82,7 @@ constexpr int32_t CAMERA_VIEW_SLOTS = 9;  // the default camera, then views 0 to
 struct CCameraManager {
     CCamera* active = nullptr;
     CInstance* scriptInstance = nullptr;  // self and other of camera scripts
+    CInstance* layerScriptInstance = nullptr;  // self and other of layer scripts given by index
     std::vector<CCamera*> table = std::vector<CCamera*>(1, nullptr);
     CCamera* viewCameras[CAMERA_VIEW_SLOTS] = {};
     int32_t firstSearched = 0;

@@ -39,6 +39,7 @@ struct GameHeaderInfo {
 extern GameHeaderInfo g_GameHeader;
 
 constexpr uint32_t kGameOptionFullscreen = 0x1;
+constexpr uint32_t kGameOptionKeepAspect = 0x10;
 constexpr uint32_t kGameOptionRoamingSave = 0x2000;
 
 // ---- Chunk readers -----------------------------------------------------------------------------

@@ -41,7 +41,6 @@ void Room_GetIds(std::vector<int32_t>* out) {
     for (size_t i = 0; i < s_roomData.size(); ++i)
         if (s_roomData[i].exists) out->push_back(int32_t(i));
 }
-void Room_FitWindowToViews(CRoom*) {}
 // An empty order (no playable game) gives -1 rather than reading past the list.
 int32_t Room_First() { return s_roomOrder.empty() ? -1 : s_roomOrder.front(); }
 int32_t Room_Last() { return s_roomOrder.empty() ? -1 : s_roomOrder.back(); }

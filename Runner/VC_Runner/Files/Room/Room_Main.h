@@ -32,6 +32,8 @@ int32_t Room_LastTileId();
 // Before the chunks are read: the table, its names, its order and its patterns emptied.
 void Room_ResetTable();
 void Room_FreeAll();
+// At room start and game load: asks for a window the size of the visible views' ports (views
+// off: of the room), within the display. The room draw defines it, as it needs the window.
 void Room_FitWindowToViews(CRoom* room);
 
 // The room of the table that layer built-ins aimed at a room change: made from the room data on

@@ -13,6 +13,7 @@
 #include "Function_Math.h"
 #include "Game_Load.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_RoomDraw.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "JobManager.h"
@@ -196,6 +197,7 @@ int32_t RunFrameBody() {
             Start_Frame();
             if (g_RunTiming.profiling) Profiler_Push(0, 2);  // "DoAStep"
             Run_Step();
+            g_RunTiming.lastClearTime = RoomDraw_TakeClearTime();
             if (g_RunTiming.profiling) Profiler_Pop();
             VirtualKeys_Draw();
             {

@@ -43,6 +43,7 @@ struct RunFrameTiming {
     int32_t wallpaperFrames = 0;
     bool wallpaperHidden = false;
     int64_t lastWait = 0;            // µs the last frame waited (sleep, jobs and frees)
+    int64_t lastClearTime = 0;       // µs the last frame's draw spent clearing targets
 };
 extern RunFrameTiming g_RunTiming;
 
