@@ -142,6 +142,22 @@ TEST_F(RichtextOldStyleDraw, TheAnimationPropertiesAreSentOncePerChangePerShader
     scr::zuduraze_anim_reset();
 }
 
+TEST_F(RichtextOldStyleDraw, ARevealCountReachesTheShaderAndStaysForLaterPlainDraws) {
+    const Uploads uploads;
+    auto calls = WatchUniforms();
+    const struct {
+        Value reveal;
+        double window;
+    } draws[] = {{3, 3}, {Value(), 3}, {7, 7}};
+    for (const auto& d : draws) {
+        calls.log.clear();
+        if (d.reveal.IsUndefined()) scr::draw_text_zuduraze({0, 0, "Kept"});
+        else scr::draw_text_zuduraze({0, 0, "Kept", d.reveal});
+        EXPECT_EQ(uploads.To(calls, kStandardShader, "u_iTypewriterMethod"), (Values{{1}}));
+        EXPECT_EQ(uploads.To(calls, kStandardShader, "u_fTypewriterWindowArray"), (Values{{d.window, 0, 0, 0, 0, 0}}));
+    }
+}
+
 TEST_F(RichtextOldStyleDraw, MeasuresAreTheRealElementsSize) {
     txl::Instance{hud}.x = -1000;  // the display draws too, out of the way
     const Value plain = Get("Hello world");
