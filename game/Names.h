@@ -21,6 +21,7 @@
 #include "scripts/richtext/Names_richtext_element2.h"
 #include "scripts/richtext/Names_richtext_api.h"
 #include "scripts/richtext/Names_richtext_typist.h"
+#include "scripts/richtext/Names_richtext_draw.h"
 #include "scripts/richtext/Names_richtext_fonts2.h"
 #include "scripts/tween/Names_tween.h"
 #include "scripts/controller/Names_controller.h"

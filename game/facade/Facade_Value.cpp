@@ -3,6 +3,8 @@
 #include "Code_Operators.h"
 #include "Code_String.h"
 
+#include <cstring>
+
 namespace txl {
 
 Value::Value() noexcept { Init(); }
@@ -104,7 +106,32 @@ Value operator-(const Value& a) {
 TXL_CONSTANT_OPERATORS(int)
 TXL_CONSTANT_OPERATORS(double)
 TXL_CONSTANT_OPERATORS(bool)
-TXL_CONSTANT_OPERATORS(const char*)
 #undef TXL_CONSTANT_OPERATORS
+
+// A text against a constant text is the byte comparison the runtime makes, done here without a
+// copy of the constant: `name == ""` is common in loops.
+namespace {
+const char* TextOrNull(const RValue* v) {
+    if (RValue_Kind(v) != KIND_STRING) return nullptr;
+    const char* text = RValue_GetString(v);
+    return text ? text : "";
+}
+}  // namespace
+Value operator+(const Value& a, const char* b) { return a + Value(b); }
+Value operator-(const Value& a, const char* b) { return a - Value(b); }
+Value operator*(const Value& a, const char* b) { return a * Value(b); }
+Value operator/(const Value& a, const char* b) { return a / Value(b); }
+bool operator==(const Value& a, const char* b) {
+    const char* text = TextOrNull(a.Raw());
+    return text && b ? std::strcmp(text, b) == 0 : a == Value(b);
+}
+bool operator!=(const Value& a, const char* b) {
+    const char* text = TextOrNull(a.Raw());
+    return text && b ? std::strcmp(text, b) != 0 : a != Value(b);
+}
+bool operator<(const Value& a, const char* b) { return a < Value(b); }
+bool operator>(const Value& a, const char* b) { return a > Value(b); }
+bool operator<=(const Value& a, const char* b) { return a <= Value(b); }
+bool operator>=(const Value& a, const char* b) { return a >= Value(b); }
 
 }  // namespace txl

@@ -63,6 +63,27 @@ TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
     }
 }
 
+// A value against a constant text, taken without copying the constant, answers as the runtime's
+// comparison with the text as a value does: texts byte for byte, other kinds by their rules.
+TEST(FacadeValue, ConstantTextsCompareAsTextValues) {
+    const struct {
+        Value a;
+        const char* b;
+    } cases[] = {
+        {Value("abc"), "abc"}, {Value(""), ""},       {Value("ab"), "abc"},     {Value("abc"), "ab"},
+        {Value(""), "a"},      {Value("a"), ""},      {Value("Abc"), "abc"},    {Value("\xC3\xA9"), "\xC3\xA9"},
+        {Value("\xC3"), "a"}, {Value(7), "7"},       {Value(7), "8"},          {Value(true), "true"},
+        {Value(), ""},         {Value(), "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.a == Value(c.b)) << Text(c.a) << " == " << c.b;
+        EXPECT_EQ(c.a != c.b, c.a != Value(c.b)) << Text(c.a) << " != " << c.b;
+    }
+    EXPECT_TRUE(Value("same") == "same");
+    EXPECT_FALSE(Value("same") != "same");
+    EXPECT_FALSE(Value("") == "x");
+}
+
 TEST(FacadeFrame, EventsOpenAndCloseTheirFrameOnEveryExit) {
     EXPECT_EQ(txl::CodeIndexOf("txl_Script_scr_line"), 5);  // sorted by exported name
     EXPECT_EQ(txl::CodeIndexOf("txl_Object_obj_hero_Create_0"), 0);

@@ -34,28 +34,33 @@ Value DeltaTime(Instance self, Instance caller) {
 
 TXL_SCRIPT(__zuduraze_element_draw) {
     Instance statics = rt::Statics(&txl_Script___zuduraze_element_draw);
-    L(1); if (statics[v::_zuduraze_state].Get().IsUndefined()) statics[v::_zuduraze_state] = scr::__zuduraze_get_state();
-    Value null = rt::SharedNull(statics);
+    L(1); Value stateValue = statics[v::_zuduraze_state];
+    if (stateValue.IsUndefined()) statics[v::_zuduraze_state] = stateValue = scr::__zuduraze_get_state();
+    Value null = statics[v::_null];
+    if (null.IsUndefined()) null = rt::SharedNull(statics);
     L(2); const Value scope = rt::ValueOf(other);
     const Value x = argument[0], y = argument[1], typist = argument[2];
     L(3); const Value model = rt::Call(self[v::__get_model], self, true);
     if (!bi::is_struct(model).Truthy()) return Value();
     Instance m = rt::Obj(model);
-    Instance state = rt::Obj(statics[v::_zuduraze_state]);
-    L(4); if (self[v::__last_drawn] < state[v::__frames]) {
+    Instance state = rt::Obj(stateValue);
+    L(4); const Value frames = state[v::__frames];
+    if (self[v::__last_drawn] < frames) {
         self[v::__animation_time] += self[v::__animation_speed] * (element_draw::DeltaTime(self, other) / element_draw::kFrameMicroseconds);
         self[v::__animation_time] = Value(self[v::__animation_time]) % element_draw::kClockWrap;
     }
-    L(5); self[v::__last_drawn] = Value(state[v::__frames]);
+    L(5); self[v::__last_drawn] = frames;
     L(6); const Value on = state[v::__blink_on_duration], off = state[v::__blink_off_duration];
     if (!(on + off > 0)) self[v::__animation_blink_state] = true;
     else self[v::__animation_blink_state] = (self[v::__animation_time] + state[v::__blink_time_offset]) % (on + off) < on;
     L(7); if (Value(m[v::__uses_standard_font]).Truthy()) rt::Call(self[v::__set_standard_uniforms], self, {typist, scope});
-    L(8); if (Value(m[v::__uses_msdf_font]).Truthy()) rt::Call(self[v::__set_msdf_uniforms], self, {typist, scope});
+    L(8); const bool msdf = Value(m[v::__uses_msdf_font]).Truthy();
+    if (msdf) rt::Call(self[v::__set_msdf_uniforms], self, {typist, scope});
     L(9); const Value kept = bi::matrix_get(element_draw::kWorldMatrix);
     L(10); const Value matrix = rt::Call(self[v::__update_matrix], self, {model, x, y});
     bi::matrix_set({element_draw::kWorldMatrix, bi::matrix_multiply({matrix, kept})});
-    L(11); const bool effects = self[v::__msdf_border_thickness] > 0 || self[v::__msdf_shadow_alpha] > 0;
+    // The effects ask for the second pass, which only MSDF pages make.
+    L(11); const bool effects = msdf && (self[v::__msdf_border_thickness] > 0 || self[v::__msdf_shadow_alpha] > 0);
     rt::Call(m[v::__submit], m, {self[v::__page], self[v::__msdf_feather_thickness], effects});
     L(12); bi::matrix_set({element_draw::kWorldMatrix, kept});
     L(13); return null;

@@ -380,7 +380,8 @@ TXL_SCRIPT(__zuduraze_element_update_scale_to_box_scale) {
 }
 
 TXL_SCRIPT(__zuduraze_element_update_matrix) {
-    L(1); rt::CallMember(self, v::__update_scale_to_box_scale);
+    // The scale step does nothing while its flag is clear: the call is spared on every draw.
+    L(1); if (Value(self[v::__scale_to_box_dirty]).Truthy()) rt::CallMember(self, v::__update_scale_to_box_scale);
     Instance model = rt::Obj(argument[0]);
     Value x = argument[1], y = argument[2];
     L(2); if (!Value(self[v::__matrix_dirty]).Truthy() && x == self[v::__matrix_x] && y == self[v::__matrix_y])

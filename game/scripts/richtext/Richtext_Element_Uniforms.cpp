@@ -41,6 +41,7 @@ struct ShaderKind {
     const txl::VariableName* common[std::size(kCommon)];  // the handle statics read on every call
     const txl::VariableName *desync, *desyncToDefault, *animDefault;
     const char* typistUniforms;                       // the typist's method that uploads its own
+    const txl::VariableName* typewriterMethod;        // the handle every draw without a typist sends
 };
 
 const ShaderKind kStandard{&txl_Script___zuduraze_element_set_standard_uniforms,
@@ -51,7 +52,8 @@ const ShaderKind kStandard{&txl_Script___zuduraze_element_set_standard_uniforms,
                            &v::__standard_anim_desync,
                            &v::__standard_anim_desync_to_default,
                            &v::__standard_anim_default,
-                           "__set_shader_uniforms"};
+                           "__set_shader_uniforms",
+                           &v::_u_iTypewriterMethod};
 const ShaderKind kMsdf{&txl_Script___zuduraze_element_set_msdf_uniforms,
                        kMsdfShader,
                        "_msdf_",
@@ -61,7 +63,8 @@ const ShaderKind kMsdf{&txl_Script___zuduraze_element_set_msdf_uniforms,
                        &v::__msdf_anim_desync,
                        &v::__msdf_anim_desync_to_default,
                        &v::__msdf_anim_default,
-                       "__set_msdf_shader_uniforms"};
+                       "__set_msdf_shader_uniforms",
+                       &v::_msdf_u_iTypewriterMethod};
 
 Value Handle(const ShaderKind& kind, const char* uniform) {
     return bi::shader_get_uniform({kind.shader, uniform});
@@ -165,7 +168,7 @@ void SetUniforms(Instance self, Instance statics, const ShaderKind& kind, const 
         bi::shader_set_uniform_f({tw(8), 1});
         bi::shader_set_uniform_f_array({tw(3), self[v::__tw_reveal_window_array]});
     } else {
-        bi::shader_set_uniform_i({TypewriterHandle(statics, kind, 1), 0});
+        bi::shader_set_uniform_i({statics[*kind.typewriterMethod], 0});
     }
     if (kind.shader == kMsdfShader) {
         L(8); bi::shader_set_uniform_f({statics[v::_msdf_u_vShadowOffsetAndSoftness], self[v::__msdf_shadow_xoffset],

@@ -113,8 +113,8 @@ TXL_SCRIPT(__zuduraze_page_submit) {
         statics[v::_msdf_u_fMSDFThicknessOffset] = bi::shader_get_uniform({kMsdfShader, "u_fMSDFThicknessOffset"});
         statics[v::_msdf_u_fSecondDraw] = bi::shader_get_uniform({kMsdfShader, "u_fSecondDraw"});
     }
-    const Value texel = statics[v::_msdf_u_vTexel], range = statics[v::_msdf_u_fMSDFRange];
-    const Value thickness = statics[v::_msdf_u_fMSDFThicknessOffset], second = statics[v::_msdf_u_fSecondDraw];
+    // The MSDF handles are read at the first MSDF buffer: a bitmap-only page needs none.
+    Value texel, range, thickness, second;
     Instance state = rt::Obj(self[v::__zuduraze_state]);
     // A page that outlived the frame it was made in is complete: freezing spares the copy per draw.
     L(3); if (!(self[v::__frozen] == true) && self[v::__created_frame] < state[v::__frames]) rt::CallMember(self, v::__freeze);
@@ -133,6 +133,12 @@ TXL_SCRIPT(__zuduraze_page_submit) {
         }
         const Value buffer = Slot(record, SLOT_BUFFER), texture = Slot(record, SLOT_TEXTURE);
         if (current == kMsdfShader) {
+            if (texel.IsUndefined()) {
+                texel = statics[v::_msdf_u_vTexel];
+                range = statics[v::_msdf_u_fMSDFRange];
+                thickness = statics[v::_msdf_u_fMSDFThicknessOffset];
+                second = statics[v::_msdf_u_fSecondDraw];
+            }
             bi::shader_set_uniform_f({texel, Slot(record, SLOT_TEXEL_WIDTH), Slot(record, SLOT_TEXEL_HEIGHT)});
             bi::shader_set_uniform_f({range, feather * Slot(record, SLOT_MSDF_RANGE)});
             bi::shader_set_uniform_f({thickness, state[v::__msdf_thickness_offset] + Slot(record, SLOT_MSDF_THICKNESS_OFFSET)});
