@@ -192,7 +192,7 @@ void F_WallpaperSetSubscriptions(RValue&, QBObjectBase*, QBObjectBase*, int argc
         return Error_Report("Error in LiveWallpaper subscriptions definition. Array members should be strings.");
     const RValueArray* names = args[0].arr;
     const int32_t count = names ? names->length : 0;
-    RValue list;
+    RValue list{};
     RValue_InitUndefined(&list);
     FunctionArray_Create(&list, count, nullptr);
     for (int32_t i = 0; i < count; ++i) {

@@ -172,7 +172,7 @@ void GetElement(RValue& result, RValue* arrayValue, int32_t i, bool write, const
     RValue* element = Array_GetForWrite(arrayValue, i);
     if (!element) return;
     if (RValue_Kind(element) != KIND_ARRAY) {
-        RValue fresh;
+        RValue fresh{};
         RValue_InitUndefined(&fresh);
         FunctionArray_Create(&fresh, 0, g_CurrentSelf);
         GC_PushOwnerStack(arrayValue->arr->holder);

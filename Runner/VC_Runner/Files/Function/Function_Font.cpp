@@ -279,7 +279,7 @@ void AddGlyphInfo(QBObjectBase* glyphs, const CFontTX* f, const FontGlyph* g) {
         s->AddReal("shift", g->shift);
         s->AddReal("offset", g->offset);
         if (g->kerningCount > 0) {
-            RValue pairs;
+            RValue pairs{};
             RValueArray* array = FunctionArray_Create(&pairs, 2 * g->kerningCount, nullptr);
             for (int32_t i = 0; i < 2 * g->kerningCount; ++i)
                 RValue_SetReal(RValueArray_Item(array, i), g->Kerning()[i]);

@@ -39,7 +39,7 @@ void F_GcGetStats(RValue& result, QBObjectBase*, QBObjectBase*, int, RValue*) {
     out->AddInt("gc_frame", stats.frame);
     out->AddInt("generation_collected", stats.generationCollected);
     out->AddInt("num_generations", GC_GENERATION_COUNT);
-    RValue counts;
+    RValue counts{};
     RValue_InitUndefined(&counts);
     RValueArray* array = FunctionArray_Create(&counts, GC_GENERATION_COUNT, out);
     for (int32_t k = 0; k < GC_GENERATION_COUNT; ++k) RValue_InitReal(&array->items[k], stats.objectsInGeneration[k]);

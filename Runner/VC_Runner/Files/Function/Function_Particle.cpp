@@ -254,7 +254,7 @@ void SystemInfo(RValue& result, int32_t id) {
     s->AddReal("yorigin", ps->y);
     s->AddBool("oldtonew", ps->oldtonew);
     s->AddBool("global_space", ps->globalSpace);
-    RValue emitters;
+    RValue emitters{};
     RValue_InitUndefined(&emitters);
     FunctionArray_Create(&emitters, int32_t(ps->emitters.size()), nullptr);
     for (size_t i = 0; i < ps->emitters.size(); ++i) AppendEmitterStruct(&emitters, int32_t(i), *ps->emitters[i]);
@@ -272,7 +272,7 @@ void AssetInfo(RValue& result, int32_t id) {
     s->AddReal("yorigin", asset->yorigin);
     s->AddBool("oldtonew", asset->drawOrder == 0);
     s->AddBool("global_space", asset->globalSpace);
-    RValue emitters;
+    RValue emitters{};
     RValue_InitUndefined(&emitters);
     FunctionArray_Create(&emitters, int32_t(asset->emitters.size()), nullptr);
     for (size_t i = 0; i < asset->emitters.size(); ++i)

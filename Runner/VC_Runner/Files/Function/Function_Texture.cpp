@@ -268,7 +268,7 @@ void AddUndefined(QBObjectBase* s, const char* name) {
 }
 
 void AddFrames(QBObjectBase* info, const CSprite* s, int32_t count) {
-    RValue frames;
+    RValue frames{};
     RValueArray* array = FunctionArray_Create(&frames, count, nullptr);
     // Last to first, as the array has its full length from the start.
     for (int32_t f = count - 1; f >= 0; --f) {
@@ -446,7 +446,7 @@ void AddTileFrames(QBObjectBase* info, const CBackground* b) {
             ++used;
         }
         if (used == 0 || !animated) continue;
-        RValue list;
+        RValue list{};
         RValueArray* array = FunctionArray_Create(&list, used, nullptr);
         for (int32_t f = 0; f < used; ++f) RValue_SetReal(RValueArray_Item(array, f), row[f]);
         char name[16];

@@ -82,7 +82,7 @@ void F_VertexFormatGetInfo(RValue& result, QBObjectBase* self, QBObjectBase*, in
     QBObjectBase* infoObject = NewStruct(&info);
     infoObject->AddReal("stride", format->stride);
     infoObject->AddReal("num_elements", format->numElements);
-    RValue elements;
+    RValue elements{};
     RValue_InitUndefined(&elements);
     RValueArray* array = FunctionArray_Create(&elements, format->numElements, self);
     for (int32_t i = 0; i < format->numElements; ++i) {

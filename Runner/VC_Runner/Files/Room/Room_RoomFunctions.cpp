@@ -180,7 +180,7 @@ void DescribeElement(QBObjectBase* s, const CLayerElement* e, bool tileData, QBO
             s->AddInt("background_index", d->tileset);
             if (tileData) {
                 const int64_t count = d->cells ? int64_t(d->width) * d->height : 0;
-                RValue tiles;
+                RValue tiles{};
                 RValueArray* array = FunctionArray_Create(&tiles, int32_t(count), owner);
                 for (int32_t i = 0; i < int32_t(count); ++i) {
                     RValue item;
@@ -244,14 +244,14 @@ void DescribeEffect(QBObjectBase* s, const LayerEffectInfo* info, QBObjectBase* 
     QBObjectBase* is = NewStruct(&infoValue);
     is->AddString("name", info->typeName ? info->typeName : "");
     is->AddBool("singleLayerOnly", info->singleLayerOnly);
-    RValue params;
+    RValue params{};
     RValueArray* array = FunctionArray_Create(&params, info->paramCount, owner);
     for (int32_t i = 0; i < info->paramCount; ++i) {
         const LayerEffectParam& p = info->params[i];
         RValue pv;
         QBObjectBase* ps = NewStruct(&pv);
         ps->AddString("name", p.name ? p.name : "");
-        RValue values;
+        RValue values{};
         RValueArray* va = FunctionArray_Create(&values, p.valueCount, owner);
         for (int32_t k = 0; k < p.valueCount && p.values; ++k) {
             RValue item;
@@ -294,7 +294,7 @@ void DescribeLayer(QBObjectBase* s, const CLayer* layer, bool elements, bool til
     s->AddInt("shaderID", layer->shaderId);
     if (layer->effectInfo) DescribeEffect(s, layer->effectInfo, owner);
     if (!elements) return;
-    RValue list;
+    RValue list{};
     RValueArray* array = FunctionArray_Create(&list, layer->elementCount, owner);
     int32_t n = 0;
     for (const CLayerElement* e = layer->elementsFirst; e && n < layer->elementCount; e = e->next) {
@@ -326,7 +326,7 @@ void F_RoomGetInfo(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, 
     s->AddBool("clearDisplayBuffer", room->clearDisplayBuffer);
     s->AddBool("clearViewportBackground", room->clearViewportBackground);
     if (flags[0]) {
-        RValue list;
+        RValue list{};
         RValueArray* array = FunctionArray_Create(&list, ROOM_SLOT_COUNT, self);
         for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
             const RoomView& v = room->views[i];
@@ -349,7 +349,7 @@ void F_RoomGetInfo(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, 
         const CRoom* pattern = Room_FindPattern(index);
         std::vector<const CLayer*> layers;
         for (const CLayer* l = pattern ? pattern->layersFirst : nullptr; l; l = l->next) layers.push_back(l);
-        RValue list;
+        RValue list{};
         RValueArray* array = FunctionArray_Create(&list, int32_t(layers.size()), self);
         for (size_t i = 0; i < layers.size(); ++i) {
             RValue lv;
@@ -359,7 +359,7 @@ void F_RoomGetInfo(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, 
         AddArrayMember(s, "layers", &list);
     }
     if (flags[1]) {
-        RValue list;
+        RValue list{};
         RValueArray* array = FunctionArray_Create(&list, int32_t(room->instances.size()), self);
         for (size_t i = 0; i < room->instances.size(); ++i) {
             const RoomInstanceData& p = room->instances[i];
