@@ -439,6 +439,43 @@ TEST_F(DsTest, GridRegionCopiesBetweenGridsOfOtherWidthsAndDownwards) {
     EXPECT_EQ(moved, (std::vector<double>{1, 1, 2, 3}));
 }
 
+TEST_F(DsTest, GridRegionArithmeticTreatsNumbersAndTextsAsTheCellOpsDo) {
+    // Row 0 holds 3, "ab", 5; each op works on the whole row with one value or a source row.
+    Val grid = Call("ds_grid_create", {Num(3), Num(2)});
+    Val source = Call("ds_grid_create", {Num(3), Num(1)});
+    Call("ds_grid_set", {source, Num(0), Num(0), Num(2)});
+    Call("ds_grid_set", {source, Num(1), Num(0), Str("cd")});
+    Call("ds_grid_set", {source, Num(2), Num(0), Num(0.5)});
+    const struct {
+        const char* op;
+        bool fromGrid;
+        Val value;
+        const char* row;
+    } cases[] = {
+        {"ds_grid_add_region", false, Num(2), "5 2 7"},
+        {"ds_grid_multiply_region", false, Num(2), "6 ab 10"},
+        {"ds_grid_add_region", false, Str("x"), "x abx x"},
+        {"ds_grid_add_grid_region", true, Val(), "5 abcd 5.50"},
+        {"ds_grid_multiply_grid_region", true, Val(), "6 ab 2.50"},
+        {"ds_grid_set_grid_region", true, Val(), "2 cd 0.50"},
+    };
+    for (const auto& c : cases) {
+        Call("ds_grid_set", {grid, Num(0), Num(0), Num(3)});
+        Call("ds_grid_set", {grid, Num(1), Num(0), Str("ab")});
+        Call("ds_grid_set", {grid, Num(2), Num(0), Num(5)});
+        if (c.fromGrid)
+            Call(c.op, {grid, source, Num(0), Num(0), Num(2), Num(0), Num(0), Num(0)});
+        else
+            Call(c.op, {grid, Num(0), Num(0), Num(2), Num(0), c.value});
+        std::string row;
+        for (int x = 0; x < 3; ++x) {
+            Val cell = Call("ds_grid_get", {grid, Num(x), Num(0)});
+            row += (x ? " " : "") + TextOf(&cell.v);
+        }
+        EXPECT_EQ(row, c.row) << c.op;
+    }
+}
+
 TEST_F(DsTest, GridCellsAreNamedAlikeByEveryFormOfPosition) {
     Val grid = Call("ds_grid_create", {Num(3), Num(2)});
     for (int y = 0; y < 2; ++y)

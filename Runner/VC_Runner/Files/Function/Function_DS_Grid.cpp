@@ -59,6 +59,15 @@ inline bool PlainStore(RValue* cell, const RValue* value) {
     return true;
 }
 
+// The op on two plain numbers (or a plain store), as Apply does it, in line; false for anything
+// else, left to Apply.
+inline bool PlainApply(RValue* cell, const RValue* value, Op op) {
+    if (op == OP_SET) return PlainStore(cell, value);
+    if (RValue_Kind(cell) != KIND_NUMBER || RValue_Kind(value) != KIND_NUMBER) return false;
+    RValue_SetReal(cell, op == OP_ADD ? cell->real + value->real : cell->real * value->real);
+    return true;
+}
+
 void Apply(CDS_Grid* grid, RValue* cell, const RValue* value, Op op) {
     const bool cellText = cell->kind == KIND_STRING, valueText = value->kind == KIND_STRING;
     switch (op) {
@@ -282,7 +291,7 @@ void AreaOp(int argc, RValue* args, Op op, bool disk) {
     RValue held;  // the value may be a cell of this grid
     RValue_Copy(&held, a.At(area.valueArg));
     ForEachIn(g, area, [&](int32_t, int32_t, RValue* cell) {
-        Apply(g, cell, &held, op);
+        if (!PlainApply(cell, &held, op)) Apply(g, cell, &held, op);
         return true;
     });
     RValue_Free(&held);
@@ -326,7 +335,7 @@ void GridRegionOp(int argc, RValue* args, Op op) {
     for (int64_t x = dx > 0 ? x2 : x1; x >= x1 && x <= x2; x += xStep) {
         int64_t from = x + yStart * src->width, to = x + dx + (yStart + dy) * dst->width;
         for (int64_t i = 0; i < rows; ++i, from += srcRow, to += dstRow) {
-            if (op == OP_SET && PlainStore(&dst->cells[to], &src->cells[from])) continue;
+            if (PlainApply(&dst->cells[to], &src->cells[from], op)) continue;
             RValue value;
             RValue_Copy(&value, &src->cells[from]);
             Apply(dst, &dst->cells[to], &value, op);
