@@ -8,6 +8,7 @@
 #include "Function_DS.h"
 #include "Function_Library.h"
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,6 +409,100 @@ TEST_F(DsTest, GridRegionCopiesAreOverlapSafe) {
     Call("ds_grid_add_grid_region", {square, square, Num(0), Num(0), Num(1), Num(1), Num(1), Num(1)});
     EXPECT_EQ(Row(square, 1, 3), (std::vector<double>{3, 4 + 0, 5 + 1}));
     EXPECT_EQ(Row(square, 2, 3), (std::vector<double>{6, 7 + 3, 8 + 4}));
+}
+
+TEST_F(DsTest, GridRegionCopiesBetweenGridsOfOtherWidthsAndDownwards) {
+    // Source 3 x 4 holding 10 * y + x, copied into a 5 x 3 target of zeros.
+    Val source = Call("ds_grid_create", {Num(3), Num(4)});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) Call("ds_grid_set", {source, Num(x), Num(y), Num(10 * y + x)});
+    Val target = Call("ds_grid_create", {Num(5), Num(3)});
+    const struct {
+        double x1, y1, x2, y2, xpos, ypos;
+        std::vector<std::vector<double>> rows;
+    } cases[] = {
+        {0, 1, 2, 2, 2, 0, {{0, 0, 10, 11, 12}, {0, 0, 20, 21, 22}, {0, 0, 0, 0, 0}}},
+        {1, 0, 2, 3, 0, -1, {{11, 12, 0, 0, 0}, {21, 22, 0, 0, 0}, {31, 32, 0, 0, 0}}},
+        {0, 0, 2, 3, 4, 1, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 10}}},
+    };
+    for (const auto& c : cases) {
+        Call("ds_grid_clear", {target, Num(0)});
+        Call("ds_grid_set_grid_region", {target, source, Num(c.x1), Num(c.y1), Num(c.x2), Num(c.y2), Num(c.xpos), Num(c.ypos)});
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(Row(target, y, 5), c.rows[size_t(y)]) << "to " << c.xpos << "," << c.ypos << " row " << y;
+    }
+    // Down one row inside one grid: each cell is read before it is overwritten.
+    Val column = Call("ds_grid_create", {Num(2), Num(4)});
+    for (int y = 0; y < 4; ++y) Call("ds_grid_set", {column, Num(1), Num(y), Num(y + 1)});
+    Call("ds_grid_set_grid_region", {column, column, Num(1), Num(0), Num(1), Num(2), Num(1), Num(1)});
+    std::vector<double> moved;
+    for (int y = 0; y < 4; ++y) moved.push_back(Number(Call("ds_grid_get", {column, Num(1), Num(y)})));
+    EXPECT_EQ(moved, (std::vector<double>{1, 1, 2, 3}));
+}
+
+TEST_F(DsTest, GridRegionArithmeticTreatsNumbersAndTextsAsTheCellOpsDo) {
+    // Row 0 holds 3, "ab", 5; each op works on the whole row with one value or a source row.
+    Val grid = Call("ds_grid_create", {Num(3), Num(2)});
+    Val source = Call("ds_grid_create", {Num(3), Num(1)});
+    Call("ds_grid_set", {source, Num(0), Num(0), Num(2)});
+    Call("ds_grid_set", {source, Num(1), Num(0), Str("cd")});
+    Call("ds_grid_set", {source, Num(2), Num(0), Num(0.5)});
+    const struct {
+        const char* op;
+        bool fromGrid;
+        Val value;
+        const char* row;
+    } cases[] = {
+        {"ds_grid_add_region", false, Num(2), "5 2 7"},
+        {"ds_grid_multiply_region", false, Num(2), "6 ab 10"},
+        {"ds_grid_add_region", false, Str("x"), "x abx x"},
+        {"ds_grid_add_grid_region", true, Val(), "5 abcd 5.50"},
+        {"ds_grid_multiply_grid_region", true, Val(), "6 ab 2.50"},
+        {"ds_grid_set_grid_region", true, Val(), "2 cd 0.50"},
+    };
+    for (const auto& c : cases) {
+        Call("ds_grid_set", {grid, Num(0), Num(0), Num(3)});
+        Call("ds_grid_set", {grid, Num(1), Num(0), Str("ab")});
+        Call("ds_grid_set", {grid, Num(2), Num(0), Num(5)});
+        if (c.fromGrid)
+            Call(c.op, {grid, source, Num(0), Num(0), Num(2), Num(0), Num(0), Num(0)});
+        else
+            Call(c.op, {grid, Num(0), Num(0), Num(2), Num(0), c.value});
+        std::string row;
+        for (int x = 0; x < 3; ++x) {
+            Val cell = Call("ds_grid_get", {grid, Num(x), Num(0)});
+            row += (x ? " " : "") + TextOf(&cell.v);
+        }
+        EXPECT_EQ(row, c.row) << c.op;
+    }
+}
+
+TEST_F(DsTest, GridCellsAreNamedAlikeByEveryFormOfPosition) {
+    Val grid = Call("ds_grid_create", {Num(3), Num(2)});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) Call("ds_grid_set", {grid, Num(x), Num(y), Num(10 * y + x)});
+    const struct {
+        Val x, y;
+        double cell;
+    } cases[] = {
+        {Num(1.7), Num(0.2), 1}, {Num(-0.5), Num(1), 10}, {Num(2), Num(1.99), 12},
+        {Str("2"), Num(0), 2},   {Num(0), Str("1"), 10},  {Bool(true), Num(1), 11},
+        {Num(std::nan("")), Num(1), 10},  // read as 0, as every integer argument is
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Number(Call("ds_grid_get", {grid, c.x, c.y})), c.cell) << TextOf(&c.x.v) << "," << TextOf(&c.y.v);
+        Call("ds_grid_set", {grid, c.x, c.y, Num(-c.cell)});
+        EXPECT_EQ(Number(Call("ds_grid_get", {grid, c.x, c.y})), -c.cell) << TextOf(&c.x.v) << "," << TextOf(&c.y.v);
+        Call("ds_grid_set", {grid, c.x, c.y, Num(c.cell)});
+    }
+    // A plain index names the grid as its handle does; outside the grid nothing is read or written.
+    EXPECT_EQ(Number(Call("ds_grid_get", {Num(IndexOf(grid)), Num(2), Num(1)})), 12);
+    ConsoleCapture console;
+    for (const double x : {3.0, -1.0, 1e10}) {
+        EXPECT_TRUE(IsUndefined(Call("ds_grid_get", {grid, Num(x), Num(0)}))) << x;
+        Call("ds_grid_set", {grid, Num(x), Num(0), Num(99)});
+    }
+    for (int x = 0; x < 3; ++x) EXPECT_NE(Number(Call("ds_grid_get", {grid, Num(x), Num(0)})), 99) << x;
+    EXPECT_FALSE(console.Text().empty());
 }
 
 TEST_F(DsTest, GridResizeSortAndShuffle) {

@@ -85,20 +85,10 @@ namespace {
     to->flags = from->flags;
     to->kind = from->kind;
 }
-}  // namespace
 
-RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args) {
-    // An extension function resolved by name has an id of its own, not a built-in table row.
-    if (index >= EXTENSION_ID_BASE) {
-        RValue_Free(&result);
-        RValue_InitUndefined(&result);
-        return Extension_CallByIndex(self, other, result, argc, index, args);
-    }
-    // Bit copies: the callee only reads them and the caller's values keep their references.
-    RValue few[8];
-    auto* values = argc <= 8 ? few : static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc)));
-    for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
-
+// The built-in at index on argument values already laid out in a row; the result starts undefined.
+[[gnu::always_inline]] inline void CallBuiltin(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index,
+                                               RValue* values) {
     RValue_Free(&result);
     result.i64 = 0;
     result.flags = 0;
@@ -109,6 +99,33 @@ RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& re
     g_CurrentBuiltin = entry;
     entry->callback(result, self, other, argc, values);
     g_CurrentBuiltin = saved;
+}
+
+// Calls of more than eight arguments copy them to the stack; apart, so the common call needs no
+// variable-sized frame.
+[[gnu::noinline]] void CallWithMany(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index,
+                                    RValue** args) {
+    auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc)));
+    for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
+    CallBuiltin(self, other, result, argc, index, values);
+}
+}  // namespace
+
+RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index, RValue** args) {
+    // An extension function resolved by name has an id of its own, not a built-in table row.
+    if (index >= EXTENSION_ID_BASE) {
+        RValue_Free(&result);
+        RValue_InitUndefined(&result);
+        return Extension_CallByIndex(self, other, result, argc, index, args);
+    }
+    if (argc > 8) {
+        CallWithMany(self, other, result, argc, index, args);
+        return result;
+    }
+    // Bit copies: the callee only reads them and the caller's values keep their references.
+    RValue values[8];
+    for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
+    CallBuiltin(self, other, result, argc, index, values);
     return result;
 }
 

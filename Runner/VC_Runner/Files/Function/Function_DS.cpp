@@ -28,12 +28,11 @@ bool ErrorChecksEnabled = true;
 
 namespace {
 
-std::recursive_mutex* s_dsMutex;
-std::once_flag s_dsMutexOnce;
-
+// Made on first use and never destroyed, so structures freed at exit can still lock it. A
+// local static's guard costs a load and a branch per lock where a once-flag costs a call.
 std::recursive_mutex& DsMutex() {
-    std::call_once(s_dsMutexOnce, [] { s_dsMutex = new std::recursive_mutex(); });
-    return *s_dsMutex;
+    static std::recursive_mutex* const mutex = new std::recursive_mutex();
+    return *mutex;
 }
 
 }  // namespace
@@ -92,11 +91,6 @@ int32_t DS_Map_AllocIndex() {
 }
 
 // ---- Values -------------------------------------------------------------------------------------
-
-bool DS_IsCollected(const RValue* v) {
-    uint32_t kind = RValue_Kind(v);
-    return kind == KIND_ARRAY || kind == KIND_OBJECT || kind == KIND_ACCESSOR;
-}
 
 void RValue_CopyRefInto(RValue* dst, const RValue* src) { RValue_Copy(dst, src); }
 

@@ -16,7 +16,12 @@
     void name([[maybe_unused]] RValue& result, [[maybe_unused]] QBObjectBase* self, [[maybe_unused]] QBObjectBase* other, \
               [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
-bool DS_IsCollected(const RValue* v);
+// Values the collector follows (arrays, structs, accessors): stored in a structure, they make it
+// a collected holder. In line: the grid stores ask it for every cell.
+inline bool DS_IsCollected(const RValue* v) {
+    const uint32_t kind = RValue_Kind(v);
+    return kind == KIND_ARRAY || kind == KIND_OBJECT || kind == KIND_ACCESSOR;
+}
 
 // The structure argument n names (an index or a handle of typeId), or null after the
 // runtime's reference message. A call too short to hold argument n reads it as undefined.

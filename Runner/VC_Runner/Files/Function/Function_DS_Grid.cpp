@@ -59,6 +59,15 @@ inline bool PlainStore(RValue* cell, const RValue* value) {
     return true;
 }
 
+// The op on two plain numbers (or a plain store), as Apply does it, in line; false for anything
+// else, left to Apply.
+inline bool PlainApply(RValue* cell, const RValue* value, Op op) {
+    if (op == OP_SET) return PlainStore(cell, value);
+    if (RValue_Kind(cell) != KIND_NUMBER || RValue_Kind(value) != KIND_NUMBER) return false;
+    RValue_SetReal(cell, op == OP_ADD ? cell->real + value->real : cell->real * value->real);
+    return true;
+}
+
 void Apply(CDS_Grid* grid, RValue* cell, const RValue* value, Op op) {
     const bool cellText = cell->kind == KIND_STRING, valueText = value->kind == KIND_STRING;
     switch (op) {
@@ -75,14 +84,14 @@ void Apply(CDS_Grid* grid, RValue* cell, const RValue* value, Op op) {
             } else if (RValue_Kind(cell) == KIND_OBJECT || RValue_Kind(value) == KIND_OBJECT || cellText != valueText) {
                 grid->Store(DS_TYPE_GRID, cell, value);
             } else {
-                double sum = RValue_ToReal(cell) + RValue_ToReal(value);
+                double sum = RValue_AsReal(cell) + RValue_AsReal(value);
                 RValue_SetReal(cell, sum);
             }
             return;
         case OP_MULTIPLY:
             if (cellText || valueText) return;
             {
-                double product = RValue_ToReal(cell) * RValue_ToReal(value);
+                double product = RValue_AsReal(cell) * RValue_AsReal(value);
                 RValue_SetReal(cell, product);
             }
             return;
@@ -215,9 +224,23 @@ RValue* CellArg(const FnArgs& a, int argc, RValue* args, bool checked, const cha
     return nullptr;
 }
 
+// The cell a grid handle and two plain numbers inside it name, the common read; null for anything
+// else, which the general readers then take.
+RValue* PlainCell(int argc, const RValue* args, CDS_Grid** grid) {
+    if (argc < 3 || RValue_Kind(&args[0]) != KIND_REF || Ref_Type(args[0].i64) != REF_DS_GRID ||
+        RValue_Kind(&args[1]) != KIND_NUMBER || RValue_Kind(&args[2]) != KIND_NUMBER)
+        return nullptr;
+    CDS_Grid* g = g_DsGrids.Get(Ref_Index(args[0].i64));
+    const double x = args[1].real, y = args[2].real;
+    if (!g || !(x >= 0 && x < g->width && y >= 0 && y < g->height)) return nullptr;
+    *grid = g;
+    return g->Cell(int32_t(x), int32_t(y));
+}
+
 void Get(RValue& result, int argc, RValue* args, bool checked) {
-    FnArgs a(argc, args);
     CDS_Grid* g;
+    if (const RValue* cell = PlainCell(argc, args, &g)) return DS_CopyOut(&result, cell);
+    FnArgs a(argc, args);
     if (RValue* cell = CellArg(a, argc, args, checked, "reading", &g)) DS_CopyOut(&result, cell);
 }
 DS_BUILTIN(F_GridGetChecked) { Get(result, argc, args, true); }
@@ -227,7 +250,8 @@ DS_BUILTIN(F_GridGetPlain) { Get(result, argc, args, false); }
 void CellOp(RValue& result, int argc, RValue* args, Op op, bool checked, bool pre, bool post) {
     FnArgs a(argc, args);
     CDS_Grid* g;
-    RValue* cell = CellArg(a, argc, args, checked, "writing", &g);
+    RValue* cell = PlainCell(argc, args, &g);
+    if (!cell) cell = CellArg(a, argc, args, checked, "writing", &g);
     if (!cell) return;
     if (post) DS_CopyOut(&result, cell);
     if (pre) DS_CopyOut(&result, a.At(3));
@@ -267,7 +291,7 @@ void AreaOp(int argc, RValue* args, Op op, bool disk) {
     RValue held;  // the value may be a cell of this grid
     RValue_Copy(&held, a.At(area.valueArg));
     ForEachIn(g, area, [&](int32_t, int32_t, RValue* cell) {
-        Apply(g, cell, &held, op);
+        if (!PlainApply(cell, &held, op)) Apply(g, cell, &held, op);
         return true;
     });
     RValue_Free(&held);
@@ -302,17 +326,22 @@ void GridRegionOp(int argc, RValue* args, Op op) {
     if (x1 > x2 || y1 > y2) return;
     if (src->proxy) dst->EnsureProxy(DS_TYPE_GRID);
     // Walk away from the destination so an overlapping copy reads each cell before writing it.
+    // The clipping above keeps every source and target cell inside its grid, so the walk steps
+    // through the cells by index, a row being `width` cells on.
     const int64_t xStep = dx > 0 ? -1 : 1, yStep = dy > 0 ? -1 : 1;
-    for (int64_t x = dx > 0 ? x2 : x1; x >= x1 && x <= x2; x += xStep)
-        for (int64_t y = dy > 0 ? y2 : y1; y >= y1 && y <= y2; y += yStep) {
-            int32_t sx = int32_t(x), sy = int32_t(y), tx = int32_t(x + dx), ty = int32_t(y + dy);
-            if (!src->Inside(sx, sy) || !dst->Inside(tx, ty)) continue;
-            if (op == OP_SET && PlainStore(dst->Cell(tx, ty), src->Cell(sx, sy))) continue;
+    const int64_t srcRow = int64_t(src->width) * yStep, dstRow = int64_t(dst->width) * yStep;
+    const int64_t rows = y2 - y1 + 1;
+    const int64_t yStart = dy > 0 ? y2 : y1;
+    for (int64_t x = dx > 0 ? x2 : x1; x >= x1 && x <= x2; x += xStep) {
+        int64_t from = x + yStart * src->width, to = x + dx + (yStart + dy) * dst->width;
+        for (int64_t i = 0; i < rows; ++i, from += srcRow, to += dstRow) {
+            if (PlainApply(&dst->cells[to], &src->cells[from], op)) continue;
             RValue value;
-            RValue_Copy(&value, src->Cell(sx, sy));
-            Apply(dst, dst->Cell(tx, ty), &value, op);
+            RValue_Copy(&value, &src->cells[from]);
+            Apply(dst, &dst->cells[to], &value, op);
             RValue_Free(&value);
         }
+    }
 }
 DS_BUILTIN(F_GridSetGridRegion) { GridRegionOp(argc, args, OP_SET); }
 DS_BUILTIN(F_GridAddGridRegion) { GridRegionOp(argc, args, OP_ADD); }

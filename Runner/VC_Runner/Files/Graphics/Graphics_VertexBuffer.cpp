@@ -152,31 +152,11 @@ uint32_t Vertex_ColourWord(uint32_t colour, double alpha) {
     return a << 24 | (colour & 0xFFFFFFu);
 }
 
-void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name) {
-    Buffer_Vertex* vb = VertexBuffer_Get(index);
-    if (!vb || vb->frozen) return Error_Report("VERTEX BUILDER: Illegal vertex buffer specified.");
-    if (vb->writingFormat < 0) return Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
-    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
-    if (!f) return Error_Report("VERTEX BUILDER: vertex format invalid\n\n");
-    // Written in the format's order, every element before the next one is taken, so the search
-    // below would find that next one and warn of nothing: it is the element, when it fits.
-    if (const int32_t next = vb->orderedCount; vb->writtenMask == vb->orderedMask && next < f->numElements) {
-        const VertexFormatElement& e = f->elements[next];
-        const int32_t bytes = VertexElementWriter_Bytes(writer);
-        if (!(vb->writtenMask & e.bit) && Fits(writer, e) && (vb->writtenMask != 0 || vb->EnsureRoom(uint32_t(f->stride))) &&
-            uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) <= vb->capacity) {
-            std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
-            vb->writtenMask |= e.bit;
-            vb->orderedMask = vb->writtenMask;
-            vb->orderedCount = next + 1;
-            if (vb->writtenMask == f->elementBits) {
-                vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
-                ++vb->vertexCount;
-                vb->used += uint32_t(f->stride);
-            }
-            return;
-        }
-    }
+namespace {
+// A write out of the format's order: the first free element the writer fits, with the order
+// warning. Kept out of line so the in-order path stays small.
+[[gnu::noinline]] void WriteSearching(Buffer_Vertex* vb, const VertexFormat* f, VertexElementWriter writer,
+                                      const void* values, const char* name) {
     int found = -1;
     bool taken = false;
     for (int i = 0; i < f->numElements && found < 0; ++i) {
@@ -208,6 +188,35 @@ void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* 
         ++vb->vertexCount;
         vb->used += uint32_t(f->stride);
     }
+}
+}  // namespace
+
+void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name) {
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen) return Error_Report("VERTEX BUILDER: Illegal vertex buffer specified.");
+    if (vb->writingFormat < 0) return Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
+    if (!f) return Error_Report("VERTEX BUILDER: vertex format invalid\n\n");
+    // Written in the format's order, every element before the next one is taken, so the search
+    // below would find that next one and warn of nothing: it is the element, when it fits.
+    if (const int32_t next = vb->orderedCount; vb->writtenMask == vb->orderedMask && next < f->numElements) {
+        const VertexFormatElement& e = f->elements[next];
+        const int32_t bytes = VertexElementWriter_Bytes(writer);
+        if (!(vb->writtenMask & e.bit) && Fits(writer, e) && (vb->writtenMask != 0 || vb->EnsureRoom(uint32_t(f->stride))) &&
+            uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) <= vb->capacity) {
+            std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
+            vb->writtenMask |= e.bit;
+            vb->orderedMask = vb->writtenMask;
+            vb->orderedCount = next + 1;
+            if (vb->writtenMask == f->elementBits) {
+                vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
+                ++vb->vertexCount;
+                vb->used += uint32_t(f->stride);
+            }
+            return;
+        }
+    }
+    WriteSearching(vb, f, writer, values, name);
 }
 
 void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes) {
