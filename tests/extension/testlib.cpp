@@ -26,12 +26,18 @@ std::string Show(double d) {
     return text;
 }
 
-std::string Show(const char* s) { return s ? std::string("'") + s + "'" : "null"; }
+std::string Show(const char* s) {
+    if (!s) return "null";
+    std::string quoted = "'";
+    quoted += s;
+    quoted += '\'';
+    return quoted;
+}
 
 template <typename... A>
 std::string Join(A... a) {
     std::string out;
-    ((out += (out.empty() ? "" : ",") + Show(a)), ...);
+    ((out += out.empty() ? "" : ",", out += Show(a)), ...);
     return out;
 }
 

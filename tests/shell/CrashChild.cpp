@@ -15,7 +15,8 @@ size_t Stack(char* out, size_t size) { return size_t(std::snprintf(out, size, "t
 const char* Failing() { return "txl_Script_inner"; }
 
 // An address nothing is mapped at (not null, which the undefined-behaviour checks would catch first).
-volatile int* const s_nowhere = reinterpret_cast<volatile int*>(uintptr_t(16));
+// Read through a volatile, so the compiler neither knows nor warns that it points nowhere.
+volatile uintptr_t s_nowhereAddress = 16;
 
 int Recurse(int depth) {
     if (depth < 0) return 0;  // never: keeps the compiler from calling the recursion endless
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     CrashHandler_SetHooks({Stack, Failing});
     CrashHandler_Install();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (std::strcmp(argv[1], "wild") == 0) *s_nowhere = 1;
+    if (std::strcmp(argv[1], "wild") == 0) *reinterpret_cast<volatile int*>(s_nowhereAddress) = 1;
     if (std::strcmp(argv[1], "overflow") == 0) return Recurse(0);
     if (std::strcmp(argv[1], "bus") == 0) std::raise(SIGBUS);
     return 0;

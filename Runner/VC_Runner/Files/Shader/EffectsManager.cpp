@@ -125,8 +125,11 @@ void EffectsManager_Init() {
         if (!room) continue;
         for (CLayer* layer = room->layersFirst; layer; layer = layer->next) {
             // Registering the type picks up a "_<layer>_info" description.
-            if (!layer->effectInfo && NamedForEffect(layer->name))
-                EffectsManager_GetType(("_" + std::string(layer->name)).c_str());
+            if (!layer->effectInfo && NamedForEffect(layer->name)) {
+                std::string type = "_";
+                type += layer->name;
+                EffectsManager_GetType(type.c_str());
+            }
             EffectsManager_CreateLayerEffect(room, layer);
         }
     }
