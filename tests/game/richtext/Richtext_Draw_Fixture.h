@@ -61,15 +61,9 @@ protected:
     static Value Get(const Value& text, const Value& id = Value()) {
         return Call(scr::zuduraze({text, id}), "starting_format", {kFont, Value()});
     }
-    static Value Call(const Value& element, const char* method, const txl::Arguments& args) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element), args);
-    }
-    static Value Call(const Value& element, const char* method, const Value& a) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element), a);
-    }
-    static Value Call(const Value& element, const char* method) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element));
-    }
+    static Value Call(const Value& e, const char* m, const txl::Arguments& args) { return richtext_test::CallMethod(e, m, args); }
+    static Value Call(const Value& e, const char* m, const Value& a) { return richtext_test::CallMethod(e, m, a); }
+    static Value Call(const Value& e, const char* m) { return richtext_test::CallMethod(e, m); }
     static Value Field(const Value& element, const txl::VariableName& name) { return rt::Obj(element)[name]; }
     static Instance State() { return rt::Obj(scr::__zuduraze_get_state()); }
     static void NextFrame() { State()[v::__frames] += 1; }

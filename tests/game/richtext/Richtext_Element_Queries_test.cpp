@@ -48,15 +48,9 @@ class RichtextElementQueries : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(world.Boot()) << world.Log(); }
     static Value Get(const Value& text) { return scr::zuduraze(text); }
-    static Value Call(const Value& element, const char* method, const txl::Arguments& args) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element), args);
-    }
-    static Value Call(const Value& element, const char* method, const Value& a) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element), a);
-    }
-    static Value Call(const Value& element, const char* method) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element));
-    }
+    static Value Call(const Value& e, const char* m, const txl::Arguments& args) { return richtext_test::CallMethod(e, m, args); }
+    static Value Call(const Value& e, const char* m, const Value& a) { return richtext_test::CallMethod(e, m, a); }
+    static Value Call(const Value& e, const char* m) { return richtext_test::CallMethod(e, m); }
     static Value Field(const Value& element, const txl::VariableName& name) { return rt::Obj(element)[name]; }
     static double Member(const Value& s, const char* name) { return bi::variable_struct_get({s, name}).Real(); }
     static Instance PageOf(const Value& element, int page) {

@@ -22,16 +22,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(world.Boot()) << world.Log(); }
     static Value Get(const Value& text) { return scr::zuduraze(text); }
     static Value Get(const Value& text, const Value& id) { return scr::zuduraze({text, id}); }
-    static Value Call(const Value& element, const char* method, const txl::Arguments& args) {
-        Instance e = rt::Obj(element);
-        return rt::Call(bi::variable_struct_get({element, method}), e, args);
-    }
-    static Value Call(const Value& element, const char* method, const Value& a) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element), a);
-    }
-    static Value Call(const Value& element, const char* method) {
-        return rt::Call(bi::variable_struct_get({element, method}), rt::Obj(element));
-    }
+    static Value Call(const Value& e, const char* m, const txl::Arguments& args) { return richtext_test::CallMethod(e, m, args); }
+    static Value Call(const Value& e, const char* m, const Value& a) { return richtext_test::CallMethod(e, m, a); }
+    static Value Call(const Value& e, const char* m) { return richtext_test::CallMethod(e, m); }
     static Value Field(const Value& element, const txl::VariableName& name) { return rt::Obj(element)[name]; }
     GameWorld world;
 };

@@ -4,6 +4,8 @@
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Facade.h"
+#include "Names.h"
+#include "Richtext_Support.h"
 
 #include <string>
 
@@ -34,6 +36,17 @@ inline std::string LibraryMessage(const std::string& error) {
     const std::string text = error.substr(at + prefix.size());
     const size_t end = text.rfind("\n ");
     return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// A method of a struct (an element, a typist) called with the struct as self.
+inline Value CallMethod(const Value& owner, const char* method, const txl::Arguments& args) {
+    return rt::Call(bi::variable_struct_get({owner, method}), rt::Obj(owner), args);
+}
+inline Value CallMethod(const Value& owner, const char* method, const Value& a) {
+    return rt::Call(bi::variable_struct_get({owner, method}), rt::Obj(owner), a);
+}
+inline Value CallMethod(const Value& owner, const char* method) {
+    return rt::Call(bi::variable_struct_get({owner, method}), rt::Obj(owner));
 }
 
 }  // namespace richtext_test
