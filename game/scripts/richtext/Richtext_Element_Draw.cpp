@@ -17,19 +17,6 @@ constexpr int kWorldMatrix = 2;
 constexpr double kFrameMicroseconds = 16666;
 constexpr double kClockWrap = 16383;
 
-// delta_time lives in the instance block: a struct method reads it through the instance that
-// called it. With no instance anywhere the clock stands.
-Value DeltaTime(Instance self, Instance caller) {
-    Value dt = txl::BuiltinGlobal(v::delta_time);
-    if (dt.IsUndefined() && caller.Valid()) {
-        TXL_WITH(caller) {
-            dt = txl::BuiltinGlobal(v::delta_time);
-            break;
-        }
-    }
-    return dt.IsUndefined() ? Value(0) : dt;
-}
-
 }  // namespace element_draw
 
 TXL_SCRIPT(__zuduraze_element_draw) {
@@ -46,7 +33,7 @@ TXL_SCRIPT(__zuduraze_element_draw) {
     Instance state = rt::Obj(stateValue);
     L(4); const Value frames = state[v::__frames];
     if (self[v::__last_drawn] < frames) {
-        self[v::__animation_time] += self[v::__animation_speed] * (element_draw::DeltaTime(self, other) / element_draw::kFrameMicroseconds);
+        self[v::__animation_time] += self[v::__animation_speed] * (rt::DeltaTimeThrough(other.Valid() ? rt::ValueOf(other) : Value(-4)) / element_draw::kFrameMicroseconds);
         self[v::__animation_time] = Value(self[v::__animation_time]) % element_draw::kClockWrap;
     }
     L(5); self[v::__last_drawn] = frames;

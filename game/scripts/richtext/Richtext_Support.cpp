@@ -10,6 +10,17 @@ namespace rt {
 
 Instance Obj(const Value& v) { return Instance(RValue_AsObject(v.Raw())); }
 
+Value DeltaTimeThrough(const Value& target) {
+    Value delta = txl::BuiltinGlobal(v::delta_time);
+    if (!delta.IsUndefined()) return delta;
+    Instance self;  // the with-block's own self
+    TXL_WITH(target) {
+        delta = txl::BuiltinGlobal(v::delta_time);
+        break;
+    }
+    return delta.IsUndefined() ? Value(0) : delta;
+}
+
 Value ValueOf(Instance object) {
     Value v;
     if (!object.Valid()) return v;

@@ -21,6 +21,10 @@ Instance Statics(ScriptFunction function);
 
 // A new empty struct.
 Value NewStruct();
+// The frame's delta_time. It lives in the instance block, which a struct as self cannot read, so
+// it is read through the first instance of target (every instance reads the same frame time);
+// 0 when there is none.
+Value DeltaTimeThrough(const Value& target);
 // new constructor(args...): a fresh struct on which the constructor runs as self.
 Value New(ScriptFunction constructor);
 Value New(ScriptFunction constructor, const txl::Arguments& args);

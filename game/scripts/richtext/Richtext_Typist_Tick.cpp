@@ -16,19 +16,6 @@ constexpr double kFrameMicroseconds = 16666;
 constexpr int kTypistMsdfShader = 4;
 constexpr int kTypistStandardShader = 5;
 
-// delta_time sits in the instance block, which a struct as self cannot read; every instance
-// reads the same frame time, so the first one answers for the typist.
-Value DeltaTime() {
-    Value delta = txl::BuiltinGlobal(v::delta_time);
-    if (!delta.IsUndefined()) return delta;
-    Instance self;  // the with-block's own self
-    TXL_WITH(Value(-3)) {
-        delta = txl::BuiltinGlobal(v::delta_time);
-        break;
-    }
-    return delta.IsUndefined() ? Value(0) : delta;
-}
-
 Value WindowAt(Instance typist, const Value& index) { return bi::array_get({typist[v::__window_array], index}); }
 
 // The page being revealed, or nothing when the element has no usable model or no such page.
@@ -99,7 +86,7 @@ TXL_SCRIPT(__zuduraze_typist_tick) {
     L(6); if (Value(self[v::__sync_started]) == true &&
               (Value(self[v::__sync_instance]).IsUndefined() || !bi::audio_is_playing(self[v::__sync_instance]).Truthy()))
         rt::CallMember(self, v::__sync_reset);
-    L(7); Value speed = self[v::__speed] * self[v::__inline_speed] * (DeltaTime() / kFrameMicroseconds);
+    L(7); Value speed = self[v::__speed] * self[v::__inline_speed] * (rt::DeltaTimeThrough(Value(-3)) / kFrameMicroseconds);
     L(8); Value head = WindowAt(self, self[v::__window_index]);
     L(9); Instance page = RevealedPage(self);
     if (!page.Valid()) return Value();

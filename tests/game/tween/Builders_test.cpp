@@ -9,6 +9,7 @@
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
+#include "Tween_Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ RValue* txl_Script_TTXS_DefaultProperties_y_set(QBObjectBase*, QBObjectBase*, RV
 
 namespace {
 
+using namespace tween_test;
+
 txl::Builtin kAssetIndex{"asset_get_index"}, kDsGridCreate{"ds_grid_create"}, kDsListCreate{"ds_list_create"},
     kDsMapCreate{"ds_map_create"}, kDsMapDelete{"ds_map_delete"};
 
@@ -34,15 +37,7 @@ constexpr double kCorner = 6300, kLine = 6301, kSquare = 6302;
 
 int64_t FrameMicros() { return 16667; }
 
-CInstance* InstanceOf(const Value& id) { return Instance_Find(id.Int()); }
-Value Tweener() { return G[v::TTXS_SharedTweener]; }
-Value Record(const Value& id) { return bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id}); }
 Value Linear() { return ScriptIndex(&txl_Script_EaseLinear); }
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 // A script called with any number of arguments, as a function index with an argument array.
 Value CallWith(ScriptFunction f, const std::vector<Value>& args) {
     Value a = bi::array_create(int32_t(args.size()));

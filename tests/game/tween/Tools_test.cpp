@@ -11,6 +11,7 @@
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
+#include "Tween_Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,12 @@ using namespace ttxs;
 
 namespace {
 
+using namespace tween_test;
+
 txl::Builtin kRoomGoto{"room_goto"}, kDeactivate{"instance_deactivate_object"};
 
 int64_t FrameMicros() { return 16667; }
 
-CInstance* InstanceOf(const Value& id) { return Instance_Find(id.Int()); }
-Value Tweener() { return G[v::TTXS_SharedTweener]; }
-txl::Member TweenerVar(const txl::VariableName& name) { return txl::Of(Tweener())[name]; }
-Value Record(const Value& id) { return bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id}); }
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "<not a text>";
-}
 std::string Raised(void (*call)()) {
     try {
         call();

@@ -11,6 +11,7 @@
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
+#include "Tween_Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ using namespace ttxs;
 
 namespace {
 
+using namespace tween_test;
+
 txl::Builtin kDeactivate{"instance_deactivate_object"}, kDsExists{"ds_exists"}, kReal{"real"}, kString{"string"},
     kVariableGlobalGet{"variable_global_get"}, kDsQueueEnqueue{"ds_queue_enqueue"}, kIsStruct{"is_struct"}, kDsListDelete{"ds_list_delete"}, kRoomGoto{"room_goto"},
     kInstanceNumber{"instance_number"};
@@ -27,22 +30,9 @@ txl::VariableName kHp{"hp"};
 
 constexpr int32_t kDsTypeMap = 1, kDsTypeList = 2, kDsTypeQueue = 4;
 
-CInstance* InstanceOf(const Value& id) { return Instance_Find(id.Int()); }
 uint32_t KindOf(const Value& v) { return RValue_Kind(v.Raw()); }
-std::string Text(const Value& v) {
-    const char* text = RValue_GetString(v.Raw());
-    return text ? text : "<not a text>";
-}
-Value Tweener() { return G[v::TTXS_SharedTweener]; }
-Value TweenerVar(const txl::VariableName& name) { return txl::Of(Tweener())[name]; }
-Value Record(const Value& id) { return bi::ds_map_find_value({G[v::TTXS_MAP_TWEEN], id}); }
 Value Setter(const char* key) { return bi::ds_map_find_value({G[v::__PropertySetters__], key}); }
 Value ScriptId(ScriptFunction f) { return ScriptIndex(f); }
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // A booted game with one target instance that has the user variable hp.
 struct TweenWorld {
@@ -150,7 +140,7 @@ TEST(SharedTweener, ADuplicateRemovesItselfWithoutItsDestroyEvent) {
     EXPECT_FALSE(bi::instance_exists(second).Truthy());
     // Its Destroy event would have cleared the map and the global.
     EXPECT_EQ(Tweener().Real(), first.Real());
-    EXPECT_EQ(TweenerVar(v::tweens).Real(), tweens.Real());
+    EXPECT_EQ(TweenerVar(v::tweens).Get().Real(), tweens.Real());
     EXPECT_EQ(bi::ds_map_size(G[v::TTXS_MAP_TWEEN]).Int(), 3);
     // A deactivated tweener still counts as live: Create activates it first.
     kDeactivate(first);
@@ -251,8 +241,8 @@ TEST(SharedTweener, EndStepCountsTheListsForTheNextUpdate) {
     scr::TweenFire({w.target, ScriptId(&txl_Script_EaseLinear), 0, false, 30, 60, "x", 0, 1});
     scr::TweenCreate(w.target);
     w.world.RunEvent(InstanceOf(Tweener()), EVENT_STEP, 2);
-    EXPECT_EQ(TweenerVar(v::tweensProcessNumber).Real(), 2);
-    EXPECT_EQ(TweenerVar(v::delaysProcessNumber).Real(), 1);
+    EXPECT_EQ(TweenerVar(v::tweensProcessNumber).Get().Real(), 2);
+    EXPECT_EQ(TweenerVar(v::delaysProcessNumber).Get().Real(), 1);
 }
 
 TEST(TweenLookup, FetchTweenFindsRecordsAndReportsUnknownIdsWithoutStopping) {

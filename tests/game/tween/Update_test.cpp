@@ -9,6 +9,7 @@
 #include "Names.h"
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
+#include "Tween_Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ using namespace ttxs;
 
 namespace {
 
+using namespace tween_test;
+
 txl::Builtin kDsQueueEnqueue{"ds_queue_enqueue"}, kDsListAdd{"ds_list_add"}, kDsMapAdd{"ds_map_add"},
     kDsPriorityAdd{"ds_priority_add"}, kDsExists{"ds_exists"}, kInstanceDeactivate{"instance_deactivate_object"}, kWeakRefAlive{"weak_ref_alive"}, kGc{"gc_collect"};
 txl::VariableName kMark{"mark"};
@@ -26,14 +29,6 @@ txl::VariableName kMark{"mark"};
 int64_t g_frameMicros = 16667;
 int64_t FrameMicros() { return g_frameMicros; }
 
-CInstance* InstanceOf(const Value& id) { return Instance_Find(id.Int()); }
-Value Tweener() { return G[v::TTXS_SharedTweener]; }
-txl::Member TweenerVar(const txl::VariableName& name) { return txl::Of(Tweener())[name]; }
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 void Kill(const Value& id) {
     txl::Instance self;  // the test's own: none
