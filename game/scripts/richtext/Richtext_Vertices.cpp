@@ -6,6 +6,7 @@
 #include "Richtext_Layout.h"
 #include "Richtext_Support.h"
 #include "Facade.h"
+#include "Facade_Vertex.h"
 
 #include <cmath>
 #include <cstdint>
@@ -182,15 +183,15 @@ struct Walk {
             T = B = my;
         }
         // Each number once per quad: its six vertices share them.
-        const Value& vb = vertexBuffer;
+        txl::VertexWriter w(vertexBuffer);
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
         auto vertex = [&](const Value& x, const Value& y, const Value& nx, const Value& u, const Value& v, const Value& cy) {
-            bi::vertex_position_3d({vb, x, y, zv});
-            bi::vertex_normal({vb, nx, word, fx});
-            bi::vertex_argb({vb, writeColour});
-            bi::vertex_texcoord({vb, u, v});
-            bi::vertex_float2({vb, sc, cy});
+            w.position_3d(x, y, zv);
+            w.normal(nx, word, fx);
+            w.argb(writeColour);
+            w.texcoord(u, v);
+            w.float2(sc, cy);
         };
         vertex(left, top, nxL, uL, vT, cyT);
         vertex(right, bottom, nxR, uR, vB, cyB);

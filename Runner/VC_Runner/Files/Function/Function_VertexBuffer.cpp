@@ -418,6 +418,7 @@ void Function_RegisterVertexBuffers() {
         {"vertex_float2", 3},   {"vertex_float3", 4},      {"vertex_float4", 5}, {"vertex_ubyte4", 5},
         {"vertex_submit", 3},   {"vertex_freeze", 1}};
     for (const auto& [name, count] : writers) Function_Add(name, Switch(name).checked, count, false);
+    Vertex_SetWritesChecked(true);
     Function_Add("vertex_get_number", F_GetNumber, 1, false);
     Function_Add("vertex_get_buffer_size", F_GetBufferSize, 1, false);
     Function_Add("vertex_create_buffer_from_buffer", F_CreateFromBuffer, 2, false);
@@ -432,6 +433,7 @@ void Function_RegisterVertexBuffers() {
 
 void Buffer_Vertex_SetValidation(bool on) {
     for (const Switchable& s : kSwitchable) Function_Replace(s.name, on ? s.checked : s.release);
+    Vertex_SetWritesChecked(on);
 }
 
 // ---- Direct forms ----

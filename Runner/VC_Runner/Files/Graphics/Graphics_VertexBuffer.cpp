@@ -191,33 +191,68 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// Written in the format's order, every element before the next one is taken, so the search
+// would find that next one and warn of nothing: it is the element, when it fits. False, with
+// nothing changed, when the search has to decide.
+[[gnu::always_inline]] inline bool WriteNext(Buffer_Vertex* vb, const VertexFormat* f, VertexElementWriter writer,
+                                             const void* values) {
+    const int32_t next = vb->orderedCount;
+    if (vb->writtenMask != vb->orderedMask || next >= f->numElements) return false;
+    const VertexFormatElement& e = f->elements[next];
+    const int32_t bytes = VertexElementWriter_Bytes(writer);
+    if ((vb->writtenMask & e.bit) || !Fits(writer, e) || (vb->writtenMask == 0 && !vb->EnsureRoom(uint32_t(f->stride))) ||
+        uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) > vb->capacity)
+        return false;
+    std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
+    vb->writtenMask |= e.bit;
+    vb->orderedMask = vb->writtenMask;
+    vb->orderedCount = next + 1;
+    if (vb->writtenMask == f->elementBits) {
+        vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
+        ++vb->vertexCount;
+        vb->used += uint32_t(f->stride);
+    }
+    return true;
+}
+
+bool s_writesChecked = true;
+}  // namespace
+
 void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name) {
     Buffer_Vertex* vb = VertexBuffer_Get(index);
     if (!vb || vb->frozen) return Error_Report("VERTEX BUILDER: Illegal vertex buffer specified.");
     if (vb->writingFormat < 0) return Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
     if (!f) return Error_Report("VERTEX BUILDER: vertex format invalid\n\n");
-    // Written in the format's order, every element before the next one is taken, so the search
-    // below would find that next one and warn of nothing: it is the element, when it fits.
-    if (const int32_t next = vb->orderedCount; vb->writtenMask == vb->orderedMask && next < f->numElements) {
-        const VertexFormatElement& e = f->elements[next];
-        const int32_t bytes = VertexElementWriter_Bytes(writer);
-        if (!(vb->writtenMask & e.bit) && Fits(writer, e) && (vb->writtenMask != 0 || vb->EnsureRoom(uint32_t(f->stride))) &&
-            uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) <= vb->capacity) {
-            std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
-            vb->writtenMask |= e.bit;
-            vb->orderedMask = vb->writtenMask;
-            vb->orderedCount = next + 1;
-            if (vb->writtenMask == f->elementBits) {
-                vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
-                ++vb->vertexCount;
-                vb->used += uint32_t(f->stride);
-            }
-            return;
-        }
-    }
-    WriteSearching(vb, f, writer, values, name);
+    if (!WriteNext(vb, f, writer, values)) WriteSearching(vb, f, writer, values, name);
 }
+
+template <VertexElementWriter writer>
+bool Vertex_WritePlain(int32_t index, const void* values) {
+    if (!s_writesChecked) {
+        Vertex_WriteRelease(index, values, VertexElementWriter_Bytes(writer));
+        return true;
+    }
+    Buffer_Vertex* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen || vb->writingFormat < 0) return false;
+    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
+    return f && WriteNext(vb, f, writer, values);
+}
+template bool Vertex_WritePlain<VertexElementWriter::Position>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Position3D>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Colour>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::ARGB>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Texcoord>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Normal>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Float1>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Float2>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Float3>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::Float4>(int32_t, const void*);
+template bool Vertex_WritePlain<VertexElementWriter::UByte4>(int32_t, const void*);
+
+bool Vertex_WritesChecked() { return s_writesChecked; }
+void Vertex_SetWritesChecked(bool on) { s_writesChecked = on; }
 
 void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes) {
     Buffer_Vertex* vb = VertexBuffer_Get(index);

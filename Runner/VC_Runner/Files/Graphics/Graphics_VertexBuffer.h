@@ -57,6 +57,17 @@ int32_t VertexElementWriter_Bytes(VertexElementWriter writer);
 // The checked writer: finds the first free element of the vertex the writer fits, reporting
 // the builder's errors; `name` is the built-in's name for the out-of-order warning.
 void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name);
+// An element built-in's write of values it has read and laid out, in its plain case, with no
+// report: with the checked writers, the element written when the buffer is being filled in its
+// format's order and the element is the next one of the format and fits; with the release
+// writers, the release write. False, with nothing changed, whenever the checked writer would do
+// anything else (a missing, frozen or not begun buffer, a format gone, a write out of order, no
+// room): the caller then makes the built-in's call, which reports or searches as always.
+template <VertexElementWriter writer>
+bool Vertex_WritePlain(int32_t index, const void* values);
+// Which writers the element built-ins are: the checked ones (the default) or the release ones.
+bool Vertex_WritesChecked();
+void Vertex_SetWritesChecked(bool on);
 // The release writer: the values appended at the end, no checks; ignored for a buffer that is
 // missing, frozen or not begun.
 void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes);

@@ -1,0 +1,124 @@
+#include "Facade_Vertex.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Facade.h"
+#include "Graphics_VertexBuffer.h"
+
+namespace txl {
+
+// Apart from the names of the rest of the façade, which shares its translation unit.
+namespace vertex_writing {
+namespace {
+
+using W = VertexElementWriter;
+
+constexpr const char* kBuiltinNames[] = {
+    "vertex_position", "vertex_position_3d", "vertex_colour", "vertex_argb",   "vertex_texcoord", "vertex_normal",
+    "vertex_float1",   "vertex_float2",      "vertex_float3", "vertex_float4", "vertex_ubyte4",
+};
+
+// The built-in's index, found by name as start-up resolves names and kept while the table
+// still holds it there.
+int32_t BuiltinIndex(W w) {
+    static int32_t s_indices[std::size(kBuiltinNames)] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t& index = s_indices[int(w)];
+    const char* name = kBuiltinNames[int(w)];
+    if (index < 0 || index >= g_BuiltinFunctions.count || std::strcmp(g_BuiltinFunctions.items[index].name, name) != 0)
+        Function_Find(name, &index);
+    return index;
+}
+
+// The element built-in's call, as a built-in call of game code makes it.
+[[gnu::noinline]] void CallBuiltin(W w, const Value& buffer, const Value* const* values, size_t n) {
+    const int32_t index = BuiltinIndex(w);
+    if (index < 0) return Error_Report("Function %s was not resolved at start-up", kBuiltinNames[int(w)]);
+    RValue* args[5] = {const_cast<RValue*>(buffer.Raw())};
+    for (size_t i = 0; i < n; ++i) args[i + 1] = const_cast<RValue*>(values[i]->Raw());
+    Value result;
+    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), int(n + 1), index, args);
+}
+
+// The argument readers' in-line cases: a plain number as a float, and a plain number in range
+// as an unsigned word. Everything else is left to the built-in.
+bool Plain(const Value* v) { return RValue_Kind(v->Raw()) == KIND_NUMBER; }
+bool Word(const Value* v, uint32_t* word) {
+    if (!Plain(v) || !(v->Raw()->real >= 0 && v->Raw()->real < 4294967296.0)) return false;
+    *word = static_cast<uint32_t>(v->Raw()->real);
+    return true;
+}
+
+// The element's bytes as the built-in packs them; false when a value is not of the plain kind.
+template <W w, size_t n>
+bool LayOut(const Value* const (&values)[n], uint8_t* out) {
+    if constexpr (w == W::Colour) {
+        uint32_t word;
+        if (!Word(values[0], &word) || !Plain(values[1])) return false;
+        word = Vertex_ColourWord(word, values[1]->Raw()->real);
+        std::memcpy(out, &word, 4);
+    } else if constexpr (w == W::ARGB) {
+        uint32_t word;
+        if (!Word(values[0], &word)) return false;
+        std::memcpy(out, &word, 4);
+    } else if constexpr (w == W::UByte4) {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t word;
+            if (!Word(values[i], &word)) return false;
+            out[i] = uint8_t(word);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            if (!Plain(values[i])) return false;
+            const float f = static_cast<float>(values[i]->Raw()->real);
+            std::memcpy(out + 4 * i, &f, 4);
+        }
+    }
+    return true;
+}
+
+template <W w, size_t n>
+void Write(int32_t index, const Value& buffer, const Value* const (&values)[n]) {
+    uint8_t laidOut[16];
+    if (index >= 0 && LayOut<w>(values, laidOut) && Vertex_WritePlain<w>(index, laidOut)) return;
+    CallBuiltin(w, buffer, values, n);
+}
+
+}  // namespace
+}  // namespace vertex_writing
+
+using vertex_writing::W;
+using vertex_writing::Write;
+
+VertexWriter::VertexWriter(const Value& buffer) : m_buffer(buffer), m_index(-1) {
+    const RValue* v = m_buffer.Raw();
+    if (RValue_Kind(v) == KIND_REF && Ref_Type(v->i64) == REF_VERTEX_BUFFER) m_index = Ref_Index(v->i64);
+}
+
+void VertexWriter::position(const Value& x, const Value& y) { Write<W::Position>(m_index, m_buffer, {&x, &y}); }
+void VertexWriter::position_3d(const Value& x, const Value& y, const Value& z) {
+    Write<W::Position3D>(m_index, m_buffer, {&x, &y, &z});
+}
+void VertexWriter::colour(const Value& colour, const Value& alpha) {
+    Write<W::Colour>(m_index, m_buffer, {&colour, &alpha});
+}
+void VertexWriter::argb(const Value& word) { Write<W::ARGB>(m_index, m_buffer, {&word}); }
+void VertexWriter::texcoord(const Value& u, const Value& v) { Write<W::Texcoord>(m_index, m_buffer, {&u, &v}); }
+void VertexWriter::normal(const Value& nx, const Value& ny, const Value& nz) {
+    Write<W::Normal>(m_index, m_buffer, {&nx, &ny, &nz});
+}
+void VertexWriter::float1(const Value& f1) { Write<W::Float1>(m_index, m_buffer, {&f1}); }
+void VertexWriter::float2(const Value& f1, const Value& f2) { Write<W::Float2>(m_index, m_buffer, {&f1, &f2}); }
+void VertexWriter::float3(const Value& f1, const Value& f2, const Value& f3) {
+    Write<W::Float3>(m_index, m_buffer, {&f1, &f2, &f3});
+}
+void VertexWriter::float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4) {
+    Write<W::Float4>(m_index, m_buffer, {&f1, &f2, &f3, &f4});
+}
+void VertexWriter::ubyte4(const Value& b1, const Value& b2, const Value& b3, const Value& b4) {
+    Write<W::UByte4>(m_index, m_buffer, {&b1, &b2, &b3, &b4});
+}
+
+}  // namespace txl

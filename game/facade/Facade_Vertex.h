@@ -1,0 +1,40 @@
+// Element writes into one vertex buffer without a built-in call each:
+//
+//     txl::VertexWriter w(vb);
+//     w.position_3d(x, y, z); w.normal(nx, ny, nz); w.argb(colour); w.texcoord(u, v);
+//
+// Each write is the element built-in's (`vertex_position_3d({vb, x, y, z})`, ...): plain numbers
+// written into a buffer being filled in its format's order are stored in place; anything else
+// (another kind of value, a write out of order, a buffer missing, frozen or not begun, an element
+// the format does not hold) is the built-in's own call, with its warnings and errors.
+// The writer keeps the buffer value it was made with.
+#pragma once
+
+#include "Facade_Value.h"
+
+#include <cstdint>
+
+namespace txl {
+
+class VertexWriter {
+public:
+    explicit VertexWriter(const Value& buffer);
+
+    void position(const Value& x, const Value& y);
+    void position_3d(const Value& x, const Value& y, const Value& z);
+    void colour(const Value& colour, const Value& alpha);
+    void argb(const Value& word);
+    void texcoord(const Value& u, const Value& v);
+    void normal(const Value& nx, const Value& ny, const Value& nz);
+    void float1(const Value& f1);
+    void float2(const Value& f1, const Value& f2);
+    void float3(const Value& f1, const Value& f2, const Value& f3);
+    void float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4);
+    void ubyte4(const Value& b1, const Value& b2, const Value& b3, const Value& b4);
+
+private:
+    Value m_buffer;
+    int32_t m_index;  // the buffer's slot; -1 when the value is no vertex buffer reference
+};
+
+}  // namespace txl

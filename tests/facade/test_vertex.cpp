@@ -1,0 +1,271 @@
+// The façade's vertex writer against the element built-ins: the same bytes, counts, warnings and
+// errors whichever way the elements are written, in order or not, checked or released.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BuiltinCalls.h"
+#include "Buffer_Main.h"
+#include "CaptureConsole.h"
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/VertexBuilderM.h"
+#include "Facade_Vertex.h"
+#include "Function_Buffer.h"
+#include "Function_VertexBuffer.h"
+#include "Function_VertexFormat.h"
+#include "Graphics_Texture.h"
+#include "Graphics_VertexBuffer.h"
+#include "VertexFormat.h"
+
+namespace {
+
+enum Kind { Position, Position3D, Colour, ARGB, Texcoord, Normal, Float1, Float2, Float3, Float4, UByte4 };
+const char* const kBuiltins[] = {"vertex_position", "vertex_position_3d", "vertex_colour", "vertex_argb",
+                                 "vertex_texcoord", "vertex_normal",      "vertex_float1", "vertex_float2",
+                                 "vertex_float3",   "vertex_float4",      "vertex_ubyte4"};
+
+struct Write {
+    Kind kind;
+    std::vector<Val> values;
+};
+
+// The buffer's state before the writes.
+enum class Start { Begun, NotBegun, Frozen, FormatDeleted, NumberIndex };
+
+struct Scenario {
+    const char* name;
+    std::vector<const char*> format;  // named adds, or "custom:<type>" for a custom element
+    std::vector<Write> writes;
+    Start start = Start::Begun;
+    bool checked = true;
+};
+
+struct Outcome {
+    std::vector<std::string> reports;  // per write: the error, then what the console got
+    std::vector<uint8_t> bytes;
+    uint32_t used = 0;
+    int32_t vertices = 0, writtenMask = 0;
+};
+
+void Up() {
+    g_GraphicsBackend = HostBackend::Recording;
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+    TextureLoadManager_Create();
+    Function_FreeTable();
+    InitFunctions_Buffers();
+    Function_RegisterVertexFormats();
+    Function_RegisterVertexBuffers();
+}
+
+void Down() {
+    Buffer_Vertex_FreeAll();
+    Buffer_FreeAll();
+    VertexFormat_FreeAll();
+    Function_FreeTable();
+    GR_Texture_FreeAll();
+    GR_D3D_Shutdown();
+    g_GraphicsBackend = HostBackend::Auto;
+}
+
+Val MakeFormat(const std::vector<const char*>& adds) {
+    Call("vertex_format_begin");
+    for (const char* add : adds) {
+        if (std::strncmp(add, "custom:", 7) == 0)
+            Call("vertex_format_add_custom", {Num(std::atoi(add + 7)), Num(VU_TEXCOORD)});
+        else
+            Call(add);
+    }
+    return Call("vertex_format_end");
+}
+
+void WriteThroughWriter(txl::VertexWriter& w, const Write& write) {
+    std::vector<txl::Value> v;
+    for (const Val& value : write.values) v.emplace_back(value.v);
+    switch (write.kind) {
+        case Position: return w.position(v[0], v[1]);
+        case Position3D: return w.position_3d(v[0], v[1], v[2]);
+        case Colour: return w.colour(v[0], v[1]);
+        case ARGB: return w.argb(v[0]);
+        case Texcoord: return w.texcoord(v[0], v[1]);
+        case Normal: return w.normal(v[0], v[1], v[2]);
+        case Float1: return w.float1(v[0]);
+        case Float2: return w.float2(v[0], v[1]);
+        case Float3: return w.float3(v[0], v[1], v[2]);
+        case Float4: return w.float4(v[0], v[1], v[2], v[3]);
+        case UByte4: return w.ubyte4(v[0], v[1], v[2], v[3]);
+    }
+}
+
+Outcome RunScenario(const Scenario& s, bool writer) {
+    Outcome out;
+    Up();
+    Val format = MakeFormat(s.format);
+    Val vb = Call("vertex_create_buffer");
+    const int32_t index = int32_t(vb.v.i64 & 0xFFFFFFFF);
+    if (s.start != Start::NotBegun) Call("vertex_begin", {vb, format});
+    if (s.start == Start::Frozen) {
+        Call("vertex_end", {vb});
+        Call("vertex_freeze", {vb});
+    }
+    if (s.start == Start::FormatDeleted) Call("vertex_format_delete", {format});
+    if (s.start == Start::NumberIndex) vb = Num(index);
+    Buffer_Vertex_SetValidation(s.checked);
+    {
+        txl::VertexWriter w{txl::Value(vb.v)};
+        for (const Write& write : s.writes) {
+            ConsoleCapture console;
+            std::string report = ReportOf([&] {
+                if (writer) return WriteThroughWriter(w, write);
+                std::vector<Val> args{vb};
+                args.insert(args.end(), write.values.begin(), write.values.end());
+                Call(kBuiltins[write.kind], args);
+            });
+            out.reports.push_back(report + "|" + console.Text());
+        }
+    }
+    const Buffer_Vertex* b = VertexBuffer_Get(index);
+    EXPECT_NE(b, nullptr);
+    if (b) {
+        if (b->data) out.bytes.assign(b->data, b->data + b->capacity);
+        out.used = b->used;
+        out.vertices = b->vertexCount;
+        out.writtenMask = b->writtenMask;
+    }
+    Down();
+    return out;
+}
+
+// One vertex of every element kind, the values chosen where conversions differ: fractions a
+// float cannot hold, a double past the float range, words at the top of their range, alphas
+// outside 0-1, bytes past 255.
+std::vector<Write> EveryKind(double x) {
+    return {{Position3D, {Num(x), Num(0.1), Num(1e40)}},
+            {Normal, {Num(-0.0), Num(2097666), Num(1.0 / 3)}},
+            {Colour, {Num(0xFFFFFF), Num(1.5)}},
+            {ARGB, {Num(4294967295.0)}},
+            {Texcoord, {Num(0.7), Num(x / 7)}},
+            {Float1, {Num(-x)}},
+            {Float2, {Num(1e-50), Num(3.999)}},
+            {Float3, {Num(1), Num(2), Num(3)}},
+            {Float4, {Num(0.25), Num(-0.25), Num(1e300), Num(-1e300)}},
+            {UByte4, {Num(0), Num(255), Num(300), Num(7.9)}}};
+}
+const std::vector<const char*> kEveryKind = {
+    "vertex_format_add_position_3d", "vertex_format_add_normal", "vertex_format_add_colour",
+    "vertex_format_add_colour",      "vertex_format_add_texcoord", "custom:1", "custom:2", "custom:3", "custom:4",
+    "custom:6"};
+const std::vector<const char*> kPosColourTex = {"vertex_format_add_position", "vertex_format_add_colour",
+                                                "vertex_format_add_texcoord"};
+
+std::vector<Write> Concat(std::vector<std::vector<Write>> parts) {
+    std::vector<Write> all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::vector<Scenario> Scenarios() {
+    const std::vector<Write> whole = {{Position, {Num(1), Num(2)}}, {Colour, {Num(0x00FF00), Num(0.5)}},
+                                      {Texcoord, {Num(0.5), Num(1)}}};
+    std::vector<Scenario> s;
+    s.push_back({"every kind in order", kEveryKind, Concat({EveryKind(10), EveryKind(20.5), EveryKind(-3)})});
+    s.push_back({"every kind released", kEveryKind, Concat({EveryKind(10), EveryKind(20.5)}), Start::Begun, false});
+    s.push_back({"out of order", kPosColourTex,
+                 Concat({{{Texcoord, {Num(3), Num(4)}}, {Position, {Num(1), Num(2)}}, {Colour, {Num(0xFF), Num(1)}}},
+                         whole})});
+    s.push_back({"out of order released", kPosColourTex,
+                 {{Colour, {Num(0xFF), Num(1)}}, {Position, {Num(5), Num(6)}}, {Texcoord, {Num(0), Num(1)}}},
+                 Start::Begun, false});
+    s.push_back({"an element twice", kPosColourTex,
+                 Concat({{{Position, {Num(1), Num(2)}}, {Position, {Num(3), Num(4)}}}, whole})});
+    s.push_back({"an element the format lacks", kPosColourTex,
+                 Concat({{{Normal, {Num(1), Num(2), Num(3)}}, {Position3D, {Num(1), Num(2), Num(3)}}}, whole})});
+    s.push_back({"values of other kinds", kPosColourTex,
+                 {{Position, {Str("12"), Num(2)}},
+                  {Position, {Bool(true), I32(7)}},
+                  {Colour, {I64(0xFF00FF), Num(1)}},
+                  {Texcoord, {Undef(), Num(1)}},
+                  {Position, {Num(1), Num(2)}},
+                  {Colour, {Num(-1), Num(1)}},
+                  {Colour, {Num(4294967296.0), Num(1)}},
+                  {Colour, {Num(0xFF), Str("x")}},
+                  {Texcoord, {Num(0), Num(1)}}}});
+    s.push_back({"not begun", kPosColourTex, whole, Start::NotBegun});
+    s.push_back({"frozen", kPosColourTex, whole, Start::Frozen});
+    s.push_back({"format deleted", kPosColourTex, whole, Start::FormatDeleted});
+    s.push_back({"format deleted released", kPosColourTex, whole, Start::FormatDeleted, false});
+    s.push_back({"buffer as a number", kPosColourTex, Concat({whole, whole}), Start::NumberIndex});
+    return s;
+}
+
+TEST(FacadeVertexWriter, WritesWhatTheBuiltinsWriteAndReportsWhatTheyReport) {
+    for (const Scenario& s : Scenarios()) {
+        SCOPED_TRACE(s.name);
+        const Outcome builtins = RunScenario(s, false);
+        const Outcome writer = RunScenario(s, true);
+        EXPECT_EQ(writer.reports, builtins.reports);
+        EXPECT_EQ(writer.bytes, builtins.bytes);
+        EXPECT_EQ(writer.used, builtins.used);
+        EXPECT_EQ(writer.vertices, builtins.vertices);
+        EXPECT_EQ(writer.writtenMask, builtins.writtenMask);
+    }
+}
+
+// The cases above are not all alike: some write, some warn, some fail.
+TEST(FacadeVertexWriter, TheCasesWriteWarnAndFail) {
+    const std::vector<Scenario> all = Scenarios();
+    const auto find = [&](const char* name) -> const Scenario& {
+        for (const Scenario& s : all)
+            if (std::string(s.name) == name) return s;
+        throw std::runtime_error(name);
+    };
+    const Outcome every = RunScenario(find("every kind in order"), true);
+    EXPECT_EQ(every.vertices, 3);
+    EXPECT_EQ(every.used, 3u * 84u);
+    float z;
+    std::memcpy(&z, every.bytes.data() + 8, 4);
+    EXPECT_EQ(z, float(1e40));
+    EXPECT_EQ(every.bytes[24 + 3], 0xFF);  // alpha 1.5 clamped
+    EXPECT_EQ(std::vector<uint8_t>(every.bytes.begin() + 80, every.bytes.begin() + 84),
+              (std::vector<uint8_t>{0, 255, 44, 7}));
+
+    const Outcome disorder = RunScenario(find("out of order"), true);
+    EXPECT_EQ(disorder.vertices, 2);
+    // One warning for each element left behind.
+    const std::string warning =
+        "warning - vertex_texcoord - vertex buffer is being filled out of order, should be filled in same order as "
+        "format declaration\n";
+    EXPECT_EQ(disorder.reports[0], "|" + warning + warning);
+    EXPECT_EQ(RunScenario(find("frozen"), true).reports[0], "VERTEX BUILDER: Illegal vertex buffer specified.|");
+    EXPECT_EQ(RunScenario(find("an element the format lacks"), true).reports[0],
+              "VERTEX BUILDER: Vertex format does not contain selected type.\n\n|");
+}
+
+// A plain write made in place does not go through the built-in; an irregular one does.
+int g_calls = 0;
+void Counting(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    ++g_calls;
+    RValue_SetReal(&r, 0);
+}
+
+TEST(FacadeVertexWriter, PlainWritesMakeNoBuiltinCall) {
+    Up();
+    const Val format = MakeFormat(kPosColourTex);
+    const Val vb = Call("vertex_create_buffer");
+    Call("vertex_begin", {vb, format});
+    Function_Replace("vertex_texcoord", Counting);
+    g_calls = 0;
+    txl::VertexWriter w{txl::Value(vb.v)};
+    w.position(1, 2);
+    w.colour(0xFF, 1);
+    w.texcoord(0, 1);
+    EXPECT_EQ(g_calls, 0);
+    EXPECT_EQ(VertexBuffer_Get(int32_t(vb.v.i64 & 0xFFFFFFFF))->vertexCount, 1);
+    w.texcoord(0, 1);  // out of order: the built-in's call
+    EXPECT_EQ(g_calls, 1);
+    Down();
+}
+
+}  // namespace
