@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Code_Args.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Facade.h"
@@ -42,37 +43,36 @@ int32_t BuiltinIndex(W w) {
     Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), int(n + 1), index, args);
 }
 
-// The argument readers' in-line cases: a plain number as a float, and a plain number in range
-// as an unsigned word. Everything else is left to the built-in.
-bool Plain(const Value* v) { return RValue_Kind(v->Raw()) == KIND_NUMBER; }
-bool Word(const Value* v, uint32_t* word) {
-    if (!Plain(v) || !(v->Raw()->real >= 0 && v->Raw()->real < 4294967296.0)) return false;
-    *word = static_cast<uint32_t>(v->Raw()->real);
-    return true;
+// The kinds the argument readers convert without a report (numbers, bools, integers, references):
+// those values are read here by the built-in's own readers; any other is left to the built-in.
+bool Quiet(const Value* v) {
+    switch (RValue_Kind(v->Raw())) {
+        case KIND_NUMBER:
+        case KIND_BOOL:
+        case KIND_INT32:
+        case KIND_INT64:
+        case KIND_REF: return true;
+        default: return false;
+    }
 }
 
-// The element's bytes as the built-in packs them; false when a value is not of the plain kind.
+// The element's bytes as the built-in packs them (argument n + 1 of the call is values[n]);
+// false when a value is not of a quiet kind.
 template <W w, size_t n>
 bool LayOut(const Value* const (&values)[n], uint8_t* out) {
+    for (const Value* v : values)
+        if (!Quiet(v)) return false;
     if constexpr (w == W::Colour) {
-        uint32_t word;
-        if (!Word(values[0], &word) || !Plain(values[1])) return false;
-        word = Vertex_ColourWord(word, values[1]->Raw()->real);
+        const uint32_t word = Vertex_ColourWord(Arg_UInt32(values[0]->Raw(), 1), Arg_Real(values[1]->Raw(), 2));
         std::memcpy(out, &word, 4);
     } else if constexpr (w == W::ARGB) {
-        uint32_t word;
-        if (!Word(values[0], &word)) return false;
+        const uint32_t word = Arg_UInt32(values[0]->Raw(), 1);
         std::memcpy(out, &word, 4);
     } else if constexpr (w == W::UByte4) {
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t word;
-            if (!Word(values[i], &word)) return false;
-            out[i] = uint8_t(word);
-        }
+        for (size_t i = 0; i < n; ++i) out[i] = uint8_t(Arg_UInt32(values[i]->Raw(), int(i + 1)));
     } else {
         for (size_t i = 0; i < n; ++i) {
-            if (!Plain(values[i])) return false;
-            const float f = static_cast<float>(values[i]->Raw()->real);
+            const float f = Arg_Float(values[i]->Raw(), int(i + 1));
             std::memcpy(out + 4 * i, &f, 4);
         }
     }

@@ -185,6 +185,8 @@ std::vector<Scenario> Scenarios() {
     s.push_back({"values of other kinds", kPosColourTex,
                  {{Position, {Str("12"), Num(2)}},
                   {Position, {Bool(true), I32(7)}},
+                  {Position, {RefOf(REF_VERTEX_BUFFER, 5), I64(-3)}},
+                  {ARGB, {I64(-1)}},
                   {Colour, {I64(0xFF00FF), Num(1)}},
                   {Texcoord, {Undef(), Num(1)}},
                   {Position, {Num(1), Num(2)}},

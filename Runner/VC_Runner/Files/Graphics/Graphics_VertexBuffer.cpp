@@ -27,7 +27,7 @@ bool IsRelease(VertexElementWriter w) { return w >= VertexElementWriter::Float1;
 
 // Whether an element fits the writer: usage and type for the named writers, the type alone for
 // the float and byte writers.
-bool Fits(VertexElementWriter w, const VertexFormatElement& e) {
+[[gnu::always_inline]] inline bool Fits(VertexElementWriter w, const VertexFormatElement& e) {
     switch (w) {
         case VertexElementWriter::Position: return e.usage == VU_POSITION && e.type == VET_FLOAT2;
         case VertexElementWriter::Position3D: return e.usage == VU_POSITION && e.type == VET_FLOAT3;
@@ -127,23 +127,6 @@ void Buffer_Vertex_ReleaseAllGPU() {
 }
 
 // ---- Writing ----
-
-int32_t VertexElementWriter_Bytes(VertexElementWriter writer) {
-    switch (writer) {
-        case VertexElementWriter::Position:
-        case VertexElementWriter::Texcoord:
-        case VertexElementWriter::Float2: return 8;
-        case VertexElementWriter::Position3D:
-        case VertexElementWriter::Normal:
-        case VertexElementWriter::Float3: return 12;
-        case VertexElementWriter::Float4: return 16;
-        case VertexElementWriter::Colour:
-        case VertexElementWriter::ARGB:
-        case VertexElementWriter::Float1:
-        case VertexElementWriter::UByte4: return 4;
-    }
-    return 0;
-}
 
 uint32_t Vertex_ColourWord(uint32_t colour, double alpha) {
     const double scaled = alpha * 255;

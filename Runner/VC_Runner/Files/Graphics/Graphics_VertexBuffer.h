@@ -53,7 +53,22 @@ void Buffer_Vertex_ReleaseAllGPU();    // the GPU copies only (shutdown)
 enum class VertexElementWriter : int32_t {
     Position, Position3D, Colour, ARGB, Texcoord, Normal, Float1, Float2, Float3, Float4, UByte4
 };
-int32_t VertexElementWriter_Bytes(VertexElementWriter writer);
+constexpr int32_t VertexElementWriter_Bytes(VertexElementWriter writer) {
+    switch (writer) {
+        case VertexElementWriter::Position:
+        case VertexElementWriter::Texcoord:
+        case VertexElementWriter::Float2: return 8;
+        case VertexElementWriter::Position3D:
+        case VertexElementWriter::Normal:
+        case VertexElementWriter::Float3: return 12;
+        case VertexElementWriter::Float4: return 16;
+        case VertexElementWriter::Colour:
+        case VertexElementWriter::ARGB:
+        case VertexElementWriter::Float1:
+        case VertexElementWriter::UByte4: return 4;
+    }
+    return 0;
+}
 // The checked writer: finds the first free element of the vertex the writer fits, reporting
 // the builder's errors; `name` is the built-in's name for the out-of-order warning.
 void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name);
