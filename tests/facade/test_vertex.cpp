@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BuiltinCalls.h"
-#include "Buffer_Main.h"
 #include "CaptureConsole.h"
-#include "DirectX11/Graphics_DisplayM.h"
-#include "DirectX11/VertexBuilderM.h"
 #include "Facade_Vertex.h"
-#include "Function_Buffer.h"
-#include "Function_VertexBuffer.h"
-#include "Function_VertexFormat.h"
-#include "Graphics_Texture.h"
-#include "Graphics_VertexBuffer.h"
-#include "VertexFormat.h"
+#include "VertexBufferTables.h"
 
 namespace {
 
@@ -49,26 +43,6 @@ struct Outcome {
     uint32_t used = 0;
     int32_t vertices = 0, writtenMask = 0;
 };
-
-void Up() {
-    g_GraphicsBackend = HostBackend::Recording;
-    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
-    TextureLoadManager_Create();
-    Function_FreeTable();
-    InitFunctions_Buffers();
-    Function_RegisterVertexFormats();
-    Function_RegisterVertexBuffers();
-}
-
-void Down() {
-    Buffer_Vertex_FreeAll();
-    Buffer_FreeAll();
-    VertexFormat_FreeAll();
-    Function_FreeTable();
-    GR_Texture_FreeAll();
-    GR_D3D_Shutdown();
-    g_GraphicsBackend = HostBackend::Auto;
-}
 
 Val MakeFormat(const std::vector<const char*>& adds) {
     Call("vertex_format_begin");
@@ -101,7 +75,7 @@ void WriteThroughWriter(txl::VertexWriter& w, const Write& write) {
 
 Outcome RunScenario(const Scenario& s, bool writer) {
     Outcome out;
-    Up();
+    VertexTables_SetUp();
     Val format = MakeFormat(s.format);
     Val vb = Call("vertex_create_buffer");
     const int32_t index = int32_t(vb.v.i64 & 0xFFFFFFFF);
@@ -134,7 +108,7 @@ Outcome RunScenario(const Scenario& s, bool writer) {
         out.vertices = b->vertexCount;
         out.writtenMask = b->writtenMask;
     }
-    Down();
+    VertexTables_TearDown();
     return out;
 }
 
@@ -253,7 +227,7 @@ void Counting(RValue& r, QBObjectBase*, QBObjectBase*, int, RValue*) {
 }
 
 TEST(FacadeVertexWriter, PlainWritesMakeNoBuiltinCall) {
-    Up();
+    VertexTables_SetUp();
     const Val format = MakeFormat(kPosColourTex);
     const Val vb = Call("vertex_create_buffer");
     Call("vertex_begin", {vb, format});
@@ -267,7 +241,7 @@ TEST(FacadeVertexWriter, PlainWritesMakeNoBuiltinCall) {
     EXPECT_EQ(VertexBuffer_Get(int32_t(vb.v.i64 & 0xFFFFFFFF))->vertexCount, 1);
     w.texcoord(0, 1);  // out of order: the built-in's call
     EXPECT_EQ(g_calls, 1);
-    Down();
+    VertexTables_TearDown();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Graphics_Texture.h"
 #include "Graphics_VertexBuffer.h"
 #include "IBuffer.h"
+#include "VertexBufferTables.h"
 #include "VertexFormat.h"
 
 namespace {
@@ -31,26 +32,14 @@ void Observe(int32_t prim, int32_t, const void*, int32_t count) { g_submitted.pu
 class VertexBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_GraphicsBackend = HostBackend::Recording;
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
-        TextureLoadManager_Create();
-        Function_FreeTable();
-        InitFunctions_Buffers();
-        Function_RegisterVertexFormats();
-        Function_RegisterVertexBuffers();
+        VertexTables_SetUp();
         VertexBuilder::Flush();
         g_submitted.clear();
         VertexBuilder::SetSubmitObserver(Observe);
     }
     void TearDown() override {
         VertexBuilder::SetSubmitObserver(nullptr);
-        Buffer_Vertex_FreeAll();
-        Buffer_FreeAll();
-        VertexFormat_FreeAll();
-        Function_FreeTable();
-        GR_Texture_FreeAll();
-        GR_D3D_Shutdown();
-        g_GraphicsBackend = HostBackend::Auto;
+        VertexTables_TearDown();
     }
     // A format of the named adds, in order.
     static Val Format(std::vector<const char*> adds) {
