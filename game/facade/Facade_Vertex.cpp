@@ -11,7 +11,7 @@
 
 namespace txl {
 
-// Apart from the names of the rest of the façade, which shares its translation unit.
+// Its own names: the rest of the façade shares its translation unit.
 namespace vertex_writing {
 namespace {
 

@@ -134,9 +134,9 @@ const std::vector<const char*> kEveryKind = {
 const std::vector<const char*> kPosColourTex = {"vertex_format_add_position", "vertex_format_add_colour",
                                                 "vertex_format_add_texcoord"};
 
-std::vector<Write> Concat(std::vector<std::vector<Write>> parts) {
+std::vector<Write> Concat(std::vector<std::vector<Write>> runs) {
     std::vector<Write> all;
-    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (auto& p : runs) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
