@@ -263,6 +263,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
             // both halves (the second half's first is at most four frames on); the frames after
             // them go eight at a time to the gathers, the last few to the portable form.
             const int32_t count = ReadableGroups(frac, step, m, readable, 4, 0, 8);
+#pragma GCC unroll 2
             for (; j < count; j += 4, at += step * 4, a = _mm256_add_epi32(a, advance)) {
                 const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * 4,
                                              base + size_t((at + 2 * step) >> kALFractionBits) * 4);
@@ -285,6 +286,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
                                                     Bytes4(6, 7, 8, 9), Bytes4(8, 9, 10, 11), Bytes4(10, 11, 12, 13),
                                                     Bytes4(12, 13, 14, 15), 0);
             const int32_t count = ReadableGroups(frac, step, m, readable, 8, 4, 8);
+#pragma GCC unroll 2
             for (; j < count; j += 8, at += step * 8, a = _mm256_add_epi32(a, advance)) {
                 const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * 2,
                                              base + size_t((at + 4 * step) >> kALFractionBits) * 2);
