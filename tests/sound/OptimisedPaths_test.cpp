@@ -139,6 +139,60 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
     }
 }
 
+// The AVX2 16-bit resampler rounds each frame once: a whole block inside the data (so no
+// frame goes through the per-frame or the portable end) is exactly the nearest float to the
+// interpolated value, at steps up to two source frames per output frame and beyond, from any
+// fraction and alignment.
+TEST(OptimisedPaths, Avx2SixteenBitResamplingRoundsOnce) {
+    if (!AudioSimd_Avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    struct Case { uint32_t channels; float pitch; uint32_t offset, fraction; };
+    const Case cases[] = {
+        {1, 1.0f, 0, 0},     {2, 1.0f, 0, 0},    {1, 0.91f, 3, 16383}, {2, 1.06f, 11, 16383}, {1, 2.17f, 5, 16383},
+        {2, 2.17f, 5, 16383}, {1, 0.013f, 1, 9}, {2, 0.3f, 2, 8191},   {1, 3.7f, 4, 100},     {2, 5.1f, 0, 16000},
+    };
+    ForcedSimd forced(AudioSimd::Avx2);
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, pitch " << c.pitch << ", fraction " << c.fraction);
+        const uint32_t length = 8000;
+        std::vector<int16_t> storage(size_t(length) * c.channels + 1);
+        std::mt19937 rng(c.channels * 1000 + c.fraction);
+        for (int16_t& v : storage) v = int16_t(rng());
+        // Full-scale extremes side by side, where a lost bit of the product would show.
+        for (size_t k = 40; k < 80; ++k) storage[k] = (k / c.channels) % 2 ? int16_t(-32768) : int16_t(32767);
+        const int16_t* samples = storage.data() + 1;  // data need not be aligned to a frame pair
+        ALBuffer buffer;
+        buffer.data = const_cast<int16_t*>(samples);
+        buffer.frequency = 44100;
+        buffer.frameSize = c.channels * 2;
+        buffer.length = length;
+        buffer.loopEnd = length;
+        ALSource source;
+        source.pitch = c.pitch;
+        source.pitchFactor = 1.0f;
+        source.offset = c.offset;
+        source.fraction = c.fraction;
+        std::vector<float> got(size_t(frames) * c.channels);
+        ASSERT_EQ(QBOpenAL_FindResampler(c.channels, 2)(got.data(), frames, &buffer, &source, &device), frames);
+        const uint64_t step = QBOpenAL_SourceStep(&source, &buffer, &device);
+        ASSERT_LT((uint64_t(frames) * step >> 14) + c.offset + 2, length);
+        for (int32_t i = 0; i < frames; ++i) {
+            const uint64_t at = uint64_t(c.fraction) + uint64_t(i) * step;
+            const uint64_t pos = c.offset + (at >> 14);
+            const double f = double(at & 16383) / 16384.0;
+            for (uint32_t ch = 0; ch < c.channels; ++ch) {
+                // Exact in double: 16-bit samples and a 14-bit fraction need 31 bits.
+                const double x = samples[pos * c.channels + ch] / 32768.0;
+                const double y = samples[(pos + 1) * c.channels + ch] / 32768.0;
+                const float want = float(x + f * (y - x));
+                ASSERT_EQ(got[size_t(i) * c.channels + ch], want) << "frame " << i << ", channel " << ch;
+            }
+        }
+    }
+}
+
 // Where the data ends inside the block, or a short loop wraps several times in it, resampling
 // straight into stereo frames produces as many frames as resampling alone, mixed the same.
 TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
