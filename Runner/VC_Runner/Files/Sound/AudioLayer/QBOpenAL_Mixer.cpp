@@ -384,6 +384,27 @@ constexpr int32_t WideChunk(uint32_t step) {
 }
 static_assert(WideChunk(kALMaxStep) >= kChunk);
 
+// m frames interpolated as the checked per-frame loop below does, (1 - f) x + f y, stored or
+// added with steady gains: the stretches after a loop wrap or a change of buffer keep those
+// values without the per-frame checks.
+template <int Channels, int Bytes, bool Mix>
+void PerFrameChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m,
+                   const ALStereoGains& gains) {
+    constexpr size_t frameSize = size_t(Channels) * Bytes;
+    float chunk[kChunk * Channels];
+    float* __restrict v = Mix ? chunk : o;
+    for (int32_t j = 0; j < m; ++j) {
+        const uint32_t a = frac + uint32_t(j) * step;
+        const uint8_t* p = base + size_t(a >> kALFractionBits) * frameSize;
+        const float f = float(a & kALFractionMask) / 16384.0f;
+        for (int c = 0; c < Channels; ++c) {
+            const float x = Decode<Bytes>(p + c * Bytes), y = Decode<Bytes>(p + frameSize + c * Bytes);
+            v[j * Channels + c] = (1.0f - f) * x + f * y;
+        }
+    }
+    if constexpr (Mix) AddStereo<Channels>(o, chunk, m, gains);
+}
+
 // Resamples a block into out (Channels per frame) or, with Mix, adds it into the stereo
 // frames at out with steady gains.
 template <int Channels, int Bytes, bool Wide, bool Mix>
@@ -401,49 +422,57 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
         cur = cur->queueNext;
     }
     LoopState loop{source->looping, source->loopsLeft};
+    constexpr size_t frameSize = size_t(Channels) * Bytes;
+    int32_t i = 0;
+    // A stretch from frame i on: while neither the frame read nor its partner can reach the
+    // loop end or the end of the data, positions need no checks. When the stretch ends inside
+    // the block, its last frame goes through the checked loop below, whose advance handles the
+    // loop end and the end of the data. `chunk` gets offsets below 2^31.
+    const auto stretch = [&](auto&& interpolate, int32_t chunk) {
+        const uint64_t limit = (loop.looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
+        if (step == 0 || pos + 1 >= limit) return;
+        // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
+        const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
+        const uint64_t safe = (room - 1) / step + 1;                           // frames with k * step < room
+        const int32_t count = safe < uint64_t(frames - i) ? i + int32_t(safe) - 1 : frames;
+        const auto* data = static_cast<const uint8_t*>(cur->data);
+        while (i < count) {
+            const int32_t m = count - i < chunk ? count - i : chunk;
+            interpolate(out + size_t(i) * width, data + pos * frameSize, uint32_t(frac), uint32_t(step), m,
+                        cur->length - pos);
+            const uint64_t end = frac + uint64_t(m) * step;
+            pos += end >> kALFractionBits;
+            frac = end & kALFractionMask;
+            i += m;
+        }
+    };
+    // In chunks whose offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
+    // most 2^24.
+    static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
+    // The AVX2 16-bit form keeps no per-frame arrays, so its chunks are as long as 32-bit
+    // offsets allow (a whole block at ordinary steps): fewer calls, each with its constants and
+    // its uneven tail.
+    stretch(
+        [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t readable) {
+            if constexpr (Wide && Bytes == 2)
+                InterpolateChunk16Avx2<Channels, Mix>(o, base, f, s, m, readable, gains);
+            else
+                PortableChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
+        },
+        Wide && Bytes == 2 ? WideChunk(uint32_t(step)) : kChunk);
+    if (i == frames) return frames;
     const ALBuffer* pb;
     uint64_t pp;
     Partner(loop.looping, cur, pos, &pb, &pp);
-    constexpr size_t frameSize = size_t(Channels) * Bytes;
-    int32_t i = 0;
-    // Fast stretch: while neither the frame read nor its partner can reach the loop end or
-    // the end of the data, positions need no checks.
-    {
-        const uint64_t limit = (loop.looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
-        if (step > 0 && pos + 1 < limit) {
-            // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
-            const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
-            uint64_t safe = (room - 1) / step + 1;                                 // frames with k * step < room
-            // When the stretch ends inside the block, its last frame goes through the checked
-            // loop below, whose advance handles the loop end and the end of the data.
-            const int32_t count = safe < uint64_t(frames) ? int32_t(safe) - 1 : frames;
-            // In chunks whose offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
-            // most 2^24.
-            static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
-            const auto* data = static_cast<const uint8_t*>(cur->data);
-            const uint32_t step32 = uint32_t(step);
-            // The AVX2 16-bit form keeps no per-frame arrays, so its chunks are as long as
-            // 32-bit offsets allow (a whole block at ordinary steps): fewer calls, each with
-            // its constants and its uneven tail.
-            const int32_t chunk = Wide && Bytes == 2 ? WideChunk(step32) : kChunk;
-            while (i < count) {
-                const int32_t m = count - i < chunk ? count - i : chunk;
-                const uint8_t* base = data + pos * frameSize;
-                float* __restrict o = out + size_t(i) * width;
-                if constexpr (Wide && Bytes == 2)
-                    InterpolateChunk16Avx2<Channels, Mix>(o, base, uint32_t(frac), step32, m, cur->length - pos, gains);
-                else
-                    PortableChunk<Channels, Bytes, Mix>(o, base, uint32_t(frac), step32, m, gains);
-                const uint64_t end = frac + uint64_t(m) * step;
-                pos += end >> kALFractionBits;
-                frac = end & kALFractionMask;
-                i += m;
-            }
+    const auto checkedForm = [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t) {
+        PerFrameChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
+    };
+    for (; i < frames; ++i) {
+        if (pb == cur && pp == pos + 1) {
+            stretch(checkedForm, kChunk);
             if (i == frames) return frames;
             Partner(loop.looping, cur, pos, &pb, &pp);
         }
-    }
-    for (; i < frames; ++i) {
         const float f = float(frac) / 16384.0f;
         const uint8_t* a = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
         const uint8_t* b = static_cast<const uint8_t*>(pb->data) + pp * frameSize;
