@@ -234,6 +234,54 @@ TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
     }
 }
 
+// After a loop wrap the rest of the block is interpolated as the per-frame loop does it,
+// (1 - f) x + f y with each product rounded, and mixed with each product rounded: every
+// instruction-set form gives the same bits there, stored or added into stereo frames.
+TEST(OptimisedPaths, FramesAfterALoopWrapAreTheSameInEveryForm) {
+    if (!AudioSimd_Avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    struct Case { uint32_t channels; float pitch; uint32_t loopStart, loopEnd; };
+    const Case cases[] = {{1, 1.0f, 0, 600}, {2, 1.1f, 5, 300}, {1, 2.17f, 100, 900}, {2, 3.3f, 0, 2000},
+                          {2, 0.4f, 7, 40}};
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, pitch " << c.pitch << ", loop " << c.loopStart
+                                        << ".." << c.loopEnd);
+        const uint32_t length = 3000;
+        std::vector<int16_t> data(size_t(length) * c.channels);
+        std::mt19937 rng(c.loopEnd);
+        for (int16_t& v : data) v = int16_t(rng());
+        ALBuffer buffer;
+        buffer.data = data.data();
+        buffer.frequency = 44100;
+        buffer.frameSize = c.channels * 2;
+        buffer.length = length;
+        buffer.loopStart = c.loopStart;
+        buffer.loopEnd = c.loopEnd;
+        ALSource source;
+        source.pitch = c.pitch;
+        source.pitchFactor = 1.0f;
+        source.looping = 1;
+        source.offset = c.loopEnd - 1;  // the first frame already reaches the loop end
+        source.fraction = 9000;
+        std::vector<float> resampled[2], mixed[2];
+        for (int form = 0; form < 2; ++form) {
+            ForcedSimd forced(form ? AudioSimd::Avx2 : AudioSimd::Portable);
+            resampled[form].resize(size_t(frames) * c.channels);
+            ASSERT_EQ(QBOpenAL_FindResampler(c.channels, 2)(resampled[form].data(), frames, &buffer, &source, &device),
+                      frames);
+            mixed[form] = RandomBlock(size_t(frames) * 2, 90, 1.0f);
+            ASSERT_EQ(QBOpenAL_FindMixingResampler(c.channels, 2)(mixed[form].data(), frames, &buffer, &source,
+                                                                  &device, kGains),
+                      frames);
+        }
+        for (size_t k = 0; k < resampled[0].size(); ++k)
+            ASSERT_EQ(resampled[1][k], resampled[0][k]) << "resampled, sample " << k;
+        for (size_t k = 0; k < mixed[0].size(); ++k) ASSERT_EQ(mixed[1][k], mixed[0][k]) << "mixed, sample " << k;
+    }
+}
+
 // A source's samples added into a stereo block with steady gains: every form must match the
 // plain per-frame sum, and while the gains ramp the forms must match each other.
 TEST(OptimisedPaths, SourceMixingMatchesPerFrameSums) {

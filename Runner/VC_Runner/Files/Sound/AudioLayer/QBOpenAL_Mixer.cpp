@@ -128,12 +128,42 @@ inline void PortableChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t
     }
 }
 
+// m frames interpolated as the resampler's checked per-frame loop does, (1 - f) x + f y,
+// stored or added with steady gains: the stretches after a loop wrap or a change of buffer
+// keep those values without the per-frame checks. Never inlined into the AVX2 code, where the
+// compiler could fuse its products into the sums.
+template <int Channels, int Bytes, bool Mix>
+[[gnu::noinline]] void PerFrameChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m,
+                   const ALStereoGains& gains) {
+    constexpr size_t frameSize = size_t(Channels) * Bytes;
+    float chunk[kChunk * Channels];
+    float* __restrict v = Mix ? chunk : o;
+    for (int32_t j = 0; j < m; ++j) {
+        const uint32_t a = frac + uint32_t(j) * step;
+        const uint8_t* p = base + size_t(a >> kALFractionBits) * frameSize;
+        const float f = float(a & kALFractionMask) / 16384.0f;
+        for (int c = 0; c < Channels; ++c) {
+            const float x = Decode<Bytes>(p + c * Bytes), y = Decode<Bytes>(p + frameSize + c * Bytes);
+            v[j * Channels + c] = (1.0f - f) * x + f * y;
+        }
+    }
+    if constexpr (Mix) AddStereo<Channels>(o, chunk, m, gains);
+}
+
 #if TOLVANE_AUDIO_AVX2
 // Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
 // with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the samples'
 // scale (`unit`, a power of two): scaling by a power of two is exact, so scaling the gains
 // instead of every sample gives the same sums with fewer products.
-template <int Channels, bool Mix>
+// A product rounded on its own: the compiler may not fuse it into the sum that follows.
+AUDIO_AVX2_TARGET inline __m256 Product(__m256 a, __m256 b) {
+    __m256 p = _mm256_mul_ps(a, b);
+    __asm__("" : "+x"(p));
+    return p;
+}
+
+// Checked: the sums of the per-frame loop, every product rounded before it is added.
+template <int Channels, bool Mix, bool Checked>
 struct Avx2Output {
     __m256 same, cross;
     AUDIO_AVX2_TARGET Avx2Output(const ALStereoGains& gains, float unit) {
@@ -153,6 +183,9 @@ struct Avx2Output {
     AUDIO_AVX2_TARGET void Frames4(float* o, __m256 v) const {
         if constexpr (!Mix) {
             _mm256_storeu_ps(o, v);
+        } else if constexpr (Checked) {
+            const __m256 sum = _mm256_add_ps(Product(same, v), Product(cross, _mm256_permute_ps(v, 0xb1)));
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
         } else {
             const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
             _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
@@ -165,8 +198,13 @@ struct Avx2Output {
         } else {
             const __m256 lo = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
             const __m256 hi = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-            _mm256_storeu_ps(o, _mm256_fmadd_ps(same, lo, _mm256_loadu_ps(o)));
-            _mm256_storeu_ps(o + 8, _mm256_fmadd_ps(same, hi, _mm256_loadu_ps(o + 8)));
+            if constexpr (Checked) {
+                _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), Product(same, lo)));
+                _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), Product(same, hi)));
+            } else {
+                _mm256_storeu_ps(o, _mm256_fmadd_ps(same, lo, _mm256_loadu_ps(o)));
+                _mm256_storeu_ps(o + 8, _mm256_fmadd_ps(same, hi, _mm256_loadu_ps(o + 8)));
+            }
         }
     }
 };
@@ -190,11 +228,29 @@ constexpr float kIntegerUnit = 1.0f / 536870912.0f;  // 2^-29
 // Interpolated pairs as floats, scaled to [-1, 1) when stored, left for the gains to scale
 // when mixed. The weights (2^14 - k, k) are k * 0xffff + 2^14; `spread` holds 0xffff, hidden
 // from the compiler, which would otherwise shift and subtract (three instructions for one).
-template <bool Mix>
+// Checked, the two products are rounded on their own before the sum, (1 - f) x + f y, as
+// the per-frame loop rounds them: x (2^14 - k) and y k, each exact in 32 bits.
+template <bool Mix, bool Checked>
 AUDIO_AVX2_TARGET inline __m256 InterpolatePairs(__m256i pairs, __m256i fraction, __m256i spread) {
-    const __m256i weights = _mm256_add_epi32(_mm256_mullo_epi32(fraction, spread), _mm256_set1_epi32(int32_t(kALFractionOne)));
-    const __m256 v = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, weights));
+    __m256 v;
+    if constexpr (Checked) {
+        const __m256i first = _mm256_sub_epi32(_mm256_set1_epi32(int32_t(kALFractionOne)), fraction);
+        v = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, first)),
+                          _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_slli_epi32(fraction, 16))));
+    } else {
+        const __m256i weights = _mm256_add_epi32(_mm256_mullo_epi32(fraction, spread), _mm256_set1_epi32(int32_t(kALFractionOne)));
+        v = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, weights));
+    }
     return Mix ? v : _mm256_mul_ps(v, _mm256_set1_ps(kIntegerUnit));
+}
+
+// x + f (y - x) rounded once, or checked, (1 - f) x + f y with each product rounded.
+template <bool Checked>
+AUDIO_AVX2_TARGET inline __m256 Lerp(__m256 f, __m256 x, __m256 y) {
+    if constexpr (Checked)
+        return _mm256_add_ps(Product(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), x), Product(f, y));
+    else
+        return _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x);
 }
 
 // The byte shuffle's pick of a 32-bit lane.
@@ -230,7 +286,7 @@ inline int32_t ReadableGroups(uint32_t frac, uint32_t step, int32_t m, uint64_t 
 // interpolation above does the rest. Otherwise (or near the end of the readable data) the
 // reads are gathers. The last frames of an uneven chunk go through the portable form.
 // `readable` counts the frames from base on that may be read.
-template <int Channels, bool Mix>
+template <int Channels, bool Mix, bool Checked>
 AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
                                               uint32_t step, int32_t m, uint64_t readable,
                                               const ALStereoGains& gains) {
@@ -239,7 +295,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
     const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask));
     int32_t j = 0;
     if (step <= 2 * kALFractionOne) {
-        const Avx2Output<Channels, Mix> put(gains, kIntegerUnit);
+        const Avx2Output<Channels, Mix, Checked> put(gains, kIntegerUnit);
         uint32_t at = frac;  // output frame j's position from base
         __m256i spread = _mm256_set1_epi32(0xffff);
         __asm__("" : "+x"(spread));
@@ -270,7 +326,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
                 const __m256i k = _mm256_and_si256(a, mask);
                 const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), second), kALFractionBits);
                 const __m256i pick = _mm256_permutevar8x32_epi32(picks, r);
-                put.Frames4(o + 2 * j, InterpolatePairs<Mix>(_mm256_shuffle_epi8(w, pick), k, spread));
+                put.Frames4(o + 2 * j, InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, pick), k, spread));
             }
         } else {
             // A half holds four frames, at most six frames apart, and reads eight samples
@@ -292,12 +348,12 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
                                              base + size_t((at + 4 * step) >> kALFractionBits) * 2);
                 const __m256i k = _mm256_and_si256(a, mask);
                 const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), within), kALFractionBits);
-                put.Mono8(o + width * j, InterpolatePairs<Mix>(_mm256_shuffle_epi8(w, _mm256_permutevar8x32_epi32(picks, r)), k, spread));
+                put.Mono8(o + width * j, InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, _mm256_permutevar8x32_epi32(picks, r)), k, spread));
             }
         }
     }
     if (j + 8 <= m) {
-        const Avx2Output<Channels, Mix> put(gains, 0.000030517578f);
+        const Avx2Output<Channels, Mix, Checked> put(gains, 0.000030517578f);
         // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
         const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
         const auto* words = reinterpret_cast<const int*>(base);
@@ -310,29 +366,36 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
             const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a, mask)), fractionScale);
             if constexpr (Channels == 1) {
                 const __m256i w = _mm256_i32gather_epi32(words, index, 2);
-                const __m256 x = Low16(w, scale), y = High16(w, scale);
-                put.Mono8(o + width * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x));
+                put.Mono8(o + width * j, Lerp<Checked>(f, Low16(w, scale), High16(w, scale)));
             } else {
                 // Each frame's left and right share one word, its partner's the next one.
                 const __m256i w0 = _mm256_i32gather_epi32(words, index, 4);
                 const __m256i w1 = _mm256_i32gather_epi32(words + 1, index, 4);
-                const __m256 xl = Low16(w0, scale), xr = High16(w0, scale);
-                const __m256 l = _mm256_fmadd_ps(f, _mm256_sub_ps(Low16(w1, scale), xl), xl);
-                const __m256 r = _mm256_fmadd_ps(f, _mm256_sub_ps(High16(w1, scale), xr), xr);
+                const __m256 l = Lerp<Checked>(f, Low16(w0, scale), Low16(w1, scale));
+                const __m256 r = Lerp<Checked>(f, High16(w0, scale), High16(w1, scale));
                 const __m256 lo = _mm256_unpacklo_ps(l, r), hi = _mm256_unpackhi_ps(l, r);
                 put.Frames4(o + 2 * j, _mm256_permute2f128_ps(lo, hi, 0x20));
                 put.Frames4(o + 2 * j + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
             }
         }
     }
-    if (j < m)
-        PortableChunk<Channels, 2, Mix>(o + size_t(j) * width, base, frac + uint32_t(j) * step, step, m - j, gains);
+    if (j < m) {
+        o += size_t(j) * width;
+        frac += uint32_t(j) * step;
+        if constexpr (Checked)
+            PerFrameChunk<Channels, 2, Mix>(o, base, frac, step, m - j, gains);
+        else
+            PortableChunk<Channels, 2, Mix>(o, base, frac, step, m - j, gains);
+    }
 }
 #else
-template <int Channels, bool Mix>
+template <int Channels, bool Mix, bool Checked>
 void InterpolateChunk16Avx2(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m, uint64_t,
                             const ALStereoGains& gains) {
-    PortableChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
+    if constexpr (Checked)
+        PerFrameChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
+    else
+        PortableChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
 }
 #endif
 
@@ -384,27 +447,6 @@ constexpr int32_t WideChunk(uint32_t step) {
 }
 static_assert(WideChunk(kALMaxStep) >= kChunk);
 
-// m frames interpolated as the checked per-frame loop below does, (1 - f) x + f y, stored or
-// added with steady gains: the stretches after a loop wrap or a change of buffer keep those
-// values without the per-frame checks.
-template <int Channels, int Bytes, bool Mix>
-void PerFrameChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m,
-                   const ALStereoGains& gains) {
-    constexpr size_t frameSize = size_t(Channels) * Bytes;
-    float chunk[kChunk * Channels];
-    float* __restrict v = Mix ? chunk : o;
-    for (int32_t j = 0; j < m; ++j) {
-        const uint32_t a = frac + uint32_t(j) * step;
-        const uint8_t* p = base + size_t(a >> kALFractionBits) * frameSize;
-        const float f = float(a & kALFractionMask) / 16384.0f;
-        for (int c = 0; c < Channels; ++c) {
-            const float x = Decode<Bytes>(p + c * Bytes), y = Decode<Bytes>(p + frameSize + c * Bytes);
-            v[j * Channels + c] = (1.0f - f) * x + f * y;
-        }
-    }
-    if constexpr (Mix) AddStereo<Channels>(o, chunk, m, gains);
-}
-
 // Resamples a block into out (Channels per frame) or, with Mix, adds it into the stereo
 // frames at out with steady gains.
 template <int Channels, int Bytes, bool Wide, bool Mix>
@@ -455,7 +497,7 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
     stretch(
         [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t readable) {
             if constexpr (Wide && Bytes == 2)
-                InterpolateChunk16Avx2<Channels, Mix>(o, base, f, s, m, readable, gains);
+                InterpolateChunk16Avx2<Channels, Mix, false>(o, base, f, s, m, readable, gains);
             else
                 PortableChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
         },
@@ -464,12 +506,15 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
     const ALBuffer* pb;
     uint64_t pp;
     Partner(loop.looping, cur, pos, &pb, &pp);
-    const auto checkedForm = [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t) {
-        PerFrameChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
+    const auto checkedForm = [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t readable) {
+        if constexpr (Wide && Bytes == 2)
+            InterpolateChunk16Avx2<Channels, Mix, true>(o, base, f, s, m, readable, gains);
+        else
+            PerFrameChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
     };
     for (; i < frames; ++i) {
         if (pb == cur && pp == pos + 1) {
-            stretch(checkedForm, kChunk);
+            stretch(checkedForm, Wide && Bytes == 2 ? WideChunk(uint32_t(step)) : kChunk);
             if (i == frames) return frames;
             Partner(loop.looping, cur, pos, &pb, &pp);
         }
