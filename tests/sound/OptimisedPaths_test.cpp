@@ -65,6 +65,38 @@ void AddWithGains(std::vector<float>& stereo, const std::vector<float>& in, uint
             for (int k = 0; k < 2; ++k) stereo[2 * i + size_t(k)] += g.g[ch][k] * in[i * channels + ch];
 }
 
+// A 44.1 kHz buffer over `length` frames at data, its loop the whole of it.
+ALBuffer TestBuffer(const void* data, uint32_t channels, uint32_t bytes, uint32_t length) {
+    ALBuffer buffer;
+    buffer.data = data;
+    buffer.frequency = 44100;
+    buffer.frameSize = channels * bytes;
+    buffer.length = length;
+    buffer.loopEnd = length;
+    return buffer;
+}
+
+// A source at a pitch, starting at a frame and a fraction of the next.
+ALSource TestSource(float pitch, uint32_t offset, uint32_t fraction, bool looping) {
+    ALSource source;
+    source.pitch = pitch;
+    source.pitchFactor = 1.0f;
+    source.offset = offset;
+    source.fraction = fraction;
+    source.looping = looping;
+    return source;
+}
+
+// Where frame i of a block reads, at a step from an offset and a fraction: the frame before
+// and the fraction of the way to the next.
+struct ReadAt {
+    uint64_t pos, fraction;
+};
+ReadAt FrameRead(uint32_t offset, uint32_t fraction, uint64_t step, int32_t i) {
+    const uint64_t at = uint64_t(fraction) + uint64_t(i) * step;
+    return {offset + (at >> 14), at & 16383};
+}
+
 struct ResampleCase {
     uint32_t channels, bytes;
     float pitch;
@@ -99,17 +131,8 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
                 const float f = float(int32_t(rng() % 2001) - 1000) / 1000.0f;
                 std::memcpy(samples + k * 4, &f, 4);
             }
-        ALBuffer buffer;
-        buffer.data = samples;
-        buffer.frequency = 44100;
-        buffer.frameSize = c.channels * c.bytes;
-        buffer.length = length;
-        buffer.loopEnd = length;
-        ALSource source;
-        source.pitch = c.pitch;
-        source.pitchFactor = 1.0f;
-        source.offset = c.offset;
-        source.fraction = c.fraction;
+        ALBuffer buffer = TestBuffer(samples, c.channels, c.bytes, length);
+        ALSource source = TestSource(c.pitch, c.offset, c.fraction, false);
         ALResampler resample = QBOpenAL_FindResampler(c.channels, c.bytes);
         ASSERT_NE(resample, nullptr);
         std::vector<float> got(size_t(frames) * c.channels);
@@ -119,9 +142,8 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
         ASSERT_LT((uint64_t(frames) * step >> 14) + c.offset + 2, length);
         std::vector<float> want(got.size());
         for (int32_t i = 0; i < frames; ++i) {
-            const uint64_t at = uint64_t(c.fraction) + uint64_t(i) * step;
-            const uint64_t pos = c.offset + (at >> 14);
-            const float f = float(at & 16383) / 16384.0f;
+            const auto [pos, fraction] = FrameRead(c.offset, c.fraction, step, i);
+            const float f = float(fraction) / 16384.0f;
             for (uint32_t ch = 0; ch < c.channels; ++ch) {
                 const float x = DecodeReference(samples + (pos * c.channels + ch) * c.bytes, c.bytes);
                 const float y = DecodeReference(samples + ((pos + 1) * c.channels + ch) * c.bytes, c.bytes);
@@ -163,25 +185,15 @@ TEST(OptimisedPaths, Avx2SixteenBitResamplingRoundsOnce) {
         // Full-scale extremes side by side, where a lost bit of the product would show.
         for (size_t k = 40; k < 80; ++k) storage[k] = (k / c.channels) % 2 ? int16_t(-32768) : int16_t(32767);
         const int16_t* samples = storage.data() + 1;  // data need not be aligned to a frame pair
-        ALBuffer buffer;
-        buffer.data = const_cast<int16_t*>(samples);
-        buffer.frequency = 44100;
-        buffer.frameSize = c.channels * 2;
-        buffer.length = length;
-        buffer.loopEnd = length;
-        ALSource source;
-        source.pitch = c.pitch;
-        source.pitchFactor = 1.0f;
-        source.offset = c.offset;
-        source.fraction = c.fraction;
+        ALBuffer buffer = TestBuffer(samples, c.channels, 2, length);
+        ALSource source = TestSource(c.pitch, c.offset, c.fraction, false);
         std::vector<float> got(size_t(frames) * c.channels);
         ASSERT_EQ(QBOpenAL_FindResampler(c.channels, 2)(got.data(), frames, &buffer, &source, &device), frames);
         const uint64_t step = QBOpenAL_SourceStep(&source, &buffer, &device);
         ASSERT_LT((uint64_t(frames) * step >> 14) + c.offset + 2, length);
         for (int32_t i = 0; i < frames; ++i) {
-            const uint64_t at = uint64_t(c.fraction) + uint64_t(i) * step;
-            const uint64_t pos = c.offset + (at >> 14);
-            const double f = double(at & 16383) / 16384.0;
+            const auto [pos, fraction] = FrameRead(c.offset, c.fraction, step, i);
+            const double f = double(fraction) / 16384.0;
             for (uint32_t ch = 0; ch < c.channels; ++ch) {
                 // Exact in double: 16-bit samples and a 14-bit fraction need 31 bits.
                 const double x = samples[pos * c.channels + ch] / 32768.0;
@@ -212,17 +224,8 @@ TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
         std::vector<int16_t> data(size_t(c.length) * c.channels);
         std::mt19937 rng(c.length);
         for (int16_t& v : data) v = int16_t(rng());
-        ALBuffer buffer;
-        buffer.data = data.data();
-        buffer.frequency = 44100;
-        buffer.frameSize = c.channels * 2;
-        buffer.length = c.length;
-        buffer.loopEnd = c.length;
-        ALSource source;
-        source.pitch = c.pitch;
-        source.pitchFactor = 1.0f;
-        source.looping = c.looping;
-        source.offset = c.offset;
+        ALBuffer buffer = TestBuffer(data.data(), c.channels, 2, c.length);
+        ALSource source = TestSource(c.pitch, c.offset, 0, c.looping);
         std::vector<float> resampled(size_t(frames) * c.channels);
         const int32_t produced = QBOpenAL_FindResampler(c.channels, 2)(resampled.data(), frames, &buffer, &source, &device);
         resampled.resize(size_t(produced) * c.channels);
@@ -252,19 +255,11 @@ TEST(OptimisedPaths, FramesAfterALoopWrapAreTheSameInEveryForm) {
         std::vector<int16_t> data(size_t(length) * c.channels);
         std::mt19937 rng(c.loopEnd);
         for (int16_t& v : data) v = int16_t(rng());
-        ALBuffer buffer;
-        buffer.data = data.data();
-        buffer.frequency = 44100;
-        buffer.frameSize = c.channels * 2;
-        buffer.length = length;
+        ALBuffer buffer = TestBuffer(data.data(), c.channels, 2, length);
         buffer.loopStart = c.loopStart;
         buffer.loopEnd = c.loopEnd;
-        ALSource source;
-        source.pitch = c.pitch;
-        source.pitchFactor = 1.0f;
-        source.looping = 1;
-        source.offset = c.loopEnd - 1;  // the first frame already reaches the loop end
-        source.fraction = 9000;
+        // The first frame already reaches the loop end.
+        ALSource source = TestSource(c.pitch, c.loopEnd - 1, 9000, true);
         std::vector<float> resampled[2], mixed[2];
         for (int form = 0; form < 2; ++form) {
             ForcedSimd forced(form ? AudioSimd::Avx2 : AudioSimd::Portable);

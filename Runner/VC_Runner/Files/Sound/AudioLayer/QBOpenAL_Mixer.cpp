@@ -285,7 +285,8 @@ inline int32_t ReadableGroups(uint32_t frac, uint32_t step, int32_t m, uint64_t 
 // first frame's: a byte shuffle puts every frame's (x, y) pair in its lane and the integer
 // interpolation above does the rest. Otherwise (or near the end of the readable data) the
 // reads are gathers. The last frames of an uneven chunk go through the portable form.
-// `readable` counts the frames from base on that may be read.
+// Checked, every step keeps the sums of the per-frame loop instead (its last frames go through
+// PerFrameChunk). `readable` counts the frames from base on that may be read.
 template <int Channels, bool Mix, bool Checked>
 AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
                                               uint32_t step, int32_t m, uint64_t readable,
@@ -296,60 +297,48 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
     int32_t j = 0;
     if (step <= 2 * kALFractionOne) {
         const Avx2Output<Channels, Mix, Checked> put(gains, kIntegerUnit);
-        uint32_t at = frac;  // output frame j's position from base
         __m256i spread = _mm256_set1_epi32(0xffff);
         __asm__("" : "+x"(spread));
-        if constexpr (Channels == 2) {
-            // A half holds two frames, each twice (left, right): the frames are interleaved as
-            // they are mixed. The second of a half is at most two frames past the first, so the
-            // half reads four frames (one 32-bit word each, left low) from the first's.
-            const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-            __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
-                                         _mm256_mullo_epi32(pairs, _mm256_set1_epi32(int32_t(step))));
-            const __m256i advance = _mm256_set1_epi32(int32_t(step * 4));
-            // Each lane's frame, r frames past its half's first, picks its pair with entry r of
-            // `picks` (left) or r + 3 (right): the step (and three frames for right lanes) added
-            // to the first's fraction, shifted down. Frame r's left pair is bytes 4r, 4r + 1 (x)
-            // and 4r + 4, 4r + 5 (y); its right pair the two bytes after each.
-            const int32_t s = int32_t(step), right = 3 << kALFractionBits;
-            const __m256i second = _mm256_setr_epi32(0, right, s, s + right, 0, right, s, s + right);
-            const __m256i picks = _mm256_setr_epi32(Bytes4(0, 1, 4, 5), Bytes4(4, 5, 8, 9), Bytes4(8, 9, 12, 13),
-                                                    Bytes4(2, 3, 6, 7), Bytes4(6, 7, 10, 11), Bytes4(10, 11, 14, 15), 0, 0);
-            // The groups run while eight frames from a group's first are readable, which covers
-            // both halves (the second half's first is at most four frames on); the frames after
-            // them go eight at a time to the gathers, the last few to the portable form.
-            const int32_t count = ReadableGroups(frac, step, m, readable, 4, 0, 8);
+        const int32_t s = int32_t(step);
+        // Stereo: a half holds two frames, each twice (left, right), so the frames come out
+        // interleaved as they are mixed. The second of a half is at most two frames past the
+        // first: the half reads four frames (a 32-bit word each, left low) from the first's.
+        // Each lane picks its pair with entry r of `picks` (left) or r + 3 (right), r being how
+        // many frames it lies past its half's first: the step (and three frames for right
+        // lanes) added to the first's fraction, shifted down. Frame r's left pair is bytes 4r,
+        // 4r + 1 (x) and 4r + 4, 4r + 5 (y); its right pair the two bytes after each.
+        // Mono: a half holds four frames, at most six frames apart, and reads eight samples
+        // from its first frame's; sample r's pair is bytes 2r .. 2r + 3.
+        constexpr int32_t group = Channels == 2 ? 4 : 8, half = group / 2, frameBytes = Channels * 2;
+        constexpr int32_t right = 3 << kALFractionBits;
+        const __m256i lanes = Channels == 2 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)
+                                            : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i within = Channels == 2 ? _mm256_setr_epi32(0, right, s, s + right, 0, right, s, s + right)
+                                             : _mm256_setr_epi32(0, s, 2 * s, 3 * s, 0, s, 2 * s, 3 * s);
+        const __m256i picks =
+            Channels == 2 ? _mm256_setr_epi32(Bytes4(0, 1, 4, 5), Bytes4(4, 5, 8, 9), Bytes4(8, 9, 12, 13),
+                                              Bytes4(2, 3, 6, 7), Bytes4(6, 7, 10, 11), Bytes4(10, 11, 14, 15), 0, 0)
+                          : _mm256_setr_epi32(Bytes4(0, 1, 2, 3), Bytes4(2, 3, 4, 5), Bytes4(4, 5, 6, 7),
+                                              Bytes4(6, 7, 8, 9), Bytes4(8, 9, 10, 11), Bytes4(10, 11, 12, 13),
+                                              Bytes4(12, 13, 14, 15), 0);
+        // Stereo groups run while eight frames from a group's first are readable, which covers
+        // both halves (the second half's first is at most four frames on); the frames after
+        // them go eight at a time to the gathers, the last few to the portable form.
+        const int32_t count = ReadableGroups(frac, step, m, readable, group, Channels == 2 ? 0 : half, 8);
+        __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(s)));
+        const __m256i advance = _mm256_set1_epi32(int32_t(step * group));
+        uint32_t at = frac;  // output frame j's position from base
 #pragma GCC unroll 2
-            for (; j < count; j += 4, at += step * 4, a = _mm256_add_epi32(a, advance)) {
-                const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * 4,
-                                             base + size_t((at + 2 * step) >> kALFractionBits) * 4);
-                const __m256i k = _mm256_and_si256(a, mask);
-                const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), second), kALFractionBits);
-                const __m256i pick = _mm256_permutevar8x32_epi32(picks, r);
-                put.Frames4(o + 2 * j, InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, pick), k, spread));
-            }
-        } else {
-            // A half holds four frames, at most six frames apart, and reads eight samples
-            // (sixteen bytes) from its first frame's.
-            const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-            __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
-                                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
-            const __m256i advance = _mm256_set1_epi32(int32_t(step * 8));
-            const int32_t s = int32_t(step);
-            const __m256i within = _mm256_setr_epi32(0, s, 2 * s, 3 * s, 0, s, 2 * s, 3 * s);
-            // Sample r's pair is bytes 2r .. 2r + 3.
-            const __m256i picks = _mm256_setr_epi32(Bytes4(0, 1, 2, 3), Bytes4(2, 3, 4, 5), Bytes4(4, 5, 6, 7),
-                                                    Bytes4(6, 7, 8, 9), Bytes4(8, 9, 10, 11), Bytes4(10, 11, 12, 13),
-                                                    Bytes4(12, 13, 14, 15), 0);
-            const int32_t count = ReadableGroups(frac, step, m, readable, 8, 4, 8);
-#pragma GCC unroll 2
-            for (; j < count; j += 8, at += step * 8, a = _mm256_add_epi32(a, advance)) {
-                const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * 2,
-                                             base + size_t((at + 4 * step) >> kALFractionBits) * 2);
-                const __m256i k = _mm256_and_si256(a, mask);
-                const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), within), kALFractionBits);
-                put.Mono8(o + width * j, InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, _mm256_permutevar8x32_epi32(picks, r)), k, spread));
-            }
+        for (; j < count; j += group, at += step * group, a = _mm256_add_epi32(a, advance)) {
+            const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * frameBytes,
+                                         base + size_t((at + half * step) >> kALFractionBits) * frameBytes);
+            const __m256i k = _mm256_and_si256(a, mask);
+            const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), within), kALFractionBits);
+            const __m256 v = InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, _mm256_permutevar8x32_epi32(picks, r)), k, spread);
+            if constexpr (Channels == 2)
+                put.Frames4(o + 2 * j, v);
+            else
+                put.Mono8(o + width * j, v);
         }
     }
     if (j + 8 <= m) {
