@@ -151,10 +151,6 @@ template <int Channels, int Bytes, bool Mix>
 }
 
 #if TOLVANE_AUDIO_AVX2
-// Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
-// with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the samples'
-// scale (`unit`, a power of two): scaling by a power of two is exact, so scaling the gains
-// instead of every sample gives the same sums with fewer products.
 // A product rounded on its own: the compiler may not fuse it into the sum that follows.
 AUDIO_AVX2_TARGET inline __m256 Product(__m256 a, __m256 b) {
     __m256 p = _mm256_mul_ps(a, b);
@@ -162,7 +158,11 @@ AUDIO_AVX2_TARGET inline __m256 Product(__m256 a, __m256 b) {
     return p;
 }
 
-// Checked: the sums of the per-frame loop, every product rounded before it is added.
+// Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
+// with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the samples'
+// scale (`unit`, a power of two): scaling by a power of two is exact, so scaling the gains
+// instead of every sample gives the same sums with fewer products. Checked: the sums of the
+// per-frame loop instead, every product rounded before it is added.
 template <int Channels, bool Mix, bool Checked>
 struct Avx2Output {
     __m256 same, cross;
