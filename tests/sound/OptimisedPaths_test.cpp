@@ -65,6 +65,38 @@ void AddWithGains(std::vector<float>& stereo, const std::vector<float>& in, uint
             for (int k = 0; k < 2; ++k) stereo[2 * i + size_t(k)] += g.g[ch][k] * in[i * channels + ch];
 }
 
+// A 44.1 kHz buffer over `length` frames at data, its loop the whole of it.
+ALBuffer TestBuffer(const void* data, uint32_t channels, uint32_t bytes, uint32_t length) {
+    ALBuffer buffer;
+    buffer.data = data;
+    buffer.frequency = 44100;
+    buffer.frameSize = channels * bytes;
+    buffer.length = length;
+    buffer.loopEnd = length;
+    return buffer;
+}
+
+// A source at a pitch, starting at a frame and a fraction of the next.
+ALSource TestSource(float pitch, uint32_t offset, uint32_t fraction, bool looping) {
+    ALSource source;
+    source.pitch = pitch;
+    source.pitchFactor = 1.0f;
+    source.offset = offset;
+    source.fraction = fraction;
+    source.looping = looping;
+    return source;
+}
+
+// Where frame i of a block reads, at a step from an offset and a fraction: the frame before
+// and the fraction of the way to the next.
+struct ReadAt {
+    uint64_t pos, fraction;
+};
+ReadAt FrameRead(uint32_t offset, uint32_t fraction, uint64_t step, int32_t i) {
+    const uint64_t at = uint64_t(fraction) + uint64_t(i) * step;
+    return {offset + (at >> 14), at & 16383};
+}
+
 struct ResampleCase {
     uint32_t channels, bytes;
     float pitch;
@@ -99,17 +131,8 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
                 const float f = float(int32_t(rng() % 2001) - 1000) / 1000.0f;
                 std::memcpy(samples + k * 4, &f, 4);
             }
-        ALBuffer buffer;
-        buffer.data = samples;
-        buffer.frequency = 44100;
-        buffer.frameSize = c.channels * c.bytes;
-        buffer.length = length;
-        buffer.loopEnd = length;
-        ALSource source;
-        source.pitch = c.pitch;
-        source.pitchFactor = 1.0f;
-        source.offset = c.offset;
-        source.fraction = c.fraction;
+        ALBuffer buffer = TestBuffer(samples, c.channels, c.bytes, length);
+        ALSource source = TestSource(c.pitch, c.offset, c.fraction, false);
         ALResampler resample = QBOpenAL_FindResampler(c.channels, c.bytes);
         ASSERT_NE(resample, nullptr);
         std::vector<float> got(size_t(frames) * c.channels);
@@ -119,9 +142,8 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
         ASSERT_LT((uint64_t(frames) * step >> 14) + c.offset + 2, length);
         std::vector<float> want(got.size());
         for (int32_t i = 0; i < frames; ++i) {
-            const uint64_t at = uint64_t(c.fraction) + uint64_t(i) * step;
-            const uint64_t pos = c.offset + (at >> 14);
-            const float f = float(at & 16383) / 16384.0f;
+            const auto [pos, fraction] = FrameRead(c.offset, c.fraction, step, i);
+            const float f = float(fraction) / 16384.0f;
             for (uint32_t ch = 0; ch < c.channels; ++ch) {
                 const float x = DecodeReference(samples + (pos * c.channels + ch) * c.bytes, c.bytes);
                 const float y = DecodeReference(samples + ((pos + 1) * c.channels + ch) * c.bytes, c.bytes);
@@ -136,6 +158,50 @@ TEST(OptimisedPaths, ResamplersMatchPerFrameInterpolation) {
         ALMixingResampler mix = QBOpenAL_FindMixingResampler(c.channels, c.bytes);
         ASSERT_EQ(mix(mixed.data(), frames, &buffer, &source, &device, kGains), frames);
         ExpectClose(mixed, wantMixed, "resampled into stereo frames");
+    }
+}
+
+// The AVX2 16-bit resampler rounds each frame once: a whole block inside the data (so no
+// frame goes through the per-frame or the portable end) is exactly the nearest float to the
+// interpolated value, at steps up to two source frames per output frame and beyond, from any
+// fraction and alignment.
+TEST(OptimisedPaths, Avx2SixteenBitResamplingRoundsOnce) {
+    if (!AudioSimd_Avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    struct Case { uint32_t channels; float pitch; uint32_t offset, fraction; };
+    const Case cases[] = {
+        {1, 1.0f, 0, 0},     {2, 1.0f, 0, 0},    {1, 0.91f, 3, 16383}, {2, 1.06f, 11, 16383}, {1, 2.17f, 5, 16383},
+        {2, 2.17f, 5, 16383}, {1, 0.013f, 1, 9}, {2, 0.3f, 2, 8191},   {1, 3.7f, 4, 100},     {2, 5.1f, 0, 16000},
+    };
+    ForcedSimd forced(AudioSimd::Avx2);
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, pitch " << c.pitch << ", fraction " << c.fraction);
+        const uint32_t length = 8000;
+        std::vector<int16_t> storage(size_t(length) * c.channels + 1);
+        std::mt19937 rng(c.channels * 1000 + c.fraction);
+        for (int16_t& v : storage) v = int16_t(rng());
+        // Full-scale extremes side by side, where a lost bit of the product would show.
+        for (size_t k = 40; k < 80; ++k) storage[k] = (k / c.channels) % 2 ? int16_t(-32768) : int16_t(32767);
+        const int16_t* samples = storage.data() + 1;  // data need not be aligned to a frame pair
+        ALBuffer buffer = TestBuffer(samples, c.channels, 2, length);
+        ALSource source = TestSource(c.pitch, c.offset, c.fraction, false);
+        std::vector<float> got(size_t(frames) * c.channels);
+        ASSERT_EQ(QBOpenAL_FindResampler(c.channels, 2)(got.data(), frames, &buffer, &source, &device), frames);
+        const uint64_t step = QBOpenAL_SourceStep(&source, &buffer, &device);
+        ASSERT_LT((uint64_t(frames) * step >> 14) + c.offset + 2, length);
+        for (int32_t i = 0; i < frames; ++i) {
+            const auto [pos, fraction] = FrameRead(c.offset, c.fraction, step, i);
+            const double f = double(fraction) / 16384.0;
+            for (uint32_t ch = 0; ch < c.channels; ++ch) {
+                // Exact in double: 16-bit samples and a 14-bit fraction need 31 bits.
+                const double x = samples[pos * c.channels + ch] / 32768.0;
+                const double y = samples[(pos + 1) * c.channels + ch] / 32768.0;
+                const float want = float(x + f * (y - x));
+                ASSERT_EQ(got[size_t(i) * c.channels + ch], want) << "frame " << i << ", channel " << ch;
+            }
+        }
     }
 }
 
@@ -158,17 +224,8 @@ TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
         std::vector<int16_t> data(size_t(c.length) * c.channels);
         std::mt19937 rng(c.length);
         for (int16_t& v : data) v = int16_t(rng());
-        ALBuffer buffer;
-        buffer.data = data.data();
-        buffer.frequency = 44100;
-        buffer.frameSize = c.channels * 2;
-        buffer.length = c.length;
-        buffer.loopEnd = c.length;
-        ALSource source;
-        source.pitch = c.pitch;
-        source.pitchFactor = 1.0f;
-        source.looping = c.looping;
-        source.offset = c.offset;
+        ALBuffer buffer = TestBuffer(data.data(), c.channels, 2, c.length);
+        ALSource source = TestSource(c.pitch, c.offset, 0, c.looping);
         std::vector<float> resampled(size_t(frames) * c.channels);
         const int32_t produced = QBOpenAL_FindResampler(c.channels, 2)(resampled.data(), frames, &buffer, &source, &device);
         resampled.resize(size_t(produced) * c.channels);
@@ -177,6 +234,46 @@ TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
         EXPECT_EQ(QBOpenAL_FindMixingResampler(c.channels, 2)(mixed.data(), frames, &buffer, &source, &device, kGains),
                   produced);
         ExpectClose(mixed, want, "resampled into stereo frames");
+    }
+}
+
+// After a loop wrap the rest of the block is interpolated as the per-frame loop does it,
+// (1 - f) x + f y with each product rounded, and mixed with each product rounded: every
+// instruction-set form gives the same bits there, stored or added into stereo frames.
+TEST(OptimisedPaths, FramesAfterALoopWrapAreTheSameInEveryForm) {
+    if (!AudioSimd_Avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    struct Case { uint32_t channels; float pitch; uint32_t loopStart, loopEnd; };
+    const Case cases[] = {{1, 1.0f, 0, 600}, {2, 1.1f, 5, 300}, {1, 2.17f, 100, 900}, {2, 3.3f, 0, 2000},
+                          {2, 0.4f, 7, 40}};
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, pitch " << c.pitch << ", loop " << c.loopStart
+                                        << ".." << c.loopEnd);
+        const uint32_t length = 3000;
+        std::vector<int16_t> data(size_t(length) * c.channels);
+        std::mt19937 rng(c.loopEnd);
+        for (int16_t& v : data) v = int16_t(rng());
+        ALBuffer buffer = TestBuffer(data.data(), c.channels, 2, length);
+        buffer.loopStart = c.loopStart;
+        buffer.loopEnd = c.loopEnd;
+        // The first frame already reaches the loop end.
+        ALSource source = TestSource(c.pitch, c.loopEnd - 1, 9000, true);
+        std::vector<float> resampled[2], mixed[2];
+        for (int form = 0; form < 2; ++form) {
+            ForcedSimd forced(form ? AudioSimd::Avx2 : AudioSimd::Portable);
+            resampled[form].resize(size_t(frames) * c.channels);
+            ASSERT_EQ(QBOpenAL_FindResampler(c.channels, 2)(resampled[form].data(), frames, &buffer, &source, &device),
+                      frames);
+            mixed[form] = RandomBlock(size_t(frames) * 2, 90, 1.0f);
+            ASSERT_EQ(QBOpenAL_FindMixingResampler(c.channels, 2)(mixed[form].data(), frames, &buffer, &source,
+                                                                  &device, kGains),
+                      frames);
+        }
+        for (size_t k = 0; k < resampled[0].size(); ++k)
+            ASSERT_EQ(resampled[1][k], resampled[0][k]) << "resampled, sample " << k;
+        for (size_t k = 0; k < mixed[0].size(); ++k) ASSERT_EQ(mixed[1][k], mixed[0][k]) << "mixed, sample " << k;
     }
 }
 

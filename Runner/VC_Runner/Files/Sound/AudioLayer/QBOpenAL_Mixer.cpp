@@ -128,19 +128,49 @@ inline void PortableChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t
     }
 }
 
+// m frames interpolated as the resampler's checked per-frame loop does, (1 - f) x + f y,
+// stored or added with steady gains: the stretches after a loop wrap or a change of buffer
+// keep those values without the per-frame checks. Never inlined into the AVX2 code, where the
+// compiler could fuse its products into the sums.
+template <int Channels, int Bytes, bool Mix>
+[[gnu::noinline]] void PerFrameChunk(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m,
+                   const ALStereoGains& gains) {
+    constexpr size_t frameSize = size_t(Channels) * Bytes;
+    float chunk[kChunk * Channels];
+    float* __restrict v = Mix ? chunk : o;
+    for (int32_t j = 0; j < m; ++j) {
+        const uint32_t a = frac + uint32_t(j) * step;
+        const uint8_t* p = base + size_t(a >> kALFractionBits) * frameSize;
+        const float f = float(a & kALFractionMask) / 16384.0f;
+        for (int c = 0; c < Channels; ++c) {
+            const float x = Decode<Bytes>(p + c * Bytes), y = Decode<Bytes>(p + frameSize + c * Bytes);
+            v[j * Channels + c] = (1.0f - f) * x + f * y;
+        }
+    }
+    if constexpr (Mix) AddStereo<Channels>(o, chunk, m, gains);
+}
+
 #if TOLVANE_AUDIO_AVX2
+// A product rounded on its own: the compiler may not fuse it into the sum that follows.
+AUDIO_AVX2_TARGET inline __m256 Product(__m256 a, __m256 b) {
+    __m256 p = _mm256_mul_ps(a, b);
+    __asm__("" : "+x"(p));
+    return p;
+}
+
 // Where the AVX2 resampler puts its vectors: stored as they are, or added into stereo frames
-// with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the 16-bit
-// scale (2^-15): scaling by a power of two is exact, so scaling the gains instead of every
-// sample gives the same sums with fewer products.
-template <int Channels, bool Mix>
+// with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the samples'
+// scale (`unit`, a power of two): scaling by a power of two is exact, so scaling the gains
+// instead of every sample gives the same sums with fewer products. Checked: the sums of the
+// per-frame loop instead, every product rounded before it is added.
+template <int Channels, bool Mix, bool Checked>
 struct Avx2Output {
     __m256 same, cross;
-    AUDIO_AVX2_TARGET explicit Avx2Output(const ALStereoGains& gains) {
+    AUDIO_AVX2_TARGET Avx2Output(const ALStereoGains& gains, float unit) {
         ALStereoGains g = gains;
         if constexpr (Mix)
             for (auto& row : g.g)
-                for (float& x : row) x *= 0.000030517578f;
+                for (float& x : row) x *= unit;
         if constexpr (Channels == 1) {
             same = _mm256_setr_ps(g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1], g.g[0][0], g.g[0][1]);
             cross = same;
@@ -153,6 +183,9 @@ struct Avx2Output {
     AUDIO_AVX2_TARGET void Frames4(float* o, __m256 v) const {
         if constexpr (!Mix) {
             _mm256_storeu_ps(o, v);
+        } else if constexpr (Checked) {
+            const __m256 sum = _mm256_add_ps(Product(same, v), Product(cross, _mm256_permute_ps(v, 0xb1)));
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
         } else {
             const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
             _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
@@ -163,9 +196,15 @@ struct Avx2Output {
         if constexpr (!Mix) {
             _mm256_storeu_ps(o, v);
         } else {
-            const __m256 lo = _mm256_unpacklo_ps(v, v), hi = _mm256_unpackhi_ps(v, v);
-            _mm256_storeu_ps(o, _mm256_fmadd_ps(same, _mm256_permute2f128_ps(lo, hi, 0x20), _mm256_loadu_ps(o)));
-            _mm256_storeu_ps(o + 8, _mm256_fmadd_ps(same, _mm256_permute2f128_ps(lo, hi, 0x31), _mm256_loadu_ps(o + 8)));
+            const __m256 lo = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+            const __m256 hi = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+            if constexpr (Checked) {
+                _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), Product(same, lo)));
+                _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), Product(same, hi)));
+            } else {
+                _mm256_storeu_ps(o, _mm256_fmadd_ps(same, lo, _mm256_loadu_ps(o)));
+                _mm256_storeu_ps(o + 8, _mm256_fmadd_ps(same, hi, _mm256_loadu_ps(o + 8)));
+            }
         }
     }
 };
@@ -178,107 +217,174 @@ AUDIO_AVX2_TARGET inline __m256 High16(__m256i w, __m256 scale) {
     return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(w, 16)), scale);
 }
 
-// Picks lane r (0..15) of the sixteen frames held in lo (0..7) and hi (8..15).
-AUDIO_AVX2_TARGET inline __m256 Pick16(__m256 lo, __m256 hi, __m256i r) {
-    const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(7)));
-    return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, r), _mm256_permutevar8x32_ps(hi, r), upper);
+// Near unit steps the interpolation runs on integers. With x and y a frame's and its
+// partner's 16-bit samples and k the 14-bit fraction, x * (2^14 - k) + y * k is exactly
+// 2^14 x + k (y - x): the float form's x + f (y - x) times 2^14 before its one rounding, and
+// converting the integer rounds it the same way. One multiply-add of 16-bit pairs interpolates
+// a lane holding (x, y) with weights (2^14 - k, k); the result is 2^14 times the float form's
+// in samples as they are stored, 2^29 times in [-1, 1).
+constexpr float kIntegerUnit = 1.0f / 536870912.0f;  // 2^-29
+
+// Interpolated pairs as floats, scaled to [-1, 1) when stored, left for the gains to scale
+// when mixed. The weights (2^14 - k, k) are k * 0xffff + 2^14; `spread` holds 0xffff, hidden
+// from the compiler, which would otherwise shift and subtract (three instructions for one).
+// Checked, the two products are rounded on their own before the sum, (1 - f) x + f y, as
+// the per-frame loop rounds them: x (2^14 - k) and y k, each exact in 32 bits.
+template <bool Mix, bool Checked>
+AUDIO_AVX2_TARGET inline __m256 InterpolatePairs(__m256i pairs, __m256i fraction, __m256i spread) {
+    __m256 v;
+    if constexpr (Checked) {
+        const __m256i first = _mm256_sub_epi32(_mm256_set1_epi32(int32_t(kALFractionOne)), fraction);
+        v = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, first)),
+                          _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_slli_epi32(fraction, 16))));
+    } else {
+        const __m256i weights = _mm256_add_epi32(_mm256_mullo_epi32(fraction, spread), _mm256_set1_epi32(int32_t(kALFractionOne)));
+        v = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, weights));
+    }
+    return Mix ? v : _mm256_mul_ps(v, _mm256_set1_ps(kIntegerUnit));
+}
+
+// x + f (y - x) rounded once, or checked, (1 - f) x + f y with each product rounded.
+template <bool Checked>
+AUDIO_AVX2_TARGET inline __m256 Lerp(__m256 f, __m256 x, __m256 y) {
+    if constexpr (Checked)
+        return _mm256_add_ps(Product(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), x), Product(f, y));
+    else
+        return _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x);
+}
+
+// The byte shuffle's pick of a 32-bit lane.
+constexpr int32_t Bytes4(int32_t b0, int32_t b1, int32_t b2, int32_t b3) {
+    return b0 | b1 << 8 | b2 << 16 | b3 << 24;
+}
+
+// Sixteen bytes from each of two places, in the two halves of one vector.
+AUDIO_AVX2_TARGET inline __m256i LoadHalves(const uint8_t* low, const uint8_t* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// How many of m output frames, in whole groups, can be read sixteen bytes per vector half:
+// the group at j reads `span` frames from the frame of output frame j + lead, which must lie
+// inside the `readable` frames.
+inline int32_t ReadableGroups(uint32_t frac, uint32_t step, int32_t m, uint64_t readable, int32_t group,
+                              int32_t lead, int32_t span) {
+    if (readable < uint64_t(span)) return 0;
+    // Positions below `limit` read no further than the readable frames.
+    const uint64_t limit = (readable - uint64_t(span) + 1) << kALFractionBits;
+    if (limit <= frac) return 0;
+    const uint64_t last = (limit - frac - 1) / step;  // the last output frame below it
+    if (last < uint64_t(lead)) return 0;
+    const uint64_t frames = ((last - uint64_t(lead)) / uint64_t(group) + 1) * uint64_t(group);
+    const int32_t whole = m - m % group;
+    return frames < uint64_t(whole) ? int32_t(frames) : whole;
 }
 
 // The 16-bit chunk with AVX2: eight frames' offsets and fractions at once. At steps up to two
-// source frames per output frame, eight output frames read at most sixteen consecutive
-// source frames: those are loaded and converted as they lie and each frame is picked out with
-// a permute; otherwise (or near the end of the readable data) the reads are gathers. The last
-// frames of an uneven chunk go through the portable form. `readable` counts the frames from
-// base on that may be read.
-template <int Channels, bool Mix>
+// source frames per output frame, each vector half's frames lie within sixteen bytes from its
+// first frame's: a byte shuffle puts every frame's (x, y) pair in its lane and the integer
+// interpolation above does the rest. Otherwise (or near the end of the readable data) the
+// reads are gathers. The last frames of an uneven chunk go through the portable form.
+// Checked, every step keeps the sums of the per-frame loop instead (its last frames go through
+// PerFrameChunk). `readable` counts the frames from base on that may be read.
+template <int Channels, bool Mix, bool Checked>
 AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
                                               uint32_t step, int32_t m, uint64_t readable,
                                               const ALStereoGains& gains) {
     // Output frame j starts at o + j * width.
     constexpr int width = Mix ? 2 : Channels;
-    const Avx2Output<Channels, Mix> put(gains);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask)), one = _mm256_set1_epi32(1);
-    // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
-    const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
-    const auto* words = reinterpret_cast<const int*>(base);
-    __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
-                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
-    const __m256i advance = _mm256_set1_epi32(int32_t(step * 8));
-    const bool near = step <= 2 * kALFractionOne;
+    const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask));
     int32_t j = 0;
-    if constexpr (Channels == 2) {
-        // Stereo near unit steps: four output frames come from at most eight consecutive source
-        // frames, one 32-bit word each (left low, right high). Picking each frame's word twice
-        // and shifting out the other half gives the frames already interleaved: two permutes
-        // per four frames, no splitting into channels and no re-interleaving.
-        const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-        const __m256i halves = _mm256_setr_epi32(16, 0, 16, 0, 16, 0, 16, 0);
-        __m256i a2 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)),
-                                      _mm256_mullo_epi32(pairs, _mm256_set1_epi32(int32_t(step))));
-        const __m256i advance4 = _mm256_set1_epi32(int32_t(step * 4));
-        for (; near && j + 4 <= m; j += 4, a2 = _mm256_add_epi32(a2, advance4)) {
-            const uint32_t first = (frac + uint32_t(j) * step) >> kALFractionBits;
-            if (first + 8 > readable) break;
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + size_t(first) * 4));
-            const __m256i r = _mm256_sub_epi32(_mm256_srli_epi32(a2, kALFractionBits), _mm256_set1_epi32(int32_t(first)));
-            const __m256i wx = _mm256_permutevar8x32_epi32(w, r);
-            const __m256i wy = _mm256_permutevar8x32_epi32(w, _mm256_add_epi32(r, one));
-            const __m256 x = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wx, halves), 16)), scale);
-            const __m256 y = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_sllv_epi32(wy, halves), 16)), scale);
-            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a2, mask)), fractionScale);
-            put.Frames4(o + 2 * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y, x), x));
+    if (step <= 2 * kALFractionOne) {
+        const Avx2Output<Channels, Mix, Checked> put(gains, kIntegerUnit);
+        __m256i spread = _mm256_set1_epi32(0xffff);
+        __asm__("" : "+x"(spread));
+        const int32_t s = int32_t(step);
+        // Stereo: a half holds two frames, each twice (left, right), so the frames come out
+        // interleaved as they are mixed. The second of a half is at most two frames past the
+        // first: the half reads four frames (a 32-bit word each, left low) from the first's.
+        // Each lane picks its pair with entry r of `picks` (left) or r + 3 (right), r being how
+        // many frames it lies past its half's first: the step (and three frames for right
+        // lanes) added to the first's fraction, shifted down. Frame r's left pair is bytes 4r,
+        // 4r + 1 (x) and 4r + 4, 4r + 5 (y); its right pair the two bytes after each.
+        // Mono: a half holds four frames, at most six frames apart, and reads eight samples
+        // from its first frame's; sample r's pair is bytes 2r .. 2r + 3.
+        constexpr int32_t group = Channels == 2 ? 4 : 8, half = group / 2, frameBytes = Channels * 2;
+        constexpr int32_t right = 3 << kALFractionBits;
+        const __m256i lanes = Channels == 2 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)
+                                            : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i within = Channels == 2 ? _mm256_setr_epi32(0, right, s, s + right, 0, right, s, s + right)
+                                             : _mm256_setr_epi32(0, s, 2 * s, 3 * s, 0, s, 2 * s, 3 * s);
+        const __m256i picks =
+            Channels == 2 ? _mm256_setr_epi32(Bytes4(0, 1, 4, 5), Bytes4(4, 5, 8, 9), Bytes4(8, 9, 12, 13),
+                                              Bytes4(2, 3, 6, 7), Bytes4(6, 7, 10, 11), Bytes4(10, 11, 14, 15), 0, 0)
+                          : _mm256_setr_epi32(Bytes4(0, 1, 2, 3), Bytes4(2, 3, 4, 5), Bytes4(4, 5, 6, 7),
+                                              Bytes4(6, 7, 8, 9), Bytes4(8, 9, 10, 11), Bytes4(10, 11, 12, 13),
+                                              Bytes4(12, 13, 14, 15), 0);
+        // Stereo groups run while eight frames from a group's first are readable, which covers
+        // both halves (the second half's first is at most four frames on); the frames after
+        // them go eight at a time to the gathers, the last few to the portable form.
+        const int32_t count = ReadableGroups(frac, step, m, readable, group, Channels == 2 ? 0 : half, 8);
+        __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(s)));
+        const __m256i advance = _mm256_set1_epi32(int32_t(step * group));
+        uint32_t at = frac;  // output frame j's position from base
+#pragma GCC unroll 2
+        for (; j < count; j += group, at += step * group, a = _mm256_add_epi32(a, advance)) {
+            const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * frameBytes,
+                                         base + size_t((at + half * step) >> kALFractionBits) * frameBytes);
+            const __m256i k = _mm256_and_si256(a, mask);
+            const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), within), kALFractionBits);
+            const __m256 v = InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, _mm256_permutevar8x32_epi32(picks, r)), k, spread);
+            if constexpr (Channels == 2)
+                put.Frames4(o + 2 * j, v);
+            else
+                put.Mono8(o + width * j, v);
         }
-        a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac + uint32_t(j) * step)),
-                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
     }
-    for (; j + 8 <= m; j += 8, a = _mm256_add_epi32(a, advance)) {
-        const __m256i index = _mm256_srli_epi32(a, kALFractionBits);
-        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a, mask)), fractionScale);
-        const uint32_t first = (frac + uint32_t(j) * step) >> kALFractionBits;
-        __m256 x[Channels], y[Channels];
-        if (near && first + 16 <= readable) {
-            const __m256i r = _mm256_sub_epi32(index, _mm256_set1_epi32(int32_t(first))), r1 = _mm256_add_epi32(r, one);
-            __m256 lo[Channels], hi[Channels];
+    if (j + 8 <= m) {
+        const Avx2Output<Channels, Mix, Checked> put(gains, 0.000030517578f);
+        // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
+        const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
+        const auto* words = reinterpret_cast<const int*>(base);
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i a = _mm256_add_epi32(_mm256_set1_epi32(int32_t(frac + uint32_t(j) * step)),
+                                     _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(step))));
+        const __m256i advance = _mm256_set1_epi32(int32_t(step * 8));
+        for (; j + 8 <= m; j += 8, a = _mm256_add_epi32(a, advance)) {
+            const __m256i index = _mm256_srli_epi32(a, kALFractionBits);
+            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(a, mask)), fractionScale);
             if constexpr (Channels == 1) {
-                const auto* at = reinterpret_cast<const __m128i*>(base + size_t(first) * 2);
-                lo[0] = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(at))), scale);
-                hi[0] = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(at + 1))), scale);
+                const __m256i w = _mm256_i32gather_epi32(words, index, 2);
+                put.Mono8(o + width * j, Lerp<Checked>(f, Low16(w, scale), High16(w, scale)));
             } else {
-                const auto* at = reinterpret_cast<const __m256i*>(base + size_t(first) * 4);
-                const __m256i w0 = _mm256_loadu_si256(at), w1 = _mm256_loadu_si256(at + 1);
-                lo[0] = Low16(w0, scale), lo[1] = High16(w0, scale);
-                hi[0] = Low16(w1, scale), hi[1] = High16(w1, scale);
+                // Each frame's left and right share one word, its partner's the next one.
+                const __m256i w0 = _mm256_i32gather_epi32(words, index, 4);
+                const __m256i w1 = _mm256_i32gather_epi32(words + 1, index, 4);
+                const __m256 l = Lerp<Checked>(f, Low16(w0, scale), Low16(w1, scale));
+                const __m256 r = Lerp<Checked>(f, High16(w0, scale), High16(w1, scale));
+                const __m256 lo = _mm256_unpacklo_ps(l, r), hi = _mm256_unpackhi_ps(l, r);
+                put.Frames4(o + 2 * j, _mm256_permute2f128_ps(lo, hi, 0x20));
+                put.Frames4(o + 2 * j + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
             }
-            for (int c = 0; c < Channels; ++c) x[c] = Pick16(lo[c], hi[c], r), y[c] = Pick16(lo[c], hi[c], r1);
-        } else if constexpr (Channels == 1) {
-            const __m256i w = _mm256_i32gather_epi32(words, index, 2);
-            x[0] = Low16(w, scale), y[0] = High16(w, scale);
-        } else {
-            // Each frame's left and right share one word, its partner's the next one.
-            const __m256i w0 = _mm256_i32gather_epi32(words, index, 4);
-            const __m256i w1 = _mm256_i32gather_epi32(words + 1, index, 4);
-            x[0] = Low16(w0, scale), x[1] = High16(w0, scale);
-            y[0] = Low16(w1, scale), y[1] = High16(w1, scale);
-        }
-        if constexpr (Channels == 1) {
-            put.Mono8(o + width * j, _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]));
-        } else {
-            const __m256 l = _mm256_fmadd_ps(f, _mm256_sub_ps(y[0], x[0]), x[0]);
-            const __m256 r = _mm256_fmadd_ps(f, _mm256_sub_ps(y[1], x[1]), x[1]);
-            const __m256 lo = _mm256_unpacklo_ps(l, r), hi = _mm256_unpackhi_ps(l, r);
-            put.Frames4(o + 2 * j, _mm256_permute2f128_ps(lo, hi, 0x20));
-            put.Frames4(o + 2 * j + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
         }
     }
-    if (j < m)
-        PortableChunk<Channels, 2, Mix>(o + size_t(j) * width, base, frac + uint32_t(j) * step, step, m - j, gains);
+    if (j < m) {
+        o += size_t(j) * width;
+        frac += uint32_t(j) * step;
+        if constexpr (Checked)
+            PerFrameChunk<Channels, 2, Mix>(o, base, frac, step, m - j, gains);
+        else
+            PortableChunk<Channels, 2, Mix>(o, base, frac, step, m - j, gains);
+    }
 }
 #else
-template <int Channels, bool Mix>
+template <int Channels, bool Mix, bool Checked>
 void InterpolateChunk16Avx2(float* o, const uint8_t* base, uint32_t frac, uint32_t step, int32_t m, uint64_t,
                             const ALStereoGains& gains) {
-    PortableChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
+    if constexpr (Checked)
+        PerFrameChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
+    else
+        PortableChunk<Channels, 2, Mix>(o, base, frac, step, m, gains);
 }
 #endif
 
@@ -347,49 +453,60 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
         cur = cur->queueNext;
     }
     LoopState loop{source->looping, source->loopsLeft};
+    constexpr size_t frameSize = size_t(Channels) * Bytes;
+    int32_t i = 0;
+    // A stretch from frame i on: while neither the frame read nor its partner can reach the
+    // loop end or the end of the data, positions need no checks. When the stretch ends inside
+    // the block, its last frame goes through the checked loop below, whose advance handles the
+    // loop end and the end of the data. `chunk` gets offsets below 2^31.
+    const auto stretch = [&](auto&& interpolate, int32_t chunk) {
+        const uint64_t limit = (loop.looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
+        if (step == 0 || pos + 1 >= limit) return;
+        // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
+        const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
+        const uint64_t safe = (room - 1) / step + 1;                           // frames with k * step < room
+        const int32_t count = safe < uint64_t(frames - i) ? i + int32_t(safe) - 1 : frames;
+        const auto* data = static_cast<const uint8_t*>(cur->data);
+        while (i < count) {
+            const int32_t m = count - i < chunk ? count - i : chunk;
+            interpolate(out + size_t(i) * width, data + pos * frameSize, uint32_t(frac), uint32_t(step), m,
+                        cur->length - pos);
+            const uint64_t end = frac + uint64_t(m) * step;
+            pos += end >> kALFractionBits;
+            frac = end & kALFractionMask;
+            i += m;
+        }
+    };
+    // In chunks whose offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
+    // most 2^24.
+    static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
+    // The AVX2 16-bit form keeps no per-frame arrays, so its chunks are as long as 32-bit
+    // offsets allow (a whole block at ordinary steps): fewer calls, each with its constants and
+    // its uneven tail.
+    stretch(
+        [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t readable) {
+            if constexpr (Wide && Bytes == 2)
+                InterpolateChunk16Avx2<Channels, Mix, false>(o, base, f, s, m, readable, gains);
+            else
+                PortableChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
+        },
+        Wide && Bytes == 2 ? WideChunk(uint32_t(step)) : kChunk);
+    if (i == frames) return frames;
     const ALBuffer* pb;
     uint64_t pp;
     Partner(loop.looping, cur, pos, &pb, &pp);
-    constexpr size_t frameSize = size_t(Channels) * Bytes;
-    int32_t i = 0;
-    // Fast stretch: while neither the frame read nor its partner can reach the loop end or
-    // the end of the data, positions need no checks.
-    {
-        const uint64_t limit = (loop.looping && pos < cur->loopEnd) ? cur->loopEnd : cur->length;
-        if (step > 0 && pos + 1 < limit) {
-            // Frame k reads pos + ((frac + k * step) >> 14) and the one after it.
-            const uint64_t room = ((limit - 1 - pos) << kALFractionBits) - frac;  // > 0
-            uint64_t safe = (room - 1) / step + 1;                                 // frames with k * step < room
-            // When the stretch ends inside the block, its last frame goes through the checked
-            // loop below, whose advance handles the loop end and the end of the data.
-            const int32_t count = safe < uint64_t(frames) ? int32_t(safe) - 1 : frames;
-            // In chunks whose offsets stay below 2^31: the fraction is under 2^14 and 64 steps of at
-            // most 2^24.
-            static_assert(uint64_t(kChunk) * kALMaxStep + kALFractionOne < (1ull << 31));
-            const auto* data = static_cast<const uint8_t*>(cur->data);
-            const uint32_t step32 = uint32_t(step);
-            // The AVX2 16-bit form keeps no per-frame arrays, so its chunks are as long as
-            // 32-bit offsets allow (a whole block at ordinary steps): fewer calls, each with
-            // its constants and its uneven tail.
-            const int32_t chunk = Wide && Bytes == 2 ? WideChunk(step32) : kChunk;
-            while (i < count) {
-                const int32_t m = count - i < chunk ? count - i : chunk;
-                const uint8_t* base = data + pos * frameSize;
-                float* __restrict o = out + size_t(i) * width;
-                if constexpr (Wide && Bytes == 2)
-                    InterpolateChunk16Avx2<Channels, Mix>(o, base, uint32_t(frac), step32, m, cur->length - pos, gains);
-                else
-                    PortableChunk<Channels, Bytes, Mix>(o, base, uint32_t(frac), step32, m, gains);
-                const uint64_t end = frac + uint64_t(m) * step;
-                pos += end >> kALFractionBits;
-                frac = end & kALFractionMask;
-                i += m;
-            }
+    const auto checkedForm = [&](float* o, const uint8_t* base, uint32_t f, uint32_t s, int32_t m, uint64_t readable) {
+        if constexpr (Wide && Bytes == 2)
+            InterpolateChunk16Avx2<Channels, Mix, true>(o, base, f, s, m, readable, gains);
+        else
+            PerFrameChunk<Channels, Bytes, Mix>(o, base, f, s, m, gains);
+    };
+    for (; i < frames; ++i) {
+        if (pb == cur && pp == pos + 1) {
+            stretch(checkedForm, Wide && Bytes == 2 ? WideChunk(uint32_t(step)) : kChunk);
             if (i == frames) return frames;
             Partner(loop.looping, cur, pos, &pb, &pp);
         }
-    }
-    for (; i < frames; ++i) {
         const float f = float(frac) / 16384.0f;
         const uint8_t* a = static_cast<const uint8_t*>(cur->data) + pos * frameSize;
         const uint8_t* b = static_cast<const uint8_t*>(pb->data) + pp * frameSize;
