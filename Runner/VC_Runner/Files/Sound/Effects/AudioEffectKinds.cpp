@@ -522,60 +522,79 @@ __attribute__((target("avx2"))) void CombFramesAvx2Pair(const CombStretch& a, co
 }
 #endif
 
-// One channel's allpasses in series, each over the block in stretches that reach no line's
-// end: an allpass's output does not feed back within such a stretch, so it is a plain vector
-// loop. Then the wet/dry mix, in place on the channel's samples.
+// The allpasses and the wet/dry mix of every channel. Each channel's four allpasses run in
+// series frame by frame over stretches that reach no line's end: an allpass's output does not
+// feed back within such a stretch, so the four make one plain vector loop. The mix then takes
+// each frame's channels together.
 struct ReverbTail {
-    float* allpass[4];
-    int32_t size[4], index[4];
-    float* samples;  // the channel's first sample, frames n apart
+    float* allpass[8][4];
+    int32_t size[8][4], index[8][4];
+    float* samples;
     int32_t n, frames;
-    float* wet;
+    float* wet;            // per channel, `frames` long
     const float* mixRamp;  // per frame, or null when the mix holds still for the block
     float mix;
 };
 
-AUDIO_INLINE void AllpassStretch(float* __restrict p, float* __restrict v, int32_t run) {
+AUDIO_INLINE void AllpassStretch(float* __restrict p0, float* __restrict p1, float* __restrict p2,
+                                 float* __restrict p3, float* __restrict v, int32_t run) {
     for (int32_t j = 0; j < run; ++j) {
-        const float stored = p[j];
-        p[j] = v[j] + stored * 0.5f;
-        v[j] = stored - v[j];
+        float x = v[j], stored = p0[j];
+        p0[j] = x + stored * 0.5f, x = stored - x, stored = p1[j];
+        p1[j] = x + stored * 0.5f, x = stored - x, stored = p2[j];
+        p2[j] = x + stored * 0.5f, x = stored - x, stored = p3[j];
+        p3[j] = x + stored * 0.5f, v[j] = stored - x;
     }
 }
 
-template <bool Wide>
 AUDIO_INLINE void ReverbTailBody(ReverbTail& r) {
-    float* const wet = r.wet;
-    for (int i = 0; i < 4; ++i) {
-        const int32_t apSize = r.size[i];
-        int32_t at = r.index[i];
-        for (int32_t f = 0; f < r.frames;) {
-            const int32_t run = apSize - at < r.frames - f ? apSize - at : r.frames - f;
-            AllpassStretch(r.allpass[i] + at, wet + f, run);
-            if ((at += run) == apSize) at = 0;
+    const int32_t frames = r.frames;
+    for (int32_t k = 0; k < r.n; ++k) {
+        float* const wet = r.wet + size_t(k) * frames;
+        int32_t* const at = r.index[k];
+        for (int32_t f = 0; f < frames;) {
+            int32_t run = frames - f;
+            for (int i = 0; i < 4; ++i) run = r.size[k][i] - at[i] < run ? r.size[k][i] - at[i] : run;
+            float* const* p = r.allpass[k];
+            AllpassStretch(p[0] + at[0], p[1] + at[1], p[2] + at[2], p[3] + at[3], wet + f, run);
+            for (int i = 0; i < 4; ++i)
+                if ((at[i] += run) == r.size[k][i]) at[i] = 0;
             f += run;
         }
-        r.index[i] = at;
     }
-    float* const x = r.samples;
-    const size_t n = size_t(r.n);
-    if (r.mixRamp) {
-        for (int32_t f = 0; f < r.frames; ++f) {
-            const float mix = r.mixRamp[f];
-            x[size_t(f) * n] = (1 - mix) * x[size_t(f) * n] + mix * wet[f];
+    float* __restrict const x = r.samples;
+    const float* __restrict const ramp = r.mixRamp;
+    if (r.n == 2) {
+        const float* __restrict const left = r.wet;
+        const float* __restrict const right = r.wet + frames;
+        if (ramp) {
+            for (int32_t f = 0; f < frames; ++f) {
+                const float mix = ramp[f];
+                x[2 * f] = (1 - mix) * x[2 * f] + mix * left[f];
+                x[2 * f + 1] = (1 - mix) * x[2 * f + 1] + mix * right[f];
+            }
+        } else {
+            const float mix = r.mix, dry = 1 - mix;
+            for (int32_t f = 0; f < frames; ++f) {
+                x[2 * f] = dry * x[2 * f] + mix * left[f];
+                x[2 * f + 1] = dry * x[2 * f + 1] + mix * right[f];
+            }
         }
-    } else if (n == 2) {
-        const float mix = r.mix, dry = 1 - mix;
-        for (int32_t f = 0; f < r.frames; ++f) x[size_t(f) * 2] = dry * x[size_t(f) * 2] + mix * wet[f];
-    } else {
-        const float mix = r.mix, dry = 1 - mix;
-        for (int32_t f = 0; f < r.frames; ++f) x[size_t(f) * n] = dry * x[size_t(f) * n] + mix * wet[f];
+        return;
+    }
+    const size_t n = size_t(r.n);
+    for (size_t k = 0; k < n; ++k) {
+        const float* __restrict const wet = r.wet + k * size_t(frames);
+        for (int32_t f = 0; f < frames; ++f) {
+            const float mix = ramp ? ramp[f] : r.mix;
+            x[size_t(f) * n + k] = (1 - mix) * x[size_t(f) * n + k] + mix * wet[f];
+        }
     }
 }
 
-void ReverbTailPortable(ReverbTail& r) { ReverbTailBody<false>(r); }
+void ReverbTailPortable(ReverbTail& r) { ReverbTailBody(r); }
 #if TOLVANE_AUDIO_AVX2
-__attribute__((target("avx2"))) void ReverbTailAvx2(ReverbTail& r) { ReverbTailBody<true>(r); }
+__attribute__((target("avx2"))) void ReverbTailAvx2(ReverbTail& r) { ReverbTailBody(r); }
 #endif
 }  // namespace
 
@@ -686,20 +705,21 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
         RunCombs(samples, n, k, width, frames, wide);
         k += width;
     }
+    ReverbTail tail{{}, {}, {}, samples, n, frames, m_wet.data(), mixRamp, mix};
     for (int32_t k = 0; k < n; ++k) {
-        ReverbTail tail{{}, {}, {}, samples + k, n, frames, m_wet.data() + size_t(k) * frames, mixRamp, mix};
         for (int i = 0; i < 4; ++i) {
             Allpass& a = m_allpasses[size_t(k) * 4 + size_t(i)];
-            tail.allpass[i] = a.buffer.data(), tail.size[i] = int32_t(a.buffer.size()), tail.index[i] = a.index;
+            tail.allpass[k][i] = a.buffer.data(), tail.size[k][i] = int32_t(a.buffer.size()), tail.index[k][i] = a.index;
         }
-#if TOLVANE_AUDIO_AVX2
-        if (wide)
-            ReverbTailAvx2(tail);
-        else
-#endif
-            ReverbTailPortable(tail);
-        for (int i = 0; i < 4; ++i) m_allpasses[size_t(k) * 4 + size_t(i)].index = tail.index[i];
     }
+#if TOLVANE_AUDIO_AVX2
+    if (wide)
+        ReverbTailAvx2(tail);
+    else
+#endif
+        ReverbTailPortable(tail);
+    for (int32_t k = 0; k < n; ++k)
+        for (int i = 0; i < 4; ++i) m_allpasses[size_t(k) * 4 + size_t(i)].index = tail.index[k][i];
 }
 
 // ---- Tremolo ------------------------------------------------------------------------------
@@ -950,19 +970,32 @@ AUDIO_INLINE void CompressBody(CompressorBlock& c) {
     // levels and reductions around them are independent per frame and run as vector loops.
     constexpr int32_t kStretch = 256;
     float gin[kStretch], gout[kStretch], level[kStretch];
+    // Once a smoothing step leaves both gains where they were, they have reached the fixed
+    // point for their targets and keep it for the rest of the block.
+    bool settled = false;
     for (int32_t base = 0; base < c.frames; base += kStretch) {
         const int32_t len = c.frames - base < kStretch ? c.frames - base : kStretch;
         float* const block = c.samples + size_t(base) * n;
         // The two smoothings are independent chains, stepped together; the output gain only
         // moves while the compressor is not bypassed.
-        if (c.bypass) {
-            for (int32_t j = 0; j < len; ++j) gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
-        } else {
-            for (int32_t j = 0; j < len; ++j) {
-                gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
-                gout[j] = outgain = (1.0f - a) * outTarget + a * outgain;
+        int32_t j = 0;
+        if (!settled && c.bypass) {
+            for (; j < len && !settled; ++j) {
+                const float before = ingain;
+                gin[j] = ingain = (1.0f - a) * inTarget + a * before;
+                settled = ingain == before;
+            }
+        } else if (!settled) {
+            for (; j < len && !settled; ++j) {
+                const float inBefore = ingain, outBefore = outgain;
+                gin[j] = ingain = (1.0f - a) * inTarget + a * inBefore;
+                gout[j] = outgain = (1.0f - a) * outTarget + a * outBefore;
+                settled = ingain == inBefore && outgain == outBefore;
             }
         }
+        for (int32_t k = j; k < len; ++k) gin[k] = ingain;
+        if (!c.bypass)
+            for (int32_t k = j; k < len; ++k) gout[k] = outgain;
         auto peaks = [&](auto width) {
             const int32_t w = decltype(width)::value > 0 ? decltype(width)::value : n;
             for (int32_t j = 0; j < len; ++j) {
