@@ -234,7 +234,7 @@ struct ChainCase {
 TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
     const ChainCase cases[] = {
         {8, -1, -1, 777}, {8, 3, -1, 500}, {3, -1, -1, 129}, {1, 0, -1, 64}, {8, -1, -1, 5}, {5, -1, -1, 1},
-        {4, -1, 2, 300},
+        {4, -1, 2, 300}, {4, -1, -1, 101}, {2, 1, -1, 2}, {6, -1, -1, 9}, {7, 6, -1, 1024},
     };
     const DeviceFormat format{48000, 2};
     const int32_t types[8] = {kEffectHPF2, kEffectLoShelf, kEffectPeakEQ, kEffectPeakEQ,

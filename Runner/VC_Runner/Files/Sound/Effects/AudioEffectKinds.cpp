@@ -144,28 +144,37 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
 namespace {
 // One step of four bands of both channels; a pass lane hands its input on. The newer input
 // and output overwrite the older ones (x2, y2), so two steps with the roles swapped keep the
-// history in place instead of moving it along.
-template <bool AnyPass>
-AUDIO_INLINE __attribute__((target("avx2"))) __m256 ChainBandAvx2(__m256 x, __m256 x1, __m256& x2, __m256 y1, __m256& y2,
-                                                                  const __m256* cf, __m256 passMask) {
+// history in place instead of moving it along. Under a mask, lanes outside it keep their
+// history: their two registers trade places, as the roles do.
+template <bool AnyPass, bool Masked>
+AUDIO_INLINE __attribute__((target("avx2"))) __m256 ChainBandAvx2(__m256 x, __m256& x1, __m256& x2, __m256& y1,
+                                                                  __m256& y2, const __m256* cf, __m256 passMask,
+                                                                  __m256 active) {
     const __m256 y = _mm256_sub_ps(
         _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(cf[0], x), _mm256_mul_ps(cf[1], x1)),
                                     _mm256_mul_ps(cf[2], x2)),
                       _mm256_mul_ps(cf[3], y1)),
         _mm256_mul_ps(cf[4], y2));
-    x2 = x, y2 = y;
+    if (Masked) {
+        const __m256 oldX1 = x1, oldY1 = y1;
+        x1 = _mm256_blendv_ps(x2, x1, active), y1 = _mm256_blendv_ps(y2, y1, active);
+        x2 = _mm256_blendv_ps(oldX1, x, active), y2 = _mm256_blendv_ps(oldY1, y, active);
+    } else {
+        x2 = x, y2 = y;
+    }
     return AnyPass ? _mm256_blendv_ps(y, x, passMask) : y;
 }
 
-// The chain's steady steps with both channels in one register: the low half holds the left
-// channel's bands, the high half the right one's, so a band's input moves up one lane within
-// each half. Bands 0-3 are in the low registers, 4-7 in the high ones (only run when there
-// are more than four, and then the last band is there). Each lane computes the same
-// expression as the four-wide form, without FMA: the same result.
+// The whole chain with both channels in one register: the low half holds the left channel's
+// bands, the high half the right one's, so a band's input moves up one lane within each half.
+// Bands 0-3 are in the low registers, 4-7 in the high ones (only run when there are more than
+// four). Band b works on frame t - 2b at step t: its input is the previous band's output from
+// two steps before, so a band need not wait for the step just finished, only for its own last
+// output. Steps where some bands have no frame (the first and last few) run under a mask.
+// Each lane computes the same expression as the one-band form, without FMA: the same result.
 template <bool AnyPass, bool Wide>
-__attribute__((target("avx2"))) void ChainStepsAvx2(const float (&c)[5][8], const uint32_t (&pass)[8],
-                                                    float (&state)[2][4][8], float (&out)[2][8], float* samples,
-                                                    int32_t t, int32_t end, int32_t last) {
+__attribute__((target("avx2"))) void ChainAvx2(const float (&c)[5][8], const uint32_t (&pass)[8],
+                                               float (&state)[2][4][8], float* samples, int32_t frames, int32_t last) {
     __m256 cl[5], ch[5];
     for (int i = 0; i < 5; ++i) cl[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c[i])),
                                 ch[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c[i] + 4));
@@ -177,54 +186,75 @@ __attribute__((target("avx2"))) void ChainStepsAvx2(const float (&c)[5][8], cons
     };
     __m256 x1L = load(0, 0), x2L = load(1, 0), y1L = load(2, 0), y2L = load(3, 0);
     __m256 x1H = load(0, 4), x2H = load(1, 4), y1H = load(2, 4), y2H = load(3, 4);
-    __m256 oLo = _mm256_loadu2_m128(out[1], out[0]), oHi = _mm256_loadu2_m128(out[1] + 4, out[0] + 4);
+    // Each band's output of the last two steps: even and odd steps.
+    __m256 oLoEven = _mm256_setzero_ps(), oHiEven = oLoEven, oLoOdd = oLoEven, oHiOdd = oLoEven;
     const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const int32_t lane = Wide ? last - 4 : last;
     const __m256i pick = _mm256_setr_epi32(lane, lane + 4, lane, lane, lane, lane, lane, lane);
-    // One step: `newer` histories are the latest, the `older` ones are overwritten.
-    auto step = [&](int32_t at, __m256& xNewL, __m256& xOldL, __m256& yNewL, __m256& yOldL, __m256& xNewH,
-                    __m256& xOldH, __m256& yNewH, __m256& yOldH) __attribute__((always_inline, target("avx2"))) {
-        const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(samples + size_t(at) * 2)));
-        const __m256 x = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair), spread);
-        const __m256 inLo = _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(oLo), 4)), x, 0x11);
-        if (Wide) {
-            const __m256 inHi = _mm256_or_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(oHi), 4)),
-                                             _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(oLo), 12)));
-            oHi = ChainBandAvx2<AnyPass>(inHi, xNewH, xOldH, yNewH, yOldH, ch, passHi);
+    const __m256i delayLo = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), delayHi = _mm256_setr_epi32(8, 10, 12, 14, 8, 10, 12, 14);
+    const __m256i framesV = _mm256_set1_epi32(frames), none = _mm256_set1_epi32(-1);
+    const int32_t lag = 2 * last;
+    // One step: `o` holds the outputs of two steps ago and takes this step's.
+    auto step = [&](auto masked, int32_t t, __m256& o_lo, __m256& o_hi, __m256& xNewL, __m256& xOldL, __m256& yNewL,
+                    __m256& yOldL, __m256& xNewH, __m256& xOldH, __m256& yNewH,
+                    __m256& yOldH) __attribute__((always_inline, target("avx2"))) {
+        constexpr bool M = decltype(masked)::value;
+        __m256 x = _mm256_setzero_ps();
+        if (!M || t < frames) {
+            const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(samples + size_t(t) * 2)));
+            x = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair), spread);
         }
-        oLo = ChainBandAvx2<AnyPass>(inLo, xNewL, xOldL, yNewL, yOldL, cl, passLo);
-        const __m256 result = _mm256_permutevar8x32_ps(Wide ? oHi : oLo, pick);
-        _mm_storel_pi(reinterpret_cast<__m64*>(samples + size_t(at - last) * 2), _mm256_castps256_ps128(result));
+        __m256 activeLo = x, activeHi = x;
+        if (M) {
+            const __m256i at = _mm256_set1_epi32(t);
+            const __m256i dLo = _mm256_sub_epi32(at, delayLo), dHi = _mm256_sub_epi32(at, delayHi);
+            activeLo = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(dLo, none), _mm256_cmpgt_epi32(framesV, dLo)));
+            activeHi = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(dHi, none), _mm256_cmpgt_epi32(framesV, dHi)));
+        }
+        const __m256 inLo = _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_lo), 4)), x, 0x11);
+        if (Wide) {
+            const __m256 inHi = _mm256_or_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_hi), 4)),
+                                             _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(o_lo), 12)));
+            o_hi = ChainBandAvx2<AnyPass, M>(inHi, xNewH, xOldH, yNewH, yOldH, ch, passHi, activeHi);
+        }
+        o_lo = ChainBandAvx2<AnyPass, M>(inLo, xNewL, xOldL, yNewL, yOldL, cl, passLo, activeLo);
+        if (!M || (t >= lag && t - lag < frames)) {
+            const __m256 result = _mm256_permutevar8x32_ps(Wide ? o_hi : o_lo, pick);
+            _mm_storel_pi(reinterpret_cast<__m64*>(samples + size_t(t - lag) * 2), _mm256_castps256_ps128(result));
+        }
     };
-    for (; t + 2 <= end; t += 2) {
-        step(t, x1L, x2L, y1L, y2L, x1H, x2H, y1H, y2H);
-        step(t + 1, x2L, x1L, y2L, y1L, x2H, x1H, y2H, y1H);
-    }
-    if (t < end) {
-        step(t, x1L, x2L, y1L, y2L, x1H, x2H, y1H, y2H);
-        std::swap(x1L, x2L), std::swap(y1L, y2L), std::swap(x1H, x2H), std::swap(y1H, y2H);
+    // Steps go in pairs, the second with the history roles swapped, so the newest history is
+    // back in x1/y1 after each pair; a step past the last only has masked-off bands.
+    const int32_t steps = frames + lag;
+    for (int32_t t = 0; t < steps; t += 2) {
+        if (t >= lag && t + 1 < frames) {
+            const int32_t end = frames - 1;  // pairs (t, t + 1) with t + 1 < frames
+            for (; t < end; t += 2) {
+                step(std::false_type(), t, oLoEven, oHiEven, x1L, x2L, y1L, y2L, x1H, x2H, y1H, y2H);
+                step(std::false_type(), t + 1, oLoOdd, oHiOdd, x2L, x1L, y2L, y1L, x2H, x1H, y2H, y1H);
+            }
+            if (t >= steps) break;
+        }
+        step(std::true_type(), t, oLoEven, oHiEven, x1L, x2L, y1L, y2L, x1H, x2H, y1H, y2H);
+        step(std::true_type(), t + 1, oLoOdd, oHiOdd, x2L, x1L, y2L, y1L, x2H, x1H, y2H, y1H);
     }
     auto store = [&](int j, int half, __m256 v) __attribute__((always_inline, target("avx2"))) {
         _mm256_storeu2_m128(state[1][j] + half, state[0][j] + half, v);
     };
     store(0, 0, x1L), store(1, 0, x2L), store(2, 0, y1L), store(3, 0, y2L);
-    _mm256_storeu2_m128(out[1], out[0], oLo);
-    if (Wide) {
-        store(0, 4, x1H), store(1, 4, x2H), store(2, 4, y1H), store(3, 4, y2H);
-        _mm256_storeu2_m128(out[1] + 4, out[0] + 4, oHi);
-    }
+    if (Wide) store(0, 4, x1H), store(1, 4, x2H), store(2, 4, y1H), store(3, 4, y2H);
 }
 
-void ChainStepsAvx2(const float (&c)[5][8], const uint32_t (&pass)[8], float (&state)[2][4][8], float (&out)[2][8],
-                    float* samples, int32_t t, int32_t end, int32_t last) {
+void ChainAvx2(const float (&c)[5][8], const uint32_t (&pass)[8], float (&state)[2][4][8], float* samples,
+               int32_t frames, int32_t last) {
     bool anyPass = false;
     for (uint32_t p : pass) anyPass = anyPass || p;
     auto run = [&](auto withPass) {
         constexpr bool P = decltype(withPass)::value;
         if (last >= 4)
-            ChainStepsAvx2<P, true>(c, pass, state, out, samples, t, end, last);
+            ChainAvx2<P, true>(c, pass, state, samples, frames, last);
         else
-            ChainStepsAvx2<P, false>(c, pass, state, out, samples, t, end, last);
+            ChainAvx2<P, false>(c, pass, state, samples, frames, last);
     };
     if (anyPass)
         run(std::true_type());
@@ -260,6 +290,20 @@ void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count,
             state[k][2][b] = e->m_y1[k], state[k][3][b] = e->m_y2[k];
         }
     }
+    auto keepState = [&] {
+        for (int b = 0; b < count; ++b) {
+            for (int k = 0; k < 2; ++k) {
+                bands[b]->m_x1[k] = state[k][0][b], bands[b]->m_x2[k] = state[k][1][b];
+                bands[b]->m_y1[k] = state[k][2][b], bands[b]->m_y2[k] = state[k][3][b];
+            }
+        }
+    };
+#if TOLVANE_AUDIO_AVX2
+    if (AudioSimd_Active() == AudioSimd::Avx2) {
+        ChainAvx2(c, pass, state, samples, frames, count - 1);
+        return keepState();
+    }
+#endif
     // One band of one channel, one step, in scalar form for the steps where only some bands
     // have a frame to work on (the first and last count - 1 steps).
     float out[2][kLanes] = {};
@@ -281,12 +325,6 @@ void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count,
     const int32_t steadyEnd = frames;  // steps count - 1 .. frames - 1 have every band busy
     int32_t t = 0;
     for (; t < count - 1 && t < steps; ++t) edgeStep(t);
-#if TOLVANE_AUDIO_AVX2
-    if (t < steadyEnd && AudioSimd_Active() == AudioSimd::Avx2) {
-        ChainStepsAvx2(c, pass, state, out, samples, t, steadyEnd, count - 1);
-        t = steadyEnd;
-    }
-#endif
     if (t < steadyEnd) {
         __m128 cl[5], ch[5];
         for (int i = 0; i < 5; ++i) cl[i] = _mm_load_ps(c[i]), ch[i] = _mm_load_ps(c[i] + 4);
@@ -330,12 +368,7 @@ void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count,
         }
     }
     for (; t < steps; ++t) edgeStep(t);
-    for (int b = 0; b < count; ++b) {
-        for (int k = 0; k < 2; ++k) {
-            bands[b]->m_x1[k] = state[k][0][b], bands[b]->m_x2[k] = state[k][1][b];
-            bands[b]->m_y1[k] = state[k][2][b], bands[b]->m_y2[k] = state[k][3][b];
-        }
-    }
+    keepState();
 }
 #endif
 
