@@ -120,7 +120,9 @@ void GainEffect::Process(float* samples, int32_t channels, int32_t frames) {
         float* frame = samples + size_t(f) * channels;
         for (int32_t c = 0; c < channels; ++c) frame[c] *= g;
     }
-    if (bypass || f >= frames || channels <= 0) return;
+    // A gain of exactly 1 leaves every sample as it is (and no sample here is a signalling NaN:
+    // all come out of arithmetic), so a bus at unit gain skips the pass.
+    if (bypass || f >= frames || channels <= 0 || m_gain.current == 1.0f) return;
     const float g = m_gain.current;
     float* __restrict rest = samples + size_t(f) * channels;
     const size_t count = size_t(frames - f) * size_t(channels);
