@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -191,7 +190,9 @@ __attribute__((target("avx2"))) void ChainAvx2(const float (&c)[5][8], const uin
     const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const int32_t lane = Wide ? last - 4 : last;
     const __m256i pick = _mm256_setr_epi32(lane, lane + 4, lane, lane, lane, lane, lane, lane);
-    const __m256i delayLo = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), delayHi = _mm256_setr_epi32(8, 10, 12, 14, 8, 10, 12, 14);
+    // How many steps each lane's band lags band 0, and whether a band has a frame at step t.
+    const __m256i delayLo = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m256i delayHi = _mm256_setr_epi32(8, 10, 12, 14, 8, 10, 12, 14);
     const __m256i framesV = _mm256_set1_epi32(frames), none = _mm256_set1_epi32(-1);
     const int32_t lag = 2 * last;
     // One step: `o` holds the outputs of two steps ago and takes this step's.
@@ -208,10 +209,13 @@ __attribute__((target("avx2"))) void ChainAvx2(const float (&c)[5][8], const uin
         if (M) {
             const __m256i at = _mm256_set1_epi32(t);
             const __m256i dLo = _mm256_sub_epi32(at, delayLo), dHi = _mm256_sub_epi32(at, delayHi);
-            activeLo = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(dLo, none), _mm256_cmpgt_epi32(framesV, dLo)));
-            activeHi = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(dHi, none), _mm256_cmpgt_epi32(framesV, dHi)));
+            activeLo = _mm256_castsi256_ps(
+                _mm256_and_si256(_mm256_cmpgt_epi32(dLo, none), _mm256_cmpgt_epi32(framesV, dLo)));
+            activeHi = _mm256_castsi256_ps(
+                _mm256_and_si256(_mm256_cmpgt_epi32(dHi, none), _mm256_cmpgt_epi32(framesV, dHi)));
         }
-        const __m256 inLo = _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_lo), 4)), x, 0x11);
+        const __m256 inLo =
+            _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_lo), 4)), x, 0x11);
         if (Wide) {
             const __m256 inHi = _mm256_or_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_hi), 4)),
                                              _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(o_lo), 12)));
@@ -544,7 +548,8 @@ __attribute__((target("avx2"))) void CombFramesAvx2Pair(const CombStretch& a, co
             xa = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0x88), order);
             xb = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0xdd), order);
         } else {
-            xa = GatherAvx2(a.x + size_t(j) * a.stride, a.stride), xb = GatherAvx2(b.x + size_t(j) * b.stride, b.stride);
+            xa = GatherAvx2(a.x + size_t(j) * a.stride, a.stride);
+            xb = GatherAvx2(b.x + size_t(j) * b.stride, b.stride);
         }
         CombEightAvx2(a, j, xa, sa);
         CombEightAvx2(b, j, xb, sb);
@@ -742,7 +747,8 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
     for (int32_t k = 0; k < n; ++k) {
         for (int i = 0; i < 4; ++i) {
             Allpass& a = m_allpasses[size_t(k) * 4 + size_t(i)];
-            tail.allpass[k][i] = a.buffer.data(), tail.size[k][i] = int32_t(a.buffer.size()), tail.index[k][i] = a.index;
+            tail.allpass[k][i] = a.buffer.data(), tail.size[k][i] = int32_t(a.buffer.size());
+            tail.index[k][i] = a.index;
         }
     }
 #if TOLVANE_AUDIO_AVX2
