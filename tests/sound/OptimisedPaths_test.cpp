@@ -331,16 +331,18 @@ struct ChainCase {
 TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
     const ChainCase cases[] = {
         {8, -1, -1, 777}, {8, 3, -1, 500}, {3, -1, -1, 129}, {1, 0, -1, 64}, {8, -1, -1, 5}, {5, -1, -1, 1},
-        {4, -1, 2, 300},
+        {4, -1, 2, 300}, {4, -1, -1, 101}, {2, 1, -1, 2}, {6, -1, -1, 9}, {7, 6, -1, 1024},
     };
     const DeviceFormat format{48000, 2};
     const int32_t types[8] = {kEffectHPF2, kEffectLoShelf, kEffectPeakEQ, kEffectPeakEQ,
                               kEffectPeakEQ, kEffectPeakEQ, kEffectHiShelf, kEffectLPF2};
     const double freqs[8] = {40, 120, 400, 1000, 2500, 6000, 9000, 16000};
     std::vector<double> none(8, 0.0);
+    for (AudioSimd simd : SimdForms())
     for (const ChainCase& cc : cases) {
-        SCOPED_TRACE(testing::Message() << cc.bands << " bands, bypassed " << cc.bypassed << ", repeated "
-                                        << cc.repeatedAt << ", " << cc.frames << " frames");
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << cc.bands << " bands, bypassed " << cc.bypassed
+                                        << ", repeated " << cc.repeatedAt << ", " << cc.frames << " frames");
         AudioEffectHandle eq = AudioEffect_Create(kEffectEQ, none.data(), format);
         std::vector<AudioEffectHandle> bands;
         std::vector<ReferenceBiquad> reference;
@@ -369,6 +371,8 @@ TEST(OptimisedPaths, EqualiserChainMatchesPerSampleBiquads) {
                 }
             }
             ExpectClose(got, want, "equalised");
+            // Every band computes the reference's expression in its order: not just close, equal.
+            EXPECT_EQ(got, want);
         }
     }
 }
@@ -445,7 +449,10 @@ TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
         AudioEffectHandle e = AudioEffect_Create(kEffectReverb1, params.data(), {48000, 2});
         const int32_t combSizes[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
         const int32_t allpassSizes[4] = {556, 441, 341, 225};
-        const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1, mix = 0.4f;
+        const float feedback = 0.7f * 0.28f + 0.7f, damp1 = 0.3f * 0.4f, damp2 = 1 - damp1;
+        // The mix moves to a new value over 720 frames, one step per frame for both channels.
+        float mix = 0.4f, mixTarget = 0.4f, mixStep = 0;
+        int32_t mixCountdown = 0;
         struct Line {
             std::vector<float> buffer;
             size_t index = 0;
@@ -460,10 +467,18 @@ TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
         const int32_t blockFrames[6] = {700, 2000, 1, 333, 1700, 700};
         for (int block = 0; block < 6; ++block) {
             const int32_t frames = blockFrames[block];
+            if (block == 2) {
+                e->SetParameter(3, 0.9f);
+                mixTarget = 0.9f, mixCountdown = 720, mixStep = (mixTarget - mix) / 720.0f;
+            }
             std::vector<float> got = RandomBlock(2 * size_t(frames), 30 + block, 0.9f), want = got;
             e->Process(got.data(), 2, frames);
             for (size_t i = 0; i < want.size(); ++i) {
                 const int k = int(i % 2);
+                if (k == 0 && mixCountdown > 0)
+                    --mixCountdown, mix += mixStep;
+                else if (k == 0)
+                    mix = mixTarget;
                 const float x = want[i], in = x * 0.015f;
                 float sum = 0;
                 for (Line& c : combs[k]) {
@@ -483,6 +498,8 @@ TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
                 want[i] = (1 - mix) * x + mix * v;
             }
             ExpectClose(got, want, "reverberated");
+            // The same products and sums in the same order: not just close, equal.
+            EXPECT_EQ(got, want);
             outputs[int(simd)].push_back(got);
         }
     }

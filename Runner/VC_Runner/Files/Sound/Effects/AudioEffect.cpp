@@ -120,7 +120,9 @@ void GainEffect::Process(float* samples, int32_t channels, int32_t frames) {
         float* frame = samples + size_t(f) * channels;
         for (int32_t c = 0; c < channels; ++c) frame[c] *= g;
     }
-    if (bypass || f >= frames || channels <= 0) return;
+    // A gain of exactly 1 leaves every sample as it is (and no sample here is a signalling NaN:
+    // all come out of arithmetic), so a bus at unit gain skips the pass.
+    if (bypass || f >= frames || channels <= 0 || m_gain.current == 1.0f) return;
     const float g = m_gain.current;
     float* __restrict rest = samples + size_t(f) * channels;
     const size_t count = size_t(frames - f) * size_t(channels);
@@ -138,8 +140,12 @@ void EQEffect::SetSlot(int32_t index, AudioEffectHandle handle) {
 void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
     if (frames <= 0) return;
     const int32_t n = channels < 8 ? channels : 8;
-    m_dry.Resize(n, frames);
-    std::memcpy(m_dry.GetData(), samples, sizeof(float) * size_t(n) * frames);
+    // Bypass is read once for the block: only a bypassed block needs its dry copy.
+    const bool bypass = GetBypass();
+    if (bypass) {
+        m_dry.Resize(n, frames);
+        std::memcpy(m_dry.GetData(), samples, sizeof(float) * size_t(n) * frames);
+    }
     AudioEffectHandle held[8];
     BiquadEffect* chain[8];
     int32_t count = 0;
@@ -159,7 +165,7 @@ void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
     else
 #endif
         for (int32_t i = 0; i < count; ++i) held[i]->Process(samples, n, frames);
-    if (GetBypass()) std::memcpy(samples, m_dry.GetData(), sizeof(float) * size_t(n) * frames);
+    if (bypass) std::memcpy(samples, m_dry.GetData(), sizeof(float) * size_t(n) * frames);
 }
 
 // ---- Factory ------------------------------------------------------------------------------

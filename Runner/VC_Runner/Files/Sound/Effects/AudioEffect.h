@@ -207,10 +207,11 @@ protected:
 private:
     struct Comb { float damp1 = 0, damp2 = 1, feedback = 0, filterStore = 0; std::vector<float> buffer; int32_t index = 0; };
     struct Allpass { float feedback = 0.5f; std::vector<float> buffer; int32_t index = 0; };
+    void RunCombs(float* samples, int32_t n, int32_t k, int32_t width, int32_t frames, bool wide);
     float m_roomSize = 0, m_damping = 0;
     RampedParameter m_mix;
     std::vector<float> m_mixRamp;  // the mix for each frame of the block being processed
-    std::vector<float> m_wet;      // one channel's comb sum, then its allpass output
+    std::vector<float> m_wet;      // per channel, its comb sum, then its allpass output
     std::array<Comb, 64> m_combs;
     std::array<Allpass, 32> m_allpasses;
 };

@@ -139,6 +139,135 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
     if (k < n) RunBiquad<1>(samples + k, n, frames, c, m_x1 + k, m_x2 + k, m_y1 + k, m_y2 + k, write);
 }
 
+#if TOLVANE_AUDIO_AVX2
+namespace {
+// One step of four bands of both channels; a pass lane hands its input on. The newer input
+// and output overwrite the older ones (x2, y2), so two steps with the roles swapped keep the
+// history in place instead of moving it along. Under a mask, lanes outside it keep their
+// history: their two registers trade places, as the roles do.
+template <bool AnyPass, bool Masked>
+AUDIO_INLINE __attribute__((target("avx2"))) __m256 ChainBandAvx2(__m256 x, __m256& x1, __m256& x2, __m256& y1,
+                                                                  __m256& y2, const __m256* cf, __m256 passMask,
+                                                                  __m256 active) {
+    const __m256 y = _mm256_sub_ps(
+        _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(cf[0], x), _mm256_mul_ps(cf[1], x1)),
+                                    _mm256_mul_ps(cf[2], x2)),
+                      _mm256_mul_ps(cf[3], y1)),
+        _mm256_mul_ps(cf[4], y2));
+    if (Masked) {
+        const __m256 oldX1 = x1, oldY1 = y1;
+        x1 = _mm256_blendv_ps(x2, x1, active), y1 = _mm256_blendv_ps(y2, y1, active);
+        x2 = _mm256_blendv_ps(oldX1, x, active), y2 = _mm256_blendv_ps(oldY1, y, active);
+    } else {
+        x2 = x, y2 = y;
+    }
+    return AnyPass ? _mm256_blendv_ps(y, x, passMask) : y;
+}
+
+// The whole chain with both channels in one register: the low half holds the left channel's
+// bands, the high half the right one's, so a band's input moves up one lane within each half.
+// Bands 0-3 are in the low registers, 4-7 in the high ones (only run when there are more than
+// four). Band b works on frame t - 2b at step t: its input is the previous band's output from
+// two steps before, so a band need not wait for the step just finished, only for its own last
+// output. Steps where some bands have no frame (the first and last few) run under a mask.
+// Each lane computes the same expression as the one-band form, without FMA: the same result.
+template <bool AnyPass, bool Wide>
+__attribute__((target("avx2"))) void ChainAvx2(const float (&c)[5][8], const uint32_t (&pass)[8],
+                                               float (&state)[2][4][8], float* samples, int32_t frames, int32_t last) {
+    __m256 cl[5], ch[5];
+    for (int i = 0; i < 5; ++i) cl[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c[i])),
+                                ch[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c[i] + 4));
+    const float* passF = reinterpret_cast<const float*>(pass);
+    const __m256 passLo = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(passF));
+    const __m256 passHi = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(passF + 4));
+    auto load = [&](int j, int half) __attribute__((always_inline, target("avx2"))) {
+        return _mm256_loadu2_m128(state[1][j] + half, state[0][j] + half);
+    };
+    __m256 x1L = load(0, 0), x2L = load(1, 0), y1L = load(2, 0), y2L = load(3, 0);
+    __m256 x1H = load(0, 4), x2H = load(1, 4), y1H = load(2, 4), y2H = load(3, 4);
+    // Each band's output of the last two steps: even and odd steps.
+    __m256 oLoEven = _mm256_setzero_ps(), oHiEven = oLoEven, oLoOdd = oLoEven, oHiOdd = oLoEven;
+    const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const int32_t lane = Wide ? last - 4 : last;
+    const __m256i pick = _mm256_setr_epi32(lane, lane + 4, lane, lane, lane, lane, lane, lane);
+    // How many steps each lane's band lags band 0, and whether a band has a frame at step t.
+    const __m256i delayLo = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m256i delayHi = _mm256_setr_epi32(8, 10, 12, 14, 8, 10, 12, 14);
+    const __m256i framesV = _mm256_set1_epi32(frames), none = _mm256_set1_epi32(-1);
+    const int32_t lag = 2 * last;
+    // One step: `o` holds the outputs of two steps ago and takes this step's.
+    auto step = [&](auto masked, int32_t t, __m256& o_lo, __m256& o_hi, __m256& xNewL, __m256& xOldL, __m256& yNewL,
+                    __m256& yOldL, __m256& xNewH, __m256& xOldH, __m256& yNewH,
+                    __m256& yOldH) __attribute__((always_inline, target("avx2"))) {
+        constexpr bool M = decltype(masked)::value;
+        __m256 x = _mm256_setzero_ps();
+        if (!M || t < frames) {
+            const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(samples + size_t(t) * 2)));
+            x = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair), spread);
+        }
+        __m256 activeLo = x, activeHi = x;
+        if (M) {
+            const __m256i at = _mm256_set1_epi32(t);
+            const __m256i dLo = _mm256_sub_epi32(at, delayLo), dHi = _mm256_sub_epi32(at, delayHi);
+            activeLo = _mm256_castsi256_ps(
+                _mm256_and_si256(_mm256_cmpgt_epi32(dLo, none), _mm256_cmpgt_epi32(framesV, dLo)));
+            activeHi = _mm256_castsi256_ps(
+                _mm256_and_si256(_mm256_cmpgt_epi32(dHi, none), _mm256_cmpgt_epi32(framesV, dHi)));
+        }
+        const __m256 inLo =
+            _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_lo), 4)), x, 0x11);
+        if (Wide) {
+            const __m256 inHi = _mm256_or_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(o_hi), 4)),
+                                             _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(o_lo), 12)));
+            o_hi = ChainBandAvx2<AnyPass, M>(inHi, xNewH, xOldH, yNewH, yOldH, ch, passHi, activeHi);
+        }
+        o_lo = ChainBandAvx2<AnyPass, M>(inLo, xNewL, xOldL, yNewL, yOldL, cl, passLo, activeLo);
+        if (!M || (t >= lag && t - lag < frames)) {
+            const __m256 result = _mm256_permutevar8x32_ps(Wide ? o_hi : o_lo, pick);
+            _mm_storel_pi(reinterpret_cast<__m64*>(samples + size_t(t - lag) * 2), _mm256_castps256_ps128(result));
+        }
+    };
+    // Steps go in pairs, the second with the history roles swapped, so the newest history is
+    // back in x1/y1 after each pair; a step past the last only has masked-off bands.
+    const int32_t steps = frames + lag;
+    for (int32_t t = 0; t < steps; t += 2) {
+        if (t >= lag && t + 1 < frames) {
+            const int32_t end = frames - 1;  // pairs (t, t + 1) with t + 1 < frames
+            for (; t < end; t += 2) {
+                step(std::false_type(), t, oLoEven, oHiEven, x1L, x2L, y1L, y2L, x1H, x2H, y1H, y2H);
+                step(std::false_type(), t + 1, oLoOdd, oHiOdd, x2L, x1L, y2L, y1L, x2H, x1H, y2H, y1H);
+            }
+            if (t >= steps) break;
+        }
+        step(std::true_type(), t, oLoEven, oHiEven, x1L, x2L, y1L, y2L, x1H, x2H, y1H, y2H);
+        step(std::true_type(), t + 1, oLoOdd, oHiOdd, x2L, x1L, y2L, y1L, x2H, x1H, y2H, y1H);
+    }
+    auto store = [&](int j, int half, __m256 v) __attribute__((always_inline, target("avx2"))) {
+        _mm256_storeu2_m128(state[1][j] + half, state[0][j] + half, v);
+    };
+    store(0, 0, x1L), store(1, 0, x2L), store(2, 0, y1L), store(3, 0, y2L);
+    if (Wide) store(0, 4, x1H), store(1, 4, x2H), store(2, 4, y1H), store(3, 4, y2H);
+}
+
+void ChainAvx2(const float (&c)[5][8], const uint32_t (&pass)[8], float (&state)[2][4][8], float* samples,
+               int32_t frames, int32_t last) {
+    bool anyPass = false;
+    for (uint32_t p : pass) anyPass = anyPass || p;
+    auto run = [&](auto withPass) {
+        constexpr bool P = decltype(withPass)::value;
+        if (last >= 4)
+            ChainAvx2<P, true>(c, pass, state, samples, frames, last);
+        else
+            ChainAvx2<P, false>(c, pass, state, samples, frames, last);
+    };
+    if (anyPass)
+        run(std::true_type());
+    else
+        run(std::false_type());
+}
+}  // namespace
+#endif
+
 #if defined(__SSE2__)
 // A chain of biquads is a series of recurrences, each one sample deep in its own feedback:
 // run band by band, every sample waits for the previous one of the same band. Here band b
@@ -165,6 +294,20 @@ void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count,
             state[k][2][b] = e->m_y1[k], state[k][3][b] = e->m_y2[k];
         }
     }
+    auto keepState = [&] {
+        for (int b = 0; b < count; ++b) {
+            for (int k = 0; k < 2; ++k) {
+                bands[b]->m_x1[k] = state[k][0][b], bands[b]->m_x2[k] = state[k][1][b];
+                bands[b]->m_y1[k] = state[k][2][b], bands[b]->m_y2[k] = state[k][3][b];
+            }
+        }
+    };
+#if TOLVANE_AUDIO_AVX2
+    if (AudioSimd_Active() == AudioSimd::Avx2) {
+        ChainAvx2(c, pass, state, samples, frames, count - 1);
+        return keepState();
+    }
+#endif
     // One band of one channel, one step, in scalar form for the steps where only some bands
     // have a frame to work on (the first and last count - 1 steps).
     float out[2][kLanes] = {};
@@ -229,12 +372,7 @@ void BiquadEffect::ProcessStereoChain(BiquadEffect* const* bands, int32_t count,
         }
     }
     for (; t < steps; ++t) edgeStep(t);
-    for (int b = 0; b < count; ++b) {
-        for (int k = 0; k < 2; ++k) {
-            bands[b]->m_x1[k] = state[k][0][b], bands[b]->m_x2[k] = state[k][1][b];
-            bands[b]->m_y1[k] = state[k][2][b], bands[b]->m_y2[k] = state[k][3][b];
-        }
-    }
+    keepState();
 }
 #endif
 
@@ -366,31 +504,135 @@ __attribute__((target("avx2"))) inline void Transpose8(__m256 (&r)[8]) {
 // they lie and turned so that one vector holds every comb at one frame; the damping filters
 // step frame by frame on those, and the new samples are turned back and stored. Built
 // without FMA so every product and sum is rounded as in the one-sample form: the result is
-// identical.
-__attribute__((target("avx2"))) void CombFramesAvx2(const CombStretch& c, int32_t run) {
+// identical. `x` holds the eight frames' input samples.
+AUDIO_INLINE __attribute__((target("avx2"))) void CombEightAvx2(const CombStretch& c, int32_t j, __m256 x, __m256& s) {
     const __m256 damp1 = _mm256_set1_ps(c.damp1), damp2 = _mm256_set1_ps(c.damp2);
-    const __m256 feedback = _mm256_set1_ps(c.feedback), scale = _mm256_set1_ps(0.015f);
+    const __m256 feedback = _mm256_set1_ps(c.feedback);
+    __m256 v[8];
+    for (int i = 0; i < 8; ++i) v[i] = _mm256_loadu_ps(c.line[i] + j);
+    __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), v[0]);
+    for (int i = 1; i < 8; ++i) sum = _mm256_add_ps(sum, v[i]);
+    _mm256_storeu_ps(c.wet + j, sum);
+    Transpose8(v);
+    for (int f = 0; f < 8; ++f) v[f] = s = _mm256_add_ps(_mm256_mul_ps(v[f], damp2), _mm256_mul_ps(s, damp1));
+    Transpose8(v);
+    const __m256 in = _mm256_mul_ps(x, _mm256_set1_ps(0.015f));
+    for (int i = 0; i < 8; ++i) _mm256_storeu_ps(c.line[i] + j, _mm256_add_ps(in, _mm256_mul_ps(v[i], feedback)));
+}
+
+AUDIO_INLINE __attribute__((target("avx2"))) __m256 GatherAvx2(const float* x, size_t stride) {
+    return _mm256_setr_ps(x[0], x[stride], x[2 * stride], x[3 * stride], x[4 * stride], x[5 * stride],
+                          x[6 * stride], x[7 * stride]);
+}
+
+__attribute__((target("avx2"))) void CombFramesAvx2(const CombStretch& c, int32_t run) {
     __m256 s = _mm256_loadu_ps(c.store);
     int32_t j = 0;
-    for (; j + 8 <= run; j += 8) {
-        __m256 v[8];
-        for (int i = 0; i < 8; ++i) v[i] = _mm256_loadu_ps(c.line[i] + j);
-        __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), v[0]);
-        for (int i = 1; i < 8; ++i) sum = _mm256_add_ps(sum, v[i]);
-        _mm256_storeu_ps(c.wet + j, sum);
-        Transpose8(v);
-        for (int f = 0; f < 8; ++f)
-            v[f] = s = _mm256_add_ps(_mm256_mul_ps(v[f], damp2), _mm256_mul_ps(s, damp1));
-        Transpose8(v);
-        const float* x = c.x + size_t(j) * c.stride;
-        const __m256 in = _mm256_mul_ps(_mm256_setr_ps(x[0], x[c.stride], x[2 * c.stride], x[3 * c.stride],
-                                                       x[4 * c.stride], x[5 * c.stride], x[6 * c.stride],
-                                                       x[7 * c.stride]), scale);
-        for (int i = 0; i < 8; ++i) _mm256_storeu_ps(c.line[i] + j, _mm256_add_ps(in, _mm256_mul_ps(v[i], feedback)));
-    }
+    for (; j + 8 <= run; j += 8) CombEightAvx2(c, j, GatherAvx2(c.x + size_t(j) * c.stride, c.stride), s);
     _mm256_storeu_ps(c.store, s);
     CombFrames(c, j, run);
 }
+
+// Two channels' combs over the same stretch. Each channel's damping filters are a chain of
+// one-frame steps; stepping two independent chains together lets one run while the other
+// waits on its last product. Stereo input is split into its channels with two shuffles.
+__attribute__((target("avx2"))) void CombFramesAvx2Pair(const CombStretch& a, const CombStretch& b, int32_t run) {
+    __m256 sa = _mm256_loadu_ps(a.store), sb = _mm256_loadu_ps(b.store);
+    const bool stereo = a.stride == 2 && b.x == a.x + 1;
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    int32_t j = 0;
+    for (; j + 8 <= run; j += 8) {
+        __m256 xa, xb;
+        if (stereo) {
+            const __m256 lo = _mm256_loadu_ps(a.x + size_t(j) * 2), hi = _mm256_loadu_ps(a.x + size_t(j) * 2 + 8);
+            xa = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0x88), order);
+            xb = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0xdd), order);
+        } else {
+            xa = GatherAvx2(a.x + size_t(j) * a.stride, a.stride);
+            xb = GatherAvx2(b.x + size_t(j) * b.stride, b.stride);
+        }
+        CombEightAvx2(a, j, xa, sa);
+        CombEightAvx2(b, j, xb, sb);
+    }
+    _mm256_storeu_ps(a.store, sa), _mm256_storeu_ps(b.store, sb);
+    CombFrames(a, j, run);
+    CombFrames(b, j, run);
+}
+#endif
+
+// The allpasses and the wet/dry mix of every channel. Each channel's four allpasses run in
+// series frame by frame over stretches that reach no line's end: an allpass's output does not
+// feed back within such a stretch, so the four make one plain vector loop. The mix then takes
+// each frame's channels together.
+struct ReverbTail {
+    float* allpass[8][4];
+    int32_t size[8][4], index[8][4];
+    float* samples;
+    int32_t n, frames;
+    float* wet;            // per channel, `frames` long
+    const float* mixRamp;  // per frame, or null when the mix holds still for the block
+    float mix;
+};
+
+AUDIO_INLINE void AllpassStretch(float* __restrict p0, float* __restrict p1, float* __restrict p2,
+                                 float* __restrict p3, float* __restrict v, int32_t run) {
+    for (int32_t j = 0; j < run; ++j) {
+        float x = v[j], stored = p0[j];
+        p0[j] = x + stored * 0.5f, x = stored - x, stored = p1[j];
+        p1[j] = x + stored * 0.5f, x = stored - x, stored = p2[j];
+        p2[j] = x + stored * 0.5f, x = stored - x, stored = p3[j];
+        p3[j] = x + stored * 0.5f, v[j] = stored - x;
+    }
+}
+
+AUDIO_INLINE void ReverbTailBody(ReverbTail& r) {
+    const int32_t frames = r.frames;
+    for (int32_t k = 0; k < r.n; ++k) {
+        float* const wet = r.wet + size_t(k) * frames;
+        int32_t* const at = r.index[k];
+        for (int32_t f = 0; f < frames;) {
+            int32_t run = frames - f;
+            for (int i = 0; i < 4; ++i) run = r.size[k][i] - at[i] < run ? r.size[k][i] - at[i] : run;
+            float* const* p = r.allpass[k];
+            AllpassStretch(p[0] + at[0], p[1] + at[1], p[2] + at[2], p[3] + at[3], wet + f, run);
+            for (int i = 0; i < 4; ++i)
+                if ((at[i] += run) == r.size[k][i]) at[i] = 0;
+            f += run;
+        }
+    }
+    float* __restrict const x = r.samples;
+    const float* __restrict const ramp = r.mixRamp;
+    if (r.n == 2) {
+        const float* __restrict const left = r.wet;
+        const float* __restrict const right = r.wet + frames;
+        if (ramp) {
+            for (int32_t f = 0; f < frames; ++f) {
+                const float mix = ramp[f];
+                x[2 * f] = (1 - mix) * x[2 * f] + mix * left[f];
+                x[2 * f + 1] = (1 - mix) * x[2 * f + 1] + mix * right[f];
+            }
+        } else {
+            const float mix = r.mix, dry = 1 - mix;
+            for (int32_t f = 0; f < frames; ++f) {
+                x[2 * f] = dry * x[2 * f] + mix * left[f];
+                x[2 * f + 1] = dry * x[2 * f + 1] + mix * right[f];
+            }
+        }
+        return;
+    }
+    const size_t n = size_t(r.n);
+    for (size_t k = 0; k < n; ++k) {
+        const float* __restrict const wet = r.wet + k * size_t(frames);
+        for (int32_t f = 0; f < frames; ++f) {
+            const float mix = ramp ? ramp[f] : r.mix;
+            x[size_t(f) * n + k] = (1 - mix) * x[size_t(f) * n + k] + mix * wet[f];
+        }
+    }
+}
+
+void ReverbTailPortable(ReverbTail& r) { ReverbTailBody(r); }
+#if TOLVANE_AUDIO_AVX2
+__attribute__((target("avx2"))) void ReverbTailAvx2(ReverbTail& r) { ReverbTailBody(r); }
 #endif
 }  // namespace
 
@@ -423,78 +665,100 @@ void Reverb1Effect::Apply(int32_t index, float value) {
     }
 }
 
+// The combs of channels k .. k + width - 1 (one, or two side by side) over the block, each
+// comb sum into that channel's row of m_wet.
+void Reverb1Effect::RunCombs(float* samples, int32_t n, int32_t k, int32_t width, int32_t frames, bool wide) {
+    float* line[2][8];
+    int32_t index[2][8], size[2][8];
+    float store[2][8];
+    for (int32_t m = 0; m < width; ++m) {
+        Comb* combs = &m_combs[size_t(k + m) * 8];
+        for (int i = 0; i < 8; ++i) {
+            line[m][i] = combs[i].buffer.data(), index[m][i] = combs[i].index;
+            size[m][i] = int32_t(combs[i].buffer.size()), store[m][i] = combs[i].filterStore;
+        }
+    }
+    // Every comb of a reverb shares one damping and one feedback.
+    const float damp1 = m_combs[0].damp1, damp2 = m_combs[0].damp2, feedback = m_combs[0].feedback;
+    float* const wet = m_wet.data();
+    for (int32_t f = 0; f < frames;) {
+        int32_t run = frames - f;
+        for (int32_t m = 0; m < width; ++m)
+            for (int i = 0; i < 8; ++i) run = size[m][i] - index[m][i] < run ? size[m][i] - index[m][i] : run;
+        CombStretch stretch[2];
+        for (int32_t m = 0; m < width; ++m) {
+            stretch[m] = {{}, store[m], samples + size_t(f) * n + k + m, size_t(n), wet + size_t(k + m) * frames + f,
+                          damp1, damp2, feedback};
+            for (int i = 0; i < 8; ++i) stretch[m].line[i] = line[m][i] + index[m][i];
+        }
+#if TOLVANE_AUDIO_AVX2
+        if (width == 2)
+            CombFramesAvx2Pair(stretch[0], stretch[1], run);
+        else if (wide)
+            CombFramesAvx2(stretch[0], run);
+        else
+#endif
+            CombFrames(stretch[0], 0, run);
+        for (int32_t m = 0; m < width; ++m)
+            for (int i = 0; i < 8; ++i)
+                if ((index[m][i] += run) == size[m][i]) index[m][i] = 0;
+        f += run;
+    }
+    for (int32_t m = 0; m < width; ++m) {
+        Comb* combs = &m_combs[size_t(k + m) * 8];
+        for (int i = 0; i < 8; ++i) combs[i].index = index[m][i], combs[i].filterStore = store[m][i];
+    }
+}
+
 void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
     TakePending();
     const int32_t n = channels < 8 ? channels : 8;
     const bool bypass = GetBypass();
-    // The wet/dry ramp is shared by every channel, so it is stepped once per block.
-    m_mixRamp.resize(size_t(frames > 0 ? frames : 0));
-    for (int32_t f = 0; f < frames; ++f) {
-        const float mix = m_mix.Advance();
-        m_mixRamp[size_t(f)] = bypass ? 0.0f : mix;
+    if (frames <= 0) return;
+    // The wet/dry ramp is shared by every channel, so it is stepped once per block; once it has
+    // arrived, every frame takes the same mix.
+    const float* mixRamp = nullptr;
+    float mix = 0;
+    if (m_mix.countdown <= 0) {
+        mix = m_mix.Advance();
+        mix = bypass ? 0.0f : mix;
+    } else {
+        m_mixRamp.resize(size_t(frames));
+        for (int32_t f = 0; f < frames; ++f) {
+            const float m = m_mix.Advance();
+            m_mixRamp[size_t(f)] = bypass ? 0.0f : m;
+        }
+        mixRamp = m_mixRamp.data();
     }
-    // Channel by channel over the whole block: each channel's lines are independent. The combs
-    // only feed the allpasses, and each allpass only the next, so the stages run one after the
-    // other over the block. Within a stretch that reaches no line's end, a line's positions are
-    // all different, so no sample read in it was written in it: the loops need no wrap checks,
-    // and an allpass, whose output does not feed back within that stretch, becomes a plain
-    // vector loop. Sums and products keep their one-sample order, so the result is identical.
-    m_wet.resize(size_t(frames > 0 ? frames : 0));
-    float* const wet = m_wet.data();
-    [[maybe_unused]] const bool wide = AudioSimd_Active() == AudioSimd::Avx2;
+    if (n <= 0) return;
+    // Each channel's lines are independent. The combs only feed the allpasses, and each
+    // allpass only the next, so the stages run one after the other over the block. Within a
+    // stretch that reaches no line's end, a line's positions are all different, so no sample
+    // read in it was written in it: the loops need no wrap checks. Sums and products keep
+    // their one-sample order, so the result is identical.
+    m_wet.resize(size_t(n) * size_t(frames));
+    const bool wide = AudioSimd_Active() == AudioSimd::Avx2;
+    for (int32_t k = 0; k < n;) {
+        const int32_t width = wide && k + 1 < n ? 2 : 1;
+        RunCombs(samples, n, k, width, frames, wide);
+        k += width;
+    }
+    ReverbTail tail{{}, {}, {}, samples, n, frames, m_wet.data(), mixRamp, mix};
     for (int32_t k = 0; k < n; ++k) {
-        Comb* combs = &m_combs[size_t(k) * 8];
-        float* line[8];
-        int32_t index[8], size[8];
-        float store[8];
-        for (int i = 0; i < 8; ++i) {
-            line[i] = combs[i].buffer.data(), index[i] = combs[i].index;
-            size[i] = int32_t(combs[i].buffer.size()), store[i] = combs[i].filterStore;
-        }
-        // Every comb of a reverb shares one damping and one feedback.
-        const float damp1 = combs[0].damp1, damp2 = combs[0].damp2, feedback = combs[0].feedback;
-        for (int32_t f = 0; f < frames;) {
-            int32_t run = frames - f;
-            for (int i = 0; i < 8; ++i) run = size[i] - index[i] < run ? size[i] - index[i] : run;
-            CombStretch stretch{{}, store, samples + size_t(f) * n + k, size_t(n), wet + f, damp1, damp2, feedback};
-            for (int i = 0; i < 8; ++i) stretch.line[i] = line[i] + index[i];
-#if TOLVANE_AUDIO_AVX2
-            if (wide)
-                CombFramesAvx2(stretch, run);
-            else
-#endif
-                CombFrames(stretch, 0, run);
-            for (int i = 0; i < 8; ++i)
-                if ((index[i] += run) == size[i]) index[i] = 0;
-            f += run;
-        }
-        for (int i = 0; i < 8; ++i) combs[i].index = index[i], combs[i].filterStore = store[i];
-
         for (int i = 0; i < 4; ++i) {
             Allpass& a = m_allpasses[size_t(k) * 4 + size_t(i)];
-            const int32_t apSize = int32_t(a.buffer.size());
-            int32_t at = a.index;
-            for (int32_t f = 0; f < frames;) {
-                const int32_t run = apSize - at < frames - f ? apSize - at : frames - f;
-                float* __restrict const p = a.buffer.data() + at;
-                float* __restrict const v = wet + f;
-                for (int32_t j = 0; j < run; ++j) {
-                    const float stored = p[j];
-                    p[j] = v[j] + stored * 0.5f;
-                    v[j] = stored - v[j];
-                }
-                if ((at += run) == apSize) at = 0;
-                f += run;
-            }
-            a.index = at;
-        }
-        const float* const mixRamp = m_mixRamp.data();
-        for (int32_t f = 0; f < frames; ++f) {
-            float* sample = samples + size_t(f) * n + k;
-            const float mix = mixRamp[f];
-            *sample = (1 - mix) * *sample + mix * wet[f];
+            tail.allpass[k][i] = a.buffer.data(), tail.size[k][i] = int32_t(a.buffer.size());
+            tail.index[k][i] = a.index;
         }
     }
+#if TOLVANE_AUDIO_AVX2
+    if (wide)
+        ReverbTailAvx2(tail);
+    else
+#endif
+        ReverbTailPortable(tail);
+    for (int32_t k = 0; k < n; ++k)
+        for (int i = 0; i < 4; ++i) m_allpasses[size_t(k) * 4 + size_t(i)].index = tail.index[k][i];
 }
 
 // ---- Tremolo ------------------------------------------------------------------------------
@@ -745,19 +1009,32 @@ AUDIO_INLINE void CompressBody(CompressorBlock& c) {
     // levels and reductions around them are independent per frame and run as vector loops.
     constexpr int32_t kStretch = 256;
     float gin[kStretch], gout[kStretch], level[kStretch];
+    // Once a smoothing step leaves both gains where they were, they have reached the fixed
+    // point for their targets and keep it for the rest of the block.
+    bool settled = false;
     for (int32_t base = 0; base < c.frames; base += kStretch) {
         const int32_t len = c.frames - base < kStretch ? c.frames - base : kStretch;
         float* const block = c.samples + size_t(base) * n;
         // The two smoothings are independent chains, stepped together; the output gain only
         // moves while the compressor is not bypassed.
-        if (c.bypass) {
-            for (int32_t j = 0; j < len; ++j) gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
-        } else {
-            for (int32_t j = 0; j < len; ++j) {
-                gin[j] = ingain = (1.0f - a) * inTarget + a * ingain;
-                gout[j] = outgain = (1.0f - a) * outTarget + a * outgain;
+        int32_t j = 0;
+        if (!settled && c.bypass) {
+            for (; j < len && !settled; ++j) {
+                const float before = ingain;
+                gin[j] = ingain = (1.0f - a) * inTarget + a * before;
+                settled = ingain == before;
+            }
+        } else if (!settled) {
+            for (; j < len && !settled; ++j) {
+                const float inBefore = ingain, outBefore = outgain;
+                gin[j] = ingain = (1.0f - a) * inTarget + a * inBefore;
+                gout[j] = outgain = (1.0f - a) * outTarget + a * outBefore;
+                settled = ingain == inBefore && outgain == outBefore;
             }
         }
+        for (int32_t k = j; k < len; ++k) gin[k] = ingain;
+        if (!c.bypass)
+            for (int32_t k = j; k < len; ++k) gout[k] = outgain;
         auto peaks = [&](auto width) {
             const int32_t w = decltype(width)::value > 0 ? decltype(width)::value : n;
             for (int32_t j = 0; j < len; ++j) {
