@@ -52,6 +52,14 @@ FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outS
 // open: true when both were read, false when it cannot be read or is shorter.
 bool LoadSave_ReadFileHead(const char* path, size_t limit, void* out, size_t length, uint64_t* outSize);
 
+// A regular file of at most limit bytes held open for reads at offsets, and its size; -1 with
+// the reason on failure. Several threads may read one descriptor at once. Closed by the caller
+// (LoadSave_CloseFile).
+int LoadSave_OpenFileForReading(const char* path, size_t limit, uint64_t* outSize, FileReadStatus* status);
+// Reads exactly length bytes at offset; false on an error or an early end.
+bool LoadSave_ReadFileAt(int fd, void* out, size_t length, uint64_t offset);
+void LoadSave_CloseFile(int fd);
+
 // The file's bytes followed by one zero byte (MemoryManager block, freed by the caller), or null.
 // outSize (when given) is set only on success.
 uint8_t* LoadSave_ReadWholeFile(const char* path, int32_t* outSize);
