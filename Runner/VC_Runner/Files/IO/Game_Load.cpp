@@ -502,14 +502,20 @@ struct OpenGameFile {
     OpenGameFile() = default;
     OpenGameFile(const OpenGameFile&) = delete;
     OpenGameFile& operator=(const OpenGameFile&) = delete;
-    ~OpenGameFile() { LoadSave_CloseFile(fd); }
+    ~OpenGameFile() { Close(); }
+    void Close() {
+        LoadSave_CloseFile(fd);
+        fd = -1;
+        size = 0;
+    }
 };
 
-// The FORM head of the file against its size, read before the file itself; the file stays open.
+// The FORM head of the file against its size, read before the file itself; the file stays open
+// (opened here unless it is already).
 bool LoadCheckHead(const char* path, const GameLoadSettings& settings, OpenGameFile* file) {
     uint8_t head[8] = {};
     FileReadStatus status;
-    file->fd = LoadSave_OpenFileForReading(path, kMaxGameFileSize, &file->size, &status);
+    if (file->fd < 0) file->fd = LoadSave_OpenFileForReading(path, kMaxGameFileSize, &file->size, &status);
     if (file->fd < 0 || file->size < 8 || !LoadSave_ReadFileAt(file->fd, head, 8, 0))
         return LoadRefuseGame(settings, std::string("Unable to find game!!: ") + path + ": too short for a game data file");
     const uint32_t form = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
@@ -650,14 +656,18 @@ bool RunnerLoadGame() {
     LoadSetWorkingDirectory(path);
     g_DebugConsole->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
     // The game file itself first: what is wrong with it is what the user needs to hear.
-    uint64_t fileSize = 0;
-    const FileReadStatus status = LoadSave_ProbeFile(path.c_str(), kMaxGameFileSize, &fileSize);
-    if (status != FileReadStatus::Ok) return LoadRefuseGame(settings, path, status, fileSize);
+    OpenGameFile file;
+    FileReadStatus status;
+    file.fd = LoadSave_OpenFileForReading(path.c_str(), kMaxGameFileSize, &file.size, &status);
+    if (status != FileReadStatus::Ok) return LoadRefuseGame(settings, path, status, file.size);
     char resolved[2048];
-    const bool inBundle = LoadSave_BundleFileExists(path.c_str());
-    if (inBundle) {
-        LoadSave_ResolveBundlePath(resolved, sizeof resolved, path.c_str());
-    } else {
+    LoadSave_ResolveBundlePath(resolved, sizeof resolved, path.c_str());
+    // The usual case: the file resolves to the very name just opened, which is kept open for
+    // the head and the read.
+    const bool opened = path == resolved && path.find('\\') == std::string::npos;
+    if (!opened) file.Close();
+    const bool inBundle = opened || LoadSave_FileExistsRaw(resolved);
+    if (!inBundle) {
         LoadSave_ResolveSavePath(resolved, sizeof resolved, path.c_str());
         console->Output("not in bundle\n");
     }
@@ -668,7 +678,6 @@ bool RunnerLoadGame() {
     s_load.gamePath = resolved;
 
     // The container head before the rest: a file whose size disagrees with its head is not read.
-    OpenGameFile file;
     if (!LoadCheckHead(s_load.gamePath.c_str(), settings, &file)) return false;
 
     // "options.ini" beside the game.

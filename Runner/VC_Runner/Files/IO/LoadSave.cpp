@@ -241,26 +241,6 @@ const char* LoadSave_ReadStatusText(FileReadStatus status) {
     return "unknown";
 }
 
-FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outSize) {
-    FileReadStatus status;
-    uint64_t size = 0;
-    const int fd = LoadSaveOpenRegular(path, limit, &size, &status);
-    if (fd >= 0) ::close(fd);
-    if (outSize) *outSize = size;
-    return status;
-}
-
-bool LoadSave_ReadFileHead(const char* path, size_t limit, void* out, size_t length, uint64_t* outSize) {
-    FileReadStatus status;
-    uint64_t size = 0;
-    const int fd = LoadSaveOpenRegular(path, limit, &size, &status);
-    if (fd < 0) return false;
-    const bool ok = size >= length && LoadSaveReadAll(fd, static_cast<uint8_t*>(out), length);
-    ::close(fd);
-    if (ok && outSize) *outSize = size;
-    return ok;
-}
-
 uint8_t* LoadSave_ReadFileLimited(const char* path, size_t limit, size_t extra, size_t* outSize,
                                   FileReadStatus* status) {
     FileReadStatus local;
