@@ -134,12 +134,13 @@ struct PayloadRead {
         }
     }
 
-    // False when bytes of [begin, end) did not arrive; they are all in before it returns.
+    // False when bytes of [begin, end) did not arrive; they are all in before it returns. A
+    // payload chunk's reader may follow its offsets into another payload chunk: the first of
+    // them to run waits for all.
     bool Await(uint64_t begin, uint64_t end) {
-        bool in = !failed;
         for (const std::shared_ptr<PayloadPieces>& pieces : reading)
-            if (pieces->range.begin < end && begin < pieces->range.end) in = pieces->Await() && in;
-        return in;
+            if (pieces->range.begin < end && begin < pieces->range.end) return Finish();
+        return !failed;
     }
 
     // Every chunk in and the workers done: the block is whole unless this returns false.
