@@ -124,8 +124,11 @@ struct PayloadRead {
         }
         auto pieces = std::make_shared<PayloadPieces>(file, into, bytes);
         reading.push_back(pieces);
-        if (g_JobManager && g_JobManager->AddJob(LoadPayloadJob, "GameFile", new std::shared_ptr<PayloadPieces>(pieces)) != -1)
-            return;
+        if (g_JobManager) {
+            auto* owner = new std::shared_ptr<PayloadPieces>(pieces);
+            if (g_JobManager->AddJob(LoadPayloadJob, "GameFile", owner) != -1) return;
+            delete owner;
+        }
         try {
             workers.emplace_back([pieces] { pieces->TakeAll(); });
         } catch (const std::system_error&) {
