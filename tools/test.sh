@@ -20,9 +20,10 @@ done_at=$(date +%s)
 tsan_built=$done_at
 if [ "${CI:-}" = "true" ]; then
   # Threads under ThreadSanitizer (the collector, texture loads, run-time sprite loads, audio
-  # capture and sync groups, the debugger link): only the programs labelled tsan.
+  # capture and sync groups, the debugger link, the game file read): only the programs labelled tsan.
   bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TSAN=ON -- gc_tests texture_group_test \
-    sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests
+    sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
+    game_file_read_tests
   tsan_built=$(date +%s)
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan -j"$(nproc)" --output-on-failure --timeout 300
 fi

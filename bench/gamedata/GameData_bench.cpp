@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Game_Load.h"
+#include "JobManager.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Object_Main.h"
@@ -33,6 +34,12 @@ BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGameFromDisk(benchmark::State& state) {
     MemoryManager_Init();  // the size classes on, as the program's start-up has them
+    // The job workers too: the program starts them before it loads the game.
+    if (!g_JobManager) {
+        g_JobManager = new JobManager();
+        g_JobManager->Init();
+        g_JobManager->StartThreads();
+    }
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = TOLVANE_GAME_DATA; };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjects);
@@ -42,7 +49,7 @@ void BM_LoadGameFromDisk(benchmark::State& state) {
     for (auto _ : state) {
         RunnerLoadGame();
         const size_t size = Game_FileSize();
-        if (!Game_FirstPassLoad(Game_FileData(), size) || !LoadGameData()) state.SkipWithError("load failed");
+        if (!Game_FirstPassLoad() || !LoadGameData()) state.SkipWithError("load failed");
         state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
         // Freeing is the game's end, not its load: the next load starts from empty tables, as
         // the program's only load does.

@@ -607,7 +607,7 @@ void Runner_Initialise() {
         }
 
         console->Output("Get Resolution\n");
-        if (!Game_FirstPassLoad(Game_FileData(), Game_FileSize())) {
+        if (!Game_FirstPassLoad()) {
             Runner_ReleaseConsole()->Output("Failed to load the game\n");
             g_Win32.exitCode = 1;
             return;

@@ -1,17 +1,22 @@
 #include "Game_Load.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "Code_Object.h"
 #include "Console.h"
 #include "Game_Options.h"
 #include "HostSystem.h"
+#include "JobManager.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 
@@ -24,9 +29,138 @@ constexpr int32_t kMaxUserVariables = 1 << 24;
 // Offsets inside the file are 32-bit and sizes are printed as int: no real game comes near this.
 constexpr size_t kMaxGameFileSize = kLoadSaveMaxWholeFile;
 
+// Texture and audio chunks at least this large are read on a worker while the records are
+// read: they are most of a game's file and only their own readers look inside them.
+constexpr uint32_t kPayloadReadMin = 64 << 10;
+// At most this many chunks go to workers; the loader reads any others itself.
+constexpr size_t kPayloadChunksMax = 8;
+
+bool LoadIsPayloadChunk(uint32_t tag, uint32_t size) {
+    return size >= kPayloadReadMin && (tag == DataFile_Tag("TXTR") || tag == DataFile_Tag("AUDO"));
+}
+
+// The game file's descriptor, closed by the last of the loader and the workers to let go.
+struct SharedFile {
+    int fd;
+    explicit SharedFile(int file) : fd(file) {}
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+    ~SharedFile() { LoadSave_CloseFile(fd); }
+};
+
+// One payload chunk being read, in pieces that a worker takes in file order; the loader takes
+// what the worker has not reached when it needs the bytes. Shared by the loader and the worker
+// (a job of the job workers, else a thread of its own). The worker touches nothing but its
+// pieces of the block.
+struct PayloadPieces {
+    struct Range {
+        uint64_t begin, end;
+    };
+    // Small enough that a worker slow to start leaves most of a chunk to the loader.
+    static constexpr uint64_t kPiece = 128 << 10;
+    enum : uint8_t { kWaiting, kIn, kFailed };
+
+    std::shared_ptr<SharedFile> file;
+    uint8_t* block;
+    Range range;
+    uint32_t count;
+    std::unique_ptr<std::atomic<uint8_t>[]> state;
+    std::atomic<uint32_t> next{0};  // the first piece nobody has taken
+
+    PayloadPieces(std::shared_ptr<SharedFile> from, uint8_t* into, Range bytes)
+        : file(std::move(from)), block(into), range(bytes),
+          count(uint32_t((bytes.end - bytes.begin + kPiece - 1) / kPiece)),
+          state(std::make_unique<std::atomic<uint8_t>[]>(count)) {}
+
+    // Reads the next piece nobody has taken; false when none is left.
+    bool TakeOne() {
+        const uint32_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count) return false;
+        const uint64_t begin = range.begin + uint64_t(i) * kPiece;
+        const uint64_t end = std::min(range.end, begin + kPiece);
+        const bool in = LoadSave_ReadFileAt(file->fd, block + begin, size_t(end - begin), begin);
+        state[i].store(in ? kIn : kFailed, std::memory_order_release);
+        state[i].notify_all();
+        return true;
+    }
+    void TakeAll() {
+        while (TakeOne()) {
+        }
+    }
+    // Takes what nobody has taken and waits for the rest; true when every piece is in.
+    bool Await() {
+        TakeAll();
+        bool in = true;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t now = state[i].load(std::memory_order_acquire);
+            for (; now == kWaiting; now = state[i].load(std::memory_order_acquire)) state[i].wait(now, std::memory_order_acquire);
+            in = in && now == kIn;
+        }
+        return in;
+    }
+};
+
+void LoadPayloadJob(void* argument) {
+    auto* pieces = static_cast<std::shared_ptr<PayloadPieces>*>(argument);
+    (*pieces)->TakeAll();
+    delete pieces;
+}
+
+// The loader's side. A reader of a payload chunk runs once the chunk is in; the file is handed
+// out whole, replaced or freed only once every chunk is in and the workers are done with it.
+struct PayloadRead {
+    using Range = PayloadPieces::Range;
+    uint8_t* block = nullptr;  // the file block the chunks belong to
+    std::vector<std::shared_ptr<PayloadPieces>> reading;  // empty when nothing is arriving
+    std::vector<std::thread> workers;                     // without job workers
+    bool failed = false;                                  // a piece never arrived (kept for the block)
+
+    // Starts reading one chunk's bytes on a worker.
+    void Start(const std::shared_ptr<SharedFile>& file, uint8_t* into, Range bytes) {
+        if (block != into) {
+            Finish();
+            block = into;
+            failed = false;
+        }
+        auto pieces = std::make_shared<PayloadPieces>(file, into, bytes);
+        reading.push_back(pieces);
+        if (g_JobManager) {
+            auto* owner = new std::shared_ptr<PayloadPieces>(pieces);
+            if (g_JobManager->AddJob(LoadPayloadJob, "GameFile", owner) != -1) return;
+            delete owner;
+        }
+        try {
+            workers.emplace_back([pieces] { pieces->TakeAll(); });
+        } catch (const std::system_error&) {
+            pieces->TakeAll();
+        }
+    }
+
+    // False when bytes of [begin, end) did not arrive; they are all in before it returns. A
+    // payload chunk's reader may follow its offsets into another payload chunk: the first of
+    // them to run waits for all.
+    bool Await(uint64_t begin, uint64_t end) {
+        for (const std::shared_ptr<PayloadPieces>& pieces : reading)
+            if (pieces->range.begin < end && begin < pieces->range.end) return Finish();
+        return !failed;
+    }
+
+    // Every chunk in and the workers done: the block is whole unless this returns false.
+    bool Finish() {
+        for (const std::shared_ptr<PayloadPieces>& pieces : reading) failed = !pieces->Await() || failed;
+        for (std::thread& worker : workers) worker.join();
+        workers.clear();
+        reading.clear();
+        return !failed;
+    }
+
+    ~PayloadRead() { Finish(); }
+};
+
 struct LoaderState {
     uint8_t* data = nullptr;  // MemoryManager block of size + kFileReserve bytes
     size_t size = 0;
+    PayloadRead payload;  // parts of data still arriving
     std::string gamePath;
     std::string workingDirectory;
     bool hasWorkingDirectory = false;
@@ -237,6 +371,11 @@ bool LoadNineSlice(const DataChunk&, const DataFileView&) {
 
 // ---- Passes ---------------------------------------------------------------------------------
 
+bool LoadReadFailed() {
+    return Game_LoadError("Unable to find game!!: %s: %s\n", s_load.gamePath.c_str(),
+                          LoadSave_ReadStatusText(FileReadStatus::ReadError));
+}
+
 // Walks the chunks with the pass's readers; false at the first malformed chunk (reported).
 bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
     const DataFileView file{data, size};
@@ -258,6 +397,9 @@ bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
             }
             continue;
         }
+        if (data == s_load.payload.block && it->second != Game_NullChunkReader &&
+            !s_load.payload.Await(chunk.offset, uint64_t(chunk.offset) + chunk.size))
+            return LoadReadFailed();
         if (!it->second(chunk, file)) {
             if (s_load.error.empty())
                 Game_LoadError("Malformed %s chunk at offset %u\n", chunk.TagText().c_str(), chunk.offset);
@@ -327,6 +469,13 @@ void LoadSetWorkingDirectory(const std::string& path) {
 }
 
 void LoadTakeFile(uint8_t* block, size_t size) {
+    // Whatever still reads into the old block ends first; a block taken with its reads under
+    // way keeps them.
+    if (block != s_load.payload.block || !block) {
+        s_load.payload.Finish();
+        s_load.payload.block = nullptr;
+        s_load.payload.failed = false;
+    }
     MemoryManager_Free(s_load.data);
     s_load.data = block;
     s_load.size = size;
@@ -349,18 +498,82 @@ bool LoadRefuseGame(const GameLoadSettings& settings, const std::string& path, F
     return LoadRefuseGame(settings, text);
 }
 
-// The FORM head of the file against its size, read before the file itself.
-bool LoadCheckHead(const char* path, const GameLoadSettings& settings) {
-    uint8_t head[8] = {};
+// The game file, open from its head check to its read.
+struct OpenGameFile {
+    int fd = -1;
     uint64_t size = 0;
-    if (!LoadSave_ReadFileHead(path, kMaxGameFileSize, head, 8, &size))
+    OpenGameFile() = default;
+    OpenGameFile(const OpenGameFile&) = delete;
+    OpenGameFile& operator=(const OpenGameFile&) = delete;
+    ~OpenGameFile() { Close(); }
+    void Close() {
+        LoadSave_CloseFile(fd);
+        fd = -1;
+        size = 0;
+    }
+};
+
+// The FORM head of the file against its size, read before the file itself; the file stays open
+// (opened here unless it is already).
+bool LoadCheckHead(const char* path, const GameLoadSettings& settings, OpenGameFile* file) {
+    uint8_t head[8] = {};
+    FileReadStatus status;
+    if (file->fd < 0) file->fd = LoadSave_OpenFileForReading(path, kMaxGameFileSize, &file->size, &status);
+    if (file->fd < 0 || file->size < 8 || !LoadSave_ReadFileAt(file->fd, head, 8, 0))
         return LoadRefuseGame(settings, std::string("Unable to find game!!: ") + path + ": too short for a game data file");
     const uint32_t form = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
-    if (uint64_t(form) + 8 == size) return true;
+    if (uint64_t(form) + 8 == file->size) return true;
     char text[1024];
     std::snprintf(text, sizeof text, "Error attempting to load wad file with unexpected size %llu szFORM %u",
-                  static_cast<unsigned long long>(size), form);
+                  static_cast<unsigned long long>(file->size), form);
     return LoadRefuseGame(settings, text);
+}
+
+// Reads the game file into a block of size + kFileReserve bytes, walking its chunk heads as it
+// goes: each payload chunk goes to a worker as soon as its head is read, the rest is read here
+// in reads of at least kWindow bytes. Null when a read fails (nothing reads into it then).
+uint8_t* LoadReadGameFile(OpenGameFile* opened) {
+    constexpr uint64_t kWindow = 64 << 10;
+    const uint64_t size = opened->size;
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(size_t(size) + kFileReserve, __FILE__, __LINE__, false));
+    std::memset(block + size, 0, kFileReserve);
+    const auto file = std::make_shared<SharedFile>(opened->fd);
+    opened->fd = -1;
+    s_load.payload.Finish();  // the reads of the file this one replaces
+    uint64_t readTo = 0;      // everything before it is in or on its way
+    bool ok = true;
+    auto readUpTo = [&](uint64_t to) {
+        to = std::min(size, std::max(to, readTo + kWindow));
+        ok = ok && LoadSave_ReadFileAt(file->fd, block + readTo, size_t(to - readTo), readTo);
+        readTo = to;
+    };
+    size_t offloaded = 0;
+    for (uint64_t at = 8; ok && size - at >= 8;) {
+        if (readTo < at + 8) readUpTo(at + 8);
+        if (!ok) break;
+        const uint8_t* head = block + at;
+        const uint32_t tag = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
+        const uint32_t length = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+        if (length > size - at - 8) break;  // a malformed walk: the loader reports it
+        const uint64_t end = at + 8 + length;
+        if (LoadIsPayloadChunk(tag, length) && offloaded < kPayloadChunksMax && readTo < end) {
+            s_load.payload.Start(file, block, {readTo, end});
+            ++offloaded;
+            readTo = end;
+        }
+        at = end;
+    }
+    if (ok && readTo < size) readUpTo(size);
+    if (!ok) {
+        if (s_load.payload.block == block) {
+            s_load.payload.Finish();
+            s_load.payload.block = nullptr;
+            s_load.payload.failed = false;
+        }
+        MemoryManager_Free(block);
+        return nullptr;
+    }
+    return block;
 }
 
 }  // namespace
@@ -420,9 +633,12 @@ void Game_SetFileData(const uint8_t* data, size_t size) {
     LoadTakeFile(block, size);
 }
 
-uint8_t* Game_FileData() { return s_load.data; }
+uint8_t* Game_FileData() {
+    s_load.payload.Finish();
+    return s_load.data;
+}
 size_t Game_FileSize() { return s_load.size; }
-DataFileView Game_File() { return {s_load.data, s_load.size}; }
+DataFileView Game_File() { return {Game_FileData(), s_load.size}; }
 const char* Game_WorkingDirectory() { return s_load.hasWorkingDirectory ? s_load.workingDirectory.c_str() : nullptr; }
 const GameLoadTables& Game_Tables() { return s_load.tables; }
 GameLoadTables& Game_EditTables() { return s_load.tables; }
@@ -443,14 +659,18 @@ bool RunnerLoadGame() {
     LoadSetWorkingDirectory(path);
     g_DebugConsole->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
     // The game file itself first: what is wrong with it is what the user needs to hear.
-    uint64_t fileSize = 0;
-    const FileReadStatus status = LoadSave_ProbeFile(path.c_str(), kMaxGameFileSize, &fileSize);
-    if (status != FileReadStatus::Ok) return LoadRefuseGame(settings, path, status, fileSize);
+    OpenGameFile file;
+    FileReadStatus status;
+    file.fd = LoadSave_OpenFileForReading(path.c_str(), kMaxGameFileSize, &file.size, &status);
+    if (status != FileReadStatus::Ok) return LoadRefuseGame(settings, path, status, file.size);
     char resolved[2048];
-    const bool inBundle = LoadSave_BundleFileExists(path.c_str());
-    if (inBundle) {
-        LoadSave_ResolveBundlePath(resolved, sizeof resolved, path.c_str());
-    } else {
+    LoadSave_ResolveBundlePath(resolved, sizeof resolved, path.c_str());
+    // The usual case: the file resolves to the very name just opened, which is kept open for
+    // the head and the read.
+    const bool opened = path == resolved && path.find('\\') == std::string::npos;
+    if (!opened) file.Close();
+    const bool inBundle = opened || LoadSave_FileExistsRaw(resolved);
+    if (!inBundle) {
         LoadSave_ResolveSavePath(resolved, sizeof resolved, path.c_str());
         console->Output("not in bundle\n");
     }
@@ -461,7 +681,7 @@ bool RunnerLoadGame() {
     s_load.gamePath = resolved;
 
     // The container head before the rest: a file whose size disagrees with its head is not read.
-    if (!LoadCheckHead(s_load.gamePath.c_str(), settings)) return false;
+    if (!LoadCheckHead(s_load.gamePath.c_str(), settings, &file)) return false;
 
     // "options.ini" beside the game.
     size_t slash = path.find_last_of("/\\");
@@ -490,12 +710,11 @@ bool RunnerLoadGame() {
     }
 
     console->Output("Reading File %s\n", s_load.gamePath.c_str());
-    size_t size = 0;
-    FileReadStatus readStatus = FileReadStatus::Missing;
-    uint8_t* block = LoadSave_ReadFileLimited(s_load.gamePath.c_str(), kMaxGameFileSize, kFileReserve, &size, &readStatus);
+    const size_t size = size_t(file.size);
+    uint8_t* block = LoadReadGameFile(&file);
     if (!block) {
         g_DebugConsole->Output("FAILED to load File %s\n", s_load.gamePath.c_str());
-        return LoadRefuseGame(settings, s_load.gamePath, readStatus, 0);
+        return LoadRefuseGame(settings, s_load.gamePath, FileReadStatus::ReadError, 0);
     }
     console->Output("Loaded File %s(%zu)\n", s_load.gamePath.c_str(), size);
     LoadTakeFile(block, size);
@@ -513,6 +732,8 @@ bool Game_FirstPassLoad(uint8_t* data, size_t size) {
     }
     return true;
 }
+
+bool Game_FirstPassLoad() { return Game_FirstPassLoad(s_load.data, s_load.size); }
 
 bool LoadGameData() {
     LoadConsole()->Output("LoadGameData()\n");
@@ -549,7 +770,10 @@ bool Game_ProcessChunks(uint8_t* data, size_t size) {
         services.createGlobalObject(std::max(t.instanceVariableCount, t.globalVariableCount));
 
     bool unknown = false;
-    if (!LoadCheckForm(data, size) || !LoadWalk(GamePass::Second, data, size, &unknown)) {
+    bool walked = LoadCheckForm(data, size) && LoadWalk(GamePass::Second, data, size, &unknown);
+    // Every byte is in before anything after the chunks runs, and nothing reads on past the load.
+    if (data == s_load.payload.block && !s_load.payload.Finish() && walked) walked = LoadReadFailed();
+    if (!walked) {
         LoadFail();
         return false;
     }

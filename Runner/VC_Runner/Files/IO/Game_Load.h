@@ -135,6 +135,8 @@ void Game_DefaultVariableServices(GameLoaderServices* services);  // also clears
 bool RunnerLoadGame();
 // Takes over a file already in memory (tests, fuzzing); the loader keeps its own copy.
 void Game_SetFileData(const uint8_t* data, size_t size);
+// The whole file: RunnerLoadGame leaves its texture and audio chunks arriving on a worker while
+// the passes read the records, and this waits for them.
 uint8_t* Game_FileData();
 size_t Game_FileSize();
 DataFileView Game_File();
@@ -143,6 +145,9 @@ const char* Game_WorkingDirectory();  // null before a game file is known
 // First pass: header, strings, code flag, variable references, extensions. False when the
 // file is unusable (the message is reported); the shell then ends with exit code 1.
 bool Game_FirstPassLoad(uint8_t* data, size_t size);
+// The first pass over the file RunnerLoadGame read, without waiting for its texture and audio
+// chunks: the passes wait for a chunk's bytes before its reader runs.
+bool Game_FirstPassLoad();
 // Logs "LoadGameData()\n" and runs the second pass over the loaded file.
 bool LoadGameData();
 // Second pass: every chunk to its reader in file order, then the compiled code's names bound.

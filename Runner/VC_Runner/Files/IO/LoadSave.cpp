@@ -204,6 +204,31 @@ bool LoadSaveReadAll(int fd, uint8_t* out, size_t length) {
 
 }  // namespace
 
+int LoadSave_OpenFileForReading(const char* path, size_t limit, uint64_t* outSize, FileReadStatus* status) {
+    FileReadStatus local;
+    uint64_t size = 0;
+    const int fd = LoadSaveOpenRegular(path, std::min(limit, kLoadSaveMaxWholeFile), &size, status ? status : &local);
+    if (outSize) *outSize = size;
+    return fd;
+}
+
+bool LoadSave_ReadFileAt(int fd, void* out, size_t length, uint64_t offset) {
+    auto* to = static_cast<uint8_t*>(out);
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, to, length, off_t(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        offset += uint64_t(got);
+        length -= size_t(got);
+    }
+    return true;
+}
+
+void LoadSave_CloseFile(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
 const char* LoadSave_ReadStatusText(FileReadStatus status) {
     switch (status) {
         case FileReadStatus::Ok: return "read";
@@ -214,26 +239,6 @@ const char* LoadSave_ReadStatusText(FileReadStatus status) {
         case FileReadStatus::ReadError: return "the file could not be read";
     }
     return "unknown";
-}
-
-FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outSize) {
-    FileReadStatus status;
-    uint64_t size = 0;
-    const int fd = LoadSaveOpenRegular(path, limit, &size, &status);
-    if (fd >= 0) ::close(fd);
-    if (outSize) *outSize = size;
-    return status;
-}
-
-bool LoadSave_ReadFileHead(const char* path, size_t limit, void* out, size_t length, uint64_t* outSize) {
-    FileReadStatus status;
-    uint64_t size = 0;
-    const int fd = LoadSaveOpenRegular(path, limit, &size, &status);
-    if (fd < 0) return false;
-    const bool ok = size >= length && LoadSaveReadAll(fd, static_cast<uint8_t*>(out), length);
-    ::close(fd);
-    if (ok && outSize) *outSize = size;
-    return ok;
 }
 
 uint8_t* LoadSave_ReadFileLimited(const char* path, size_t limit, size_t extra, size_t* outSize,

@@ -45,12 +45,14 @@ const char* LoadSave_ReadStatusText(FileReadStatus status);
 // the size is checked before anything is read. Null with the reason in *status on failure.
 uint8_t* LoadSave_ReadFileLimited(const char* path, size_t limit, size_t extra, size_t* outSize,
                                   FileReadStatus* status);
-// The size and kind of a file without reading it: Ok and its size for a regular file of at most
-// limit bytes, else the reason it could not be read.
-FileReadStatus LoadSave_ProbeFile(const char* path, size_t limit, uint64_t* outSize);
-// The first length bytes of a regular file of at most limit bytes, and its size, through one
-// open: true when both were read, false when it cannot be read or is shorter.
-bool LoadSave_ReadFileHead(const char* path, size_t limit, void* out, size_t length, uint64_t* outSize);
+
+// A regular file of at most limit bytes held open for reads at offsets, and its size (also of a
+// file too large); -1 with the reason on failure. Several threads may read one descriptor at
+// once. Closed by the caller (LoadSave_CloseFile).
+int LoadSave_OpenFileForReading(const char* path, size_t limit, uint64_t* outSize, FileReadStatus* status);
+// Reads exactly length bytes at offset; false on an error or an early end.
+bool LoadSave_ReadFileAt(int fd, void* out, size_t length, uint64_t offset);
+void LoadSave_CloseFile(int fd);
 
 // The file's bytes followed by one zero byte (MemoryManager block, freed by the caller), or null.
 // outSize (when given) is set only on success.

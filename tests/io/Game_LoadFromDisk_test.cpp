@@ -1,0 +1,254 @@
+// The game file read from disk while it is loaded: its texture and audio chunks arrive on a
+// worker (one of the job workers, else a thread of the loader's own) as the records are read.
+// Every reader sees its chunk whole, the file ends up byte for byte as written, a damaged file
+// fails exactly as the same file loaded from memory, and nothing reads into a file after it is
+// replaced or freed. Also run under ThreadSanitizer.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+#include "JobManager.h"
+#include "LoaderTestSupport.h"
+#include "SoundChunk.h"
+
+using namespace datafile;
+
+namespace {
+
+uint64_t Hash(const uint8_t* bytes, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+std::vector<uint8_t> Noise(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = uint8_t(rng());
+    return bytes;
+}
+
+// What the texture and audio readers saw of their bytes when they ran.
+struct SeenBytes {
+    std::vector<uint64_t> images, audio;
+};
+SeenBytes& Seen() {
+    static SeenBytes seen;
+    return seen;
+}
+int32_t SeeImage(const uint8_t* image, uint32_t length, bool, int32_t, int32_t) {
+    Seen().images.push_back(Hash(image, length));
+    return int32_t(Seen().images.size() - 1);  // the page's own index: the pages stay as written
+}
+bool SeeAudio(const DataChunk& chunk, const DataFileView&) {
+    Seen().audio.push_back(Hash(chunk.payload, chunk.size));
+    return true;
+}
+
+struct Layout {
+    const char* name;
+    size_t imageSize, audioSize;
+    bool payloadFirst;  // texture and audio chunks before the record chunks, else after them
+};
+
+struct WrittenGame {
+    std::vector<uint8_t> file;
+    std::vector<uint64_t> images, audio;  // what the readers must see
+};
+
+WrittenGame WriteGame(const Layout& layout) {
+    WrittenGame game;
+    DataFileWriter w;
+    write_header(w, GameHeader{});
+    std::vector<Texture> textures(2);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        textures[i].image = Noise(layout.imageSize + i * 4099, uint32_t(i + 1));
+        game.images.push_back(Hash(textures[i].image.data(), textures[i].image.size()));
+    }
+    auto payload = [&] {
+        write_texture_pages(w, {TexturePage{0}, TexturePage{1}});
+        write_textures(w, textures);
+        write_audio_data(w, {Noise(layout.audioSize, 7), std::nullopt, Noise(layout.audioSize / 3, 8)});
+    };
+    auto records = [&] {
+        write_features(w, {"one", "two"});
+        write_index_list(w, "GLOB", {3, 1, 2});
+    };
+    if (layout.payloadFirst) payload();
+    records();
+    if (!layout.payloadFirst) payload();
+    game.file = w.finish();
+    const uint32_t audo = mutate::find_chunk(game.file, "AUDO");
+    game.audio.push_back(Hash(game.file.data() + audo, mutate::get_u32(game.file, audo - 4)));
+    return game;
+}
+
+const Layout kBig{"texture and audio chunks before the records", 300 << 10, 200 << 10, true};
+
+// The loader fixture with a game folder, the seeing readers and, when asked, job workers.
+class GameFileReadTest : public LoaderTest {
+protected:
+    void SetUp() override {
+        LoaderTest::SetUp();
+        char pattern[] = "/tmp/tolvane_read_XXXXXX";
+        folder = mkdtemp(pattern);
+        path = folder + "/game.win";
+        LoaderShell().settings.gameFilePath = path;
+        LoaderShell().settings.headless = true;
+        Game_Services().textureCreate = SeeImage;
+        Game_SetChunkReader(GamePass::Second, DataFile_Tag("AUDO"), SeeAudio);
+        Seen() = {};
+    }
+    void TearDown() override {
+        LoaderTest::TearDown();
+        Game_SetChunkReader(GamePass::Second, DataFile_Tag("AUDO"), Game_NullChunkReader);
+        StopJobWorkers();
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    void StartJobWorkers() {
+        g_JobManager = new JobManager();
+        g_JobManager->Init(2);
+        g_JobManager->StartThreads();
+    }
+    // Lets a job queued by the last load run before the workers stop.
+    void StopJobWorkers() {
+        if (!g_JobManager) return;
+        for (int i = 0; i < g_JobManager->WorkerCount(); ++i) {
+            JobWorker* worker = g_JobManager->Worker(i);
+            while (worker->queued.load() != 0 || worker->currentJob.load() != -1) std::this_thread::yield();
+        }
+        delete g_JobManager;
+        g_JobManager = nullptr;
+    }
+
+    void Write(const std::vector<uint8_t>& file) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(file.data()), file.size());
+    }
+    // Both passes over the file on disk, as start-up runs them.
+    bool LoadFromDisk() { return RunnerLoadGame() && Game_FirstPassLoad() && LoadGameData(); }
+
+    std::string folder, path;
+};
+
+struct Outcome {
+    bool loaded;
+    std::string error, reported, console;
+};
+
+}  // namespace
+
+TEST_F(GameFileReadTest, EveryReaderSeesItsChunkWholeAndTheFileArrivesAsWritten) {
+    const Layout layouts[] = {
+        kBig,
+        {"texture and audio chunks after the records", 300 << 10, 200 << 10, false},
+        {"chunks too small for the worker", 1000, 600, true},
+    };
+    for (bool jobWorkers : {false, true}) {
+        if (jobWorkers) StartJobWorkers();
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + (jobWorkers ? ", job workers" : ", a thread of its own"));
+            const WrittenGame game = WriteGame(layout);
+            Write(game.file);
+            Seen() = {};
+            ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
+            EXPECT_EQ(Seen().images, game.images);
+            EXPECT_EQ(Seen().audio, game.audio);
+            EXPECT_TRUE(Loaded() == game.file);
+            Game_FreeTables();
+        }
+        StopJobWorkers();
+    }
+}
+
+// The damage lies in or behind the chunks the worker reads; the file on disk keeps a head that
+// matches its size, so the passes meet the damage.
+TEST_F(GameFileReadTest, ADamagedFileFailsAsTheSameFileFromMemory) {
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"cut inside the texture chunk", [](std::vector<uint8_t>& f) {
+             mutate::truncate(f, mutate::find_chunk(f, "TXTR") + 1000);
+             mutate::set_u32(f, 4, uint32_t(f.size() - 8));
+         }},
+        {"cut inside the audio chunk", [](std::vector<uint8_t>& f) {
+             mutate::truncate(f, mutate::find_chunk(f, "AUDO") + 70000);
+             mutate::set_u32(f, 4, uint32_t(f.size() - 8));
+         }},
+        {"texture chunk longer than the file", [](std::vector<uint8_t>& f) { mutate::overlong_chunk(f, "TXTR", 1 << 20); }},
+        {"huge texture count", [](std::vector<uint8_t>& f) { mutate::huge_count(f, "TXTR"); }},
+        {"texture entry outside the file", [](std::vector<uint8_t>& f) {
+             mutate::set_u32(f, mutate::find_chunk(f, "TXTR") + 4, uint32_t(f.size() - 10));
+         }},
+        {"image running past the end", [](std::vector<uint8_t>& f) {
+             const uint32_t entry = mutate::get_u32(f, mutate::find_chunk(f, "TXTR") + 4);
+             mutate::set_u32(f, entry + 8, uint32_t(f.size()));
+         }},
+        {"bad string after the payload", [](std::vector<uint8_t>& f) {
+             mutate::set_u32(f, mutate::find_chunk(f, "FEAT") + 4, uint32_t(f.size()));
+         }},
+    };
+    auto outcome = [&](bool fromDisk, const std::vector<uint8_t>& file) {
+        LoaderReported().clear();
+        Outcome o;
+        if (fromDisk) {
+            Write(file);
+            EXPECT_TRUE(RunnerLoadGame());
+        } else {
+            Game_SetFileData(file.data(), file.size());
+        }
+        ConsoleCapture console(g_ErrorConsole);
+        o.loaded = Game_FirstPassLoad() && LoadGameData();
+        o.error = Game_LastLoadError();
+        o.reported = LoaderReported();
+        o.console = console.Text();
+        Game_FreeTables();
+        return o;
+    };
+    for (bool payloadFirst : {true, false}) {
+        Layout layout = kBig;
+        layout.payloadFirst = payloadFirst;
+        const WrittenGame game = WriteGame(layout);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (payloadFirst ? ", payload first" : ", payload last"));
+            std::vector<uint8_t> file = game.file;
+            c.damage(file);
+            const Outcome memory = outcome(false, file);
+            const Outcome disk = outcome(true, file);
+            EXPECT_FALSE(memory.loaded);
+            EXPECT_FALSE(memory.error.empty());
+            EXPECT_EQ(disk.loaded, memory.loaded);
+            EXPECT_EQ(disk.error, memory.error);
+            EXPECT_EQ(disk.reported, memory.reported);
+            EXPECT_EQ(disk.console, memory.console);
+        }
+    }
+}
+
+// The file is handed out, replaced or freed while its chunks may still be arriving.
+TEST_F(GameFileReadTest, NothingReadsIntoAFileAfterItIsHandedOutReplacedOrFreed) {
+    const WrittenGame game = WriteGame(kBig);
+    Write(game.file);
+    for (bool jobWorkers : {false, true}) {
+        SCOPED_TRACE(jobWorkers ? "job workers" : "a thread of its own");
+        if (jobWorkers) StartJobWorkers();
+        ASSERT_TRUE(RunnerLoadGame());
+        EXPECT_TRUE(std::vector<uint8_t>(Game_FileData(), Game_FileData() + Game_FileSize()) == game.file);
+        ASSERT_TRUE(RunnerLoadGame());
+        Game_FreeTables();
+        ASSERT_TRUE(RunnerLoadGame());
+        ASSERT_TRUE(RunnerLoadGame());
+        Seen() = {};
+        ASSERT_TRUE(Game_FirstPassLoad() && LoadGameData()) << Game_LastLoadError();
+        EXPECT_EQ(Seen().images, game.images);
+        ASSERT_TRUE(RunnerLoadGame());
+        Game_SetFileData(game.file.data(), game.file.size());
+        EXPECT_TRUE(Loaded() == game.file);
+        Game_FreeTables();
+        StopJobWorkers();
+    }
+}
