@@ -191,6 +191,9 @@ public:
 void RValue_CopyRefInto(RValue* dst, const RValue* src);
 // A copy of a stored value for a script: its own reference, marks cleared.
 void DS_CopyOut(RValue* out, const RValue* stored);
+// The cell of a grid handle at two numbers inside the grid, as ds_grid_get reads it with plain
+// numbers; null for anything else (another value, a destroyed grid, a place outside).
+const RValue* DS_GridPlainCell(const RValue* grid, double x, double y);
 
 // Destroying and clearing follow marks: what they own is destroyed once, cycles end.
 void DS_List_Destroy(int32_t index);
