@@ -336,16 +336,23 @@ void GridRegionOp(int argc, RValue* args, Op op) {
     y2 = std::min(y2, dst->height - 1 - dy);
     if (x1 > x2 || y1 > y2) return;
     if (src->proxy) dst->EnsureProxy(DS_TYPE_GRID);
-    // Walk away from the destination so an overlapping copy reads each cell before writing it.
-    // The clipping above keeps every source and target cell inside its grid, so the walk steps
-    // through the cells by index, a row being `width` cells on.
+    // Walk away from the destination on both axes, so an overlapping copy reads each cell before
+    // writing it (whichever axis is outer: a cell's source lies further along the walk). The
+    // clipping above keeps every source and target cell inside its grid, so the walk steps
+    // through the cells by index; the longer axis is the inner one, so each line's set-up is paid
+    // least often.
     const int64_t xStep = dx > 0 ? -1 : 1, yStep = dy > 0 ? -1 : 1;
-    const int64_t srcRow = int64_t(src->width) * yStep, dstRow = int64_t(dst->width) * yStep;
-    const int64_t rows = y2 - y1 + 1;
-    const int64_t yStart = dy > 0 ? y2 : y1;
-    for (int64_t x = dx > 0 ? x2 : x1; x >= x1 && x <= x2; x += xStep) {
-        int64_t from = x + yStart * src->width, to = x + dx + (yStart + dy) * dst->width;
-        for (int64_t i = 0; i < rows; ++i, from += srcRow, to += dstRow) {
+    const int64_t columns = x2 - x1 + 1, rows = y2 - y1 + 1;
+    const int64_t xStart = dx > 0 ? x2 : x1, yStart = dy > 0 ? y2 : y1;
+    const int64_t srcDown = int64_t(src->width) * yStep, dstDown = int64_t(dst->width) * yStep;
+    const bool alongRows = columns >= rows;
+    const int64_t lines = alongRows ? rows : columns, length = alongRows ? columns : rows;
+    const int64_t srcInner = alongRows ? xStep : srcDown, dstInner = alongRows ? xStep : dstDown;
+    const int64_t srcOuter = alongRows ? srcDown : xStep, dstOuter = alongRows ? dstDown : xStep;
+    const int64_t srcFirst = xStart + yStart * src->width, dstFirst = xStart + dx + (yStart + dy) * dst->width;
+    for (int64_t line = 0; line < lines; ++line) {
+        int64_t from = srcFirst + line * srcOuter, to = dstFirst + line * dstOuter;
+        for (int64_t i = 0; i < length; ++i, from += srcInner, to += dstInner) {
             if (PlainApply(&dst->cells[to], &src->cells[from], op)) continue;
             RValue value;
             RValue_Copy(&value, &src->cells[from]);
