@@ -224,20 +224,17 @@ RValue* CellArg(const FnArgs& a, int argc, RValue* args, bool checked, const cha
     return nullptr;
 }
 
-// The cell a grid handle and two numbers inside the grid name; null for anything else.
-inline RValue* HandleCell(const RValue* handle, double x, double y, CDS_Grid** grid) {
-    if (RValue_Kind(handle) != KIND_REF || Ref_Type(handle->i64) != REF_DS_GRID) return nullptr;
-    CDS_Grid* g = g_DsGrids.Get(Ref_Index(handle->i64));
-    if (!g || !(x >= 0 && x < g->width && y >= 0 && y < g->height)) return nullptr;
-    *grid = g;
-    return g->Cell(int32_t(x), int32_t(y));
-}
-
 // The cell a grid handle and two plain numbers inside it name, the common read; null for anything
 // else, which the general readers then take.
 RValue* PlainCell(int argc, const RValue* args, CDS_Grid** grid) {
-    if (argc < 3 || RValue_Kind(&args[1]) != KIND_NUMBER || RValue_Kind(&args[2]) != KIND_NUMBER) return nullptr;
-    return HandleCell(&args[0], args[1].real, args[2].real, grid);
+    if (argc < 3 || RValue_Kind(&args[0]) != KIND_REF || Ref_Type(args[0].i64) != REF_DS_GRID ||
+        RValue_Kind(&args[1]) != KIND_NUMBER || RValue_Kind(&args[2]) != KIND_NUMBER)
+        return nullptr;
+    CDS_Grid* g = g_DsGrids.Get(Ref_Index(args[0].i64));
+    const double x = args[1].real, y = args[2].real;
+    if (!g || !(x >= 0 && x < g->width && y >= 0 && y < g->height)) return nullptr;
+    *grid = g;
+    return g->Cell(int32_t(x), int32_t(y));
 }
 
 void Get(RValue& result, int argc, RValue* args, bool checked) {
@@ -248,14 +245,6 @@ void Get(RValue& result, int argc, RValue* args, bool checked) {
 }
 DS_BUILTIN(F_GridGetChecked) { Get(result, argc, args, true); }
 DS_BUILTIN(F_GridGetPlain) { Get(result, argc, args, false); }
-}  // namespace
-
-const RValue* DS_GridPlainCell(const RValue* grid, double x, double y) {
-    CDS_Grid* g;
-    return HandleCell(grid, x, y, &g);
-}
-
-namespace {
 
 // The op on one cell; the result is the cell's old value (post) or the value (pre).
 void CellOp(RValue& result, int argc, RValue* args, Op op, bool checked, bool pre, bool post) {
