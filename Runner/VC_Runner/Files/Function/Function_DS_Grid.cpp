@@ -303,6 +303,28 @@ DS_BUILTIN(F_GridSetDisk) { AreaOp(argc, args, OP_SET, true); }
 DS_BUILTIN(F_GridAddDisk) { AreaOp(argc, args, OP_ADD, true); }
 DS_BUILTIN(F_GridMultiplyDisk) { AreaOp(argc, args, OP_MULTIPLY, true); }
 
+// A region walk by cell index: `lines` lines of `length` cells, each step given for both grids.
+struct RegionWalk {
+    int64_t lines, length, srcFirst, dstFirst, srcOuter, dstOuter, srcInner, dstInner;
+};
+
+// One walk per op, so that each op's plain case is a loop of its own.
+template <Op op>
+void WalkRegion(CDS_Grid* dst, const CDS_Grid* src, const RegionWalk& walk) {
+    RValue* const target = dst->cells;
+    const RValue* const source = src->cells;
+    for (int64_t line = 0; line < walk.lines; ++line) {
+        int64_t from = walk.srcFirst + line * walk.srcOuter, to = walk.dstFirst + line * walk.dstOuter;
+        for (int64_t i = 0; i < walk.length; ++i, from += walk.srcInner, to += walk.dstInner) {
+            if (PlainApply(&target[to], &source[from], op)) continue;
+            RValue value;
+            RValue_Copy(&value, &source[from]);
+            Apply(dst, &target[to], &value, op);
+            RValue_Free(&value);
+        }
+    }
+}
+
 void GridRegionOp(int argc, RValue* args, Op op) {
     FnArgs a(argc, args);
     CDS_Grid* dst = GridArg(argc, args, 0);
@@ -335,19 +357,19 @@ void GridRegionOp(int argc, RValue* args, Op op) {
     const int64_t xStart = dx > 0 ? x2 : x1, yStart = dy > 0 ? y2 : y1;
     const int64_t srcDown = int64_t(src->width) * yStep, dstDown = int64_t(dst->width) * yStep;
     const bool alongRows = columns >= rows;
-    const int64_t lines = alongRows ? rows : columns, length = alongRows ? columns : rows;
-    const int64_t srcInner = alongRows ? xStep : srcDown, dstInner = alongRows ? xStep : dstDown;
-    const int64_t srcOuter = alongRows ? srcDown : xStep, dstOuter = alongRows ? dstDown : xStep;
-    const int64_t srcFirst = xStart + yStart * src->width, dstFirst = xStart + dx + (yStart + dy) * dst->width;
-    for (int64_t line = 0; line < lines; ++line) {
-        int64_t from = srcFirst + line * srcOuter, to = dstFirst + line * dstOuter;
-        for (int64_t i = 0; i < length; ++i, from += srcInner, to += dstInner) {
-            if (PlainApply(&dst->cells[to], &src->cells[from], op)) continue;
-            RValue value;
-            RValue_Copy(&value, &src->cells[from]);
-            Apply(dst, &dst->cells[to], &value, op);
-            RValue_Free(&value);
-        }
+    RegionWalk walk;
+    walk.lines = alongRows ? rows : columns;
+    walk.length = alongRows ? columns : rows;
+    walk.srcInner = alongRows ? xStep : srcDown;
+    walk.dstInner = alongRows ? xStep : dstDown;
+    walk.srcOuter = alongRows ? srcDown : xStep;
+    walk.dstOuter = alongRows ? dstDown : xStep;
+    walk.srcFirst = xStart + yStart * src->width;
+    walk.dstFirst = xStart + dx + (yStart + dy) * dst->width;
+    switch (op) {
+        case OP_SET: return WalkRegion<OP_SET>(dst, src, walk);
+        case OP_ADD: return WalkRegion<OP_ADD>(dst, src, walk);
+        case OP_MULTIPLY: return WalkRegion<OP_MULTIPLY>(dst, src, walk);
     }
 }
 DS_BUILTIN(F_GridSetGridRegion) { GridRegionOp(argc, args, OP_SET); }
