@@ -91,7 +91,7 @@ tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
        function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
-tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io variable graphics)
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io variable graphics function_ds)
 # Game code sees the façade only; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
   TARGETS tolvane_game tolvane_game_.* USES facade)

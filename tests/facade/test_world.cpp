@@ -5,6 +5,8 @@
 #include "Function_Instance.h"
 #include "Runner_Startup.h"
 #include "Code_Services.h"
+#include "CaptureConsole.h"
+#include "Facade_Grid.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
 
@@ -327,4 +329,75 @@ TEST(FacadeCalls, BracedArgumentsRunLeftToRight) {
     EXPECT_EQ(world.Global(v::order).Real(), 1234);
     EXPECT_EQ(world.Global(v::value).Real(), 2);
     EXPECT_EQ(world.Global(v::hp).Real(), 7);
+}
+
+namespace {
+
+// What a read gave: the value's kind and contents, or the error it raised, and what it logged.
+template <typename Read>
+std::string Outcome(Read read) {
+    ConsoleCapture capture;
+    std::string said;
+    try {
+        said = read();
+    } catch (const QBTXLException& e) {
+        said = std::string("error: ") + e.what();
+    }
+    return said + " | " + capture.Text();
+}
+
+std::string Described(const Value& v) {
+    const RValue* raw = v.Raw();
+    std::string text = std::to_string(raw->kind) + ":";
+    if (RValue_Kind(raw) == KIND_STRING) return text + raw->str->text;
+    return text + std::to_string(raw->i64);
+}
+
+}  // namespace
+
+// The façade's grid reader answers every read as ds_grid_get does, read as a value, a number
+// and a whole number: the cell, the console's message for a place outside, the error of a
+// conversion, and the built-in's own answer for anything that is no live grid.
+TEST(FacadeGrid, CellReadsAnswerAsTheBuiltInDoes) {
+    TestWorld world(Objects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    const Value grid = bi::ds_grid_create({3, 2});
+    bi::ds_grid_set({grid, 0, 0, 2.75});
+    bi::ds_grid_set({grid, 1, 0, "12"});
+    bi::ds_grid_set({grid, 2, 0, "text"});
+    bi::ds_grid_set({grid, 0, 1, -1e12});
+    bi::ds_grid_set({grid, 1, 1, true});
+    const Value gone = bi::ds_grid_create({1, 1});
+    bi::ds_grid_destroy(gone);
+    const struct {
+        Value grid;
+        int x, y;
+    } cases[] = {
+        {grid, 0, 0}, {grid, 1, 0}, {grid, 2, 0},  {grid, 0, 1},  {grid, 1, 1},      {grid, 2, 1},
+        {grid, 3, 0}, {grid, 0, 2}, {grid, -1, 0}, {grid, 0, -1}, {gone, 0, 0},      {Value(0), 1, 0},
+        {Value("grid"), 0, 0},      {Value(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string where = Described(c.grid) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(Outcome([&] { return Described(txl::GridGet(bi::ds_grid_get, c.grid, c.x, c.y)); }),
+                  Outcome([&] { return Described(bi::ds_grid_get({c.grid, c.x, c.y})); }))
+            << where;
+        EXPECT_EQ(Outcome([&] { return std::to_string(txl::GridGetReal(bi::ds_grid_get, c.grid, c.x, c.y)); }),
+                  Outcome([&] { return std::to_string(bi::ds_grid_get({c.grid, c.x, c.y}).Real()); }))
+            << where;
+        EXPECT_EQ(Outcome([&] { return std::to_string(txl::GridGetInt(bi::ds_grid_get, c.grid, c.x, c.y)); }),
+                  Outcome([&] { return std::to_string(bi::ds_grid_get({c.grid, c.x, c.y}).Int()); }))
+            << where;
+    }
+    // A read shares the cell's text as the built-in's copy does.
+    const Value text = txl::GridGet(bi::ds_grid_get, grid, 2, 0);
+    EXPECT_EQ(text.Raw()->str, bi::ds_grid_get({grid, 2, 0}).Raw()->str);
+    EXPECT_EQ(text.Raw()->str->refCount, 2);
+    // An unresolved built-in is the call's error, not a read.
+    const int32_t id = bi::ds_grid_get.id;
+    bi::ds_grid_get.id = -1;
+    EXPECT_THROW(txl::GridGet(bi::ds_grid_get, grid, 0, 0), QBTXLException);
+    EXPECT_THROW(txl::GridGetReal(bi::ds_grid_get, grid, 0, 0), QBTXLException);
+    bi::ds_grid_get.id = id;
+    bi::ds_grid_destroy(grid);
 }

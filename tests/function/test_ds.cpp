@@ -409,6 +409,23 @@ TEST_F(DsTest, GridRegionCopiesAreOverlapSafe) {
     Call("ds_grid_add_grid_region", {square, square, Num(0), Num(0), Num(1), Num(1), Num(1), Num(1)});
     EXPECT_EQ(Row(square, 1, 3), (std::vector<double>{3, 4 + 0, 5 + 1}));
     EXPECT_EQ(Row(square, 2, 3), (std::vector<double>{6, 7 + 3, 8 + 4}));
+    // Diagonal moves inside one grid, every pairing of directions: each cell read before it is
+    // overwritten.
+    const struct {
+        double x1, y1, x2, y2, xpos, ypos;
+        std::vector<std::vector<double>> rows;
+    } diagonal[] = {
+        {1, 1, 2, 2, 0, 0, {{4, 5, 2}, {7, 8, 5}, {6, 7, 8}}},  // up and left
+        {0, 1, 1, 2, 1, 0, {{0, 3, 4}, {3, 6, 7}, {6, 7, 8}}},  // up and right
+        {1, 0, 2, 1, 0, 1, {{0, 1, 2}, {1, 2, 5}, {4, 5, 8}}},  // down and left
+        {0, 0, 1, 1, 1, 1, {{0, 1, 2}, {3, 0, 1}, {6, 3, 4}}},  // down and right
+    };
+    for (const auto& c : diagonal) {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) Call("ds_grid_set", {square, Num(x), Num(y), Num(y * 3 + x)});
+        Call("ds_grid_set_grid_region", {square, square, Num(c.x1), Num(c.y1), Num(c.x2), Num(c.y2), Num(c.xpos), Num(c.ypos)});
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(Row(square, y, 3), c.rows[size_t(y)]) << "to " << c.xpos << "," << c.ypos << " row " << y;
+    }
 }
 
 TEST_F(DsTest, GridRegionCopiesBetweenGridsOfOtherWidthsAndDownwards) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Facade.h"
+#include "Facade_Grid.h"
 #include "Richtext_Grids.h"
 
 #include <functional>
@@ -13,9 +14,10 @@ namespace rt {
 
 inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-inline Value Cell(const Value& grid, int x, int y) { return bi::ds_grid_get({grid, x, y}); }
-inline double Num(const Value& grid, int x, int y) { return bi::ds_grid_get({grid, x, y}).Real(); }
-inline int Row(const Value& grid, int x, int y) { return bi::ds_grid_get({grid, x, y}).Int(); }
+// Cell reads are the stages' commonest operation: in line, one call of the grid reader each.
+TXL_INLINE Value Cell(const Value& grid, int x, int y) { return txl::GridGet(bi::ds_grid_get, grid, x, y); }
+TXL_INLINE double Num(const Value& grid, int x, int y) { return txl::GridGetReal(bi::ds_grid_get, grid, x, y); }
+TXL_INLINE int Row(const Value& grid, int x, int y) { return txl::GridGetInt(bi::ds_grid_get, grid, x, y); }
 inline void Put(const Value& grid, int x, int y, const Value& value) { bi::ds_grid_set({grid, x, y, value}); }
 // Adds to one column of items first..last (nothing when the range is empty).
 inline void AddColumn(const Value& grid, int column, int first, int last, double amount) {

@@ -94,12 +94,6 @@ int32_t DS_Map_AllocIndex() {
 
 void RValue_CopyRefInto(RValue* dst, const RValue* src) { RValue_Copy(dst, src); }
 
-void DS_CopyOut(RValue* out, const RValue* stored) {
-    RValue_Free(out);
-    RValue_Copy(out, stored);
-    out->kind &= KIND_MASK;
-}
-
 // ---- The proxy ----------------------------------------------------------------------------------
 
 DS_GCProxy::DS_GCProxy(int32_t dsType, DsHolder* structure) : m_dsType(dsType), m_structure(structure) {

@@ -189,8 +189,21 @@ public:
 
 // Stores source's payload and reference into dst (whose old contents were released).
 void RValue_CopyRefInto(RValue* dst, const RValue* src);
-// A copy of a stored value for a script: its own reference, marks cleared.
-void DS_CopyOut(RValue* out, const RValue* stored);
+// A copy of a stored value for a script: its own reference, marks cleared. In line: every read of
+// a structure ends here.
+RVALUE_INLINE void DS_CopyOut(RValue* out, const RValue* stored) {
+    RValue_Free(out);
+    RValue_Copy(out, stored);
+    out->kind &= KIND_MASK;
+}
+// The cell of a grid handle at a place inside the grid, as ds_grid_get reads it with plain
+// numbers; null for anything else (another value, a destroyed grid, a place outside). In line:
+// game code reads cells this way in its inner loops.
+RVALUE_INLINE const RValue* DS_GridPlainCell(const RValue* grid, int32_t x, int32_t y) {
+    if (RValue_Kind(grid) != KIND_REF || Ref_Type(grid->i64) != REF_DS_GRID) return nullptr;
+    CDS_Grid* g = g_DsGrids.Get(Ref_Index(grid->i64));
+    return g && g->Inside(x, y) ? g->Cell(x, y) : nullptr;
+}
 
 // Destroying and clearing follow marks: what they own is destroyed once, cycles end.
 void DS_List_Destroy(int32_t index);

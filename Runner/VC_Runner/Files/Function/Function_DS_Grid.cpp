@@ -303,6 +303,28 @@ DS_BUILTIN(F_GridSetDisk) { AreaOp(argc, args, OP_SET, true); }
 DS_BUILTIN(F_GridAddDisk) { AreaOp(argc, args, OP_ADD, true); }
 DS_BUILTIN(F_GridMultiplyDisk) { AreaOp(argc, args, OP_MULTIPLY, true); }
 
+// A region walk by cell index: `lines` lines of `length` cells, each step given for both grids.
+struct RegionWalk {
+    int64_t lines, length, srcFirst, dstFirst, srcOuter, dstOuter, srcInner, dstInner;
+};
+
+// One walk per op, so that each op's plain case is a loop of its own.
+template <Op op>
+void WalkRegion(CDS_Grid* dst, const CDS_Grid* src, const RegionWalk& walk) {
+    RValue* const target = dst->cells;
+    const RValue* const source = src->cells;
+    for (int64_t line = 0; line < walk.lines; ++line) {
+        int64_t from = walk.srcFirst + line * walk.srcOuter, to = walk.dstFirst + line * walk.dstOuter;
+        for (int64_t i = 0; i < walk.length; ++i, from += walk.srcInner, to += walk.dstInner) {
+            if (PlainApply(&target[to], &source[from], op)) continue;
+            RValue value;
+            RValue_Copy(&value, &source[from]);
+            Apply(dst, &target[to], &value, op);
+            RValue_Free(&value);
+        }
+    }
+}
+
 void GridRegionOp(int argc, RValue* args, Op op) {
     FnArgs a(argc, args);
     CDS_Grid* dst = GridArg(argc, args, 0);
@@ -325,22 +347,29 @@ void GridRegionOp(int argc, RValue* args, Op op) {
     y2 = std::min(y2, dst->height - 1 - dy);
     if (x1 > x2 || y1 > y2) return;
     if (src->proxy) dst->EnsureProxy(DS_TYPE_GRID);
-    // Walk away from the destination so an overlapping copy reads each cell before writing it.
-    // The clipping above keeps every source and target cell inside its grid, so the walk steps
-    // through the cells by index, a row being `width` cells on.
+    // Walk away from the destination on both axes, so an overlapping copy reads each cell before
+    // writing it (whichever axis is outer: a cell's source lies further along the walk). The
+    // clipping above keeps every source and target cell inside its grid, so the walk steps
+    // through the cells by index; the longer axis is the inner one, so each line's set-up is paid
+    // least often.
     const int64_t xStep = dx > 0 ? -1 : 1, yStep = dy > 0 ? -1 : 1;
-    const int64_t srcRow = int64_t(src->width) * yStep, dstRow = int64_t(dst->width) * yStep;
-    const int64_t rows = y2 - y1 + 1;
-    const int64_t yStart = dy > 0 ? y2 : y1;
-    for (int64_t x = dx > 0 ? x2 : x1; x >= x1 && x <= x2; x += xStep) {
-        int64_t from = x + yStart * src->width, to = x + dx + (yStart + dy) * dst->width;
-        for (int64_t i = 0; i < rows; ++i, from += srcRow, to += dstRow) {
-            if (PlainApply(&dst->cells[to], &src->cells[from], op)) continue;
-            RValue value;
-            RValue_Copy(&value, &src->cells[from]);
-            Apply(dst, &dst->cells[to], &value, op);
-            RValue_Free(&value);
-        }
+    const int64_t columns = x2 - x1 + 1, rows = y2 - y1 + 1;
+    const int64_t xStart = dx > 0 ? x2 : x1, yStart = dy > 0 ? y2 : y1;
+    const int64_t srcDown = int64_t(src->width) * yStep, dstDown = int64_t(dst->width) * yStep;
+    const bool alongRows = columns >= rows;
+    RegionWalk walk;
+    walk.lines = alongRows ? rows : columns;
+    walk.length = alongRows ? columns : rows;
+    walk.srcInner = alongRows ? xStep : srcDown;
+    walk.dstInner = alongRows ? xStep : dstDown;
+    walk.srcOuter = alongRows ? srcDown : xStep;
+    walk.dstOuter = alongRows ? dstDown : xStep;
+    walk.srcFirst = xStart + yStart * src->width;
+    walk.dstFirst = xStart + dx + (yStart + dy) * dst->width;
+    switch (op) {
+        case OP_SET: return WalkRegion<OP_SET>(dst, src, walk);
+        case OP_ADD: return WalkRegion<OP_ADD>(dst, src, walk);
+        case OP_MULTIPLY: return WalkRegion<OP_MULTIPLY>(dst, src, walk);
     }
 }
 DS_BUILTIN(F_GridSetGridRegion) { GridRegionOp(argc, args, OP_SET); }
