@@ -126,22 +126,23 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
 
     const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint32_t types = c.Count(4);
-    const size_t typeTable = c.Position();
+    const uint8_t* typeTable = c.Bytes(size_t(types) * 4);
+    if (!typeTable) return false;
+    auto listAt = [typeTable](uint32_t type) { return DataFile_U32At(typeTable + 4 * size_t(type)); };
     // The events are counted first so the records and the event map are each allocated once
     // (the map holds pointers into the records, which therefore never move).
     uint64_t total = 0;
-    for (uint32_t type = 0; c.Ok() && type < types; ++type) {
-        DataCursor list(file, c.U32(), file.size);
+    for (uint32_t type = 0; type < types; ++type) {
+        DataCursor list(file, listAt(type), file.size);
         total += list.Count(4);
     }
     // Every event has a 4-byte offset of its own in the file; more events than that means lists
     // shared between types, which no writer makes: refused before the reserve is asked for.
-    if (!c.Ok() || total > file.size / 4) return false;
+    if (total > file.size / 4) return false;
     object->m_ownEvents.reserve(size_t(total));
     if (total > 4) object->m_events.Init(int(2 * total));
-    for (uint32_t type = 0; c.Ok() && type < types; ++type) {
-        c.Seek(typeTable + 4 * size_t(type));
-        DataCursor list(file, c.U32(), file.size);
+    for (uint32_t type = 0; type < types; ++type) {
+        DataCursor list(file, listAt(type), file.size);
         const uint32_t events = list.Count(4);
         for (uint32_t e = 0; list.Ok() && e < events; ++e) {
             DataCursor entry(file, list.U32(), file.size);
@@ -163,7 +164,7 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
         }
         if (!list.Ok()) return false;
     }
-    return c.Ok();
+    return true;
 }
 
 }  // namespace
@@ -212,8 +213,9 @@ void CObject::ExpandCollisionEvents() {
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
         if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
     }
+    std::vector<CObject*> stack;  // one for every walk: its room is kept
     for (const Pending& p : collected) {
-        std::vector<CObject*> stack{p.other};
+        stack.assign(1, p.other);
         while (!stack.empty()) {
             CObject* at = stack.back();
             stack.pop_back();
