@@ -64,3 +64,52 @@ TEST(DataFileContainer, SurvivesRandomCorruption) {
         EXPECT_LE(payload_bytes, d.size());
     }
 }
+
+// An asset table of offsets, most slots empty: every non-zero slot is visited once, in order,
+// whatever the table's length and wherever its runs of empty slots start and end.
+TEST(DataFileContainer, OffsetTablesVisitEveryFilledSlotInOrder) {
+    for (uint32_t count = 0; count <= 9; ++count)
+        for (uint32_t filled = 0; filled < (1u << count); ++filled) {
+            datafile::DataFileWriter w;
+            datafile::Chunk& table = w.chunk("TABL");
+            std::vector<std::pair<uint32_t, uint32_t>> expected;
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t at = filled >> i & 1 ? 0x01000000u * (i + 1) + i : 0;
+                table.u32(at);
+                if (at) expected.emplace_back(i, at);
+            }
+            const std::vector<uint8_t> file = w.finish();
+            std::vector<std::pair<uint32_t, uint32_t>> seen;
+            DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+                if (c.TagText() != "TABL") return;
+                DataFile_ForEachOffset(c.payload, count, [&](uint32_t i, uint32_t at) { seen.emplace_back(i, at); });
+            });
+            ASSERT_EQ(seen, expected) << "count " << count << ", filled slots " << filled;
+        }
+}
+
+// A run of fields taken in place: a run longer than what is left fails the cursor and every
+// read after it, as a field read past the end does.
+TEST(DataFileContainer, FieldRunsPastTheRangeFailTheCursor) {
+    datafile::DataFileWriter w;
+    w.chunk("RUNS").u32(7).u32(0xA1B2C3D4u).u32(9);
+    const std::vector<uint8_t> file = w.finish();
+    DataChunk runs{};
+    DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& c) {
+        if (c.TagText() == "RUNS") runs = c;
+    });
+    const DataFileView view{const_cast<uint8_t*>(file.data()), file.size()};
+    DataCursor whole(view, runs);
+    const uint8_t* p = whole.Bytes(12);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(DataFile_U32At(p + 4), 0xA1B2C3D4u);
+    EXPECT_EQ(DataFile_U16At(p + 4), 0xC3D4u);
+    EXPECT_TRUE(whole.Ok());
+    EXPECT_EQ(whole.Left(), 0u);
+
+    DataCursor past(view, runs);
+    past.U32();
+    EXPECT_EQ(past.Bytes(12), nullptr);
+    EXPECT_FALSE(past.Ok());
+    EXPECT_EQ(past.U32(), 0u);  // stays failed
+}

@@ -103,6 +103,34 @@ TEST_F(SpriteChunk, EmptySlotsNamesAndNineSlice) {
     EXPECT_EQ(Sprite_FindByName("spr_a"), -1);
 }
 
+// Every field of a frame entry lands in its own place, and a texture id keeps its sign.
+TEST_F(SpriteChunk, FrameEntriesKeepEveryField) {
+    SpriteEntry s = Bitmap("spr", 2, 0);
+    s.frames[1] = {101, 202, 303, 404, 505, 606, 707, 808, 909, 1010, -3};
+    ASSERT_TRUE(Load({s}, true)) << Sprite_LastLoadError();
+    const TexturePageEntry& e = Sprite_Get(0)->m_frameEntries[1];
+    const int fields[] = {e.x, e.y, e.width, e.height, e.xOffset, e.yOffset, e.cropWidth, e.cropHeight,
+                          e.frameWidth, e.frameHeight, e.texture};
+    const int expected[] = {101, 202, 303, 404, 505, 606, 707, 808, 909, 1010, -3};
+    for (size_t k = 0; k < std::size(fields); ++k) EXPECT_EQ(fields[k], expected[k]) << "field " << k;
+}
+
+// Sprites added and deleted after a load keep the loaded ones' names and lookups whole.
+TEST_F(SpriteChunk, RunTimeSpritesBesideLoadedOnes) {
+    ASSERT_TRUE(Load({Bitmap("spr_a", 1, 0), std::nullopt, Bitmap("spr_b", 1, 0)}, true)) << Sprite_LastLoadError();
+    Sprite_Delete(0);  // a loaded sprite, before any is added
+    EXPECT_EQ(Sprite_FindByName("spr_a"), -1);
+    const int32_t added = Sprite_Add(new CSprite, "spr_new");
+    EXPECT_EQ(added, 3);
+    Sprite_Delete(2);  // a loaded sprite, after one was added
+    EXPECT_EQ(Sprite_FindByName("spr_b"), -1);
+    EXPECT_STREQ(Sprite_GetName(added), "spr_new");
+    EXPECT_EQ(Sprite_FindByName("spr_new"), added);
+    Sprite_Delete(added);
+    EXPECT_EQ(Sprite_CountUsed(), 0);
+    EXPECT_EQ(Sprite_Count(), 4);
+}
+
 std::string s_seenJson;
 std::vector<uint8_t> s_seenVector;
 

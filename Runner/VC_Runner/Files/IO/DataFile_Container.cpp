@@ -84,9 +84,3 @@ bool DataCursor::Seek(size_t absolute) {
     m_at = absolute;
     return true;
 }
-
-uint32_t DataCursor::Count(size_t entrySize) {
-    uint32_t n = U32();
-    if (m_ok && entrySize && n > Left() / entrySize) m_ok = false;
-    return m_ok ? n : 0;
-}

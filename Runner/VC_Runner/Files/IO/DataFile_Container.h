@@ -37,12 +37,41 @@ DataFileStatus DataFile_NextChunk(const uint8_t* data, size_t size, size_t* at, 
 // run past the end of the data and reports ChunkOverrun.
 DataFileStatus DataFile_WalkChunks(const uint8_t* data, size_t size, const std::function<void(const DataChunk&)>& visit);
 
+// Little-endian fields at p, for readers that have checked the bytes lie inside the file.
+inline uint16_t DataFile_U16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t DataFile_U32At(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline float DataFile_F32At(const uint8_t* p) {
+    const uint32_t bits = DataFile_U32At(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Calls visit(i, offset) for every non-zero offset of a table of count u32 offsets at p (an
+// asset table whose cited indices leave most slots empty), in slot order. Runs of empty slots
+// are passed over four at a time.
+template <typename Visit>
+void DataFile_ForEachOffset(const uint8_t* p, uint32_t count, Visit&& visit) {
+    uint32_t i = 0;
+    for (; count - i >= 4; i += 4) {
+        uint64_t lo, hi;
+        std::memcpy(&lo, p + 4 * size_t(i), 8);
+        std::memcpy(&hi, p + 4 * size_t(i) + 8, 8);
+        if ((lo | hi) == 0) continue;
+        for (uint32_t k = i; k < i + 4; ++k)
+            if (const uint32_t at = DataFile_U32At(p + 4 * size_t(k))) visit(k, at);
+    }
+    for (; i < count; ++i)
+        if (const uint32_t at = DataFile_U32At(p + 4 * size_t(i))) visit(i, at);
+}
+
 // Reads a u32 at an absolute offset; false when it would run past the end. Inline: the chunk
 // readers call it for nearly every field of the file.
 inline bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out) {
     if (offset > size || size - offset < 4) return false;
-    *out = uint32_t(data[offset]) | uint32_t(data[offset + 1]) << 8 | uint32_t(data[offset + 2]) << 16 |
-           uint32_t(data[offset + 3]) << 24;
+    *out = DataFile_U32At(data + offset);
     return true;
 }
 
@@ -84,13 +113,11 @@ public:
     }
     uint16_t U16() {
         size_t at;
-        return Take(2, &at) ? uint16_t(m_file.data[at] | m_file.data[at + 1] << 8) : 0;
+        return Take(2, &at) ? DataFile_U16At(m_file.data + at) : 0;
     }
     uint32_t U32() {
         size_t at;
-        if (!Take(4, &at)) return 0;
-        const uint8_t* p = m_file.data + at;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        return Take(4, &at) ? DataFile_U32At(m_file.data + at) : 0;
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     uint64_t U64();
@@ -105,7 +132,17 @@ public:
     bool Skip(size_t n);
     bool Seek(size_t absolute);  // inside [begin of file, end of range]
     // A u32 count of entries of entrySize bytes each that must fit in what is left.
-    uint32_t Count(size_t entrySize);
+    uint32_t Count(size_t entrySize) {
+        const uint32_t n = U32();
+        if (m_ok && entrySize && n > Left() / entrySize) m_ok = false;
+        return m_ok ? n : 0;
+    }
+    // The next n bytes in place, checked once for a run of fields read with DataFile_U32At and
+    // the like; null (and failed) when fewer are left.
+    const uint8_t* Bytes(size_t n) {
+        size_t at;
+        return Take(n, &at) ? m_file.data + at : nullptr;
+    }
     void Fail() { m_ok = false; }
 
 private:

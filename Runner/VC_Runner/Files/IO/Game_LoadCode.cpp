@@ -216,21 +216,22 @@ bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
     const bool legacy = !g_GameHeader.currentCodeLayout;
     DataCursor list(file, chunk);
     const uint32_t count = list.Count(4);
+    const uint8_t* offsets = list.Bytes(size_t(count) * 4);  // null only when count is 0
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = list.U32();
+        const uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
+        // Fields in place: name, length, then (current layout) locals, start, skip.
         DataCursor e(file, at, file.size);
-        e.Skip(4);  // name
-        const uint32_t length = e.U32();
+        const uint8_t* fields = e.Bytes(legacy ? 8 : 20);
+        if (!fields && !legacy) return Game_LoadError("Malformed CODE chunk: entry %u at %u lies outside the file\n", i, at);
+        const uint32_t length = fields ? DataFile_U32At(fields + 4) : 0;
         size_t start = size_t(at) + 8;
         if (!legacy) {
-            e.Skip(4);
-            const uint32_t relative = e.U32();
-            const uint32_t skip = e.U32();
-            if (!e.Ok()) return Game_LoadError("Malformed CODE chunk: entry %u at %u lies outside the file\n", i, at);
+            const uint32_t relative = DataFile_U32At(fields + 12);
+            const uint32_t skip = DataFile_U32At(fields + 16);
             if (skip != 0 || length < 1) continue;
             start = size_t(at) + 12 + relative;
         }
-        if (!list.Ok() || !e.Ok() || !file.Contains(start, length))
+        if (!fields || !file.Contains(start, length))
             return Game_LoadError("Malformed CODE chunk: the byte code of entry %u lies outside the file\n", i);
         const size_t end = start + length;
         for (size_t pc = start; pc + 4 <= end;) {

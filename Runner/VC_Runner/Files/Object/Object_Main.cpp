@@ -76,64 +76,73 @@ bool ObjectFail(const char* format, uint32_t a, uint32_t b) {
 // One entry of the chunk; false when it points outside the file.
 bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int32_t version) {
     DataCursor c(file, at, file.size);
-    const char* name = c.String();
-    int32_t sprite = c.I32();
+    // The fixed fields are checked once and read in place: name, sprite, visible, managed,
+    // solid, depth, persistent, parent, mask; then the physics fields of later versions.
+    const size_t words = version >= 9 ? 21 : version >= 6 ? 18 : 9;
+    const uint8_t* p = c.Bytes(4 * words);
+    const char* name = nullptr;
+    if (!p || !file.String(DataFile_U32At(p), &name)) return false;
+    auto word = [p](int k) { return int32_t(DataFile_U32At(p + 4 * k)); };
+    auto real = [p](int k) { return DataFile_F32At(p + 4 * k); };
+    int32_t sprite = word(1);
     if ((uint32_t(sprite) & 0x70000000u) == 0) sprite = int32_t(uint32_t(sprite) & 0x7FFFFFFFu);
-    const bool visible = c.I32() != 0;
-    const bool managed = c.I32() != 0;
-    const bool solid = c.I32() != 0;
-    object->m_depth = c.I32();
-    const bool persistent = c.I32() != 0;
-    object->m_parentIndex = c.I32();
-    object->m_mask = c.I32();
+    const bool visible = word(2) != 0;
+    const bool managed = word(3) != 0;
+    const bool solid = word(4) != 0;
+    object->m_depth = word(5);
+    const bool persistent = word(6) != 0;
+    object->m_parentIndex = word(7);
+    object->m_mask = word(8);
     object->m_sprite = sprite;
     object->m_flags = OBJECT_MAY_ENTER_INDEX | (visible ? uint32_t(OBJECT_VISIBLE) : 0u) | (managed ? uint32_t(OBJECT_MANAGED) : 0u) |
                       (solid ? uint32_t(OBJECT_SOLID) : 0u) | (persistent ? uint32_t(OBJECT_PERSISTENT) : 0u);
     if (managed) g_SomeObjectManaged = true;
     if (version >= 6) {
-        object->m_usesPhysics = c.I32() != 0;
-        object->m_sensor = c.I32() != 0;
-        object->m_shape = c.I32();
-        object->m_density = c.F32();
-        object->m_restitution = c.F32();
-        object->m_collisionGroup = c.I32();
-        object->m_linearDamping = c.F32();
-        object->m_angularDamping = c.F32();
-        const int32_t points = c.I32();
+        object->m_usesPhysics = word(9) != 0;
+        object->m_sensor = word(10) != 0;
+        object->m_shape = word(11);
+        object->m_density = real(12);
+        object->m_restitution = real(13);
+        object->m_collisionGroup = word(14);
+        object->m_linearDamping = real(15);
+        object->m_angularDamping = real(16);
+        const int32_t points = word(17);
         if (version >= 9) {
-            object->m_friction = c.F32();
-            object->m_awake = c.I32() != 0;
-            object->m_kinematic = c.I32() != 0;
+            object->m_friction = real(18);
+            object->m_awake = word(19) != 0;
+            object->m_kinematic = word(20) != 0;
         }
-        if (!c.Ok() || points < 0 || uint64_t(points) * 8 > c.Left()) return false;
+        if (points < 0 || uint64_t(points) * 8 > c.Left()) return false;
         object->m_pointCount = points;
         if (points > 0) {
+            const uint8_t* at = c.Bytes(size_t(points) * 8);
             object->m_shapePoints = static_cast<ObjectPoint*>(
                 MemoryManager_Alloc(sizeof(ObjectPoint) * size_t(points), __FILE__, __LINE__, false));
-            for (int32_t i = 0; i < points; ++i) object->m_shapePoints[i] = {c.F32(), c.F32()};
+            for (int32_t i = 0; i < points; ++i, at += 8)
+                object->m_shapePoints[i] = {DataFile_F32At(at), DataFile_F32At(at + 4)};
         }
     }
-    if (!c.Ok() || !name) return false;
     object->m_name = ObjectCopyName(name);
 
     const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint32_t types = c.Count(4);
-    const size_t typeTable = c.Position();
+    const uint8_t* typeTable = c.Bytes(size_t(types) * 4);
+    if (!typeTable) return false;
+    auto listAt = [typeTable](uint32_t type) { return DataFile_U32At(typeTable + 4 * size_t(type)); };
     // The events are counted first so the records and the event map are each allocated once
     // (the map holds pointers into the records, which therefore never move).
     uint64_t total = 0;
-    for (uint32_t type = 0; c.Ok() && type < types; ++type) {
-        DataCursor list(file, c.U32(), file.size);
+    for (uint32_t type = 0; type < types; ++type) {
+        DataCursor list(file, listAt(type), file.size);
         total += list.Count(4);
     }
     // Every event has a 4-byte offset of its own in the file; more events than that means lists
     // shared between types, which no writer makes: refused before the reserve is asked for.
-    if (!c.Ok() || total > file.size / 4) return false;
+    if (total > file.size / 4) return false;
     object->m_ownEvents.reserve(size_t(total));
     if (total > 4) object->m_events.Init(int(2 * total));
-    for (uint32_t type = 0; c.Ok() && type < types; ++type) {
-        c.Seek(typeTable + 4 * size_t(type));
-        DataCursor list(file, c.U32(), file.size);
+    for (uint32_t type = 0; type < types; ++type) {
+        DataCursor list(file, listAt(type), file.size);
         const uint32_t events = list.Count(4);
         for (uint32_t e = 0; list.Ok() && e < events; ++e) {
             DataCursor entry(file, list.U32(), file.size);
@@ -151,10 +160,11 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
             event.objectIndex = object->m_index;
             if (codeIndex != -1 && hasCode) event.code = new CCode(codeIndex, 0);
             object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
+            if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
         }
         if (!list.Ok()) return false;
     }
-    return c.Ok();
+    return true;
 }
 
 }  // namespace
@@ -180,13 +190,18 @@ CEvent* CObject::FindEvent(int32_t type, int32_t subevent) const {
 void CObject::InheritEvents() {
     for (CObject* ancestor = Object_Find(m_parentIndex); ancestor; ancestor = Object_Find(ancestor->m_parentIndex))
         for (const auto& event : ancestor->m_events)
-            if (!m_events.Find(event.k)) m_events.Insert(event.k, event.v);
+            if (!m_events.Find(event.k)) {
+                m_events.Insert(event.k, event.v);
+                if (int32_t(event.k >> 32) == EVENT_COLLISION) m_hasCollisionEvents = true;
+            }
 }
 
 void CObject::ExpandCollisionEvents() {
     if (m_flags & OBJECT_COLLISIONS_EXPANDED) return;
     m_flags |= OBJECT_COLLISIONS_EXPANDED;  // set first: the parent chain is acyclic, but be safe
     if (m_parent) m_parent->ExpandCollisionEvents();
+    // Most objects have no collision event of their own nor one to take from their parent.
+    if (!m_hasCollisionEvents && !(m_parent && m_parent->m_hasCollisionEvents)) return;
 
     struct Pending {
         CEvent* event;
@@ -198,8 +213,9 @@ void CObject::ExpandCollisionEvents() {
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
         if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
     }
+    std::vector<CObject*> stack;  // one for every walk: its room is kept
     for (const Pending& p : collected) {
-        std::vector<CObject*> stack{p.other};
+        stack.assign(1, p.other);
         while (!stack.empty()) {
             CObject* at = stack.back();
             stack.pop_back();
@@ -218,6 +234,7 @@ void CObject::ExpandCollisionEvents() {
                 !m_events.Find(event.k))
                 inherited.emplace_back(event.k, event.v);
         for (const auto& [key, event] : inherited) m_events.Insert(key, event);
+        if (!inherited.empty()) m_hasCollisionEvents = true;
     }
 }
 
@@ -230,11 +247,10 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     const size_t begin = size_t(payload - file);
     DataCursor c(view, begin, begin + size);
     const uint32_t count = c.Count(4);
-    if (!c.Ok()) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
-    const size_t offsets = c.Position();
+    const uint8_t* offsets = c.Bytes(size_t(count) * 4);
+    if (!offsets) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
     size_t present = 0;
-    for (uint32_t i = 0; i < count; ++i) present += c.U32() != 0;
-    c.Seek(offsets);
+    DataFile_ForEachOffset(offsets, count, [&present](uint32_t, uint32_t) { ++present; });
     if (present > 0) {
         s_block.objects = static_cast<CObject*>(MemoryManager_Alloc(sizeof(CObject) * present, __FILE__, __LINE__, false));
         s_block.capacity = present;
@@ -245,17 +261,20 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
             return ObjectFail("Malformed OBJT chunk: %u objects (%u bytes) do not fit in memory\n", count, size);
         }
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = c.U32();
-        if (at == 0) continue;
+    bool ok = true;
+    uint32_t badSlot = 0, badAt = 0;
+    DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
+        if (!ok) return;
         CObject* object = new (s_block.objects + s_block.used++) CObject(int32_t(i));
         if (!ObjectLoadEntry(object, view, at, version)) {
             object->~CObject();
             --s_block.used;
-            return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", i, at);
+            ok = false, badSlot = i, badAt = at;
+            return;
         }
         ObjectInsert(object);
-    }
+    });
+    if (!ok) return ObjectFail("Malformed OBJT chunk: object %u at %u lies outside the file\n", badSlot, badAt);
     s_objectCount = int32_t(count);
     Object_LinkParents();
     auto* internal = new CObject(int32_t(count));
@@ -375,12 +394,14 @@ void Object_ClearAllInstanceLists() {
 namespace {
 
 EventRow s_rows[EVENT_TYPE_COUNT][EVENT_SUBEVENT_COUNT];
+bool s_rowsHeld = false;  // some row holds a block
 
 void RowAppend(EventRow& row, int32_t index) {
     if (row.count == row.capacity) {
         row.capacity += 5;
         row.objects = static_cast<int32_t*>(
             MemoryManager_Realloc(row.objects, sizeof(int32_t) * size_t(row.capacity), __FILE__, __LINE__));
+        s_rowsHeld = true;
     }
     row.objects[row.count++] = index;
 }
@@ -410,6 +431,8 @@ void Object_BuildEventRows() {
 }
 
 void Object_FreeEventRows() {
+    if (!s_rowsHeld) return;  // every load frees the rows first, mostly before any were built
+    s_rowsHeld = false;
     for (auto& type : s_rows)
         for (EventRow& row : type)
             if (row.objects) {  // most rows are empty: skip the allocator for them

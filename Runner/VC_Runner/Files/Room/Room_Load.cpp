@@ -456,7 +456,8 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
     Room_ClearPatterns();
     std::vector<RoomData>& table = Room_Table();
-    table.assign(count, RoomData{});
+    table.clear();
+    table.resize(count);  // made in place: no copy of a default record per slot
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = list.U32();
         if (at == 0) {  // an empty slot of the table

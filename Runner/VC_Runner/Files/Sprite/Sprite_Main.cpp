@@ -4,6 +4,7 @@
 #include "Sprite_Async.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,21 +14,31 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "Hash.h"
+#include "MemoryManager.h"
 #include "SkeletonAnimation_Class.h"
 
 namespace {
 
 constexpr int32_t kMaxSpriteSide = 1 << 16;
 constexpr uint32_t kEntryBytes = 22;
+static_assert(sizeof(TexturePageEntry) == kEntryBytes);
 
 // The loaded chunk's records share one block, so a load and a clear cost one allocation for
-// them all; a record of the block is destroyed in place, one added later is deleted.
+// them all; a record of the block is destroyed in place, one added later is deleted. The block
+// is not zeroed first: every record is constructed in it.
 struct ChunkBlock {
     CSprite* first = nullptr;
     size_t count = 0;
     bool Holds(const CSprite* s) const { return first && s >= first && s < first + count; }
+    void Allocate(size_t n) {
+        static_assert(alignof(CSprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        first = nullptr;
+        if (n && !(first = static_cast<CSprite*>(MemoryManager_Alloc(sizeof(CSprite) * n, __FILE__, __LINE__, false))))
+            throw std::bad_alloc();
+        count = n;
+    }
     void Release() {
-        ::operator delete(first);
+        MemoryManager_Free(first);
         first = nullptr;
         count = 0;
     }
@@ -44,7 +55,9 @@ using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
 
 struct SpriteTable {
     std::vector<SpritePtr> sprites;
-    std::vector<std::unique_ptr<char[]>> names;  // of sprites added one by one; the map holds these same pointers
+    // Of sprites added one by one, the map holds these same pointers; sized to the table only
+    // once a sprite is added, so a load leaves it empty.
+    std::vector<std::unique_ptr<char[]>> names;
     std::unique_ptr<char[]> chunkNames;          // the loaded chunk's names, one block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
@@ -87,23 +100,30 @@ bool Bad(uint32_t slot, const char* why) {
 
 bool ReadEntry(const DataFileView& file, uint32_t at, TexturePageEntry* out) {
     if (!file.Contains(at, kEntryBytes)) return false;
-    DataCursor c(file, at, size_t(at) + kEntryBytes);
-    out->x = c.U16(), out->y = c.U16(), out->width = c.U16(), out->height = c.U16();
-    out->xOffset = c.U16(), out->yOffset = c.U16(), out->cropWidth = c.U16(), out->cropHeight = c.U16();
-    out->frameWidth = c.U16(), out->frameHeight = c.U16(), out->texture = int16_t(c.U16());
-    return c.Ok();
+    const uint8_t* p = file.data + at;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, p, kEntryBytes);  // the entry is the file's eleven u16 fields in order
+    } else {
+        auto field = [p](int k) { return DataFile_U16At(p + 2 * k); };
+        out->x = field(0), out->y = field(1), out->width = field(2), out->height = field(3);
+        out->xOffset = field(4), out->yOffset = field(5), out->cropWidth = field(6), out->cropHeight = field(7);
+        out->frameWidth = field(8), out->frameHeight = field(9), out->texture = int16_t(field(10));
+    }
+    return true;
 }
 
 // count entry offsets; an offset of 0 is a frame with no picture.
 bool ReadEntries(DataCursor& c, const DataFileView& file, uint32_t count, CSprite* s) {
     if (uint64_t(count) * 4 > c.Left()) return false;
+    const uint8_t* offsets = c.Bytes(size_t(count) * 4);
+    if (!offsets) return false;
     s->m_frameEntries.assign(count, TexturePageEntry{});
     s->m_hasFrameEntries = true;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = c.U32();
+        const uint32_t at = DataFile_U32At(offsets + 4 * size_t(i));
         if (at != 0 && !ReadEntry(file, at, &s->m_frameEntries[i])) return false;
     }
-    return c.Ok();
+    return true;
 }
 
 bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprite* s, uint32_t slot) {
@@ -167,23 +187,26 @@ bool ReadNineSlice(const DataFileView& file, uint32_t at, CSprite* s) {
     return true;
 }
 
+// s is freshly made: nothing to clear.
 bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered, uint32_t slot, const char** name) {
-    s->Clear();
     DataCursor c(file, at, file.size);
-    const uint32_t nameAt = c.U32();
-    s->m_width = c.I32();
-    s->m_height = c.I32();
-    const int32_t left = c.I32(), right = c.I32(), bottom = c.I32(), top = c.I32();
+    // The fifteen fixed fields are checked once and read in place.
+    const uint8_t* p = c.Bytes(15 * 4);
+    if (!p) return Bad(slot, "runs past the end of the file");
+    auto word = [p](int k) { return int32_t(DataFile_U32At(p + 4 * k)); };
+    const uint32_t nameAt = uint32_t(word(0));
+    s->m_width = word(1);
+    s->m_height = word(2);
+    const int32_t left = word(3), right = word(4), bottom = word(5), top = word(6);
     s->m_bbox = {float(left), float(top), float(right), float(bottom)};
-    s->m_transparent = c.U32() != 0;
-    s->m_smooth = c.U32() != 0;
-    s->m_preload = c.U32() != 0;
-    s->m_bboxMode = c.I32();
-    s->m_collisionKind = c.I32();
-    s->m_originX = c.I32();
-    s->m_originY = c.I32();
-    const int32_t oldFrames = c.I32();
-    if (!c.Ok()) return Bad(slot, "runs past the end of the file");
+    s->m_transparent = word(7) != 0;
+    s->m_smooth = word(8) != 0;
+    s->m_preload = word(9) != 0;
+    s->m_bboxMode = word(10);
+    s->m_collisionKind = word(11);
+    s->m_originX = word(12);
+    s->m_originY = word(13);
+    const int32_t oldFrames = word(14);
     if (!file.String(nameAt, name) || !*name) return Bad(slot, "has a bad name");
     if (s->m_width < 0 || s->m_height < 0 || s->m_width > kMaxSpriteSide || s->m_height > kMaxSpriteSide)
         return Bad(slot, "has a bad size");
@@ -282,7 +305,7 @@ int32_t Sprite_Add(CSprite* sprite, const char* name) {
     SpriteTable& t = Table();
     const int32_t slot = int32_t(t.sprites.size());
     t.sprites.emplace_back();
-    t.names.emplace_back();
+    t.names.resize(t.sprites.size());
     PlaceInSlot(slot, sprite, name);
     return slot;
 }
@@ -295,7 +318,7 @@ void Sprite_Delete(int32_t index) {
         if (mapped && *mapped == index) t.byName.Delete(name);
     }
     t.sprites[size_t(index)].reset();
-    t.names[size_t(index)].reset();
+    if (size_t(index) < t.names.size()) t.names[size_t(index)].reset();
 }
 
 void Sprite_FreeAll() {
@@ -326,48 +349,47 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     s_loadError.clear();
     DataCursor list(file, chunk);
     const uint32_t count = list.Count(4);
-    if (!list.Ok()) {
+    const uint8_t* offsets = list.Bytes(size_t(count) * 4);
+    if (!offsets) {
         Sprite_ClearAll();
         s_loadError = "Malformed SPRT chunk: its count runs past the chunk";
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    const size_t listAt = list.Position();
     size_t used = 0;
-    for (uint32_t i = 0; i < count; ++i) used += list.U32() != 0;
-    list.Seek(listAt);
+    DataFile_ForEachOffset(offsets, count, [&used](uint32_t, uint32_t) { ++used; });
     // Sized once for the sprites present: no rehash while the names go in.
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
     t.sprites.resize(count);
-    t.names.resize(count);
-    // The names stay in the file until every record has read well, then move into one block.
-    std::vector<const char*> names(count, nullptr);
+    s_block.Allocate(used);
+    // Each record's name stays in the file until every record has read well, then moves into
+    // one block.
     size_t nameBytes = 0;
-    static_assert(alignof(CSprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    s_block.first = used ? static_cast<CSprite*>(::operator new(sizeof(CSprite) * used)) : nullptr;
-    s_block.count = used;
     size_t placed = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = list.U32();
-        if (at == 0) continue;
-        t.sprites[i].reset(new (s_block.first + placed++) CSprite());
-        if (!LoadRecord(t.sprites[i].get(), file, at, layered, i, &names[i])) {
-            Sprite_ClearAll();
-            return false;
-        }
-        nameBytes += std::strlen(names[i]) + 1;
-        t.sprites[i]->m_index = int32_t(i);
+    bool ok = true;
+    DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
+        if (!ok) return;
+        CSprite* s = new (s_block.first + placed++) CSprite();
+        t.sprites[i].reset(s);
+        const char* name = nullptr;
+        if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;
+        nameBytes += std::strlen(name) + 1;
+        s->m_index = int32_t(i);
+        s->m_name = name;
+    });
+    if (!ok) {
+        Sprite_ClearAll();
+        return false;
     }
     t.chunkNames.reset(new char[nameBytes ? nameBytes : 1]);
     char* at = t.chunkNames.get();
-    for (uint32_t i = 0; i < count; ++i) {
-        CSprite* s = t.sprites[i].get();
-        if (!s) continue;
-        const size_t n = std::strlen(names[i]) + 1;
-        std::memcpy(at, names[i], n);
+    // The block holds the records in slot order.
+    for (CSprite* s = s_block.first; s != s_block.first + s_block.count; ++s) {
+        const size_t n = std::strlen(s->m_name) + 1;
+        std::memcpy(at, s->m_name, n);
         s->m_name = at;
-        t.byName.Insert(at, int32_t(i));
+        t.byName.Insert(at, s->m_index);
         at += n;
         if (s->m_type == SPRITE_SKELETON && !s->m_skeletonComplete) ReportSkeletonFailure(s);
     }
