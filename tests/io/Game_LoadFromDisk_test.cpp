@@ -252,3 +252,68 @@ TEST_F(GameFileReadTest, NothingReadsIntoAFileAfterItIsHandedOutReplacedOrFreed)
         StopJobWorkers();
     }
 }
+
+// A damaged record chunk before the texture chunk points into its image while the worker still
+// reads it: the reader waits for those bytes and reads what the same file gives from memory.
+TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) {
+    struct Case {
+        const char* name;
+        uint32_t (*field)(const std::vector<uint8_t>&);  // the offset field aimed at the image
+    };
+    const Case cases[] = {
+        {"game name (first pass)", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "GEN8") + 40; }},
+        {"feature name", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "FEAT") + 4; }},
+        {"texture page entry (patched in place)",
+         [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "TPAG") + 4; }},
+    };
+    struct Values : Outcome {
+        std::string name;
+        std::vector<std::string> features;
+        std::vector<uint8_t> file;
+    };
+    auto load = [&](bool fromDisk, const std::vector<uint8_t>& file) {
+        LoaderReported().clear();
+        Seen() = {};  // the texture ids patched into the pages start over
+        Values v;
+        if (fromDisk) {
+            Write(file);
+            EXPECT_TRUE(RunnerLoadGame());
+        } else {
+            Game_SetFileData(file.data(), file.size());
+        }
+        ConsoleCapture console(g_ErrorConsole);
+        v.loaded = Game_FirstPassLoad() && LoadGameData();
+        v.error = Game_LastLoadError();
+        v.reported = LoaderReported();
+        v.console = console.Text();
+        v.name = g_GameHeader.name;
+        for (const char* feature : Game_Tables().featureNames) v.features.emplace_back(feature ? feature : "(none)");
+        v.file = Loaded();
+        Game_FreeTables();
+        return v;
+    };
+    Layout layout = kBig;
+    layout.payloadFirst = false;
+    const WrittenGame game = WriteGame(layout);
+    const uint32_t entry = mutate::get_u32(game.file, mutate::find_chunk(game.file, "TXTR") + 4);
+    // Far into the image: the loader reads the file's first window itself.
+    const uint32_t image = mutate::get_u32(game.file, entry + 24) + (150 << 10);
+    for (bool jobWorkers : {false, true}) {
+        if (jobWorkers) StartJobWorkers();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (jobWorkers ? ", job workers" : ", a thread of its own"));
+            std::vector<uint8_t> file = game.file;
+            mutate::set_u32(file, c.field(file), image);
+            const Values memory = load(false, file);
+            const Values disk = load(true, file);
+            EXPECT_EQ(disk.loaded, memory.loaded);
+            EXPECT_EQ(disk.error, memory.error);
+            EXPECT_EQ(disk.reported, memory.reported);
+            EXPECT_EQ(disk.console, memory.console);
+            EXPECT_EQ(disk.name, memory.name);
+            EXPECT_EQ(disk.features, memory.features);
+            EXPECT_TRUE(disk.file == memory.file);
+        }
+        StopJobWorkers();
+    }
+}

@@ -62,6 +62,15 @@ bool BindCompiledCode() {
 }
 
 bool ReadScriptChunk(const DataChunk& chunk, const DataFileView& file) {
+    // The script reader takes the file as plain bytes: ready each record and its name through the
+    // checked view first (it checks them again).
+    DataCursor list(file, chunk);
+    const uint32_t count = list.Count(4);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t name = 0;
+        const char* text;
+        if (const uint32_t at = list.U32(); at != 0 && file.Contains(at, 8) && file.U32(at, &name)) file.String(name, &text);
+    }
     return Script_LoadChunk(chunk.payload, chunk.size, file.data, file.size);
 }
 

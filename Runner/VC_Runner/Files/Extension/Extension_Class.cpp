@@ -10,6 +10,7 @@
 #include "Code_Method.h"
 #include "Code_Object.h"
 #include "Code_String.h"
+#include "DataFile_Container.h"
 #include "Function_Random.h"
 
 CExtensionPackage::CExtensionPackage() : folder("temp" + std::to_string(Random_Int(999))) {}
@@ -40,6 +41,7 @@ public:
 
     bool U32(size_t at, uint32_t* out) {
         if (at > m_size || m_size - at < 4) return Fail("EXTN record at %zu runs past the end of the file", at);
+        DataFile_Touch(m_file + at, 4);
         std::memcpy(out, m_file + at, 4);
         return true;
     }
@@ -55,9 +57,9 @@ public:
         if (!U32(at, &offset)) return false;
         if (offset == 0) return true;
         if (offset >= m_size) return Fail("EXTN text offset %u lies outside the file", offset);
-        const void* end = std::memchr(m_file + offset, 0, m_size - offset);
-        if (!end) return Fail("EXTN text at %u has no end inside the file", offset);
-        out->assign(reinterpret_cast<const char*>(m_file + offset), static_cast<const uint8_t*>(end) - (m_file + offset));
+        const char* text = DataFile_String(m_file, m_size, offset);
+        if (!text) return Fail("EXTN text at %u has no end inside the file", offset);
+        out->assign(text);
         return true;
     }
     // A list count whose offsets must all lie inside the file.

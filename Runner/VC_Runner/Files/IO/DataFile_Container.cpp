@@ -40,10 +40,32 @@ DataFileStatus DataFile_WalkChunks(const uint8_t* data, size_t size, const std::
     return status;
 }
 
+namespace datafile_arriving {
+std::atomic<uintptr_t> g_begin{0}, g_end{0};
+void (*g_await)(const uint8_t* p, size_t n) = nullptr;
+}  // namespace datafile_arriving
+
+void DataFile_SetArriving(const uint8_t* begin, const uint8_t* end, void (*await)(const uint8_t* p, size_t n)) {
+    datafile_arriving::g_await = await;
+    datafile_arriving::g_begin.store(begin && await ? reinterpret_cast<uintptr_t>(begin) : 0, std::memory_order_relaxed);
+    datafile_arriving::g_end.store(begin && await ? reinterpret_cast<uintptr_t>(end) : 0, std::memory_order_relaxed);
+}
+
+void DataFile_AwaitArriving(const uint8_t* p, size_t n) {
+    if (datafile_arriving::g_await) datafile_arriving::g_await(p, n);
+}
+
 const char* DataFile_String(const uint8_t* data, size_t size, uint32_t offset) {
     if (offset == 0 || offset >= size) return nullptr;
-    const void* end = std::memchr(data + offset, 0, size - offset);
-    return end ? reinterpret_cast<const char*>(data + offset) : nullptr;
+    const uint8_t* text = data + offset;
+    // The search stops at the terminator: only a text running into arriving bytes waits for them.
+    const size_t clear = DataFile_ClearLength(text, size - offset);
+    const void* end = std::memchr(text, 0, clear);
+    if (!end && clear < size - offset) {
+        DataFile_Touch(text, size - offset);
+        end = std::memchr(text + clear, 0, size - offset - clear);
+    }
+    return end ? reinterpret_cast<const char*>(text) : nullptr;
 }
 
 bool DataFileView::String(uint32_t offset, const char** out) const {
@@ -74,6 +96,18 @@ const char* DataCursor::String(bool* named) {
     return m_ok ? text : nullptr;
 }
 
+bool DataCursor::TakeFar(size_t n, size_t* at) {
+    if (!m_ok || m_end - m_at < n) {
+        m_ok = false;
+        return false;
+    }
+    DataFile_Touch(m_file.data + m_at, n);
+    *at = m_at;
+    m_at += n;
+    Clear();
+    return true;
+}
+
 bool DataCursor::Skip(size_t n) {
     size_t at;
     return Take(n, &at);
@@ -82,5 +116,6 @@ bool DataCursor::Skip(size_t n) {
 bool DataCursor::Seek(size_t absolute) {
     if (!m_ok || absolute > m_end) return m_ok = false;
     m_at = absolute;
+    Clear();
     return true;
 }

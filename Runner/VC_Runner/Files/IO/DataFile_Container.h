@@ -2,6 +2,7 @@
 // then chunks of 4-letter tag + u32 payload size + payload.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,10 +68,38 @@ void DataFile_ForEachOffset(const uint8_t* p, uint32_t count, Visit&& visit) {
         if (const uint32_t at = DataFile_U32At(p + 4 * size_t(i))) visit(i, at);
 }
 
+// ---- Bytes still arriving ----------------------------------------------------------------------
+// The loader reads the large payload chunks of a game file on a worker while the records are read.
+// A malformed file may still point a record into those bytes: every access of a reader (the view,
+// the cursor, and the readers that form pointers into the file) first passes DataFile_Touch, which
+// waits for them, so the load reads exactly what it would read from memory. A well-formed file's
+// records never reach them: the check is two compares against the hull of what is arriving.
+namespace datafile_arriving {
+extern std::atomic<uintptr_t> g_begin, g_end;  // addresses; empty (0, 0) when nothing arrives
+}
+
+// How many of the n bytes at p lie before anything still arriving (n when none of them arrive).
+inline size_t DataFile_ClearLength(const uint8_t* p, size_t n) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t begin = datafile_arriving::g_begin.load(std::memory_order_relaxed);
+    if (at >= datafile_arriving::g_end.load(std::memory_order_relaxed) || (at < begin && begin - at >= n)) return n;
+    return at < begin ? size_t(begin - at) : 0;
+}
+// The awaiter's side: waits for whatever of the n bytes at p is still arriving.
+void DataFile_AwaitArriving(const uint8_t* p, size_t n);
+// Before the n bytes at p are read or written.
+inline void DataFile_Touch(const uint8_t* p, size_t n) {
+    if (DataFile_ClearLength(p, n) < n) DataFile_AwaitArriving(p, n);
+}
+// The loader's side: bytes within [begin, end) are arriving and await(p, n) waits for those of
+// [p, p + n); null pointers when nothing arrives any more.
+void DataFile_SetArriving(const uint8_t* begin, const uint8_t* end, void (*await)(const uint8_t* p, size_t n));
+
 // Reads a u32 at an absolute offset; false when it would run past the end. Inline: the chunk
 // readers call it for nearly every field of the file.
 inline bool DataFile_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out) {
     if (offset > size || size - offset < 4) return false;
+    DataFile_Touch(data + offset, 4);
     *out = DataFile_U32At(data + offset);
     return true;
 }
@@ -89,7 +118,12 @@ struct DataFileView {
     // A string reference: offset 0 gives the empty text; false when the text does not lie
     // whole inside the file.
     bool String(uint32_t offset, const char** out) const;
-    bool Contains(size_t offset, size_t length) const { return offset <= size && length <= size - offset; }
+    // Also readies the bytes for the caller, who reads them in place.
+    bool Contains(size_t offset, size_t length) const {
+        if (offset > size || length > size - offset) return false;
+        DataFile_Touch(data + offset, length);
+        return true;
+    }
 };
 
 // Reads forward through one range of the file (a chunk payload or an entry inside it);
@@ -97,7 +131,9 @@ struct DataFileView {
 class DataCursor {
 public:
     DataCursor(const DataFileView& file, size_t begin, size_t end)
-        : m_file(file), m_at(begin), m_end(end <= file.size ? end : file.size), m_ok(begin <= m_end) {}
+        : m_file(file), m_at(begin), m_end(end <= file.size ? end : file.size), m_ok(begin <= m_end) {
+        Clear();
+    }
     DataCursor(const DataFileView& file, const DataChunk& chunk)
         : DataCursor(file, chunk.offset, size_t(chunk.offset) + chunk.size) {}
 
@@ -147,16 +183,18 @@ public:
 
 private:
     bool Take(size_t n, size_t* at) {
-        if (!m_ok || m_end - m_at < n) {
-            m_ok = false;
-            return false;
-        }
+        if (!m_ok || m_clear - m_at < n) return TakeFar(n, at);
         *at = m_at;
         m_at += n;
         return true;
     }
+    // Past what is known clear of arriving bytes, or a failed read.
+    bool TakeFar(size_t n, size_t* at);
+    // How far reads from here need no check for arriving bytes.
+    void Clear() { m_clear = m_ok ? m_at + DataFile_ClearLength(m_file.data + m_at, m_end - m_at) : m_at; }
 
     DataFileView m_file;
     size_t m_at, m_end;
+    size_t m_clear;  // m_at <= m_clear <= m_end
     bool m_ok;
 };

@@ -114,6 +114,11 @@ struct PayloadRead {
     std::vector<std::shared_ptr<PayloadPieces>> reading;  // empty when nothing is arriving
     std::vector<std::thread> workers;                     // without job workers
     bool failed = false;                                  // a piece never arrived (kept for the block)
+    static constexpr Range kNothing{UINT64_MAX, 0};
+    Range hull = kNothing;                                // of the chunks arriving
+
+    // A reader reached [p, p + n) of the file: a failure to arrive shows when the pass ends.
+    static void AwaitArriving(const uint8_t* p, size_t n);
 
     // Starts reading one chunk's bytes on a worker.
     void Start(const std::shared_ptr<SharedFile>& file, uint8_t* into, Range bytes) {
@@ -124,6 +129,9 @@ struct PayloadRead {
         }
         auto pieces = std::make_shared<PayloadPieces>(file, into, bytes);
         reading.push_back(pieces);
+        // Readers that reach these bytes wait for them first.
+        hull = {std::min(hull.begin, bytes.begin), std::max(hull.end, bytes.end)};
+        DataFile_SetArriving(block + hull.begin, block + hull.end, AwaitArriving);
         if (g_JobManager) {
             auto* owner = new std::shared_ptr<PayloadPieces>(pieces);
             if (g_JobManager->AddJob(LoadPayloadJob, "GameFile", owner) != -1) return;
@@ -147,6 +155,10 @@ struct PayloadRead {
 
     // Every chunk in and the workers done: the block is whole unless this returns false.
     bool Finish() {
+        if (!reading.empty()) {
+            DataFile_SetArriving(nullptr, nullptr, nullptr);
+            hull = kNothing;
+        }
         for (const std::shared_ptr<PayloadPieces>& pieces : reading) failed = !pieces->Await() || failed;
         for (std::thread& worker : workers) worker.join();
         workers.clear();
@@ -168,6 +180,13 @@ struct LoaderState {
     std::string error;
 };
 LoaderState s_load;
+
+void PayloadRead::AwaitArriving(const uint8_t* p, size_t n) {
+    const PayloadRead& read = s_load.payload;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p), block = reinterpret_cast<uintptr_t>(read.block);
+    // Only the bytes of chunks still arriving wait: the hull may span others between them.
+    if (read.block && at >= block) s_load.payload.Await(at - block, uint64_t(at - block) + n);
+}
 
 // Step and chunk lines: silent unless -debugoutput switched the start-up console on.
 tagIConsole* LoadConsole() { return Game_Settings().debugOutput ? g_ErrorConsole : g_NullConsole; }
@@ -376,6 +395,21 @@ bool LoadReadFailed() {
                           LoadSave_ReadStatusText(FileReadStatus::ReadError));
 }
 
+// The chunks whose readers reach the file only through the checked view and cursor (or ready what
+// they read in place with DataFile_Touch): they may run while payload bytes are still arriving.
+// Any other reader runs once every byte is in.
+bool LoadReaderChecksAccess(uint32_t tag) {
+    switch (tag) {
+        case DataFile_Tag("GEN7"): case DataFile_Tag("GEN8"): case DataFile_Tag("GENL"): case DataFile_Tag("OPTN"):
+        case DataFile_Tag("STRG"): case DataFile_Tag("CODE"): case DataFile_Tag("FUNC"): case DataFile_Tag("VARI"):
+        case DataFile_Tag("SCPT"): case DataFile_Tag("GLOB"): case DataFile_Tag("GMEN"): case DataFile_Tag("FEAT"):
+        case DataFile_Tag("TPAG"): case DataFile_Tag("SPRT"): case DataFile_Tag("EXTN"):
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Walks the chunks with the pass's readers; false at the first malformed chunk (reported).
 bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
     const DataFileView file{data, size};
@@ -398,7 +432,8 @@ bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
             continue;
         }
         if (data == s_load.payload.block && it->second != Game_NullChunkReader &&
-            !s_load.payload.Await(chunk.offset, uint64_t(chunk.offset) + chunk.size))
+            !(LoadReaderChecksAccess(chunk.tag) ? s_load.payload.Await(chunk.offset, uint64_t(chunk.offset) + chunk.size)
+                                                : s_load.payload.Finish()))
             return LoadReadFailed();
         if (!it->second(chunk, file)) {
             if (s_load.error.empty())

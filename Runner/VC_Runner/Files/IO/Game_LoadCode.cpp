@@ -47,6 +47,7 @@ bool CodePatchFunctionChain(const DataFileView& file, const char* name, uint32_t
     for (uint32_t k = 0; k < count; ++k) {
         const int64_t operand = legacy ? at + 4 : at;
         if (at < 4 || operand < 0 || !file.Contains(size_t(operand), 4)) return CodeBadPosition("FUNC", name, at);
+        if (!legacy) DataFile_Touch(file.data + at - 4, 2);
         uint8_t* word = file.data + operand;
         const uint32_t distance = CodeRead32(word);
         uint32_t value = uint32_t(id);

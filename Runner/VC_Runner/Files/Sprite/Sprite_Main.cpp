@@ -171,7 +171,10 @@ bool ReadSkeleton(DataCursor& c, const DataFileView& file, CSprite* s, uint32_t 
     p.atlas = p.json + p.jsonLength;
     p.pages = p.atlas + p.atlasLength;
     p.pagesLength = c.Left() - p.jsonLength - p.atlasLength;
-    s->m_skeletonComplete = p.formatVersion <= 3 && s_hooks.skeleton && s_hooks.skeleton(s, p);
+    if (p.formatVersion <= 3 && s_hooks.skeleton) {
+        DataFile_Touch(p.json, c.Left());  // the hook reads the rest of the file in place
+        s->m_skeletonComplete = s_hooks.skeleton(s, p);
+    }
     return true;
 }
 
@@ -238,8 +241,10 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
             return Bad(slot, "has vector fill entries outside the file");
         if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         s->m_hasFrameEntries = mark >= 8;
-        if (s_hooks.vector && !s_hooks.vector(s, file.data + c.Position(), c.Left()))
-            return Bad(slot, "has a bad vector payload");
+        if (s_hooks.vector) {
+            DataFile_Touch(file.data + c.Position(), c.Left());  // the hook reads the rest in place
+            if (!s_hooks.vector(s, file.data + c.Position(), c.Left())) return Bad(slot, "has a bad vector payload");
+        }
     } else if (s->m_type == SPRITE_SKELETON) {
         ok = ReadSkeleton(c, file, s, slot);
     }
