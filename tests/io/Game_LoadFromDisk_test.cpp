@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "JobManager.h"
@@ -87,6 +88,11 @@ WrittenGame WriteGame(const Layout& layout) {
 
 const Layout kBig{"texture and audio chunks before the records", 300 << 10, 200 << 10, true};
 
+struct Outcome {
+    bool loaded;
+    std::string error, reported, console;
+};
+
 // The loader fixture with a game folder, the seeing readers and, when asked, job workers.
 class GameFileReadTest : public LoaderTest {
 protected:
@@ -129,13 +135,27 @@ protected:
     }
     // Both passes over the file on disk, as start-up runs them.
     bool LoadFromDisk() { return RunnerLoadGame() && Game_FirstPassLoad() && LoadGameData(); }
+    // Both passes over file, from disk or from memory; inspect sees the tables before they go.
+    Outcome LoadOnce(bool fromDisk, const std::vector<uint8_t>& file, const std::function<void()>& inspect = {}) {
+        LoaderReported().clear();
+        Outcome o;
+        if (fromDisk) {
+            Write(file);
+            EXPECT_TRUE(RunnerLoadGame());
+        } else {
+            Game_SetFileData(file.data(), file.size());
+        }
+        ConsoleCapture console(g_ErrorConsole);
+        o.loaded = Game_FirstPassLoad() && LoadGameData();
+        o.error = Game_LastLoadError();
+        o.reported = LoaderReported();
+        o.console = console.Text();
+        if (inspect) inspect();
+        Game_FreeTables();
+        return o;
+    }
 
     std::string folder, path;
-};
-
-struct Outcome {
-    bool loaded;
-    std::string error, reported, console;
 };
 
 }  // namespace
@@ -192,23 +212,6 @@ TEST_F(GameFileReadTest, ADamagedFileFailsAsTheSameFileFromMemory) {
              mutate::set_u32(f, mutate::find_chunk(f, "FEAT") + 4, uint32_t(f.size()));
          }},
     };
-    auto outcome = [&](bool fromDisk, const std::vector<uint8_t>& file) {
-        LoaderReported().clear();
-        Outcome o;
-        if (fromDisk) {
-            Write(file);
-            EXPECT_TRUE(RunnerLoadGame());
-        } else {
-            Game_SetFileData(file.data(), file.size());
-        }
-        ConsoleCapture console(g_ErrorConsole);
-        o.loaded = Game_FirstPassLoad() && LoadGameData();
-        o.error = Game_LastLoadError();
-        o.reported = LoaderReported();
-        o.console = console.Text();
-        Game_FreeTables();
-        return o;
-    };
     for (bool payloadFirst : {true, false}) {
         Layout layout = kBig;
         layout.payloadFirst = payloadFirst;
@@ -217,8 +220,8 @@ TEST_F(GameFileReadTest, ADamagedFileFailsAsTheSameFileFromMemory) {
             SCOPED_TRACE(std::string(c.name) + (payloadFirst ? ", payload first" : ", payload last"));
             std::vector<uint8_t> file = game.file;
             c.damage(file);
-            const Outcome memory = outcome(false, file);
-            const Outcome disk = outcome(true, file);
+            const Outcome memory = LoadOnce(false, file);
+            const Outcome disk = LoadOnce(true, file);
             EXPECT_FALSE(memory.loaded);
             EXPECT_FALSE(memory.error.empty());
             EXPECT_EQ(disk.loaded, memory.loaded);
@@ -272,24 +275,13 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         std::vector<uint8_t> file;
     };
     auto load = [&](bool fromDisk, const std::vector<uint8_t>& file) {
-        LoaderReported().clear();
         Seen() = {};  // the texture ids patched into the pages start over
         Values v;
-        if (fromDisk) {
-            Write(file);
-            EXPECT_TRUE(RunnerLoadGame());
-        } else {
-            Game_SetFileData(file.data(), file.size());
-        }
-        ConsoleCapture console(g_ErrorConsole);
-        v.loaded = Game_FirstPassLoad() && LoadGameData();
-        v.error = Game_LastLoadError();
-        v.reported = LoaderReported();
-        v.console = console.Text();
-        v.name = g_GameHeader.name;
-        for (const char* feature : Game_Tables().featureNames) v.features.emplace_back(feature ? feature : "(none)");
-        v.file = Loaded();
-        Game_FreeTables();
+        static_cast<Outcome&>(v) = LoadOnce(fromDisk, file, [&v, this] {
+            v.name = g_GameHeader.name;
+            for (const char* feature : Game_Tables().featureNames) v.features.emplace_back(feature ? feature : "(none)");
+            v.file = Loaded();
+        });
         return v;
     };
     Layout layout = kBig;
