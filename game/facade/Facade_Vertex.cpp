@@ -56,20 +56,30 @@ bool Quiet(const Value* v) {
     }
 }
 
+// A colour word as the built-in reads it; whole numbers and references are their low 32 bits.
+uint32_t Word(const RValue* v, int n) {
+    switch (RValue_Kind(v)) {
+        case KIND_INT32:
+        case KIND_INT64:
+        case KIND_REF: return static_cast<uint32_t>(v->i32);
+        default: return Arg_UInt32(v, n);
+    }
+}
+
 // The element's bytes as the built-in packs them (argument n + 1 of the call is values[n]);
 // false when a value is not of a quiet kind.
 template <W w, size_t n>
-bool LayOut(const Value* const (&values)[n], uint8_t* out) {
+[[gnu::always_inline]] inline bool LayOut(const Value* const (&values)[n], uint8_t* out) {
     for (const Value* v : values)
         if (!Quiet(v)) return false;
     if constexpr (w == W::Colour) {
-        const uint32_t word = Vertex_ColourWord(Arg_UInt32(values[0]->Raw(), 1), Arg_Real(values[1]->Raw(), 2));
+        const uint32_t word = Vertex_ColourWord(Word(values[0]->Raw(), 1), Arg_Real(values[1]->Raw(), 2));
         std::memcpy(out, &word, 4);
     } else if constexpr (w == W::ARGB) {
-        const uint32_t word = Arg_UInt32(values[0]->Raw(), 1);
+        const uint32_t word = Word(values[0]->Raw(), 1);
         std::memcpy(out, &word, 4);
     } else if constexpr (w == W::UByte4) {
-        for (size_t i = 0; i < n; ++i) out[i] = uint8_t(Arg_UInt32(values[i]->Raw(), int(i + 1)));
+        for (size_t i = 0; i < n; ++i) out[i] = uint8_t(Word(values[i]->Raw(), int(i + 1)));
     } else {
         for (size_t i = 0; i < n; ++i) {
             const float f = Arg_Float(values[i]->Raw(), int(i + 1));
@@ -80,9 +90,9 @@ bool LayOut(const Value* const (&values)[n], uint8_t* out) {
 }
 
 template <W w, size_t n>
-void Write(int32_t index, const Value& buffer, const Value* const (&values)[n]) {
+[[gnu::always_inline]] inline void Write(bool isBuffer, VertexWriteHold& hold, const Value& buffer, const Value* const (&values)[n]) {
     uint8_t laidOut[16];
-    if (index >= 0 && LayOut<w>(values, laidOut) && Vertex_WritePlain<w>(index, laidOut)) return;
+    if (isBuffer && LayOut<w>(values, laidOut) && Vertex_WritePlain<w>(hold, laidOut)) return;
     CallBuiltin(w, buffer, values, n);
 }
 
@@ -92,33 +102,37 @@ void Write(int32_t index, const Value& buffer, const Value* const (&values)[n]) 
 using vertex_writing::W;
 using vertex_writing::Write;
 
-VertexWriter::VertexWriter(const Value& buffer) : m_buffer(buffer), m_index(-1) {
-    const RValue* v = m_buffer.Raw();
-    if (RValue_Kind(v) == KIND_REF && Ref_Type(v->i64) == REF_VERTEX_BUFFER) m_index = Ref_Index(v->i64);
-}
+namespace {
+bool IsVertexBuffer(const RValue* v) { return RValue_Kind(v) == KIND_REF && Ref_Type(v->i64) == REF_VERTEX_BUFFER; }
+}  // namespace
 
-void VertexWriter::position(const Value& x, const Value& y) { Write<W::Position>(m_index, m_buffer, {&x, &y}); }
+VertexWriter::VertexWriter(const Value& buffer)
+    : m_buffer(buffer),
+      m_isBuffer(IsVertexBuffer(m_buffer.Raw())),
+      m_hold(m_isBuffer ? Ref_Index(m_buffer.Raw()->i64) : -1) {}
+
+void VertexWriter::position(const Value& x, const Value& y) { Write<W::Position>(m_isBuffer, m_hold, m_buffer, {&x, &y}); }
 void VertexWriter::position_3d(const Value& x, const Value& y, const Value& z) {
-    Write<W::Position3D>(m_index, m_buffer, {&x, &y, &z});
+    Write<W::Position3D>(m_isBuffer, m_hold, m_buffer, {&x, &y, &z});
 }
 void VertexWriter::colour(const Value& colour, const Value& alpha) {
-    Write<W::Colour>(m_index, m_buffer, {&colour, &alpha});
+    Write<W::Colour>(m_isBuffer, m_hold, m_buffer, {&colour, &alpha});
 }
-void VertexWriter::argb(const Value& word) { Write<W::ARGB>(m_index, m_buffer, {&word}); }
-void VertexWriter::texcoord(const Value& u, const Value& v) { Write<W::Texcoord>(m_index, m_buffer, {&u, &v}); }
+void VertexWriter::argb(const Value& word) { Write<W::ARGB>(m_isBuffer, m_hold, m_buffer, {&word}); }
+void VertexWriter::texcoord(const Value& u, const Value& v) { Write<W::Texcoord>(m_isBuffer, m_hold, m_buffer, {&u, &v}); }
 void VertexWriter::normal(const Value& nx, const Value& ny, const Value& nz) {
-    Write<W::Normal>(m_index, m_buffer, {&nx, &ny, &nz});
+    Write<W::Normal>(m_isBuffer, m_hold, m_buffer, {&nx, &ny, &nz});
 }
-void VertexWriter::float1(const Value& f1) { Write<W::Float1>(m_index, m_buffer, {&f1}); }
-void VertexWriter::float2(const Value& f1, const Value& f2) { Write<W::Float2>(m_index, m_buffer, {&f1, &f2}); }
+void VertexWriter::float1(const Value& f1) { Write<W::Float1>(m_isBuffer, m_hold, m_buffer, {&f1}); }
+void VertexWriter::float2(const Value& f1, const Value& f2) { Write<W::Float2>(m_isBuffer, m_hold, m_buffer, {&f1, &f2}); }
 void VertexWriter::float3(const Value& f1, const Value& f2, const Value& f3) {
-    Write<W::Float3>(m_index, m_buffer, {&f1, &f2, &f3});
+    Write<W::Float3>(m_isBuffer, m_hold, m_buffer, {&f1, &f2, &f3});
 }
 void VertexWriter::float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4) {
-    Write<W::Float4>(m_index, m_buffer, {&f1, &f2, &f3, &f4});
+    Write<W::Float4>(m_isBuffer, m_hold, m_buffer, {&f1, &f2, &f3, &f4});
 }
 void VertexWriter::ubyte4(const Value& b1, const Value& b2, const Value& b3, const Value& b4) {
-    Write<W::UByte4>(m_index, m_buffer, {&b1, &b2, &b3, &b4});
+    Write<W::UByte4>(m_isBuffer, m_hold, m_buffer, {&b1, &b2, &b3, &b4});
 }
 
 }  // namespace txl

@@ -7,10 +7,12 @@
 // written into a buffer being filled in its format's order are stored in place; anything else
 // (another kind of value, a write out of order, a buffer missing, frozen or not begun, an element
 // the format does not hold) is the built-in's own call, with its warnings and errors.
-// The writer keeps the buffer value it was made with.
+// The writer keeps the buffer value it was made with, and the buffer and its format while
+// nothing that could change them happens.
 #pragma once
 
 #include "Facade_Value.h"
+#include "Graphics_VertexBuffer.h"
 
 #include <cstdint>
 
@@ -34,7 +36,8 @@ public:
 
 private:
     Value m_buffer;
-    int32_t m_index;  // the buffer's slot; -1 when the value is no vertex buffer reference
+    bool m_isBuffer;  // whether the value is a vertex buffer reference
+    VertexWriteHold m_hold;
 };
 
 }  // namespace txl

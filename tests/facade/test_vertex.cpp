@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BuiltinCalls.h"
@@ -29,12 +30,19 @@ struct Write {
 // The buffer's state before the writes.
 enum class Start { Begun, NotBegun, Frozen, FormatDeleted, NumberIndex };
 
+// A change game code may make between two writes of one writer.
+enum class Change {
+    DeleteBuffer, RemakeBuffer, MoreBuffers, End, Freeze, BeginAgain, BeginOtherFormat, DeleteFormat,
+    DeleteFormatMakeAnother, Release, Checked, Refill
+};
+
 struct Scenario {
     const char* name;
     std::vector<const char*> format;  // named adds, or "custom:<type>" for a custom element
     std::vector<Write> writes;
     Start start = Start::Begun;
     bool checked = true;
+    std::vector<std::pair<size_t, Change>> changes = {};  // made before the write of that index
 };
 
 struct Outcome {
@@ -73,6 +81,43 @@ void WriteThroughWriter(txl::VertexWriter& w, const Write& write) {
     }
 }
 
+void Make(Change c, const Val& vb, Val& format) {
+    switch (c) {
+        case Change::DeleteBuffer: Call("vertex_delete_buffer", {vb}); return;
+        case Change::RemakeBuffer:  // the slot is taken again by a buffer begun in the same format
+            Call("vertex_delete_buffer", {vb});
+            Call("vertex_create_buffer");
+            Call("vertex_begin", {vb, format});
+            return;
+        case Change::MoreBuffers:  // the table grows
+            for (int i = 0; i < 40; ++i) Call("vertex_create_buffer");
+            return;
+        case Change::End: Call("vertex_end", {vb}); return;
+        case Change::Freeze:
+            Call("vertex_end", {vb});
+            Call("vertex_freeze", {vb});
+            return;
+        case Change::BeginAgain: Call("vertex_begin", {vb, format}); return;
+        case Change::BeginOtherFormat:
+            format = MakeFormat({"vertex_format_add_texcoord", "vertex_format_add_position"});
+            Call("vertex_begin", {vb, format});
+            return;
+        case Change::DeleteFormat: Call("vertex_format_delete", {format}); return;
+        case Change::DeleteFormatMakeAnother:
+            Call("vertex_format_delete", {format});
+            format = MakeFormat({"vertex_format_add_position", "vertex_format_add_colour", "vertex_format_add_texcoord"});
+            return;
+        case Change::Release: Buffer_Vertex_SetValidation(false); return;
+        case Change::Checked: Buffer_Vertex_SetValidation(true); return;
+        case Change::Refill: {  // a byte buffer's copy ends the writing (of a buffer ended once)
+            const Val bytes = Call("buffer_create", {Num(40), Num(1), Num(1)});
+            Call("buffer_fill", {bytes, Num(0), Num(1), Num(7), Num(40)});
+            Call("vertex_update_buffer_from_buffer", {vb, Num(0), bytes});
+            return;
+        }
+    }
+}
+
 Outcome RunScenario(const Scenario& s, bool writer) {
     Outcome out;
     VertexTables_SetUp();
@@ -89,9 +134,12 @@ Outcome RunScenario(const Scenario& s, bool writer) {
     Buffer_Vertex_SetValidation(s.checked);
     {
         txl::VertexWriter w{txl::Value(vb.v)};
-        for (const Write& write : s.writes) {
+        for (size_t i = 0; i < s.writes.size(); ++i) {
+            const Write& write = s.writes[i];
             ConsoleCapture console;
             std::string report = ReportOf([&] {
+                for (const auto& [at, change] : s.changes)
+                    if (at == i) Make(change, vb, format);
                 if (writer) return WriteThroughWriter(w, write);
                 std::vector<Val> args{vb};
                 args.insert(args.end(), write.values.begin(), write.values.end());
@@ -101,7 +149,8 @@ Outcome RunScenario(const Scenario& s, bool writer) {
         }
     }
     const Buffer_Vertex* b = VertexBuffer_Get(index);
-    EXPECT_NE(b, nullptr);
+    const bool deleted = !s.changes.empty() && s.changes.back().second == Change::DeleteBuffer;
+    EXPECT_EQ(b == nullptr, deleted);
     if (b) {
         if (b->data) out.bytes.assign(b->data, b->data + b->capacity);
         out.used = b->used;
@@ -173,6 +222,30 @@ std::vector<Scenario> Scenarios() {
     s.push_back({"format deleted", kPosColourTex, whole, Start::FormatDeleted});
     s.push_back({"format deleted released", kPosColourTex, whole, Start::FormatDeleted, false});
     s.push_back({"buffer as a number", kPosColourTex, Concat({whole, whole}), Start::NumberIndex});
+    // Changes between the writes of one writer: each is seen at the next write.
+    const std::vector<Write> three = Concat({whole, whole, whole});
+    const std::pair<Change, const char*> changes[] = {
+        {Change::DeleteBuffer, "buffer deleted"},
+        {Change::RemakeBuffer, "buffer deleted and its slot taken again"},
+        {Change::MoreBuffers, "more buffers made"},
+        {Change::End, "ended"},
+        {Change::Freeze, "frozen"},
+        {Change::BeginAgain, "begun again"},
+        {Change::BeginOtherFormat, "begun in another format"},
+        {Change::DeleteFormat, "format deleted"},
+        {Change::DeleteFormatMakeAnother, "format deleted and another made"},
+        {Change::Release, "release writers switched on"},
+    };
+    for (const auto& [change, name] : changes) {
+        // Between vertices, and inside one.
+        s.push_back({name, kPosColourTex, three, Start::Begun, true, {{3, change}}});
+        s.push_back({name, kPosColourTex, three, Start::Begun, true, {{4, change}}});
+    }
+    s.push_back({"checked writers switched back on", kPosColourTex, three, Start::Begun, false, {{3, Change::Checked}}});
+    s.push_back({"filled from a byte buffer", kPosColourTex, three, Start::Begun, true,
+                 {{3, Change::End}, {3, Change::BeginAgain}, {6, Change::Refill}}});
+    s.push_back({"format deleted, the buffer begun again", kPosColourTex, three, Start::Begun, true,
+                 {{1, Change::DeleteFormatMakeAnother}, {3, Change::BeginAgain}}});
     return s;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 using rt::Instance;
 
@@ -43,6 +44,7 @@ struct Walk {
 
     // Per page.
     Value page, charEvents, lineEvents, regionArray, vertexBuffer, lastTexture;
+    std::optional<txl::VertexWriter> writer;  // into vertexBuffer
     int glyphStart = 0;
     double z = 0;
 
@@ -176,6 +178,7 @@ struct Walk {
             vertexBuffer = Call(Obj(page)[v::__get_vertex_buffer], Obj(page),
                                 {texture, Cell(glyphs, k, GLYPH_MSDF_PXRANGE), Cell(glyphs, k, GLYPH_MSDF_THICKNESS_OFFSET),
                                  Cell(glyphs, k, GLYPH_BILINEAR), model});
+            writer.emplace(vertexBuffer);
         }
         if (bezier) {
             const double my = T + hh;
@@ -183,7 +186,7 @@ struct Walk {
             T = B = my;
         }
         // Each number once per quad: its six vertices share them.
-        txl::VertexWriter w(vertexBuffer);
+        txl::VertexWriter& w = writer ? *writer : writer.emplace(vertexBuffer);
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
         auto vertex = [&](const Value& x, const Value& y, const Value& nx, const Value& u, const Value& v, const Value& cy) {
@@ -294,6 +297,7 @@ TXL_SCRIPT(__zuduraze_gen_9_write_vbuffs) {
         w.lineEvents = page[v::__line_events];
         w.regionArray = page[v::__region_array];
         w.vertexBuffer = Value();
+        w.writer.reset();
         w.lastTexture = Value();
         w.z = 0;
         w.glyphStart = k = Value(page[v::__glyph_start]).Int();

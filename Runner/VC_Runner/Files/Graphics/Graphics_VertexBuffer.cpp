@@ -15,6 +15,8 @@
 #include "IBuffer.h"
 #include "VertexFormat.h"
 
+uint64_t g_VertexBufferChanges = 1;
+
 namespace {
 
 constexpr uint64_t kMaxVertexBytes = 0x7FFFFFFF;
@@ -23,26 +25,9 @@ constexpr int32_t kMaxBatchVerts = 16384;  // what one batch request may hold
 
 std::vector<Buffer_Vertex*> s_table;
 
-bool IsRelease(VertexElementWriter w) { return w >= VertexElementWriter::Float1; }
+void Changed() { ++g_VertexBufferChanges; }
 
-// Whether an element fits the writer: usage and type for the named writers, the type alone for
-// the float and byte writers.
-[[gnu::always_inline]] inline bool Fits(VertexElementWriter w, const VertexFormatElement& e) {
-    switch (w) {
-        case VertexElementWriter::Position: return e.usage == VU_POSITION && e.type == VET_FLOAT2;
-        case VertexElementWriter::Position3D: return e.usage == VU_POSITION && e.type == VET_FLOAT3;
-        case VertexElementWriter::Colour:
-        case VertexElementWriter::ARGB: return e.usage == VU_COLOR && e.type == VET_COLOUR;
-        case VertexElementWriter::Texcoord: return e.usage == VU_TEXCOORD && e.type == VET_FLOAT2;
-        case VertexElementWriter::Normal: return e.usage == VU_NORMAL && e.type == VET_FLOAT3;
-        case VertexElementWriter::Float1: return e.type == VET_FLOAT1;
-        case VertexElementWriter::Float2: return e.type == VET_FLOAT2;
-        case VertexElementWriter::Float3: return e.type == VET_FLOAT3;
-        case VertexElementWriter::Float4: return e.type == VET_FLOAT4;
-        case VertexElementWriter::UByte4: return e.type == VET_UBYTE4;
-    }
-    return false;
-}
+bool IsRelease(VertexElementWriter w) { return w >= VertexElementWriter::Float1; }
 
 void ReleaseGPU(Buffer_Vertex& vb) {
     // A buffer of a device that is gone went with it.
@@ -70,13 +55,13 @@ bool Buffer_Vertex::Resize(uint32_t bytes) {
     return true;
 }
 
-bool Buffer_Vertex::EnsureRoom(uint32_t stride) {
-    if (uint64_t(capacity) >= uint64_t(used) + stride && data) return true;
+bool Buffer_Vertex::Grow(uint32_t stride) {
     const uint64_t grown = uint64_t(capacity) + capacity / 2 + stride;
     return grown <= kMaxVertexBytes && Resize(static_cast<uint32_t>(grown));
 }
 
 void Buffer_Vertex::StopWriting(const VertexFormat* content) {
+    Changed();
     writingFormat = -1;
     writtenMask = 0;
     orderedCount = orderedMask = 0;
@@ -100,6 +85,7 @@ int32_t Buffer_Vertex_Create(uint32_t size) {
         free = s_table.begin() + static_cast<std::ptrdiff_t>(old);
     }
     *free = vb;
+    Changed();
     return static_cast<int32_t>(free - s_table.begin());
 }
 
@@ -111,6 +97,7 @@ void Buffer_Vertex_Delete(int32_t index) {
     if (!VertexBuffer_Get(index)) return;
     delete s_table[size_t(index)];
     s_table[size_t(index)] = nullptr;
+    Changed();
 }
 
 void Buffer_Vertex_FreeAll() {
@@ -119,6 +106,7 @@ void Buffer_Vertex_FreeAll() {
         vb = nullptr;
     }
     s_table.clear();
+    Changed();
 }
 
 void Buffer_Vertex_ReleaseAllGPU() {
@@ -143,7 +131,7 @@ namespace {
     int found = -1;
     bool taken = false;
     for (int i = 0; i < f->numElements && found < 0; ++i) {
-        if (!Fits(writer, f->elements[i])) continue;
+        if (!Vertex_Fits(writer, f->elements[i])) continue;
         if (vb->writtenMask & f->elements[i].bit)
             taken = true;
         else
@@ -175,30 +163,6 @@ namespace {
 }  // namespace
 
 namespace {
-// Written in the format's order, every element before the next one is taken, so the search
-// would find that next one and warn of nothing: it is the element, when it fits. False, with
-// nothing changed, when the search has to decide.
-[[gnu::always_inline]] inline bool WriteNext(Buffer_Vertex* vb, const VertexFormat* f, VertexElementWriter writer,
-                                             const void* values) {
-    const int32_t next = vb->orderedCount;
-    if (vb->writtenMask != vb->orderedMask || next >= f->numElements) return false;
-    const VertexFormatElement& e = f->elements[next];
-    const int32_t bytes = VertexElementWriter_Bytes(writer);
-    if ((vb->writtenMask & e.bit) || !Fits(writer, e) || (vb->writtenMask == 0 && !vb->EnsureRoom(uint32_t(f->stride))) ||
-        uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) > vb->capacity)
-        return false;
-    std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
-    vb->writtenMask |= e.bit;
-    vb->orderedMask = vb->writtenMask;
-    vb->orderedCount = next + 1;
-    if (vb->writtenMask == f->elementBits) {
-        vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
-        ++vb->vertexCount;
-        vb->used += uint32_t(f->stride);
-    }
-    return true;
-}
-
 bool s_writesChecked = true;
 }  // namespace
 
@@ -208,34 +172,46 @@ void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* 
     if (vb->writingFormat < 0) return Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
     if (!f) return Error_Report("VERTEX BUILDER: vertex format invalid\n\n");
-    if (!WriteNext(vb, f, writer, values)) WriteSearching(vb, f, writer, values, name);
+    if (!Vertex_WriteNext(vb, f, writer, values)) WriteSearching(vb, f, writer, values, name);
 }
+
+namespace {
+[[gnu::noinline]] void LookUp(VertexWriteHold& hold) {
+    hold.generation = g_VertexBufferChanges;
+    hold.formatChanges = g_VertexFormatChanges;
+    hold.release = !s_writesChecked;
+    Buffer_Vertex* vb = VertexBuffer_Get(hold.index);
+    const bool writing = !hold.release && vb && !vb->frozen && vb->writingFormat >= 0;
+    hold.vb = writing ? vb : nullptr;
+    hold.format = writing ? VertexFormat_Find(uint32_t(vb->writingFormat)) : nullptr;
+}
+}  // namespace
 
 template <VertexElementWriter writer>
-bool Vertex_WritePlain(int32_t index, const void* values) {
-    if (!s_writesChecked) {
-        Vertex_WriteRelease(index, values, VertexElementWriter_Bytes(writer));
+bool Vertex_WritePlainHeld(VertexWriteHold& hold, const void* values) {
+    if (hold.generation != g_VertexBufferChanges || hold.formatChanges != g_VertexFormatChanges) LookUp(hold);
+    if (hold.release) {
+        Vertex_WriteRelease(hold.index, values, VertexElementWriter_Bytes(writer));
         return true;
     }
-    Buffer_Vertex* vb = VertexBuffer_Get(index);
-    if (!vb || vb->frozen || vb->writingFormat < 0) return false;
-    const VertexFormat* f = VertexFormat_Find(uint32_t(vb->writingFormat));
-    return f && WriteNext(vb, f, writer, values);
+    return hold.format && Vertex_WriteNext(hold.vb, hold.format, writer, values);
 }
-template bool Vertex_WritePlain<VertexElementWriter::Position>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Position3D>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Colour>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::ARGB>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Texcoord>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Normal>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Float1>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Float2>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Float3>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::Float4>(int32_t, const void*);
-template bool Vertex_WritePlain<VertexElementWriter::UByte4>(int32_t, const void*);
-
+template bool Vertex_WritePlainHeld<VertexElementWriter::Position>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Position3D>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Colour>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::ARGB>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Texcoord>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Normal>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Float1>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Float2>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Float3>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::Float4>(VertexWriteHold&, const void*);
+template bool Vertex_WritePlainHeld<VertexElementWriter::UByte4>(VertexWriteHold&, const void*);
 bool Vertex_WritesChecked() { return s_writesChecked; }
-void Vertex_SetWritesChecked(bool on) { s_writesChecked = on; }
+void Vertex_SetWritesChecked(bool on) {
+    s_writesChecked = on;
+    Changed();
+}
 
 void Vertex_WriteRelease(int32_t index, const void* values, int32_t bytes) {
     Buffer_Vertex* vb = VertexBuffer_Get(index);
@@ -271,6 +247,7 @@ bool Vertex_Begin(int32_t index, int32_t format) {
     vb->elementsPerVertex = f->numElements;
     vb->format = f;
     vb->writeStride = uint32_t(std::max(f->stride, 0));
+    Changed();
     return true;
 }
 
@@ -287,6 +264,7 @@ bool Vertex_End(int32_t index) {
     vb->contentFormat = vb->writingFormat;
     vb->writingFormat = -1;
     vb->format = nullptr;
+    Changed();
     return true;
 }
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "VertexFormat.h"
 
 struct HostBuffer;
 struct IHostDevice;
-struct VertexFormat;
 class IBuffer;
 
 struct Buffer_Vertex {
@@ -34,7 +36,8 @@ struct Buffer_Vertex {
     // Reallocates to exactly that many bytes (contents kept, the rest zero); false when it cannot.
     bool Resize(uint32_t bytes);
     // Room for one more whole vertex: capacity + capacity / 2 + stride when it is missing.
-    bool EnsureRoom(uint32_t stride);
+    bool EnsureRoom(uint32_t stride) { return (data && uint64_t(capacity) >= uint64_t(used) + stride) || Grow(stride); }
+    bool Grow(uint32_t stride);
     // Ends any writing: the buffer holds whole vertices of its content format.
     void StopWriting(const VertexFormat* content);
 };
@@ -72,6 +75,63 @@ constexpr int32_t VertexElementWriter_Bytes(VertexElementWriter writer) {
 // The checked writer: finds the first free element of the vertex the writer fits, reporting
 // the builder's errors; `name` is the built-in's name for the out-of-order warning.
 void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* values, const char* name);
+// Whether an element fits the writer: usage and type for the named writers, the type alone for
+// the float and byte writers.
+[[gnu::always_inline]] inline bool Vertex_Fits(VertexElementWriter w, const VertexFormatElement& e) {
+    switch (w) {
+        case VertexElementWriter::Position: return e.usage == VU_POSITION && e.type == VET_FLOAT2;
+        case VertexElementWriter::Position3D: return e.usage == VU_POSITION && e.type == VET_FLOAT3;
+        case VertexElementWriter::Colour:
+        case VertexElementWriter::ARGB: return e.usage == VU_COLOR && e.type == VET_COLOUR;
+        case VertexElementWriter::Texcoord: return e.usage == VU_TEXCOORD && e.type == VET_FLOAT2;
+        case VertexElementWriter::Normal: return e.usage == VU_NORMAL && e.type == VET_FLOAT3;
+        case VertexElementWriter::Float1: return e.type == VET_FLOAT1;
+        case VertexElementWriter::Float2: return e.type == VET_FLOAT2;
+        case VertexElementWriter::Float3: return e.type == VET_FLOAT3;
+        case VertexElementWriter::Float4: return e.type == VET_FLOAT4;
+        case VertexElementWriter::UByte4: return e.type == VET_UBYTE4;
+    }
+    return false;
+}
+// The checked writer's write of a buffer being filled in its format's order: every element
+// before the next one is taken, so the search would find that next one and warn of nothing: it
+// is the element, when it fits. False, with nothing changed, when the search has to decide.
+[[gnu::always_inline]] inline bool Vertex_WriteNext(Buffer_Vertex* vb, const VertexFormat* f, VertexElementWriter writer,
+                                                    const void* values) {
+    const int32_t next = vb->orderedCount;
+    if (vb->writtenMask != vb->orderedMask || next >= f->numElements) return false;
+    const VertexFormatElement& e = f->elements[next];
+    const int32_t bytes = VertexElementWriter_Bytes(writer);
+    if ((vb->writtenMask & e.bit) || !Vertex_Fits(writer, e) ||
+        (vb->writtenMask == 0 && !vb->EnsureRoom(uint32_t(f->stride))) ||
+        uint64_t(vb->used) + uint64_t(e.offset) + uint64_t(bytes) > vb->capacity)
+        return false;
+    std::memcpy(vb->data + vb->used + e.offset, values, size_t(bytes));
+    vb->writtenMask |= e.bit;
+    vb->orderedMask = vb->writtenMask;
+    vb->orderedCount = next + 1;
+    if (vb->writtenMask == f->elementBits) {
+        vb->writtenMask = vb->orderedMask = vb->orderedCount = 0;
+        ++vb->vertexCount;
+        vb->used += uint32_t(f->stride);
+    }
+    return true;
+}
+
+// Counts the changes that can end, move or free a buffer being written: buffers made or
+// deleted, frozen, begun, ended or refilled, and the writers switched.
+extern uint64_t g_VertexBufferChanges;
+// A writer's hold on one buffer between its writes: the buffer and the format it is being
+// written in, looked up again only once a buffer or a format has changed since.
+struct VertexWriteHold {
+    explicit VertexWriteHold(int32_t slot) : index(slot) {}
+    int32_t index;                  // the buffer's slot
+    uint64_t generation = 0;        // g_VertexBufferChanges when looked up (0: never)
+    uint64_t formatChanges = 0;     // g_VertexFormatChanges then
+    Buffer_Vertex* vb = nullptr;    // null unless being written with the checked writers
+    const VertexFormat* format = nullptr;
+    bool release = false;           // the release writers were on
+};
 // An element built-in's write of values it has read and laid out, in its plain case, with no
 // report: with the checked writers, the element written when the buffer is being filled in its
 // format's order and the element is the next one of the format and fits; with the release
@@ -79,7 +139,13 @@ void Vertex_WriteChecked(int32_t index, VertexElementWriter writer, const void* 
 // anything else (a missing, frozen or not begun buffer, a format gone, a write out of order, no
 // room): the caller then makes the built-in's call, which reports or searches as always.
 template <VertexElementWriter writer>
-bool Vertex_WritePlain(int32_t index, const void* values);
+bool Vertex_WritePlainHeld(VertexWriteHold& hold, const void* values);  // looks up first when needed
+template <VertexElementWriter writer>
+[[gnu::always_inline]] inline bool Vertex_WritePlain(VertexWriteHold& hold, const void* values) {
+    if (hold.format && hold.generation == g_VertexBufferChanges && hold.formatChanges == g_VertexFormatChanges)
+        return Vertex_WriteNext(hold.vb, hold.format, writer, values);
+    return Vertex_WritePlainHeld<writer>(hold, values);
+}
 // Which writers the element built-ins are: the checked ones (the default) or the release ones.
 bool Vertex_WritesChecked();
 void Vertex_SetWritesChecked(bool on);

@@ -126,6 +126,8 @@ VertexFormat* VertexFormat_Find(uint32_t id) {
 
 int32_t VertexFormat_Count() { return s_count; }
 
+uint64_t g_VertexFormatChanges = 0;
+
 void VertexFormat_FreeAll() {
     VertexBuilder::Flush();
     for (FormatBucket& bucket : s_buckets) {
@@ -139,6 +141,7 @@ void VertexFormat_FreeAll() {
     }
     s_count = 0;
     s_cache = nullptr;
+    ++g_VertexFormatChanges;
     // A format begun and never ended would otherwise outlive the table.
     if (s_building) FormatRecord_Free(s_building);
     s_building = nullptr;
@@ -204,6 +207,7 @@ VertexFormat* VertexFormat_End(std::string& error) {
     format->BuildInputElements();
     s_building = nullptr;
     s_nextBit = 0;
+    ++g_VertexFormatChanges;
     return format;
 }
 
@@ -218,6 +222,7 @@ void VertexFormat_Delete(uint32_t id) {
         (node->next ? node->next->prev : bucket.tail) = node->prev;
         MemoryManager_Free(node);
         --s_count;
+        ++g_VertexFormatChanges;
         return;
     }
 }

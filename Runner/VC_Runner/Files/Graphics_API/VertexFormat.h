@@ -46,6 +46,9 @@ struct VertexFormat {
 };
 
 VertexFormat* VertexFormat_Find(uint32_t id);
+// How many formats have been made or deleted so far: whoever keeps a format it found, or found
+// missing, looks again when this moves.
+extern uint64_t g_VertexFormatChanges;
 int32_t VertexFormat_Count();
 void VertexFormat_FreeAll();
 
