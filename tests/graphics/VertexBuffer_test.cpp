@@ -421,6 +421,28 @@ TEST_F(VertexBufferTest, VertexCopiesNeedTheSameElements) {
     EXPECT_EQ(Number(Call("vertex_get_number", {like})), 3);
 }
 
+// Release writes of an element shorter than the format's leave fewer bytes than vertices × stride:
+// a copy between vertex buffers takes only the bytes the source holds.
+TEST_F(VertexBufferTest, VertexCopiesTakeOnlyTheBytesTheSourceHolds) {
+    const Val wide = Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_texcoord"});
+    const Val source = Call("vertex_create_buffer");
+    Buffer_Vertex_SetValidation(false);
+    Call("vertex_begin", {source, wide});
+    for (int i = 0; i < 100; ++i) {
+        Vertex_Position(Index(source), i, i);  // 8 of the element's 12 bytes
+        Vertex_Colour(Index(source), 0xFFFFFF, 1);
+        Vertex_Texcoord(Index(source), 0, 1);
+    }
+    Call("vertex_end", {source});
+    Buffer_Vertex_SetValidation(true);
+    ASSERT_EQ(Vb(source)->vertexCount, 100);
+    ASSERT_EQ(Vb(source)->used, 2000u);
+    const Val target = Call("vertex_create_buffer");
+    EXPECT_EQ(ReportOfCall("vertex_update_buffer_from_vertex", {target, Num(0), source}), "");
+    EXPECT_EQ(Vb(target)->used, 2000u);
+    EXPECT_EQ(std::memcmp(Vb(target)->data, Vb(source)->data, 2000), 0);
+}
+
 TEST_F(VertexBufferTest, ByteBuffersFromVertexBuffersHoldWholeVertices) {
     const Val format = Format({"vertex_format_add_position", "vertex_format_add_colour"});
     const Val bytes = Bytes(40);

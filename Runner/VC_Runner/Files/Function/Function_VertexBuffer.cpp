@@ -275,7 +275,10 @@ BUILTIN(F_UpdateFromVertex) {
     const int32_t countArg = argc >= 5 ? Arg_GetInt32(a, 4) : -1;
     const int64_t stride = f->stride;
     const int64_t count = countArg >= 0 ? countArg : from->vertexCount;
-    const int64_t bytes = std::min(count * stride, (int64_t(from->vertexCount) - fromVertex) * stride);
+    // Only the bytes the source holds: release writes of elements shorter than the format's
+    // leave fewer than vertices × stride.
+    const int64_t held = std::min<int64_t>(from->used, int64_t(from->vertexCount) * stride);
+    const int64_t bytes = std::min(count * stride, held - int64_t(fromVertex) * stride);
     if (bytes <= 0 || !from->data) return;  // nothing, or a source vertex past the end
     if (!mine) to->contentFormat = f->id;
     CopyInto(to, f, int64_t(toVertex) * stride, from->data + int64_t(fromVertex) * stride, bytes);
