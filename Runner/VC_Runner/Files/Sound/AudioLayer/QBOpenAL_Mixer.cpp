@@ -838,15 +838,41 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     std::lock_guard contextLock(context->mutex);
 
     const int32_t deviceChannels = device->channelCount > 0 ? device->channelCount : 1;
-    static thread_local std::vector<ALSource*> mixable;
-    mixable.clear();
+    // Sources are mixed bus by bus, each bus's in the context's order: a bus's sums come out
+    // the same, and its buffer stays in the nearest cache while its sources are added. Buses
+    // are numbered as they first appear; the sources are then placed by number.
+    struct Mixable {
+        ALSource* source;
+        ALFormatInfo info;
+        ALResampler resample;
+        uint32_t bus;
+    };
+    static thread_local std::vector<Mixable> listed, mixable;
+    static thread_local std::vector<const AudioBusNode*> buses;
+    static thread_local std::vector<uint32_t> starts;
+    listed.clear(), buses.clear();
     uint32_t widest = 1;
     for (ALSource* s = context->sourcesHead; s; s = s->next) {
         if (s->state != AL_PLAYING || !s->currentBuffer || !(s->listenerMask & device->mask)) continue;
-        mixable.push_back(s);
-        const uint32_t ch = QBOpenAL_FormatInfo(s->currentBuffer->format).channels;
-        widest = ch > widest ? ch : widest;
+        const ALFormatInfo info = QBOpenAL_FormatInfo(s->currentBuffer->format);
+        // Said here, in the context's order, as every block says it.
+        const ALResampler resample = QBOpenAL_FindResampler(info.channels, info.bytes);
+        if (!resample) {
+            Console_Output("no mixing function for %d source channels %d source bytes\n", int(info.channels),
+                           int(info.bytes));
+        }
+        if (!s->bus) s->bus = graph->GetMainBus();
+        uint32_t k = 0;
+        while (k < buses.size() && buses[k] != s->bus) ++k;
+        if (k == buses.size()) buses.push_back(s->bus);
+        listed.push_back({s, info, resample, k});
+        widest = info.channels > widest ? info.channels : widest;
     }
+    starts.assign(buses.size() + 1, 0);
+    for (const Mixable& x : listed) ++starts[x.bus + 1];
+    for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    mixable.resize(listed.size());
+    for (const Mixable& x : listed) mixable[starts[x.bus]++] = x;
     graph->PrepareBuffers(static_cast<int32_t>(widest), deviceChannels, frames);
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
@@ -854,11 +880,10 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     // Sources' samples are asked for a few sources ahead: one source's mixing is too short to
     // cover the wait for the next one's.
     constexpr size_t kAhead = 3;
-    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m], frames, device);
+    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m].source, frames, device);
     for (size_t m = 0; m < mixable.size(); ++m) {
-        ALSource* s = mixable[m];
-        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1], frames, device);
-        if (!s->bus) s->bus = graph->GetMainBus();
+        ALSource* s = mixable[m].source;
+        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1].source, frames, device);
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
         const ALBuffer* buffer = s->currentBuffer;
@@ -881,13 +906,9 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
         SourceMixParams params;
         QBOpenAL_SourceParamsCached(s, context, device, s->targetGain, &params, pan);
         s->pitchFactor = params.pitchFactor;
-        const ALFormatInfo info = QBOpenAL_FormatInfo(buffer->format);
-        ALResampler resample = QBOpenAL_FindResampler(info.channels, info.bytes);
-        if (!resample) {
-            Console_Output("no mixing function for %d source channels %d source bytes\n", int(info.channels),
-                           int(info.bytes));
-            continue;
-        }
+        const ALFormatInfo info = mixable[m].info;
+        const ALResampler resample = mixable[m].resample;
+        if (!resample) continue;
         const int32_t sourceChannels = static_cast<int32_t>(info.channels);
         const float* startGains = pan ? s->mixParams.gains : params.gains;
         const int32_t rampFrames = first ? 0 : n;
