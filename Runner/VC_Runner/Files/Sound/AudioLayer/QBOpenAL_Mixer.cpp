@@ -162,8 +162,10 @@ AUDIO_AVX2_TARGET inline __m256 Product(__m256 a, __m256 b) {
 // with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the samples'
 // scale (`unit`, a power of two): scaling by a power of two is exact, so scaling the gains
 // instead of every sample gives the same sums with fewer products. Checked: the sums of the
-// per-frame loop instead, every product rounded before it is added.
-template <int Channels, bool Mix, bool Checked>
+// per-frame loop instead, every product rounded before it is added. Without Cross, the cross
+// gains are zero and left out: a zero product added changes no sum, as a bus buffer (zeroed,
+// then only added to) never holds -0.
+template <int Channels, bool Mix, bool Checked, bool Cross = true>
 struct Avx2Output {
     __m256 same, cross;
     AUDIO_AVX2_TARGET Avx2Output(const ALStereoGains& gains, float unit) {
@@ -186,6 +188,8 @@ struct Avx2Output {
         } else if constexpr (Checked) {
             const __m256 sum = _mm256_add_ps(Product(same, v), Product(cross, _mm256_permute_ps(v, 0xb1)));
             _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
+        } else if constexpr (!Cross) {
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_mul_ps(same, v)));
         } else {
             const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
             _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
@@ -287,16 +291,20 @@ inline int32_t ReadableGroups(uint32_t frac, uint32_t step, int32_t m, uint64_t 
 // reads are gathers. The last frames of an uneven chunk go through the portable form.
 // Checked, every step keeps the sums of the per-frame loop instead (its last frames go through
 // PerFrameChunk). `readable` counts the frames from base on that may be read.
-template <int Channels, bool Mix, bool Checked>
+template <int Channels, bool Mix, bool Checked, bool Cross = true>
 AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
                                               uint32_t step, int32_t m, uint64_t readable,
                                               const ALStereoGains& gains) {
+    // Stereo mixed into a stereo block mostly has no cross gains (left into right or back).
+    if constexpr (Channels == 2 && Mix && !Checked && Cross)
+        if (gains.g[1][0] == 0.0f && gains.g[0][1] == 0.0f)
+            return InterpolateChunk16Avx2<2, true, false, false>(o, base, frac, step, m, readable, gains);
     // Output frame j starts at o + j * width.
     constexpr int width = Mix ? 2 : Channels;
     const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask));
     int32_t j = 0;
     if (step <= 2 * kALFractionOne) {
-        const Avx2Output<Channels, Mix, Checked> put(gains, kIntegerUnit);
+        const Avx2Output<Channels, Mix, Checked, Cross> put(gains, kIntegerUnit);
         __m256i spread = _mm256_set1_epi32(0xffff);
         __asm__("" : "+x"(spread));
         const int32_t s = int32_t(step);
@@ -342,7 +350,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
         }
     }
     if (j + 8 <= m) {
-        const Avx2Output<Channels, Mix, Checked> put(gains, 0.000030517578f);
+        const Avx2Output<Channels, Mix, Checked, Cross> put(gains, 0.000030517578f);
         // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
         const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
         const auto* words = reinterpret_cast<const int*>(base);
