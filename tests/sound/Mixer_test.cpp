@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "SoundEndQueue.h"
 
@@ -277,6 +278,27 @@ TEST_F(Mixer, SourcesOnAnotherBusGoThroughItsEffects) {
     alSourceBus(s, bus);
     Pump();
     for (float v : Block<float>()) EXPECT_NEAR(v, 0.25f, 1e-6f);
+}
+
+// Sources are mixed bus by bus, but what cannot be mixed is still reported in the sources'
+// order, once a block each.
+TEST_F(Mixer, UnmixableSourcesAreReportedInTheSourcesOrderWhateverTheirBus) {
+    UseDevice(AL_FORMAT_MONO16, 1000, 10);
+    AudioBusNode* buses[2] = {graph->FindBus(graph->AddBus()), graph->FindBus(graph->AddBus())};
+    struct E : AudioEmitterLink {} emitters[2];
+    for (int i = 0; i < 2; ++i) graph->RouteEmitter(&emitters[i], buses[i]);
+    const uint32_t mono = NewBuffer(AL_FORMAT_MONO_DOUBLE_EXT, std::vector<double>(100, 1.0), 1000);
+    const uint32_t stereo = NewBuffer(AL_FORMAT_STEREO_DOUBLE_EXT, std::vector<double>(200, 1.0), 1000);
+    alSourceBus(PlayDirect(this, mono), buses[0]);
+    alSourceBus(PlayDirect(this, stereo), buses[1]);
+    alSourceBus(PlayDirect(this, mono), buses[0]);
+    const std::string one = "no mixing function for 1 source channels 8 source bytes\n";
+    const std::string two = "no mixing function for 2 source channels 8 source bytes\n";
+    for (int block = 0; block < 2; ++block) {
+        testing::internal::CaptureStdout();
+        Pump();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), one + two + one);
+    }
 }
 
 // A source's low-pass, one sample at a time with the textbook coefficients.

@@ -237,6 +237,37 @@ TEST(OptimisedPaths, MixingResamplerMatchesResamplingThenMixingAtEndsAndLoops) {
     }
 }
 
+// A stereo source into stereo frames mostly has no cross gains (left into right or back): then
+// each slot gets its own channel's product added, the very bits of resampling and adding.
+TEST(OptimisedPaths, StereoMixingWithoutCrossGainsAddsEachChannelsProduct) {
+    if (!AudioSimd_Avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    ForcedSimd forced(AudioSimd::Avx2);
+    struct Case { float pitch; ALStereoGains gains; };
+    const Case cases[] = {{1.0f, {{{0.8f, 0.0f}, {0.0f, 0.6f}}}}, {1.3f, {{{0.45f, 0.0f}, {0.0f, 0.0f}}}},
+                          {0.7f, {{{0.0f, 0.0f}, {0.0f, 0.9f}}}}, {2.6f, {{{0.3f, 0.0f}, {0.0f, 0.7f}}}}};
+    ALCdevice_null device;
+    device.frequency = 48000;
+    const int32_t frames = 1024;
+    const uint32_t length = 4000;
+    std::vector<int16_t> data(size_t(length) * 2);
+    std::mt19937 rng(42);
+    for (int16_t& v : data) v = int16_t(rng());
+    const ALBuffer buffer = TestBuffer(data.data(), 2, 2, length);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch);
+        const ALSource source = TestSource(c.pitch, 3, 5000, false);
+        std::vector<float> resampled(size_t(frames) * 2);
+        ASSERT_EQ(QBOpenAL_FindResampler(2, 2)(resampled.data(), frames, &buffer, &source, &device), frames);
+        std::vector<float> mixed = RandomBlock(size_t(frames) * 2, 7, 1.0f), want = mixed;
+        for (size_t i = 0; i < want.size(); ++i) {
+            volatile float product = c.gains.g[i % 2][i % 2] * resampled[i];  // rounded on its own
+            want[i] += product;
+        }
+        ASSERT_EQ(QBOpenAL_FindMixingResampler(2, 2)(mixed.data(), frames, &buffer, &source, &device, c.gains), frames);
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(mixed[i], want[i]) << "at sample " << i;
+    }
+}
+
 // After a loop wrap the rest of the block is interpolated as the per-frame loop does it,
 // (1 - f) x + f y with each product rounded, and mixed with each product rounded: every
 // instruction-set form gives the same bits there, stored or added into stereo frames.

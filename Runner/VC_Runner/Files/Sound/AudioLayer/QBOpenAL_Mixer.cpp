@@ -162,8 +162,10 @@ AUDIO_AVX2_TARGET inline __m256 Product(__m256 a, __m256 b) {
 // with steady gains, as the AVX2 steady mix adds them. Mixing, the gains carry the samples'
 // scale (`unit`, a power of two): scaling by a power of two is exact, so scaling the gains
 // instead of every sample gives the same sums with fewer products. Checked: the sums of the
-// per-frame loop instead, every product rounded before it is added.
-template <int Channels, bool Mix, bool Checked>
+// per-frame loop instead, every product rounded before it is added. Without Cross, the cross
+// gains are zero and left out: a zero product added changes no sum, as a bus buffer (zeroed,
+// then only added to) never holds -0.
+template <int Channels, bool Mix, bool Checked, bool Cross = true>
 struct Avx2Output {
     __m256 same, cross;
     AUDIO_AVX2_TARGET Avx2Output(const ALStereoGains& gains, float unit) {
@@ -186,6 +188,8 @@ struct Avx2Output {
         } else if constexpr (Checked) {
             const __m256 sum = _mm256_add_ps(Product(same, v), Product(cross, _mm256_permute_ps(v, 0xb1)));
             _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
+        } else if constexpr (!Cross) {
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_mul_ps(same, v)));
         } else {
             const __m256 sum = _mm256_fmadd_ps(cross, _mm256_permute_ps(v, 0xb1), _mm256_mul_ps(same, v));
             _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), sum));
@@ -287,16 +291,20 @@ inline int32_t ReadableGroups(uint32_t frac, uint32_t step, int32_t m, uint64_t 
 // reads are gathers. The last frames of an uneven chunk go through the portable form.
 // Checked, every step keeps the sums of the per-frame loop instead (its last frames go through
 // PerFrameChunk). `readable` counts the frames from base on that may be read.
-template <int Channels, bool Mix, bool Checked>
+template <int Channels, bool Mix, bool Checked, bool Cross = true>
 AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t* base, uint32_t frac,
                                               uint32_t step, int32_t m, uint64_t readable,
                                               const ALStereoGains& gains) {
+    // Stereo mixed into a stereo block mostly has no cross gains (left into right or back).
+    if constexpr (Channels == 2 && Mix && !Checked && Cross)
+        if (gains.g[1][0] == 0.0f && gains.g[0][1] == 0.0f)
+            return InterpolateChunk16Avx2<2, true, false, false>(o, base, frac, step, m, readable, gains);
     // Output frame j starts at o + j * width.
     constexpr int width = Mix ? 2 : Channels;
     const __m256i mask = _mm256_set1_epi32(int32_t(kALFractionMask));
     int32_t j = 0;
     if (step <= 2 * kALFractionOne) {
-        const Avx2Output<Channels, Mix, Checked> put(gains, kIntegerUnit);
+        const Avx2Output<Channels, Mix, Checked, Cross> put(gains, kIntegerUnit);
         __m256i spread = _mm256_set1_epi32(0xffff);
         __asm__("" : "+x"(spread));
         const int32_t s = int32_t(step);
@@ -342,7 +350,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
         }
     }
     if (j + 8 <= m) {
-        const Avx2Output<Channels, Mix, Checked> put(gains, 0.000030517578f);
+        const Avx2Output<Channels, Mix, Checked, Cross> put(gains, 0.000030517578f);
         // Mixing, the samples stay unscaled: the gains carry the scale (see Avx2Output).
         const __m256 scale = _mm256_set1_ps(Mix ? 1.0f : 0.000030517578f), fractionScale = _mm256_set1_ps(kFractionScale);
         const auto* words = reinterpret_cast<const int*>(base);
@@ -838,15 +846,41 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     std::lock_guard contextLock(context->mutex);
 
     const int32_t deviceChannels = device->channelCount > 0 ? device->channelCount : 1;
-    static thread_local std::vector<ALSource*> mixable;
-    mixable.clear();
+    // Sources are mixed bus by bus, each bus's in the context's order: a bus's sums come out
+    // the same, and its buffer stays in the nearest cache while its sources are added. Buses
+    // are numbered as they first appear; the sources are then placed by number.
+    struct Mixable {
+        ALSource* source;
+        ALFormatInfo info;
+        ALResampler resample;
+        uint32_t bus;
+    };
+    static thread_local std::vector<Mixable> listed, mixable;
+    static thread_local std::vector<const AudioBusNode*> buses;
+    static thread_local std::vector<uint32_t> starts;
+    listed.clear(), buses.clear();
     uint32_t widest = 1;
     for (ALSource* s = context->sourcesHead; s; s = s->next) {
         if (s->state != AL_PLAYING || !s->currentBuffer || !(s->listenerMask & device->mask)) continue;
-        mixable.push_back(s);
-        const uint32_t ch = QBOpenAL_FormatInfo(s->currentBuffer->format).channels;
-        widest = ch > widest ? ch : widest;
+        const ALFormatInfo info = QBOpenAL_FormatInfo(s->currentBuffer->format);
+        // Said here, in the context's order, as every block says it.
+        const ALResampler resample = QBOpenAL_FindResampler(info.channels, info.bytes);
+        if (!resample) {
+            Console_Output("no mixing function for %d source channels %d source bytes\n", int(info.channels),
+                           int(info.bytes));
+        }
+        if (!s->bus) s->bus = graph->GetMainBus();
+        uint32_t k = 0;
+        while (k < buses.size() && buses[k] != s->bus) ++k;
+        if (k == buses.size()) buses.push_back(s->bus);
+        listed.push_back({s, info, resample, k});
+        widest = info.channels > widest ? info.channels : widest;
     }
+    starts.assign(buses.size() + 1, 0);
+    for (const Mixable& x : listed) ++starts[x.bus + 1];
+    for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    mixable.resize(listed.size());
+    for (const Mixable& x : listed) mixable[starts[x.bus]++] = x;
     graph->PrepareBuffers(static_cast<int32_t>(widest), deviceChannels, frames);
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
@@ -854,11 +888,10 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     // Sources' samples are asked for a few sources ahead: one source's mixing is too short to
     // cover the wait for the next one's.
     constexpr size_t kAhead = 3;
-    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m], frames, device);
+    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m].source, frames, device);
     for (size_t m = 0; m < mixable.size(); ++m) {
-        ALSource* s = mixable[m];
-        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1], frames, device);
-        if (!s->bus) s->bus = graph->GetMainBus();
+        ALSource* s = mixable[m].source;
+        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1].source, frames, device);
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
         const ALBuffer* buffer = s->currentBuffer;
@@ -881,13 +914,9 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
         SourceMixParams params;
         QBOpenAL_SourceParamsCached(s, context, device, s->targetGain, &params, pan);
         s->pitchFactor = params.pitchFactor;
-        const ALFormatInfo info = QBOpenAL_FormatInfo(buffer->format);
-        ALResampler resample = QBOpenAL_FindResampler(info.channels, info.bytes);
-        if (!resample) {
-            Console_Output("no mixing function for %d source channels %d source bytes\n", int(info.channels),
-                           int(info.bytes));
-            continue;
-        }
+        const ALFormatInfo info = mixable[m].info;
+        const ALResampler resample = mixable[m].resample;
+        if (!resample) continue;
         const int32_t sourceChannels = static_cast<int32_t>(info.channels);
         const float* startGains = pan ? s->mixParams.gains : params.gains;
         const int32_t rampFrames = first ? 0 : n;

@@ -1,4 +1,5 @@
 #include "AudioBusGraph.h"
+#include "AudioSimd.h"
 
 #include <algorithm>
 
@@ -138,6 +139,19 @@ void AudioBusGraph::PrepareBuffers(int32_t sourceChannels, int32_t deviceChannel
     for (auto& b : m_buses) b->m_buffer.Resize(deviceChannels, frames);
 }
 
+namespace {
+// dst[i] += src[i]: each sum rounded alone, so every vector width gives the same bits.
+template <bool Wide>
+AUDIO_INLINE void AddIntoBody(float* __restrict dst, const float* __restrict src, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] += src[i];
+}
+void AddIntoPortable(float* dst, const float* src, size_t n) { AddIntoBody<false>(dst, src, n); }
+AUDIO_AVX2_TARGET void AddIntoAvx2(float* dst, const float* src, size_t n) { AddIntoBody<true>(dst, src, n); }
+void AddInto(float* dst, const float* src, size_t n) {
+    (AudioSimd_Active() == AudioSimd::Avx2 ? AddIntoAvx2 : AddIntoPortable)(dst, src, n);
+}
+}  // namespace
+
 void AudioBusGraph::Process(float* out, int32_t channels, int32_t frames) {
     if (frames <= 0) return;
     const size_t n = size_t(channels) * size_t(frames);
@@ -151,8 +165,8 @@ void AudioBusGraph::Process(float* out, int32_t channels, int32_t frames) {
     for (auto& b : m_buses) {
         b->Run(false, channels, frames);
         const float* data = b->m_buffer.GetData();
-        for (size_t i = 0; i < n; ++i) main[i] += data[i];
+        AddInto(main, data, n);
     }
     m_main->Run(true, channels, frames);
-    for (size_t i = 0; i < n; ++i) out[i] += main[i];
+    AddInto(out, main, n);
 }
