@@ -556,7 +556,7 @@ bool LoadCheckHead(const char* path, const GameLoadSettings& settings, OpenGameF
     if (file->fd < 0) file->fd = LoadSave_OpenFileForReading(path, kMaxGameFileSize, &file->size, &status);
     if (file->fd < 0 || file->size < 8 || !LoadSave_ReadFileAt(file->fd, head, 8, 0))
         return LoadRefuseGame(settings, std::string("Unable to find game!!: ") + path + ": too short for a game data file");
-    const uint32_t form = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+    const uint32_t form = DataFile_U32At(head + 4);
     if (uint64_t(form) + 8 == file->size) return true;
     char text[1024];
     std::snprintf(text, sizeof text, "Error attempting to load wad file with unexpected size %llu szFORM %u",
@@ -587,8 +587,8 @@ uint8_t* LoadReadGameFile(OpenGameFile* opened) {
         if (readTo < at + 8) readUpTo(at + 8);
         if (!ok) break;
         const uint8_t* head = block + at;
-        const uint32_t tag = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
-        const uint32_t length = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+        const uint32_t tag = DataFile_U32At(head);
+        const uint32_t length = DataFile_U32At(head + 4);
         if (length > size - at - 8) break;  // a malformed walk: the loader reports it
         const uint64_t end = at + 8 + length;
         if (LoadIsPayloadChunk(tag, length) && offloaded < kPayloadChunksMax && readTo < end) {

@@ -20,7 +20,6 @@ constexpr uint32_t kFunctionValueBits = 0x6000000;
 // More variables or locals than any game declares; the VARI counts are checked against it.
 constexpr int32_t kMaxVariableCount = 1 << 20;
 
-uint32_t CodeRead32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void CodeWrite32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -49,7 +48,7 @@ bool CodePatchFunctionChain(const DataFileView& file, const char* name, uint32_t
         if (at < 4 || operand < 0 || !file.Contains(size_t(operand), 4)) return CodeBadPosition("FUNC", name, at);
         if (!legacy) DataFile_Touch(file.data + at - 4, 2);
         uint8_t* word = file.data + operand;
-        const uint32_t distance = CodeRead32(word);
+        const uint32_t distance = DataFile_U32At(word);
         uint32_t value = uint32_t(id);
         if (!legacy && (file.data[at - 4] | file.data[at - 3] << 8) == kFunctionValueMarker) value |= kFunctionValueBits;
         CodeWrite32(word, value);
@@ -64,7 +63,7 @@ bool CodePatchVariableChain(const DataFileView& file, const char* name, uint32_t
     for (uint32_t k = 0; k < count; ++k) {
         if (at < 0 || !file.Contains(size_t(at) + 4, 4)) return CodeBadPosition("VARI", name, at);
         uint8_t* word = file.data + at + 4;
-        const uint32_t old = CodeRead32(word);
+        const uint32_t old = DataFile_U32At(word);
         // The low bits of the old operand are a signed distance.
         const int32_t distance = int32_t(old << (32 - bits)) >> (32 - bits);
         CodeWrite32(word, (old & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu));
@@ -103,7 +102,7 @@ void AttachDebugInfo(CCode* code) {
     if (!record) return;
     const size_t left = s_debug.size - size_t(record - s_debug.data);
     if (left < 8) return;
-    const uint32_t text = CodeRead32(record), words = CodeRead32(record + 4);
+    const uint32_t text = DataFile_U32At(record), words = DataFile_U32At(record + 4);
     if (text != 0 && text < s_debug.size && std::memchr(s_debug.data + text, 0, s_debug.size - text))
         code->m_source = reinterpret_cast<const char*>(s_debug.data + text);
     const size_t bytes = size_t(words / 2) * 8;
@@ -237,7 +236,7 @@ bool Game_LoadCode(const DataChunk& chunk, const DataFileView& file) {
         const size_t end = start + length;
         for (size_t pc = start; pc + 4 <= end;) {
             uint8_t* word = file.data + pc;
-            uint32_t instruction = CodeRead32(word);
+            uint32_t instruction = DataFile_U32At(word);
             if (legacy) {
                 const uint32_t op = instruction >> 24;
                 const uint32_t opcode = kLegacyOpcodes[op & 0x1F];
