@@ -19,6 +19,7 @@
 #include "DataFile_Container.h"
 #include "DataFileWriter.h"
 #include "Debug_Main.h"
+#include "EffectsManager.h"
 #include "Extension_Main.h"
 #include "Function_Instance.h"
 #include "Function_Math.h"
@@ -84,6 +85,10 @@ class RunLoop : public HeadlessHostTest {
 protected:
     void SetUp() override {
         HeadlessHostTest::SetUp();
+        // Without the program's root set the collector would take the effects' dummy instance
+        // that a game start makes: these tests free what they start themselves.
+        collecting = GC_IsEnabled();
+        GC_SetEnabled(false);
         s_host = &host;
         host.UseManualClock(1000000);
         Timing_Init();
@@ -110,6 +115,8 @@ protected:
         s_onTrace = nullptr;
         Run_FreePersistentInstances();
         Run_FreeRooms();
+        EffectsManager_Reset();
+        GC_SetEnabled(collecting);
         Room_Table().clear();
         Room_LoadOrder({}, 15);
         Display_State() = savedDisplay;
@@ -142,6 +149,7 @@ protected:
     }
 
     DisplayState savedDisplay;
+    bool collecting = false;
 };
 
 TEST_F(RunLoop, StepRunsThePhasesInTheirOrderThenDrawsAndCollects) {

@@ -343,6 +343,7 @@ TEST_F(ShellRun, ProgramAndSaveDirectories) {
     g_Switches.gameFilePath = "data.win";
     EXPECT_EQ(Win32_GetProgramDirectory(), "./");
     Win32_ResetRunState();
+    g_GameHeader = GameHeaderInfo{};  // an earlier run in this process may have named its game
 
     setenv("XDG_DATA_HOME", "/data", 1);
     setenv("XDG_CONFIG_HOME", "/config", 1);

@@ -217,6 +217,7 @@ void Win32_BuildRestartCommandLine() {
 void Win32_ResetRunState() {
     g_Switches.gameFilePath.reset();
     s_programDirectory.clear();
+    s_saveDirectory.clear();  // the next run's game names its own
     g_Win32.running = 0;
     g_Win32.quitReceived = 0;
     g_Win32.waitMode = 0;
