@@ -40,6 +40,7 @@ std::vector<std::string> Loaded() {
 
 class LanguageChunk : public ::testing::Test {
 protected:
+    void SetUp() override { Game_FreeTables(); }  // no load error left by an earlier test
     void TearDown() override { Language_Clear(); }
 };
 

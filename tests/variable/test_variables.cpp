@@ -19,6 +19,7 @@ class Variables : public ObjectWorld {
 protected:
     void SetUp() override {
         ObjectWorld::SetUp();
+        saved = Variable_Services();
         Variable_BuiltIn_Init();
         Variable_InstallServices();
         Code_Variable_Init(0);
@@ -30,11 +31,12 @@ protected:
         Variable_Global_Free();
         Variable_Global_SetCount(0);
         Code_Variable_Free();
-        Variable_Services() = VariableServices{};
+        Variable_Services() = saved;  // as the next test in this process expects them
         Variable_BuiltIn_Free();
         g_ErrorsTrapped = g_ErrorPending = false;
         ObjectWorld::TearDown();
     }
+    VariableServices saved;
     // The message of the error the call reports, "" when none is thrown.
     template <typename F>
     static std::string ErrorOf(F&& call) {
