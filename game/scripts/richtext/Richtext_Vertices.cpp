@@ -189,12 +189,13 @@ struct Walk {
         txl::VertexWriter& w = writer ? *writer : writer.emplace(vertexBuffer);
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
+        using E = VertexElementWriter;
         auto vertex = [&](const Value& x, const Value& y, const Value& nx, const Value& u, const Value& v, const Value& cy) {
-            w.position_3d(x, y, zv);
-            w.normal(nx, word, fx);
-            w.argb(writeColour);
-            w.texcoord(u, v);
-            w.float2(sc, cy);
+            w.vertex({{E::Position3D, {&x, &y, &zv}},
+                      {E::Normal, {&nx, &word, &fx}},
+                      {E::ARGB, {&writeColour}},
+                      {E::Texcoord, {&u, &v}},
+                      {E::Float2, {&sc, &cy}}});
         };
         vertex(left, top, nxL, uL, vT, cyT);
         vertex(right, bottom, nxR, uR, vB, cyB);

@@ -180,6 +180,7 @@ namespace {
     hold.generation = g_VertexBufferChanges;
     hold.formatChanges = g_VertexFormatChanges;
     hold.release = !s_writesChecked;
+    hold.vertexWriters = 0;
     Buffer_Vertex* vb = VertexBuffer_Get(hold.index);
     const bool writing = !hold.release && vb && !vb->frozen && vb->writingFormat >= 0;
     hold.vb = writing ? vb : nullptr;
@@ -207,6 +208,84 @@ template bool Vertex_WritePlainHeld<VertexElementWriter::Float2>(VertexWriteHold
 template bool Vertex_WritePlainHeld<VertexElementWriter::Float3>(VertexWriteHold&, const void*);
 template bool Vertex_WritePlainHeld<VertexElementWriter::Float4>(VertexWriteHold&, const void*);
 template bool Vertex_WritePlainHeld<VertexElementWriter::UByte4>(VertexWriteHold&, const void*);
+namespace {
+// Whether the writers are the format's elements in order, each write in order finding its
+// element free and the vertex done with the last one; with how far their bytes reach and whether
+// they lie back to back from the vertex's start.
+bool WritersFit(const VertexFormat* f, const VertexElementWriter* writers, int32_t count, uint32_t& end,
+                bool& backToBack) {
+    if (count != f->numElements) return false;
+    int32_t mask = 0;
+    uint32_t packed = 0;
+    end = 0;
+    backToBack = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const VertexFormatElement& e = f->elements[i];
+        if ((mask & e.bit) || !Vertex_Fits(writers[i], e)) return false;
+        mask |= e.bit;
+        if (mask == f->elementBits && i + 1 < count) return false;
+        const uint32_t bytes = uint32_t(VertexElementWriter_Bytes(writers[i]));
+        backToBack = backToBack && uint32_t(e.offset) == packed;
+        packed += bytes;
+        end = std::max(end, uint32_t(e.offset) + bytes);
+    }
+    return mask == f->elementBits;
+}
+
+// The list's writers in order, how many; -1 for a number that is no list.
+int32_t WritersOf(uint64_t list, VertexElementWriter (&writers)[kVertexWritersMost]) {
+    int32_t count = 0;
+    for (; list > kVertexWritersNone && count < kVertexWritersMost; list >>= 4) {
+        const uint64_t w = list & 15;
+        if (w > uint64_t(VertexElementWriter::UByte4)) return -1;
+        writers[count++] = VertexElementWriter(w);
+    }
+    if (list != kVertexWritersNone) return -1;
+    std::reverse(writers, writers + count);
+    return count;
+}
+
+// The writers' bytes, back to back in `laidOut`, at their elements' offsets.
+void CopySpread(uint8_t* out, const VertexFormat* f, uint64_t list, const uint8_t* laidOut) {
+    VertexElementWriter writers[kVertexWritersMost];
+    const int32_t count = WritersOf(list, writers);
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t bytes = size_t(VertexElementWriter_Bytes(writers[i]));
+        std::memcpy(out + f->elements[i].offset, laidOut, bytes);
+        laidOut += bytes;
+    }
+}
+}  // namespace
+
+bool Vertex_WritePlainVertex(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut) {
+    // No writer writes no vertex (and 0 is no list: the hold's mark for none known).
+    if (writers <= kVertexWritersNone) return false;
+    if (hold.generation != g_VertexBufferChanges || hold.formatChanges != g_VertexFormatChanges) LookUp(hold);
+    const VertexFormat* f = hold.format;
+    if (!f) return false;
+    Buffer_Vertex* vb = hold.vb;
+    if (vb->writtenMask != 0 || vb->orderedMask != 0 || vb->orderedCount != 0) return false;
+    // The format does not change while held: the list found to fit it once fits it again.
+    if (writers != hold.vertexWriters) {
+        VertexElementWriter list[kVertexWritersMost];
+        const int32_t count = WritersOf(writers, list);
+        if (count < 0 || !WritersFit(f, list, count, hold.vertexEnd, hold.vertexBackToBack)) {
+            hold.vertexWriters = 0;
+            return false;
+        }
+        hold.vertexWriters = writers;
+    }
+    if (!vb->EnsureRoom(uint32_t(f->stride)) || uint64_t(vb->used) + hold.vertexEnd > vb->capacity) return false;
+    uint8_t* out = vb->data + vb->used;
+    if (hold.vertexBackToBack)
+        std::memcpy(out, laidOut, hold.vertexEnd);
+    else
+        CopySpread(out, f, writers, laidOut);
+    ++vb->vertexCount;
+    vb->used += uint32_t(f->stride);
+    return true;
+}
+
 bool Vertex_WritesChecked() { return s_writesChecked; }
 void Vertex_SetWritesChecked(bool on) {
     s_writesChecked = on;
