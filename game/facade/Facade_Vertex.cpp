@@ -74,10 +74,11 @@ template <W w, size_t n>
 [[gnu::always_inline]] inline bool LayOut(const Value* const* values, uint8_t* out) {
     constexpr bool floats = w != W::Colour && w != W::ARGB && w != W::UByte4;
     if constexpr (floats) {
-        // Plain numbers, the common case, with one test each.
-        bool numbers = true;
-        for (size_t i = 0; i < n; ++i) numbers = numbers && RValue_Kind(values[i]->Raw()) == KIND_NUMBER;
-        if (numbers) {
+        // Plain numbers, the common case, with one test for all.
+        static_assert(KIND_NUMBER == 0);
+        uint32_t kinds = 0;
+        for (size_t i = 0; i < n; ++i) kinds |= RValue_Kind(values[i]->Raw());
+        if (kinds == KIND_NUMBER) {
             for (size_t i = 0; i < n; ++i) {
                 const float f = static_cast<float>(values[i]->Raw()->real);
                 std::memcpy(out + 4 * i, &f, 4);

@@ -50,14 +50,27 @@ bool Buffer_Vertex::Resize(uint32_t bytes) {
     if (!block) return false;
     if (bytes > capacity) std::memset(block + capacity, 0, bytes - capacity);
     data = block;
-    capacity = bytes;
+    capacity = allocated = bytes;
     used = std::min(used, capacity);
     return true;
 }
 
 bool Buffer_Vertex::Grow(uint32_t stride) {
     const uint64_t grown = uint64_t(capacity) + capacity / 2 + stride;
-    return grown <= kMaxVertexBytes && Resize(static_cast<uint32_t>(grown));
+    if (grown > kMaxVertexBytes) return false;
+    if (!data || grown > allocated) {
+        // Only the bytes below capacity are kept: the rest of the old block is never read.
+        const uint64_t room = std::min<uint64_t>(2 * grown, kMaxVertexBytes);
+        auto* block = static_cast<uint8_t*>(std::malloc(size_t(room)));
+        if (!block) return Resize(static_cast<uint32_t>(grown));
+        if (data) std::memcpy(block, data, capacity);
+        std::free(data);
+        data = block;
+        allocated = static_cast<uint32_t>(room);
+    }
+    std::memset(data + capacity, 0, size_t(grown - capacity));
+    capacity = static_cast<uint32_t>(grown);
+    return true;
 }
 
 void Buffer_Vertex::StopWriting(const VertexFormat* content) {
@@ -245,8 +258,20 @@ int32_t WritersOf(uint64_t list, VertexElementWriter (&writers)[kVertexWritersMo
     return count;
 }
 
+// Takes the list into the hold when it fits the held format; out of line, once for each list.
+[[gnu::noinline]] bool KeepWriters(VertexWriteHold& hold, uint64_t writers) {
+    VertexElementWriter list[kVertexWritersMost];
+    const int32_t count = WritersOf(writers, list);
+    if (count < 0 || !WritersFit(hold.format, list, count, hold.vertexEnd, hold.vertexBackToBack)) {
+        hold.vertexWriters = 0;
+        return false;
+    }
+    hold.vertexWriters = writers;
+    return true;
+}
+
 // The writers' bytes, back to back in `laidOut`, at their elements' offsets.
-void CopySpread(uint8_t* out, const VertexFormat* f, uint64_t list, const uint8_t* laidOut) {
+[[gnu::noinline]] void CopySpread(uint8_t* out, const VertexFormat* f, uint64_t list, const uint8_t* laidOut) {
     VertexElementWriter writers[kVertexWritersMost];
     const int32_t count = WritersOf(list, writers);
     for (int32_t i = 0; i < count; ++i) {
@@ -266,15 +291,7 @@ bool Vertex_WritePlainVertex(VertexWriteHold& hold, uint64_t writers, const uint
     Buffer_Vertex* vb = hold.vb;
     if (vb->writtenMask != 0 || vb->orderedMask != 0 || vb->orderedCount != 0) return false;
     // The format does not change while held: the list found to fit it once fits it again.
-    if (writers != hold.vertexWriters) {
-        VertexElementWriter list[kVertexWritersMost];
-        const int32_t count = WritersOf(writers, list);
-        if (count < 0 || !WritersFit(f, list, count, hold.vertexEnd, hold.vertexBackToBack)) {
-            hold.vertexWriters = 0;
-            return false;
-        }
-        hold.vertexWriters = writers;
-    }
+    if (writers != hold.vertexWriters && !KeepWriters(hold, writers)) return false;
     if (!vb->EnsureRoom(uint32_t(f->stride)) || uint64_t(vb->used) + hold.vertexEnd > vb->capacity) return false;
     uint8_t* out = vb->data + vb->used;
     if (hold.vertexBackToBack)
