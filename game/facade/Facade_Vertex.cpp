@@ -1,5 +1,6 @@
 #include "Facade_Vertex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -141,23 +142,47 @@ template <class F>
     return false;
 }
 
-// The vertex's bytes laid out element after element, handed to the runtime's whole-vertex write.
-// False when an element is not laid out (a value of another kind) or the runtime declines.
-[[gnu::always_inline]] inline bool WriteWhole(VertexWriteHold& hold, const VertexElement* elements, size_t count) {
-    if (count > size_t(kVertexWritersMost)) return false;
-    uint8_t laidOut[kVertexWritersMost * 16];
+// Lays out one element's bytes at `at`, moving it past them; false when a value is not of a
+// quiet kind (or the writer is none of the list).
+[[gnu::always_inline]] inline bool LayOutElement(const VertexElement& e, uint8_t*& at) {
+    return WithWriter(e.writer, [&](auto w, auto n) {
+        if (!LayOut<decltype(w)::value, decltype(n)::value>(e.values, at)) return false;
+        at += VertexElementWriter_Bytes(decltype(w)::value);
+        return true;
+    });
+}
+
+// Lays out one vertex's elements, whose writers are those of `writers`; false as above or when a
+// writer differs.
+bool LayOutVertex(const VertexElement* vertex, const VertexElement* writers, size_t perVertex, uint8_t*& at) {
+    for (size_t i = 0; i < perVertex; ++i)
+        if (vertex[i].writer != writers[i].writer || !LayOutElement(vertex[i], at)) return false;
+    return true;
+}
+
+// Whole vertices of `perVertex` elements from the start of the list, laid out a batch at a time
+// and handed to the runtime's whole-vertex write, up to the first vertex with a value of another
+// kind or other writers than the first's, or one the runtime declines: how many elements were
+// written.
+size_t WriteWhole(VertexWriteHold& hold, const VertexElement* elements, size_t count, size_t perVertex) {
+    constexpr size_t kBatch = 64;  // elements
+    if (perVertex == 0 || perVertex > size_t(kVertexWritersMost)) return 0;
     uint64_t writers = kVertexWritersNone;
-    uint8_t* at = laidOut;
-    for (const VertexElement& e : std::span(elements, count)) {
-        const bool ok = WithWriter(e.writer, [&](auto w, auto n) {
-            if (!LayOut<decltype(w)::value, decltype(n)::value>(e.values, at)) return false;
-            at += VertexElementWriter_Bytes(decltype(w)::value);
-            return true;
-        });
-        if (!ok) return false;
-        writers = VertexWriters_Add(writers, e.writer);
+    for (size_t i = 0; i < perVertex && i < count; ++i) writers = VertexWriters_Add(writers, elements[i].writer);
+    const size_t perBatch = kBatch / perVertex;
+    uint8_t laidOut[kBatch * 16];
+    size_t done = 0;
+    while (count - done >= perVertex) {
+        const VertexElement* first = elements + done;
+        const size_t vertices = std::min(perBatch, (count - done) / perVertex);
+        uint8_t* at = laidOut;
+        size_t ready = 0;  // vertices laid out
+        while (ready < vertices && LayOutVertex(first + ready * perVertex, elements, perVertex, at)) ++ready;
+        const int32_t written = ready ? Vertex_WritePlainVertices(hold, writers, laidOut, int32_t(ready)) : 0;
+        done += size_t(written) * perVertex;
+        if (size_t(written) < vertices) break;
     }
-    return Vertex_WritePlainVertex(hold, writers, laidOut);
+    return done;
 }
 
 }  // namespace
@@ -195,10 +220,15 @@ void VertexWriter::float3(const Value& f1, const Value& f2, const Value& f3) {
 void VertexWriter::float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4) {
     Write<W::Float4>(m_isBuffer, m_hold, m_buffer, {&f1, &f2, &f3, &f4});
 }
-void VertexWriter::vertex(std::initializer_list<VertexElement> elements) { vertex(elements.begin(), elements.size()); }
-void VertexWriter::vertex(const VertexElement* elements, size_t count) {
-    if (m_isBuffer && vertex_writing::WriteWhole(m_hold, elements, count)) return;
-    for (const VertexElement& e : std::span(elements, count))
+void VertexWriter::vertex(std::initializer_list<VertexElement> elements) {
+    vertices(elements.size(), elements.begin(), elements.size());
+}
+void VertexWriter::vertices(size_t perVertex, std::initializer_list<VertexElement> elements) {
+    vertices(perVertex, elements.begin(), elements.size());
+}
+void VertexWriter::vertices(size_t perVertex, const VertexElement* elements, size_t count) {
+    const size_t whole = m_isBuffer ? vertex_writing::WriteWhole(m_hold, elements, count, perVertex) : 0;
+    for (const VertexElement& e : std::span(elements + whole, count - whole))
         vertex_writing::WithWriter(e.writer, [&](auto w, auto n) {
             vertex_writing::WriteValues<decltype(w)::value, decltype(n)::value>(m_isBuffer, m_hold, m_buffer, e.values);
             return true;

@@ -12,7 +12,8 @@
 //     using E = VertexElementWriter;
 //     w.vertex({{E::Position3D, {&x, &y, &z}}, {E::ARGB, {&colour}}, {E::Texcoord, {&u, &v}}});
 //
-// which is the element writes one after another, the format checked once for all of them.
+// which is the element writes one after another, the format checked once for all of them; and
+// several vertices of the same elements in one call: `w.vertices(3, {...})`, three elements each.
 // The writer keeps the buffer value it was made with, and the buffer and its format while
 // nothing that could change them happens.
 #pragma once
@@ -48,7 +49,9 @@ public:
     void float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4);
     void ubyte4(const Value& b1, const Value& b2, const Value& b3, const Value& b4);
     void vertex(std::initializer_list<VertexElement> elements);
-    void vertex(const VertexElement* elements, size_t count);
+    // Whole vertices one after another, `perVertex` elements each.
+    void vertices(size_t perVertex, std::initializer_list<VertexElement> elements);
+    void vertices(size_t perVertex, const VertexElement* elements, size_t count);
 
 private:
     Value m_buffer;

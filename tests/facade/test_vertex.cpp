@@ -100,7 +100,7 @@ void WriteVertexThroughWriter(txl::VertexWriter& w, const std::vector<Write>& wr
         for (size_t k = 0; k < values[i - first].size(); ++k) e.values[k] = &values[i - first][k];
         elements.push_back(e);
     }
-    w.vertex(elements.data(), elements.size());
+    w.vertices(elements.size(), elements.data(), elements.size());
 }
 
 // The writes' groups: [start, end) of each.
@@ -427,14 +427,14 @@ TEST(FacadeVertexWriter, AWholeVertexIsTakenOnlyInOrderFromItsStart) {
         const uint32_t used = b->used;
         VertexWriteHold hold(index);
         // The second time the list is known.
-        for (int time = 0; time < 2; ++time) EXPECT_EQ(Vertex_WritePlainVertex(hold, c.writers, laidOut), c.taken);
+        for (int time = 0; time < 2; ++time) EXPECT_EQ(Vertex_WritePlainVertices(hold, c.writers, laidOut, 1), int32_t(c.taken));
         if (c.taken) {
             EXPECT_EQ(b->vertexCount, 2);
             EXPECT_EQ(b->used, 40u);
             EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + 20), std::vector<uint8_t>(laidOut, laidOut + 20));
             EXPECT_EQ(std::vector<uint8_t>(b->data + 20, b->data + 40), std::vector<uint8_t>(laidOut, laidOut + 20));
             // Another list in the same hold is checked afresh.
-            EXPECT_FALSE(Vertex_WritePlainVertex(hold, list({W::Texcoord, W::Colour, W::Position}), laidOut));
+            EXPECT_EQ(Vertex_WritePlainVertices(hold, list({W::Texcoord, W::Colour, W::Position}), laidOut, 1), 0);
         } else {
             EXPECT_EQ(b->used, used);
             EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + b->capacity), before);

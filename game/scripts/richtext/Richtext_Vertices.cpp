@@ -189,20 +189,20 @@ struct Walk {
         txl::VertexWriter& w = writer ? *writer : writer.emplace(vertexBuffer);
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
+        // The six corners, five elements each, in one write.
         using E = VertexElementWriter;
-        auto vertex = [&](const Value& x, const Value& y, const Value& nx, const Value& u, const Value& v, const Value& cy) {
-            w.vertex({{E::Position3D, {&x, &y, &zv}},
-                      {E::Normal, {&nx, &word, &fx}},
-                      {E::ARGB, {&writeColour}},
-                      {E::Texcoord, {&u, &v}},
-                      {E::Float2, {&sc, &cy}}});
-        };
-        vertex(left, top, nxL, uL, vT, cyT);
-        vertex(right, bottom, nxR, uR, vB, cyB);
-        vertex(left, bottom, nxL, uL, vB, cyB);
-        vertex(right, bottom, nxR, uR, vB, cyB);
-        vertex(left, top, nxL, uL, vT, cyT);
-        vertex(right, top, nxR, uR, vT, cyT);
+        w.vertices(5, {{E::Position3D, {&left, &top, &zv}},     {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uL, &vT}},               {E::Float2, {&sc, &cyT}},
+                       {E::Position3D, {&right, &bottom, &zv}}, {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uR, &vB}},               {E::Float2, {&sc, &cyB}},
+                       {E::Position3D, {&left, &bottom, &zv}},  {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uL, &vB}},               {E::Float2, {&sc, &cyB}},
+                       {E::Position3D, {&right, &bottom, &zv}}, {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uR, &vB}},               {E::Float2, {&sc, &cyB}},
+                       {E::Position3D, {&left, &top, &zv}},     {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uL, &vT}},               {E::Float2, {&sc, &cyT}},
+                       {E::Position3D, {&right, &top, &zv}},    {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uR, &vT}},               {E::Float2, {&sc, &cyT}}});
     }
 
     void Glyph(int k) {

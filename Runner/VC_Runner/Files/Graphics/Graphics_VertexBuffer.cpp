@@ -225,11 +225,11 @@ namespace {
 // Whether the writers are the format's elements in order, each write in order finding its
 // element free and the vertex done with the last one; with how far their bytes reach and whether
 // they lie back to back from the vertex's start.
-bool WritersFit(const VertexFormat* f, const VertexElementWriter* writers, int32_t count, uint32_t& end,
-                bool& backToBack) {
+bool WritersFit(const VertexFormat* f, const VertexElementWriter* writers, int32_t count, uint32_t& packed,
+                uint32_t& end, bool& backToBack) {
     if (count != f->numElements) return false;
     int32_t mask = 0;
-    uint32_t packed = 0;
+    packed = 0;
     end = 0;
     backToBack = true;
     for (int32_t i = 0; i < count; ++i) {
@@ -262,7 +262,8 @@ int32_t WritersOf(uint64_t list, VertexElementWriter (&writers)[kVertexWritersMo
 [[gnu::noinline]] bool KeepWriters(VertexWriteHold& hold, uint64_t writers) {
     VertexElementWriter list[kVertexWritersMost];
     const int32_t count = WritersOf(writers, list);
-    if (count < 0 || !WritersFit(hold.format, list, count, hold.vertexEnd, hold.vertexBackToBack)) {
+    if (count < 0 ||
+        !WritersFit(hold.format, list, count, hold.vertexBytes, hold.vertexEnd, hold.vertexBackToBack)) {
         hold.vertexWriters = 0;
         return false;
     }
@@ -282,25 +283,29 @@ int32_t WritersOf(uint64_t list, VertexElementWriter (&writers)[kVertexWritersMo
 }
 }  // namespace
 
-bool Vertex_WritePlainVertex(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut) {
+int32_t Vertex_WritePlainVertices(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut, int32_t vertices) {
     // No writer writes no vertex (and 0 is no list: the hold's mark for none known).
-    if (writers <= kVertexWritersNone) return false;
+    if (writers <= kVertexWritersNone) return 0;
     if (hold.generation != g_VertexBufferChanges || hold.formatChanges != g_VertexFormatChanges) LookUp(hold);
     const VertexFormat* f = hold.format;
-    if (!f) return false;
+    if (!f) return 0;
     Buffer_Vertex* vb = hold.vb;
-    if (vb->writtenMask != 0 || vb->orderedMask != 0 || vb->orderedCount != 0) return false;
+    if (vb->writtenMask != 0 || vb->orderedMask != 0 || vb->orderedCount != 0) return 0;
     // The format does not change while held: the list found to fit it once fits it again.
-    if (writers != hold.vertexWriters && !KeepWriters(hold, writers)) return false;
-    if (!vb->EnsureRoom(uint32_t(f->stride)) || uint64_t(vb->used) + hold.vertexEnd > vb->capacity) return false;
-    uint8_t* out = vb->data + vb->used;
-    if (hold.vertexBackToBack)
-        std::memcpy(out, laidOut, hold.vertexEnd);
-    else
-        CopySpread(out, f, writers, laidOut);
-    ++vb->vertexCount;
-    vb->used += uint32_t(f->stride);
-    return true;
+    if (writers != hold.vertexWriters && !KeepWriters(hold, writers)) return 0;
+    const uint32_t stride = uint32_t(f->stride);
+    for (int32_t i = 0; i < vertices; ++i, laidOut += hold.vertexBytes) {
+        // Each vertex grows the buffer as its first element's write would.
+        if (!vb->EnsureRoom(stride) || uint64_t(vb->used) + hold.vertexEnd > vb->capacity) return i;
+        uint8_t* out = vb->data + vb->used;
+        if (hold.vertexBackToBack)
+            std::memcpy(out, laidOut, hold.vertexBytes);
+        else
+            CopySpread(out, f, writers, laidOut);
+        ++vb->vertexCount;
+        vb->used += stride;
+    }
+    return vertices;
 }
 
 bool Vertex_WritesChecked() { return s_writesChecked; }

@@ -135,10 +135,11 @@ struct VertexWriteHold {
     Buffer_Vertex* vb = nullptr;    // null unless being written with the checked writers
     const VertexFormat* format = nullptr;
     bool release = false;           // the release writers were on
-    // The last list of writers a whole vertex was written with, found to be the format's
-    // elements in order (see Vertex_WritePlainVertex; 0: none since the look-up), and how far
-    // into the vertex its bytes reach.
+    // The last list of writers whole vertices were written with, found to be the format's
+    // elements in order (see Vertex_WritePlainVertices; 0: none since the look-up), how many
+    // bytes they lay out and how far into the vertex their bytes reach.
     uint64_t vertexWriters = 0;
+    uint32_t vertexBytes = 0;
     uint32_t vertexEnd = 0;
     bool vertexBackToBack = false;  // whether they lie at the offsets they are laid out at
 };
@@ -160,13 +161,14 @@ template <VertexElementWriter writer>
 constexpr uint64_t kVertexWritersNone = 1;
 constexpr int32_t kVertexWritersMost = 15;
 constexpr uint64_t VertexWriters_Add(uint64_t writers, VertexElementWriter w) { return writers << 4 | uint64_t(w); }
-// A whole vertex's plain write: the writers' bytes laid out back to back in `laidOut`, written
-// as the plain writes of those elements one after another would write them, the format checked
-// once for the list (and not again while the hold keeps it). Only for a buffer being written
-// with the checked writers, at the start of a vertex, whose format's elements are the writers'
-// in order: false, with nothing written, in any other case (the caller then writes element by
-// element).
-bool Vertex_WritePlainVertex(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut);
+// Whole vertices' plain writes: for each vertex, the writers' bytes laid out back to back in
+// `laidOut` (one vertex after another), written as the plain writes of those elements one after
+// another would write them, the format checked once for the list (and not again while the hold
+// keeps it). Only for a buffer being written with the checked writers, at the start of a vertex,
+// whose format's elements are the writers' in order: in any other case nothing is written. How
+// many vertices were written (fewer when the buffer cannot grow): the caller writes the rest
+// element by element.
+int32_t Vertex_WritePlainVertices(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut, int32_t vertices);
 // Which writers the element built-ins are: the checked ones (the default) or the release ones.
 bool Vertex_WritesChecked();
 void Vertex_SetWritesChecked(bool on);
