@@ -44,12 +44,13 @@ struct Scenario {
     Start start = Start::Begun;
     bool checked = true;
     std::vector<std::pair<size_t, Change>> changes = {};  // made before the write of that index
+    uint32_t size = 0;  // of the buffer made with vertex_create_buffer_ext; 0: vertex_create_buffer
 };
 
 // How the writes are made: one at a time, or a vertex's worth (as many as the format has
-// elements) at once through the writer's whole-vertex write, counted from the first write or
-// from the second (so that each group starts inside a vertex). A group never spans a change.
-enum class Grouping { None, Vertices, VerticesFromSecond };
+// elements) or two at once through the writer's whole-vertex write, counted from the first write
+// or from the second (so that each group starts inside a vertex). A group never spans a change.
+enum class Grouping { None, Vertices, VerticesFromSecond, TwoVertices, TwoVerticesFromSecond };
 
 struct Outcome {
     std::vector<std::string> reports;  // per write or group: the error, then what the console got
@@ -87,8 +88,9 @@ void WriteThroughWriter(txl::VertexWriter& w, const Write& write) {
     }
 }
 
-// The writes from `first`, to `end`, as one whole vertex.
-void WriteVertexThroughWriter(txl::VertexWriter& w, const std::vector<Write>& writes, size_t first, size_t end) {
+// The writes from `first`, to `end`, as whole vertices of `perVertex` elements.
+void WriteVerticesThroughWriter(txl::VertexWriter& w, const std::vector<Write>& writes, size_t first, size_t end,
+                                size_t perVertex) {
     std::vector<std::vector<txl::Value>> values;
     for (size_t i = first; i < end; ++i) {
         values.emplace_back();
@@ -100,12 +102,15 @@ void WriteVertexThroughWriter(txl::VertexWriter& w, const std::vector<Write>& wr
         for (size_t k = 0; k < values[i - first].size(); ++k) e.values[k] = &values[i - first][k];
         elements.push_back(e);
     }
-    w.vertices(elements.size(), elements.data(), elements.size());
+    w.vertices(perVertex, elements.data(), elements.size());
 }
 
 // The writes' groups: [start, end) of each.
 std::vector<std::pair<size_t, size_t>> Groups(const Scenario& s, Grouping grouping) {
-    const size_t n = s.writes.size(), size = grouping == Grouping::None ? 1 : s.format.size();
+    const size_t n = s.writes.size();
+    const size_t size = grouping == Grouping::None                                                          ? 1
+                        : grouping == Grouping::Vertices || grouping == Grouping::VerticesFromSecond ? s.format.size()
+                                                                                                     : 2 * s.format.size();
     const auto changedInside = [&](size_t first, size_t end) {
         for (const auto& [at, change] : s.changes)
             if (at > first && at < end) return true;
@@ -113,7 +118,8 @@ std::vector<std::pair<size_t, size_t>> Groups(const Scenario& s, Grouping groupi
     };
     std::vector<std::pair<size_t, size_t>> groups;
     size_t i = 0;
-    if (grouping == Grouping::VerticesFromSecond && n > 0) groups.push_back({i, i + 1}), ++i;
+    const bool fromSecond = grouping == Grouping::VerticesFromSecond || grouping == Grouping::TwoVerticesFromSecond;
+    if (fromSecond && n > 0) groups.push_back({i, i + 1}), ++i;
     while (i < n) {
         const size_t end = std::min(n, i + size);
         if (changedInside(i, end)) {
@@ -168,7 +174,7 @@ Outcome RunScenario(const Scenario& s, bool writer, Grouping grouping = Grouping
     Outcome out;
     VertexTables_SetUp();
     Val format = MakeFormat(s.format);
-    Val vb = Call("vertex_create_buffer");
+    Val vb = s.size ? Call("vertex_create_buffer_ext", {Num(s.size)}) : Call("vertex_create_buffer");
     const int32_t index = int32_t(vb.v.i64 & 0xFFFFFFFF);
     if (s.start != Start::NotBegun) Call("vertex_begin", {vb, format});
     if (s.start == Start::Frozen) {
@@ -185,7 +191,7 @@ Outcome RunScenario(const Scenario& s, bool writer, Grouping grouping = Grouping
             std::string report = ReportOf([&] {
                 for (const auto& [at, change] : s.changes)
                     if (at == first) Make(change, vb, format);
-                if (writer && end - first > 1) return WriteVertexThroughWriter(w, s.writes, first, end);
+                if (writer && end - first > 1) return WriteVerticesThroughWriter(w, s.writes, first, end, s.format.size());
                 for (size_t i = first; i < end; ++i) {
                     const Write& write = s.writes[i];
                     if (writer) {
@@ -255,6 +261,10 @@ std::vector<Scenario> Scenarios() {
                  Start::Begun, false});
     s.push_back({"an element twice", kPosColourTex,
                  Concat({{{Position, {Num(1), Num(2)}}, {Position, {Num(3), Num(4)}}}, whole})});
+    // A buffer that grows while whole vertices are written.
+    std::vector<Write> many;
+    for (int i = 0; i < 40; ++i) many = Concat({many, whole});
+    s.push_back({"a small buffer grown", kPosColourTex, many, Start::Begun, true, {}, 256});
     // Grouped from the second write, a whole vertex in order, written over an element taken.
     s.push_back({"an element, then whole vertices", kPosColourTex,
                  Concat({{{Position, {Num(7), Num(8)}}}, whole, whole})});
@@ -308,7 +318,9 @@ TEST(FacadeVertexWriter, WritesWhatTheBuiltinsWriteAndReportsWhatTheyReport) {
     const std::pair<Grouping, const char*> groupings[] = {
         {Grouping::None, "element by element"},
         {Grouping::Vertices, "whole vertices"},
-        {Grouping::VerticesFromSecond, "whole vertices from the second write"}};
+        {Grouping::VerticesFromSecond, "whole vertices from the second write"},
+        {Grouping::TwoVertices, "two whole vertices at a time"},
+        {Grouping::TwoVerticesFromSecond, "two whole vertices at a time from the second write"}};
     for (const auto& [grouping, how] : groupings) {
         SCOPED_TRACE(how);
         for (const Scenario& s : Scenarios()) {
