@@ -45,6 +45,7 @@ struct Walk {
     // Per page.
     Value page, charEvents, lineEvents, regionArray, vertexBuffer, lastTexture;
     std::optional<txl::VertexWriter> writer;  // into vertexBuffer
+    txl::VertexWriter* out = nullptr;          // the writer while there is one (this code is not optimised)
     int glyphStart = 0;
     double z = 0;
 
@@ -178,7 +179,7 @@ struct Walk {
             vertexBuffer = Call(Obj(page)[v::__get_vertex_buffer], Obj(page),
                                 {texture, Cell(glyphs, k, GLYPH_MSDF_PXRANGE), Cell(glyphs, k, GLYPH_MSDF_THICKNESS_OFFSET),
                                  Cell(glyphs, k, GLYPH_BILINEAR), model});
-            writer.emplace(vertexBuffer);
+            out = &writer.emplace(vertexBuffer);
         }
         if (bezier) {
             const double my = T + hh;
@@ -186,7 +187,8 @@ struct Walk {
             T = B = my;
         }
         // Each number once per quad: its six vertices share them.
-        txl::VertexWriter& w = writer ? *writer : writer.emplace(vertexBuffer);
+        if (!out) out = &writer.emplace(vertexBuffer);
+        txl::VertexWriter& w = *out;
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
         // The six corners, five elements each, in one write.
@@ -299,6 +301,7 @@ TXL_SCRIPT(__zuduraze_gen_9_write_vbuffs) {
         w.regionArray = page[v::__region_array];
         w.vertexBuffer = Value();
         w.writer.reset();
+        w.out = nullptr;
         w.lastTexture = Value();
         w.z = 0;
         w.glyphStart = k = Value(page[v::__glyph_start]).Int();
