@@ -50,27 +50,14 @@ bool Buffer_Vertex::Resize(uint32_t bytes) {
     if (!block) return false;
     if (bytes > capacity) std::memset(block + capacity, 0, bytes - capacity);
     data = block;
-    capacity = allocated = bytes;
+    capacity = bytes;
     used = std::min(used, capacity);
     return true;
 }
 
 bool Buffer_Vertex::Grow(uint32_t stride) {
     const uint64_t grown = uint64_t(capacity) + capacity / 2 + stride;
-    if (grown > kMaxVertexBytes) return false;
-    if (!data || grown > allocated) {
-        // Only the bytes below capacity are kept: the rest of the old block is never read.
-        const uint64_t room = std::min<uint64_t>(2 * grown, kMaxVertexBytes);
-        auto* block = static_cast<uint8_t*>(std::malloc(size_t(room)));
-        if (!block) return Resize(static_cast<uint32_t>(grown));
-        if (data) std::memcpy(block, data, capacity);
-        std::free(data);
-        data = block;
-        allocated = static_cast<uint32_t>(room);
-    }
-    std::memset(data + capacity, 0, size_t(grown - capacity));
-    capacity = static_cast<uint32_t>(grown);
-    return true;
+    return grown <= kMaxVertexBytes && Resize(static_cast<uint32_t>(grown));
 }
 
 void Buffer_Vertex::StopWriting(const VertexFormat* content) {

@@ -14,8 +14,7 @@ class IBuffer;
 
 struct Buffer_Vertex {
     uint8_t* data = nullptr;  // zero-filled when allocated; null once frozen
-    uint32_t capacity = 0;    // bytes scripts see allocated, all zero-filled when they came
-    uint32_t allocated = 0;   // bytes of the block: capacity or more, the rest room to grow into
+    uint32_t capacity = 0;    // bytes allocated
     uint32_t used = 0;        // bytes holding vertices
     int32_t elementIndex = 0;       // next element of the current vertex (release writers)
     int32_t elementsPerVertex = 0;  // of the format being written
@@ -36,8 +35,7 @@ struct Buffer_Vertex {
     ~Buffer_Vertex();
     // Reallocates to exactly that many bytes (contents kept, the rest zero); false when it cannot.
     bool Resize(uint32_t bytes);
-    // Room for one more whole vertex: capacity + capacity / 2 + stride when it is missing. The
-    // block then moved is made twice that, so that the next growth or two need not move it.
+    // Room for one more whole vertex: capacity + capacity / 2 + stride when it is missing.
     [[gnu::always_inline]] bool EnsureRoom(uint32_t stride) {
         return (data && uint64_t(capacity) >= uint64_t(used) + stride) || Grow(stride);
     }
