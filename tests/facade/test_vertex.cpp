@@ -261,10 +261,10 @@ std::vector<Scenario> Scenarios() {
                  Start::Begun, false});
     s.push_back({"an element twice", kPosColourTex,
                  Concat({{{Position, {Num(1), Num(2)}}, {Position, {Num(3), Num(4)}}}, whole})});
-    // A buffer that grows while whole vertices are written.
+    // A buffer that grows while whole vertices are written, inside a batch of two (13.5 vertices fit).
     std::vector<Write> many;
     for (int i = 0; i < 40; ++i) many = Concat({many, whole});
-    s.push_back({"a small buffer grown", kPosColourTex, many, Start::Begun, true, {}, 256});
+    s.push_back({"a small buffer grown", kPosColourTex, many, Start::Begun, true, {}, 270});
     // Grouped from the second write, a whole vertex in order, written over an element taken.
     s.push_back({"an element, then whole vertices", kPosColourTex,
                  Concat({{{Position, {Num(7), Num(8)}}}, whole, whole})});

@@ -281,16 +281,25 @@ int32_t Vertex_WritePlainVertices(VertexWriteHold& hold, uint64_t writers, const
     // The format does not change while held: the list found to fit it once fits it again.
     if (writers != hold.vertexWriters && !KeepWriters(hold, writers)) return 0;
     const uint32_t stride = uint32_t(f->stride);
-    for (int32_t i = 0; i < vertices; ++i, laidOut += hold.vertexBytes) {
+    // Laid out as the buffer holds them, the vertices that fit without growing are one copy.
+    const bool asHeld = hold.vertexBackToBack && hold.vertexBytes == stride;
+    for (int32_t i = 0; i < vertices;) {
         // Each vertex grows the buffer as its first element's write would.
         if (!vb->EnsureRoom(stride) || uint64_t(vb->used) + hold.vertexEnd > vb->capacity) return i;
         uint8_t* out = vb->data + vb->used;
-        if (hold.vertexBackToBack)
+        uint32_t run = 1;
+        if (asHeld) {
+            run = std::min(uint32_t(vertices - i), (vb->capacity - vb->used) / stride);
+            std::memcpy(out, laidOut, size_t(run) * stride);
+        } else if (hold.vertexBackToBack) {
             std::memcpy(out, laidOut, hold.vertexBytes);
-        else
+        } else {
             CopySpread(out, f, writers, laidOut);
-        ++vb->vertexCount;
-        vb->used += stride;
+        }
+        vb->vertexCount += int32_t(run);
+        vb->used += run * stride;
+        laidOut += size_t(run) * hold.vertexBytes;
+        i += int32_t(run);
     }
     return vertices;
 }
