@@ -7,6 +7,13 @@
 // written into a buffer being filled in its format's order are stored in place; anything else
 // (another kind of value, a write out of order, a buffer missing, frozen or not begun, an element
 // the format does not hold) is the built-in's own call, with its warnings and errors.
+// A whole vertex can be written in one call, its elements in order, each with its values:
+//
+//     using E = VertexElementWriter;
+//     w.vertex({{E::Position3D, {&x, &y, &z}}, {E::ARGB, {&colour}}, {E::Texcoord, {&u, &v}}});
+//
+// which is the element writes one after another, the format checked once for all of them; and
+// several vertices of the same elements in one call: `w.vertices(3, {...})`, three elements each.
 // The writer keeps the buffer value it was made with, and the buffer and its format while
 // nothing that could change them happens.
 #pragma once
@@ -14,9 +21,17 @@
 #include "Facade_Value.h"
 #include "Graphics_VertexBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace txl {
+
+// One element of a whole vertex: its writer and as many values as the writer takes.
+struct VertexElement {
+    VertexElementWriter writer;
+    const Value* values[4];
+};
 
 class VertexWriter {
 public:
@@ -33,6 +48,10 @@ public:
     void float3(const Value& f1, const Value& f2, const Value& f3);
     void float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4);
     void ubyte4(const Value& b1, const Value& b2, const Value& b3, const Value& b4);
+    void vertex(std::initializer_list<VertexElement> elements);
+    // Whole vertices one after another, `perVertex` elements each.
+    void vertices(size_t perVertex, std::initializer_list<VertexElement> elements);
+    void vertices(size_t perVertex, const VertexElement* elements, size_t count);
 
 private:
     Value m_buffer;

@@ -2,6 +2,7 @@
 // errors whichever way the elements are written, in order or not, checked or released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,10 +44,16 @@ struct Scenario {
     Start start = Start::Begun;
     bool checked = true;
     std::vector<std::pair<size_t, Change>> changes = {};  // made before the write of that index
+    uint32_t size = 0;  // of the buffer made with vertex_create_buffer_ext; 0: vertex_create_buffer
 };
 
+// How the writes are made: one at a time, or a vertex's worth (as many as the format has
+// elements) or two at once through the writer's whole-vertex write, counted from the first write
+// or from the second (so that each group starts inside a vertex). A group never spans a change.
+enum class Grouping { None, Vertices, VerticesFromSecond, TwoVertices, TwoVerticesFromSecond };
+
 struct Outcome {
-    std::vector<std::string> reports;  // per write: the error, then what the console got
+    std::vector<std::string> reports;  // per write or group: the error, then what the console got
     std::vector<uint8_t> bytes;
     uint32_t used = 0;
     int32_t vertices = 0, writtenMask = 0;
@@ -79,6 +86,51 @@ void WriteThroughWriter(txl::VertexWriter& w, const Write& write) {
         case Float4: return w.float4(v[0], v[1], v[2], v[3]);
         case UByte4: return w.ubyte4(v[0], v[1], v[2], v[3]);
     }
+}
+
+// The writes from `first`, to `end`, as whole vertices of `perVertex` elements.
+void WriteVerticesThroughWriter(txl::VertexWriter& w, const std::vector<Write>& writes, size_t first, size_t end,
+                                size_t perVertex) {
+    std::vector<std::vector<txl::Value>> values;
+    for (size_t i = first; i < end; ++i) {
+        values.emplace_back();
+        for (const Val& value : writes[i].values) values.back().emplace_back(value.v);
+    }
+    std::vector<txl::VertexElement> elements;
+    for (size_t i = first; i < end; ++i) {
+        txl::VertexElement e{VertexElementWriter(writes[i].kind), {}};
+        for (size_t k = 0; k < values[i - first].size(); ++k) e.values[k] = &values[i - first][k];
+        elements.push_back(e);
+    }
+    w.vertices(perVertex, elements.data(), elements.size());
+}
+
+// The writes' groups: [start, end) of each.
+std::vector<std::pair<size_t, size_t>> Groups(const Scenario& s, Grouping grouping) {
+    const size_t n = s.writes.size();
+    const size_t size = grouping == Grouping::None                                                          ? 1
+                        : grouping == Grouping::Vertices || grouping == Grouping::VerticesFromSecond ? s.format.size()
+                                                                                                     : 2 * s.format.size();
+    const auto changedInside = [&](size_t first, size_t end) {
+        for (const auto& [at, change] : s.changes)
+            if (at > first && at < end) return true;
+        return false;
+    };
+    std::vector<std::pair<size_t, size_t>> groups;
+    size_t i = 0;
+    const bool fromSecond = grouping == Grouping::VerticesFromSecond || grouping == Grouping::TwoVerticesFromSecond;
+    if (fromSecond && n > 0) groups.push_back({i, i + 1}), ++i;
+    while (i < n) {
+        const size_t end = std::min(n, i + size);
+        if (changedInside(i, end)) {
+            groups.push_back({i, i + 1});
+            ++i;
+        } else {
+            groups.push_back({i, end});
+            i = end;
+        }
+    }
+    return groups;
 }
 
 void Make(Change c, const Val& vb, Val& format) {
@@ -118,11 +170,11 @@ void Make(Change c, const Val& vb, Val& format) {
     }
 }
 
-Outcome RunScenario(const Scenario& s, bool writer) {
+Outcome RunScenario(const Scenario& s, bool writer, Grouping grouping = Grouping::None) {
     Outcome out;
     VertexTables_SetUp();
     Val format = MakeFormat(s.format);
-    Val vb = Call("vertex_create_buffer");
+    Val vb = s.size ? Call("vertex_create_buffer_ext", {Num(s.size)}) : Call("vertex_create_buffer");
     const int32_t index = int32_t(vb.v.i64 & 0xFFFFFFFF);
     if (s.start != Start::NotBegun) Call("vertex_begin", {vb, format});
     if (s.start == Start::Frozen) {
@@ -134,16 +186,22 @@ Outcome RunScenario(const Scenario& s, bool writer) {
     Buffer_Vertex_SetValidation(s.checked);
     {
         txl::VertexWriter w{txl::Value(vb.v)};
-        for (size_t i = 0; i < s.writes.size(); ++i) {
-            const Write& write = s.writes[i];
+        for (const auto& [first, end] : Groups(s, grouping)) {
             ConsoleCapture console;
             std::string report = ReportOf([&] {
                 for (const auto& [at, change] : s.changes)
-                    if (at == i) Make(change, vb, format);
-                if (writer) return WriteThroughWriter(w, write);
-                std::vector<Val> args{vb};
-                args.insert(args.end(), write.values.begin(), write.values.end());
-                Call(kBuiltins[write.kind], args);
+                    if (at == first) Make(change, vb, format);
+                if (writer && end - first > 1) return WriteVerticesThroughWriter(w, s.writes, first, end, s.format.size());
+                for (size_t i = first; i < end; ++i) {
+                    const Write& write = s.writes[i];
+                    if (writer) {
+                        WriteThroughWriter(w, write);
+                        continue;
+                    }
+                    std::vector<Val> args{vb};
+                    args.insert(args.end(), write.values.begin(), write.values.end());
+                    Call(kBuiltins[write.kind], args);
+                }
             });
             out.reports.push_back(report + "|" + console.Text());
         }
@@ -203,6 +261,13 @@ std::vector<Scenario> Scenarios() {
                  Start::Begun, false});
     s.push_back({"an element twice", kPosColourTex,
                  Concat({{{Position, {Num(1), Num(2)}}, {Position, {Num(3), Num(4)}}}, whole})});
+    // A buffer that grows while whole vertices are written, inside a batch of two (13.5 vertices fit).
+    std::vector<Write> many;
+    for (int i = 0; i < 40; ++i) many = Concat({many, whole});
+    s.push_back({"a small buffer grown", kPosColourTex, many, Start::Begun, true, {}, 270});
+    // Grouped from the second write, a whole vertex in order, written over an element taken.
+    s.push_back({"an element, then whole vertices", kPosColourTex,
+                 Concat({{{Position, {Num(7), Num(8)}}}, whole, whole})});
     s.push_back({"an element the format lacks", kPosColourTex,
                  Concat({{{Normal, {Num(1), Num(2), Num(3)}}, {Position3D, {Num(1), Num(2), Num(3)}}}, whole})});
     s.push_back({"values of other kinds", kPosColourTex,
@@ -250,15 +315,24 @@ std::vector<Scenario> Scenarios() {
 }
 
 TEST(FacadeVertexWriter, WritesWhatTheBuiltinsWriteAndReportsWhatTheyReport) {
-    for (const Scenario& s : Scenarios()) {
-        SCOPED_TRACE(s.name);
-        const Outcome builtins = RunScenario(s, false);
-        const Outcome writer = RunScenario(s, true);
-        EXPECT_EQ(writer.reports, builtins.reports);
-        EXPECT_EQ(writer.bytes, builtins.bytes);
-        EXPECT_EQ(writer.used, builtins.used);
-        EXPECT_EQ(writer.vertices, builtins.vertices);
-        EXPECT_EQ(writer.writtenMask, builtins.writtenMask);
+    const std::pair<Grouping, const char*> groupings[] = {
+        {Grouping::None, "element by element"},
+        {Grouping::Vertices, "whole vertices"},
+        {Grouping::VerticesFromSecond, "whole vertices from the second write"},
+        {Grouping::TwoVertices, "two whole vertices at a time"},
+        {Grouping::TwoVerticesFromSecond, "two whole vertices at a time from the second write"}};
+    for (const auto& [grouping, how] : groupings) {
+        SCOPED_TRACE(how);
+        for (const Scenario& s : Scenarios()) {
+            SCOPED_TRACE(s.name);
+            const Outcome builtins = RunScenario(s, false, grouping);
+            const Outcome writer = RunScenario(s, true, grouping);
+            EXPECT_EQ(writer.reports, builtins.reports);
+            EXPECT_EQ(writer.bytes, builtins.bytes);
+            EXPECT_EQ(writer.used, builtins.used);
+            EXPECT_EQ(writer.vertices, builtins.vertices);
+            EXPECT_EQ(writer.writtenMask, builtins.writtenMask);
+        }
     }
 }
 
@@ -318,3 +392,65 @@ TEST(FacadeVertexWriter, PlainWritesMakeNoBuiltinCall) {
 }
 
 }  // namespace
+
+// The runtime's whole-vertex write takes a vertex only when the element writes would have written
+// it in order from its start; otherwise it writes nothing and the writer goes element by element.
+TEST(FacadeVertexWriter, AWholeVertexIsTakenOnlyInOrderFromItsStart) {
+    using W = VertexElementWriter;
+    const auto list = [](std::initializer_list<W> writers) {
+        uint64_t l = kVertexWritersNone;
+        for (W w : writers) l = VertexWriters_Add(l, w);
+        return l;
+    };
+    const uint64_t inOrder = list({W::Position, W::Colour, W::Texcoord});
+    struct Case {
+        const char* name;
+        uint64_t writers;
+        bool elementFirst = false;  // a lone element written before
+        bool release = false;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"in order", inOrder, false, false, true},
+        {"out of order", list({W::Position, W::Texcoord, W::Colour}), false, false, false},
+        {"an element short", list({W::Position, W::Colour}), false, false, false},
+        {"an element over", list({W::Position, W::Colour, W::Texcoord, W::Float1}), false, false, false},
+        {"another writer of the same size", list({W::Position, W::Colour, W::Float2}), false, false, true},
+        {"a float writer of the element's type", list({W::Float2, W::Colour, W::Texcoord}), false, false, true},
+        {"a writer the element does not fit", list({W::Position3D, W::Colour, W::Texcoord}), false, false, false},
+        {"after a lone element", inOrder, true, false, false},
+        {"release writers", inOrder, false, true, false},
+        {"no list", 0, false, false, false},
+        {"no writer", kVertexWritersNone, false, false, false},
+    };
+    uint8_t laidOut[20];
+    for (size_t i = 0; i < sizeof laidOut; ++i) laidOut[i] = uint8_t(i + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VertexTables_SetUp();
+        const Val format = MakeFormat(kPosColourTex);
+        const Val vb = Call("vertex_create_buffer");
+        Call("vertex_begin", {vb, format});
+        const int32_t index = int32_t(vb.v.i64 & 0xFFFFFFFF);
+        if (c.elementFirst) Call("vertex_position", {vb, Num(1), Num(2)});
+        Buffer_Vertex_SetValidation(!c.release);
+        const Buffer_Vertex* b = VertexBuffer_Get(index);
+        const std::vector<uint8_t> before(b->data, b->data + b->capacity);
+        const uint32_t used = b->used;
+        VertexWriteHold hold(index);
+        // The second time the list is known.
+        for (int time = 0; time < 2; ++time) EXPECT_EQ(Vertex_WritePlainVertices(hold, c.writers, laidOut, 1), int32_t(c.taken));
+        if (c.taken) {
+            EXPECT_EQ(b->vertexCount, 2);
+            EXPECT_EQ(b->used, 40u);
+            EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + 20), std::vector<uint8_t>(laidOut, laidOut + 20));
+            EXPECT_EQ(std::vector<uint8_t>(b->data + 20, b->data + 40), std::vector<uint8_t>(laidOut, laidOut + 20));
+            // Another list in the same hold is checked afresh.
+            EXPECT_EQ(Vertex_WritePlainVertices(hold, list({W::Texcoord, W::Colour, W::Position}), laidOut, 1), 0);
+        } else {
+            EXPECT_EQ(b->used, used);
+            EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + b->capacity), before);
+        }
+        VertexTables_TearDown();
+    }
+}

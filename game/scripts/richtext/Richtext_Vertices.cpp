@@ -45,6 +45,7 @@ struct Walk {
     // Per page.
     Value page, charEvents, lineEvents, regionArray, vertexBuffer, lastTexture;
     std::optional<txl::VertexWriter> writer;  // into vertexBuffer
+    txl::VertexWriter* out = nullptr;          // the writer while there is one (this code is not optimised)
     int glyphStart = 0;
     double z = 0;
 
@@ -178,7 +179,7 @@ struct Walk {
             vertexBuffer = Call(Obj(page)[v::__get_vertex_buffer], Obj(page),
                                 {texture, Cell(glyphs, k, GLYPH_MSDF_PXRANGE), Cell(glyphs, k, GLYPH_MSDF_THICKNESS_OFFSET),
                                  Cell(glyphs, k, GLYPH_BILINEAR), model});
-            writer.emplace(vertexBuffer);
+            out = &writer.emplace(vertexBuffer);
         }
         if (bezier) {
             const double my = T + hh;
@@ -186,22 +187,24 @@ struct Walk {
             T = B = my;
         }
         // Each number once per quad: its six vertices share them.
-        txl::VertexWriter& w = writer ? *writer : writer.emplace(vertexBuffer);
+        if (!out) out = &writer.emplace(vertexBuffer);
+        txl::VertexWriter& w = *out;
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
-        auto vertex = [&](const Value& x, const Value& y, const Value& nx, const Value& u, const Value& v, const Value& cy) {
-            w.position_3d(x, y, zv);
-            w.normal(nx, word, fx);
-            w.argb(writeColour);
-            w.texcoord(u, v);
-            w.float2(sc, cy);
-        };
-        vertex(left, top, nxL, uL, vT, cyT);
-        vertex(right, bottom, nxR, uR, vB, cyB);
-        vertex(left, bottom, nxL, uL, vB, cyB);
-        vertex(right, bottom, nxR, uR, vB, cyB);
-        vertex(left, top, nxL, uL, vT, cyT);
-        vertex(right, top, nxR, uR, vT, cyT);
+        // The six corners, five elements each, in one write.
+        using E = VertexElementWriter;
+        w.vertices(5, {{E::Position3D, {&left, &top, &zv}},     {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uL, &vT}},               {E::Float2, {&sc, &cyT}},
+                       {E::Position3D, {&right, &bottom, &zv}}, {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uR, &vB}},               {E::Float2, {&sc, &cyB}},
+                       {E::Position3D, {&left, &bottom, &zv}},  {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uL, &vB}},               {E::Float2, {&sc, &cyB}},
+                       {E::Position3D, {&right, &bottom, &zv}}, {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uR, &vB}},               {E::Float2, {&sc, &cyB}},
+                       {E::Position3D, {&left, &top, &zv}},     {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uL, &vT}},               {E::Float2, {&sc, &cyT}},
+                       {E::Position3D, {&right, &top, &zv}},    {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},
+                       {E::Texcoord, {&uR, &vT}},               {E::Float2, {&sc, &cyT}}});
     }
 
     void Glyph(int k) {
@@ -298,6 +301,7 @@ TXL_SCRIPT(__zuduraze_gen_9_write_vbuffs) {
         w.regionArray = page[v::__region_array];
         w.vertexBuffer = Value();
         w.writer.reset();
+        w.out = nullptr;
         w.lastTexture = Value();
         w.z = 0;
         w.glyphStart = k = Value(page[v::__glyph_start]).Int();

@@ -180,6 +180,7 @@ namespace {
     hold.generation = g_VertexBufferChanges;
     hold.formatChanges = g_VertexFormatChanges;
     hold.release = !s_writesChecked;
+    hold.vertexWriters = 0;
     Buffer_Vertex* vb = VertexBuffer_Get(hold.index);
     const bool writing = !hold.release && vb && !vb->frozen && vb->writingFormat >= 0;
     hold.vb = writing ? vb : nullptr;
@@ -207,6 +208,102 @@ template bool Vertex_WritePlainHeld<VertexElementWriter::Float2>(VertexWriteHold
 template bool Vertex_WritePlainHeld<VertexElementWriter::Float3>(VertexWriteHold&, const void*);
 template bool Vertex_WritePlainHeld<VertexElementWriter::Float4>(VertexWriteHold&, const void*);
 template bool Vertex_WritePlainHeld<VertexElementWriter::UByte4>(VertexWriteHold&, const void*);
+namespace {
+// Whether the writers are the format's elements in order, each write in order finding its
+// element free and the vertex done with the last one; with how far their bytes reach and whether
+// they lie back to back from the vertex's start.
+bool WritersFit(const VertexFormat* f, const VertexElementWriter* writers, int32_t count, uint32_t& packed,
+                uint32_t& end, bool& backToBack) {
+    if (count != f->numElements) return false;
+    int32_t mask = 0;
+    packed = 0;
+    end = 0;
+    backToBack = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const VertexFormatElement& e = f->elements[i];
+        if ((mask & e.bit) || !Vertex_Fits(writers[i], e)) return false;
+        mask |= e.bit;
+        if (mask == f->elementBits && i + 1 < count) return false;
+        const uint32_t bytes = uint32_t(VertexElementWriter_Bytes(writers[i]));
+        backToBack = backToBack && uint32_t(e.offset) == packed;
+        packed += bytes;
+        end = std::max(end, uint32_t(e.offset) + bytes);
+    }
+    return mask == f->elementBits;
+}
+
+// The list's writers in order, how many; -1 for a number that is no list.
+int32_t WritersOf(uint64_t list, VertexElementWriter (&writers)[kVertexWritersMost]) {
+    int32_t count = 0;
+    for (; list > kVertexWritersNone && count < kVertexWritersMost; list >>= 4) {
+        const uint64_t w = list & 15;
+        if (w > uint64_t(VertexElementWriter::UByte4)) return -1;
+        writers[count++] = VertexElementWriter(w);
+    }
+    if (list != kVertexWritersNone) return -1;
+    std::reverse(writers, writers + count);
+    return count;
+}
+
+// Takes the list into the hold when it fits the held format; out of line, once for each list.
+[[gnu::noinline]] bool KeepWriters(VertexWriteHold& hold, uint64_t writers) {
+    VertexElementWriter list[kVertexWritersMost];
+    const int32_t count = WritersOf(writers, list);
+    if (count < 0 ||
+        !WritersFit(hold.format, list, count, hold.vertexBytes, hold.vertexEnd, hold.vertexBackToBack)) {
+        hold.vertexWriters = 0;
+        return false;
+    }
+    hold.vertexWriters = writers;
+    return true;
+}
+
+// The writers' bytes, back to back in `laidOut`, at their elements' offsets.
+[[gnu::noinline]] void CopySpread(uint8_t* out, const VertexFormat* f, uint64_t list, const uint8_t* laidOut) {
+    VertexElementWriter writers[kVertexWritersMost];
+    const int32_t count = WritersOf(list, writers);
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t bytes = size_t(VertexElementWriter_Bytes(writers[i]));
+        std::memcpy(out + f->elements[i].offset, laidOut, bytes);
+        laidOut += bytes;
+    }
+}
+}  // namespace
+
+int32_t Vertex_WritePlainVertices(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut, int32_t vertices) {
+    // No writer writes no vertex (and 0 is no list: the hold's mark for none known).
+    if (writers <= kVertexWritersNone) return 0;
+    if (hold.generation != g_VertexBufferChanges || hold.formatChanges != g_VertexFormatChanges) LookUp(hold);
+    const VertexFormat* f = hold.format;
+    if (!f) return 0;
+    Buffer_Vertex* vb = hold.vb;
+    if (vb->writtenMask != 0 || vb->orderedMask != 0 || vb->orderedCount != 0) return 0;
+    // The format does not change while held: the list found to fit it once fits it again.
+    if (writers != hold.vertexWriters && !KeepWriters(hold, writers)) return 0;
+    const uint32_t stride = uint32_t(f->stride);
+    // Laid out as the buffer holds them, the vertices that fit without growing are one copy.
+    const bool asHeld = hold.vertexBackToBack && hold.vertexBytes == stride;
+    for (int32_t i = 0; i < vertices;) {
+        // Each vertex grows the buffer as its first element's write would.
+        if (!vb->EnsureRoom(stride) || uint64_t(vb->used) + hold.vertexEnd > vb->capacity) return i;
+        uint8_t* out = vb->data + vb->used;
+        uint32_t run = 1;
+        if (asHeld) {
+            run = std::min(uint32_t(vertices - i), (vb->capacity - vb->used) / stride);
+            std::memcpy(out, laidOut, size_t(run) * stride);
+        } else if (hold.vertexBackToBack) {
+            std::memcpy(out, laidOut, hold.vertexBytes);
+        } else {
+            CopySpread(out, f, writers, laidOut);
+        }
+        vb->vertexCount += int32_t(run);
+        vb->used += run * stride;
+        laidOut += size_t(run) * hold.vertexBytes;
+        i += int32_t(run);
+    }
+    return vertices;
+}
+
 bool Vertex_WritesChecked() { return s_writesChecked; }
 void Vertex_SetWritesChecked(bool on) {
     s_writesChecked = on;

@@ -36,7 +36,9 @@ struct Buffer_Vertex {
     // Reallocates to exactly that many bytes (contents kept, the rest zero); false when it cannot.
     bool Resize(uint32_t bytes);
     // Room for one more whole vertex: capacity + capacity / 2 + stride when it is missing.
-    bool EnsureRoom(uint32_t stride) { return (data && uint64_t(capacity) >= uint64_t(used) + stride) || Grow(stride); }
+    [[gnu::always_inline]] bool EnsureRoom(uint32_t stride) {
+        return (data && uint64_t(capacity) >= uint64_t(used) + stride) || Grow(stride);
+    }
     bool Grow(uint32_t stride);
     // Ends any writing: the buffer holds whole vertices of its content format.
     void StopWriting(const VertexFormat* content);
@@ -131,6 +133,13 @@ struct VertexWriteHold {
     Buffer_Vertex* vb = nullptr;    // null unless being written with the checked writers
     const VertexFormat* format = nullptr;
     bool release = false;           // the release writers were on
+    // The last list of writers whole vertices were written with, found to be the format's
+    // elements in order (see Vertex_WritePlainVertices; 0: none since the look-up), how many
+    // bytes they lay out and how far into the vertex their bytes reach.
+    uint64_t vertexWriters = 0;
+    uint32_t vertexBytes = 0;
+    uint32_t vertexEnd = 0;
+    bool vertexBackToBack = false;  // whether they lie at the offsets they are laid out at
 };
 // An element built-in's write of values it has read and laid out, in its plain case, with no
 // report: with the checked writers, the element written when the buffer is being filled in its
@@ -146,6 +155,18 @@ template <VertexElementWriter writer>
         return Vertex_WriteNext(hold.vb, hold.format, writer, values);
     return Vertex_WritePlainHeld<writer>(hold, values);
 }
+// A list of up to 15 writers in one number: a leading 1, then 4 bits for each writer in order.
+constexpr uint64_t kVertexWritersNone = 1;
+constexpr int32_t kVertexWritersMost = 15;
+constexpr uint64_t VertexWriters_Add(uint64_t writers, VertexElementWriter w) { return writers << 4 | uint64_t(w); }
+// Whole vertices' plain writes: for each vertex, the writers' bytes laid out back to back in
+// `laidOut` (one vertex after another), written as the plain writes of those elements one after
+// another would write them, the format checked once for the list (and not again while the hold
+// keeps it). Only for a buffer being written with the checked writers, at the start of a vertex,
+// whose format's elements are the writers' in order: in any other case nothing is written. How
+// many vertices were written (fewer when the buffer cannot grow): the caller writes the rest
+// element by element.
+int32_t Vertex_WritePlainVertices(VertexWriteHold& hold, uint64_t writers, const uint8_t* laidOut, int32_t vertices);
 // Which writers the element built-ins are: the checked ones (the default) or the release ones.
 bool Vertex_WritesChecked();
 void Vertex_SetWritesChecked(bool on);
