@@ -194,6 +194,26 @@ TEST_F(GameFileReadTest, EveryReaderSeesItsChunkWholeAndTheFileArrivesAsWritten)
     }
 }
 
+// The job that reads the payload runs only after the load has ended: the loader reads every
+// chunk itself, and the job, when it runs, finds nothing left to read in a file already freed.
+TEST_F(GameFileReadTest, AWorkerThatStartsLateLeavesTheWholeReadToTheLoader) {
+    for (const Layout& layout : {kBig, Layout{"texture and audio chunks after the records", 300 << 10, 200 << 10, false}}) {
+        SCOPED_TRACE(layout.name);
+        g_JobManager = new JobManager();
+        g_JobManager->Init(2);  // no threads yet: the job waits in its queue
+        const WrittenGame game = WriteGame(layout);
+        Write(game.file);
+        Seen() = {};
+        ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
+        EXPECT_EQ(Seen().images, game.images);
+        EXPECT_EQ(Seen().audio, game.audio);
+        EXPECT_TRUE(Loaded() == game.file);
+        Game_FreeTables();
+        g_JobManager->StartThreads();
+        StopJobWorkers();
+    }
+}
+
 // The damage lies in or behind the chunks the worker reads; the file on disk keeps a head that
 // matches its size, so the passes meet the damage.
 TEST_F(GameFileReadTest, ADamagedFileFailsAsTheSameFileFromMemory) {
