@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,7 +62,8 @@ struct LayerReader {
     CRoom* pattern;
     RoomData& data;
     int32_t roomIndex;
-    std::unordered_map<int32_t, size_t> byId{};  // placed instances by id, made on first need
+    // Placed instances by id, made on first need: most rooms have no instance layer.
+    std::optional<std::unordered_map<int32_t, size_t>> byId{};
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -259,10 +261,13 @@ struct LayerReader {
                 uint32_t count = r.Count(4);
                 const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
-                if (byId.empty())
-                    for (size_t k = 0; k < data.instances.size(); ++k) byId.emplace(data.instances[k].id, k);
+                if (!byId) {
+                    byId.emplace();
+                    for (size_t k = 0; k < data.instances.size(); ++k) byId->emplace(data.instances[k].id, k);
+                }
                 for (uint32_t i = 0; i < count; ++i)
-                    if (auto found = byId.find(Word(ids, i)); found != byId.end()) data.instances[found->second].layerId = id;
+                    if (auto found = byId->find(Word(ids, i)); found != byId->end())
+                        data.instances[found->second].layerId = id;
                 break;
             }
             case kLayerAssets: {
