@@ -1,6 +1,7 @@
 // The game's data file: the loader's passes with the object, room and sprite readers, against
-// only reading the same file from disk. The goal is at most twice the read. Each load starts
-// from empty tables; freeing them between loads is not timed.
+// only reading the same file from disk; and the same passes over the file already in memory, the
+// records' own cost. The goal is at most twice the read. Each load starts from empty tables;
+// freeing them between loads is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,9 +33,10 @@ void BM_ReadFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadGameFromDisk(benchmark::State& state) {
-    MemoryManager_Init();  // the size classes on, as the program's start-up has them
-    // The job workers too: the program starts them before it loads the game.
+// The loader as the program starts it: the size classes on, the job workers running, and the
+// readers of the bench installed.
+void SetUpLoader() {
+    MemoryManager_Init();
     if (!g_JobManager) {
         g_JobManager = new JobManager();
         g_JobManager->Init();
@@ -46,21 +48,45 @@ void BM_LoadGameFromDisk(benchmark::State& state) {
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSprites);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("PEND"), Game_NullChunkReader);  // the shell prints it
+}
+
+// Both passes over the file the loader holds; freeing is the game's end, not its load: the next
+// load starts from empty tables, as the program's only load does.
+void LoadPasses(benchmark::State& state) {
+    const size_t size = Game_FileSize();
+    if (!Game_FirstPassLoad() || !LoadGameData()) state.SkipWithError("load failed");
+    state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
+    state.PauseTiming();
+    Room_FreeAll();
+    Object_FreeAll();
+    Sprite_FreeAll();
+    Game_FreeTables();
+    state.ResumeTiming();
+}
+
+void BM_LoadGameFromDisk(benchmark::State& state) {
+    SetUpLoader();
     for (auto _ : state) {
         RunnerLoadGame();
-        const size_t size = Game_FileSize();
-        if (!Game_FirstPassLoad() || !LoadGameData()) state.SkipWithError("load failed");
-        state.SetBytesProcessed(state.bytes_processed() + int64_t(size));
-        // Freeing is the game's end, not its load: the next load starts from empty tables, as
-        // the program's only load does.
-        state.PauseTiming();
-        Room_FreeAll();
-        Object_FreeAll();
-        Sprite_FreeAll();
-        Game_FreeTables();
-        state.ResumeTiming();
+        LoadPasses(state);
     }
 }
 BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
+
+// The records' own cost: the same passes over the file already in memory.
+void BM_LoadGameFromMemory(benchmark::State& state) {
+    SetUpLoader();
+    size_t size = 0;
+    uint8_t* file = LoadSave_ReadWholeFileReserve(TOLVANE_GAME_DATA, &size, 128);
+    if (!file) state.SkipWithError("no game data file");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Game_SetFileData(file, size);
+        state.ResumeTiming();
+        LoadPasses(state);
+    }
+    MemoryManager_Free(file);
+}
+BENCHMARK(BM_LoadGameFromMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "JobManager.h"
 #include "LoaderTestSupport.h"
+#include "RoomChunk.h"
+#include "Room_Main.h"
 #include "SoundChunk.h"
 
 using namespace datafile;
@@ -76,6 +78,12 @@ WrittenGame WriteGame(const Layout& layout) {
     auto records = [&] {
         write_features(w, {"one", "two"});
         write_index_list(w, "GLOB", {3, 1, 2});
+        RoomEntry room;
+        room.name = "rm_first";
+        room.format_version = 2;
+        room.layers.resize(1);
+        room.layers[0].name = "Instances";
+        write_rooms(w, {room});
     };
     if (layout.payloadFirst) payload();
     records();
@@ -105,11 +113,13 @@ protected:
         LoaderShell().settings.headless = true;
         Game_Services().textureCreate = SeeImage;
         Game_SetChunkReader(GamePass::Second, DataFile_Tag("AUDO"), SeeAudio);
+        Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
         Seen() = {};
     }
     void TearDown() override {
         LoaderTest::TearDown();
         Game_SetChunkReader(GamePass::Second, DataFile_Tag("AUDO"), Game_NullChunkReader);
+        Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Game_NullChunkReader);
         StopJobWorkers();
         std::system(("rm -rf '" + folder + "'").c_str());
     }
@@ -151,6 +161,7 @@ protected:
         o.reported = LoaderReported();
         o.console = console.Text();
         if (inspect) inspect();
+        Room_ResetTable();  // its layers name texts of the file
         Game_FreeTables();
         return o;
     }
@@ -179,6 +190,26 @@ TEST_F(GameFileReadTest, EveryReaderSeesItsChunkWholeAndTheFileArrivesAsWritten)
             EXPECT_TRUE(Loaded() == game.file);
             Game_FreeTables();
         }
+        StopJobWorkers();
+    }
+}
+
+// The job that reads the payload runs only after the load has ended: the loader reads every
+// chunk itself, and the job, when it runs, finds nothing left to read in a file already freed.
+TEST_F(GameFileReadTest, AWorkerThatStartsLateLeavesTheWholeReadToTheLoader) {
+    for (const Layout& layout : {kBig, Layout{"texture and audio chunks after the records", 300 << 10, 200 << 10, false}}) {
+        SCOPED_TRACE(layout.name);
+        g_JobManager = new JobManager();
+        g_JobManager->Init(2);  // no threads yet: the job waits in its queue
+        const WrittenGame game = WriteGame(layout);
+        Write(game.file);
+        Seen() = {};
+        ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
+        EXPECT_EQ(Seen().images, game.images);
+        EXPECT_EQ(Seen().audio, game.audio);
+        EXPECT_TRUE(Loaded() == game.file);
+        Game_FreeTables();
+        g_JobManager->StartThreads();
         StopJobWorkers();
     }
 }
@@ -256,22 +287,38 @@ TEST_F(GameFileReadTest, NothingReadsIntoAFileAfterItIsHandedOutReplacedOrFreed)
     }
 }
 
-// A damaged record chunk before the texture chunk points into its image while the worker still
-// reads it: the reader waits for those bytes and reads what the same file gives from memory.
+namespace {
+uint32_t FirstTextureEntry(const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "TXTR") + 4); }
+uint32_t FirstRoom(const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "ROOM") + 4); }
+}  // namespace
+
+// A damaged record points far into the texture chunk's image while the worker still reads it: a
+// record chunk before the texture chunk, or the texture chunk's own table, whose reader runs as
+// its chunk arrives. The reader waits for those bytes and reads what the same file gives from
+// memory.
 TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) {
     struct Case {
         const char* name;
         uint32_t (*field)(const std::vector<uint8_t>&);  // the offset field aimed at the image
+        bool creator = true;  // a texture creator reads the images
     };
     const Case cases[] = {
         {"game name (first pass)", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "GEN8") + 40; }},
         {"feature name", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "FEAT") + 4; }},
         {"texture page entry (patched in place)",
          [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "TPAG") + 4; }},
+        {"texture entry", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "TXTR") + 4; }},
+        {"texture image", [](const std::vector<uint8_t>& f) { return FirstTextureEntry(f) + 24; }},
+        {"texture image, no creator", [](const std::vector<uint8_t>& f) { return FirstTextureEntry(f) + 24; }, false},
+        {"room record", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "ROOM") + 4; }},
+        {"room name", FirstRoom},
+        {"room layer list", [](const std::vector<uint8_t>& f) { return FirstRoom(f) + 88; }},
+        {"room layer", [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, FirstRoom(f) + 88) + 4; }},
     };
     struct Values : Outcome {
-        std::string name;
+        std::string name, room;
         std::vector<std::string> features;
+        std::vector<uint64_t> images;
         std::vector<uint8_t> file;
     };
     auto load = [&](bool fromDisk, const std::vector<uint8_t>& file) {
@@ -279,7 +326,9 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         Values v;
         static_cast<Outcome&>(v) = LoadOnce(fromDisk, file, [&v, this] {
             v.name = g_GameHeader.name;
+            v.room = Room_GetName(0);
             for (const char* feature : Game_Tables().featureNames) v.features.emplace_back(feature ? feature : "(none)");
+            v.images = Seen().images;
             v.file = Loaded();
         });
         return v;
@@ -296,6 +345,7 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             SCOPED_TRACE(std::string(c.name) + (jobWorkers ? ", job workers" : ", a thread of its own"));
             std::vector<uint8_t> file = game.file;
             mutate::set_u32(file, c.field(file), image);
+            Game_Services().textureCreate = c.creator ? SeeImage : nullptr;
             const Values memory = load(false, file);
             const Values disk = load(true, file);
             EXPECT_EQ(disk.loaded, memory.loaded);
@@ -303,7 +353,9 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             EXPECT_EQ(disk.reported, memory.reported);
             EXPECT_EQ(disk.console, memory.console);
             EXPECT_EQ(disk.name, memory.name);
+            EXPECT_EQ(disk.room, memory.room);
             EXPECT_EQ(disk.features, memory.features);
+            EXPECT_EQ(disk.images, memory.images);
             EXPECT_TRUE(disk.file == memory.file);
         }
         StopJobWorkers();

@@ -11,6 +11,7 @@
 #include "GameChunks.h"
 #include "Game_Load.h"
 #include "Room_Class.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "RoomChunk.h"
@@ -111,6 +112,110 @@ TEST_F(RoomChunk, SettingsBackgroundsViewsAndTilesComeFromTheRecord) {
     EXPECT_FLOAT_EQ(data->tiles[0].alpha, 0x40 / 255.0f);
     EXPECT_FLOAT_EQ(data->tiles[0].depth, 1000.0f);
     EXPECT_FALSE(data->creationCode);
+}
+
+// Every field of the room record and of the records it lists holds a value of its own: each
+// lands where it belongs, none is read from a neighbour's word.
+TEST_F(RoomChunk, EachFieldOfTheRecordsIsReadFromItsOwnWord) {
+    datafile::RoomEntry room = Named("rm_words");
+    room.width = 801;
+    room.height = 602;
+    room.speed = 43;
+    room.persistent = true;
+    room.background_colour = 0x445566;
+    room.show_background_colour = false;
+    room.flags = 2;  // viewports cleared, views off, display buffer cleared
+    room.format_version = 2;
+    datafile::RoomBackgroundEntry b;
+    b.visible = b.foreground = true;
+    b.background = 7;
+    b.x = 11;
+    b.y = 12;
+    b.htiled = b.vtiled = false;
+    b.hspeed = 13;
+    b.vspeed = -14;
+    room.backgrounds = {b};
+    datafile::RoomViewEntry v{true, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+    room.views = {v};
+    datafile::RoomTileEntry t{41, 42, 43, 44, 45, 46, 47, 48, 49, 1.5f, 2.5f, 0x7F0A0B0Cu};
+    room.tiles = {t};
+    datafile::LayerEntry assets;
+    assets.name = "Assets";
+    assets.type = datafile::LAYER_ASSETS;
+    datafile::LayerAssetEntry a;
+    a.name = "el";
+    a.asset = 61;
+    a.x = 62;
+    a.y = 63;
+    a.left = 64;
+    a.top = 65;
+    a.width = 66;
+    a.height = 67;
+    a.xscale = 0.25f;
+    a.yscale = 0.75f;
+    a.colour = 0x3F102030u;
+    a.speed = 3.5f;
+    a.speed_type = 1;
+    a.frame = 4.5f;
+    a.rotation = 30.0f;
+    assets.tiles = assets.sprites = assets.sequences = assets.particles = {a};
+    room.layers = {assets};
+    ASSERT_TRUE(Load({room}));
+    const RoomData* d = Room_Get(0);
+    ASSERT_NE(d, nullptr);
+    const CLayer* layer = Room_Pattern(0)->layersFirst;
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->elementCount, 4);
+    const auto* tile = static_cast<const CLayerTileElement*>(layer->elementsFirst);
+    const auto* sprite = static_cast<const CLayerSpriteElement*>(tile->next);
+    const auto* sequence = static_cast<const CLayerSequenceElement*>(sprite->next);
+    ASSERT_EQ(sequence->next->kind, uint32_t(LAYER_ELEMENT_PARTICLE_SYSTEM));
+    const RoomBackground& bg = d->backgrounds[0];
+    const RoomView& view = d->views[0];
+    const RoomTileData& legacy = d->tiles.at(0);
+    struct Field {
+        const char* name;
+        double read, written;
+    };
+    const Field fields[] = {
+        {"width", double(d->width), 801}, {"height", double(d->height), 602}, {"speed", double(d->speed), 43},
+        {"persistent", double(d->persistent), 1}, {"colour", double(d->backgroundColour), 0x445566},
+        {"shows colour", double(d->showBackgroundColour), 0}, {"views on", double(d->enableViews), 0},
+        {"viewports cleared", double(d->clearViewportBackground), 1}, {"buffer cleared", double(d->clearDisplayBuffer), 1},
+        {"format", double(d->formatVersion), 2},
+        {"background visible", double(bg.visible), 1}, {"background foreground", double(bg.foreground), 1},
+        {"background index", double(bg.index), 7}, {"background x", bg.x, 11}, {"background y", bg.y, 12},
+        {"background htiled", double(bg.htiled), 0}, {"background vtiled", double(bg.vtiled), 0},
+        {"background hspeed", bg.hspeed, 13}, {"background vspeed", bg.vspeed, -14},
+        {"view visible", double(view.visible), 1}, {"view x", view.viewX, 21}, {"view y", view.viewY, 22},
+        {"view w", view.viewW, 23}, {"view h", view.viewH, 24}, {"port x", double(view.portX), 25},
+        {"port y", double(view.portY), 26}, {"port w", double(view.portW), 27}, {"port h", double(view.portH), 28},
+        {"border h", double(view.borderH), 29}, {"border v", double(view.borderV), 30},
+        {"view speed h", double(view.speedH), 31}, {"view speed v", double(view.speedV), 32},
+        {"view object", double(view.object), 33},
+        {"tile x", legacy.x, 41}, {"tile y", legacy.y, 42}, {"tile background", double(legacy.background), 43},
+        {"tile left", double(legacy.left), 44}, {"tile top", double(legacy.top), 45},
+        {"tile width", double(legacy.width), 46}, {"tile height", double(legacy.height), 47},
+        {"tile depth", legacy.depth, 48}, {"tile id", double(legacy.id), 49}, {"tile xscale", legacy.xscale, 1.5},
+        {"tile yscale", legacy.yscale, 2.5}, {"tile blend", double(legacy.blend), 0x0A0B0C},
+        {"tile alpha", legacy.alpha, 0x7F / 255.0f},
+        {"element tile x", tile->x, 62}, {"element tile y", tile->y, 63}, {"element tile image", double(tile->sprite), 61},
+        {"element tile left", double(tile->left), 64}, {"element tile top", double(tile->top), 65},
+        {"element tile width", double(tile->width), 66}, {"element tile height", double(tile->height), 67},
+        {"element tile xscale", tile->xscale, 0.25}, {"element tile yscale", tile->yscale, 0.75},
+        {"element tile blend", double(tile->blend), 0x102030},
+        {"sprite", double(sprite->sprite), 61}, {"sprite x", sprite->x, 62}, {"sprite y", sprite->y, 63},
+        {"sprite xscale", sprite->xscale, 0.25}, {"sprite yscale", sprite->yscale, 0.75},
+        {"sprite alpha", sprite->alpha, 0x3F / 255.0f}, {"sprite speed", sprite->imageSpeed, 3.5},
+        {"sprite speed type", double(sprite->speedType), 1}, {"sprite frame", sprite->imageIndex, 4.5},
+        {"sprite angle", sprite->angle, 30},
+        {"sequence", double(sequence->sequenceIndex), 61}, {"sequence x", sequence->x, 62},
+        {"sequence speed", sequence->playbackSpeed, 3.5}, {"sequence speed type", double(sequence->speedType), 1},
+        {"sequence head", sequence->headPosition, 4.5}, {"sequence angle", sequence->angle, 30},
+    };
+    for (const Field& f : fields) EXPECT_FLOAT_EQ(float(f.read), float(f.written)) << f.name;
+    EXPECT_STREQ(sprite->name, "el");
+    EXPECT_STREQ(sequence->next->name, "el");
 }
 
 TEST_F(RoomChunk, PhysicsIsReadFromDataFormatSixAndGravityTruncates) {

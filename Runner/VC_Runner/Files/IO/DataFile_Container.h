@@ -118,9 +118,11 @@ struct DataFileView {
     // A string reference: offset 0 gives the empty text; false when the text does not lie
     // whole inside the file.
     bool String(uint32_t offset, const char** out) const;
+    // Whether the bytes lie inside the file, for a caller that does not read them.
+    bool Holds(size_t offset, size_t length) const { return offset <= size && length <= size - offset; }
     // Also readies the bytes for the caller, who reads them in place.
     bool Contains(size_t offset, size_t length) const {
-        if (offset > size || length > size - offset) return false;
+        if (!Holds(offset, length)) return false;
         DataFile_Touch(data + offset, length);
         return true;
     }

@@ -48,52 +48,86 @@ struct SharedFile {
     ~SharedFile() { LoadSave_CloseFile(fd); }
 };
 
-// One payload chunk being read, in pieces that a worker takes in file order; the loader takes
-// what the worker has not reached when it needs the bytes. Shared by the loader and the worker
-// (a job of the job workers, else a thread of its own). The worker touches nothing but its
-// pieces of the block.
-struct PayloadPieces {
+// The payload chunks of one file being read, in spans that a worker takes in file order; the
+// loader takes what the worker has not reached when it needs the bytes. Shared by the loader and
+// the worker (a job of the job workers, else a thread of its own). One worker reads every chunk:
+// the loader adds chunks as it finds them, and starts a worker only when none is running, as
+// waking one costs more than reading a span. The worker touches nothing but its spans of the
+// block.
+struct PayloadSpans {
     struct Range {
         uint64_t begin, end;
     };
     // Small enough that a worker slow to start leaves most of a chunk to the loader.
-    static constexpr uint64_t kPiece = 128 << 10;
+    static constexpr uint64_t kSpan = 128 << 10;
     enum : uint8_t { kWaiting, kIn, kFailed };
+    struct Chunk {
+        Range range;
+        uint32_t first = 0;  // the number of its first span; they are numbered across the chunks
+        std::unique_ptr<std::atomic<uint8_t>[]> state;
+        uint32_t Spans() const { return uint32_t((range.end - range.begin + kSpan - 1) / kSpan); }
+    };
 
     std::shared_ptr<SharedFile> file;
     uint8_t* block;
-    Range range;
-    uint32_t count;
-    std::unique_ptr<std::atomic<uint8_t>[]> state;
-    std::atomic<uint32_t> next{0};  // the first piece nobody has taken
+    Chunk chunks[kPayloadChunksMax];
+    std::atomic<uint32_t> chunkCount{0};  // the chunks added; only the loader adds
+    std::atomic<uint32_t> added{0};       // the spans of those chunks
+    std::atomic<uint32_t> next{0};        // the first span nobody has taken
+    std::atomic<bool> working{false};     // a worker is on its way or reading
 
-    PayloadPieces(std::shared_ptr<SharedFile> from, uint8_t* into, Range bytes)
-        : file(std::move(from)), block(into), range(bytes),
-          count(uint32_t((bytes.end - bytes.begin + kPiece - 1) / kPiece)),
-          state(std::make_unique<std::atomic<uint8_t>[]>(count)) {}
+    PayloadSpans(std::shared_ptr<SharedFile> from, uint8_t* into) : file(std::move(from)), block(into) {}
 
-    // Reads the next piece nobody has taken; false when none is left.
+    // The loader's: true when a worker has to be started for the chunk.
+    bool Add(Range bytes) {
+        const uint32_t k = chunkCount.load(std::memory_order_relaxed);
+        Chunk& c = chunks[k];
+        c.range = bytes;
+        c.first = added.load(std::memory_order_relaxed);
+        c.state = std::make_unique<std::atomic<uint8_t>[]>(c.Spans());
+        chunkCount.store(k + 1, std::memory_order_release);
+        added.store(c.first + c.Spans());
+        return !working.exchange(true);
+    }
+    // Reads the next span nobody has taken; false when none is left.
     bool TakeOne() {
-        const uint32_t i = next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= count) return false;
-        const uint64_t begin = range.begin + uint64_t(i) * kPiece;
-        const uint64_t end = std::min(range.end, begin + kPiece);
+        uint32_t i = next.load(std::memory_order_relaxed);
+        do {
+            if (i >= added.load(std::memory_order_acquire)) return false;
+        } while (!next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed));
+        const uint32_t count = chunkCount.load(std::memory_order_acquire);
+        uint32_t k = 0;
+        while (k + 1 < count && chunks[k + 1].first <= i) ++k;
+        const Chunk& c = chunks[k];
+        const uint64_t begin = c.range.begin + uint64_t(i - c.first) * kSpan;
+        const uint64_t end = std::min(c.range.end, begin + kSpan);
         const bool in = LoadSave_ReadFileAt(file->fd, block + begin, size_t(end - begin), begin);
-        state[i].store(in ? kIn : kFailed, std::memory_order_release);
-        state[i].notify_all();
+        c.state[i - c.first].store(in ? kIn : kFailed, std::memory_order_release);
+        c.state[i - c.first].notify_all();
         return true;
     }
-    void TakeAll() {
-        while (TakeOne()) {
+    // The worker's: takes spans until none is left. A chunk added as it stops is still its own.
+    void Work() {
+        for (;;) {
+            while (TakeOne()) {
+            }
+            working.store(false);
+            if (next.load() >= added.load() || working.exchange(true)) return;
         }
     }
-    // Takes what nobody has taken and waits for the rest; true when every piece is in.
-    bool Await() {
-        TakeAll();
+    // The loader's: the spans of chunk k holding [begin, end) of the file, which must overlap
+    // it, taken in order up to the last of them when nobody has reached it, then awaited; true
+    // when all are in.
+    bool Await(uint32_t k, uint64_t begin, uint64_t end) {
+        const Chunk& c = chunks[k];
+        const uint32_t first = uint32_t((std::max(begin, c.range.begin) - c.range.begin) / kSpan);
+        const uint32_t last = uint32_t((std::min(end, c.range.end) - 1 - c.range.begin) / kSpan);
+        while (next.load(std::memory_order_relaxed) <= c.first + last && TakeOne()) {
+        }
         bool in = true;
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t now = state[i].load(std::memory_order_acquire);
-            for (; now == kWaiting; now = state[i].load(std::memory_order_acquire)) state[i].wait(now, std::memory_order_acquire);
+        for (uint32_t i = first; i <= last; ++i) {
+            uint8_t now = c.state[i].load(std::memory_order_acquire);
+            for (; now == kWaiting; now = c.state[i].load(std::memory_order_acquire)) c.state[i].wait(now, std::memory_order_acquire);
             in = in && now == kIn;
         }
         return in;
@@ -101,68 +135,70 @@ struct PayloadPieces {
 };
 
 void LoadPayloadJob(void* argument) {
-    auto* pieces = static_cast<std::shared_ptr<PayloadPieces>*>(argument);
-    (*pieces)->TakeAll();
-    delete pieces;
+    auto* spans = static_cast<std::shared_ptr<PayloadSpans>*>(argument);
+    (*spans)->Work();
+    delete spans;
 }
 
 // The loader's side. A reader of a payload chunk runs once the chunk is in; the file is handed
 // out whole, replaced or freed only once every chunk is in and the workers are done with it.
 struct PayloadRead {
-    using Range = PayloadPieces::Range;
-    uint8_t* block = nullptr;  // the file block the chunks belong to
-    std::vector<std::shared_ptr<PayloadPieces>> reading;  // empty when nothing is arriving
-    std::vector<std::thread> workers;                     // without job workers
-    bool failed = false;                                  // a piece never arrived (kept for the block)
+    using Range = PayloadSpans::Range;
+    uint8_t* block = nullptr;                 // the file block the chunks belong to
+    std::shared_ptr<PayloadSpans> reading;   // null when nothing is arriving
+    std::vector<std::thread> workers;         // without job workers
+    bool failed = false;                      // a span never arrived (kept for the block)
     static constexpr Range kNothing{UINT64_MAX, 0};
-    Range hull = kNothing;                                // of the chunks arriving
+    Range hull = kNothing;                    // of the chunks arriving
 
     // A reader reached [p, p + n) of the file: a failure to arrive shows when the pass ends.
     static void AwaitArriving(const uint8_t* p, size_t n);
 
-    // Starts reading one chunk's bytes on a worker.
+    // Starts reading one chunk's bytes on a worker (at most kPayloadChunksMax chunks a block).
     void Start(const std::shared_ptr<SharedFile>& file, uint8_t* into, Range bytes) {
         if (block != into) {
             Finish();
             block = into;
             failed = false;
         }
-        auto pieces = std::make_shared<PayloadPieces>(file, into, bytes);
-        reading.push_back(pieces);
+        if (!reading) reading = std::make_shared<PayloadSpans>(file, into);
         // Readers that reach these bytes wait for them first.
         hull = {std::min(hull.begin, bytes.begin), std::max(hull.end, bytes.end)};
         DataFile_SetArriving(block + hull.begin, block + hull.end, AwaitArriving);
+        if (!reading->Add(bytes)) return;  // the running worker takes it
         if (g_JobManager) {
-            auto* owner = new std::shared_ptr<PayloadPieces>(pieces);
+            auto* owner = new std::shared_ptr<PayloadSpans>(reading);
             if (g_JobManager->AddJob(LoadPayloadJob, "GameFile", owner) != -1) return;
             delete owner;
         }
         try {
-            workers.emplace_back([pieces] { pieces->TakeAll(); });
+            workers.emplace_back([spans = reading] { spans->Work(); });
         } catch (const std::system_error&) {
-            pieces->TakeAll();
+            reading->Work();
         }
     }
 
-    // False when bytes of [begin, end) did not arrive; they are all in before it returns. A
-    // payload chunk's reader may follow its offsets into another payload chunk: the first of
-    // them to run waits for all.
+    // False when bytes of [begin, end) did not arrive; they are all in before it returns. Only
+    // the spans holding them are waited for: the rest goes on arriving.
     bool Await(uint64_t begin, uint64_t end) {
-        for (const std::shared_ptr<PayloadPieces>& pieces : reading)
-            if (pieces->range.begin < end && begin < pieces->range.end) return Finish();
+        const uint32_t count = reading && begin < end ? reading->chunkCount.load(std::memory_order_relaxed) : 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            const Range& r = reading->chunks[k].range;
+            if (r.begin < end && begin < r.end && !reading->Await(k, begin, end)) failed = true;
+        }
         return !failed;
     }
 
     // Every chunk in and the workers done: the block is whole unless this returns false.
     bool Finish() {
-        if (!reading.empty()) {
+        if (reading) {
             DataFile_SetArriving(nullptr, nullptr, nullptr);
             hull = kNothing;
+            failed = !Await(0, UINT64_MAX) || failed;
         }
-        for (const std::shared_ptr<PayloadPieces>& pieces : reading) failed = !pieces->Await() || failed;
         for (std::thread& worker : workers) worker.join();
         workers.clear();
-        reading.clear();
+        reading.reset();
         return !failed;
     }
 
@@ -403,7 +439,8 @@ bool LoadReaderChecksAccess(uint32_t tag) {
         case DataFile_Tag("GEN7"): case DataFile_Tag("GEN8"): case DataFile_Tag("GENL"): case DataFile_Tag("OPTN"):
         case DataFile_Tag("STRG"): case DataFile_Tag("CODE"): case DataFile_Tag("FUNC"): case DataFile_Tag("VARI"):
         case DataFile_Tag("SCPT"): case DataFile_Tag("GLOB"): case DataFile_Tag("GMEN"): case DataFile_Tag("FEAT"):
-        case DataFile_Tag("TPAG"): case DataFile_Tag("SPRT"): case DataFile_Tag("EXTN"):
+        case DataFile_Tag("TPAG"): case DataFile_Tag("SPRT"): case DataFile_Tag("EXTN"): case DataFile_Tag("TXTR"):
+        case DataFile_Tag("ROOM"):
             return true;
         default:
             return false;
@@ -431,9 +468,9 @@ bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
             }
             continue;
         }
+        // A reader that checks its accesses waits only for the bytes it reaches, even in its own chunk.
         if (data == s_load.payload.block && it->second != Game_NullChunkReader &&
-            !(LoadReaderChecksAccess(chunk.tag) ? s_load.payload.Await(chunk.offset, uint64_t(chunk.offset) + chunk.size)
-                                                : s_load.payload.Finish()))
+            !(LoadReaderChecksAccess(chunk.tag) ? !s_load.payload.failed : s_load.payload.Finish()))
             return LoadReadFailed();
         if (!it->second(chunk, file)) {
             if (s_load.error.empty())
@@ -870,15 +907,16 @@ bool Game_LoadTextures(const DataChunk& chunk, const DataFileView& file) {
         uint32_t image = e.U32();
         if (!list.Ok() || !e.Ok()) return Game_LoadError("Malformed TXTR chunk: entry %u at %u lies outside the file\n", i, at);
         t.hasImage = image != 0;
-        if (t.hasImage && !file.Contains(image, length))
+        // Only the creator reads the image: without one the bytes may go on arriving.
+        const auto create = Game_Services().textureCreate;
+        if (t.hasImage && !(create ? file.Contains(image, length) : file.Holds(image, length)))
             return Game_LoadError("Malformed TXTR chunk: the image of entry %u runs past the end of the file\n", i);
         const uint8_t* bytes = t.hasImage ? file.data + image : nullptr;
-        t.id = Game_Services().textureCreate
-                   ? Game_Services().textureCreate(bytes, t.hasImage ? length : 0, t.flags & 1, t.width, t.height)
-                   : int32_t(i);
+        t.id = create ? create(bytes, t.hasImage ? length : 0, t.flags & 1, t.width, t.height) : int32_t(i);
         textures.push_back(t);
     }
     for (uint32_t entry : s_load.tables.texturePages) {
+        DataFile_Touch(file.data + entry + 20, 2);
         int16_t index = int16_t(file.data[entry + 20] | file.data[entry + 21] << 8);
         if (index < 0 || size_t(index) >= textures.size()) {
             g_ErrorConsole->Output("what!!!!\n");

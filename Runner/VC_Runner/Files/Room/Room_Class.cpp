@@ -45,7 +45,8 @@ void Room_CopyLayersFrom(CRoom* room, const CRoom* from) {
     for (const CLayer* layer = from->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
 }
 
-CRoom::CRoom() { Clear(); }
+// The member defaults are what Clear() gives: a new room need not clear them again.
+CRoom::CRoom() = default;
 
 // A room deleted without CRoom_Free may outlive its instances.
 CRoom::~CRoom() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,17 +36,22 @@ char* CopyText(const char* text) {
     return copy;
 }
 
+// Word k of a record whose bytes have been checked to lie inside the file.
+int32_t Word(const uint8_t* record, size_t k) { return int32_t(DataFile_U32At(record + 4 * k)); }
+float Real(const uint8_t* record, size_t k) { return DataFile_F32At(record + 4 * k); }
+
 // A list: count then that many record offsets, each record `size` bytes inside the file.
 bool ReadList(const DataFileView& file, uint32_t at, size_t size, std::vector<uint32_t>* out) {
     out->clear();
     if (at == 0) return true;  // no list: empty
-    DataCursor list(file, at, file.size);
-    uint32_t count = list.Count(4);
-    if (!list.Ok()) return false;
+    uint32_t count;
+    if (!file.U32(at, &count) || count > (file.size - at - 4) / 4 || !file.Contains(size_t(at) + 4, size_t(count) * 4))
+        return false;
+    const uint8_t* offsets = file.data + at + 4;
     out->reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t record = list.U32();
-        if (!list.Ok() || record == 0 || !file.Contains(record, size)) return false;
+        uint32_t record = DataFile_U32At(offsets + 4 * size_t(i));
+        if (record == 0 || !file.Contains(record, size)) return false;
         out->push_back(record);
     }
     return true;
@@ -56,7 +62,8 @@ struct LayerReader {
     CRoom* pattern;
     RoomData& data;
     int32_t roomIndex;
-    std::unordered_map<int32_t, size_t> byId{};  // placed instances by id, made on first need
+    // Placed instances by id, made on first need: most rooms have no instance layer.
+    std::optional<std::unordered_map<int32_t, size_t>> byId{};
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -126,32 +133,31 @@ struct LayerReader {
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
         if (!ReadList(file, listAt, size, &records)) return Fail("an asset list");
         for (uint32_t at : records) {
-            DataCursor r(file, at, size_t(at) + size);
+            const uint8_t* r = file.data + at;  // the list check found the record whole
             CLayerElement* element = nullptr;
             if (kind == LAYER_ELEMENT_TILE) {
                 auto* e = static_cast<CLayerTileElement*>(LayerElement_New(kind));
-                e->x = float(r.I32());
-                e->y = float(r.I32());
-                e->sprite = r.I32();
-                e->left = r.I32();
-                e->top = r.I32();
-                e->width = r.I32();
-                e->height = r.I32();
-                r.Skip(8);
-                e->xscale = r.F32();
-                e->yscale = r.F32();
-                uint32_t colour = r.U32();
+                e->x = float(Word(r, 0));
+                e->y = float(Word(r, 1));
+                e->sprite = Word(r, 2);
+                e->left = Word(r, 3);
+                e->top = Word(r, 4);
+                e->width = Word(r, 5);
+                e->height = Word(r, 6);
+                e->xscale = Real(r, 9);
+                e->yscale = Real(r, 10);
+                uint32_t colour = uint32_t(Word(r, 11));
                 e->blend = colour & 0xFFFFFF;
                 e->alpha = Alpha(colour);
                 e->visible = true;
                 element = e;
             } else {
-                const char* name = Text(r);
-                if (!name) return Fail("an element name");
-                int32_t asset = r.I32();
-                float x = float(r.I32()), y = float(r.I32());
-                float xscale = r.F32(), yscale = r.F32();
-                uint32_t colour = r.U32();
+                const char* name;
+                if (!file.String(uint32_t(Word(r, 0)), &name)) return Fail("an element name");
+                int32_t asset = Word(r, 1);
+                float x = float(Word(r, 2)), y = float(Word(r, 3));
+                float xscale = Real(r, 4), yscale = Real(r, 5);
+                uint32_t colour = uint32_t(Word(r, 6));
                 auto place = [&](auto* e) {
                     e->x = x, e->y = y, e->xscale = xscale, e->yscale = yscale;
                     e->blend = colour & 0xFFFFFF;
@@ -161,25 +167,25 @@ struct LayerReader {
                     auto* e = static_cast<CLayerParticleElement*>(LayerElement_NewParticleSystem());
                     e->assetIndex = asset;
                     place(e);
-                    e->angle = r.F32();
+                    e->angle = Real(r, 7);
                     element = e;
                 } else if (kind == LAYER_ELEMENT_SPRITE) {
                     auto* e = static_cast<CLayerSpriteElement*>(LayerElement_New(kind));
                     e->sprite = asset;
                     place(e);
-                    e->imageSpeed = r.F32();
-                    e->speedType = r.I32();
-                    e->imageIndex = r.F32();
-                    e->angle = r.F32();
+                    e->imageSpeed = Real(r, 7);
+                    e->speedType = Word(r, 8);
+                    e->imageIndex = Real(r, 9);
+                    e->angle = Real(r, 10);
                     element = e;
                 } else {
                     auto* e = static_cast<CLayerSequenceElement*>(LayerElement_NewSequence());
                     e->sequenceIndex = asset;
                     place(e);
-                    e->playbackSpeed = r.F32();
-                    e->speedType = r.I32();
-                    e->headPosition = r.F32();
-                    e->angle = r.F32();
+                    e->playbackSpeed = Real(r, 7);
+                    e->speedType = Word(r, 8);
+                    e->headPosition = Real(r, 9);
+                    e->angle = Real(r, 10);
                     element = e;
                 }
                 element->name = *name ? name : nullptr;
@@ -198,12 +204,13 @@ struct LayerReader {
     bool Layer(uint32_t at) {
         DataCursor r(file, at, file.size);
         const char* name = Text(r);
-        int32_t id = r.I32(), type = r.I32(), depth = r.I32();
-        float x = r.F32(), y = r.F32(), hspeed = r.F32(), vspeed = r.F32();
-        bool visible = r.U32() != 0, effectEnabled = r.U32() != 0;
-        const char* effectType = Text(r);
+        const uint8_t* f = r.Bytes(36);
+        const char* effectType = f ? Text(r) : nullptr;
         uint32_t paramCount = r.Count(12);
         if (!name || !effectType || !r.Ok()) return Fail("a layer record");
+        int32_t id = Word(f, 0), type = Word(f, 1), depth = Word(f, 2);
+        float x = Real(f, 3), y = Real(f, 4), hspeed = Real(f, 5), vspeed = Real(f, 6);
+        bool visible = Word(f, 7) != 0, effectEnabled = Word(f, 8) != 0;
         std::vector<Param> params;
         for (uint32_t i = 0; i < paramCount; ++i) {
             Param p{};
@@ -252,11 +259,15 @@ struct LayerReader {
             }
             case kLayerInstances: {
                 uint32_t count = r.Count(4);
+                const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
-                if (byId.empty())
-                    for (size_t k = 0; k < data.instances.size(); ++k) byId.emplace(data.instances[k].id, k);
+                if (!byId) {
+                    byId.emplace();
+                    for (size_t k = 0; k < data.instances.size(); ++k) byId->emplace(data.instances[k].id, k);
+                }
                 for (uint32_t i = 0; i < count; ++i)
-                    if (auto found = byId.find(r.I32()); found != byId.end()) data.instances[found->second].layerId = id;
+                    if (auto found = byId->find(Word(ids, i)); found != byId->end())
+                        data.instances[found->second].layerId = id;
                 break;
             }
             case kLayerAssets: {
@@ -280,7 +291,8 @@ struct LayerReader {
                 // An owned copy: the cells of the file need not lie on a word boundary. The size
                 // fits the file, so it can be had.
                 Tilemap_Create(e, width, height);
-                for (int64_t i = 0; i < cells && e->cells; ++i) e->cells[i] = r.U32();
+                const uint8_t* words = r.Bytes(size_t(cells) * 4);
+                for (int64_t i = 0; i < cells && e->cells; ++i) e->cells[i] = DataFile_U32At(words + 4 * i);
                 Append(layer, e);
                 break;
             }
@@ -300,24 +312,25 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     if (!r.Ok()) return fail("the record or its name");
     room.name = name;
     room.caption = caption;
-    room.width = r.I32();
-    room.height = r.I32();
-    room.speed = r.I32();
-    room.persistent = r.U32() != 0;
-    room.backgroundColour = r.U32();
-    room.showBackgroundColour = r.U32() != 0;
-    int32_t creation = r.I32();
-    uint16_t flags = r.U16();
+    const uint8_t* f = r.Bytes(88);  // the rest of the record, from the width on
+    if (!f) return fail("the record");
+    room.width = Word(f, 0);
+    room.height = Word(f, 1);
+    room.speed = Word(f, 2);
+    room.persistent = Word(f, 3) != 0;
+    room.backgroundColour = uint32_t(Word(f, 4));
+    room.showBackgroundColour = Word(f, 5) != 0;
+    int32_t creation = Word(f, 6);
+    uint16_t flags = DataFile_U16At(f + 28);
     room.enableViews = flags & 1;
     room.clearViewportBackground = flags & 2;
     room.clearDisplayBuffer = !(flags & 4);
-    room.formatVersion = int16_t(r.U16());
-    uint32_t backgroundsAt = r.U32(), viewsAt = r.U32(), instancesAt = r.U32(), tilesAt = r.U32();
-    uint32_t physics = r.U32();
-    r.Skip(16);
-    float gravityX = r.F32(), gravityY = r.F32(), pixelsToMetres = r.F32();
-    uint32_t layersAt = r.U32(), sequencesAt = r.U32();
-    if (!r.Ok()) return fail("the record");
+    room.formatVersion = int16_t(DataFile_U16At(f + 30));
+    uint32_t backgroundsAt = uint32_t(Word(f, 8)), viewsAt = uint32_t(Word(f, 9)), instancesAt = uint32_t(Word(f, 10)),
+             tilesAt = uint32_t(Word(f, 11));
+    uint32_t physics = uint32_t(Word(f, 12));
+    float gravityX = Real(f, 17), gravityY = Real(f, 18), pixelsToMetres = Real(f, 19);
+    uint32_t layersAt = uint32_t(Word(f, 20)), sequencesAt = uint32_t(Word(f, 21));
     room.creationCode = creation != -1;
     room.creationCodeSlot = creation != -1 ? Code_Add(creation, 0) : -1;
     if (g_GameHeader.version >= 6) {
@@ -334,18 +347,18 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     if (records.size() > size_t(ROOM_SLOT_COUNT))
         g_DebugConsole->Output("Room %s has %zu backgrounds; all past the eighth are ignored\n", name, records.size());
     for (size_t i = 0; i < records.size() && i < size_t(ROOM_SLOT_COUNT); ++i) {
-        DataCursor b(file, records[i], size_t(records[i]) + 40);
+        const uint8_t* b = file.data + records[i];  // the list check found the record whole
         RoomBackground& slot = room.backgrounds[i];
-        slot.visible = b.U32() != 0;
-        slot.foreground = b.U32() != 0;
-        slot.index = b.I32();
-        slot.x = float(b.I32());
-        slot.y = float(b.I32());
-        slot.htiled = b.U32() != 0;
-        slot.vtiled = b.U32() != 0;
-        slot.hspeed = float(b.I32());
-        slot.vspeed = float(b.I32());
-        bool stretch = b.U32() != 0;
+        slot.visible = Word(b, 0) != 0;
+        slot.foreground = Word(b, 1) != 0;
+        slot.index = Word(b, 2);
+        slot.x = float(Word(b, 3));
+        slot.y = float(Word(b, 4));
+        slot.htiled = Word(b, 5) != 0;
+        slot.vtiled = Word(b, 6) != 0;
+        slot.hspeed = float(Word(b, 7));
+        slot.vspeed = float(Word(b, 8));
+        bool stretch = Word(b, 9) != 0;
         slot.blend = 0xFFFFFF;
         slot.alpha = 1.0f;
         if (stretch)
@@ -358,64 +371,66 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
     if (records.size() > size_t(ROOM_SLOT_COUNT))
         g_DebugConsole->Output("Room %s has %zu views; all past the eighth are ignored\n", name, records.size());
     for (size_t i = 0; i < records.size() && i < size_t(ROOM_SLOT_COUNT); ++i) {
-        DataCursor v(file, records[i], size_t(records[i]) + 56);
+        const uint8_t* v = file.data + records[i];
         RoomView& view = room.views[i];
-        view.visible = v.U32() != 0;
-        view.viewX = float(v.I32());
-        view.viewY = float(v.I32());
-        view.viewW = float(v.I32());
-        view.viewH = float(v.I32());
-        view.portX = v.I32();
-        view.portY = v.I32();
-        view.portW = v.I32();
-        view.portH = v.I32();
-        view.borderH = v.I32();
-        view.borderV = v.I32();
-        view.speedH = v.I32();
-        view.speedV = v.I32();
-        view.object = v.I32();
+        view.visible = Word(v, 0) != 0;
+        view.viewX = float(Word(v, 1));
+        view.viewY = float(Word(v, 2));
+        view.viewW = float(Word(v, 3));
+        view.viewH = float(Word(v, 4));
+        view.portX = Word(v, 5);
+        view.portY = Word(v, 6);
+        view.portW = Word(v, 7);
+        view.portH = Word(v, 8);
+        view.borderH = Word(v, 9);
+        view.borderV = Word(v, 10);
+        view.speedH = Word(v, 11);
+        view.speedV = Word(v, 12);
+        view.object = Word(v, 13);
         view.angle = 0;
     }
     if (!ReadList(file, instancesAt, 48, &records)) return fail("a placed instance");
+    room.instances.reserve(records.size());
     for (uint32_t where : records) {
-        DataCursor p(file, where, size_t(where) + 48);
+        const uint8_t* p = file.data + where;
         RoomInstanceData instance;
-        instance.x = p.I32();
-        instance.y = p.I32();
-        instance.objectIndex = p.I32();
-        instance.id = p.I32();
-        int32_t code = p.I32();
-        instance.xscale = p.F32();
-        instance.yscale = p.F32();
-        instance.imageSpeed = p.F32();
-        instance.imageIndex = p.I32();
-        uint32_t colour = p.U32();
+        instance.x = Word(p, 0);
+        instance.y = Word(p, 1);
+        instance.objectIndex = Word(p, 2);
+        instance.id = Word(p, 3);
+        int32_t code = Word(p, 4);
+        instance.xscale = Real(p, 5);
+        instance.yscale = Real(p, 6);
+        instance.imageSpeed = Real(p, 7);
+        instance.imageIndex = Word(p, 8);
+        uint32_t colour = uint32_t(Word(p, 9));
         instance.blend = colour & 0xFFFFFF;
         instance.alpha = Alpha(colour);
-        instance.angle = p.F32();
-        int32_t preCode = p.I32();
+        instance.angle = Real(p, 10);
+        int32_t preCode = Word(p, 11);
         // A record naming no object of the game (the objects come first in the file) places nothing.
-        if (!p.Ok() || !Object_Exists(instance.objectIndex)) continue;
+        if (!Object_Exists(instance.objectIndex)) continue;
         instance.creationCode = code != -1 ? Code_Add(code, 0) : -1;
         instance.preCreationCode = preCode != -1 ? Code_Add(preCode, 0) : -1;
         room.instances.push_back(instance);
     }
     if (!ReadList(file, tilesAt, 48, &records)) return fail("a tile");
+    room.tiles.reserve(records.size());
     for (uint32_t where : records) {
-        DataCursor t(file, where, size_t(where) + 48);
+        const uint8_t* t = file.data + where;
         RoomTileData tile;
-        tile.x = float(t.I32());
-        tile.y = float(t.I32());
-        tile.background = t.I32();
-        tile.left = t.I32();
-        tile.top = t.I32();
-        tile.width = t.I32();
-        tile.height = t.I32();
-        tile.depth = float(t.I32());
-        tile.id = t.I32();
-        tile.xscale = t.F32();
-        tile.yscale = t.F32();
-        uint32_t colour = t.U32();
+        tile.x = float(Word(t, 0));
+        tile.y = float(Word(t, 1));
+        tile.background = Word(t, 2);
+        tile.left = Word(t, 3);
+        tile.top = Word(t, 4);
+        tile.width = Word(t, 5);
+        tile.height = Word(t, 6);
+        tile.depth = float(Word(t, 7));
+        tile.id = Word(t, 8);
+        tile.xscale = Real(t, 9);
+        tile.yscale = Real(t, 10);
+        uint32_t colour = uint32_t(Word(t, 11));
         tile.blend = colour & 0xFFFFFF;
         tile.alpha = Alpha(colour);
         room.tiles.push_back(tile);
