@@ -12,6 +12,8 @@
 
 #include "JobManager.h"
 #include "LoaderTestSupport.h"
+#include "ObjectChunk.h"
+#include "Object_Main.h"
 #include "SoundChunk.h"
 
 using namespace datafile;
@@ -76,6 +78,10 @@ WrittenGame WriteGame(const Layout& layout) {
     auto records = [&] {
         write_features(w, {"one", "two"});
         write_index_list(w, "GLOB", {3, 1, 2});
+        ObjectEntry walker;
+        walker.name = "walker";
+        walker.events = {{0, 0, -1}, {3, 0, -1}};
+        write_objects(w, {walker, std::nullopt, walker});
     };
     if (layout.payloadFirst) payload();
     records();
@@ -268,19 +274,28 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         {"feature name", [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "FEAT") + 4; }},
         {"texture page entry (patched in place)",
          [](const std::vector<uint8_t>& f) { return mutate::find_chunk(f, "TPAG") + 4; }},
+        {"object name", [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "OBJT") + 4); }},
+        {"object event list",  // the first type's list, after the 21 fixed words and the type count
+         [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "OBJT") + 4) + 88; }},
     };
     struct Values : Outcome {
         std::string name;
         std::vector<std::string> features;
+        std::vector<std::string> objects;
         std::vector<uint8_t> file;
     };
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), [](const DataChunk& chunk, const DataFileView& file) {
+        return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15);
+    });
     auto load = [&](bool fromDisk, const std::vector<uint8_t>& file) {
         Seen() = {};  // the texture ids patched into the pages start over
         Values v;
         static_cast<Outcome&>(v) = LoadOnce(fromDisk, file, [&v, this] {
             v.name = g_GameHeader.name;
             for (const char* feature : Game_Tables().featureNames) v.features.emplace_back(feature ? feature : "(none)");
+            for (int32_t i = 0; i < Object_Count(); ++i) v.objects.emplace_back(Object_GetName(i));
             v.file = Loaded();
+            Object_FreeAll();
         });
         return v;
     };
@@ -304,8 +319,10 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             EXPECT_EQ(disk.console, memory.console);
             EXPECT_EQ(disk.name, memory.name);
             EXPECT_EQ(disk.features, memory.features);
+            EXPECT_EQ(disk.objects, memory.objects);
             EXPECT_TRUE(disk.file == memory.file);
         }
         StopJobWorkers();
     }
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), Game_NullChunkReader);
 }
