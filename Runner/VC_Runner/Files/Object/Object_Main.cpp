@@ -62,18 +62,34 @@ ExpandScratch s_expand;
 
 // The objects of the loaded chunk and their names each share one block, made and freed once
 // per load in place of one allocation per object and per name. The internal object, and a name
-// that no longer fits, are allocated on their own.
+// that no longer fits, are allocated on their own. The code records of the events are made in
+// blocks of their own, taken as needed.
 struct ObjectBlock {
+    static constexpr size_t kCodesPerBlock = 64;
     CObject* objects = nullptr;
     size_t capacity = 0, used = 0;
     char* names = nullptr;
     size_t namesSize = 0, namesUsed = 0;
+    std::vector<void*> codeBlocks;
+    CCode* codesAt = nullptr;
+    size_t codesLeft = 0;
 
     bool Holds(const CObject* object) const { return object >= objects && object < objects + used; }
     bool HoldsName(const char* name) const { return name >= names && name < names + namesUsed; }
+    // Room for one code record; the record's destructor is run by its object's.
+    void* CodeRoom() {
+        if (codesLeft == 0) {
+            codesAt = static_cast<CCode*>(MemoryManager_Alloc(sizeof(CCode) * kCodesPerBlock, __FILE__, __LINE__, false));
+            codeBlocks.push_back(codesAt);
+            codesLeft = kCodesPerBlock;
+        }
+        --codesLeft;
+        return codesAt++;
+    }
     void Release() {
         MemoryManager_Free(objects);
         MemoryManager_Free(names);
+        for (void* block : codeBlocks) MemoryManager_Free(block);
         *this = {};
     }
 };
@@ -170,12 +186,6 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     if (total > file.size / 4) return false;
     object->m_ownEvents.reserve(size_t(total));
     if (total > 4) object->m_events.Init(int(2 * total));
-    // The code records of the events share one block, room for one per event.
-    CCode* codes = nullptr;
-    if (hasCode && total > 0) {
-        codes = static_cast<CCode*>(MemoryManager_Alloc(sizeof(CCode) * size_t(total), __FILE__, __LINE__, false));
-        object->m_codeBlock = codes;
-    }
     for (uint32_t type = 0; type < types; ++type) {
         DataCursor list(file, listAt(type), file.size);
         const uint32_t events = list.Count(4);
@@ -193,7 +203,7 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
             if (!entry.Ok() || object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
             CEvent& event = object->m_ownEvents.emplace_back();
             event.objectIndex = object->m_index;
-            if (codeIndex != -1 && codes) event.code = new (codes++) CCode(codeIndex, 0);
+            if (codeIndex != -1 && hasCode) event.code = new (s_block.CodeRoom()) CCode(codeIndex, 0);
             object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
             if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
         }
@@ -213,8 +223,7 @@ CObject::CObject(int32_t index) : m_index(index) {}
 
 CObject::~CObject() {
     for (CEvent& event : m_ownEvents)
-        if (event.code) event.code->~CCode();  // made in m_codeBlock
-    MemoryManager_Free(m_codeBlock);
+        if (event.code) event.code->~CCode();  // made in the load's code blocks
     if (!s_block.HoldsName(m_name)) MemoryManager_Free(m_name);
     MemoryManager_Free(m_shapePoints);
 }

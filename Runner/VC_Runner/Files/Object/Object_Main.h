@@ -88,7 +88,6 @@ struct CObject {
     ObjectChildMap m_children{4};
     ObjectEventMap m_events{8};
     std::vector<CEvent> m_ownEvents;  // the records this object defined; reserved once, never moved
-    void* m_codeBlock = nullptr;  // owned: where the code records of m_ownEvents are made
     ObjectPoint* m_shapePoints = nullptr;  // owned
     bool m_hasCollisionEvents = false;  // m_events holds a collision event (kept by the loader's passes)
     bool m_usesPhysics = false;
