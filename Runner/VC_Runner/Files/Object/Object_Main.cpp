@@ -169,8 +169,9 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     }
     object->m_name = ObjectCopyName(name);
 
-    const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint32_t types = c.Count(4);
+    if (types == 0) return c.Ok();  // most objects: no event lists
+    const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint8_t* typeTable = c.Bytes(size_t(types) * 4);
     if (!typeTable) return false;
     auto listAt = [typeTable](uint32_t type) { return DataFile_U32At(typeTable + 4 * size_t(type)); };
@@ -330,19 +331,27 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
 }
 
 void Object_LinkParents() {
-    // Only objects with a parent take part in the loop check and the inheritance; the others are
-    // passed over, in table order as every pass goes.
-    std::vector<CObject*> heirs;
-    ObjectVisitAll([&heirs](CObject* object) {
-        if (uint32_t(object->m_parentIndex) > kParentIndexLimit) {
-            if (object->m_parentIndex >= 0) heirs.push_back(object);
-            return;
+    // Only objects with a parent take part in the loop check and the inheritance, and only they
+    // and the objects with collision events in the expansion: the others are passed over (and
+    // marked expanded at once), in table order as every pass goes.
+    std::vector<CObject*> heirs, expanding;
+    ObjectVisitAll([&heirs, &expanding](CObject* object) {
+        CObject* parent = nullptr;
+        if (uint32_t(object->m_parentIndex) <= kParentIndexLimit) {
+            parent = Object_Find(object->m_parentIndex);
+            if (parent) {
+                object->m_parent = parent;
+                parent->m_children.Insert(object->m_index, object);
+            }
         }
-        CObject* parent = Object_Find(object->m_parentIndex);
-        if (!parent) return;
-        object->m_parent = parent;
-        parent->m_children.Insert(object->m_index, object);
-        heirs.push_back(object);
+        if (parent || object->m_parentIndex > int32_t(kParentIndexLimit)) {
+            heirs.push_back(object);
+            expanding.push_back(object);
+        } else if (object->m_hasCollisionEvents) {
+            expanding.push_back(object);
+        } else {
+            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // nothing to expand
+        }
     });
     // A parent chain that loops would make every upward walk endless: the object that closes
     // the loop loses its parent.
@@ -360,13 +369,11 @@ void Object_LinkParents() {
     }
     const int64_t start = Clock_MonotonicMicroseconds();
     for (CObject* object : heirs) object->InheritEvents();
-    ObjectVisitAll([](CObject* object) {
-        // Most objects have no parent and no collision event: nothing to expand.
+    for (CObject* object : expanding)
         if (object->m_parent || object->m_hasCollisionEvents)
             object->ExpandCollisionEvents();
         else
-            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;
-    });
+            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // its parent was dropped, or lies beyond the link limit
     ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(Clock_MonotonicMicroseconds() - start));
 }
 
