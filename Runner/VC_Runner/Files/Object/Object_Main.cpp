@@ -335,7 +335,7 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
 }
 
 void Object_LinkParents() {
-    // Only objects with a parent take part in the loop check and the inheritance, and only they
+    // Only objects with a parent enter the loop check and the inheritance, and only they
     // and the objects with collision events in the expansion: the others are passed over (and
     // marked expanded at once), in table order as every pass goes.
     std::vector<CObject*> heirs, expanding;
