@@ -14,6 +14,8 @@
 #include "LoaderTestSupport.h"
 #include "RoomChunk.h"
 #include "Room_Main.h"
+#include "ObjectChunk.h"
+#include "Object_Main.h"
 #include "SoundChunk.h"
 
 using namespace datafile;
@@ -84,6 +86,10 @@ WrittenGame WriteGame(const Layout& layout) {
         room.layers.resize(1);
         room.layers[0].name = "Instances";
         write_rooms(w, {room});
+        ObjectEntry walker;
+        walker.name = "walker";
+        walker.events = {{0, 0, -1}, {3, 0, -1}};
+        write_objects(w, {walker, std::nullopt, walker});
     };
     if (layout.payloadFirst) payload();
     records();
@@ -314,13 +320,20 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
         {"room name", FirstRoom},
         {"room layer list", [](const std::vector<uint8_t>& f) { return FirstRoom(f) + 88; }},
         {"room layer", [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, FirstRoom(f) + 88) + 4; }},
+        {"object name", [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "OBJT") + 4); }},
+        {"object event list",  // the first type's list, after the 21 fixed words and the type count
+         [](const std::vector<uint8_t>& f) { return mutate::get_u32(f, mutate::find_chunk(f, "OBJT") + 4) + 88; }},
     };
     struct Values : Outcome {
         std::string name, room;
         std::vector<std::string> features;
         std::vector<uint64_t> images;
+        std::vector<std::string> objects;
         std::vector<uint8_t> file;
     };
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), [](const DataChunk& chunk, const DataFileView& file) {
+        return Object_LoadChunk(chunk.payload, chunk.size, file.data, file.size, 15);
+    });
     auto load = [&](bool fromDisk, const std::vector<uint8_t>& file) {
         Seen() = {};  // the texture ids patched into the pages start over
         Values v;
@@ -329,7 +342,9 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             v.room = Room_GetName(0);
             for (const char* feature : Game_Tables().featureNames) v.features.emplace_back(feature ? feature : "(none)");
             v.images = Seen().images;
+            for (int32_t i = 0; i < Object_Count(); ++i) v.objects.emplace_back(Object_GetName(i));
             v.file = Loaded();
+            Object_FreeAll();
         });
         return v;
     };
@@ -356,8 +371,10 @@ TEST_F(GameFileReadTest, ARecordPointingIntoArrivingBytesReadsThemAsFromMemory) 
             EXPECT_EQ(disk.room, memory.room);
             EXPECT_EQ(disk.features, memory.features);
             EXPECT_EQ(disk.images, memory.images);
+            EXPECT_EQ(disk.objects, memory.objects);
             EXPECT_TRUE(disk.file == memory.file);
         }
         StopJobWorkers();
     }
+    Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), Game_NullChunkReader);
 }

@@ -3,6 +3,7 @@
 #include "CaptureConsole.h"
 #include "GameChunks.h"
 
+#include <functional>
 #include <string>
 
 using datafile::ObjectEntry;
@@ -111,6 +112,87 @@ TEST_F(ObjectWorld, CollisionWithAnObjectReachesItsDescendants) {
     EXPECT_EQ(x->FindEvent(4, 3), hit);
     EXPECT_EQ(Object_Find(4)->FindEvent(4, 3), hit);
     EXPECT_TRUE(x->m_flags & OBJECT_COLLISIONS_EXPANDED);
+}
+
+// Every object's event map against a model of the rules: an event is the record of the nearest
+// object up the parent chain that defines it; a collision with an object reaches its descendants
+// unless a nearer collision event of the chain covers them; then the parent's expanded collision
+// events fill what is left. Each event carries its own code index, so the very record is checked.
+TEST_F(ObjectWorld, InheritedAndExpandedEventsFollowTheNearestDefinition) {
+    using Events = std::vector<ObjectEvent>;
+    struct Case {
+        const char* name;
+        std::vector<std::optional<ObjectEntry>> objects;
+    };
+    auto obj = [](const char* name, int32_t parent, Events events) { return std::optional<ObjectEntry>(Obj(name, parent, events)); };
+    const Case cases[] = {
+        {"overrides at several depths",
+         {obj("root", -1, {{0, 0, 1}, {3, 0, 2}, {8, 0, 3}, {3, 2, 4}}), obj("mid", 0, {{3, 0, 11}, {7, 4, 12}}),
+          obj("low", 1, {{8, 0, 21}}), obj("leaf", 2, {{3, 2, 31}, {1, 0, 32}}), obj("bare", 3, {}),
+          obj("side", 0, {{0, 0, 51}})}},
+        {"children listed before their parents, empty slots between",
+         {obj("leaf", 3, {{3, 0, 1}}), std::nullopt, obj("mid", 4, {{8, 0, 21}, {3, 1, 22}}), obj("upper", 2, {}),
+          obj("root", -1, {{3, 0, 41}, {3, 1, 42}, {2, 5, 43}}), std::nullopt, obj("lone", -1, {})}},
+        {"collision events on parents and children",
+         {obj("enemy", -1, {}), obj("walker", 0, {}), obj("jumper", 1, {}), obj("flyer", 0, {}),
+          obj("hero", -1, {{4, 0, 41}, {4, 1, 42}}), obj("ghost", 4, {{4, 3, 51}}), obj("wall", -1, {{4, 1, 61}}),
+          obj("shade", 5, {{4, 0, 71}, {3, 0, 72}}), obj("target", 7, {{4, 7, 81}})}},
+        {"many events on a parent shared by bare children",
+         {obj("base", -1,
+              {{0, 0, 1}, {3, 0, 2}, {3, 1, 3}, {3, 2, 4}, {8, 0, 5}, {8, 64, 6}, {2, 0, 7}, {2, 1, 8}, {7, 10, 9},
+               {7, 11, 10}, {4, 2, 11}, {5, 32, 12}}),
+          obj("a", 0, {}), obj("b", 0, {{3, 1, 31}}), obj("c", 2, {}), obj("d", 3, {{4, 2, 51}})}},
+        {"objects with no events at all", {obj("one", -1, {}), std::nullopt, obj("two", 0, {}), obj("three", 2, {})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(c.objects));
+        const int32_t count = int32_t(c.objects.size());
+        auto parentOf = [&](int32_t i) {
+            if (i >= count || !c.objects[size_t(i)]) return -1;
+            const int32_t p = c.objects[size_t(i)]->parent;
+            return p >= 0 && p < count && c.objects[size_t(p)] ? p : -1;
+        };
+        // The nearest definition up the chain of i: the code index, or -1 when none.
+        auto defined = [&](int32_t i, int32_t type, int32_t sub) {
+            for (int32_t at = i; at >= 0; at = parentOf(at))
+                for (const ObjectEvent& e : c.objects[size_t(at)]->events)
+                    if (e.type == type && e.subevent == sub) return e.code_index;
+            return -1;
+        };
+        std::function<int32_t(int32_t, int32_t)> collision = [&](int32_t i, int32_t other) {
+            for (int32_t at = other; at >= 0; at = parentOf(at))
+                if (const int32_t code = defined(i, EVENT_COLLISION, at); code != -1) return code;
+            if (parentOf(i) < 0 || other >= count || !c.objects[size_t(other)]) return -1;
+            return collision(parentOf(i), other);
+        };
+        for (int32_t i = 0; i < count; ++i) {
+            if (!c.objects[size_t(i)]) continue;
+            SCOPED_TRACE(c.objects[size_t(i)]->name);
+            CObject* object = Object_Find(i);
+            ASSERT_NE(object, nullptr);
+            uint32_t expected = 0;
+            for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+                for (int32_t sub = 0; sub < 80; ++sub) {
+                    const int32_t code = type == EVENT_COLLISION ? collision(i, sub) : defined(i, type, sub);
+                    const CEvent* event = object->FindEvent(type, sub);
+                    if (code == -1) {
+                        EXPECT_EQ(event, nullptr) << type << ":" << sub;
+                        continue;
+                    }
+                    ++expected;
+                    ASSERT_NE(event, nullptr) << type << ":" << sub;
+                    ASSERT_NE(event->code, nullptr);
+                    EXPECT_EQ(event->code->m_index, code) << type << ":" << sub;
+                }
+            EXPECT_EQ(object->m_events.Count(), expected);
+            EXPECT_EQ(object->m_hasCollisionEvents, collision(i, 0) != -1 || [&] {
+                for (int32_t other = 1; other < count; ++other)
+                    if (collision(i, other) != -1) return true;
+                return false;
+            }());
+        }
+    }
 }
 
 TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {

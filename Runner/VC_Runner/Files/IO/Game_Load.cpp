@@ -440,7 +440,7 @@ bool LoadReaderChecksAccess(uint32_t tag) {
         case DataFile_Tag("STRG"): case DataFile_Tag("CODE"): case DataFile_Tag("FUNC"): case DataFile_Tag("VARI"):
         case DataFile_Tag("SCPT"): case DataFile_Tag("GLOB"): case DataFile_Tag("GMEN"): case DataFile_Tag("FEAT"):
         case DataFile_Tag("TPAG"): case DataFile_Tag("SPRT"): case DataFile_Tag("EXTN"): case DataFile_Tag("TXTR"):
-        case DataFile_Tag("ROOM"):
+        case DataFile_Tag("ROOM"): case DataFile_Tag("OBJT"):
             return true;
         default:
             return false;

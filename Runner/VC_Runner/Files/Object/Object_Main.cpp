@@ -31,20 +31,65 @@ tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
 
 void ObjectInsert(CObject* object) { s_objectBuckets[object->m_index & (kObjectBuckets - 1)].push_back(object); }
 
+template <typename Visit>
+void ObjectVisitAll(Visit&& visit) {
+    for (const auto& bucket : s_objectBuckets)
+        for (CObject* object : bucket) visit(object);
+}
+
+// Parent indices above this are not linked.
+constexpr uint32_t kParentIndexLimit = 99999;
+
+// Where an object's events are inherited from: its linked parent, or the object a parent index
+// beyond the link limit names (followed, though never linked).
+CObject* ObjectInheritsFrom(const CObject* object) {
+    if (object->m_parent) return object->m_parent;
+    return object->m_parentIndex > int32_t(kParentIndexLimit) ? Object_Find(object->m_parentIndex) : nullptr;
+}
+
+// The collision expansion's lists, kept between objects: a parent's expansion is finished before
+// its child's uses them.
+struct ExpandScratch {
+    struct Pending {
+        CEvent* event;
+        CObject* other;
+    };
+    std::vector<Pending> collected;
+    std::vector<CObject*> stack;
+    std::vector<std::pair<uint64_t, CEvent*>> inherited;
+};
+ExpandScratch s_expand;
+
 // The objects of the loaded chunk and their names each share one block, made and freed once
 // per load in place of one allocation per object and per name. The internal object, and a name
-// that no longer fits, are allocated on their own.
+// that no longer fits, are allocated on their own. The code records of the events are made in
+// blocks of their own, taken as needed.
 struct ObjectBlock {
+    static constexpr size_t kCodesPerBlock = 64;
     CObject* objects = nullptr;
     size_t capacity = 0, used = 0;
     char* names = nullptr;
     size_t namesSize = 0, namesUsed = 0;
+    std::vector<void*> codeBlocks;
+    CCode* codesAt = nullptr;
+    size_t codesLeft = 0;
 
     bool Holds(const CObject* object) const { return object >= objects && object < objects + used; }
     bool HoldsName(const char* name) const { return name >= names && name < names + namesUsed; }
+    // Room for one code record; the record's destructor is run by its object's.
+    void* CodeRoom() {
+        if (codesLeft == 0) {
+            codesAt = static_cast<CCode*>(MemoryManager_Alloc(sizeof(CCode) * kCodesPerBlock, __FILE__, __LINE__, false));
+            codeBlocks.push_back(codesAt);
+            codesLeft = kCodesPerBlock;
+        }
+        --codesLeft;
+        return codesAt++;
+    }
     void Release() {
         MemoryManager_Free(objects);
         MemoryManager_Free(names);
+        for (void* block : codeBlocks) MemoryManager_Free(block);
         *this = {};
     }
 };
@@ -124,8 +169,9 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
     }
     object->m_name = ObjectCopyName(name);
 
-    const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint32_t types = c.Count(4);
+    if (types == 0) return c.Ok();  // most objects: no event lists
+    const bool hasCode = g_CodeChunkRead || g_CompiledCodePresent;
     const uint8_t* typeTable = c.Bytes(size_t(types) * 4);
     if (!typeTable) return false;
     auto listAt = [typeTable](uint32_t type) { return DataFile_U32At(typeTable + 4 * size_t(type)); };
@@ -158,7 +204,7 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
             if (!entry.Ok() || object->m_ownEvents.size() == object->m_ownEvents.capacity()) return false;
             CEvent& event = object->m_ownEvents.emplace_back();
             event.objectIndex = object->m_index;
-            if (codeIndex != -1 && hasCode) event.code = new CCode(codeIndex, 0);
+            if (codeIndex != -1 && hasCode) event.code = new (s_block.CodeRoom()) CCode(codeIndex, 0);
             object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
             if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
         }
@@ -177,7 +223,8 @@ const char* Object_LastLoadError() { return s_objectError.c_str(); }
 CObject::CObject(int32_t index) : m_index(index) {}
 
 CObject::~CObject() {
-    for (CEvent& event : m_ownEvents) delete event.code;
+    for (CEvent& event : m_ownEvents)
+        if (event.code) event.code->~CCode();  // made in the load's code blocks
     if (!s_block.HoldsName(m_name)) MemoryManager_Free(m_name);
     MemoryManager_Free(m_shapePoints);
 }
@@ -188,12 +235,16 @@ CEvent* CObject::FindEvent(int32_t type, int32_t subevent) const {
 }
 
 void CObject::InheritEvents() {
-    for (CObject* ancestor = Object_Find(m_parentIndex); ancestor; ancestor = Object_Find(ancestor->m_parentIndex))
+    for (CObject* ancestor = ObjectInheritsFrom(this); ancestor; ancestor = ObjectInheritsFrom(ancestor)) {
         for (const auto& event : ancestor->m_events)
             if (!m_events.Find(event.k)) {
                 m_events.Insert(event.k, event.v);
                 if (int32_t(event.k >> 32) == EVENT_COLLISION) m_hasCollisionEvents = true;
             }
+        // An ancestor that has inherited already holds every event further up: nothing more to add.
+        if (ancestor->m_eventsInherited) break;
+    }
+    m_eventsInherited = true;
 }
 
 void CObject::ExpandCollisionEvents() {
@@ -203,18 +254,15 @@ void CObject::ExpandCollisionEvents() {
     // Most objects have no collision event of their own nor one to take from their parent.
     if (!m_hasCollisionEvents && !(m_parent && m_parent->m_hasCollisionEvents)) return;
 
-    struct Pending {
-        CEvent* event;
-        CObject* other;
-    };
-    std::vector<Pending> collected;
+    auto& collected = s_expand.collected;
+    collected.clear();
     for (const auto& event : m_events) {
         if (int32_t(event.k >> 32) != EVENT_COLLISION) continue;
         CObject* other = Object_Find(int32_t(uint32_t(event.k)));
         if (other && other->m_children.Count() > 0) collected.push_back({event.v, other});
     }
-    std::vector<CObject*> stack;  // one for every walk: its room is kept
-    for (const Pending& p : collected) {
+    auto& stack = s_expand.stack;
+    for (const ExpandScratch::Pending& p : collected) {
         stack.assign(1, p.other);
         while (!stack.empty()) {
             CObject* at = stack.back();
@@ -228,7 +276,8 @@ void CObject::ExpandCollisionEvents() {
         }
     }
     if (m_parent) {
-        std::vector<std::pair<uint64_t, CEvent*>> inherited;
+        auto& inherited = s_expand.inherited;
+        inherited.clear();
         for (const auto& event : m_parent->m_events)
             if (int32_t(event.k >> 32) == EVENT_COLLISION && Object_Find(int32_t(uint32_t(event.k))) &&
                 !m_events.Find(event.k))
@@ -250,7 +299,7 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     const uint8_t* offsets = c.Bytes(size_t(count) * 4);
     if (!offsets) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
     size_t present = 0;
-    DataFile_ForEachOffset(offsets, count, [&present](uint32_t, uint32_t) { ++present; });
+    for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
     if (present > 0) {
         s_block.objects = static_cast<CObject*>(MemoryManager_Alloc(sizeof(CObject) * present, __FILE__, __LINE__, false));
         s_block.capacity = present;
@@ -286,34 +335,49 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
 }
 
 void Object_LinkParents() {
-    Object_ForEach(
-        [](CObject* object, void*) {
-            if (uint32_t(object->m_parentIndex) > 99999) return;
-            CObject* parent = Object_Find(object->m_parentIndex);
-            if (!parent) return;
-            object->m_parent = parent;
-            parent->m_children.Insert(object->m_index, object);
-        },
-        nullptr);
+    // Only objects with a parent enter the loop check and the inheritance, and only they
+    // and the objects with collision events in the expansion: the others are passed over (and
+    // marked expanded at once), in table order as every pass goes.
+    std::vector<CObject*> heirs, expanding;
+    ObjectVisitAll([&heirs, &expanding](CObject* object) {
+        CObject* parent = nullptr;
+        if (uint32_t(object->m_parentIndex) <= kParentIndexLimit) {
+            parent = Object_Find(object->m_parentIndex);
+            if (parent) {
+                object->m_parent = parent;
+                parent->m_children.Insert(object->m_index, object);
+            }
+        }
+        if (parent || object->m_parentIndex > int32_t(kParentIndexLimit)) {
+            heirs.push_back(object);
+            expanding.push_back(object);
+        } else if (object->m_hasCollisionEvents) {
+            expanding.push_back(object);
+        } else {
+            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // nothing to expand
+        }
+    });
     // A parent chain that loops would make every upward walk endless: the object that closes
     // the loop loses its parent.
     const int32_t limit = s_objectCount + 1;
-    Object_ForEach(
-        [](CObject* object, void* user) {
-            int32_t steps = 0;
-            for (CObject* at = object->m_parent; at; at = at->m_parent)
-                if (++steps > *static_cast<int32_t*>(user) || at == object) {
-                    g_DebugConsole->Output("Object %d is its own ancestor: its parent is dropped\n", object->m_index);
-                    object->m_parent->m_children.Delete(object->m_index);
-                    object->m_parent = nullptr;
-                    object->m_parentIndex = -1;
-                    return;
-                }
-        },
-        const_cast<int32_t*>(&limit));
+    for (CObject* object : heirs) {
+        int32_t steps = 0;
+        for (CObject* at = object->m_parent; at; at = at->m_parent)
+            if (++steps > limit || at == object) {
+                g_DebugConsole->Output("Object %d is its own ancestor: its parent is dropped\n", object->m_index);
+                object->m_parent->m_children.Delete(object->m_index);
+                object->m_parent = nullptr;
+                object->m_parentIndex = -1;
+                break;
+            }
+    }
     const int64_t start = Clock_MonotonicMicroseconds();
-    Object_ForEach([](CObject* object, void*) { object->InheritEvents(); }, nullptr);
-    Object_ForEach([](CObject* object, void*) { object->ExpandCollisionEvents(); }, nullptr);
+    for (CObject* object : heirs) object->InheritEvents();
+    for (CObject* object : expanding)
+        if (object->m_parent || object->m_hasCollisionEvents)
+            object->ExpandCollisionEvents();
+        else
+            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // its parent was dropped, or lies beyond the link limit
     ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(Clock_MonotonicMicroseconds() - start));
 }
 
@@ -353,8 +417,7 @@ void Object_CollectIndices(std::vector<int32_t>* out) {
 int32_t Object_Count() { return s_objectCount; }
 
 void Object_ForEach(void (*visit)(CObject*, void*), void* user) {
-    for (const auto& bucket : s_objectBuckets)
-        for (CObject* object : bucket) visit(object, user);
+    ObjectVisitAll([visit, user](CObject* object) { visit(object, user); });
 }
 
 void Object_FreeAll() {

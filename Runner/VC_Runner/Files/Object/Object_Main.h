@@ -90,6 +90,7 @@ struct CObject {
     std::vector<CEvent> m_ownEvents;  // the records this object defined; reserved once, never moved
     ObjectPoint* m_shapePoints = nullptr;  // owned
     bool m_hasCollisionEvents = false;  // m_events holds a collision event (kept by the loader's passes)
+    bool m_eventsInherited = false;  // InheritEvents has run: m_events holds every ancestor's too
     bool m_usesPhysics = false;
     bool m_sensor = false;
     bool m_awake = true;
