@@ -129,8 +129,9 @@ bool ReadEntries(DataCursor& c, const DataFileView& file, uint32_t count, CSprit
 bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprite* s, uint32_t slot) {
     if (!ReadEntries(c, file, frames, s)) return Bad(slot, "has frame entries outside the file");
     s->m_frameCount = int32_t(frames);
-    const int32_t masks = c.I32();
-    if (!c.Ok() || masks < 0) return Bad(slot, "has a bad mask count");
+    const uint8_t* count = c.Bytes(4);
+    const int32_t masks = count ? int32_t(DataFile_U32At(count)) : 0;
+    if (!count || masks < 0) return Bad(slot, "has a bad mask count");
     if (masks > 0) {
         const uint64_t bytes = uint64_t(masks) * s->MaskBytes();
         if (bytes > c.Left()) return Bad(slot, "has masks running past the end of the file");
@@ -220,20 +221,24 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
         if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         return ReadBitmap(c, file, frames, s, slot);
     }
-    const uint32_t version = c.U32();
-    s->m_type = c.I32();
-    uint32_t sequenceAt = 0, nineAt = 0;
+    // So are the versioned fields, a layered bitmap's frame count with them.
+    const uint8_t* head = c.Bytes(8);
+    if (!head) return Bad(slot, "runs past the end of the file");
+    const uint32_t version = DataFile_U32At(head);
+    s->m_type = int32_t(DataFile_U32At(head + 4));
+    uint32_t sequenceAt = 0, nineAt = 0, frames = 0;
     if (layered) {
-        s->m_playbackSpeed = c.F32();
-        s->m_speedType = c.I32();
-        if (version >= 2) sequenceAt = c.U32();
-        if (version >= 3) nineAt = c.U32();
+        const size_t fields = 2 + (version >= 2) + (version >= 3) + (s->m_type == SPRITE_BITMAP);
+        const uint8_t* q = c.Bytes(4 * fields);
+        if (!q) return Bad(slot, "runs past the end of the file");
+        s->m_playbackSpeed = DataFile_F32At(q);
+        s->m_speedType = int32_t(DataFile_U32At(q + 4));
+        if (version >= 2) sequenceAt = DataFile_U32At(q + 8);
+        if (version >= 3) nineAt = DataFile_U32At(q + 12);
+        if (s->m_type == SPRITE_BITMAP) frames = DataFile_U32At(q + 4 * (fields - 1));
     }
-    if (!c.Ok()) return Bad(slot, "runs past the end of the file");
     bool ok = true;
     if (s->m_type == SPRITE_BITMAP) {
-        const uint32_t frames = layered ? c.U32() : 0;
-        if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         ok = ReadBitmap(c, file, frames, s, slot);
     } else if (s->m_type == SPRITE_VECTOR) {
         const uint32_t mark = c.U32();
