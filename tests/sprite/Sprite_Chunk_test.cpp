@@ -262,6 +262,38 @@ TEST_F(SpriteChunk, RecordsCutShortAtEveryField) {
     }
 }
 
+// Loaded sprites share one store for their frame entries: entries grown past it, sprites
+// deleted, and run-time copies of loaded entries all keep their values, through a reload too.
+TEST_F(SpriteChunk, LoadedFrameEntriesGrowCopyAndReload) {
+    std::vector<std::optional<SpriteEntry>> sprites;
+    for (int i = 0; i < 6; ++i) {
+        SpriteEntry s = Bitmap("spr_" + std::to_string(i), i == 2 ? 30 : 1 + i % 3, 0);
+        for (size_t f = 0; f < s.frames.size(); ++f) s.frames[f].texture = int16_t(100 * i + int(f));
+        sprites.push_back(s);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first load" : "reload");
+        ASSERT_TRUE(Load(sprites, true)) << Sprite_LastLoadError();
+        CSprite* grown = Sprite_Get(0);
+        for (int k = 0; k < 200; ++k) grown->m_frameEntries.push_back(TexturePageEntry{uint16_t(k), 0, 0, 0, 0, 0, 0, 0, 0, 0, 7});
+        auto* copy = new CSprite;
+        copy->m_frameEntries = Sprite_Get(2)->m_frameEntries;
+        const int32_t added = Sprite_Add(copy, "spr_copy");
+        Sprite_Delete(1);
+        Sprite_Delete(2);
+        for (int i = 3; i < 6; ++i) {
+            const CSprite* sp = Sprite_Get(i);
+            ASSERT_EQ(sp->m_frameEntries.size(), size_t(1 + i % 3));
+            for (size_t f = 0; f < sp->m_frameEntries.size(); ++f) EXPECT_EQ(sp->m_frameEntries[f].texture, 100 * i + int(f));
+        }
+        ASSERT_EQ(grown->m_frameEntries.size(), 201u);
+        EXPECT_EQ(grown->m_frameEntries[0].texture, 0);
+        EXPECT_EQ(grown->m_frameEntries[200].x, 199);
+        ASSERT_EQ(Sprite_Get(added)->m_frameEntries.size(), 30u);
+        EXPECT_EQ(Sprite_Get(added)->m_frameEntries[29].texture, 229);
+    }
+}
+
 std::string s_seenJson;
 std::vector<uint8_t> s_seenVector;
 

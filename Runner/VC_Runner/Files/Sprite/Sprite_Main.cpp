@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "Console.h"
@@ -53,7 +55,34 @@ struct SpriteFree {
 };
 using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
 
+// The loaded sprites' frame entries: one block for the chunk instead of one allocation per
+// sprite. A load's entries seldom pass four per sprite; more take further blocks.
+class EntryArena {
+public:
+    EntryArena() = default;
+    EntryArena(const EntryArena&) = delete;
+    EntryArena& operator=(const EntryArena&) = delete;
+    ~EntryArena() { Release(); }
+    std::pmr::memory_resource* Start(size_t sprites) {
+        Release();
+        const size_t bytes = std::max<size_t>(sprites, 1) * 4 * sizeof(TexturePageEntry);
+        if (!(m_block = MemoryManager_Alloc(bytes, __FILE__, __LINE__, false))) throw std::bad_alloc();
+        return &m_resource.emplace(m_block, bytes);
+    }
+    // Once no sprite holds entries from it.
+    void Release() {
+        m_resource.reset();
+        MemoryManager_Free(m_block);
+        m_block = nullptr;
+    }
+
+private:
+    void* m_block = nullptr;
+    std::optional<std::pmr::monotonic_buffer_resource> m_resource;
+};
+
 struct SpriteTable {
+    EntryArena entries;  // before the sprites: it outlives them
     std::vector<SpritePtr> sprites;
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
@@ -303,6 +332,7 @@ void ClearTable(int capacity) {
     SpriteTable& t = Table();
     t.sprites.clear();
     s_block.Release();
+    t.entries.Release();
     t.names.clear();
     t.chunkNames.reset();
     t.byName.Init(capacity);
@@ -339,6 +369,7 @@ void Sprite_FreeAll() {
         if (s) Sprite_FreeFrameTextures(s.get());
     t.sprites.clear();
     s_block.Release();
+    t.entries.Release();
     t.names.clear();
     t.chunkNames.reset();
     t.byName.Init(8);
@@ -373,6 +404,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     SpriteTable& t = Table();
     t.sprites.resize(count);
     s_block.Allocate(used);
+    std::pmr::memory_resource* entries = t.entries.Start(used);
     // Each record's name stays in the file until every record has read well, then moves into
     // one block.
     size_t nameBytes = 0;
@@ -380,7 +412,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     bool ok = true;
     DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
         if (!ok) return;
-        CSprite* s = new (s_block.first + placed++) CSprite();
+        CSprite* s = new (s_block.first + placed++) CSprite(entries);
         t.sprites[i].reset(s);
         const char* name = nullptr;
         if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;
