@@ -198,7 +198,7 @@ public:
     std::vector<std::vector<uint8_t>> m_generatedMasks;  // one per frame, owned
     std::vector<std::unique_ptr<CBitmap32>> m_frameBitmaps;
     std::vector<int32_t> m_frameTextures;  // -1: a freed slot
-    std::pmr::vector<TexturePageEntry> m_frameEntries;  // a loaded sprite's share its chunk's arena
+    std::pmr::vector<TexturePageEntry> m_frameEntries;  // a loaded sprite's in its chunk's arena
     bool m_hasFrameEntries = false;
     bool m_entriesOwned = false;  // made at run time, not from the game data
     bool m_pageTexturesResolved = false;  // frame entries name texture ids, not page indices

@@ -55,8 +55,8 @@ struct SpriteFree {
 };
 using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
 
-// The loaded sprites' frame entries: one block for the chunk instead of one allocation per
-// sprite. A load's entries seldom pass four per sprite; more take further blocks.
+// The loaded sprites' frame entries: one block for the chunk instead of an allocation per
+// sprite. The block holds four entries a sprite; a chunk with more takes further blocks.
 class EntryArena {
 public:
     EntryArena() = default;
@@ -250,7 +250,7 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
         if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         return ReadBitmap(c, file, frames, s, slot);
     }
-    // So are the versioned fields, a layered bitmap's frame count with them.
+    // The versioned fields likewise, with a layered bitmap's frame count after them.
     const uint8_t* head = c.Bytes(8);
     if (!head) return Bad(slot, "runs past the end of the file");
     const uint32_t version = DataFile_U32At(head);
