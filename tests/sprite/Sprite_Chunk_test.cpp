@@ -344,12 +344,16 @@ TEST_F(SpriteChunk, BadRecordsFailClearly) {
         const char* label;
         size_t field;  // byte offset inside the first record
         uint32_t value;
+        const char* why;
     };
     const Case cases[] = {
-        {"name outside the file", 0x00, 0xFFFFFF00u},
-        {"negative width", 0x04, 0xFFFFFFFFu},
-        {"huge height", 0x08, 0x7FFFFFFFu},
-        {"huge frame count", 0x54, 0x40000000u},
+        {"name outside the file", 0x00, 0xFFFFFF00u, "has a bad name"},
+        {"negative width", 0x04, 0xFFFFFFFFu, "has a bad size"},
+        {"huge height", 0x08, 0x7FFFFFFFu, "has a bad size"},
+        {"huge frame count", 0x54, 0x40000000u, "has frame entries outside the file"},
+        {"frame entry outside the file", 0x58, 0xFFFFFFF0u, "has frame entries outside the file"},
+        {"negative mask count", 0x60, 0xFFFFFFFFu, "has a bad mask count"},
+        {"masks past the end", 0x60, 0x7FFFFFFFu, "has masks running past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -358,7 +362,7 @@ TEST_F(SpriteChunk, BadRecordsFailClearly) {
         std::memcpy(&record, file.chunk.payload + 4, 4);
         std::memcpy(file.bytes.data() + record + c.field, &c.value, 4);
         EXPECT_FALSE(Sprite_LoadChunk(file.chunk, file.View(), true));
-        EXPECT_EQ(std::string(Sprite_LastLoadError()).rfind("Malformed SPRT chunk: sprite 0", 0), 0u);
+        EXPECT_EQ(std::string(Sprite_LastLoadError()), std::string("Malformed SPRT chunk: sprite 0 ") + c.why);
         EXPECT_EQ(Sprite_Count(), 0);
     }
 }
