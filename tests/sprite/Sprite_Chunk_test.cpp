@@ -113,6 +113,18 @@ TEST_F(SpriteChunk, FrameEntriesKeepEveryField) {
                           e.frameWidth, e.frameHeight, e.texture};
     const int expected[] = {101, 202, 303, 404, 505, 606, 707, 808, 909, 1010, -3};
     for (size_t k = 0; k < std::size(fields); ++k) EXPECT_EQ(fields[k], expected[k]) << "field " << k;
+
+    // An entry offset of 0 is a frame with no picture: an entry of zeros in its place.
+    uint32_t record = 0;
+    std::memcpy(&record, file.chunk.payload + 4, 4);
+    const uint32_t none = 0;
+    std::memcpy(file.bytes.data() + record + 88, &none, 4);  // the first offset after the version 3 fields
+    ASSERT_TRUE(Sprite_LoadChunk(file.chunk, file.View(), true)) << Sprite_LastLoadError();
+    const CSprite* sp = Sprite_Get(0);
+    ASSERT_EQ(sp->m_frameEntries.size(), 2u);
+    const TexturePageEntry zero{};
+    EXPECT_EQ(std::memcmp(&sp->m_frameEntries[0], &zero, sizeof zero), 0);
+    EXPECT_EQ(sp->m_frameEntries[1].frameHeight, 1010);
 }
 
 // Sprites added and deleted after a load keep the loaded ones' names and lookups whole.
@@ -129,6 +141,157 @@ TEST_F(SpriteChunk, RunTimeSpritesBesideLoadedOnes) {
     Sprite_Delete(added);
     EXPECT_EQ(Sprite_CountUsed(), 0);
     EXPECT_EQ(Sprite_Count(), 4);
+}
+
+// Slots written around runs of empty ones (shorter and longer than four, at either end) hold
+// exactly the sprites named, and a sprite added later takes the slot after the last.
+TEST_F(SpriteChunk, SlotsAroundRunsOfEmptyOnes) {
+    const char* layouts[] = {"x", ".", "....", ".....x", "x....", "x.x.x", "..x.......x...", "xxxxxxxxx", "....x...x.x."};
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        std::vector<std::optional<SpriteEntry>> sprites;
+        for (const char* c = layout; *c; ++c)
+            if (*c == 'x') sprites.push_back(Bitmap("spr_" + std::to_string(c - layout), 1, 0));
+            else sprites.push_back(std::nullopt);
+        ASSERT_TRUE(Load(sprites, true)) << Sprite_LastLoadError();
+        const int32_t count = int32_t(sprites.size());
+        EXPECT_EQ(Sprite_Count(), count);
+        int32_t used = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const std::string name = "spr_" + std::to_string(i);
+            EXPECT_EQ(Sprite_Exists(i), layout[i] == 'x') << "slot " << i;
+            EXPECT_EQ(Sprite_FindByName(name.c_str()), layout[i] == 'x' ? i : -1) << "slot " << i;
+            if (layout[i] != 'x') continue;
+            ++used;
+            EXPECT_EQ(Sprite_Get(i)->m_index, i);
+            EXPECT_STREQ(Sprite_GetName(i), name.c_str());
+        }
+        EXPECT_EQ(Sprite_CountUsed(), used);
+        EXPECT_EQ(Sprite_Add(new CSprite, "spr_added"), count);
+        EXPECT_EQ(Sprite_FindByName("spr_added"), count);
+    }
+}
+
+// A bad record after good ones and empty slots still leaves an empty table.
+TEST_F(SpriteChunk, LaterBadRecordEmptiesTheTable) {
+    SpriteEntry bad = Bitmap("spr_bad", 1, 0);
+    bad.width = -1;
+    ASSERT_FALSE(Load({Bitmap("spr_a", 1, 0), std::nullopt, std::nullopt, std::nullopt, std::nullopt, Bitmap("spr_b", 1, 0),
+                       bad, std::nullopt, Bitmap("spr_c", 1, 0), std::nullopt},
+                      true));
+    EXPECT_STREQ(Sprite_LastLoadError(), "Malformed SPRT chunk: sprite 6 has a bad size");
+    EXPECT_EQ(Sprite_Count(), 0);
+    EXPECT_EQ(Sprite_FindByName("spr_a"), -1);
+    ASSERT_TRUE(Load({std::nullopt, Bitmap("spr_a", 1, 0)}, true)) << Sprite_LastLoadError();
+    EXPECT_EQ(Sprite_FindByName("spr_a"), 1);
+}
+
+// Frame counts of none, one and many, and the cull radius: the farthest corner from the origin,
+// wherever the origin lies.
+TEST_F(SpriteChunk, FrameCountsAndCullRadius) {
+    struct Case {
+        bool layered, versioned;
+        int frames, width, height, originX, originY, radius;
+    };
+    const Case cases[] = {
+        {true, true, 0, 13, 5, 3, 4, 11},          {true, false, 0, 10, 10, 0, 0, 15},
+        {false, false, 0, 10, 10, 5, 5, 8},         {true, true, 1, 1, 1, 0, 0, 2},
+        {false, false, 1, 7, 3, -20, 2, 28},        {true, true, 9, 64, 32, 100, -50, 130},
+        {true, true, 2, 0, 0, 0, 0, 0},             {true, true, 3, 65536, 65536, 0, 0, 92682},
+        {true, true, 1, 4, 4, 2000000000, -2000000000, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.width << "x" << c.height << " at "
+                                        << c.originX << "," << c.originY << (c.layered ? " layered" : ""));
+        SpriteEntry s = Bitmap("spr", c.frames, 0, c.width, c.height);
+        s.versioned = c.versioned;
+        s.origin_x = c.originX, s.origin_y = c.originY;
+        for (int f = 0; f < c.frames; ++f) s.frames[size_t(f)].texture = int16_t(f + 1);
+        ASSERT_TRUE(Load({s}, c.layered)) << Sprite_LastLoadError();
+        const CSprite* sp = Sprite_Get(0);
+        EXPECT_EQ(sp->m_frameCount, c.frames);
+        EXPECT_TRUE(sp->m_hasFrameEntries);
+        ASSERT_EQ(sp->m_frameEntries.size(), size_t(c.frames));
+        for (int f = 0; f < c.frames; ++f) EXPECT_EQ(sp->m_frameEntries[size_t(f)].texture, f + 1);
+        EXPECT_EQ(sp->m_cullRadius, c.radius);
+        EXPECT_EQ(sp->m_originX, c.originX);
+        EXPECT_EQ(sp->m_originY, c.originY);
+    }
+}
+
+// A record cut short at every field of its versioned tail fails with the reason of the field
+// that ran out, and reads whole when nothing is missing.
+TEST_F(SpriteChunk, RecordsCutShortAtEveryField) {
+    struct Case {
+        const char* label;
+        bool layered, versioned;
+        uint32_t version;
+        size_t bytes;  // of the whole record, frames 0 and no masks
+    };
+    const Case cases[] = {
+        {"old style", false, false, 0, 64},  {"old style in layered data", true, false, 0, 68},
+        {"versioned 1", true, true, 1, 84},  {"versioned 2", true, true, 2, 88},
+        {"versioned 3", true, true, 3, 92},  {"versioned 3, plain data", false, true, 3, 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SpriteEntry s = Bitmap("spr", 0, 0);
+        s.versioned = c.versioned;
+        s.version = c.version;
+        s.width = 'A';  // the name below: the width field's bytes read as text
+        file = WriteSprites({s}, c.layered);
+        uint32_t record = 0;
+        std::memcpy(&record, file.chunk.payload + 4, 4);
+        const uint32_t nameAt = record + 4;
+        std::memcpy(file.bytes.data() + record, &nameAt, 4);
+        for (size_t cut = 8; cut <= c.bytes; ++cut) {
+            SCOPED_TRACE(testing::Message() << "cut at " << cut);
+            const DataFileView view{file.bytes.data(), record + cut};
+            const bool ok = Sprite_LoadChunk(file.chunk, view, c.layered);
+            const std::string error = Sprite_LastLoadError();
+            if (cut == c.bytes) {
+                ASSERT_TRUE(ok) << error;
+                EXPECT_STREQ(Sprite_GetName(0), "A");
+                EXPECT_EQ(Sprite_Get(0)->m_frameCount, 0);
+                continue;
+            }
+            EXPECT_FALSE(ok);
+            const char* why = cut >= c.bytes - 4 ? "has a bad mask count" : "runs past the end of the file";
+            EXPECT_EQ(error, std::string("Malformed SPRT chunk: sprite 0 ") + why);
+        }
+    }
+}
+
+// Loaded sprites share one store for their frame entries: entries grown past it, sprites
+// deleted, and run-time copies of loaded entries all keep their values, through a reload too.
+TEST_F(SpriteChunk, LoadedFrameEntriesGrowCopyAndReload) {
+    std::vector<std::optional<SpriteEntry>> sprites;
+    for (int i = 0; i < 6; ++i) {
+        SpriteEntry s = Bitmap("spr_" + std::to_string(i), i == 2 ? 30 : 1 + i % 3, 0);
+        for (size_t f = 0; f < s.frames.size(); ++f) s.frames[f].texture = int16_t(100 * i + int(f));
+        sprites.push_back(s);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first load" : "reload");
+        ASSERT_TRUE(Load(sprites, true)) << Sprite_LastLoadError();
+        CSprite* grown = Sprite_Get(0);
+        for (int k = 0; k < 200; ++k) grown->m_frameEntries.push_back(TexturePageEntry{uint16_t(k), 0, 0, 0, 0, 0, 0, 0, 0, 0, 7});
+        auto* copy = new CSprite;
+        copy->m_frameEntries = Sprite_Get(2)->m_frameEntries;
+        const int32_t added = Sprite_Add(copy, "spr_copy");
+        Sprite_Delete(1);
+        Sprite_Delete(2);
+        for (int i = 3; i < 6; ++i) {
+            const CSprite* sp = Sprite_Get(i);
+            ASSERT_EQ(sp->m_frameEntries.size(), size_t(1 + i % 3));
+            for (size_t f = 0; f < sp->m_frameEntries.size(); ++f) EXPECT_EQ(sp->m_frameEntries[f].texture, 100 * i + int(f));
+        }
+        ASSERT_EQ(grown->m_frameEntries.size(), 201u);
+        EXPECT_EQ(grown->m_frameEntries[0].texture, 0);
+        EXPECT_EQ(grown->m_frameEntries[200].x, 199);
+        ASSERT_EQ(Sprite_Get(added)->m_frameEntries.size(), 30u);
+        EXPECT_EQ(Sprite_Get(added)->m_frameEntries[29].texture, 229);
+    }
 }
 
 std::string s_seenJson;
@@ -181,12 +344,16 @@ TEST_F(SpriteChunk, BadRecordsFailClearly) {
         const char* label;
         size_t field;  // byte offset inside the first record
         uint32_t value;
+        const char* why;
     };
     const Case cases[] = {
-        {"name outside the file", 0x00, 0xFFFFFF00u},
-        {"negative width", 0x04, 0xFFFFFFFFu},
-        {"huge height", 0x08, 0x7FFFFFFFu},
-        {"huge frame count", 0x54, 0x40000000u},
+        {"name outside the file", 0x00, 0xFFFFFF00u, "has a bad name"},
+        {"negative width", 0x04, 0xFFFFFFFFu, "has a bad size"},
+        {"huge height", 0x08, 0x7FFFFFFFu, "has a bad size"},
+        {"huge frame count", 0x54, 0x40000000u, "has frame entries outside the file"},
+        {"frame entry outside the file", 0x58, 0xFFFFFFF0u, "has frame entries outside the file"},
+        {"negative mask count", 0x60, 0xFFFFFFFFu, "has a bad mask count"},
+        {"masks past the end", 0x60, 0x7FFFFFFFu, "has masks running past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -195,7 +362,7 @@ TEST_F(SpriteChunk, BadRecordsFailClearly) {
         std::memcpy(&record, file.chunk.payload + 4, 4);
         std::memcpy(file.bytes.data() + record + c.field, &c.value, 4);
         EXPECT_FALSE(Sprite_LoadChunk(file.chunk, file.View(), true));
-        EXPECT_EQ(std::string(Sprite_LastLoadError()).rfind("Malformed SPRT chunk: sprite 0", 0), 0u);
+        EXPECT_EQ(std::string(Sprite_LastLoadError()), std::string("Malformed SPRT chunk: sprite 0 ") + c.why);
         EXPECT_EQ(Sprite_Count(), 0);
     }
 }

@@ -77,7 +77,7 @@ bool BuildSprite(int32_t index, const std::vector<ImageLoadImage>& images, int32
     // Every frame is a rectangle of the one texture.
     const int32_t texture = GR_Texture_CreateFromPixels(image.pixels.data(), image.width, image.height);
     s->m_frameTextures = {texture};
-    s->m_frameEntries = std::move(entries);
+    s->m_frameEntries.assign(entries.begin(), entries.end());
     for (TexturePageEntry& e : s->m_frameEntries) e.texture = int16_t(texture);
     s->m_hasFrameEntries = true;
     s->m_entriesOwned = true;

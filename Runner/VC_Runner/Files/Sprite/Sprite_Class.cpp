@@ -48,6 +48,7 @@ int32_t Sprite_WrapFrame(int32_t f, int32_t n) {
 void Sprite_SetPageReader(SpritePageReader reader) { s_pageReader = reader; }
 
 CSprite::CSprite() = default;
+CSprite::CSprite(std::pmr::memory_resource* entries) : m_frameEntries(entries) {}
 CSprite::~CSprite() { Clear(); }
 
 void CSprite::Clear() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "Code_Object.h"
@@ -120,6 +121,8 @@ void Sprite_SetPageReader(SpritePageReader reader);
 class CSprite {
 public:
     CSprite();
+    // A sprite whose frame entries take their room from entries (a loaded chunk's arena).
+    explicit CSprite(std::pmr::memory_resource* entries);
     virtual ~CSprite();
     CSprite(const CSprite&) = delete;
     CSprite& operator=(const CSprite&) = delete;
@@ -195,7 +198,7 @@ public:
     std::vector<std::vector<uint8_t>> m_generatedMasks;  // one per frame, owned
     std::vector<std::unique_ptr<CBitmap32>> m_frameBitmaps;
     std::vector<int32_t> m_frameTextures;  // -1: a freed slot
-    std::vector<TexturePageEntry> m_frameEntries;
+    std::pmr::vector<TexturePageEntry> m_frameEntries;  // a loaded sprite's in its chunk's arena
     bool m_hasFrameEntries = false;
     bool m_entriesOwned = false;  // made at run time, not from the game data
     bool m_pageTexturesResolved = false;  // frame entries name texture ids, not page indices

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "Console.h"
@@ -53,7 +55,34 @@ struct SpriteFree {
 };
 using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
 
+// The loaded sprites' frame entries: one block for the chunk instead of an allocation per
+// sprite. The block holds four entries a sprite; a chunk with more takes further blocks.
+class EntryArena {
+public:
+    EntryArena() = default;
+    EntryArena(const EntryArena&) = delete;
+    EntryArena& operator=(const EntryArena&) = delete;
+    ~EntryArena() { Release(); }
+    std::pmr::memory_resource* Start(size_t sprites) {
+        Release();
+        const size_t bytes = std::max<size_t>(sprites, 1) * 4 * sizeof(TexturePageEntry);
+        if (!(m_block = MemoryManager_Alloc(bytes, __FILE__, __LINE__, false))) throw std::bad_alloc();
+        return &m_resource.emplace(m_block, bytes);
+    }
+    // Once no sprite holds entries from it.
+    void Release() {
+        m_resource.reset();
+        MemoryManager_Free(m_block);
+        m_block = nullptr;
+    }
+
+private:
+    void* m_block = nullptr;
+    std::optional<std::pmr::monotonic_buffer_resource> m_resource;
+};
+
 struct SpriteTable {
+    EntryArena entries;  // before the sprites: it outlives them
     std::vector<SpritePtr> sprites;
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
@@ -129,8 +158,9 @@ bool ReadEntries(DataCursor& c, const DataFileView& file, uint32_t count, CSprit
 bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprite* s, uint32_t slot) {
     if (!ReadEntries(c, file, frames, s)) return Bad(slot, "has frame entries outside the file");
     s->m_frameCount = int32_t(frames);
-    const int32_t masks = c.I32();
-    if (!c.Ok() || masks < 0) return Bad(slot, "has a bad mask count");
+    const uint8_t* count = c.Bytes(4);
+    const int32_t masks = count ? int32_t(DataFile_U32At(count)) : 0;
+    if (!count || masks < 0) return Bad(slot, "has a bad mask count");
     if (masks > 0) {
         const uint64_t bytes = uint64_t(masks) * s->MaskBytes();
         if (bytes > c.Left()) return Bad(slot, "has masks running past the end of the file");
@@ -220,20 +250,24 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
         if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         return ReadBitmap(c, file, frames, s, slot);
     }
-    const uint32_t version = c.U32();
-    s->m_type = c.I32();
-    uint32_t sequenceAt = 0, nineAt = 0;
+    // The versioned fields likewise, with a layered bitmap's frame count after them.
+    const uint8_t* head = c.Bytes(8);
+    if (!head) return Bad(slot, "runs past the end of the file");
+    const uint32_t version = DataFile_U32At(head);
+    s->m_type = int32_t(DataFile_U32At(head + 4));
+    uint32_t sequenceAt = 0, nineAt = 0, frames = 0;
     if (layered) {
-        s->m_playbackSpeed = c.F32();
-        s->m_speedType = c.I32();
-        if (version >= 2) sequenceAt = c.U32();
-        if (version >= 3) nineAt = c.U32();
+        const size_t fields = 2 + (version >= 2) + (version >= 3) + (s->m_type == SPRITE_BITMAP);
+        const uint8_t* q = c.Bytes(4 * fields);
+        if (!q) return Bad(slot, "runs past the end of the file");
+        s->m_playbackSpeed = DataFile_F32At(q);
+        s->m_speedType = int32_t(DataFile_U32At(q + 4));
+        if (version >= 2) sequenceAt = DataFile_U32At(q + 8);
+        if (version >= 3) nineAt = DataFile_U32At(q + 12);
+        if (s->m_type == SPRITE_BITMAP) frames = DataFile_U32At(q + 4 * (fields - 1));
     }
-    if (!c.Ok()) return Bad(slot, "runs past the end of the file");
     bool ok = true;
     if (s->m_type == SPRITE_BITMAP) {
-        const uint32_t frames = layered ? c.U32() : 0;
-        if (!c.Ok()) return Bad(slot, "runs past the end of the file");
         ok = ReadBitmap(c, file, frames, s, slot);
     } else if (s->m_type == SPRITE_VECTOR) {
         const uint32_t mark = c.U32();
@@ -298,6 +332,7 @@ void ClearTable(int capacity) {
     SpriteTable& t = Table();
     t.sprites.clear();
     s_block.Release();
+    t.entries.Release();
     t.names.clear();
     t.chunkNames.reset();
     t.byName.Init(capacity);
@@ -334,6 +369,7 @@ void Sprite_FreeAll() {
         if (s) Sprite_FreeFrameTextures(s.get());
     t.sprites.clear();
     s_block.Release();
+    t.entries.Release();
     t.names.clear();
     t.chunkNames.reset();
     t.byName.Init(8);
@@ -368,6 +404,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     SpriteTable& t = Table();
     t.sprites.resize(count);
     s_block.Allocate(used);
+    std::pmr::memory_resource* entries = t.entries.Start(used);
     // Each record's name stays in the file until every record has read well, then moves into
     // one block.
     size_t nameBytes = 0;
@@ -375,7 +412,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     bool ok = true;
     DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
         if (!ok) return;
-        CSprite* s = new (s_block.first + placed++) CSprite();
+        CSprite* s = new (s_block.first + placed++) CSprite(entries);
         t.sprites[i].reset(s);
         const char* name = nullptr;
         if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;

@@ -314,7 +314,7 @@ int32_t Sprite_Duplicate(int32_t index) {
     CSprite* copy = Sprite_Get(slot);
     Sprite_AssignFrom(copy, source);
     if (copy->m_frameBitmaps.empty() && Sprite_RegenerateFrameBitmaps(copy)) {
-        const std::vector<TexturePageEntry> saved = copy->m_frameEntries;
+        const std::vector<TexturePageEntry> saved(copy->m_frameEntries.begin(), copy->m_frameEntries.end());
         if (!copy->m_entriesOwned) copy->m_frameEntries.clear(), copy->m_hasFrameEntries = false;
         Sprite_BuildFrameTextures(copy);
         Sprite_BuildFrameEntries(copy);
