@@ -3,6 +3,7 @@
 // sources. Positions are 14-bit fixed point; every position sum is formed in 64 bits and the
 // step is clamped, so no pitch or rate can overflow them.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -52,13 +53,15 @@ constexpr float kFractionScale = 1.0f / 16384.0f;
 // source (up to this distance) a few sources before its turn.
 constexpr size_t kReadAhead = 1024;
 
-// Asks for the cache line at p. Written as an instruction the compiler keeps: it drops a
-// loop of nothing but prefetch builtins once that loop is inlined into its caller.
-inline void Prefetch(const void* p) {
+// Asks for the cache line `ahead` bytes past p, which may lie past the data: a prefetch never
+// faults, and the address is formed as an integer. Written as an instruction the compiler
+// keeps: it drops a loop of nothing but prefetch builtins once that loop is inlined.
+inline void Prefetch(const void* p, size_t ahead = 0) {
+    const auto* at = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead);
 #if defined(__x86_64__)
-    __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+    __asm__ volatile("prefetcht0 %0" : : "m"(*at));
 #else
-    __builtin_prefetch(p);
+    __builtin_prefetch(at);
 #endif
 }
 
@@ -355,7 +358,7 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
 #pragma GCC unroll 2
         for (; j < count; j += group, at += step * group, a = _mm256_add_epi32(a, advance)) {
             const uint8_t* first = base + size_t(at >> kALFractionBits) * frameBytes;
-            Prefetch(first + kReadAhead);
+            Prefetch(first, kReadAhead);
             const __m256i w = LoadHalves(first, base + size_t((at + half * step) >> kALFractionBits) * frameBytes);
             const __m256i k = _mm256_and_si256(a, mask);
             const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), within), kALFractionBits);
@@ -788,7 +791,7 @@ void PrefetchStart(const ALSource* s) {
     const auto* data = static_cast<const uint8_t*>(b->data) + uint64_t(s->offset) * b->frameSize;
     const uint64_t left = uint64_t(b->length - s->offset) * b->frameSize;
     const uint64_t bytes = left < kReadAhead ? left : kReadAhead;
-    for (uint64_t at = 0; at < bytes; at += 64) Prefetch(data + at);
+    for (size_t at = 0; at < bytes; at += 64) Prefetch(data, at);
 }
 }  // namespace
 
