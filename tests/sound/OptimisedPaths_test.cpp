@@ -469,6 +469,45 @@ TEST(OptimisedPaths, CompressorMatchesDoublePrecisionDecibels) {
     }
 }
 
+// Below the threshold a frame's level is 0 and the envelope takes one release step,
+// 0 + (e - 0) r: the envelope after silent frames is exactly that step repeated, from a fresh
+// effect (0) and from the envelope a loud block left, down to where it stops moving.
+TEST(OptimisedPaths, CompressorEnvelopeReleasesStepByStepInSilence) {
+    for (AudioSimd simd : SimdForms()) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(SimdName(simd));
+        for (const float release : {0.01f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "release " << release);
+            const std::vector<double> params = {0, 1, 0.25, 4, 0.01, release, 1, 0};
+            AudioEffectHandle e = AudioEffect_Create(kEffectCompressor, params.data(), {48000, 2});
+            auto* c = static_cast<CompressorEffect*>(e.get());
+            const float coefficient = std::exp(-1.0f / (48000.0f * release));
+            // Silent stretches of uneven lengths, each after a loud block; the last runs long
+            // enough for the envelope to reach the smallest floats.
+            const int32_t silentFrames[5] = {1, 7, 300, 1024, 60000};
+            for (int round = 0; round < 5; ++round) {
+                float envelope = c->Envelope();
+                if (round > 0) {
+                    std::vector<float> loud = RandomBlock(2 * 1024, 60 + round, 1.5f);
+                    e->Process(loud.data(), 2, 1024);
+                    envelope = c->Envelope();
+                    ASSERT_GT(envelope, 0.0f);
+                }
+                std::vector<float> silence(2 * 1024, 0.0f);
+                for (int32_t left = silentFrames[round]; left > 0; left -= 1024) {
+                    const int32_t frames = left < 1024 ? left : 1024;
+                    e->Process(silence.data(), 2, frames);
+                    for (int32_t f = 0; f < frames; ++f) {
+                        const float level = 0.0f;
+                        envelope = level + (envelope - level) * (level > envelope ? 0.0f : coefficient);
+                    }
+                }
+                EXPECT_EQ(c->Envelope(), envelope) << "after " << silentFrames[round] << " silent frames";
+            }
+        }
+    }
+}
+
 TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
     // Each form must match the one-sample reference, and the forms must agree exactly: their
     // products and sums are rounded alike.

@@ -3,6 +3,7 @@
 // sources. Positions are 14-bit fixed point; every position sum is formed in 64 bits and the
 // step is clamped, so no pitch or rate can overflow them.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +46,24 @@ inline float Decode(const uint8_t* p) {
 // Offsets within a chunk of the fast stretch stay below 2^31 (see the static_assert there).
 constexpr int32_t kChunk = 64;
 constexpr float kFractionScale = 1.0f / 16384.0f;
+
+// How far ahead of its reads the AVX2 resampler asks for a source's samples: each source's
+// data is far from every other's and read only a few kilobytes a block, too little for the
+// processor's own prefetching to get ahead of it. The mixer asks for the first bytes of a
+// source (up to this distance) a few sources before its turn.
+constexpr size_t kReadAhead = 1024;
+
+// Asks for the cache line `ahead` bytes past p, which may lie past the data: a prefetch never
+// faults, and the address is formed as an integer. Written as an instruction the compiler
+// keeps: it drops a loop of nothing but prefetch builtins once that loop is inlined.
+inline void Prefetch(const void* p, size_t ahead = 0) {
+    const auto* at = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead);
+#if defined(__x86_64__)
+    __asm__ volatile("prefetcht0 %0" : : "m"(*at));
+#else
+    __builtin_prefetch(at);
+#endif
+}
 
 // Linear interpolation of m frames of the fast stretch, frame j at base + ((frac + j * step)
 // >> 14). First every frame's whole offset and fraction (plain integer and float arithmetic
@@ -338,8 +357,9 @@ AUDIO_AVX2_TARGET void InterpolateChunk16Avx2(float* __restrict o, const uint8_t
         uint32_t at = frac;  // output frame j's position from base
 #pragma GCC unroll 2
         for (; j < count; j += group, at += step * group, a = _mm256_add_epi32(a, advance)) {
-            const __m256i w = LoadHalves(base + size_t(at >> kALFractionBits) * frameBytes,
-                                         base + size_t((at + half * step) >> kALFractionBits) * frameBytes);
+            const uint8_t* first = base + size_t(at >> kALFractionBits) * frameBytes;
+            Prefetch(first, kReadAhead);
+            const __m256i w = LoadHalves(first, base + size_t((at + half * step) >> kALFractionBits) * frameBytes);
             const __m256i k = _mm256_and_si256(a, mask);
             const __m256i r = _mm256_srli_epi32(_mm256_add_epi32(_mm256_shuffle_epi32(k, 0), within), kALFractionBits);
             const __m256 v = InterpolatePairs<Mix, Checked>(_mm256_shuffle_epi8(w, _mm256_permutevar8x32_epi32(picks, r)), k, spread);
@@ -763,17 +783,15 @@ void QBOpenAL_ResetMixClock() {
 }
 
 namespace {
-// Asks for the samples a source will read in this block while the one before it is being
-// mixed: each source reads a few kilobytes of its own, far from where any other reads, which
-// the processor's own prefetching only picks up after several misses.
-void PrefetchBlock(const ALSource* s, int32_t frames, const ALCdevice_struct* device) {
+// Asks for the first samples a source will read in this block a few sources before its turn;
+// the resampler asks for the rest as it reads (kReadAhead).
+void PrefetchStart(const ALSource* s) {
     const ALBuffer* b = s->currentBuffer;
     if (!b->data || s->offset >= b->length) return;
-    const uint64_t span = (uint64_t(frames) * QBOpenAL_SourceStep(s, b, device) >> kALFractionBits) + 2;
-    const uint64_t end = s->offset + span < b->length ? s->offset + span : b->length;
-    const auto* data = static_cast<const uint8_t*>(b->data);
-    for (uint64_t at = uint64_t(s->offset) * b->frameSize; at < end * b->frameSize; at += 64)
-        __builtin_prefetch(data + at);
+    const auto* data = static_cast<const uint8_t*>(b->data) + uint64_t(s->offset) * b->frameSize;
+    const uint64_t left = uint64_t(b->length - s->offset) * b->frameSize;
+    const uint64_t bytes = left < kReadAhead ? left : kReadAhead;
+    for (size_t at = 0; at < bytes; at += 64) Prefetch(data, at);
 }
 }  // namespace
 
@@ -885,13 +903,13 @@ void QBOpenAL_MixDevice(ALCdevice_struct* device, void* samples, int32_t frames,
     float* work = graph->GetWorkBuffer().GetData();
     const int64_t lastMix = g_lastMixTime.load();
 
-    // Sources' samples are asked for a few sources ahead: one source's mixing is too short to
-    // cover the wait for the next one's.
-    constexpr size_t kAhead = 3;
-    for (size_t m = 0; m < kAhead - 1 && m < mixable.size(); ++m) PrefetchBlock(mixable[m].source, frames, device);
+    // Sources' first samples are asked for a few sources ahead: one source's mixing is too
+    // short to cover the wait for the next one's.
+    constexpr size_t kAhead = 4;
+    for (size_t m = 0; m < kAhead && m < mixable.size(); ++m) PrefetchStart(mixable[m].source);
     for (size_t m = 0; m < mixable.size(); ++m) {
         ALSource* s = mixable[m].source;
-        if (m + kAhead - 1 < mixable.size()) PrefetchBlock(mixable[m + kAhead - 1].source, frames, device);
+        if (m + kAhead < mixable.size()) PrefetchStart(mixable[m + kAhead].source);
         float* out = s->bus->GetBuffer().GetData();
         int32_t n = frames;
         const ALBuffer* buffer = s->currentBuffer;

@@ -1055,7 +1055,14 @@ AUDIO_INLINE void CompressBody(CompressorBlock& c) {
             const float over = kDbPerLn * BlockLog(level[j]) - thresholdDb;
             level[j] = (level[j] > threshold) & (over > 0) ? over : 0.0f;
         }
+        // Most frames are quiet: with a level of 0 under a positive envelope the step is exactly
+        // the envelope times the release coefficient (0 + (e - 0) r), one product on the
+        // frame-to-frame chain instead of a difference, a product and a sum.
         for (int32_t j = 0; j < len; ++j) {
+            if (level[j] == 0.0f && envelope > 0.0f) {
+                level[j] = envelope = envelope * release;
+                continue;
+            }
             const float coef = level[j] > envelope ? attack : release;
             level[j] = envelope = level[j] + (envelope - level[j]) * coef;
         }
