@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Console.h"
 #include "Game_Load.h"
 #include "JobManager.h"
 #include "LoadSave.h"
@@ -42,6 +43,9 @@ void SetUpLoader() {
         g_JobManager->Init();
         g_JobManager->StartThreads();
     }
+    // The load's one console line (the working-directory banner) is discarded: written to a pipe
+    // or a terminal it would time whatever reads the other end.
+    g_DebugConsole = g_NullConsole;
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = TOLVANE_GAME_DATA; };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjects);
