@@ -222,6 +222,39 @@ TEST_F(ObjectWorld, ParentLoopsAreCutAndMissingParentsIgnored) {
     EXPECT_EQ(i->m_object, Object_Find(0));
 }
 
+// Parents beyond the link limit are followed by the inheritance though never linked: a loop
+// among them is cut as an ordinary one is, so the inheritance ends.
+TEST_F(ObjectWorld, ParentLoopsBeyondTheLinkLimitAreCut) {
+    constexpr int32_t kFirst = 100000;
+    std::vector<std::optional<ObjectEntry>> objects(kFirst + 3);
+    objects[kFirst] = Obj("a", kFirst + 1, {{3, 0, 1}});
+    objects[kFirst + 1] = Obj("b", kFirst, {{8, 0, 2}});
+    objects[kFirst + 2] = Obj("self", kFirst + 2, {{0, 0, 3}});
+    objects[0] = Obj("heir", kFirst + 1);
+    CaptureConsole log;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &log;
+    bool loaded = Load(objects);
+    g_DebugConsole = saved;
+    ASSERT_TRUE(loaded);
+    // In table order: the heir's walk runs into the loop and loses its parent; then "a" closes
+    // the loop and loses its own, so "b" still takes the events of "a".
+    EXPECT_EQ(log.text, "Object 0 is its own ancestor: its parent is dropped\n"
+                        "Object 100000 is its own ancestor: its parent is dropped\n"
+                        "Object 100002 is its own ancestor: its parent is dropped\n");
+    CObject* a = Object_Find(kFirst);
+    CObject* b = Object_Find(kFirst + 1);
+    EXPECT_EQ(Object_Find(0)->m_parentIndex, -1);
+    EXPECT_EQ(a->m_parentIndex, -1);
+    EXPECT_EQ(b->m_parentIndex, kFirst);
+    EXPECT_EQ(Object_Find(kFirst + 2)->m_parentIndex, -1);
+    EXPECT_EQ(a->m_parent, nullptr);
+    EXPECT_EQ(b->m_parent, nullptr);
+    EXPECT_EQ(a->FindEvent(8, 0), nullptr);
+    EXPECT_EQ(b->FindEvent(3, 0), a->FindEvent(3, 0));
+    EXPECT_EQ(Object_Find(0)->m_events.Count(), 0u);
+}
+
 TEST_F(ObjectWorld, CorruptChunksFailCleanly) {
     ASSERT_TRUE(Load({Obj("a", -1, {{0, 0, 1}}), Obj("b")}));
     const std::vector<uint8_t> good = file;

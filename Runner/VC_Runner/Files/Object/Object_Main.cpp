@@ -358,14 +358,15 @@ void Object_LinkParents() {
         }
     });
     // A parent chain that loops would make every upward walk endless: the object that closes
-    // the loop loses its parent.
+    // the loop loses its parent. The walk is the inheritance's own, so a loop through parents
+    // beyond the link limit is cut too.
     const int32_t limit = s_objectCount + 1;
     for (CObject* object : heirs) {
         int32_t steps = 0;
-        for (CObject* at = object->m_parent; at; at = at->m_parent)
+        for (CObject* at = ObjectInheritsFrom(object); at; at = ObjectInheritsFrom(at))
             if (++steps > limit || at == object) {
                 g_DebugConsole->Output("Object %d is its own ancestor: its parent is dropped\n", object->m_index);
-                object->m_parent->m_children.Delete(object->m_index);
+                if (object->m_parent) object->m_parent->m_children.Delete(object->m_index);
                 object->m_parent = nullptr;
                 object->m_parentIndex = -1;
                 break;
