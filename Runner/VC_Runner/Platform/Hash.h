@@ -47,7 +47,7 @@ public:
     };
     using Deleter = void (*)(K* key, Element* element);
 
-    explicit CHashMap(int capacity = 8) { Init(capacity); }
+    explicit CHashMap(int capacity = 8) { Size(capacity); }
     ~CHashMap() { MemoryManager_Free(m_elements); }
     CHashMap(const CHashMap&) = delete;
     CHashMap& operator=(const CHashMap&) = delete;
@@ -57,11 +57,17 @@ public:
     // object's children, say) stay empty.
     void Init(int capacity) {
         MemoryManager_Free(m_elements);
-        m_curSize = RoundUpPow2(capacity < 1 ? 1 : uint32_t(capacity));
-        m_numUsed = 0;
-        m_curMask = m_curSize - 1;
-        m_growThreshold = GrowLimit(m_curSize);
-        m_elements = nullptr;
+        Size(capacity);
+    }
+
+    // Becomes an entry-for-entry copy of other: the same capacity and layout, so the same
+    // iteration order. The deleter stays the map's own.
+    void CopyFrom(const CHashMap& other) {
+        Init(int(other.m_curSize));
+        if (!other.m_elements) return;
+        m_elements = static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * m_curSize, __FILE__, __LINE__, false));
+        std::memcpy(static_cast<void*>(m_elements), other.m_elements, sizeof(Element) * m_curSize);
+        m_numUsed = other.m_numUsed;
     }
 
     int FindIndex(K key) const {
@@ -154,6 +160,14 @@ public:
     Iterator end() const { return Iterator(m_elements, 0, 0); }
 
 private:
+    // An empty map of capacity entries, nothing allocated (the constructor's Init, with nothing to free).
+    void Size(int capacity) {
+        m_curSize = RoundUpPow2(capacity < 1 ? 1 : uint32_t(capacity));
+        m_numUsed = 0;
+        m_curMask = m_curSize - 1;
+        m_growThreshold = GrowLimit(m_curSize);
+        m_elements = nullptr;
+    }
     static uint32_t RoundUpPow2(uint32_t n) {
         uint32_t p = 1;
         while (p < n) p <<= 1;
