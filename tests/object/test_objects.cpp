@@ -142,6 +142,11 @@ TEST_F(ObjectWorld, InheritedAndExpandedEventsFollowTheNearestDefinition) {
               {{0, 0, 1}, {3, 0, 2}, {3, 1, 3}, {3, 2, 4}, {8, 0, 5}, {8, 64, 6}, {2, 0, 7}, {2, 1, 8}, {7, 10, 9},
                {7, 11, 10}, {4, 2, 11}, {5, 32, 12}}),
           obj("a", 0, {}), obj("b", 0, {{3, 1, 31}}), obj("c", 2, {}), obj("d", 3, {{4, 2, 51}})}},
+        {"bare siblings on both sides of their parent, and of their grandparent",
+         {obj("kid", 3, {}), obj("kid2", 3, {}), obj("own", 3, {{3, 5, 21}}), obj("parent", 6, {{3, 0, 31}, {8, 0, 32}}),
+          obj("kid3", 3, {}), obj("kid4", 3, {}),
+          obj("grand", -1, {{3, 0, 61}, {0, 0, 62}, {4, 6, 63}, {2, 1, 64}, {7, 10, 65}, {3, 2, 66}}),
+          obj("uncle", 6, {}), obj("cousin", 7, {}), obj("cousin2", 7, {})}},
         {"objects with no events at all", {obj("one", -1, {}), std::nullopt, obj("two", 0, {}), obj("three", 2, {})}},
     };
     for (const Case& c : cases) {
@@ -193,6 +198,32 @@ TEST_F(ObjectWorld, InheritedAndExpandedEventsFollowTheNearestDefinition) {
             }());
         }
     }
+}
+
+// A bare heir's map, copied or made, is laid out as its own inheritance would lay it out: the
+// later passes walk the maps in that order.
+TEST_F(ObjectWorld, BareHeirsIterateAsTheirOwnInheritanceWould) {
+    ASSERT_TRUE(Load({Obj("kid", 2), Obj("kid2", 2),
+                      Obj("parent", 5, {{1, 0, 31}, {1, 3, 30}, {6, 5, 32}, {7, 3, 34}, {7, 7, 33}}), Obj("kid3", 2),
+                      Obj("kid4", 2),
+                      Obj("grand", -1,
+                          {{0, 1, 61}, {0, 2, 66}, {0, 5, 64}, {2, 5, 60}, {3, 1, 70}, {3, 2, 68}, {3, 6, 62}, {5, 6, 67},
+                           {6, 7, 69}, {6, 10, 65}, {8, 8, 63}})}));
+    auto order = [](const CObject& object) {
+        std::vector<std::pair<uint64_t, const CEvent*>> seen;
+        for (const auto& event : object.m_events) seen.emplace_back(event.k, event.v);
+        return seen;
+    };
+    // Made now, the parent has inherited: the walk stops at it, as it did for kid3 and kid4.
+    CObject fresh(-1);
+    fresh.m_parent = Object_Find(2);
+    fresh.InheritEvents();
+    EXPECT_EQ(order(*Object_Find(3)), order(fresh));
+    EXPECT_EQ(order(*Object_Find(4)), order(fresh));
+    // Before the parent inherited the walk went on to the grandparent: the same events, its own order.
+    EXPECT_EQ(order(*Object_Find(1)), order(*Object_Find(0)));
+    EXPECT_EQ(Object_Find(0)->m_events.Count(), fresh.m_events.Count());
+    EXPECT_NE(order(*Object_Find(0)), order(fresh));
 }
 
 TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {
