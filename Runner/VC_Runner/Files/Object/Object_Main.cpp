@@ -389,6 +389,7 @@ void Object_LinkParents() {
         CObject* stop;
     };
     CHashMap<CObject*, Walk> walks(16);
+    CHashMap<CObject*, CObject*> copiedFrom(16);
     for (CObject* object : heirs) {
         CObject* first = ObjectInheritsFrom(object);
         if (!first || object->m_events.Count() > 0) {
@@ -401,16 +402,29 @@ void Object_LinkParents() {
             object->m_events.CopyFrom(made->heir->m_events);
             object->m_hasCollisionEvents = made->heir->m_hasCollisionEvents;
             object->m_eventsInherited = true;
+            copiedFrom.Insert(object, made->heir);
         } else {
             object->InheritEvents();
             walks.Insert(first, {object, stop});
         }
     }
-    for (CObject* object : expanding)
-        if (object->m_parent || object->m_hasCollisionEvents)
-            object->ExpandCollisionEvents();
-        else
+    // The expansion too depends only on the map and the parent: a copy whose source has expanded,
+    // under the same parent, takes the source's expanded map.
+    for (CObject* object : expanding) {
+        if (!object->m_parent && !object->m_hasCollisionEvents) {
             object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // its parent was dropped, or lies beyond the link limit
+            continue;
+        }
+        CObject* const* source = copiedFrom.Find(object);
+        if (source && ((*source)->m_flags & OBJECT_COLLISIONS_EXPANDED) && (*source)->m_parent == object->m_parent &&
+            !(object->m_flags & OBJECT_COLLISIONS_EXPANDED)) {
+            object->m_events.CopyFrom((*source)->m_events);
+            object->m_hasCollisionEvents = (*source)->m_hasCollisionEvents;
+            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;
+        } else {
+            object->ExpandCollisionEvents();
+        }
+    }
     ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(Clock_MonotonicMicroseconds() - start));
 }
 
