@@ -307,7 +307,7 @@ bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file
     const uint8_t* offsets = c.Bytes(size_t(count) * 4);
     if (!offsets) return ObjectFail("Malformed OBJT chunk: its count of %u runs past the chunk (%u bytes)\n", count, size);
     size_t present = 0;
-    for (uint32_t i = 0; i < count; ++i) present += DataFile_U32At(offsets + 4 * size_t(i)) != 0;
+    DataFile_ForEachOffset(offsets, count, [&present](uint32_t, uint32_t) { ++present; });
     if (present > 0) {
         s_block.objects = static_cast<CObject*>(MemoryManager_Alloc(sizeof(CObject) * present, __FILE__, __LINE__, false));
         s_block.capacity = present;
