@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <memory_resource>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "Console.h"
@@ -56,29 +57,48 @@ struct SpriteFree {
 using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
 
 // The loaded sprites' frame entries: one block for the chunk instead of an allocation per
-// sprite. The block holds four entries a sprite; a chunk with more takes further blocks.
-class EntryArena {
+// sprite, handed out by moving a pointer. The block holds four entries a sprite; what does not
+// fit (long animations, entries grown at run time) comes from further blocks. Nothing is given
+// back before Release.
+class EntryArena final : public std::pmr::memory_resource {
 public:
     EntryArena() = default;
     EntryArena(const EntryArena&) = delete;
     EntryArena& operator=(const EntryArena&) = delete;
-    ~EntryArena() { Release(); }
+    ~EntryArena() override { Release(); }
     std::pmr::memory_resource* Start(size_t sprites) {
         Release();
         const size_t bytes = std::max<size_t>(sprites, 1) * 4 * sizeof(TexturePageEntry);
-        if (!(m_block = MemoryManager_Alloc(bytes, __FILE__, __LINE__, false))) throw std::bad_alloc();
-        return &m_resource.emplace(m_block, bytes);
+        if (!(m_block = static_cast<std::byte*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false))))
+            throw std::bad_alloc();
+        m_next = m_block;
+        m_end = m_block + bytes;
+        return this;
     }
     // Once no sprite holds entries from it.
     void Release() {
-        m_resource.reset();
+        m_more.release();
         MemoryManager_Free(m_block);
-        m_block = nullptr;
+        m_block = m_next = m_end = nullptr;
     }
 
 private:
-    void* m_block = nullptr;
-    std::optional<std::pmr::monotonic_buffer_resource> m_resource;
+    void* do_allocate(size_t bytes, size_t align) override {
+        const size_t skip = size_t(-reinterpret_cast<uintptr_t>(m_next)) & (align - 1);
+        const size_t left = size_t(m_end - m_next);  // 0 without a block
+        if (left < skip || left - skip < bytes) return More(bytes, align);
+        std::byte* at = m_next + skip;
+        m_next = at + bytes;
+        return at;
+    }
+    [[gnu::noinline]] void* More(size_t bytes, size_t align) { return m_more.allocate(bytes, align); }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::byte* m_block = nullptr;
+    std::byte* m_next = nullptr;
+    std::byte* m_end = nullptr;
+    std::pmr::monotonic_buffer_resource m_more;  // past the block
 };
 
 struct SpriteTable {
