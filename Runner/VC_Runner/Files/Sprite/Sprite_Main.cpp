@@ -101,13 +101,17 @@ private:
     std::pmr::monotonic_buffer_resource m_more;  // past the block
 };
 
+struct NamesFree {
+    void operator()(char* names) const { MemoryManager_Free(names); }
+};
+
 struct SpriteTable {
     EntryArena entries;  // before the sprites: it outlives them
     std::vector<SpritePtr> sprites;
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
     std::vector<std::unique_ptr<char[]>> names;
-    std::unique_ptr<char[]> chunkNames;          // the loaded chunk's names, one block
+    std::unique_ptr<char, NamesFree> chunkNames;  // the loaded chunk's names, one uncleared block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
 SpriteTable& Table() {
@@ -193,7 +197,8 @@ bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprit
     return true;
 }
 
-void ReportSkeletonFailure(const CSprite* s) {
+// Out of line: the loader's loop keeps its registers for the well-formed case.
+[[gnu::noinline]] void ReportSkeletonFailure(const CSprite* s) {
     const char* last = s_hooks.lastSkeletonError ? s_hooks.lastSkeletonError() : Skeleton_LastError();
     char text[1024];
     std::snprintf(text, sizeof text, "Spine Error Detected: %s - %s\n", s->m_name ? s->m_name : "", last ? last : "");
@@ -417,8 +422,13 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    size_t used = 0;
-    DataFile_ForEachOffset(offsets, count, [&used](uint32_t, uint32_t) { ++used; });
+    // Zero in any byte order: a plain loop over the words, which the compiler widens.
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t at;
+        std::memcpy(&at, offsets + 4 * size_t(i), 4);
+        used += at != 0;
+    }
     // Sized once for the sprites present: no rehash while the names go in.
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
@@ -426,17 +436,20 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     s_block.Allocate(used);
     std::pmr::memory_resource* entries = t.entries.Start(used);
     // Each record's name stays in the file until every record has read well, then moves into
-    // one block.
+    // one block; its length (with the terminator) is measured once.
+    std::vector<uint32_t> nameLengths(used);
     size_t nameBytes = 0;
     size_t placed = 0;
     bool ok = true;
     DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
         if (!ok) return;
-        CSprite* s = new (s_block.first + placed++) CSprite(entries);
+        CSprite* s = new (s_block.first + placed) CSprite(entries);
         t.sprites[i].reset(s);
         const char* name = nullptr;
         if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;
-        nameBytes += std::strlen(name) + 1;
+        const size_t n = std::strlen(name) + 1;  // lies in the file: under 4 GiB
+        nameLengths[placed++] = uint32_t(n);
+        nameBytes += n;
         s->m_index = int32_t(i);
         s->m_name = name;
     });
@@ -444,11 +457,13 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         Sprite_ClearAll();
         return false;
     }
-    t.chunkNames.reset(new char[nameBytes ? nameBytes : 1]);
-    char* at = t.chunkNames.get();
+    char* at = static_cast<char*>(MemoryManager_Alloc(nameBytes ? nameBytes : 1, __FILE__, __LINE__, false));
+    if (!at) throw std::bad_alloc();
+    t.chunkNames.reset(at);
     // The block holds the records in slot order.
-    for (CSprite* s = s_block.first; s != s_block.first + s_block.count; ++s) {
-        const size_t n = std::strlen(s->m_name) + 1;
+    for (size_t k = 0; k < s_block.count; ++k) {
+        CSprite* s = s_block.first + k;
+        const size_t n = nameLengths[k];
         std::memcpy(at, s->m_name, n);
         s->m_name = at;
         t.byName.Insert(at, s->m_index);
