@@ -422,7 +422,7 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    // Zero in any byte order: a plain loop over the words, which the compiler widens.
+    // Whether a word is zero needs no byte order: a plain loop, which the compiler vectorizes.
     uint32_t used = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at;
