@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "CaptureConsole.h"
 #include "DataFileWriter.h"
@@ -258,6 +259,57 @@ TEST_F(RoomChunk, LayerRecordsAndSequencesFollowTheRoomFormatVersion) {
             EXPECT_EQ(sequence->elementCount, 0);
         }
     }
+}
+
+// The loaded rooms' patterns share one block: a pattern replaced in place, copied past the loaded
+// rooms, made for an added room or dropped by a reload holds its own layers.
+TEST_F(RoomChunk, LoadedPatternsReplacedCopiedAndReloaded) {
+    std::vector<std::optional<datafile::RoomEntry>> rooms;
+    int32_t id = 10;
+    for (const char* name : {"Ground", "", "Sky", "Water"}) {
+        if (!*name) {
+            rooms.push_back(std::nullopt);
+            continue;
+        }
+        datafile::RoomEntry room = Named(name);
+        room.format_version = 2;
+        datafile::LayerEntry layer;
+        layer.name = name;
+        layer.id = id++;
+        room.layers = {layer};
+        rooms.push_back(room);
+    }
+    // Each pattern's layers by name, "-" for a room without a pattern.
+    auto layers = [] {
+        std::string out;
+        for (int32_t i = 0; i < Room_Count(); ++i) {
+            const CRoom* pattern = Room_FindPattern(i);
+            out += pattern ? "" : "-";
+            for (const CLayer* l = pattern ? pattern->layersFirst : nullptr; l; l = l->next) out += l->name;
+            out += "|";
+        }
+        return out;
+    };
+    ASSERT_TRUE(Load(rooms));
+    struct Step {
+        const char* label;
+        void (*act)();
+        const char* layers;
+    };
+    const Step steps[] = {
+        {"loaded", [] {}, "Ground|-|Sky|Water|"},
+        {"assigned over a loaded room", [] { Room_Assign(2, 0); }, "Ground|-|Ground|Water|"},
+        {"duplicated past the loaded rooms", [] { Room_Duplicate(3); }, "Ground|-|Ground|Water|Water|"},
+        {"added", [] { Room_Pattern(Room_Add()); }, "Ground|-|Ground|Water|Water||"},
+        {"assigned over a duplicate", [] { Room_Assign(4, 0); }, "Ground|-|Ground|Water|Ground||"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.act();
+        EXPECT_EQ(layers(), step.layers);
+    }
+    ASSERT_TRUE(Read());
+    EXPECT_EQ(layers(), "Ground|-|Sky|Water|");
 }
 
 TEST_F(RoomChunk, LayerRecordFieldsPayloadsAndEffectParameters) {

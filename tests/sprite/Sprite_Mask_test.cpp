@@ -43,14 +43,39 @@ TEST(SpriteMasks, ChunkMaskLookupWrapsFrames) {
     EXPECT_FALSE(s.MaskBit(10, 0, masks.data()));  // past the width
 }
 
+// The root of the farthest corner's squared distance, taken in single precision and rounded up:
+// past 2^24 the squared distance itself rounds, which the radius must follow.
 TEST(SpriteMasks, CullRadius) {
-    CSprite s;
-    s.m_width = 10, s.m_height = 10;
-    s.ComputeCullRadius();
-    EXPECT_EQ(s.m_cullRadius, 15);
-    s.m_originX = 5, s.m_originY = 5;
-    s.ComputeCullRadius();
-    EXPECT_EQ(s.m_cullRadius, 8);
+    struct Case {
+        int32_t width, height, originX, originY, radius;
+    };
+    const Case cases[] = {
+        {10, 10, 0, 0, 15},
+        {10, 10, 5, 5, 8},
+        {3, 4, 0, 0, 5},
+        {0, 0, 0, 0, 0},
+        {-5, 3, 2, -1, 9},
+        {4096, 4096, 0, 0, 5793},
+        {4097, 4097, 0, 0, 5795},
+        {11585, 11585, 0, 0, 16384},
+        {1, 1, 4095, 0, 4096},
+        {1, 1, -4097, 4095, 5794},
+        {0, 0, -46341, 46341, 65537},
+        {65536, 1, -65536, 0, 131072},
+        {7, 7, -8000, 123456, 123716},
+        {1, 1, 16777215, 0, 16777215},
+        {65536, 65536, -2000000, 1414213, 2503286},
+        {1, 1, 1414213562, 0, 1414213504},
+        {4, 4, 2000000000, -2000000000, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.originX << "," << c.originY);
+        CSprite s;
+        s.m_width = c.width, s.m_height = c.height;
+        s.m_originX = c.originX, s.m_originY = c.originY;
+        s.ComputeCullRadius();
+        EXPECT_EQ(s.m_cullRadius, c.radius);
+    }
 }
 
 TEST(SpriteMasks, ScaledBoxes) {

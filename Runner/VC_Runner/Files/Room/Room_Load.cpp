@@ -469,7 +469,7 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    Room_ClearPatterns();
+    Room_ClearPatterns(count);
     std::vector<RoomData>& table = Room_Table();
     table.clear();
     table.resize(count);  // made in place: no copy of a default record per slot

@@ -5,9 +5,11 @@
 #include <string>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "DataFile_Container.h"
 #include "Game_Load.h"
+#include "MemoryManager.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Layers.h"
@@ -16,7 +18,37 @@
 namespace {
 std::vector<RoomData> s_roomData;
 std::vector<int32_t> s_roomOrder;
-std::vector<std::unique_ptr<CRoom>> s_patterns;
+
+// The patterns of a loaded table share one block, a slot per room, made with the first of them:
+// a room is larger than the allocator's size classes, so alone each costs a cleared heap block.
+// A pattern of a room added later is allocated alone.
+struct PatternBlock {
+    CRoom* first = nullptr;
+    size_t slots = 0;
+    bool Holds(const CRoom* room) const { return first && room >= first && room < first + slots; }
+    void* Slot(int32_t index) {
+        if (size_t(index) >= slots) return nullptr;
+        static_assert(alignof(CRoom) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (!first && !(first = static_cast<CRoom*>(MemoryManager_Alloc(sizeof(CRoom) * slots, __FILE__, __LINE__, false))))
+            throw std::bad_alloc();
+        return first + index;
+    }
+    // Once no pattern lies in it.
+    void Release(size_t rooms) {
+        MemoryManager_Free(first);
+        first = nullptr;
+        slots = rooms;
+    }
+};
+PatternBlock s_patternBlock;
+
+struct PatternFree {
+    void operator()(CRoom* room) const {
+        if (s_patternBlock.Holds(room)) room->~CRoom();
+        else delete room;
+    }
+};
+std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
 }  // namespace
 
 std::vector<RoomData>& Room_Table() { return s_roomData; }
@@ -72,10 +104,11 @@ int32_t Room_LastTileId() { return s_lastTileId; }
 CRoom* Room_Pattern(int32_t index) {
     if (!Room_Exists(index)) return nullptr;
     if (s_patterns.size() < s_roomData.size()) s_patterns.resize(s_roomData.size());
-    std::unique_ptr<CRoom>& pattern = s_patterns[size_t(index)];
+    auto& pattern = s_patterns[size_t(index)];
     if (!pattern) {
         const RoomData& data = s_roomData[size_t(index)];
-        pattern = std::make_unique<CRoom>();
+        void* slot = s_patternBlock.Slot(index);
+        pattern.reset(slot ? new (slot) CRoom() : new CRoom());
         pattern->index = index;
         pattern->name = data.name;
         pattern->persistent = data.persistent;
@@ -88,7 +121,10 @@ const CRoom* Room_FindPattern(int32_t index) {
     return Room_Exists(index) && size_t(index) < s_patterns.size() ? s_patterns[size_t(index)].get() : nullptr;
 }
 
-void Room_ClearPatterns() { s_patterns.clear(); }
+void Room_ClearPatterns(size_t loadedRooms) {
+    s_patterns.clear();
+    s_patternBlock.Release(loadedRooms);
+}
 
 // ---- Rooms added while the game runs ------------------------------------------------------------
 
@@ -156,7 +192,7 @@ void Room_ClearPlacedInstances(int32_t index) {
     if (Room_Exists(index)) s_roomData[size_t(index)].instances.clear();
 }
 void Room_ResetTable() {
-    s_patterns.clear();
+    Room_ClearPatterns();
     s_roomData.clear();
     s_roomOrder.clear();
 }

@@ -1,6 +1,7 @@
 // The room table: the room data by index, the room order, and the ROOM chunk they come from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,8 @@ void Room_FitWindowToViews(CRoom* room);
 // first need, its layers copied into the room each time it starts. Null for no room.
 CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
-void Room_ClearPatterns();
+// With the size of a table being loaded, whose patterns then share one block.
+void Room_ClearPatterns(size_t loadedRooms = 0);
 
 // Rooms made while the game runs: appended to the table as "__newroom<index>", outside the room
 // order. Changes show the next time a room is entered.

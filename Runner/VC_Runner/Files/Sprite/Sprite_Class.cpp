@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "Graphics_Bitmap32.h"
@@ -151,16 +152,20 @@ const uint8_t* CSprite::GetMaskData(int32_t frame) const {
 }
 
 void CSprite::ComputeCullRadius() {
-    // The farthest corner from the origin; one root of the largest squared distance.
-    const int64_t xs[2] = {0, m_width}, ys[2] = {0, m_height};
-    uint64_t farthest = 0;  // unsigned: two squares of far-off origins overflow a signed sum
-    for (int64_t cx : xs)
-        for (int64_t cy : ys) {
-            const int64_t dx = cx - m_originX, dy = cy - m_originY;
-            farthest = std::max(farthest, uint64_t(dx * dx) + uint64_t(dy * dy));
-        }
-    const float d = std::ceil(std::sqrt(float(farthest)));
-    m_cullRadius = d < 2.0e9f ? int32_t(d) : INT32_MAX;
+    // The farthest corner from the origin: the longer reach along each axis. Unsigned: two
+    // squares of far-off origins overflow a signed sum.
+    auto reach = [](int32_t side, int32_t origin) {
+        return uint64_t(std::max(std::abs(int64_t(origin)), std::abs(int64_t(side) - origin)));
+    };
+    const uint64_t dx = reach(m_width, m_originX), dy = reach(m_height, m_originY);
+    const float root = std::sqrt(float(dx * dx + dy * dy));
+    // Rounded up in integers, with one range check: a root past 2^23 is already whole.
+    if (!(root < 2.0e9f)) {
+        m_cullRadius = INT32_MAX;
+        return;
+    }
+    const int32_t whole = int32_t(root);
+    m_cullRadius = whole + (float(whole) < root);
 }
 
 void CSprite::ComputeBBox() {

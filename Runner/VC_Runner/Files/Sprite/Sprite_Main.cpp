@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <memory_resource>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "Console.h"
@@ -56,29 +57,52 @@ struct SpriteFree {
 using SpritePtr = std::unique_ptr<CSprite, SpriteFree>;
 
 // The loaded sprites' frame entries: one block for the chunk instead of an allocation per
-// sprite. The block holds four entries a sprite; a chunk with more takes further blocks.
-class EntryArena {
+// sprite, handed out by moving a pointer. The block holds four entries a sprite; what does not
+// fit (long animations, entries grown at run time) comes from further blocks. Nothing is given
+// back before Release.
+class EntryArena final : public std::pmr::memory_resource {
 public:
     EntryArena() = default;
     EntryArena(const EntryArena&) = delete;
     EntryArena& operator=(const EntryArena&) = delete;
-    ~EntryArena() { Release(); }
+    ~EntryArena() override { Release(); }
     std::pmr::memory_resource* Start(size_t sprites) {
         Release();
         const size_t bytes = std::max<size_t>(sprites, 1) * 4 * sizeof(TexturePageEntry);
-        if (!(m_block = MemoryManager_Alloc(bytes, __FILE__, __LINE__, false))) throw std::bad_alloc();
-        return &m_resource.emplace(m_block, bytes);
+        if (!(m_block = static_cast<std::byte*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false))))
+            throw std::bad_alloc();
+        m_next = m_block;
+        m_end = m_block + bytes;
+        return this;
     }
     // Once no sprite holds entries from it.
     void Release() {
-        m_resource.reset();
+        m_more.release();
         MemoryManager_Free(m_block);
-        m_block = nullptr;
+        m_block = m_next = m_end = nullptr;
     }
 
 private:
-    void* m_block = nullptr;
-    std::optional<std::pmr::monotonic_buffer_resource> m_resource;
+    void* do_allocate(size_t bytes, size_t align) override {
+        const size_t skip = size_t(-reinterpret_cast<uintptr_t>(m_next)) & (align - 1);
+        const size_t left = size_t(m_end - m_next);  // 0 without a block
+        if (left < skip || left - skip < bytes) return More(bytes, align);
+        std::byte* at = m_next + skip;
+        m_next = at + bytes;
+        return at;
+    }
+    [[gnu::noinline]] void* More(size_t bytes, size_t align) { return m_more.allocate(bytes, align); }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::byte* m_block = nullptr;
+    std::byte* m_next = nullptr;
+    std::byte* m_end = nullptr;
+    std::pmr::monotonic_buffer_resource m_more;  // past the block
+};
+
+struct NamesFree {
+    void operator()(char* names) const { MemoryManager_Free(names); }
 };
 
 struct SpriteTable {
@@ -87,7 +111,7 @@ struct SpriteTable {
     // Of sprites added one by one, the map holds these same pointers; sized to the table only
     // once a sprite is added, so a load leaves it empty.
     std::vector<std::unique_ptr<char[]>> names;
-    std::unique_ptr<char[]> chunkNames;          // the loaded chunk's names, one block
+    std::unique_ptr<char, NamesFree> chunkNames;  // the loaded chunk's names, one uncleared block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
 SpriteTable& Table() {
@@ -173,7 +197,8 @@ bool ReadBitmap(DataCursor& c, const DataFileView& file, uint32_t frames, CSprit
     return true;
 }
 
-void ReportSkeletonFailure(const CSprite* s) {
+// Out of line: the loader's loop keeps its registers for the well-formed case.
+[[gnu::noinline]] void ReportSkeletonFailure(const CSprite* s) {
     const char* last = s_hooks.lastSkeletonError ? s_hooks.lastSkeletonError() : Skeleton_LastError();
     char text[1024];
     std::snprintf(text, sizeof text, "Spine Error Detected: %s - %s\n", s->m_name ? s->m_name : "", last ? last : "");
@@ -397,8 +422,13 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         return false;
     }
     // One record per slot with an offset: empty slots take no room in the block, nor in the map.
-    size_t used = 0;
-    DataFile_ForEachOffset(offsets, count, [&used](uint32_t, uint32_t) { ++used; });
+    // Whether a word is zero needs no byte order: a plain loop, which the compiler vectorizes.
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t at;
+        std::memcpy(&at, offsets + 4 * size_t(i), 4);
+        used += at != 0;
+    }
     // Sized once for the sprites present: no rehash while the names go in.
     ClearTable(int(std::min<size_t>(used, 1u << 20)) * 2);
     SpriteTable& t = Table();
@@ -406,17 +436,20 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
     s_block.Allocate(used);
     std::pmr::memory_resource* entries = t.entries.Start(used);
     // Each record's name stays in the file until every record has read well, then moves into
-    // one block.
+    // one block; its length (with the terminator) is measured once.
+    std::vector<uint32_t> nameLengths(used);
     size_t nameBytes = 0;
     size_t placed = 0;
     bool ok = true;
     DataFile_ForEachOffset(offsets, count, [&](uint32_t i, uint32_t at) {
         if (!ok) return;
-        CSprite* s = new (s_block.first + placed++) CSprite(entries);
+        CSprite* s = new (s_block.first + placed) CSprite(entries);
         t.sprites[i].reset(s);
         const char* name = nullptr;
         if (!(ok = LoadRecord(s, file, at, layered, i, &name))) return;
-        nameBytes += std::strlen(name) + 1;
+        const size_t n = std::strlen(name) + 1;  // lies in the file: under 4 GiB
+        nameLengths[placed++] = uint32_t(n);
+        nameBytes += n;
         s->m_index = int32_t(i);
         s->m_name = name;
     });
@@ -424,11 +457,13 @@ bool Sprite_LoadChunk(const DataChunk& chunk, const DataFileView& file, bool lay
         Sprite_ClearAll();
         return false;
     }
-    t.chunkNames.reset(new char[nameBytes ? nameBytes : 1]);
-    char* at = t.chunkNames.get();
+    char* at = static_cast<char*>(MemoryManager_Alloc(nameBytes ? nameBytes : 1, __FILE__, __LINE__, false));
+    if (!at) throw std::bad_alloc();
+    t.chunkNames.reset(at);
     // The block holds the records in slot order.
-    for (CSprite* s = s_block.first; s != s_block.first + s_block.count; ++s) {
-        const size_t n = std::strlen(s->m_name) + 1;
+    for (size_t k = 0; k < s_block.count; ++k) {
+        CSprite* s = s_block.first + k;
+        const size_t n = nameLengths[k];
         std::memcpy(at, s->m_name, n);
         s->m_name = at;
         t.byName.Insert(at, s->m_index);
