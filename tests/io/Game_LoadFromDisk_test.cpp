@@ -151,6 +151,17 @@ protected:
     }
     // Both passes over the file on disk, as start-up runs them.
     bool LoadFromDisk() { return RunnerLoadGame() && Game_FirstPassLoad() && LoadGameData(); }
+    // Loads the written game from disk: the readers see every image and sound as written, and the
+    // file ends up whole.
+    void ExpectLoadsAsWritten(const WrittenGame& game) {
+        Write(game.file);
+        Seen() = {};
+        ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
+        EXPECT_EQ(Seen().images, game.images);
+        EXPECT_EQ(Seen().audio, game.audio);
+        EXPECT_TRUE(Loaded() == game.file);
+        Game_FreeTables();
+    }
     // Both passes over file, from disk or from memory; inspect sees the tables before they go.
     Outcome LoadOnce(bool fromDisk, const std::vector<uint8_t>& file, const std::function<void()>& inspect = {}) {
         LoaderReported().clear();
@@ -187,14 +198,7 @@ TEST_F(GameFileReadTest, EveryReaderSeesItsChunkWholeAndTheFileArrivesAsWritten)
         if (jobWorkers) StartJobWorkers();
         for (const Layout& layout : layouts) {
             SCOPED_TRACE(std::string(layout.name) + (jobWorkers ? ", job workers" : ", a thread of its own"));
-            const WrittenGame game = WriteGame(layout);
-            Write(game.file);
-            Seen() = {};
-            ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
-            EXPECT_EQ(Seen().images, game.images);
-            EXPECT_EQ(Seen().audio, game.audio);
-            EXPECT_TRUE(Loaded() == game.file);
-            Game_FreeTables();
+            ExpectLoadsAsWritten(WriteGame(layout));
         }
         StopJobWorkers();
     }
@@ -207,14 +211,7 @@ TEST_F(GameFileReadTest, AWorkerThatStartsLateLeavesTheWholeReadToTheLoader) {
         SCOPED_TRACE(layout.name);
         g_JobManager = new JobManager();
         g_JobManager->Init(2);  // no threads yet: the job waits in its queue
-        const WrittenGame game = WriteGame(layout);
-        Write(game.file);
-        Seen() = {};
-        ASSERT_TRUE(LoadFromDisk()) << Game_LastLoadError();
-        EXPECT_EQ(Seen().images, game.images);
-        EXPECT_EQ(Seen().audio, game.audio);
-        EXPECT_TRUE(Loaded() == game.file);
-        Game_FreeTables();
+        ExpectLoadsAsWritten(WriteGame(layout));
         g_JobManager->StartThreads();
         StopJobWorkers();
     }
