@@ -60,16 +60,6 @@ public:
         Size(capacity);
     }
 
-    // Becomes an entry-for-entry copy of other: the same capacity and layout, so the same
-    // iteration order. The deleter stays the map's own.
-    void CopyFrom(const CHashMap& other) {
-        Init(int(other.m_curSize));
-        if (!other.m_elements) return;
-        m_elements = static_cast<Element*>(MemoryManager_Alloc(sizeof(Element) * m_curSize, __FILE__, __LINE__, false));
-        std::memcpy(static_cast<void*>(m_elements), other.m_elements, sizeof(Element) * m_curSize);
-        m_numUsed = other.m_numUsed;
-    }
-
     int FindIndex(K key) const {
         if (!m_elements) return -1;
         uint32_t h = StoredHash(KeyPolicy::Hash(key));

@@ -47,14 +47,6 @@ CObject* ObjectInheritsFrom(const CObject* object) {
     return object->m_parentIndex > int32_t(kParentIndexLimit) ? Object_Find(object->m_parentIndex) : nullptr;
 }
 
-// Where the inheritance's walk from first ends: the first ancestor that has inherited already
-// (it holds every event further up), or null when the chain runs out before one.
-CObject* InheritanceStop(CObject* first) {
-    for (CObject* at = first; at; at = ObjectInheritsFrom(at))
-        if (at->m_eventsInherited) return at;
-    return nullptr;
-}
-
 // The collision expansion's lists, kept between objects: a parent's expansion is finished before
 // its child's uses them.
 struct ExpandScratch {
@@ -381,49 +373,13 @@ void Object_LinkParents() {
             }
     }
     const int64_t start = Clock_MonotonicMicroseconds();
-    // An heir with no events of its own ends with what its walk gives alone: one that walks the
-    // same ancestors, to the same stop, as an earlier such heir takes a copy of that heir's map
-    // (same layout, so the same iteration order). Siblings mostly share their walk.
-    struct Walk {
-        CObject* heir;  // the first heir to make it
-        CObject* stop;
-    };
-    CHashMap<CObject*, Walk> walks(16);
-    CHashMap<CObject*, CObject*> copiedFrom(16);
-    for (CObject* object : heirs) {
-        CObject* first = ObjectInheritsFrom(object);
-        if (!first || object->m_events.Count() > 0) {
-            object->InheritEvents();
-            continue;
-        }
-        CObject* stop = InheritanceStop(first);
-        const Walk* made = walks.Find(first);
-        if (made && made->stop == stop) {
-            object->m_events.CopyFrom(made->heir->m_events);
-            object->m_hasCollisionEvents = made->heir->m_hasCollisionEvents;
-            object->m_eventsInherited = true;
-            copiedFrom.Insert(object, made->heir);
-        } else {
-            object->InheritEvents();
-            walks.Insert(first, {object, stop});
-        }
-    }
-    // The expansion too depends only on the map and the parent: a copy whose source has expanded,
-    // under the same parent, takes the source's expanded map.
+    for (CObject* object : heirs) object->InheritEvents();
     for (CObject* object : expanding) {
         if (!object->m_parent && !object->m_hasCollisionEvents) {
             object->m_flags |= OBJECT_COLLISIONS_EXPANDED;  // its parent was dropped, or lies beyond the link limit
             continue;
         }
-        CObject* const* source = copiedFrom.Find(object);
-        if (source && ((*source)->m_flags & OBJECT_COLLISIONS_EXPANDED) && (*source)->m_parent == object->m_parent &&
-            !(object->m_flags & OBJECT_COLLISIONS_EXPANDED)) {
-            object->m_events.CopyFrom((*source)->m_events);
-            object->m_hasCollisionEvents = (*source)->m_hasCollisionEvents;
-            object->m_flags |= OBJECT_COLLISIONS_EXPANDED;
-        } else {
-            object->ExpandCollisionEvents();
-        }
+        object->ExpandCollisionEvents();
     }
     ObjectLog()->Output("Collision Event time(microsecs)=%ld\n", long(Clock_MonotonicMicroseconds() - start));
 }
