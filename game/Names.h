@@ -30,3 +30,5 @@
 #include "scripts/reverb/Names_reverb.h"
 #include "scripts/helpers_save/Names_helpers_save.h"
 #include "scripts/actors/Names_actors.h"
+#include "objects/notices/Names_notices.h"
+#include "objects/menus/Names_menus.h"

@@ -184,7 +184,9 @@ bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Pag
     for (int32_t ch = range[0]; ch <= range[1] && ok; ++ch) {
         if (FT_Get_Char_Index(face, FT_ULong(ch)) == 0 || FT_Load_Char(face, FT_ULong(ch), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot g = face->glyph;
-        const int32_t w = std::max<int32_t>(1, int32_t(g->bitmap.width));
+        // A blank glyph (the space) is as wide as its advance, as text layout measures it.
+        const int32_t advance = int32_t(g->advance.x >> 6);
+        const int32_t w = std::max<int32_t>(1, g->bitmap.width > 0 ? int32_t(g->bitmap.width) : advance);
         int32_t px = 0, py = 0;
         if (!page.place(w, height, &px, &py)) {
             *error = where + "the texture page is full\n";
@@ -205,7 +207,7 @@ bool DrawFont(const Row& r, const std::string& font_dir, FT_Library library, Pag
         glyph.y = int16_t(py);
         glyph.w = int16_t(w);
         glyph.h = int16_t(height);
-        glyph.shift = int16_t(g->advance.x >> 6);
+        glyph.shift = int16_t(advance);
         glyph.offset = int16_t(g->bitmap_left);
         font->glyphs.push_back(glyph);
     }
@@ -596,6 +598,13 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     }
     datafile::GameHeader header;
     for (const Row& r : table.rows("rooms")) header.room_order.push_back(uint32_t(r.index));
+    // The window opens at the size of the first room's view port, or of the room without views.
+    const Row& first = table.rows("rooms").front();
+    std::vector<int32_t> window = Ints(first, "size", 'x', {1024, 576});
+    if (const std::vector<int32_t> view = Ints(first, "view", ',', {}); view.size() == 4 || view.size() == 8)
+        window = {view[view.size() - 2], view[view.size() - 1]};
+    header.window_width = uint32_t(window[0]);
+    header.window_height = uint32_t(window[1]);
     const uint32_t last = 100001u + uint32_t(table.rows("instances").empty() ? 0 : table.rows("instances").back().index);
     header.last_instance_id = last + 1;
     datafile::write_header(w, header);

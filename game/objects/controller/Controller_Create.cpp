@@ -13,7 +13,7 @@ constexpr int kGainEffect = 2;   // the engine's gain effect kind
 constexpr double kGainBoost = 2.5;
 constexpr int kNoCursor = -1;
 constexpr int kNoone = -4;
-constexpr int kTextFont = 5800, kMessageFont = 5801;  // game/assets/fonts.txt
+constexpr int kTextFont = 6, kMessageFont = 7;  // game/assets/fonts.txt
 // The sprite fonts' sheets (game/assets/sprites.txt).
 constexpr int kSmallDigits = 5806, kGoldDigits = 5807, kLargeDigits = 5808, kDialogueLetters = 5809,
               kMessageLetters = 5810;

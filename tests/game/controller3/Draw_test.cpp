@@ -103,8 +103,8 @@ TEST(ControllerDraw, TheFontsAreTheAssetsAndTheSheets) {
     ControllerWorld world(false);
     ASSERT_TRUE(world->Boot()) << world->Log();
     world->Create(0, 0, "obj_controller");
-    EXPECT_EQ(world->Global(v::font).Real(), 5800);
-    EXPECT_EQ(world->Global(v::fontmsg).Real(), 5801);
+    EXPECT_EQ(world->Global(v::font).Real(), 6);
+    EXPECT_EQ(world->Global(v::fontmsg).Real(), 7);
     const struct {
         const txl::VariableName* name;
         const char* text;
