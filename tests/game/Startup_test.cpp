@@ -68,7 +68,7 @@ TEST(ObjectDepthTable, FillsTheRowsInTableOrderAndTheDepthByObjectIndex) {
         highest = std::max(highest, index);
     }
     EXPECT_EQ(bi::array_length_1d(G[v::__objectID2Depth]).Int(), highest + 1);
-    EXPECT_EQ(ById(Object_FindByName("obj_demo_player")).Real(), 0);  // no row: the zero fill
+    EXPECT_EQ(ById(Object_FindByName("obj_exitmenu")).Real(), 0);  // no row: the zero fill
 }
 
 // Every row names an object of the game's asset table, at the index the table gives it.

@@ -100,13 +100,13 @@ protected:
 };
 
 TEST_F(RichtextApiDraw, ThePlainDrawTakesItsOwnElementAndTheWholeDrawState) {
-    DrawState("fnt_uimain", 1, 2, 255, 0.5);
+    DrawState("fnt_demo", 1, 2, 255, 0.5);
     const Value element = scr::draw_text_zuduraze({10, 20, "Hello"});
     ASSERT_EQ(Methods(), std::vector<std::string>{"draw"});
     const Call& d = g_calls[0];
     EXPECT_EQ(d.args, "10,20");
     EXPECT_EQ(d.element, "Hello:__draw_text_zuduraze__");
-    EXPECT_EQ(d.font, "fnt_uimain");
+    EXPECT_EQ(d.font, "fnt_demo");
     EXPECT_EQ(d.colour, "16777215");
     EXPECT_EQ(d.halign + " " + d.valign, "1 2");
     EXPECT_EQ(d.blend + " " + d.alpha, "255 0.50");
@@ -115,7 +115,7 @@ TEST_F(RichtextApiDraw, ThePlainDrawTakesItsOwnElementAndTheWholeDrawState) {
 }
 
 TEST_F(RichtextApiDraw, WrapAndRevealStayOnTheElementForLaterPlainDraws) {
-    DrawState("fnt_uimain", 0, 0, 16777215, 1);
+    DrawState("fnt_demo", 0, 0, 16777215, 1);
     scr::draw_text_zuduraze_ext({0, 0, "Kept", 100, 3});
     ASSERT_EQ(Methods(), (std::vector<std::string>{"reveal", "draw"}));
     EXPECT_EQ(g_calls[0].args, "3");
@@ -130,7 +130,7 @@ TEST_F(RichtextApiDraw, WrapAndRevealStayOnTheElementForLaterPlainDraws) {
 }
 
 TEST_F(RichtextApiDraw, TheShadowedFormDrawsShadowThenTextOnThePlainElement) {
-    DrawState("fnt_uimain", 2, 1, 255, 0.25);
+    DrawState("fnt_demo", 2, 1, 255, 0.25);
     struct Case {
         int dx, dy;
         const char* shadowAt;
@@ -146,7 +146,7 @@ TEST_F(RichtextApiDraw, TheShadowedFormDrawsShadowThenTextOnThePlainElement) {
         EXPECT_EQ(text.blend + " " + text.alpha, "16777215 1");
         for (const Call& d : g_calls) {
             EXPECT_EQ(d.element, "Shade:default");
-            EXPECT_EQ(d.font + " " + d.colour, "fnt_uimain 16777215");
+            EXPECT_EQ(d.font + " " + d.colour, "fnt_demo 16777215");
             EXPECT_EQ(d.halign + " " + d.valign, "2 1");
         }
     }
@@ -159,7 +159,7 @@ TEST_F(RichtextApiDraw, TheShadowedFormDrawsShadowThenTextOnThePlainElement) {
 }
 
 TEST_F(RichtextApiDraw, TheShadowedExtendedFormWrapsToTheRoomAndKeepsTheElementsAlignment) {
-    DrawState("fnt_uimain", 1, 0, 0, 1);
+    DrawState("fnt_demo", 1, 0, 0, 1);
     scr::draw_text_zuduraze_shadowed({0, 0, "Boxed", 0, 255, 1, 1, 0.5, 1});
     g_calls.clear();
     bi::draw_set_halign(2);
@@ -171,7 +171,7 @@ TEST_F(RichtextApiDraw, TheShadowedExtendedFormWrapsToTheRoomAndKeepsTheElements
 }
 
 TEST_F(RichtextApiDraw, MeasuresUseThePlainElementAndKeepAnEarlierWrap) {
-    DrawState("fnt_uimain", 2, 2, 255, 1);
+    DrawState("fnt_demo", 2, 2, 255, 1);
     struct Step {
         Value (*call)();
         double result;
@@ -192,14 +192,14 @@ TEST_F(RichtextApiDraw, MeasuresUseThePlainElementAndKeepAnEarlierWrap) {
         ASSERT_EQ(Methods(), std::vector<std::string>{s.method});
         const Call& m = g_calls[0];
         EXPECT_EQ(m.element, "Measure:default");
-        EXPECT_EQ(m.font + " " + m.colour, "fnt_uimain 16777215");
+        EXPECT_EQ(m.font + " " + m.colour, "fnt_demo 16777215");
         EXPECT_EQ(m.halign, S(rt::Obj(scr::zuduraze("Fresh"))[v::__starting_halign]));  // no alignment
         EXPECT_EQ(m.wrapWidth, s.wrapWidth ? s.wrapWidth : unwrapped);
     }
 }
 
 TEST_F(RichtextApiDraw, TheGlyphCountReadsNoDrawState) {
-    DrawState("fnt_uimain", 1, 1, 255, 1);
+    DrawState("fnt_demo", 1, 1, 255, 1);
     const std::string fresh = S(rt::Obj(scr::zuduraze("Fresh"))[v::__starting_font]);
     EXPECT_EQ(scr::string_length_zuduraze("Counted").Real(), 6);
     ASSERT_EQ(Methods(), std::vector<std::string>{"get_glyph_count"});
@@ -250,7 +250,7 @@ TEST_F(RichtextApiDraw, TheDisplaysDrawEventDrawsItsLinesAndLeavesTheDefaultAnim
         const char* used;
     };
     CInstance* hud = world.Create(16, 24, "obj_richtext_hud_test");
-    for (const Case& c : {Case{nullptr, "zuduraze_fallback_font"}, Case{"fnt_uimain", "fnt_uimain"}}) {
+    for (const Case& c : {Case{nullptr, "zuduraze_fallback_font"}, Case{"fnt_demo", "fnt_demo"}}) {
         Text_SetFont(-1);
         txl::Instance{hud}[v::hud_font] = c.font ? kAssetGetIndex(c.font) : Value(-1);
         txl::Instance{hud}[v::hud_shake] = 6;
