@@ -189,7 +189,7 @@ TEST_P(WindowE2e, GameDrawsInItsWindowTakesKeysAndEndsOnClose) {
     const unsigned long window = server_.WaitForWindowOf(program.Pid(), kWindowTimeout);
     ASSERT_NE(window, 0u) << "no window appeared\n" << program.Output();
     ASSERT_TRUE(WaitFor(kWindowTimeout, [&] {
-        return program.Output().find("Graphics: OpenGL in the window device started") != std::string::npos;
+        return program.Output().find("device: OpenGL in the window started") != std::string::npos;
     })) << program.Output();
 
     // A key with a modifier, typed into the window, reaches the frame's input state. Keys are

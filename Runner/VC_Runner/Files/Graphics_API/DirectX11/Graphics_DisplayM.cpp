@@ -145,8 +145,8 @@ bool CreateDeviceOn(HostBackend backend) {
             hr = HostGraphics_CreateDevice(backend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels + 1, 6,
                                            s_device.window, &GR_D3D_Device, &s_device.level, &GR_D3D_Context);
         if (SUCCEEDED(hr)) {
-            g_DebugConsole->Output("Graphics: %s device started (%s, %s)\n", BackendName(backend),
-                                   driver == HostDriverType::Hardware ? "hardware" : "software",
+            g_DebugConsole->Output("DirectX11: Using %s device: %s started (%s)\n",
+                                   driver == HostDriverType::Hardware ? "hardware" : "warp", BackendName(backend),
                                    HostGraphics_DeviceDescription(GR_D3D_Device).c_str());
             return true;
         }
