@@ -160,7 +160,7 @@ protected:
     std::vector<std::string> ChildEnvironment() const {
         static const char* kReplaced[] = {"DISPLAY=",        "WAYLAND_DISPLAY=", "TOLVANE_HOST=",     "TOLVANE_AUDIO=",
                                           "TOLVANE_GRAPHICS=", "TOLVANE_FRAMES=", "TOLVANE_FRAME_DUMP=", "HOME=",
-                                          "XDG_DATA_HOME=",  "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="};
+                                          "XDG_DATA_HOME=",  "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LSAN_OPTIONS="};
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             bool replaced = false;
@@ -173,6 +173,12 @@ protected:
               "HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
               "XDG_CACHE_HOME=" + home + "/cache"})
             environment.push_back(setting);
+        // Under the sanitizers: the system's D-Bus library, which SDL's X11 driver starts, keeps
+        // allocations to the end of the process (its stacks cannot even be walked). The
+        // program's own leaks are checked by the headless end-to-end runs.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        environment.push_back(std::string("LSAN_OPTIONS=") + (lsan && *lsan ? std::string(lsan) + ":" : "") +
+                              "detect_leaks=0");
         return environment;
     }
 
