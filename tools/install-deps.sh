@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils-bin
   clang libclang-rt-dev
   fonts-dejavu-core
+  xvfb libx11-dev libxtst-dev
 )
 
 SUDO=""

@@ -163,10 +163,11 @@ protected:
     }
 
     // The writer's minimal game, as the run script makes it.
-    void WriteMinimalGame() {
+    void WriteMinimalGame(bool debugOutput = false) {
         datafile::DataFileWriter w;
         datafile::GameHeader header;
         header.name = header.display_name = kGameName;
+        header.no_debug_output = debugOutput ? 0 : 1;
         datafile::write_minimal_game(w, header, {}, false);
         std::string error;
         ASSERT_TRUE(w.write_file(GamePath().string(), &error)) << error;
@@ -452,6 +453,37 @@ TEST_F(ProgramRun, TheMinimalGameWithImagesDrawsItsRoom) {
     ASSERT_TRUE(golden::ReadPNG(dump.string(), &frame, &width, &height));
     EXPECT_TRUE(golden::Matches(frame, width, height, std::string(TOLVANE_GOLDEN_DIR) + "/minimal_room.png", 2,
                                 folder_.string()));
+}
+
+// -profiledump writes the profile of its frames, or says why it cannot; a frame count that is
+// no number is refused before the game starts.
+TEST_F(ProgramRun, ProfileDumpWritesItsFileOrSaysWhyNot) {
+    struct Case {
+        const char* what;
+        bool debugOutput;
+        const char* frames;
+        int exitCode;
+        bool written;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a game built with debug output", true, "2", 0, true, ""},
+        {"the whole run", true, "0", 0, true, ""},
+        {"a game built without it", false, "2", 0, false, "-profiledump refused: the game was built without debug output"},
+        {"a count that is no number", true, "many", 1, false, "The -profiledump switch needs a file name and a frame count"},
+    };
+    for (const Case& c : cases) {
+        WriteMinimalGame(c.debugOutput);
+        const fs::path profile = folder_ / "profile.csv";
+        fs::remove(profile);
+        RunResult r = RunWith(TOLVANE_PROGRAM, {"-game", GamePath().string(), "-profiledump", profile.string(), c.frames});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << Describe(r);
+        EXPECT_EQ(fs::exists(profile), c.written) << c.what << "\n" << Describe(r);
+        if (c.written) {
+            EXPECT_TRUE(Contains(ReadFile(profile), "\ncategory,id,time_us,calls\n")) << c.what;
+        }
+        EXPECT_TRUE(Contains(r.out, c.message)) << c.what << "\n" << Describe(r);
+    }
 }
 
 // A variable chunk that declares more instance variables than any game has is refused as a

@@ -3,6 +3,8 @@
 // file it records that many frames and then writes the entries out.
 #include "Profiler.h"
 
+#include "Console.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -124,7 +126,9 @@ void Profiler_Finish() {
         for (size_t i = 1; i < d.entries.size(); ++i)
             std::fprintf(f, "%d,%d,%lld,%lld\n", d.entries[i].category, d.entries[i].id, (long long)d.entries[i].time,
                          (long long)d.entries[i].calls);
-        std::fclose(f);
+        if (std::fclose(f) != 0) g_ErrorConsole->Output("-profiledump: %s could not be written whole\n", d.dumpFile.c_str());
+    } else {
+        g_ErrorConsole->Output("-profiledump: cannot write %s\n", d.dumpFile.c_str());
     }
     d.dumpFile.clear();
 }

@@ -86,7 +86,8 @@ bool LoadPage(TextureRecord* r) {
     std::vector<uint8_t> pixels = DecodeImage(r->image, r->imageSize, r->scaleImage, &w, &h);
     GRTexture* object = pixels.empty() ? nullptr : GR_Texture_CreateRGBA(pixels.data(), w, h, r->mipLevels > 0, r->mipLevels);
     if (!object) {
-        if (pixels.empty() || GR_D3D_Device) r->loadError = -1;
+        // Remembered either way: a page is decoded once, never again on each draw.
+        r->loadError = -1;
         return false;
     }
     r->gpuTexture = object;

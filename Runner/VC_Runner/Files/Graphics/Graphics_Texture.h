@@ -32,7 +32,7 @@ struct TextureRecord {
     int32_t pageNumber = -1;  // -1: made at run time
     int32_t groupPageIndex = 0;
     int32_t group = -1;
-    int32_t loadError = 0;  // -1: the page's image could not be read
+    int32_t loadError = 0;  // -1: the page's image could not be read or made into a texture
     uint8_t inUse = 0, borrowed = 0, internalGroup = 0;
     // A page's image inside the game data, decoded on first use.
     const uint8_t* image = nullptr;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -35,6 +36,19 @@ void SetMonitor(RunSwitches& s, const char* arg) {
         s.monitorMode = MONITOR_NUMBERED;
         s.monitorNumber = std::atoi(arg);
     }
+}
+
+// The profile of that many frames (0: of the whole run) is written to the file.
+void SetProfileDump(RunSwitches& s, const char* file, const char* frames) {
+    char* end = nullptr;
+    const long count = std::strtol(frames, &end, 10);
+    if (!*file || !*frames || *end || count < 0 || count > INT32_MAX) {
+        s.commandLineError = "The -profiledump switch needs a file name and a frame count (a whole number; 0 "
+                             "profiles the whole run)";
+        return;
+    }
+    s.profileDumpFile = file;
+    s.profileDumpFrames = int32_t(count);
 }
 
 const SwitchDef kSwitches[] = {
@@ -97,11 +111,7 @@ const SwitchDef kSwitches[] = {
          s.errorDialogsSuppressed = true;
          s.garbageCollectionOff = true;
      }},
-    {"-profiledump", 2,
-     [](RunSwitches& s, const char* file, const char* frames) {
-         s.profileDumpFile = file;
-         s.profileDumpFrames = std::atoi(frames);
-     }},
+    {"-profiledump", 2, SetProfileDump},
     {"-sleepmargin", 1,
      [](RunSwitches& s, const char* a, const char*) {
          Timing_SetSleepMargin(std::atoi(a));

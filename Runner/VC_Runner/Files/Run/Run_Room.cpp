@@ -372,6 +372,10 @@ void Run_Start() {
     if (!g_GameHeader.noDebugOutput)
         Profiler_Start(g_Switches.profileDumpFile.empty() ? nullptr : g_Switches.profileDumpFile.c_str(),
                        g_Switches.profileDumpFrames);
+    else if (!g_Switches.profileDumpFile.empty())
+        Runner_ReleaseConsole()->Output("-profiledump refused: the game was built without debug output, so it is "
+                                        "not profiled and %s is not written\n",
+                                        g_Switches.profileDumpFile.c_str());
     if (Debug_WaitRequested()) {
         g_RunTiming.debuggerWait = true;
         run->Output("...Waiting for debugger to connect...\n");

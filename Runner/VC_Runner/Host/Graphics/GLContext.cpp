@@ -4,7 +4,9 @@
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -14,6 +16,16 @@ void* HostGL_SdlLookup(const char* name) { return SDL_GL_GetProcAddress(name); }
 // Mesa reads this when its driver loads; an explicit setting in the environment wins.
 void HostGL_RequestSoftware(bool software) {
     if (software) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
+void HostGL_Fail(const char* what, const std::string& detail) {
+    HostGraphics_SetLastError(std::string(what) + (detail.empty() ? "" : ": " + detail));
+}
+
+std::string HostGL_EglError() {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(eglGetError()));
+    return std::string("EGL error ") + code;
 }
 
 class EglContext final : public HostGLContext {
@@ -29,20 +41,21 @@ public:
     bool Create() {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (!getPlatformDisplay) return false;
+        if (!getPlatformDisplay) return Fail("EGL offers no platform displays", "");
         display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display_ == EGL_NO_DISPLAY) return false;
+        if (display_ == EGL_NO_DISPLAY) return Fail("no surfaceless EGL display", HostGL_EglError());
         EGLint major = 0, minor = 0;
         if (!eglInitialize(display_, &major, &minor)) {
             display_ = EGL_NO_DISPLAY;
-            return false;
+            return Fail("the EGL display did not initialise", HostGL_EglError());
         }
-        if (!eglBindAPI(EGL_OPENGL_API)) return false;
+        if (!eglBindAPI(EGL_OPENGL_API)) return Fail("EGL has no OpenGL", HostGL_EglError());
         const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-        if (context_ == EGL_NO_CONTEXT || !MakeCurrent()) return false;
-        return gl.Load(HostGL_EglLookup);
+        if (context_ == EGL_NO_CONTEXT) return Fail("no OpenGL 4.5 core context", HostGL_EglError());
+        if (!MakeCurrent()) return Fail("the OpenGL context could not be made current", HostGL_EglError());
+        return gl.Load(HostGL_EglLookup) || Fail("the OpenGL 4.5 functions are incomplete", "");
     }
 
     bool MakeCurrent() override { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
@@ -51,6 +64,11 @@ public:
     HostWindowHandle Window() const override { return nullptr; }
 
 private:
+    static bool Fail(const char* what, const std::string& detail) {
+        HostGL_Fail(what, detail);
+        return false;
+    }
+
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
 };
@@ -68,8 +86,11 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_ || !MakeCurrent()) return false;
-        return gl.Load(HostGL_SdlLookup);
+        if (!context_) return Fail("no OpenGL 4.5 core context on the window");
+        if (!MakeCurrent()) return Fail("the window's OpenGL context could not be made current");
+        if (gl.Load(HostGL_SdlLookup)) return true;
+        HostGL_Fail("the OpenGL 4.5 functions are incomplete", "");
+        return false;
     }
 
     bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
@@ -81,6 +102,11 @@ public:
     HostWindowHandle Window() const override { return window_; }
 
 private:
+    static bool Fail(const char* what) {
+        HostGL_Fail(what, SDL_GetError());
+        return false;
+    }
+
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
 };
@@ -95,7 +121,10 @@ std::unique_ptr<HostGLContext> HostGL_CreateHeadless(bool software) {
 }
 
 std::unique_ptr<HostGLContext> HostGL_CreateForWindow(HostWindowHandle window, bool software) {
-    if (!window) return nullptr;
+    if (!window) {
+        HostGL_Fail("there is no window to draw into", "");
+        return nullptr;
+    }
     HostGL_RequestSoftware(software);
     auto context = std::make_unique<SdlContext>(static_cast<SDL_Window*>(window));
     if (!context->Create()) return nullptr;

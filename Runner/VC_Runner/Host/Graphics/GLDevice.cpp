@@ -1005,15 +1005,21 @@ HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureL
     if (!levels || levelCount == 0) return E_INVALIDARG;
     for (uint32_t i = 0; i < levelCount; ++i)
         if (!GL_KnownLevel(levels[i])) return E_INVALIDARG;
-    if (driver == HostDriverType::Reference) return E_FAIL;
+    if (driver == HostDriverType::Reference) {
+        HostGraphics_SetLastError("there is no reference rasteriser");
+        return E_FAIL;
+    }
     const bool software = driver == HostDriverType::Warp;
     auto state = std::make_shared<GLDeviceState>();
     state->context = windowed ? HostGL_CreateForWindow(window, software) : HostGL_CreateHeadless(software);
-    if (!state->context) return E_FAIL;
+    if (!state->context) return E_FAIL;  // the context said why
     HostGLFunctions& gl = state->context->gl;
     const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
     state->renderer = renderer ? renderer : "";
-    if (driver == HostDriverType::Hardware && GL_IsSoftwareRenderer(state->renderer)) return E_FAIL;
+    if (driver == HostDriverType::Hardware && GL_IsSoftwareRenderer(state->renderer)) {
+        HostGraphics_SetLastError("only the software rasteriser " + state->renderer + " is there");
+        return E_FAIL;
+    }
     state->gl = &gl;
     state->level = levels[0];
     gl.glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
@@ -1038,6 +1044,7 @@ HRESULT GLDevice_Create(bool windowed, HostDriverType driver, const HostFeatureL
     *device = d;
     *context = c;
     if (obtained) *obtained = levels[0];
+    HostGraphics_SetLastError("");
     return S_OK;
 }
 

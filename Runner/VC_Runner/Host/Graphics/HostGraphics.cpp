@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "GLDevice.h"
 #include "RecordingDevice.h"
@@ -31,6 +33,18 @@ uint32_t HostFormat_Size(HostFormat format) {
 
 bool HostFormat_IsCompressed(HostFormat format) {
     return format == HostFormat::BC1_UNorm || format == HostFormat::BC2_UNorm || format == HostFormat::BC3_UNorm;
+}
+
+namespace {
+std::string s_lastError;
+}  // namespace
+
+const std::string& HostGraphics_LastError() { return s_lastError; }
+void HostGraphics_SetLastError(std::string reason) { s_lastError = std::move(reason); }
+
+std::string HostGraphics_DeviceDescription(IHostDevice* device) {
+    const std::string renderer = GLDevice_Renderer(device);
+    return renderer.empty() ? "the recording device" : "OpenGL 4.5 core, renderer " + renderer;
 }
 
 HostBackend HostGraphics_ResolveBackend(HostBackend requested) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using HRESULT = int32_t;
 
@@ -320,3 +321,9 @@ HostBackend HostGraphics_ResolveBackend(HostBackend requested);
 HRESULT HostGraphics_CreateDevice(HostBackend backend, HostDriverType driver, uint32_t flags,
                                   const HostFeatureLevel* levels, uint32_t levelCount, HostWindowHandle window,
                                   IHostDevice** device, HostFeatureLevel* obtained, IHostContext** context);
+// Why the last device creation failed, in words ("no OpenGL 4.5 core context on the window: ...");
+// empty after a success.
+const std::string& HostGraphics_LastError();
+void HostGraphics_SetLastError(std::string reason);
+// What the device draws with, for the start-up log ("OpenGL 4.5 core, renderer llvmpipe (...)").
+std::string HostGraphics_DeviceDescription(IHostDevice* device);

@@ -86,6 +86,9 @@ HostSystem_SDL::~HostSystem_SDL() {
 bool HostSystem_SDL::Start(std::string* error) {
     if (started_) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The close button arrives once, as the window's close event; the runner decides whether
+    // it ends the game (a game may keep the window open), so no second quit event behind it.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -238,9 +241,16 @@ bool HostSystem_SDL::Translate(const void* raw, HostEvent* out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     HostEvent h;
     switch (e.type) {
-    case SDL_QUIT: h.type = HostEventType::Quit; break;
+    // Any quit request from the system is a request to close the window, like its close button.
+    case SDL_QUIT: h.type = HostEventType::Close; break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // Alt+F4 closes the window; a window manager would do it, but a bare X server has none.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+            if (e.key.repeat) return false;
+            h.type = HostEventType::Close;
+            break;
+        }
         h.type = e.type == SDL_KEYDOWN ? HostEventType::KeyDown : HostEventType::KeyUp;
         h.key = HostSDL_VirtualKey(e.key.keysym.scancode);
         h.scancode = e.key.keysym.scancode;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Clock.h"
@@ -118,29 +119,58 @@ void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int 
     ShowMessage(text);
 }
 
-bool GR_D3D_CreateDevice() {
-    s_device.lost = false;
+namespace {
+
+const char* BackendName(HostBackend backend) {
+    switch (backend) {
+    case HostBackend::OpenGLWindow: return "OpenGL in the window";
+    case HostBackend::OpenGLHeadless: return "headless OpenGL";
+    case HostBackend::Recording: return "recording";
+    case HostBackend::Auto: break;
+    }
+    return "automatic";
+}
+
+// Hardware first, then the software rasteriser; false with the host's reason when neither starts.
+bool CreateDeviceOn(HostBackend backend) {
     static constexpr HostFeatureLevel kLevels[] = {
         HostFeatureLevel::Level_11_1, HostFeatureLevel::Level_11_0, HostFeatureLevel::Level_10_1,
         HostFeatureLevel::Level_10_0, HostFeatureLevel::Level_9_3,  HostFeatureLevel::Level_9_2,
         HostFeatureLevel::Level_9_1};
     static constexpr HostDriverType kDrivers[] = {HostDriverType::Hardware, HostDriverType::Warp};
-    HRESULT hr = E_FAIL;
     for (HostDriverType driver : kDrivers) {
-        hr = HostGraphics_CreateDevice(g_GraphicsBackend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels, 7,
-                                       s_device.window, &GR_D3D_Device, &s_device.level, &GR_D3D_Context);
+        HRESULT hr = HostGraphics_CreateDevice(backend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels, 7,
+                                               s_device.window, &GR_D3D_Device, &s_device.level, &GR_D3D_Context);
         if (hr == E_INVALIDARG)
-            hr = HostGraphics_CreateDevice(g_GraphicsBackend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels + 1, 6,
+            hr = HostGraphics_CreateDevice(backend, driver, HOST_CREATE_DEVICE_BGRA_SUPPORT, kLevels + 1, 6,
                                            s_device.window, &GR_D3D_Device, &s_device.level, &GR_D3D_Context);
         if (SUCCEEDED(hr)) {
-            g_DebugConsole->Output(driver == HostDriverType::Hardware ? "DirectX11: Using hardware device\n"
-                                                                      : "DirectX11: Using warp device\n");
+            g_DebugConsole->Output("DirectX11: Using %s device: %s started (%s)\n",
+                                   driver == HostDriverType::Hardware ? "hardware" : "warp", BackendName(backend),
+                                   HostGraphics_DeviceDescription(GR_D3D_Device).c_str());
             return true;
         }
     }
-    GR_D3D_CheckResult(hr, "", __FILE__, __LINE__);
     GR_D3D_Device = nullptr;
     GR_D3D_Context = nullptr;
+    return false;
+}
+
+}  // namespace
+
+bool GR_D3D_CreateDevice() {
+    s_device.lost = false;
+    HostBackend backend = HostGraphics_ResolveBackend(g_GraphicsBackend);
+    // A run without a window (the headless host) draws off-screen, and says so.
+    if (backend == HostBackend::OpenGLWindow && !s_device.window) {
+        g_DebugConsole->Output("Graphics: there is no window to draw into; drawing off-screen\n");
+        backend = HostBackend::OpenGLHeadless;
+    }
+    if (CreateDeviceOn(backend)) return true;
+    // Never a run that goes on without a device: every draw would be wasted work.
+    ShowMessage(("Graphics: the " + std::string(BackendName(backend)) +
+                 " device could not start: " + HostGraphics_LastError() + "\n")
+                    .c_str());
     return false;
 }
 
@@ -233,8 +263,7 @@ bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t fla
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags) {
     s_device.displayWidth = width;
     s_device.displayHeight = height;
-    // Without a device the program carries on without drawing; every drawing path tests it.
-    if (!GR_D3D_InitDevice(window, width, height, flags)) return true;
+    if (!GR_D3D_InitDevice(window, width, height, flags)) return false;
     Matrix identity;
     Matrix_Identity(identity);
     Graphics_SetMatrix(MATRIX_WORLD, identity);

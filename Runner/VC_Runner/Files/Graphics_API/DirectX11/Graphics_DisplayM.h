@@ -20,6 +20,8 @@ extern bool g_InterpolatePixels;  // init flags bit 3
 // Which device back end start-up asks for (Auto: as the environment and display decide).
 extern HostBackend g_GraphicsBackend;
 
+// False, with the reason shown, when no device starts: start-up then stops. A window back end
+// without a window (the headless host) draws off-screen instead, and logs it.
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_InitDevice(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_CreateDevice();

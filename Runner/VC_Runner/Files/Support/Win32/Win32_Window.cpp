@@ -37,6 +37,7 @@ bool Win32_CreateMainWindow(int32_t width, int32_t height) {
     desc.title = "Made with Tarnix";
     desc.width = width;
     desc.height = height;
+    desc.opengl = true;  // the graphics device draws into it with OpenGL
     return Host()->CreateMainWindow(desc);
 }
 
