@@ -41,12 +41,19 @@ constexpr auto kExitTimeout = 20s;
 // change. The rest holds for any game.
 namespace game_expectations {
 
-// The first room is still an empty placeholder drawn in the default black: the window shows
-// black all over, never a frame left undrawn (garbage) or the desktop behind it. When the room
-// draws (the disclaimer fading its text in), ask here for lit pixels within the wait instead.
-bool WindowShowsTheGame(const XServerImage& image) {
-    return image.width > 0 && image.height > 0 && image.LitPixels() == 0;
+// Ten steps after Game Start the controller leaves the start-up room for the disclaimer, whose
+// notice fades in: a block of lines of text in the window.
+constexpr size_t kNoticeLit = 2000;
+bool ShowsTheDisclaimer(const XServerImage& image) { return image.LitPixels() >= kNoticeLit; }
+
+// A close request opens the exit confirmation over the frozen game: a black cover with a question
+// and two options, far fewer lit pixels than the notice but not none.
+bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
+    return image.LitPixels() > 0 && image.LitPixels() < notice.LitPixels() / 2;
 }
+
+// The confirm action's default key answers Yes, which ends the game.
+constexpr unsigned long kConfirmKey = XK_space;
 
 }  // namespace game_expectations
 
@@ -135,6 +142,7 @@ private:
 struct CloseWay {
     const char* name;
     std::function<bool(XServer&, unsigned long window)> close;
+    friend void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
 };
 
 class WindowE2e : public ::testing::TestWithParam<CloseWay> {
@@ -186,7 +194,7 @@ protected:
     fs::path folder_;
 };
 
-TEST_P(WindowE2e, GameDrawsInItsWindowTakesKeysAndEndsOnClose) {
+TEST_P(WindowE2e, ShowsTheGameAsksOnCloseAndEndsOnYes) {
     const fs::path records = folder_ / "input.rec";
     Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-record", records.string()},
                   ChildEnvironment());
@@ -198,10 +206,20 @@ TEST_P(WindowE2e, GameDrawsInItsWindowTakesKeysAndEndsOnClose) {
         return program.Output().find("device: OpenGL in the window started") != std::string::npos;
     })) << program.Output();
 
-    // A key with a modifier, typed into the window, reaches the frame's input state. Keys are
-    // read from the first frame on: before it the input layer does not exist yet.
-    ASSERT_TRUE(WaitFor(kWindowTimeout, [&] { return fs::exists(records) && fs::file_size(records) > 0; }))
-        << "no frame ran\n" << program.Output();
+    XServerImage notice;
+    ASSERT_TRUE(WaitFor(kWindowTimeout, [&] {
+        return server_.Screenshot(window, &notice) && game_expectations::ShowsTheDisclaimer(notice);
+    })) << "the window does not show the game (" << notice.LitPixels() << " lit pixels)\n" << program.Output();
+
+    // The close request reaches the game, which asks first.
+    ASSERT_TRUE(GetParam().close(server_, window)) << "the window does not take the close request";
+    XServerImage menu;
+    ASSERT_TRUE(WaitFor(kInputTimeout, [&] {
+        return server_.Screenshot(window, &menu) && game_expectations::ShowsTheExitMenu(menu, notice);
+    })) << "no exit confirmation (" << menu.LitPixels() << " lit pixels, the notice " << notice.LitPixels() << ")\n"
+        << program.Output();
+
+    // A key with a modifier, typed into the window, reaches the frame's input state.
     server_.Focus(window);
     server_.KeyDown(XK_Shift_L);
     server_.KeyDown(XK_k);
@@ -210,12 +228,8 @@ TEST_P(WindowE2e, GameDrawsInItsWindowTakesKeysAndEndsOnClose) {
     server_.KeyUp(XK_Shift_L);
     EXPECT_TRUE(held) << "Shift+K never reached the game's input\n" << program.Output();
 
-    XServerImage image;
-    EXPECT_TRUE(WaitFor(kWindowTimeout, [&] {
-        return server_.Screenshot(window, &image) && game_expectations::WindowShowsTheGame(image);
-    })) << "the window does not show the game (" << image.LitPixels() << " lit pixels)";
-
-    ASSERT_TRUE(GetParam().close(server_, window)) << "the window does not take the close request";
+    // And the game's own key checks see a key: Yes ends the game.
+    server_.PressKey(game_expectations::kConfirmKey, {});
     EXPECT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
 }
 
