@@ -105,7 +105,7 @@ tolvane_area_rule(ext_test        LAYER tests    TARGETS exttest)
 # ---- Tools and test support --------------------------------------------------------------
 tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile)
 # The game's asset table and the program that writes the game's data file from it.
-tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane-gamedata
+tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane_gamedata_ogg tolvane-gamedata
   USES datafile_writer game facade)
 tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support
   USES facade win32 function_instance datafile_writer)
