@@ -92,6 +92,10 @@ tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
 
 # ---- Game --------------------------------------------------------------------------------
 tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io variable graphics function_ds)
+# The tests' objects are game code the game never links (tests/game/objects): listed before the
+# game, whose target names they share.
+tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
+  TARGETS tolvane_test_objects tolvane_game_tests USES game facade)
 # Game code sees the façade only; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
   TARGETS tolvane_game tolvane_game_.* USES facade)
@@ -105,9 +109,9 @@ tolvane_area_rule(ext_test        LAYER tests    TARGETS exttest)
 # ---- Tools and test support --------------------------------------------------------------
 tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile)
 # The game's asset table and the program that writes the game's data file from it.
-tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane-gamedata
+tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane_gamedata_ogg tolvane-gamedata
   USES datafile_writer game facade)
 tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support
   USES facade win32 function_instance datafile_writer)
-# The game's own data file booted by the test world, for the game's tests.
-tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tolvane_gameworld  USES testworld game)
+# The game's data files booted by the test world, for the game's tests.
+tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tolvane_gameworld  USES testworld game test_objects)

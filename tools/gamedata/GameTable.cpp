@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -196,11 +197,10 @@ bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
 
 namespace {
 
-bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row>* rows, Errors& e) {
+void ParseFile(const std::string& kind, const std::string& file, const std::string& text, std::vector<Row>* rows, Errors& e) {
     std::istringstream in(text);
     std::string line;
     int32_t number = 0;
-    const std::string file = kind + ".txt";
     while (std::getline(in, line)) {
         ++number;
         // A comment starts with a word that starts with '#' (a colour's '#' is inside its word).
@@ -235,7 +235,72 @@ bool ParseFile(const std::string& kind, const std::string& text, std::vector<Row
         CheckRow(kind, r, e);
         rows->push_back(std::move(r));
     }
-    return true;
+}
+
+using Kinds = std::map<std::string, std::vector<Row>>;
+
+void SortByIndex(std::vector<Row>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+}
+
+// Every kind's rows of one folder's files (named prefix + kind + ".txt" in reports), in index
+// order, each kind's indices and names unique.
+Kinds ParseSource(const std::map<std::string, std::string>& texts, const std::string& prefix, Errors& e) {
+    Kinds kinds;
+    for (const char* kind : kKinds) {
+        std::vector<Row>& rows = kinds[kind];
+        auto it = texts.find(kind);
+        if (it != texts.end()) ParseFile(kind, prefix + kind + ".txt", it->second, &rows, e);
+        SortByIndex(rows);
+        std::map<int32_t, const Row*> indices;
+        std::map<std::string, const Row*> names;
+        for (const Row& r : rows) {
+            if (!indices.emplace(r.index, &r).second)
+                e.add(r, std::string(kind) + " index " + std::to_string(r.index) + " is also " + indices[r.index]->name);
+            if (!names.emplace(r.name, &r).second) e.add(r, "name " + r.name + " is used twice");
+        }
+    }
+    return kinds;
+}
+
+// The overlay's rows join the game's. A row at an index the game's kind has replaces that row and
+// keeps its name (an object its parent and events too: what is tested of a real object is its own
+// code); a replaced room leaves the game's instances placed in it behind. Any other row is added,
+// under a name the game's kind does not use.
+void AddOverlay(Kinds& game, Kinds& overlay, Errors& e) {
+    std::set<std::string> replacedRooms;
+    for (const char* kind : kKinds) {
+        std::vector<Row>& rows = game[kind];
+        if (std::string(kind) == "instances")
+            std::erase_if(rows, [&](const Row& r) { return replacedRooms.count(r.get("room")) != 0; });
+        std::map<int32_t, Row*> byIndex;
+        std::map<std::string, const Row*> byName;
+        for (Row& r : rows) {
+            byIndex[r.index] = &r;
+            byName[r.name] = &r;
+        }
+        std::vector<Row> added;
+        for (Row& r : overlay[kind]) {
+            auto same = byIndex.find(r.index);
+            if (same == byIndex.end()) {
+                auto clash = byName.find(r.name);
+                if (clash != byName.end())
+                    e.add(r, "name " + r.name + " is also " + kind + " index " + std::to_string(clash->second->index) + " of the game");
+                added.push_back(std::move(r));
+                continue;
+            }
+            Row& replaced = *same->second;
+            const std::string what = std::string(kind) + " index " + std::to_string(r.index) + " (" + replaced.name + ")";
+            if (replaced.name != r.name) e.add(r, "replaces " + what + " under another name");
+            else if (std::string(kind) == "objects" &&
+                     (replaced.get("parent", "-") != r.get("parent", "-") || replaced.get("events") != r.get("events")))
+                e.add(r, "replaces " + what + " with another parent or other events");
+            if (std::string(kind) == "rooms") replacedRooms.insert(replaced.name);
+            replaced = std::move(r);
+        }
+        for (Row& r : added) rows.push_back(std::move(r));
+        SortByIndex(rows);
+    }
 }
 
 // Every event word with its subevent, the object names of collisions resolved.
@@ -384,21 +449,15 @@ std::vector<EventRef> ObjectEvents(const Table& table, const Row& object) {
     return events;
 }
 
-bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error) {
+namespace {
+
+bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::string, std::string>& overlay,
+           const std::string& overlayPrefix, Table* table, std::string* error) {
     Errors e;
-    table->kinds.clear();
-    for (const char* kind : kKinds) {
-        std::vector<Row>& rows = table->kinds[kind];
-        auto it = texts.find(kind);
-        if (it != texts.end()) ParseFile(kind, it->second, &rows, e);
-        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
-        std::map<int32_t, const Row*> indices;
-        std::map<std::string, const Row*> names;
-        for (const Row& r : rows) {
-            if (!indices.emplace(r.index, &r).second)
-                e.add(r, std::string(kind) + " index " + std::to_string(r.index) + " is also " + indices[r.index]->name);
-            if (!names.emplace(r.name, &r).second) e.add(r, "name " + r.name + " is used twice");
-        }
+    table->kinds = ParseSource(texts, "", e);
+    if (!overlay.empty()) {
+        Kinds added = ParseSource(overlay, overlayPrefix, e);
+        AddOverlay(table->kinds, added, e);
     }
     for (const auto& [where, kind] : kRefs)
         for (const Row& r : table->rows(where.first))
@@ -419,6 +478,29 @@ bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, s
     CheckParents(*table, e);
     if (error) *error = e.text;
     return e.text.empty();
+}
+
+std::map<std::string, std::string> ReadTexts(const std::string& dir) {
+    std::map<std::string, std::string> texts;
+    for (const char* kind : kKinds) {
+        std::ifstream f(dir + "/" + kind + ".txt", std::ios::binary);
+        if (!f) continue;
+        std::ostringstream s;
+        s << f.rdbuf();
+        texts[kind] = s.str();
+    }
+    return texts;
+}
+
+}  // namespace
+
+bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error) {
+    return Parse(texts, {}, {}, table, error);
+}
+
+bool ParseTable(const std::map<std::string, std::string>& texts, const std::map<std::string, std::string>& overlay,
+                Table* table, std::string* error) {
+    return Parse(texts, overlay, "overlay/", table, error);
 }
 
 bool CheckCitations(const Table& table, const std::string& citations, std::string* error) {
@@ -457,16 +539,15 @@ bool CheckCitations(const Table& table, const std::string& citations, std::strin
     return faults.empty();
 }
 
-bool ReadTable(const std::string& dir, Table* table, std::string* error) {
-    std::map<std::string, std::string> texts;
-    for (const char* kind : kKinds) {
-        std::ifstream f(dir + "/" + kind + ".txt", std::ios::binary);
-        if (!f) continue;
-        std::ostringstream s;
-        s << f.rdbuf();
-        texts[kind] = s.str();
+bool ReadTable(const std::string& dir, Table* table, std::string* error) { return ReadTable(dir, {}, table, error); }
+
+bool ReadTable(const std::string& dir, const std::string& overlay, Table* table, std::string* error) {
+    if (!overlay.empty() && !std::filesystem::is_directory(overlay)) {
+        if (error) *error = overlay + ": the overlay folder is not there\n";
+        return false;
     }
-    return ParseTable(texts, table, error);
+    return Parse(ReadTexts(dir), overlay.empty() ? std::map<std::string, std::string>{} : ReadTexts(overlay), overlay + "/",
+                 table, error);
 }
 
 }  // namespace gamedata

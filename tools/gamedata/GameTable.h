@@ -48,8 +48,16 @@ struct Table {
 // whole (indices and names unique per kind, every name a row refers to present). False with
 // "file:line: reason" lines in *error.
 bool ReadTable(const std::string& dir, Table* table, std::string* error);
-// The same from texts (kind -> file contents), for tests.
+// The game's table with an overlay folder of the same files over it (the tests' own assets): an
+// overlay row at an index the game's kind has replaces that row under the same name (an object
+// with the same parent and events), and a replaced room drops the game's instances placed in it;
+// every other overlay row is added under a name the game's kind does not use. The whole-table
+// checks then hold for the two together. An empty overlay is none.
+bool ReadTable(const std::string& dir, const std::string& overlay, Table* table, std::string* error);
+// The same from texts (kind -> file contents), for tests; overlay rows are reported as "overlay/<kind>.txt".
 bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, std::string* error);
+bool ParseTable(const std::map<std::string, std::string>& texts, const std::map<std::string, std::string>& overlay,
+                Table* table, std::string* error);
 
 // Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
 // "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is

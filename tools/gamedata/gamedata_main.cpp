@@ -1,9 +1,10 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
-//   tolvane-gamedata ASSET_DIR OUT [--fonts FONT_DIR]
-//                                     reads ASSET_DIR/<kind>.txt, binds every event to the
-//                                     compiled functions this program was linked with; sounds
-//                                     are encoded as Ogg Vorbis, fonts rendered from FONT_DIR;
-//                                     music rows go to Music/ beside OUT
+//   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR]
+//                                     reads ASSET_DIR/<kind>.txt (with DIR's tables over them:
+//                                     the tests' assets), binds every event to the compiled
+//                                     functions this program was linked with; sounds are encoded
+//                                     as Ogg Vorbis, fonts rendered from FONT_DIR; music rows go
+//                                     to Music/ beside OUT
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,15 +18,22 @@
 int main(int argc, char** argv) {
     gamedata::WriteOptions options;
     options.encode_ogg = gamedata::EncodeOgg;
-    if (argc == 5 && std::string(argv[3]) == "--fonts") options.font_dir = argv[4];
-    else if (argc != 3) {
-        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--fonts FONT_DIR]\n");
+    std::string overlay;
+    bool usage = argc < 3 || (argc - 3) % 2 != 0;
+    for (int i = 3; !usage && i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--fonts") options.font_dir = argv[i + 1];
+        else if (option == "--overlay") overlay = argv[i + 1];
+        else usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR]\n");
         return 2;
     }
     options.shader_dir = std::string(argv[1]) + "/shaders";
     gamedata::Table table;
     std::string error;
-    if (!gamedata::ReadTable(argv[1], &table, &error)) {
+    if (!gamedata::ReadTable(argv[1], overlay, &table, &error)) {
         std::fprintf(stderr, "%s", error.c_str());
         return 1;
     }

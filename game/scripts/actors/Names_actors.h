@@ -34,10 +34,6 @@ TXL_DEFINE_VARIABLE(sliding)
 // The player's state that its contact with an enemy reads.
 TXL_DEFINE_VARIABLE(invulnerable)
 TXL_DEFINE_VARIABLE(jumpstyle)
-// Stand-ins' records: the score step a pop-up was asked to pay, the player's hurts and bounces.
-TXL_DEFINE_VARIABLE(paystep)
-TXL_DEFINE_VARIABLE(hurts)
-TXL_DEFINE_VARIABLE(bounces)
 // The pop-up's place in its batch, the multi-segment death's segments, and what a respawn hands on.
 TXL_DEFINE_VARIABLE(handicap)
 TXL_DEFINE_VARIABLE(count)

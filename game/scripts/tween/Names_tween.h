@@ -388,7 +388,3 @@ TXL_DEFINE_BUILTIN(path_get_x)
 TXL_DEFINE_BUILTIN(path_get_y)
 TXL_DEFINE_BUILTIN(path_get_closed)
 TXL_DEFINE_BUILTIN(path_get_length)
-// The user-event probe object's variables.
-TXL_DEFINE_VARIABLE(probe_value)
-TXL_DEFINE_VARIABLE(probe_runs)
-TXL_DEFINE_VARIABLE(probe_asked)

@@ -6,6 +6,7 @@
 #include "GameWorld.h"
 #include "Object_Main.h"
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "Facade.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "GameWorld.h"
 #include "Graphics_Text.h"
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "Richtext_Support.h"
 #include "Richtext_Test_Support.h"
 #include "Facade.h"

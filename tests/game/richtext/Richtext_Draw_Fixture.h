@@ -5,6 +5,7 @@
 
 #include "GameWorld.h"
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "Richtext_Calls.h"
 #include "Richtext_Element.h"
 #include "Richtext_Support.h"

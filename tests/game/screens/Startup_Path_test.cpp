@@ -19,7 +19,7 @@ int32_t Room() { return txl::BuiltinGlobal(v::room).Int(); }
 // controller's transition (its instances held still under the last picture of the start-up room),
 // then the disclaimer running.
 TEST(StartupPath, TheControllerStartsTheGameAndGoesToRoomOneTenStepsLater) {
-    GameWorld world;
+    ShippedGameWorld world;
     ASSERT_TRUE(world.Boot()) << world.Log();
     struct Change {
         int64_t frame;

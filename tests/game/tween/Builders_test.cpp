@@ -7,6 +7,7 @@
 #include "Object_Main.h"
 #include "Variable_Instance.h"
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "scripts/tween/Tween_Record.h"
 #include "Facade.h"
 #include "Tween_Test_Support.h"

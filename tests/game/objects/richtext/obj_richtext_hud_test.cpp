@@ -1,7 +1,8 @@
-// A test fixture of the game's data: an object whose Draw event draws its texts the way the
-// heads-up display does (a plain line, a shadowed line, and a shaken counter between the shake
-// setting and the reset), in its own draw font, or in the draw state's font when hud_font is -1.
+// An object whose Draw event draws its texts the way the heads-up display does (a plain line, a
+// shadowed line, and a shaken counter between the shake setting and the reset), in its own draw
+// font, or in the draw state's font when hud_font is -1.
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "Facade.h"
 
 TXL_EVENT(obj_richtext_hud_test, Create_0) {

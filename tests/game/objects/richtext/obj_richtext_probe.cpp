@@ -2,6 +2,7 @@
 // of its text and unique id, drawn at its position (with its typist, if any) as many times a
 // frame as it is told. It keeps what the last draw returned.
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "scripts/richtext/Richtext_Support.h"
 #include "Facade.h"
 

@@ -2,6 +2,7 @@
 // reports probe_value, else it takes the tweened value, plus the first extra value when the
 // property carries extras. It counts its runs and keeps the flag it was entered with.
 #include "Names.h"
+#include "Test_Object_Names.h"
 #include "Facade.h"
 
 TXL_EVENT(obj_tween_user_probe, Create_0)

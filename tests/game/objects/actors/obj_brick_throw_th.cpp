@@ -1,29 +1,12 @@
-// Stand-ins for the carried and thrown objects of other families that hit enemies, until those
-// families land: the carried-object parent's start state and hand-over, the throwable brick's
-// timers, wall break and throw, and the shells' enemy variables. Each does the least that the
-// enemies and the frozen enemy rely on.
-#include "Actor_Constants.h"
+// A stand-in for the throwable brick, whose own family has not landed: its timers, wall break and
+// throw, the least the enemies and the frozen enemy (its child) rely on.
+#include "objects/actors/Actor_Constants.h"
 #include "Names.h"
 #include "Facade.h"
-
-using namespace actors;
 
 namespace {
 constexpr int kBreak = 0;
 }  // namespace
-
-TXL_EVENT(obj_holdparent, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); self.image_speed = 0;
-          self[v::dir] = 1;
-          self[v::held] = 0;
-          self[v::inwall] = 0;
-          self[v::follow] = kNoone;
-          self[v::ready] = 0;
-}
-
-// User event 13: who carries the object while there is no player; no such stand-in exists yet.
-TXL_EVENT(obj_holdparent, Other_23) { L(1); self[v::follow] = kNoone; }
 
 TXL_EVENT(obj_brick_throw_th, Create_0) {
     L(1); bi::event_inherited();
@@ -42,7 +25,7 @@ TXL_EVENT(obj_brick_throw_th, Alarm_0) { L(1); self.image_speed = 0.25; }
 // Timed out: a puff, and gone.
 TXL_EVENT(obj_brick_throw_th, Alarm_1) {
     L(1); const Value puff = scr::instance_create({self.x, self.y, obj::obj_smoke});
-          txl::Of(puff).sprite_index = kPuffSprite;
+          txl::Of(puff).sprite_index = actors::kPuffSprite;
     L(2); bi::instance_destroy();
 }
 
@@ -65,17 +48,4 @@ TXL_EVENT(obj_brick_throw_th, Other_12) {
     L(1); self[v::ready] = 1;
           self.alarm[0] = -1;
           self.alarm[1] = -1;
-}
-
-TXL_EVENT(obj_shell_kicked, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); self[v::vulnerable] = 0;
-          self[v::stomp] = 0;
-          self[v::edible] = 1;
-          self[v::hitcombo] = 0;
-}
-
-TXL_EVENT(obj_shell_kamikaze, Create_0) {
-    L(1); bi::event_inherited();
-    L(2); self[v::hitcombo] = 0;
 }

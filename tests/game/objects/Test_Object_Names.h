@@ -1,0 +1,25 @@
+// The variables only the tests' objects name (their probes' fields and counters), listed as the
+// game's libraries list theirs, but out of the game's list: the shipped game never names them.
+// Include it before Facade.h.
+#pragma once
+
+#include "Facade.h"
+
+// The contact tests' player and projectile: hurts and bounces counted; the score pop-up stand-in:
+// the step it was asked to pay.
+TXL_DEFINE_VARIABLE(hurts)
+TXL_DEFINE_VARIABLE(bounces)
+TXL_DEFINE_VARIABLE(paystep)
+// The tween user-event probe.
+TXL_DEFINE_VARIABLE(probe_value)
+TXL_DEFINE_VARIABLE(probe_runs)
+TXL_DEFINE_VARIABLE(probe_asked)
+// The rich-text drawing probe.
+TXL_DEFINE_VARIABLE(rtp_text)
+TXL_DEFINE_VARIABLE(rtp_id)
+TXL_DEFINE_VARIABLE(rtp_typist)
+TXL_DEFINE_VARIABLE(rtp_draws)
+TXL_DEFINE_VARIABLE(rtp_result)
+// The rich-text heads-up display fixture.
+TXL_DEFINE_VARIABLE(hud_font)
+TXL_DEFINE_VARIABLE(hud_shake)
