@@ -222,20 +222,20 @@ TEST_F(RichtextApiDraw, DrawFontsMustBeTheLibrarysAndNoFontMeansTheDefault) {
         {"width", [] { scr::string_width_zuduraze("F"); }, false},
         {"height ext", [] { scr::string_height_zuduraze_ext({"F", 50}); }, false},
     };
-    // The game's text font is an engine font the library did not take in.
-    ASSERT_FALSE(scr::zuduraze_font_exists("fnt_text").Truthy());
+    // An engine font past the library's scan of the project fonts: one it did not take in.
+    ASSERT_FALSE(scr::zuduraze_font_exists("fnt_unread").Truthy());
     for (const Case& c : cases) {
         g_calls.clear();
-        DrawState("fnt_text", 0, 0, 255, 1);
+        DrawState("fnt_unread", 0, 0, 255, 1);
         const std::string error = ErrorOf(c.run);
         if (c.draws) {
-            EXPECT_EQ(error, "Zuduraze:\nFont \"fnt_text\" does not exist in Zuduraze\n(Fonts added with font_add() are not supported)\n ")
+            EXPECT_EQ(error, "Zuduraze:\nFont \"fnt_unread\" does not exist in Zuduraze\n(Fonts added with font_add() are not supported)\n ")
                 << c.call;
             EXPECT_TRUE(g_calls.empty()) << c.call;
         } else {
             EXPECT_EQ(error, "") << c.call;
             ASSERT_FALSE(g_calls.empty()) << c.call;
-            EXPECT_EQ(g_calls.back().font, "fnt_text") << c.call;  // passed on untested
+            EXPECT_EQ(g_calls.back().font, "fnt_unread") << c.call;  // passed on untested
         }
         g_calls.clear();
         Text_SetFont(-1);

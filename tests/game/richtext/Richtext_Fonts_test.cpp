@@ -42,6 +42,8 @@ size_t Count(const std::string& text, const std::string& part) {
 
 Value FontMap() { return scr::__zuduraze_get_font_data_map(); }
 Instance Record(const char* name) { return rt::Obj(kDsMapFindValue({FontMap(), name})); }
+// The demo font of the tests' overlay, after the game's own fonts.
+int32_t DemoFont() { return bi::asset_get_index("fnt_demo").Int(); }
 Value Cell(Instance record, const Value& code, int row) {
     const Value column = kDsMapFindValue({record[v::__glyphs_map], code});
     return kDsGridGet({record[v::__glyph_data_grid], column, row});
@@ -179,8 +181,8 @@ TEST_F(RichtextFonts, OnlyTheThreeExactKrutidevTagsCount) {
     for (const Case& c : {Case{{"zuduraze krutidev"}, true}, Case{{"other", "Zuduraze Krutidev"}, true},
                           Case{{"Zuduraze krutidev"}, true}, Case{{"ZUDURAZE KRUTIDEV"}, false},
                           Case{{"zuduraze Krutidev"}, false}, Case{{}, false}}) {
-        Tag_SetAssetTags(7, 0, "fnt_demo", c.tags.data(), int32_t(c.tags.size()));
-        EXPECT_EQ(scr::__zuduraze_asset_is_krutidev({0, 7}).Truthy(), c.krutidev) << c.tags.size();
+        Tag_SetAssetTags(7, DemoFont(), "fnt_demo", c.tags.data(), int32_t(c.tags.size()));
+        EXPECT_EQ(scr::__zuduraze_asset_is_krutidev({DemoFont(), 7}).Truthy(), c.krutidev) << c.tags.size();
     }
 }
 
@@ -252,7 +254,7 @@ TEST_F(RichtextFonts, OnlySuperFontsClearAndDestroyDeletesTheSourceSpriteOnce) {
 TEST_F(RichtextFonts, StartUpReadsTheProjectFontWithItsKerningAndBidi) {
     Instance record = Record("fnt_demo");
     ASSERT_TRUE(record.Valid());
-    const Value info = kFontGetInfo(0);
+    const Value info = kFontGetInfo(DemoFont());
     const Value glyphs = kStructGet({info, "glyphs"});
     const Value names = kStructGetNames(glyphs);
     EXPECT_EQ(kDsGridWidth(record[v::__glyph_data_grid]).Int(), bi::array_length(names).Int());
@@ -304,8 +306,8 @@ TEST_F(RichtextFonts, ScalingMultipliesMetricsAndHeight) {
 
 TEST_F(RichtextFonts, AddingAFontAgainWarnsOnceAndKrutidevFilesGlyphsAboveTheOffset) {
     const char* tags[] = {"Zuduraze Krutidev"};
-    Tag_SetAssetTags(7, 0, "fnt_demo", tags, 1);
-    scr::__zuduraze_font_add_from_project(0);
+    Tag_SetAssetTags(7, DemoFont(), "fnt_demo", tags, 1);
+    scr::__zuduraze_font_add_from_project(DemoFont());
     EXPECT_EQ(Count(world.Log(), "Zuduraze: Warning! A font for \"fnt_demo\" has already been added. Destroying the old "
                                  "font and creating a new one\n"),
               1u);
@@ -443,26 +445,27 @@ TEST_F(RichtextFonts, StartUpRunsOnceAndLogsInOrder) {
 }
 
 TEST_F(RichtextFonts, FontPassSkipsTaggedAndRunTimeFontsAndMatchesMsdfTagsExactly) {
-    // Only the first two project fonts take part: the others are skipped by tag throughout.
+    // Only the demo font and the fallback font take part: the others are skipped by tag throughout.
     const char* skipped[] = {"zuduraze skip"};
     for (int32_t font = 0; font < Font_Count(); ++font) {
         const char* name = Font_GetName(font);
         if (!name) continue;
         bi::ds_map_delete({FontMap(), name});
-        if (font > 1) Tag_SetAssetTags(7, font, name, skipped, 1);
+        if (std::string(name) != "fnt_demo" && std::string(name) != "zuduraze_fallback_font")
+            Tag_SetAssetTags(7, font, name, skipped, 1);
     }
     bi::font_add_sprite({Sprite("spr_demo_enemy"), 65, true, 0});  // a __newfont, never read by the pass
     const char* skip[] = {"other", "Zuduraze Skip"};
-    Tag_SetAssetTags(7, 0, "fnt_demo", skip, 2);
+    Tag_SetAssetTags(7, DemoFont(), "fnt_demo", skip, 2);
     const char* shouted[] = {"ZUDURAZE SKIP"};  // compared in lower case
-    Tag_SetAssetTags(7, 1, "zuduraze_fallback_font", shouted, 1);
+    Tag_SetAssetTags(7, bi::asset_get_index("zuduraze_fallback_font").Int(), "zuduraze_fallback_font", shouted, 1);
     // Capitals are not an MSDF tag.
     const char* capitals[] = {"ZUDURAZE MSDF"};
     Tag_SetAssetTags(1, Sprite("spr_demo_block").Int(), "spr_demo_block", capitals, 1);
     scr::__zuduraze_font_add_all_from_project();
     EXPECT_EQ(kDsMapSize(FontMap()).Int(), 0);
 
-    Tag_SetAssetTags(7, 0, "fnt_demo", nullptr, 0);
+    Tag_SetAssetTags(7, DemoFont(), "fnt_demo", nullptr, 0);
     scr::__zuduraze_font_add_all_from_project();
     EXPECT_TRUE(kDsMapExists({FontMap(), "fnt_demo"}).Truthy());
     EXPECT_EQ(kDsMapSize(FontMap()).Int(), 1);
@@ -476,7 +479,7 @@ TEST_F(RichtextFonts, FontPassSkipsTaggedAndRunTimeFontsAndMatchesMsdfTagsExactl
 
     // An MSDF tag on a font is an error.
     const char* msdf[] = {"zuduraze msdf"};
-    Tag_SetAssetTags(7, 0, "fnt_demo", msdf, 1);
+    Tag_SetAssetTags(7, DemoFont(), "fnt_demo", msdf, 1);
     EXPECT_EQ(ErrorOf([] { scr::__zuduraze_font_add_all_from_project(); }),
               "Zuduraze:\n\"zuduraze msdf\" tag should only be applied to sprite assets (\"fnt_demo\" had the tag)\n ");
 }
