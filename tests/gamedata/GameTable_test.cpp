@@ -151,11 +151,11 @@ protected:
         g_CodeChunkRead = false;
     }
     // Writes the table and loads its objects as the runner does.
-    void WriteAndLoad(const gamedata::Table& table, const std::vector<std::string>& compiled) {
+    void WriteAndLoad(const gamedata::Table& table, const std::vector<std::string>& compiled,
+                      gamedata::WriteOptions options = {}) {
         datafile::DataFileWriter writer;
         std::string error;
         // The game's shader rows name their stage files beside the table.
-        gamedata::WriteOptions options;
         options.shader_dir = TOLVANE_ASSET_DIR "/shaders";
         ASSERT_TRUE(gamedata::WriteGame(table, compiled, writer, &pending, &error, options)) << error;
         file = writer.finish();
@@ -393,6 +393,25 @@ TEST_F(GameFile, SoundIndicesAreKeptWithGaps) {
     ASSERT_NE(chunk, 0u);
     ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 4u);
     for (uint32_t i = 0; i < 4; ++i) EXPECT_NE(datafile::mutate::get_u32(file, chunk + 4 + 4 * i), 0u) << i;
+}
+
+// Sounds are Ogg data decoded at load (flags 103) when an encoder is given; the tests' file asks
+// for WAV data (flags 0), which a boot plays as it lies.
+TEST_F(GameFile, SoundsAreOggUnlessWavIsAskedFor) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("sounds", "0 snd_a kind=tone length=0.1 pitch=440\n"), &table, &error)) << error;
+    for (const bool wav : {false, true}) {
+        gamedata::WriteOptions options;
+        options.encode_ogg = [](const std::vector<int16_t>&, uint32_t) { return std::vector<uint8_t>{'O', 'g', 'g', 'S'}; };
+        options.sounds_as_wav = wav;
+        WriteAndLoad(table, {}, options);
+        const uint32_t chunk = datafile::mutate::find_chunk(file, "SOND");
+        ASSERT_NE(chunk, 0u);
+        const uint32_t entry = datafile::mutate::get_u32(file, chunk + 4);
+        EXPECT_EQ(datafile::mutate::get_u32(file, entry + 4), wav ? 0u : 103u) << wav;
+        Object_FreeAll();
+    }
 }
 
 // The native libraries' functions: one package per library file, each function with its

@@ -238,6 +238,21 @@ TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {
     EXPECT_EQ(Object_Find(0)->FindEvent(2, 0)->code, nullptr);
 }
 
+TEST_F(ObjectWorld, EventRowsRunInIndexOrderUpToEachKindsLastSubevent) {
+    // A child below its parent's index and a gap between them; subevents past a kind's last one
+    // (step 17, draw 78) and collisions get no row.
+    ASSERT_TRUE(Load({Obj("child", 3, {{3, 2, 1}}), std::nullopt, Obj("other", -1, {{3, 0, 2}, {8, 77, 3}}),
+                      Obj("parent", -1, {{3, 0, 4}, {3, 17, 5}, {8, 78, 6}, {4, 2, 7}})}));
+    Object_BuildEventRows();
+    EXPECT_EQ(RowOf(3, 0), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(RowOf(3, 2), (std::vector<int32_t>{0}));
+    EXPECT_EQ(RowOf(8, 77), (std::vector<int32_t>{2}));
+    for (auto [type, sub] : {std::pair{3, 17}, std::pair{8, 78}, std::pair{4, 2}})
+        EXPECT_TRUE(RowOf(type, sub).empty()) << type << "," << sub;
+    Object_BuildEventRows();  // built again, the rows are the same, not doubled
+    EXPECT_EQ(RowOf(3, 0), (std::vector<int32_t>{0, 2, 3}));
+}
+
 TEST_F(ObjectWorld, ParentLoopsAreCutAndMissingParentsIgnored) {
     CaptureConsole log;
     tagIConsole* saved = g_DebugConsole;

@@ -117,6 +117,9 @@ std::vector<EventRef> ObjectEvents(const Table& table, const Row& object);
 using OggEncoder = std::function<std::vector<uint8_t>(const std::vector<int16_t>& samples, uint32_t rate)>;
 struct WriteOptions {
     OggEncoder encode_ogg;
+    // Sounds written as WAV data even with an Ogg encoder (music stays Ogg): a file whose sounds
+    // are ready at load, with nothing decoded, for worlds booted many times over (the tests').
+    bool sounds_as_wav = false;
     // Where a font row's file= is looked for (the Debian font package's folder).
     std::string font_dir = "/usr/share/fonts/truetype/dejavu";
     // Where a shader row's vertex= and pixel= stage files are.

@@ -626,7 +626,7 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     std::vector<datafile::FontEntry> fonts;
     if (!WriteSprites(table, w, page, error) || !DrawFonts(table, options.font_dir, page, &fonts, error)) return false;
     WritePage(table, w, page, fonts, header.version);
-    WriteSounds(table, w, options.encode_ogg);
+    WriteSounds(table, w, options.sounds_as_wav ? OggEncoder{} : options.encode_ogg);
     WriteObjects(table, compiled, w, header.version, pending);
     WriteRooms(table, compiled, w, pending);
     WritePaths(table, w);

@@ -1,10 +1,11 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
-//   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR]
+//   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]
 //                                     reads ASSET_DIR/<kind>.txt (with DIR's tables over them:
 //                                     the tests' assets), binds every event to the compiled
 //                                     functions this program was linked with; sounds are encoded
 //                                     as Ogg Vorbis, fonts rendered from FONT_DIR; music rows go
-//                                     to Music/ beside OUT
+//                                     to Music/ beside OUT; --sounds wav writes the sounds as
+//                                     WAV data, so that loading decodes nothing (the tests' file)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,10 +25,12 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--fonts") options.font_dir = argv[i + 1];
         else if (option == "--overlay") overlay = argv[i + 1];
+        else if (option == "--sounds" && (std::string(argv[i + 1]) == "ogg" || std::string(argv[i + 1]) == "wav"))
+            options.sounds_as_wav = std::string(argv[i + 1]) == "wav";
         else usage = true;
     }
     if (usage) {
-        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR]\n");
+        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]\n");
         return 2;
     }
     options.shader_dir = std::string(argv[1]) + "/shaders";

@@ -717,9 +717,10 @@ void Runner_Shutdown() {
         Font_FreeAll();
         File_CloseAllBinary();
         Sequence_Free();
+        // The mixer stops before the game file goes: WAV sounds play from the file's bytes.
+        Audio_Quit();
         Game_FreeTables();
         Profiler_Free();
-        Audio_Quit();
         // What the game left on the device goes before the device: its shaders, its vertex
         // buffers and the texture table's own objects (surfaces lend theirs and free them with
         // the device).

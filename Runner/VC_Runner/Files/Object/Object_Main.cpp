@@ -7,8 +7,10 @@
 #include "MemoryManager.h"
 #include "Object_Class.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -472,27 +474,35 @@ void RowAppend(EventRow& row, int32_t index) {
     row.objects[row.count++] = index;
 }
 
-void RowsFill(int32_t type, int32_t lastSubevent) {
-    for (EventRow& row : s_rows[type]) row.count = 0;
-    for (int32_t sub = 0; sub <= lastSubevent; ++sub)
-        for (int32_t i = 0; i < s_objectCount; ++i) {
-            CObject* object = Object_Find(i);
-            CEvent* event = object ? object->FindEvent(type, sub) : nullptr;
-            if (event && (event->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], i);
-        }
-}
+// The rows are built for these event types, up to their last subevent.
+struct RowKind {
+    int32_t type, lastSubevent;
+};
+constexpr RowKind kRowKinds[] = {{EVENT_CREATE, 0},       {EVENT_DESTROY, 0},    {EVENT_ALARM, 12},  {EVENT_STEP, 16},
+                                 {EVENT_KEYBOARD, 128},   {EVENT_MOUSE, 128},    {EVENT_OTHER, 128}, {EVENT_KEYPRESS, 128},
+                                 {EVENT_KEYRELEASE, 128}, {EVENT_GESTURE, 128},  {EVENT_DRAW, 77},   {EVENT_PRECREATE, 0}};
 
 }  // namespace
 
 void Object_BuildEventRows() {
-    RowsFill(EVENT_CREATE, 0);
-    RowsFill(EVENT_DESTROY, 0);
-    RowsFill(EVENT_ALARM, 12);
-    RowsFill(EVENT_STEP, 16);
-    for (int32_t type : {EVENT_KEYBOARD, EVENT_MOUSE, EVENT_OTHER, EVENT_KEYPRESS, EVENT_KEYRELEASE, EVENT_GESTURE})
-        RowsFill(type, 128);
-    RowsFill(EVENT_DRAW, 77);
-    RowsFill(EVENT_PRECREATE, 0);
+    int32_t lastSubevent[EVENT_TYPE_COUNT];
+    std::fill(std::begin(lastSubevent), std::end(lastSubevent), -1);
+    for (const RowKind& kind : kRowKinds) {
+        lastSubevent[kind.type] = kind.lastSubevent;
+        for (EventRow& row : s_rows[kind.type]) row.count = 0;
+    }
+    // Each object once, in index order, with each of its events (its own and inherited), so every
+    // row lists its objects in ascending order. A walk over every index per row would cost the
+    // rows times the index range, and indices run far past the objects present.
+    for (int32_t i = 0; i < s_objectCount; ++i) {
+        const CObject* object = Object_Find(i);
+        if (!object) continue;
+        for (const auto& entry : object->m_events) {
+            const int32_t type = int32_t(entry.k >> 32), sub = int32_t(uint32_t(entry.k));
+            if (type < 0 || type >= EVENT_TYPE_COUNT || sub < 0 || sub > lastSubevent[type]) continue;
+            if (entry.v && (entry.v->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], i);
+        }
+    }
     if (g_ObjectCollisionPairPass) g_ObjectCollisionPairPass();
 }
 
