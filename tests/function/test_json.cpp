@@ -93,7 +93,10 @@ TEST_F(JsonTest, NestingStopsAt128Levels) {
 TEST_F(JsonTest, AStructHoldingItselfPrintsNullInside) {
     Val s = Call("json_parse", {Str("{\"n\":1}")});
     s.v.obj->AddValue("self", &s.v);
-    EXPECT_EQ(Stringify(s), "{\"n\":1.0,\"self\":null}");
+    // Members print in the order of their names' ids, which earlier tests in the process may
+    // have taken in either order.
+    const std::string text = Stringify(s);
+    EXPECT_TRUE(text == "{\"n\":1.0,\"self\":null}" || text == "{\"self\":null,\"n\":1.0}") << text;
 }
 
 TEST_F(JsonTest, DecodingMakesMarkedMapsAndLists) {
