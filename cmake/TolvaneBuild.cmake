@@ -67,15 +67,20 @@ function(tolvane_area name)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
-# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...]): one GoogleTest
-# program, its cases registered with ctest (each case runs as its own process). Its sources
-# are compiled a few to a unity file; ALONE names those whose file-local names clash with
-# another's and are compiled on their own.
+# tolvane_test(<name> SOURCES ... LIBS ... [LABELS ...] [ALONE source...] [OWN_PROCESS Suite.Case...]
+#              [SHARDS n]):
+# one GoogleTest program, registered with ctest as one test that runs the whole program in one
+# process (starting a sanitizer build of a program costs more than most of its cases). A failure
+# is named by the program's own output. SHARDS splits a long program into n ctest entries,
+# `<name>.shard<i>`, each running every n-th case in one process, so that ctest -j spreads it.
+# OWN_PROCESS names the cases that by design need a fresh process (they check what the process
+# looks like before anything ran): each is its own ctest entry, `<name>.<Suite.Case>`, and the
+# whole run leaves them out. Its sources are compiled a few to a unity file; ALONE names those
+# whose file-local names clash with another's and are compiled on their own.
+# The order is the program's own unless GTEST_SHUFFLE/GTEST_RANDOM_SEED are set, as
+# tools/test.sh does under CI; every program must pass whole in any order.
 # Test programs build fast rather than run fast: no optimisation in any configuration, and
 # GoogleTest with the standard headers precompiled once (test_pch) and reused by every one.
-# Their cases are listed when ctest runs, not at build time, so a build never waits on
-# starting each program.
-include(GoogleTest)
 # SDL2's flags define _REENTRANT for whatever links the host; every test program defines it,
 # so that one precompiled header fits them all.
 # In a unity file a test's fixture in an unnamed namespace comes from an included file, which
@@ -94,7 +99,7 @@ function(tolvane_test_pch)
     <utility> <vector>)
 endfunction()
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS;ALONE;OWN_PROCESS" ${ARGN})
   tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
@@ -107,9 +112,34 @@ function(tolvane_test name)
   if(T_ALONE)
     set_source_files_properties(${T_ALONE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+  set(whole $<TARGET_FILE:${name}>)
+  if(T_OWN_PROCESS)
+    string(JOIN ":" own ${T_OWN_PROCESS})
+    list(APPEND whole --gtest_filter=-${own})
+  endif()
   # Tests never open the machine's sound output: the audio engine mixes into its silent device.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TOLVANE_AUDIO=null" LABELS "${T_LABELS}")
+  set(environment TOLVANE_AUDIO=null)
+  set(entries)
+  if(T_SHARDS GREATER 1)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.shard${index} COMMAND ${whole})
+      set_tests_properties(${name}.shard${index} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND entries ${name}.shard${index})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${whole})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    list(APPEND entries ${name})
+  endif()
+  foreach(case IN LISTS T_OWN_PROCESS)
+    add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
+    set_tests_properties(${name}.${case} PROPERTIES ENVIRONMENT "${environment}"
+      FAIL_REGULAR_EXPRESSION "Running 0 tests from")  # a name that matches no case
+    list(APPEND entries ${name}.${case})
+  endforeach()
+  set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program (built, not run by CI).

@@ -54,6 +54,7 @@ TEST_F(GCTest, OnlyWhatTheRootsReachSurvives) {
 // the later references must not touch their freed records (checked under the sanitizers).
 TEST_F(GCTest, ArraysSweptBeforeTheirHoldersInOnePassAreDroppedSafely) {
     GC_SetThreadedSweepWanted(false);
+    std::vector<CWeakRef*> watched;
     {
         Val inner = ArrayValue(Array_New());
         Val outer = ArrayValue(Array_New());
@@ -62,12 +63,14 @@ TEST_F(GCTest, ArraysSweptBeforeTheirHoldersInOnePassAreDroppedSafely) {
         holder->AddValue("outer", &outer.v);
         holder->AddValue("inner", &inner.v);
         Keep("holder", holder);
+        watched = {Watch(inner.v.arr->holder), Watch(outer.v.arr->holder), Watch(holder)};
     }
     GC_Frame(4);
+    for (CWeakRef* w : watched) EXPECT_FALSE(Freed(w));
     Drop("holder");
     GC_Frame(4);
     GC_Frame(4);
-    SUCCEED();
+    for (CWeakRef* w : watched) EXPECT_TRUE(Freed(w));
 }
 
 TEST_F(GCTest, AWeakReferenceLivesAsLongAsItsTargetAndThenReadsUndefined) {
@@ -196,6 +199,18 @@ TEST_F(GCTest, MarkingCountsTheMembersItVisitsAgainstTheBudget) {
     }
     EXPECT_FALSE(GC_IsInProgress());
     EXPECT_FALSE(Freed(member));
+}
+
+// The shell resets the collector at shutdown: a game started after it has no step to report.
+TEST_F(GCTest, AResetForgetsTheLastStep) {
+    for (int i = 0; i < 7; ++i) NewStruct();
+    GC_Frame(4);
+    ASSERT_TRUE(GC_GetStats().stepDone);
+    GC_Reset();
+    const GCStats stats = GC_GetStats();
+    EXPECT_FALSE(stats.stepDone);
+    EXPECT_EQ(stats.generationCollected, 0);
+    EXPECT_EQ(stats.frame, 0);
 }
 
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {

@@ -41,7 +41,10 @@ std::vector<std::string> Loaded() {
 class LanguageChunk : public ::testing::Test {
 protected:
     void SetUp() override { Game_FreeTables(); }  // no load error left by an earlier test
-    void TearDown() override { Language_Clear(); }
+    void TearDown() override {
+        Language_Clear();
+        Game_FreeTables();  // nor one left for a later test
+    }
 };
 
 TEST_F(LanguageChunk, TheGamesLanguagesAreReadInOrder) {

@@ -41,7 +41,11 @@ std::vector<std::string> TagsOf(int32_t type, int32_t index) {
 
 class TagsChunk : public ::testing::Test {
 protected:
-    void TearDown() override { Tag_Clear(); }
+    void SetUp() override { Game_FreeTables(); }  // the loader keeps the first error until cleared
+    void TearDown() override {
+        Tag_Clear();
+        Game_FreeTables();
+    }
 };
 
 TEST_F(TagsChunk, RecordsBecomeTheAssetsTags) {

@@ -54,6 +54,20 @@ TEST_F(DsTest, TheFamilyRegistersEveryNameInOrderWithItsCount) {
     EXPECT_EQ(ReportOfCall("ds_list_write", {Num(0)}), "ds_list_write argument 1 invalid reference to (ds_list) - requested 0 max is 0");
 }
 
+TEST_F(DsTest, FreeingEverythingAtTheEndEmptiesEveryTable) {
+    Call("ds_list_create");
+    Call("ds_map_create");
+    Call("ds_grid_create", {Num(2), Num(2)});
+    Call("ds_stack_create");
+    Call("ds_queue_create");
+    Call("ds_priority_create");
+    DS_FreeAll();
+    const int32_t counts[] = {g_DsLists.count,  g_DsMaps.count,   g_DsGrids.count,
+                              g_DsStacks.count, g_DsQueues.count, g_DsPriorities.count};
+    for (int32_t count : counts) EXPECT_EQ(count, 0);
+    EXPECT_EQ(ReportOfCall("ds_map_size", {Num(0)}), "ds_map_size argument 1 invalid reference to (ds_map) - requested 0 max is 0");
+}
+
 TEST_F(DsTest, DestroyedSlotsAreReusedLowestFirstAndOldHandlesNameTheNewStructure) {
     Val a = Call("ds_list_create"), b = Call("ds_list_create"), c = Call("ds_list_create");
     EXPECT_EQ(IndexOf(c), 2);

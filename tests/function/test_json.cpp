@@ -9,6 +9,8 @@
 #include "Function_Library.h"
 #include "MemoryManager.h"
 
+#include <json-c/json.h>
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -22,6 +24,17 @@ protected:
         Json_RegisterFunctions();
     }
     static std::string Stringify(const Val& v) { return Text(Call("json_stringify", {v})); }
+    // Struct members print in the order of their names' ids, which earlier tests in the process
+    // may have taken in another order: a struct's text is compared as JSON, member order aside.
+    static testing::AssertionResult SameJson(const std::string& text, const char* expected) {
+        json_object* got = json_tokener_parse(text.c_str());
+        json_object* wanted = json_tokener_parse(expected);
+        const bool same = got && wanted && json_object_equal(got, wanted);
+        json_object_put(got);
+        json_object_put(wanted);
+        if (same) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << text << " is not " << expected;
+    }
     static int32_t IndexOf(const Val& handle) { return Ref_Index(handle.v.i64); }
     // The stored value of a map's key, marks included.
     static RValue Stored(int32_t map, const char* key) {
@@ -67,7 +80,7 @@ TEST_F(JsonTest, ParsingGivesStructsArraysAndTheSentinelsBack) {
     Val parsed = Call("json_parse", {Str("{\"a\":3,\"list\":[1,\"x\",null],\"big\":\"@i64@20000000000001$i64$\"}")});
     ASSERT_EQ(RValue_Kind(&parsed.v), KIND_OBJECT);
     EXPECT_STREQ(parsed.v.obj->m_className, "___struct___");
-    EXPECT_EQ(Stringify(parsed), "{\"a\":3.0,\"list\":[1.0,\"x\",null],\"big\":\"@i64@20000000000001$i64$\"}");
+    EXPECT_TRUE(SameJson(Stringify(parsed), "{\"a\":3.0,\"list\":[1.0,\"x\",null],\"big\":\"@i64@20000000000001$i64$\"}"));
 
     Val big = Call("json_parse", {Str("\"@i64@20000000000001$i64$\"")});
     ASSERT_EQ(RValue_Kind(&big.v), KIND_INT64);
@@ -93,7 +106,7 @@ TEST_F(JsonTest, NestingStopsAt128Levels) {
 TEST_F(JsonTest, AStructHoldingItselfPrintsNullInside) {
     Val s = Call("json_parse", {Str("{\"n\":1}")});
     s.v.obj->AddValue("self", &s.v);
-    EXPECT_EQ(Stringify(s), "{\"n\":1.0,\"self\":null}");
+    EXPECT_TRUE(SameJson(Stringify(s), "{\"n\":1.0,\"self\":null}"));
 }
 
 TEST_F(JsonTest, DecodingMakesMarkedMapsAndLists) {

@@ -34,7 +34,7 @@ class RandomTest : public BuiltinTest {};
 }  // namespace
 
 TEST_F(RandomTest, StartsAsSeedZeroBeforeAnySeeding) {
-    // Each test runs in its own process: nothing has seeded the generator here.
+    // Run in a process of its own (OWN_PROCESS): nothing has seeded the generator here.
     EXPECT_EQ(Number(Call("random_get_seed")), 0);
     ReferenceWell512 reference(0);
     for (int i = 0; i < 50; ++i) ASSERT_EQ(Random_Next(), reference.Next()) << i;

@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         Instance_ClearIdTable();
+        Instance_ForgetPrototype();  // as the shell's shutdown does
         Object_FreeAll();
         Instance_Services() = InstanceServices{};
         g_CompiledCode = {nullptr, 0, nullptr, nullptr, 0};

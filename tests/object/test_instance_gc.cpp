@@ -7,6 +7,7 @@ namespace {
 class InstanceCollection : public GCTest {
 protected:
     void SetUp() override {
+        Instance_ForgetPrototype();  // one an earlier test made, before this collector set-up
         GCTest::SetUp();
         Instance_Services() = InstanceServices{};
     }

@@ -189,4 +189,15 @@ TEST_F(WithBlocks, AppendOnceTellsWhetherTheInstanceWasListed) {
     EXPECT_FALSE(WithList_AppendOnce(a));
 }
 
+TEST_F(WithBlocks, AFreedInstanceLeavesTheList) {
+    CInstance* gone = Instance_Create(0, 0, 2);
+    CInstance* kept = Make(2);
+    EXPECT_FALSE(WithList_AppendOnce(gone));
+    EXPECT_FALSE(WithList_AppendOnce(kept));
+    Instance_Delete(gone);
+    // Relinking and the next collection walk the list past where the freed instance was.
+    EXPECT_TRUE(WithList_AppendOnce(kept));
+    EXPECT_EQ(Visit(Number(2)), std::vector<QBObjectBase*>{kept});
+}
+
 }  // namespace

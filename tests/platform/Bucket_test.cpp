@@ -101,7 +101,9 @@ TEST(ExecStack, CellsOf32K) {
 }
 
 TEST(Nursery, AlignedBumpAllocationAndLastFree) {
-    Nursery_Reset();
+    // From empty: the first block then holds both (an earlier test may have left a base block
+    // of 32 bytes).
+    Nursery_Release();
     auto* a = static_cast<uint8_t*>(Nursery_Alloc(24));
     auto* b = static_cast<uint8_t*>(Nursery_Alloc(7));
     ASSERT_NE(a, nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -290,13 +292,29 @@ TEST_F(SizeClasses, ManyThreadsAllocateAndFree) {
     for (auto& th : threads) th.join();
 }
 
+// Unlocks the reference-count lock the caller holds; true when another thread's lock waited
+// for that.
+bool AnotherThreadWaitsForTheUnlock() {
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        MemoryManager_Lock();
+        taken = true;
+        MemoryManager_Unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool waited = !taken;
+    MemoryManager_Unlock();
+    other.join();
+    return waited && taken;
+}
+
 TEST(MemoryManager, ReferenceCountLockWorksBeforeItIsCreated) {
-    MemoryManager_Lock();
-    MemoryManager_Unlock();
+    MemoryManager_Lock();  // the first lock makes it
+    EXPECT_TRUE(AnotherThreadWaitsForTheUnlock());
     MemoryManager_CreateLock();
-    MemoryManager_CreateLock();
     MemoryManager_Lock();
-    MemoryManager_Unlock();
+    MemoryManager_CreateLock();  // one that exists is kept, held as it is
+    EXPECT_TRUE(AnotherThreadWaitsForTheUnlock());
 }
 
 TEST(MemoryManager, LibraryHelpers) {

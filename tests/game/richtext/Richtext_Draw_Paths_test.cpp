@@ -107,14 +107,14 @@ TEST_F(RichtextOldStyleDraw, TheAnimationPropertiesAreSentOncePerChangePerShader
     const Uploads uploads;
     world.Step(1);
     // The property array is sent by reference and changes again later in the frame: the log keeps
-    // a copy of each array as it was sent.
+    // its numbers as they were sent (an array kept only by the log is the collector's to free).
     Calls* watching = nullptr;
     Calls calls({{"shader_set", nullptr}, {"shader_reset", nullptr},
                  {"shader_set_uniform_f_array", [&watching](const std::vector<Value>&) {
-                      Value& sent = watching->log.back().args[1];
-                      const Value copy = bi::array_create(0);
-                      bi::array_copy({copy, 0, sent, 0, bi::array_length(sent)});
-                      sent = copy;
+                      std::vector<Value>& args = watching->log.back().args;
+                      const Value sent = args[1];
+                      args.resize(1);
+                      for (int k = 0; k < bi::array_length(sent).Int(); ++k) args.push_back(bi::array_get({sent, k}).Real());
                       return Value();
                   }}});
     watching = &calls;

@@ -738,6 +738,12 @@ void GC_Reset() {
     GCThread_DeleteLeftoverHolders();
     c.plannedGeneration = 0;
     c.frame = 0;
+    // Pacing and statistics start afresh too: a game started after this one must not mark at
+    // the pace of the last one's growth nor report its last step.
+    c.requested = c.stepDone = false;
+    c.lastCollectedGeneration = 0;
+    c.recordedLive = -1;
+    c.pacedMinimum = 0.0f;
     for (Generation& r : c.generations) {
         r.roots.count = 0;
         for (auto& entry : *r.remembered) entry.k->m_flags &= ~OBJECT_FLAG_REMEMBERED;
@@ -748,6 +754,7 @@ void GC_Reset() {
         r.baselineMarked = r.baselineFreed = r.marked = r.freed = 0;
         r.savedAge = r.age = r.baselineGeneration = 0;
         r.survivalFactor = 4096.0f;
+        r.time = 0;
     }
 }
 

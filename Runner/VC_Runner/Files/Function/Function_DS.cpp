@@ -58,6 +58,15 @@ int32_t DsTable<T>::Reserve() {
     return count++;
 }
 
+template <typename T>
+void DsTable<T>::DeleteAll() {
+    for (int32_t i = 0; i < count; ++i) {
+        delete slots[i];
+        slots[i] = nullptr;
+    }
+    count = 0;
+}
+
 template struct DsTable<CDS_List>;
 template struct DsTable<CDS_Map>;
 template struct DsTable<CDS_Grid>;
@@ -355,6 +364,7 @@ void DS_FreeAll() {
     DsLockScope lock;
     for (int32_t i = 0; i < g_DsMaps.count; ++i) DS_Map_Destroy(i);
     for (int32_t i = 0; i < g_DsLists.count; ++i) DS_List_Destroy(i);
+    g_DsMaps.count = g_DsLists.count = 0;  // the next game's handles start again from 0
     DS_FreeAllSmall();
     DS_FreeAllGrids();
     // The asynchronous event map is gone with the rest; its index is reset where it is kept.

@@ -149,7 +149,8 @@ struct CDS_Priority : DsHolder {
     void Clear();
 };
 
-// One table per kind: slots never move, count never shrinks, new slots are found lowest first.
+// One table per kind: slots never move, count never shrinks while the game runs, new slots are
+// found lowest first.
 template <typename T>
 struct DsTable {
     T** slots = nullptr;
@@ -164,6 +165,8 @@ struct DsTable {
         slots[index] = structure;
         return index;
     }
+    // Deletes every structure and empties the table, as the game's end leaves it.
+    void DeleteAll();
 };
 
 extern DsTable<CDS_List> g_DsLists;

@@ -548,12 +548,7 @@ void DS_SetErrorChecks(bool enabled) {
     Function_Replace("ds_grid_set", enabled ? F_GridSetChecked : F_GridSetPlain);
 }
 
-void DS_FreeAllGrids() {
-    for (int32_t i = 0; i < g_DsGrids.count; ++i) {
-        delete g_DsGrids.slots[i];
-        g_DsGrids.slots[i] = nullptr;
-    }
-}
+void DS_FreeAllGrids() { g_DsGrids.DeleteAll(); }
 
 void DS_RegisterGridFunctions() {
     Function_Add("ds_grid_create", F_GridCreate, 2, true);

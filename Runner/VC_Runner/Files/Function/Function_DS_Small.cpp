@@ -326,18 +326,9 @@ void TXL_ds_stack_push(int32_t n, RValue** values) {
 }
 
 void DS_FreeAllSmall() {
-    for (int32_t i = 0; i < g_DsStacks.count; ++i) {
-        delete g_DsStacks.slots[i];
-        g_DsStacks.slots[i] = nullptr;
-    }
-    for (int32_t i = 0; i < g_DsQueues.count; ++i) {
-        delete g_DsQueues.slots[i];
-        g_DsQueues.slots[i] = nullptr;
-    }
-    for (int32_t i = 0; i < g_DsPriorities.count; ++i) {
-        delete g_DsPriorities.slots[i];
-        g_DsPriorities.slots[i] = nullptr;
-    }
+    g_DsStacks.DeleteAll();
+    g_DsQueues.DeleteAll();
+    g_DsPriorities.DeleteAll();
 }
 
 void DS_RegisterSmallFunctions() {

@@ -6,6 +6,7 @@
 #include "IBuffer.h"
 #include "MemoryManager.h"
 #include "Object_Main.h"
+#include "Object_With.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +65,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
 static void Instance_LeaveLists(CInstance* instance) {
     if (Instance_Services().removeFromRunLists) Instance_Services().removeFromRunLists(instance);
     instance->RemoveFromCollisionTree();
+    WithList_Leave(instance);
     if (instance->m_previousObject) instance->m_previousObject->RemoveInstance(instance);
     if (instance->m_object) instance->m_object->RemoveInstance(instance);
 }

@@ -89,6 +89,11 @@ int32_t With_CollectAll(WithIterator* iterator, QBObjectBase** selfVar, QBObject
 void WithList_Append(CInstance* instance) { WithList_Link(instance); }
 bool WithList_AppendOnce(CInstance* instance) { return WithList_Link(instance); }
 
+void WithList_Leave(CInstance* instance) {
+    InstanceLink* link = &instance->m_collectorLink;
+    if (link->owner == &s_withList) WithLink_Unlink(link);
+}
+
 int32_t With_CollectObject(WithIterator* iterator, QBObjectBase** selfVar, QBObjectBase** otherVar, int32_t objectIndex) {
     CObject* object = Object_Find(objectIndex);
     if (!object) return 0;

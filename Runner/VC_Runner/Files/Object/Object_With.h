@@ -30,6 +30,8 @@ int32_t With_CollectObject(WithIterator* iterator, QBObjectBase** selfVar, QBObj
 // object gathers its instances.
 void WithList_Append(CInstance* instance);
 bool WithList_AppendOnce(CInstance* instance);  // true when it was in the list already
+// The list runs through the instance itself: a freed instance must leave it first.
+void WithList_Leave(CInstance* instance);
 
 class WithScope {
 public:
