@@ -10,6 +10,7 @@
 #include "Facade_Value.h"
 #include "Object_With.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct CInstance;
@@ -431,6 +432,39 @@ using txl::Value;
     static const txl::Registration txl_registration_##object##_##event{                                 \
         "txl_Object_" #object "_" #event, reinterpret_cast<void (*)()>(&txl_Object_##object##_##event)}; \
     static void txl_body_##object##_##event([[maybe_unused]] txl::Instance self, [[maybe_unused]] txl::Instance other)
+
+// A collision event, named by the other object: TXL_COLLISION(obj_enemy, obj_player) defines
+// txl_Object_obj_enemy_Collision_<index of obj_player>, the index from the generated obj::.
+namespace txl {
+template <std::size_t N>
+struct CollisionEventName {
+    char text[N + 10] = {};
+    constexpr CollisionEventName(const char (&prefix)[N], int32_t index) {
+        std::size_t n = 0;
+        for (; n + 1 < N; ++n) text[n] = prefix[n];
+        char digits[10] = {};
+        int count = 0;
+        uint32_t rest = static_cast<uint32_t>(index);
+        do {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        while (count > 0) text[n++] = digits[--count];
+    }
+};
+}  // namespace txl
+#define TXL_COLLISION(object, with)                                                                      \
+    static constexpr txl::CollisionEventName txl_name_##object##_with_##with{"txl_Object_" #object "_Collision_", \
+                                                                             obj::with};                 \
+    static void txl_body_##object##_with_##with(txl::Instance self, txl::Instance other);                \
+    static void txl_Object_##object##_with_##with(QBObjectBase* self_object, QBObjectBase* other_object) { \
+        txl::RunEvent(txl_name_##object##_with_##with.text, self_object, other_object,                   \
+                      &txl_body_##object##_with_##with);                                                 \
+    }                                                                                                    \
+    static const txl::Registration txl_registration_##object##_with_##with{                              \
+        txl_name_##object##_with_##with.text, reinterpret_cast<void (*)()>(&txl_Object_##object##_with_##with)}; \
+    static void txl_body_##object##_with_##with([[maybe_unused]] txl::Instance self,                     \
+                                                [[maybe_unused]] txl::Instance other)
 
 // A script: TXL_SCRIPT(scr_move) defines txl_Script_scr_move with self, other and argument in
 // scope; its body returns a txl::Value (undefined when it returns nothing useful).

@@ -26,17 +26,17 @@ TXL_EVENT(obj_holdparent_enemy, Create_0) {
 
 // Collisions with obj_stomp (1531), obj_blockparent (71), obj_projectileparent (1484) and
 // obj_killparent (363); the spin (744) only while the enemy is not moving up.
-TXL_EVENT(obj_holdparent_enemy, Collision_1531) { L(1); AsEnemy(obj::obj_stomp); }
-TXL_EVENT(obj_holdparent_enemy, Collision_71) { L(1); AsEnemy(obj::obj_blockparent); }
-TXL_EVENT(obj_holdparent_enemy, Collision_1484) { L(1); AsEnemy(obj::obj_projectileparent); }
-TXL_EVENT(obj_holdparent_enemy, Collision_363) { L(1); AsEnemy(obj::obj_killparent); }
+TXL_COLLISION(obj_holdparent_enemy, obj_stomp) { L(1); AsEnemy(obj::obj_stomp); }
+TXL_COLLISION(obj_holdparent_enemy, obj_blockparent) { L(1); AsEnemy(obj::obj_blockparent); }
+TXL_COLLISION(obj_holdparent_enemy, obj_projectileparent) { L(1); AsEnemy(obj::obj_projectileparent); }
+TXL_COLLISION(obj_holdparent_enemy, obj_killparent) { L(1); AsEnemy(obj::obj_killparent); }
 // Collisions with obj_shell_kicked (687), obj_brick_throw_th (117), obj_holdparent_enemy (338)
 // and obj_shell_kamikaze (1236).
-TXL_EVENT(obj_holdparent_enemy, Collision_687) { L(1); AsEnemy(obj::obj_shell_kicked); }
-TXL_EVENT(obj_holdparent_enemy, Collision_117) { L(1); AsEnemy(obj::obj_brick_throw_th); }
-TXL_EVENT(obj_holdparent_enemy, Collision_338) { L(1); AsEnemy(obj::obj_holdparent_enemy); }
-TXL_EVENT(obj_holdparent_enemy, Collision_1236) { L(1); AsEnemy(obj::obj_shell_kamikaze); }
-TXL_EVENT(obj_holdparent_enemy, Collision_744) {
+TXL_COLLISION(obj_holdparent_enemy, obj_shell_kicked) { L(1); AsEnemy(obj::obj_shell_kicked); }
+TXL_COLLISION(obj_holdparent_enemy, obj_brick_throw_th) { L(1); AsEnemy(obj::obj_brick_throw_th); }
+TXL_COLLISION(obj_holdparent_enemy, obj_holdparent_enemy) { L(1); AsEnemy(obj::obj_holdparent_enemy); }
+TXL_COLLISION(obj_holdparent_enemy, obj_shell_kamikaze) { L(1); AsEnemy(obj::obj_shell_kamikaze); }
+TXL_COLLISION(obj_holdparent_enemy, obj_spinner) {
     L(1); if (self.vspeed >= 0) AsEnemy(obj::obj_spinner);
 }
 

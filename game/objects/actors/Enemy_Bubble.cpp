@@ -98,7 +98,7 @@ TXL_EVENT(obj_enemybubble, Alarm_1) {
 }
 
 // Collision with obj_playerparent (616): a player not sliding stops dead; the bubble bursts.
-TXL_EVENT(obj_enemybubble, Collision_616) {
+TXL_COLLISION(obj_enemybubble, obj_playerparent) {
     L(1); TXL_WITH(other.id) {
               if (self[v::sliding] == 0) {
                   self.hspeed = 0;
@@ -109,8 +109,8 @@ TXL_EVENT(obj_enemybubble, Collision_616) {
 }
 
 // Collisions with obj_holdparent (1475) and another bubble (259).
-TXL_EVENT(obj_enemybubble, Collision_1475) { L(1); self.alarm[1] = 1; }
-TXL_EVENT(obj_enemybubble, Collision_259) { L(1); self.alarm[1] = 1; }
+TXL_COLLISION(obj_enemybubble, obj_holdparent) { L(1); self.alarm[1] = 1; }
+TXL_COLLISION(obj_enemybubble, obj_enemybubble) { L(1); self.alarm[1] = 1; }
 
 // The content upside down and facing the drift (unseen while waiting), the bubble over it. A
 // sprout that names no sprite shows no content.

@@ -84,7 +84,7 @@ void PlainStomp(txl::Instance self, txl::Instance player) {
 }  // namespace
 
 // Collision with obj_playerparent (616).
-TXL_EVENT(obj_enemyparent, Collision_616) {
+TXL_COLLISION(obj_enemyparent, obj_playerparent) {
     txl::Instance player = other;
     L(1); const bool fireTouch = G[v::player] == 2 && G[v::powerup] == 2;
           const bool touchKillable = self[v::stomp] == 0 || self[v::stomp] > 2;

@@ -33,7 +33,7 @@ void ShotHit(txl::Instance self, txl::Instance shot, int defeat) {
 }  // namespace
 
 // Collision with obj_stomp (1531): the shockwave defeats enemies on the ground.
-TXL_EVENT(obj_enemyparent, Collision_1531) {
+TXL_COLLISION(obj_enemyparent, obj_stomp) {
     L(1); if (!(self.gravity == 0 && self[v::vulnerable] < kUnstoppable)) return;
     L(2); bi::event_user(kDefeatedByHit);
     L(3); AtCentre(self, obj::obj_spinthump);
@@ -48,7 +48,7 @@ TXL_EVENT(obj_enemyparent, Collision_1531) {
 
 // Collision with obj_spinner (744): only enemies below 2 are spun away; this replaces the
 // physics parent's bounce.
-TXL_EVENT(obj_enemyparent, Collision_744) {
+TXL_COLLISION(obj_enemyparent, obj_spinner) {
     L(1); if (!(self[v::vulnerable] < 2)) return;
     L(2); G[v::enemykills] += 1;
     L(3); bi::event_user(kDefeatedByHit);
@@ -64,7 +64,7 @@ TXL_EVENT(obj_enemyparent, Collision_744) {
 
 // Collision with obj_blockparent (71): a block rising under a standing enemy in view defeats it;
 // enemies blocks cannot defeat, or out of view, get the physics parent's pop-up.
-TXL_EVENT(obj_enemyparent, Collision_71) {
+TXL_COLLISION(obj_enemyparent, obj_blockparent) {
     L(1); if (self[v::vulnerable] >= kUnstoppable ||
               scr::outside_view({bi::sprite_get_width(self.sprite_index)}).Truthy()) {
               bi::event_inherited();
@@ -79,13 +79,13 @@ TXL_EVENT(obj_enemyparent, Collision_71) {
 }
 
 // Collision with obj_projectileparent (1484).
-TXL_EVENT(obj_enemyparent, Collision_1484) { ShotHit(self, other, kKilled); }
+TXL_COLLISION(obj_enemyparent, obj_projectileparent) { ShotHit(self, other, kKilled); }
 
 // Collision with obj_fireball (281): as a projectile, but the enemy burns.
-TXL_EVENT(obj_enemyparent, Collision_281) { ShotHit(self, other, kBurnt); }
+TXL_COLLISION(obj_enemyparent, obj_fireball) { ShotHit(self, other, kBurnt); }
 
 // Collision with obj_killparent (363): kills what is below 99 and pays the kill object's own chain.
-TXL_EVENT(obj_enemyparent, Collision_363) {
+TXL_COLLISION(obj_enemyparent, obj_killparent) {
     L(1); if (!(self[v::vulnerable] < kUnstoppable)) return;
     L(2); G[v::enemykills] += 1;
     L(3); bi::event_user(kKilled);
@@ -97,7 +97,7 @@ TXL_EVENT(obj_enemyparent, Collision_363) {
 
 // Collision with obj_pavik_boomerang_ice: small enemies below 2 turn to ice; the boomerang's own
 // hit reaction follows for anything below 100, a second time for a big enemy.
-TXL_EVENT(obj_enemyparent, Collision_6209) {
+TXL_COLLISION(obj_enemyparent, obj_pavik_boomerang_ice) {
     constexpr int kFreezeSound = 54, kFrozenStart = 14;
     const Value vulnerable = self[v::vulnerable];
     L(1); if (vulnerable < 2) {
@@ -120,7 +120,7 @@ TXL_EVENT(obj_enemyparent, Collision_6209) {
 }
 
 // Collision with obj_worker_hat: a moving hat knocks out anything and falls away in its place.
-TXL_EVENT(obj_enemyparent, Collision_6210) {
+TXL_COLLISION(obj_enemyparent, obj_worker_hat) {
     constexpr int kFallingHat = 1547;
     L(1); if (other.speed == 0) return;
     L(2); bi::event_user(kKilled);

@@ -57,13 +57,13 @@ void ShellHit(txl::Instance self, txl::Instance shell, bool kamikaze) {
 }  // namespace
 
 // Collision with obj_shell_kicked (687).
-TXL_EVENT(obj_enemyparent, Collision_687) { ShellHit(self, other, false); }
+TXL_COLLISION(obj_enemyparent, obj_shell_kicked) { ShellHit(self, other, false); }
 
 // Collision with obj_shell_kamikaze (1236).
-TXL_EVENT(obj_enemyparent, Collision_1236) { ShellHit(self, other, true); }
+TXL_COLLISION(obj_enemyparent, obj_shell_kamikaze) { ShellHit(self, other, true); }
 
 // Collision with obj_brick_throw_th (117): a ready brick hits even standing still.
-TXL_EVENT(obj_enemyparent, Collision_117) {
+TXL_COLLISION(obj_enemyparent, obj_brick_throw_th) {
     L(1); if (Immune(self)) return;
     L(2); if (OutOfView(self)) return;
     L(3); if (other[v::held] == 1) {
@@ -78,7 +78,7 @@ TXL_EVENT(obj_enemyparent, Collision_117) {
 
 // Collision with obj_holdparent_enemy (338): no view test, and every run inside a gate area
 // counts for the nearest gate, kill or not.
-TXL_EVENT(obj_enemyparent, Collision_338) {
+TXL_COLLISION(obj_enemyparent, obj_holdparent_enemy) {
     L(1); if (Immune(self)) return;
     L(2); if (other[v::held] == 1) {
               HeldHit(self, other, false);

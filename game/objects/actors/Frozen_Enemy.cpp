@@ -60,7 +60,7 @@ TXL_EVENT(obj_enemy_frozen, Alarm_2) {
     L(3); Glitter(self.bbox_left + bi::random(Width(self)), self.bbox_top + bi::random(Height(self)), self.depth + 1);
 }
 
-TXL_EVENT(obj_enemy_frozen, Collision_616) {
+TXL_COLLISION(obj_enemy_frozen, obj_playerparent) {
     L(1); if (self[v::harmplayer] == 1) {
               TXL_WITH(other.id) bi::event_user(0);
               return;

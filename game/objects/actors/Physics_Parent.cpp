@@ -67,12 +67,12 @@ TXL_EVENT(obj_physicsparent, Step_0) {
 }
 
 // Collision with obj_spinner (744): the spin attack bounces an actor that is not rising yet.
-TXL_EVENT(obj_physicsparent, Collision_744) {
+TXL_COLLISION(obj_physicsparent, obj_spinner) {
     L(1); if (self.vspeed >= 0) self.vspeed = -5;
 }
 
 // Collision with obj_blockparent (71): a block bumped from below pops up the actor on it.
-TXL_EVENT(obj_physicsparent, Collision_71) {
+TXL_COLLISION(obj_physicsparent, obj_blockparent) {
     L(1); if (txl::Of(other).vspeed < 0) {
               L(2); if (self.vspeed >= 0) {
                         L(3); if (self.bbox_bottom < txl::Of(other).yprevious + 5) {

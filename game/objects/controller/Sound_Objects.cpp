@@ -15,7 +15,7 @@ constexpr int kOink = 203;  // the oink sound (game/assets/sounds.txt)
 TXL_EVENT(obj_sound_oink, Create_0) { L(1); self[v::ready] = 0; }
 
 // Collision with obj_playerparent (616), every step a player overlaps the trigger.
-TXL_EVENT(obj_sound_oink, Collision_616) {
+TXL_COLLISION(obj_sound_oink, obj_playerparent) {
     L(1); if (self[v::ready] == 0 && !bi::position_meeting({self.x, self.y, obj::obj_sound_oink_block}).Truthy()) {
               L(2); scr::instance_create({self.x + 8, self.y + 12, obj::obj_sound_oink_b});
               L(3); self[v::ready] = 1;
@@ -77,4 +77,4 @@ TXL_EVENT(obj_sound_oink_b, Draw_0) {
 // ---- A parent whose children go away on touching a used block ---------------------------------
 
 // Collision with obj_emptyblock (1067).
-TXL_EVENT(obj_soundparent, Collision_1067) { L(1); bi::instance_destroy(); }
+TXL_COLLISION(obj_soundparent, obj_emptyblock) { L(1); bi::instance_destroy(); }
