@@ -24,24 +24,29 @@ TXL_EVENT(obj_holdparent_enemy, Create_0) {
           self[v::deathsprite] = kCarriedDeathSprite;
 }
 
-// Collisions with obj_stomp (1531), obj_blockparent (71), obj_projectileparent (1484) and
-// obj_killparent (363); the spin (744) only while the enemy is not moving up.
-TXL_COLLISION(obj_holdparent_enemy, obj_stomp) { L(1); AsEnemy(obj::obj_stomp); }
 TXL_COLLISION(obj_holdparent_enemy, obj_blockparent) { L(1); AsEnemy(obj::obj_blockparent); }
-TXL_COLLISION(obj_holdparent_enemy, obj_projectileparent) { L(1); AsEnemy(obj::obj_projectileparent); }
+
+TXL_COLLISION(obj_holdparent_enemy, obj_brick_throw_th) { L(1); AsEnemy(obj::obj_brick_throw_th); }
+
+TXL_COLLISION(obj_holdparent_enemy, obj_holdparent_enemy) { L(1); AsEnemy(obj::obj_holdparent_enemy); }
+
 TXL_COLLISION(obj_holdparent_enemy, obj_killparent) { L(1); AsEnemy(obj::obj_killparent); }
+
 // Collisions with obj_shell_kicked (687), obj_brick_throw_th (117), obj_holdparent_enemy (338)
 // and obj_shell_kamikaze (1236).
 TXL_COLLISION(obj_holdparent_enemy, obj_shell_kicked) { L(1); AsEnemy(obj::obj_shell_kicked); }
-TXL_COLLISION(obj_holdparent_enemy, obj_brick_throw_th) { L(1); AsEnemy(obj::obj_brick_throw_th); }
-TXL_COLLISION(obj_holdparent_enemy, obj_holdparent_enemy) { L(1); AsEnemy(obj::obj_holdparent_enemy); }
-TXL_COLLISION(obj_holdparent_enemy, obj_shell_kamikaze) { L(1); AsEnemy(obj::obj_shell_kamikaze); }
+
 TXL_COLLISION(obj_holdparent_enemy, obj_spinner) {
     L(1); if (self.vspeed >= 0) AsEnemy(obj::obj_spinner);
 }
 
-// User event 7: defeated by a hit.
-TXL_EVENT(obj_holdparent_enemy, Other_17) { L(1); bi::event_user(0); }
+TXL_COLLISION(obj_holdparent_enemy, obj_shell_kamikaze) { L(1); AsEnemy(obj::obj_shell_kamikaze); }
+
+TXL_COLLISION(obj_holdparent_enemy, obj_projectileparent) { L(1); AsEnemy(obj::obj_projectileparent); }
+
+// Collisions with obj_stomp (1531), obj_blockparent (71), obj_projectileparent (1484) and
+// obj_killparent (363); the spin (744) only while the enemy is not moving up.
+TXL_COLLISION(obj_holdparent_enemy, obj_stomp) { L(1); AsEnemy(obj::obj_stomp); }
 
 // User event 0: killed in carried form. The corpse leaves the box's centre at -3 whatever the
 // water; only a spin standing still throws it higher.
@@ -64,3 +69,6 @@ TXL_EVENT(obj_holdparent_enemy, Other_10) {
           }
     L(5); bi::instance_destroy();
 }
+
+// User event 7: defeated by a hit.
+TXL_EVENT(obj_holdparent_enemy, Other_17) { L(1); bi::event_user(0); }

@@ -1,37 +1,47 @@
 // The enemy bubble: it waits until the view nears, then drifts towards the player, bobbing, and
 // bursts to let its content out on contact, on terrain or after 720 steps. Floating out of view
-// it leaves a placeholder that brings a fresh bubble back to its start once that is out of view.
+// it leaves a placeholder (obj_enemybubble_respawn).
+#include "Actors_Shared.h"
 #include "Actor_Constants.h"
 #include "Names.h"
 #include "Facade.h"
 
 using namespace actors;
 
-namespace {
-constexpr int kMushletSprite = 536, kRoundletSprite = 510, kCannonSprite = 226, kFinnipSprite = 353,
-              kMushroomSprite = 969;
-constexpr int kBurstSound = 95, kBurstSprite = 1166;
-constexpr int kBlinkAt = 540, kBurstAt = 720;
-
-struct Content {
-    int sprite;
-    int32_t object;
-    bool faces;        // takes the drift as its facing and stands
-    int facingAlarm;   // its spawn-facing timer (-1: cancelled)
-};
-const Content kContents[] = {
-    {kRoundletSprite, obj::obj_roundlet, true, -1}, {kMushletSprite, obj::obj_mushlet, true, 2},
-    {kCannonSprite, obj::obj_fusebo_cannon, true, -1}, {kFinnipSprite, obj::obj_finnip, false, 0},
-    {kMushroomSprite, obj::obj_mushroom, false, 0},
-};
-
-Value NearestPlayer(txl::Instance self) { return bi::instance_nearest({self.x, self.y, obj::obj_playerparent}); }
-}  // namespace
-
 TXL_EVENT(obj_enemybubble, Create_0) {
     L(1); self[v::sprout] = kMushletSprite;
           self.image_speed = 0.15;
           self[v::ready] = 0;
+}
+
+// The blink: the bubble vanishes and returns on alternate steps.
+TXL_EVENT(obj_enemybubble, Alarm_0) {
+    L(1); self.alarm[0] = 1;
+    L(2); self.image_alpha = self.image_alpha > 0.5 ? 0 : 1;
+}
+
+// The burst: the sound by the nearest player, the content facing the drift, smoke, gone.
+TXL_EVENT(obj_enemybubble, Alarm_1) {
+    L(1); const Value nearest = NearestPlayer(self);
+          if (nearest != kNoone)
+              scr::audio_stop_play_sound_at({kBurstSound, self.x, txl::Of(nearest).y, 128, 64, 2, 0, false});
+    L(2); for (const Content& c : kContents) {
+              if (self[v::sprout] != c.sprite) continue;
+              const Value made = scr::instance_create(
+                  {self.x + 8 + bi::sprite_get_xoffset(c.sprite), self.y + 10, c.object});
+              if (c.faces) {
+                  const Value facing = bi::sign(self.hspeed);
+                  TXL_WITH(made) {
+                      self[v::xscale] = facing;
+                      self.hspeed = 0;
+                      self.alarm[10] = c.facingAlarm;
+                  }
+              }
+              break;
+          }
+    L(3); const Value smoke = scr::instance_create({self.x + 16, self.y + 16, obj::obj_smoke});
+          txl::Of(smoke).sprite_index = kBurstSprite;
+    L(4); bi::instance_destroy();
 }
 
 TXL_EVENT(obj_enemybubble, Step_0) {
@@ -67,35 +77,7 @@ TXL_EVENT(obj_enemybubble, Step_0) {
           else self.vspeed += 0.025;
 }
 
-// The blink: the bubble vanishes and returns on alternate steps.
-TXL_EVENT(obj_enemybubble, Alarm_0) {
-    L(1); self.alarm[0] = 1;
-    L(2); self.image_alpha = self.image_alpha > 0.5 ? 0 : 1;
-}
-
-// The burst: the sound by the nearest player, the content facing the drift, smoke, gone.
-TXL_EVENT(obj_enemybubble, Alarm_1) {
-    L(1); const Value nearest = NearestPlayer(self);
-          if (nearest != kNoone)
-              scr::audio_stop_play_sound_at({kBurstSound, self.x, txl::Of(nearest).y, 128, 64, 2, 0, false});
-    L(2); for (const Content& c : kContents) {
-              if (self[v::sprout] != c.sprite) continue;
-              const Value made = scr::instance_create(
-                  {self.x + 8 + bi::sprite_get_xoffset(c.sprite), self.y + 10, c.object});
-              if (c.faces) {
-                  const Value facing = bi::sign(self.hspeed);
-                  TXL_WITH(made) {
-                      self[v::xscale] = facing;
-                      self.hspeed = 0;
-                      self.alarm[10] = c.facingAlarm;
-                  }
-              }
-              break;
-          }
-    L(3); const Value smoke = scr::instance_create({self.x + 16, self.y + 16, obj::obj_smoke});
-          txl::Of(smoke).sprite_index = kBurstSprite;
-    L(4); bi::instance_destroy();
-}
+TXL_COLLISION(obj_enemybubble, obj_enemybubble) { L(1); self.alarm[1] = 1; }
 
 // Collision with obj_playerparent (616): a player not sliding stops dead; the bubble bursts.
 TXL_COLLISION(obj_enemybubble, obj_playerparent) {
@@ -110,7 +92,6 @@ TXL_COLLISION(obj_enemybubble, obj_playerparent) {
 
 // Collisions with obj_holdparent (1475) and another bubble (259).
 TXL_COLLISION(obj_enemybubble, obj_holdparent) { L(1); self.alarm[1] = 1; }
-TXL_COLLISION(obj_enemybubble, obj_enemybubble) { L(1); self.alarm[1] = 1; }
 
 // The content upside down and facing the drift (unseen while waiting), the bubble over it. A
 // sprout that names no sprite shows no content.
@@ -120,17 +101,4 @@ TXL_EVENT(obj_enemybubble, Draw_0) {
               bi::draw_sprite_ext({sprout, -1, bi::round(self.x) + 8 + bi::sprite_get_xoffset(sprout), self.y + 26,
                                    bi::sign(self.hspeed), -1, 0, kWhite, 1});
     L(2); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), self.y, 1, 1, 0, kWhite, self.image_alpha});
-}
-
-TXL_EVENT(obj_enemybubble_respawn, Create_0) { L(1); self[v::sprout] = kMushletSprite; }
-
-// Once the start point is out of view (32 pixels of margin left and above only), a fresh bubble.
-TXL_EVENT(obj_enemybubble_respawn, Step_0) {
-    L(1); if (self.xstart < scr::__view_get({kViewX, 0}) - 32 || self.ystart < scr::__view_get({kViewY, 0}) - 32 ||
-              self.xstart > scr::__view_get({kViewX, 0}) + scr::__view_get({kViewW, 0}) ||
-              self.ystart > scr::__view_get({kViewY, 0}) + scr::__view_get({kViewH, 0})) {
-    L(2);     const Value bubble = scr::instance_create({self.xstart, self.ystart, obj::obj_enemybubble});
-              txl::Of(bubble)[v::sprout] = self[v::sprout];
-    L(3);     bi::instance_destroy();
-          }
 }

@@ -1,6 +1,4 @@
-// Sound objects of the levels: a trigger that answers the player's touch with an oink and a
-// pop-up that hops, bounces, rests and shrinks away; and a parent whose children go away on
-// touching a used block.
+// The oink pop-up: it hops, bounces, rests and shrinks away.
 #include "Controller_Constants.h"
 #include "Names.h"
 #include "Facade.h"
@@ -9,26 +7,6 @@ namespace {
 using namespace controller;
 constexpr int kOink = 203;  // the oink sound (game/assets/sounds.txt)
 }  // namespace
-
-// ---- The trigger: 0 armed, 1 used until no player overlaps it ---------------------------------
-
-TXL_EVENT(obj_sound_oink, Create_0) { L(1); self[v::ready] = 0; }
-
-// Collision with obj_playerparent (616), every step a player overlaps the trigger.
-TXL_COLLISION(obj_sound_oink, obj_playerparent) {
-    L(1); if (self[v::ready] == 0 && !bi::position_meeting({self.x, self.y, obj::obj_sound_oink_block}).Truthy()) {
-              L(2); scr::instance_create({self.x + 8, self.y + 12, obj::obj_sound_oink_b});
-              L(3); self[v::ready] = 1;
-          }
-}
-
-TXL_EVENT(obj_sound_oink, Step_0) {
-    L(1); if (bi::instance_exists(obj::obj_playerparent).Truthy() && self[v::ready] == 1) {
-              L(2); Value touching = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right,
-                                                              self.bbox_bottom, obj::obj_playerparent, false, false});
-              L(3); if (touching == -4) self[v::ready] = 0;
-          }
-}
 
 // ---- The pop-up: 0 growing, 1 falling and bouncing, 2 resting, 3 shrinking ---------------------
 
@@ -42,6 +20,8 @@ TXL_EVENT(obj_sound_oink_b, Create_0) {
     L(6); self[v::scale] = 0;
     L(7); self[v::ready] = 0;
 }
+
+TXL_EVENT(obj_sound_oink_b, Alarm_0) { L(1); self[v::ready] = 3; }
 
 // One phase a step: a phase that ends starts the next one in the following step.
 TXL_EVENT(obj_sound_oink_b, Step_0) {
@@ -67,14 +47,7 @@ TXL_EVENT(obj_sound_oink_b, Step_0) {
           }
 }
 
-TXL_EVENT(obj_sound_oink_b, Alarm_0) { L(1); self[v::ready] = 3; }
-
 TXL_EVENT(obj_sound_oink_b, Draw_0) {
     L(1); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y), self[v::scale],
                                self[v::scale], 0, kWhite, 1});
 }
-
-// ---- A parent whose children go away on touching a used block ---------------------------------
-
-// Collision with obj_emptyblock (1067).
-TXL_COLLISION(obj_soundparent, obj_emptyblock) { L(1); bi::instance_destroy(); }

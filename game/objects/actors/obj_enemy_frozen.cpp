@@ -53,11 +53,64 @@ TXL_EVENT(obj_enemy_frozen, Create_0) {
     L(2); bi::event_inherited();
 }
 
+TXL_EVENT(obj_enemy_frozen, Destroy_0) {
+    L(1); if (Value(self[v::held]).Truthy() && bi::instance_exists(obj::obj_playerparent).Truthy() &&
+              txl::Of(obj::obj_playerparent)[v::holding] == 1)
+              txl::Of(obj::obj_playerparent)[v::holding] = 0;
+}
+
 // The glitter, every 4 steps while the graphics level allows it.
 TXL_EVENT(obj_enemy_frozen, Alarm_2) {
     L(1); if (!(G[v::graphiclevel] >= 2)) return;
     L(2); self.alarm[2] = 4;
     L(3); Glitter(self.bbox_left + bi::random(Width(self)), self.bbox_top + bi::random(Height(self)), self.depth + 1);
+}
+
+// End step: in the player's hands while held; free, the parents' end step.
+TXL_EVENT(obj_enemy_frozen, Step_2) {
+    L(1); if (self[v::held] == true) {
+              self[v::swimming] = false;
+              self[v::carried] = true;
+    L(2);     if (!bi::instance_exists(obj::obj_playerparent).Truthy()) {
+                  bi::event_user(kHandOver);
+                  if (bi::instance_exists(self[v::follow]).Truthy()) {
+                      txl::Instance follower = txl::Of(self[v::follow]);
+                      self.x = follower.x;
+                      self.y = follower.y;
+                      self.visible = 0;
+                      const Value item = self.sprite_index, frame = self.image_index;
+                      TXL_WITH(follower.id) {
+                          self[v::holding] = 1;
+                          self[v::myitem] = item;
+                          self[v::myframe] = frame;
+                      }
+                  }
+    L(3);     } else {
+                  txl::Instance player = txl::Of(obj::obj_playerparent);
+                  if (player[v::control_enable] == true) {
+                      if (player[v::turnnow] == 1) {
+                          self.depth = -6;
+                          self.x = player.x;
+                      } else {
+                          self.depth = player.depth + 1;
+                          self.x = player.x + bi::sign(player[v::xscale]) * 10;
+                      }
+    L(4);             if (scr::input_check(kCarryAction).Truthy()) player[v::holding] = 1;
+                      else Release(self, player);
+    L(5);             self[v::dir] = player[v::xscale];
+    L(6);             const bool big = player.mask_index == kBigMask;
+                      if (player[v::crouch] == true) self.y = player.y;
+                      else if (G[v::player] == 3) self.y = player.y + (big ? -8 : -2) + player[v::offset];
+                      else self.y = player.y + (big ? -4 : -2);
+                  } else {
+    L(7);             Release(self, player);
+                  }
+                  self.visible = 1;
+              }
+    L(8);     if (!bi::instance_exists(obj::obj_playerparent).Truthy() && self[v::follow] == kNoone)
+                  self[v::held] = false;
+          }
+    L(9); if (!Value(self[v::held]).Truthy()) bi::event_inherited();
 }
 
 TXL_COLLISION(obj_enemy_frozen, obj_playerparent) {
@@ -117,59 +170,6 @@ TXL_EVENT(obj_enemy_frozen, Other_24) {
     L(4); } else if (!TopStuck(self)) {
               while (BottomStuck(self) && moved++ < kMostSettle) self.y -= 1;
           }
-}
-
-TXL_EVENT(obj_enemy_frozen, Destroy_0) {
-    L(1); if (Value(self[v::held]).Truthy() && bi::instance_exists(obj::obj_playerparent).Truthy() &&
-              txl::Of(obj::obj_playerparent)[v::holding] == 1)
-              txl::Of(obj::obj_playerparent)[v::holding] = 0;
-}
-
-// End step: in the player's hands while held; free, the parents' end step.
-TXL_EVENT(obj_enemy_frozen, Step_2) {
-    L(1); if (self[v::held] == true) {
-              self[v::swimming] = false;
-              self[v::carried] = true;
-    L(2);     if (!bi::instance_exists(obj::obj_playerparent).Truthy()) {
-                  bi::event_user(kHandOver);
-                  if (bi::instance_exists(self[v::follow]).Truthy()) {
-                      txl::Instance follower = txl::Of(self[v::follow]);
-                      self.x = follower.x;
-                      self.y = follower.y;
-                      self.visible = 0;
-                      const Value item = self.sprite_index, frame = self.image_index;
-                      TXL_WITH(follower.id) {
-                          self[v::holding] = 1;
-                          self[v::myitem] = item;
-                          self[v::myframe] = frame;
-                      }
-                  }
-    L(3);     } else {
-                  txl::Instance player = txl::Of(obj::obj_playerparent);
-                  if (player[v::control_enable] == true) {
-                      if (player[v::turnnow] == 1) {
-                          self.depth = -6;
-                          self.x = player.x;
-                      } else {
-                          self.depth = player.depth + 1;
-                          self.x = player.x + bi::sign(player[v::xscale]) * 10;
-                      }
-    L(4);             if (scr::input_check(kCarryAction).Truthy()) player[v::holding] = 1;
-                      else Release(self, player);
-    L(5);             self[v::dir] = player[v::xscale];
-    L(6);             const bool big = player.mask_index == kBigMask;
-                      if (player[v::crouch] == true) self.y = player.y;
-                      else if (G[v::player] == 3) self.y = player.y + (big ? -8 : -2) + player[v::offset];
-                      else self.y = player.y + (big ? -4 : -2);
-                  } else {
-    L(7);             Release(self, player);
-                  }
-                  self.visible = 1;
-              }
-    L(8);     if (!bi::instance_exists(obj::obj_playerparent).Truthy() && self[v::follow] == kNoone)
-                  self[v::held] = false;
-          }
-    L(9); if (!Value(self[v::held]).Truthy()) bi::event_inherited();
 }
 
 // The tinted copy blended over a plain copy, frame 0, facing by dir. A block without a sprite
