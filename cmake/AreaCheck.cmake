@@ -4,20 +4,21 @@
 #
 # The table (see cmake/Areas.cmake) is a list of calls:
 #   tolvane_area_layers(<lowest> ... <highest>)
-#   tolvane_area_rule(<area> LAYER <layer> [FOLDERS dir...] [TARGETS regex...] [USES area...])
+#   tolvane_area_rule(<area> LAYER <layer> [FOLDERS dir...] [TARGETS regex...] [USES area...] [DIRECT])
 #   tolvane_area_back_edge(<area> <area>)   tolerated, not followed further
 # An area's targets are tolvane_<area> unless TARGETS names them (regular expressions, whole
 # names). Its FOLDERS (relative to the top source folder) own the headers in them; where one
 # folder holds several areas' libraries, a header belongs to the area whose library compiles
 # the .cpp of the same name. USES lists the areas it may link and include, and through them
-# whatever they may use; an area may only use areas of its own layer or below.
+# whatever they may use (DIRECT: only the areas listed, not what they use); an area may only use
+# areas of its own layer or below.
 
 function(tolvane_area_layers)
   set_property(GLOBAL PROPERTY TOLVANE_CHECK_LAYERS ${ARGN})
 endfunction()
 
 function(tolvane_area_rule area)
-  cmake_parse_arguments(R "" "LAYER" "FOLDERS;TARGETS;USES" ${ARGN})
+  cmake_parse_arguments(R "DIRECT" "LAYER" "FOLDERS;TARGETS;USES" ${ARGN})
   if(NOT R_TARGETS)
     set(R_TARGETS tolvane_${area})
   endif()
@@ -26,6 +27,7 @@ function(tolvane_area_rule area)
   set_property(GLOBAL PROPERTY TOLVANE_CHECK_${area}_FOLDERS "${R_FOLDERS}")
   set_property(GLOBAL PROPERTY TOLVANE_CHECK_${area}_TARGETS "${R_TARGETS}")
   set_property(GLOBAL PROPERTY TOLVANE_CHECK_${area}_USES "${R_USES}")
+  set_property(GLOBAL PROPERTY TOLVANE_CHECK_${area}_DIRECT "${R_DIRECT}")
 endfunction()
 
 function(tolvane_area_back_edge from to)
@@ -119,6 +121,12 @@ function(tolvane_check_areas table)
   foreach(area IN LISTS areas)
     set(allowed ${area})
     set(queue ${area})
+    get_property(direct GLOBAL PROPERTY TOLVANE_CHECK_${area}_DIRECT)
+    if(direct)
+      get_property(uses GLOBAL PROPERTY TOLVANE_CHECK_${area}_USES)
+      list(APPEND allowed ${uses})
+      set(queue)
+    endif()
     while(queue)
       list(POP_FRONT queue current)
       get_property(uses GLOBAL PROPERTY TOLVANE_CHECK_${current}_USES)

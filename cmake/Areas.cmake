@@ -97,9 +97,9 @@ tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES objec
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
   TARGETS tolvane_test_objects tolvane_game_tests tolvane_test_objects_names tolvane_game_tolvane_test_objects_names
   USES game facade)
-# Game code sees the façade only; the program links it whole (tolvane_game).
+# Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
-  TARGETS tolvane_game tolvane_game_.* USES facade)
+  TARGETS tolvane_game tolvane_game_.* USES facade DIRECT)
 
 # Extension libraries a game loads by name: they link no engine library.
 tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)

@@ -2,22 +2,10 @@
 // over a rectangle on a fixed grid, shadowed text and text spread on a fixed pitch.
 #include "Names.h"
 #include "scripts/Script_Asset.h"
-#include "Code_Error.h"
+#include "Facade_Struct.h"
 #include "Facade.h"
 
-namespace {
-// Script code's `div`: both sides as whole numbers, the quotient truncated toward zero.
-Value Div(const Value& a, const Value& b) {
-    const int64_t divisor = b.Int64();
-    if (divisor == 0) {
-        Error_Report("Divide by zero");
-        return Value();
-    }
-    const int64_t dividend = a.Int64();
-    if (divisor == -1) return -double(dividend);  // the one quotient that overflows a whole number
-    return double(dividend / divisor);
-}
-}  // namespace
+using txl::Div;
 
 // The frame point (-ox, -oy) from the origin stays where the unscaled sprite would draw it.
 TXL_SCRIPT(draw_sprite_stretched_origin) {

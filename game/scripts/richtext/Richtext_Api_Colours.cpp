@@ -4,8 +4,8 @@
 #include "scripts/Script_Asset.h"
 #include "Richtext_Api.h"
 #include "Richtext_Support.h"
-#include "Code_Error.h"
 #include "Facade.h"
+#include "Facade_Error.h"
 
 #include <cstdint>
 
@@ -83,7 +83,7 @@ namespace {
 bool IsScript(const Value& function) {
     try {
         return bi::script_exists(function).Truthy();
-    } catch (const QBTXLException&) {
+    } catch (const txl::ScriptError&) {
         return false;
     }
 }

@@ -4,8 +4,8 @@
 #include "scripts/Script_Asset.h"
 #include "Richtext_Fonts.h"
 #include "Richtext_Support.h"
-#include "Code_Error.h"
 #include "Facade.h"
+#include "Facade_Error.h"
 
 using rt::Instance;
 
@@ -112,7 +112,7 @@ TXL_SCRIPT(__zuduraze_font_add_from_project) {
                                    "ZUDURAZE_ATTEMPT_FONT_SCALING_FIX to <false>"});
             L(20); scr::zuduraze_font_scale({name, bi::ceil(factor)});
         }
-    } catch (const QBTXLException& e) {
+    } catch (const txl::ScriptError& e) {
         L(21); scr::__zuduraze_trace(Value(e.GetValue()));
         L(22); scr::__zuduraze_error({"There was an error whilst reading \"", name,
                                       "\"\nPlease reimport the font into Tarnix and reset character ranges\n"

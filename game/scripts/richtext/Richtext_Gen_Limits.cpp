@@ -4,6 +4,7 @@
 #include "scripts/Script_Asset.h"
 #include "Richtext_Support.h"
 #include "Facade.h"
+#include "Facade_Error.h"
 
 #include <limits>
 
@@ -79,7 +80,7 @@ TXL_SCRIPT(__zuduraze_gen_1_model_limits_and_bezier_curves) {
         }
         L(18); try {
             multiply = bi::real(bi::string_copy({spacing, 1, n - 1})) / 100;
-        } catch (const QBTXLException& e) {
+        } catch (const txl::ScriptError& e) {
             L(19); scr::__zuduraze_trace(Value(e.GetValue()));
             L(20); LineSpacingError(spacing);
             return Value();

@@ -4,7 +4,7 @@
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Richtext_Support.h"
-#include "Code_String.h"
+#include "Facade_Struct.h"
 #include "Facade.h"
 
 #include <string>
@@ -99,7 +99,7 @@ namespace {
 Value Member(const Value& style, const char* name) { return bi::variable_struct_get({style, name}); }
 Value OrDefault(const Value& v, const Value& fallback) { return v.IsUndefined() ? fallback : v; }
 std::string TextBytes(const Value& text) {
-    const char* bytes = RValue_GetString(text.Raw());
+    const char* bytes = txl::Text(text);
     return bytes ? bytes : "";
 }
 

@@ -5,8 +5,8 @@
 #include "Names.h"
 #include "Richtext_Parser.h"
 #include "Richtext_Support.h"
-#include "Code_Error.h"
 #include "Facade.h"
+#include "Facade_Error.h"
 
 #include <cstdint>
 
@@ -89,7 +89,7 @@ void Macro(Parser& p, const Value& name) {
 int64_t LiteralNumber(const Parser& p, const Value& digits, const Value& prefix, const char* kind) {
     try {
         return bi::real(prefix + digits).Int64();
-    } catch (const QBTXLException& e) {
+    } catch (const txl::ScriptError& e) {
         scr::__zuduraze_trace(bi::string(Value(e.GetValue())));
         scr::__zuduraze_trace({"Error! \"", digits, "\" could not be converted into a ", kind});
         return p.startingColour.Int64();

@@ -4,8 +4,8 @@
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Richtext_Support.h"
-#include "Code_Error.h"
 #include "Facade.h"
+#include "Facade_Error.h"
 
 using rt::Instance;
 
@@ -27,7 +27,7 @@ TXL_SCRIPT(__zuduraze_initialize) {
             Value callback = txl::Method(&txl_Script___zuduraze_system_tick, self);
             Value source = bi::time_source_create({0, 1, 1, callback, bi::array_create(0), -1});
             bi::time_source_start(source);
-        } catch (const QBTXLException& e) {
+        } catch (const txl::ScriptError& e) {
             scr::__zuduraze_trace(Value(e.GetValue()));
             scr::__zuduraze_error("Versions earlier than Tarnix 2022 LTS are not supported");
         }
@@ -53,7 +53,7 @@ TXL_SCRIPT(__zuduraze_initialize) {
             bi::method_call({probe, args});
             self[v::__useHandleParse] = true;
             scr::__zuduraze_trace("Using handle_parse() where possible");
-        } catch (const QBTXLException&) {
+        } catch (const txl::ScriptError&) {
             L(8); scr::__zuduraze_trace("handle_parse() not available");
         }
     }

@@ -1,14 +1,11 @@
 #include "Names.h"
 #include "Richtext_Support.h"
 
-#include "Code_Method.h"
-#include "Code_Object.h"
-#include "Code_Record.h"
-#include "Script_Main.h"
+#include "Facade_Struct.h"
 
 namespace rt {
 
-Instance Obj(const Value& v) { return Instance(RValue_AsObject(v.Raw())); }
+Instance Obj(const Value& v) { return txl::AsInstance(v); }
 
 Value DeltaTimeThrough(const Value& target) {
     Value delta = txl::BuiltinGlobal(v::delta_time);
@@ -21,71 +18,34 @@ Value DeltaTimeThrough(const Value& target) {
     return delta.IsUndefined() ? Value(0) : delta;
 }
 
-Value ValueOf(Instance object) {
-    Value v;
-    if (!object.Valid()) return v;
-    RValue held;
-    RValue_InitObject(&held, object.Object());
-    held.flags = 0;
-    RValue_CopyInto(v.Raw(), &held);
-    return v;
-}
+Value ValueOf(Instance object) { return txl::ValueOf(object); }
 
-Instance Statics(ScriptFunction function) {
-    CScript* script = Script_FindByFunction(reinterpret_cast<void (*)()>(function));
-    if (!script) return Instance();
-    // Made as a method value over the function makes it, so static_get finds the same struct.
-    if (!script->m_static) {
-        script->m_static = StaticStruct_New();
-        if (script->m_name) script->m_static->m_className = script->m_name;
-    }
-    return Instance(script->m_static);
-}
+// Made as a method value over the function makes it, so static_get finds the same struct.
+Instance Statics(ScriptFunction function) { return txl::StaticsOf(function); }
 
-Value NewStruct() {
-    Value v;
-    Struct_NewValue(v.Raw());
-    return v;
-}
+Value NewStruct() { return txl::NewStruct(); }
 
-namespace {
-Value Construct(ScriptFunction constructor, int argc, RValue** args) {
-    Value made = NewStruct();
-    RValue ignored;
-    RValue_InitUndefined(&ignored);
-    constructor(made.Raw()->obj, txl::Frame::Other(), &ignored, argc, args);
-    RValue_Free(&ignored);
-    return made;
-}
-}  // namespace
-
-Value New(ScriptFunction constructor) { return Construct(constructor, 0, nullptr); }
+Value New(ScriptFunction constructor) { return txl::Construct(constructor, 0, nullptr); }
 Value New(ScriptFunction constructor, const txl::Arguments& args) {
-    return Construct(constructor, args.Count(), args.Data());
+    return txl::Construct(constructor, args.Count(), args.Data());
 }
 Value New(ScriptFunction constructor, const Value& a) {
     RValue* args[] = {const_cast<RValue*>(a.Raw())};
-    return Construct(constructor, 1, args);
+    return txl::Construct(constructor, 1, args);
 }
 
 bool ConstructorBegin(Instance self, ScriptFunction constructor, const char* firstStatic) {
     Instance statics = Statics(constructor);
     if (!statics.Valid()) return false;
-    if (self.Valid()) self.Object()->SetPrototype(statics.Object());
-    return firstStatic && !bi::variable_struct_exists({ValueOf(statics), firstStatic}).Truthy();
+    txl::SetPrototype(self, statics);
+    return firstStatic && !bi::variable_struct_exists({txl::ValueOf(statics), firstStatic}).Truthy();
 }
 
-Value MethodUnbound(ScriptFunction function) {
-    Value v;
-    Method_Create(v.Raw(), function, nullptr);
-    return v;
-}
+Value MethodUnbound(ScriptFunction function) { return txl::MethodUnbound(function); }
 
 namespace {
 Value CallWith(const Value& method, Instance self, int argc, RValue** args) {
-    Value result;
-    Method_Call(self.Object(), txl::Frame::Other(), result.Raw(), argc, method.Raw(), args);
-    return result;
+    return txl::CallMethod(method, self, argc, args);
 }
 }  // namespace
 
@@ -105,7 +65,7 @@ Value CallMember(Instance target, const txl::VariableName& name) {
 }
 
 void StaticSet(Instance statics, const char* name, const Value& value) {
-    if (statics.Valid()) bi::variable_struct_set({ValueOf(statics), name, value});
+    if (statics.Valid()) bi::variable_struct_set({txl::ValueOf(statics), name, value});
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include "Facade.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 using rt::Instance;
 
