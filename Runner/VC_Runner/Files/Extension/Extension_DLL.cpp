@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,14 +20,13 @@
 #include "Console.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
-#include "LoadSave.h"
 #include "Networking_Main.h"
 #include "Run_Process.h"
 
 namespace {
 
 struct DllState {
-    std::string folder;  // empty: the game file's folder
+    std::string folder;  // empty: the program's own folder
     std::vector<std::unique_ptr<DLL_RFunction>> functions;
     std::string inspectedPath, inspectedDiagnosis;
     int inspections = 0;
@@ -132,9 +132,21 @@ tagIConsole* RunConsole() { return Runner_RunConsole(); }
 }  // namespace
 
 void DLL_SetLibraryFolder(const std::string& folder) { State().folder = folder; }
+const std::string& DLL_ProgramFolder() {
+    static const std::string folder = [] {
+        char self[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return std::string();
+        std::string path(self, size_t(n));
+        return path.substr(0, path.rfind('/') + 1);
+    }();
+    return folder;
+}
+// Never the game file's folder: a game run from a folder anyone could write to would run that
+// folder's code.
 const std::string& DLL_LibraryFolder() {
     DllState& s = State();
-    return s.folder.empty() ? LoadSave_ProgramDirectory() : s.folder;
+    return s.folder.empty() ? DLL_ProgramFolder() : s.folder;
 }
 
 int DLL_InspectionCount() { return State().inspections; }
@@ -188,6 +200,7 @@ namespace {
 // itself in the library folder.
 std::string ResolveLibrary(const char* name) {
     const std::string folder = DLL_LibraryFolder();
+    if (folder.empty()) return {};  // never the loader's own search path
     for (const std::string& candidate : CandidateNames(name))
         if (FileExists(folder + candidate)) return folder + candidate;
     return folder + name;
@@ -195,7 +208,9 @@ std::string ResolveLibrary(const char* name) {
 
 }  // namespace
 
-bool DLL_LibraryExists(const char* name) { return IsPlainFileName(name) && FileExists(ResolveLibrary(name)); }
+bool DLL_LibraryExists(const char* name) {
+    return IsPlainFileName(name) && !DLL_LibraryFolder().empty() && FileExists(ResolveLibrary(name));
+}
 
 void* DLL_Load(const char* name, const char* functionName, bool reuse, std::string* outPath) {
     DllState& s = State();
@@ -210,6 +225,11 @@ void* DLL_Load(const char* name, const char* functionName, bool reuse, std::stri
     }
     const std::string path = ResolveLibrary(name);
     if (outPath) *outPath = path;
+    if (path.empty()) {
+        RunConsole()->Output("Native library \"%s\" for function \"%s\" is not loaded: the program's folder is unknown\n",
+                             name, functionName ? functionName : "");
+        return nullptr;
+    }
     if (reuse)
         for (auto it = s.functions.rbegin(); it != s.functions.rend(); ++it)
             if ((*it)->libraryPath == path) {
