@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "CaptureConsole.h"
@@ -156,8 +157,10 @@ TEST_F(ExtensionCalls, LibrariesLoadOnlyByPlainNameFromTheProgramFolder) {
         EXPECT_NE(run.Text().find("is not a plain file name"), std::string::npos) << name;
     }
     std::string path;
-    ASSERT_NE(DLL_Load("exttest.dll", "t_none", true, &path), nullptr);
+    void* module = DLL_Load("exttest.dll", "t_none", true, &path);
+    ASSERT_NE(module, nullptr);
     EXPECT_EQ(path, std::string(TEST_LIBRARY_DIR) + "libexttest.so");
+    dlclose(module);  // the library's state starts afresh for the next test that loads it
 }
 
 // With no folder named, libraries load from the running program's own folder (here the test
@@ -181,8 +184,10 @@ TEST_F(ExtensionCalls, ALibraryBesideTheGameFileIsNeverLoaded) {
         EXPECT_NE(run.Text().find("File doesn't exist."), std::string::npos) << run.Text();
     }
     std::string path;
-    EXPECT_NE(DLL_Load("exttest.dll", "t_none", true, &path), nullptr);
+    void* module = DLL_Load("exttest.dll", "t_none", true, &path);
+    EXPECT_NE(module, nullptr);
     EXPECT_EQ(path, DLL_LibraryFolder() + "libexttest.so");
+    if (module) dlclose(module);
     LoadSave_SetDirectories(nullptr, nullptr);
     std::filesystem::remove_all(pattern);
 }

@@ -28,6 +28,7 @@ namespace {
 struct DllState {
     std::string folder;  // empty: the program's own folder
     std::vector<std::unique_ptr<DLL_RFunction>> functions;
+    std::vector<void*> exportLoads;  // the loads of single export calls, kept until the reset
     std::string inspectedPath, inspectedDiagnosis;
     int inspections = 0;
 };
@@ -35,6 +36,13 @@ struct DllState {
 DllState& State() {
     static DllState state;
     return state;
+}
+
+// Closes a load that no function record holds.
+void CloseUnlessHeld(void* module) {
+    const auto& functions = State().functions;
+    if (std::none_of(functions.begin(), functions.end(), [module](const auto& f) { return f->module == module; }))
+        dlclose(module);
 }
 
 constexpr uint32_t kOwnPeMachine = 0x8664;
@@ -312,16 +320,24 @@ int32_t DLL_Define(const char* library, const char* function, bool, int argCount
         record->functionName = function;
         record->entry = DLL_FindEntryPoint(module, path.c_str(), function, &record->decoration, argCount, argKinds);
         if (!record->entry) {
-            const bool shared = std::any_of(s.functions.begin(), s.functions.end(),
-                                            [module](const auto& other) { return other->module == module; });
-            if (!shared) dlclose(module);  // nothing else holds this load
+            CloseUnlessHeld(module);
             return -1;
         }
         s.functions.push_back(std::move(record));
         index = int32_t(s.functions.size() - 1);
     }
     DLL_RFunction& f = *s.functions[size_t(index)];
-    f.module = module;  // a freed record comes back with the new load
+    if (f.module != module) {
+        // A freed record comes back with the new load, which may lie elsewhere: its entry is
+        // looked up afresh.
+        void* entry = DLL_FindEntryPoint(module, path.c_str(), function, &f.decoration, argCount, argKinds);
+        if (!entry) {
+            CloseUnlessHeld(module);
+            return -1;
+        }
+        f.entry = entry;
+    }
+    f.module = module;
     f.argCount = argCount;
     for (int i = 0; i < 16; ++i) f.argKinds[i] = argKinds && i < argCount ? argKinds[i] : 0;
     f.returnsString = returnsString;
@@ -432,6 +448,8 @@ int32_t DLL_CallStringExport(const char* library, const char* exportName, const 
     std::string path;
     void* module = DLL_Load(library, exportName, false, &path);
     if (!module) return -1;
+    // Kept loaded: what the export set up lasts until the functions of the library load.
+    State().exportLoads.push_back(module);
     const int32_t kinds[16] = {1};
     int32_t decoration = 0;
     void* entry = DLL_FindEntryPoint(module, path.c_str(), exportName, &decoration, 1, kinds);
@@ -453,6 +471,8 @@ void DLL_Reset() {
     for (auto& f : s.functions)
         if (f->module && std::find(modules.begin(), modules.end(), f->module) == modules.end()) modules.push_back(f->module);
     for (void* m : modules) dlclose(m);
+    for (void* m : s.exportLoads) dlclose(m);
+    s.exportLoads.clear();
     s.functions.clear();
     s.inspectedPath.clear();
     s.inspectedDiagnosis.clear();
