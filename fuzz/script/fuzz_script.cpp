@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "IBuffer.h"
 #include "Script_Main.h"
+#include "Variable_Access.h"
 
 // The arrays and structs a value read makes belong to the collector: the harness collects
 // after every input, as the game's frames do, so a long run does not run out of memory.
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     hooks.instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) {
         return false;
     };
+    // A value read names struct members: their slots come from the variable area, as in the program.
+    Variable_InstallServices();
     GC_SetThreadedSweepWanted(false);
     GC_SetEnabled(true);
     GC_InitGenerations();

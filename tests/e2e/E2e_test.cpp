@@ -78,8 +78,8 @@ datafile::ExtensionPackage VidmodePackage() {
     return datafile::single_function_package("vidmode", "vidmode.dll", "display_set_all", {2, 2, 2, 2, 2});
 }
 
-// The test game, like the real one, names the display-mode library in its extension packages
-// and ships it beside the game file.
+// The test game, like the real one, names the display-mode library in its extension packages;
+// the library is built beside the programs, the only folder they load libraries from.
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +89,6 @@ protected:
         fs::create_directories(folder_ / "home");
         fs::create_directories(folder_ / "data");
         fs::create_directories(folder_ / "config");
-        fs::copy_file(TOLVANE_VIDMODE_LIBRARY, folder_ / "libvidmode.so");
     }
     void TearDown() override {
         std::error_code ignored;
@@ -519,7 +518,7 @@ TEST_F(ProgramRun, AnOversizedOptionsIniIsSkippedWithAMessage) {
 
 }  // namespace
 
-// A game whose extension packages name the display-mode library, shipped beside the game: the
+// A game whose extension packages name the display-mode library, found beside the program: the
 // calls reach the display layer of the headless host.
 TEST_F(ProgramRun, TheDisplayModeExtensionChangesModesOfTheHeadlessList) {
     WriteTestGame({"obj_e2e_vidmode"});
@@ -528,15 +527,33 @@ TEST_F(ProgramRun, TheDisplayModeExtensionChangesModesOfTheHeadlessList) {
     EXPECT_TRUE(Contains(r.out, "display_set_all: 1 0 1\n")) << Describe(r);
 }
 
-// Without the library beside the game the function answers 0, after the load diagnosis.
-TEST_F(ProgramRun, AMissingExtensionLibraryAnswersZero) {
-    fs::remove(folder_ / "libvidmode.so");
+// A library beside the game file is never loaded: a copy of the program in a folder without the
+// library answers 0 after the load diagnosis, naming the path it tried in its own folder.
+TEST_F(ProgramRun, ALibraryBesideTheGameIsNotLoaded) {
+    fs::create_directory(folder_ / "bin");
+    const fs::path program = folder_ / "bin" / "e2e_program";
+    fs::copy_file(TOLVANE_E2E_PROGRAM, program);
+    fs::copy_file(TOLVANE_VIDMODE_LIBRARY, folder_ / "libvidmode.so");
     WriteTestGame({"obj_e2e_vidmode"});
-    RunResult r = Run(TOLVANE_E2E_PROGRAM);
+    RunResult r = Run(program.c_str());
     EXPECT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_TRUE(Contains(r.out, "display_set_all: 0 0 0\n")) << Describe(r);
-    EXPECT_TRUE(Contains(r.out, "for function \"display_set_all\" failed with error code")) << Describe(r);
+    EXPECT_TRUE(Contains(r.out, "LoadLibraryW(\"" + (folder_ / "bin" / "vidmode.dll").string() + "\") for function \"display_set_all\" failed"))
+        << Describe(r);
     EXPECT_TRUE(Contains(r.out, "File doesn't exist.")) << Describe(r);
+}
+
+// -playback or -record naming a pipe is refused at once and the game runs on live input.
+TEST_F(ProgramRun, APipeAsAnInputRecordIsRefusedWithoutWaiting) {
+    WriteMinimalGame();
+    const fs::path pipe = folder_ / "input.rec";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    for (const char* option : {"-playback", "-record"}) {
+        RunResult r = RunWith(TOLVANE_PROGRAM, {"-game", GamePath().string(), option, pipe.string()});
+        EXPECT_FALSE(r.timedOut) << option;
+        EXPECT_EQ(r.exitCode, 0) << option << "\n" << Describe(r);
+        EXPECT_TRUE(Contains(r.out, pipe.string() + ": not a regular file\n")) << option << "\n" << Describe(r);
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "CaptureConsole.h"
@@ -156,8 +157,39 @@ TEST_F(ExtensionCalls, LibrariesLoadOnlyByPlainNameFromTheProgramFolder) {
         EXPECT_NE(run.Text().find("is not a plain file name"), std::string::npos) << name;
     }
     std::string path;
-    ASSERT_NE(DLL_Load("exttest.dll", "t_none", true, &path), nullptr);
+    void* module = DLL_Load("exttest.dll", "t_none", true, &path);
+    ASSERT_NE(module, nullptr);
     EXPECT_EQ(path, std::string(TEST_LIBRARY_DIR) + "libexttest.so");
+    dlclose(module);  // the library's state starts afresh for the next test that loads it
+}
+
+// With no folder named, libraries load from the running program's own folder (here the test
+// program's, beside which the test library is built), never from the game file's folder: a
+// library put beside the game is not found, and the path tried is in the program's folder.
+TEST_F(ExtensionCalls, ALibraryBesideTheGameFileIsNeverLoaded) {
+    char pattern[] = "/tmp/tolvane_extgame_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    static std::string s_gameFolder;
+    s_gameFolder = std::string(pattern) + "/";
+    std::filesystem::copy_file(std::string(TEST_LIBRARY_DIR) + "libexttest.so", s_gameFolder + "libplanted.so");
+    LoadSave_SetDirectories([]() -> const std::string& { return s_gameFolder; }, nullptr);
+    DLL_SetLibraryFolder("");
+    ASSERT_EQ(std::filesystem::canonical(DLL_LibraryFolder()), std::filesystem::canonical(TEST_LIBRARY_DIR));
+    EXPECT_FALSE(DLL_LibraryExists("planted.dll"));
+    {
+        ConsoleCapture run(g_DebugConsole);
+        std::string path;
+        EXPECT_EQ(DLL_Load("planted.dll", "t_none", false, &path), nullptr);
+        EXPECT_EQ(path, DLL_LibraryFolder() + "planted.dll");
+        EXPECT_NE(run.Text().find("File doesn't exist."), std::string::npos) << run.Text();
+    }
+    std::string path;
+    void* module = DLL_Load("exttest.dll", "t_none", true, &path);
+    EXPECT_NE(module, nullptr);
+    EXPECT_EQ(path, DLL_LibraryFolder() + "libexttest.so");
+    if (module) dlclose(module);
+    LoadSave_SetDirectories(nullptr, nullptr);
+    std::filesystem::remove_all(pattern);
 }
 
 // A game file naming the test library: binding, the initialisation with the table, and the table's slots.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 #include <atomic>
@@ -226,6 +227,53 @@ TEST(ImageCaps, TinyFilesCannotAskForLargeImages) {
     EXPECT_EQ(ReadJPEG(jpeg.data(), int(jpeg.size()), &w, &h), nullptr);
     EXPECT_EQ(reported, "JPEG image size not allowed for the data length");
     Image_SetErrorReport(nullptr);
+}
+
+// A PNG of the given size whose header is whole (right CRCs) and whose file is long enough (an
+// ancillary chunk of padding) to hold that many pixels: only the pixel cap can refuse it.
+Bytes PaddedPngHeader(uint32_t width, uint32_t height) {
+    const Bytes tiny = EncodePNG_RGBA(SolidRGBA(1, 1, {0, 0, 0, 0}), 1, 1);
+    Bytes out(tiny.begin(), tiny.begin() + 8);
+    auto chunk = [&out](const char* type, const Bytes& data) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(data.size() >> shift));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(crc >> shift));
+    };
+    Bytes ihdr;
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(uint8_t(v >> shift));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+    chunk("IHDR", ihdr);
+    chunk("paDd", Bytes(1100 * 1024, 0));
+    out.insert(out.end(), tiny.begin() + 33, tiny.end());  // the 1 x 1 image's IDAT and IEND
+    return out;
+}
+
+// One decode is at most 8192 x 8192 pixels (256 MiB of RGBA) whatever its shape.
+TEST(ImageCaps, PngPixelCountIsCappedWhateverTheData) {
+    const struct {
+        uint32_t width, height;
+        bool allowed;
+    } cases[] = {
+        {8192, 8192, true}, {16384, 4096, true}, {8193, 8192, false}, {16384, 4097, false}, {16384, 16384, false},
+        {16385, 1, false},
+    };
+    ConsoleCapture capture;
+    for (const auto& c : cases) {
+        const Bytes png = PaddedPngHeader(c.width, c.height);
+        int w = 0, h = 0;
+        EXPECT_EQ(PNG_GetSize(png.data(), int(png.size()), &w, &h), c.allowed) << c.width << " x " << c.height;
+        if (c.allowed) EXPECT_EQ(int64_t(w) * h, int64_t(c.width) * c.height);
+    }
+    const Bytes refused = PaddedPngHeader(16384, 16384);
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPNG(refused.data(), int(refused.size()), &w, &h, false), nullptr);
+    EXPECT_EQ(w, -1);
+    EXPECT_NE(capture.Text().find("Image size not allowed for the data length"), std::string::npos);
+    ReadPNG_Release();
 }
 
 TEST(GifDecode, ColoursAndTransparencyFill) {

@@ -2,6 +2,7 @@
 // back the same frames and the same random numbers; damaged or foreign recordings are refused
 // without touching the random generator; raw frame records of the command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -324,4 +325,30 @@ TEST_F(Recorder, RawPlaybackPlaysEachRecordOnceAndThenHolds) {
     IO_PostKeyDown(kLeftArrow, false);
     Frame();
     EXPECT_TRUE(IO_KeyDown(kLeftArrow));
+}
+
+// A pipe or a folder named by -record or -playback is refused at once (an open of a pipe with no
+// writer, or a frame's read from it, would hang the game), and the live input goes on.
+TEST_F(Recorder, RawRecordsRefusePipesAndFoldersWithoutWaiting) {
+    const std::string pipe = s_root + "/pipe.rec", folder = s_root + "/folder.rec";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const bool playback : {true, false}) {
+        for (const std::string& path : {pipe, folder}) {
+            InputRaw_Open(playback ? nullptr : path.c_str(), playback ? path.c_str() : nullptr);
+            EXPECT_FALSE(InputRaw_PlaybackOn()) << path;
+            const std::string expected = std::string("Unable to open input ") + (playback ? "playback" : "record") +
+                                         " file " + path + ": not a regular file\n";
+            EXPECT_NE(world.Log().find(expected), std::string::npos) << expected << world.Log();
+            IO_PostKeyDown(kLeftArrow, false);
+            Frame();
+            EXPECT_TRUE(IO_KeyDown(kLeftArrow)) << path;
+            IO_PostKeyUp(kLeftArrow);
+            Frame();
+            InputRaw_Close();
+        }
+    }
+    struct stat info;
+    ASSERT_EQ(stat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));  // left as it was
 }

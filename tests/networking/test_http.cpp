@@ -142,6 +142,53 @@ TEST(HttpFetch, DamagedAnswersNeverCrashOrHang) {
     EXPECT_GT(answered, 0);
 }
 
+// Heads, trailers and bodies are bounded: too many header or trailer lines, an endless line or a
+// body over 64 MiB (declared or as a chunk size) fail as soon as the cap is passed, without
+// reading the rest. The answers within the caps still arrive.
+TEST(HttpFetch, HeadersTrailersAndBodiesAreCapped) {
+    LoopbackServer server;
+    auto lines = [](const char* line, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += line;
+        return text;
+    };
+    const std::string chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n";
+    const struct {
+        const char* what;
+        std::string raw;
+        const char* error;  // null: arrives as "abc"
+    } cases[] = {
+        {"trailers within the caps", chunkedHead + lines("X-T: 1\r\n", 200) + "\r\n", nullptr},
+        {"endless trailer lines", chunkedHead + lines("X-T: 1\r\n", 30000) + "\r\n", "trailers too large"},
+        {"an endless trailer line", chunkedHead + std::string(200000, 'x'), "trailers too large"},
+        {"headers within the caps", "HTTP/1.1 200 OK\r\n" + lines("X-H: 1\r\n", 200) + "Content-Length: 3\r\n\r\nabc", nullptr},
+        {"too many header lines", "HTTP/1.1 200 OK\r\n" + lines("X-H: 1\r\n", 300) + "Content-Length: 3\r\n\r\nabc",
+         "too many header lines"},
+        {"a declared body over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\nabc", "answer too large"},
+        {"a body at the cap declared", "HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\nabc", "connection closed early"},
+        {"a chunk over the cap", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\nabc", "answer too large"},
+        {"an endless chunk size line",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + std::string(100000, ';'), "chunk line too long"},
+        {"bytes after a chunk's data", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n",
+         "malformed chunk"},
+    };
+    for (const auto& c : cases) {
+        server.SetRaw(c.raw);
+        HttpFetchOptions options;
+        options.url = server.Url("/raw");
+        options.idleTimeoutMs = 5000;
+        HttpFetchResult r;
+        Http_Fetch(options, &r);
+        if (!c.error) {
+            EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
+            EXPECT_EQ(Text(r.data), "abc") << c.what;
+        } else {
+            EXPECT_FALSE(r.ok) << c.what;
+            EXPECT_EQ(r.error, c.error) << c.what;
+        }
+    }
+}
+
 TEST(HttpFetch, MethodHeadersAndBodyReachTheServer) {
     LoopbackServer server;
     HttpFetchOptions options;

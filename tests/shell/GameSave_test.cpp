@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -150,6 +151,47 @@ TEST_F(GameSave, DamagedSavesNeverReplaceTheRunningGame) {
     }
     world.Step(2);  // the game still runs
     EXPECT_EQ(saved.count, 2);
+}
+
+constexpr const char* kDamaged = "WARNING: Game load failed, the saved game is damaged\n";
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The pending room change (the fourth word) must be none, an end or restart, or a room the game
+// has: any other is refused with the whole file, and the game carries on where it was.
+TEST_F(GameSave, ASavedPendingRoomOutsideTheGameIsRefusedWhole) {
+    const int32_t source = SaveToBuffer();
+    const IBuffer* whole = Buffer_Get(source);
+    const std::vector<uint8_t> bytes(whole->m_data, whole->m_data + whole->m_position);
+    Buffer_Free(source);
+    ASSERT_GT(bytes.size(), 16u);
+    Disturb();
+    for (const int32_t pending : {0x7FFFFFFF, 0x7FFFFFFE, 0x10000000, 1000, -300, -2}) {
+        std::vector<uint8_t> file = bytes;
+        std::memcpy(file.data() + 12, &pending, sizeof pending);
+        const Snapshot before = Take();
+        const size_t warnings = Count(world.Log(), kDamaged);
+        const int32_t buffer = Buffer_Create(int32_t(file.size()), BUFFER_GROW, 1);
+        Buffer_Get(buffer)->WriteBytes(file.data(), int32_t(file.size()), 1);
+        ASSERT_TRUE(Game_LoadFromBuffer(buffer));
+        world.Step(1);
+        Buffer_Free(buffer);
+        EXPECT_EQ(Take(), before) << "pending room " << pending;
+        EXPECT_EQ(Count(world.Log(), kDamaged), warnings + 1) << "pending room " << pending;
+    }
+    // The same file with no room change pending still loads.
+    std::vector<uint8_t> file = bytes;
+    const int32_t none = kRoomNoChange;
+    std::memcpy(file.data() + 12, &none, sizeof none);
+    const int32_t buffer = Buffer_Create(int32_t(file.size()), BUFFER_GROW, 1);
+    Buffer_Get(buffer)->WriteBytes(file.data(), int32_t(file.size()), 1);
+    ASSERT_TRUE(Game_LoadFromBuffer(buffer));
+    EXPECT_TRUE(Game_ApplyQueuedLoad());
+    Buffer_Free(buffer);
 }
 
 }  // namespace

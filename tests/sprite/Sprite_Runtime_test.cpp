@@ -10,6 +10,7 @@
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "Function_Sprite.h"
 #include "Graphics_Bitmap32.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Texture.h"
@@ -126,6 +127,37 @@ TEST_F(SpriteRuntime, DamagedImagesNeverCrash) {
             }
         }
     }
+}
+
+// Each frame is at least one column: a count above the image's width is refused through the
+// built-ins (no bitmap per asked frame), and a replace that is refused leaves the sprite as it was.
+TEST_F(SpriteRuntime, AFrameCountAboveTheImagesWidthIsRefused) {
+    Write("strip.png", EncodePNG_RGBA(Strips(64, 16), 64, 16));
+    Function_FreeTable();
+    InitFunctions_Sprite(true);
+    const struct {
+        double frames;
+        int32_t count;  // 0: refused
+    } cases[] = {{2147483647, 0}, {65, 0}, {64, 64}, {1, 1}};
+    for (const auto& c : cases) {
+        const int32_t before = Sprite_Count();
+        const Val result = Call("sprite_add", {Str("strip.png"), Num(c.frames), Num(0), Num(0), Num(0), Num(0)});
+        const int32_t id = int32_t(result.v.i64);
+        if (c.count == 0) {
+            EXPECT_EQ(id, -1) << c.frames;
+            EXPECT_EQ(Sprite_Count(), before) << c.frames;
+            continue;
+        }
+        ASSERT_GE(id, 0) << c.frames;
+        EXPECT_EQ(Sprite_Get(id)->m_frameCount, c.count);
+        EXPECT_EQ(Sprite_Get(id)->m_width, 64 / c.count);
+    }
+    EXPECT_NE(console.Text().find("CSprite::LoadStrip :: 2147483647 frames asked of an image 64 pixels wide\n"),
+              std::string::npos);
+    const int32_t kept = Sprite_AddFile("strip.png", 4, false, false, false, 0, 0);
+    EXPECT_EQ(Call("sprite_replace", {Num(kept), Str("strip.png"), Num(2147483647), Num(0), Num(0), Num(0), Num(0)}).v.real, 0);
+    EXPECT_EQ(Sprite_Get(kept)->m_frameCount, 4);
+    Function_FreeTable();
 }
 
 TEST_F(SpriteRuntime, WebLoadsAnswerThroughTheImageEvent) {

@@ -9,6 +9,7 @@
 #include "Code_Record.h"
 #include "Facade_Registry.h"
 #include "CommandLine.h"
+#include "Extension_DLL.h"
 #include "Function_Instance.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
@@ -164,6 +165,9 @@ bool TestWorld::Boot() {
     g_Win32.commandLine = "Tolvane -game \"" + m_path + "\"";
     Win32_ParseCommandLine(g_Win32.commandLine.c_str());
     m_started = true;
+    // The program loads native libraries from its own folder; a world's tests put theirs in the
+    // world's folder, which stands for it.
+    DLL_SetLibraryFolder(m_folder + "/");
     RunnerGame game;
     game.installCode = txl::Install;
     game.beforeStart = m_beforeStart;
@@ -186,6 +190,7 @@ void TestWorld::Shutdown() {
 }
 
 void TestWorld::RestoreProcess() {
+    DLL_SetLibraryFolder("");
     Host_Install(nullptr);
     g_DeviceDataMajorVersion = 2;  // as the header of a current game sets it
     g_ErrorConsole = m_savedRelease;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,15 +20,15 @@
 #include "Console.h"
 #include "Function_DS.h"
 #include "Function_Library.h"
-#include "LoadSave.h"
 #include "Networking_Main.h"
 #include "Run_Process.h"
 
 namespace {
 
 struct DllState {
-    std::string folder;  // empty: the game file's folder
+    std::string folder;  // empty: the program's own folder
     std::vector<std::unique_ptr<DLL_RFunction>> functions;
+    std::vector<void*> exportLoads;  // the loads of single export calls, kept until the reset
     std::string inspectedPath, inspectedDiagnosis;
     int inspections = 0;
 };
@@ -35,6 +36,13 @@ struct DllState {
 DllState& State() {
     static DllState state;
     return state;
+}
+
+// Closes a load that no function record holds.
+void CloseUnlessHeld(void* module) {
+    const auto& functions = State().functions;
+    if (std::none_of(functions.begin(), functions.end(), [module](const auto& f) { return f->module == module; }))
+        dlclose(module);
 }
 
 constexpr uint32_t kOwnPeMachine = 0x8664;
@@ -132,9 +140,21 @@ tagIConsole* RunConsole() { return Runner_RunConsole(); }
 }  // namespace
 
 void DLL_SetLibraryFolder(const std::string& folder) { State().folder = folder; }
+const std::string& DLL_ProgramFolder() {
+    static const std::string folder = [] {
+        char self[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return std::string();
+        std::string path(self, size_t(n));
+        return path.substr(0, path.rfind('/') + 1);
+    }();
+    return folder;
+}
+// Never the game file's folder: a game run from a folder anyone could write to would run that
+// folder's code.
 const std::string& DLL_LibraryFolder() {
     DllState& s = State();
-    return s.folder.empty() ? LoadSave_ProgramDirectory() : s.folder;
+    return s.folder.empty() ? DLL_ProgramFolder() : s.folder;
 }
 
 int DLL_InspectionCount() { return State().inspections; }
@@ -188,6 +208,7 @@ namespace {
 // itself in the library folder.
 std::string ResolveLibrary(const char* name) {
     const std::string folder = DLL_LibraryFolder();
+    if (folder.empty()) return {};  // never the loader's own search path
     for (const std::string& candidate : CandidateNames(name))
         if (FileExists(folder + candidate)) return folder + candidate;
     return folder + name;
@@ -195,7 +216,9 @@ std::string ResolveLibrary(const char* name) {
 
 }  // namespace
 
-bool DLL_LibraryExists(const char* name) { return IsPlainFileName(name) && FileExists(ResolveLibrary(name)); }
+bool DLL_LibraryExists(const char* name) {
+    return IsPlainFileName(name) && !DLL_LibraryFolder().empty() && FileExists(ResolveLibrary(name));
+}
 
 void* DLL_Load(const char* name, const char* functionName, bool reuse, std::string* outPath) {
     DllState& s = State();
@@ -210,6 +233,11 @@ void* DLL_Load(const char* name, const char* functionName, bool reuse, std::stri
     }
     const std::string path = ResolveLibrary(name);
     if (outPath) *outPath = path;
+    if (path.empty()) {
+        RunConsole()->Output("Native library \"%s\" for function \"%s\" is not loaded: the program's folder is unknown\n",
+                             name, functionName ? functionName : "");
+        return nullptr;
+    }
     if (reuse)
         for (auto it = s.functions.rbegin(); it != s.functions.rend(); ++it)
             if ((*it)->libraryPath == path) {
@@ -292,16 +320,24 @@ int32_t DLL_Define(const char* library, const char* function, bool, int argCount
         record->functionName = function;
         record->entry = DLL_FindEntryPoint(module, path.c_str(), function, &record->decoration, argCount, argKinds);
         if (!record->entry) {
-            const bool shared = std::any_of(s.functions.begin(), s.functions.end(),
-                                            [module](const auto& other) { return other->module == module; });
-            if (!shared) dlclose(module);  // nothing else holds this load
+            CloseUnlessHeld(module);
             return -1;
         }
         s.functions.push_back(std::move(record));
         index = int32_t(s.functions.size() - 1);
     }
     DLL_RFunction& f = *s.functions[size_t(index)];
-    f.module = module;  // a freed record comes back with the new load
+    if (f.module != module) {
+        // A freed record comes back with the new load, which may lie elsewhere: its entry is
+        // looked up afresh.
+        void* entry = DLL_FindEntryPoint(module, path.c_str(), function, &f.decoration, argCount, argKinds);
+        if (!entry) {
+            CloseUnlessHeld(module);
+            return -1;
+        }
+        f.entry = entry;
+    }
+    f.module = module;
     f.argCount = argCount;
     for (int i = 0; i < 16; ++i) f.argKinds[i] = argKinds && i < argCount ? argKinds[i] : 0;
     f.returnsString = returnsString;
@@ -412,6 +448,8 @@ int32_t DLL_CallStringExport(const char* library, const char* exportName, const 
     std::string path;
     void* module = DLL_Load(library, exportName, false, &path);
     if (!module) return -1;
+    // Kept loaded: what the export set up lasts until the functions of the library load.
+    State().exportLoads.push_back(module);
     const int32_t kinds[16] = {1};
     int32_t decoration = 0;
     void* entry = DLL_FindEntryPoint(module, path.c_str(), exportName, &decoration, 1, kinds);
@@ -433,6 +471,8 @@ void DLL_Reset() {
     for (auto& f : s.functions)
         if (f->module && std::find(modules.begin(), modules.end(), f->module) == modules.end()) modules.push_back(f->module);
     for (void* m : modules) dlclose(m);
+    for (void* m : s.exportLoads) dlclose(m);
+    s.exportLoads.clear();
     s.functions.clear();
     s.inspectedPath.clear();
     s.inspectedDiagnosis.clear();

@@ -23,9 +23,11 @@ struct DLL_RFunction {
     bool returnsString = false;
 };
 
-// The folder libraries load from (with its separator); by default the game file's folder.
+// The folder libraries load from (with its separator): the running program's own folder, never
+// the game file's; tests name another with DLL_SetLibraryFolder ("" for the program's again).
 void DLL_SetLibraryFolder(const std::string& folder);
 const std::string& DLL_LibraryFolder();
+const std::string& DLL_ProgramFolder();  // empty when the system does not say
 
 // The handle of the library, loaded (or with reuse, shared with an earlier function) from the
 // library folder; null after one console line saying why. The path tried is written to outPath.

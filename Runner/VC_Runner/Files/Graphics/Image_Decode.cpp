@@ -1,5 +1,6 @@
 #include "Image_Decode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Console.h"
@@ -11,7 +12,8 @@ ImageErrorReportFn s_errorReport = ReportToErrorConsole;
 }  // namespace
 
 bool Image_SizeAllowed(int64_t width, int64_t height, int64_t maxPixels) {
-    return width >= 1 && height >= 1 && width <= kImageMaxSide && height <= kImageMaxSide && width * height <= maxPixels;
+    return width >= 1 && height >= 1 && width <= kImageMaxSide && height <= kImageMaxSide &&
+           width * height <= std::min(maxPixels, kImageMaxPixels);
 }
 
 void Image_SetErrorReport(ImageErrorReportFn report) { s_errorReport = report ? report : ReportToErrorConsole; }

@@ -2,13 +2,15 @@
 // bzip2-wrapped form, "RAW " pixel blocks) to 32-bit RGBA pixels (bytes R, G, B, A, rows top to
 // bottom, no gaps, alpha not premultiplied).
 //
-// Every decoder refuses images wider or taller than kImageMaxSide and images whose pixel count
-// the data could not possibly hold, so a short or hostile buffer never asks for large memory.
+// Every decoder refuses images wider or taller than kImageMaxSide, of more than kImageMaxPixels
+// pixels (256 MiB of RGBA, so one decode stays within a few hundred MB) and images whose pixel
+// count the data could not possibly hold, so a short or hostile buffer never asks for large memory.
 #pragma once
 
 #include <cstdint>
 
 constexpr int kImageMaxSide = 16384;
+constexpr int64_t kImageMaxPixels = int64_t(8192) * 8192;
 
 enum class ImageKind { None, Raw, PNG, QOI, QOIBzip2, GIF, JPEG };
 

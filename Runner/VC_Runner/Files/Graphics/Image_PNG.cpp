@@ -78,7 +78,7 @@ void PngReadHeader(PngDecode& d) {
     const int64_t width = png_get_image_width(d.png, d.info), height = png_get_image_height(d.png, d.info);
     const int64_t rawRowBytes = (width * png_get_channels(d.png, d.info) * png_get_bit_depth(d.png, d.info) + 7) / 8 + 1;
     const int64_t maxRawBytes = int64_t(d.source.size) * kDeflateMaxRatio + 4096;
-    if (!Image_SizeAllowed(width, height, int64_t(kImageMaxSide) * kImageMaxSide) || rawRowBytes * height > maxRawBytes)
+    if (!Image_SizeAllowed(width, height, kImageMaxPixels) || rawRowBytes * height > maxRawBytes)
         png_error(d.png, "Image size not allowed for the data length");
     d.width = int(width);
     d.height = int(height);

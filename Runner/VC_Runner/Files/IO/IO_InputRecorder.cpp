@@ -2,9 +2,13 @@
 // of the command line.
 #include "IO_InputRecorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -339,23 +343,40 @@ std::vector<uint8_t> InputRecorder_Inflate(const uint8_t* bytes, int32_t length)
 
 // ---- Raw frame records --------------------------------------------------------------------------
 
+namespace {
+
+// Only a regular file is recorded into or played from: a pipe, device or folder would block the
+// open or a frame's read or write. Opened without blocking; null with the reason said.
+std::FILE* OpenRawFile(const char* path, bool playback) {
+    const int flags = playback ? O_RDONLY : O_RDWR | O_CREAT;
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    const char* reason = nullptr;
+    struct stat info;
+    if (fd < 0) reason = errno == ENOENT ? "no such file" : errno == EISDIR ? "not a regular file" : std::strerror(errno);
+    else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) reason = "not a regular file";
+    else if (!playback && ::ftruncate(fd, 0) != 0) reason = std::strerror(errno);
+    std::FILE* file = nullptr;
+    if (!reason && !(file = ::fdopen(fd, playback ? "rb" : "w+b"))) reason = std::strerror(errno);
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        // A file that cannot be opened leaves the live input alone rather than a game nobody can play.
+        Console_Output("Unable to open input %s file %s: %s\n", playback ? "playback" : "record", path, reason);
+    }
+    return file;
+}
+
+}  // namespace
+
 void InputRaw_Open(const char* recordPath, const char* playbackPath) {
     InputRaw_Close();
     if (playbackPath && *playbackPath) {
-        g_RawFile = std::fopen(playbackPath, "rb");
-        g_RawPlayback = true;
+        g_RawFile = OpenRawFile(playbackPath, true);
+        g_RawPlayback = g_RawFile != nullptr;
     } else if (recordPath && *recordPath) {
-        g_RawFile = std::fopen(recordPath, "w+b");
-        g_RawRecording = true;
+        g_RawFile = OpenRawFile(recordPath, false);
+        g_RawRecording = g_RawFile != nullptr;
     }
-    if (g_RawFile) {
-        std::setvbuf(g_RawFile, nullptr, _IONBF, 0);
-    } else if (g_RawPlayback || g_RawRecording) {
-        // A file that cannot be opened leaves the live input alone rather than a game nobody can play.
-        Console_Output("Unable to open input %s file %s\n", g_RawPlayback ? "playback" : "record",
-                       g_RawPlayback ? playbackPath : recordPath);
-        g_RawPlayback = g_RawRecording = false;
-    }
+    if (g_RawFile) std::setvbuf(g_RawFile, nullptr, _IONBF, 0);
 }
 
 void InputRaw_Close() {

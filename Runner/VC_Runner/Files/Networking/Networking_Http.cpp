@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +32,12 @@ bool g_HttpErrorReport = false;
 namespace {
 
 constexpr int32_t kResultBufferSize = 128 * 1024;
+// One answer stays within a few hundred MB: the body (its buffer may double while it grows), the
+// record's copy and the event's text. Headers and trailers are bounded in bytes and in lines.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
-constexpr size_t kMaxBodyBytes = size_t(512) << 20;  // sizes travel as int32 further on
+constexpr size_t kMaxHeaderLines = 256;
+constexpr size_t kMaxChunkLineBytes = 4096;  // a chunk's size and its extensions
+constexpr size_t kMaxBodyBytes = size_t(64) << 20;
 constexpr int32_t kEventHttp = 62;
 const char* const kAgent = "Tolvane HTTP";
 
@@ -126,38 +131,87 @@ std::string HeaderValue(const std::string& block, const char* name) {
     return {};
 }
 
-// Decodes a chunked body in place. False when it is malformed or incomplete.
-bool Dechunk(std::vector<uint8_t>* body) {
-    std::vector<uint8_t> out;
-    size_t at = 0;
-    const auto& in = *body;
-    for (;;) {
-        size_t lineEnd = at;
-        while (lineEnd + 1 < in.size() && !(in[lineEnd] == '\r' && in[lineEnd + 1] == '\n')) ++lineEnd;
-        if (lineEnd + 1 >= in.size()) return false;
-        size_t size = 0;
-        size_t digits = 0;
-        for (size_t i = at; i < lineEnd; ++i, ++digits) {
-            const int c = in[i];
-            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (v < 0) break;  // chunk extensions follow
-            if (size > (kMaxBodyBytes >> 4)) return false;
-            size = size * 16 + size_t(v);
+// Reads a chunked body as it arrives: each chunk's size line, its data and the trailer lines
+// after the last one, so an oversized chunk, an endless line or endless trailers are refused as
+// soon as they pass a cap instead of being read to the end.
+class ChunkReader {
+public:
+    bool Done() const { return m_state == State::Done; }
+    // Takes the next bytes of the body; false with the reason when the answer breaks a rule.
+    bool Feed(const uint8_t* data, size_t size, std::vector<uint8_t>* body, std::string* error) {
+        m_pending.insert(m_pending.end(), data, data + size);
+        size_t at = 0;
+        bool ok = true;
+        while (ok && m_state != State::Done && at < m_pending.size()) {
+            const size_t available = m_pending.size() - at;
+            if (m_state == State::Data) {
+                const size_t take = std::min(m_left, available);
+                body->insert(body->end(), m_pending.begin() + long(at), m_pending.begin() + long(at + take));
+                at += take;
+                m_left -= take;
+                if (m_left == 0) m_state = State::DataEnd;
+                continue;
+            }
+            if (m_state == State::DataEnd) {
+                if (available < 2) break;
+                ok = Fail(m_pending[at] == '\r' && m_pending[at + 1] == '\n', "malformed chunk", error);
+                at += 2;
+                m_state = State::Size;
+                continue;
+            }
+            const uint8_t* begin = m_pending.data() + at;
+            const auto* end = static_cast<const uint8_t*>(memmem(begin, available, "\r\n", 2));
+            if (!end) {
+                ok = Fail(available <= (m_state == State::Size ? kMaxChunkLineBytes : kMaxHeaderBytes),
+                          m_state == State::Size ? "chunk line too long" : "trailers too large", error);
+                break;
+            }
+            const size_t length = size_t(end - begin);
+            at += length + 2;
+            ok = m_state == State::Size ? SizeLine(begin, length, body->size(), error) : TrailerLine(length, error);
         }
-        if (digits == 0) return false;
-        at = lineEnd + 2;
-        if (size == 0) break;
-        if (in.size() - at < size + 2 || out.size() + size > kMaxBodyBytes) return false;
-        out.insert(out.end(), in.begin() + long(at), in.begin() + long(at + size));
-        at += size + 2;
+        m_pending.erase(m_pending.begin(), m_pending.begin() + long(std::min(at, m_pending.size())));
+        return ok;
     }
-    *body = std::move(out);
-    return true;
-}
 
-bool EndsChunked(const std::vector<uint8_t>& data) {
-    static const char tail[] = "0\r\n\r\n";
-    return data.size() >= 5 && std::memcmp(data.data() + data.size() - 5, tail, 5) == 0;
+private:
+    enum class State { Size, Data, DataEnd, Trailers, Done };
+    static bool Fail(bool fine, const char* reason, std::string* error) {
+        if (!fine) *error = reason;
+        return fine;
+    }
+    bool SizeLine(const uint8_t* line, size_t length, size_t bodySize, std::string* error) {
+        size_t size = 0, digits = 0;
+        for (; digits < length; ++digits) {
+            const int c = line[digits];
+            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0) break;  // chunk extensions follow
+            size = size * 16 + size_t(v);
+            if (size > kMaxBodyBytes - bodySize) return Fail(false, "answer too large", error);
+        }
+        if (digits == 0) return Fail(false, "malformed chunk size", error);
+        m_left = size;
+        m_state = size == 0 ? State::Trailers : State::Data;
+        return true;
+    }
+    bool TrailerLine(size_t length, std::string* error) {
+        if (length == 0) {
+            m_state = State::Done;
+            return true;
+        }
+        m_trailerBytes += length + 2;
+        return Fail(++m_trailerLines <= kMaxHeaderLines && m_trailerBytes <= kMaxHeaderBytes, "trailers too large", error);
+    }
+    State m_state = State::Size;
+    std::vector<uint8_t> m_pending;  // bytes not taken yet: a part of a line at most
+    size_t m_left = 0;                // of the current chunk's data
+    size_t m_trailerLines = 0, m_trailerBytes = 0;
+};
+
+size_t CountLines(const std::string& block) {
+    size_t lines = 0;
+    for (size_t at = block.find("\r\n"); at != std::string::npos; at = block.find("\r\n", at + 2)) ++lines;
+    return lines;
 }
 
 // One exchange without redirects.
@@ -188,10 +242,11 @@ void FetchOnce(const HttpFetchOptions& options, const std::string& url, HttpFetc
         ::close(fd);
         return;
     }
-    std::vector<uint8_t> raw;
+    std::vector<uint8_t> raw;  // the head until it is whole, then the body
     size_t headerEnd = std::string::npos;
     int64_t contentLength = -1;
     bool chunked = false;
+    ChunkReader chunks;
     bool complete = false;
     uint8_t buffer[16384];
     for (;;) {
@@ -207,21 +262,18 @@ void FetchOnce(const HttpFetchOptions& options, const std::string& url, HttpFetc
         }
         if (n == 0) {
             // The end of the stream ends a body without a length; a short or unfinished one fails.
-            if (headerEnd != std::string::npos && chunked) {
-                // Trailers after the last chunk hide its end from the early check.
-                complete = Dechunk(&raw);
-                chunked = false;
-            } else {
-                complete = headerEnd != std::string::npos && contentLength < 0;
-            }
+            complete = headerEnd != std::string::npos && !chunked && contentLength < 0;
             if (!complete && out->error.empty()) out->error = "connection closed early";
             break;
         }
-        raw.insert(raw.end(), buffer, buffer + n);
+        std::vector<uint8_t> rest;  // body bytes that came with the end of the head
+        const uint8_t* fresh = buffer;
+        size_t freshSize = size_t(n);
         if (headerEnd == std::string::npos) {
+            raw.insert(raw.end(), buffer, buffer + n);
             const char* start = reinterpret_cast<const char*>(raw.data());
             const char* found = static_cast<const char*>(memmem(start, raw.size(), "\r\n\r\n", 4));
-            if (!found) {
+            if (!found || size_t(found - start) + 4 > kMaxHeaderBytes) {
                 if (raw.size() > kMaxHeaderBytes) {
                     out->error = "header too large";
                     break;
@@ -236,6 +288,10 @@ void FetchOnce(const HttpFetchOptions& options, const std::string& url, HttpFetc
                 out->error = "malformed status line";
                 break;
             }
+            if (CountLines(out->headers) > kMaxHeaderLines) {
+                out->error = "too many header lines";
+                break;
+            }
             out->status = status;
             chunked = strcasestr(HeaderValue(out->headers, "Transfer-Encoding").c_str(), "chunked") != nullptr;
             const std::string length = HeaderValue(out->headers, "Content-Length");
@@ -243,33 +299,41 @@ void FetchOnce(const HttpFetchOptions& options, const std::string& url, HttpFetc
                 char* endPtr = nullptr;
                 const long long v = std::strtoll(length.c_str(), &endPtr, 10);
                 if (v < 0 || size_t(v) > kMaxBodyBytes || endPtr == length.c_str()) {
-                    out->error = "bad content length";
+                    out->error = v > 0 && size_t(v) > kMaxBodyBytes ? "answer too large" : "bad content length";
                     break;
                 }
                 contentLength = v;
             }
-            if (options.method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200)) contentLength = 0;
-            raw.erase(raw.begin(), raw.begin() + long(headerEnd));
+            if (options.method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200)) {
+                contentLength = 0;
+                chunked = false;
+            }
+            rest.assign(raw.begin() + long(headerEnd), raw.end());
+            raw.clear();
+            raw.shrink_to_fit();
+            if (contentLength > 0) raw.reserve(size_t(contentLength));
+            fresh = rest.data();
+            freshSize = rest.size();
         }
-        if (raw.size() > kMaxBodyBytes + 4096) {
-            out->error = "answer too large";
-            break;
+        if (chunked) {
+            if (!chunks.Feed(fresh, freshSize, &raw, &out->error)) break;
+            complete = chunks.Done();
+        } else {
+            raw.insert(raw.end(), fresh, fresh + freshSize);
+            if (raw.size() > kMaxBodyBytes && contentLength < 0) {
+                out->error = "answer too large";
+                break;
+            }
+            if (contentLength >= 0 && int64_t(raw.size()) >= contentLength) {
+                raw.resize(size_t(contentLength));
+                complete = true;
+            }
         }
         if (progress) progress->store(int64_t(raw.size()));
-        if (contentLength >= 0 && int64_t(raw.size()) >= contentLength) {
-            raw.resize(size_t(contentLength));
-            complete = true;
-            break;
-        }
-        if (chunked && EndsChunked(raw) && Dechunk(&raw)) {
-            complete = true;
-            chunked = false;
-            break;
-        }
+        if (complete) break;
     }
     ::close(fd);
     if (headerEnd == std::string::npos) raw.clear();
-    if (complete && chunked && !Dechunk(&raw)) complete = false;
     out->data = std::move(raw);
     out->ok = complete;
     if (complete) out->error.clear();

@@ -210,9 +210,15 @@ void ReplaceRooms(SavedRooms* saved, int32_t currentIndex) {
 }
 
 // Everything is read aside; the game changes only once the whole record has read.
+// The room change a save was taken in the middle of: none, the end or a restart of the game, or
+// a room the game has. Anything else would send the next step outside the room table.
+bool PendingRoomValid(int32_t pending) {
+    return pending == kRoomNoChange || pending == kRoomEndGame || pending == kRoomRestartGame || Room_Exists(pending);
+}
+
 bool LoadState(IBuffer* b) {
     SavedHeader header;
-    if (!ReadHeader(b, &header)) return false;
+    if (!ReadHeader(b, &header) || !PendingRoomValid(header.pendingRoom)) return false;
 
     // The globals and cameras apply themselves as they read: a copy taken first puts them back
     // when a later part fails.

@@ -66,8 +66,13 @@ bool LoadStrip(CSprite* s, const uint8_t* rgba, int32_t w, int32_t h, bool remov
         return false;
     }
     if (frames <= 0) frames = 1;
+    // A frame is at least one column wide: a larger count would make a bitmap per requested frame.
+    if (frames > w) {
+        g_DebugConsole->Output("CSprite::LoadStrip :: %d frames asked of an image %d pixels wide\n", frames, w);
+        return false;
+    }
     s->m_frameCount = frames;
-    s->m_width = std::max(1, w / frames);
+    s->m_width = w / frames;
     s->m_height = h;
     // Exact: the pixels as they are; otherwise the background goes and the edges may be smoothed.
     const CBitmap32 whole(image.get(), removeBackground, removeBackground && smooth, !removeBackground);

@@ -582,7 +582,8 @@ void SetChannels(Keyframe<K>& keyframe, RValue* value, RValue* index) {
     keyframe.channels.clear();
     for (auto& [channel, key] : next) {
         std::unique_ptr<K> taken;
-        auto mine = std::find_if(old.begin(), old.end(), [&](const auto& o) { return o.get() == key; });
+        K* const wanted = key;  // clang 14 lets no lambda capture a structured binding
+        auto mine = std::find_if(old.begin(), old.end(), [wanted](const auto& o) { return o.get() == wanted; });
         if (mine != old.end()) taken = std::move(*mine);
         else taken = TakeKey(key);
         if (!taken) continue;
