@@ -638,6 +638,19 @@ void CameraManager_Create() {
     CameraManager().Clear();
     for (CachedCamera& c : s_viewCache) c.stamp = -1;
     Camera_CreateDefault();
+    // The rooms read next give their views cameras. Those live for the whole run: new cameras
+    // are looked for past the last of them, and room ends never destroy them.
+    RoomCameraServices& rooms = Room_CameraServices();
+    rooms.fromView = [](const RoomView& view) {
+        CCameraManager& m = CameraManager();
+        int32_t id = m.CreateFromRoomView(view)->id;
+        m.firstSearched = id;
+        return id;
+    };
+    rooms.clone = [](int32_t id) {
+        CCamera* copy = CameraManager().CloneCamera(id);
+        return copy ? copy->id : -1;
+    };
 }
 void CameraManager_KeepCamera(int32_t id, bool keep) {
     if (CCamera* camera = CameraManager().GetCamera(id)) camera->keep = keep;
