@@ -29,7 +29,6 @@ FT_Library s_library = nullptr;
 int32_t s_defaultSpread = 8;
 bool s_antialias = true;
 int32_t s_cacheSize = 1024;
-std::unique_ptr<CFontTX> s_defaultFont;
 std::string s_systemFolder = "c:\\windows\\fonts\\";
 int64_t (*s_frameSource)() = nullptr;
 tagIConsole* s_console = nullptr;
@@ -88,7 +87,7 @@ int64_t Font_RenderFrame() { return s_frameSource ? s_frameSource() : VertexBuil
 
 void Font_InitFreeType() {
     EmptyTable();
-    s_defaultFont.reset();
+    Text_FreeDefaultFont();
     if (!s_library) {
         if (FT_Error e = FT_Init_FreeType(&s_library)) {
             Font_Console()->Output("Error while initialising FreeType %d\n", int(e));
@@ -116,7 +115,7 @@ void Font_Shutdown() {
 
 void Font_FreeAll() {
     EmptyTable();
-    s_defaultFont.reset();
+    Text_FreeDefaultFont();
     if (s_library) FT_Done_FreeType(s_library);
     s_library = nullptr;
 }
@@ -230,11 +229,3 @@ std::vector<uint8_t> Font_ReadSystemFont(const char* name) {
     return out;
 }
 
-CFontTX* Text_DefaultFont() {
-    // Without a face of our own the default font has no glyphs: text drawn with it is skipped.
-    if (!s_defaultFont) {
-        s_defaultFont = std::make_unique<CFontTX>();
-        s_defaultFont->name = "builtin";
-    }
-    return s_defaultFont.get();
-}
