@@ -234,6 +234,25 @@ TEST_F(FontTableTest, TextWithoutAFontMeasuresWithTheBuiltInFace) {
     EXPECT_EQ(Text_SelectFont(), face);
 }
 
+// Releasing the fonts at shutdown also resets the draw state a restarted run would inherit.
+TEST_F(FontTableTest, FreeingTheFontsResetsTheDrawState) {
+    const uint32_t savedDefault = Draw_State().defaultColour;
+    Draw_State().defaultColour = 0x00FF00;
+    Text_SetHAlign(2);
+    Text_SetVAlign(1);
+    Draw_SetColour(0x123456);
+    Draw_SetAlpha(0.5f);
+    Text_SelectFont();
+    Font_FreeAll();
+    EXPECT_EQ(Text_GetFont(), -1);
+    EXPECT_EQ(Text_GetHAlign(), 0);
+    EXPECT_EQ(Text_GetVAlign(), 0);
+    EXPECT_EQ(Draw_State().alpha, 255);
+    EXPECT_EQ(Draw_GetColour(), 0xFF00FF00u);
+    Draw_State().defaultColour = savedDefault;
+    Draw_PrepareStatics();
+}
+
 // The struct's own member, null when it has none (looking adds nothing).
 const RValue* Own(QBObjectBase* s, const char* name) {
     const int32_t id = Code_Variable_Lookup(name);

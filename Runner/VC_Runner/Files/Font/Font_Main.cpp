@@ -13,6 +13,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Font_Class.h"
 #include "Game_Load.h"
+#include "Graphics_Text.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Sprite_Main.h"
@@ -116,6 +117,7 @@ void Font_Shutdown() {
 void Font_FreeAll() {
     EmptyTable();
     Text_FreeDefaultFont();
+    Draw_ResetState();
     if (s_library) FT_Done_FreeType(s_library);
     s_library = nullptr;
 }
