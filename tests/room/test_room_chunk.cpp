@@ -10,6 +10,7 @@
 #include "DataFileWriter.h"
 #include "DataFile_Container.h"
 #include "GameChunks.h"
+#include "GameHeader.h"
 #include "Game_Load.h"
 #include "Graphics_Support.h"
 #include "Room_Class.h"
@@ -574,27 +575,24 @@ TEST_F(RoomChunk, EachViewRecordGetsItsOwnCameraInTheLayeredFormat) {
     EXPECT_EQ(searchedFrom, lastMade);  // new cameras are looked for past them
 }
 
-// Headers before version 8 are shorter: their room order starts at 44.
+// Headers before version 8 are shorter: their room order follows the name, at 44.
 TEST_F(RoomChunk, RoomOrderOfAHeaderBeforeVersionEightFollowsTheName) {
-    struct Case {
-        uint8_t version;
-        size_t at;
-    };
-    for (Case c : {Case{7, 44}, Case{8, 128}}) {
+    for (uint8_t version : {7, 8, 15}) {
+        datafile::GameHeader h;
+        h.version = version;
+        h.room_order = {2, 0, 1};
         datafile::DataFileWriter w;
-        datafile::Chunk& header = w.chunk("GEN8");
-        header.u8(1).u8(c.version).u16(0).u32(0).str("Default").u32(100000).u32(10000000).u32(0).zeros(16).str("g");
-        header.zeros(c.at - 44);
-        header.u32(3).u32(2).u32(0).u32(1).zeros(64);
+        datafile::write_header(w, h);
         file = w.finish();
+        if (version < 8) EXPECT_EQ(datafile::mutate::get_u32(file, datafile::mutate::find_chunk(file, "GEN8") + 44), 3u);
         DataFileView view{file.data(), file.size()};
         bool read = false;
         g_GameHeader.roomOrder.clear();
         DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
             if (chunk.tag == DataFile_Tag("GEN8")) read = Game_LoadHeader(chunk, view);
         });
-        EXPECT_TRUE(read) << int(c.version);
-        EXPECT_EQ(g_GameHeader.roomOrder, (std::vector<uint32_t>{2, 0, 1})) << int(c.version);
+        EXPECT_TRUE(read) << int(version);
+        EXPECT_EQ(g_GameHeader.roomOrder, (std::vector<uint32_t>{2, 0, 1})) << int(version);
     }
 }
 
