@@ -125,7 +125,7 @@ TEST_F(FontTableTest, DeletedFontsLeaveHolesAndTheTableGrowsByFive) {
     EXPECT_FALSE(Font_Delete(0));
     Text_SetFont(0);
     EXPECT_EQ(Text_GetFont(), -1);  // the default font stands in
-    EXPECT_EQ(Text_Width("abc", -1), 0);
+    EXPECT_EQ(Text_Width("abc", -1), 36);  // and measures with its 12-pixel glyphs
 }
 
 TEST_F(FontTableTest, MissingGlyphsWithoutFallbackAreSkipped) {
@@ -208,6 +208,49 @@ TEST_F(FontTableTest, BuiltinsMeasureWithTheFontTheyChose) {
     EXPECT_STREQ(RValue_GetString(&name), "<undefined>");
     RValue_Free(&name);
     Function_FreeTable();
+}
+
+// Before any font is set (or with one that does not exist) text measures with the built-in
+// face: 96 monospaced glyphs, 12 pixels on and 18 to a line.
+TEST_F(FontTableTest, TextWithoutAFontMeasuresWithTheBuiltInFace) {
+    Text_SetFont(-1);
+    CFontTX* face = Text_SelectFont();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face, Text_DefaultFont());
+    EXPECT_EQ(face->glyphs.size(), 96u);
+    EXPECT_EQ(face->first, 32);
+    EXPECT_EQ(face->last, 127);
+    EXPECT_TRUE(face->bold);
+    EXPECT_FLOAT_EQ(face->size, 11);
+    struct Case {
+        const char* text;
+        int32_t width, height;
+    } cases[] = {{"abc", 36, 18}, {"", 0, 0}, {"a b\nabcd", 48, 36}, {"~\x7f", 24, 18}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text_Width(c.text, -1), c.width) << c.text;
+        EXPECT_EQ(Text_Height(c.text, -1, -1), c.height) << c.text;
+    }
+    Text_SetFont(7);  // no such font: the same face
+    EXPECT_EQ(Text_SelectFont(), face);
+}
+
+// Releasing the fonts at shutdown also resets the draw state a restarted run would inherit.
+TEST_F(FontTableTest, FreeingTheFontsResetsTheDrawState) {
+    const uint32_t savedDefault = Draw_State().defaultColour;
+    Draw_State().defaultColour = 0x00FF00;
+    Text_SetHAlign(2);
+    Text_SetVAlign(1);
+    Draw_SetColour(0x123456);
+    Draw_SetAlpha(0.5f);
+    Text_SelectFont();
+    Font_FreeAll();
+    EXPECT_EQ(Text_GetFont(), -1);
+    EXPECT_EQ(Text_GetHAlign(), 0);
+    EXPECT_EQ(Text_GetVAlign(), 0);
+    EXPECT_EQ(Draw_State().alpha, 255);
+    EXPECT_EQ(Draw_GetColour(), 0xFF00FF00u);
+    Draw_State().defaultColour = savedDefault;
+    Draw_PrepareStatics();
 }
 
 // The struct's own member, null when it has none (looking adds nothing).
@@ -698,6 +741,23 @@ TEST_F(TextPixelTest, BitmapTextLandsAtItsPenAndAlignments) {
             EXPECT_EQ(b.bottom, c.box.bottom) << c.what;
         }
     }
+}
+
+// Text drawn before any font is set shows: "A" of the built-in face, dots twice their size
+// from one pixel past the pen, seven rows of dots down from it.
+TEST_F(TextPixelTest, TextDrawnBeforeAnyFontIsSetShows) {
+    Text_SetFont(-1);
+    Draw_SetColour(0xFFFFFF);
+    const Box b = Lit([] { Text_Draw(10, 5, "A", -1, -1); });
+    EXPECT_EQ(b.left, 11);
+    EXPECT_EQ(b.top, 5);
+    EXPECT_EQ(b.right, 20);
+    EXPECT_EQ(b.bottom, 18);
+    // Freed with the game's fonts, the face is built again, texture and all, on its next use.
+    Font_InitFreeType();
+    const Box again = Lit([] { Text_Draw(10, 5, "A", -1, -1); });
+    EXPECT_EQ(again.left, 11);
+    EXPECT_EQ(again.bottom, 18);
 }
 
 TEST_F(TextPixelTest, SdfQuadsStartTheSpreadFurtherLeftAndUp) {

@@ -16,6 +16,7 @@
 #include "Function_Graphics.h"
 #include "Graphics_DrawState.h"
 #include "Graphics_Primitive.h"
+#include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
 
 namespace {
@@ -98,6 +99,27 @@ struct Shape {
     std::vector<double> args;
     std::vector<std::pair<int32_t, int32_t>> batches;  // primitive type and vertex count of each
 };
+
+// Surfaces are drawn with the alpha byte every texture draw makes, truncated (0.5 gives 0x7F),
+// and draw_get_alpha answers the stored byte / 255 in double precision.
+TEST_F(PrimitiveTest, SurfaceDrawsTruncateAlphaAsTextureDrawsDo) {
+    const int32_t surface = Surface_Create(4, 4, -1, kSurfaceFormatRGBA8);
+    ASSERT_GE(surface, 0);
+    for (float alpha : {0.5f, 0.999f, 1.0f, 0.0f}) {
+        g_batches.clear();
+        Surface_DrawExt(surface, 0, 0, 1, 1, 0, 0x123456, alpha);
+        VertexBuilder::Flush();
+        ASSERT_EQ(g_batches.size(), 1u) << alpha;
+        for (const Point& p : g_batches[0].points)
+            EXPECT_EQ(p.colour, Colour_AlphaTruncated(alpha) | 0x123456u) << alpha;
+    }
+    EXPECT_EQ(Colour_AlphaTruncated(0.5f), 0x7F000000u);
+    Surface_Free(surface, false);
+
+    Call("draw_set_alpha", {Num(0.5)});
+    Val alpha = Call("draw_get_alpha", {});
+    EXPECT_EQ(RValue_ToReal(&alpha.v), 127.0 / 255.0);  // exactly, not a single-precision value
+}
 
 TEST_F(PrimitiveTest, EachShapeSubmitsItsPrimitiveTypesAndVertexCounts) {
     const Shape shapes[] = {

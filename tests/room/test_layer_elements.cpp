@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "LayerFunctionFixture.h"
+#include "Sprite_Main.h"
 
 namespace {
 
@@ -95,6 +96,35 @@ TEST_F(LayerElements, BackgroundFramesStepOnceByTheFrameCount) {
     bg->data->imageIndex = 0;
     for (int step = 0; step < 60; ++step) CRoom_UpdateLayerElements(&room, 60);
     EXPECT_NEAR(bg->data->imageIndex, 1.0f, 1e-4f);
+}
+
+// What an element's frame wraps by comes from the sprite table: a skeleton sprite without
+// skeleton data counts one frame (not the table's placeholder count), a missing sprite none.
+TEST_F(LayerElements, FrameCountsOfTheSpriteTableWrapBackgroundFrames) {
+    auto* bitmap = new CSprite();
+    bitmap->m_frameCount = 3;
+    auto* bones = new CSprite();
+    bones->m_type = SPRITE_SKELETON;
+    bones->m_frameCount = kSpriteSkeletonFrames;
+    const int32_t b = Sprite_Add(bitmap, "spr_three"), k = Sprite_Add(bones, "spr_bones");
+    Element_SpriteServices().frameCount = Sprite_GetFrameCount;
+    struct Case {
+        int32_t sprite, frames;
+        float after;  // image index 2.5 after one step of 1 frame
+    };
+    for (Case c : {Case{b, 3, 0.5f}, Case{k, 1, 2.5f}, Case{Sprite_Count() + 5, 0, 3.5f}}) {
+        EXPECT_EQ(Sprite_GetFrameCount(c.sprite), c.frames) << c.sprite;
+        int32_t id = int32_t(Number("layer_background_create", {Str("ground"), Num(c.sprite)}));
+        auto* bg = Element<CLayerBackgroundElement>(id);
+        ASSERT_NE(bg, nullptr);
+        bg->data->speedType = 1;
+        bg->data->imageSpeed = 1;
+        bg->data->imageIndex = 2.5f;
+        CRoom_UpdateLayerElements(&room, 60);
+        EXPECT_FLOAT_EQ(bg->data->imageIndex, c.after) << c.sprite;
+        Call("layer_background_destroy", {Num(id)});
+    }
+    Sprite_ClearAll();
 }
 
 TEST_F(LayerElements, SpriteElementsAnimateByTheirSprites) {

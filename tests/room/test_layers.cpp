@@ -100,6 +100,36 @@ TEST_F(Layers, ElementOrderActiveInstancesThenOthersThenInactive) {
     EXPECT_EQ(layer->elementCount, 5);
 }
 
+// The room's activation update moves the elements of the instances it moves between its lists:
+// a deactivated one behind everything else on its layer, an activated one back to the front.
+TEST_F(Layers, DeactivationMovesTheInstanceElementToTheEndAndActivationToTheFront) {
+    CLayer* layer = Layer_Create(&room, 0, "Instances");
+    CInstance* a = NewInstance(100001);
+    CInstance* b = NewInstance(100002);
+    Room_AddInstanceToLayer(&room, a, layer);
+    Room_AddInstanceToLayer(&room, b, layer);
+    const int32_t sprite = AddSprite(layer);
+    room.active = {a, b};
+    auto idOf = [&](CInstance* instance) { return (*room.instanceElementMap.Find(instance->m_id))->id; };
+    const int32_t ia = idOf(a), ib = idOf(b);
+    ASSERT_EQ(ElementIds(layer), (std::vector<int32_t>{ib, ia, sprite}));
+
+    b->m_instFlags |= INSTANCE_DEACTIVATED;
+    CRoom_UpdateActiveLists(&room);
+    EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{ia, sprite, ib}));
+    EXPECT_EQ(room.inactive, (std::vector<CInstance*>{b}));
+    CRoom_UpdateActiveLists(&room);  // nothing moved lists: nothing moves on the layer
+    EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{ia, sprite, ib}));
+
+    b->m_instFlags &= ~uint32_t(INSTANCE_DEACTIVATED);
+    CRoom_UpdateActiveLists(&room);
+    EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{ib, ia, sprite}));
+    EXPECT_EQ(room.active, (std::vector<CInstance*>{a, b}));
+    EXPECT_EQ(layer->elementCount, 3);
+    room.active.clear();
+    room.inactive.clear();
+}
+
 TEST_F(Layers, LookupByIdUsesAndForgetsTheOneEntryCache) {
     CLayer* layer = Layer_Create(&room, 0, "L");
     int32_t first = AddSprite(layer);

@@ -10,7 +10,9 @@
 #include "DataFileWriter.h"
 #include "DataFile_Container.h"
 #include "GameChunks.h"
+#include "GameHeader.h"
 #include "Game_Load.h"
+#include "Graphics_Support.h"
 #include "Room_Class.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
@@ -167,10 +169,11 @@ TEST_F(RoomChunk, EachFieldOfTheRecordsIsReadFromItsOwnWord) {
     const CLayer* layer = Room_Pattern(0)->layersFirst;
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->elementCount, 4);
-    const auto* tile = static_cast<const CLayerTileElement*>(layer->elementsFirst);
-    const auto* sprite = static_cast<const CLayerSpriteElement*>(tile->next);
-    const auto* sequence = static_cast<const CLayerSequenceElement*>(sprite->next);
-    ASSERT_EQ(sequence->next->kind, uint32_t(LAYER_ELEMENT_PARTICLE_SYSTEM));
+    // The pattern holds its elements in reverse file order.
+    const auto* tile = static_cast<const CLayerTileElement*>(layer->elementsLast);
+    const auto* sprite = static_cast<const CLayerSpriteElement*>(tile->prev);
+    const auto* sequence = static_cast<const CLayerSequenceElement*>(sprite->prev);
+    ASSERT_EQ(sequence->prev->kind, uint32_t(LAYER_ELEMENT_PARTICLE_SYSTEM));
     const RoomBackground& bg = d->backgrounds[0];
     const RoomView& view = d->views[0];
     const RoomTileData& legacy = d->tiles.at(0);
@@ -216,7 +219,7 @@ TEST_F(RoomChunk, EachFieldOfTheRecordsIsReadFromItsOwnWord) {
     };
     for (const Field& f : fields) EXPECT_FLOAT_EQ(float(f.read), float(f.written)) << f.name;
     EXPECT_STREQ(sprite->name, "el");
-    EXPECT_STREQ(sequence->next->name, "el");
+    EXPECT_STREQ(sequence->prev->name, "el");
 }
 
 TEST_F(RoomChunk, PhysicsIsReadFromDataFormatSixAndGravityTruncates) {
@@ -467,6 +470,130 @@ TEST_F(RoomChunk, MutatedRoomsNeverCrash) {
         loaded += Read();
     }
     EXPECT_GT(loaded, 0);
+}
+
+std::vector<std::pair<uint32_t, int32_t>> KindsAndIds(const CLayer* layer) {
+    std::vector<std::pair<uint32_t, int32_t>> out;
+    for (const CLayerElement* e = layer->elementsFirst; e; e = e->next) out.emplace_back(e->kind, e->id);
+    return out;
+}
+
+// Element ids follow the file: an instance layer gives one element per listed id, an asset layer
+// one per record; each is linked at the front, so the pattern holds them in reverse.
+TEST_F(RoomChunk, InstanceLayersGiveAnElementPerIdAndPatternsHoldElementsInReverse) {
+    datafile::RoomEntry room = Named("rm_elements");
+    room.format_version = 2;
+    datafile::LayerEntry instances;
+    instances.name = "Instances";
+    instances.id = 3;
+    instances.instance_ids = {100001, 100002};
+    datafile::LayerEntry assets;
+    assets.name = "Assets";
+    assets.id = 4;
+    assets.depth = 10;
+    assets.type = datafile::LAYER_ASSETS;
+    assets.tiles.resize(1);
+    assets.sprites.resize(1);
+    room.layers = {instances, assets};
+    const int32_t first = Layer_NextElementId();
+    ASSERT_TRUE(Load({room}));
+    EXPECT_EQ(Layer_NextElementId(), first + 4);
+    CRoom* pattern = Room_Pattern(0);
+    const CLayer* layer = Layer_FindById(pattern, 3);
+    ASSERT_NE(layer, nullptr);
+    using KindId = std::vector<std::pair<uint32_t, int32_t>>;
+    EXPECT_EQ(KindsAndIds(layer), (KindId{{LAYER_ELEMENT_INSTANCE, first + 1}, {LAYER_ELEMENT_INSTANCE, first}}));
+    EXPECT_EQ(static_cast<const CLayerInstanceElement*>(layer->elementsFirst)->instanceId, 100002);
+    EXPECT_EQ(static_cast<const CLayerInstanceElement*>(layer->elementsLast)->instanceId, 100001);
+    EXPECT_EQ(static_cast<const CLayerInstanceElement*>(layer->elementsLast)->instance, nullptr);
+    EXPECT_EQ(Room_FindInstanceLayerId(pattern, 100001), 3);
+    EXPECT_EQ(Room_FindInstanceLayerId(pattern, 100003), -1);
+    EXPECT_EQ(KindsAndIds(Layer_FindById(pattern, 4)),
+              (KindId{{LAYER_ELEMENT_SPRITE, first + 3}, {LAYER_ELEMENT_TILE, first + 2}}));
+}
+
+// Layers read from the file keep their own ids and leave the run-time counter alone: three rooms
+// whose layers all have id 0 do not move the next run-time id.
+TEST_F(RoomChunk, LoadedLayersTakeNoRunTimeLayerIds) {
+    datafile::RoomEntry room = Named("rm_one_layer");
+    room.format_version = 2;
+    datafile::LayerEntry layer;
+    layer.name = "L";
+    room.layers = {layer};
+    const int32_t next = Layer_NextLayerId();
+    ASSERT_TRUE(Load({room, room, room}));
+    for (int32_t index : {0, 1, 2}) EXPECT_NE(Layer_FindById(Room_Pattern(index), 0), nullptr) << index;
+    EXPECT_EQ(Layer_NextLayerId(), next);
+}
+
+// With the layered format every view record of the room data gets a camera of its own, made
+// from the record; slots without a record have none.
+TEST_F(RoomChunk, EachViewRecordGetsItsOwnCameraInTheLayeredFormat) {
+    g_GameHeader.modernRuntime = true;
+    CameraManager_Create();
+    const int32_t defaultCamera = g_DefaultCameraId;
+    datafile::RoomEntry room = Named("rm_views");
+    room.views = {datafile::RoomViewEntry{true, 100, 200, 320, 240, 0, 0, 640, 480, 40, 50, 6, 7, 3},
+                  datafile::RoomViewEntry{}};
+    bool loaded = Load({room, room});
+    const RoomData* first = Room_Get(0);
+    const RoomData* second = Room_Get(1);
+    std::vector<int32_t> ids;
+    for (const RoomData* d : {first, second})
+        for (const RoomView& v : d->views) ids.push_back(v.camera);
+    CCameraManager& m = CameraManager();
+    CCamera* camera = m.GetCamera(first->views[0].camera);
+    const int32_t lastMade = second->views[1].camera;
+    const int32_t searchedFrom = m.firstSearched;
+    struct Got {
+        float x, y, w, h, borderX, borderY, speedX, speedY;
+        int32_t target;
+        bool madeForRoom;
+    } got{};
+    if (camera)
+        got = {camera->viewX, camera->viewY, camera->viewW, camera->viewH, camera->borderX, camera->borderY,
+               camera->speedX, camera->speedY, camera->target, camera->madeForRoom};
+    m.Clear();
+    m = CCameraManager{};
+    g_DefaultCameraId = -1;
+    Room_CameraServices() = RoomCameraServices{};
+
+    ASSERT_TRUE(loaded);
+    const int32_t d = defaultCamera;
+    EXPECT_EQ(ids, (std::vector<int32_t>{d + 1, d + 2, -1, -1, -1, -1, -1, -1, d + 3, d + 4, -1, -1, -1, -1, -1, -1}));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(got.x, 100);
+    EXPECT_FLOAT_EQ(got.y, 200);
+    EXPECT_FLOAT_EQ(got.w, 320);
+    EXPECT_FLOAT_EQ(got.h, 240);
+    EXPECT_FLOAT_EQ(got.borderX, 40);
+    EXPECT_FLOAT_EQ(got.borderY, 50);
+    EXPECT_FLOAT_EQ(got.speedX, 6);
+    EXPECT_FLOAT_EQ(got.speedY, 7);
+    EXPECT_EQ(got.target, 3);
+    EXPECT_FALSE(got.madeForRoom);  // the room data's cameras live for the whole run
+    EXPECT_EQ(searchedFrom, lastMade);  // new cameras are looked for past them
+}
+
+// Headers before version 8 are shorter: their room order follows the name, at 44.
+TEST_F(RoomChunk, RoomOrderOfAHeaderBeforeVersionEightFollowsTheName) {
+    for (uint8_t version : {7, 8, 15}) {
+        datafile::GameHeader h;
+        h.version = version;
+        h.room_order = {2, 0, 1};
+        datafile::DataFileWriter w;
+        datafile::write_header(w, h);
+        file = w.finish();
+        if (version < 8) EXPECT_EQ(datafile::mutate::get_u32(file, datafile::mutate::find_chunk(file, "GEN8") + 44), 3u);
+        DataFileView view{file.data(), file.size()};
+        bool read = false;
+        g_GameHeader.roomOrder.clear();
+        DataFile_WalkChunks(file.data(), file.size(), [&](const DataChunk& chunk) {
+            if (chunk.tag == DataFile_Tag("GEN8")) read = Game_LoadHeader(chunk, view);
+        });
+        EXPECT_TRUE(read) << int(version);
+        EXPECT_EQ(g_GameHeader.roomOrder, (std::vector<uint32_t>{2, 0, 1})) << int(version);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "Facade_Registry.h"
+#include "Graphics_Support.h"
+#include "Object_Class.h"
+#include "Room_Main.h"
+#include "Variable_BuiltIn.h"
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Tilemap.h"
@@ -105,6 +109,108 @@ TEST_F(RoomStart, PlacedInstanceTakesItsRecordsLookAndItsLayer) {
     Room_AddInstanceToLayer(live, instance, Layer_FindById(live, 7));
     EXPECT_EQ(instance->m_layer, 40);
     EXPECT_NE(world->Log().find("Attempting to add instance 100005 multiple times to a layer\n"), std::string::npos);
+}
+
+
+double LayerVariable(CInstance* instance) {
+    RValue out;
+    RValue_InitUndefined(&out);
+    Variable_BuiltIn_GetByIndex(instance, Variable_BuiltIn_IndexOf("layer"), ARRAY_INDEX_NONE, &out);
+    const double n = RValue_ToReal(&out);
+    RValue_Free(&out);
+    return n;
+}
+void SetLayerVariable(CInstance* instance, double id) {
+    RValue in;
+    RValue_InitReal(&in, id);
+    Variable_BuiltIn_SetByIndex(instance, Variable_BuiltIn_IndexOf("layer"), ARRAY_INDEX_NONE, &in);
+}
+
+// A placed instance is bound to the element its layer record made for it, which keeps the id the
+// room data gave it; an element whose instance was never placed goes. The `layer` variable reads
+// the instance's layer and moves it when written.
+TEST_F(RoomStart, PlacedInstancesTakeTheirRecordsElementsAndTheLayerVariableMovesThem) {
+    datafile::RoomEntry room;
+    room.name = "rm_bound";
+    room.format_version = 2;
+    room.instances = {Placed(100011, 0), Placed(100012, 16), Placed(100013, 32)};
+    datafile::LayerEntry instances;
+    instances.name = "Instances";
+    instances.id = 5;
+    instances.instance_ids = {100011, 100099, 100012};  // 100099 is placed nowhere
+    datafile::LayerEntry other;
+    other.name = "Other";
+    other.id = 6;
+    other.depth = 50;
+    room.layers = {instances, other};
+    const int32_t firstElement = Layer_NextElementId();
+    ASSERT_TRUE(Boot(room)) << world->Log();
+
+    CRoom* live = Run_GetCurrentRoom();
+    ASSERT_NE(live, nullptr);
+    CLayer* layer = Layer_FindById(live, 5);
+    ASSERT_NE(layer, nullptr);
+    std::vector<std::pair<int32_t, int32_t>> held;  // element id, instance id
+    for (CLayerElement* e = layer->elementsFirst; e; e = e->next) {
+        ASSERT_EQ(e->kind, uint32_t(LAYER_ELEMENT_INSTANCE));
+        const auto* element = static_cast<CLayerInstanceElement*>(e);
+        held.emplace_back(e->id, element->instance ? element->instance->m_id : -1);
+    }
+    // File order, with the ids the records gave; the unplaced id's element is gone.
+    EXPECT_EQ(held, (std::vector<std::pair<int32_t, int32_t>>{{firstElement, 100011}, {firstElement + 2, 100012}}));
+    CInstance* a = Instance_Find(100011);
+    CInstance* unlisted = Instance_Find(100013);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(unlisted, nullptr);
+    EXPECT_TRUE(a->m_instFlags & INSTANCE_ON_LAYER);
+    EXPECT_EQ(LayerVariable(a), 5);
+    // An instance no record lists stands on a layer made for its depth, which reads as none.
+    EXPECT_TRUE(unlisted->m_instFlags & INSTANCE_ON_LAYER);
+    EXPECT_EQ(LayerVariable(unlisted), -1);
+
+    SetLayerVariable(a, 6);
+    EXPECT_EQ(LayerVariable(a), 6);
+    EXPECT_EQ(Room_FindInstanceLayerId(live, 100011), 6);
+    EXPECT_EQ(layer->elementCount, 1);
+    SetLayerVariable(a, 77);  // no such layer: off every layer
+    EXPECT_EQ(LayerVariable(a), -1);
+    EXPECT_FALSE(a->m_instFlags & INSTANCE_ON_LAYER);
+    EXPECT_EQ(Room_FindInstanceLayerId(live, 100011), -1);
+    SetLayerVariable(a, 5);
+    EXPECT_EQ(LayerVariable(a), 5);
+}
+
+// Each view record has a camera from the room data; the started room's view gets a copy of it,
+// made for the room, which follows and moves while the room data's camera stays.
+TEST_F(RoomStart, AStartedRoomsViewsGetCopiesOfTheRoomDataCameras) {
+    datafile::RoomEntry room;
+    room.name = "rm_camera";
+    room.width = 2000;
+    room.height = 1000;
+    room.flags = 1;  // views on
+    room.instances = {Placed(100021, 900)};
+    datafile::RoomViewEntry view{true, 0, 0, 320, 240, 0, 0, 640, 480, 160, 120, -1, -1, 0};
+    room.views = {view};
+    ASSERT_TRUE(Boot(room)) << world->Log();
+    const RoomData* data = Room_Get(0);
+    CRoom* live = Run_GetCurrentRoom();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(live, nullptr);
+    CCameraManager& m = CameraManager();
+    CCamera* asset = m.GetCamera(data->views[0].camera);
+    CCamera* copy = m.GetCamera(live->views[0].camera);
+    ASSERT_NE(asset, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(asset, copy);
+    EXPECT_FALSE(asset->madeForRoom);
+    EXPECT_TRUE(copy->madeForRoom);
+    EXPECT_EQ(copy->target, 0);  // the placed object
+    EXPECT_FLOAT_EQ(copy->viewW, 320);
+    EXPECT_EQ(live->views[1].camera, -1);  // no record: no camera
+    world->Step(2);
+    // The copy follows the instance at x 900 (centred: twice the border is the view's width).
+    EXPECT_FLOAT_EQ(copy->viewX, 900 - 160);
+    EXPECT_FLOAT_EQ(asset->viewX, 0);
 }
 
 }  // namespace

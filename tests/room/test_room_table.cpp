@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "DataFileWriter.h"
 #include "DataFile_Container.h"
@@ -101,6 +102,34 @@ TEST(RoomRecord, DefaultsAndClearKeepsViewSurfaces) {
     EXPECT_EQ(room.width, 640);
     EXPECT_EQ(room.layerCount, 0);
     EXPECT_EQ(Layer_FindByName(&room, "Gone"), nullptr);
+}
+
+// A room record made at run time starts with the live room's switches: all three off.
+TEST(RoomRecord, NewRecordsClearNothingAndUseNoViews) {
+    const RoomData data;
+    const CRoom room;
+    for (const auto& [name, record, live] : {std::tuple{"views", data.enableViews, room.enableViews},
+                                              std::tuple{"viewports", data.clearViewportBackground, room.clearViewportBackground},
+                                              std::tuple{"display buffer", data.clearDisplayBuffer, room.clearDisplayBuffer}}) {
+        EXPECT_FALSE(record) << name;
+        EXPECT_EQ(record, live) << name;
+    }
+}
+
+// Each frame the legacy backgrounds move by their speeds.
+TEST(RoomRecord, BackgroundsScrollByTheirSpeedsEachFrame) {
+    CRoom room;
+    room.backgrounds[0].hspeed = 2.5f;
+    room.backgrounds[0].vspeed = -1;
+    room.backgrounds[7].x = 10;
+    room.backgrounds[7].vspeed = 3;
+    CRoom_ScrollBackgrounds(&room);
+    CRoom_ScrollBackgrounds(&room);
+    EXPECT_FLOAT_EQ(room.backgrounds[0].x, 5);
+    EXPECT_FLOAT_EQ(room.backgrounds[0].y, -2);
+    EXPECT_FLOAT_EQ(room.backgrounds[7].x, 10);
+    EXPECT_FLOAT_EQ(room.backgrounds[7].y, 6);
+    EXPECT_FLOAT_EQ(room.backgrounds[3].x, 0);
 }
 
 TEST_F(RoomTable, ChunkWithAnEmptySlotLeavesItEmpty) {

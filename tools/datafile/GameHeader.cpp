@@ -9,6 +9,12 @@ Chunk& write_header(DataFileWriter& w, const GameHeader& h) {
     c.u32(h.last_instance_id).u32(h.last_tile_id);         // 12, 16
     c.u32(h.game_id).zeros(16);                            // 20, 24
     c.str(h.name);                                         // 40
+    if (h.version < 8) {
+        // The short header of old files: the room order follows the name.
+        c.u32(static_cast<uint32_t>(h.room_order.size()));  // 44
+        for (uint32_t room : h.room_order) c.u32(room);
+        return c;
+    }
     c.u32(h.runtime_generation).zeros(12);                 // 44, 48
     c.u32(h.window_width).u32(h.window_height);            // 60, 64
     c.u32(h.option_flags).zeros(28);                       // 68, 72

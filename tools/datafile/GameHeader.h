@@ -29,7 +29,8 @@ struct GameHeader {
 };
 
 // Writes the header chunk with every field at its offset; fields the runner does not read are zero.
-// The game speed after the room order exists from version 14.
+// Before version 8 the header ends with the room order at 44; the game speed after the room
+// order exists from version 14.
 Chunk& write_header(DataFileWriter& w, const GameHeader& h);
 
 }  // namespace datafile

@@ -259,10 +259,7 @@ void Runner_InstallRuntimeHooks() {
     g_LayerLiveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };
     Layer_Services().currentRoom = Run_GetCurrentRoom;
     // Layer elements animate by their sprites' frames and playback speeds.
-    Element_SpriteServices().frameCount = [](int32_t sprite) {
-        const CSprite* s = Sprite_Get(sprite);
-        return s ? s->m_frameCount : 0;
-    };
+    Element_SpriteServices().frameCount = Sprite_GetFrameCount;
     Element_SpriteServices().speed = Sprite_GetSpeed;
 }
 

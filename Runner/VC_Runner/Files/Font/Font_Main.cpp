@@ -13,6 +13,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Font_Class.h"
 #include "Game_Load.h"
+#include "Graphics_Text.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Sprite_Main.h"
@@ -29,7 +30,6 @@ FT_Library s_library = nullptr;
 int32_t s_defaultSpread = 8;
 bool s_antialias = true;
 int32_t s_cacheSize = 1024;
-std::unique_ptr<CFontTX> s_defaultFont;
 std::string s_systemFolder = "c:\\windows\\fonts\\";
 int64_t (*s_frameSource)() = nullptr;
 tagIConsole* s_console = nullptr;
@@ -88,7 +88,7 @@ int64_t Font_RenderFrame() { return s_frameSource ? s_frameSource() : VertexBuil
 
 void Font_InitFreeType() {
     EmptyTable();
-    s_defaultFont.reset();
+    Text_FreeDefaultFont();
     if (!s_library) {
         if (FT_Error e = FT_Init_FreeType(&s_library)) {
             Font_Console()->Output("Error while initialising FreeType %d\n", int(e));
@@ -116,7 +116,8 @@ void Font_Shutdown() {
 
 void Font_FreeAll() {
     EmptyTable();
-    s_defaultFont.reset();
+    Text_FreeDefaultFont();
+    Draw_ResetState();
     if (s_library) FT_Done_FreeType(s_library);
     s_library = nullptr;
 }
@@ -230,11 +231,3 @@ std::vector<uint8_t> Font_ReadSystemFont(const char* name) {
     return out;
 }
 
-CFontTX* Text_DefaultFont() {
-    // Without a face of our own the default font has no glyphs: text drawn with it is skipped.
-    if (!s_defaultFont) {
-        s_defaultFont = std::make_unique<CFontTX>();
-        s_defaultFont->name = "builtin";
-    }
-    return s_defaultFont.get();
-}

@@ -46,5 +46,7 @@ void Font_SetFrameSource(int64_t (*source)());
 tagIConsole* Font_Console();
 void Font_SetConsole(tagIConsole* console);
 
-// The font drawing falls back on when no valid font is selected: built on first need.
+// The font drawing falls back on when no valid font is selected: a built-in monospaced face,
+// built on first need (its texture once a device exists).
 CFontTX* Text_DefaultFont();
+void Text_FreeDefaultFont();  // with the game's fonts; the next need builds it again

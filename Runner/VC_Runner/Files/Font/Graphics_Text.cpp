@@ -47,6 +47,11 @@ void Text_Reset() {
     Draw_State().colour |= 0xFF000000u;
 }
 
+void Draw_ResetState() {
+    s_drawFont = nullptr;
+    Text_Reset();
+}
+
 CFontTX* Text_SelectFont() {
     CFontTX* f = Font_Get(s_font);
     s_drawFont = f ? f : Text_DefaultFont();

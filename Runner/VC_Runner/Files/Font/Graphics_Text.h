@@ -32,6 +32,9 @@ void Text_SetVAlign(int32_t k);
 int32_t Text_GetHAlign();
 int32_t Text_GetVAlign();
 void Text_Reset();
+// At shutdown: the draw font forgotten, then Text_Reset (font -1, alignment 0, the default
+// colour, alpha 255), so that a run started again in this process starts from the same state.
+void Draw_ResetState();
 CFontTX* Text_SelectFont();
 
 bool Text_IsWhitespace(uint32_t code);

@@ -4,6 +4,7 @@
 #include "Code_Error.h"
 #include "Code_GC.h"
 #include "Code_Method.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "Graphics_Support.h"
 #include "Graphics_Surface.h"
 #include "IBuffer.h"
@@ -212,6 +213,9 @@ void CCamera::Apply() {
     s_viewArea.w = viewW;
     s_viewArea.h = viewH;
     s_viewArea.angle = angle;
+    CRoom* room = s_cameraRoom;
+    Graphics_UpdateViewArea(view, proj, &invView, &invViewProj, room ? float(room->width) : 0.0f,
+                            room ? float(room->height) : 0.0f);
     Graphics_SetMatrix(MATRIX_VIEW, view);
     Graphics_SetMatrix(MATRIX_PROJECTION, DeviceProjection());
 }
@@ -579,6 +583,7 @@ void Camera_SetupViewArea(float x, float y, float w, float h, float angle, CCame
         camera->SetViewMatrix(v);
         camera->SetProjMatrix(p);
         camera->Apply();
+        Graphics_StoreViewArea(x, y, w, h, angle);  // the rectangle asked for, not the whole room
     } else {
         if (CachedCamera* hit = FindCached(x, y, w, h, angle)) {
             hit->stamp = s_frameCount;
@@ -638,6 +643,19 @@ void CameraManager_Create() {
     CameraManager().Clear();
     for (CachedCamera& c : s_viewCache) c.stamp = -1;
     Camera_CreateDefault();
+    // The rooms read next give their views cameras. Those live for the whole run: new cameras
+    // are looked for past the last of them, and room ends never destroy them.
+    RoomCameraServices& rooms = Room_CameraServices();
+    rooms.fromView = [](const RoomView& view) {
+        CCameraManager& m = CameraManager();
+        int32_t id = m.CreateFromRoomView(view)->id;
+        m.firstSearched = id;
+        return id;
+    };
+    rooms.clone = [](int32_t id) {
+        CCamera* copy = CameraManager().CloneCamera(id);
+        return copy ? copy->id : -1;
+    };
 }
 void CameraManager_KeepCamera(int32_t id, bool keep) {
     if (CCamera* camera = CameraManager().GetCamera(id)) camera->keep = keep;

@@ -83,7 +83,7 @@ uint32_t Draw_SetAlpha(float alpha) {
     return s_state.colour;
 }
 
-float Draw_GetAlpha() { return float(s_state.alpha) / 255.0f; }
+double Draw_GetAlpha() { return double(s_state.alpha) / 255.0; }
 
 void Draw_SetCirclePrecision(int32_t n) {
     n = std::max(n, 4);

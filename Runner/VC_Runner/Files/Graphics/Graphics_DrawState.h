@@ -34,7 +34,7 @@ void Draw_SetColour(uint32_t colour);
 uint32_t Draw_SetColour_Word(uint32_t colour);  // returns the new colour word
 uint32_t Draw_GetColour();
 uint32_t Draw_SetAlpha(float alpha);
-float Draw_GetAlpha();
+double Draw_GetAlpha();  // the stored byte / 255, in double precision as scripts read it
 void Draw_SetCirclePrecision(int32_t n);
 int32_t Draw_GetCirclePrecision();
 void Draw_ResetCirclePrecision();

@@ -14,6 +14,7 @@
 #include "DirectX11/VertexBuilderM.h"
 #include "Function_Args.h"
 #include "Game_Load.h"
+#include "Graphics_DrawState.h"
 #include "Graphics_Support.h"
 #include "Graphics_Texture.h"
 #include "Matrix.h"
@@ -399,10 +400,8 @@ struct QuadVertex {
     float x, y, z;
 };
 
-uint32_t ColourWord(uint32_t colour, float alpha) {
-    const float a = std::isnan(alpha) ? 0.0f : std::fmin(std::fmax(alpha, 0.0f), 1.0f);
-    return (colour & 0xFFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0f)) << 24;
-}
+// The alpha byte as every texture draw makes it: truncated, so 0.5 gives 0x7F.
+uint32_t ColourWord(uint32_t colour, float alpha) { return (colour & 0xFFFFFFu) | Colour_AlphaTruncated(alpha); }
 
 // The part (left, top, width, height) of the texture at (x, y), scaled, turned by `radians`
 // about (x, y); corner colours top-left, top-right, bottom-right, bottom-left. The part is cut to

@@ -868,7 +868,8 @@ bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
     h.gameId = c.U32();
     for (uint8_t& b : h.gameGuid) b = c.U8();
     LoadHeaderWindow(c, chunk);
-    c.Seek(chunk.offset + 128);
+    // Headers before version 8 are shorter: their room order follows the name and the game id.
+    c.Seek(chunk.offset + (h.version < 8 ? 44 : 128));
     uint32_t rooms = c.Count(4);
     h.roomOrder.clear();
     h.roomOrder.reserve(rooms);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "Code_Record.h"
+#include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
 #include "Object_Main.h"
@@ -36,10 +37,16 @@ void CopyLayer(CRoom* room, const CLayer* from) {
     Layer_InsertByDepth(room, layer);
     if (auto isEffect = Layer_EffectServices().isEffect; isEffect && isEffect(&layer->effect))
         room->effectLayerIds.push_back(layer->id);
+    // Each copy goes to the front: a pattern loaded from the file holds its elements in reverse.
     for (const CLayerElement* e = from->elementsFirst; e; e = e->next)
-        if (CLayerElement* copy = LayerElement_CopyForRoomStart(e)) Layer_LinkElement(room, layer, copy, true);
+        if (CLayerElement* copy = LayerElement_CopyForRoomStart(e)) Layer_LinkElement(room, layer, copy, false);
 }
 }  // namespace
+
+RoomCameraServices& Room_CameraServices() {
+    static RoomCameraServices services;
+    return services;
+}
 
 void Room_CopyLayersFrom(CRoom* room, const CRoom* from) {
     for (const CLayer* layer = from->layersFirst; layer; layer = layer->next) CopyLayer(room, layer);
@@ -97,11 +104,14 @@ void CRoom_Fill(CRoom* room, int32_t index) {
     room->enableViews = data->enableViews;
     room->clearViewportBackground = data->clearViewportBackground;
     room->clearDisplayBuffer = data->clearDisplayBuffer;
-    // The copied views keep the live room's surfaces (-1 for a new room).
+    // The copied views keep the live room's surfaces (-1 for a new room); each gets a copy of
+    // the camera the room data's view has, which the room's end destroys unless it is kept.
+    auto clone = g_GameHeader.modernRuntime ? Room_CameraServices().clone : nullptr;
     for (int32_t i = 0; i < ROOM_SLOT_COUNT; ++i) {
         int32_t surface = room->views[i].surface;
         room->views[i] = data->views[i];
         room->views[i].surface = surface;
+        room->views[i].camera = clone ? clone(data->views[i].camera) : -1;
     }
     room->physicsWorld = data->physicsWorld;
     room->gravityX = data->gravityX;
@@ -135,7 +145,8 @@ void CRoom_Fill(CRoom* room, int32_t index) {
         instance->m_imageAlpha = placed.alpha;
         instance->m_creationCode = Code_Get(placed.creationCode);
         instance->m_preCreationCode = Code_Get(placed.preCreationCode);
-        CLayer* layer = placed.layerId >= 0 ? Layer_FindById(room, placed.layerId) : nullptr;
+        // The layer whose record listed the instance holds an element for it.
+        CLayer* layer = Layer_FindById(room, Room_FindInstanceLayerId(room, placed.id));
         if (!layer && !placed.layer.empty()) layer = Layer_FindByName(room, placed.layer.c_str());
         if (!layer) layer = Layer_FindAtDepth(room, Layer_DepthOf(placed.depth), true);
         if (!layer) layer = Layer_CreateDynamic(room, Layer_DepthOf(placed.depth));
@@ -210,12 +221,27 @@ void CRoom_UpdateActiveLists(CRoom* room) {
     };
     for (CInstance* instance : room->active) sort(instance);
     for (CInstance* instance : room->inactive) sort(instance);
+    // An instance that changed lists moves its element too: deactivated ones close their
+    // layer's list, activated ones lead it.
+    auto relink = [room](CInstance* instance) {
+        if (!(instance->m_instFlags & INSTANCE_ON_LAYER)) return;
+        if (CLayerElement** found = room->instanceElementMap.Find(instance->m_id))
+            if ((*found)->layer) Layer_RelinkInstance(static_cast<CLayerInstanceElement*>(*found));
+    };
+    for (CInstance* instance : room->inactive)
+        if (!(instance->m_instFlags & INSTANCE_DEACTIVATED)) relink(instance);
+    for (CInstance* instance : room->active)
+        if (instance->m_instFlags & INSTANCE_DEACTIVATED) relink(instance);
     room->active.swap(active);
     room->inactive.swap(inactive);
 }
-// Background scrolling and room timers come with the room upkeep.
-void CRoom_ScrollBackgrounds(CRoom*) {}
-void CRoom_UpdateTimers(CRoom*) {}
+void CRoom_ScrollBackgrounds(CRoom* room) {
+    if (!room) return;
+    for (RoomBackground& b : room->backgrounds) {
+        b.x += b.hspeed;
+        b.y += b.vspeed;
+    }
+}
 void CRoom_RunCreationCode(CRoom* room, QBObjectBase* self) {
     CCode* code = Code_Get(room->creationCodeSlot);
     if (!code) return;

@@ -21,8 +21,7 @@ struct RoomInstanceData {
     int32_t objectIndex = 0;
     double x = 0, y = 0, depth = 0;
     bool persistent = false;
-    std::string layer;    // the layer to join by name when layerId names none
-    int32_t layerId = -1;  // the layer whose record lists the instance
+    std::string layer;  // the layer to join by name when no layer has an element for its id
     float xscale = 1.0f, yscale = 1.0f, imageSpeed = 1.0f;
     int32_t imageIndex = 0;
     uint32_t blend = 0xFFFFFF;
@@ -76,7 +75,7 @@ struct RoomData {
     int32_t speed = 60;
     uint32_t backgroundColour = 0xC0C0C0;
     bool showBackgroundColour = true;
-    bool enableViews = false, clearViewportBackground = false, clearDisplayBuffer = true;
+    bool enableViews = false, clearViewportBackground = false, clearDisplayBuffer = false;
     int32_t formatVersion = 1;
     RoomBackground backgrounds[ROOM_SLOT_COUNT];
     RoomView views[ROOM_SLOT_COUNT];
@@ -131,6 +130,13 @@ struct CRoom {
     std::vector<int32_t> effectLayerIds;
 };
 
+// The cameras of views, which the camera manager makes; installed by it (unset: no cameras).
+struct RoomCameraServices {
+    int32_t (*fromView)(const RoomView& view) = nullptr;  // a camera for a view of the room data: its id
+    int32_t (*clone)(int32_t camera) = nullptr;           // a started room's copy of a camera, -1 none
+};
+RoomCameraServices& Room_CameraServices();
+
 void CRoom_Fill(CRoom* room, int32_t index);
 // Copies of the layers and elements of another room, each layer with its id.
 void Room_CopyLayersFrom(CRoom* room, const CRoom* from);
@@ -143,7 +149,7 @@ constexpr size_t kRoomTreeRemovalLimit = 250;
 void CRoom_RemoveMarkedInstances(CRoom* room);
 int32_t CRoom_CollisionTreeRebuilds();  // rebuilds caused by the removal so far
 void CRoom_UpdateActiveLists(CRoom* room);
+// The legacy backgrounds move by their speeds, once per frame.
 void CRoom_ScrollBackgrounds(CRoom* room);
-void CRoom_UpdateTimers(CRoom* room);
 void CRoom_RunCreationCode(CRoom* room, QBObjectBase* self);
 void CRoom_RemoveInstance(CRoom* room, CInstance* instance);  // out of its lists and layer

@@ -88,6 +88,13 @@ CLayerElement* LayerElement_CopyForRoomStart(const CLayerElement* from) {
             to = e;
             break;
         }
+        case LAYER_ELEMENT_INSTANCE: {
+            // Only the id: room start binds the instance.
+            auto* e = static_cast<CLayerInstanceElement*>(LayerElement_New(from->kind));
+            e->instanceId = static_cast<const CLayerInstanceElement*>(from)->instanceId;
+            to = e;
+            break;
+        }
         case LAYER_ELEMENT_SEQUENCE: {
             auto* e = static_cast<CLayerSequenceElement*>(LayerElement_New(from->kind));
             CLayerElement header = *e;

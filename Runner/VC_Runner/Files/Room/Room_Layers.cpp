@@ -310,13 +310,18 @@ void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
     room->layerMap.Insert(layer->id, layer);
 }
 
-CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
+CLayer* Layer_NewRecord(int32_t id, int32_t depth, const char* name) {
     CLayer* layer = ThePools().layers.Take();
-    layer->id = Layer_NextLayerId();
-    s_nextLayerId = layer->id;
+    layer->id = id;
     layer->depth = depth;
     layer->dynamic = false;
     if (name) layer->name = CopyName(name);
+    return layer;
+}
+
+CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
+    CLayer* layer = Layer_NewRecord(Layer_NextLayerId(), depth, name);
+    s_nextLayerId = layer->id;
     if (room) Layer_InsertByDepth(room, layer);
     return layer;
 }
@@ -544,7 +549,17 @@ void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer) {
             g_DebugConsole->Output("Attempting to add instance %d multiple times to a layer\n", instance->m_id);
             return;
         }
-        // An instance has one element per room; a stale one (a carried copy taking over) goes.
+        if (!held->instance && held->layer == layer) {
+            // The element the room data made for this instance: it keeps its id and its place.
+            held->instance = instance;
+            held->runtimeCreated = true;
+            instance->m_layer = layer->id;
+            instance->m_instFlags |= INSTANCE_ON_LAYER;
+            if (instance->m_instFlags & INSTANCE_DEACTIVATED) Layer_RelinkInstance(held);
+            return;
+        }
+        // An instance has one element per room; a stale one (a carried copy taking over, or a
+        // room-data element on another layer) goes.
         LayerElement_Remove(room, held->layer, held, false);
     }
     auto* element = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
@@ -698,13 +713,32 @@ void Layer_ApplyInstanceDepthChange(CRoom* room, CInstance* instance) {
 
 void Room_ReplaceForDepth(CRoom* room, CInstance* instance) { Layer_ApplyInstanceDepthChange(room, instance); }
 
-// Layer lists come with the room start's binding of instances.
-// The sequence elements the sequence phase walks, in layer order.
+int32_t Room_FindInstanceLayerId(CRoom* room, int32_t instanceId) {
+    if (!room) return -1;
+    CLayerElement** found = room->instanceElementMap.Find(instanceId);
+    return found && (*found)->layer ? (*found)->layer->id : -1;
+}
+
+// After the room's instances are bound: the elements the room data made for instances that
+// were never created go, and the sequence phase gets its elements in layer order.
 void Room_BuildLayerLists(CRoom* room) {
     room->sequenceElementIds.clear();
-    for (CLayer* layer = room->layersFirst; layer; layer = layer->next)
-        for (CLayerElement* e = layer->elementsFirst; e; e = e->next)
-            if (e->kind == LAYER_ELEMENT_SEQUENCE) room->sequenceElementIds.push_back(uint32_t(e->id));
+    for (CLayer* layer = room->layersFirst; layer;) {
+        CLayer* next = layer->next;
+        bool removed = false;
+        for (CLayerElement* e = layer->elementsFirst; e;) {
+            CLayerElement* following = e->next;
+            if (e->kind == LAYER_ELEMENT_INSTANCE && !static_cast<CLayerInstanceElement*>(e)->instance) {
+                LayerElement_Remove(room, layer, e, false);
+                removed = true;
+            } else if (e->kind == LAYER_ELEMENT_SEQUENCE) {
+                room->sequenceElementIds.push_back(uint32_t(e->id));
+            }
+            e = following;
+        }
+        if (removed && layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
+        layer = next;
+    }
 }
 
 int32_t LayerPool_AllocatedCount() { return s_poolAllocated; }

@@ -122,6 +122,8 @@ extern float g_LayerForcedDrawDepth;
 int32_t Layer_DepthOf(double depth);
 
 // Layers.
+// A pooled layer with the given id, in no room; the id counter does not move.
+CLayer* Layer_NewRecord(int32_t id, int32_t depth, const char* name);
 CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name);
 CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth);
 CLayer* Layer_FindById(CRoom* room, int32_t id);
@@ -173,6 +175,8 @@ CRoom* Layer_GetTargetRoom(CRoom* current);
 // Instances on layers.
 void Room_AddInstanceToLayer(CRoom* room, CInstance* instance, CLayer* layer);
 void Room_RemoveInstanceFromLayer(CRoom* room, CInstance* instance);
+// The id of the layer whose element is that instance's, -1 none.
+int32_t Room_FindInstanceLayerId(CRoom* room, int32_t instanceId);
 void Room_BuildLayerLists(CRoom* room);
 // After an instance's depth changed: its lone dynamic layer follows small steps (merging into a
 // dynamic layer of the new depth), otherwise the instance moves to a dynamic layer of its depth.

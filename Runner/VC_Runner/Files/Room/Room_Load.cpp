@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Background_Class.h"
@@ -60,10 +58,7 @@ bool ReadList(const DataFileView& file, uint32_t at, size_t size, std::vector<ui
 struct LayerReader {
     const DataFileView& file;
     CRoom* pattern;
-    RoomData& data;
     int32_t roomIndex;
-    // Placed instances by id, made on first need: most rooms have no instance layer.
-    std::optional<std::unordered_map<int32_t, size_t>> byId{};
 
     bool Fail(const char* what) {
         return Game_LoadError("Malformed ROOM chunk: %s of room %d lies outside the file\n", what, roomIndex);
@@ -127,7 +122,7 @@ struct LayerReader {
         return info;
     }
 
-    // Elements of an asset list, appended to the layer in file order.
+    // Elements of an asset list, taken in file order.
     bool Assets(CLayer* layer, uint32_t listAt, uint32_t kind) {
         std::vector<uint32_t> records;
         size_t size = kind == LAYER_ELEMENT_TILE ? 48 : kind == LAYER_ELEMENT_PARTICLE_SYSTEM ? 32 : 44;
@@ -190,15 +185,16 @@ struct LayerReader {
                 }
                 element->name = *name ? name : nullptr;
             }
-            Append(layer, element);
+            Link(layer, element);
         }
         return true;
     }
 
-    // The pattern keeps its elements in file order; the room-start copy keeps that order.
-    void Append(CLayer* layer, CLayerElement* element) {
+    // Ids go in file order, and each element goes to the front: the pattern holds them in
+    // reverse, and the room-start copy, linking each at the front again, restores file order.
+    void Link(CLayer* layer, CLayerElement* element) {
         element->id = Layer_TakeElementId();
-        Layer_LinkElement(pattern, layer, element, true);
+        Layer_LinkElement(pattern, layer, element, false);
     }
 
     bool Layer(uint32_t at) {
@@ -225,8 +221,8 @@ struct LayerReader {
             params.push_back(p);
         }
 
-        CLayer* layer = Layer_Create(nullptr, depth, name);
-        layer->id = id;
+        // The file's own id: run-time layers take theirs above the highest noted here.
+        CLayer* layer = Layer_NewRecord(id, depth, name);
         layer->x = x, layer->y = y, layer->hspeed = hspeed, layer->vspeed = vspeed;
         layer->visible = visible;
         layer->effectEnabled = layer->effectActive = effectEnabled;
@@ -253,7 +249,7 @@ struct LayerReader {
                 d.imageSpeed = b.F32();
                 d.speedType = b.I32();
                 e->name = *name ? name : nullptr;
-                Append(layer, e);
+                Link(layer, e);
                 if (!b.Ok()) return Fail("a background layer");
                 break;
             }
@@ -261,13 +257,12 @@ struct LayerReader {
                 uint32_t count = r.Count(4);
                 const uint8_t* ids = r.Bytes(size_t(count) * 4);
                 if (!r.Ok()) return Fail("an instance layer");
-                if (!byId) {
-                    byId.emplace();
-                    for (size_t k = 0; k < data.instances.size(); ++k) byId->emplace(data.instances[k].id, k);
+                // One element per listed id; room start binds the instance of that id to it.
+                for (uint32_t i = 0; i < count; ++i) {
+                    auto* e = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
+                    e->instanceId = Word(ids, i);
+                    Link(layer, e);
                 }
-                for (uint32_t i = 0; i < count; ++i)
-                    if (auto found = byId->find(Word(ids, i)); found != byId->end())
-                        data.instances[found->second].layerId = id;
                 break;
             }
             case kLayerAssets: {
@@ -293,7 +288,7 @@ struct LayerReader {
                 Tilemap_Create(e, width, height);
                 const uint8_t* words = r.Bytes(size_t(cells) * 4);
                 for (int64_t i = 0; i < cells && e->cells; ++i) e->cells[i] = DataFile_U32At(words + 4 * i);
-                Append(layer, e);
+                Link(layer, e);
                 break;
             }
             default: break;  // effect layers and unknown types have no payload
@@ -368,6 +363,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
             }
     }
     if (!ReadList(file, viewsAt, 56, &records)) return fail("a view");
+    auto fromView = g_GameHeader.modernRuntime ? Room_CameraServices().fromView : nullptr;
     if (records.size() > size_t(ROOM_SLOT_COUNT))
         g_DebugConsole->Output("Room %s has %zu views; all past the eighth are ignored\n", name, records.size());
     for (size_t i = 0; i < records.size() && i < size_t(ROOM_SLOT_COUNT); ++i) {
@@ -388,6 +384,8 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
         view.speedV = Word(v, 12);
         view.object = Word(v, 13);
         view.angle = 0;
+        // Every view record has a camera of its own; a started room gets copies of them.
+        if (fromView) view.camera = fromView(view);
     }
     if (!ReadList(file, instancesAt, 48, &records)) return fail("a placed instance");
     room.instances.reserve(records.size());
@@ -438,7 +436,7 @@ bool ReadRoom(const DataFileView& file, uint32_t at, int32_t index, RoomData& ro
 
     if (room.formatVersion >= 2 && layersAt != 0) {
         CRoom* pattern = Room_Pattern(index);
-        LayerReader reader{file, pattern, room, index};
+        LayerReader reader{file, pattern, index};
         DataCursor list(file, layersAt, file.size);
         int32_t count = list.I32();
         if (!list.Ok()) return fail("the layer list");

@@ -177,7 +177,6 @@ void Run_Update() {
         Run_AnimateInstance(instance);
         timelines |= (instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) != 0;
     }
-    CRoom_UpdateTimers(room);
     CRoom_UpdateLayerElements(room, GameSpeed_GetFPS(g_GameSpeed));
     Room_UpdateLayerEffects(room);  // before the Step events: a switch made there shows next frame
 

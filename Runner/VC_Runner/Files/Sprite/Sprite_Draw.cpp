@@ -62,9 +62,12 @@ bool Sprite_IsInView(float x, float y, float z, float radius) {
         s = std::max(s, std::sqrt(m.m[c] * m.m[c] + m.m[4 + c] * m.m[4 + c] + m.m[8 + c] * m.m[8 + c]));
     const float px = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
     const float py = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
+    const float pz = x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14];
     const float r = s * radius;
-    const ViewBounds v = Draw_VisibleRect();
-    return !(px + r < v.left || px - r > v.right || py + r < v.top || py - r > v.bottom);
+    // The planes of the view and projection in use: a moved or rotated view culls as it shows.
+    for (const FrustumPlane& p : Graphics_GetFrustum().planes)
+        if (p.a * px + p.b * py + p.c * pz + p.d < -r) return false;
+    return true;
 }
 
 void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,

@@ -82,6 +82,9 @@ bool Skeleton_InstanceBox(CInstance* instance, float box[4]);
 bool Skeleton_CollideMask(const CSkeletonInstance& record, const float box[4], const CSprite* other, const SpritePose& pose);
 // Seconds per frame of a skeleton sprite: its playback speed, or the game speed.
 float Sprite_SkeletonFrameTime(const CSprite* sprite);
+// The frames a layer element of the sprite cycles through: 0 for no sprite; for a skeleton
+// sprite those of its default animation (1 without skeleton data); else its frame count.
+int32_t Sprite_GetFrameCount(int32_t sprite);
 // The skeleton branch of the sprite draws; instance: the one whose image index gave the frame.
 void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float subimg, float x, float y, float xscale,
                               float yscale, float angle, uint32_t colour, float alpha);

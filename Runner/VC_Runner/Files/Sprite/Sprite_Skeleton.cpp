@@ -103,6 +103,18 @@ CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
     return record;
 }
 
+int32_t Sprite_GetFrameCount(int32_t index) {
+    const CSprite* sprite = Sprite_Exists(index) ? Sprite_Get(index) : nullptr;
+    if (!sprite) return 0;
+    if (sprite->m_type != SPRITE_SKELETON) return sprite->m_frameCount;
+    // A skeleton sprite counts the frames of its default animation; without data, one.
+    const CSkeletonSpriteData* data = UsableSkeleton(sprite);
+    if (!data) return 1;
+    const CSkeletonInstance pose(data);
+    const float frames = pose.GetTrackFrameCount(0, Sprite_SkeletonFrameTime(sprite));
+    return frames >= 2147483647.0f ? 2147483647 : int32_t(frames);
+}
+
 float Sprite_SkeletonFrameTime(const CSprite* sprite) {
     if (sprite && sprite->m_speedType != 1 && sprite->m_playbackSpeed > 0) return 1.0f / sprite->m_playbackSpeed;
     return GameFrameTime();

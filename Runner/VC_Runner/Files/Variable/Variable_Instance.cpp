@@ -5,6 +5,7 @@
 #include "Code_Main.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Room_Layers.h"
 #include "Run_Room.h"
 #include "Variable_BuiltIn.h"
 
@@ -220,11 +221,18 @@ bool GetWebGLEnabled(CInstance*, int32_t, RValue* out) { return ReadNumber(1, ou
 // Games tell platforms apart by this number; this runner answers as the desktop platform 0.
 bool GetOsType(CInstance*, int32_t, RValue* out) { return ReadNumber(0, out); }
 
-// Layers come with the rooms: until then no instance stands on a layer loaded with a room.
-bool GetLayer(CInstance*, int32_t, RValue* out) { return ReadNumber(-1, out); }
+// The layer the instance stands on; the dynamic layers made for depths read as none.
+bool GetLayer(CInstance* self, int32_t, RValue* out) {
+    CLayer* layer = (self->m_instFlags & INSTANCE_ON_LAYER) ? Layer_FindById(Run_GetCurrentRoom(), self->m_layer) : nullptr;
+    return ReadNumber(layer && !layer->dynamic ? layer->id : -1, out);
+}
+// Moves the instance: off its layer, then onto the named one when the current room has it.
 bool SetLayer(CInstance* self, int32_t, const RValue* in) {
     const double n = std::trunc(WrittenReal(in));
+    CRoom* room = Run_GetCurrentRoom();
+    if (room) Room_RemoveInstanceFromLayer(room, self);
     self->m_layer = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? static_cast<int32_t>(n) : -1;
+    if (CLayer* layer = Layer_FindById(room, self->m_layer)) Room_AddInstanceToLayer(room, self, layer);
     return true;
 }
 

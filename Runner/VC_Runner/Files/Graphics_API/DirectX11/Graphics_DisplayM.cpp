@@ -565,10 +565,76 @@ ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float heigh
 ViewBounds Graphics_GetViewBounds() { return s_device.bounds; }
 void Graphics_GetViewArea(float area[5]) { std::memcpy(area, s_device.viewArea, sizeof s_device.viewArea); }
 
-void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
+void Graphics_StoreViewArea(float x, float y, float width, float height, float angle) {
     const float area[5] = {x, y, width, height, angle};
     std::memcpy(s_device.viewArea, area, sizeof area);
     s_device.bounds = Graphics_ComputeViewBounds(x, y, width, height, angle);
+}
+
+void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
+                             const Matrix* inverseViewProjection, float roomWidth, float roomHeight) {
+    if (projection.m[11] != 0.0f) {
+        Graphics_StoreViewArea(0, 0, roomWidth > 0 ? roomWidth : 1, roomHeight > 0 ? roomHeight : 1, 0);
+        return;
+    }
+    Matrix inverse;
+    if (inverseViewProjection) {
+        inverse = *inverseViewProjection;
+    } else {
+        Matrix_Multiply(inverse, view, projection);
+        Matrix_Invert(inverse);  // a singular product stays as it is
+    }
+    Matrix eye = inverseView ? *inverseView : view;
+    if (!inverseView) Matrix_Invert(eye);
+    // The clip-space axes mapped back as positions: row 0 spans the width, row 1 the height.
+    const float* r0 = inverse.m;
+    const float* u = inverse.m + 4;
+    const float halfW = std::sqrt(r0[0] * r0[0] + r0[1] * r0[1] + r0[2] * r0[2]);
+    const float halfH = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const float w = 2 * halfW, h = 2 * halfH;
+    float angle = 0;
+    if (halfH > 0) {
+        const double pi2 = 2 * 3.14159265358979323846;
+        double a = std::acos(std::clamp(double(u[1]) / halfH, -1.0, 1.0));
+        if (u[0] / halfH < 0) a = pi2 - a;
+        angle = float(360.0 * a / pi2);
+    }
+    Graphics_StoreViewArea(eye.m[12] - w / 2, eye.m[13] - h / 2, w, h, angle);
+}
+
+namespace {
+Frustum s_frustum{};
+int32_t s_frustumBuilds = 0;
+}  // namespace
+
+Frustum Frustum_FromMatrix(const Matrix& m) {
+    auto column = [&m](int c) { return FrustumPlane{m.m[c], m.m[4 + c], m.m[8 + c], m.m[12 + c]}; };
+    auto add = [](FrustumPlane p, FrustumPlane q, float sign) {
+        return FrustumPlane{p.a + sign * q.a, p.b + sign * q.b, p.c + sign * q.c, p.d + sign * q.d};
+    };
+    const FrustumPlane c0 = column(0), c1 = column(1), c2 = column(2), c3 = column(3);
+    Frustum f{{add(c3, c0, 1), add(c3, c0, -1), add(c3, c1, -1), add(c3, c1, 1), c2, add(c3, c2, -1)}};
+    for (FrustumPlane& p : f.planes) {
+        const float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+        if (length > 0) p = {p.a / length, p.b / length, p.c / length, p.d / length};
+    }
+    return f;
+}
+
+const Frustum& Graphics_GetFrustum() {
+    if (g_ViewChanged) {
+        Matrix viewProjection;
+        Matrix_Multiply(viewProjection, Graphics_MatrixBlock()[MATRIX_VIEW], Graphics_MatrixBlock()[MATRIX_PROJECTION]);
+        s_frustum = Frustum_FromMatrix(viewProjection);
+        ++s_frustumBuilds;
+        g_ViewChanged = false;
+    }
+    return s_frustum;
+}
+int32_t Graphics_FrustumBuilds() { return s_frustumBuilds; }
+
+void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
+    Graphics_StoreViewArea(x, y, width, height, angle);
     const double radians = -angle * 3.14159265358979323846 / 180.0;
     const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
     const float at[3] = {x + width / 2, y + height / 2, 0.0f};

@@ -98,6 +98,23 @@ void Graphics_SetViewArea(float x, float y, float width, float height, float ang
 void Graphics_GetViewArea(float area[5]);
 ViewBounds Graphics_ComputeViewBounds(float x, float y, float width, float height, float angle);
 ViewBounds Graphics_GetViewBounds();
+// The view area a camera's matrices show (either inverse may be null: computed here). A
+// perspective projection shows the whole room, roomWidth x roomHeight (1 x 1 when not positive).
+struct Matrix;
+void Graphics_UpdateViewArea(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
+                             const Matrix* inverseViewProjection, float roomWidth, float roomHeight);
+// Stores a view area and its bounds without touching the matrices.
+void Graphics_StoreViewArea(float x, float y, float width, float height, float angle);
+
+// The view frustum of the current view and projection: planes {a, b, c, d} with (a, b, c) of
+// length 1, in the order left, right, top, bottom, near, far; a point p is inside a plane when
+// a p.x + b p.y + c p.z + d >= 0.
+struct FrustumPlane { float a, b, c, d; };
+struct Frustum { FrustumPlane planes[6]; };
+Frustum Frustum_FromMatrix(const Matrix& viewProjection);
+// Rebuilt only after the view or the projection changed.
+const Frustum& Graphics_GetFrustum();
+int32_t Graphics_FrustumBuilds();  // builds so far, for tests
 void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 void Graphics_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height);

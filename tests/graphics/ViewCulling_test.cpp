@@ -1,0 +1,114 @@
+// The view test of sprite draws against the frustum of the view and projection in use: moved,
+// rotated and camera views, the world matrix's scale, and the view area a camera gives.
+#include <gtest/gtest.h>
+
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_Support.h"
+#include "Matrix.h"
+#include "Sprite_Main.h"
+
+namespace {
+
+class ViewCulling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_GraphicsBackend = HostBackend::OpenGLHeadless;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+        if (!GR_D3D_Device) GTEST_SKIP() << "no EGL device could be created";
+    }
+    void TearDown() override {
+        Matrix identity;
+        Matrix_Identity(identity);
+        Graphics_SetMatrix(MATRIX_WORLD, identity);
+        GR_D3D_Shutdown();
+        g_GraphicsBackend = HostBackend::Auto;
+    }
+};
+
+struct Sphere {
+    float x, y, radius;
+    bool visible;
+};
+
+void ExpectVisibility(const std::vector<Sphere>& spheres, const char* view) {
+    for (const Sphere& s : spheres)
+        EXPECT_EQ(Sprite_IsInView(s.x, s.y, 0, s.radius), s.visible) << view << ": " << s.x << ", " << s.y << " r " << s.radius;
+}
+
+TEST_F(ViewCulling, AViewMovedAwayFromTheOriginCullsByWhatItShows) {
+    Graphics_SetViewArea(1680, 1840, 640, 480, 0);  // centred on 2000, 2000
+    ExpectVisibility({{2000, 2000, 8, true},   // the screen centre
+                      {320, 240, 8, false},    // where an unmoved view would look
+                      {1670, 2000, 8, false},  // past the left edge by more than the radius
+                      {1676, 2000, 8, true},   // overlapping it
+                      {2000, 2325, 8, true},   // overlapping the bottom edge
+                      {2000, 2330, 8, false}},
+                     "moved");
+    // Turned a quarter round its centre: the view now reaches 320 up and down, 240 across.
+    Graphics_SetViewArea(0, 0, 640, 480, 90);
+    ExpectVisibility({{320, 240 + 300, 4, true}, {320 + 300, 240, 4, false}}, "rotated");
+}
+
+TEST_F(ViewCulling, TheWorldMatrixMovesTheCentreAndScalesTheRadius) {
+    Graphics_SetViewArea(0, 0, 640, 480, 0);
+    EXPECT_FALSE(Sprite_IsInView(-15, 100, 0, 10));
+    Matrix scale;
+    Matrix_Identity(scale);
+    scale.m[0] = scale.m[5] = scale.m[10] = 2;
+    Graphics_SetMatrix(MATRIX_WORLD, scale);
+    // The centre lands at -15, one and a half radii out; the doubled radius still reaches in.
+    EXPECT_TRUE(Sprite_IsInView(-7.5f, 50, 0, 10));
+    EXPECT_FALSE(Sprite_IsInView(-12.5f, 50, 0, 10));
+}
+
+TEST_F(ViewCulling, TheFrustumIsRebuiltOnlyAfterTheViewChanges) {
+    Graphics_SetViewArea(0, 0, 640, 480, 0);
+    Graphics_GetFrustum();
+    const int32_t builds = Graphics_FrustumBuilds();
+    const Frustum& f = Graphics_GetFrustum();
+    EXPECT_EQ(Graphics_FrustumBuilds(), builds);
+    for (const FrustumPlane& p : f.planes) EXPECT_NEAR(p.a * p.a + p.b * p.b + p.c * p.c, 1.0f, 1e-5f);
+    EXPECT_NEAR(f.planes[0].a * 10 + f.planes[0].d, 10.0f, 1e-3f);  // the left plane: distance from x = 0
+    Graphics_SetViewArea(100, 0, 640, 480, 0);
+    Graphics_GetFrustum();
+    EXPECT_EQ(Graphics_FrustumBuilds(), builds + 1);
+}
+
+// An applied camera gives the graphics layer its view area and culls by its matrices.
+TEST_F(ViewCulling, AnAppliedCameraSetsTheViewAreaAndTheCulling) {
+    CCamera camera;
+    camera.viewX = 1680;
+    camera.viewY = 1760;
+    camera.viewW = 640;
+    camera.viewH = 480;
+    camera.Build2D(2000, 2000);
+    camera.Apply();
+    float area[5];
+    Graphics_GetViewArea(area);
+    const float want[5] = {1680, 1760, 640, 480, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(area[i], want[i], 0.05f) << i;
+    ExpectVisibility({{2000, 2000, 8, true}, {320, 240, 8, false}}, "camera");
+
+    camera.angle = 90;
+    camera.Build2D(2000, 2000);
+    camera.Apply();
+    Graphics_GetViewArea(area);
+    EXPECT_NEAR(area[2], 640, 0.05f);
+    // The turned view reaches 320 up and down from its centre, 240 across.
+    const ViewBounds turned = Graphics_GetViewBounds();
+    EXPECT_NEAR(turned.left, 2000 - 240, 0.1f);
+    EXPECT_NEAR(turned.right, 2000 + 240, 0.1f);
+    EXPECT_NEAR(turned.top, 2000 - 320, 0.1f);
+    EXPECT_NEAR(turned.bottom, 2000 + 320, 0.1f);
+    ExpectVisibility({{2000, 2000 + 300, 4, true}, {2000 + 300, 2000, 4, false}}, "turned camera");
+
+    // A perspective camera shows the whole room; with no room, a 1 x 1 area.
+    camera.angle = 0;
+    camera.BuildPerspective(2000, 2000);
+    camera.Apply();
+    Graphics_GetViewArea(area);
+    const float whole[5] = {0, 0, 1, 1, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(area[i], whole[i]) << i;
+}
+
+}  // namespace
