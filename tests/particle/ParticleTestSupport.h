@@ -14,7 +14,14 @@ protected:
     void SetUp() override {
         Room() = &room;
         Layer_Services().currentRoom = [] { return Room(); };
-        Particle_Services() = ParticleServices{};
+        // A frame loop of the tests' own: no time passes, depth changes apply at once.
+        ParticleServices& s = Particle_Services();
+        s = ParticleServices{};
+        s.frameDeltaMicros = [] { return int64_t(0); };
+        s.gameSpeed = [] { return 60.0; };
+        s.measuredFps = [] { return 0.0; };
+        s.queueDepthChange = ParticleSystem_ReplaceForDepth;
+        s.layeredRooms = [] { return true; };
         Particle_Init();
         Random_SetSeed(12345);
     }

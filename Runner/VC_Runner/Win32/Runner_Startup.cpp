@@ -219,7 +219,7 @@ bool Runner_Boot(const RunnerGame& game) {
     }
     Runner_InstallWiring();
     if (game.beforeStart) game.beforeStart();
-    if (!RuntimeHooks_Check(Runner_ReleaseConsole())) {
+    if (!Runner_CheckNeeds(Runner_ReleaseConsole())) {
         Runner_ReleaseConsole()->Output("The runner cannot start: its wiring is incomplete\n");
         g_Win32.exitCode = 1;
         return false;

@@ -3,8 +3,13 @@
 // Runner_Boot, before the boot check looks for an empty need.
 #pragma once
 
+struct tagIConsole;
+
 // Every installer below, in the order Runner_Boot runs them.
 void Runner_InstallWiring();
+// The boot check: writes one line per empty need of every registered table ("<table> <need> is
+// not installed") and answers whether all are filled.
+bool Runner_CheckNeeds(tagIConsole* console);
 
 // The runtime core's hooks into the shell, the debugger, the object area and the rooms.
 void Runner_InstallRuntimeHooks();
@@ -25,6 +30,8 @@ void Runner_InstallSpriteServices();
 void Runner_InstallRoomVariables();
 // The window the graphics device's window mode places and switches.
 void Runner_InstallWindowModeHost();
+// The ds_lists the list forms of the collision built-ins fill.
+void Runner_InstallCollisionListServices();
 // Where the movement built-ins may go.
 void Runner_InstallMoveServices();
 // The debug overlay's input, its drawing after the GUI events and the room draw's hooks.

@@ -335,8 +335,7 @@ template <typename Query>
 void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
     int32_t list = Arg_GetInt32(args, listArg);
     bool ordered = Arg_GetBool(args, listArg + 1);
-    auto exists = Collision_ListServices().listExists;
-    if (!exists || !exists(list)) return;
+    if (!Collision_ListServices().listExists(list)) return;
     CollisionHits hits;
     query(&hits);
     Collision_AppendResults(hits, list, x, y, ordered);
@@ -420,14 +419,10 @@ CollisionTilemapServices& Collision_TilemapServices() {
     return services;
 }
 
-CollisionListServices& Collision_ListServices() {
-    static CollisionListServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision list service", COLLISION_LIST_SERVICES)
 
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
     auto append = Collision_ListServices().append;
-    if (!append) return;
     CollisionHits sorted = hits;
     if (ordered) {
         auto distance = [&](const CInstance* i) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Needs.h"
+
 class ITilemapSource;
 struct CInstance;
 struct QBObjectBase;
@@ -20,12 +22,12 @@ struct CollisionTilemapServices {
 };
 CollisionTilemapServices& Collision_TilemapServices();
 
-// The list built-ins fill a ds_list, which comes with the data structures; until then both hooks
-// are null and every list counts as missing.
+// The list built-ins fill a ds_list of the data structures.
+#define COLLISION_LIST_SERVICES(NEED, OBSERVER)                                   \
+    NEED(bool, listExists, (int32_t list)) /* reports a missing list itself */    \
+    NEED(void, append, (int32_t list, const RValue& value))
 struct CollisionListServices {
-    // Reports a missing list itself and answers false.
-    bool (*listExists)(int32_t list) = nullptr;
-    void (*append)(int32_t list, const RValue& value) = nullptr;
+    COLLISION_LIST_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 CollisionListServices& Collision_ListServices();
 
