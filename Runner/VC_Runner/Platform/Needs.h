@@ -33,17 +33,22 @@ std::vector<std::string> Needs_Missing();
 // How many tables are registered.
 size_t Needs_TableCount();
 
-#define TOLVANE_NEEDS_TABLE(Type, accessor, tableLabel, LIST)                        \
-    Type& accessor() {                                                               \
-        static Type table;                                                           \
-        return table;                                                                \
-    }                                                                                \
-    namespace {                                                                      \
-    void NeedsCheck_##Type(NeedsMissing missing, void* user) {                       \
-        const Type& table = accessor();                                              \
-        const char* const label = tableLabel;                                        \
-        LIST(TOLVANE_NEED_TEST, TOLVANE_NEED_SKIP)                                   \
-        (void)table, (void)label, (void)missing, (void)user;                         \
-    }                                                                                \
-    [[maybe_unused]] const bool s_needsRegistered_##Type = Needs_Register(NeedsCheck_##Type); \
+// The accessor (a function-local table) and the check.
+#define TOLVANE_NEEDS_TABLE(Type, accessor, tableLabel, LIST) \
+    Type& accessor() {                                        \
+        static Type table;                                    \
+        return table;                                         \
+    }                                                         \
+    TOLVANE_NEEDS_CHECK(Type, accessor, tableLabel, LIST)
+
+// The check alone, for a table whose accessor is written out.
+#define TOLVANE_NEEDS_CHECK(Type, accessor, tableLabel, LIST)                                      \
+    namespace {                                                                                    \
+    void NeedsCheck_##Type(NeedsMissing missing, void* user) {                                     \
+        const Type& table = accessor();                                                            \
+        const char* const label = tableLabel;                                                      \
+        LIST(TOLVANE_NEED_TEST, TOLVANE_NEED_SKIP)                                                 \
+        (void)table, (void)label, (void)missing, (void)user;                                       \
+    }                                                                                              \
+    [[maybe_unused]] const bool s_needsRegistered_##Type = Needs_Register(NeedsCheck_##Type);      \
     }

@@ -125,6 +125,7 @@ void Runner_InstallEventServices() {
     audio.recordedData = AudioBuffers_PostRecordedData;
     Audio_SetEventPosters(audio);
     InstanceVariable_Services().asyncLoadMap = Async_CurrentMap;
+    InstanceVariable_Services().iapDataMap = [] { return -1; };  // no purchases in this program: no event map
     InstanceVariable_Services().deltaTime = [] { return g_RunTiming.frameDelta; };  // delta_time
     // The map of the event that runs: a sequence broadcast's, a skeleton event's, else the gesture event's.
     InstanceVariable_Services().eventDataMap = [] {

@@ -11,6 +11,7 @@
 #include "IO_Main.h"
 #include "Object_Collision.h"
 #include "Support_UTF8.h"
+#include "Timing.h"
 #include "Variable_Global.h"
 #include "Win32_Mapping.h"
 #include "Win32_OS.h"
@@ -47,6 +48,7 @@ void Runner_InstallInputVariables() {
 // The gesture recogniser reads the display, the room mapping and the collision masks through these.
 void Runner_InstallGestureServices() {
     GestureServices& g = Gesture_Services();
+    g.now = Timing_Time;
     g.dpi = [](float* x, float* y) {
         *x = OS_GetDPIX();
         *y = OS_GetDPIY();

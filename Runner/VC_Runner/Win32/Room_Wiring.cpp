@@ -2,7 +2,12 @@
 #include "Runner_Wiring.h"
 #include "Function_Instance.h"
 
+#include "DirectX11/Graphics_DisplayM.h"
+#include "Graphics_RoomDraw.h"
+#include "Object_Class.h"
 #include "Room_Elements.h"
+#include "Room_Functions.h"
+#include "Room_Tilemap.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Run_Command.h"
@@ -20,4 +25,24 @@ void Runner_InstallLayerServices() {
         return s ? s->m_frameCount : 0;
     };
     Element_SpriteServices().speed = Sprite_GetSpeed;
+}
+
+// draw_tilemap and draw_tile draw through the room draw's tilemap code, at the caller's depth.
+void Runner_InstallTilemapDrawServices() {
+    TilemapDrawServices& s = Tilemap_DrawServices();
+    s.drawTilemap = [](const CLayerTilemapElement* map, float x, float y, float depth) {
+        Tilemap_DrawElement(Graphics_GetViewBounds(), nullptr, map, x, y, depth);
+    };
+    s.drawTile = [](int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) {
+        CLayerTilemapElement one;  // a map of one cell
+        one.tileset = tileset;
+        one.width = one.height = 1;
+        one.frame = float(frame);
+        one.cells = &tileData;
+        Tilemap_DrawElement(Graphics_GetViewBounds(), nullptr, &one, x, y, depth);
+        one.cells = nullptr;  // not its own
+    };
+    s.drawDepth = [](QBObjectBase* self) {
+        return self && self->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self)->m_depth : 0.0f;
+    };
 }

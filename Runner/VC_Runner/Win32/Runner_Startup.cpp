@@ -244,7 +244,6 @@ bool Runner_PreInitialise() {
         Variable_BindBuiltIns();
         Runner_BindRollbackVariables();
         Wallpaper_BindVariables();
-        Path_Init();
         Physics_BindVariables();
         HighScore_Init();
         Run_ClearPendingLists();

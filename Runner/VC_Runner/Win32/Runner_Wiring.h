@@ -40,5 +40,11 @@ void Runner_InstallDebugOverlay();
 void Runner_InstallParticleServices();
 // The physics world's clock.
 void Runner_InstallPhysicsServices();
+// The current room and its cameras for the boundary events.
+void Runner_InstallBoundaryServices();
+// draw_tilemap and draw_tile.
+void Runner_InstallTilemapDrawServices();
+// The rollback layer's restrictions on instance changes and the collision index.
+void Runner_InstallRollbackServices();
 // Hands the loader the chunk readers and preparation steps of the subsystems built so far.
 void Runner_InstallLoaderServices();

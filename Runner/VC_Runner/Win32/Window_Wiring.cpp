@@ -1,5 +1,6 @@
 #include "Runner_Wiring.h"
 #include "Win32_WindowM.h"
+#include "Variable_Instance.h"
 
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
@@ -13,6 +14,7 @@
 // What the graphics device's window mode asks of the window: the full-screen request, the client
 // rectangle, the monitor, and the surfaces and states a display reset renews.
 void Runner_InstallWindowModeHost() {
+    InstanceVariable_Services().displayAA = [] { return int32_t(GR_D3D_MultisampleMask()); };  // display_aa
     WindowModeHost& host = GR_WindowModeHost();
     host.fullscreenRequested = Window_IsFullscreen;
     host.windowRect = [](int32_t rect[4]) {

@@ -537,12 +537,15 @@ double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t
     return best;
 }
 
-void InitFunctions_Collision() {
+void Collision_InstallInstanceCommandServices() {
     // position_change and position_destroy test the masks too.
     InstanceCommand_Services().collidesWithPoint = [](CInstance* instance, float x, float y) {
         CollisionSpriteInfo sprite;
         return Collision_BodyContainsPoint(CInstance_Body(instance, &sprite), x, y, true, Masks());
     };
+}
+
+void InitFunctions_Collision() {
     Function_Add("collision_point", F_CollisionPoint, 5, false);
     Function_Add("collision_rectangle", F_CollisionShape<Command_CollisionRectangle>, 7, false);
     Function_Add("collision_circle", F_CollisionCircle, 6, false);

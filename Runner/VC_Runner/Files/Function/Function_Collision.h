@@ -55,3 +55,5 @@ double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t
 
 // Registers the built-ins above (the geometry-only ones register with the collision area).
 void InitFunctions_Collision();
+// The precise point test that position_change and position_destroy use.
+void Collision_InstallInstanceCommandServices();

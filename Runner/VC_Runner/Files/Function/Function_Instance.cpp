@@ -22,10 +22,7 @@
 int32_t g_InstanceDestroyedCount = 0;
 int32_t g_InstanceDeferredDestroyCount = 0;
 
-InstanceCommandServices& InstanceCommand_Services() {
-    static InstanceCommandServices s_services;
-    return s_services;
-}
+TOLVANE_NEEDS_TABLE(InstanceCommandServices, InstanceCommand_Services, "Instance command service", INSTANCE_COMMAND_SERVICES)
 
 namespace {
 

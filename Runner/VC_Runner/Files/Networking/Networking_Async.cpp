@@ -132,10 +132,7 @@ HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t eventNumber) {
     return Async_PostMapEventWithBuffer(map, -1, eventNumber);
 }
 
-AsyncServices& Async_Services() {
-    static AsyncServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(AsyncServices, Async_Services, "Async service", ASYNC_SERVICES)
 
 int32_t Async_CurrentMap() { return s_currentMap; }
 

@@ -12,10 +12,7 @@
 #include "PhysicsObject.h"
 #include "PhysicsParticles.h"
 
-PhysicsServices& Physics_Services() {
-    static PhysicsServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(PhysicsServices, Physics_Services, "Physics service", PHYSICS_SERVICES)
 
 CPhysicsObject* Physics_ObjectOf(const CInstance* instance) {
     return instance ? static_cast<CPhysicsObject*>(instance->m_physicsBody) : nullptr;

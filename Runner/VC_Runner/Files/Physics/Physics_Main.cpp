@@ -485,10 +485,14 @@ void CPhysicsObject_Destroy(CInstance* instance) {
     instance->m_physicsBody = nullptr;
 }
 
-void InitFunctions_Physics() {
+void Physics_InstallServices() {
     Physics_Services().partners = Object_VisitCollisionPartners;
     Physics_Services().collision = Collide;
     Instance_Services().physicsRelease = CPhysicsObject_Destroy;
+}
+
+void InitFunctions_Physics() {
+    Physics_InstallServices();
     g_RoomPhysicsRelease = PhysicsWorld_Forget;
     Function_Add("physics_world_create", F_WorldCreate, 1, false);
     Function_Add("physics_world_gravity", F_WorldGravity, 2, false);

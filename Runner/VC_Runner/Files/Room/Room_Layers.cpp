@@ -220,10 +220,7 @@ void Layer_SetFX(CLayer* layer, const RValue* value) {
     if (layer) StoreLayerValue(layer, &layer->effect, value);
 }
 
-LayerEffectServices& Layer_EffectServices() {
-    static LayerEffectServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(LayerEffectServices, Layer_EffectServices, "Layer effect service", LAYER_EFFECT_SERVICES)
 
 void Room_UpdateLayerEffects(CRoom* room) {
     if (!room) return;
@@ -519,10 +516,7 @@ void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element) {
         Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId, element->id);
 }
 
-LayerServices& Layer_Services() {
-    static LayerServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(LayerServices, Layer_Services, "Layer service", LAYER_SERVICES)
 
 // ---- The target room --------------------------------------------------------------------------
 

@@ -414,10 +414,7 @@ constexpr RoomEntry kLayeredRoomFunctions[] = {
 
 }  // namespace
 
-RoomTableServices& Room_TableServices() {
-    static RoomTableServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(RoomTableServices, Room_TableServices, "Room table service", ROOM_TABLE_SERVICES)
 
 void InitFunctions_Room(bool layered) {
     for (const RoomEntry& e : kRoomFunctions) Function_Add(e.name, e.fn, e.argc, e.flag);

@@ -13,10 +13,7 @@
 
 using namespace room_fn;
 
-TilemapDrawServices& Tilemap_DrawServices() {
-    static TilemapDrawServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(TilemapDrawServices, Tilemap_DrawServices, "Tilemap draw service", TILEMAP_DRAW_SERVICES)
 
 namespace {
 

@@ -350,10 +350,7 @@ bool Variable_ReadRef(uint32_t type, int32_t index, RValue* out) {
     return true;
 }
 
-InstanceVariableServices& InstanceVariable_Services() {
-    static InstanceVariableServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(InstanceVariableServices, InstanceVariable_Services, "Instance variable service", INSTANCE_VARIABLE_SERVICES)
 
 bool Variable_ReadNumber(double n, RValue* out) {
     RValue_SetReal(out, n);

@@ -722,6 +722,7 @@ GESTURE_BUILTIN(F_GetTapCount) { RValue_SetReal(&result, g_Settings.tapCount ? 1
 
 GestureSettings& Gesture_Settings() { return g_Settings; }
 GestureServices& Gesture_Services() { return g_Services; }
+TOLVANE_NEEDS_CHECK(GestureServices, Gesture_Services, "Gesture service", GESTURE_SERVICES)
 int32_t Gesture_EventDataMap() { return g_EventData; }
 int32_t Gesture_Count() { return int32_t(g_Gestures.size()); }
 int32_t Gesture_HistoryCount() { return int32_t(g_Histories.size()); }
