@@ -83,7 +83,7 @@ struct GameLoadSettings {
 // start-up; a null member is skipped. The variable members start as a minimal name table
 // (Game_DefaultVariableServices) until the variable subsystem installs its own.
 #define GAME_LOADER_SERVICES(NEED, OBSERVER)                                                                        \
-    NEED(CompiledCodeLinks*, compiledCode, ()) /* the compiled game's descriptor */                                 \
+    OBSERVER(CompiledCodeLinks*, compiledCode, ()) /* the compiled game's descriptor; optional: a run started without a game's code */\
     NEED(void, initFunctions, ()) /* InitTXLFunctions, at the header of the first pass */                           \
     NEED(void, resetAssets, (bool modernRuntime)) /* asset managers, before the second pass */                      \
     NEED(void, createGlobalObject, (int32_t slots))                                                                 \
