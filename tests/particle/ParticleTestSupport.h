@@ -8,20 +8,14 @@
 #include "Particle_Main.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
+#include "StandIns.h"
 
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Room() = &room;
         Layer_Services().currentRoom = [] { return Room(); };
-        // A frame loop of the tests' own: no time passes, depth changes apply at once.
-        ParticleServices& s = Particle_Services();
-        s = ParticleServices{};
-        s.frameDeltaMicros = [] { return int64_t(0); };
-        s.gameSpeed = [] { return 60.0; };
-        s.measuredFps = [] { return 0.0; };
-        s.queueDepthChange = ParticleSystem_ReplaceForDepth;
-        s.layeredRooms = [] { return true; };
+        StandIn_ParticleServices();
         Particle_Init();
         Random_SetSeed(12345);
     }

@@ -1,18 +1,18 @@
-// What an area needs from the others, declared as one list per table:
-//
-//   #define PARTICLE_NEEDS(NEED, OBSERVER)            \
-//       NEED(double, gameSpeed, ())                   \
-//       OBSERVER(void, traced, (const char* what))
-//   struct ParticleServices { PARTICLE_NEEDS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER) };
-//
-// and in the area's source, beside its other code:
-//
-//   TOLVANE_NEEDS_TABLE(ParticleServices, Particle_Services, "Particle service", PARTICLE_NEEDS)
-//
-// which defines the accessor and registers a check of every NEED with the tables the runner's
-// boot checks before anything runs. A NEED is therefore always filled in a run and its callers
-// call it without a test or a default of their own. An OBSERVER is told of something and may be
-// left empty; its callers test it.
+/* What an area needs from the others, declared as one list per table:
+
+     #define PARTICLE_NEEDS(NEED, OBSERVER)            \
+         NEED(double, gameSpeed, ())                   \
+         OBSERVER(void, traced, (const char* what))
+     struct ParticleServices { PARTICLE_NEEDS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER) };
+
+   and in the area's source, beside its other code:
+
+     TOLVANE_NEEDS_TABLE(ParticleServices, Particle_Services, "Particle service", PARTICLE_NEEDS)
+
+   which defines the accessor and registers a check of every NEED with the tables the runner's
+   boot checks before anything runs. A NEED is therefore always filled in a run and its callers
+   call it without a test or a default of their own. An OBSERVER is told of something, or is a
+   step a run may not have, and may be left empty; its callers test it. */
 #pragma once
 
 #include <string>

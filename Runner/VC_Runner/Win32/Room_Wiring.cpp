@@ -17,7 +17,7 @@
 void Runner_InstallLayerServices() {
     // The layer code destroys the instances of a destroyed layer and reaches the live rooms.
     Layer_Services().destroyInstance = [](int32_t id) { Command_DestroyInstances(nullptr, nullptr, id, true, false); };
-    g_LayerLiveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };
+    Layer_Services().liveRoom = [](int32_t index) { return index >= 0 && index < g_RunRoom.rooms.Length() ? g_RunRoom.rooms[index] : nullptr; };
     Layer_Services().currentRoom = Run_GetCurrentRoom;
     // Layer elements animate by their sprites' frames and playback speeds.
     Element_SpriteServices().frameCount = [](int32_t sprite) {

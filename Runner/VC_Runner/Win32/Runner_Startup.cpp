@@ -115,7 +115,6 @@
 
 namespace {
 
-
 // A script error that reaches a step's block (a global script during start-up) gets the
 // unhandled-exception report and its exit code, as from an event. Any other failure is
 // reported and ends that block, never the process.
@@ -131,7 +130,6 @@ void Runner_Guarded(const char* block, Step&& step) {
         Runner_ReleaseConsole()->Output("Unhandled exception in %s\n", block);
     }
 }
-
 
 void Win32_InitCommon() {
     std::memset(g_Win32.liveTouchPointers, 0, kTouchPointerTableSize);
@@ -181,7 +179,6 @@ void Runner_ReportSkeletonErrors() {
     Error_Report("%s", text);
 }
 
-
 // One job manager for the process; a restart keeps its workers.
 void JobManager_Start() {
     if (g_JobManager) return;
@@ -194,10 +191,8 @@ void JobManager_Start() {
 
 bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
-
 void ErrorForm_Create() {}
 void ErrorForm_ClearShown() {}
-
 
 // Only with -debug, on the loopback interface; TOLVANE_DEBUG_PORT picks the port.
 static void StartDebugLink(tagIConsole* console) {

@@ -22,38 +22,38 @@ bool Extension_CallFunction(QBObjectBase* self, QBObjectBase* other, int index, 
 // them through this one table. Every entry is a need (Needs.h): the boot refuses to start while
 // one is empty; there are no default answers.
 struct ByteCodeErrorContext;
-#define RUNTIME_HOOKS(NEED, OBSERVER)                                                              \
-    /* Shell. */                                                                                 \
-    NEED(bool, isHeadless, ())                                                                   \
-    NEED(bool, showErrorMessages, ())                                                            \
-    NEED(bool, endGameOnEveryError, ())                                                          \
-    NEED(bool, isGameRunning, ())                                                                \
-    NEED(void, requestEndAfterError, ()) /* the pending room change becomes the end after an error */ \
-    NEED(void, setExitCode, (int32_t code))                                                      \
-    NEED(void, postQuit, ())                                                                     \
-    NEED(void, messageBox, (const char* text))                                                   \
-    NEED(void, clearInput, ())                                                                   \
-    NEED(void, beforeModalDialog, ())                                                            \
-    /* Shows the error form and waits; 1 when the player chose to end the game. */               \
-    NEED(int, showErrorForm, (const char* text, bool allowChoice))                               \
-    /* Debugger. */                                                                              \
-    NEED(bool, debuggerConnected, ())                                                            \
-    NEED(void, debuggerSetPendingError, (const char* text)) /* null clears it */                 \
-    NEED(void, debuggerSetStepMode, (int32_t mode))                                              \
-    NEED(void, debuggerPausedLoop, ())                                                           \
-    /* Names for error reports. */                                                               \
-    NEED(const char*, objectName, (int32_t index))                                               \
-    NEED(const char*, roomName, ()) /* the current room's */                                     \
-    NEED(const char*, timelineName, (int32_t index))                                             \
-    /* Instances. */                                                                             \
-    NEED(int32_t, instanceId, (QBObjectBase * instance))                                         \
+#define RUNTIME_HOOKS(NEED, OBSERVER)                                                                   \
+    /* Shell. */                                                                                        \
+    NEED(bool, isHeadless, ())                                                                          \
+    NEED(bool, showErrorMessages, ())                                                                   \
+    NEED(bool, endGameOnEveryError, ())                                                                 \
+    NEED(bool, isGameRunning, ())                                                                       \
+    NEED(void, requestEndAfterError, ()) /* the pending room change becomes the end after an error */   \
+    NEED(void, setExitCode, (int32_t code))                                                             \
+    NEED(void, postQuit, ())                                                                            \
+    NEED(void, messageBox, (const char* text))                                                          \
+    NEED(void, clearInput, ())                                                                          \
+    NEED(void, beforeModalDialog, ())                                                                   \
+    /* Shows the error form and waits; 1 when the player chose to end the game. */                      \
+    NEED(int, showErrorForm, (const char* text, bool allowChoice))                                      \
+    /* Debugger. */                                                                                     \
+    NEED(bool, debuggerConnected, ())                                                                   \
+    NEED(void, debuggerSetPendingError, (const char* text)) /* null clears it */                        \
+    NEED(void, debuggerSetStepMode, (int32_t mode))                                                     \
+    NEED(void, debuggerPausedLoop, ())                                                                  \
+    /* Names for error reports. */                                                                      \
+    NEED(const char*, objectName, (int32_t index))                                                      \
+    NEED(const char*, roomName, ()) /* the current room's */                                            \
+    NEED(const char*, timelineName, (int32_t index))                                                    \
+    /* Instances. */                                                                                    \
+    NEED(int32_t, instanceId, (QBObjectBase * instance))                                                \
     NEED(QBObjectBase*, instanceFindFirst, (QBObjectBase * self, QBObjectBase * other, int32_t target)) \
-    NEED(bool, instanceAnyActive,                                                                \
-         (QBObjectBase * self, QBObjectBase * other, int32_t target,                             \
-          bool (*visit)(QBObjectBase * instance, void* user), void* user))                       \
-    /* Extension functions: the id of a name (-1 for none) and the call of an id. */             \
-    NEED(int32_t, extensionFind, (const char* name))                                             \
-    NEED(bool, extensionCall,                                                                    \
+    NEED(bool, instanceAnyActive,                                                                       \
+         (QBObjectBase * self, QBObjectBase * other, int32_t target,                                    \
+          bool (*visit)(QBObjectBase * instance, void* user), void* user))                              \
+    /* Extension functions: the id of a name (-1 for none) and the call of an id. */                    \
+    NEED(int32_t, extensionFind, (const char* name))                                                    \
+    NEED(bool, extensionCall,                                                                           \
          (QBObjectBase * self, QBObjectBase * other, int32_t id, int argc, RValue* args, RValue* result))
 struct RuntimeHooks {
     RUNTIME_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)

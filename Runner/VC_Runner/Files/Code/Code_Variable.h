@@ -32,12 +32,12 @@ bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value);
 
 // The variable area lies above the runtime and installs its name tables, the built-in table
 // and the access paths here at start-up; the boot refuses to run while one is missing (Needs.h).
-#define VARIABLE_SERVICES(NEED, OBSERVER)                                                               \
-    NEED(int32_t, lookup, (const char* name))                                                         \
-    NEED(int32_t, findSlotByName, (const char* name))                                                 \
-    NEED(int32_t, builtInFind, (const char* name))                                                    \
-    NEED(const char*, getName, (int32_t id))                                                          \
-    NEED(int32_t, firstGlobalIndex, ())                                                               \
+#define VARIABLE_SERVICES(NEED, OBSERVER)                                                                 \
+    NEED(int32_t, lookup, (const char* name))                                                             \
+    NEED(int32_t, findSlotByName, (const char* name))                                                     \
+    NEED(int32_t, builtInFind, (const char* name))                                                        \
+    NEED(const char*, getName, (int32_t id))                                                              \
+    NEED(int32_t, firstGlobalIndex, ())                                                                   \
     NEED(bool, getOnObject, (QBObjectBase * object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags)) \
     NEED(bool, setOnObject, (QBObjectBase * object, int32_t id, int32_t arrayIndex, const RValue* value)) \
     NEED(bool, globalSet, (int32_t id, int32_t arrayIndex, const RValue* value))

@@ -483,8 +483,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
     // The rollback layer's game keeps managed instances out of the index: walk them all.
-    auto gameSetUp = Collision_RollbackServices().gameSetUp;
-    if (gameSetUp && gameSetUp())
+    if (Collision_RollbackServices().gameSetUp())
         return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
             return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
         });

@@ -15,16 +15,16 @@ struct RValue;
 // Found instances of the list forms, in the order found; null asks for the first alone.
 using CollisionHits = std::vector<CInstance*>;
 
-// The current room's tilemap elements for tilemap reference targets; rooms with layers install
-// it. Null: no room has tilemaps and such targets hit nothing.
+// The current room's tilemap elements for tilemap reference targets. Nothing in the program
+// installs a source yet (only tests do): until one is, tilemap targets hit nothing.
 struct CollisionTilemapServices {
     ITilemapSource* (*source)() = nullptr;
 };
 CollisionTilemapServices& Collision_TilemapServices();
 
 // The list built-ins fill a ds_list of the data structures.
-#define COLLISION_LIST_SERVICES(NEED, OBSERVER)                                   \
-    NEED(bool, listExists, (int32_t list)) /* reports a missing list itself */    \
+#define COLLISION_LIST_SERVICES(NEED, OBSERVER)                                \
+    NEED(bool, listExists, (int32_t list)) /* reports a missing list itself */ \
     NEED(void, append, (int32_t list, const RValue& value))
 struct CollisionListServices {
     COLLISION_LIST_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)

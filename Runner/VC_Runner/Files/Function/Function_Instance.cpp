@@ -37,13 +37,10 @@ CInstance* AsInstance(QBObjectBase* object) {
 }
 
 bool InstanceCmd_RollbackForbids() {
-    const InstanceCommandServices& services = InstanceCommand_Services();
-    return services.rollbackForbidsChanges && services.rollbackForbidsChanges();
+    return InstanceCommand_Services().rollbackForbidsChanges();
 }
 const char* InstanceCmd_RollbackReason() {
-    const InstanceCommandServices& services = InstanceCommand_Services();
-    const char* reason = services.rollbackReason ? services.rollbackReason() : nullptr;
-    return reason ? reason : "";
+    return InstanceCommand_Services().rollbackReason();
 }
 bool InstanceCmd_ObjectManaged(const CInstance* instance) {
     return instance->m_object && (instance->m_object->m_flags & OBJECT_MANAGED);

@@ -11,12 +11,12 @@ struct CInstance;
 struct QBObjectBase;
 struct RValue;
 
-#define MOVE_SERVICES(NEED, OBSERVER)                                                             \
-    /* Self at (x, y) meets no solid instance. */                             \
-    NEED(bool, placeFree, (CInstance* self, float x, float y))                                    \
-    /* Self at (x, y) meets no instance at all. */                            \
-    NEED(bool, placeEmpty, (CInstance* self, float x, float y))                                   \
-    /* Self at (x, y) meets something of target: its reference goes to hit. */     \
+#define MOVE_SERVICES(NEED, OBSERVER)                                          \
+    /* Self at (x, y) meets no solid instance. */                              \
+    NEED(bool, placeFree, (CInstance* self, float x, float y))                 \
+    /* Self at (x, y) meets no instance at all. */                             \
+    NEED(bool, placeEmpty, (CInstance* self, float x, float y))                \
+    /* Self at (x, y) meets something of target: its reference goes to hit. */ \
     NEED(bool, placeTest, (CInstance* self, float x, float y, const RValue* target, RValue* hit))
 struct MoveServices {
     MOVE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)

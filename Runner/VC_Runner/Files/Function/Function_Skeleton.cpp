@@ -712,5 +712,6 @@ int32_t Skeleton_EventDataMap() { return s_eventMap; }
 
 void InitFunctions_Skeleton() {
     Skeleton_InstallHooks();
+    Skeleton_InstallInstanceServices();
     for (const BuiltinFunctionEntry& e : kSkeletonFunctions) Function_Add(e.name, e.callback, e.argc, true);
 }

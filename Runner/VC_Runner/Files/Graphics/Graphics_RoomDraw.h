@@ -16,16 +16,16 @@ struct CBackground;
 
 // What the room draw needs of sprites, which stand above it; the shell installs them. Unset:
 // no sprite exists.
-#define ROOM_DRAW_SPRITE_SERVICES(NEED, OBSERVER)                                                                                                                                       \
-    NEED(bool, exists, (int32_t sprite))                                                                                                                                                \
-    /* An instance without a Draw event draws its sprite (simple: unscaled, unrotated form). */                                                                                         \
-    NEED(void, drawInstance, (CInstance* instance, bool simple))                                                                                                                        \
-    /* subimg is floored; angle in degrees. */                                                                                                                                          \
-    NEED(void, draw, (int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha))                                           \
+#define ROOM_DRAW_SPRITE_SERVICES(NEED, OBSERVER)                                               \
+    NEED(bool, exists, (int32_t sprite))                                                        \
+    /* An instance without a Draw event draws its sprite (simple: unscaled, unrotated form). */ \
+    NEED(void, drawInstance, (CInstance* instance, bool simple))                                \
+    /* subimg is floored; angle in degrees. */                                                  \
+    NEED(void, draw, (int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha)) \
     NEED(void, drawPart, (int32_t sprite, int32_t frame, float left, float top, float width, float height, float x, float y, float xscale, float yscale, uint32_t colour, float alpha)) \
-    /* A background element: the sprite tiled with its origin at (0, 0). */                                                                                                             \
-    NEED(void, drawBackground, (int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, uint32_t colour, float alpha))                   \
-    /* The sprite's size, for stretched backgrounds; false when there is no such sprite. */                                                                                             \
+    /* A background element: the sprite tiled with its origin at (0, 0). */                     \
+    NEED(void, drawBackground, (int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, uint32_t colour, float alpha)) \
+    /* The sprite's size, for stretched backgrounds; false when there is no such sprite. */     \
     NEED(bool, size, (int32_t sprite, int32_t* width, int32_t* height))
 struct RoomDrawSpriteServices {
     ROOM_DRAW_SPRITE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)

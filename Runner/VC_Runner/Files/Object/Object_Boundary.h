@@ -25,7 +25,7 @@ struct BoundaryRoom {
     BoundaryView views[BOUNDARY_VIEW_COUNT];
 };
 
-// What the boundary check asks of rooms and cameras. Null room hook: no room, no events.
+// What the boundary check asks of rooms and cameras; room answers false while no room runs.
 #define BOUNDARY_SERVICES(NEED, OBSERVER)                                                          \
     NEED(bool, room, (BoundaryRoom* out))                                                          \
     /* Layer-based rooms: the clip-space corners (-1, 1), (1, 1), (1, -1), (-1, -1) through the */ \

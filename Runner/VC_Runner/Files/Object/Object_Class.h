@@ -215,8 +215,8 @@ extern int64_t g_EventPassCounter;
     NEED(int32_t, spriteFrameCount, (int32_t sprite))                                          \
     /* Drawing: the current draw alpha. */                                                     \
     NEED(float, drawAlpha, ())                                                                 \
-    /* Activation changed: a cached active-instance list must be rebuilt (an observer; nothing caches one here). */                 \
-    OBSERVER(void, instanceListsChanged, ())                                                       \
+    /* Activation changed: a cached active-instance list must be rebuilt (an observer; nothing caches one here). */ \
+    OBSERVER(void, instanceListsChanged, ())                                                   \
     /* Collision geometry: brings the bounding box up to date. */                              \
     NEED(void, computeBBox, (CInstance*))                                                      \
     /* Collision index: the instance needs (re)entering; it leaves the index. */               \

@@ -293,8 +293,7 @@ int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
     CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
     if (objectOut) *objectOut = object;
     if (target >= 100000) return COLLISION_TREE_LINEAR;
-    auto gameSetUp = Collision_RollbackServices().gameSetUp;
-    if (object && (object->m_flags & OBJECT_MANAGED) && gameSetUp && gameSetUp()) return COLLISION_TREE_LINEAR;
+    if (object && (object->m_flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return COLLISION_TREE_LINEAR;
     bool& allObjects = Instance_Services().allObjectsInCollisionIndex;
     if (target == TARGET_ALL) {
         if (!allObjects) {

@@ -50,7 +50,7 @@ enum CollisionTreeChoice : int32_t {
 // Chooses for a query target, putting the target's instances into the index on its first query;
 // the target's object (null for all and for ids) goes to objectOut.
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut);
-// What the rollback layer tells the collision code; null: no game set up.
+// What the rollback layer tells the collision code: whether its game is set up.
 #define COLLISION_ROLLBACK_SERVICES(NEED, OBSERVER) \
     NEED(bool, gameSetUp, ())
 struct CollisionRollbackServices {

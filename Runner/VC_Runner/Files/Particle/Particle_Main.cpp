@@ -40,7 +40,7 @@ bool LayeredRooms() { return Particle_Services().layeredRooms(); }
 
 TOLVANE_NEEDS_TABLE(ParticleServices, Particle_Services, "Particle service", PARTICLE_SERVICES)
 
-CRoom* Particle_CurrentRoom() { return Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr; }
+CRoom* Particle_CurrentRoom() { return Layer_Services().currentRoom(); }
 
 void Particle_ConsoleLine(const char* text) {
     if (g_DebugConsole) g_DebugConsole->Output("%s\n", text);

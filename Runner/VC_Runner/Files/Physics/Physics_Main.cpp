@@ -34,12 +34,11 @@ std::map<const CRoom*, std::unique_ptr<CPhysicsWorld>>& Worlds() {
     return worlds;
 }
 
-CRoom* CurrentRoom() { return Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr; }
+CRoom* CurrentRoom() { return Layer_Services().currentRoom(); }
 
 // On the global game-speed clock the world runs at the clock's rate, else at the room's speed.
 int32_t FrameRate(const CRoom* room) {
-    auto clock = Physics_Services().clockRate;
-    if (g_GameHeader.modernRuntime && clock) return int32_t(clock());
+    if (g_GameHeader.modernRuntime) return int32_t(Physics_Services().clockRate());
     return room ? room->speed : 0;
 }
 

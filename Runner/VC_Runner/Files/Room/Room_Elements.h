@@ -91,7 +91,7 @@ public:
                                  float direction) const = 0;
 };
 
-// What elements need of sprites; the shell installs it. Unset: no sprite exists.
+// What elements need of sprites; the shell installs it.
 #define ELEMENT_SPRITE_SERVICES(NEED, OBSERVER)                                                     \
     /* Frames of the sprite (a skeleton's default animation); 0 when there is no such sprite. */    \
     NEED(int32_t, frameCount, (int32_t sprite))                                                     \

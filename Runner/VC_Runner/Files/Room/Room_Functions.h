@@ -12,7 +12,7 @@
 void InitFunctions_LayerElements();  // layer_background_*, layer_sprite_*, layer_tile_*
 void InitFunctions_Tilemap();        // layer_tilemap_*, tilemap_*, tile_*, draw_tile(map)
 
-// Where the tilemap renderer gets its work; the drawing subsystem installs it. Unset: nothing drawn.
+// Where draw_tilemap and draw_tile get drawn: the room draw's tilemap code, installed by the shell.
 #define TILEMAP_DRAW_SERVICES(NEED, OBSERVER)                                                                \
     NEED(void, drawTilemap, (const struct CLayerTilemapElement* map, float x, float y, float depth))         \
     NEED(void, drawTile, (int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth)) \

@@ -19,7 +19,6 @@
 #include "Room_Tilemap.h"
 
 int32_t g_LayerTargetRoom = -1;
-CRoom* (*g_LayerLiveRoom)(int32_t index) = nullptr;
 
 namespace {
 
@@ -522,8 +521,7 @@ TOLVANE_NEEDS_TABLE(LayerServices, Layer_Services, "Layer service", LAYER_SERVIC
 
 CRoom* Layer_GetTargetRoom(CRoom* current) {
     if (g_LayerTargetRoom == -1) return current;
-    if (g_LayerLiveRoom)
-        if (CRoom* live = g_LayerLiveRoom(g_LayerTargetRoom); live && live->persistent) return live;
+    if (CRoom* live = Layer_Services().liveRoom(g_LayerTargetRoom); live && live->persistent) return live;
     if (CRoom* pattern = Room_Pattern(g_LayerTargetRoom)) return pattern;
     return current;
 }

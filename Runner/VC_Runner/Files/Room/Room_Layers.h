@@ -105,8 +105,7 @@ struct CLayer {
 
 // Stores an effect value in the layer, making the proxy first for a struct.
 void Layer_SetFX(CLayer* layer, const RValue* value);
-// What the layer effect built-ins need of the effect objects, which the drawing subsystem
-// installs. Unset: no value is an effect object.
+// What the layer effect built-ins need of the effect objects, which the effects area installs.
 #define LAYER_EFFECT_SERVICES(NEED, OBSERVER)                                                  \
     NEED(bool, isEffect, (const RValue* value))                                                \
     /* Calls a method of the effect's host (the room draw's "layer_begin" and "layer_end"). */ \
@@ -164,7 +163,8 @@ void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element);
 #define LAYER_SERVICES(NEED, OBSERVER)                                                                         \
     NEED(void, destroyInstance, (int32_t id)) /* destroy events run */                                         \
     NEED(CRoom*, currentRoom, ()) /* the room being played, or null */                                         \
-    NEED(void, releaseSequence, (int32_t instance, int32_t element)) /* a sequence element's play head goes */
+    NEED(void, releaseSequence, (int32_t instance, int32_t element)) /* a sequence element's play head goes */ \
+    NEED(CRoom*, liveRoom, (int32_t index)) /* the live (visited) room of an index, or null */
 struct LayerServices {
     LAYER_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
@@ -172,8 +172,6 @@ LayerServices& Layer_Services();
 
 // The room the layer built-ins act on.
 extern int32_t g_LayerTargetRoom;
-// Live room of an index, installed by the frame loop (null: no live rooms).
-extern CRoom* (*g_LayerLiveRoom)(int32_t index);
 CRoom* Layer_GetTargetRoom(CRoom* current);
 
 // Instances on layers.

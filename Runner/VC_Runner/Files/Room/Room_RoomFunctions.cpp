@@ -39,7 +39,7 @@ void F_RoomDuplicate(RValue& result, QBObjectBase*, QBObjectBase*, int, Args arg
     const int32_t index = Arg_GetRefIndex(args, 0, REF_ROOM, Room_Count(), nullptr, false, false);
     const int32_t added = Room_Duplicate(index);
     RValue_SetReal(&result, added);
-    if (added >= 0 && Room_TableServices().duplicated) Room_TableServices().duplicated(added);
+    if (added >= 0) Room_TableServices().duplicated(added);
 }
 
 void F_RoomAssign(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {

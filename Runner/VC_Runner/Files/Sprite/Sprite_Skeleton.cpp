@@ -99,6 +99,7 @@ CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
     if (instance->m_skeleton && !static_cast<CSkeletonInstance*>(instance->m_skeleton)->MadeFor(data))
         instance->DropSkeletons(false);
     if (instance->m_skeleton || !data) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
+    Skeleton_InstallInstanceServices();  // the records made here are freed with their instance
     auto* record = new CSkeletonInstance(data);
     instance->m_skeleton = record;
     return record;
@@ -145,7 +146,8 @@ CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame) {
         }
         if (!data) return nullptr;
         if (!record) {
-                    instance->m_maskSkeleton = record = new CSkeletonInstance(data);
+            Skeleton_InstallInstanceServices();
+            instance->m_maskSkeleton = record = new CSkeletonInstance(data);
         }
         *frame = 0;
         return record;

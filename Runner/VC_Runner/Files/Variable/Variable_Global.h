@@ -36,15 +36,15 @@ enum class RoomSlotField : int32_t {
     ViewSurface,
 };
 
-// What the global variables read of the areas still to come. Each hook may be null: the
-// variable then reads its neutral value and a write does nothing.
+// What the global variables read of the areas above. The boot fills every need; reads through an
+// empty entry still give the neutral value and writes do nothing (tests that stand alone).
 #define GLOBAL_VARIABLE_SERVICES(NEED, OBSERVER)                                                             \
     /* The current room's slot fields (slot 0 to 7); false when the room keeps no such field. */             \
     NEED(bool, roomSlotGet, (RoomSlotField field, int32_t slot, double* out))                                \
     NEED(void, roomSlotSet, (RoomSlotField field, int32_t slot, double value))                               \
     /* The size of the background image an index names; false when it names none. */                         \
     NEED(bool, backgroundSize, (int32_t index, int32_t* width, int32_t* height))                             \
-    OBSERVER(void, markViewportsDirty, ()) /* the room draw reads the ports every frame */                                                                       \
+    OBSERVER(void, markViewportsDirty, ()) /* the room draw reads the ports every frame */                   \
     /* Input of device 0: the mouse in room coordinates, buttons and keys as the input module keeps them. */ \
     NEED(double, mouseX, ())                                                                                 \
     NEED(double, mouseY, ())                                                                                 \

@@ -14,7 +14,8 @@ struct SpriteMetrics {
     float width, height, xOrigin, yOrigin;
 };
 
-// Each hook may be null: the variable then reads its neutral value.
+// What the instance variables read of the areas above. The boot fills every entry; the sprite
+// metrics and delta_time still read a neutral value through an empty one (tests that stand alone).
 #define INSTANCE_VARIABLE_SERVICES(NEED, OBSERVER)                                                \
     /* Sprites: false when the index names no sprite (the sprite_* sizes read 0). */              \
     NEED(bool, spriteMetrics, (int32_t sprite, SpriteMetrics* out))                               \

@@ -47,8 +47,8 @@ struct GestureSettings {
 };
 GestureSettings& Gesture_Settings();
 
-// What the recogniser needs of the clock, the display and the room. Null hooks: the engine
-// clock, 96 DPI, window and room coordinates the same, no views, no instance under any point.
+// What the recogniser needs of the clock, the display and the room (a DPI that is not positive
+// counts as 96).
 #define GESTURE_SERVICES(NEED, OBSERVER)                                                 \
     NEED(int64_t, now, ())                                                               \
     NEED(void, dpi, (float* x, float* y))                                                \
