@@ -4,6 +4,7 @@
 #include "Code_JS.h"
 #include "Code_Object.h"
 #include "Code_Services.h"
+#include "Runner_Wiring.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,7 @@ struct Heap {
     std::vector<QBObjectBase*> holders;
 
     explicit Heap(int live, bool threaded) {
-        // No shell: the collector only asks whether the run is headless and a game runs.
-        Runtime_Hooks().isHeadless = [] { return false; };
-        Runtime_Hooks().isGameRunning = [] { return false; };
+        Runner_InstallWiring();  // the program's answers to the runtime
         GC_Reset();
         GC_SetThreadedSweepWanted(threaded);
         if (threaded) GC_StartThread();

@@ -15,6 +15,7 @@
 #include "Game_Load.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "Runner_Wiring.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ BENCHMARK(BM_ReadFromDisk)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameFromDisk(benchmark::State& state) {
     GameFile();  // written before the timed loop
+    Runner_InstallWiring();  // the program's answers to the loader, then the bench's file
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = GameFile(); };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
     for (auto _ : state) {

@@ -36,6 +36,13 @@ struct World {
         Draw_PrepareStatics();
         s_room = &room;
         Layer_Services().currentRoom = [] { return s_room; };
+        // A frame loop of the bench's own: frames of 1/60 s, depth changes at once.
+        ParticleServices& s = Particle_Services();
+        s.frameDeltaMicros = [] { return int64_t(16667); };
+        s.gameSpeed = [] { return 60.0; };
+        s.measuredFps = [] { return 60.0; };
+        s.queueDepthChange = ParticleSystem_ReplaceForDepth;
+        s.layeredRooms = [] { return true; };
         Particle_Init();
         Particle_CreateTextures();
         std::vector<uint8_t> pixels(64 * 64 * 4, 0xFF);
@@ -60,6 +67,7 @@ struct World {
         Particle_FreeAll();
         Room_FreeLayers(&room, false);
         Layer_Services().currentRoom = nullptr;
+        Particle_Services() = ParticleServices{};
         GR_Texture_FreeAll();
         GR_D3D_Shutdown();
         g_GraphicsBackend = HostBackend::Auto;

@@ -40,10 +40,6 @@ void StartOf(int i, int32_t* x, int32_t* y) {
 
 std::unique_ptr<TestWorld> BootBalls(int count) {
     setenv("TOLVANE_UNTHROTTLED", "1", 1);
-    Collision_SpriteServices().spriteInfo = BallSprite;
-    // The list is a counter: the built-in answers with the number of hits.
-    Collision_ListServices().listExists = [](int32_t list) { return list == kHitList; };
-    Collision_ListServices().append = [](int32_t, const RValue&) {};
     WorldObject ball{"obj_ball"};
     ball.sprite = kBallSprite;
     ball.visible = false;
@@ -60,6 +56,13 @@ std::unique_ptr<TestWorld> BootBalls(int count) {
         room.instances.push_back(placed);
     }
     world->UseRoom(room);
+    // After the wiring: the balls' one sprite, and the list is a counter (the built-in answers
+    // with the number of hits).
+    world->BeforeStart([] {
+        Collision_SpriteServices().spriteInfo = BallSprite;
+        Collision_ListServices().listExists = [](int32_t list) { return list == kHitList; };
+        Collision_ListServices().append = [](int32_t, const RValue&) {};
+    });
     if (!world->Boot()) return nullptr;
     return world;
 }

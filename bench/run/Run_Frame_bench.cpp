@@ -37,7 +37,7 @@ constexpr int kFrames = 600;
 constexpr int64_t kFrameMicroseconds = 16667;
 
 void StartRoomWith(int instances) {
-    Runner_InstallRuntimeHooks();  // the program's own answers to the runtime
+    Runner_InstallWiring();  // the program's own answers to the runtime and the areas
     RoomData room;
     room.name = "rm_bench";
     for (int i = 0; i < instances; ++i) {

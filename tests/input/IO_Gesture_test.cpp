@@ -39,9 +39,10 @@ protected:
             *rx = wx;
             *ry = wy;
         };
-        g.toView = nullptr;
-        g.toGUI = nullptr;
-        g.viewAt = nullptr;
+        // No views; the GUI is the window.
+        g.toView = [](int32_t, int32_t, int32_t, int32_t*, int32_t*) { return false; };
+        g.toGUI = [](float x, float y, float* gx, float* gy) { *gx = x, *gy = y; };
+        g.viewAt = [](int32_t, int32_t) { return -1; };
         g.containsPoint = [](CInstance* i, float x, float y) {
             return std::fabs(x - i->m_x) < 16 && std::fabs(y - i->m_y) < 16;
         };

@@ -46,6 +46,7 @@ protected:
         ASSERT_TRUE(Load({Obj("base"), Obj("derived", 0), Obj("other"), managed}));
         Run_InstallInstanceServices();
         Runner_InstallEventServices();
+        Runner_InstallRollbackServices();
         // Bounding boxes: 10 by 10 from the position.
         Instance_Services().computeBBox = [](CInstance* i) {
             i->m_bboxLeft = i->m_x;
@@ -152,7 +153,7 @@ TEST_F(InstanceFunctions, ManagedObjectsWaitForTheRollbackLayer) {
     InstanceCommand_Services().rollbackReason = [] { return "(drawing)"; };
     EXPECT_EQ(ReportOf([&] { Create(3); }),
               "Unable to create managed object during draw or destroy event and before the rollback start event. (drawing)");
-    InstanceCommand_Services().rollbackForbidsChanges = nullptr;
+    InstanceCommand_Services().rollbackForbidsChanges = [] { return false; };  // changes go through
     CInstance* managed = Create(3);
     InstanceCommand_Services().rollbackForbidsChanges = [] { return true; };
     EXPECT_EQ(ReportOf([&] { Call("instance_destroy", {}, managed); }),
@@ -160,7 +161,7 @@ TEST_F(InstanceFunctions, ManagedObjectsWaitForTheRollbackLayer) {
     EXPECT_EQ(ReportOf([&] { Call("instance_change", {Num(0), Num(0)}, managed); }),
               "Unable to change managed object: (drawing)");
     // Under a running rollback the destroy of a managed instance waits for the removal pass.
-    InstanceCommand_Services().rollbackForbidsChanges = nullptr;
+    InstanceCommand_Services().rollbackForbidsChanges = [] { return false; };  // changes go through
     Run_SetRollbackActive(1);
     Run_SetFrameNumber(12);
     int32_t deferred = g_InstanceDeferredDestroyCount;

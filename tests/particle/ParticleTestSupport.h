@@ -8,13 +8,14 @@
 #include "Particle_Main.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
+#include "StandIns.h"
 
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Room() = &room;
         Layer_Services().currentRoom = [] { return Room(); };
-        Particle_Services() = ParticleServices{};
+        StandIn_ParticleServices();
         Particle_Init();
         Random_SetSeed(12345);
     }

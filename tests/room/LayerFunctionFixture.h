@@ -36,6 +36,8 @@ protected:
         InitFunctions_LayerElements();
         Current() = &room;
         Layer_Services().currentRoom = [] { return Current(); };
+        Layer_Services().liveRoom = [](int32_t) -> CRoom* { return nullptr; };  // no room visited yet
+        Layer_EffectServices().isEffect = [](const RValue*) { return false; };  // no effects made here
         layer = Layer_Create(&room, 0, "Ground");
     }
     void TearDown() override {

@@ -233,7 +233,7 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     other.persistent = true;
     CLayer* otherLayer = Layer_Create(&other, 0, "Ground");
     s_kept = &other;
-    g_LayerLiveRoom = [](int32_t index) { return index == 3 ? s_kept : nullptr; };
+    Layer_Services().liveRoom = [](int32_t index) { return index == 3 ? s_kept : nullptr; };
     g_LayerTargetRoom = 3;
     int32_t there = int32_t(Number("layer_tile_create", {Str("ground"), Num(0), Num(0), Num(0), Num(0), Num(0), Num(1), Num(1)}));
     CLayerElement* e = LayerElement_FindById(&other, there, nullptr);
@@ -242,7 +242,7 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     EXPECT_FALSE(e->runtimeCreated);
     EXPECT_EQ(LayerElement_FindById(&room, there, nullptr), nullptr);
     g_LayerTargetRoom = -1;
-    g_LayerLiveRoom = nullptr;
+    Layer_Services().liveRoom = nullptr;
     Room_FreeLayers(&other, false);
 }
 

@@ -341,14 +341,14 @@ TEST_F(LayerBuiltins, AddInstanceToAnotherRoomLeavesAnElementForItsStart) {
     static CRoom* kept;
     kept = &pattern;
     pattern.persistent = true;
-    g_LayerLiveRoom = [](int32_t index) { return index == 3 ? kept : nullptr; };
+    Layer_Services().liveRoom = [](int32_t index) { return index == 3 ? kept : nullptr; };
     g_LayerTargetRoom = 3;
     Call("layer_add_instance", {Num(far->id), Num(100050)});
     EXPECT_EQ(Layer_FindById(&pattern, dynId), nullptr);  // emptied dynamic layer gone
     ASSERT_NE(far->elementsFirst, nullptr);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(far->elementsFirst)->instanceId, 100050);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(far->elementsFirst)->instance, nullptr);
-    g_LayerLiveRoom = nullptr;
+    Layer_Services().liveRoom = nullptr;
     g_LayerTargetRoom = -1;
     Room_FreeLayers(&pattern, false);
 }

@@ -21,7 +21,7 @@ protected:
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
-        g_LayerLiveRoom = nullptr;
+        Layer_Services().liveRoom = nullptr;
         Layer_Services() = LayerServices{};
         Room_ResetTable();
     }
@@ -216,7 +216,7 @@ TEST_F(Layers, TargetRoomPicksPersistentLiveRoomsElseTheTableRecord) {
     live.persistent = true;
     static CRoom* s_live;
     s_live = &live;
-    g_LayerLiveRoom = [](int32_t index) { return index == 2 ? s_live : nullptr; };
+    Layer_Services().liveRoom = [](int32_t index) { return index == 2 ? s_live : nullptr; };
     EXPECT_EQ(Layer_GetTargetRoom(&room), &room);
     g_LayerTargetRoom = 2;
     EXPECT_EQ(Layer_GetTargetRoom(&room), &live);

@@ -17,6 +17,7 @@
 #include "ObjectChunk.h"
 #include "Runner_Startup.h"
 #include "ScriptChunk.h"
+#include "Timing.h"
 #include "Win32_Main.h"
 
 namespace {
@@ -163,7 +164,11 @@ bool TestWorld::Boot() {
     g_Win32.mainThread = std::this_thread::get_id();
     // The host is headless already; the -headless switch would also drop the main loop.
     g_Win32.commandLine = "Tolvane -game \"" + m_path + "\"";
-    Win32_ParseCommandLine(g_Win32.commandLine.c_str());
+    // The program's own steps before the boot.
+    if (!Win32_PrepareRun()) {
+        RestoreProcess();
+        return false;
+    }
     m_started = true;
     // The program loads native libraries from its own folder; a world's tests put theirs in the
     // world's folder, which stands for it.
@@ -191,6 +196,7 @@ void TestWorld::Shutdown() {
 
 void TestWorld::RestoreProcess() {
     DLL_SetLibraryFolder("");
+    if (Win32_GetSchedulerResolution() >= 0) Win32_SetSchedulerResolution(0);  // as the program's end
     Host_Install(nullptr);
     g_DeviceDataMajorVersion = 2;  // as the header of a current game sets it
     g_ErrorConsole = m_savedRelease;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "StandIns.h"
 #include "AnimCurve.h"
 #include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
@@ -61,6 +62,8 @@ protected:
         ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
         saved = RoomDraw_SpriteServices();
         RoomDraw_SpriteServices().draw = RecordDraw;
+        StandIn_ParticleServices();  // particle tracks make systems
+        Layer_Services().currentRoom = [] { return static_cast<CRoom*>(nullptr); };  // no room is played
         s_calls.clear();
         auto* sprite = new CSprite();
         sprite->m_frameCount = 4;
@@ -71,6 +74,8 @@ protected:
     }
     void TearDown() override {
         RoomDraw_SpriteServices() = saved;
+        Particle_Services() = ParticleServices{};
+        Layer_Services().currentRoom = nullptr;
         SequenceInstance_FreeAll();
         Sequence_FreeAll();
         AnimCurve_FreeAll();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Run_Process.h"
+#include "Runner_Wiring.h"
 
 // The consoles the start-up writes to are the run's (Run_Process.h).
 struct CompiledFunctionEntry;
@@ -22,17 +23,6 @@ struct RunnerGame {
 // runs Runner_PreInitialise and Runner_Initialise. False when the start was refused (an empty
 // hook is named on the release console) and nothing was initialised.
 bool Runner_Boot(const RunnerGame& game);
-// Fills the runtime hook table with the shell's, the object area's and the room's answers.
-void Runner_InstallRuntimeHooks();
-// The room and pending-room answers that event dispatch asks for.
-void Runner_InstallEventServices();
-// The sprite table's answers to the instance, collision and variable code.
-void Runner_InstallSpriteServices();
-// The background_* and view_* variables read and write the current room's slots.
-void Runner_InstallRoomVariables();
-// The window the graphics device's window mode places and switches.
-void Runner_InstallWindowModeHost();
-
 // The error form: without a window its text goes to the release console, so there is nothing
 // to make or forget.
 void ErrorForm_Create();
@@ -53,8 +43,6 @@ void InitFunctions_Misc();
 void InitFunctions_Debug();
 // Binds the rollback_* built-in variables to the rollback layer.
 void Runner_BindRollbackVariables();
-// Hands the loader the chunk readers and preparation steps of the subsystems built so far.
-void Runner_InstallLoaderServices();
 // The compiled game's function registry that code entries are bound to by name (taken when
 // the run boots, before the data file is read).
 void Runner_SetCompiledRegistry(const CompiledFunctionEntry* functions, int32_t count);

@@ -127,6 +127,36 @@ bool CommandLineUsable() {
 
 }  // namespace
 
+bool Win32_PrepareRun() {
+    // Without -game, the data file beside the program.
+    std::string besideProgram = ProgramFolder() + "data.win";
+    if (Host()->FileExists(besideProgram)) g_Switches.gameFilePath = besideProgram;
+    if (g_Win32.useArguments) Win32_ParseArguments(g_Win32.arguments);
+    else Win32_ParseCommandLine(g_Win32.commandLine.c_str());
+    if (!CommandLineUsable()) {
+        g_Win32.exitCode = 1;
+        return false;
+    }
+    if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
+    if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
+    if (g_Switches.minidumps) Runner_InstallCrashHandler();
+    // The switches decide, in the program and in tests alike: -headless (no main loop, no
+    // frames) turns the collector off; every run that steps frames collects.
+    GC_SetEnabled(!g_Switches.garbageCollectionOff);
+    if (g_Switches.gameFilePath) g_Switches.gameFilePath = Host()->FullPath(*g_Switches.gameFilePath);
+
+    // Once per process, and only when started from the game's own folder.
+    if (!g_Win32.atSignFilesRenamed && g_Switches.gameFilePath) {
+        g_Win32.atSignFilesRenamed = true;
+        std::string folder = FolderOf(*g_Switches.gameFilePath);
+        if (!folder.empty() && folder == Host()->FullPath(Host()->CurrentDirectory()))
+            Win32_RenameAtSignFiles(folder);
+    }
+
+    Win32_SetSchedulerResolution(1);  // the finest period the timers offer
+    return true;
+}
+
 int32_t Win32_MainArguments(int argc, const char* const* argv, const RunnerGame& game) {
     g_Win32.arguments.clear();
     for (int i = 0; i < argc; ++i) g_Win32.arguments.emplace_back(argv[i] ? argv[i] : "");
@@ -147,31 +177,7 @@ int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
 
     do {
         g_Win32.restart = 0;
-        std::string besideProgram = ProgramFolder() + "data.win";
-        if (Host()->FileExists(besideProgram)) g_Switches.gameFilePath = besideProgram;
-
-        if (g_Win32.useArguments) Win32_ParseArguments(g_Win32.arguments);
-        else Win32_ParseCommandLine(g_Win32.commandLine.c_str());
-        if (!CommandLineUsable()) {
-            g_Win32.exitCode = 1;
-            break;
-        }
-        if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
-        if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
-        if (g_Switches.minidumps) Runner_InstallCrashHandler();
-        // Without a display the run is short-lived.
-        GC_SetEnabled(!g_Switches.headless);
-        if (g_Switches.gameFilePath) g_Switches.gameFilePath = Host()->FullPath(*g_Switches.gameFilePath);
-
-        // Once per process, and only when started from the game's own folder.
-        if (!g_Win32.atSignFilesRenamed && g_Switches.gameFilePath) {
-            g_Win32.atSignFilesRenamed = true;
-            std::string folder = FolderOf(*g_Switches.gameFilePath);
-            if (!folder.empty() && folder == Host()->FullPath(Host()->CurrentDirectory()))
-                Win32_RenameAtSignFiles(folder);
-        }
-
-        Win32_SetSchedulerResolution(1);  // the finest period the timers offer
+        if (!Win32_PrepareRun()) break;
         if (!Runner_Boot(game)) break;
         Host()->FocusWindow();
         if (g_Switches.wallpaper) Win32_ArmFrameTimer();

@@ -25,6 +25,13 @@ int32_t Win32_RunFrames(const char* commandLine, int32_t frames, const RunnerGam
 // The command line of a process started with these arguments (quoted where needed).
 std::string Win32_JoinArguments(int argc, const char* const* argv);
 
+// The steps of one run before Runner_Boot, the same for the program and the test world: the
+// data file beside the program (unless -game names one), the switches from g_Win32's arguments (or its command line), the host (unless one is chosen),
+// the handlers and the collector the switches ask for, the game file's full path, the at-sign
+// files and the timer resolution. False when the command line cannot be run (said on the
+// release console, exit code 1).
+bool Win32_PrepareRun();
+
 // The main loop of one run: turns while the running flag is exactly 1.
 void Win32_MainLoop();
 

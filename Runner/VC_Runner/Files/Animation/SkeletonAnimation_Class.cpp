@@ -33,6 +33,7 @@ void Skeleton_ResetErrors() {
     s_lastError.clear();
 }
 SkeletonEventHooks& Skeleton_EventHooks() { return s_eventHooks; }
+TOLVANE_NEEDS_CHECK(SkeletonEventHooks, Skeleton_EventHooks, "Skeleton event hook", SKELETON_EVENT_HOOKS)
 
 void Skeleton_Unscramble(uint8_t* text, size_t length) {
     uint8_t key = kSkeletonScrambleSeed;

@@ -3,6 +3,8 @@
 // once start-up ends).
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,13 +148,15 @@ void Skeleton_DrawBounds(const skel::Bounds& bounds);
 
 // What a pose reports to the instance it was made for (installed by the program; unset in
 // plain tests). `instance` is the opaque instance pointer given to Pose.
+#define SKELETON_EVENT_HOOKS(NEED, OBSERVER)                                         \
+    /* Other event 58 after every pose of an instance. */                            \
+    NEED(void, animationUpdate, (void* instance))                                    \
+    /* A user event an animation fired; the record may be changed from inside. */    \
+    NEED(void, userEvent, (void* instance, int32_t track, const skel::Event& event)) \
+    /* The comparison epsilon of frame tests. */                                     \
+    NEED(double, epsilon, ())
 struct SkeletonEventHooks {
-    // Other event 58 after every pose of an instance.
-    void (*animationUpdate)(void* instance) = nullptr;
-    // A user event an animation fired; the record may be changed from inside.
-    void (*userEvent)(void* instance, int32_t track, const skel::Event& event) = nullptr;
-    // The comparison epsilon of frame tests.
-    double (*epsilon)() = nullptr;
+    SKELETON_EVENT_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 SkeletonEventHooks& Skeleton_EventHooks();
 

@@ -28,10 +28,7 @@ QBObjectBase* g_VariableContainer = nullptr;
 
 // ---- The runtime hook table -----------------------------------------------------------------
 
-RuntimeHooks& Runtime_Hooks() {
-    static RuntimeHooks hooks;
-    return hooks;
-}
+TOLVANE_NEEDS_TABLE(RuntimeHooks, Runtime_Hooks, "Runtime hook", RUNTIME_HOOKS)
 
 namespace {
 
@@ -53,61 +50,9 @@ Hook RuntimeHook_Get(Hook hook, const char* name) {
 
 #define RUNTIME_HOOK(name) RuntimeHook_Get(Runtime_Hooks().name, #name)
 
-bool RuntimeHooks_Check(tagIConsole* console) {
-    const RuntimeHooks& h = Runtime_Hooks();
-    const VariableServices& v = Variable_Services();
-    struct Entry {
-        const char* name;
-        bool filled;
-    };
-    const Entry entries[] = {
-        {"isHeadless", h.isHeadless != nullptr},
-        {"showErrorMessages", h.showErrorMessages != nullptr},
-        {"endGameOnEveryError", h.endGameOnEveryError != nullptr},
-        {"isGameRunning", h.isGameRunning != nullptr},
-        {"requestEndAfterError", h.requestEndAfterError != nullptr},
-        {"setExitCode", h.setExitCode != nullptr},
-        {"postQuit", h.postQuit != nullptr},
-        {"messageBox", h.messageBox != nullptr},
-        {"clearInput", h.clearInput != nullptr},
-        {"beforeModalDialog", h.beforeModalDialog != nullptr},
-        {"showErrorForm", h.showErrorForm != nullptr},
-        {"debuggerConnected", h.debuggerConnected != nullptr},
-        {"debuggerSetPendingError", h.debuggerSetPendingError != nullptr},
-        {"debuggerSetStepMode", h.debuggerSetStepMode != nullptr},
-        {"debuggerPausedLoop", h.debuggerPausedLoop != nullptr},
-        {"objectName", h.objectName != nullptr},
-        {"roomName", h.roomName != nullptr},
-        {"timelineName", h.timelineName != nullptr},
-        {"extensionFind", h.extensionFind != nullptr},
-        {"extensionCall", h.extensionCall != nullptr},
-        {"instanceId", h.instanceId != nullptr},
-        {"instanceFindFirst", h.instanceFindFirst != nullptr},
-        {"instanceAnyActive", h.instanceAnyActive != nullptr},
-        {"variable lookup", v.lookup != nullptr},
-        {"variable findSlotByName", v.findSlotByName != nullptr},
-        {"variable builtInFind", v.builtInFind != nullptr},
-        {"variable getName", v.getName != nullptr},
-        {"variable firstGlobalIndex", v.firstGlobalIndex != nullptr},
-        {"variable getOnObject", v.getOnObject != nullptr},
-        {"variable setOnObject", v.setOnObject != nullptr},
-        {"variable globalSet", v.globalSet != nullptr},
-    };
-    bool complete = true;
-    for (const Entry& e : entries)
-        if (!e.filled) {
-            console->Output("Runtime hook %s is not installed\n", e.name);
-            complete = false;
-        }
-    return complete;
-}
-
 // ---- Variable names ---------------------------------------------------------------------------
 
-VariableServices& Variable_Services() {
-    static VariableServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(VariableServices, Variable_Services, "Variable service", VARIABLE_SERVICES)
 
 #define VARIABLE_SERVICE(name) RuntimeHook_Get(Variable_Services().name, #name)
 

@@ -3,6 +3,7 @@
 
 #include "Code_Main.h"
 #include "Console.h"
+#include "Needs.h"
 
 struct CScriptRef;
 
@@ -18,46 +19,46 @@ bool Extension_CallFunction(QBObjectBase* self, QBObjectBase* other, int index, 
 // ---- What the runtime asks of the layers above it ----------------------------------------------
 //
 // The shell, the object area and the error form stand above the runtime core, so the core reaches
-// them through this one table. The program's start-up fills every entry (the same code in tests)
-// and refuses to start while one is empty; there are no default answers.
+// them through this one table. Every entry is a need (Needs.h): the boot refuses to start while
+// one is empty; there are no default answers.
 struct ByteCodeErrorContext;
+#define RUNTIME_HOOKS(NEED, OBSERVER)                                                                   \
+    /* Shell. */                                                                                        \
+    NEED(bool, isHeadless, ())                                                                          \
+    NEED(bool, showErrorMessages, ())                                                                   \
+    NEED(bool, endGameOnEveryError, ())                                                                 \
+    NEED(bool, isGameRunning, ())                                                                       \
+    NEED(void, requestEndAfterError, ()) /* the pending room change becomes the end after an error */   \
+    NEED(void, setExitCode, (int32_t code))                                                             \
+    NEED(void, postQuit, ())                                                                            \
+    NEED(void, messageBox, (const char* text))                                                          \
+    NEED(void, clearInput, ())                                                                          \
+    NEED(void, beforeModalDialog, ())                                                                   \
+    /* Shows the error form and waits; 1 when the player chose to end the game. */                      \
+    NEED(int, showErrorForm, (const char* text, bool allowChoice))                                      \
+    /* Debugger. */                                                                                     \
+    NEED(bool, debuggerConnected, ())                                                                   \
+    NEED(void, debuggerSetPendingError, (const char* text)) /* null clears it */                        \
+    NEED(void, debuggerSetStepMode, (int32_t mode))                                                     \
+    NEED(void, debuggerPausedLoop, ())                                                                  \
+    /* Names for error reports. */                                                                      \
+    NEED(const char*, objectName, (int32_t index))                                                      \
+    NEED(const char*, roomName, ()) /* the current room's */                                            \
+    NEED(const char*, timelineName, (int32_t index))                                                    \
+    /* Instances. */                                                                                    \
+    NEED(int32_t, instanceId, (QBObjectBase * instance))                                                \
+    NEED(QBObjectBase*, instanceFindFirst, (QBObjectBase * self, QBObjectBase * other, int32_t target)) \
+    NEED(bool, instanceAnyActive,                                                                       \
+         (QBObjectBase * self, QBObjectBase * other, int32_t target,                                    \
+          bool (*visit)(QBObjectBase * instance, void* user), void* user))                              \
+    /* Extension functions: the id of a name (-1 for none) and the call of an id. */                    \
+    NEED(int32_t, extensionFind, (const char* name))                                                    \
+    NEED(bool, extensionCall,                                                                           \
+         (QBObjectBase * self, QBObjectBase * other, int32_t id, int argc, RValue* args, RValue* result))
 struct RuntimeHooks {
-    // Shell.
-    bool (*isHeadless)() = nullptr;
-    bool (*showErrorMessages)() = nullptr;
-    bool (*endGameOnEveryError)() = nullptr;
-    bool (*isGameRunning)() = nullptr;
-    void (*requestEndAfterError)() = nullptr;  // the pending room change becomes the end after an error
-    void (*setExitCode)(int32_t code) = nullptr;
-    void (*postQuit)() = nullptr;
-    void (*messageBox)(const char* text) = nullptr;
-    void (*clearInput)() = nullptr;
-    void (*beforeModalDialog)() = nullptr;
-    // Shows the error form and waits; 1 when the player chose to end the game.
-    int (*showErrorForm)(const char* text, bool allowChoice) = nullptr;
-    // Debugger.
-    bool (*debuggerConnected)() = nullptr;
-    void (*debuggerSetPendingError)(const char* text) = nullptr;  // null clears it
-    void (*debuggerSetStepMode)(int32_t mode) = nullptr;
-    void (*debuggerPausedLoop)() = nullptr;
-    // Names for error reports.
-    const char* (*objectName)(int32_t index) = nullptr;
-    const char* (*roomName)() = nullptr;  // the current room's
-    const char* (*timelineName)(int32_t index) = nullptr;
-    // Instances.
-    int32_t (*instanceId)(QBObjectBase* instance) = nullptr;
-    QBObjectBase* (*instanceFindFirst)(QBObjectBase* self, QBObjectBase* other, int32_t target) = nullptr;
-    bool (*instanceAnyActive)(QBObjectBase* self, QBObjectBase* other, int32_t target,
-                              bool (*visit)(QBObjectBase* instance, void* user), void* user) = nullptr;
-    // Extension functions: the id of a name (-1 for none) and the call of an id.
-    int32_t (*extensionFind)(const char* name) = nullptr;
-    bool (*extensionCall)(QBObjectBase* self, QBObjectBase* other, int32_t id, int argc, RValue* args,
-                          RValue* result) = nullptr;
+    RUNTIME_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 RuntimeHooks& Runtime_Hooks();
-// Writes one line per empty entry ("Runtime hook <name> is not installed") and answers
-// whether all are filled. The variable area's entries are checked with them.
-bool RuntimeHooks_Check(tagIConsole* console);
 
 bool Shell_IsHeadless();
 bool Shell_ShowErrorMessages();

@@ -1,6 +1,8 @@
 // Variable names and reads on objects, as far as values and objects rely on them.
 #pragma once
 
+#include "Needs.h"
+
 #include "Code_Main.h"
 
 // The id of a user variable name, -1 when the name has none.
@@ -29,17 +31,18 @@ bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, 
 bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value);
 
 // The variable area lies above the runtime and installs its name tables, the built-in table
-// and the access paths here at start-up; start-up refuses to run while one is missing.
+// and the access paths here at start-up; the boot refuses to run while one is missing (Needs.h).
+#define VARIABLE_SERVICES(NEED, OBSERVER)                                                                 \
+    NEED(int32_t, lookup, (const char* name))                                                             \
+    NEED(int32_t, findSlotByName, (const char* name))                                                     \
+    NEED(int32_t, builtInFind, (const char* name))                                                        \
+    NEED(const char*, getName, (int32_t id))                                                              \
+    NEED(int32_t, firstGlobalIndex, ())                                                                   \
+    NEED(bool, getOnObject, (QBObjectBase * object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags)) \
+    NEED(bool, setOnObject, (QBObjectBase * object, int32_t id, int32_t arrayIndex, const RValue* value)) \
+    NEED(bool, globalSet, (int32_t id, int32_t arrayIndex, const RValue* value))
 struct VariableServices {
-    int32_t (*lookup)(const char* name) = nullptr;
-    int32_t (*findSlotByName)(const char* name) = nullptr;
-    int32_t (*builtInFind)(const char* name) = nullptr;
-    const char* (*getName)(int32_t id) = nullptr;
-    int32_t (*firstGlobalIndex)() = nullptr;
-    bool (*getOnObject)(QBObjectBase* object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags) =
-        nullptr;
-    bool (*setOnObject)(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
-    bool (*globalSet)(int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
+    VARIABLE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 VariableServices& Variable_Services();
 

@@ -335,8 +335,7 @@ template <typename Query>
 void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
     int32_t list = Arg_GetInt32(args, listArg);
     bool ordered = Arg_GetBool(args, listArg + 1);
-    auto exists = Collision_ListServices().listExists;
-    if (!exists || !exists(list)) return;
+    if (!Collision_ListServices().listExists(list)) return;
     CollisionHits hits;
     query(&hits);
     Collision_AppendResults(hits, list, x, y, ordered);
@@ -420,14 +419,10 @@ CollisionTilemapServices& Collision_TilemapServices() {
     return services;
 }
 
-CollisionListServices& Collision_ListServices() {
-    static CollisionListServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision list service", COLLISION_LIST_SERVICES)
 
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
     auto append = Collision_ListServices().append;
-    if (!append) return;
     CollisionHits sorted = hits;
     if (ordered) {
         auto distance = [&](const CInstance* i) {
@@ -488,8 +483,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
     // The rollback layer's game keeps managed instances out of the index: walk them all.
-    auto gameSetUp = Collision_RollbackServices().gameSetUp;
-    if (gameSetUp && gameSetUp())
+    if (Collision_RollbackServices().gameSetUp())
         return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
             return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
         });
@@ -542,12 +536,15 @@ double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t
     return best;
 }
 
-void InitFunctions_Collision() {
+void Collision_InstallInstanceCommandServices() {
     // position_change and position_destroy test the masks too.
     InstanceCommand_Services().collidesWithPoint = [](CInstance* instance, float x, float y) {
         CollisionSpriteInfo sprite;
         return Collision_BodyContainsPoint(CInstance_Body(instance, &sprite), x, y, true, Masks());
     };
+}
+
+void InitFunctions_Collision() {
     Function_Add("collision_point", F_CollisionPoint, 5, false);
     Function_Add("collision_rectangle", F_CollisionShape<Command_CollisionRectangle>, 7, false);
     Function_Add("collision_circle", F_CollisionCircle, 6, false);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Needs.h"
+
 class ITilemapSource;
 struct CInstance;
 struct QBObjectBase;
@@ -13,19 +15,19 @@ struct RValue;
 // Found instances of the list forms, in the order found; null asks for the first alone.
 using CollisionHits = std::vector<CInstance*>;
 
-// The current room's tilemap elements for tilemap reference targets; rooms with layers install
-// it. Null: no room has tilemaps and such targets hit nothing.
+// The current room's tilemap elements for tilemap reference targets. Nothing in the program
+// installs a source yet (only tests do): until one is, tilemap targets hit nothing.
 struct CollisionTilemapServices {
     ITilemapSource* (*source)() = nullptr;
 };
 CollisionTilemapServices& Collision_TilemapServices();
 
-// The list built-ins fill a ds_list, which comes with the data structures; until then both hooks
-// are null and every list counts as missing.
+// The list built-ins fill a ds_list of the data structures.
+#define COLLISION_LIST_SERVICES(NEED, OBSERVER)                                \
+    NEED(bool, listExists, (int32_t list)) /* reports a missing list itself */ \
+    NEED(void, append, (int32_t list, const RValue& value))
 struct CollisionListServices {
-    // Reports a missing list itself and answers false.
-    bool (*listExists)(int32_t list) = nullptr;
-    void (*append)(int32_t list, const RValue& value) = nullptr;
+    COLLISION_LIST_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 CollisionListServices& Collision_ListServices();
 
@@ -53,3 +55,5 @@ double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t
 
 // Registers the built-ins above (the geometry-only ones register with the collision area).
 void InitFunctions_Collision();
+// The precise point test that position_change and position_destroy use.
+void Collision_InstallInstanceCommandServices();

@@ -391,6 +391,9 @@ constexpr Registration kFontFunctions[] = {
 
 void InitFunctions_Font() {
     for (const Registration& r : kFontFunctions) Function_Add(r.name, r.callback, r.argc, false);
+}
+
+void Font_InstallVariableServices() {
     // The glyph cache size of later font_add calls is the global font_texture_page_size.
     GlobalVariable_Services().fontTexturePageSize = Font_CacheSize;
     GlobalVariable_Services().setFontTexturePageSize = Font_SetCacheSize;

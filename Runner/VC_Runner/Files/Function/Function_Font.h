@@ -2,3 +2,5 @@
 #pragma once
 
 void InitFunctions_Font();
+// font_texture_page_size reads and sets the glyph cache size.
+void Font_InstallVariableServices();

@@ -182,7 +182,7 @@ void F_DrawSpriteStretched(RValue&, QBObjectBase* self, QBObjectBase*, int argc,
 }
 
 void F_DrawSpriteTiled(RValue&, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
-    CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;
+    CRoom* room = Layer_Services().currentRoom();
     if (!room) return;
     const bool ext = argc >= 8;
     const CSprite* s = ReferenceSprite(args, ext ? "draw_sprite_tiled_ext" : "draw_sprite_tiled", false, true);

@@ -22,10 +22,7 @@
 int32_t g_InstanceDestroyedCount = 0;
 int32_t g_InstanceDeferredDestroyCount = 0;
 
-InstanceCommandServices& InstanceCommand_Services() {
-    static InstanceCommandServices s_services;
-    return s_services;
-}
+TOLVANE_NEEDS_TABLE(InstanceCommandServices, InstanceCommand_Services, "Instance command service", INSTANCE_COMMAND_SERVICES)
 
 namespace {
 
@@ -40,13 +37,10 @@ CInstance* AsInstance(QBObjectBase* object) {
 }
 
 bool InstanceCmd_RollbackForbids() {
-    const InstanceCommandServices& services = InstanceCommand_Services();
-    return services.rollbackForbidsChanges && services.rollbackForbidsChanges();
+    return InstanceCommand_Services().rollbackForbidsChanges();
 }
 const char* InstanceCmd_RollbackReason() {
-    const InstanceCommandServices& services = InstanceCommand_Services();
-    const char* reason = services.rollbackReason ? services.rollbackReason() : nullptr;
-    return reason ? reason : "";
+    return InstanceCommand_Services().rollbackReason();
 }
 bool InstanceCmd_ObjectManaged(const CInstance* instance) {
     return instance->m_object && (instance->m_object->m_flags & OBJECT_MANAGED);

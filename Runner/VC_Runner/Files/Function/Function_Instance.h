@@ -4,6 +4,8 @@
 // the update phase.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,14 +14,16 @@ struct QBObjectBase;
 struct RValue;
 
 // What these commands need of subsystems that are not built yet; each may be null.
+#define INSTANCE_COMMAND_SERVICES(NEED, OBSERVER)                                                   \
+    /* Rollback layer: while it answers true, managed instances may not be created, destroyed or */ \
+    /* changed; reason is the text its errors carry. */                                             \
+    NEED(bool, rollbackForbidsChanges, ())                                                          \
+    NEED(const char*, rollbackReason, ())                                                           \
+    /* Collision geometry: the precise point test of an instance's mask; null tests the */          \
+    /* bounding box. */                                                                             \
+    NEED(bool, collidesWithPoint, (CInstance* instance, float x, float y))
 struct InstanceCommandServices {
-    // Rollback layer: while it answers true, managed instances may not be created, destroyed or
-    // changed; reason is the text its errors carry.
-    bool (*rollbackForbidsChanges)() = nullptr;
-    const char* (*rollbackReason)() = nullptr;
-    // Collision geometry: the precise point test of an instance's mask; null tests the
-    // bounding box.
-    bool (*collidesWithPoint)(CInstance* instance, float x, float y) = nullptr;
+    INSTANCE_COMMAND_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 InstanceCommandServices& InstanceCommand_Services();
 

@@ -15,10 +15,7 @@
 #include <cmath>
 #include <vector>
 
-MoveServices& Move_Services() {
-    static MoveServices s_services;
-    return s_services;
-}
+TOLVANE_NEEDS_TABLE(MoveServices, Move_Services, "Move service", MOVE_SERVICES)
 
 namespace {
 
@@ -31,8 +28,7 @@ CInstance* MoveSelf(QBObjectBase* self) {
 
 // Self free at (x, y): of every instance, or of solid ones.
 bool MoveFree(CInstance* self, float x, float y, bool all) {
-    auto test = all ? Move_Services().placeEmpty : Move_Services().placeFree;
-    return !test || test(self, x, y);
+    return (all ? Move_Services().placeEmpty : Move_Services().placeFree)(self, x, y);
 }
 
 bool MoveRoomSize(float* width, float* height) {
@@ -184,8 +180,7 @@ void F_MoveAndCollide(RValue& result, QBObjectBase* selfObject, QBObjectBase* ot
         if (CInstance* instance = MoveSelf(named)) RValue_InitReal(&target, instance->m_id);
     }
     auto test = [&](float x, float y, RValue* hit) {
-        auto place = Move_Services().placeTest;
-        return place && place(self, x, y, &target, hit);
+        return Move_Services().placeTest(self, x, y, &target, hit);
     };
     RValue hit;
     RValue_InitUndefined(&hit);

@@ -3,19 +3,23 @@
 // collision place tests are wired to instances.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 struct CInstance;
 struct QBObjectBase;
 struct RValue;
 
+#define MOVE_SERVICES(NEED, OBSERVER)                                          \
+    /* Self at (x, y) meets no solid instance. */                              \
+    NEED(bool, placeFree, (CInstance* self, float x, float y))                 \
+    /* Self at (x, y) meets no instance at all. */                             \
+    NEED(bool, placeEmpty, (CInstance* self, float x, float y))                \
+    /* Self at (x, y) meets something of target: its reference goes to hit. */ \
+    NEED(bool, placeTest, (CInstance* self, float x, float y, const RValue* target, RValue* hit))
 struct MoveServices {
-    // Self at (x, y) meets no solid instance; null: always free.
-    bool (*placeFree)(CInstance* self, float x, float y) = nullptr;
-    // Self at (x, y) meets no instance at all; null: always free.
-    bool (*placeEmpty)(CInstance* self, float x, float y) = nullptr;
-    // Self at (x, y) meets something of target: its reference goes to hit. Null: nothing.
-    bool (*placeTest)(CInstance* self, float x, float y, const RValue* target, RValue* hit) = nullptr;
+    MOVE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 MoveServices& Move_Services();
 

@@ -92,7 +92,9 @@ void UserEvent(void* instance, int32_t track, const skel::Event& event) {
 
 double Epsilon() { return MathEpsilon; }
 
-void InstallHooks() {
+}  // namespace
+
+void Skeleton_InstallHooks() {
     Skeleton_SkinHolds().hold = HoldSkin;
     Skeleton_SkinHolds().release = ReleaseSkin;
     Skeleton_EventHooks().animationUpdate = AnimationUpdate;
@@ -100,6 +102,8 @@ void InstallHooks() {
     Skeleton_EventHooks().epsilon = Epsilon;
     g_SkeletonGameFPS = GameFPS;
 }
+
+namespace {
 
 const CSprite* SkeletonSprite(int32_t index) {
     const CSprite* s = Sprite_Exists(index) ? Sprite_Get(index) : nullptr;
@@ -707,6 +711,7 @@ const BuiltinFunctionEntry kSkeletonFunctions[] = {
 int32_t Skeleton_EventDataMap() { return s_eventMap; }
 
 void InitFunctions_Skeleton() {
-    InstallHooks();
+    Skeleton_InstallHooks();
+    Skeleton_InstallInstanceServices();
     for (const BuiltinFunctionEntry& e : kSkeletonFunctions) Function_Add(e.name, e.callback, e.argc, true);
 }

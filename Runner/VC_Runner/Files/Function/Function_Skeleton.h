@@ -25,3 +25,5 @@ struct CSkeletonSkin : QBDeletedWhenFreed {
 int32_t Skeleton_EventDataMap();
 
 void InitFunctions_Skeleton();
+// The skeleton records' event, skin and game-speed hooks.
+void Skeleton_InstallHooks();

@@ -148,10 +148,7 @@ void DrawTilemapPerTile(const CBackground* ts, const CLayerTilemapElement* map, 
 
 }  // namespace
 
-RoomDrawSpriteServices& RoomDraw_SpriteServices() {
-    static RoomDrawSpriteServices s_services;
-    return s_services;
-}
+TOLVANE_NEEDS_TABLE(RoomDrawSpriteServices, RoomDraw_SpriteServices, "Room draw sprite service", ROOM_DRAW_SPRITE_SERVICES)
 
 ViewBounds Draw_VisibleRect() { return s_haveVisibleRect ? s_visibleRect : Graphics_GetViewBounds(); }
 void Draw_SetVisibleRect(const ViewBounds& rect) {
@@ -751,10 +748,7 @@ void DrawCursor() {
 
 bool g_RoomDrawInGUI = false;
 
-RoomDrawHooks& RoomDraw_Hooks() {
-    static RoomDrawHooks s_hooks;
-    return s_hooks;
-}
+TOLVANE_NEEDS_TABLE(RoomDrawHooks, RoomDraw_Hooks, "Room draw hook", ROOM_DRAW_HOOKS)
 
 int64_t RoomDraw_TakeClearTime() {
     const int64_t total = s_clearTime;

@@ -2,6 +2,8 @@
 // the GUI events), the layers from the deepest to the nearest and their elements.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 #include "DirectX11/Graphics_DisplayM.h"
@@ -14,20 +16,19 @@ struct CBackground;
 
 // What the room draw needs of sprites, which stand above it; the shell installs them. Unset:
 // no sprite exists.
+#define ROOM_DRAW_SPRITE_SERVICES(NEED, OBSERVER)                                               \
+    NEED(bool, exists, (int32_t sprite))                                                        \
+    /* An instance without a Draw event draws its sprite (simple: unscaled, unrotated form). */ \
+    NEED(void, drawInstance, (CInstance* instance, bool simple))                                \
+    /* subimg is floored; angle in degrees. */                                                  \
+    NEED(void, draw, (int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha)) \
+    NEED(void, drawPart, (int32_t sprite, int32_t frame, float left, float top, float width, float height, float x, float y, float xscale, float yscale, uint32_t colour, float alpha)) \
+    /* A background element: the sprite tiled with its origin at (0, 0). */                     \
+    NEED(void, drawBackground, (int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, uint32_t colour, float alpha)) \
+    /* The sprite's size, for stretched backgrounds; false when there is no such sprite. */     \
+    NEED(bool, size, (int32_t sprite, int32_t* width, int32_t* height))
 struct RoomDrawSpriteServices {
-    bool (*exists)(int32_t sprite) = nullptr;
-    // An instance without a Draw event draws its sprite (simple: unscaled, unrotated form).
-    void (*drawInstance)(CInstance* instance, bool simple) = nullptr;
-    // subimg is floored; angle in degrees.
-    void (*draw)(int32_t sprite, float subimg, float x, float y, float xscale, float yscale, float angle,
-                 uint32_t colour, float alpha) = nullptr;
-    void (*drawPart)(int32_t sprite, int32_t frame, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, uint32_t colour, float alpha) = nullptr;
-    // A background element: the sprite tiled with its origin at (0, 0).
-    void (*drawBackground)(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, uint32_t colour, float alpha) = nullptr;
-    // The sprite's size, for stretched backgrounds; false when there is no such sprite.
-    bool (*size)(int32_t sprite, int32_t* width, int32_t* height) = nullptr;
+    ROOM_DRAW_SPRITE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 RoomDrawSpriteServices& RoomDraw_SpriteServices();
 
@@ -56,16 +57,18 @@ extern int32_t g_ViewCurrent;
 
 // What the room draw reads of the frame loop and the profiler, which stand above it; the shell
 // installs them. Unset: no profiler, no cursor sprite.
+#define ROOM_DRAW_HOOKS(NEED, OBSERVER)                                                      \
+    NEED(void, profilerPush, (int32_t category, int32_t section)) /* only while profiling */ \
+    NEED(void, profilerPop, ())                                                              \
+    NEED(int32_t, cursorSprite, ())                                                          \
+    NEED(int32_t, cursorFrame, ())                                                           \
+    /* The engine clock in microseconds; unset: clears are not timed. */                     \
+    NEED(int64_t, clock, ())                                                                 \
+    /* Sets a shader as scripts do (-1: none) and answers the one set; unset: no shaders. */ \
+    NEED(void, setShader, (int32_t shader))                                                  \
+    NEED(int32_t, currentShader, ())
 struct RoomDrawHooks {
-    void (*profilerPush)(int32_t category, int32_t section) = nullptr;  // only while profiling
-    void (*profilerPop)() = nullptr;
-    int32_t (*cursorSprite)() = nullptr;
-    int32_t (*cursorFrame)() = nullptr;
-    // The engine clock in microseconds; unset: clears are not timed.
-    int64_t (*clock)() = nullptr;
-    // Sets a shader as scripts do (-1: none) and answers the one set; unset: no shaders.
-    void (*setShader)(int32_t shader) = nullptr;
-    int32_t (*currentShader)() = nullptr;
+    ROOM_DRAW_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 RoomDrawHooks& RoomDraw_Hooks();
 

@@ -412,12 +412,14 @@ bool ReadEmbeddedImages(const DataChunk& chunk, const DataFileView& file) {
 
 }  // namespace
 
+void TextureLoadManager_InstallLoaderServices() { Game_Services().textureCreate = CreateListedPage; }
+
 // The loader hands the texture pages and embedded images of the game data to this table.
 void TextureLoadManager_Create() {
     TextureLoadManager_Reset();
     GR_Texture_FreeAll();
     GR_Texture_White();
-    Game_Services().textureCreate = CreateListedPage;
+    TextureLoadManager_InstallLoaderServices();
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("EMBI"), ReadEmbeddedImages);
 }
 

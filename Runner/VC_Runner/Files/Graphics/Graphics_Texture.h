@@ -141,6 +141,8 @@ bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int3
 std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t size, bool scale, int* width, int* height);
 
 // The frame loop's calls (the load manager itself is in Graphics_TextureGroup).
+// The loader makes the texture pages of the game data through this table.
+void TextureLoadManager_InstallLoaderServices();
 void TextureLoadManager_Create();  // the table cleared and the white texture made
 void TextureLoadManager_Update();
 void TextureLoadManager_Reset();   // every pending load dropped, the groups forgotten

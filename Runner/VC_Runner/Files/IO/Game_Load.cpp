@@ -683,6 +683,7 @@ GameLoaderServices& Game_Services() {
     static GameLoaderServices services = MakeServices();
     return services;
 }
+TOLVANE_NEEDS_CHECK(GameLoaderServices, Game_Services, "Game loader service", GAME_LOADER_SERVICES)
 
 GameLoadSettings Game_Settings() {
     GameLoadSettings settings;

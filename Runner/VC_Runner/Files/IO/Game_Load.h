@@ -5,6 +5,8 @@
 // shell then ends the process with exit code 1. Nothing here reads outside the file.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -80,48 +82,46 @@ struct GameLoadSettings {
 // What the loader calls in subsystems that own the work. Each subsystem sets its members at
 // start-up; a null member is skipped. The variable members start as a minimal name table
 // (Game_DefaultVariableServices) until the variable subsystem installs its own.
+#define GAME_LOADER_SERVICES(NEED, OBSERVER)                                                          \
+    OBSERVER(CompiledCodeLinks*, compiledCode, ()) /* the compiled game's descriptor; optional: a run started without a game's code */ \
+    NEED(void, initFunctions, ()) /* InitTXLFunctions, at the header of the first pass */             \
+    NEED(void, resetAssets, (bool modernRuntime)) /* asset managers, before the second pass */        \
+    NEED(void, createGlobalObject, (int32_t slots))                                                   \
+    NEED(void, afterChunks, ()) /* fallback texture, font shaders */                                  \
+    /* The header's room order and its instance and tile id counters, as soon as they are read. */    \
+    NEED(void, roomHeader, (const GameHeaderInfo& header))                                            \
+    NEED(void, setGameSpeed, (float framesPerSecond))                                                 \
+    /* An options.ini section's pre-graphics initialisation: the "|"-separated library files, */      \
+    /* the export to call and its text. */                                                            \
+    NEED(void, preGraphicsInit, (const char* files, const char* exportName, const char* text))        \
+    /* Textures: the texture id made from an entry (image null when loaded later); -1 on failure. */  \
+    NEED(int32_t, textureCreate, (const uint8_t* image, uint32_t length, bool flag, int32_t width, int32_t height)) \
+    NEED(void, variableInit, (int32_t instanceCount, int32_t globalCount, int32_t maxLocals))         \
+    NEED(int32_t, variableFindOrAddInstance, (const char* name, int32_t kind, int32_t id))            \
+    NEED(int32_t, variableFindOrAddGlobal, (const char* name))                                        \
+    NEED(void, variableSetUserName, (int32_t index, const char* name)) /* index: id - 100000 */       \
+    /* The code locals table after the FUNC entries; false when it is malformed. Optional: a runner without a locals table of its own skips it. */ \
+    OBSERVER(bool, localsLoad, (DataCursor& table))                                                   \
+    /* PrepareGame steps; a false result fails the step. The optional ones are steps a subsystem of this program does not have. */ \
+    NEED(bool, audioInit, ())                                                                         \
+    NEED(bool, gamePrepare, ())                                                                       \
+    NEED(bool, scriptPrepare, ())                                                                     \
+    NEED(bool, timeLinePrepare, ())                                                                   \
+    NEED(bool, objectPrepare, ())                                                                     \
+    OBSERVER(bool, sequencePrepare, ())                                                               \
+    NEED(void, audioGroupsStart, ())                                                                  \
+    OBSERVER(void, pushRenderState, ())                                                               \
+    /* Shows why the load failed (a message box by default); the shell then ends with exit code 1. */ \
+    NEED(void, reportFailure, (const char* text))                                                     \
+    /* The shell's switches as they stand now; without it the loader uses the defaults. */            \
+    NEED(void, settings, (GameLoadSettings* out))                                                     \
+    /* The frame clock's sleep margin, when the game's options or "options.ini" set one. */           \
+    NEED(void, setSleepMargin, (int32_t milliseconds))                                                \
+    /* "options.ini" asks for debug mode (with the frame-rate overlay) or for script tracing. */      \
+    NEED(void, iniDebugMode, ())                                                                      \
+    NEED(void, iniScriptTrace, ())
 struct GameLoaderServices {
-    CompiledCodeLinks* (*compiledCode)() = nullptr;  // the compiled game's descriptor
-    void (*initFunctions)() = nullptr;                // InitTXLFunctions, at the header of the first pass
-    void (*resetAssets)(bool modernRuntime) = nullptr;  // asset managers, before the second pass
-    void (*createGlobalObject)(int32_t slots) = nullptr;
-    void (*afterChunks)() = nullptr;                  // fallback texture, font shaders
-    // The header's room order and its instance and tile id counters, as soon as they are read.
-    void (*roomHeader)(const GameHeaderInfo& header) = nullptr;
-    void (*setGameSpeed)(float framesPerSecond) = nullptr;
-    // An options.ini section's pre-graphics initialisation: the "|"-separated library files,
-    // the export to call and its text.
-    void (*preGraphicsInit)(const char* files, const char* exportName, const char* text) = nullptr;
-    // Textures: the texture id made from an entry (image null when loaded later); -1 on failure.
-    int32_t (*textureCreate)(const uint8_t* image, uint32_t length, bool flag, int32_t width, int32_t height) = nullptr;
-
-    void (*variableInit)(int32_t instanceCount, int32_t globalCount, int32_t maxLocals) = nullptr;
-    int32_t (*variableFindOrAddInstance)(const char* name, int32_t kind, int32_t id) = nullptr;
-    int32_t (*variableFindOrAddGlobal)(const char* name) = nullptr;
-    void (*variableSetUserName)(int32_t index, const char* name) = nullptr;  // index: id - 100000
-    // The code locals table after the FUNC entries; false when it is malformed.
-    bool (*localsLoad)(DataCursor& table) = nullptr;
-
-    // PrepareGame steps; a false result fails the step.
-    bool (*audioInit)() = nullptr;
-    bool (*gamePrepare)() = nullptr;
-    bool (*scriptPrepare)() = nullptr;
-    bool (*timeLinePrepare)() = nullptr;
-    bool (*objectPrepare)() = nullptr;
-    bool (*sequencePrepare)() = nullptr;
-    void (*audioGroupsStart)() = nullptr;
-    void (*pushRenderState)() = nullptr;
-
-    // Shows why the load failed (a message box by default); the shell then ends with exit code 1.
-    void (*reportFailure)(const char* text) = nullptr;
-
-    // The shell's switches as they stand now; without it the loader uses the defaults.
-    void (*settings)(GameLoadSettings* out) = nullptr;
-    // The frame clock's sleep margin, when the game's options or "options.ini" set one.
-    void (*setSleepMargin)(int32_t milliseconds) = nullptr;
-    // "options.ini" asks for debug mode (with the frame-rate overlay) or for script tracing.
-    void (*iniDebugMode)() = nullptr;
-    void (*iniScriptTrace)() = nullptr;
+    GAME_LOADER_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 GameLoaderServices& Game_Services();
 GameLoadSettings Game_Settings();  // through services.settings, read at each use

@@ -18,10 +18,8 @@ constexpr float kPi = 3.1415927f;
 bool IsFree(CInstance* self, float x, float y, int32_t target, bool checkAll) {
     const MoveServices& services = Move_Services();
     if (target == MP_TARGET_ALL) {
-        auto test = checkAll ? services.placeEmpty : services.placeFree;
-        return !test || test(self, x, y);
+        return (checkAll ? services.placeEmpty : services.placeFree)(self, x, y);
     }
-    if (!services.placeTest) return true;
     RValue which, hit;
     RValue_InitReal(&which, target);
     RValue_InitUndefined(&hit);

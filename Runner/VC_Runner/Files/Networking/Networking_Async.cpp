@@ -34,7 +34,7 @@ void PostedFree(HTTP_REQ_CONTEXT* request) {
     auto* posted = static_cast<PostedMap*>(request->userData);
     if (!posted) return;
     if (posted->map >= 0 && DS_Map_GetByIndex(posted->map)) DS_Map_DestroyByIndex(posted->map);
-    if (posted->buffer >= 0 && Async_Services().freeBuffer) Async_Services().freeBuffer(posted->buffer);
+    if (posted->buffer >= 0) Async_Services().freeBuffer(posted->buffer);
     delete posted;
     request->userData = nullptr;
 }
@@ -58,7 +58,7 @@ void Deliver(HTTP_REQ_CONTEXT* request) {
     int32_t map = -1;
     int32_t number = request->buildCallback ? request->buildCallback(request, request->userData, &map) : -1;
     s_currentMap = map;
-    if (IsScriptEvent(number) && Async_Services().runEvent) Async_Services().runEvent(number);
+    if (IsScriptEvent(number)) Async_Services().runEvent(number);
     // The map the event carried is gone afterwards, whoever made it. Its slot may be taken
     // again at once by another thread, so nothing may destroy it by number a second time.
     if (map >= 0 && DS_Map_GetByIndex(map)) DS_Map_DestroyByIndex(map);
@@ -132,10 +132,7 @@ HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t eventNumber) {
     return Async_PostMapEventWithBuffer(map, -1, eventNumber);
 }
 
-AsyncServices& Async_Services() {
-    static AsyncServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(AsyncServices, Async_Services, "Async service", ASYNC_SERVICES)
 
 int32_t Async_CurrentMap() { return s_currentMap; }
 

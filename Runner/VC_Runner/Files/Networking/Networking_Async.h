@@ -3,6 +3,8 @@
 // turns it into an event with async_load naming its map.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 #include "Mutex.h"
@@ -56,9 +58,11 @@ HTTP_REQ_CONTEXT* Async_PostMapEventWithBuffer(int32_t map, int32_t buffer, int3
 
 // What the dispatch asks of the layers above it: running an asynchronous event for every
 // instance that handles it, and deleting a posted buffer. Installed by the program's start-up.
+#define ASYNC_SERVICES(NEED, OBSERVER)          \
+    NEED(void, runEvent, (int32_t eventNumber)) \
+    NEED(void, freeBuffer, (int32_t buffer))
 struct AsyncServices {
-    void (*runEvent)(int32_t eventNumber) = nullptr;
-    void (*freeBuffer)(int32_t buffer) = nullptr;
+    ASYNC_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 AsyncServices& Async_Services();
 

@@ -14,10 +14,7 @@ bool Instance_HasShape(const CInstance* instance) {
            (instance->m_maskIndex >= 0 && frames(instance->m_maskIndex) >= 0);
 }
 
-BoundaryServices& Boundary_Services() {
-    static BoundaryServices s_services;
-    return s_services;
-}
+TOLVANE_NEEDS_TABLE(BoundaryServices, Boundary_Services, "Boundary service", BOUNDARY_SERVICES)
 
 namespace {
 

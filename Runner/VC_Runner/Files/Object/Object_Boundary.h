@@ -2,6 +2,8 @@
 // Outside Room, Intersect Boundary, Outside View k and Boundary View k.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 struct CInstance;
@@ -23,12 +25,14 @@ struct BoundaryRoom {
     BoundaryView views[BOUNDARY_VIEW_COUNT];
 };
 
-// What the boundary check asks of rooms and cameras. Null room hook: no room, no events.
+// What the boundary check asks of rooms and cameras; room answers false while no room runs.
+#define BOUNDARY_SERVICES(NEED, OBSERVER)                                                          \
+    NEED(bool, room, (BoundaryRoom* out))                                                          \
+    /* Layer-based rooms: the clip-space corners (-1, 1), (1, 1), (1, -1), (-1, -1) through the */ \
+    /* camera's inverse view-projection, as x, y pairs; false when the camera is missing. */       \
+    NEED(bool, cameraCorners, (int32_t camera, float corners[8]))
 struct BoundaryServices {
-    bool (*room)(BoundaryRoom* out) = nullptr;
-    // Layer-based rooms: the clip-space corners (-1, 1), (1, 1), (1, -1), (-1, -1) through the
-    // camera's inverse view-projection, as x, y pairs; false when the camera is missing.
-    bool (*cameraCorners)(int32_t camera, float corners[8]) = nullptr;
+    BOUNDARY_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 BoundaryServices& Boundary_Services();
 

@@ -16,10 +16,7 @@ QBObjectBase* g_InstancePrototype = nullptr;
 int64_t g_EventPassCounter = 0;
 int32_t g_InstanceLastId = 100000;
 
-InstanceServices& Instance_Services() {
-    static InstanceServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(InstanceServices, Instance_Services, "Instance service", INSTANCE_SERVICES)
 
 namespace {
 

@@ -3,6 +3,8 @@
 // activation bookkeeping, the saved-game record and the instance id map.
 #pragma once
 
+#include "Needs.h"
+
 #include "Code_Object.h"
 
 #include <cstdint>
@@ -196,37 +198,39 @@ extern int64_t g_EventPassCounter;
 
 // What instances need from subsystems that are not built yet. Each hook may be null; the
 // owning subsystem installs its own. Tests install recording ones.
+#define INSTANCE_SERVICES(NEED, OBSERVER)                                                      \
+    /* Frame loop: the pending activation, object-change and layer-change lists. */            \
+    NEED(void, removeFromRunLists, (CInstance*))                                               \
+    NEED(void, addPendingActivation, (CInstance*)) /* once per instance */                     \
+    NEED(void, addPendingObjectChange, (CInstance*))                                           \
+    NEED(void, addPendingLayerChange, (CInstance*))                                            \
+    /* Visits the pending object-change and activation lists in order; null: both empty. */    \
+    NEED(void, forEachPendingObjectChange, (void (*visit)(CInstance*, void*), void* user))     \
+    NEED(void, forEachPendingActivation, (void (*visit)(CInstance*, void*), void* user))       \
+    /* Rooms: the first instance of the current room's active and inactive lists (linked by */ \
+    /* m_roomNext), null without a room. */                                                    \
+    NEED(CInstance*, roomActiveFirst, ())                                                      \
+    NEED(CInstance*, roomInactiveFirst, ())                                                    \
+    /* Sprites: frame count of a sprite, -1 when the index names none. */                      \
+    NEED(int32_t, spriteFrameCount, (int32_t sprite))                                          \
+    /* Drawing: the current draw alpha. */                                                     \
+    NEED(float, drawAlpha, ())                                                                 \
+    /* Activation changed: a cached active-instance list must be rebuilt (an observer; nothing caches one here). */ \
+    OBSERVER(void, instanceListsChanged, ())                                                   \
+    /* Collision geometry: brings the bounding box up to date. */                              \
+    NEED(void, computeBBox, (CInstance*))                                                      \
+    /* Collision index: the instance needs (re)entering; it leaves the index. */               \
+    NEED(void, collisionDirty, (CInstance*))                                                   \
+    NEED(void, collisionRemove, (CInstance*))                                                  \
+    /* Physics: the instance's body goes before the instance does. */                          \
+    NEED(void, physicsRelease, (CInstance*))                                                   \
+    /* Frees a skeleton record the instance owns (m_skeleton, m_maskSkeleton). */              \
+    NEED(void, skeletonFree, (void* record))
 struct InstanceServices {
-    // Frame loop: the pending activation, object-change and layer-change lists.
-    void (*removeFromRunLists)(CInstance*) = nullptr;
-    void (*addPendingActivation)(CInstance*) = nullptr;  // once per instance
-    void (*addPendingObjectChange)(CInstance*) = nullptr;
-    void (*addPendingLayerChange)(CInstance*) = nullptr;
-    // Visits the pending object-change and activation lists in order; null: both empty.
-    void (*forEachPendingObjectChange)(void (*visit)(CInstance*, void*), void* user) = nullptr;
-    void (*forEachPendingActivation)(void (*visit)(CInstance*, void*), void* user) = nullptr;
-    // Rooms: the first instance of the current room's active and inactive lists (linked by
-    // m_roomNext), null without a room.
-    CInstance* (*roomActiveFirst)() = nullptr;
-    CInstance* (*roomInactiveFirst)() = nullptr;
+    INSTANCE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
     bool roomsUseLayers = true;  // false: the depth-based room format
-    // Sprites: frame count of a sprite, -1 when the index names none.
-    int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
-    // Drawing: the current draw alpha.
-    float (*drawAlpha)() = nullptr;
     // Collision index: every object may enter it.
     bool allObjectsInCollisionIndex = false;
-    // Activation changed: the cached active-instance list must be rebuilt.
-    void (*instanceListsChanged)() = nullptr;
-    // Collision geometry: brings the bounding box up to date.
-    void (*computeBBox)(CInstance*) = nullptr;
-    // Collision index: the instance needs (re)entering; it leaves the index.
-    void (*collisionDirty)(CInstance*) = nullptr;
-    void (*collisionRemove)(CInstance*) = nullptr;
-    // Physics: the instance's body goes before the instance does.
-    void (*physicsRelease)(CInstance*) = nullptr;
-    // Frees a skeleton record the instance owns (m_skeleton, m_maskSkeleton).
-    void (*skeletonFree)(void* record) = nullptr;
 };
 InstanceServices& Instance_Services();
 

@@ -163,10 +163,7 @@ const bool s_installed = [] {
 
 }  // namespace
 
-CollisionSpriteServices& Collision_SpriteServices() {
-    static CollisionSpriteServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(CollisionSpriteServices, Collision_SpriteServices, "Collision sprite service", COLLISION_SPRITE_SERVICES)
 
 void Collision_InstallInstanceServices() {
     InstanceServices& s = Instance_Services();
@@ -290,17 +287,13 @@ void AdmitQueriedObject(CObject* object, const InstanceList& instances) {
 
 }  // namespace
 
-CollisionRollbackServices& Collision_RollbackServices() {
-    static CollisionRollbackServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(CollisionRollbackServices, Collision_RollbackServices, "Collision rollback service", COLLISION_ROLLBACK_SERVICES)
 
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
     CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
     if (objectOut) *objectOut = object;
     if (target >= 100000) return COLLISION_TREE_LINEAR;
-    auto gameSetUp = Collision_RollbackServices().gameSetUp;
-    if (object && (object->m_flags & OBJECT_MANAGED) && gameSetUp && gameSetUp()) return COLLISION_TREE_LINEAR;
+    if (object && (object->m_flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return COLLISION_TREE_LINEAR;
     bool& allObjects = Instance_Services().allObjectsInCollisionIndex;
     if (target == TARGET_ALL) {
         if (!allObjects) {

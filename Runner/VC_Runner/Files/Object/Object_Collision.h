@@ -2,6 +2,8 @@
 // collision phase that runs their collision events.
 #pragma once
 
+#include "Needs.h"
+
 #include "Collision_Geometry.h"
 
 #include <cstdint>
@@ -10,12 +12,14 @@ struct CInstance;
 struct CObject;
 
 // What the collision code needs of the sprites; null hooks: no sprite has collision data.
+#define COLLISION_SPRITE_SERVICES(NEED, OBSERVER)                                                  \
+    /* The collision data of a sprite for a frame; false when the index names no sprite. */        \
+    NEED(bool, spriteInfo, (int32_t sprite, CollisionSpriteInfo* out))                             \
+    /* The box of an instance that collides by its skeleton's polygons; false when it has none. */ \
+    NEED(bool, skeletonBox, (CInstance* instance, CollisionBox* out))
 struct CollisionSpriteServices {
-    // The collision data of a sprite for a frame; false when the index names no sprite.
-    bool (*spriteInfo)(int32_t sprite, CollisionSpriteInfo* out) = nullptr;
+    COLLISION_SPRITE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
     ICollisionMasks* masks = nullptr;  // null: boxes decide
-    // The box of an instance that collides by its skeleton's polygons; false when it has none.
-    bool (*skeletonBox)(CInstance* instance, CollisionBox* out) = nullptr;
 };
 CollisionSpriteServices& Collision_SpriteServices();
 
@@ -46,9 +50,11 @@ enum CollisionTreeChoice : int32_t {
 // Chooses for a query target, putting the target's instances into the index on its first query;
 // the target's object (null for all and for ids) goes to objectOut.
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut);
-// What the rollback layer tells the collision code; null: no game set up.
+// What the rollback layer tells the collision code: whether its game is set up.
+#define COLLISION_ROLLBACK_SERVICES(NEED, OBSERVER) \
+    NEED(bool, gameSetUp, ())
 struct CollisionRollbackServices {
-    bool (*gameSetUp)() = nullptr;
+    COLLISION_ROLLBACK_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 CollisionRollbackServices& Collision_RollbackServices();
 // Managed instances leave the index (and come back) while the rollback layer runs its game.

@@ -105,10 +105,7 @@ void EventRunOwn(CInstance* self, const CEvent* event, int32_t type, int32_t sub
 
 }  // namespace
 
-EventServices& Event_Services() {
-    static EventServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(EventServices, Event_Services, "Event service", EVENT_SERVICES)
 
 int32_t Event_Depth() { return s_eventDepth; }
 

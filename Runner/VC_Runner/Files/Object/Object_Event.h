@@ -2,6 +2,8 @@
 // the nesting limit, the event built-ins, and the per-step phases that walk the event rows.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,17 +26,19 @@ struct TimelineMoment {
 
 // What dispatch needs of the frame loop and rooms. Null hooks answer: no room change pending,
 // a non-persistent room exists, an empty active list.
+#define EVENT_SERVICES(NEED, OBSERVER)                                                        \
+    NEED(bool, roomChangePending, ())                                                         \
+    NEED(bool, hasRoom, ())                                                                   \
+    NEED(bool, roomPersistent, ())                                                            \
+    /* Entry i of the current room's active list, null past its end; asked again for every */ \
+    /* index because events may append to the list. */                                        \
+    NEED(CInstance*, roomActiveAt, (size_t i))                                                \
+    /* The moments of a timeline in ascending time; 0 when no timeline has the index. */      \
+    NEED(int32_t, timelineMoments, (int32_t timeline, const TimelineMoment** moments))        \
+    /* Told of every dispatch request and phase, for tracing the frame loop. */               \
+    OBSERVER(void, trace, (const char* what, int64_t a, int64_t b))
 struct EventServices {
-    bool (*roomChangePending)() = nullptr;
-    bool (*hasRoom)() = nullptr;
-    bool (*roomPersistent)() = nullptr;
-    // Entry i of the current room's active list, null past its end; asked again for every
-    // index because events may append to the list.
-    CInstance* (*roomActiveAt)(size_t i) = nullptr;
-    // The moments of a timeline in ascending time; 0 when no timeline has the index.
-    int32_t (*timelineMoments)(int32_t timeline, const TimelineMoment** moments) = nullptr;
-    // Told of every dispatch request and phase, for tracing the frame loop.
-    void (*trace)(const char* what, int64_t a, int64_t b) = nullptr;
+    EVENT_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 EventServices& Event_Services();
 

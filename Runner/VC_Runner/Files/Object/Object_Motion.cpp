@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-MotionPathServices& Motion_PathServices() {
-    static MotionPathServices s_paths;
-    return s_paths;
-}
+TOLVANE_NEEDS_TABLE(MotionPathServices, Motion_PathServices, "Motion path service", MOTION_PATH_SERVICES)
 
 float Motion_Snap(float v) {
     float nearest = std::nearbyint(v);

@@ -2,14 +2,18 @@
 // movement built-ins.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 // What path following asks of the path assets; null hooks: no path exists.
+#define MOTION_PATH_SERVICES(NEED, OBSERVER)                                       \
+    NEED(bool, exists, (int32_t path))                                             \
+    NEED(float, length, (int32_t path))                                            \
+    /* The point at t in [0, 1] and the speed factor there (100: normal speed). */ \
+    NEED(void, point, (int32_t path, float t, float* x, float* y, float* speedFactor))
 struct MotionPathServices {
-    bool (*exists)(int32_t path) = nullptr;
-    float (*length)(int32_t path) = nullptr;
-    // The point at t in [0, 1] and the speed factor there (100: normal speed).
-    void (*point)(int32_t path, float t, float* x, float* y, float* speedFactor) = nullptr;
+    MOTION_PATH_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 MotionPathServices& Motion_PathServices();
 

@@ -192,9 +192,8 @@ double Effect_SpeedFactor() {
     CRoom* room = Particle_CurrentRoom();
     if (!room) return 1;
     const ParticleServices& s = Particle_Services();
-    const bool layered = !s.layeredRooms || s.layeredRooms();
-    const double g = layered && s.gameSpeed ? std::trunc(s.gameSpeed()) : double(room->speed);
-    const double f = s.measuredFps ? s.measuredFps() : 0;
+    const double g = s.layeredRooms() ? std::trunc(s.gameSpeed()) : double(room->speed);
+    const double f = s.measuredFps();
     if (g > 30 && f > 30) return g / f < 1.2 ? 30 / g : 30 / f;
     return 1;
 }

@@ -34,16 +34,13 @@ int32_t TakeSlot(std::vector<std::unique_ptr<T>>& table) {
     return int32_t(table.size() - 1);
 }
 
-bool LayeredRooms() { return !Particle_Services().layeredRooms || Particle_Services().layeredRooms(); }
+bool LayeredRooms() { return Particle_Services().layeredRooms(); }
 
 }  // namespace
 
-ParticleServices& Particle_Services() {
-    static ParticleServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(ParticleServices, Particle_Services, "Particle service", PARTICLE_SERVICES)
 
-CRoom* Particle_CurrentRoom() { return Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr; }
+CRoom* Particle_CurrentRoom() { return Layer_Services().currentRoom(); }
 
 void Particle_ConsoleLine(const char* text) {
     if (g_DebugConsole) g_DebugConsole->Output("%s\n", text);
@@ -229,10 +226,7 @@ void ParticleSystem_SetDepth(int32_t id, float depth) {
     CParticleSystem* ps = ParticleSystem_Get(id);
     if (!ps) return;
     ps->depth = depth;
-    if (Particle_Services().queueDepthChange)
-        Particle_Services().queueDepthChange(id);
-    else
-        ParticleSystem_ReplaceForDepth(id);
+    Particle_Services().queueDepthChange(id);
 }
 
 void ParticleSystem_ReplaceForDepth(int32_t id) {
@@ -798,7 +792,7 @@ void MoveAndGrow(CParticleEmitter* em) {
 
 double StepLength(int32_t unit) {
     if (unit == PTIME_FRAMES) return 1;
-    const int64_t micros = Particle_Services().frameDeltaMicros ? Particle_Services().frameDeltaMicros() : 0;
+    const int64_t micros = Particle_Services().frameDeltaMicros();
     return double(float(double(micros) * 0.000001));
 }
 

@@ -3,6 +3,8 @@
 // return a neutral value.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 #include "Particle_Structs.h"
@@ -11,15 +13,17 @@ struct DataChunk;
 struct DataFileView;
 
 // What the particle module needs of the frame loop, which stands above it; the shell installs
-// them. Unset: frames of length 0 seconds, 30 steps per second, depth changes applied at once.
+// them and the boot refuses to start without them.
+#define PARTICLE_SERVICES(NEED, OBSERVER)                                                       \
+    NEED(int64_t, frameDeltaMicros, ()) /* the frame's delta time, for timers in seconds */     \
+    NEED(double, gameSpeed, ())         /* steps per second the game runs at */                 \
+    NEED(double, measuredFps, ())       /* frames the last second had */                        \
+    /* Queues a system whose depth changed; the frame loop calls ParticleSystem_ReplaceForDepth \
+       for it after the update phase. */                                                        \
+    NEED(void, queueDepthChange, (int32_t id))                                                  \
+    NEED(bool, layeredRooms, ()) /* the room format with layers: systems need it */
 struct ParticleServices {
-    int64_t (*frameDeltaMicros)() = nullptr;  // the frame's delta time, for timers in seconds
-    double (*gameSpeed)() = nullptr;          // steps per second the game runs at
-    double (*measuredFps)() = nullptr;        // frames the last second had
-    // Queues a system whose depth changed; the frame loop calls ParticleSystem_ReplaceForDepth
-    // for it after the update phase.
-    void (*queueDepthChange)(int32_t id) = nullptr;
-    bool (*layeredRooms)() = nullptr;  // the room format with layers: systems need it
+    PARTICLE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 ParticleServices& Particle_Services();
 

@@ -12,10 +12,7 @@
 #include "PhysicsObject.h"
 #include "PhysicsParticles.h"
 
-PhysicsServices& Physics_Services() {
-    static PhysicsServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(PhysicsServices, Physics_Services, "Physics service", PHYSICS_SERVICES)
 
 CPhysicsObject* Physics_ObjectOf(const CInstance* instance) {
     return instance ? static_cast<CPhysicsObject*>(instance->m_physicsBody) : nullptr;
@@ -178,10 +175,8 @@ void CPhysicsWorld::Step(int32_t frameRate) {
         constexpr uint32_t gone = INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING;
         if ((a->m_instFlags & gone) || (b->m_instFlags & gone)) continue;
         m_current = &m_currentRecord;
-        if (Physics_Services().collision) {
-            Physics_Services().collision(a, b);
-            if (!(a->m_instFlags & gone) && !(b->m_instFlags & gone)) Physics_Services().collision(b, a);
-        }
+        Physics_Services().collision(a, b);
+        if (!(a->m_instFlags & gone) && !(b->m_instFlags & gone)) Physics_Services().collision(b, a);
         m_current = nullptr;
     }
 }
@@ -287,7 +282,7 @@ void CollectPartner(int32_t other, void* context) {
 }
 std::vector<int32_t> PartnersOf(int32_t object) {
     std::vector<int32_t> partners;
-    if (Physics_Services().partners) Physics_Services().partners(object, CollectPartner, &partners);
+    Physics_Services().partners(object, CollectPartner, &partners);
     return partners;
 }
 }  // namespace

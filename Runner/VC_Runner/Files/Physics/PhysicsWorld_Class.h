@@ -3,6 +3,8 @@
 // collision events.
 #pragma once
 
+#include "Needs.h"
+
 #include <box2d/box2d.h>
 
 #include <cmath>
@@ -139,12 +141,14 @@ private:
 
 // Hooks onto the instances' events and the collision pairs; installed with the built-ins, and
 // replaceable by tests.
+#define PHYSICS_SERVICES(NEED, OBSERVER)                                                               \
+    /* Calls visit(other) for each object that shares a collision event with object (other ≥ 0). */    \
+    NEED(void, partners, (int32_t object, void (*visit)(int32_t other, void* context), void* context)) \
+    NEED(void, collision, (CInstance* self, CInstance* other))                                         \
+    /* Frames per second of the global game-speed clock. */                                            \
+    NEED(double, clockRate, ())
 struct PhysicsServices {
-    // Calls visit(other) for each object that shares a collision event with object (other ≥ 0).
-    void (*partners)(int32_t object, void (*visit)(int32_t other, void* context), void* context) = nullptr;
-    void (*collision)(CInstance* self, CInstance* other) = nullptr;
-    // Frames per second of the global game-speed clock.
-    double (*clockRate)() = nullptr;
+    PHYSICS_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 PhysicsServices& Physics_Services();
 

@@ -34,12 +34,11 @@ std::map<const CRoom*, std::unique_ptr<CPhysicsWorld>>& Worlds() {
     return worlds;
 }
 
-CRoom* CurrentRoom() { return Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr; }
+CRoom* CurrentRoom() { return Layer_Services().currentRoom(); }
 
 // On the global game-speed clock the world runs at the clock's rate, else at the room's speed.
 int32_t FrameRate(const CRoom* room) {
-    auto clock = Physics_Services().clockRate;
-    if (g_GameHeader.modernRuntime && clock) return int32_t(clock());
+    if (g_GameHeader.modernRuntime) return int32_t(Physics_Services().clockRate());
     return room ? room->speed : 0;
 }
 
@@ -485,10 +484,14 @@ void CPhysicsObject_Destroy(CInstance* instance) {
     instance->m_physicsBody = nullptr;
 }
 
-void InitFunctions_Physics() {
+void Physics_InstallServices() {
     Physics_Services().partners = Object_VisitCollisionPartners;
     Physics_Services().collision = Collide;
     Instance_Services().physicsRelease = CPhysicsObject_Destroy;
+}
+
+void InitFunctions_Physics() {
+    Physics_InstallServices();
     g_RoomPhysicsRelease = PhysicsWorld_Forget;
     Function_Add("physics_world_create", F_WorldCreate, 1, false);
     Function_Add("physics_world_gravity", F_WorldGravity, 2, false);

@@ -11,6 +11,8 @@ void Physics_InstallAssertHandler();
 void PhysicsWorld_Step(CRoom* room, double rate, bool pathsFollowed);
 void CPhysicsObject_Destroy(CInstance* instance);
 void InitFunctions_Physics();
+// The collision partners and events of the world, and the release of an instance's body.
+void Physics_InstallServices();
 // The room's world (made on first use for a room read with physics), or null.
 CPhysicsWorld* PhysicsWorld_Of(CRoom* room);
 // The current room's world, or null.

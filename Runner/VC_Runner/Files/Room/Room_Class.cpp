@@ -35,7 +35,7 @@ void CopyLayer(CRoom* room, const CLayer* from) {
     layer->SetEndScript(&from->endScript);
     Layer_SetFX(layer, &from->effect);
     Layer_InsertByDepth(room, layer);
-    if (auto isEffect = Layer_EffectServices().isEffect; isEffect && isEffect(&layer->effect))
+    if (Layer_EffectServices().isEffect(&layer->effect))
         room->effectLayerIds.push_back(layer->id);
     // Each copy goes to the front: a pattern loaded from the file holds its elements in reverse.
     for (const CLayerElement* e = from->elementsFirst; e; e = e->next)

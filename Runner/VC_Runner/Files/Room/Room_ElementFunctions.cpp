@@ -13,12 +13,10 @@
 namespace room_fn {
 
 CRoom* TargetRoom() {
-    auto current = Layer_Services().currentRoom;
-    return Layer_GetTargetRoom(current ? current() : nullptr);
+    return Layer_GetTargetRoom(Layer_Services().currentRoom());
 }
 bool IsCurrentRoom(const CRoom* room) {
-    auto current = Layer_Services().currentRoom;
-    return room && current && current() == room;
+    return room && Layer_Services().currentRoom() == room;
 }
 bool CountIs(int argc, int want, const char* name, const char* suffix) {
     if (argc == want) return true;

@@ -7,10 +7,7 @@
 #include "Object_Class.h"
 #include "Room_Tilemap.h"
 
-ElementSpriteServices& Element_SpriteServices() {
-    static ElementSpriteServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(ElementSpriteServices, Element_SpriteServices, "Element sprite service", ELEMENT_SPRITE_SERVICES)
 
 int32_t Element_SpriteFrameCount(int32_t sprite) {
     auto fn = Element_SpriteServices().frameCount;

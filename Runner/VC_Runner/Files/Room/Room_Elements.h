@@ -2,6 +2,8 @@
 // sprite elements and tilemaps, and the services they need of sprites and sequences.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 #include "Room_Layers.h"
@@ -89,14 +91,16 @@ public:
                                  float direction) const = 0;
 };
 
-// What elements need of sprites; the shell installs it. Unset: no sprite exists.
+// What elements need of sprites; the shell installs it.
+#define ELEMENT_SPRITE_SERVICES(NEED, OBSERVER)                                                     \
+    /* Frames of the sprite (a skeleton's default animation); 0 when there is no such sprite. */    \
+    NEED(int32_t, frameCount, (int32_t sprite))                                                     \
+    /* Playback speed and its kind (1 frames per game frame, else per second); false: no sprite. */ \
+    NEED(bool, speed, (int32_t sprite, double* speed, int32_t* type))                               \
+    /* The sprite's frame-timing sequence; null when it has none. */                                \
+    NEED(const ISpriteFrameTiming*, frameTiming, (int32_t sprite))
 struct ElementSpriteServices {
-    // Frames of the sprite (a skeleton's default animation); 0 when there is no such sprite.
-    int32_t (*frameCount)(int32_t sprite) = nullptr;
-    // Playback speed and its kind (1 frames per game frame, else per second); false: no sprite.
-    bool (*speed)(int32_t sprite, double* speed, int32_t* type) = nullptr;
-    // The sprite's frame-timing sequence; null when it has none.
-    const ISpriteFrameTiming* (*frameTiming)(int32_t sprite) = nullptr;
+    ELEMENT_SPRITE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 ElementSpriteServices& Element_SpriteServices();
 int32_t Element_SpriteFrameCount(int32_t sprite);

@@ -1,6 +1,8 @@
 // The layer element and tilemap built-ins, and what they share.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 #include <span>
 
@@ -10,11 +12,13 @@
 void InitFunctions_LayerElements();  // layer_background_*, layer_sprite_*, layer_tile_*
 void InitFunctions_Tilemap();        // layer_tilemap_*, tilemap_*, tile_*, draw_tile(map)
 
-// Where the tilemap renderer gets its work; the drawing subsystem installs it. Unset: nothing drawn.
+// Where draw_tilemap and draw_tile get drawn: the room draw's tilemap code, installed by the shell.
+#define TILEMAP_DRAW_SERVICES(NEED, OBSERVER)                                                                \
+    NEED(void, drawTilemap, (const struct CLayerTilemapElement* map, float x, float y, float depth))         \
+    NEED(void, drawTile, (int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth)) \
+    NEED(float, drawDepth, (QBObjectBase* self)) /* forced, instance or layer depth */
 struct TilemapDrawServices {
-    void (*drawTilemap)(const struct CLayerTilemapElement* map, float x, float y, float depth) = nullptr;
-    void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;
-    float (*drawDepth)(QBObjectBase* self) = nullptr;  // forced, instance or layer depth
+    TILEMAP_DRAW_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 TilemapDrawServices& Tilemap_DrawServices();
 

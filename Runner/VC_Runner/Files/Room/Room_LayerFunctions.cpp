@@ -393,8 +393,7 @@ void F_InstanceActivateLayer(RValue& result, QBObjectBase*, QBObjectBase*, int a
 // ---- Layer effects ------------------------------------------------------------------------------
 
 bool IsEffect(const RValue* value) {
-    auto isEffect = Layer_EffectServices().isEffect;
-    return isEffect && isEffect(value);
+    return Layer_EffectServices().isEffect(value);
 }
 
 void F_LayerSetFx(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {

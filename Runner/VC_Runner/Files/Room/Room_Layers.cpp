@@ -19,7 +19,6 @@
 #include "Room_Tilemap.h"
 
 int32_t g_LayerTargetRoom = -1;
-CRoom* (*g_LayerLiveRoom)(int32_t index) = nullptr;
 
 namespace {
 
@@ -220,10 +219,7 @@ void Layer_SetFX(CLayer* layer, const RValue* value) {
     if (layer) StoreLayerValue(layer, &layer->effect, value);
 }
 
-LayerEffectServices& Layer_EffectServices() {
-    static LayerEffectServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(LayerEffectServices, Layer_EffectServices, "Layer effect service", LAYER_EFFECT_SERVICES)
 
 void Room_UpdateLayerEffects(CRoom* room) {
     if (!room) return;
@@ -524,17 +520,13 @@ void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element) {
         Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId, element->id);
 }
 
-LayerServices& Layer_Services() {
-    static LayerServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(LayerServices, Layer_Services, "Layer service", LAYER_SERVICES)
 
 // ---- The target room --------------------------------------------------------------------------
 
 CRoom* Layer_GetTargetRoom(CRoom* current) {
     if (g_LayerTargetRoom == -1) return current;
-    if (g_LayerLiveRoom)
-        if (CRoom* live = g_LayerLiveRoom(g_LayerTargetRoom); live && live->persistent) return live;
+    if (CRoom* live = Layer_Services().liveRoom(g_LayerTargetRoom); live && live->persistent) return live;
     if (CRoom* pattern = Room_Pattern(g_LayerTargetRoom)) return pattern;
     return current;
 }

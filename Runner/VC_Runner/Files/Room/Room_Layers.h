@@ -2,6 +2,8 @@
 // depth order of the layers, the order of each layer's elements and the lookups by id.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 #include "Code_Main.h"
@@ -103,12 +105,13 @@ struct CLayer {
 
 // Stores an effect value in the layer, making the proxy first for a struct.
 void Layer_SetFX(CLayer* layer, const RValue* value);
-// What the layer effect built-ins need of the effect objects, which the drawing subsystem
-// installs. Unset: no value is an effect object.
+// What the layer effect built-ins need of the effect objects, which the effects area installs.
+#define LAYER_EFFECT_SERVICES(NEED, OBSERVER)                                                  \
+    NEED(bool, isEffect, (const RValue* value))                                                \
+    /* Calls a method of the effect's host (the room draw's "layer_begin" and "layer_end"). */ \
+    NEED(void, callLayerMethod, (const RValue* effect, const char* method, int32_t layerId))
 struct LayerEffectServices {
-    bool (*isEffect)(const RValue* value) = nullptr;
-    // Calls a method of the effect's host (the room draw's "layer_begin" and "layer_end").
-    void (*callLayerMethod)(const RValue* effect, const char* method, int32_t layerId) = nullptr;
+    LAYER_EFFECT_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 LayerEffectServices& Layer_EffectServices();
 // The step's layer-effect phase: each effect layer's enable switch takes effect.
@@ -159,17 +162,18 @@ void LayerElement_Instantiate(CRoom* room, CLayerElement* element);
 void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element);
 
 // Services of the instance subsystem the layer code calls; the frame loop installs them.
+#define LAYER_SERVICES(NEED, OBSERVER)                                                                         \
+    NEED(void, destroyInstance, (int32_t id)) /* destroy events run */                                         \
+    NEED(CRoom*, currentRoom, ()) /* the room being played, or null */                                         \
+    NEED(void, releaseSequence, (int32_t instance, int32_t element)) /* a sequence element's play head goes */ \
+    NEED(CRoom*, liveRoom, (int32_t index)) /* the live (visited) room of an index, or null */
 struct LayerServices {
-    void (*destroyInstance)(int32_t id) = nullptr;  // destroy events run
-    CRoom* (*currentRoom)() = nullptr;              // the room being played, or null
-    void (*releaseSequence)(int32_t instance, int32_t element) = nullptr;  // a sequence element's play head goes
+    LAYER_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 LayerServices& Layer_Services();
 
 // The room the layer built-ins act on.
 extern int32_t g_LayerTargetRoom;
-// Live room of an index, installed by the frame loop (null: no live rooms).
-extern CRoom* (*g_LayerLiveRoom)(int32_t index);
 CRoom* Layer_GetTargetRoom(CRoom* current);
 
 // Instances on layers.

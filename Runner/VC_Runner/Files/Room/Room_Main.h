@@ -1,6 +1,8 @@
 // The room table: the room data by index, the room order, and the ROOM chunk they come from.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,9 +56,11 @@ int32_t Room_AddPlacedInstance(int32_t index, float x, float y, int32_t object);
 void Room_ClearPlacedInstances(int32_t index);
 
 // What the room built-ins need of higher layers; the frame loop installs it.
+#define ROOM_TABLE_SERVICES(NEED, OBSERVER)                                            \
+    /* A duplicated room shares its source's cameras: no room end may destroy them. */ \
+    NEED(void, duplicated, (int32_t index))
 struct RoomTableServices {
-    // A duplicated room shares its source's cameras: no room end may destroy them.
-    void (*duplicated)(int32_t index) = nullptr;
+    ROOM_TABLE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 RoomTableServices& Room_TableServices();
 // room_add .. room_instance_clear; the viewport and camera ones only for the layered format.

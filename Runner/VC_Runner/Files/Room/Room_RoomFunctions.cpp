@@ -39,7 +39,7 @@ void F_RoomDuplicate(RValue& result, QBObjectBase*, QBObjectBase*, int, Args arg
     const int32_t index = Arg_GetRefIndex(args, 0, REF_ROOM, Room_Count(), nullptr, false, false);
     const int32_t added = Room_Duplicate(index);
     RValue_SetReal(&result, added);
-    if (added >= 0 && Room_TableServices().duplicated) Room_TableServices().duplicated(added);
+    if (added >= 0) Room_TableServices().duplicated(added);
 }
 
 void F_RoomAssign(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -414,10 +414,7 @@ constexpr RoomEntry kLayeredRoomFunctions[] = {
 
 }  // namespace
 
-RoomTableServices& Room_TableServices() {
-    static RoomTableServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(RoomTableServices, Room_TableServices, "Room table service", ROOM_TABLE_SERVICES)
 
 void InitFunctions_Room(bool layered) {
     for (const RoomEntry& e : kRoomFunctions) Function_Add(e.name, e.fn, e.argc, e.flag);

@@ -13,10 +13,7 @@
 
 using namespace room_fn;
 
-TilemapDrawServices& Tilemap_DrawServices() {
-    static TilemapDrawServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(TilemapDrawServices, Tilemap_DrawServices, "Tilemap draw service", TILEMAP_DRAW_SERVICES)
 
 namespace {
 
@@ -38,8 +35,7 @@ CLayerTilemapElement* MapArg(RValue* args, const char* name, bool warn, bool nee
 
 float DrawDepth(QBObjectBase* self) {
     if (g_LayerForceDrawDepth) return g_LayerForcedDrawDepth;
-    auto fn = Tilemap_DrawServices().drawDepth;
-    float depth = fn ? fn(self) : 0.0f;
+    float depth = Tilemap_DrawServices().drawDepth(self);
     return depth < -16000.0f ? -16000.0f : (depth > 16000.0f ? 16000.0f : depth);
 }
 
@@ -263,7 +259,7 @@ void F_DrawTilemap(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, 
     if (!map->cells) return Error_Report("draw_tilemap() - tilemap element corrupted");
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     float depth = DrawDepth(self);
-    if (auto draw = Tilemap_DrawServices().drawTilemap) draw(map, x, y, depth);
+    Tilemap_DrawServices().drawTilemap(map, x, y, depth);
 }
 
 void F_DrawTile(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
@@ -278,7 +274,7 @@ void F_DrawTile(RValue& result, QBObjectBase* self, QBObjectBase*, int argc, RVa
     int32_t frame = Arg_GetInt32(args, 2);
     float x = Arg_GetFloat(args, 3), y = Arg_GetFloat(args, 4);
     float depth = DrawDepth(self);
-    if (auto draw = Tilemap_DrawServices().drawTile) draw(tileset, data, frame, x, y, depth);
+    Tilemap_DrawServices().drawTile(tileset, data, frame, x, y, depth);
 }
 
 // ---- Tile words ----

@@ -443,12 +443,16 @@ void F_RoomPrevious(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RVal
 }
 void F_RoomRestart(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) { Command_RoomGoto(g_RunRoom.currentIndex); }
 
-void Run_RegisterRoomFunctions() {
+void Run_InstallRoomTableServices() {
     Room_TableServices().duplicated = [](int32_t index) {
         const RoomData* room = Room_Get(index);
         for (int32_t i = 0; room && i < ROOM_SLOT_COUNT; ++i)
             if (CCamera* camera = CameraManager().GetCamera(room->views[i].camera)) camera->madeForRoom = false;
     };
+}
+
+void Run_RegisterRoomFunctions() {
+    Run_InstallRoomTableServices();
     Function_Add("room_goto", F_RoomGoto, 1, true);
     Function_Add("room_goto_next", F_RoomGotoNext, 0, true);
     Function_Add("room_goto_previous", F_RoomGotoPrevious, 0, true);

@@ -60,3 +60,5 @@ void F_RoomNext(RValue& result, QBObjectBase* self, QBObjectBase* other, int arg
 void F_RoomPrevious(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void F_RoomRestart(RValue& result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Run_RegisterRoomFunctions();
+// A duplicated room's cameras are no longer made for one room.
+void Run_InstallRoomTableServices();

@@ -374,6 +374,10 @@ void InitFunctions_Effects() {
     Function_Add("fx_set_parameter", F_FxSetParameter, -1, true);
     Function_Add("fx_set_parameters", F_FxSetParameters, 2, true);
     Function_Add("fx_set_single_layer", F_FxSetSingleLayer, 2, true);
+    Effect_InstallLayerServices();
+}
+
+void Effect_InstallLayerServices() {
     Layer_EffectServices().isEffect = FX_IsEffectInstance;
     Layer_EffectServices().callLayerMethod = [](const RValue* effect, const char* method, int32_t layerId) {
         RValue layer{};

@@ -38,3 +38,5 @@ void EffectInstance_SetMember(EffectInstance* instance, const char* name, int32_
                               const double* values);
 // The fx_* built-ins.
 void InitFunctions_Effects();
+// Layers tell effects from other values and call their layer_begin and layer_end methods.
+void Effect_InstallLayerServices();

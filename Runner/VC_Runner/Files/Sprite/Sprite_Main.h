@@ -72,6 +72,8 @@ extern CInstance* g_SkeletonDrawInstance;
 // The game speed in frames per second (installed by the program; 30 until then).
 extern double (*g_SkeletonGameFPS)();
 // The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
+// Instances free the skeleton records they own through this.
+void Skeleton_InstallInstanceServices();
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance);
 // The record an instance collides by: its mask sprite's (frame 0) when the mask is a skeleton
 // sprite, else its own (its image index). Null when it has none.

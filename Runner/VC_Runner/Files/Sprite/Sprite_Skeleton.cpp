@@ -90,6 +90,8 @@ float WrapInto(float v, float n) {
 
 double (*g_SkeletonGameFPS)() = DefaultFPS;
 
+void Skeleton_InstallInstanceServices() { Instance_Services().skeletonFree = FreeSkeletonRecord; }
+
 CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
     if (!instance) return nullptr;
     const CSkeletonSpriteData* data = UsableSkeleton(Sprite_Exists(instance->m_spriteIndex) ? Sprite_Get(instance->m_spriteIndex) : nullptr);
@@ -97,7 +99,7 @@ CSkeletonInstance* Skeleton_InstanceRecord(CInstance* instance) {
     if (instance->m_skeleton && !static_cast<CSkeletonInstance*>(instance->m_skeleton)->MadeFor(data))
         instance->DropSkeletons(false);
     if (instance->m_skeleton || !data) return static_cast<CSkeletonInstance*>(instance->m_skeleton);
-    if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
+    Skeleton_InstallInstanceServices();  // the records made here are freed with their instance
     auto* record = new CSkeletonInstance(data);
     instance->m_skeleton = record;
     return record;
@@ -156,7 +158,7 @@ CSkeletonInstance* Skeleton_CollisionRecord(CInstance* instance, float* frame) {
         }
         if (!data) return nullptr;
         if (!record) {
-            if (!Instance_Services().skeletonFree) Instance_Services().skeletonFree = FreeSkeletonRecord;
+            Skeleton_InstallInstanceServices();
             instance->m_maskSkeleton = record = new CSkeletonInstance(data);
         }
         *frame = 0;

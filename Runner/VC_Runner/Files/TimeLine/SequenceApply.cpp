@@ -32,7 +32,7 @@ CInstance* LiveInstance(int32_t id) {
 CInstance* CreateFor(int32_t object, int32_t layerId) {
     if (!s_services.create) return nullptr;
     if (layerId != -1) {
-        CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;
+        CRoom* room = Layer_Services().currentRoom();
         if (!room || !Layer_FindById(room, layerId)) {
             Console_Output("Specified layer does not exist\n");
             return nullptr;

@@ -284,7 +284,7 @@ void Sequence_BroadcastMessages(const std::vector<SequenceMessage>& list, const 
             DS_Map_AddString(s_eventDataMap, "event_type", eventType);
             DS_Map_AddNumber(s_eventDataMap, "element_id", elementId);
             DS_Map_AddString(s_eventDataMap, "message", text.c_str());
-            SequenceManager_DispatchEvent(Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr, 7, 76);
+            SequenceManager_DispatchEvent(Layer_Services().currentRoom(), 7, 76);
             Object_PerformEventOnRow(kOtherEvent, kBroadcastMessage, g_EventPassCounter++);
             if (s_eventDataMap >= 0) DS_Map_DestroyByIndex(s_eventDataMap);
             s_eventDataMap = -1;

@@ -22,7 +22,7 @@ void Sequence_Free() {
 }
 void Sequence_InstallGameSpeed(double (*fps)()) { s_gameSpeed = fps; }
 void Sequence_Update() {
-    CRoom* room = Layer_Services().currentRoom ? Layer_Services().currentRoom() : nullptr;
+    CRoom* room = Layer_Services().currentRoom();
     SequenceManager_Update(room, s_gameSpeed ? s_gameSpeed() : 30);
 }
 void Sequence_Broadcasts() {

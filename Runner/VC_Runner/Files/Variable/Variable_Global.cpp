@@ -600,10 +600,7 @@ const BuiltinBinding kSeamBindings[] = {
 
 }  // namespace
 
-GlobalVariableServices& GlobalVariable_Services() {
-    static GlobalVariableServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(GlobalVariableServices, GlobalVariable_Services, "Global variable service", GLOBAL_VARIABLE_SERVICES)
 
 void RValue_SetDirectoryString(RValue* value, const char* path) {
     std::string text = path ? path : "";

@@ -2,6 +2,8 @@
 // that the table registered, and the error state they own.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 struct QBObjectBase;
@@ -34,36 +36,38 @@ enum class RoomSlotField : int32_t {
     ViewSurface,
 };
 
-// What the global variables read of the areas still to come. Each hook may be null: the
-// variable then reads its neutral value and a write does nothing.
+// What the global variables read of the areas above. The boot fills every need; reads through an
+// empty entry still give the neutral value and writes do nothing (tests that stand alone).
+#define GLOBAL_VARIABLE_SERVICES(NEED, OBSERVER)                                                             \
+    /* The current room's slot fields (slot 0 to 7); false when the room keeps no such field. */             \
+    NEED(bool, roomSlotGet, (RoomSlotField field, int32_t slot, double* out))                                \
+    NEED(void, roomSlotSet, (RoomSlotField field, int32_t slot, double value))                               \
+    /* The size of the background image an index names; false when it names none. */                         \
+    NEED(bool, backgroundSize, (int32_t index, int32_t* width, int32_t* height))                             \
+    OBSERVER(void, markViewportsDirty, ()) /* the room draw reads the ports every frame */                   \
+    /* Input of device 0: the mouse in room coordinates, buttons and keys as the input module keeps them. */ \
+    NEED(double, mouseX, ())                                                                                 \
+    NEED(double, mouseY, ())                                                                                 \
+    NEED(int32_t, mouseButton, ())                                                                           \
+    NEED(void, setMouseButton, (int32_t button))                                                             \
+    NEED(int32_t, mouseLastButton, ())                                                                       \
+    NEED(void, setMouseLastButton, (int32_t button))                                                         \
+    NEED(int32_t, keyboardKey, ())                                                                           \
+    NEED(void, setKeyboardKey, (int32_t key))                                                                \
+    NEED(int32_t, keyboardLastKey, ())                                                                       \
+    NEED(void, setKeyboardLastKey, (int32_t key))                                                            \
+    /* The last typed character as UTF-8 text, and the byte a write stores. */                               \
+    NEED(const char*, keyboardLastChar, ())                                                                  \
+    NEED(void, setKeyboardLastChar, (int8_t c))                                                              \
+    /* The typed-text buffer as UTF-8; a write gives the new text (at most 1024 characters kept). */         \
+    NEED(const char*, keyboardString, ())                                                                    \
+    NEED(void, setKeyboardString, (const char* utf8))                                                        \
+    NEED(int32_t, applicationSurface, ())                                                                    \
+    NEED(int32_t, fontTexturePageSize, ())                                                                   \
+    NEED(void, setFontTexturePageSize, (int32_t size))                                                       \
+    NEED(QBObjectBase*, audioBusMain, ())
 struct GlobalVariableServices {
-    // The current room's slot fields (slot 0 to 7); false when the room keeps no such field.
-    bool (*roomSlotGet)(RoomSlotField field, int32_t slot, double* out) = nullptr;
-    void (*roomSlotSet)(RoomSlotField field, int32_t slot, double value) = nullptr;
-    // The size of the background image an index names; false when it names none.
-    bool (*backgroundSize)(int32_t index, int32_t* width, int32_t* height) = nullptr;
-    void (*markViewportsDirty)() = nullptr;
-    // Input of device 0: the mouse in room coordinates, buttons and keys as the input module keeps them.
-    double (*mouseX)() = nullptr;
-    double (*mouseY)() = nullptr;
-    int32_t (*mouseButton)() = nullptr;
-    void (*setMouseButton)(int32_t button) = nullptr;
-    int32_t (*mouseLastButton)() = nullptr;
-    void (*setMouseLastButton)(int32_t button) = nullptr;
-    int32_t (*keyboardKey)() = nullptr;
-    void (*setKeyboardKey)(int32_t key) = nullptr;
-    int32_t (*keyboardLastKey)() = nullptr;
-    void (*setKeyboardLastKey)(int32_t key) = nullptr;
-    // The last typed character as UTF-8 text, and the byte a write stores.
-    const char* (*keyboardLastChar)() = nullptr;
-    void (*setKeyboardLastChar)(int8_t c) = nullptr;
-    // The typed-text buffer as UTF-8; a write gives the new text (at most 1024 characters kept).
-    const char* (*keyboardString)() = nullptr;
-    void (*setKeyboardString)(const char* utf8) = nullptr;
-    int32_t (*applicationSurface)() = nullptr;
-    int32_t (*fontTexturePageSize)() = nullptr;
-    void (*setFontTexturePageSize)(int32_t size) = nullptr;
-    QBObjectBase* (*audioBusMain)() = nullptr;
+    GLOBAL_VARIABLE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 GlobalVariableServices& GlobalVariable_Services();
 

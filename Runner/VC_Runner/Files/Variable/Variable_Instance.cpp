@@ -205,13 +205,11 @@ bool SetNearestThrough(CInstance* self, int32_t, const RValue* in) {
 
 template <int32_t (*const InstanceVariableServices::*Hook)()>
 bool GetEventMap(CInstance*, int32_t, RValue* out) {
-    auto hook = InstanceVariable_Services().*Hook;
-    return ReadRef(REF_DS_MAP, hook ? hook() : -1, out);
+    return ReadRef(REF_DS_MAP, (InstanceVariable_Services().*Hook)(), out);
 }
 
 bool GetDisplayAA(CInstance*, int32_t, RValue* out) {
-    auto hook = InstanceVariable_Services().displayAA;
-    return ReadNumber(hook ? hook() : 0, out);
+    return ReadNumber(InstanceVariable_Services().displayAA(), out);
 }
 bool GetDeltaTime(CInstance*, int32_t, RValue* out) {
     auto hook = InstanceVariable_Services().deltaTime;
@@ -358,10 +356,7 @@ bool Variable_ReadRef(uint32_t type, int32_t index, RValue* out) {
     return true;
 }
 
-InstanceVariableServices& InstanceVariable_Services() {
-    static InstanceVariableServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(InstanceVariableServices, InstanceVariable_Services, "Instance variable service", INSTANCE_VARIABLE_SERVICES)
 
 bool Variable_ReadNumber(double n, RValue* out) {
     RValue_SetReal(out, n);

@@ -3,6 +3,8 @@
 // they read the areas that are still to come.
 #pragma once
 
+#include "Needs.h"
+
 #include "Variable_BuiltIn.h"
 
 #include <cstddef>
@@ -12,18 +14,21 @@ struct SpriteMetrics {
     float width, height, xOrigin, yOrigin;
 };
 
-// Each hook may be null: the variable then reads its neutral value.
+// What the instance variables read of the areas above. The boot fills every entry; the sprite
+// metrics and delta_time still read a neutral value through an empty one (tests that stand alone).
+#define INSTANCE_VARIABLE_SERVICES(NEED, OBSERVER)                                                \
+    /* Sprites: false when the index names no sprite (the sprite_* sizes read 0). */              \
+    NEED(bool, spriteMetrics, (int32_t sprite, SpriteMetrics* out))                               \
+    /* Asynchronous, sequence and purchase events: the map the running event carries, -1 none. */ \
+    NEED(int32_t, asyncLoadMap, ())                                                               \
+    NEED(int32_t, eventDataMap, ())                                                               \
+    NEED(int32_t, iapDataMap, ())                                                                 \
+    /* Graphics: the anti-aliasing levels the display supports. */                                \
+    NEED(int32_t, displayAA, ())                                                                  \
+    /* Frame timing: microseconds between the last two frames. */                                 \
+    NEED(int64_t, deltaTime, ())
 struct InstanceVariableServices {
-    // Sprites: false when the index names no sprite (the sprite_* sizes read 0).
-    bool (*spriteMetrics)(int32_t sprite, SpriteMetrics* out) = nullptr;
-    // Asynchronous, sequence and purchase events: the map the running event carries, -1 none.
-    int32_t (*asyncLoadMap)() = nullptr;
-    int32_t (*eventDataMap)() = nullptr;
-    int32_t (*iapDataMap)() = nullptr;
-    // Graphics: the anti-aliasing levels the display supports.
-    int32_t (*displayAA)() = nullptr;
-    // Frame timing: microseconds between the last two frames.
-    int64_t (*deltaTime)() = nullptr;
+    INSTANCE_VARIABLE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 InstanceVariableServices& InstanceVariable_Services();
 

@@ -347,6 +347,8 @@ void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags) {
 
 bool g_InitFlagsDecideFullScreen = false;
 WindowModeHost& GR_WindowModeHost() { return s_windowHost; }
+uint32_t GR_D3D_MultisampleMask() { return s_device.multisampleMask; }
+TOLVANE_NEEDS_CHECK(WindowModeHost, GR_WindowModeHost, "Window mode host", WINDOW_MODE_HOST)
 WindowModeState& GR_WindowMode() { return s_mode; }
 
 void Graphics_SetPendingWindowSize(int32_t width, int32_t height) {

@@ -2,6 +2,8 @@
 // clear, frame begin and present, device loss and shut-down.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 #include "HostGraphics.h"
@@ -36,16 +38,18 @@ void Graphics_ApplyPendingWindowSize();
 
 // What the window mode needs of the window, installed by the program shell. Rectangles are
 // client areas {x, y, width, height}; unset entries are skipped.
+#define WINDOW_MODE_HOST(NEED, OBSERVER)                                                           \
+    NEED(bool, fullscreenRequested, ())                                                            \
+    NEED(bool, windowRect, (int32_t rect[4]))                                                      \
+    NEED(void, placeWindow, (const int32_t rect[4]))                                               \
+    NEED(bool, monitorRect, (int32_t rect[4])) /* the monitor the window is on */                  \
+    NEED(void, setPresentation, (bool fullscreen))                                                 \
+    NEED(void, setFullscreenRequest, (bool fullscreen)) /* the window's own full-screen request */ \
+    NEED(void, keepOnDisplay, ())                                                                  \
+    NEED(void, freeSurfaces, ())                                                                   \
+    NEED(void, resetRenderStates, ())
 struct WindowModeHost {
-    bool (*fullscreenRequested)() = nullptr;
-    bool (*windowRect)(int32_t rect[4]) = nullptr;
-    void (*placeWindow)(const int32_t rect[4]) = nullptr;
-    bool (*monitorRect)(int32_t rect[4]) = nullptr;  // the monitor the window is on
-    void (*setPresentation)(bool fullscreen) = nullptr;
-    void (*setFullscreenRequest)(bool fullscreen) = nullptr;  // the window's own full-screen request
-    void (*keepOnDisplay)() = nullptr;
-    void (*freeSurfaces)() = nullptr;
-    void (*resetRenderStates)() = nullptr;
+    WINDOW_MODE_HOST(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 WindowModeHost& GR_WindowModeHost();
 // Set by the shell: bit 0 of the init flags decides full screen at start-up, not the window's request.
@@ -115,6 +119,8 @@ Frustum Frustum_FromMatrix(const Matrix& viewProjection);
 // Rebuilt only after the view or the projection changed.
 const Frustum& Graphics_GetFrustum();
 int32_t Graphics_FrustumBuilds();  // builds so far, for tests
+// The multisample counts (2, 4, 8, 16 as bits) the device offers for the back buffer.
+uint32_t GR_D3D_MultisampleMask();
 void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 void Graphics_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -28,10 +28,9 @@ constexpr size_t kSamplesKept = 64;
 GestureSettings g_Settings;
 GestureServices g_Services;
 
-int64_t Now() { return g_Services.now ? g_Services.now() : Timing_Time(); }
+int64_t Now() { return g_Services.now(); }
 void Dpi(float* x, float* y) {
-    *x = *y = 96.0f;
-    if (g_Services.dpi) g_Services.dpi(x, y);
+    g_Services.dpi(x, y);
     if (!(*x > 0)) *x = 96.0f;
     if (!(*y > 0)) *y = 96.0f;
 }
@@ -47,21 +46,17 @@ bool FingerDown(int32_t device) { return IO_MouseButtonDown(1, device); }
 void FingerAt(int32_t device, int32_t* x, int32_t* y) { IO_GetDeviceMouse(device, x, y); }
 
 void ToRoom(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
-    *rx = wx;
-    *ry = wy;
-    if (g_Services.toRoom) g_Services.toRoom(wx, wy, rx, ry);
+    g_Services.toRoom(wx, wy, rx, ry);
 }
 // Through the gesture's view when it has one, else the room mapping.
 void ToRoomVia(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) {
-    if (view >= 0 && g_Services.toView && g_Services.toView(view, wx, wy, rx, ry)) return;
+    if (view >= 0 && g_Services.toView(view, wx, wy, rx, ry)) return;
     ToRoom(wx, wy, rx, ry);
 }
 void ToGUI(float x, float y, float* gx, float* gy) {
-    *gx = x;
-    *gy = y;
-    if (g_Services.toGUI) g_Services.toGUI(x, y, gx, gy);
+    g_Services.toGUI(x, y, gx, gy);
 }
-int32_t ViewAt(float x, float y) { return g_Services.viewAt ? g_Services.viewAt(int32_t(x), int32_t(y)) : -1; }
+int32_t ViewAt(float x, float y) { return g_Services.viewAt(int32_t(x), int32_t(y)); }
 
 // ---- Finger histories -----------------------------------------------------------------------
 
@@ -722,6 +717,7 @@ GESTURE_BUILTIN(F_GetTapCount) { RValue_SetReal(&result, g_Settings.tapCount ? 1
 
 GestureSettings& Gesture_Settings() { return g_Settings; }
 GestureServices& Gesture_Services() { return g_Services; }
+TOLVANE_NEEDS_CHECK(GestureServices, Gesture_Services, "Gesture service", GESTURE_SERVICES)
 int32_t Gesture_EventDataMap() { return g_EventData; }
 int32_t Gesture_Count() { return int32_t(g_Gestures.size()); }
 int32_t Gesture_HistoryCount() { return int32_t(g_Histories.size()); }

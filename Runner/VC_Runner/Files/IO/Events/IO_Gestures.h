@@ -6,6 +6,8 @@
 // Distances are inches (the display's DPI), times microseconds of the engine clock.
 #pragma once
 
+#include "Needs.h"
+
 #include <cstdint>
 
 struct CInstance;
@@ -45,17 +47,19 @@ struct GestureSettings {
 };
 GestureSettings& Gesture_Settings();
 
-// What the recogniser needs of the clock, the display and the room. Null hooks: the engine
-// clock, 96 DPI, window and room coordinates the same, no views, no instance under any point.
+// What the recogniser needs of the clock, the display and the room (a DPI that is not positive
+// counts as 96).
+#define GESTURE_SERVICES(NEED, OBSERVER)                                                 \
+    NEED(int64_t, now, ())                                                               \
+    NEED(void, dpi, (float* x, float* y))                                                \
+    NEED(void, toRoom, (int32_t wx, int32_t wy, int32_t* rx, int32_t* ry))               \
+    NEED(bool, toView, (int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry)) \
+    NEED(void, toGUI, (float x, float y, float* gx, float* gy))                          \
+    NEED(int32_t, viewAt, (int32_t wx, int32_t wy))                                      \
+    /* The precise point test of the instance's collision mask, in room coordinates. */  \
+    NEED(bool, containsPoint, (CInstance* instance, float x, float y))
 struct GestureServices {
-    int64_t (*now)() = nullptr;
-    void (*dpi)(float* x, float* y) = nullptr;
-    void (*toRoom)(int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) = nullptr;
-    bool (*toView)(int32_t view, int32_t wx, int32_t wy, int32_t* rx, int32_t* ry) = nullptr;
-    void (*toGUI)(float x, float y, float* gx, float* gy) = nullptr;
-    int32_t (*viewAt)(int32_t wx, int32_t wy) = nullptr;
-    // The precise point test of the instance's collision mask, in room coordinates.
-    bool (*containsPoint)(CInstance* instance, float x, float y) = nullptr;
+    GESTURE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 GestureServices& Gesture_Services();
 

@@ -1,0 +1,44 @@
+#include "Runner_Wiring.h"
+#include "Win32_WindowM.h"
+#include "Variable_Instance.h"
+
+#include "DirectX11/Graphics_DisplayM.h"
+#include "DirectX11/StateManagerM.h"
+#include "Graphics_Support.h"
+#include "Graphics_Surface.h"
+#include "HostSystem.h"
+#include "RenderStateManager.h"
+#include "Win32_Mapping.h"
+#include "Win32_Window.h"
+
+// What the graphics device's window mode asks of the window: the full-screen request, the client
+// rectangle, the monitor, and the surfaces and states a display reset renews.
+void Runner_InstallWindowModeHost() {
+    InstanceVariable_Services().displayAA = [] { return int32_t(GR_D3D_MultisampleMask()); };  // display_aa
+    WindowModeHost& host = GR_WindowModeHost();
+    host.fullscreenRequested = Window_IsFullscreen;
+    host.windowRect = [](int32_t rect[4]) {
+        const HostRect r = Host()->WindowState().rect;
+        rect[0] = r.x, rect[1] = r.y, rect[2] = r.w, rect[3] = r.h;
+        return true;
+    };
+    host.placeWindow = [](const int32_t rect[4]) {
+        if (!Window_IsFullscreen()) Host()->SetWindowRect(HostRect{rect[0], rect[1], rect[2], rect[3]});
+    };
+    host.monitorRect = [](int32_t rect[4]) {
+        HostDisplay display;
+        if (!Host()->Display(0, &display)) return false;
+        rect[0] = display.bounds.x, rect[1] = display.bounds.y, rect[2] = display.bounds.w, rect[3] = display.bounds.h;
+        return true;
+    };
+    host.setPresentation = [](bool fullscreen) { Host()->SetWindowFullscreen(fullscreen); };
+    host.setFullscreenRequest = [](bool fullscreen) { Window_State().fullscreen = fullscreen; };
+    host.keepOnDisplay = Window_KeepOnDisplay;
+    host.freeSurfaces = Surface_FreeAll;
+    host.resetRenderStates = [] {
+        if (g_DeviceDataMajorVersion > 1)
+            g_RenderStateManager.ResetDeviceStates();
+        else
+            Graphics_ResetRenderStates();
+    };
+}

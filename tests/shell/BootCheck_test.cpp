@@ -1,0 +1,138 @@
+// The boot check: every area's needs are filled by the wiring before anything runs; one left
+// empty stops Runner_Boot with its name, an observer left empty does not. And a seam the wiring
+// closes: the list forms of the collision built-ins fill a ds_list in a booted world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Code_Function.h"
+#include "Code_Services.h"
+#include "Code_Variable.h"
+#include "Function_Collision.h"
+#include "GameChunks.h"
+#include "Game_Load.h"
+#include "ImageWriter.h"
+#include "Needs.h"
+#include "Object_Boundary.h"
+#include "Object_Class.h"
+#include "Particle_Main.h"
+#include "SpriteChunk.h"
+#include "TestWorld.h"
+#include "Variable_Global.h"
+#include "Win32_Main.h"
+
+namespace {
+
+struct EmptyNeed {
+    const char* line;  // what the boot says
+    void (*empty)();
+};
+const EmptyNeed kEmptyNeeds[] = {
+    {"Runtime hook extensionFind is not installed\n", [] { Runtime_Hooks().extensionFind = nullptr; }},
+    {"Variable service findSlotByName is not installed\n", [] { Variable_Services().findSlotByName = nullptr; }},
+    {"Particle service queueDepthChange is not installed\n", [] { Particle_Services().queueDepthChange = nullptr; }},
+    {"Collision list service listExists is not installed\n", [] { Collision_ListServices().listExists = nullptr; }},
+    {"Boundary service room is not installed\n", [] { Boundary_Services().room = nullptr; }},
+    {"Game loader service textureCreate is not installed\n", [] { Game_Services().textureCreate = nullptr; }},
+};
+
+}  // namespace
+
+TEST(BootCheck, AnEmptyNeedOfAnyTableStopsTheBootWithItsNameBeforeAnythingRuns) {
+    for (const EmptyNeed& need : kEmptyNeeds) {
+        {
+            TestWorld world({WorldObject{"obj_probe"}});
+            world.BeforeStart(need.empty);
+            EXPECT_FALSE(world.Boot()) << need.line;
+            EXPECT_NE(world.Log().find(need.line), std::string::npos) << world.Log();
+            EXPECT_NE(world.Log().find("The runner cannot start: its wiring is incomplete\n"), std::string::npos);
+            EXPECT_EQ(world.Log().find("Run_Start\n"), std::string::npos) << need.line;
+            EXPECT_EQ(g_Win32.exitCode, 1) << need.line;
+        }
+        Runner_InstallWiring();  // the fault goes with the case
+    }
+    // Each boot installs the wiring anew: the faults leave nothing behind.
+    TestWorld world({});
+    EXPECT_TRUE(world.Boot()) << world.Log();
+}
+
+TEST(BootCheck, TheWiringAloneFillsEveryNeedOfEveryTable) {
+    Runner_InstallWiring();
+    EXPECT_EQ(Needs_Missing(), std::vector<std::string>{});
+    EXPECT_GE(Needs_TableCount(), 26u);
+}
+
+TEST(BootCheck, AnEmptyObserverDoesNotStopTheBoot) {
+    TestWorld world({});
+    world.BeforeStart([] {
+        GlobalVariable_Services().markViewportsDirty = nullptr;
+        Instance_Services().instanceListsChanged = nullptr;
+    });
+    EXPECT_TRUE(world.Boot()) << world.Log();
+}
+
+namespace {
+
+// One 8 x 8 sprite with a full mask.
+void WriteBoxSprite(datafile::DataFileWriter& w) {
+    datafile::Texture page;
+    page.width = page.height = 8;
+    page.image = datafile::encode_png(std::vector<uint32_t>(64, 0xFF0000FFu), 8, 8);
+    datafile::write_textures(w, {page});
+    datafile::SpriteEntry box;
+    box.name = "spr_box";
+    box.width = box.height = 8;
+    box.bbox_right = box.bbox_bottom = 7;
+    datafile::SpriteFrameEntry f;
+    f.width = f.height = f.crop_width = f.crop_height = f.frame_width = f.frame_height = 8;
+    box.frames.push_back(f);
+    box.masks.push_back(datafile::sprite_mask(std::vector<std::string>(8, "########"), 8));
+    datafile::write_sprites(w, {box}, true);
+}
+
+RValue Call(const char* name, std::vector<RValue> args) {
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    std::vector<RValue*> pointers;
+    for (RValue& a : args) pointers.push_back(&a);
+    RValue result;
+    RValue_InitUndefined(&result);
+    Function_CallByIndex(nullptr, nullptr, result, int(args.size()), index, pointers.data());
+    return result;
+}
+
+RValue Real(double value) {
+    RValue v;
+    RValue_InitReal(&v, value);
+    return v;
+}
+
+}  // namespace
+
+// Before, only tests set the list table: in the program these answered undefined and filled nothing.
+TEST(CollisionLists, TheListFormsFillADsListOfTheDataStructuresInABootedWorld) {
+    WorldObject box("obj_box");
+    box.sprite = 0;
+    TestWorld world({box});
+    world.AddChunks(WriteBoxSprite);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* near = world.Create(14, 12, "obj_box");
+    CInstance* far = world.Create(4, 4, "obj_box");
+    world.Create(100, 100, "obj_box");  // elsewhere
+    const double list = Call("ds_list_create", {}).real;
+    const double object = world.ObjectIndex("obj_box");
+    // collision_rectangle_list(x1, y1, x2, y2, obj, prec, notme, list, ordered), nearest first.
+    RValue found = Call("collision_rectangle_list", {Real(0), Real(0), Real(30), Real(30), Real(object), Real(1),
+                                                     Real(0), Real(list), Real(1)});
+    EXPECT_EQ(found.real, 2);
+    EXPECT_EQ(Call("ds_list_size", {Real(list)}).real, 2);
+    std::vector<double> ids;
+    for (int i = 0; i < 2; ++i) {
+        RValue id = Call("ds_list_find_value", {Real(list), Real(i)});
+        ids.push_back(RValue_Kind(&id) == KIND_NUMBER ? id.real : double(int32_t(uint32_t(id.i64))));
+        RValue_Free(&id);
+    }
+    // Ordered from the rectangle's centre (15, 15): the nearer first.
+    EXPECT_EQ(ids, (std::vector<double>{double(near->m_id), double(far->m_id)}));
+}
