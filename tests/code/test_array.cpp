@@ -41,6 +41,28 @@ TEST_F(Arrays, WritingPastTheEndGrowsWithZeroes) {
     EXPECT_EQ(array.v.arr->refCount, 1);
 }
 
+// Filled in order, an array's length is exact after every write while its storage moves only
+// now and then (it grows by half); a gap written past the end inside that room still reads 0.
+TEST_F(Arrays, FillingInOrderKeepsTheLengthExactAndMovesTheStorageRarely) {
+    Val array = Undef();
+    int moves = 0;
+    const RValue* storage = nullptr;
+    for (int32_t i = 0; i < 1000; ++i) {
+        Val n = Num(i);
+        RValue_SetIndexed(&array.v, &n.v, &selfA, i);
+        ASSERT_EQ(array.v.arr->length, i + 1);
+        if (array.v.arr->items != storage) ++moves;
+        storage = array.v.arr->items;
+    }
+    EXPECT_LT(moves, 40);
+    for (int32_t i = 0; i < 1000; ++i) ASSERT_EQ(At(array, i), double(i));
+    Val small = Undef(), one = Num(1);
+    for (int32_t i = 0; i < 10; ++i) RValue_SetIndexed(&small.v, &one.v, &selfA, i);
+    RValue_SetIndexed(&small.v, &one.v, &selfA, 12);
+    ASSERT_EQ(small.v.arr->length, 13);
+    for (int32_t i = 10; i < 12; ++i) EXPECT_EQ(At(small, i), 0.0);
+}
+
 TEST_F(Arrays, AnotherSelfWritingASharedArrayCopiesItFirst) {
     Val mine = Undef(), one = Num(1), two = Num(2);
     RValue_SetIndexed(&mine.v, &one.v, &selfA, 0);

@@ -3,31 +3,52 @@
 // found by their names in the loaded game. The game's native libraries lie beside its data file,
 // where the program finds them: the world's copy of the file gets them beside it too.
 //
-// GameWorld boots the tests' data file: the game with the tests' overlay (tests/game/assets: the
-// test objects, whose code the test programs link, and an empty first room, so a test creates
-// what it needs). ShippedGameWorld boots the file the game ships, as the program runs it.
+// GameWorld boots the test program's world: the game with the tests' overlay (tests/game/assets:
+// the test objects, whose code the test programs link, and an empty first room, so a test creates
+// what it needs), cut down to the objects the program names (tolvane_game_world in
+// tests/game/CMakeLists.txt: those objects and families, their parents and collision partners;
+// every object keeps its index). A program that names none boots the whole tests' data file.
+// ShippedGameWorld boots the file the game ships, as the program runs it.
+//
+// Draws go to the recording device unless the test (or TOLVANE_GRAPHICS) chose one: a game test
+// reads the game's state, and an OpenGL context and its shaders made anew per boot would be most
+// of the boot. A test that reads pixels boots a PixelGameWorld (or sets g_GraphicsBackend first).
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DirectX11/Graphics_DisplayM.h"
 #include "TestWorld.h"
+
+#ifndef TOLVANE_TEST_WORLD_FILE
+#define TOLVANE_TEST_WORLD_FILE TOLVANE_TEST_GAME_DATA_FILE
+#endif
 
 class GameWorld : public TestWorld {
 public:
-    explicit GameWorld(const std::string& dataFile = TOLVANE_TEST_GAME_DATA_FILE) : TestWorld({}) {
+    explicit GameWorld(const std::string& dataFile = TOLVANE_TEST_WORLD_FILE,
+                       const std::string& libraries = std::filesystem::path(TOLVANE_TEST_GAME_DATA_FILE).parent_path(),
+                       bool recording = true)
+        : TestWorld({}) {
         UseGameFile(dataFile);
         namespace fs = std::filesystem;
         std::error_code ec;
         const fs::path folder = fs::path(FilePath()).parent_path();
-        for (const fs::directory_entry& e : fs::directory_iterator(fs::path(dataFile).parent_path(), ec))
+        for (const fs::directory_entry& e : fs::directory_iterator(libraries, ec))
             if (e.path().extension() == ".so" && fs::copy_file(e.path(), folder / e.path().filename(), ec))
                 m_libraries.push_back(folder / e.path().filename());
+        if (recording && g_GraphicsBackend == HostBackend::Auto && !std::getenv("TOLVANE_GRAPHICS")) {
+            g_GraphicsBackend = HostBackend::Recording;
+            m_choseDevice = true;
+        }
     }
     ~GameWorld() {
         std::error_code ec;
         for (const std::filesystem::path& p : m_libraries) std::filesystem::remove(p, ec);
+        if (m_choseDevice && g_GraphicsBackend == HostBackend::Recording) g_GraphicsBackend = HostBackend::Auto;
     }
     // Before Boot: the game without its libraries, as a player's copy that lacks them.
     void RemoveLibraries() {
@@ -38,10 +59,20 @@ public:
 
 private:
     std::vector<std::filesystem::path> m_libraries;
+    bool m_choseDevice = false;
 };
 
-// The game as it ships: build/game/data.win, its first room and all.
+// The same world on the device the program would choose (headless OpenGL here), for a test that
+// reads back what was drawn.
+class PixelGameWorld : public GameWorld {
+public:
+    PixelGameWorld() : GameWorld(TOLVANE_TEST_WORLD_FILE, std::filesystem::path(TOLVANE_TEST_GAME_DATA_FILE).parent_path(), false) {}
+};
+
+// The game as it ships: build/game/data.win, its first room and all, on the device the program
+// would choose.
 class ShippedGameWorld : public GameWorld {
 public:
-    ShippedGameWorld() : GameWorld(TOLVANE_GAME_DATA_FILE) {}
+    ShippedGameWorld()
+        : GameWorld(TOLVANE_GAME_DATA_FILE, std::filesystem::path(TOLVANE_GAME_DATA_FILE).parent_path(), false) {}
 };

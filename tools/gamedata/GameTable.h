@@ -59,6 +59,17 @@ bool ParseTable(const std::map<std::string, std::string>& texts, Table* table, s
 bool ParseTable(const std::map<std::string, std::string>& texts, const std::map<std::string, std::string>& overlay,
                 Table* table, std::string* error);
 
+// A world of a few objects, for tests that boot it many times: the named objects and every
+// object of the named families (a family: its head and each object whose parent chain reaches
+// it), each with its parent and the objects its collision events name, and theirs in turn. Every
+// other object row, and each instance placed of one, is dropped; indices stay as they are (the
+// data file has a gap where a row went), and every other kind stays whole. False with each name
+// objects.txt lacks in *error.
+bool KeepObjects(Table* table, const std::vector<std::string>& objects, const std::vector<std::string>& families,
+                 std::string* error);
+// "a,b,c" as its names (empty ones skipped).
+std::vector<std::string> SplitNames(const std::string& list);
+
 // Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
 // "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is
 // given; two citations never give one number two names or one name two numbers. False with one

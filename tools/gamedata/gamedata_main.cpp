@@ -1,11 +1,15 @@
 // tolvane-gamedata: writes the game's data file from its asset table.
 //   tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]
+//                                  [--objects NAME,...] [--families NAME,...]
 //                                     reads ASSET_DIR/<kind>.txt (with DIR's tables over them:
 //                                     the tests' assets), binds every event to the compiled
 //                                     functions this program was linked with; sounds are encoded
 //                                     as Ogg Vorbis, fonts rendered from FONT_DIR; music rows go
 //                                     to Music/ beside OUT; --sounds wav writes the sounds as
-//                                     WAV data, so that loading decodes nothing (the tests' file)
+//                                     WAV data, so that loading decodes nothing (the tests' file);
+//                                     --objects and --families write a world of just those
+//                                     objects, their parents and collision partners (a test
+//                                     program's world), every object keeping its index
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,23 +24,32 @@ int main(int argc, char** argv) {
     gamedata::WriteOptions options;
     options.encode_ogg = gamedata::EncodeOgg;
     std::string overlay;
+    std::vector<std::string> objects, families;
+    bool select = false;
     bool usage = argc < 3 || (argc - 3) % 2 != 0;
     for (int i = 3; !usage && i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--fonts") options.font_dir = argv[i + 1];
         else if (option == "--overlay") overlay = argv[i + 1];
+        else if (option == "--objects" || option == "--families") {
+            // "-": none (a world of no objects at all)
+            (option == "--objects" ? objects : families) = gamedata::SplitNames(argv[i + 1] == std::string("-") ? "" : argv[i + 1]);
+            select = true;
+        }
         else if (option == "--sounds" && (std::string(argv[i + 1]) == "ogg" || std::string(argv[i + 1]) == "wav"))
             options.sounds_as_wav = std::string(argv[i + 1]) == "wav";
         else usage = true;
     }
     if (usage) {
-        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]\n");
+        std::fprintf(stderr, "usage: tolvane-gamedata ASSET_DIR OUT [--overlay DIR] [--fonts FONT_DIR] [--sounds ogg|wav]\n"
+                             "                        [--objects NAME,...] [--families NAME,...]\n");
         return 2;
     }
     options.shader_dir = std::string(argv[1]) + "/shaders";
     gamedata::Table table;
     std::string error;
-    if (!gamedata::ReadTable(argv[1], overlay, &table, &error)) {
+    if (!gamedata::ReadTable(argv[1], overlay, &table, &error) ||
+        (select && !gamedata::KeepObjects(&table, objects, families, &error))) {
         std::fprintf(stderr, "%s", error.c_str());
         return 1;
     }

@@ -264,20 +264,38 @@ void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, in
     return reinterpret_cast<void*>(aligned);
 }
 
+namespace {
+// The caller's bytes of a block of ours; false for a block we did not allocate. The block's
+// stripe is held.
+bool BlockBytes(void* p, size_t* size) {
+    if (void* chunk = ChunkLookup(p)) {
+        size_t block = Bucket_OwnerOfChunk(chunk)->CellSize();
+        uintptr_t cell = uintptr_t(p) & ~uintptr_t(block - 1);
+        *size = cell + block - uintptr_t(p);
+    } else if (HasHeader(p)) {
+        *size = HeaderSize(p);
+    } else if (uint8_t* base = AlignedBase(p)) {
+        // Only the bytes from the aligned pointer to the end of its block are the caller's.
+        *size = HeaderSize(base) - size_t(static_cast<uint8_t*>(p) - base);
+    } else {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+size_t MemoryManager_BlockSize(void* p) {
+    if (!p) return 0;
+    std::lock_guard stripe(StripeOf(p));
+    size_t size = 0;
+    return BlockBytes(p, &size) ? size : 0;
+}
+
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
     if (!p) return MemoryManager_Alloc(size, file, line, true);
     std::lock_guard stripe(StripeOf(p));
     size_t oldSize;
-    if (void* chunk = ChunkLookup(p)) {
-        size_t block = Bucket_OwnerOfChunk(chunk)->CellSize();
-        uintptr_t cell = uintptr_t(p) & ~uintptr_t(block - 1);
-        oldSize = cell + block - uintptr_t(p);
-    } else if (HasHeader(p)) {
-        oldSize = HeaderSize(p);
-    } else if (uint8_t* base = AlignedBase(p)) {
-        // Only the bytes from the aligned pointer to the end of its block are the caller's.
-        oldSize = HeaderSize(base) - size_t(static_cast<uint8_t*>(p) - base);
-    } else {
+    if (!BlockBytes(p, &oldSize)) {
         g_DebugConsole->Output("Why are we reallocing a block that we didn't alloc?!\n");
         Debug_BreakIfAttached();
         return nullptr;

@@ -13,6 +13,9 @@ void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, in
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
 void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int line);
 void MemoryManager_Free(void* p);
+// The bytes a block of ours holds for its caller (at least the size asked for); 0 for null or a
+// block we did not allocate.
+size_t MemoryManager_BlockSize(void* p);
 bool MemoryManager_IsTracked(const void* p);
 
 using MemoryStatCallback = void (*)(void* user, const char* name, int64_t value);

@@ -92,7 +92,7 @@ protected:
         scr::zuduraze_font_bake_shader({args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8],
                                         args[9], args[10]});
     }
-    GameWorld world;
+    PixelGameWorld world;  // the outline test reads the baked pixels back
     Value square;
 };
 

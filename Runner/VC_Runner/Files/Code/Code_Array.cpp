@@ -6,6 +6,7 @@
 #include "Code_Object.h"
 #include "MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool g_ArrayCopyOnWrite = true;
@@ -14,10 +15,17 @@ GCArrayThing* g_ArrayWriteHolder = nullptr;
 
 namespace {
 
-// Grows the storage to exactly newLength elements; new slots are all zero bits (number 0).
+// Grows the array to newLength elements; new slots are all zero bits (number 0). The length is
+// exact, the storage is not: a write one past the end (filling an array in order) finds room
+// behind it most of the time, as the storage grows by half when it must move.
 void Array_Grow(RValueArray* array, int32_t newLength) {
-    MemoryManager_ReallocPtr(reinterpret_cast<void**>(&array->items), sizeof(RValue) * static_cast<size_t>(newLength),
-                             __FILE__, __LINE__);
+    const size_t room = MemoryManager_BlockSize(array->items) / sizeof(RValue);
+    if (size_t(newLength) > room) {
+        const int64_t roomy = int64_t(array->length) + array->length / 2;
+        const int64_t count = std::clamp<int64_t>(roomy, newLength, INT32_MAX);
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&array->items), sizeof(RValue) * static_cast<size_t>(count),
+                                 __FILE__, __LINE__);
+    }
     std::memset(array->items + array->length, 0, sizeof(RValue) * static_cast<size_t>(newLength - array->length));
     array->length = newLength;
 }

@@ -525,7 +525,13 @@ public:
         Rec_EncodeColour(v->format, c, pixel);
         const uint32_t size = HostFormat_Size(v->format);
         std::vector<uint8_t>& bytes = (*v->texture->levels)[0];
-        for (size_t i = 0; i + size <= bytes.size(); i += size) std::memcpy(bytes.data() + i, pixel, size);
+        // One pixel, then the filled part copied after itself: a few calls for a whole target.
+        const size_t whole = size ? bytes.size() / size * size : 0;
+        if (whole == 0) return;
+        uint8_t* out = bytes.data();
+        std::memcpy(out, pixel, size);
+        for (size_t filled = size; filled < whole; filled *= 2)
+            std::memcpy(out + filled, out, std::min(filled, whole - filled));
     }
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
         Rec_Log(*log, "ClearDepthStencilView(%u, %g, %u)", flags, depth, stencil);

@@ -1,0 +1,94 @@
+// A test program's world cut from the table: the objects it names and its families, with their
+// parents and collision partners; indices kept, placed instances of dropped objects dropped.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameTable.h"
+
+// Named, not anonymous: the unity build puts the overlay tests' helpers beside these.
+namespace world_test {
+
+using Texts = std::map<std::string, std::string>;
+
+const Texts kWorldGame = {
+    {"sprites", "0 spr_a size=16x16\n"},
+    {"objects",
+     "0 obj_base events=Create_0\n"
+     "1 obj_wall parent=obj_base\n"
+     "2 obj_enemy parent=obj_base events=Collision_obj_wall\n"
+     "3 obj_walker parent=obj_enemy\n"
+     "4 obj_flyer parent=obj_enemy events=Collision_7\n"
+     "5 obj_lone sprite=spr_a\n"
+     "7 obj_cloud\n"
+     "9 obj_other\n"},
+    {"rooms", "0 rm_first\n"},
+    {"instances", "0 inst_a room=rm_first object=obj_lone at=0,0\n1 inst_b room=rm_first object=obj_other at=0,0\n"},
+};
+
+std::vector<std::string> WorldNames(const gamedata::Table& table, const std::string& kind) {
+    std::vector<std::string> names;
+    for (const gamedata::Row& r : table.rows(kind)) names.push_back(std::to_string(r.index) + " " + r.name);
+    return names;
+}
+
+
+TEST(GameTableWorld, KeepsTheNamedObjectsTheirFamiliesParentsAndCollisionPartners) {
+    struct Case {
+        std::vector<std::string> objects, families, kept, instances;
+    };
+    const Case cases[] = {
+        {{"obj_lone"}, {}, {"5 obj_lone"}, {"0 inst_a"}},
+        // A parent chain up to the top, and the wall the enemy's collision names.
+        {{"obj_walker"}, {}, {"0 obj_base", "1 obj_wall", "2 obj_enemy", "3 obj_walker"}, {}},
+        // A family: its head and all below it; a collision by index brings its object along.
+        {{}, {"obj_enemy"}, {"0 obj_base", "1 obj_wall", "2 obj_enemy", "3 obj_walker", "4 obj_flyer", "7 obj_cloud"}, {}},
+        {{}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        gamedata::Table table;
+        std::string error;
+        ASSERT_TRUE(gamedata::ParseTable(kWorldGame, &table, &error)) << error;
+        ASSERT_TRUE(gamedata::KeepObjects(&table, c.objects, c.families, &error)) << error;
+        EXPECT_EQ(WorldNames(table, "objects"), c.kept);
+        EXPECT_EQ(WorldNames(table, "instances"), c.instances);
+        EXPECT_EQ(WorldNames(table, "sprites"), (std::vector<std::string>{"0 spr_a"}));  // every other kind whole
+        EXPECT_EQ(WorldNames(table, "rooms"), (std::vector<std::string>{"0 rm_first"}));
+    }
+}
+
+// What it keeps writes as a game: the events bind, and every object is found at its own index.
+TEST(GameTableWorld, TheWorldWritesWithItsObjectsAtTheirIndices) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(kWorldGame, &table, &error)) << error;
+    ASSERT_TRUE(gamedata::KeepObjects(&table, {"obj_flyer"}, {}, &error)) << error;
+    EXPECT_EQ(table.find("objects", "obj_flyer"), 4);
+    EXPECT_EQ(table.find("objects", "obj_cloud"), 7);
+    EXPECT_EQ(table.find("objects", "obj_lone"), -1);
+    const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, table.rows("objects").at(3));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].function, "txl_Object_obj_flyer_Collision_7");
+    datafile::DataFileWriter writer;
+    std::vector<std::string> pending;
+    EXPECT_TRUE(gamedata::WriteGame(table, {}, writer, &pending, &error)) << error;
+}
+
+TEST(GameTableWorld, AnUnknownNameIsRefusedByName) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(kWorldGame, &table, &error)) << error;
+    EXPECT_FALSE(gamedata::KeepObjects(&table, {"obj_lone", "obj_nobody"}, {"obj_noone"}, &error));
+    EXPECT_NE(error.find("--objects: obj_nobody is not in objects.txt"), std::string::npos) << error;
+    EXPECT_NE(error.find("--families: obj_noone is not in objects.txt"), std::string::npos) << error;
+    EXPECT_EQ(WorldNames(table, "objects").size(), 8u);  // untouched
+}
+
+TEST(GameTableWorld, SplitNamesSkipsEmptyNames) {
+    EXPECT_EQ(gamedata::SplitNames("a,,b,"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(gamedata::SplitNames("").empty());
+}
+
+}  // namespace world_test

@@ -1,0 +1,83 @@
+// A world of a few objects cut from the asset table (the tests' worlds).
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "GameTable.h"
+
+namespace gamedata {
+
+namespace {
+
+// The rows of the objects a kept object brings along: its parent and the others its collision
+// events name (by name or by index).
+std::vector<const Row*> Needs(const Table& table, const std::map<std::string, const Row*>& byName,
+                              const std::map<int32_t, const Row*>& byIndex, const Row& object) {
+    std::vector<const Row*> needs;
+    if (auto it = byName.find(object.get("parent", "-")); it != byName.end()) needs.push_back(it->second);
+    for (const EventRef& e : ObjectEvents(table, object))
+        if (e.type == 4)
+            if (auto it = byIndex.find(e.subevent); it != byIndex.end()) needs.push_back(it->second);
+    return needs;
+}
+
+}  // namespace
+
+bool KeepObjects(Table* table, const std::vector<std::string>& objects, const std::vector<std::string>& families,
+                 std::string* error) {
+    std::vector<Row>& rows = table->kinds["objects"];
+    std::map<std::string, const Row*> byName;
+    std::map<int32_t, const Row*> byIndex;
+    for (const Row& r : rows) {
+        byName[r.name] = &r;
+        byIndex[r.index] = &r;
+    }
+    std::string unknown;
+    std::vector<const Row*> pending;
+    for (const std::string& name : objects) {
+        if (auto it = byName.find(name); it != byName.end()) pending.push_back(it->second);
+        else unknown += "--objects: " + name + " is not in objects.txt\n";
+    }
+    std::set<std::string> heads;
+    for (const std::string& name : families) {
+        if (byName.count(name)) heads.insert(name);
+        else unknown += "--families: " + name + " is not in objects.txt\n";
+    }
+    if (!unknown.empty()) {
+        if (error) *error = unknown;
+        return false;
+    }
+    // A family: its head and every object whose parent chain reaches it (the table's checks
+    // refuse a chain that loops).
+    for (const Row& r : rows)
+        for (const Row* at = &r; at; ) {
+            if (heads.count(at->name)) {
+                pending.push_back(&r);
+                break;
+            }
+            auto up = byName.find(at->get("parent", "-"));
+            at = up == byName.end() ? nullptr : up->second;
+        }
+    std::set<std::string> kept;
+    while (!pending.empty()) {
+        const Row* r = pending.back();
+        pending.pop_back();
+        if (!kept.insert(r->name).second) continue;
+        for (const Row* need : Needs(*table, byName, byIndex, *r)) pending.push_back(need);
+    }
+    std::vector<Row>& placed = table->kinds["instances"];
+    std::erase_if(placed, [&](const Row& i) { return !kept.count(i.get("object")); });
+    std::erase_if(rows, [&](const Row& r) { return !kept.count(r.name); });
+    return true;
+}
+
+std::vector<std::string> SplitNames(const std::string& list) {
+    std::vector<std::string> names;
+    std::stringstream in(list);
+    std::string name;
+    while (std::getline(in, name, ','))
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+}  // namespace gamedata
