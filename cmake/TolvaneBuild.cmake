@@ -20,18 +20,18 @@ endif()
 add_compile_options(-Wall -Wextra)
 
 # Sanitizer builds (CI's) are sized for a small machine. Line tables are all a sanitizer's stack
-# trace needs (-g1: no types or locals, a fifth of the debug information), and the engine is
-# optimised a little (-O1), which makes every instrumented test run faster for a small part of
-# the compile time; test files stay at -O0 and game code at the game's level (appended later).
-set(TOLVANE_SANITIZE_OPTIONS "-O1;-g1" CACHE STRING "Optimisation and debug level of sanitizer builds")
+# trace needs (-g1: no types or locals, half the size of a test program), and the engine's areas
+# are optimised a little (-O1: a game test takes a third less CPU, the areas compile in about the
+# time they took at -O0 -g). Everything else (tests, tools, benchmarks, game code at the game's
+# level) stays at -O0, where the optimiser would cost compile time and save no test time.
+set(TOLVANE_SANITIZE_DEBUG "-g1" CACHE STRING "Debug information level of sanitizer builds")
+set(TOLVANE_SANITIZE_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of the engine's areas in sanitizer builds")
 set(TOLVANE_DEBUG_INFO -g)
+set(TOLVANE_AREA_OPTIONS)
 if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
-  add_compile_options(${TOLVANE_SANITIZE_OPTIONS})
-  foreach(option IN LISTS TOLVANE_SANITIZE_OPTIONS)
-    if(option MATCHES "^-g")
-      set(TOLVANE_DEBUG_INFO ${option})
-    endif()
-  endforeach()
+  add_compile_options(${TOLVANE_SANITIZE_DEBUG})
+  set(TOLVANE_DEBUG_INFO ${TOLVANE_SANITIZE_DEBUG})
+  set(TOLVANE_AREA_OPTIONS ${TOLVANE_SANITIZE_OPTIMIZATION})
 endif()
 # lld links a sanitizer test program several times faster than the default linker, and some
 # 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).
@@ -87,6 +87,7 @@ function(tolvane_area name)
   if(NOT TARGET ${target})
     add_library(${target} STATIC)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+    target_compile_options(${target} PRIVATE ${TOLVANE_AREA_OPTIONS})
   endif()
   target_sources(${target} PRIVATE ${A_SOURCES})
   set(includes ${CMAKE_CURRENT_SOURCE_DIR})

@@ -33,7 +33,7 @@ if [ "${CI:-}" = "true" ]; then
   benched=$(date +%s)
   # Threads under ThreadSanitizer (the collector, texture loads, run-time sprite loads, audio
   # capture and sync groups, the debugger link, the game file read): only the programs labelled tsan,
-  # at the sanitizer builds' level (TOLVANE_SANITIZE_OPTIONS).
+  # at the sanitizer builds' levels (TOLVANE_SANITIZE_DEBUG, TOLVANE_SANITIZE_OPTIMIZATION).
   bash tools/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TSAN=ON -- gc_tests texture_group_test \
     sprite_async_tests skeleton_async_tests sound_thread_tests debug_link_tests audio_release_tests debug_audio_tests \
     game_file_read_tests
