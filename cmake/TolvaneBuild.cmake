@@ -119,6 +119,16 @@ endfunction()
 # In a unity file a test's fixture in an unnamed namespace comes from an included file, which
 # GCC reports as a subobject-linkage problem though each test file is still its own scope.
 set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+# Under the sanitizers the code of a test or benchmark file itself skips UndefinedBehaviorSanitizer's
+# null and alignment checks: they guard every reference GoogleTest's macros take and cost a third
+# of such a file's compile time. A null dereference there still stops the program with a stack
+# trace (AddressSanitizer), and everything the file calls (engine, game code, test support)
+# keeps every check.
+set(TOLVANE_CHECK_FILE_OPTIONS)
+if(TOLVANE_SANITIZE)
+  set(TOLVANE_CHECK_FILE_OPTIONS -fno-sanitize=null,alignment)
+  list(APPEND TOLVANE_TEST_OPTIONS ${TOLVANE_CHECK_FILE_OPTIONS})
+endif()
 function(tolvane_test_pch)
   if(TARGET test_pch)
     return()
@@ -190,6 +200,7 @@ function(tolvane_bench name)
   add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_compile_options(${name} PRIVATE ${TOLVANE_CHECK_FILE_OPTIONS})
   if(TOLVANE_BENCH_RUN)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT TOLVANE_AUDIO=null LABELS bench)
