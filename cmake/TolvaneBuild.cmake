@@ -6,6 +6,8 @@ option(TOLVANE_UNITY_BUILD "Compile each area as a few unity translation units" 
 option(TOLVANE_BENCH "Build the benchmark programs" ON)
 option(TOLVANE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 option(TOLVANE_TSAN "Build with ThreadSanitizer (run the tests labelled tsan)" OFF)
+option(TOLVANE_TEST_SHARDS "Split the long test programs into their SHARDS ctest entries" ON)
+option(TOLVANE_BENCH_RUN "Register a short run of every benchmark with ctest (label bench)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -16,6 +18,34 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+
+# Sanitizer builds (CI's) are sized for a small machine. Line tables are all a sanitizer's stack
+# trace needs (-g1: no types or locals, half the size of a test program), and the engine's areas
+# are optimised a little (-O1: a game test takes a third less CPU, the areas compile in about the
+# time they took at -O0 -g). Everything else (tests, tools, benchmarks, game code at the game's
+# level) stays at -O0, where the optimiser would cost compile time and save no test time.
+set(TOLVANE_SANITIZE_DEBUG "-g1" CACHE STRING "Debug information level of sanitizer builds")
+set(TOLVANE_SANITIZE_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of the engine's areas in sanitizer builds")
+set(TOLVANE_DEBUG_INFO -g)
+set(TOLVANE_AREA_OPTIONS)
+if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
+  add_compile_options(${TOLVANE_SANITIZE_DEBUG})
+  set(TOLVANE_DEBUG_INFO ${TOLVANE_SANITIZE_DEBUG})
+  set(TOLVANE_AREA_OPTIONS ${TOLVANE_SANITIZE_OPTIMIZATION})
+endif()
+# lld links a sanitizer test program several times faster than the default linker, and some
+# 150 programs are linked (tools/install-deps.sh installs it; without it the default is used).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TOLVANE_HAVE_LLD)
+if(TOLVANE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+# A position-independent sanitizer program carries a relative relocation for every pointer in
+# its instrumented data (a quarter of its size), which each link writes and each start applies.
+if(TOLVANE_SANITIZE OR TOLVANE_TSAN)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 if(TOLVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -57,6 +87,7 @@ function(tolvane_area name)
   if(NOT TARGET ${target})
     add_library(${target} STATIC)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+    target_compile_options(${target} PRIVATE ${TOLVANE_AREA_OPTIONS})
   endif()
   target_sources(${target} PRIVATE ${A_SOURCES})
   set(includes ${CMAKE_CURRENT_SOURCE_DIR})
@@ -72,7 +103,9 @@ endfunction()
 # one GoogleTest program, registered with ctest as one test that runs the whole program in one
 # process (starting a sanitizer build of a program costs more than most of its cases). A failure
 # is named by the program's own output. SHARDS splits a long program into n ctest entries,
-# `<name>.shard<i>`, each running every n-th case in one process, so that ctest -j spreads it.
+# `<name>.shard<i>`, each running every n-th case in one process, so that ctest -j spreads it;
+# with TOLVANE_TEST_SHARDS off (CI: two cores gain nothing from shards) it runs whole, started
+# first and given the shards' time.
 # OWN_PROCESS names the cases that by design need a fresh process (they check what the process
 # looks like before anything ran): each is its own ctest entry, `<name>.<Suite.Case>`, and the
 # whole run leaves them out. Its sources are compiled a few to a unity file; ALONE names those
@@ -86,6 +119,16 @@ endfunction()
 # In a unity file a test's fixture in an unnamed namespace comes from an included file, which
 # GCC reports as a subobject-linkage problem though each test file is still its own scope.
 set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+# Under the sanitizers the code of a test or benchmark file itself skips UndefinedBehaviorSanitizer's
+# null and alignment checks: they guard every reference GoogleTest's macros take and cost a third
+# of such a file's compile time. A null dereference there still stops the program with a stack
+# trace (AddressSanitizer), and everything the file calls (engine, game code, test support)
+# keeps every check.
+set(TOLVANE_CHECK_FILE_OPTIONS)
+if(TOLVANE_SANITIZE)
+  set(TOLVANE_CHECK_FILE_OPTIONS -fno-sanitize=null,alignment)
+  list(APPEND TOLVANE_TEST_OPTIONS ${TOLVANE_CHECK_FILE_OPTIONS})
+endif()
 function(tolvane_test_pch)
   if(TARGET test_pch)
     return()
@@ -120,7 +163,7 @@ function(tolvane_test name)
   # Tests never open the machine's sound output: the audio engine mixes into its silent device.
   set(environment TOLVANE_AUDIO=null)
   set(entries)
-  if(T_SHARDS GREATER 1)
+  if(T_SHARDS GREATER 1 AND TOLVANE_TEST_SHARDS)
     math(EXPR last "${T_SHARDS} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}.shard${index} COMMAND ${whole})
@@ -131,6 +174,10 @@ function(tolvane_test name)
   else()
     add_test(NAME ${name} COMMAND ${whole})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    if(T_SHARDS GREATER 1)
+      math(EXPR timeout "300 * ${T_SHARDS}")
+      set_tests_properties(${name} PROPERTIES COST ${T_SHARDS}000 TIMEOUT ${timeout})
+    endif()
     list(APPEND entries ${name})
   endif()
   foreach(case IN LISTS T_OWN_PROCESS)
@@ -142,7 +189,9 @@ function(tolvane_test name)
   set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
-# tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program (built, not run by CI).
+# tolvane_bench(<name> SOURCES ... LIBS ...): one Google Benchmark program. With TOLVANE_BENCH_RUN
+# (CI) ctest runs each benchmark once to its end (label bench), which checks the set-ups, not
+# the timings.
 if(NOT TARGET bench)
   add_custom_target(bench)
 endif()
@@ -151,6 +200,11 @@ function(tolvane_bench name)
   add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_compile_options(${name} PRIVATE ${TOLVANE_CHECK_FILE_OPTIONS})
+  if(TOLVANE_BENCH_RUN)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT TOLVANE_AUDIO=null LABELS bench)
+  endif()
 endfunction()
 
 # The game's build type. Game code (every event and script written through the façade, the test
@@ -161,7 +215,7 @@ endfunction()
 # has the figures). The level is kept with debug information; the compile benchmark reads it
 # from tolvane_game_options.txt in the build directory.
 set(TOLVANE_GAME_OPTIMIZATION "-O0" CACHE STRING "Optimisation level of game code (-O0, -Og, -O1, ...)")
-set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} -g)
+set(TOLVANE_GAME_OPTIONS ${TOLVANE_GAME_OPTIMIZATION} ${TOLVANE_DEBUG_INFO})
 string(JOIN " " game_options ${TOLVANE_GAME_OPTIONS})
 file(WRITE ${CMAKE_BINARY_DIR}/tolvane_game_options.txt "${game_options}\n")
 # A hot library of game code (one whose scripts do a lot of work per call, like the rich-text
@@ -177,7 +231,7 @@ function(tolvane_game_sources target)
   if(G_OPTIMIZATION)
     set(level ${G_OPTIMIZATION})
   endif()
-  set(options ${level} -g)
+  set(options ${level} ${TOLVANE_DEBUG_INFO})
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch)
     set(options ${level})
