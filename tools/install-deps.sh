@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build ccache pkg-config git lld
+  build-essential g++ cmake ninja-build ccache pkg-config git python3 lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libzip-dev libpng-dev libjpeg62-turbo-dev libgif-dev
   libfreetype-dev libogg-dev libvorbisidec-dev libvorbis-dev libimgui-dev libjson-c-dev libbox2d-dev

@@ -47,7 +47,7 @@ void Runner_InstallWiring() {
     Run_InstallRoomTableServices();
     Path_Init();
     TextureLoadManager_InstallLoaderServices();
-    Instance_Services().drawAlpha = Draw_GetAlpha;
+    Instance_Services().drawAlpha = [] { return float(Draw_GetAlpha()); };
 }
 
 bool Runner_CheckNeeds(tagIConsole* console) {
