@@ -26,7 +26,7 @@ namespace {
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
     {"sounds", {"kind", "length", "pitch", "music", "rate"}},
-    {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
+    {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
     {"instances", {"room", "object", "at", "creation"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
@@ -147,6 +147,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     if (r.has("creation") && !IsName(r.get("creation"))) e.add(r, "creation is not a function name");
+    if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
     for (const char* flag : {"closed", "smooth"}) check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     check("precision", ParseInt(r.get("precision"), 1, 8, &n), "a precision (1 to 8)");
     std::vector<PathPoint> points;
@@ -291,6 +292,9 @@ void AddOverlay(Kinds& game, Kinds& overlay, Errors& e) {
             }
             Row& replaced = *same->second;
             const std::string what = std::string(kind) + " index " + std::to_string(r.index) + " (" + replaced.name + ")";
+            // A replaced object stays in the game's family (its pending events are counted there).
+            if (std::string(kind) == "objects" && !r.has("family") && replaced.has("family"))
+                r.props["family"] = replaced.get("family");
             if (replaced.name != r.name) e.add(r, "replaces " + what + " under another name");
             else if (std::string(kind) == "objects" &&
                      (replaced.get("parent", "-") != r.get("parent", "-") || replaced.get("events") != r.get("events")))

@@ -131,6 +131,21 @@ bool ShaderFromText(const std::string& name, const std::string& vertex, const st
                     datafile::ShaderEntry* out, std::string* error);
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
+// The pending functions grouped by the family of the game they belong to, for the start-up count
+// per family: an object event is in its object row's family= ("unlisted" when the row has none),
+// a script asset's function or body in "scripts", a start-up body in "startup", a placed
+// instance's creation code in "room_code", a timeline moment in "timelines". The game's families
+// come in kFamilies order, any other after them by name, "unlisted" last; names keep their order.
+inline constexpr const char* kFamilies[] = {
+    "terrain", "player",  "level_control", "blocks", "items",     "walkers", "shells",  "mount",
+    "hud",     "front_end", "dialogues",   "world_map", "messages", "platforms", "hazards", "enemies",
+    "effects", "cutscenes", "room_code",   "base",   "libraries", "scripts", "startup", "timelines"};
+struct PendingGroup {
+    std::string family;
+    std::vector<std::string> functions;
+};
+std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending);
+
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from
 // "Music/" beside its data file, written there (folder/Music/FILE) as Ogg Vorbis.
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -634,11 +635,56 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);
-    // The events and creation code whose functions are not compiled yet, for the start-up list.
+    // The events and creation code whose functions are not compiled yet, for the start-up list:
+    // the names family by family, then the families with their counts.
+    const std::vector<PendingGroup> groups = GroupPending(table, *pending);
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));
-    for (const std::string& name : *pending) list.str(name);
+    for (const PendingGroup& g : groups)
+        for (const std::string& name : g.functions) list.str(name);
+    list.u32(uint32_t(groups.size()));
+    for (const PendingGroup& g : groups) {
+        list.str(g.family);
+        list.u32(uint32_t(g.functions.size()));
+    }
     return true;
+}
+
+std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending) {
+    std::map<std::string, std::string> family;
+    for (const Row& o : table.rows("objects"))
+        for (const EventRef& e : ObjectEvents(table, o)) family[e.function] = o.get("family", "unlisted");
+    for (const Row& r : table.rows("scripts")) {
+        family["txl_Script_" + r.get("function", r.name)] = "scripts";
+        family["txl_GlobalScript_" + r.name] = "scripts";
+    }
+    for (const Row& r : table.rows("globals")) family[r.name] = "startup";
+    for (const Row& r : table.rows("instances"))
+        if (r.has("creation")) family[r.get("creation")] = "room_code";
+    for (const Row& r : table.rows("timelines")) {
+        std::vector<int32_t> moments;
+        if (ParseMoments(r.get("moments"), &moments))
+            for (int32_t step : moments) family[MomentFunction(r.name, step)] = "timelines";
+    }
+    std::map<std::string, std::vector<std::string>> by;
+    for (const std::string& name : pending) {
+        auto it = family.find(name);
+        by[it == family.end() ? "unlisted" : it->second].push_back(name);
+    }
+    std::vector<PendingGroup> groups;
+    auto take = [&](const std::string& name) {
+        auto it = by.find(name);
+        if (it == by.end()) return;
+        groups.push_back({name, std::move(it->second)});
+        by.erase(it);
+    };
+    for (const char* name : kFamilies) take(name);
+    std::vector<std::string> rest;
+    for (const auto& [name, _] : by)
+        if (name != "unlisted") rest.push_back(name);
+    for (const std::string& name : rest) take(name);
+    take("unlisted");
+    return groups;
 }
 
 }  // namespace gamedata

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""The game's object list: every object of the game's design texts with its family and the events
+that have a compiled name, and the rows the asset table needs for them.
+
+  objectlist.py collect TEXT...        prints the object list (tools/gamedata/game_objects.txt): one
+                                       line per object, "name family parent-or-- Event,Event,...",
+                                       the events those whose compiled functions the texts name
+                                       (txl_Object_<object>_<Event>_<n>)
+  objectlist.py fill ASSET_DIR LIST    adds to ASSET_DIR/objects.txt a bare row for every listed
+                                       object without one, each listed event a row lacks, the
+                                       parent where a row has none, and every row's family=
+
+The texts are split at their '# Part N.M: title' headings; the number before the dot names the
+family of everything the section defines.
+"""
+import collections
+import os
+import re
+import sys
+
+# The section number's first part -> the family of the game its objects belong to.
+FAMILIES = {
+    15: "terrain", 16: "player", 17: "player", 18: "player", 19: "level_control", 20: "blocks", 21: "blocks",
+    22: "items", 23: "walkers", 42: "walkers", 43: "walkers", 24: "shells", 25: "shells", 26: "mount", 32: "hud",
+    33: "front_end", 34: "dialogues", 35: "messages", 36: "world_map", 39: "platforms", 40: "platforms",
+    41: "hazards", 44: "enemies", 45: "enemies", 46: "enemies", 47: "enemies", 48: "enemies", 49: "enemies",
+    50: "enemies", 51: "enemies", 52: "enemies", 53: "effects", 54: "effects", 57: "cutscenes", 58: "room_code",
+    # The libraries the game is written on (audio, rich text, tweening, sequences, paths and physics)
+    # and the controller, helper and base sections.
+    27: "libraries", 28: "libraries", 29: "libraries", 30: "libraries", 31: "libraries", 37: "libraries",
+    38: "libraries", 55: "libraries", 56: "libraries",
+}
+BASE_FAMILY = "base"
+FIRST_NEW_INDEX = 7000  # an object without a cited index gets the next one from here  # sections 0.x and 1-14: the controller, the helpers, physics and the enemy base
+
+HEADING = re.compile(r"^# Part (\d+)\.(\d+): ", re.M)
+EVENT_WORDS = ("Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse", "Other", "Draw", "KeyPress",
+               "KeyRelease", "CleanUp", "Gesture", "PreCreate")
+COMPILED = re.compile(r"txl_Object_(obj_[A-Za-z0-9_]+?)_(" + "|".join(EVENT_WORDS) + r")_(obj_[A-Za-z0-9_]+|\d+)\b")
+OBJECT = re.compile(r"`(obj_[A-Za-z0-9_]+)`")
+NAME_OK = re.compile(r"obj_[A-Za-z0-9_]*[A-Za-z0-9]$")
+# Parent links stated in a sentence: "`obj_a` ... is a child of (the enemy parent) `obj_b`",
+# "`obj_a`, parent `obj_b`", "`obj_a` (parent `obj_b`)", "`obj_b` is the parent of `obj_a`".
+CHILD_OF = re.compile(r"\b(?:is|are) (?:a |the )?(?:child(?:ren)?|child objects?) of (?:the [a-z -]+ )?`(obj_[A-Za-z0-9_]+)`")
+PARENT_NAMED = re.compile(r"(?:[,(] ?parent|[Ii]ts parent is(?: the [a-z -]+)?|[Tt]heir (?:object )?parent is(?: the [a-z -]+)?)"
+                          r" `(obj_[A-Za-z0-9_]+)`")
+PARENT_OF = re.compile(r"`(obj_[A-Za-z0-9_]+)` is the parent(?: object)? of `(obj_[A-Za-z0-9_]+)`")
+
+
+def sections(paths):
+    """(major, text) for every section of the texts."""
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        heads = list(HEADING.finditer(text))
+        for i, h in enumerate(heads):
+            end = heads[i + 1].start() if i + 1 < len(heads) else len(text)
+            yield int(h.group(1)), text[h.start():end]
+
+
+def event_name(word, sub):
+    return f"{word}_{sub}"
+
+
+def collect(paths):
+    events = collections.defaultdict(list)      # object -> events, in the order first given
+    families = collections.defaultdict(collections.Counter)  # object -> family -> weight
+    parents = collections.defaultdict(collections.Counter)
+    named = set()
+    for major, text in sections(paths):
+        family = FAMILIES.get(major, BASE_FAMILY)
+        own = []
+        for m in COMPILED.finditer(text):
+            obj, ev = m.group(1), event_name(m.group(2), m.group(3))
+            if ev not in events[obj]:
+                events[obj].append(ev)
+            if major > 0:
+                families[obj][family] += 10  # where its code is described
+            if obj not in own:
+                own.append(obj)
+        for m in OBJECT.finditer(text):
+            if NAME_OK.match(m.group(1)):
+                named.add(m.group(1))
+                if major > 0:
+                    families[m.group(1)][family] += 1
+        if major == 0:
+            continue  # the summaries of other sections state no links of their own
+        for sentence in re.split(r"(?<=[.;:])\s+|\n", text):
+            for m in PARENT_OF.finditer(sentence):
+                parents[m.group(2)][m.group(1)] += 1
+            for pattern in (CHILD_OF, PARENT_NAMED):
+                for m in pattern.finditer(sentence):
+                    parent = m.group(1)
+                    before = [o for o in OBJECT.findall(sentence[:m.start()]) if o != parent]
+                    # A sentence without a subject of its own is about the section's own object.
+                    children = before[-1:] if before else own[:1] if len(own) == 1 else []
+                    for child in children:
+                        parents[child][parent] += 1
+    named |= set(events)
+    print("# name family parent events   (the game's objects; generated by tools/gamedata/objectlist.py collect)")
+    for obj in sorted(named):
+        family = families[obj].most_common(1)[0][0] if families[obj] else BASE_FAMILY
+        parent = parents[obj].most_common(1)[0][0] if parents[obj] else "-"
+        if parent == obj or parent not in named:
+            parent = "-"
+        print(f"{obj} {family} {parent} {','.join(events[obj]) or '-'}")
+
+
+def read_list(path):
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, family, parent, evs = line.split()
+            out[name] = (family, parent, [] if evs == "-" else evs.split(","))
+    return out
+
+
+def parse_row(line):
+    """(index, name, [(key, value)], comment) of a table line, or None for a comment or blank line."""
+    body, _, comment = line.rstrip("\n").partition(" #")
+    words = body.split()
+    if not words or words[0].startswith("#"):
+        return None
+    props = [tuple(w.split("=", 1)) for w in words[2:]]
+    return int(words[0]), words[1], props, ("#" + comment) if comment else ""
+
+
+def loops(name, parent, parent_of):
+    seen = {name}
+    while parent != "-":
+        if parent in seen:
+            return True
+        seen.add(parent)
+        parent = parent_of.get(parent, "-")
+    return False
+
+
+def fill(asset_dir, list_path):
+    listed = read_list(list_path)
+    path = os.path.join(asset_dir, "objects.txt")
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    rows = {}
+    for i, line in enumerate(lines):
+        row = parse_row(line)
+        if row:
+            rows[row[1]] = (i, row)
+    parent_of = {name: dict(row[2]).get("parent", "-") for name, (_, row) in rows.items()}
+    used = {row[0] for _, row in rows.values()}
+    # Past the table's and the tests' own rows (6200 on), so a new row never takes a test object's index.
+    next_index = max(used | {FIRST_NEW_INDEX - 1}) + 1
+    new_lines = []
+    for name in sorted(listed):
+        if name not in rows:
+            new_lines.append(f"{next_index} {name}\n")
+            rows[name] = (None, (next_index, name, [], ""))
+            parent_of[name] = "-"
+            next_index += 1
+    # Parents first (a parent the table lacks is none), so that loops are refused before writing.
+    for name, (family, parent, _) in listed.items():
+        if parent != "-" and parent in rows and parent_of.get(name, "-") == "-" and not loops(name, parent, parent_of):
+            parent_of[name] = parent
+    out_rows = {}
+    for name, (at, (index, _, props, comment)) in rows.items():
+        p = dict(props)
+        order = [k for k, _ in props]
+        family, _, evs = listed.get(name, (None, "-", []))
+        if parent_of.get(name, "-") != "-" and "parent" not in p:
+            p["parent"] = parent_of[name]
+            order.insert(0, "parent")
+        have = p.get("events", "").split(",") if p.get("events") else []
+        for ev in evs:
+            if ev.startswith("Collision_") and ev[len("Collision_"):] not in rows:
+                continue  # a collision with an object no row holds cannot be written
+            if ev not in have:
+                have.append(ev)
+        if have:
+            if "events" not in p:
+                order.append("events")
+            p["events"] = ",".join(have)
+        if family:
+            if "family" not in p:
+                order.append("family")
+            p["family"] = family
+        text = f"{index} {name}" + "".join(f" {k}={p[k]}" for k in order)
+        out_rows[name] = text + (" " + comment if comment else "") + "\n"
+    result = []
+    for i, line in enumerate(lines):
+        row = parse_row(line)
+        result.append(out_rows[row[1]] if row else line)
+    if new_lines:
+        result.append("# the game's other objects, at indices from 7000 on (no index is cited for them)\n")
+        for line in new_lines:
+            result.append(out_rows[line.split()[1]])
+    with open(path, "w", encoding="utf-8") as f:
+        f.writelines(result)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) >= 3 and sys.argv[1] == "collect":
+        collect(sys.argv[2:])
+    elif len(sys.argv) == 4 and sys.argv[1] == "fill":
+        fill(sys.argv[2], sys.argv[3])
+    else:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
