@@ -467,12 +467,50 @@ TEST(Citations, MismatchesAndClashesFail) {
         {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
         {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
         {"banner 1 - -\n", "citations.txt:1: not a citation"},
+        {"sprite - - -\n", "citations.txt:1: not a citation"},
+        {"object - obj_none obj_x\n", "object obj_none (cited by obj_x) is not in objects.txt"},
+        {"sprite - spr_9x -\n", "sprite spr_9x (cited by -) is not in sprites.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(gamedata::CheckCitations(table, c.citations, &error)) << c.citations;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.citations << " gave: " << error;
     }
-    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\n", &error)) << error;
+    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\nobject - obj_6 -\n", &error))
+        << error;
+}
+
+// Every object of the game's object list has its row, and lists each event it has a compiled name for.
+TEST(ObjectList, TheTableHoldsEveryObjectAndItsEvents) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string list = ReadText(TOLVANE_OBJECT_LIST);
+    ASSERT_GT(std::count(list.begin(), list.end(), '\n'), 800);
+    EXPECT_TRUE(gamedata::CheckObjectList(table, list, &error)) << error;
+}
+
+TEST(ObjectList, MissingRowsAndEventsFail) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five\n"}},
+                                     &table, &error));
+    struct Case {
+        const char* list;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"obj_seven blocks - -\n", "game_objects.txt:1: obj_seven is not in objects.txt"},
+        {"obj_five blocks - Create_0,Draw_0\n", "obj_five does not list its event Draw_0"},
+        {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
+        {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
+        {"obj_five blocks - - extra\n", "not an object line"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(gamedata::CheckObjectList(table, c.list, &error)) << c.list;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
+    }
+    EXPECT_TRUE(gamedata::CheckObjectList(table, "# a comment\nobj_five blocks - Step_0\nobj_six blocks obj_five -\n", &error))
+        << error;
 }
 
 }  // namespace

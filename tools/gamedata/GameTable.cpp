@@ -519,11 +519,18 @@ bool CheckCitations(const Table& table, const std::string& citations, std::strin
         std::string kind, index, name, citer;
         if (!(words >> kind) || kind[0] == '#') continue;
         int32_t n = 0;
-        if (!(words >> index >> name >> citer) || !ParseInt(index, 0, 999999, &n) || !kKeys.count(kind + "s")) {
+        const bool read = bool(words >> index >> name >> citer) && kKeys.count(kind + "s");
+        const bool named = read && index == "-";  // a name cited without a number
+        if (!read || (named ? name == "-" : !ParseInt(index, 0, 999999, &n))) {
             faults += where + "not a citation\n";
             continue;
         }
         const std::string table_kind = kind + "s";
+        if (named) {
+            if (table.find(table_kind, name) < 0)
+                faults += where + kind + " " + name + " (cited by " + citer + ") is not in " + table_kind + ".txt\n";
+            continue;
+        }
         auto row = std::find_if(table.rows(table_kind).begin(), table.rows(table_kind).end(),
                                 [&](const Row& r) { return r.index == n; });
         if (row == table.rows(table_kind).end()) {
@@ -538,6 +545,38 @@ bool CheckCitations(const Table& table, const std::string& citations, std::strin
         auto [byName, newName] = numberOf.emplace(std::make_pair(kind, name), n);
         if (!newName && byName->second != n)
             faults += where + name + " is cited as both " + kind + " " + std::to_string(byName->second) + " and " + index + "\n";
+    }
+    if (error) *error = faults;
+    return faults.empty();
+}
+
+bool CheckObjectList(const Table& table, const std::string& list, std::string* error) {
+    std::string faults;
+    std::map<std::string, const Row*> rows;
+    for (const Row& r : table.rows("objects")) rows[r.name] = &r;
+    std::istringstream in(list);
+    std::string line;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        const std::string where = "game_objects.txt:" + std::to_string(number) + ": ";
+        std::istringstream words(line);
+        std::string name, family, parent, events, more;
+        if (!(words >> name) || name[0] == '#') continue;
+        if (!(words >> family >> parent >> events) || (words >> more) || !IsName(name)) {
+            faults += where + "not an object line\n";
+            continue;
+        }
+        auto row = rows.find(name);
+        if (row == rows.end()) {
+            faults += where + name + " is not in objects.txt\n";
+            continue;
+        }
+        if (events == "-") continue;
+        std::set<std::string> have;
+        std::istringstream listed(row->second->get("events"));
+        for (std::string e; std::getline(listed, e, ',');) have.insert(e);
+        std::istringstream wanted(events);
+        for (std::string e; std::getline(wanted, e, ',');)
+            if (!have.count(e)) faults += where + name + " does not list its event " + e + "\n";
     }
     if (error) *error = faults;
     return faults.empty();

@@ -61,9 +61,16 @@ bool ParseTable(const std::map<std::string, std::string>& texts, const std::map<
 
 // Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
 // "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is
-// given; two citations never give one number two names or one name two numbers. False with one
-// line per fault in *error.
+// given; two citations never give one number two names or one name two numbers. A name cited
+// without a number ("sprite - spr_a cited_by") is a row of its kind. False with one line per
+// fault in *error.
 bool CheckCitations(const Table& table, const std::string& citations, std::string* error);
+
+// Checks the table against the game's object list (tools/gamedata/game_objects.txt, lines "name
+// family parent-or-- Event,Event,...-or--"): every listed object is a row, and every event listed
+// for it (each one with a compiled name) is among the row's events. False with one line per
+// fault in *error.
+bool CheckObjectList(const Table& table, const std::string& list, std::string* error);
 
 // A path row's points= ("X,Y[,SPEED];..."; the speed defaults to 100): false when malformed.
 struct PathPoint {

@@ -9,9 +9,11 @@ that have a compiled name, and the rows the asset table needs for them.
   objectlist.py fill ASSET_DIR LIST    adds to ASSET_DIR/objects.txt a bare row for every listed
                                        object without one, each listed event a row lacks, the
                                        parent where a row has none, and every row's family=
+  objectlist.py overlay ASSET_DIR DIR  gives the rows of the overlay DIR that replace game objects
+                                       the game rows' parent and events (as the reader requires)
 
-The texts are split at their '# Part N.M: title' headings; the number before the dot names the
-family of everything the section defines.
+The texts are split at their numbered headings ('# <word> N.M: title'); the number before the dot
+names the family of everything the section defines.
 """
 import collections
 import os
@@ -33,7 +35,7 @@ FAMILIES = {
 BASE_FAMILY = "base"
 FIRST_NEW_INDEX = 7000  # an object without a cited index gets the next one from here  # sections 0.x and 1-14: the controller, the helpers, physics and the enemy base
 
-HEADING = re.compile(r"^# Part (\d+)\.(\d+): ", re.M)
+HEADING = re.compile(r"^# [A-Za-z]+ (\d+)\.(\d+): ", re.M)
 EVENT_WORDS = ("Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse", "Other", "Draw", "KeyPress",
                "KeyRelease", "CleanUp", "Gesture", "PreCreate")
 COMPILED = re.compile(r"txl_Object_(obj_[A-Za-z0-9_]+?)_(" + "|".join(EVENT_WORDS) + r")_(obj_[A-Za-z0-9_]+|\d+)\b")
@@ -41,10 +43,82 @@ OBJECT = re.compile(r"`(obj_[A-Za-z0-9_]+)`")
 NAME_OK = re.compile(r"obj_[A-Za-z0-9_]*[A-Za-z0-9]$")
 # Parent links stated in a sentence: "`obj_a` ... is a child of (the enemy parent) `obj_b`",
 # "`obj_a`, parent `obj_b`", "`obj_a` (parent `obj_b`)", "`obj_b` is the parent of `obj_a`".
-CHILD_OF = re.compile(r"\b(?:is|are) (?:a |the )?(?:child(?:ren)?|child objects?) of (?:the [a-z -]+ )?`(obj_[A-Za-z0-9_]+)`")
+CHILD_OF = re.compile(r"(?:\b(?:is|are) |[:,(] ?)(?:a |the )?(?:child(?:ren)?|child objects?) of (?:the [a-z -]+ )?"
+                      r"`(obj_[A-Za-z0-9_]+)`")
 PARENT_NAMED = re.compile(r"(?:[,(] ?parent|[Ii]ts parent is(?: the [a-z -]+)?|[Tt]heir (?:object )?parent is(?: the [a-z -]+)?)"
                           r" `(obj_[A-Za-z0-9_]+)`")
 PARENT_OF = re.compile(r"`(obj_[A-Za-z0-9_]+)` is the parent(?: object)? of `(obj_[A-Za-z0-9_]+)`")
+
+
+# Events the texts describe by name, as the table spells them: "the Draw event of `obj_backpack`",
+# "`obj_x`'s End Step", "Events: Create, Alarm 1, Step and Draw" (of the section's own object), an
+# events table's first column, "| `obj_noteblock` | Create, Step, Collision with `obj_modparent` |".
+OTHER = {"room start": 4, "room end": 5, "game start": 2, "game end": 3, "animation end": 7, "outside room": 0,
+         "intersect boundary": 1, "end of path": 8}
+DRAW = {"draw gui begin": 64 + 10, "draw gui end": 64 + 11, "draw gui": 64, "draw begin": 72, "draw end": 73,
+        "pre-draw": 76, "post-draw": 77, "draw": 0}
+EVENT = (r"(Create|Destroy|Clean ?Up|Begin Step|End Step|Step|Draw GUI Begin|Draw GUI End|Draw GUI|Draw Begin|Draw End|"
+         r"Pre-Draw|Post-Draw|Draw|Alarm \d+(?: to (?:Alarm )?\d+)?|[Uu]ser [Ee]vent \d+|Room Start|Room End|Game Start|"
+         r"Game End|Animation End|Outside Room|Intersect Boundary|End of Path|[Cc]ollision (?:event )?with `obj_[A-Za-z0-9_]+`)")
+EVENT_OF = re.compile(r"\b" + EVENT + r"(?: event)? of `(obj_[A-Za-z0-9_]+)`")
+OWNS_EVENT = re.compile(r"`(obj_[A-Za-z0-9_]+)`'s (?:own )?" + EVENT + r"\b")
+EVENT_IN_LIST = re.compile(r"(?<![A-Za-z_`])" + EVENT + r"(?![A-Za-z_])")
+EVENTS_LINE = re.compile(r"^(?:- )?(?:\*\*)?(?:Its |The object's )?[Ee]vents(?: handled)?(?: of `(obj_[A-Za-z0-9_]+)`)?"
+                         r"(?:, [a-z ]+)?(?:\*\*)?: (.*)")
+
+
+def described(text):
+    """The table's names of the events a phrase or list names (an alarm range gives each alarm)."""
+    out = []
+    for m in EVENT_IN_LIST.finditer(text):
+        word = m.group(1)
+        low = word.lower()
+        if low.startswith("alarm"):
+            nums = [int(n) for n in re.findall(r"\d+", word)]
+            out += [f"Alarm_{n}" for n in range(nums[0], nums[-1] + 1)] if nums[-1] - nums[0] < 12 else []
+        elif low.startswith("user"):
+            out.append(f"Other_{10 + int(word.split()[-1])}")
+        elif low.startswith("collision"):
+            out.append("Collision_" + re.search(r"`(obj_[A-Za-z0-9_]+)`", word).group(1))
+        elif low in OTHER:
+            out.append(f"Other_{OTHER[low]}")
+        elif low in DRAW:
+            out.append(f"Draw_{DRAW[low]}")
+        elif low in ("create", "destroy"):
+            out.append(word.capitalize() + "_0")
+        elif low.replace(" ", "") == "cleanup":
+            out.append("CleanUp_0")
+        elif low.endswith("step"):
+            out.append({"begin step": "Step_1", "end step": "Step_2"}.get(low, "Step_0"))
+    return out
+
+
+def described_events(text, own):
+    """(object, event) for the events a section's text describes; own: its one object, or None."""
+    found = []
+    for m in EVENT_OF.finditer(text):
+        found += [(m.group(2), e) for e in described(m.group(1))]
+    for m in OWNS_EVENT.finditer(text):
+        found += [(m.group(1), e) for e in described(m.group(2))]
+    table_owner = None  # the object of an events table's rows: "| event | ..." heads one of its own
+    for line in text.splitlines():
+        m = EVENTS_LINE.match(line)
+        if m and (m.group(1) or own):
+            found += [(m.group(1) or own, e) for e in described(m.group(2).split(". ")[0])]
+            continue
+        if line.startswith("|"):
+            cells = [c.strip() for c in line.strip("|").split("|")]
+            if cells and cells[0].lower() in ("event", "events"):
+                table_owner = own
+                continue
+            if len(cells) >= 2 and re.fullmatch(r"`(obj_[A-Za-z0-9_]+)`", cells[0]) and re.fullmatch(
+                    r"(?:" + EVENT + r"(?:,? (?:and )?|; )?)+", cells[1]):
+                found += [(cells[0].strip("`"), e) for e in described(cells[1])]
+            elif table_owner and re.fullmatch(EVENT + r"(?: \(.*\))?", cells[0].strip("*`")):
+                found += [(table_owner, e) for e in described(cells[0])]
+        else:
+            table_owner = None
+    return found
 
 
 def sections(paths):
@@ -84,7 +158,17 @@ def collect(paths):
                 if major > 0:
                     families[m.group(1)][family] += 1
         if major == 0:
-            continue  # the summaries of other sections state no links of their own
+            continue  # the summaries of other sections state no links or events of their own
+        # The section's own object: the one whose compiled events it gives, or the first it names.
+        first = [o for o in OBJECT.findall(text) if NAME_OK.match(o)][:1]
+        subject = own[0] if len(own) == 1 else first[0] if not own and first else None
+        for obj, ev in described_events(text, subject):
+            if not NAME_OK.match(obj) or ev == "Collision_" + obj:
+                continue
+            if ev not in events[obj]:
+                events[obj].append(ev)
+            if obj not in own:
+                families[obj][family] += 5  # where its events are described
         for sentence in re.split(r"(?<=[.;:])\s+|\n", text):
             for m in PARENT_OF.finditer(sentence):
                 parents[m.group(2)][m.group(1)] += 1
@@ -92,8 +176,15 @@ def collect(paths):
                 for m in pattern.finditer(sentence):
                     parent = m.group(1)
                     before = [o for o in OBJECT.findall(sentence[:m.start()]) if o != parent]
-                    # A sentence without a subject of its own is about the section's own object.
-                    children = before[-1:] if before else own[:1] if len(own) == 1 else []
+                    # "It is a child of ...", "Its parent is ...", "The gate is a child of ...": the
+                    # section's own object ("the children of ..." never is).
+                    start = sentence.lstrip("- ")
+                    about_own = len(own) == 1 and (start.startswith(("It ", "Its ")) or (
+                        start.startswith(("The ", "This ")) and re.match(r"(?:is an? |is the )", m.group(0).lstrip())))
+                    # A table row is about the object of its first cell.
+                    if sentence.startswith("|"):
+                        before = before[:1]
+                    children = before[-1:] if before else own[:1] if about_own else []
                     for child in children:
                         parents[child][parent] += 1
     named |= set(events)
@@ -198,11 +289,42 @@ def fill(asset_dir, list_path):
         f.writelines(result)
 
 
+def overlay(asset_dir, overlay_dir):
+    """The overlay's rows that replace game objects take the game rows' parent and events."""
+    game, index_of = {}, {}
+    with open(os.path.join(asset_dir, "objects.txt"), encoding="utf-8") as f:
+        for line in f:
+            row = parse_row(line)
+            if row:
+                game[row[0]] = (row[1], dict(row[2]))
+                index_of[row[1]] = row[0]
+    path = os.path.join(overlay_dir, "objects.txt")
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    out = []
+    for line in lines:
+        row = parse_row(line)
+        if row and row[1] in index_of and row[0] >= 1000 and row[0] not in game:
+            row = (index_of[row[1]],) + row[1:]  # the game's row moved to its cited index
+        if row and row[0] in game and game[row[0]][0] == row[1]:
+            index, name, props, comment = row
+            theirs = game[index][1]
+            keep = [(k, v) for k, v in props if k not in ("parent", "events")]
+            props = ([("parent", theirs["parent"])] if "parent" in theirs else []) + keep + (
+                [("events", theirs["events"])] if "events" in theirs else [])
+            line = f"{index} {name}" + "".join(f" {k}={v}" for k, v in props) + (" " + comment if comment else "") + "\n"
+        out.append(line)
+    with open(path, "w", encoding="utf-8") as f:
+        f.writelines(out)
+
+
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "collect":
         collect(sys.argv[2:])
     elif len(sys.argv) == 4 and sys.argv[1] == "fill":
         fill(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[1] == "overlay":
+        overlay(sys.argv[2], sys.argv[3])
     else:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
