@@ -271,6 +271,38 @@ TEST_F(GameFile, FontsAreRenderedFromTheFontFile) {
     EXPECT_NE(error.find("fonts.txt:1: cannot read the font"), std::string::npos) << error;
 }
 
+// The pending functions are counted by family: the game's families in their order, then any
+// other by name, those of no family last; the start-up list holds the names family by family,
+// then each family with its count.
+TEST_F(GameFile, PendingEventsAreCountedByFamily) {
+    Texts texts = kGood;
+    texts["objects"] = "0 obj_base events=Create_0 family=walkers\n1 obj_child parent=obj_base events=Step_0 family=terrain\n"
+                       "2 obj_new events=Draw_0\n3 obj_odd events=Step_2 family=zoo\n4 obj_more events=Alarm_0 family=walkers\n";
+    texts["scripts"] = "0 helper\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    const std::vector<gamedata::PendingGroup> groups = gamedata::GroupPending(table, pending);
+    std::vector<std::string> seen;
+    for (const gamedata::PendingGroup& g : groups)
+        for (const std::string& f : g.functions) seen.push_back(g.family + ":" + f);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "terrain:txl_Object_obj_child_Step_0", "walkers:txl_Object_obj_base_Create_0",
+                        "walkers:txl_Object_obj_more_Alarm_0", "scripts:txl_Script_helper", "scripts:txl_GlobalScript_helper",
+                        "zoo:txl_Object_obj_odd_Step_2", "unlisted:txl_Object_obj_new_Draw_0"}));
+    // The chunk: the count, the names in that order, then the families and their counts.
+    const uint32_t chunk = datafile::mutate::find_chunk(file, "PEND");
+    ASSERT_NE(chunk, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 7u);
+    const uint32_t families = chunk + 4 + 7 * 4;
+    ASSERT_EQ(datafile::mutate::get_u32(file, families), 5u);
+    for (uint32_t f = 0; f < 5; ++f)
+        EXPECT_EQ(datafile::mutate::get_u32(file, families + 4 + 8 * f + 4), groups[f].functions.size()) << f;
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + datafile::mutate::get_u32(file, families + 4 + 8 * 4)),
+                 "unlisted");
+}
+
 // Sparse indices stay where the table puts them; the slots between hold no object.
 TEST_F(GameFile, IndicesAreKeptWithGaps) {
     gamedata::Table table;

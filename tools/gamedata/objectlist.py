@@ -60,6 +60,9 @@ DRAW = {"draw gui begin": 64 + 10, "draw gui end": 64 + 11, "draw gui": 64, "dra
 EVENT = (r"(Create|Destroy|Clean ?Up|Begin Step|End Step|Step|Draw GUI Begin|Draw GUI End|Draw GUI|Draw Begin|Draw End|"
          r"Pre-Draw|Post-Draw|Draw|Alarm \d+(?: to (?:Alarm )?\d+)?|[Uu]ser [Ee]vent \d+|Room Start|Room End|Game Start|"
          r"Game End|Animation End|Outside Room|Intersect Boundary|End of Path|[Cc]ollision (?:event )?with `obj_[A-Za-z0-9_]+`)")
+# "its Create, Alarm 0 to Alarm 4 and Step events": the section's own object.
+ITS_EVENTS = re.compile(r"\b[Ii]ts (?:own )?(" + EVENT + r"(?:(?:, |,? and )" + EVENT + r")*) events?\b")
+USER_RANGE = re.compile(r"[Uu]ser [Ee]vents (\d+) (?:to|and) (\d+)")
 EVENT_OF = re.compile(r"\b" + EVENT + r"(?: event)? of `(obj_[A-Za-z0-9_]+)`")
 OWNS_EVENT = re.compile(r"`(obj_[A-Za-z0-9_]+)`'s (?:own )?" + EVENT + r"\b")
 EVENT_IN_LIST = re.compile(r"(?<![A-Za-z_`])" + EVENT + r"(?![A-Za-z_])")
@@ -70,6 +73,10 @@ EVENTS_LINE = re.compile(r"^(?:- )?(?:\*\*)?(?:Its |The object's )?[Ee]vents(?: 
 def described(text):
     """The table's names of the events a phrase or list names (an alarm range gives each alarm)."""
     out = []
+    for m in USER_RANGE.finditer(text):
+        first, last = int(m.group(1)), int(m.group(2))
+        out += [f"Other_{10 + n}" for n in ([first, last] if " and " in m.group(0) else range(first, last + 1))
+                if last - first < 16]
     for m in EVENT_IN_LIST.finditer(text):
         word = m.group(1)
         low = word.lower()
@@ -100,24 +107,57 @@ def described_events(text, own):
         found += [(m.group(2), e) for e in described(m.group(1))]
     for m in OWNS_EVENT.finditer(text):
         found += [(m.group(1), e) for e in described(m.group(2))]
-    table_owner = None  # the object of an events table's rows: "| event | ..." heads one of its own
+    if own:
+        for m in ITS_EVENTS.finditer(text):
+            # Only where "its" is plainly the object: "the object's variables, its Create ...", "It ... its".
+            start = max(text.rfind(". ", 0, m.start()), text.rfind("\n", 0, m.start())) + 1
+            sentence = text[start:m.start()].lstrip("- ")
+            if "`obj_" not in sentence and ("object's" in sentence or sentence.startswith("It ")):
+                found += [(own, e) for e in described(m.group(1))]
+        for m in USER_RANGE.finditer(text):
+            if re.search(r"(?:^|\n|\. |- )$", text[max(0, m.start() - 3):m.start()]):  # "User events 0 to 5: ..."
+                found += [(own, e) for e in described(m.group(0))]
+    table_owner = table_columns = None  # an events table's object, or its objects column by column
+    lead = []  # the lines since the last table or heading: what a table that starts here is about
     for line in text.splitlines():
+        if line.startswith(("|", "#", "**")) and not line.startswith("| event") and not line.startswith("| Event"):
+            if not line.startswith("|"):
+                lead = []
+        elif line.strip():
+            lead.append(line)
         m = EVENTS_LINE.match(line)
         if m and (m.group(1) or own):
             found += [(m.group(1) or own, e) for e in described(m.group(2).split(". ")[0])]
             continue
         if line.startswith("|"):
             cells = [c.strip() for c in line.strip("|").split("|")]
+            if cells and cells[0].lower() in ("event", "events") and all(
+                    re.fullmatch(r"`obj_[A-Za-z0-9_]+`", c) for c in cells[1:]) and len(cells) > 1:
+                table_columns = [c.strip("`") for c in cells[1:]]  # "| Event | `obj_spiny` | `obj_spiny_alt` |"
+                table_owner = None
+                lead = []
+                continue
             if cells and cells[0].lower() in ("event", "events"):
-                table_owner = own
+                # The one object the lines before it name ("Events of `obj_water_tides`:"), or the
+                # section's own when they name none.
+                named = set(OBJECT.findall(" ".join(lead)))
+                table_owner = named.pop() if len(named) == 1 else None if named else own
+                lead = []
                 continue
             if len(cells) >= 2 and re.fullmatch(r"`(obj_[A-Za-z0-9_]+)`", cells[0]) and re.fullmatch(
                     r"(?:" + EVENT + r"(?:,? (?:and )?|; )?)+", cells[1]):
                 found += [(cells[0].strip("`"), e) for e in described(cells[1])]
             elif table_owner and re.fullmatch(EVENT + r"(?: \(.*\))?", cells[0].strip("*`")):
                 found += [(table_owner, e) for e in described(cells[0])]
+            elif table_columns and re.fullmatch(EVENT + r"(?: \(.*\))?", cells[0].strip("*`")):
+                for obj, cell in zip(table_columns, cells[1:]):
+                    # "enemy parent's", "`obj_spiny`'s", "the same as `obj_spiny`": inherited, none of its own.
+                    plain = cell.strip("*_ ").lower()
+                    if plain not in ("", "-", "\u2014", "\u2013", "none", "no", "not handled") and not re.fullmatch(
+                            r"(?:the )?[a-z `_0-9]{0,40}'s|the same as .*|inherited", plain):
+                        found += [(obj, e) for e in described(cells[0])]
         else:
-            table_owner = None
+            table_owner = table_columns = None
     return found
 
 

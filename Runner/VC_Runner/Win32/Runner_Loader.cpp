@@ -109,8 +109,8 @@ bool ReadPendingChunk(const DataChunk& chunk, const DataFileView& file) {
         const uint32_t n = list.U32();
         if (!list.Ok() || !family) break;
         line += (f ? ", " : ": ") + std::string(family) + " " + std::to_string(n);
-        for (uint32_t i = at; std::strcmp(family, "unlisted") == 0 && i < at + n && i < names.size(); ++i)
-            unlisted.push_back(names[i]);
+        if (std::strcmp(family, "unlisted") == 0)
+            for (uint32_t i = at; i < names.size() && i - at < n; ++i) unlisted.push_back(names[i]);
         at += n;
     }
     Runner_ReleaseConsole()->Output("%u game events are pending (no compiled function yet)%s\n", count, line.c_str());
