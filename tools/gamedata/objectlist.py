@@ -59,7 +59,9 @@ DRAW = {"draw gui begin": 64 + 10, "draw gui end": 64 + 11, "draw gui": 64, "dra
         "pre-draw": 76, "post-draw": 77, "draw": 0}
 EVENT = (r"(Create|Destroy|Clean ?Up|Begin Step|End Step|Step|Draw GUI Begin|Draw GUI End|Draw GUI|Draw Begin|Draw End|"
          r"Pre-Draw|Post-Draw|Draw|Alarm \d+(?: to (?:Alarm )?\d+)?|[Uu]ser [Ee]vent \d+|Room Start|Room End|Game Start|"
-         r"Game End|Animation End|Outside Room|Intersect Boundary|End of Path|[Cc]ollision (?:event )?with `obj_[A-Za-z0-9_]+`)")
+         r"Game End|Animation End|Outside Room|Intersect Boundary|End of Path|[Cc]ollision (?:event )?with `obj_[A-Za-z0-9_]+`|"
+         r"Key (?:Press|Release) (?:[A-Z]|F\d+)(?: and (?:[A-Z]|F\d+))?\b)")
+KEYS = {**{chr(c): c for c in range(ord("A"), ord("Z") + 1)}, **{f"F{n}": 111 + n for n in range(1, 13)}}
 # "its Create, Alarm 0 to Alarm 4 and Step events": the section's own object.
 ITS_EVENTS = re.compile(r"\b[Ii]ts (?:own )?(" + EVENT + r"(?:(?:, |,? and )" + EVENT + r")*) events?\b")
 USER_RANGE = re.compile(r"[Uu]ser [Ee]vents (\d+) (?:to|and) (\d+)")
@@ -85,6 +87,9 @@ def described(text):
             out += [f"Alarm_{n}" for n in range(nums[0], nums[-1] + 1)] if nums[-1] - nums[0] < 12 else []
         elif low.startswith("user"):
             out.append(f"Other_{10 + int(word.split()[-1])}")
+        elif low.startswith("key "):
+            kind = "KeyPress" if low.startswith("key press") else "KeyRelease"
+            out += [f"{kind}_{KEYS[k]}" for k in word.split()[2:] if k in KEYS]
         elif low.startswith("collision"):
             out.append("Collision_" + re.search(r"`(obj_[A-Za-z0-9_]+)`", word).group(1))
         elif low in OTHER:
