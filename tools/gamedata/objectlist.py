@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""The game's object list: every object of the game's design texts with its family and the events
-that have a compiled name, and the rows the asset table needs for them.
+"""The game's object list: every object of the game's design texts with its family, parent and
+events, and the rows the asset table needs for them.
 
   objectlist.py collect TEXT...        prints the object list (tools/gamedata/game_objects.txt): one
                                        line per object, "name family parent-or-- Event,Event,...",
                                        the events those whose compiled functions the texts name
-                                       (txl_Object_<object>_<Event>_<n>)
+                                       (txl_Object_<object>_<Event>_<n>), then those they describe
   objectlist.py fill ASSET_DIR LIST    adds to ASSET_DIR/objects.txt a bare row for every listed
                                        object without one, each listed event a row lacks, the
                                        parent where a row has none, and every row's family=
@@ -32,8 +32,8 @@ FAMILIES = {
     27: "libraries", 28: "libraries", 29: "libraries", 30: "libraries", 31: "libraries", 37: "libraries",
     38: "libraries", 55: "libraries", 56: "libraries",
 }
-BASE_FAMILY = "base"
-FIRST_NEW_INDEX = 7000  # an object without a cited index gets the next one from here  # sections 0.x and 1-14: the controller, the helpers, physics and the enemy base
+BASE_FAMILY = "base"  # sections 0.x and 1-14: the controller, the helpers, physics and the enemy base
+FIRST_NEW_INDEX = 7000  # an object without a cited index gets the next one from here
 
 HEADING = re.compile(r"^# [A-Za-z]+ (\d+)\.(\d+): ", re.M)
 EVENT_WORDS = ("Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse", "Other", "Draw", "KeyPress",
@@ -55,7 +55,7 @@ PARENT_OF = re.compile(r"`(obj_[A-Za-z0-9_]+)` is the parent(?: object)? of `(ob
 # events table's first column, "| `obj_noteblock` | Create, Step, Collision with `obj_modparent` |".
 OTHER = {"room start": 4, "room end": 5, "game start": 2, "game end": 3, "animation end": 7, "outside room": 0,
          "intersect boundary": 1, "end of path": 8}
-DRAW = {"draw gui begin": 64 + 10, "draw gui end": 64 + 11, "draw gui": 64, "draw begin": 72, "draw end": 73,
+DRAW = {"draw gui begin": 74, "draw gui end": 75, "draw gui": 64, "draw begin": 72, "draw end": 73,
         "pre-draw": 76, "post-draw": 77, "draw": 0}
 EVENT = (r"(Create|Destroy|Clean ?Up|Begin Step|End Step|Step|Draw GUI Begin|Draw GUI End|Draw GUI|Draw Begin|Draw End|"
          r"Pre-Draw|Post-Draw|Draw|Alarm \d+(?: to (?:Alarm )?\d+)?|[Uu]ser [Ee]vent \d+|Room Start|Room End|Game Start|"
@@ -125,10 +125,9 @@ def described_events(text, own):
     table_owner = table_columns = None  # an events table's object, or its objects column by column
     lead = []  # the lines since the last table or heading: what a table that starts here is about
     for line in text.splitlines():
-        if line.startswith(("|", "#", "**")) and not line.startswith("| event") and not line.startswith("| Event"):
-            if not line.startswith("|"):
-                lead = []
-        elif line.strip():
+        if line.startswith(("#", "**")):
+            lead = []
+        elif line.strip() and not line.startswith("|"):
             lead.append(line)
         m = EVENTS_LINE.match(line)
         if m and (m.group(1) or own):
