@@ -217,23 +217,27 @@ TEST_F(GameFile, TheGameRoundTrips) {
             for (const gamedata::Row& r : table.rows("objects"))
                 if (r.name == parent) row = &r;
         }
+        // Each compiled event is the object's own, bound to its code; a pending one is left out,
+        // so what runs in its place is inherited (or nothing).
         const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, o);
-        EXPECT_EQ(loaded->m_ownEvents.size(), events.size());
+        size_t own = 0;
         for (const gamedata::EventRef& e : events) {
             const CEvent* event = loaded->FindEvent(e.type, e.subevent);
-            ASSERT_NE(event, nullptr) << e.function;
-            EXPECT_EQ(event->objectIndex, o.index);
             auto bound = std::find(compiled.begin(), compiled.end(), e.function);
             const bool isPending = std::find(pending.begin(), pending.end(), e.function) != pending.end();
             if (bound == compiled.end()) {
-                EXPECT_EQ(event->code, nullptr) << e.function;
                 EXPECT_TRUE(isPending) << e.function;
+                EXPECT_TRUE(event == nullptr || event->objectIndex != o.index) << e.function;
             } else {
+                ++own;
+                ASSERT_NE(event, nullptr) << e.function;
+                EXPECT_EQ(event->objectIndex, o.index);
                 ASSERT_NE(event->code, nullptr) << e.function;
                 EXPECT_EQ(event->code->m_index, int32_t(bound - compiled.begin()));
                 EXPECT_FALSE(isPending) << e.function;
             }
         }
+        EXPECT_EQ(loaded->m_ownEvents.size(), own);
     }
 }
 
@@ -269,6 +273,28 @@ TEST_F(GameFile, FontsAreRenderedFromTheFontFile) {
     datafile::DataFileWriter writer;
     EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &pending, &error));
     EXPECT_NE(error.find("fonts.txt:1: cannot read the font"), std::string::npos) << error;
+}
+
+// A child's event that is still pending is left out of it: once the events are inherited, the
+// parent's runs in its place; a compiled one is the child's own.
+TEST_F(GameFile, APendingEventLeavesTheParentsInPlace) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("objects", "0 obj_base events=Create_0,Step_0\n"
+                                                     "1 obj_child parent=obj_base events=Create_0,Step_0\n"),
+                                     &table, &error))
+        << error;
+    WriteAndLoad(table, {"txl_Object_obj_base_Create_0", "txl_Object_obj_base_Step_0", "txl_Object_obj_child_Step_0"});
+    EXPECT_EQ(pending, std::vector<std::string>{"txl_Object_obj_child_Create_0"});
+    CObject* child = Object_Find(1);
+    ASSERT_NE(child, nullptr);
+    child->InheritEvents();
+    const CEvent* create = child->FindEvent(0, 0);
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->objectIndex, 0);
+    const CEvent* step = child->FindEvent(3, 0);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->objectIndex, 1);
 }
 
 // The pending functions are counted by family: the game's families in their order, then any

@@ -365,8 +365,12 @@ void WriteObjects(const Table& t, const std::vector<std::string>& compiled, data
         o.visible = r.get("visible", "1") == "1";
         o.solid = r.get("solid", "0") == "1";
         o.persistent = r.get("persistent", "0") == "1";
+        // A pending event is left out of its object, so that its parent's event (or none) runs in
+        // its place until its function is written: a child's own events that are still to come never
+        // switch off what it inherits.
         for (const EventRef& e : ObjectEvents(t, r))
-            o.events.push_back({e.type, e.subevent, Bind(compiled, e.function, pending), false});
+            if (const int32_t code = Bind(compiled, e.function, pending); code >= 0)
+                o.events.push_back({e.type, e.subevent, code, false});
         objects[size_t(r.index)] = o;
     }
     datafile::write_objects(w, objects, version);
