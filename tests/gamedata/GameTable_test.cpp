@@ -217,23 +217,27 @@ TEST_F(GameFile, TheGameRoundTrips) {
             for (const gamedata::Row& r : table.rows("objects"))
                 if (r.name == parent) row = &r;
         }
+        // Each compiled event is the object's own, bound to its code; a pending one is left out,
+        // so what runs in its place is inherited (or nothing).
         const std::vector<gamedata::EventRef> events = gamedata::ObjectEvents(table, o);
-        EXPECT_EQ(loaded->m_ownEvents.size(), events.size());
+        size_t own = 0;
         for (const gamedata::EventRef& e : events) {
             const CEvent* event = loaded->FindEvent(e.type, e.subevent);
-            ASSERT_NE(event, nullptr) << e.function;
-            EXPECT_EQ(event->objectIndex, o.index);
             auto bound = std::find(compiled.begin(), compiled.end(), e.function);
             const bool isPending = std::find(pending.begin(), pending.end(), e.function) != pending.end();
             if (bound == compiled.end()) {
-                EXPECT_EQ(event->code, nullptr) << e.function;
                 EXPECT_TRUE(isPending) << e.function;
+                EXPECT_TRUE(event == nullptr || event->objectIndex != o.index) << e.function;
             } else {
+                ++own;
+                ASSERT_NE(event, nullptr) << e.function;
+                EXPECT_EQ(event->objectIndex, o.index);
                 ASSERT_NE(event->code, nullptr) << e.function;
                 EXPECT_EQ(event->code->m_index, int32_t(bound - compiled.begin()));
                 EXPECT_FALSE(isPending) << e.function;
             }
         }
+        EXPECT_EQ(loaded->m_ownEvents.size(), own);
     }
 }
 
@@ -269,6 +273,60 @@ TEST_F(GameFile, FontsAreRenderedFromTheFontFile) {
     datafile::DataFileWriter writer;
     EXPECT_FALSE(gamedata::WriteGame(table, {}, writer, &pending, &error));
     EXPECT_NE(error.find("fonts.txt:1: cannot read the font"), std::string::npos) << error;
+}
+
+// A child's event that is still pending is left out of it: once the events are inherited, the
+// parent's runs in its place; a compiled one is the child's own.
+TEST_F(GameFile, APendingEventLeavesTheParentsInPlace) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(With("objects", "0 obj_base events=Create_0,Step_0\n"
+                                                     "1 obj_child parent=obj_base events=Create_0,Step_0\n"),
+                                     &table, &error))
+        << error;
+    WriteAndLoad(table, {"txl_Object_obj_base_Create_0", "txl_Object_obj_base_Step_0", "txl_Object_obj_child_Step_0"});
+    EXPECT_EQ(pending, std::vector<std::string>{"txl_Object_obj_child_Create_0"});
+    CObject* child = Object_Find(1);
+    ASSERT_NE(child, nullptr);
+    child->InheritEvents();
+    const CEvent* create = child->FindEvent(0, 0);
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->objectIndex, 0);
+    const CEvent* step = child->FindEvent(3, 0);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->objectIndex, 1);
+}
+
+// The pending functions are counted by family: the game's families in their order, then any
+// other by name, those of no family last; the start-up list holds the names family by family,
+// then each family with its count.
+TEST_F(GameFile, PendingEventsAreCountedByFamily) {
+    Texts texts = kGood;
+    texts["objects"] = "0 obj_base events=Create_0 family=walkers\n1 obj_child parent=obj_base events=Step_0 family=terrain\n"
+                       "2 obj_new events=Draw_0\n3 obj_odd events=Step_2 family=zoo\n4 obj_more events=Alarm_0 family=walkers\n";
+    texts["scripts"] = "0 helper\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    const std::vector<gamedata::PendingGroup> groups = gamedata::GroupPending(table, pending);
+    std::vector<std::string> seen;
+    for (const gamedata::PendingGroup& g : groups)
+        for (const std::string& f : g.functions) seen.push_back(g.family + ":" + f);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "terrain:txl_Object_obj_child_Step_0", "walkers:txl_Object_obj_base_Create_0",
+                        "walkers:txl_Object_obj_more_Alarm_0", "scripts:txl_Script_helper", "scripts:txl_GlobalScript_helper",
+                        "zoo:txl_Object_obj_odd_Step_2", "unlisted:txl_Object_obj_new_Draw_0"}));
+    // The chunk: the count, the names in that order, then the families and their counts.
+    const uint32_t chunk = datafile::mutate::find_chunk(file, "PEND");
+    ASSERT_NE(chunk, 0u);
+    ASSERT_EQ(datafile::mutate::get_u32(file, chunk), 7u);
+    const uint32_t families = chunk + 4 + 7 * 4;
+    ASSERT_EQ(datafile::mutate::get_u32(file, families), 5u);
+    for (uint32_t f = 0; f < 5; ++f)
+        EXPECT_EQ(datafile::mutate::get_u32(file, families + 4 + 8 * f + 4), groups[f].functions.size()) << f;
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + datafile::mutate::get_u32(file, families + 4 + 8 * 4)),
+                 "unlisted");
 }
 
 // Sparse indices stay where the table puts them; the slots between hold no object.
@@ -467,12 +525,50 @@ TEST(Citations, MismatchesAndClashesFail) {
         {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
         {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
         {"banner 1 - -\n", "citations.txt:1: not a citation"},
+        {"sprite - - -\n", "citations.txt:1: not a citation"},
+        {"object - obj_none obj_x\n", "object obj_none (cited by obj_x) is not in objects.txt"},
+        {"sprite - spr_9x -\n", "sprite spr_9x (cited by -) is not in sprites.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(gamedata::CheckCitations(table, c.citations, &error)) << c.citations;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.citations << " gave: " << error;
     }
-    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\n", &error)) << error;
+    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\nobject - obj_6 -\n", &error))
+        << error;
+}
+
+// Every object of the game's object list has its row, and lists each event it has a compiled name for.
+TEST(ObjectList, TheTableHoldsEveryObjectAndItsEvents) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string list = ReadText(TOLVANE_OBJECT_LIST);
+    ASSERT_GT(std::count(list.begin(), list.end(), '\n'), 800);
+    EXPECT_TRUE(gamedata::CheckObjectList(table, list, &error)) << error;
+}
+
+TEST(ObjectList, MissingRowsAndEventsFail) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five\n"}},
+                                     &table, &error));
+    struct Case {
+        const char* list;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"obj_seven blocks - -\n", "game_objects.txt:1: obj_seven is not in objects.txt"},
+        {"obj_five blocks - Create_0,Draw_0\n", "obj_five does not list its event Draw_0"},
+        {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
+        {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
+        {"obj_five blocks - - extra\n", "not an object line"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(gamedata::CheckObjectList(table, c.list, &error)) << c.list;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
+    }
+    EXPECT_TRUE(gamedata::CheckObjectList(table, "# a comment\nobj_five blocks - Step_0\nobj_six blocks obj_five -\n", &error))
+        << error;
 }
 
 }  // namespace

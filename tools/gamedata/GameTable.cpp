@@ -26,7 +26,7 @@ namespace {
 const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
     {"sounds", {"kind", "length", "pitch", "music", "rate"}},
-    {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"}},
+    {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
     {"instances", {"room", "object", "at", "creation"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
@@ -147,6 +147,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     if (r.has("creation") && !IsName(r.get("creation"))) e.add(r, "creation is not a function name");
+    if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
     for (const char* flag : {"closed", "smooth"}) check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     check("precision", ParseInt(r.get("precision"), 1, 8, &n), "a precision (1 to 8)");
     std::vector<PathPoint> points;
@@ -291,6 +292,9 @@ void AddOverlay(Kinds& game, Kinds& overlay, Errors& e) {
             }
             Row& replaced = *same->second;
             const std::string what = std::string(kind) + " index " + std::to_string(r.index) + " (" + replaced.name + ")";
+            // A replaced object stays in the game's family (its pending events are counted there).
+            if (std::string(kind) == "objects" && !r.has("family") && replaced.has("family"))
+                r.props["family"] = replaced.get("family");
             if (replaced.name != r.name) e.add(r, "replaces " + what + " under another name");
             else if (std::string(kind) == "objects" &&
                      (replaced.get("parent", "-") != r.get("parent", "-") || replaced.get("events") != r.get("events")))
@@ -515,11 +519,18 @@ bool CheckCitations(const Table& table, const std::string& citations, std::strin
         std::string kind, index, name, citer;
         if (!(words >> kind) || kind[0] == '#') continue;
         int32_t n = 0;
-        if (!(words >> index >> name >> citer) || !ParseInt(index, 0, 999999, &n) || !kKeys.count(kind + "s")) {
+        const bool read = bool(words >> index >> name >> citer) && kKeys.count(kind + "s");
+        const bool named = read && index == "-";  // a name cited without a number
+        if (!read || (named ? name == "-" : !ParseInt(index, 0, 999999, &n))) {
             faults += where + "not a citation\n";
             continue;
         }
         const std::string table_kind = kind + "s";
+        if (named) {
+            if (table.find(table_kind, name) < 0)
+                faults += where + kind + " " + name + " (cited by " + citer + ") is not in " + table_kind + ".txt\n";
+            continue;
+        }
         auto row = std::find_if(table.rows(table_kind).begin(), table.rows(table_kind).end(),
                                 [&](const Row& r) { return r.index == n; });
         if (row == table.rows(table_kind).end()) {
@@ -534,6 +545,38 @@ bool CheckCitations(const Table& table, const std::string& citations, std::strin
         auto [byName, newName] = numberOf.emplace(std::make_pair(kind, name), n);
         if (!newName && byName->second != n)
             faults += where + name + " is cited as both " + kind + " " + std::to_string(byName->second) + " and " + index + "\n";
+    }
+    if (error) *error = faults;
+    return faults.empty();
+}
+
+bool CheckObjectList(const Table& table, const std::string& list, std::string* error) {
+    std::string faults;
+    std::map<std::string, const Row*> rows;
+    for (const Row& r : table.rows("objects")) rows[r.name] = &r;
+    std::istringstream in(list);
+    std::string line;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        const std::string where = "game_objects.txt:" + std::to_string(number) + ": ";
+        std::istringstream words(line);
+        std::string name, family, parent, events, more;
+        if (!(words >> name) || name[0] == '#') continue;
+        if (!(words >> family >> parent >> events) || (words >> more) || !IsName(name)) {
+            faults += where + "not an object line\n";
+            continue;
+        }
+        auto row = rows.find(name);
+        if (row == rows.end()) {
+            faults += where + name + " is not in objects.txt\n";
+            continue;
+        }
+        if (events == "-") continue;
+        std::set<std::string> have;
+        std::istringstream listed(row->second->get("events"));
+        for (std::string e; std::getline(listed, e, ',');) have.insert(e);
+        std::istringstream wanted(events);
+        for (std::string e; std::getline(wanted, e, ',');)
+            if (!have.count(e)) faults += where + name + " does not list its event " + e + "\n";
     }
     if (error) *error = faults;
     return faults.empty();

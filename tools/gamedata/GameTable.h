@@ -72,9 +72,16 @@ std::vector<std::string> SplitNames(const std::string& list);
 
 // Checks the table against the citation list (lines "kind number name-or-- cited_by", kind
 // "object", "sprite", ...): each cited number is a row of its kind, named as cited where a name is
-// given; two citations never give one number two names or one name two numbers. False with one
-// line per fault in *error.
+// given; two citations never give one number two names or one name two numbers. A name cited
+// without a number ("sprite - spr_a cited_by") is a row of its kind. False with one line per
+// fault in *error.
 bool CheckCitations(const Table& table, const std::string& citations, std::string* error);
+
+// Checks the table against the game's object list (tools/gamedata/game_objects.txt, lines "name
+// family parent-or-- Event,Event,...-or--"): every listed object is a row, and every event listed
+// for it (each one with a compiled name) is among the row's events. False with one line per
+// fault in *error.
+bool CheckObjectList(const Table& table, const std::string& list, std::string* error);
 
 // A path row's points= ("X,Y[,SPEED];..."; the speed defaults to 100): false when malformed.
 struct PathPoint {
@@ -142,6 +149,21 @@ bool ShaderFromText(const std::string& name, const std::string& vertex, const st
                     datafile::ShaderEntry* out, std::string* error);
 bool WriteGame(const Table& table, const std::vector<std::string>& compiled, datafile::DataFileWriter& writer,
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
+// The pending functions grouped by the family of the game they belong to, for the start-up count
+// per family: an object event is in its object row's family= ("unlisted" when the row has none),
+// a script asset's function or body in "scripts", a start-up body in "startup", a placed
+// instance's creation code in "room_code", a timeline moment in "timelines". The game's families
+// come in kFamilies order, any other after them by name, "unlisted" last; names keep their order.
+inline constexpr const char* kFamilies[] = {
+    "terrain", "player",  "level_control", "blocks", "items",     "walkers", "shells",  "mount",
+    "hud",     "front_end", "dialogues",   "world_map", "messages", "platforms", "hazards", "enemies",
+    "effects", "cutscenes", "room_code",   "base",   "libraries", "scripts", "startup", "timelines"};
+struct PendingGroup {
+    std::string family;
+    std::vector<std::string> functions;
+};
+std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending);
+
 // The sound rows with music=FILE are no assets: they are the tracks the game opens from
 // "Music/" beside its data file, written there (folder/Music/FILE) as Ogg Vorbis.
 bool WriteMusic(const Table& table, const std::string& folder, const OggEncoder& encode_ogg, std::string* error);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -364,8 +365,12 @@ void WriteObjects(const Table& t, const std::vector<std::string>& compiled, data
         o.visible = r.get("visible", "1") == "1";
         o.solid = r.get("solid", "0") == "1";
         o.persistent = r.get("persistent", "0") == "1";
+        // A pending event is left out of its object, so that its parent's event (or none) runs in
+        // its place until its function is written: a child's own events that are still to come never
+        // switch off what it inherits.
         for (const EventRef& e : ObjectEvents(t, r))
-            o.events.push_back({e.type, e.subevent, Bind(compiled, e.function, pending), false});
+            if (const int32_t code = Bind(compiled, e.function, pending); code >= 0)
+                o.events.push_back({e.type, e.subevent, code, false});
         objects[size_t(r.index)] = o;
     }
     datafile::write_objects(w, objects, version);
@@ -634,11 +639,56 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
     WriteTimelines(table, compiled, w, pending);
     WriteExtensions(table, w);
     WriteSequences(table, w);
-    // The events and creation code whose functions are not compiled yet, for the start-up list.
+    // The events and creation code whose functions are not compiled yet, for the start-up list:
+    // the names family by family, then the families with their counts.
+    const std::vector<PendingGroup> groups = GroupPending(table, *pending);
     datafile::Chunk& list = w.chunk("PEND");
     list.u32(uint32_t(pending->size()));
-    for (const std::string& name : *pending) list.str(name);
+    for (const PendingGroup& g : groups)
+        for (const std::string& name : g.functions) list.str(name);
+    list.u32(uint32_t(groups.size()));
+    for (const PendingGroup& g : groups) {
+        list.str(g.family);
+        list.u32(uint32_t(g.functions.size()));
+    }
     return true;
+}
+
+std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std::string>& pending) {
+    std::map<std::string, std::string> family;
+    for (const Row& o : table.rows("objects"))
+        for (const EventRef& e : ObjectEvents(table, o)) family[e.function] = o.get("family", "unlisted");
+    for (const Row& r : table.rows("scripts")) {
+        family["txl_Script_" + r.get("function", r.name)] = "scripts";
+        family["txl_GlobalScript_" + r.name] = "scripts";
+    }
+    for (const Row& r : table.rows("globals")) family[r.name] = "startup";
+    for (const Row& r : table.rows("instances"))
+        if (r.has("creation")) family[r.get("creation")] = "room_code";
+    for (const Row& r : table.rows("timelines")) {
+        std::vector<int32_t> moments;
+        if (ParseMoments(r.get("moments"), &moments))
+            for (int32_t step : moments) family[MomentFunction(r.name, step)] = "timelines";
+    }
+    std::map<std::string, std::vector<std::string>> by;
+    for (const std::string& name : pending) {
+        auto it = family.find(name);
+        by[it == family.end() ? "unlisted" : it->second].push_back(name);
+    }
+    std::vector<PendingGroup> groups;
+    auto take = [&](const std::string& name) {
+        auto it = by.find(name);
+        if (it == by.end()) return;
+        groups.push_back({name, std::move(it->second)});
+        by.erase(it);
+    };
+    for (const char* name : kFamilies) take(name);
+    std::vector<std::string> rest;
+    for (const auto& [name, _] : by)
+        if (name != "unlisted") rest.push_back(name);
+    for (const std::string& name : rest) take(name);
+    take("unlisted");
+    return groups;
 }
 
 }  // namespace gamedata

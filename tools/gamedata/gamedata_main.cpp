@@ -9,7 +9,8 @@
 //                                     WAV data, so that loading decodes nothing (the tests' file);
 //                                     --objects and --families write a world of just those
 //                                     objects, their parents and collision partners (a test
-//                                     program's world), every object keeping its index
+//                                     program's world), every object keeping its index;
+//                                     the pending events go to pending_events.txt beside OUT
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -63,6 +64,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvane-gamedata: %s\n", error.c_str());
         return 1;
     }
-    std::printf("tolvane-gamedata: %s (%zu events pending)\n", argv[2], pending.size());
+    // The whole list of pending events beside the data file, family by family: the game's work left.
+    const std::string listPath = (folder.empty() ? std::string(".") : folder) + "/pending_events.txt";
+    std::FILE* list = std::fopen(listPath.c_str(), "w");
+    if (!list) {
+        std::fprintf(stderr, "tolvane-gamedata: cannot write %s\n", listPath.c_str());
+        return 1;
+    }
+    std::fprintf(list, "# %zu game events are pending (no compiled function yet), by family\n", pending.size());
+    std::string counts;
+    for (const gamedata::PendingGroup& g : gamedata::GroupPending(table, pending)) {
+        std::fprintf(list, "\n## %s %zu\n", g.family.c_str(), g.functions.size());
+        for (const std::string& name : g.functions) std::fprintf(list, "%s\n", name.c_str());
+        counts += (counts.empty() ? ": " : ", ") + g.family + " " + std::to_string(g.functions.size());
+    }
+    std::fclose(list);
+    std::printf("tolvane-gamedata: %s (%zu events pending%s; listed in %s)\n", argv[2], pending.size(), counts.c_str(),
+                listPath.c_str());
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "Variable_BuiltIn.h"
 #include "Variable_Names.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,17 +89,33 @@ bool ReadSpriteChunk(const DataChunk& chunk, const DataFileView& file) {
     return Game_LoadError("%s\n", Sprite_LastLoadError());
 }
 
-// The game's events whose compiled functions have not been written yet: named once at start-up,
-// so that an event which does nothing is never mistaken for one that works.
+// The game's events whose compiled functions have not been written yet, so that an event which
+// does nothing is never mistaken for one that works: one line at start-up with their count and
+// the count per family of the game. Those of no family are named (nothing plans them), all of
+// them with -debugoutput; the build writes the whole list beside the data file.
 bool ReadPendingChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     const uint32_t count = list.Count(4);
     if (!list.Ok() || count == 0) return true;
-    Runner_ReleaseConsole()->Output("%u game events are pending (no compiled function yet):\n", count);
-    for (uint32_t i = 0; i < count && list.Ok(); ++i) {
-        const char* name = list.String();
-        if (list.Ok() && name) Runner_ReleaseConsole()->Output("  %s\n", name);
+    std::vector<const char*> names;
+    for (uint32_t i = 0; i < count && list.Ok(); ++i)
+        if (const char* name = list.String(); list.Ok() && name) names.push_back(name);
+    // The families follow the names, as many names each, in the names' order.
+    std::string line;
+    std::vector<const char*> unlisted;
+    const uint32_t families = list.Left() >= 4 ? list.Count(8) : 0;
+    for (uint32_t f = 0, at = 0; f < families && list.Ok(); ++f) {
+        const char* family = list.String();
+        const uint32_t n = list.U32();
+        if (!list.Ok() || !family) break;
+        line += (f ? ", " : ": ") + std::string(family) + " " + std::to_string(n);
+        if (std::strcmp(family, "unlisted") == 0)
+            for (uint32_t i = at; i < names.size() && i - at < n; ++i) unlisted.push_back(names[i]);
+        at += n;
     }
+    Runner_ReleaseConsole()->Output("%u game events are pending (no compiled function yet)%s\n", count, line.c_str());
+    for (const char* name : unlisted) Runner_ReleaseConsole()->Output("  %s\n", name);
+    for (const char* name : names) Runner_StartupConsole()->Output("  pending: %s\n", name);
     return true;
 }
 
