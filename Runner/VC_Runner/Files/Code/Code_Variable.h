@@ -40,6 +40,8 @@ struct VariableServices {
         nullptr;
     bool (*setOnObject)(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
     bool (*globalSet)(int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
+    // A store by target: every instance of an object index, the one instance of an instance id.
+    bool (*setOnId)(int32_t target, int32_t id, int32_t arrayIndex, const RValue* value) = nullptr;
 };
 VariableServices& Variable_Services();
 

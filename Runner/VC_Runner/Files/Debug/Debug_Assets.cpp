@@ -17,8 +17,6 @@
 #include "MemoryManager.h"
 #include "Tags_Main.h"
 
-bool g_VMBadRefsTolerated = false;
-
 namespace {
 
 AssetKindOps s_kinds[ASSET_KIND_COUNT];
