@@ -726,8 +726,8 @@ TEST(RunProgram, MinimalGameRunsFramesHeadlessAndExitsZero) {
     CaptureConsole release, run;
     tagIConsole* savedError = g_ErrorConsole;
     tagIConsole* savedDebug = g_DebugConsole;
-    g_ErrorConsole = &release;
-    g_DebugConsole = &run;
+    g_DebugConsole = &release;
+    g_ErrorConsole = &run;
     TempFolder folder;
     datafile::DataFileWriter w;
     datafile::write_minimal_game(w);

@@ -217,7 +217,7 @@ void Error_Show(const char* text, bool quit) {
     RefString* previous = g_LastErrorText;
     g_LastErrorText = RefString_Create(text);
     RefString_Release(previous);
-    if (!g_ErrorsTrapped) g_DebugConsole->Output("ERROR!!! :: %s\n", text);
+    if (!g_ErrorsTrapped) g_ErrorConsole->Output("ERROR!!! :: %s\n", text);
     g_ErrorOccurred = true;
     if (quit) {
         g_Quitting = true;

@@ -182,11 +182,11 @@ PLATFORM_BUILTIN(F_Zero) { RValue_SetReal(&result, 0); }
 PLATFORM_BUILTIN(F_MinusOne) { RValue_SetReal(&result, -1); }
 PLATFORM_BUILTIN(F_One) { RValue_SetReal(&result, 1); }
 PLATFORM_BUILTIN(F_Windows8) {
-    g_ErrorConsole->Output("Windows8 functionality not supported\n");
+    g_DebugConsole->Output("Windows8 functionality not supported\n");
     RValue_SetReal(&result, 0);
 }
 PLATFORM_BUILTIN(F_Uwp) {
-    g_ErrorConsole->Output("Windows UWP functionality not supported\n");
+    g_DebugConsole->Output("Windows UWP functionality not supported\n");
     RValue_SetReal(&result, 0);
 }
 PLATFORM_BUILTIN(F_UrlOpen) {

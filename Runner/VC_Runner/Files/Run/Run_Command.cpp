@@ -34,7 +34,7 @@ void ReleaseCaption(RefString*& caption) {
 void RequestNeighbourRoom(int32_t end, int32_t (*neighbour)(int32_t), const char* error) {
     if (GameIsEnding()) {
         // An ending game stays ending: the end code is never replaced, not even by -400.
-        g_DebugConsole->Output("Unable to change room when exiting the game\n");
+        g_ErrorConsole->Output("Unable to change room when exiting the game\n");
         return;
     }
     if (g_RunCommand.currentRoom == end) {
@@ -72,7 +72,7 @@ void Command_SetPendingRoom(int32_t code) { s_pendingRoom = code; }
 
 void Command_RoomGoto(int32_t room) {
     if (GameIsEnding()) {
-        g_DebugConsole->Output("Unable to change room when exiting the game\n");
+        g_ErrorConsole->Output("Unable to change room when exiting the game\n");
         return;
     }
     g_RunCommand.transitionKind = 0;
