@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "MemoryManager.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ int32_t g_CurrentEventType = 0;
 int32_t g_CurrentEventNumber = 0;
 int32_t g_CurrentEventObject = 0;
 int32_t g_CurrentActionNumber = 0;
+const char* g_RunningGlobalScript = nullptr;
 
 // ---- The exception ------------------------------------------------------------------------------
 
@@ -141,7 +143,11 @@ void Error_Display(const char* text, bool quit, bool noThrow) {
 
     // The report text is always an argument, never the format.
     static char header[32767];
-    switch (g_CurrentEventType) {
+    // A start-up script runs before any event: the event globals name nothing that ran.
+    switch (g_RunningGlobalScript ? INT32_MIN : g_CurrentEventType) {
+        case INT32_MIN:
+            std::snprintf(header, sizeof header, "%sERROR in\nglobal script %s:\n\n\n%s", "", g_RunningGlobalScript, text);
+            break;
         case -2:
             std::snprintf(header, sizeof header, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
                           Runtime_RoomName(), text);

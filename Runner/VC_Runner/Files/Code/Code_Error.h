@@ -40,6 +40,8 @@ extern int32_t g_CurrentEventType;
 extern int32_t g_CurrentEventNumber;
 extern int32_t g_CurrentEventObject;
 extern int32_t g_CurrentActionNumber;
+// The name of the start-up (global) script being run, null otherwise: its errors name it, not an event.
+extern const char* g_RunningGlobalScript;
 
 // Formats the message (at most 1023 characters) and raises it as a QBTXLException. It returns
 // when errors are trapped or when the report is shown without an exception (before the runtime

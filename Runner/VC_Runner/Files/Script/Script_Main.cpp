@@ -139,8 +139,13 @@ bool Script_Prepare() {
         result.flags = 0;
         struct ResultGuard {
             RValue* value;
-            ~ResultGuard() { RValue_Free(value); }
+            ~ResultGuard() {
+                RValue_Free(value);
+                g_RunningGlobalScript = nullptr;
+            }
         } guard{&result};
+        const char* name = s_global.codes[i]->m_name;
+        g_RunningGlobalScript = name && *name ? name : "<unnamed>";
         Code_ExecuteReport(g_GlobalObject, g_GlobalObject, s_global.codes[i], &result, 0);
     }
     return true;
