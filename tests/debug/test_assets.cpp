@@ -57,6 +57,42 @@ protected:
     }
 };
 
+// Tags are added once each, removed, and cleared, by name, reference or index with type; a call
+// for no asset changes nothing and answers false.
+TEST_F(AssetTest, TagsAreAddedRemovedAndClearedFromScript) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(Call("asset_add_tags", {Str("spr_coin"), Str("shiny")}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), (List{"pickup", "gold", "shiny"}));
+    Val gold = Str("gold"), fresh = Str("new");
+    TestArray both({&gold.v, &fresh.v});
+    EXPECT_EQ(Call("asset_add_tags", {Num(0), both.Value(), Num(ASSET_SPRITE)}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), (List{"pickup", "gold", "shiny", "new"}));
+    EXPECT_EQ(Call("asset_remove_tags", {Call("asset_get_index", {Str("spr_coin")}), both.Value()}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), (List{"pickup", "shiny"}));
+    EXPECT_EQ(Call("asset_has_tags", {Str("spr_coin"), Str("shiny")}).v.real, 1);
+
+    // An asset without tags so far gets them, and is then found by them.
+    EXPECT_EQ(Call("asset_add_tags", {Str("coin"), Str("solid")}).v.real, 1);
+    const char* solid[] = {"solid"};
+    int32_t count = 0;
+    const char** names = Tag_GetAssetNames(solid, 1, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "coin");
+    std::free(names);
+
+    EXPECT_EQ(Call("asset_clear_tags", {Str("spr_coin")}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), List{});
+    EXPECT_EQ(Call("asset_clear_tags", {Num(0), Num(ASSET_OBJECT)}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("player")})), List{});
+
+    EXPECT_EQ(Call("asset_add_tags", {Str("nothing"), Str("x")}).v.real, 0);
+    EXPECT_EQ(Call("asset_remove_tags", {Num(9), Str("x"), Num(ASSET_SPRITE)}).v.real, 0);
+    EXPECT_EQ(Call("asset_add_tags", {Str("coin"), Num(3)}).v.real, 0);  // tags must be texts
+    EXPECT_EQ(ReportOfCall("asset_add_tags", {Num(0), Str("x")}), "asset_add_tags() - asset type argument is required");
+    EXPECT_EQ(ReportOfCall("asset_remove_tags", {Str("coin")}), "asset_remove_tags() - wrong number of arguments");
+    EXPECT_EQ(ReportOfCall("asset_clear_tags", {Num(0)}), "asset_clear_tags() - asset type argument is required");
+}
+
 TEST_F(AssetTest, NamesResolveToReferencesObjectsFirst) {
     struct Case {
         const char* name;
