@@ -352,6 +352,13 @@ void Unhandled_ReportText(const RValue* value, TextBuffer* text) {
 
 }  // namespace
 
+namespace {
+void (*s_beforeProcessExit)() = nullptr;
+bool s_processExiting = false;
+}  // namespace
+
+void Error_SetBeforeProcessExit(void (*release)()) { s_beforeProcessExit = release; }
+
 void QBTXLException_ReportUnhandled(const QBTXLException& exception) {
     const RValue* value = &exception.GetValue();
     int32_t exitCode = 1;
@@ -383,6 +390,12 @@ void QBTXLException_ReportUnhandled(const QBTXLException& exception) {
         exitCode = 1;
     }
     Shell_SetExitCode(exitCode);
+    // The shutdown first: static objects go with the process, and threads must not outlive
+    // what they write into. An error inside the shutdown itself ends the process at once.
+    if (!s_processExiting && s_beforeProcessExit) {
+        s_processExiting = true;
+        s_beforeProcessExit();
+    }
     std::exit(exitCode);
 }
 
