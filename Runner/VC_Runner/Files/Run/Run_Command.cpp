@@ -57,6 +57,7 @@ void RunCommand_Shutdown() {
     ReleaseCaption(g_RunCommand.captionLives);
     ReleaseCaption(g_RunCommand.captionHealth);
     g_RunCommand = RunCommandState{};
+    g_DrawEventEnabled = true;
     s_pendingRoom = kRoomNoChange;
 }
 
@@ -121,7 +122,7 @@ void Game_End(int argc, RValue* args) {
 }
 
 void Run_SetCurrentRoom(int32_t room) { g_RunCommand.currentRoom = room; }
-bool Run_DrawEventEnabled() { return g_RunCommand.drawEventEnabled; }
+bool Run_DrawEventEnabled() { return g_DrawEventEnabled; }
 
 // ---- Built-ins ---------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "HostSystem.h"
 
 Win32_ProcessState g_Win32;
+bool g_DrawEventEnabled = true;
 
 namespace {
 std::string s_programPath;

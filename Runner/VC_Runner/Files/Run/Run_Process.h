@@ -46,6 +46,8 @@ const std::string& Win32_GetProgramPath();
 // Warnings and failures ("Failed to load the game\n"): g_DebugConsole, whose lines also go to the
 // -debugoutput file (the debug log).
 tagIConsole* Runner_ReleaseConsole();
+// draw_enable_drawevent: while false the step draws no room and the frame presents nothing new.
+extern bool g_DrawEventEnabled;
 // The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n"), error
 // reports and show_debug_message: g_ErrorConsole, whose lines also go to the -output file.
 tagIConsole* Runner_RunConsole();
