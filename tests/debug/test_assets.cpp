@@ -1,6 +1,8 @@
 // Assets by name over kinds the test installs, the asset_* built-ins, tags, and debug_event.
 #include "BuiltinCalls.h"
 #include "Debug_Assets.h"
+#include "Function_DS.h"
+#include "Function_Library.h"
 #include "GCFixture.h"
 #include "Tags_Main.h"
 
@@ -185,6 +187,33 @@ TEST_F(DebugEventTest, DumpMemoryReturnsTheThreeFiguresAndSwitchesToggle) {
     Call("debug_event", {Str("VMBadRefsCrash")});
     EXPECT_FALSE(g_VMBadRefsTolerated);
     Call("debug_event", {Num(3)});  // not a command: nothing happens
+    Function_FreeTable();
+}
+
+// "ResourceCounts": the live entries, the highest live index and the table size of each kind
+// of data structure.
+TEST_F(DebugEventTest, ResourceCountsReportEveryDataStructureKind) {
+    Function_FreeTable();
+    Function_Add("debug_event", F_DebugEvent, 1, true);
+    DS_FreeAll();
+    DS_List_CreateIndex();
+    DS_List_CreateIndex();
+    Val counts = Call("debug_event", {Str("ResourceCounts")});
+    ASSERT_EQ(RValue_Kind(&counts.v), KIND_OBJECT);
+    auto number = [&](const char* name) {
+        RValue* cell = QBObjectBase_FindMemberByName(counts.v.obj, name);
+        return cell ? RValue_ToReal(cell) : -99.0;
+    };
+    EXPECT_EQ(number("listCount"), 2);
+    EXPECT_EQ(number("listMaxIndex"), 1);
+    EXPECT_GE(number("listArrayAllocatedSize"), 2);
+    for (const char* kind : {"grid", "map", "priority", "queue", "stack"}) {
+        const std::string k = kind;
+        EXPECT_EQ(number((k + "Count").c_str()), 0) << kind;
+        EXPECT_EQ(number((k + "MaxIndex").c_str()), -1) << kind;
+        EXPECT_GE(number((k + "ArrayAllocatedSize").c_str()), 0) << kind;
+    }
+    DS_FreeAll();
     Function_FreeTable();
 }
 

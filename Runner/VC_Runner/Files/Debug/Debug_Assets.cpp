@@ -13,6 +13,7 @@
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_Args.h"
+#include "Function_DS.h"
 #include "Function_Variable.h"
 #include "MemoryManager.h"
 #include "Tags_Main.h"
@@ -270,6 +271,23 @@ const char* Asset_GetName(int32_t index, int32_t kind) {
     return s_kinds[kind].name(index);
 }
 
+// The live entries, the highest live index and the table size of each data-structure kind.
+static void AddResourceCounts(QBObjectBase* counts) {
+    const struct {
+        const char* kind;
+        int32_t (*count)(int32_t* highest, int32_t* allocated);
+    } kinds[] = {{"grid", DS_CountGrids},         {"list", DS_CountLists},   {"map", DS_CountMaps},
+                 {"priority", DS_CountPriorityQueues}, {"queue", DS_CountQueues}, {"stack", DS_CountStacks}};
+    for (const auto& k : kinds) {
+        int32_t highest = -1, allocated = 0;
+        const int32_t live = k.count(&highest, &allocated);
+        const std::string kind = k.kind;
+        counts->AddInt((kind + "Count").c_str(), live);
+        counts->AddInt((kind + "MaxIndex").c_str(), highest);
+        counts->AddInt((kind + "ArrayAllocatedSize").c_str(), allocated);
+    }
+}
+
 void F_DebugEvent(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     RValue_SetReal(&result, 0);
     const char* command = argc > 0 ? Arg_GetString(args, 0) : nullptr;
@@ -281,6 +299,9 @@ void F_DebugEvent(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue
     else if (std::strcmp(command, "DumpMemory") == 0) {
         JS_NewObject(&result);
         MemoryManager_ReportStats(AddStat, result.obj, true);
+    } else if (std::strcmp(command, "ResourceCounts") == 0) {
+        JS_NewObject(&result);
+        AddResourceCounts(result.obj);
     }
 }
 
