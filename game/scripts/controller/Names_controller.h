@@ -335,6 +335,12 @@ TXL_DECLARE_SCRIPT(gamepad_button_check_pressed_dpad)
 TXL_DECLARE_SCRIPT(gamepad_check_all)
 TXL_DECLARE_SCRIPT(gamepad_key)
 TXL_DECLARE_SCRIPT(input_vibration)
+// The GUI and touch conversions.
+TXL_DEFINE_BUILTIN(device_mouse_x_to_gui)
+TXL_DEFINE_BUILTIN(device_mouse_y_to_gui)
+TXL_DEFINE_BUILTIN(instance_place)
+TXL_DECLARE_SCRIPT(gui_coordinates_get)
+TXL_DECLARE_SCRIPT(input_multi_touch_check)
 
 // The controller's step, alarms, room transitions, audio events and drawing.
 TXL_DEFINE_VARIABLE(fps)
