@@ -742,7 +742,8 @@ bool RunnerLoadGame() {
     // the head and the read.
     const bool opened = !openFailed && path == resolved && path.find('\\') == std::string::npos;
     if (!opened) file.Close();
-    const bool inBundle = opened || LoadSave_FileExistsRaw(resolved);
+    // A file that could not be opened is not looked for in the save area: the name stands as given.
+    const bool inBundle = opened || openFailed || LoadSave_FileExistsRaw(resolved);
     if (!inBundle) {
         LoadSave_ResolveSavePath(resolved, sizeof resolved, path.c_str());
         console->Output("not in bundle\n");
