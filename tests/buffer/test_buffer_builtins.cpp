@@ -27,11 +27,11 @@ protected:
                      "/";
         std::filesystem::create_directories(s_saveArea);
         LoadSave_SetDirectories(nullptr, []() -> const std::string& { return s_saveArea; });
-        savedError = g_ErrorConsole;
-        g_ErrorConsole = &log;
+        savedError = g_DebugConsole;
+        g_DebugConsole = &log;
     }
     void TearDown() override {
-        g_ErrorConsole = savedError;
+        g_DebugConsole = savedError;
         LoadSave_SetDirectories(nullptr, nullptr);
         std::filesystem::remove_all(s_saveArea);
         Buffer_FreeAll();

@@ -1,6 +1,8 @@
 // Assets by name over kinds the test installs, the asset_* built-ins, tags, and debug_event.
 #include "BuiltinCalls.h"
 #include "Debug_Assets.h"
+#include "Function_DS.h"
+#include "Function_Library.h"
 #include "GCFixture.h"
 #include "Tags_Main.h"
 
@@ -56,6 +58,42 @@ protected:
         return out;
     }
 };
+
+// Tags are added once each, removed, and cleared, by name, reference or index with type; a call
+// for no asset changes nothing and answers false.
+TEST_F(AssetTest, TagsAreAddedRemovedAndClearedFromScript) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(Call("asset_add_tags", {Str("spr_coin"), Str("shiny")}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), (List{"pickup", "gold", "shiny"}));
+    Val gold = Str("gold"), fresh = Str("new");
+    TestArray both({&gold.v, &fresh.v});
+    EXPECT_EQ(Call("asset_add_tags", {Num(0), both.Value(), Num(ASSET_SPRITE)}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), (List{"pickup", "gold", "shiny", "new"}));
+    EXPECT_EQ(Call("asset_remove_tags", {Call("asset_get_index", {Str("spr_coin")}), both.Value()}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), (List{"pickup", "shiny"}));
+    EXPECT_EQ(Call("asset_has_tags", {Str("spr_coin"), Str("shiny")}).v.real, 1);
+
+    // An asset without tags so far gets them, and is then found by them.
+    EXPECT_EQ(Call("asset_add_tags", {Str("coin"), Str("solid")}).v.real, 1);
+    const char* solid[] = {"solid"};
+    int32_t count = 0;
+    const char** names = Tag_GetAssetNames(solid, 1, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "coin");
+    std::free(names);
+
+    EXPECT_EQ(Call("asset_clear_tags", {Str("spr_coin")}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("spr_coin")})), List{});
+    EXPECT_EQ(Call("asset_clear_tags", {Num(0), Num(ASSET_OBJECT)}).v.real, 1);
+    EXPECT_EQ(Strings(Call("asset_get_tags", {Str("player")})), List{});
+
+    EXPECT_EQ(Call("asset_add_tags", {Str("nothing"), Str("x")}).v.real, 0);
+    EXPECT_EQ(Call("asset_remove_tags", {Num(9), Str("x"), Num(ASSET_SPRITE)}).v.real, 0);
+    EXPECT_EQ(Call("asset_add_tags", {Str("coin"), Num(3)}).v.real, 0);  // tags must be texts
+    EXPECT_EQ(ReportOfCall("asset_add_tags", {Num(0), Str("x")}), "asset_add_tags() - asset type argument is required");
+    EXPECT_EQ(ReportOfCall("asset_remove_tags", {Str("coin")}), "asset_remove_tags() - wrong number of arguments");
+    EXPECT_EQ(ReportOfCall("asset_clear_tags", {Num(0)}), "asset_clear_tags() - asset type argument is required");
+}
 
 TEST_F(AssetTest, NamesResolveToReferencesObjectsFirst) {
     struct Case {
@@ -149,6 +187,33 @@ TEST_F(DebugEventTest, DumpMemoryReturnsTheThreeFiguresAndSwitchesToggle) {
     Call("debug_event", {Str("VMBadRefsCrash")});
     EXPECT_FALSE(g_VMBadRefsTolerated);
     Call("debug_event", {Num(3)});  // not a command: nothing happens
+    Function_FreeTable();
+}
+
+// "ResourceCounts": the live entries, the highest live index and the table size of each kind
+// of data structure.
+TEST_F(DebugEventTest, ResourceCountsReportEveryDataStructureKind) {
+    Function_FreeTable();
+    Function_Add("debug_event", F_DebugEvent, 1, true);
+    DS_FreeAll();
+    DS_List_CreateIndex();
+    DS_List_CreateIndex();
+    Val counts = Call("debug_event", {Str("ResourceCounts")});
+    ASSERT_EQ(RValue_Kind(&counts.v), KIND_OBJECT);
+    auto number = [&](const char* name) {
+        RValue* cell = QBObjectBase_FindMemberByName(counts.v.obj, name);
+        return cell ? RValue_ToReal(cell) : -99.0;
+    };
+    EXPECT_EQ(number("listCount"), 2);
+    EXPECT_EQ(number("listMaxIndex"), 1);
+    EXPECT_GE(number("listArrayAllocatedSize"), 2);
+    for (const char* kind : {"grid", "map", "priority", "queue", "stack"}) {
+        const std::string k = kind;
+        EXPECT_EQ(number((k + "Count").c_str()), 0) << kind;
+        EXPECT_EQ(number((k + "MaxIndex").c_str()), -1) << kind;
+        EXPECT_GE(number((k + "ArrayAllocatedSize").c_str()), 0) << kind;
+    }
+    DS_FreeAll();
     Function_FreeTable();
 }
 

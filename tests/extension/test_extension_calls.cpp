@@ -96,7 +96,7 @@ TEST_F(ExtensionCalls, EveryArgumentShapeArrivesInOrderAndType) {
 }
 
 TEST_F(ExtensionCalls, DefinitionsOutsideTheLimitsAreRefusedBeforeLoading) {
-    ConsoleCapture release(g_ErrorConsole), run(g_DebugConsole);
+    ConsoleCapture release(g_DebugConsole), run(g_ErrorConsole);
     const int32_t numbers[17] = {};
     EXPECT_EQ(DLL_Define("nowhere.dll", "wide", false, 17, numbers, false), -1);
     EXPECT_EQ(release.Text(), "ERROR :: DLL_Define :: function wide has too many parameters (limit 16) - has 17\n");
@@ -118,7 +118,7 @@ TEST_F(ExtensionCalls, RedefiningKeepsTheIndexAndAWrongCountCallsNothing) {
     EXPECT_EQ(RValue_Kind(&result.v), KIND_NUMBER);
     EXPECT_EQ(result.v.real, 0);
     // An unknown export is a failure with its argument kinds named.
-    ConsoleCapture run(g_DebugConsole);
+    ConsoleCapture run(g_ErrorConsole);
     EXPECT_EQ(DLL_Define("exttest.dll", "no_such", false, 2, kinds, false), -1);
     EXPECT_NE(run.Text().find("Could not find function \"no_such\" in \""), std::string::npos);
     EXPECT_NE(run.Text().find("with argument types [0, 0].\n"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(ExtensionCalls, RegisterCallbacksFunctionsGetTheFourEntriesOnEveryDefinit
 TEST_F(ExtensionCalls, LibrariesLoadOnlyByPlainNameFromTheProgramFolder) {
     const int32_t kinds[16] = {};
     for (const char* name : {"../exttest.dll", "/tmp/exttest.dll", "sub\\exttest.dll", "..", ""}) {
-        ConsoleCapture run(g_DebugConsole);
+        ConsoleCapture run(g_ErrorConsole);
         EXPECT_EQ(DLL_Define(name, "t_none", false, 0, kinds, false), -1) << name;
         EXPECT_NE(run.Text().find("is not a plain file name"), std::string::npos) << name;
     }
@@ -248,7 +248,7 @@ TEST_F(ExtensionSetup, TheLibraryReceivesTheTableOnceWithItsSlots) {
     EXPECT_EQ(ById(5, {Val("nothing"), Val("rate")}).v.real, 0);
     EXPECT_EQ(ById(6, {Val("exttest")}).Text(), "3.1");
     EXPECT_EQ(ById(7, {}).v.real, 1);
-    ConsoleCapture run(g_DebugConsole);
+    ConsoleCapture run(g_ErrorConsole);
     ById(8, {Val("hi")});
     EXPECT_EQ(run.Text(), "lib says hi\n");
     // Ids without a binding are not calls.
@@ -260,7 +260,7 @@ TEST_F(ExtensionSetup, TheLibraryReceivesTheTableOnceWithItsSlots) {
 // The outside audio and window-command libraries are not part of this system: their functions
 // bind to nothing and answer 0.
 TEST_F(ExtensionSetup, FunctionsOfAMissingLibraryAnswerZero) {
-    ConsoleCapture run(g_DebugConsole);
+    ConsoleCapture run(g_ErrorConsole);
     ASSERT_TRUE(LoadChunk(ChunkFile({datafile::single_function_package("audio", "fmodtxs.dll", "FMODTXS_Init", {2})})));
     Extension_Setup();
     Val result = ById(0, {Val(1.0)});
@@ -296,7 +296,7 @@ TEST_F(ExtensionSetup, TheDisplayModeLibrarySetsModesOfTheList) {
 // The options file names a library for the pre-graphics call: only a plain name beside the
 // program is taken; later names are not tried once one exists.
 TEST_F(ExtensionCalls, PreGraphicsInitTakesTheFirstPlainNameThatExists) {
-    ConsoleCapture release(g_ErrorConsole);
+    ConsoleCapture release(g_DebugConsole);
     EXPECT_EQ(Extension_RunPreGraphicsInit("../exttest.dll|/tmp/exttest.dll|missing.dll|exttest.dll", "PreGraphicsInitialisation", "arg"), 0);
     Val text = Call("t_last_text", "", true, {});
     EXPECT_EQ(text.Text(), "pre:arg");

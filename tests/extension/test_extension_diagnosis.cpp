@@ -97,7 +97,7 @@ TEST_F(LoadDiagnosis, EachKindOfFileIsToldApart) {
 
 TEST_F(LoadDiagnosis, AFailingPathIsInspectedOnceAndItsDiagnosisRepeated) {
     Write("libbroken.so", Pe(0x14C));
-    ConsoleCapture run(g_DebugConsole);
+    ConsoleCapture run(g_ErrorConsole);
     const int32_t kinds[16] = {};
     EXPECT_EQ(DLL_Define("broken.dll", "f", false, 0, kinds, false), -1);
     EXPECT_EQ(DLL_Define("broken.dll", "g", false, 0, kinds, false), -1);

@@ -78,7 +78,7 @@ protected:
     std::string SaveArea(const std::string& name) const { return SaveDir() + name; }
 
     std::string root, saved;
-    ConsoleCapture release{g_ErrorConsole};
+    ConsoleCapture release{g_DebugConsole};
 };
 
 // Deterministic mutations of a seed text: flipped bytes, inserted and removed runs, cuts.

@@ -114,7 +114,7 @@ TEST(StreamTest, InflatesWholeOrPrefixedBlocksAndRefusesTruncatedOnes) {
     prefixed.WriteBuffer(packed.data(), int32_t(packed.size()));
     prefixed.WriteInt32(77);  // what follows the block stays readable
     prefixed.Seek(0, 0);
-    ConsoleCapture capture(g_ErrorConsole);
+    ConsoleCapture capture(g_DebugConsole);
     CStream* out = ZDecompressStream(&prefixed);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out->Data()), plain.size()), plain);
@@ -248,7 +248,7 @@ TEST_F(DsTextTest, TheLegacyEncodingKeepsOnlyTheText) {
 TEST_F(DsTextTest, UnsupportedKindsAreLoggedOnBothSides) {
     Val list = Call("ds_list_create");
     Call("ds_list_add", {list, Raw(KIND_VEC3)});
-    ConsoleCapture capture(g_ErrorConsole);
+    ConsoleCapture capture(g_DebugConsole);
     Val text = Call("ds_list_write", {list});
     EXPECT_EQ(Text(text), Hex32(303) + Hex32(1) + Hex32(KIND_VEC3));
     Val back = Call("ds_list_create");
@@ -347,7 +347,7 @@ TEST_F(DsTextTest, MutatedTextsNeverBreakTheReaders) {
                  {"ds_stack_write", "ds_stack_read", std::addressof(stack)},
                  {"ds_priority_write", "ds_priority_read", std::addressof(pq)}};
     const char hex[] = "0123456789ABCDEFf:,";
-    ConsoleCapture capture(g_ErrorConsole);
+    ConsoleCapture capture(g_DebugConsole);
     for (const Kind& k : kinds) {
         const std::string valid = Text(Call(k.write, {*k.ds}));
         std::mt19937 rng(1234);

@@ -198,7 +198,7 @@ TEST_F(LoaderTest, BindsTheCompiledCodeDescriptorNames) {
 TEST_F(LoaderTest, PrepareGameStopsAtAFailingStepWithItsMessage) {
     HostSystem_Headless host;
     Host_Install(&host);
-    ConsoleCapture run(g_DebugConsole);
+    ConsoleCapture run(g_ErrorConsole);
     Game_Services().objectPrepare = [] { return false; };
     EXPECT_FALSE(PrepareGame());
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(LoaderTest, TheWorkingDirectoryEndsAtTheLastForwardSlash) {
 TEST_F(LoaderTest, MissingGameFileFailsTheLoadAndSaysSo) {
     LoaderShell().settings.gameFilePath = "/nonexistent/tolvane/data.win";
     LoaderShell().settings.headless = true;
-    ConsoleCapture release(g_ErrorConsole);
+    ConsoleCapture release(g_DebugConsole);
     EXPECT_FALSE(RunnerLoadGame());
     EXPECT_NE(release.Text().find("Unable to find game!!: /nonexistent/tolvane/data.win: no such file\n"), std::string::npos)
         << release.Text();

@@ -64,5 +64,5 @@ protected:
     // The loaded file, after the readers rewrote it in place.
     std::vector<uint8_t> Loaded() const { return {Game_FileData(), Game_FileData() + Game_FileSize()}; }
 
-    ConsoleCapture release{g_ErrorConsole};
+    ConsoleCapture release{g_DebugConsole};
 };

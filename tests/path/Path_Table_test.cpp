@@ -117,6 +117,14 @@ TEST_F(PathTable, BuiltinsCheckReferencesAndAnswerEmptySlots) {
     EXPECT_EQ(Number(Call("path_add")), 2) << "indices are never reused";
 }
 
+// draw_path of a path that does not exist is an error, as the other path built-ins' are.
+TEST_F(PathTable, DrawingAMissingPathIsReported) {
+    Path_RegisterDrawFunctions();
+    const int32_t gone = Path_Add();
+    Path_Delete(gone);
+    EXPECT_EQ(ReportOfCall("draw_path", {Num(gone), Num(0), Num(0), Num(0)}), "Trying to drawn non-existing path.");
+}
+
 TEST_F(PathTable, PathStartPlacesTheInstanceOrLeavesItWithoutAPath) {
     ASSERT_TRUE(Load({Obj("walker")}));
     CInstance* self = Instance_Create(5, 5, 0);

@@ -94,7 +94,8 @@ TEST_F(RunCommand, LaterRoomRequestWinsUntilTheGameEnds) {
     Run_SetCurrentRoom(2);
     EXPECT_EQ(ErrorOf(Command_RoomNext), "");
     EXPECT_EQ(Command_GetPendingRoom(), kRoomEndGame);
-    EXPECT_EQ(run.text, "Unable to change room when exiting the game\nUnable to change room when exiting the game\n");
+    // The game-end line and the refusals, all on the run console.
+    EXPECT_EQ(run.text, "###game_end###0\nUnable to change room when exiting the game\nUnable to change room when exiting the game\n");
 }
 
 TEST_F(RunCommand, BadRequestsRaiseTheirErrorAndEndTheGame) {
@@ -129,7 +130,7 @@ TEST_F(RunCommand, GameEndRunsTheEndScriptsOnceWithTheGlobalObjectAndSetsTheExit
     EXPECT_EQ(s_ran, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(s_self, g_GlobalObject);
     EXPECT_EQ(g_Win32.exitCode, 9);
-    EXPECT_EQ(release.text, "###game_end###9\n");
+    EXPECT_EQ(run.text, "###game_end###9\n");
     EXPECT_EQ(Command_GetPendingRoom(), kRoomEndGame);
     EXPECT_FALSE(g_RunCommand.gameEndRunning);
 
@@ -138,7 +139,7 @@ TEST_F(RunCommand, GameEndRunsTheEndScriptsOnceWithTheGlobalObjectAndSetsTheExit
     Game_End(1, &code);
     EXPECT_EQ(s_ran.size(), 2u);
     EXPECT_EQ(Command_GetPendingRoom(), kRoomEndGame);
-    EXPECT_EQ(release.text, "###game_end###9\n###game_end###3\n");
+    EXPECT_EQ(run.text, "###game_end###9\n###game_end###3\n");
 }
 
 TEST_F(RunCommand, DebuggerRestartKeepsGameEndFromEndingTheGame) {

@@ -1,5 +1,7 @@
 #include "Code_Args.h"
+#include "Code_Error.h"
 #include "Code_Object.h"
+#include "Code_Variable.h"
 #include "Code_Record.h"
 #include "Function_Method.h"
 #include "DataFile_Container.h"
@@ -122,6 +124,25 @@ TEST_F(Scripts, AnErrorInAGlobalScriptLeavesThePreparation) {
     Load({ScriptEntry{"fail", 2}}, {2, 1});
     EXPECT_EQ(ReportOf([] { Script_Prepare(); }), "global script failed");
     EXPECT_TRUE(s_calls.empty());
+}
+
+// The report of an error in a start-up script names that script, not an event of an object.
+TEST_F(Scripts, AnErrorInAGlobalScriptNamesItInTheReport) {
+    Load({ScriptEntry{"fail", 2}}, {2});
+    std::string longMessage;
+    try {
+        Script_Prepare();
+    } catch (const QBTXLException& e) {
+        const RValue& value = e.GetValue();
+        ASSERT_EQ(RValue_Kind(&value), KIND_OBJECT);
+        const RValue* text = value.obj->FindMember(Code_Variable_Lookup("longMessage"));
+        ASSERT_NE(text, nullptr);
+        longMessage = RValue_GetString(text);
+    }
+    EXPECT_EQ(longMessage.rfind("ERROR in\nglobal script ", 0), 0u) << longMessage;
+    EXPECT_NE(longMessage.find(":\n\n\nglobal script failed"), std::string::npos) << longMessage;
+    EXPECT_EQ(longMessage.find("Create Event"), std::string::npos) << longMessage;
+    EXPECT_EQ(g_RunningGlobalScript, nullptr);  // the preparation left: nothing runs now
 }
 
 TEST_F(Scripts, ScriptExecuteAndItsExtendedForm) {

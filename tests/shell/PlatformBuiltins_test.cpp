@@ -14,7 +14,10 @@
 #include "Graphics_DrawState.h"
 #include "Matrix.h"
 #include "LoadSave.h"
+#include "Networking_Main.h"
+#include "Run_Command.h"
 #include "Run_Frame.h"
+#include "Run_Process.h"
 #include "ShellTestSupport.h"
 #include "TestValues.h"
 #include "Timing.h"
@@ -63,6 +66,7 @@ protected:
         host.CreateMainWindow(desc);
     }
     void TearDown() override {
+        g_DrawEventEnabled = true;
         OS_SetUrlOpener(nullptr);
         LoadSave_SetDirectories(nullptr, nullptr);
         Function_FreeTable();
@@ -306,6 +310,53 @@ TEST_F(PlatformBuiltins, AnalyticsPairsMustBeTextAndNumber) {
     EXPECT_EQ(Report("analytics_event_ext", {Str("e"), Str("k"), Num(1), Str("dangling")}), "");
     EXPECT_EQ(Report("analytics_event_ext", {Str("e"), Num(1), Str("k")}),
               "malformed analytics parameter must be string, number pair");
+}
+
+// draw_enable_drawevent switches the room draw of the step off and on again.
+TEST_F(PlatformBuiltins, TheDrawEventCanBeSwitchedOff) {
+    ASSERT_TRUE(g_DrawEventEnabled);
+    Call("draw_enable_drawevent", {Num(0)});
+    EXPECT_FALSE(g_DrawEventEnabled);
+    EXPECT_FALSE(Run_DrawEventEnabled());
+    Call("draw_enable_drawevent", {Num(1)});
+    EXPECT_TRUE(Run_DrawEventEnabled());
+}
+
+// Virtual keys: handles are slot + 1, the 129th key gets -1, and a handle outside the table
+// is an error.
+TEST_F(PlatformBuiltins, VirtualKeysTakeTheFirstFreeRecordAndCheckTheirHandles) {
+    EXPECT_EQ(Number(Call("virtual_key_add", {Num(10), Num(20), Num(30), Num(40), Num(65)})), 1);
+    for (int i = 2; i <= 128; ++i) EXPECT_EQ(Number(Call("virtual_key_add", {Num(0), Num(0), Num(1), Num(1), Num(66)})), i);
+    EXPECT_EQ(Number(Call("virtual_key_add", {Num(0), Num(0), Num(1), Num(1), Num(66)})), -1);
+    EXPECT_EQ(Report("virtual_key_show", {Num(5)}), "");
+    EXPECT_EQ(Report("virtual_key_hide", {Num(5)}), "");
+    EXPECT_EQ(Report("virtual_key_delete", {Num(5)}), "");
+    EXPECT_EQ(Number(Call("virtual_key_add", {Num(0), Num(0), Num(1), Num(1), Num(67)})), 5);  // the freed record
+    // A shown key that is deleted is free again.
+    EXPECT_EQ(Report("virtual_key_show", {Num(7)}), "");
+    EXPECT_EQ(Report("virtual_key_delete", {Num(7)}), "");
+    EXPECT_EQ(Number(Call("virtual_key_add", {Num(0), Num(0), Num(1), Num(1), Num(67)})), 7);
+    for (const char* name : {"virtual_key_delete", "virtual_key_show", "virtual_key_hide"})
+        for (double handle : {0.0, 129.0, -3.0}) EXPECT_EQ(Report(name, {Num(handle)}), "Illegal virtual key handle") << name << " " << handle;
+}
+
+// There is no cloud service: the save built-ins check their arguments and answer the request
+// counter as it stands; a file to save must exist.
+TEST_F(PlatformBuiltins, CloudBuiltinsCheckTheirArgumentsAndMakeNoRequest) {
+    Val result;
+    EXPECT_EQ(Report("cloud_string_save", {Str("text")}, std::addressof(result)), "Illegal argument count");
+    EXPECT_EQ(Number(result), 0);
+    EXPECT_EQ(Report("cloud_string_save", {Num(1), Num(2)}, std::addressof(result)), "Illegal argument type");
+    EXPECT_EQ(Report("cloud_file_save", {Num(1), Num(2), Num(3)}, std::addressof(result)), "Illegal argument count");
+    const double counter = double(*Async_RequestCounter());
+    EXPECT_EQ(Number(Call("cloud_string_save", {Str("text"), Str("description")})), counter);
+    EXPECT_EQ(Number(Call("cloud_synchronise")), counter);
+    EXPECT_EQ(double(*Async_RequestCounter()), counter);  // no request was made
+    release.text.clear();
+    EXPECT_EQ(Number(Call("cloud_file_save", {Str("missing.txt"), Str("d")})), 0);
+    EXPECT_NE(release.text.find("ERROR!!! :: Failed to open file: missing.txt\n"), std::string::npos) << release.text;
+    std::ofstream(s_saveDir + "saved.txt") << "content";
+    EXPECT_EQ(Number(Call("cloud_file_save", {Str("saved.txt"), Str("d")})), counter);
 }
 
 TEST_F(PlatformBuiltins, ChildGamesStartInTheirFolderWithTheArgumentsApart) {

@@ -2,6 +2,8 @@
 // and the game-speed clock, run against the shell's stand-ins with a traced order of services.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -271,12 +273,9 @@ TEST_F(RunLoop, GameEndedBeforeTheFirstRoom) {
     EXPECT_NE(release.text.find("Game ended before loading first room\n"), std::string::npos);
     EXPECT_EQ(g_Win32.running, 0);
     EXPECT_EQ(g_RunRoom.current, nullptr);
-    // The collision-pair pass logs its timing between the first two and the last two lines.
-    std::string text = run.text;
-    size_t pairs = text.find("CreateColPairs took ");
-    if (pairs != std::string::npos) text.erase(pairs, text.find('\n', pairs) + 1 - pairs);
-    EXPECT_EQ(text, "Done g_EffectsManager.Init()\nDone RenderStateManager\nDone ObjectLists\nDone Extension_Initialize\n");
-    EXPECT_NE(pairs, std::string::npos);
+    EXPECT_EQ(run.text, "Done g_EffectsManager.Init()\nDone RenderStateManager\nDone ObjectLists\nDone Extension_Initialize\n");
+    // The collision-pair pass logs its timing on the debug console, the release console.
+    EXPECT_NE(release.text.find("CreateColPairs took "), std::string::npos) << release.text;
 }
 
 TEST_F(RunLoop, FirstRoomCreationCodeGoingElsewhereStartsTheSecondRoomInGameStart) {
@@ -720,14 +719,60 @@ CompiledFunctionEntry s_minimalGameCode[] = {
 };
 void InstallMinimalGameCode() { g_CompiledCode = CompiledCode{s_minimalGameCode, 2, nullptr, nullptr, 0}; }
 
+// An error that nothing catches ends the process from inside its report (std::exit): the
+// audio thread stops before the process's static objects go, and nothing is left allocated
+// that the leak check finds.
+RValue* FailingGlobalScript(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) {
+    Error_Report("nothing catches this");
+    return result;
+}
+CompiledFunctionEntry s_failingGameCode[] = {
+    {"txl_GlobalScript_fail", reinterpret_cast<void (*)()>(FailingGlobalScript), nullptr},
+};
+
+void RunFailingGame(const std::string& line) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the report's console lines, where the death test reads
+    HostSystem_Headless host;
+    Host_Install(&host);
+    g_Switches = RunSwitches{};
+    g_Win32 = Win32_ProcessState{};
+    RunnerGame game;
+    game.installCode = [] { g_CompiledCode = CompiledCode{s_failingGameCode, 1, nullptr, nullptr, 0}; };
+    Win32_RunFrames(line.c_str(), 30, game);
+    std::exit(7);  // not reached: the report ends the process
+}
+
+TEST(RunProgramDeathTest, AnUnhandledErrorStopsTheAudioAndExitsWithOneLeakingNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    // A game whose one start-up script fails.
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = "game";
+    header.room_order = {0};
+    datafile::write_header(w, header);
+    datafile::CodeWriter code(header.version >= 15);
+    const uint32_t script = code.add_entry("txl_GlobalScript_fail", {});
+    code.write(w);
+    datafile::write_index_list(w, "GLOB", {script});
+    w.chunk("OBJT").u32(0);
+    datafile::write_stub_rooms(w, {"room0"});
+    std::string error;
+    ASSERT_TRUE(w.write_file(folder.File("data.win"), &error)) << error;
+    const std::string line = "Tolvane -headless -game " + folder.File("data.win");
+    for (int run = 0; run < 5; ++run) {
+        EXPECT_EXIT(RunFailingGame(line), ::testing::ExitedWithCode(1), "nothing catches this");
+    }
+}
+
 TEST(RunProgram, MinimalGameRunsFramesHeadlessAndExitsZero) {
     HostSystem_Headless host;
     Host_Install(&host);
     CaptureConsole release, run;
     tagIConsole* savedError = g_ErrorConsole;
     tagIConsole* savedDebug = g_DebugConsole;
-    g_ErrorConsole = &release;
-    g_DebugConsole = &run;
+    g_DebugConsole = &release;
+    g_ErrorConsole = &run;
     TempFolder folder;
     datafile::DataFileWriter w;
     datafile::write_minimal_game(w);

@@ -49,20 +49,16 @@ protected:
 
 }  // namespace
 
-TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody) {
+TEST_F(BuiltinTable, EveryFamilyHoldsItsPlaceWithItsOwnBodies) {
     InitTXLFunctions();
 
     std::set<std::string> names;
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         EXPECT_TRUE(names.insert(g_BuiltinFunctions.items[i].name).second) << "registered twice: " << g_BuiltinFunctions.items[i].name;
 
-    for (const char* name : {"virtual_key_add", "virtual_key_hide"}) {
-        int index = IndexOf(name);
-        ASSERT_GE(index, 0) << name;
-        EXPECT_EQ(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
-        EXPECT_EQ(g_BuiltinFunctions.items[index].argc, -1) << name;
-        EXPECT_EQ(CallError(index), std::string(name) + "() is not implemented yet");
-    }
+    // Every family has landed: no name is left with the not-implemented body.
+    for (int i = 0; i < g_BuiltinFunctions.count; ++i)
+        EXPECT_NE(g_BuiltinFunctions.items[i].callback, Function_NotImplemented) << g_BuiltinFunctions.items[i].name;
 
     // The built file, ini, CSV and HTTP names have their bodies and registered counts.
     for (auto [name, argc] : {std::pair{"file_bin_open", 2}, {"ini_open", 1}, {"ini_read_string", 3}, {"load_csv", 1},
@@ -80,6 +76,25 @@ TEST_F(BuiltinTable, FamiliesStillToComeHoldTheirPlacesWithTheNotImplementedBody
     EXPECT_EQ(IndexOf("zip_create"), json + 3);
     EXPECT_EQ(IndexOf("load_csv"), json + 6);
     EXPECT_NE(g_BuiltinFunctions.items[json + 1].callback, Function_NotImplemented);
+}
+
+// The names that were waiting for their bodies have them now; the asset tag names stand in the
+// resource family's order.
+TEST_F(BuiltinTable, FormerlyPendingNamesHaveTheirBodies) {
+    InitTXLFunctions();
+    for (const char* name : {"draw_enable_drawevent", "texture_preload", "texture_set_priority", "virtual_key_add",
+                             "virtual_key_delete", "virtual_key_show", "virtual_key_hide", "cloud_file_save",
+                             "cloud_string_save", "cloud_synchronise", "asset_add_tags", "asset_remove_tags",
+                             "asset_clear_tags"}) {
+        const int index = IndexOf(name);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << name;
+    }
+    const int tags = IndexOf("asset_get_tags");
+    const char* following[] = {"asset_add_tags", "asset_remove_tags", "asset_has_tags", "asset_has_any_tag",
+                               "asset_clear_tags"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(IndexOf(following[i]), tags + 1 + i) << following[i];
+    EXPECT_EQ(IndexOf("texture_preload"), IndexOf("texture_get_height") + 1);
 }
 
 TEST_F(BuiltinTable, NotImplementedNamesSkipThoseAlreadyKnown) {
@@ -128,7 +143,7 @@ TEST_F(BuiltinTable, MiscConditionsDecideWhichPendingNamesExist) {
             ASSERT_GE(index, 0) << built;
             EXPECT_NE(g_BuiltinFunctions.items[index].callback, Function_NotImplemented) << built;
         }
-        EXPECT_EQ(CallError(IndexOf("cloud_synchronise")), "cloud_synchronise() is not implemented yet");
+        EXPECT_NE(g_BuiltinFunctions.items[IndexOf("cloud_synchronise")].callback, Function_NotImplemented);
     }
 }
 

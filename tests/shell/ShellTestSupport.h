@@ -48,8 +48,8 @@ protected:
         Host_Install(&host);
         savedError = g_ErrorConsole;
         savedDebug = g_DebugConsole;
-        g_ErrorConsole = &release;
-        g_DebugConsole = &run;
+        g_DebugConsole = &release;
+        g_ErrorConsole = &run;
     }
     void TearDown() override {
         g_ErrorConsole = savedError;

@@ -14,6 +14,9 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_GC.h"
+#include "Code_String.h"
+#include "Console.h"
+#include "Function_Text.h"
 #include "CommandLine.h"
 #include "DataFileWriter.h"
 #include "Game_Load.h"
@@ -194,6 +197,88 @@ TEST_F(ShellRun, MalformedChunkFailsTheLoadWithExitCodeOne) {
     folder.Write("broken.win", std::string("FORM\x08\x00\x00\x00GEN8\xff\x00\x00\x00", 16));
     EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("broken.win")), 1);
     EXPECT_NE(Find(release.text, "Failed to load the game\n"), std::string::npos) << release.text;
+}
+
+// The two consoles each append to their own log: the release console (g_DebugConsole) to the
+// -debugoutput file, the run console (g_ErrorConsole) to the -output file. Loader warnings and
+// refusals are release lines; show_debug_message and error reports are run lines.
+TEST_F(ShellRun, EachConsoleWritesItsOwnLogFile) {
+    g_DebugConsole = savedDebug;  // the real consoles: only they write the files
+    g_ErrorConsole = savedError;
+    EXPECT_EQ(Runner_ReleaseConsole(), g_DebugConsole);
+    EXPECT_EQ(Runner_RunConsole(), g_ErrorConsole);
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = "game";
+    datafile::write_header(w, header);
+    w.chunk("OBJT").u32(0);
+    w.chunk("ZZZZ").u32(0);
+    std::string error;
+    ASSERT_TRUE(w.write_file(folder.File("unknown.win"), &error)) << error;
+    folder.Write("broken.win", std::string("FORM\x10\x00\x00\x00GEN8\xff\x00\x00\x00", 16));
+    const std::string logs = " -debugoutput " + folder.File("debug.txt") + " -output " + folder.File("output.txt");
+    Run("Tolvane -headless" + logs + " -game " + folder.File("unknown.win"));
+    Run("Tolvane -headless" + logs + " -game " + folder.File("broken.win"));
+    RValue text, result;
+    RValue_InitUndefined(&result);
+    RValue_InitUndefined(&text);
+    RValue_SetString(&text, "a line of the game");
+    F_ShowDebugMessage(result, nullptr, nullptr, 1, &text);
+    RValue_Free(&text);
+    RValue_Free(&result);
+    Console_SetLogFile(kReleaseConsoleLog, nullptr);
+    Console_SetLogFile(kRunConsoleLog, nullptr);
+
+    const std::string debugLog = folder.Read("debug.txt"), outputLog = folder.Read("output.txt");
+    const struct {
+        const char* line;
+        bool inDebugLog;
+    } lines[] = {
+        {"Create Error Form\n", true},  // the start-up console, switched on by -debugoutput
+        {"unknown Chunk ZZZZ:", true},
+        {"Failed to load the game\n", true},
+        {"Error attempting to load wad file with unexpected size 16 szFORM 16\n", true},
+        {"####!!!!$$$$$$ pwd - ", false},
+        {"a line of the game\n", false},
+    };
+    for (const auto& l : lines) {
+        EXPECT_EQ(debugLog.find(l.line) != std::string::npos, l.inDebugLog) << l.line << "\n" << debugLog;
+        EXPECT_EQ(outputLog.find(l.line) != std::string::npos, !l.inDebugLog) << l.line << "\n" << outputLog;
+    }
+}
+
+// A game whose chunks cannot all be loaded says so and runs on to its shutdown: the failed load
+// sets no exit code of its own.
+TEST_F(ShellRun, AFailedGameLoadKeepsTheExitCodeAndShutsDown) {
+    datafile::DataFileWriter w;
+    datafile::GameHeader header;
+    header.name = "game";
+    datafile::write_header(w, header);
+    w.chunk("OBJT").u32(0);
+    w.chunk("ZZZZ").u32(0);
+    std::string error;
+    ASSERT_TRUE(w.write_file(folder.File("unknown.win"), &error)) << error;
+    EXPECT_EQ(Run("Tolvane -headless -game " + folder.File("unknown.win")), 0);
+    const size_t unknown = Find(release.text, "unknown Chunk ZZZZ:");
+    ASSERT_NE(unknown, std::string::npos) << release.text;
+    EXPECT_NE(Find(release.text, "Failed to load the game\n", unknown), std::string::npos) << release.text;
+    EXPECT_EQ(Find(run.text, "Variable_Global_Init()"), std::string::npos);
+    EXPECT_NE(Find(run.text, "Script_Free called"), std::string::npos) << run.text;  // the shutdown ran
+    EXPECT_EQ(g_Win32.loopTurns, 0);
+}
+
+// A game file that cannot be opened is said at its read, after the loader's lines before it:
+// "FAILED to load File" on the run console, then why on the release console; exit code 1.
+TEST_F(ShellRun, AMissingGameFileIsSaidAtItsRead) {
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("log.txt") + " -game " + folder.File("missing.win")), 1);
+    const size_t reading = Find(release.text, "Reading File ");
+    ASSERT_NE(reading, std::string::npos) << release.text;
+    EXPECT_LT(Find(release.text, "QBG Game launching. Game file: "), reading);
+    EXPECT_NE(Find(release.text, "Unable to find game!!: " + folder.File("missing.win") + ": no such file\n", reading),
+              std::string::npos)
+        << release.text;
+    EXPECT_NE(Find(run.text, "FAILED to load File "), std::string::npos) << run.text;
+    EXPECT_EQ(Find(release.text, "Get Resolution"), std::string::npos);
 }
 
 TEST_F(ShellRun, WindowFailureEndsStartUpAndTheRun) {

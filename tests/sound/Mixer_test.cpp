@@ -182,8 +182,8 @@ TEST_F(Mixer, QueuedBuffersPlayInOrderThenTheSourceStops) {
     EXPECT_EQ(Source(s)->currentBuffer, nullptr);
     EXPECT_EQ(Source(s)->buffersProcessed, Source(s)->buffersQueued);
     out = Block<float>();
-    EXPECT_EQ(out[39], 7.0f);
-    EXPECT_EQ(out[40], 0.0f);  // the data ran out mid-block
+    EXPECT_EQ(out[38], 7.0f);
+    EXPECT_EQ(out[39], 0.0f);  // the data ran out mid-block: the frame that reached its end is not counted
 }
 
 TEST_F(Mixer, AStaticSourceStopsAndKeepsItsBuffer) {

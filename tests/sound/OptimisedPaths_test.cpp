@@ -579,3 +579,50 @@ TEST(OptimisedPaths, ReverbMatchesPerSampleCombsAndAllpasses) {
 }
 
 }  // namespace
+
+// When the data runs out the resamplers stop and count the frames written before the one that
+// reached the end: that frame is not counted. Every form and format, both resamplers.
+TEST(OptimisedPaths, ResamplersCountTheFramesBeforeTheDataRanOut) {
+    struct Case {
+        uint32_t length;
+        float pitch;
+        uint32_t offset;
+        int32_t counted;
+    };
+    const Case cases[] = {
+        {10, 1.0f, 0, 9},    // frames read 0..9: the one that read frame 9 ends it
+        {10, 2.0f, 0, 4},    // 0, 2, 4, 6, 8
+        {10, 1.0f, 7, 2},    // 7, 8, 9
+        {10, 1.0f, 9, 0},    // the first frame already ends the data
+        {200, 1.0f, 0, 199}, // long enough for the unchecked stretch before the end
+        {200, 0.5f, 100, 199},
+    };
+    ALCdevice_null device;
+    device.frequency = 44100;
+    const int32_t frames = 512;
+    for (AudioSimd simd : SimdForms())
+    for (uint32_t channels : {1u, 2u})
+    for (uint32_t bytes : {1u, 2u, 4u})
+    for (const Case& c : cases) {
+        ForcedSimd forced(simd);
+        SCOPED_TRACE(testing::Message() << SimdName(simd) << ", " << channels << " channels, " << bytes
+                                        << " bytes, length " << c.length << ", pitch " << c.pitch << ", from " << c.offset);
+        std::vector<uint8_t> data(size_t(c.length) * channels * bytes, 0);
+        const ALBuffer buffer = TestBuffer(data.data(), channels, bytes, c.length);
+        const ALSource source = TestSource(c.pitch, c.offset, 0, false);
+        std::vector<float> out(size_t(frames) * channels);
+        EXPECT_EQ(QBOpenAL_FindResampler(channels, bytes)(out.data(), frames, &buffer, &source, &device), c.counted);
+        std::vector<float> mixed(size_t(frames) * 2);
+        EXPECT_EQ(QBOpenAL_FindMixingResampler(channels, bytes)(mixed.data(), frames, &buffer, &source, &device, kGains),
+                  c.counted);
+        // A buffer queued behind it carries the source on: the block is full.
+        ALBuffer first = buffer, second = buffer;
+        first.queueNext = &second;
+        second.queueNext = nullptr;
+        if (c.length * 3 > uint32_t(frames)) continue;
+        std::vector<uint8_t> more(size_t(frames) * 4 * channels * bytes, 0);
+        second.data = more.data();
+        second.length = second.loopEnd = uint32_t(frames) * 4;
+        EXPECT_EQ(QBOpenAL_FindResampler(channels, bytes)(out.data(), frames, &first, &source, &device), frames);
+    }
+}

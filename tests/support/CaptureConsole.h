@@ -16,9 +16,11 @@ struct CaptureConsole : tagIConsole {
         std::vsnprintf(buf, sizeof(buf), format, args);
         va_end(args);
         text += buf;
+        if (alsoTo) *alsoTo += buf;
         return nullptr;
     }
     std::string text;
+    std::string* alsoTo = nullptr;  // a log several captures share, in the order of the writes
 };
 
 // Routes one global console (the debug console unless named) into a CaptureConsole for the lifetime of the scope.

@@ -154,10 +154,11 @@ bool TestWorld::Boot() {
     // The registry's order decides the code indices the file is written with.
     txl::Install();
     if (m_gameFile.empty() ? !WriteFile() : !CopyGameFile()) return false;
-    m_savedRelease = g_ErrorConsole;
-    m_savedRun = g_DebugConsole;
-    g_ErrorConsole = &m_release;
-    g_DebugConsole = &m_run;
+    m_savedRelease = g_DebugConsole;
+    m_savedRun = g_ErrorConsole;
+    g_DebugConsole = &m_release;
+    g_ErrorConsole = &m_run;
+    m_release.alsoTo = m_run.alsoTo = &m_log;
     Host_Install(&m_host);
     g_Switches = RunSwitches{};
     g_Win32 = Win32_ProcessState{};
@@ -199,8 +200,8 @@ void TestWorld::RestoreProcess() {
     if (Win32_GetSchedulerResolution() >= 0) Win32_SetSchedulerResolution(0);  // as the program's end
     Host_Install(nullptr);
     g_DeviceDataMajorVersion = 2;  // as the header of a current game sets it
-    g_ErrorConsole = m_savedRelease;
-    g_DebugConsole = m_savedRun;
+    g_DebugConsole = m_savedRelease;
+    g_ErrorConsole = m_savedRun;
 }
 
 CInstance* TestWorld::Create(float x, float y, const std::string& object) {

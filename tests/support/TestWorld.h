@@ -66,7 +66,8 @@ public:
     txl::Value Get(CInstance* instance, const txl::VariableName& name) const;
     txl::Value Global(const txl::VariableName& name) const;
     // What the runner wrote to its consoles.
-    std::string Log() const { return m_release.text + m_run.text; }
+    // What the runner wrote to its consoles, both in the order written.
+    const std::string& Log() const { return m_log; }
     const std::string& FilePath() const { return m_path; }
 
 private:
@@ -87,6 +88,7 @@ private:
     bool m_started = false;
     HostSystem_Headless m_host;
     CaptureConsole m_release, m_run;
+    std::string m_log;
     tagIConsole* m_savedRelease = nullptr;
     tagIConsole* m_savedRun = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "VM_Exec.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -34,6 +35,7 @@ protected:
         inst = Instance_Create(10, 20, 0);
     }
     void TearDown() override {
+        g_VMBadRefsTolerated = false;
         Event_Services() = EventServices{};
         RunCommand_Shutdown();
         Variable_GlobalShutdown();
@@ -243,6 +245,73 @@ TEST_F(BuiltinValues, ByteCodeReadsGlobalRowsWithoutAnInstance) {
     EXPECT_EQ(RValue_ToReal(&x.v), 0);
     const int32_t count = Variable_BuiltIn_Count();
     EXPECT_NE(run(count, past).find("DoPushBuiltin :: variable index is out of range"), std::string::npos);
+}
+
+// A pop to an object index, given in the instruction or as the target value on the stack,
+// writes every instance of that object; an instance id writes its one instance. An undefined
+// target is an error unless bad references are tolerated: then a store drops the value and a
+// read gives undefined.
+TEST_F(BuiltinValues, ByteCodePopToAnObjectIndexWritesEveryInstance) {
+    using namespace bytecode;
+    Variable_InstallServices();
+    CInstance* second = Instance_Create(0, 0, 0);
+    CInstance* third = Instance_Create(0, 0, 0);
+    CInstance* all[] = {inst, second, third};
+    const int32_t hp = Code_Variable_FindSlotByName(nullptr, "hp");
+    const int32_t nothing = Code_Variable_FindSlotByName(nullptr, "nothing");
+    RValue undefined;
+    RValue_InitUndefined(&undefined);
+    ASSERT_TRUE(Variable_SetOnObject(inst, nothing, ARRAY_INDEX_NONE, &undefined));
+    auto run = [&](Assembler& a, Val& result) {
+        a.Ret(V);
+        std::vector<uint8_t> bytes = a.Bytes();
+        VMBuffer buffer(bytes.data(), static_cast<int32_t>(bytes.size()), 0, 0, false);
+        return ReportOf([&] { VM_ExecBuffer(&buffer, "test", inst, inst, &result.v, false); });
+    };
+    auto hpOf = [&](CInstance* i) {
+        RValue* cell = i->FindMember(hp);
+        return cell && RValue_Kind(cell) == KIND_NUMBER ? cell->real : -1.0;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Assembler&)> store;
+        double expected[3];
+    } cases[] = {
+        {"object index in the instruction", [&](Assembler& a) { a.PushDouble(7).PopVar(0, hp, D); }, {7, 7, 7}},
+        {"object index on the stack", [&](Assembler& a) { a.PushDouble(8).PushDouble(0).Conv(D, V).PopVar(kStack, hp, D); },
+         {8, 8, 8}},
+        {"instance id on the stack",
+         [&](Assembler& a) { a.PushDouble(9).PushDouble(second->m_id).Conv(D, V).PopVar(kStack, hp, D); }, {8, 9, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Assembler a;
+        c.store(a);
+        a.PushShort(0).Conv(I, V);
+        Val result;
+        EXPECT_EQ(run(a, result), "");
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(hpOf(all[k]), c.expected[k]) << "instance " << k;
+    }
+
+    // An undefined target, stored to and read from.
+    const std::string unresolved = "cannot be resolved.";
+    for (bool tolerated : {false, true}) {
+        SCOPED_TRACE(tolerated ? "tolerated" : "not tolerated");
+        g_VMBadRefsTolerated = tolerated;
+        Assembler store;
+        store.PushDouble(5).PushVar(kSelf, nothing).PopVar(kStack, hp, D).PushShort(0).Conv(I, V);
+        Val stored;
+        const std::string storeReport = run(store, stored);
+        EXPECT_EQ(storeReport.find(unresolved) != std::string::npos, !tolerated) << storeReport;
+        for (CInstance* i : all) EXPECT_NE(hpOf(i), 5);
+        Assembler read;
+        read.PushVar(kSelf, nothing).PushVar(kStack, hp);
+        Val got;
+        const std::string readReport = run(read, got);
+        EXPECT_EQ(readReport.find(unresolved) != std::string::npos, !tolerated) << readReport;
+        if (tolerated) EXPECT_EQ(RValue_Kind(&got.v), KIND_UNDEFINED);
+    }
+    g_VMBadRefsTolerated = false;
 }
 
 TEST_F(BuiltinValues, ArgumentRowsReadAndWriteTheRunningArguments) {

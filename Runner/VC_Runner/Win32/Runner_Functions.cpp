@@ -56,7 +56,6 @@ void RegisterGameFamily() {
     RunCommand_RegisterFunctions();
     InitCollisionGeometryFunctions();
     Event_RegisterFunctions();
-    InitFunctions_Game();
     InitFunctions_Instance();
     InitFunctions_Move();
     InitFunctions_Collision();

@@ -318,8 +318,8 @@ void Runner_Initialise() {
         CRC32_InitTable();
 
         if (!LoadGameData()) {
+            // Said, and the run goes on to its shutdown with the exit code it has.
             Runner_ReleaseConsole()->Output("Failed to load the game\n");
-            g_Win32.exitCode = 1;
         } else {
             // Option bit 27: inclusive bounding boxes and the integer-sampled collision tests.
             g_CollisionCompatibility = g_Options.legacyCollisionRects;

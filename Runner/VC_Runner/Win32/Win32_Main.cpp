@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Code_Error.h"
 #include "Code_GC.h"
 #include "Code_Services.h"
 #include "CommandLine.h"
@@ -165,7 +166,16 @@ int32_t Win32_MainArguments(int argc, const char* const* argv, const RunnerGame&
     return Win32_Main(nullptr, game);
 }
 
+// An unhandled error ends the process from inside its report: the run is released as after
+// the main loop.
+static void Win32_ReleaseBeforeExit() {
+    Runner_ShutdownInput();
+    Runner_Shutdown();
+    RunCommand_Shutdown();
+}
+
 int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
+    Error_SetBeforeProcessExit(Win32_ReleaseBeforeExit);
     g_Win32.exitCode = 0;
     g_Win32.mainThread = std::this_thread::get_id();
     if (commandLine) {

@@ -84,3 +84,31 @@ TXL_SCRIPT(input_vibration) {
     return Value();
 }
 TXL_SCRIPT_ASSET(input_vibration, input_vibration)
+
+// The caller's position in GUI coordinates, through the camera of view 0; fractions are kept.
+TXL_SCRIPT(gui_coordinates_get) {
+    L(1); Value cam = bi::view_get_camera(0);
+    L(2); Value gx = (self.x - bi::camera_get_view_x(cam)) / bi::camera_get_view_width(cam) * bi::display_get_gui_width();
+    L(3); Value gy = (self.y - bi::camera_get_view_y(cam)) / bi::camera_get_view_height(cam) * bi::display_get_gui_height();
+    L(4); Value r = bi::array_create({2, 0});
+          bi::array_set({r, 0, gx});
+          bi::array_set({r, 1, gy});
+    return r;
+}
+TXL_SCRIPT_ASSET(gui_coordinates_get, gui_coordinates_get)
+
+// Whether the caller, placed at the GUI position of touch device 0, would meet an instance of
+// the object. Every pass reads the same device. A count below 1 reads no position: the answer is
+// then false rather than a test at a position never read.
+TXL_SCRIPT(input_multi_touch_check) {
+    L(1); Value gx, gy;
+          bool read = false;
+    L(2); for (Value k = 0; k < argument[0]; k += 1) {
+              gx = bi::device_mouse_x_to_gui(0);
+              gy = bi::device_mouse_y_to_gui(0);
+              read = true;
+          }
+    if (!read) return false;
+    L(3); return !(bi::instance_place({gx, gy, argument[1]}) == -4);
+}
+TXL_SCRIPT_ASSET(input_multi_touch_check, input_multi_touch_check)

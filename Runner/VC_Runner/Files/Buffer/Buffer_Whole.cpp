@@ -175,7 +175,7 @@ uint8_t* IBuffer::Decompress(int32_t* outLength) {
     stream.avail_in = uInt(m_usedSize);
     const int init = inflateInit(&stream);
     if (init != Z_OK) {
-        g_ErrorConsole->Output("inflateInit failed with error:%d\n", init);
+        g_DebugConsole->Output("inflateInit failed with error:%d\n", init);
         return nullptr;
     }
     const size_t step = std::max<size_t>(8192, size_t(2) * size_t(m_usedSize));
@@ -201,7 +201,7 @@ uint8_t* IBuffer::Decompress(int32_t* outLength) {
             }
         }
         if (failed) {
-            g_ErrorConsole->Output("inflate failed with error:%d %s\n", result, stream.msg ? stream.msg : "");
+            g_DebugConsole->Output("inflate failed with error:%d %s\n", result, stream.msg ? stream.msg : "");
             inflateEnd(&stream);
             MemoryManager_Free(block);
             return nullptr;

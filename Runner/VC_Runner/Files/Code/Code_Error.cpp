@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "MemoryManager.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ int32_t g_CurrentEventType = 0;
 int32_t g_CurrentEventNumber = 0;
 int32_t g_CurrentEventObject = 0;
 int32_t g_CurrentActionNumber = 0;
+const char* g_RunningGlobalScript = nullptr;
 
 // ---- The exception ------------------------------------------------------------------------------
 
@@ -141,7 +143,11 @@ void Error_Display(const char* text, bool quit, bool noThrow) {
 
     // The report text is always an argument, never the format.
     static char header[32767];
-    switch (g_CurrentEventType) {
+    // A start-up script runs before any event: the event globals name nothing that ran.
+    switch (g_RunningGlobalScript ? INT32_MIN : g_CurrentEventType) {
+        case INT32_MIN:
+            std::snprintf(header, sizeof header, "%sERROR in\nglobal script %s:\n\n\n%s", "", g_RunningGlobalScript, text);
+            break;
         case -2:
             std::snprintf(header, sizeof header, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
                           Runtime_RoomName(), text);
@@ -217,7 +223,7 @@ void Error_Show(const char* text, bool quit) {
     RefString* previous = g_LastErrorText;
     g_LastErrorText = RefString_Create(text);
     RefString_Release(previous);
-    if (!g_ErrorsTrapped) g_DebugConsole->Output("ERROR!!! :: %s\n", text);
+    if (!g_ErrorsTrapped) g_ErrorConsole->Output("ERROR!!! :: %s\n", text);
     g_ErrorOccurred = true;
     if (quit) {
         g_Quitting = true;
@@ -346,6 +352,13 @@ void Unhandled_ReportText(const RValue* value, TextBuffer* text) {
 
 }  // namespace
 
+namespace {
+void (*s_beforeProcessExit)() = nullptr;
+bool s_processExiting = false;
+}  // namespace
+
+void Error_SetBeforeProcessExit(void (*release)()) { s_beforeProcessExit = release; }
+
 void QBTXLException_ReportUnhandled(const QBTXLException& exception) {
     const RValue* value = &exception.GetValue();
     int32_t exitCode = 1;
@@ -377,6 +390,12 @@ void QBTXLException_ReportUnhandled(const QBTXLException& exception) {
         exitCode = 1;
     }
     Shell_SetExitCode(exitCode);
+    // The shutdown first: static objects go with the process, and threads must not outlive
+    // what they write into. An error inside the shutdown itself ends the process at once.
+    if (!s_processExiting && s_beforeProcessExit) {
+        s_processExiting = true;
+        s_beforeProcessExit();
+    }
     std::exit(exitCode);
 }
 

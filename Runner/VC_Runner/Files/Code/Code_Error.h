@@ -40,6 +40,11 @@ extern int32_t g_CurrentEventType;
 extern int32_t g_CurrentEventNumber;
 extern int32_t g_CurrentEventObject;
 extern int32_t g_CurrentActionNumber;
+// The name of the start-up (global) script being run, null otherwise: its errors name it, not an event.
+extern const char* g_RunningGlobalScript;
+// What runs before an unhandled exception ends the process: the program's shutdown, which stops
+// the audio thread and releases what the run holds. Null: nothing.
+void Error_SetBeforeProcessExit(void (*release)());
 
 // Formats the message (at most 1023 characters) and raises it as a QBTXLException. It returns
 // when errors are trapped or when the report is shown without an exception (before the runtime

@@ -40,7 +40,9 @@ bool Variable_Global_Set(int32_t id, int32_t arrayIndex, const RValue* value);
     NEED(int32_t, firstGlobalIndex, ())                                                                   \
     NEED(bool, getOnObject, (QBObjectBase * object, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flags)) \
     NEED(bool, setOnObject, (QBObjectBase * object, int32_t id, int32_t arrayIndex, const RValue* value)) \
-    NEED(bool, globalSet, (int32_t id, int32_t arrayIndex, const RValue* value))
+    NEED(bool, globalSet, (int32_t id, int32_t arrayIndex, const RValue* value))                          \
+    /* A store by target: every instance of an object index, the one instance of an instance id. */     \
+    NEED(bool, setOnId, (int32_t target, int32_t id, int32_t arrayIndex, const RValue* value))
 struct VariableServices {
     VARIABLE_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

@@ -80,6 +80,9 @@ struct VMExec {
 
 // The innermost running context, null when no byte code runs.
 extern VMExec* g_VMCurrent;
+// Bad variable references (an undefined target, a target that is no object) are tolerated: a
+// read gives undefined, a store drops the value. debug_event("VMBadRefsIgnore") sets it.
+extern bool g_VMBadRefsTolerated;
 // Where the arguments of the built-in being called lie on the value stack.
 extern uint8_t* g_VMCallArgsAt;
 // The running byte-code function's arguments.

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+bool g_VMBadRefsTolerated = false;
+
 namespace {
 
 const char* const* g_StringTable = nullptr;
@@ -156,8 +158,9 @@ uint8_t* PushVariable(uint32_t word, uint8_t* top, const uint32_t* operand, VMEx
                 return at;
             }
             if (kind == KIND_UNDEFINED) {
-                Error_Report("Variable %s.%s(%d, %d) cannot be resolved.", TargetName(ref.instance).c_str(), VarName(ref.id),
-                             ref.id, ref.index);
+                if (!g_VMBadRefsTolerated)
+                    Error_Report("Variable %s.%s(%d, %d) cannot be resolved.", TargetName(ref.instance).c_str(),
+                                 VarName(ref.id), ref.id, ref.index);
                 RValue_Free(&key);
                 GC_PopOwnerStackOne();
                 RValue undefined{};
@@ -370,6 +373,16 @@ uint8_t* TakeValue(VMExec* exec, uint32_t type, uint8_t* at, RValue* out, bool i
     }
 }
 
+// A store to an object index writes every instance of that object; an instance id its one instance.
+bool SetOnId(int32_t target, int32_t id, int32_t index, const RValue* value) {
+    auto set = Variable_Services().setOnId;
+    if (!set) {
+        std::fprintf(stderr, "Runtime hook setOnId is not installed\n");
+        std::abort();
+    }
+    return set(target, id, index, value);
+}
+
 bool Store(VMExec* exec, const VarRef& ref, RValue* target, RValue* key, RValue* value) {
     switch (ref.instance) {
         case -1:
@@ -386,14 +399,12 @@ bool Store(VMExec* exec, const VarRef& ref, RValue* target, RValue* key, RValue*
             return true;
         case -9: {
             uint32_t kind = RValue_Kind(target);
-            if (IsNumberLike(kind)) {
-                QBObjectBase* object = Instance_FindFirst(exec->self, exec->other, RValue_ToInt32(target));
-                return object ? Variable_SetOnObject(object, ref.id, ref.index, value) : false;
-            }
+            if (IsNumberLike(kind)) return SetOnId(RValue_ToInt32(target), ref.id, ref.index, value);
             if (kind == KIND_OBJECT || kind == KIND_PTR) {
                 if (!target->ptr) return true;
                 return Variable_SetOnObject(static_cast<QBObjectBase*>(target->ptr), ref.id, ref.index, value);
             }
+            if (g_VMBadRefsTolerated) return true;  // the value is dropped
             Error_Report("Variable %s.%s(%d, %d) cannot be resolved.", TargetName(ref.instance).c_str(), VarName(ref.id),
                          ref.id, ref.index);
             return true;
@@ -405,6 +416,7 @@ bool Store(VMExec* exec, const VarRef& ref, RValue* target, RValue* key, RValue*
                 return true;
             }
             if (kind != KIND_OBJECT || !target->obj) {
+                if (g_VMBadRefsTolerated) return true;
                 Error_Report("Variable %s[%s](%d, %d) cannot be resolved.", TargetName(ref.instance).c_str(), VarName(ref.id),
                              ref.id, ref.index);
                 return true;
@@ -439,10 +451,7 @@ bool Store(VMExec* exec, const VarRef& ref, RValue* target, RValue* key, RValue*
             return Variable_SetOnObject(statics, ref.id, ref.index, value);
         }
         default:
-            if (ref.instance >= 0) {
-                QBObjectBase* object = Instance_FindFirst(exec->self, exec->other, ref.instance);
-                return object ? Variable_SetOnObject(object, ref.id, ref.index, value) : false;
-            }
+            if (ref.instance >= 0) return SetOnId(ref.instance, ref.id, ref.index, value);
             VMError(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.instance, VarName(ref.id));
             return true;
     }

@@ -13,11 +13,10 @@
 #include "Code_String.h"
 #include "Console.h"
 #include "Function_Args.h"
+#include "Function_DS.h"
 #include "Function_Variable.h"
 #include "MemoryManager.h"
 #include "Tags_Main.h"
-
-bool g_VMBadRefsTolerated = false;
 
 namespace {
 
@@ -158,6 +157,78 @@ void HasTags(const char* fn, bool all, RValue& result, int argc, RValue* args) {
     RValue_SetReal(&result, all ? (!wanted.empty() && found == wanted.size()) : found > 0);
 }
 
+// The asset a tag-changing call names (type at typeArg for a plain number); false, after the
+// report, when the call is not well formed, and false for no asset.
+bool ChangedAsset(const char* fn, int argc, RValue* args, int typeArg, AssetArg* asset) {
+    *asset = ReadAsset(&args[0]);
+    if (asset->plainNumber) {
+        if (argc <= typeArg) {
+            Error_Report("%s() - asset type argument is required", fn);
+            return false;
+        }
+        asset->kind = Arg_GetInt32(args, typeArg);
+    }
+    return asset->index >= 0 && ValidKind(asset->kind) && Asset_GetName(asset->index, asset->kind);
+}
+
+// The tags argument: one string, or the strings of an array; false (after the console line)
+// for anything else.
+bool TagsArgument(const char* fn, const RValue* value, int n, std::vector<std::string>* tags) {
+    if (RValue_Kind(value) != KIND_STRING && RValue_Kind(value) != KIND_ARRAY) {
+        g_DebugConsole->Output("%s: parameter %d should be string or array of strings\n", fn, n + 1);
+        return false;
+    }
+    if (RValue_Kind(value) == KIND_ARRAY && !value->arr) {
+        g_DebugConsole->Output("%s: array parameter %d invalid\n", fn, n + 1);
+        return false;
+    }
+    *tags = WantedTags(value);
+    return true;
+}
+
+std::vector<const char*> Texts(const std::vector<std::string>& tags) {
+    std::vector<const char*> texts;
+    for (const std::string& t : tags) texts.push_back(t.c_str());
+    return texts;
+}
+
+// asset_add_tags / asset_remove_tags (asset, tags[, asset type]): true when the asset exists.
+void ChangeTags(const char* fn, bool add, RValue& result, int argc, RValue* args) {
+    RValue_SetReal(&result, 0);
+    if (argc < 2 || argc > 3) {
+        Error_Report("%s() - wrong number of arguments", fn);
+        return;
+    }
+    AssetArg asset;
+    std::vector<std::string> tags;
+    if (!ChangedAsset(fn, argc, args, 2, &asset) || !TagsArgument(fn, &args[1], 1, &tags)) return;
+    const std::vector<const char*> texts = Texts(tags);
+    if (add)
+        Tag_AddAssetTags(asset.kind, asset.index, Asset_GetName(asset.index, asset.kind), texts.data(), int32_t(texts.size()));
+    else
+        Tag_RemoveAssetTags(asset.kind, asset.index, texts.data(), int32_t(texts.size()));
+    RValue_SetReal(&result, 1);
+}
+
+void F_AssetAddTags(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    ChangeTags("asset_add_tags", true, result, argc, args);
+}
+void F_AssetRemoveTags(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    ChangeTags("asset_remove_tags", false, result, argc, args);
+}
+// asset_clear_tags (asset[, asset type]): true when the asset exists.
+void F_AssetClearTags(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue_SetReal(&result, 0);
+    if (argc < 1 || argc > 2) {
+        Error_Report("asset_clear_tags() - wrong number of arguments");
+        return;
+    }
+    AssetArg asset;
+    if (!ChangedAsset("asset_clear_tags", argc, args, 1, &asset)) return;
+    Tag_ClearAssetTags(asset.kind, asset.index);
+    RValue_SetReal(&result, 1);
+}
+
 void F_AssetHasTags(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     HasTags("asset_has_tag", true, result, argc, args);
 }
@@ -200,6 +271,23 @@ const char* Asset_GetName(int32_t index, int32_t kind) {
     return s_kinds[kind].name(index);
 }
 
+// The live entries, the highest live index and the table size of each data-structure kind.
+static void AddResourceCounts(QBObjectBase* counts) {
+    const struct {
+        const char* kind;
+        int32_t (*count)(int32_t* highest, int32_t* allocated);
+    } kinds[] = {{"grid", DS_CountGrids},         {"list", DS_CountLists},   {"map", DS_CountMaps},
+                 {"priority", DS_CountPriorityQueues}, {"queue", DS_CountQueues}, {"stack", DS_CountStacks}};
+    for (const auto& k : kinds) {
+        int32_t highest = -1, allocated = 0;
+        const int32_t live = k.count(&highest, &allocated);
+        const std::string kind = k.kind;
+        counts->AddInt((kind + "Count").c_str(), live);
+        counts->AddInt((kind + "MaxIndex").c_str(), highest);
+        counts->AddInt((kind + "ArrayAllocatedSize").c_str(), allocated);
+    }
+}
+
 void F_DebugEvent(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     RValue_SetReal(&result, 0);
     const char* command = argc > 0 ? Arg_GetString(args, 0) : nullptr;
@@ -211,6 +299,9 @@ void F_DebugEvent(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue
     else if (std::strcmp(command, "DumpMemory") == 0) {
         JS_NewObject(&result);
         MemoryManager_ReportStats(AddStat, result.obj, true);
+    } else if (std::strcmp(command, "ResourceCounts") == 0) {
+        JS_NewObject(&result);
+        AddResourceCounts(result.obj);
     }
 }
 
@@ -219,6 +310,9 @@ void Debug_RegisterAssetFunctions() {
     Function_Add("asset_get_type", F_AssetGetType, 1, true);
     Function_Add("asset_get_ids", F_AssetGetIds, 1, true);
     Function_Add("asset_get_tags", F_AssetGetTags, -1, true);
+    Function_Add("asset_add_tags", F_AssetAddTags, -1, true);
+    Function_Add("asset_remove_tags", F_AssetRemoveTags, -1, true);
     Function_Add("asset_has_tags", F_AssetHasTags, -1, true);
     Function_Add("asset_has_any_tag", F_AssetHasAnyTag, -1, true);
+    Function_Add("asset_clear_tags", F_AssetClearTags, -1, true);
 }

@@ -113,7 +113,7 @@ void F_Load(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     auto* buffer = new Buffer_Standard();
     if (!buffer->Load(name, 0, -1, 0)) {
         delete buffer;
-        g_ErrorConsole->Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
+        g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
         return;
     }
     RValue_SetRef(&result, REF_BUFFER, Buffer_Adopt(buffer));

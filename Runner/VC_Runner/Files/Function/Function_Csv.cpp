@@ -113,7 +113,7 @@ int32_t CSV_ParseToGrid(const char* text, size_t length) {
     const int64_t width = 1 + CommasOutsideQuotes(text, rows[0]);
     const int64_t height = int64_t(rows.size());
     if (width > kCsvMaxCells / height) {
-        g_ErrorConsole->Output("load_csv: %lld x %lld fields are too many for a grid\n", (long long)width,
+        g_DebugConsole->Output("load_csv: %lld x %lld fields are too many for a grid\n", (long long)width,
                                (long long)height);
         return -1;
     }

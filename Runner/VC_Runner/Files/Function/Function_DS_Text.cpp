@@ -47,7 +47,7 @@ void WriteValue(CStream* s, const RValue* v, int depth) {
         case KIND_INT64:
         case KIND_REF: s->WriteInt64(v->i64); break;
         case KIND_INT32: s->WriteInt32(v->i32); break;
-        default: g_ErrorConsole->Output("Attempting to WriteValue for unsupported type %d\n", int(v->kind)); break;
+        default: g_DebugConsole->Output("Attempting to WriteValue for unsupported type %d\n", int(v->kind)); break;
     }
 }
 
@@ -193,7 +193,7 @@ void ReadValue(Reader* r, RValue* out, int depth) {
             out->i32 = r->s.ReadInt32();
             out->kind = KIND_INT32;
             return;
-        default: g_ErrorConsole->Output("Attempting to ReadValue for unsupported type %d\n", kind); return;
+        default: g_DebugConsole->Output("Attempting to ReadValue for unsupported type %d\n", kind); return;
     }
 }
 

@@ -257,7 +257,7 @@ int32_t TextOpen(int32_t id, const std::string& path, const char* mode, int32_t 
     s_text[id].path = path;
     s_text[id].handle = LoadSaveFile_Open(path.c_str(), mode);
     if (!s_text[id].handle) {
-        g_ErrorConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+        g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
         s_text[id].path.clear();
         return -1;
     }
@@ -272,7 +272,7 @@ void F_FileTextOpenRead(RValue& result, QBObjectBase*, QBObjectBase*, int, Args 
     if (id < 0) return;
     const std::string path = ReadPathOf(name);
     if (path.empty()) {
-        g_ErrorConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
+        g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
         return;
     }
     RValue_SetReal(&result, TextOpen(id, path, "rt", kTextRead));
@@ -312,7 +312,7 @@ void F_FileTextOpenFromString(RValue& result, QBObjectBase*, QBObjectBase*, int,
     if (id < 0) return;
     const char* text = RValue_GetString(&args[0]);
     if (RValue_Kind(&args[0]) != KIND_STRING) {
-        g_ErrorConsole->Output("ERROR!!! :: wrong type for filename\n");
+        g_DebugConsole->Output("ERROR!!! :: wrong type for filename\n");
         return;
     }
     auto* file = new LoadSaveFile;
@@ -421,7 +421,7 @@ void F_FileBinOpen(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args)
     }
     slot.handle = path.empty() ? nullptr : LoadSaveFile_Open(path.c_str(), letters);
     if (!slot.handle) {
-        g_ErrorConsole->Output("Error opening binary file %s\n", name);
+        g_DebugConsole->Output("Error opening binary file %s\n", name);
         slot = BinarySlot{};
         return;
     }
@@ -513,12 +513,12 @@ void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     uint8_t* block = nullptr;
     int32_t size = 0;
     if (!in && !(block = LoadSave_ReadBundleFile(source, &size))) {
-        g_ErrorConsole->Output("Unable to open source file %s\n", source);
+        g_DebugConsole->Output("Unable to open source file %s\n", source);
         return;
     }
     FILE* out = to.empty() ? nullptr : LoadSave_OpenFile(to.c_str(), "wb");
     if (!out) {
-        g_ErrorConsole->Output("Unable to open destination file %s\n", destination);
+        g_DebugConsole->Output("Unable to open destination file %s\n", destination);
         if (in) std::fclose(in);
         MemoryManager_Free(block);
         return;

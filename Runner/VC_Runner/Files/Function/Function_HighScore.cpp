@@ -100,7 +100,7 @@ void F_DrawHighScore(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
 }
 
 void F_LoadInfo(RValue& result, QBObjectBase*, QBObjectBase*, int, Args) {
-    g_ErrorConsole->Output("load_info(str) not supported\n");
+    g_DebugConsole->Output("load_info(str) not supported\n");
     RValue_SetReal(&result, 0);
 }
 

@@ -7,7 +7,6 @@ void DS_FreeAll();
 // A new ds_map of count pairs, each given as (key text, number, value text or null: the number).
 int32_t DS_Map_CreateFromPairs(int32_t count, ...);
 
-void InitFunctions_Game();
 void InitFunctions_Action();
 void InitFunctions_Resource();
 void InitFunctions_Time();

@@ -22,6 +22,7 @@
 #include "IO_Main.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "Networking_Main.h"
 #include "Support_UTF8.h"
 #include "Timing.h"
 #include "Win32_Mapping.h"
@@ -182,11 +183,11 @@ PLATFORM_BUILTIN(F_Zero) { RValue_SetReal(&result, 0); }
 PLATFORM_BUILTIN(F_MinusOne) { RValue_SetReal(&result, -1); }
 PLATFORM_BUILTIN(F_One) { RValue_SetReal(&result, 1); }
 PLATFORM_BUILTIN(F_Windows8) {
-    g_ErrorConsole->Output("Windows8 functionality not supported\n");
+    g_DebugConsole->Output("Windows8 functionality not supported\n");
     RValue_SetReal(&result, 0);
 }
 PLATFORM_BUILTIN(F_Uwp) {
-    g_ErrorConsole->Output("Windows UWP functionality not supported\n");
+    g_DebugConsole->Output("Windows UWP functionality not supported\n");
     RValue_SetReal(&result, 0);
 }
 PLATFORM_BUILTIN(F_UrlOpen) {
@@ -227,6 +228,101 @@ PLATFORM_BUILTIN(F_AnalyticsEventExt) {
     if (malformed) Error_Report("malformed analytics parameter must be string, number pair");
 }
 PLATFORM_BUILTIN(F_EmptyString) { RValue_SetString(&result, ""); }
+
+// ---- Virtual keys -----------------------------------------------------------------------------
+
+// The on-screen key records: a handle is its slot + 1.
+struct VirtualKeyRecord {
+    int32_t left, top, width, height, right, bottom, key, state, extra;
+    uint16_t flags;  // bit 0 in use, bit 1 shown
+};
+constexpr int32_t kVirtualKeyCount = 128;
+constexpr uint16_t kVirtualKeyInUse = 1, kVirtualKeyShown = 2;
+VirtualKeyRecord s_virtualKeys[kVirtualKeyCount];
+
+VirtualKeyRecord* VirtualKeyOf(int argc, RValue* args) {
+    const int32_t slot = FnArgs(argc, args).Int32(0) - 1;
+    if (slot < 0 || slot >= kVirtualKeyCount) {
+        Error_Report("Illegal virtual key handle");
+        return nullptr;
+    }
+    return &s_virtualKeys[slot];
+}
+
+PLATFORM_BUILTIN(F_VirtualKeyAdd) {
+    FnArgs a(argc, args);
+    RValue_SetReal(&result, -1);
+    for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+        VirtualKeyRecord& k = s_virtualKeys[i];
+        if (k.flags != 0) continue;
+        k.left = a.Int32(0);
+        k.top = a.Int32(1);
+        k.width = a.Int32(2);
+        k.height = a.Int32(3);
+        k.right = k.left + k.width;
+        k.bottom = k.top + k.height;
+        k.key = a.Int32(4);
+        k.state = k.extra = 0;
+        k.flags = kVirtualKeyInUse;
+        RValue_SetReal(&result, i + 1);
+        return;
+    }
+}
+// A deleted key is free again, also when it was shown: a record is free only with no flags set.
+PLATFORM_BUILTIN(F_VirtualKeyDelete) {
+    if (VirtualKeyRecord* k = VirtualKeyOf(argc, args)) k->flags = 0;
+}
+PLATFORM_BUILTIN(F_VirtualKeyShow) {
+    if (VirtualKeyRecord* k = VirtualKeyOf(argc, args)) k->flags |= kVirtualKeyShown;
+}
+PLATFORM_BUILTIN(F_VirtualKeyHide) {
+    if (VirtualKeyRecord* k = VirtualKeyOf(argc, args)) k->flags &= uint16_t(~kVirtualKeyShown);
+}
+
+// ---- The cloud service (none on this platform) ---------------------------------------------------
+
+// Exactly two arguments, at least one of them a string.
+bool CloudArgumentsUsable(int argc, RValue* args) {
+    if (argc != 2) {
+        Error_Report("Illegal argument count");
+        return false;
+    }
+    if (RValue_Kind(&args[0]) != KIND_STRING && RValue_Kind(&args[1]) != KIND_STRING) {
+        Error_Report("Illegal argument type");
+        return false;
+    }
+    return true;
+}
+// No request is made and no event follows; the answer is the request counter as it stands.
+double CloudRequestAnswer() { return double(*Async_RequestCounter()); }
+
+PLATFORM_BUILTIN(F_CloudStringSave) {
+    RValue_SetReal(&result, 0);
+    if (!CloudArgumentsUsable(argc, args)) return;
+    RValue_SetReal(&result, CloudRequestAnswer());
+}
+PLATFORM_BUILTIN(F_CloudFileSave) {
+    RValue_SetReal(&result, 0);
+    if (!CloudArgumentsUsable(argc, args)) return;
+    const char* name = RValue_GetString(&args[0]);
+    if (!name) name = "";
+    char path[2048];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    if (!path[0] || !LoadSave_FileExistsRaw(path)) LoadSave_ResolveBundlePath(path, sizeof path, name);
+    if (!path[0] || !LoadSave_FileExistsRaw(path)) {
+        g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
+        return;
+    }
+    size_t size = 0;
+    uint8_t* contents = LoadSave_ReadFileLimited(path, kLoadSaveMaxWholeFile, 1, &size, nullptr);
+    if (!contents) {
+        g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path);
+        return;
+    }
+    MemoryManager_Free(contents);
+    RValue_SetReal(&result, CloudRequestAnswer());
+}
+PLATFORM_BUILTIN(F_CloudSynchronise) { RValue_SetReal(&result, CloudRequestAnswer()); }
 
 // ---- Digests and base64 of texts and files -------------------------------------------------------
 
@@ -320,10 +416,6 @@ PLATFORM_BUILTIN(F_RecordInputPlayback) { InputRecorder_StartRecording(FnArgs(ar
 PLATFORM_BUILTIN(F_SaveInputPlayback) { InputRecorder_Save(FnArgs(argc, args).String(0)); }
 
 // Built by other parts of the engine still to come; they keep their places in the table.
-constexpr const char* kPendingVirtualKeyNames[] = {"virtual_key_add", "virtual_key_delete", "virtual_key_show",
-                                                   "virtual_key_hide"};
-constexpr const char* kPendingServiceNames[] = {
-    "cloud_file_save", "cloud_string_save", "cloud_synchronise"};
 constexpr const char* kPendingVideoNames[] = {
     "video_open", "video_close", "video_draw", "video_pause", "video_resume", "video_seek_to", "video_enable_loop",
     "video_is_looping", "video_get_duration", "video_get_position", "video_get_status", "video_get_format",
@@ -343,6 +435,8 @@ BuiltinCallback FixedAnswerBody(FixedAnswer answer) {
 }  // namespace
 
 void InitFunctions_Platform() {
+    // Each run starts without virtual keys.
+    for (VirtualKeyRecord& k : s_virtualKeys) k = VirtualKeyRecord{};
     Function_Add("application_surface_enable", F_SurfaceEnable, 1, true);
     Function_Add("application_surface_is_enabled", F_SurfaceIsEnabled, 0, true);
     Function_Add("application_surface_draw_enable", F_SurfaceDrawEnable, 1, true);
@@ -389,10 +483,15 @@ void InitFunctions_Platform() {
     Function_Add("device_mouse_check_button", F_DeviceButton<IO_DeviceMouseCheck>, 2, true);
     Function_Add("device_mouse_check_button_pressed", F_DeviceButton<IO_DeviceMousePressed>, 2, true);
     Function_Add("device_mouse_check_button_released", F_DeviceButton<IO_DeviceMouseReleased>, 2, true);
-    Function_AddNotImplemented(kPendingVirtualKeyNames);
+    Function_Add("virtual_key_add", F_VirtualKeyAdd, 5, true);
+    Function_Add("virtual_key_delete", F_VirtualKeyDelete, 1, true);
+    Function_Add("virtual_key_show", F_VirtualKeyShow, 1, true);
+    Function_Add("virtual_key_hide", F_VirtualKeyHide, 1, true);
     Function_Add("analytics_event", F_AnalyticsEvent, 1, true);
     Function_Add("analytics_event_ext", F_AnalyticsEventExt, -1, true);
-    Function_AddNotImplemented(kPendingServiceNames);
+    Function_Add("cloud_file_save", F_CloudFileSave, 2, true);
+    Function_Add("cloud_string_save", F_CloudStringSave, 2, true);
+    Function_Add("cloud_synchronise", F_CloudSynchronise, 0, true);
     Function_Add("md5_string_utf8", F_DigestUtf8<MD5Digest>, 1, true);
     Function_Add("md5_string_unicode", F_DigestUnicode<MD5Digest>, 1, true);
     Function_Add("md5_file", F_DigestFile<MD5Digest>, 1, true);

@@ -92,9 +92,9 @@ void Debug_PrintValue(const char* text, size_t length) {
     // The console formats into a fixed buffer: a long text goes out in pieces that fit it.
     constexpr size_t kPiece = 1023;
     if (length > 1024) {
-        for (; length > kPiece; text += kPiece, length -= kPiece) g_DebugConsole->Output("%.*s", int(kPiece), text);
+        for (; length > kPiece; text += kPiece, length -= kPiece) g_ErrorConsole->Output("%.*s", int(kPiece), text);
     }
-    g_DebugConsole->Output("%.*s\n", int(length), text);
+    g_ErrorConsole->Output("%.*s\n", int(length), text);
 }
 
 void F_ShowDebugMessage(RValue&, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {

@@ -237,6 +237,19 @@ BUILTIN(F_TexturePrefetch) {
     GR_TextureGroup_UpdateState(group);
 }
 
+// Starts loading the texture's page and its group; the load hint itself means nothing here.
+BUILTIN(F_TexturePreload) {
+    (void)r, (void)self, (void)argc;
+    const int32_t id = RValue_ToInt32(&a[0]);
+    if (GR_Texture_EnsureLoaded(id, false, false, false, true)) GR_Texture_Get(id, false, true, false, true);
+}
+
+// The priority has no effect on this platform, but the texture is fetched (loaded on demand).
+BUILTIN(F_TextureSetPriority) {
+    (void)r, (void)self, (void)argc;
+    GR_Texture_Get(RValue_ToInt32(&a[0]), false, false, false, true);
+}
+
 BUILTIN(F_TextureFlush) {
     (void)self, (void)argc;
     RValue_SetReal(&r, -1);
@@ -502,6 +515,8 @@ constexpr TextureRegistration kTextureFunctions[] = {
     {"sprite_get_info", F_SpriteGetInfo, 1},
     {"texture_is_ready", F_TextureIsReady, 1},
     {"texture_prefetch", F_TexturePrefetch, 1},
+    {"texture_preload", F_TexturePreload, 1},
+    {"texture_set_priority", F_TextureSetPriority, 2},
     {"texture_flush", F_TextureFlush, 1},
     {"texturegroup_get_textures", F_TextureGroupGetList<GroupList::Textures>, 1},
     {"texturegroup_get_sprites", F_TextureGroupGetList<GroupList::Sprites>, 1},

@@ -10,6 +10,7 @@
 #include "HostSystem.h"
 #include "IO_Main.h"
 #include "Run_Frame.h"
+#include "Run_Process.h"
 #include "Timing.h"
 #include "Win32_Mapping.h"
 #include "Win32_OS.h"
@@ -144,7 +145,12 @@ PLATFORM_BUILTIN(F_GetSleepMargin) { RValue_SetReal(&result, Timing_GetSleepMarg
 
 }  // namespace
 
+static void F_DrawEnableDrawEvent(RValue&, QBObjectBase*, QBObjectBase*, int, RValue* args) {
+    g_DrawEventEnabled = Arg_GetBool(args, 0);
+}
+
 void InitFunctions_Window() {
+    Function_Add("draw_enable_drawevent", F_DrawEnableDrawEvent, 1, true);
     Function_Add("window_set_fullscreen", F_SetFullscreen, 1, true);
     Function_Add("window_get_fullscreen", F_GetFullscreen, 0, true);
     Function_Add("window_set_showborder", F_SetShowBorder, 1, true);

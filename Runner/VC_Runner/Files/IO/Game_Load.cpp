@@ -225,7 +225,7 @@ void PayloadRead::AwaitArriving(const uint8_t* p, size_t n) {
 }
 
 // Step and chunk lines: silent unless -debugoutput switched the start-up console on.
-tagIConsole* LoadConsole() { return Game_Settings().debugOutput ? g_ErrorConsole : g_NullConsole; }
+tagIConsole* LoadConsole() { return Game_Settings().debugOutput ? g_DebugConsole : g_NullConsole; }
 
 void LoadReportFailure(const char* text) {
     Host()->MessageBox(g_GameHeader.name.c_str(), text, HostMessageBoxKind::Error);
@@ -420,7 +420,7 @@ bool LoadTexturePages(const DataChunk& chunk, const DataFileView& file) {
 }
 
 bool LoadNineSlice(const DataChunk&, const DataFileView&) {
-    g_ErrorConsole->Output("Nine-slice resource type not handled yet\n");
+    g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
     return true;
 }
 
@@ -463,7 +463,7 @@ bool LoadWalk(GamePass pass, uint8_t* data, size_t size, bool* unknownSeen) {
         auto it = readers.find(chunk.tag);
         if (it == readers.end() || !it->second) {
             if (pass == GamePass::Second) {
-                g_ErrorConsole->Output("unknown Chunk %s:%d\n", chunk.TagText().c_str(), int(chunk.tag));
+                g_DebugConsole->Output("unknown Chunk %s:%d\n", chunk.TagText().c_str(), int(chunk.tag));
                 *unknownSeen = true;
             }
             continue;
@@ -553,10 +553,10 @@ void LoadTakeFile(uint8_t* block, size_t size) {
     s_load.size = size;
 }
 
-// Why the game cannot run: a message box, or the release console without a display.
+// Why the game cannot run: a message box, and the release console (g_DebugConsole).
 bool LoadRefuseGame(const GameLoadSettings& settings, const std::string& text) {
     if (!settings.headless) Host()->MessageBox(g_GameHeader.name.c_str(), text.c_str(), HostMessageBoxKind::Error);
-    g_ErrorConsole->Output("%s\n", text.c_str());
+    g_DebugConsole->Output("%s\n", text.c_str());
     return false;
 }
 
@@ -730,19 +730,21 @@ bool RunnerLoadGame() {
     }
     const std::string rule(73, '#');
     LoadSetWorkingDirectory(path);
-    g_DebugConsole->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
-    // The game file itself first: what is wrong with it is what the user needs to hear.
+    g_ErrorConsole->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), s_load.workingDirectory.c_str(), rule.c_str());
+    // A game file that cannot be opened is said where its read fails, after the lines before it.
     OpenGameFile file;
     FileReadStatus status;
     file.fd = LoadSave_OpenFileForReading(path.c_str(), kMaxGameFileSize, &file.size, &status);
-    if (status != FileReadStatus::Ok) return LoadRefuseGame(settings, path, status, file.size);
+    const bool openFailed = status != FileReadStatus::Ok;
+    const uint64_t sizeSeen = file.size;
     char resolved[2048];
     LoadSave_ResolveBundlePath(resolved, sizeof resolved, path.c_str());
     // The usual case: the file resolves to the very name just opened, which is kept open for
     // the head and the read.
-    const bool opened = path == resolved && path.find('\\') == std::string::npos;
+    const bool opened = !openFailed && path == resolved && path.find('\\') == std::string::npos;
     if (!opened) file.Close();
-    const bool inBundle = opened || LoadSave_FileExistsRaw(resolved);
+    // A file that could not be opened is not looked for in the save area: the name stands as given.
+    const bool inBundle = opened || openFailed || LoadSave_FileExistsRaw(resolved);
     if (!inBundle) {
         LoadSave_ResolveSavePath(resolved, sizeof resolved, path.c_str());
         console->Output("not in bundle\n");
@@ -754,7 +756,7 @@ bool RunnerLoadGame() {
     s_load.gamePath = resolved;
 
     // The container head before the rest: a file whose size disagrees with its head is not read.
-    if (!LoadCheckHead(s_load.gamePath.c_str(), settings, &file)) return false;
+    if (!openFailed && !LoadCheckHead(s_load.gamePath.c_str(), settings, &file)) return false;
 
     // "options.ini" beside the game.
     size_t slash = path.find_last_of("/\\");
@@ -767,7 +769,7 @@ bool RunnerLoadGame() {
             console->Output("INIFile %s Exists, loading....\n", ini.c_str());
             Game_ReadOptionsIni(&options);
         } else if (iniStatus != FileReadStatus::Missing) {
-            g_ErrorConsole->Output("options.ini not read: %s: %s\n", ini.c_str(), LoadSave_ReadStatusText(iniStatus));
+            g_DebugConsole->Output("options.ini not read: %s: %s\n", ini.c_str(), LoadSave_ReadStatusText(iniStatus));
         }
     }
 
@@ -784,9 +786,10 @@ bool RunnerLoadGame() {
 
     console->Output("Reading File %s\n", s_load.gamePath.c_str());
     const size_t size = size_t(file.size);
-    uint8_t* block = LoadReadGameFile(&file);
+    uint8_t* block = openFailed ? nullptr : LoadReadGameFile(&file);
     if (!block) {
-        g_DebugConsole->Output("FAILED to load File %s\n", s_load.gamePath.c_str());
+        g_ErrorConsole->Output("FAILED to load File %s\n", s_load.gamePath.c_str());
+        if (openFailed) return LoadRefuseGame(settings, path, status, sizeSeen);
         return LoadRefuseGame(settings, s_load.gamePath, FileReadStatus::ReadError, 0);
     }
     console->Output("Loaded File %s(%zu)\n", s_load.gamePath.c_str(), size);
@@ -921,7 +924,7 @@ bool Game_LoadTextures(const DataChunk& chunk, const DataFileView& file) {
         DataFile_Touch(file.data + entry + 20, 2);
         int16_t index = int16_t(file.data[entry + 20] | file.data[entry + 21] << 8);
         if (index < 0 || size_t(index) >= textures.size()) {
-            g_ErrorConsole->Output("what!!!!\n");
+            g_DebugConsole->Output("what!!!!\n");
             continue;
         }
         const int32_t id = textures[size_t(index)].id;
@@ -948,7 +951,7 @@ bool PrepareGame() {
     };
     GameLoaderServices& services = Game_Services();
     for (const Step& s : kSteps) {
-        if (s.log) g_DebugConsole->Output("%s", s.log);
+        if (s.log) g_ErrorConsole->Output("%s", s.log);
         bool (*step)() = s.step ? services.*s.step : nullptr;
         if (step && !step() && s.failure) {
             Host()->MessageBox(g_GameHeader.name.c_str(), s.failure, HostMessageBoxKind::Error);
@@ -957,7 +960,7 @@ bool PrepareGame() {
     }
     if (services.audioGroupsStart) services.audioGroupsStart();
     if (services.pushRenderState) services.pushRenderState();
-    g_DebugConsole->Output("Finished PrepareGame() \n");
+    g_ErrorConsole->Output("Finished PrepareGame() \n");
     return true;
 }
 

@@ -257,7 +257,7 @@ bool DebugInfo_Load(const uint8_t* data, size_t size) {
     std::memcpy(s_debug.data, data, size);
     s_debug.size = size;
     const DataFileView file{s_debug.data, size};
-    tagIConsole* console = Game_Settings().debugOutput ? g_ErrorConsole : g_NullConsole;
+    tagIConsole* console = Game_Settings().debugOutput ? g_DebugConsole : g_NullConsole;
     for (size_t at = 8; at < size;) {
         DataChunk chunk;
         if (DataFile_NextChunk(s_debug.data, size, &at, &chunk) != DataFileStatus::Ok) break;

@@ -177,7 +177,14 @@ BUILTIN(F_PathEnd) {
 
 BUILTIN(F_DrawPath) {
     const CPath* path = BoundedPath(args, 0);
-    if (path) path->Draw(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetBool(args, 3));
+    if (!path) {
+        Error_Report("Trying to drawn non-existing path.");
+        return;
+    }
+    if (Arg_GetBool(args, 3))
+        path->Draw(0, 0, true);
+    else
+        path->Draw(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), false);
 }
 
 struct Entry {

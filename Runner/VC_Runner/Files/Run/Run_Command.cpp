@@ -34,7 +34,7 @@ void ReleaseCaption(RefString*& caption) {
 void RequestNeighbourRoom(int32_t end, int32_t (*neighbour)(int32_t), const char* error) {
     if (GameIsEnding()) {
         // An ending game stays ending: the end code is never replaced, not even by -400.
-        g_DebugConsole->Output("Unable to change room when exiting the game\n");
+        g_ErrorConsole->Output("Unable to change room when exiting the game\n");
         return;
     }
     if (g_RunCommand.currentRoom == end) {
@@ -57,6 +57,7 @@ void RunCommand_Shutdown() {
     ReleaseCaption(g_RunCommand.captionLives);
     ReleaseCaption(g_RunCommand.captionHealth);
     g_RunCommand = RunCommandState{};
+    g_DrawEventEnabled = true;
     s_pendingRoom = kRoomNoChange;
 }
 
@@ -72,7 +73,7 @@ void Command_SetPendingRoom(int32_t code) { s_pendingRoom = code; }
 
 void Command_RoomGoto(int32_t room) {
     if (GameIsEnding()) {
-        g_DebugConsole->Output("Unable to change room when exiting the game\n");
+        g_ErrorConsole->Output("Unable to change room when exiting the game\n");
         return;
     }
     g_RunCommand.transitionKind = 0;
@@ -121,7 +122,7 @@ void Game_End(int argc, RValue* args) {
 }
 
 void Run_SetCurrentRoom(int32_t room) { g_RunCommand.currentRoom = room; }
-bool Run_DrawEventEnabled() { return g_RunCommand.drawEventEnabled; }
+bool Run_DrawEventEnabled() { return g_DrawEventEnabled; }
 
 // ---- Built-ins ---------------------------------------------------------------------------------
 

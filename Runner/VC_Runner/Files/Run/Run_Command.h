@@ -24,7 +24,6 @@ struct RunCommandState {
     RefString* captionScore = nullptr;   // no text until a script sets one
     RefString* captionLives = nullptr;
     RefString* captionHealth = nullptr;  // "Health: "
-    bool drawEventEnabled = true;
     int32_t cursorSprite = -1;
     int32_t gameId = 0;
     int32_t transitionKind = 0;

@@ -97,7 +97,7 @@ void WriteState(IBuffer* b) {
     Put(b, BUFFER_F64, c.health);
     Put(b, BUFFER_S32, c.showHealth);
     PutText(b, c.captionHealth);
-    for (int32_t n : {c.cursorSprite, g_RunStep.stepCounter, int32_t(c.drawEventEnabled)}) Put(b, BUFFER_S32, n);
+    for (int32_t n : {c.cursorSprite, g_RunStep.stepCounter, int32_t(g_DrawEventEnabled)}) Put(b, BUFFER_S32, n);
     Variable_Global_Serialise(b);
     CameraManager().Serialise(b);
     std::vector<CRoom*> rooms(size_t(g_RunRoom.rooms.Length()));
@@ -166,7 +166,7 @@ void ApplyHeader(const SavedHeader& h) {
     SetCaption(&c.captionHealth, h.captionHealth);
     c.cursorSprite = h.cursorSprite;
     g_RunStep.stepCounter = h.stepCounter;
-    c.drawEventEnabled = h.drawEnabled != 0;
+    g_DrawEventEnabled = h.drawEnabled != 0;
     Command_SetPendingRoom(h.pendingRoom);
 }
 

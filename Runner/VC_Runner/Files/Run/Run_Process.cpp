@@ -4,6 +4,7 @@
 #include "HostSystem.h"
 
 Win32_ProcessState g_Win32;
+bool g_DrawEventEnabled = true;
 
 namespace {
 std::string s_programPath;
@@ -30,6 +31,6 @@ const std::string& Win32_GetProgramPath() {
     return s_programPath;
 }
 
-tagIConsole* Runner_ReleaseConsole() { return g_ErrorConsole; }
-tagIConsole* Runner_RunConsole() { return g_DebugConsole; }
-tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_ErrorConsole : g_NullConsole; }
+tagIConsole* Runner_ReleaseConsole() { return g_DebugConsole; }
+tagIConsole* Runner_RunConsole() { return g_ErrorConsole; }
+tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_DebugConsole : g_NullConsole; }

@@ -43,12 +43,15 @@ void Win32_SetCloseFilter(int32_t (*filter)());
 bool Win32_IsMainThread();
 const std::string& Win32_GetProgramPath();
 
-// Warnings and failures ("Failed to load the game\n"); its lines also go to the -debugoutput file.
+// Warnings and failures ("Failed to load the game\n"): g_DebugConsole, whose lines also go to the
+// -debugoutput file (the debug log).
 tagIConsole* Runner_ReleaseConsole();
-// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n"); its lines
-// also go to the -output file.
+// draw_enable_drawevent: while false the step draws no room and the frame presents nothing new.
+extern bool g_DrawEventEnabled;
+// The game-phase lines ("Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n"), error
+// reports and show_debug_message: g_ErrorConsole, whose lines also go to the -output file.
 tagIConsole* Runner_RunConsole();
-// The log selectors of the two consoles (Console_SetLogFile).
-constexpr int kReleaseConsoleLog = 0, kRunConsoleLog = 1;
+// The log selectors of the two consoles (Console_SetLogFile): 1 the debug log, 0 the output log.
+constexpr int kReleaseConsoleLog = 1, kRunConsoleLog = 0;
 // Step and chunk lines: discarded unless -debugoutput switched it on, then as the release console.
 tagIConsole* Runner_StartupConsole();

@@ -127,39 +127,39 @@ void ZipExtractEntries(zip_t* archive, const char* folder, int32_t maxNames, siz
             accepted = false;
         if (!accepted) {
             ZipWriteName(names, stride, i, maxNames, "");
-            g_ErrorConsole->Output("UNZIP: Suspicious zip entry file will be ignored: %s\n", path);
+            g_DebugConsole->Output("UNZIP: Suspicious zip entry file will be ignored: %s\n", path);
             continue;
         }
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-            g_ErrorConsole->Output("UNZIP: Failed to read compressed file entry %s\n", path);
+            g_DebugConsole->Output("UNZIP: Failed to read compressed file entry %s\n", path);
             outcome->failed = true;
             continue;
         }
         if (stat.size == 0) continue;  // folders
         // The whole extraction is bounded: a small archive may declare (and inflate to) any size.
         if (stat.size > s_extractLimit - extracted) {
-            g_ErrorConsole->Output("UNZIP: Archive expands beyond the extraction limit, entry left out: %s\n", path);
+            g_DebugConsole->Output("UNZIP: Archive expands beyond the extraction limit, entry left out: %s\n", path);
             outcome->failed = true;
             continue;
         }
         extracted += stat.size;
         if (stat.size > uint64_t(INT32_MAX)) {
-            g_ErrorConsole->Output("UNZIP: Compressed file entry too large to extract: %s\n", path);
+            g_DebugConsole->Output("UNZIP: Compressed file entry too large to extract: %s\n", path);
             outcome->failed = true;
             continue;
         }
         uint8_t* bytes = ZipReadEntry(archive, zip_uint64_t(i), size_t(stat.size));
         if (!bytes) {
             // A damaged entry is left out rather than written short.
-            g_ErrorConsole->Output("read underflow detected\n");
-            g_ErrorConsole->Output("UNZIP: Failed to read compressed file entry %s\n", path);
+            g_DebugConsole->Output("read underflow detected\n");
+            g_DebugConsole->Output("UNZIP: Failed to read compressed file entry %s\n", path);
             outcome->failed = true;
             continue;
         }
         if (!LoadSave_WriteFile(path, bytes, int32_t(stat.size), 0)) {
-            g_ErrorConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
+            g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
             outcome->failed = true;
         }
         MemoryManager_Free(bytes);
@@ -214,12 +214,12 @@ void ZipRunJob(void* argument) {
     int32_t size = 0;
     uint8_t* block = LoadSave_ReadWholeFile(job->archivePath, &size);
     if (!block) {
-        g_ErrorConsole->Output("Couldn't load zip file: %s\n", job->archivePath);
+        g_DebugConsole->Output("Couldn't load zip file: %s\n", job->archivePath);
         status = -1;
     } else {
         UnzipOutcome outcome = ZipExtractMemory(block, size_t(size), job->folder);
         MemoryManager_Free(block);
-        if (!outcome.opened) g_ErrorConsole->Output("Unable to open %s for decompression\n", job->archivePath);
+        if (!outcome.opened) g_DebugConsole->Output("Unable to open %s for decompression\n", job->archivePath);
         if (!outcome.opened || outcome.failed) status = -1;
     }
     ZipPostFinalEvent(job->id, status);
@@ -249,7 +249,7 @@ int32_t Zip_UnzipToFolder(const char* archive_path, const char* folder, int32_t 
     int error = 0;
     zip_t* archive = archive_path && folder ? zip_open(archive_path, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
-        g_ErrorConsole->Output("Unable to open %s for decompression\n", archive_path ? archive_path : "");
+        g_DebugConsole->Output("Unable to open %s for decompression\n", archive_path ? archive_path : "");
         return 0;
     }
     UnzipOutcome outcome;
@@ -271,7 +271,7 @@ int32_t Zip_UnzipAsync(const char* archive_path, const char* folder) {
                              String_Duplicate(folder ? folder : "")};
     int32_t id = job->id;
     if (!g_JobManager || g_JobManager->AddJob(ZipRunJob, "Unzip", job) < 0) {
-        g_ErrorConsole->Output("Unable to start job to unzip %s\n", job->archivePath);
+        g_DebugConsole->Output("Unable to start job to unzip %s\n", job->archivePath);
         ZipPostFinalEvent(id, -1);
         ZipDestroyJob(job);
     }
@@ -352,7 +352,7 @@ void ZipFinish(QBZipFile* zip) {
 bool ZipBuild(QBZipFile* zip) {
     IBuffer* out = Buffer_Get(zip->zipBuffer);
     if (!out || !Buffer_Get(zip->scratchBuffer)) {
-        g_ErrorConsole->Output("Couldn't save buffers for zip: %s\n", zip->outputPath);
+        g_DebugConsole->Output("Couldn't save buffers for zip: %s\n", zip->outputPath);
         return false;
     }
     zip_error_t error;
@@ -362,7 +362,7 @@ bool ZipBuild(QBZipFile* zip) {
     zip_error_fini(&error);
     if (!archive) {
         if (storage) zip_source_free(storage);
-        g_ErrorConsole->Output("Couldn't start creation of zip: %s\n", zip->outputPath);
+        g_DebugConsole->Output("Couldn't start creation of zip: %s\n", zip->outputPath);
         return false;
     }
     zip_source_keep(storage);
@@ -389,7 +389,7 @@ bool ZipBuild(QBZipFile* zip) {
         }
     }
     zip_source_free(storage);
-    if (!ok) g_ErrorConsole->Output("Couldn't finish creation of zip: %s\n", zip->outputPath);
+    if (!ok) g_DebugConsole->Output("Couldn't finish creation of zip: %s\n", zip->outputPath);
     return ok;
 }
 
@@ -398,7 +398,7 @@ int32_t ZipWriteCallback(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
     auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
     auto* zip = static_cast<QBZipFile*>(userData);
     if (request->fileStatus != 1) {
-        g_ErrorConsole->Output("Couldn't write file: %s\n", zip->outputPath);
+        g_DebugConsole->Output("Couldn't write file: %s\n", zip->outputPath);
         zip->status = -1;
     }
     ZipFinish(zip);
@@ -411,7 +411,7 @@ void ZipBuildJob(void* argument) {
     bool ok = ZipBuild(zip);
     for (int32_t i = 0; i < zip->entryCount; ++i) ZipReleaseBuffer(&zip->entries[i].buffer);
     if (ok && BufferAsync_QueueSave(zip->zipBuffer, zip->outputPath, 0, -1, ZipWriteCallback, zip, 0, false, "") < 0) {
-        g_ErrorConsole->Output("Unable to start job to write zip file %s\n", zip->outputPath);
+        g_DebugConsole->Output("Unable to start job to write zip file %s\n", zip->outputPath);
         ok = false;
     }
     if (!ok) {
@@ -427,13 +427,13 @@ int32_t ZipLoadCallback(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
     for (BufferAsyncItem* item = request->items; item; item = item->next) {
         BufferAsync_ReleaseRef(item->buffer);
         bool gone = !Buffer_Get(item->buffer);
-        if (request->fileStatus != 1) g_ErrorConsole->Output("Couldn't load file: %s to add to zip: %s\n", item->file, zip->outputPath);
-        if (gone) g_ErrorConsole->Output("Couldn't load file: %s, as buffer %d no longer exists\n", item->file, item->buffer);
+        if (request->fileStatus != 1) g_DebugConsole->Output("Couldn't load file: %s to add to zip: %s\n", item->file, zip->outputPath);
+        if (gone) g_DebugConsole->Output("Couldn't load file: %s, as buffer %d no longer exists\n", item->file, item->buffer);
         if (request->fileStatus != 1 || gone) zip->status = -1;
     }
     if (--zip->pending > 0) return -1;
     if (zip->status == 0 && g_JobManager && g_JobManager->AddJob(ZipBuildJob, "ZipBuild", zip) >= 0) return -1;
-    if (zip->status == 0) g_ErrorConsole->Output("Unable to start job to write zip file %s\n", zip->outputPath);
+    if (zip->status == 0) g_DebugConsole->Output("Unable to start job to write zip file %s\n", zip->outputPath);
     zip->status = -1;
     ZipFinish(zip);
     return -1;
@@ -445,7 +445,7 @@ void F_ZipCreate(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue*
     if (argc > 0) {
         level = RValue_ToInt32(&args[0]);
         if (level < 0 || level > 9) {
-            g_ErrorConsole->Output("zip_create() - compression level must be between 0 and 9 but specified value was %d - reverting to default\n", level);
+            g_DebugConsole->Output("zip_create() - compression level must be between 0 and 9 but specified value was %d - reverting to default\n", level);
             level = 0;
         }
     }

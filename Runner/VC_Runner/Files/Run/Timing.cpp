@@ -54,14 +54,14 @@ void Timing_SetMessagePump(void (*pump)()) { s_pump = pump; }
 void Win32_SetSchedulerResolution(int32_t ms) {
     if (s_schedulerSet) {
         s_schedulerSet = false;
-        g_ErrorConsole->Output("Unsetting previous scheduler resolution of %d\n", s_schedulerPeriod);
+        g_DebugConsole->Output("Unsetting previous scheduler resolution of %d\n", s_schedulerPeriod);
         s_sleepMargin = s_savedSleepMargin;
     }
     if (ms <= 0) return;
     ms = std::clamp(ms, kSchedulerMinPeriod, kSchedulerMaxPeriod);
     s_schedulerPeriod = ms;
     s_schedulerSet = true;
-    g_ErrorConsole->Output("Setting scheduler resolution to %d\n", ms);
+    g_DebugConsole->Output("Setting scheduler resolution to %d\n", ms);
     s_savedSleepMargin = s_sleepMargin;
     if (s_sleepMargin > ms) s_sleepMargin = ms;
 }

@@ -59,12 +59,12 @@ void FreeTable() {
 CScript::~CScript() { delete m_code; }
 
 void Script_Init() {
-    if (g_Scripts.scripts) g_DebugConsole->Output("Script_Init called with Script_Main_number %d\n", g_Scripts.count);
+    if (g_Scripts.scripts) g_ErrorConsole->Output("Script_Init called with Script_Main_number %d\n", g_Scripts.count);
     FreeTable();
 }
 
 void Script_Free() {
-    g_DebugConsole->Output("Script_Free called with %d and global %d\n", g_Scripts.count, s_global.count);
+    g_ErrorConsole->Output("Script_Free called with %d and global %d\n", g_Scripts.count, s_global.count);
     FreeTable();
     if (s_global.codes)
         for (int32_t i = 0; i < s_global.count; ++i) delete s_global.codes[i];
@@ -139,8 +139,13 @@ bool Script_Prepare() {
         result.flags = 0;
         struct ResultGuard {
             RValue* value;
-            ~ResultGuard() { RValue_Free(value); }
+            ~ResultGuard() {
+                RValue_Free(value);
+                g_RunningGlobalScript = nullptr;
+            }
         } guard{&result};
+        const char* name = s_global.codes[i]->m_name;
+        g_RunningGlobalScript = name && *name ? name : "<unnamed>";
         Code_ExecuteReport(g_GlobalObject, g_GlobalObject, s_global.codes[i], &result, 0);
     }
     return true;

@@ -220,7 +220,7 @@ CStream* ZDecompressStream(CStream* source) {
         input->Seek(0, 0);
         source->Seek(0, 2);
     }
-    g_ErrorConsole->Output("ZDecompressStream %d\n", length);
+    g_DebugConsole->Output("ZDecompressStream %d\n", length);
     auto* output = new CStream(0);
     int rc = input->InflateInto(output);
     delete input;
@@ -228,7 +228,7 @@ CStream* ZDecompressStream(CStream* source) {
         delete output;
         return nullptr;
     }
-    g_ErrorConsole->Output("Done ZDecompressStream\n");
+    g_DebugConsole->Output("Done ZDecompressStream\n");
     output->Seek(0, 0);
     return output;
 }

@@ -24,12 +24,52 @@ bool Carries(const TaggedAsset& a, const char* const* tags, int32_t tagCount) {
     return false;
 }
 
+TaggedAsset* Find(int32_t assetType, int32_t index) {
+    for (TaggedAsset& a : s_assets)
+        if (a.type == assetType && a.index == index) return &a;
+    return nullptr;
+}
+
+void RefreshViews(TaggedAsset* asset) {
+    asset->views.clear();
+    for (const std::string& t : asset->tags) asset->views.push_back(t.c_str());
+}
+
 }  // namespace
 
+void Tag_AddAssetTags(int32_t assetType, int32_t index, const char* name, const char* const* tags, int32_t tagCount) {
+    TaggedAsset* asset = Find(assetType, index);
+    if (!asset) {
+        s_assets.push_back({assetType, index, name ? name : "", {}, {}});
+        asset = &s_assets.back();
+    }
+    for (int32_t i = 0; tags && i < tagCount; ++i) {
+        if (!tags[i]) continue;
+        bool carried = false;
+        for (const std::string& t : asset->tags) carried = carried || t == tags[i];
+        if (!carried) asset->tags.emplace_back(tags[i]);
+    }
+    RefreshViews(asset);
+}
+
+void Tag_RemoveAssetTags(int32_t assetType, int32_t index, const char* const* tags, int32_t tagCount) {
+    TaggedAsset* asset = Find(assetType, index);
+    if (!asset) return;
+    for (int32_t i = 0; tags && i < tagCount; ++i)
+        for (size_t k = asset->tags.size(); tags[i] && k-- > 0;)
+            if (asset->tags[k] == tags[i]) asset->tags.erase(asset->tags.begin() + long(k));
+    RefreshViews(asset);
+}
+
+void Tag_ClearAssetTags(int32_t assetType, int32_t index) {
+    if (TaggedAsset* asset = Find(assetType, index)) {
+        asset->tags.clear();
+        RefreshViews(asset);
+    }
+}
+
 void Tag_SetAssetTags(int32_t assetType, int32_t index, const char* name, const char* const* tags, int32_t tagCount) {
-    TaggedAsset* asset = nullptr;
-    for (TaggedAsset& a : s_assets)
-        if (a.type == assetType && a.index == index) asset = &a;
+    TaggedAsset* asset = Find(assetType, index);
     if (!asset) {
         s_assets.push_back({assetType, index, {}, {}, {}});
         asset = &s_assets.back();
@@ -38,8 +78,7 @@ void Tag_SetAssetTags(int32_t assetType, int32_t index, const char* name, const 
     asset->tags.clear();
     for (int32_t i = 0; tags && i < tagCount; ++i)
         if (tags[i]) asset->tags.emplace_back(tags[i]);
-    asset->views.clear();
-    for (const std::string& t : asset->tags) asset->views.push_back(t.c_str());
+    RefreshViews(asset);
 }
 
 const char* const* Tag_GetTagsOf(int32_t assetType, int32_t index, int32_t* count) {

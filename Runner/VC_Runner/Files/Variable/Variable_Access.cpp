@@ -180,6 +180,7 @@ void Variable_InstallServices() {
     s.getOnObject = Variable_GetOnObjectAt;
     s.setOnObject = Variable_SetVariable;
     s.globalSet = Variable_Global_SetAt;
+    s.setOnId = Variable_SetOnId;
     VM_SetBuiltinVariableReader(Variable_BuiltIn_Count, ReadBuiltinForByteCode);
 }
 

@@ -220,7 +220,7 @@ HostSystem_Headless::Rumble HostSystem_Headless::GamepadRumble(int32_t slot) con
 
 HostMessageBoxResult HostSystem_Headless::MessageBox(const char* caption, const char* text, HostMessageBoxKind kind) {
     messageBoxes_.push_back({caption ? caption : "", text ? text : "", kind});
-    g_ErrorConsole->Output("%s: %s\n", caption ? caption : "", text ? text : "");
+    g_DebugConsole->Output("%s: %s\n", caption ? caption : "", text ? text : "");
     // The preset answer, kept to the buttons the box offers.
     switch (kind) {
     case HostMessageBoxKind::YesNo:

@@ -28,7 +28,7 @@ HostKind Host_Choose(bool headlessRequested) {
     if (const char* forced = std::getenv("TOLVANE_HOST")) {
         if (std::strcmp(forced, "headless") == 0) return HostKind::Headless;
         if (std::strcmp(forced, "sdl") == 0) return HostKind::SDL;
-        if (*forced) g_ErrorConsole->Output("TOLVANE_HOST=%s not recognised (headless or sdl)\n", forced);
+        if (*forced) g_DebugConsole->Output("TOLVANE_HOST=%s not recognised (headless or sdl)\n", forced);
     }
     if (headlessRequested) return HostKind::Headless;
     return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") ? HostKind::SDL : HostKind::Headless;
@@ -50,7 +50,7 @@ IHostSystem* Host_Start(HostKind kind) {
             s_ownedHost = std::move(sdl);
             return s_ownedHost.get();
         }
-        g_ErrorConsole->Output("Display unavailable (%s), running headless\n", error.c_str());
+        g_DebugConsole->Output("Display unavailable (%s), running headless\n", error.c_str());
     }
     s_ownedHost.reset();
     return ProcessHeadlessHost();

@@ -543,22 +543,21 @@ int32_t Resample(float* out, int32_t frames, const ALBuffer* buffer, const ALSou
             const float x = Decode<Bytes>(a + c * Bytes), y = Decode<Bytes>(b + c * Bytes);
             v[c] = (1.0f - f) * x + f * y;
         }
-        if constexpr (Mix)
-            AddStereo<Channels>(out + size_t(i) * 2, v, 1, gains);
-        else
+        if constexpr (!Mix)
             for (int c = 0; c < Channels; ++c) out[size_t(i) * Channels + c] = v[c];
         const uint64_t t = frac + step;
         frac = t & kALFractionMask;
         uint64_t next = pos + (t >> kALFractionBits);
         if (!WrapLoop(loop, cur, pos, next)) {
             while (next >= cur->length) {
-                // The frame just written came from real data, so it counts: the data's last
-                // frame is heard rather than dropped.
-                if (!cur->queueNext) return i + 1;
+                // The data ran out: the count is of the frames before this one, the frame just
+                // made is not counted (and so not mixed in either).
+                if (!cur->queueNext) return i;
                 next -= cur->length;
                 cur = cur->queueNext;
             }
         }
+        if constexpr (Mix) AddStereo<Channels>(out + size_t(i) * 2, v, 1, gains);
         pos = next;
         Partner(loop.looping, cur, pos, &pb, &pp);
     }

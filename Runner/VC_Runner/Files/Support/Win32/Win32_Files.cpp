@@ -103,7 +103,7 @@ bool Directory_CreateRecursive(const char* path) {
     MemoryManager_Free(parent);
     if (!parentOk) return false;
     if (Directory_Create(path) || errno == EEXIST) return true;
-    g_ErrorConsole->Output("Error creating directory %s\n", path);
+    g_DebugConsole->Output("Error creating directory %s\n", path);
     return false;
 }
 
@@ -123,12 +123,12 @@ void Win32_InitTemporaryDirectory() {
     // made it first or look into it.
     std::string pattern = Host()->TemporaryDirectory() + "/" + GameNameOrDefault() + ".XXXXXX";
     if (pattern.size() >= 4096) {
-        g_ErrorConsole->Output("Unable to create temporary directory - buffer too short for GetTempPath() path\n");
+        g_DebugConsole->Output("Unable to create temporary directory - buffer too short for GetTempPath() path\n");
         return;
     }
     std::string buffer = pattern;
     if (!mkdtemp(buffer.data())) {
-        g_ErrorConsole->Output("Unable to create temporary directory %s (%u)\n", pattern.c_str(), unsigned(errno));
+        g_DebugConsole->Output("Unable to create temporary directory %s (%u)\n", pattern.c_str(), unsigned(errno));
         return;
     }
     s_temporaryDirectory = buffer + "/";
@@ -159,14 +159,14 @@ const char* Win32_GetCacheDirectory() {
     } else if (auto home = host->GetEnv("HOME"); home && !home->empty()) {
         base = *home + "/.cache";
     } else {
-        g_ErrorConsole->Output("Unable to create cache directory - GetTempPath() failed with error %u\n", 0u);
+        g_DebugConsole->Output("Unable to create cache directory - GetTempPath() failed with error %u\n", 0u);
         return nullptr;
     }
     const std::string folder = base + "/" + g_GameHeader.name;
     // The cache base is shared by the user's programs; only the game's own folder must be private.
     if (!Directory_CreateRecursive(base.c_str()) ||
         (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) || !IsPrivateFolder(folder)) {
-        g_ErrorConsole->Output("Unable to create cache directory %s (%u)\n", folder.c_str(), unsigned(errno));
+        g_DebugConsole->Output("Unable to create cache directory %s (%u)\n", folder.c_str(), unsigned(errno));
         return nullptr;
     }
     s_cacheDirectory = folder + "/";

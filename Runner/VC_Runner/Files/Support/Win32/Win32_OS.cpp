@@ -97,7 +97,7 @@ std::string OpenURL_Normalise(const char* url) {
 static double Open(const std::string& target) {
     UrlOpener opener = s_opener ? s_opener : HostOpener;
     if (opener({kDesktopOpener, target})) return 0;
-    g_ErrorConsole->Output("OpenURL: could not start %s.\n", kDesktopOpener);
+    g_DebugConsole->Output("OpenURL: could not start %s.\n", kDesktopOpener);
     return 1;
 }
 
@@ -145,11 +145,11 @@ bool Win32_StartChildGame(const char* program, const char* arguments, const char
     std::string folder = host->CurrentDirectory();
     if (workingFolder && *workingFolder) {
         folder = workingFolder[0] == '/' ? std::string(workingFolder) : folder + "/" + workingFolder;
-        g_ErrorConsole->Output("Setting workingdir to %s\n", folder.c_str());
+        g_DebugConsole->Output("Setting workingdir to %s\n", folder.c_str());
     }
     RunnerBlock_Publish();
     if (!host->SpawnDetached(argv, folder)) {
-        g_ErrorConsole->Output("Starting %s failed.\n", argv[0].c_str());
+        g_DebugConsole->Output("Starting %s failed.\n", argv[0].c_str());
         RunnerBlock_Unpublish();
         return false;
     }
