@@ -177,7 +177,7 @@ TEST_F(ExtensionCalls, ALibraryBesideTheGameFileIsNeverLoaded) {
     ASSERT_EQ(std::filesystem::canonical(DLL_LibraryFolder()), std::filesystem::canonical(TEST_LIBRARY_DIR));
     EXPECT_FALSE(DLL_LibraryExists("planted.dll"));
     {
-        ConsoleCapture run(g_DebugConsole);
+        ConsoleCapture run(g_ErrorConsole);
         std::string path;
         EXPECT_EQ(DLL_Load("planted.dll", "t_none", false, &path), nullptr);
         EXPECT_EQ(path, DLL_LibraryFolder() + "planted.dll");
