@@ -2,6 +2,7 @@
 // once from writer output.
 #pragma once
 
+#include <cstdlib>
 #include <vector>
 
 #include "DataFile_Container.h"
@@ -24,4 +25,5 @@ inline void BenchObjects_Load() {
     DataFile_WalkChunks(file.data(), file.size(), [](const DataChunk& chunk) {
         if (chunk.tag == DataFile_Tag("OBJT")) Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
     });
+    std::atexit(Object_FreeAll);  // before the tables' own destructors: nothing is left behind
 }

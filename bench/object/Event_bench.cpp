@@ -1,6 +1,7 @@
 // The Step phase over 5,000 instances against calling their event function directly (from a
 // vector, and from the same object lists), and a user variable read by id and by its slot
 // against a plain struct field read.
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -45,6 +46,7 @@ std::vector<CInstance*>& Instances() {
     DataFile_WalkChunks(file.data(), file.size(), [](const DataChunk& chunk) {
         if (chunk.tag == DataFile_Tag("OBJT")) Object_LoadChunk(chunk.payload, chunk.size, file.data(), file.size(), 15);
     });
+    std::atexit(Object_FreeAll);  // before the tables' own destructors: nothing is left behind
     Object_BuildLists();
     for (int i = 0; i < kInstances; ++i) instances.push_back(Instance_Create(0, 0, i & 1));
     return instances;

@@ -32,7 +32,6 @@ void MakeRoomData() {
         placed.id = 100001 + i;
         placed.x = i % 1000;
         placed.y = i / 1000;
-        placed.layerId = 1000 + i % (kLayers / 2);
         data.instances.push_back(placed);
     }
     Room_Table() = {data};
@@ -42,6 +41,13 @@ void MakeRoomData() {
         layer->id = 1000 + l;
         Layer_InsertByDepth(pattern, layer);
         Layer_NoteRoomLayerId(layer->id);
+    }
+    // Each placed instance has its element on one of the first half of the layers, as a loaded
+    // room's instance layers list their ids.
+    for (int i = 0; i < kStartInstances; ++i) {
+        auto* e = static_cast<CLayerInstanceElement*>(LayerElement_New(LAYER_ELEMENT_INSTANCE));
+        e->instanceId = 100001 + i;
+        Layer_LinkElement(pattern, Layer_FindById(pattern, 1000 + i % (kLayers / 2)), e, false);
     }
     auto* map = static_cast<CLayerTilemapElement*>(LayerElement_New(LAYER_ELEMENT_TILEMAP));
     Tilemap_Create(map, kCells, kCells);
