@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "CaptureConsole.h"
@@ -138,6 +139,10 @@ TEST_F(ExtensionCalls, FreeingALibraryMakesItsFunctionsAnswerZero) {
     DLL_Call(nullptr, nullptr, index, 0, nullptr, &result.v);
     EXPECT_EQ(result.v.real, 0);
     EXPECT_EQ(Number("t_none"), 42);  // defining again loads it again
+    // The new load may lie elsewhere: the record takes the entry of the new load.
+    const DLL_RFunction* again = DLL_GetFunction(index);
+    ASSERT_NE(again->module, nullptr);
+    EXPECT_EQ(again->entry, dlsym(again->module, "t_none"));
 }
 
 TEST_F(ExtensionCalls, RegisterCallbacksFunctionsGetTheFourEntriesOnEveryDefinition) {

@@ -260,6 +260,15 @@ void* DLL_FindEntryPoint(void* module, const char* path, const char* name, int32
     return nullptr;
 }
 
+namespace {
+// Closes a load that no bound function holds.
+void CloseUnlessHeld(void* module) {
+    const auto& functions = State().functions;
+    if (std::none_of(functions.begin(), functions.end(), [module](const auto& f) { return f->module == module; }))
+        dlclose(module);
+}
+}  // namespace
+
 int32_t DLL_Define(const char* library, const char* function, bool, int argCount, const int32_t* argKinds,
                    bool returnsString) {
     DllState& s = State();
@@ -292,16 +301,23 @@ int32_t DLL_Define(const char* library, const char* function, bool, int argCount
         record->functionName = function;
         record->entry = DLL_FindEntryPoint(module, path.c_str(), function, &record->decoration, argCount, argKinds);
         if (!record->entry) {
-            const bool shared = std::any_of(s.functions.begin(), s.functions.end(),
-                                            [module](const auto& other) { return other->module == module; });
-            if (!shared) dlclose(module);  // nothing else holds this load
+            CloseUnlessHeld(module);
             return -1;
         }
         s.functions.push_back(std::move(record));
         index = int32_t(s.functions.size() - 1);
     }
     DLL_RFunction& f = *s.functions[size_t(index)];
-    f.module = module;  // a freed record comes back with the new load
+    if (f.module != module) {
+        // A freed record comes back with the new load, whose code may lie elsewhere.
+        f.module = module;
+        f.entry = DLL_FindEntryPoint(module, path.c_str(), function, &f.decoration, argCount, argKinds);
+        if (!f.entry) {
+            f.module = nullptr;
+            CloseUnlessHeld(module);
+            return -1;
+        }
+    }
     f.argCount = argCount;
     for (int i = 0; i < 16; ++i) f.argKinds[i] = argKinds && i < argCount ? argKinds[i] : 0;
     f.returnsString = returnsString;
