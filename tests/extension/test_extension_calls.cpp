@@ -161,8 +161,10 @@ TEST_F(ExtensionCalls, LibrariesLoadOnlyByPlainNameFromTheProgramFolder) {
         EXPECT_NE(run.Text().find("is not a plain file name"), std::string::npos) << name;
     }
     std::string path;
-    ASSERT_NE(DLL_Load("exttest.dll", "t_none", true, &path), nullptr);
+    void* module = DLL_Load("exttest.dll", "t_none", true, &path);
+    ASSERT_NE(module, nullptr);
     EXPECT_EQ(path, std::string(TEST_LIBRARY_DIR) + "libexttest.so");
+    dlclose(module);  // a load of the test's own, closed by it
 }
 
 // A game file naming the test library: binding, the initialisation with the table, and the table's slots.
@@ -275,6 +277,23 @@ TEST_F(ExtensionCalls, PreGraphicsInitTakesTheFirstPlainNameThatExists) {
     EXPECT_EQ(text.Text(), "pre:arg");
     EXPECT_EQ(Extension_RunPreGraphicsInit("../exttest.dll|gone.dll", "PreGraphicsInitialisation", ""), -1);
     EXPECT_EQ(release.Text(), "Failed to initialized extension, tried files: ../exttest.dll|gone.dll.\n");
+}
+
+// The reset unloads whatever the area loaded, the pre-graphics call's library too: the next run
+// loads it afresh, so its initialisation happens once more and only once.
+TEST_F(ExtensionCalls, TheResetUnloadsEveryLibraryTheAreaLoaded) {
+    const std::string path = std::string(TEST_LIBRARY_DIR) + "libexttest.so";
+    auto loaded = [&] {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (module) dlclose(module);
+        return module != nullptr;
+    };
+    ASSERT_FALSE(loaded());
+    EXPECT_EQ(Extension_RunPreGraphicsInit("exttest.dll", "PreGraphicsInitialisation", "arg"), 0);
+    EXPECT_EQ(Call("t_last_text", "", true, {}).Text(), "pre:arg");  // one library, kept loaded
+    EXPECT_TRUE(loaded());
+    Extension_Reset();
+    EXPECT_FALSE(loaded());
 }
 
 TEST_F(ExtensionCalls, TheOptionsFileCallsThePreGraphicsExportOfEachSection) {

@@ -28,6 +28,8 @@ namespace {
 struct DllState {
     std::string folder;  // empty: the game file's folder
     std::vector<std::unique_ptr<DLL_RFunction>> functions;
+    // Loads made for a string export: the library stays loaded with what the call set up in it.
+    std::vector<void*> calledModules;
     std::string inspectedPath, inspectedDiagnosis;
     int inspections = 0;
 };
@@ -428,6 +430,7 @@ int32_t DLL_CallStringExport(const char* library, const char* exportName, const 
     std::string path;
     void* module = DLL_Load(library, exportName, false, &path);
     if (!module) return -1;
+    State().calledModules.push_back(module);
     const int32_t kinds[16] = {1};
     int32_t decoration = 0;
     void* entry = DLL_FindEntryPoint(module, path.c_str(), exportName, &decoration, 1, kinds);
@@ -449,6 +452,8 @@ void DLL_Reset() {
     for (auto& f : s.functions)
         if (f->module && std::find(modules.begin(), modules.end(), f->module) == modules.end()) modules.push_back(f->module);
     for (void* m : modules) dlclose(m);
+    for (void* m : s.calledModules) dlclose(m);  // one close for each load
+    s.calledModules.clear();
     s.functions.clear();
     s.inspectedPath.clear();
     s.inspectedDiagnosis.clear();
