@@ -4,7 +4,6 @@
 #include "Code_Object.h"
 #include "Code_Services.h"
 #include "Code_Variable.h"
-#include "Variable_Names.h"
 #include "TestValues.h"
 
 #include <gtest/gtest.h>
@@ -77,18 +76,13 @@ Val NewScriptAccessor(NativeEntry getter, NativeEntry setter) {
 
 class ObjectModel : public testing::Test {
 protected:
-    // Members are kept by the ids of their names, and listed in that order: each case starts the
-    // name table afresh, as a game's load does, with prototypes made under its ids.
     void SetUp() override {
-        Code_Variable_Init(0);
-        BuiltinClass_ForgetPrototypes();
-        g_FunctionPrototype = nullptr;
+        StartNamesAfresh();
         g_ObjectPrototype = ObjectPrototype_Create();
         g_log = CallLog();
     }
     void TearDown() override {
-        BuiltinClass_ForgetPrototypes();
-        g_ObjectPrototype = g_FunctionPrototype = nullptr;
+        StartNamesAfresh();
         Code_Variable_Free();
     }
 };
