@@ -6,6 +6,8 @@
 #include "Code_Main.h"
 #include "Code_Object.h"
 #include "Code_String.h"
+#include "Code_JS.h"
+#include "Variable_Names.h"
 
 #include <initializer_list>
 #include <string>
@@ -110,4 +112,13 @@ inline std::string TextOf(const RValue* v) {
     std::string text = buffer.data ? std::string(buffer.data, static_cast<size_t>(buffer.length)) : std::string();
     TextBuffer_Free(&buffer);
     return text;
+}
+
+// Members are kept by the ids of their names and listed in that order: a case that shows struct
+// text starts the name table afresh, as a game's load does, and forgets the prototypes made under
+// the old ids (the next use makes them again).
+inline void StartNamesAfresh() {
+    Code_Variable_Init(0);
+    BuiltinClass_ForgetPrototypes();
+    g_ObjectPrototype = g_FunctionPrototype = nullptr;
 }

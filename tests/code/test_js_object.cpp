@@ -77,8 +77,13 @@ Val NewScriptAccessor(NativeEntry getter, NativeEntry setter) {
 class ObjectModel : public testing::Test {
 protected:
     void SetUp() override {
-        if (!g_ObjectPrototype) g_ObjectPrototype = ObjectPrototype_Create();
+        StartNamesAfresh();
+        g_ObjectPrototype = ObjectPrototype_Create();
         g_log = CallLog();
+    }
+    void TearDown() override {
+        StartNamesAfresh();
+        Code_Variable_Free();
     }
 };
 

@@ -139,6 +139,10 @@ TEST_F(ExtensionCalls, FreeingALibraryMakesItsFunctionsAnswerZero) {
     DLL_Call(nullptr, nullptr, index, 0, nullptr, &result.v);
     EXPECT_EQ(result.v.real, 0);
     EXPECT_EQ(Number("t_none"), 42);  // defining again loads it again
+    // The new load may lie elsewhere: the record takes the entry of the new load.
+    const DLL_RFunction* again = DLL_GetFunction(index);
+    ASSERT_NE(again->module, nullptr);
+    EXPECT_EQ(again->entry, dlsym(again->module, "t_none"));
 }
 
 TEST_F(ExtensionCalls, RegisterCallbacksFunctionsGetTheFourEntriesOnEveryDefinition) {
@@ -302,6 +306,23 @@ TEST_F(ExtensionCalls, PreGraphicsInitTakesTheFirstPlainNameThatExists) {
     EXPECT_EQ(text.Text(), "pre:arg");
     EXPECT_EQ(Extension_RunPreGraphicsInit("../exttest.dll|gone.dll", "PreGraphicsInitialisation", ""), -1);
     EXPECT_EQ(release.Text(), "Failed to initialized extension, tried files: ../exttest.dll|gone.dll.\n");
+}
+
+// The reset unloads whatever the area loaded, the pre-graphics call's library too: the next run
+// loads it afresh, so its initialisation happens once more and only once.
+TEST_F(ExtensionCalls, TheResetUnloadsEveryLibraryTheAreaLoaded) {
+    const std::string path = std::string(TEST_LIBRARY_DIR) + "libexttest.so";
+    auto loaded = [&] {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (module) dlclose(module);
+        return module != nullptr;
+    };
+    ASSERT_FALSE(loaded());
+    EXPECT_EQ(Extension_RunPreGraphicsInit("exttest.dll", "PreGraphicsInitialisation", "arg"), 0);
+    EXPECT_EQ(Call("t_last_text", "", true, {}).Text(), "pre:arg");  // one library, kept loaded
+    EXPECT_TRUE(loaded());
+    Extension_Reset();
+    EXPECT_FALSE(loaded());
 }
 
 TEST_F(ExtensionCalls, TheOptionsFileCallsThePreGraphicsExportOfEachSection) {

@@ -56,6 +56,7 @@ protected:
         if (GR_D3D_Device) End_Frame(false);
         Surface_ResetStack();
         GR_D3D_Shutdown();  // frees every surface with the device
+        Surface_Reset();    // the next case's ids count from 0 again
         Function_FreeTable();
         g_GraphicsBackend = HostBackend::Auto;
     }
@@ -104,6 +105,31 @@ TEST_F(SurfaceTest, IdsCountUpAndAreNotReused) {
     EXPECT_EQ(Surface_Create(20000, 8, 3, 6), -1);
     EXPECT_FALSE(Surface_Exists(3));
     EXPECT_EQ(Surface_Count(), 2);
+}
+
+// A recreated device frees every surface but keeps counting, so that an id a script kept never
+// names a new surface; the end of a run starts the area again, as the next run expects it.
+TEST_F(SurfaceTest, ADeviceResetKeepsCountingAndTheEndOfARunStartsAgain) {
+    const int32_t s = Surface_Create(8, 8, -1, 6);
+    EXPECT_EQ(Surface_Create(8, 8, -1, 6), s + 1);
+    ASSERT_TRUE(Surface_SetTarget(s));
+    Surface_SetApplicationSurface(s);
+    g_SurfaceDepthEnabled = false;
+    End_Frame(false);
+    GR_D3D_RecreateDevice();
+    ASSERT_NE(GR_D3D_Device, nullptr);
+    Start_Frame();
+    EXPECT_EQ(Surface_Count(), 0);
+    EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_EQ(Surface_Create(8, 8, -1, 6), s + 2);
+    ASSERT_TRUE(Surface_SetTarget(s + 2));
+    Surface_SetApplicationSurface(s + 2);
+    Surface_Reset();
+    EXPECT_EQ(Surface_Count(), 0);
+    EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_EQ(Surface_GetApplicationSurface(), kNoApplicationSurface);
+    EXPECT_TRUE(g_SurfaceDepthEnabled);
+    EXPECT_EQ(Surface_Create(8, 8, -1, 6), 0);
 }
 
 TEST_F(SurfaceTest, SurfaceTexturesAreTextureIdsThatGoWithTheTexture) {

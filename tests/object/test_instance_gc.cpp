@@ -7,7 +7,6 @@ namespace {
 class InstanceCollection : public GCTest {
 protected:
     void SetUp() override {
-        Instance_ForgetPrototype();  // one an earlier test made, before this collector set-up
         GCTest::SetUp();
         Instance_Services() = InstanceServices{};
     }
@@ -42,6 +41,25 @@ TEST_F(InstanceCollection, LiveInstancesSurviveCollectionsAndAReleasedOneIsFreed
     GC_CollectNow();
     EXPECT_TRUE(Freed(watchLive));
     EXPECT_TRUE(Freed(watchHeld));
+}
+
+// A case that leaves the prototype behind: the collector's new start drops it as a root (the
+// next collection of its slots frees it), so the next instance makes a prototype of the new life
+// rather than taking the old one.
+TEST_F(InstanceCollection, AfterTheCollectorStartsAgainInstancesGetANewPrototype) {
+    CInstance* first = Instance_Create(0, 0, 0);
+    const QBObjectBase* old = first->m_prototype;
+    Instance_Release(first);
+    GCTest::TearDown();  // without forgetting the prototype, as a fixture of instances may end
+    GCTest::SetUp();
+    CInstance* next = Instance_Create(0, 0, 0);
+    ASSERT_NE(next->m_prototype, nullptr);
+    EXPECT_NE(next->m_prototype, old);
+    EXPECT_STREQ(next->m_prototype->m_className, "[[Instance]]");
+    CWeakRef* watchNew = Watch(next->m_prototype);
+    Instance_Release(next);
+    GC_CollectNow();
+    EXPECT_FALSE(Freed(watchNew));  // a root of this life until forgotten
 }
 
 }  // namespace

@@ -34,6 +34,22 @@ TEST_F(ObjectWorld, ChunkWithAGapGivesObjectsAndTheInternalObject) {
     EXPECT_EQ(Object_Find(3)->m_events.Count(), 0u);
 }
 
+// The shell names the console loads log to; a load keeps it, the end of the run forgets it (the
+// console need not outlive the run).
+TEST_F(ObjectWorld, LoadsLogToTheShellsConsoleUntilTheEndOfTheRun) {
+    CaptureConsole log;
+    Object_SetLogConsole(&log);
+    ASSERT_TRUE(Load({Obj("a")}));
+    ASSERT_TRUE(Load({Obj("a"), Obj("b")}));  // frees the first load's objects
+    EXPECT_EQ(Object_Prepare(), true);
+    EXPECT_NE(log.text.find("Preparing 3 objects:\n"), std::string::npos) << log.text;
+    Object_FreeAll();
+    log.text.clear();
+    ASSERT_TRUE(Load({Obj("a")}));
+    Object_Prepare();
+    EXPECT_EQ(log.text, "");
+}
+
 TEST_F(ObjectWorld, EntrySettingsAndTheSpriteMarkerBit) {
     ObjectEntry o = Obj("p");
     o.sprite = int32_t(0x80000005u);

@@ -87,6 +87,7 @@ ShaderEntry NoiseFilter() {
 class FxTest : public GCTest {
 protected:
     void SetUp() override {
+        StartNamesAfresh();  // parameter objects are shown as struct text
         GCTest::SetUp();
         ObservedRuntime::Install();
         GC_InitGenerations();
@@ -135,6 +136,7 @@ protected:
         GC_StopThread();
         QBObjectBase_FreePools();
         g_GCHooks = {};
+        Code_Variable_Free();
     }
     // Calls a method member of the host with the host as self.
     static void CallMember(QBObjectBase* host, const char* name) {

@@ -49,6 +49,26 @@ TEST(HeaderOptions, AGameWhoseHeaderAsksForFullScreenStartsInItAndLeavesAtItsOwn
     EXPECT_EQ(GR_D3D_BackBufferHeight(), 576);
 }
 
+// The window sizes a run asked for and kept for leaving full screen end with it: the next game's
+// window comes back at its own size.
+TEST(HeaderOptions, TheEndOfARunForgetsItsWindowSizes) {
+    {
+        TestWorld world({});
+        world.UseOptionFlags(0x60 | 1);
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        EXPECT_EQ(GR_WindowMode().startupWidth, 1024);  // kept for the first switch to a window
+        GR_WindowMode().savedWidth = 800;  // as a size asked for in full screen is kept
+        GR_WindowMode().savedHeight = 480;
+        Graphics_SetPendingWindowSize(640, 360);
+    }
+    const WindowModeState& mode = GR_WindowMode();
+    EXPECT_EQ(mode.savedWidth, 0);
+    EXPECT_EQ(mode.savedHeight, 0);
+    EXPECT_EQ(mode.pendingWidth, -1);
+    EXPECT_EQ(mode.startupWidth, -1);
+    EXPECT_FALSE(mode.fullscreenActive);
+}
+
 TEST(HeaderOptions, WithoutTheOptionTheGameStartsInAWindowOfItsOwnSize) {
     TestWorld world({});
     ASSERT_TRUE(world.Boot()) << world.Log();

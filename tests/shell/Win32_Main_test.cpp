@@ -160,6 +160,18 @@ TEST_F(ShellRun, DataWinBesideTheProgramIsFoundAndGameSwitchWins) {
     std::remove(beside.c_str());
 }
 
+// The program's path is the host's: a run after one with another host finds the game beside
+// its own program, not beside the last run's.
+TEST_F(ShellRun, EachRunAsksTheHostWhereTheProgramIs) {
+    TempFolder elsewhere;
+    const std::string beside = WriteGame(elsewhere, "data.win");
+    EXPECT_EQ(Run("Tolvane -headless -game " + WriteGame(folder, "game.win")), 0);
+    host.SetExecutablePath(elsewhere.File("Tolvane"));
+    release.text.clear();
+    EXPECT_EQ(Run("Tolvane -headless -debugoutput " + folder.File("x")), 0);
+    EXPECT_NE(Find(release.text, "RunnerLoadGame: " + beside + "\n"), std::string::npos) << release.text;
+}
+
 TEST_F(ShellRun, ExitSwitchRestartsWithThatGameInTheSameProcess) {
     std::string first = WriteGame(folder, "first.win");
     std::string second = WriteGame(folder, "second.win");

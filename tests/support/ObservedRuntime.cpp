@@ -19,3 +19,9 @@ struct ObservedRuntimeEnvironment : ::testing::Environment {
 const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new ObservedRuntimeEnvironment);
 
 }  // namespace
+
+// The leak check at exit reads each thread's dynamic TLS blocks as the sanitizer recorded them
+// from __tls_get_addr; with this C library the record of the GL driver's block can be a bogus
+// range, and the check dies reading it (after every case passed, by the order cases ran in).
+// The blocks are left out of the scan; ASAN_OPTIONS can still name the flag.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

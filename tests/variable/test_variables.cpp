@@ -28,8 +28,7 @@ protected:
         g_ErrorsTrapped = g_ErrorPending = false;
     }
     void TearDown() override {
-        Variable_Global_Free();
-        Variable_Global_SetCount(0);
+        Variable_Access_Reset();
         Code_Variable_Free();
         Variable_Services() = saved;  // as the next test in this process expects them
         Variable_BuiltIn_Free();
@@ -205,6 +204,26 @@ TEST_F(Variables, TargetNamesForByteCodeMessages) {
     EXPECT_FALSE(Variable_NotFound());
     EXPECT_STREQ(Variable_GetTargetName(TARGET_NOONE, instance, instance), "<unknown_object>");
     EXPECT_TRUE(Variable_NotFound());
+}
+
+// The not-found flag outlives the read that set it, by design; the end of a run clears it, so a
+// later run's failed read of self reports the read, not a missing instance.
+TEST_F(Variables, TheEndOfARunClearsTheNotFoundFlag) {
+    ASSERT_TRUE(Load({Obj("obj_a")}));
+    CInstance* instance = Instance_Create(0, 0, 0);
+    const int32_t hp = Code_Variable_FindSlotByName(nullptr, "hp");
+    RValue out;
+    RValue_InitUndefined(&out);
+    EXPECT_STREQ(Variable_GetTargetName(TARGET_NOONE, instance, instance), "<unknown_object>");
+    const std::string selfRead = "Variable Get -1 (" + std::to_string(hp) + ", -2147483648)";
+    const std::string stale =
+        ErrorOf([&] { Variable_GetOnIdChecked(TARGET_SELF, hp, ARRAY_INDEX_NONE, &out, false, false); });
+    EXPECT_NE(stale.find("Unable to find any instance"), std::string::npos) << stale;
+    Variable_Access_Reset();
+    EXPECT_FALSE(Variable_NotFound());
+    EXPECT_NE(ErrorOf([&] { Variable_GetOnIdChecked(TARGET_SELF, hp, ARRAY_INDEX_NONE, &out, false, false); })
+                  .find(selfRead),
+              std::string::npos);
 }
 
 class GlobalBlock : public Variables {

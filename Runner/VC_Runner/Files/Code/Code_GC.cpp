@@ -65,6 +65,7 @@ struct Collector {
     int32_t lastCollectedGeneration = 0;
     int32_t frame = 0;
     uint32_t collectionNumber = 1;
+    uint32_t life = 0;
     int32_t generationBeingCollected = 0;
     int32_t newObjectGeneration = 0;
     int32_t oldestCollected = 5;
@@ -278,6 +279,7 @@ void GCGeneration_Remember(int32_t generation, QBObjectBase* object) {
 int32_t GC_GetNewObjectGeneration() { return GC().newObjectGeneration; }
 void GC_SetNewObjectGeneration(int32_t generation) { GC().newObjectGeneration = generation; }
 uint32_t GC_GetCollectionNumber() { return GC().collectionNumber; }
+uint32_t GC_GetLife() { return GC().life; }
 
 void GC_ForgetRemembered(QBObjectBase* object) {
     if (object) Forget(object, object->m_generation);
@@ -735,6 +737,7 @@ void GC_CollectNow() {
 void GC_Reset() {
     Collector& c = GC();
     WaitAndProcess();
+    ++c.life;
     GCThread_DeleteLeftoverHolders();
     c.plannedGeneration = 0;
     c.frame = 0;

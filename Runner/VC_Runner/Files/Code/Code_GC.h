@@ -84,7 +84,12 @@ void GC_SetupRoots(QBObjectBase* globalObject);
 // One collector step: n = -1 lets the collector choose, n >= 0 collects generations 0 to n at once.
 void GC_Frame(int32_t n);
 void GC_CollectNow();
+// Starts the collector afresh: no object made before is remembered or a root any more, so the
+// next collection frees whatever was kept only that way.
 void GC_Reset();
+// The collector's life: each GC_Reset starts a new one. A long-lived root an area keeps is that
+// life's only; a later life finds it freed or about to be.
+uint32_t GC_GetLife();
 void GC_Shutdown();
 
 void GC_SetEnabled(bool enabled);

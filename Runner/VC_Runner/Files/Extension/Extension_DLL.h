@@ -49,7 +49,8 @@ int32_t DLL_Define(const char* library, const char* function, bool callingFlag, 
                    bool returnsString);
 void DLL_Call(QBObjectBase* self, QBObjectBase* other, int32_t index, int argc, RValue* args, RValue* result);
 void DLL_Free(const char* library);
-// 0 when the library's export was found and called with the text, -1 otherwise.
+// 0 when the library's export was found and called with the text, -1 otherwise. The library
+// stays loaded until DLL_Reset.
 int32_t DLL_CallStringExport(const char* library, const char* exportName, const char* text);
 const DLL_RFunction* DLL_GetFunction(int32_t index);
 int32_t DLL_FunctionCount();

@@ -231,6 +231,14 @@ void Surface_FreeAll() {
     s.appId = kNoApplicationSurface;
 }
 
+void Surface_Reset() {
+    Surface_ResetStack();
+    Surface_FreeAll();
+    S() = SurfaceState{};
+    g_SurfaceDepthEnabled = true;
+    g_SurfaceCullingBypass = false;
+}
+
 bool Surface_IsInUse(int32_t id) {
     const SurfaceState& s = S();
     for (int32_t t : s.targets)

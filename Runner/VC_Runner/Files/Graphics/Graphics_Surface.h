@@ -29,6 +29,10 @@ constexpr int32_t kSurfaceFormatRGBA8 = 6;
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format);
 void Surface_Free(int32_t id, bool force);
 void Surface_FreeAll();
+// Frees every surface and starts the area as a new process has it: ids count from 0 again.
+// Only for the end of a run; a device reset keeps counting, so an id a script kept is never
+// handed to a new surface.
+void Surface_Reset();
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
 // Drops the GPU texture (resetting the target first when the surface is one); the record stays.
 SurfaceRecord* Surface_ReleaseTexture(int32_t id);

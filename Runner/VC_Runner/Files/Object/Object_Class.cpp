@@ -24,10 +24,15 @@ InstanceServices& Services() { return Instance_Services(); }
 
 void LinkToSelf(InstanceLink* link) { *link = InstanceLink{link, link, nullptr}; }
 
+// The collector's life the prototype was made in: a reset of the collector drops it as a root,
+// so it is never used, nor forgotten, in a later life.
+uint32_t s_prototypeLife = 0;
+
 QBObjectBase* InstancePrototype() {
-    if (!g_InstancePrototype) {
+    if (!g_InstancePrototype || s_prototypeLife != GC_GetLife()) {
         g_InstancePrototype = GC_MakeOldestRoot([] { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_PROTOTYPE, false); });
         g_InstancePrototype->m_className = "[[Instance]]";
+        s_prototypeLife = GC_GetLife();
     }
     return g_InstancePrototype;
 }
@@ -640,7 +645,7 @@ CInstance* Instance_Create(float x, float y, int32_t objectIndex, int32_t id) {
 }
 
 void Instance_ForgetPrototype() {
-    GC_ForgetRemembered(g_InstancePrototype);
+    if (s_prototypeLife == GC_GetLife()) GC_ForgetRemembered(g_InstancePrototype);
     g_InstancePrototype = nullptr;
 }
 

@@ -189,7 +189,8 @@ private:
     void TakeObjectSettings(const CObject* object, bool takeDepth);
 };
 
-// The prototype shared by every instance, made with the first instance and kept by the collector.
+// The prototype shared by every instance, made with the first instance of the collector's life
+// (Code_GC.h) and kept by the collector.
 extern QBObjectBase* g_InstancePrototype;
 // Hands the prototype to the collector once no instance is left; the next instance makes a new one.
 void Instance_ForgetPrototype();

@@ -30,6 +30,8 @@ std::string s_objectError;
 tagIConsole* s_objectLog = nullptr;
 
 tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
+// Frees every object, keeping the log console: a load frees what an earlier one left.
+void FreeObjects();
 
 void ObjectInsert(CObject* object) { s_objectBuckets[object->m_index & (kObjectBuckets - 1)].push_back(object); }
 
@@ -116,7 +118,7 @@ bool ObjectFail(const char* format, uint32_t a, uint32_t b) {
     std::snprintf(text, sizeof text, format, a, b);
     s_objectError = text;
     g_DebugConsole->Output("%s", text);
-    Object_FreeAll();
+    FreeObjects();
     return false;
 }
 
@@ -292,7 +294,7 @@ void CObject::ExpandCollisionEvents() {
 // ---- Table ------------------------------------------------------------------------------------
 
 bool Object_LoadChunk(const uint8_t* payload, uint32_t size, const uint8_t* file, size_t fileSize, int32_t version) {
-    Object_FreeAll();
+    FreeObjects();
     s_objectError.clear();
     const DataFileView view{const_cast<uint8_t*>(file), fileSize};
     const size_t begin = size_t(payload - file);
@@ -426,6 +428,12 @@ void Object_ForEach(void (*visit)(CObject*, void*), void* user) {
 }
 
 void Object_FreeAll() {
+    FreeObjects();
+    s_objectLog = nullptr;  // the shell's console of this run; the next run names its own
+}
+
+namespace {
+void FreeObjects() {
     Object_FreeEventRows();
     for (auto& bucket : s_objectBuckets) {
         for (CObject* object : bucket) {
@@ -447,6 +455,7 @@ void Object_FreeAll() {
     // The index admitted the objects just freed; the next game's objects start outside it.
     Instance_Services().allObjectsInCollisionIndex = false;
 }
+}  // namespace
 
 void Object_ClearAllInstanceLists() {
     Object_ForEach(

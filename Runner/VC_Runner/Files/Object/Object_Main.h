@@ -134,6 +134,7 @@ const char* Object_GetName(int32_t index);
 int32_t Object_FindByName(const char* name);
 void Object_CollectIndices(std::vector<int32_t>* out);
 int32_t Object_Count();  // entries of the chunk plus the internal object
+// The end of a run: every object freed and the log console forgotten.
 void Object_FreeAll();
 void Object_ClearAllInstanceLists();
 // Visits every object in table order.

@@ -5,12 +5,13 @@
 #include "Object_Event.h"
 #include "Room_Class.h"
 #include "Run_Command.h"
+#include "Run_Process.h"
 #include "Run_CoreServices.h"
 #include "Run_Room.h"
 #include "Run_Trace.h"
 
 // --- Instances and events --------------------------------------------------------------
-void Run_ResetRunState() {}
+void Run_ResetRunState() { Run_ForgetProgramPath(); }
 
 void Event_DispatchOutsideRoom() {
     Run_Trace("Event_DispatchOutsideRoom");

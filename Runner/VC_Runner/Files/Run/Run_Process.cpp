@@ -31,6 +31,8 @@ const std::string& Win32_GetProgramPath() {
     return s_programPath;
 }
 
+void Run_ForgetProgramPath() { s_programPath.clear(); }
+
 tagIConsole* Runner_ReleaseConsole() { return g_DebugConsole; }
 tagIConsole* Runner_RunConsole() { return g_ErrorConsole; }
 tagIConsole* Runner_StartupConsole() { return g_Switches.debugOutput ? g_DebugConsole : g_NullConsole; }

@@ -41,7 +41,9 @@ void Win32_PostQuit();
 void Win32_CloseRequested();
 void Win32_SetCloseFilter(int32_t (*filter)());
 bool Win32_IsMainThread();
+// The host's program path, asked once per run: a run with another host (a test's) asks again.
 const std::string& Win32_GetProgramPath();
+void Run_ForgetProgramPath();
 
 // Warnings and failures ("Failed to load the game\n"): g_DebugConsole, whose lines also go to the
 // -debugoutput file (the debug log).

@@ -458,6 +458,12 @@ bool Variable_Global_IsFlagged(int32_t id) {
 
 void Variable_Global_SetCount(int32_t count) { s_globalCount = count > 0 ? count : 0; }
 
+void Variable_Access_Reset() {
+    Variable_Global_Free();
+    s_globalCount = 0;
+    s_notFound = false;
+}
+
 namespace {
 void WriteS32(IBuffer* buffer, int32_t n) {
     RValue v;

@@ -62,3 +62,6 @@ void Variable_Global_Serialise(IBuffer* buffer);
 bool Variable_Global_Deserialise(IBuffer* buffer);
 // The global count of the saved block: the compiled code's count of global variables.
 void Variable_Global_SetCount(int32_t count);
+// The end of a run: the flag table freed, the global count 0 and the not-found flag clear, as a
+// new process starts (the flag is otherwise only ever left as the last look-up set it).
+void Variable_Access_Reset();

@@ -305,6 +305,7 @@ void GR_D3D_Shutdown() {
     Graphics_FreeCaches();
     s_device.ready = false;
     s_device.sceneOpen = false;
+    GR_WindowMode() = WindowModeState{};  // the next run's window takes its own game's sizes
 }
 
 // ---- Window mode ---------------------------------------------------------------------------------
