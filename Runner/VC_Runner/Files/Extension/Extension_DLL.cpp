@@ -288,15 +288,6 @@ void* DLL_FindEntryPoint(void* module, const char* path, const char* name, int32
     return nullptr;
 }
 
-namespace {
-// Closes a load that no bound function holds.
-void CloseUnlessHeld(void* module) {
-    const auto& functions = State().functions;
-    if (std::none_of(functions.begin(), functions.end(), [module](const auto& f) { return f->module == module; }))
-        dlclose(module);
-}
-}  // namespace
-
 int32_t DLL_Define(const char* library, const char* function, bool, int argCount, const int32_t* argKinds,
                    bool returnsString) {
     DllState& s = State();
