@@ -26,10 +26,13 @@ protected:
     void SetUp() override {
         saved = g_GameHeader;
         g_GameHeader.version = 17;
+        // Copying a pattern's layers asks whether a layer holds an effect: none is made here.
+        Layer_EffectServices().isEffect = [](const RValue*) { return false; };
     }
     void TearDown() override {
         Room_ResetTable();
         g_GameHeader = saved;
+        Layer_EffectServices() = LayerEffectServices{};
     }
     // Writes the rooms and reads the chunk back; false when the load failed.
     bool Load(const std::vector<std::optional<datafile::RoomEntry>>& rooms) {

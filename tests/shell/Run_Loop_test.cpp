@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PhaseTrace.h"
+#include "Runner_Wiring.h"
 #include "Audio_Interface.h"
 #include "Code_Error.h"
 #include "Code_Main.h"
@@ -99,7 +100,7 @@ protected:
         g_Win32 = Win32_ProcessState{};
         g_Win32.mainThread = std::this_thread::get_id();
         g_Win32.running = 1;
-        Runner_InstallEventServices();
+        Runner_InstallWiring();  // the program's answers to every area's needs, as a booted run has them
         g_GameHeader = GameHeaderInfo{};
         g_RunTiming = RunFrameTiming{};
         g_RunStep = RunStepState{};
