@@ -126,6 +126,8 @@ protected:
         GameSpeed_SetFPS(g_GameSpeed, 0);
         Timing_SetMessagePump(nullptr);
         g_Win32 = Win32_ProcessState{};
+        g_RunTiming = RunFrameTiming{};  // a debugger wait a case set would skip the next run's steps
+        g_RunStep = RunStepState{};
         HeadlessHostTest::TearDown();
     }
     static RoomData Room(const char* name) {
