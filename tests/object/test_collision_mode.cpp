@@ -5,6 +5,7 @@
 #include "Collision_Geometry.h"
 #include "Function_Collision.h"
 #include "GameChunks.h"
+#include "Game_Options.h"
 #include "Object_Collision.h"
 #include "TestWorld.h"
 
@@ -35,7 +36,13 @@ struct ModeCase {
 
 class CollisionMode : public ::testing::TestWithParam<ModeCase> {
 protected:
-    void TearDown() override { Collision_SpriteServices().spriteInfo = nullptr; }
+    // A game file without options keeps the mode the last one loaded chose: the next case's
+    // world must start from the exact mode again.
+    void TearDown() override {
+        Collision_SpriteServices().spriteInfo = nullptr;
+        g_Options.legacyCollisionRects = false;
+        g_CollisionCompatibility = false;
+    }
 };
 
 TEST_P(CollisionMode, FollowsTheOptionBit) {
