@@ -457,6 +457,9 @@ TEST_F(ShellRun, ProgramAndSaveDirectories) {
     EXPECT_EQ(Win32_GetSaveDirectory(), "/config/Next/");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CONFIG_HOME");
+    // As a run's end leaves them: the next run names its own folders.
+    Win32_ResetRunState();
+    g_GameHeader = GameHeaderInfo{};
 }
 
 TEST_F(ShellRun, JoinedArgumentsTokenizeBackToThemselves) {
