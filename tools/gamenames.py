@@ -83,9 +83,8 @@ def invocations(code, macro):
 
 
 def scan(sources, include_dirs, game_root):
-    """The names the sources use, and every file read (the sources and the game headers they include)."""
+    """The names the sources use, directly or through the game headers they include."""
     names = {kind: set() for kind in KINDS}
-    seen = []
     codes = []
     pending = [os.path.abspath(s) for s in sources]
     visited = set()
@@ -94,7 +93,6 @@ def scan(sources, include_dirs, game_root):
         if path in visited:
             continue
         visited.add(path)
-        seen.append(path)
         with open(path, encoding="utf-8") as f:
             text = f.read()
         for header in INCLUDE.findall(text):
@@ -121,7 +119,7 @@ def scan(sources, include_dirs, game_root):
                     parts = [values.get(part, part) for part in template.split("##")]
                     if all(re.fullmatch(r"\w+", part) for part in parts):
                         names[kind].add("".join(parts))
-    return names, seen
+    return names
 
 
 def lines(names, kinds=ORDER):
@@ -130,7 +128,7 @@ def lines(names, kinds=ORDER):
 
 def library(args):
     game_root = os.path.abspath(args.game) + os.sep
-    names, _ = scan(args.sources, [os.path.abspath(d) for d in args.include], game_root)
+    names = scan(args.sources, [os.path.abspath(d) for d in args.include], game_root)
     text = ("// Written by the build: every name this library's code uses (v::, bi::, ext::, scr::), and\n"
             "// obj::<name>. Declarations only; the game's one name unit defines them.\n"
             "#pragma once\n\n#include \"Facade.h\"\n#include \"Objects.h\"\n\n" + lines(names))
@@ -152,7 +150,7 @@ def read_lists(paths):
 def tests(args):
     game = read_lists([args.game_list])
     defined = read_lists(args.defined)
-    used, _ = scan(args.sources, [os.path.abspath(d) for d in args.include], os.path.abspath(args.game) + os.sep)
+    used = scan(args.sources, [os.path.abspath(d) for d in args.include], os.path.abspath(args.game) + os.sep)
     every = {k: game[k] | used[k] for k in KINDS}
     own = {k: used[k] - game[k] - defined[k] for k in KINDS}
     write_if_changed(args.header,

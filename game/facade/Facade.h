@@ -421,17 +421,21 @@ using txl::Value;
 
 // ---- Definitions --------------------------------------------------------------------------------
 
+// One event of one object: its body with self and other in scope, the function that opens the
+// call frame under the exported name and runs the body, and its registration under that name.
+// Both event forms below are this; linkage is empty (the function is exported) or static.
+#define TXL_EVENT_FUNCTION_(id, linkage, name)                                                          \
+    static void txl_body_##id(txl::Instance self, txl::Instance other);                                 \
+    linkage void txl_Object_##id(QBObjectBase* self_object, QBObjectBase* other_object) {               \
+        txl::RunEvent(name, self_object, other_object, &txl_body_##id);                                 \
+    }                                                                                                   \
+    static const txl::Registration txl_registration_##id{name,                                          \
+                                                         reinterpret_cast<void (*)()>(&txl_Object_##id)}; \
+    static void txl_body_##id([[maybe_unused]] txl::Instance self, [[maybe_unused]] txl::Instance other)
+
 // An event: TXL_EVENT(obj_player, Step_0) defines txl_Object_obj_player_Step_0 with self,
 // other in scope.
-#define TXL_EVENT(object, event)                                                                      \
-    static void txl_body_##object##_##event(txl::Instance self, txl::Instance other);                   \
-    void txl_Object_##object##_##event(QBObjectBase* self_object, QBObjectBase* other_object) {        \
-        txl::RunEvent("txl_Object_" #object "_" #event, self_object, other_object,                      \
-                      &txl_body_##object##_##event);                                                    \
-    }                                                                                                   \
-    static const txl::Registration txl_registration_##object##_##event{                                 \
-        "txl_Object_" #object "_" #event, reinterpret_cast<void (*)()>(&txl_Object_##object##_##event)}; \
-    static void txl_body_##object##_##event([[maybe_unused]] txl::Instance self, [[maybe_unused]] txl::Instance other)
+#define TXL_EVENT(object, event) TXL_EVENT_FUNCTION_(object##_##event, , "txl_Object_" #object "_" #event)
 
 // A collision event, named by the other object: TXL_COLLISION(obj_enemy, obj_player) defines
 // txl_Object_obj_enemy_Collision_<index of obj_player>, the index from the generated obj::.
@@ -456,15 +460,7 @@ struct CollisionEventName {
 #define TXL_COLLISION(object, with)                                                                      \
     static constexpr txl::CollisionEventName txl_name_##object##_with_##with{"txl_Object_" #object "_Collision_", \
                                                                              obj::with};                 \
-    static void txl_body_##object##_with_##with(txl::Instance self, txl::Instance other);                \
-    static void txl_Object_##object##_with_##with(QBObjectBase* self_object, QBObjectBase* other_object) { \
-        txl::RunEvent(txl_name_##object##_with_##with.text, self_object, other_object,                   \
-                      &txl_body_##object##_with_##with);                                                 \
-    }                                                                                                    \
-    static const txl::Registration txl_registration_##object##_with_##with{                              \
-        txl_name_##object##_with_##with.text, reinterpret_cast<void (*)()>(&txl_Object_##object##_with_##with)}; \
-    static void txl_body_##object##_with_##with([[maybe_unused]] txl::Instance self,                     \
-                                                [[maybe_unused]] txl::Instance other)
+    TXL_EVENT_FUNCTION_(object##_with_##with, static, txl_name_##object##_with_##with.text)
 
 // A script: TXL_SCRIPT(scr_move) defines txl_Script_scr_move with self, other and argument in
 // scope; its body returns a txl::Value (undefined when it returns nothing useful).

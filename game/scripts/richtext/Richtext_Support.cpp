@@ -43,25 +43,19 @@ bool ConstructorBegin(Instance self, ScriptFunction constructor, const char* fir
 
 Value MethodUnbound(ScriptFunction function) { return txl::MethodUnbound(function); }
 
-namespace {
-Value CallWith(const Value& method, Instance self, int argc, RValue** args) {
-    return txl::CallMethod(method, self, argc, args);
-}
-}  // namespace
-
-Value Call(const Value& method, Instance self) { return CallWith(method, self, 0, nullptr); }
+Value Call(const Value& method, Instance self) { return txl::CallMethod(method, self, 0, nullptr); }
 Value Call(const Value& method, Instance self, const txl::Arguments& args) {
-    return CallWith(method, self, args.Count(), args.Data());
+    return txl::CallMethod(method, self, args.Count(), args.Data());
 }
 
 Value Call(const Value& method, Instance self, const Value& a) {
     RValue* args[] = {const_cast<RValue*>(a.Raw())};
-    return CallWith(method, self, 1, args);
+    return txl::CallMethod(method, self, 1, args);
 }
 
 Value CallMember(Instance target, const txl::VariableName& name) {
     const Value method = target[name];
-    return CallWith(method, target, 0, nullptr);
+    return txl::CallMethod(method, target, 0, nullptr);
 }
 
 void StaticSet(Instance statics, const char* name, const Value& value) {
