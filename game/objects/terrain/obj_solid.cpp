@@ -1,5 +1,6 @@
 // A solid block: wall, floor and ceiling to every mover. It draws nothing of its own but the
 // scorches: while explosions overlap it, its surface shows a stamp at every explosion of the room.
+// Its surface goes as a one-way platform's does (the parent's Destroy and Room End).
 #include "Terrain_Shared.h"
 #include "Names.h"
 #include "Facade.h"
@@ -30,5 +31,3 @@ TXL_EVENT(obj_solid, Draw_0) {
               L(4); DrawBlock(self);
           }
 }
-
-TXL_EVENT(obj_solid, CleanUp_0) { L(1); FreeScorchSurface(self); }
