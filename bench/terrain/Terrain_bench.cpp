@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kBlocks = 2000;
 
+// Booted for each run and shut down at its end, while the engine's tables are all still there.
 struct BlockWorld {
     BlockWorld() {
         g_GraphicsBackend = HostBackend::Recording;
@@ -27,18 +28,8 @@ struct BlockWorld {
     bool ok = false;
 };
 
-BlockWorld& Shared() {
-    static BlockWorld w;
-    return w;
-}
-
-void ClearBlocks() {
-    txl::Instance self{nullptr};
-    TXL_WITH(Value(obj::obj_solid)) bi::instance_destroy();
-}
-
 void BM_FrameWith2000Blocks(benchmark::State& state) {
-    BlockWorld& w = Shared();
+    BlockWorld w;
     if (!w.ok) return state.SkipWithError("the game did not boot");
     for (int i = 0; i < kBlocks; ++i) {
         CInstance* b = w.world.Create(float(i % 50 * 16), float(i / 50 * 16), "obj_solid");
@@ -46,14 +37,12 @@ void BM_FrameWith2000Blocks(benchmark::State& state) {
     }
     w.world.Step(1);  // each block makes its surface at its first Draw
     for (auto _ : state) w.world.Step(1);
-    ClearBlocks();
-    w.world.Step(1);
     state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 BENCHMARK(BM_FrameWith2000Blocks)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithNoBlock(benchmark::State& state) {
-    BlockWorld& w = Shared();
+    BlockWorld w;
     if (!w.ok) return state.SkipWithError("the game did not boot");
     w.world.Step(1);
     for (auto _ : state) w.world.Step(1);
