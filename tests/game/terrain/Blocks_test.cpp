@@ -177,3 +177,28 @@ TEST_F(Drawing, ABeltDrawsItsEndsAroundATiledMiddle) {
     }
     bi::surface_free(surface);
 }
+
+// The Draw event draws the belt as it is, a switch-driven one with the switch emblem over each end
+// (through the palette swap when the game has it), and nothing for a toggle neither true nor false.
+TEST_F(Drawing, ABeltsDrawFollowsItsToggle) {
+    struct Case {
+        Value toggle;
+        int leftEndRed;  // -1: nothing drawn
+    } cases[] = {{false, 0x40}, {true, 0xD0}, {0.5, -1}};
+    for (const Case& c : cases) {
+        CInstance* belt = Make("obj_conveyor", 100, 200, 4, 1);
+        At(belt)[v::toggle] = c.toggle;
+        const Value surface = bi::surface_create({320, 240});
+        bi::surface_set_target(surface);
+        bi::draw_clear_alpha({0, 0});
+        Run(belt, kDraw, 0);
+        bi::surface_reset_target();
+        const Pixel p = Read(surface, 108, 208);
+        if (c.leftEndRed < 0)
+            EXPECT_EQ(p.a, 0) << c.toggle.Real();
+        else
+            EXPECT_EQ(p.r, c.leftEndRed) << c.toggle.Real();
+        bi::surface_free(surface);
+        bi::instance_destroy(Id(belt));
+    }
+}

@@ -167,6 +167,17 @@ TEST_F(Carriers, AMovingSolidShovesAlongItsLine) {
     }
 }
 
+// A moving solid is also a moving platform: it carries the player standing on it first.
+TEST_F(Carriers, AMovingSolidCarriesItsRider) {
+    CInstance* b = Make("obj_solid_moving", 100, 100);
+    At(b).hspeed = 3;
+    At(b).xprevious = 97;
+    CInstance* p = Player(108, 99);
+    Run(b, kStep, kEndStep);
+    EXPECT_EQ(At(p).x.Real(), 111);
+    EXPECT_EQ(At(p).y.Real(), 84);
+}
+
 // An enemy with a top keeps it at (x - 16, bbox_top - 1), carries the player standing on it by its
 // own move, pushes it out of solid blocks only, and takes the top with it.
 TEST_F(Carriers, AStoodOnEnemyCarriesItsRider) {
