@@ -98,4 +98,25 @@ TEST_F(DeviceFrameTest, TheFrameDumpWritesThePresentedFrameAsPNG) {
     EXPECT_EQ(Pixel(rgba, 30, 12), 0xFF0000FFu);
 }
 
+// The headless device's back buffer is seen by nothing unless a frame is dumped or read back;
+// once read, the device's frames stay seen until it shuts down.
+TEST_F(DeviceFrameTest, TheBackBufferIsSeenOnlyWhenDumpedOrReadBack) {
+    EXPECT_FALSE(GR_D3D_PresentedFrameSeen());
+    setenv("TOLVANE_FRAME_DUMP", "/tmp/never-written.png", 1);
+    EXPECT_TRUE(GR_D3D_PresentedFrameSeen());
+    unsetenv("TOLVANE_FRAME_DUMP");
+    EXPECT_FALSE(GR_D3D_PresentedFrameSeen());
+    std::vector<uint8_t> frame(kFrameWidth * kFrameHeight * 4);
+    ASSERT_TRUE(GR_D3D_ReadPresented(frame.data(), kFrameWidth, kFrameHeight));
+    EXPECT_TRUE(GR_D3D_PresentedFrameSeen());
+    GR_D3D_Shutdown();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kFrameWidth, kFrameHeight, 0));
+    EXPECT_FALSE(GR_D3D_PresentedFrameSeen());
+    // The recording device logs every frame: its frames are always seen.
+    GR_D3D_Shutdown();
+    g_GraphicsBackend = HostBackend::Recording;
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kFrameWidth, kFrameHeight, 0));
+    EXPECT_TRUE(GR_D3D_PresentedFrameSeen());
+}
+
 }  // namespace

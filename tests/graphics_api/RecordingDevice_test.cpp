@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "DeviceTestShaders.h"
 #include "HostGraphics.h"
@@ -97,6 +99,107 @@ TEST_F(RecordingDeviceTest, LogsCallsInOrderAndKeepsCpuCopies) {
     view->Release();
     staging->Release();
     target->Release();
+}
+
+// A clear is kept as a note until the target's bytes are used; every use in between sees the
+// cleared pixels, and writes land on them.
+struct ClearCase {
+    const char* name;
+    // What the case does to the 4 x 2 target after its clear to (1, 0.5, 0, 1); `view` clears.
+    void (*after)(IHostContext* context, HostTexture2D* target, HostRenderTargetView* view);
+    uint32_t written[8];  // the expected RGBA pixels, first byte lowest
+};
+
+constexpr uint32_t kCleared = 0xFF0080FFu, kBlue = 0xFFFF0000u, kGrey = 0x80808080u;
+
+const ClearCase kClearCases[] = {
+    {"ReadAsItIs", [](IHostContext*, HostTexture2D*, HostRenderTargetView*) {},
+     {kCleared, kCleared, kCleared, kCleared, kCleared, kCleared, kCleared, kCleared}},
+    {"OnePixelWrittenOverIt",
+     [](IHostContext* context, HostTexture2D* target, HostRenderTargetView*) {
+         const HostBox box{2, 1, 0, 3, 2, 1};
+         context->UpdateSubresource(target, 0, &box, &kBlue, 4, 0);
+     },
+     {kCleared, kCleared, kCleared, kCleared, kCleared, kCleared, kBlue, kCleared}},
+    {"ClearedAgainAfterAWrite",
+     [](IHostContext* context, HostTexture2D* target, HostRenderTargetView* view) {
+         context->UpdateSubresource(target, 0, nullptr, std::vector<uint32_t>(8, kBlue).data(), 16, 0);
+         const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+         context->ClearRenderTargetView(view, grey);
+     },
+     {kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey}},
+    {"MappedAndWritten",
+     [](IHostContext* context, HostTexture2D* target, HostRenderTargetView*) {
+         HostMapped mapped{};
+         ASSERT_EQ(context->Map(target, 0, HostMap::ReadWrite, 0, &mapped), S_OK);
+         uint32_t first;
+         std::memcpy(&first, mapped.data, 4);
+         EXPECT_EQ(first, kCleared);
+         std::memcpy(static_cast<uint8_t*>(mapped.data) + 4, &kBlue, 4);
+         context->Unmap(target, 0);
+     },
+     {kCleared, kBlue, kCleared, kCleared, kCleared, kCleared, kCleared, kCleared}},
+    {"CopiedOntoItself",
+     [](IHostContext* context, HostTexture2D* target, HostRenderTargetView*) {
+         const HostBox box{0, 0, 0, 1, 1, 1};
+         context->UpdateSubresource(target, 0, &box, &kBlue, 4, 0);
+         context->CopySubresourceRegion(target, 0, 3, 1, 0, target, 0, &box);
+     },
+     {kBlue, kCleared, kCleared, kCleared, kCleared, kCleared, kCleared, kBlue}},
+};
+
+class RecordingClearTest : public RecordingDeviceTest, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(RecordingClearTest, LaterUsesSeeTheClearedPixels) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    HostTexture2D* target = Texture(4, 2, HostFormat::R8G8B8A8_UNorm, HostUsage::Default,
+                                    HOST_BIND_RENDER_TARGET | HOST_BIND_SHADER_RESOURCE);
+    HostRenderTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    context->ClearRenderTargetView(view, colour);
+    GetParam().after(context, target, view);
+    // Read through a copy, as a read-back does, and directly.
+    HostTexture2D* staging = Texture(4, 2, HostFormat::R8G8B8A8_UNorm, HostUsage::Staging, 0);
+    context->CopySubresourceRegion(staging, 0, 0, 0, 0, target, 0, nullptr);
+    for (HostTexture2D* t : {target, staging}) {
+        const std::vector<uint8_t>* bytes = RecordingDevice_TextureData(t, 0);
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(bytes->size(), 32u);
+        std::vector<uint32_t> pixels(8);
+        std::memcpy(pixels.data(), bytes->data(), 32);
+        EXPECT_EQ(pixels, std::vector<uint32_t>(GetParam().written, GetParam().written + 8));
+    }
+    view->Release();
+    staging->Release();
+    target->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, RecordingClearTest, ::testing::ValuesIn(kClearCases),
+                         [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RecordingDeviceTest, AClearOfTheBackBufferIsSeenThroughEveryAlias) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    IHostSwapChain* chain = SwapChain(true, S_OK);
+    ASSERT_NE(chain, nullptr);
+    HostTexture2D* first = nullptr;
+    HostTexture2D* second = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, &first), S_OK);
+    ASSERT_EQ(chain->GetBuffer(0, &second), S_OK);
+    HostRenderTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(first, HostFormat::Unknown, &view), S_OK);
+    const float colour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    context->ClearRenderTargetView(view, colour);
+    const std::vector<uint8_t>* bytes = RecordingDevice_TextureData(second, 0);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(bytes->size(), 640u * 480u * 4u);
+    // B8G8R8A8: blue first.
+    EXPECT_EQ((std::vector<int>{(*bytes)[0], (*bytes)[1], (*bytes)[2], (*bytes)[3]}), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ((*bytes)[bytes->size() - 4], 255);
+    view->Release();
+    second->Release();
+    first->Release();
+    chain->Release();
 }
 
 TEST_F(RecordingDeviceTest, RemovedDeviceFailsCreationAndPresentAndReportsItsReason) {

@@ -107,6 +107,9 @@ std::once_flag s_execStacksOnce;
 
 CBucketBase* const s_sizeClasses[] = {&s_bucket8,   &s_bucket16,  &s_bucket32,  &s_bucket64,
                                       &s_bucket128, &s_bucket256, &s_bucket512, &s_bucket16k};
+// The classes' cell sizes, so that the fast paths read no bucket: the buckets are shared by every
+// thread, the table only read.
+constexpr size_t kClassCellSizes[] = {8, 16, 32, 64, 128, 256, 512, 16384};
 }  // namespace
 
 MemberCellRecycle g_MemberCellRecycle = {nullptr, 0};
@@ -157,11 +160,10 @@ inline ThreadCellCaches* ThreadCaches() {
 }
 }  // namespace
 
-void* Bucket_AllocSized(size_t size, bool clear) {
-    int sizeClass = SizeClassOf(size);
-    if (sizeClass < 0) return nullptr;
+namespace {
+// The paths that take or give cells in bulk, apart from the fast paths, which then need no frame.
+__attribute__((noinline)) void* AllocSizedSlow(int sizeClass, bool clear) {
     CBucketBase* bucket = s_sizeClasses[sizeClass];
-    size_t blockSize = bucket->CellSize();
     ThreadCellCaches* caches = ThreadCaches();
     void* cell = nullptr;
     if (!caches) {
@@ -174,18 +176,17 @@ void* Bucket_AllocSized(size_t size, bool clear) {
         }
         cell = cache.cells[--cache.count];
     }
-    if (clear) std::memset(cell, 0, blockSize);
+    if (clear) std::memset(cell, 0, kClassCellSizes[sizeClass]);
     return cell;
 }
 
-void Bucket_ReleaseCell(CBucketBase* owner, void* cell) {
+__attribute__((noinline)) void ReleaseCellSlow(int sizeClass, void* cell) {
+    CBucketBase* owner = s_sizeClasses[sizeClass];
     ThreadCellCaches* caches = ThreadCaches();
     if (!caches) {
         owner->FreeCells(&cell, 1);
         return;
     }
-    size_t blockSize = owner->CellSize();
-    int sizeClass = blockSize == 16384 ? 7 : __builtin_ctzll(blockSize) - 3;
     CellCache& cache = caches->classes[sizeClass];
     int capacity = CacheCapacity(sizeClass);
     if (cache.count == capacity) {
@@ -195,6 +196,35 @@ void Bucket_ReleaseCell(CBucketBase* owner, void* cell) {
     }
     cache.cells[cache.count++] = cell;
 }
+}  // namespace
+
+void* Bucket_AllocSized(size_t size, bool clear) {
+    int sizeClass = SizeClassOf(size);
+    if (sizeClass < 0) return nullptr;
+    // A cached cell means the cache is registered and open: only the slow path fills it, and
+    // closing empties it for good.
+    CellCache& cache = t_cellCaches.classes[sizeClass];
+    if (cache.count == 0) return AllocSizedSlow(sizeClass, clear);
+    void* cell = cache.cells[--cache.count];
+    if (clear) std::memset(cell, 0, kClassCellSizes[sizeClass]);
+    return cell;
+}
+
+void Bucket_ReleaseCell(int sizeClass, void* p) {
+    void* cell = reinterpret_cast<void*>(uintptr_t(p) & ~uintptr_t(kClassCellSizes[sizeClass] - 1));
+    ThreadCellCaches& caches = t_cellCaches;
+    CellCache& cache = caches.classes[sizeClass];
+    if (!caches.registered || caches.closed || cache.count == CacheCapacity(sizeClass))
+        return ReleaseCellSlow(sizeClass, cell);
+    cache.cells[cache.count++] = cell;
+}
+
+int Bucket_SizeClassOfChunk(const void* chunkStart) {
+    const size_t blockSize = Bucket_OwnerOfChunk(chunkStart)->CellSize();
+    return blockSize == 16384 ? 7 : __builtin_ctzll(blockSize) - 3;
+}
+
+size_t Bucket_ClassCellSize(int sizeClass) { return kClassCellSizes[sizeClass]; }
 
 void Bucket_FlushThreadCache() {
     for (int i = 0; i < 8; ++i) {

@@ -90,8 +90,13 @@ uint32_t CBucket<B, C, R>::FreeCount() {
 // Each thread keeps a few cells of every size class in a cache of its own, refilled from and
 // returned to the bucket in batches, so that most requests take no lock.
 void* Bucket_AllocSized(size_t size, bool clear);
-// Returns a cell of a size class (found through the chunk table) to the thread's cache.
-void Bucket_ReleaseCell(CBucketBase* owner, void* cell);
+// Returns a block of a size class (found through the chunk table) to the thread's cache; p may
+// lie inside its cell (an aligned block), which starts at the cell-size boundary.
+void Bucket_ReleaseCell(int sizeClass, void* p);
+// The size class (0..7) of a registered chunk's owner.
+int Bucket_SizeClassOfChunk(const void* chunkStart);
+// Cell size of a size class.
+size_t Bucket_ClassCellSize(int sizeClass);
 // Hands the calling thread's cached cells back to their buckets (also done at thread exit).
 // Cached cells count as used in the statistics until then.
 void Bucket_FlushThreadCache();

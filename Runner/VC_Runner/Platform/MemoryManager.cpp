@@ -48,7 +48,17 @@ std::atomic<bool> s_useSizeClasses{false};
 #else
 std::atomic<bool> s_useSizeClasses{true};
 #endif
+// The three above together, read once by every small allocation.
+std::atomic<bool> s_sizeClassesServe{false};
 std::atomic<OutOfMemoryHandler> s_outOfMemory{nullptr};
+
+constinit std::mutex s_serveLock;  // one update at a time, so the last one reads the last flags
+
+void UpdateSizeClassesServe() {
+    std::lock_guard lock(s_serveLock);
+    s_sizeClassesServe.store(s_initialised.load() && s_sizeClassesReady.load() && s_useSizeClasses.load(),
+                             std::memory_order_release);
+}
 
 Mutex s_refCountLock{};  // the second "MemoryManagerMutex"
 
@@ -111,17 +121,23 @@ void ChunkTableSetup() {
 
 inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return t->bounds[k].load(std::memory_order_relaxed); }
 
-// Chunks are never given back, so a range once found stays true: each thread remembers a few.
+// Chunks are never given back, so a range once found stays true: each thread remembers a few,
+// with their size class, so that a free reads neither the chunk nor its bucket.
 struct RecentChunk {
     uintptr_t first;
     uintptr_t last;
+    int sizeClass;
 };
 constinit thread_local RecentChunk t_recentChunks[16] = {};
 
-void* ChunkLookup(const void* p) {
+// The chunk holding p, or null; *sizeClass (when asked for) is the chunk's size class.
+void* ChunkLookup(const void* p, int* sizeClass = nullptr) {
     uintptr_t a = uintptr_t(p);
     RecentChunk& recent = t_recentChunks[(a >> 17) & 15];
-    if (a > recent.first && a <= recent.last) return reinterpret_cast<void*>(recent.first);
+    if (a > recent.first && a <= recent.last) {
+        if (sizeClass) *sizeClass = recent.sizeClass;
+        return reinterpret_cast<void*>(recent.first);
+    }
     for (;;) {
         uint32_t seq = s_chunkSeq.load(std::memory_order_acquire);
         if (seq & 1) continue;
@@ -144,7 +160,9 @@ void* ChunkLookup(const void* p) {
         }
         std::atomic_thread_fence(std::memory_order_acquire);
         if (s_chunkSeq.load(std::memory_order_relaxed) == seq) {
-            if (chunk) recent = {chunk, last};
+            if (!chunk) return nullptr;
+            recent = {chunk, last, Bucket_SizeClassOfChunk(reinterpret_cast<void*>(chunk))};
+            if (sizeClass) *sizeClass = recent.sizeClass;
             return reinterpret_cast<void*>(chunk);
         }
     }
@@ -203,17 +221,13 @@ void SetupSizeClasses() {
     ChunkTableSetup();
     Bucket_SetupSizeClasses();
     s_sizeClassesReady.store(true, std::memory_order_release);
-}
-
-void FreeSizeClassCell(void* chunk, void* p) {
-    CBucketBase* owner = Bucket_OwnerOfChunk(chunk);
-    // An aligned pointer may sit inside its cell: the cell starts at the block-size boundary.
-    Bucket_ReleaseCell(owner, reinterpret_cast<void*>(uintptr_t(p) & ~uintptr_t(owner->CellSize() - 1)));
+    UpdateSizeClassesServe();
 }
 
 // Frees p with its stripe lock already held.
 void FreeHeld(void* p) {
-    if (void* chunk = ChunkLookup(p)) return FreeSizeClassCell(chunk, p);
+    int sizeClass;
+    if (ChunkLookup(p, &sizeClass)) return Bucket_ReleaseCell(sizeClass, p);
     uint8_t* user = static_cast<uint8_t*>(p);
     if (!HasHeader(user)) user = AlignedBase(p);
     if (!user) {
@@ -231,10 +245,15 @@ void FreeHeld(void* p) {
 }
 }  // namespace
 
-void MemoryManager_Init() { s_initialised.store(true, std::memory_order_release); }
+void MemoryManager_Init() {
+    s_initialised.store(true, std::memory_order_release);
+    UpdateSizeClassesServe();
+}
 
 void* MemoryManager_Alloc(size_t size, const char*, int, bool clear) {
     if (size == 0) return nullptr;
+    const bool small = size <= 512 || size == 16384;
+    if (small && s_sizeClassesServe.load(std::memory_order_acquire)) return Bucket_AllocSized(size, clear);
     void* p = nullptr;
     if (s_initialised.load(std::memory_order_acquire)) {
         if (!s_sizeClassesReady.load(std::memory_order_acquire)) SetupSizeClasses();
@@ -268,8 +287,9 @@ namespace {
 // The caller's bytes of a block of ours; false for a block we did not allocate. The block's
 // stripe is held.
 bool BlockBytes(void* p, size_t* size) {
-    if (void* chunk = ChunkLookup(p)) {
-        size_t block = Bucket_OwnerOfChunk(chunk)->CellSize();
+    int sizeClass;
+    if (ChunkLookup(p, &sizeClass)) {
+        size_t block = Bucket_ClassCellSize(sizeClass);
         uintptr_t cell = uintptr_t(p) & ~uintptr_t(block - 1);
         *size = cell + block - uintptr_t(p);
     } else if (HasHeader(p)) {
@@ -321,7 +341,8 @@ void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int lin
 void MemoryManager_Free(void* p) {
     if (!p) return;
     // A size-class cell needs no stripe: it goes to the thread's cell cache without a lock.
-    if (void* chunk = ChunkLookup(p)) return FreeSizeClassCell(chunk, p);
+    int sizeClass;
+    if (ChunkLookup(p, &sizeClass)) return Bucket_ReleaseCell(sizeClass, p);
     std::lock_guard stripe(StripeOf(p));
     FreeHeld(p);
 }
@@ -369,7 +390,10 @@ void MemoryManager_TraceEvent(const char*) {}
 
 void MemoryManager_SetOutOfMemoryHandler(OutOfMemoryHandler handler) { s_outOfMemory.store(handler); }
 
-void MemoryManager_UseSizeClasses(bool on) { s_useSizeClasses.store(on); }
+void MemoryManager_UseSizeClasses(bool on) {
+    s_useSizeClasses.store(on);
+    UpdateSizeClassesServe();
+}
 bool MemoryManager_SizeClassesOn() { return s_useSizeClasses.load(); }
 
 void MemoryManager_RegisterChunk(void* first, void* last) {

@@ -9,6 +9,7 @@
 #include "Code_Error.h"
 #include "Code_GC.h"
 #include "Code_Method.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
 #include "Game_Options.h"
@@ -921,7 +922,10 @@ void DrawRoom(CRoom* room) {
     Graphics_SetViewArea(0, 0, float(windowW), float(windowH), 0);
     const float portX = s_portScaleX, portY = s_portScaleY;
     s_portScaleX = s_portScaleY = 1;
-    if (deferredClear) ClearToWindowColour();
+    // The back buffer under the application surface: cleared and filled only for a frame that is
+    // seen (a window, a dump, a read-back, the recording device's log).
+    const bool presented = GR_D3D_PresentedFrameSeen();
+    if (deferredClear && presented) ClearToWindowColour();
     Draw_SetVisibleRect(Graphics_ComputeViewBounds(0, 0, float(windowW), float(windowH), 0));
     Room_DrawEventPass(room, kDrawEvent, kPostDraw);
     if (!Surface_CheckStackBalanced()) {
@@ -935,7 +939,7 @@ void DrawRoom(CRoom* room) {
     s_portScaleX = portX;
     s_portScaleY = portY;
     if (LayerSystemActive()) Layer_SetCurrentDepth(0);
-    if (Display_Settings().surfaceAutoDraw && surface)
+    if (Display_Settings().surfaceAutoDraw && surface && presented)
         AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, float(windowW), float(windowH),
                         Mapping_World().keepAspect, true);
 

@@ -326,10 +326,8 @@ public:
         const HostGLFunctions& gl = *state->gl;
         if (gl.glGetGraphicsResetStatus() != GL_NO_ERROR) return DXGI_ERROR_DEVICE_REMOVED;
         auto* window = static_cast<SDL_Window*>(state->context->Window());
-        if (!window) {
-            gl.glFlush();
-            return S_OK;
-        }
+        // Without a window nothing shows the back buffer: a read of it waits for the drawing anyway.
+        if (!window) return S_OK;
         if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return DXGI_STATUS_OCCLUDED;
         int w = 0, h = 0;
         state->context->DrawableSize(&w, &h);

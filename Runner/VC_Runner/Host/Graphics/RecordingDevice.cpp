@@ -41,9 +41,41 @@ struct RecBuffer : RecObject<HostBuffer> {
     std::vector<uint8_t> data;
 };
 
+// A texture's bytes, shared by the texture and the aliases the swap chain hands out: one entry
+// per mip level, rows top to bottom without gaps (compressed: rows of blocks). A clear of the
+// first level is only noted, and written out when its bytes are next read or written: a frame
+// that clears its targets and draws nothing costs no pass over them.
+struct RecPixels {
+    std::vector<std::vector<uint8_t>> levels;
+    uint8_t clearPixel[16] = {};
+    uint32_t clearSize = 0;  // bytes of the noted clear's pixel; 0: none pending
+
+    explicit RecPixels(size_t count) : levels(count) {}
+    size_t Count() const { return levels.size(); }
+    std::vector<uint8_t>& Level(size_t level) {
+        if (level == 0 && clearSize) WriteClear();
+        return levels[level];
+    }
+    void NoteClear(const uint8_t* pixel, uint32_t size) {
+        std::memcpy(clearPixel, pixel, size);
+        clearSize = size;
+    }
+    // One pixel, then the filled part copied after itself: a few calls for a whole level.
+    void WriteClear() {
+        const uint32_t size = clearSize;
+        clearSize = 0;
+        std::vector<uint8_t>& bytes = levels[0];
+        const size_t whole = bytes.size() / size * size;
+        if (whole == 0) return;
+        uint8_t* out = bytes.data();
+        std::memcpy(out, clearPixel, size);
+        for (size_t filled = size; filled < whole; filled *= 2)
+            std::memcpy(out + filled, out, std::min(filled, whole - filled));
+    }
+};
+
 struct RecTexture : RecObject<HostTexture2D> {
-    // One entry per mip level: rows top to bottom without gaps (compressed: rows of blocks).
-    std::shared_ptr<std::vector<std::vector<uint8_t>>> levels;
+    std::shared_ptr<RecPixels> levels;
     uint32_t LevelWidth(uint32_t level) const { return std::max(1u, desc.width >> level); }
     uint32_t LevelHeight(uint32_t level) const { return std::max(1u, desc.height >> level); }
     uint32_t RowPitch(uint32_t level) const {
@@ -123,8 +155,8 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         backBuffer = new RecTexture;
         backBuffer->desc = {desc.width, desc.height, 1, 1, desc.format, 1, 0, HostUsage::Default,
                             HOST_BIND_RENDER_TARGET, 0, 0};
-        backBuffer->levels = std::make_shared<std::vector<std::vector<uint8_t>>>(1);
-        (*backBuffer->levels)[0].assign(static_cast<size_t>(backBuffer->RowPitch(0)) * desc.height, 0);
+        backBuffer->levels = std::make_shared<RecPixels>(1);
+        backBuffer->levels->levels[0].assign(static_cast<size_t>(backBuffer->RowPitch(0)) * desc.height, 0);
     }
     void Release() override {
         if (backBuffer) backBuffer->Release();
@@ -249,13 +281,13 @@ public:
         auto* t = new RecTexture;
         t->desc = desc;
         if (t->desc.mipLevels == 0) t->desc.mipLevels = Rec_MipCount(desc.width, desc.height);
-        t->levels = std::make_shared<std::vector<std::vector<uint8_t>>>(t->desc.mipLevels);
+        t->levels = std::make_shared<RecPixels>(t->desc.mipLevels);
         for (uint32_t l = 0; l < t->desc.mipLevels; ++l)
-            (*t->levels)[l].assign(static_cast<size_t>(t->RowPitch(l)) * t->Rows(l), 0);
+            t->levels->levels[l].assign(static_cast<size_t>(t->RowPitch(l)) * t->Rows(l), 0);
         if (initialData) {
             const uint32_t pitch = rowPitch ? rowPitch : t->RowPitch(0);
             for (uint32_t row = 0; row < t->Rows(0); ++row)
-                std::memcpy((*t->levels)[0].data() + static_cast<size_t>(row) * t->RowPitch(0),
+                std::memcpy(t->levels->levels[0].data() + static_cast<size_t>(row) * t->RowPitch(0),
                             static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch, t->RowPitch(0));
         }
         *texture = t;
@@ -399,9 +431,9 @@ public:
             return subresource == 0 ? &b->data : nullptr;
         }
         auto* t = dynamic_cast<RecTexture*>(resource);
-        if (!t || subresource >= t->levels->size()) return nullptr;
+        if (!t || subresource >= t->levels->Count()) return nullptr;
         *rowPitch = t->RowPitch(subresource);
-        return &(*t->levels)[subresource];
+        return &t->levels->Level(subresource);
     }
 
     HRESULT Map(HostResource* resource, uint32_t subresource, HostMap mode, uint32_t flags, HostMapped* mapped) override {
@@ -449,7 +481,7 @@ public:
         Rec_Log(*log, "CopySubresourceRegion(%u, %u, %u)", destSub, x, y);
         auto* d = dynamic_cast<RecTexture*>(dest);
         auto* s = dynamic_cast<RecTexture*>(source);
-        if (!d || !s || destSub >= d->levels->size() || sourceSub >= s->levels->size() ||
+        if (!d || !s || destSub >= d->levels->Count() || sourceSub >= s->levels->Count() ||
             HostFormat_Size(d->desc.format) != HostFormat_Size(s->desc.format) || HostFormat_IsCompressed(s->desc.format))
             return;
         const uint32_t size = HostFormat_Size(s->desc.format);
@@ -460,8 +492,8 @@ public:
             y + (b.bottom - b.top) > d->LevelHeight(destSub))
             return;
         for (uint32_t row = 0; row < b.bottom - b.top; ++row)
-            std::memcpy((*d->levels)[destSub].data() + static_cast<size_t>(y + row) * d->RowPitch(destSub) + x * size,
-                        (*s->levels)[sourceSub].data() + static_cast<size_t>(b.top + row) * s->RowPitch(sourceSub) +
+            std::memcpy(d->levels->Level(destSub).data() + static_cast<size_t>(y + row) * d->RowPitch(destSub) + x * size,
+                        s->levels->Level(sourceSub).data() + static_cast<size_t>(b.top + row) * s->RowPitch(sourceSub) +
                             b.left * size,
                         (b.right - b.left) * size);
     }
@@ -524,26 +556,20 @@ public:
         uint8_t pixel[16];
         Rec_EncodeColour(v->format, c, pixel);
         const uint32_t size = HostFormat_Size(v->format);
-        std::vector<uint8_t>& bytes = (*v->texture->levels)[0];
-        // One pixel, then the filled part copied after itself: a few calls for a whole target.
-        const size_t whole = size ? bytes.size() / size * size : 0;
-        if (whole == 0) return;
-        uint8_t* out = bytes.data();
-        std::memcpy(out, pixel, size);
-        for (size_t filled = size; filled < whole; filled *= 2)
-            std::memcpy(out + filled, out, std::min(filled, whole - filled));
+        if (size) v->texture->levels->NoteClear(pixel, size);
     }
     void ClearDepthStencilView(HostDepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override {
         Rec_Log(*log, "ClearDepthStencilView(%u, %g, %u)", flags, depth, stencil);
         auto* v = static_cast<RecDepthView*>(view);
         if (!v) return;
         const uint32_t d = static_cast<uint32_t>(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f + 0.5f);
-        for (size_t i = 0; i + 4 <= (*v->texture->levels)[0].size(); i += 4) {
+        std::vector<uint8_t>& bytes = v->texture->levels->Level(0);
+        for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
             uint32_t word;
-            std::memcpy(&word, (*v->texture->levels)[0].data() + i, 4);
+            std::memcpy(&word, bytes.data() + i, 4);
             if (flags & HOST_CLEAR_DEPTH) word = (word & 0xFF000000u) | d;
             if (flags & HOST_CLEAR_STENCIL) word = (word & 0x00FFFFFFu) | static_cast<uint32_t>(stencil) << 24;
-            std::memcpy((*v->texture->levels)[0].data() + i, &word, 4);
+            std::memcpy(bytes.data() + i, &word, 4);
         }
     }
     void Draw(uint32_t count, uint32_t start) override { Rec_Log(*log, "Draw(%u, %u)", count, start); }
@@ -600,5 +626,5 @@ RecordingLog* RecordingDevice_Log(IHostDevice* device) {
 
 const std::vector<uint8_t>* RecordingDevice_TextureData(HostTexture2D* texture, uint32_t subresource) {
     auto* t = dynamic_cast<RecTexture*>(texture);
-    return t && subresource < t->levels->size() ? &(*t->levels)[subresource] : nullptr;
+    return t && subresource < t->levels->Count() ? &t->levels->Level(subresource) : nullptr;
 }

@@ -37,6 +37,8 @@ struct DeviceGlobals {
     int32_t width = 0, height = 0;
     bool lost = false;
     bool ready = false;
+    bool unseenBackBuffer = false;  // the headless OpenGL device: no window shows the back buffer
+    bool backBufferRead = false;    // something read it: frames are presented whole
     bool vsync = false;
     uint32_t multisampleMask = 0;
     bool sceneOpen = false;
@@ -80,9 +82,14 @@ void RecreateDefaults() {
     s_device.ready = true;
 }
 
-void DumpFrame() {
+const char* FrameDumpPath() {
     const char* path = std::getenv("TOLVANE_FRAME_DUMP");
-    if (!path || !*path || s_device.width <= 0 || s_device.height <= 0) return;
+    return path && *path ? path : nullptr;
+}
+
+void DumpFrame() {
+    const char* path = FrameDumpPath();
+    if (!path || s_device.width <= 0 || s_device.height <= 0) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
     if (GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height))
         GR_WritePNG(path, pixels.data(), s_device.width, s_device.height);
@@ -99,6 +106,8 @@ int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
 int32_t GR_D3D_BackBufferHeight() { return s_device.height; }
 bool GR_D3D_DeviceLost() { return s_device.lost; }
 bool GR_D3D_DeviceReady() { return s_device.ready; }
+bool GR_D3D_PresentedFrameSeen() { return !s_device.unseenBackBuffer || s_device.backBufferRead || FrameDumpPath(); }
+void GR_D3D_NoteBackBufferRead() { s_device.backBufferRead = true; }
 
 void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int line) {
     if (!FAILED(result) || s_device.lost) return;
@@ -166,6 +175,7 @@ bool GR_D3D_CreateDevice() {
         g_DebugConsole->Output("Graphics: there is no window to draw into; drawing off-screen\n");
         backend = HostBackend::OpenGLHeadless;
     }
+    s_device.unseenBackBuffer = backend == HostBackend::OpenGLHeadless;
     if (CreateDeviceOn(backend)) return true;
     // Never a run that goes on without a device: every draw would be wasted work.
     ShowMessage(("Graphics: the " + std::string(BackendName(backend)) +
@@ -305,6 +315,7 @@ void GR_D3D_Shutdown() {
     Graphics_FreeCaches();
     s_device.ready = false;
     s_device.sceneOpen = false;
+    s_device.backBufferRead = false;  // the next device's frames are read only when asked for again
     GR_WindowMode() = WindowModeState{};  // the next run's window takes its own game's sizes
 }
 
@@ -689,6 +700,7 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height) {
     if (!GR_D3D_Device || !GR_D3D_Context || !s_device.backBuffer || width != s_device.width ||
         height != s_device.height)
         return false;
+    GR_D3D_NoteBackBufferRead();
     VertexBuilder::Flush();
     HostTexture2DDesc desc = s_device.backBuffer->desc;
     desc.usage = HostUsage::Staging;

@@ -127,8 +127,16 @@ void GR_SetViewportAndScissor(int32_t x, int32_t y, int32_t width, int32_t heigh
 void Graphics_SetDisplaySize(int32_t width, int32_t height);
 void Graphics_GetDisplaySize(int32_t* width, int32_t* height);
 
-// Reads the presented frame back: RGBA rows top first. False without a device.
+// Reads the presented frame back: RGBA rows top first. False without a device. From then on
+// every frame is presented whole (GR_D3D_PresentedFrameSeen).
 bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height);
+// Whether anything can see what the frame loop puts in the back buffer: a window shows it, the
+// recording device logs it, a frame dump (TOLVANE_FRAME_DUMP) writes it, and a read of the back
+// buffer (GR_D3D_NoteBackBufferRead) asks for it. The headless OpenGL device's back buffer is seen
+// by nothing else, so the loop then leaves out the application surface's copy into it.
+bool GR_D3D_PresentedFrameSeen();
+// A read of the back buffer: this device's frames are presented whole from now on.
+void GR_D3D_NoteBackBufferRead();
 // Writes `rgba` (rows top first) as a PNG file; false when the file cannot be written.
 bool GR_WritePNG(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
 

@@ -97,6 +97,7 @@ bool GR_Screen_Grab(int32_t x, int32_t y, int32_t width, int32_t height, std::ve
     out.clear();
     HostTexture2D* screen = GR_D3D_BackBuffer();
     if (!screen) return false;
+    GR_D3D_NoteBackBufferRead();
     if (format) *format = 6;
     const HostFormat host = screen->desc.format;
     if (!ReadBox(screen, host, 4, x, y, width, height, out)) return false;
