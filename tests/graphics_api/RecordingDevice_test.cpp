@@ -202,6 +202,26 @@ TEST_F(RecordingDeviceTest, AClearOfTheBackBufferIsSeenThroughEveryAlias) {
     chain->Release();
 }
 
+// A long run's log stays bounded: the older half goes when full, the latest calls stay in order.
+TEST_F(RecordingDeviceTest, ALongRunKeepsTheLatestCallsOnly) {
+    ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
+    log->calls.clear();
+    log->limit = 4;
+    HostTexture2D* target = Texture(4, 2, HostFormat::R8G8B8A8_UNorm, HostUsage::Default, HOST_BIND_RENDER_TARGET);
+    HostRenderTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(target, HostFormat::Unknown, &view), S_OK);
+    for (int i = 0; i < 6; ++i) {
+        const float colour[4] = {static_cast<float>(i), 0.0f, 0.0f, 1.0f};
+        context->ClearRenderTargetView(view, colour);
+    }
+    EXPECT_LE(log->calls.size(), 4u);
+    EXPECT_EQ(log->dropped + log->calls.size(), 8u);
+    EXPECT_EQ(log->calls.back(), "ClearRenderTargetView(5, 0, 0, 1)");
+    EXPECT_EQ(log->calls[log->calls.size() - 2], "ClearRenderTargetView(4, 0, 0, 1)");
+    view->Release();
+    target->Release();
+}
+
 TEST_F(RecordingDeviceTest, RemovedDeviceFailsCreationAndPresentAndReportsItsReason) {
     ASSERT_EQ(Create(HostDriverType::Hardware, kAllLevels, 7), S_OK);
     IHostSwapChain* chain = SwapChain(true, S_OK);

@@ -20,6 +20,11 @@ void Rec_Log(RecordingLog& log, const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (log.calls.size() >= log.limit && log.limit > 0) {
+        const size_t half = (log.calls.size() + 1) / 2;
+        log.calls.erase(log.calls.begin(), log.calls.begin() + static_cast<std::ptrdiff_t>(half));
+        log.dropped += half;
+    }
     log.calls.emplace_back(text);
 }
 

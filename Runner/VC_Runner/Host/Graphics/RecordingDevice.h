@@ -23,10 +23,13 @@ struct RecordingFaults {
     HRESULT failCode = E_FAIL;
 };
 
-// Shared by the device, its context, adapter, outputs and swap chain.
+// Shared by the device, its context, adapter, outputs and swap chain. A long run keeps the latest
+// calls only: once `limit` are logged the older half goes, and `dropped` counts what went.
 struct RecordingLog {
     std::vector<std::string> calls;
     bool enabled = true;
+    size_t limit = size_t{1} << 20;
+    size_t dropped = 0;
     RecordingFaults faults;
 };
 
