@@ -194,9 +194,11 @@ TEST_F(GameFile, TheGameRoundTrips) {
         for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
             if (listed++ % 2 == 0) compiled.push_back(e.function);
     WriteAndLoad(table, compiled);
-    // Pending too: every start-up body, and each script asset's function and body.
-    const size_t scripts = table.rows("globals").size() + 2 * table.rows("scripts").size();
-    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1) + scripts);
+    // Pending too: every start-up body, each script asset's function and body, and the room code.
+    size_t others = table.rows("globals").size() + 2 * table.rows("scripts").size();
+    for (const char* kind : {"rooms", "instances"})
+        for (const gamedata::Row& r : table.rows(kind)) others += r.has("creation") + r.has("precreation");
+    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1) + others);
 
     for (const gamedata::Row& o : table.rows("objects")) {
         SCOPED_TRACE(o.name);
@@ -417,6 +419,53 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     TimeLine_Free();
 }
 
+// A room's creation code and its placed instances' creation and pre-creation code bind by name
+// like events, or are pending in room_code; an instance whose object is not known yet holds its
+// code entries and places nothing.
+TEST_F(GameFile, RoomAndInstanceCodeBindOrArePending) {
+    Texts texts = kGood;
+    texts["rooms"] = "0 rm_one creation=txl_Room_rm_one_Create\n1 rm_two creation=txl_Room_rm_two_Create\n";
+    texts["instances"] = "0 inst_a room=rm_one object=obj_child precreation=txl_RoomCC_rm_one_0_PreCreate "
+                         "creation=txl_RoomCC_rm_one_1_Create\n"
+                         "1 inst_b room=rm_two object=- creation=txl_RoomCC_rm_two_0_Create\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    const std::vector<std::string> compiled = {"txl_Room_rm_one_Create", "txl_RoomCC_rm_one_0_PreCreate"};
+    WriteAndLoad(table, compiled);
+    std::vector<std::string> roomCode;
+    for (const gamedata::PendingGroup& g : gamedata::GroupPending(table, pending))
+        if (g.family == "room_code") roomCode = g.functions;
+    EXPECT_EQ(roomCode, (std::vector<std::string>{"txl_RoomCC_rm_one_1_Create", "txl_Room_rm_two_Create",
+                                                  "txl_RoomCC_rm_two_0_Create"}));
+
+    DataFileView view{file.data(), file.size()};
+    ASSERT_TRUE(Room_LoadChunk(Chunk("ROOM"), view));
+    const RoomData* one = Room_Get(0);
+    const RoomData* two = Room_Get(1);
+    ASSERT_TRUE(one && two);
+    ASSERT_NE(Code_Get(one->creationCodeSlot), nullptr);
+    EXPECT_EQ(Code_Get(one->creationCodeSlot)->m_index, 0);
+    EXPECT_FALSE(two->creationCode);
+    ASSERT_EQ(one->instances.size(), 1u);
+    ASSERT_NE(Code_Get(one->instances[0].preCreationCode), nullptr);
+    EXPECT_EQ(Code_Get(one->instances[0].preCreationCode)->m_index, 1);
+    EXPECT_EQ(one->instances[0].creationCode, -1);
+    EXPECT_TRUE(two->instances.empty());
+    CRoom* pattern = Room_Pattern(1);
+    ASSERT_NE(pattern, nullptr);
+    const CLayer* layer = Layer_FindByName(pattern, "Instances");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->elementCount, 0);
+    Room_ClearPatterns();
+    Room_FreeAll();
+    Code_FreeTable();
+
+    texts["instances"] = "0 inst_a room=rm_one object=obj_child precreation=7up\n";
+    ASSERT_FALSE(gamedata::ParseTable(texts, &table, &error));
+    EXPECT_NE(error.find("instances.txt:1: precreation is not a function name"), std::string::npos) << error;
+}
+
 // A sequence row reaches the sequence reader at its index, with its length, its speed and a
 // moment keyframe at each step naming the script function it calls.
 TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
@@ -568,6 +617,48 @@ TEST(ObjectList, MissingRowsAndEventsFail) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
     }
     EXPECT_TRUE(gamedata::CheckObjectList(table, "# a comment\nobj_five blocks - Step_0\nobj_six blocks obj_five -\n", &error))
+        << error;
+}
+
+// Every room code function of the game's room code list is on its room's row or on an instance
+// placed in its room.
+TEST(RoomCode, TheTableHoldsEveryRoomsCode) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string list = ReadText(TOLVANE_ROOM_CODE_LIST);
+    ASSERT_GT(std::count(list.begin(), list.end(), '\n'), 200);
+    EXPECT_TRUE(gamedata::CheckRoomCode(table, list, &error)) << error;
+}
+
+TEST(RoomCode, MissingRoomsAndCodeFail) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "0 obj_a\n"},
+                                      {"rooms", "0 rm_a creation=txl_Room_rm_a_Create\n1 rm_b\n"},
+                                      {"instances", "0 i room=rm_a object=- creation=txl_RoomCC_rm_a_0_Create "
+                                                    "precreation=txl_RoomCC_rm_a_1_PreCreate\n"}},
+                                     &table, &error))
+        << error;
+    struct Case {
+        const char* list;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rm_c - room txl_Room_rm_c_Create -\n", "room_code.txt:1: rm_c is not in rooms.txt"},
+        {"rm_b - room txl_Room_rm_b_Create -\n", "rm_b does not give its creation code txl_Room_rm_b_Create"},
+        {"rm_b 0 creation txl_RoomCC_rm_a_0_Create -\n", "no instance of rm_b holds its creation code txl_RoomCC_rm_a_0_Create"},
+        {"rm_a 2 creation txl_RoomCC_rm_a_2_Create obj_a\n", "no instance of rm_a holds its creation code"},
+        {"# a comment\nrm_a 0 room txl_Room_rm_a_Create -\n", "room_code.txt:2: not a room code line"},
+        {"rm_a - creation txl_RoomCC_rm_a_0_Create -\n", "not a room code line"},
+        {"rm_a 0 creation txl_RoomCC_rm_a_0_Create - extra\n", "not a room code line"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(gamedata::CheckRoomCode(table, c.list, &error)) << c.list;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
+    }
+    EXPECT_TRUE(gamedata::CheckRoomCode(table, "rm_a - room txl_Room_rm_a_Create -\nrm_a 0 creation txl_RoomCC_rm_a_0_Create -\n"
+                                               "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\n", &error))
         << error;
 }
 

@@ -27,8 +27,8 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
     {"sounds", {"kind", "length", "pitch", "music", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
-    {"instances", {"room", "object", "at", "creation"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "creation"}},
+    {"instances", {"room", "object", "at", "creation", "precreation"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
     {"timelines", {"moments"}},
@@ -146,7 +146,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
-    if (r.has("creation") && !IsName(r.get("creation"))) e.add(r, "creation is not a function name");
+    for (const char* code : {"creation", "precreation"})
+        if (r.has(code) && !IsName(r.get(code))) e.add(r, std::string(code) + " is not a function name");
     if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
     for (const char* flag : {"closed", "smooth"}) check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     check("precision", ParseInt(r.get("precision"), 1, 8, &n), "a precision (1 to 8)");
@@ -577,6 +578,39 @@ bool CheckObjectList(const Table& table, const std::string& list, std::string* e
         std::istringstream wanted(events);
         for (std::string e; std::getline(wanted, e, ',');)
             if (!have.count(e)) faults += where + name + " does not list its event " + e + "\n";
+    }
+    if (error) *error = faults;
+    return faults.empty();
+}
+
+bool CheckRoomCode(const Table& table, const std::string& list, std::string* error) {
+    std::string faults;
+    std::set<std::pair<std::string, std::string>> placed;  // (room, function) of the instances' code
+    for (const Row& r : table.rows("instances"))
+        for (const char* code : {"creation", "precreation"})
+            if (r.has(code)) placed.emplace(r.get("room"), r.get(code));
+    std::istringstream in(list);
+    std::string line;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        const std::string where = "room_code.txt:" + std::to_string(number) + ": ";
+        std::istringstream words(line);
+        std::string room, entry, kind, function, receiver, more;
+        if (!(words >> room) || room[0] == '#') continue;
+        if (!(words >> entry >> kind >> function >> receiver) || (words >> more) || !IsName(room) || !IsName(function) ||
+            (kind != "room" && kind != "creation" && kind != "precreation") || ((kind == "room") != (entry == "-"))) {
+            faults += where + "not a room code line\n";
+            continue;
+        }
+        const int32_t at = table.find("rooms", room);
+        if (at < 0) {
+            faults += where + room + " is not in rooms.txt\n";
+        } else if (kind == "room") {
+            const auto row = std::find_if(table.rows("rooms").begin(), table.rows("rooms").end(),
+                                          [&](const Row& r) { return r.index == at; });
+            if (row->get("creation") != function) faults += where + room + " does not give its creation code " + function + "\n";
+        } else if (!placed.count({room, function})) {
+            faults += where + "no instance of " + room + " holds its " + kind + " code " + function + "\n";
+        }
     }
     if (error) *error = faults;
     return faults.empty();

@@ -13,7 +13,8 @@
 import collections
 import os
 import re
-import sys
+
+from tabletools import run
 
 # Where the rows of assets named without a number start, past the tests' own rows (6200 on).
 FIRST_UNNUMBERED = {"sprite": 7000, "object": 7000}
@@ -221,12 +222,4 @@ def frames(asset_dir, paths):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) >= 3 and sys.argv[1] == "collect":
-        collect(sys.argv[2:])
-    elif len(sys.argv) == 3 and sys.argv[1] == "fill":
-        fill(sys.argv[2])
-    elif len(sys.argv) >= 4 and sys.argv[1] == "frames":
-        frames(sys.argv[2], sys.argv[3:])
-    else:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    run(__doc__, {"collect": (collect, 0, True), "fill": (fill, 1, False), "frames": (frames, 1, True)})

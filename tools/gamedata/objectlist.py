@@ -18,7 +18,8 @@ names the family of everything the section defines.
 import collections
 import os
 import re
-import sys
+
+from tabletools import parse_row, run, sections
 
 # The section number's first part -> the family of the game its objects belong to.
 FAMILIES = {
@@ -35,7 +36,6 @@ FAMILIES = {
 BASE_FAMILY = "base"  # sections 0.x and 1-14: the controller, the helpers, physics and the enemy base
 FIRST_NEW_INDEX = 7000  # an object without a cited index gets the next one from here
 
-HEADING = re.compile(r"^# [A-Za-z]+ (\d+)\.(\d+): ", re.M)
 EVENT_WORDS = ("Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse", "Other", "Draw", "KeyPress",
                "KeyRelease", "CleanUp", "Gesture", "PreCreate")
 COMPILED = re.compile(r"txl_Object_(obj_[A-Za-z0-9_]+?)_(" + "|".join(EVENT_WORDS) + r")_(obj_[A-Za-z0-9_]+|\d+)\b")
@@ -45,9 +45,18 @@ NAME_OK = re.compile(r"obj_[A-Za-z0-9_]*[A-Za-z0-9]$")
 # "`obj_a`, parent `obj_b`", "`obj_a` (parent `obj_b`)", "`obj_b` is the parent of `obj_a`".
 CHILD_OF = re.compile(r"(?:\b(?:is|are) |[:,(] ?)(?:a |the )?(?:child(?:ren)?|child objects?) of (?:the [a-z -]+ )?"
                       r"`(obj_[A-Za-z0-9_]+)`")
-PARENT_NAMED = re.compile(r"(?:[,(] ?parent|[Ii]ts parent is(?: the [a-z -]+)?|[Tt]heir (?:object )?parent is(?: the [a-z -]+)?)"
+PARENT_NAMED = re.compile(r"(?:[,(] ?parent|[Ii]ts parent(?: object)? is(?: the [a-z -]+)?|[Tt]heir (?:object )?parent is(?: the [a-z -]+)?)"
                           r" `(obj_[A-Za-z0-9_]+)`")
 PARENT_OF = re.compile(r"`(obj_[A-Za-z0-9_]+)` is the parent(?: object)? of `(obj_[A-Za-z0-9_]+)`")
+# "The parent object of `obj_a` is the enemy parent `obj_b`".
+PARENT_OBJECT_OF = re.compile(r"[Tt]he parent(?: object)? of `(obj_[A-Za-z0-9_]+)` is (?:the [a-z -]+ )?`(obj_[A-Za-z0-9_]+)`")
+# A parent named by its role alone ("a child of the block parent", "its parent is the
+# enemy parent"), resolved through the role's name where the texts give it with the object
+# ("the enemy parent `obj_enemyparent`").
+ROLE = r"the ((?:[a-z-]+ ){1,2}parent)"
+ROLE_NAMED = re.compile(r"\b" + ROLE + r"(?: object)?,? \(?`(obj_[A-Za-z0-9_]+)`")
+CHILD_OF_ROLE = re.compile(r"(?:\b(?:is|are) |[:,(] ?)(?:a |an )?(?:child(?:ren)?|child objects?) of " + ROLE + r"\b(?! ?\(?`)")
+PARENT_ROLE = re.compile(r"(?:[Ii]ts|[Tt]heir) parent(?: object)? is " + ROLE + r"\b(?! ?\(?`)")
 
 
 # Events the texts describe by name, as the table spells them: "the Draw event of `obj_backpack`",
@@ -165,17 +174,6 @@ def described_events(text, own):
     return found
 
 
-def sections(paths):
-    """(major, text) for every section of the texts."""
-    for path in paths:
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        heads = list(HEADING.finditer(text))
-        for i, h in enumerate(heads):
-            end = heads[i + 1].start() if i + 1 < len(heads) else len(text)
-            yield int(h.group(1)), text[h.start():end]
-
-
 def event_name(word, sub):
     return f"{word}_{sub}"
 
@@ -185,7 +183,13 @@ def collect(paths):
     families = collections.defaultdict(collections.Counter)  # object -> family -> weight
     parents = collections.defaultdict(collections.Counter)
     named = set()
-    for major, text in sections(paths):
+    texts = list(sections(paths))
+    roles = collections.defaultdict(collections.Counter)  # "enemy parent" -> the objects given with it
+    for _, text in texts:
+        for m in ROLE_NAMED.finditer(text):
+            roles[m.group(1)][m.group(2)] += 1
+    role_object = {role: objs.most_common(1)[0][0] for role, objs in roles.items()}
+    for major, text in texts:
         family = FAMILIES.get(major, BASE_FAMILY)
         own = []
         for m in COMPILED.finditer(text):
@@ -213,18 +217,25 @@ def collect(paths):
                 events[obj].append(ev)
             if obj not in own:
                 families[obj][family] += 5  # where its events are described
-        for sentence in re.split(r"(?<=[.;:])\s+|\n", text):
+        for sentence in re.split(r"(?<=[.;])\s+|\n", text):
             for m in PARENT_OF.finditer(sentence):
                 parents[m.group(2)][m.group(1)] += 1
-            for pattern in (CHILD_OF, PARENT_NAMED):
+            for m in PARENT_OBJECT_OF.finditer(sentence):
+                parents[m.group(1)][m.group(2)] += 1
+            for pattern in (CHILD_OF, PARENT_NAMED, CHILD_OF_ROLE, PARENT_ROLE):
                 for m in pattern.finditer(sentence):
-                    parent = m.group(1)
+                    parent = m.group(1) if pattern in (CHILD_OF, PARENT_NAMED) else role_object.get(m.group(1))
+                    if not parent:
+                        continue
                     before = [o for o in OBJECT.findall(sentence[:m.start()]) if o != parent]
                     # "It is a child of ...", "Its parent is ...", "The gate is a child of ...": the
                     # section's own object ("the children of ..." never is).
                     start = sentence.lstrip("- ")
+                    # "The switch is a carried object, a child of ...", "The rider is an enemy (a child of ...)".
                     about_own = len(own) == 1 and (start.startswith(("It ", "Its ")) or (
-                        start.startswith(("The ", "This ")) and re.match(r"(?:is an? |is the )", m.group(0).lstrip())))
+                        start.startswith(("The ", "This ")) and (re.match(r"(?:is an? |is the )", m.group(0).lstrip()) or
+                                                                 re.fullmatch(r"(?:The|This) [a-z-]+ is an? [a-z -]+[,(: ]*",
+                                                                             start[:start.find(m.group(0))] + m.group(0)[:1]))))
                     # A table row is about the object of its first cell.
                     if sentence.startswith("|"):
                         before = before[:1]
@@ -250,16 +261,6 @@ def read_list(path):
             name, family, parent, evs = line.split()
             out[name] = (family, parent, [] if evs == "-" else evs.split(","))
     return out
-
-
-def parse_row(line):
-    """(index, name, [(key, value)], comment) of a table line, or None for a comment or blank line."""
-    body, _, comment = line.rstrip("\n").partition(" #")
-    words = body.split()
-    if not words or words[0].startswith("#"):
-        return None
-    props = [tuple(w.split("=", 1)) for w in words[2:]]
-    return int(words[0]), words[1], props, ("#" + comment) if comment else ""
 
 
 def loops(name, parent, parent_of):
@@ -363,12 +364,4 @@ def overlay(asset_dir, overlay_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) >= 3 and sys.argv[1] == "collect":
-        collect(sys.argv[2:])
-    elif len(sys.argv) == 4 and sys.argv[1] == "fill":
-        fill(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) == 4 and sys.argv[1] == "overlay":
-        overlay(sys.argv[2], sys.argv[3])
-    else:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    run(__doc__, {"collect": (collect, 0, True), "fill": (fill, 2, False), "overlay": (overlay, 2, False)})
