@@ -599,7 +599,7 @@ TEST(ObjectList, TheTableHoldsEveryObjectAndItsEvents) {
 TEST(ObjectList, MissingRowsAndEventsFail) {
     gamedata::Table table;
     std::string error;
-    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five\n"}},
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five visible=0\n"}},
                                      &table, &error));
     struct Case {
         const char* list;
@@ -611,12 +611,18 @@ TEST(ObjectList, MissingRowsAndEventsFail) {
         {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
         {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
         {"obj_five blocks - - extra\n", "not an object line"},
+        {"obj_five blocks - - visible=0 more\n", "not an object line"},
+        {"obj_five blocks - - visible=0,=1\n", "not an object line"},
+        {"obj_six blocks obj_five - visible=1\n", "obj_six gives visible=0, the texts 1"},
+        {"obj_six blocks obj_seven -\n", "obj_six has parent obj_five, the texts obj_seven"},
+        {"obj_five blocks obj_six -\n", "obj_five has parent -, the texts obj_six"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(gamedata::CheckObjectList(table, c.list, &error)) << c.list;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
     }
-    EXPECT_TRUE(gamedata::CheckObjectList(table, "# a comment\nobj_five blocks - Step_0\nobj_six blocks obj_five -\n", &error))
+    EXPECT_TRUE(gamedata::CheckObjectList(
+                    table, "# a comment\nobj_five blocks - Step_0 visible=0,sprite=3\nobj_six blocks obj_five - visible=0\n", &error))
         << error;
 }
 
@@ -635,7 +641,7 @@ TEST(RoomCode, MissingRoomsAndCodeFail) {
     gamedata::Table table;
     std::string error;
     ASSERT_TRUE(gamedata::ParseTable({{"objects", "0 obj_a\n"},
-                                      {"rooms", "0 rm_a creation=txl_Room_rm_a_Create\n1 rm_b\n"},
+                                      {"rooms", "0 rm_a creation=txl_Room_rm_a_Create layers=Back_1:background\n1 rm_b\n"},
                                       {"instances", "0 i room=rm_a object=- creation=txl_RoomCC_rm_a_0_Create "
                                                     "precreation=txl_RoomCC_rm_a_1_PreCreate\n"}},
                                      &table, &error))
@@ -652,13 +658,17 @@ TEST(RoomCode, MissingRoomsAndCodeFail) {
         {"# a comment\nrm_a 0 room txl_Room_rm_a_Create -\n", "room_code.txt:2: not a room code line"},
         {"rm_a - creation txl_RoomCC_rm_a_0_Create -\n", "not a room code line"},
         {"rm_a 0 creation txl_RoomCC_rm_a_0_Create - extra\n", "not a room code line"},
+        {"rm_a 0 layers Back_1 -\n", "not a room code line"},
+        {"rm_a - layers Back_1,Back_2 -\n", "rm_a has no layer Back_2"},
+        {"rm_b - layers Back_1 -\n", "rm_b has no layer Back_1"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(gamedata::CheckRoomCode(table, c.list, &error)) << c.list;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
     }
     EXPECT_TRUE(gamedata::CheckRoomCode(table, "rm_a - room txl_Room_rm_a_Create -\nrm_a 0 creation txl_RoomCC_rm_a_0_Create -\n"
-                                               "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\n", &error))
+                                               "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\n"
+                                               "rm_a - layers Back_1,Instances -\n", &error))
         << error;
 }
 
