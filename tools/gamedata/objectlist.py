@@ -188,6 +188,27 @@ def described_events(text, own):
     return found
 
 
+def parent_tables(text):
+    """(object, parent, own events) of the rows of a table of objects and their parents: "| object
+    | parent | own events |", "| Object | Index | Parent | Role |" (a parent "none" gives no row)."""
+    header = None
+    for line in text.splitlines():
+        if not line.startswith("|"):
+            header = None
+            continue
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if header is None:
+            header = [c.lower() for c in cells]
+            continue
+        if "object" not in header or "parent" not in header or len(cells) != len(header):
+            continue
+        obj = re.fullmatch(r"`(obj_[A-Za-z0-9_]+)`", cells[header.index("object")])
+        parent = re.match(r"`(obj_[A-Za-z0-9_]+)`", cells[header.index("parent")])
+        own = [i for i, h in enumerate(header) if h in ("own events", "events of its own")]
+        if obj and parent:
+            yield obj.group(1), parent.group(1), described(cells[own[0]]) if own else []
+
+
 def event_name(word, sub):
     return f"{word}_{sub}"
 
@@ -245,6 +266,11 @@ def collect(paths):
                 events[obj].append(ev)
             if obj not in own:
                 families[obj][family] += 5  # where its events are described
+        for obj, parent, evs in parent_tables(text):
+            parents[obj][parent] += 2  # a table of objects and their parents says it plainly
+            for ev in evs:
+                if ev not in events[obj]:
+                    events[obj].append(ev)
         for sentence in re.split(r"(?<=[.;])\s+|\n", text):
             for m in PARENT_OF.finditer(sentence):
                 parents[m.group(2)][m.group(1)] += 1
@@ -262,7 +288,7 @@ def collect(paths):
                     # "The switch is a carried object, a child of ...", "The rider is an enemy (a child of ...)".
                     about_own = len(own) == 1 and (start.startswith(("It ", "Its ")) or (
                         start.startswith(("The ", "This ")) and (re.match(r"(?:is an? |is the )", m.group(0).lstrip()) or
-                                                                 re.fullmatch(r"(?:The|This) [a-z-]+ is an? [a-z -]+[,(: ]*",
+                                                                 re.fullmatch(r"(?:The|This) (?:[a-z-]+ ){0,3}[a-z-]+ is an? [a-z -]+[,(: ]*",
                                                                              start[:start.find(m.group(0))] + m.group(0)[:1]))))
                     # A table row is about the object of its first cell.
                     if sentence.startswith("|"):
