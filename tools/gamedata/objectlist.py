@@ -128,6 +128,52 @@ def described(text):
     return out
 
 
+# Labels that start the text of one event: "- Create event: ...", "2. Collision with `obj_a`, in order:",
+# "Alarm 0 (the drop): ...", "End Step, in this order:", ". Alarm 1: ..." inside such a line; of the
+# object the lines last turned to ("`obj_a`:", "`obj_a` events:", "Events of `obj_a`:", "`obj_a`, Collision with `obj_b`:"),
+# the section's own before any.
+LABEL = re.compile(r"^(?:- |\d+\. |\*\*)?" + EVENT + r"(?: event)?(?:\*\*)?(?: \([^)]*\))?(?:,? (?:in (?:this )?order|every step|each step))?:")
+LABEL_MORE = re.compile(r"\. " + EVENT + r"(?: \([^)]*\))?: ")
+OWNER_LINE = re.compile(r"(?:\*\*)?`(obj_[A-Za-z0-9_]+)`(?: \([^)`]*\))?(?: events(?: of its own)?)?(?:\*\*)?:\s*")
+EVENTS_OF_LINE = re.compile(r"(?:\*\*)?(?:The )?[Ee]vents? of `(obj_[A-Za-z0-9_]+)`[^`:]*:(?:\*\*)?\s*")
+OWNER_EVENT = re.compile(r"(?:\*\*)?`(obj_[A-Za-z0-9_]+)`,? " + EVENT + r"(?: event)?(?: \([^)]*\))?(?:,? in (?:this )?order)?(?:\*\*)?:\s*")
+OWN_EVENTS_ARE = re.compile(r"\b[Ii]ts (?:own )?events are (" + EVENT + r"(?:(?:, |,? and )" + EVENT + r")*)")
+
+
+def purpose_object(text):
+    """The object a section is about: the first its opening paragraph names that is no parent named
+    there ("The ghost (`obj_boo`) ...", not "a child of `obj_enemyparent`"), or None."""
+    m = re.search(r"\*\*Purpose and setting\*\*\s*\n(.*?)(?:\n\n|$)", text, re.S)
+    for name in OBJECT.finditer(m.group(1) if m else ""):
+        if not re.search(r"(?:child(?:ren)? of|parent)[^`]{0,30}$", m.group(1)[:name.start()]):
+            return name.group(1)
+    return None
+
+
+def labelled_events(text, own):
+    """(object, event) for the event labels of a section's lines."""
+    found = []
+    owner = own
+    for line in text.splitlines():
+        m = OWNER_LINE.fullmatch(line.strip()) or EVENTS_OF_LINE.fullmatch(line.strip())
+        if m:
+            owner = m.group(1)
+            continue
+        m = OWNER_EVENT.fullmatch(line.strip())
+        if m:
+            owner = m.group(1)
+            found += [(owner, e) for e in described(m.group(2))]
+            continue
+        m = LABEL.match(line)
+        if m and owner:
+            found += [(owner, e) for e in described(m.group(1))]
+            found += [(owner, e) for more in LABEL_MORE.finditer(line) for e in described(more.group(1))]
+    if own:
+        for m in OWN_EVENTS_ARE.finditer(text):
+            found += [(own, e) for e in described(m.group(1))]
+    return found
+
+
 def described_events(text, own):
     """(object, event) for the events a section's text describes; own: its one object, or None."""
     found = []
@@ -259,7 +305,9 @@ def collect(paths):
         # The section's own object: the one whose compiled events it gives, or the first it names.
         first = [o for o in OBJECT.findall(text) if NAME_OK.match(o)][:1]
         subject = own[0] if len(own) == 1 else first[0] if not own and first else None
-        for obj, ev in described_events(text, subject):
+        # Sections that name compiled functions name every event so; the others label them.
+        labelled = labelled_events(text, purpose_object(text)) if not own else []
+        for obj, ev in described_events(text, subject) + labelled:
             if not NAME_OK.match(obj) or ev == "Collision_" + obj:
                 continue
             if ev not in events[obj]:
