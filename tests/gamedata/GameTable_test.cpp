@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <sstream>
@@ -549,6 +550,21 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
+// A list check's faults: each list is refused with its message; the good list passes.
+struct Fault {
+    const char* list;
+    const char* message;
+};
+using ListCheck = bool (*)(const gamedata::Table&, const std::string&, std::string*);
+void ExpectFaults(ListCheck check, const gamedata::Table& table, std::initializer_list<Fault> faults, const char* good) {
+    std::string error;
+    for (const Fault& f : faults) {
+        EXPECT_FALSE(check(table, f.list, &error)) << f.list;
+        EXPECT_NE(error.find(f.message), std::string::npos) << f.list << " gave: " << error;
+    }
+    EXPECT_TRUE(check(table, good, &error)) << error;
+}
+
 // Every asset number the game's texts cite is in the table, under the name they give it.
 TEST(Citations, TheTableHoldsEveryCitation) {
     gamedata::Table table;
@@ -563,27 +579,19 @@ TEST(Citations, MismatchesAndClashesFail) {
     gamedata::Table table;
     std::string error;
     ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five\n6 obj_6\n"}, {"sprites", "9 spr_9\n"}}, &table, &error));
-    struct Case {
-        const char* citations;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"object 7 - obj_x\n", "object 7 (cited by obj_x) is not in objects.txt"},
-        {"sound 1 - -\n", "sound 1 (cited by -) is not in sounds.txt"},
-        {"object 5 obj_fünf -\n", "object 5 is obj_fünf but the table names it obj_five"},
-        {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
-        {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
-        {"banner 1 - -\n", "citations.txt:1: not a citation"},
-        {"sprite - - -\n", "citations.txt:1: not a citation"},
-        {"object - obj_none obj_x\n", "object obj_none (cited by obj_x) is not in objects.txt"},
-        {"sprite - spr_9x -\n", "sprite spr_9x (cited by -) is not in sprites.txt"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(gamedata::CheckCitations(table, c.citations, &error)) << c.citations;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.citations << " gave: " << error;
-    }
-    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\nobject - obj_6 -\n", &error))
-        << error;
+    ExpectFaults(gamedata::CheckCitations, table,
+                 {
+                     {"object 7 - obj_x\n", "object 7 (cited by obj_x) is not in objects.txt"},
+                     {"sound 1 - -\n", "sound 1 (cited by -) is not in sounds.txt"},
+                     {"object 5 obj_fünf -\n", "object 5 is obj_fünf but the table names it obj_five"},
+                     {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
+                     {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
+                     {"banner 1 - -\n", "citations.txt:1: not a citation"},
+                     {"sprite - - -\n", "citations.txt:1: not a citation"},
+                     {"object - obj_none obj_x\n", "object obj_none (cited by obj_x) is not in objects.txt"},
+                     {"sprite - spr_9x -\n", "sprite spr_9x (cited by -) is not in sprites.txt"},
+                 },
+                 "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\nobject - obj_6 -\n");
 }
 
 // Every object of the game's object list has its row, and lists each event it has a compiled name for.
@@ -601,29 +609,20 @@ TEST(ObjectList, MissingRowsAndEventsFail) {
     std::string error;
     ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five visible=0\n"}},
                                      &table, &error));
-    struct Case {
-        const char* list;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"obj_seven blocks - -\n", "game_objects.txt:1: obj_seven is not in objects.txt"},
-        {"obj_five blocks - Create_0,Draw_0\n", "obj_five does not list its event Draw_0"},
-        {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
-        {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
-        {"obj_five blocks - - extra\n", "not an object line"},
-        {"obj_five blocks - - visible=0 more\n", "not an object line"},
-        {"obj_five blocks - - visible=0,=1\n", "not an object line"},
-        {"obj_six blocks obj_five - visible=1\n", "obj_six gives visible=0, the texts 1"},
-        {"obj_six blocks obj_seven -\n", "obj_six has parent obj_five, the texts obj_seven"},
-        {"obj_five blocks obj_six -\n", "obj_five has parent -, the texts obj_six"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(gamedata::CheckObjectList(table, c.list, &error)) << c.list;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
-    }
-    EXPECT_TRUE(gamedata::CheckObjectList(
-                    table, "# a comment\nobj_five blocks - Step_0 visible=0,sprite=3\nobj_six blocks obj_five - visible=0\n", &error))
-        << error;
+    ExpectFaults(gamedata::CheckObjectList, table,
+                 {
+                     {"obj_seven blocks - -\n", "game_objects.txt:1: obj_seven is not in objects.txt"},
+                     {"obj_five blocks - Create_0,Draw_0\n", "obj_five does not list its event Draw_0"},
+                     {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
+                     {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
+                     {"obj_five blocks - - extra\n", "not an object line"},
+                     {"obj_five blocks - - visible=0 more\n", "not an object line"},
+                     {"obj_five blocks - - visible=0,=1\n", "not an object line"},
+                     {"obj_six blocks obj_five - visible=1\n", "obj_six gives visible=0, the texts 1"},
+                     {"obj_six blocks obj_seven -\n", "obj_six has parent obj_five, the texts obj_seven"},
+                     {"obj_five blocks obj_six -\n", "obj_five has parent -, the texts obj_six"},
+                 },
+                 "# a comment\nobj_five blocks - Step_0 visible=0,sprite=3\nobj_six blocks obj_five - visible=0\n");
 }
 
 // Every room code function of the game's room code list is on its room's row or on an instance
@@ -646,30 +645,22 @@ TEST(RoomCode, MissingRoomsAndCodeFail) {
                                                     "precreation=txl_RoomCC_rm_a_1_PreCreate\n"}},
                                      &table, &error))
         << error;
-    struct Case {
-        const char* list;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"rm_c - room txl_Room_rm_c_Create -\n", "room_code.txt:1: rm_c is not in rooms.txt"},
-        {"rm_b - room txl_Room_rm_b_Create -\n", "rm_b does not give its creation code txl_Room_rm_b_Create"},
-        {"rm_b 0 creation txl_RoomCC_rm_a_0_Create -\n", "no instance of rm_b holds its creation code txl_RoomCC_rm_a_0_Create"},
-        {"rm_a 2 creation txl_RoomCC_rm_a_2_Create obj_a\n", "no instance of rm_a holds its creation code"},
-        {"# a comment\nrm_a 0 room txl_Room_rm_a_Create -\n", "room_code.txt:2: not a room code line"},
-        {"rm_a - creation txl_RoomCC_rm_a_0_Create -\n", "not a room code line"},
-        {"rm_a 0 creation txl_RoomCC_rm_a_0_Create - extra\n", "not a room code line"},
-        {"rm_a 0 layers Back_1 -\n", "not a room code line"},
-        {"rm_a - layers Back_1,Back_2 -\n", "rm_a has no layer Back_2"},
-        {"rm_b - layers Back_1 -\n", "rm_b has no layer Back_1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(gamedata::CheckRoomCode(table, c.list, &error)) << c.list;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
-    }
-    EXPECT_TRUE(gamedata::CheckRoomCode(table, "rm_a - room txl_Room_rm_a_Create -\nrm_a 0 creation txl_RoomCC_rm_a_0_Create -\n"
-                                               "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\n"
-                                               "rm_a - layers Back_1,Instances -\n", &error))
-        << error;
+    ExpectFaults(gamedata::CheckRoomCode, table,
+                 {
+                     {"rm_c - room txl_Room_rm_c_Create -\n", "room_code.txt:1: rm_c is not in rooms.txt"},
+                     {"rm_b - room txl_Room_rm_b_Create -\n", "rm_b does not give its creation code txl_Room_rm_b_Create"},
+                     {"rm_b 0 creation txl_RoomCC_rm_a_0_Create -\n",
+                      "no instance of rm_b holds its creation code txl_RoomCC_rm_a_0_Create"},
+                     {"rm_a 2 creation txl_RoomCC_rm_a_2_Create obj_a\n", "no instance of rm_a holds its creation code"},
+                     {"# a comment\nrm_a 0 room txl_Room_rm_a_Create -\n", "room_code.txt:2: not a room code line"},
+                     {"rm_a - creation txl_RoomCC_rm_a_0_Create -\n", "not a room code line"},
+                     {"rm_a 0 creation txl_RoomCC_rm_a_0_Create - extra\n", "not a room code line"},
+                     {"rm_a 0 layers Back_1 -\n", "not a room code line"},
+                     {"rm_a - layers Back_1,Back_2 -\n", "rm_a has no layer Back_2"},
+                     {"rm_b - layers Back_1 -\n", "rm_b has no layer Back_1"},
+                 },
+                 "rm_a - room txl_Room_rm_a_Create -\nrm_a 0 creation txl_RoomCC_rm_a_0_Create -\n"
+                 "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\nrm_a - layers Back_1,Instances -\n");
 }
 
 }  // namespace
