@@ -71,7 +71,7 @@ INVISIBLE = [re.compile(NAME + r"(?: \(object \d+\))?: (?:an?|the) invisible\b")
 INVISIBLE_LIST = re.compile(r"((?:`obj_[A-Za-z0-9_]+`(?:,| and| or)? ?)+): invisible (?:[a-z -]+ )?objects?\b")
 PERSISTENT = [re.compile(NAME + r"(?: \(object \d+\))?: the persistent\b"),
               re.compile(r"\bthe persistent (?:[a-z-]+ ){0,3}" + NAME)]
-OWN_SPRITE = re.compile(r"\bthe object's (?:own|default) sprite(?:,| is| \((?:[a-z ]+, )?)? sprite(?: asset)? (\d+)")
+OWN_SPRITE = re.compile(r"\b(?:the object's|[Ii]ts) (?:own|default) sprite(?: is|,)? \(?(?:the [a-z ]+, )?sprite(?: asset)? (\d+)")
 
 # Events the texts describe by name, as the table spells them: "the Draw event of `obj_backpack`",
 # "`obj_x`'s End Step", "Events: Create, Alarm 1, Step and Draw" (of the section's own object), an
@@ -298,10 +298,12 @@ def collect(paths):
                 props[m.group(1)]["persistent"] = "1"
         if major == 0:
             continue  # the summaries of other sections state no links or events of their own
-        if len(own) == 1:
-            sprites = set(OWN_SPRITE.findall(text))
-            if len(sprites) == 1:
-                props[own[0]]["sprite"] = sprites.pop()  # an index: the fill names its row
+        about = own[0] if len(own) == 1 else purpose_object(text) if not own else None
+        # Not in a table's row (of one look among several) nor in a condition ("if the object's own sprite is").
+        sprites = {m.group(1) for line in text.splitlines() if not line.startswith("|")
+                   for m in OWN_SPRITE.finditer(line) if not line[:m.start()].endswith("if ")}
+        if about and len(sprites) == 1:
+            props[about]["sprite"] = sprites.pop()  # an index: the fill names its row
         # The section's own object: the one whose compiled events it gives, or the first it names.
         first = [o for o in OBJECT.findall(text) if NAME_OK.match(o)][:1]
         subject = own[0] if len(own) == 1 else first[0] if not own and first else None
