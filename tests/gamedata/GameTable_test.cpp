@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <sstream>
@@ -194,9 +195,11 @@ TEST_F(GameFile, TheGameRoundTrips) {
         for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
             if (listed++ % 2 == 0) compiled.push_back(e.function);
     WriteAndLoad(table, compiled);
-    // Pending too: every start-up body, and each script asset's function and body.
-    const size_t scripts = table.rows("globals").size() + 2 * table.rows("scripts").size();
-    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1) + scripts);
+    // Pending too: every start-up body, each script asset's function and body, and the room code.
+    size_t others = table.rows("globals").size() + 2 * table.rows("scripts").size();
+    for (const char* kind : {"rooms", "instances"})
+        for (const gamedata::Row& r : table.rows(kind)) others += r.has("creation") + r.has("precreation");
+    EXPECT_EQ(pending.size(), listed - (compiled.size() - 1) + others);
 
     for (const gamedata::Row& o : table.rows("objects")) {
         SCOPED_TRACE(o.name);
@@ -417,6 +420,53 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     TimeLine_Free();
 }
 
+// A room's creation code and its placed instances' creation and pre-creation code bind by name
+// like events, or are pending in room_code; an instance whose object is not known yet holds its
+// code entries and places nothing.
+TEST_F(GameFile, RoomAndInstanceCodeBindOrArePending) {
+    Texts texts = kGood;
+    texts["rooms"] = "0 rm_one creation=txl_Room_rm_one_Create\n1 rm_two creation=txl_Room_rm_two_Create\n";
+    texts["instances"] = "0 inst_a room=rm_one object=obj_child precreation=txl_RoomCC_rm_one_0_PreCreate "
+                         "creation=txl_RoomCC_rm_one_1_Create\n"
+                         "1 inst_b room=rm_two object=- creation=txl_RoomCC_rm_two_0_Create\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    const std::vector<std::string> compiled = {"txl_Room_rm_one_Create", "txl_RoomCC_rm_one_0_PreCreate"};
+    WriteAndLoad(table, compiled);
+    std::vector<std::string> roomCode;
+    for (const gamedata::PendingGroup& g : gamedata::GroupPending(table, pending))
+        if (g.family == "room_code") roomCode = g.functions;
+    EXPECT_EQ(roomCode, (std::vector<std::string>{"txl_RoomCC_rm_one_1_Create", "txl_Room_rm_two_Create",
+                                                  "txl_RoomCC_rm_two_0_Create"}));
+
+    DataFileView view{file.data(), file.size()};
+    ASSERT_TRUE(Room_LoadChunk(Chunk("ROOM"), view));
+    const RoomData* one = Room_Get(0);
+    const RoomData* two = Room_Get(1);
+    ASSERT_TRUE(one && two);
+    ASSERT_NE(Code_Get(one->creationCodeSlot), nullptr);
+    EXPECT_EQ(Code_Get(one->creationCodeSlot)->m_index, 0);
+    EXPECT_FALSE(two->creationCode);
+    ASSERT_EQ(one->instances.size(), 1u);
+    ASSERT_NE(Code_Get(one->instances[0].preCreationCode), nullptr);
+    EXPECT_EQ(Code_Get(one->instances[0].preCreationCode)->m_index, 1);
+    EXPECT_EQ(one->instances[0].creationCode, -1);
+    EXPECT_TRUE(two->instances.empty());
+    CRoom* pattern = Room_Pattern(1);
+    ASSERT_NE(pattern, nullptr);
+    const CLayer* layer = Layer_FindByName(pattern, "Instances");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->elementCount, 0);
+    Room_ClearPatterns();
+    Room_FreeAll();
+    Code_FreeTable();
+
+    texts["instances"] = "0 inst_a room=rm_one object=obj_child precreation=7up\n";
+    ASSERT_FALSE(gamedata::ParseTable(texts, &table, &error));
+    EXPECT_NE(error.find("instances.txt:1: precreation is not a function name"), std::string::npos) << error;
+}
+
 // A sequence row reaches the sequence reader at its index, with its length, its speed and a
 // moment keyframe at each step naming the script function it calls.
 TEST_F(GameFile, SequencesAreWrittenWithTheirMoments) {
@@ -500,6 +550,21 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
+// A list check's faults: each list is refused with its message; the good list passes.
+struct Fault {
+    const char* list;
+    const char* message;
+};
+using ListCheck = bool (*)(const gamedata::Table&, const std::string&, std::string*);
+void ExpectFaults(ListCheck check, const gamedata::Table& table, std::initializer_list<Fault> faults, const char* good) {
+    std::string error;
+    for (const Fault& f : faults) {
+        EXPECT_FALSE(check(table, f.list, &error)) << f.list;
+        EXPECT_NE(error.find(f.message), std::string::npos) << f.list << " gave: " << error;
+    }
+    EXPECT_TRUE(check(table, good, &error)) << error;
+}
+
 // Every asset number the game's texts cite is in the table, under the name they give it.
 TEST(Citations, TheTableHoldsEveryCitation) {
     gamedata::Table table;
@@ -514,27 +579,19 @@ TEST(Citations, MismatchesAndClashesFail) {
     gamedata::Table table;
     std::string error;
     ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five\n6 obj_6\n"}, {"sprites", "9 spr_9\n"}}, &table, &error));
-    struct Case {
-        const char* citations;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"object 7 - obj_x\n", "object 7 (cited by obj_x) is not in objects.txt"},
-        {"sound 1 - -\n", "sound 1 (cited by -) is not in sounds.txt"},
-        {"object 5 obj_fünf -\n", "object 5 is obj_fünf but the table names it obj_five"},
-        {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
-        {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
-        {"banner 1 - -\n", "citations.txt:1: not a citation"},
-        {"sprite - - -\n", "citations.txt:1: not a citation"},
-        {"object - obj_none obj_x\n", "object obj_none (cited by obj_x) is not in objects.txt"},
-        {"sprite - spr_9x -\n", "sprite spr_9x (cited by -) is not in sprites.txt"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(gamedata::CheckCitations(table, c.citations, &error)) << c.citations;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.citations << " gave: " << error;
-    }
-    EXPECT_TRUE(gamedata::CheckCitations(table, "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\nobject - obj_6 -\n", &error))
-        << error;
+    ExpectFaults(gamedata::CheckCitations, table,
+                 {
+                     {"object 7 - obj_x\n", "object 7 (cited by obj_x) is not in objects.txt"},
+                     {"sound 1 - -\n", "sound 1 (cited by -) is not in sounds.txt"},
+                     {"object 5 obj_fünf -\n", "object 5 is obj_fünf but the table names it obj_five"},
+                     {"object 6 obj_six -\nobject 6 obj_sechs -\n", "object 6 is cited as both obj_six and obj_sechs"},
+                     {"object 5 obj_five -\nobject 6 obj_five -\n", "obj_five is cited as both object 5 and 6"},
+                     {"banner 1 - -\n", "citations.txt:1: not a citation"},
+                     {"sprite - - -\n", "citations.txt:1: not a citation"},
+                     {"object - obj_none obj_x\n", "object obj_none (cited by obj_x) is not in objects.txt"},
+                     {"sprite - spr_9x -\n", "sprite spr_9x (cited by -) is not in sprites.txt"},
+                 },
+                 "# a comment\nobject 5 obj_five obj_x\nsprite 9 - -\nobject - obj_6 -\n");
 }
 
 // Every object of the game's object list has its row, and lists each event it has a compiled name for.
@@ -550,25 +607,60 @@ TEST(ObjectList, TheTableHoldsEveryObjectAndItsEvents) {
 TEST(ObjectList, MissingRowsAndEventsFail) {
     gamedata::Table table;
     std::string error;
-    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five\n"}},
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "5 obj_five events=Create_0,Step_0\n6 obj_six parent=obj_five visible=0\n"}},
                                      &table, &error));
-    struct Case {
-        const char* list;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"obj_seven blocks - -\n", "game_objects.txt:1: obj_seven is not in objects.txt"},
-        {"obj_five blocks - Create_0,Draw_0\n", "obj_five does not list its event Draw_0"},
-        {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
-        {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
-        {"obj_five blocks - - extra\n", "not an object line"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(gamedata::CheckObjectList(table, c.list, &error)) << c.list;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " gave: " << error;
-    }
-    EXPECT_TRUE(gamedata::CheckObjectList(table, "# a comment\nobj_five blocks - Step_0\nobj_six blocks obj_five -\n", &error))
+    ExpectFaults(gamedata::CheckObjectList, table,
+                 {
+                     {"obj_seven blocks - -\n", "game_objects.txt:1: obj_seven is not in objects.txt"},
+                     {"obj_five blocks - Create_0,Draw_0\n", "obj_five does not list its event Draw_0"},
+                     {"obj_six blocks obj_five Create_0\n", "obj_six does not list its event Create_0"},
+                     {"# a comment\nobj_five blocks -\n", "game_objects.txt:2: not an object line"},
+                     {"obj_five blocks - - extra\n", "not an object line"},
+                     {"obj_five blocks - - visible=0 more\n", "not an object line"},
+                     {"obj_five blocks - - visible=0,=1\n", "not an object line"},
+                     {"obj_six blocks obj_five - visible=1\n", "obj_six gives visible=0, the texts 1"},
+                     {"obj_six blocks obj_seven -\n", "obj_six has parent obj_five, the texts obj_seven"},
+                     {"obj_five blocks obj_six -\n", "obj_five has parent -, the texts obj_six"},
+                 },
+                 "# a comment\nobj_five blocks - Step_0 visible=0,sprite=3\nobj_six blocks obj_five - visible=0\n");
+}
+
+// Every room code function of the game's room code list is on its room's row or on an instance
+// placed in its room.
+TEST(RoomCode, TheTableHoldsEveryRoomsCode) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::string list = ReadText(TOLVANE_ROOM_CODE_LIST);
+    ASSERT_GT(std::count(list.begin(), list.end(), '\n'), 200);
+    EXPECT_TRUE(gamedata::CheckRoomCode(table, list, &error)) << error;
+}
+
+TEST(RoomCode, MissingRoomsAndCodeFail) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable({{"objects", "0 obj_a\n"},
+                                      {"rooms", "0 rm_a creation=txl_Room_rm_a_Create layers=Back_1:background\n1 rm_b\n"},
+                                      {"instances", "0 i room=rm_a object=- creation=txl_RoomCC_rm_a_0_Create "
+                                                    "precreation=txl_RoomCC_rm_a_1_PreCreate\n"}},
+                                     &table, &error))
         << error;
+    ExpectFaults(gamedata::CheckRoomCode, table,
+                 {
+                     {"rm_c - room txl_Room_rm_c_Create -\n", "room_code.txt:1: rm_c is not in rooms.txt"},
+                     {"rm_b - room txl_Room_rm_b_Create -\n", "rm_b does not give its creation code txl_Room_rm_b_Create"},
+                     {"rm_b 0 creation txl_RoomCC_rm_a_0_Create -\n",
+                      "no instance of rm_b holds its creation code txl_RoomCC_rm_a_0_Create"},
+                     {"rm_a 2 creation txl_RoomCC_rm_a_2_Create obj_a\n", "no instance of rm_a holds its creation code"},
+                     {"# a comment\nrm_a 0 room txl_Room_rm_a_Create -\n", "room_code.txt:2: not a room code line"},
+                     {"rm_a - creation txl_RoomCC_rm_a_0_Create -\n", "not a room code line"},
+                     {"rm_a 0 creation txl_RoomCC_rm_a_0_Create - extra\n", "not a room code line"},
+                     {"rm_a 0 layers Back_1 -\n", "not a room code line"},
+                     {"rm_a - layers Back_1,Back_2 -\n", "rm_a has no layer Back_2"},
+                     {"rm_b - layers Back_1 -\n", "rm_b has no layer Back_1"},
+                 },
+                 "rm_a - room txl_Room_rm_a_Create -\nrm_a 0 creation txl_RoomCC_rm_a_0_Create -\n"
+                 "rm_a 1 precreation txl_RoomCC_rm_a_1_PreCreate obj_a\nrm_a - layers Back_1,Instances -\n");
 }
 
 }  // namespace

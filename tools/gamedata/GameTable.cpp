@@ -27,8 +27,8 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sprites", {"size", "origin", "frames", "bbox", "colour", "mask"}},
     {"sounds", {"kind", "length", "pitch", "music", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
-    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers"}},
-    {"instances", {"room", "object", "at", "creation"}},
+    {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "creation"}},
+    {"instances", {"room", "object", "at", "creation", "precreation"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
     {"timelines", {"moments"}},
@@ -146,7 +146,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
-    if (r.has("creation") && !IsName(r.get("creation"))) e.add(r, "creation is not a function name");
+    for (const char* code : {"creation", "precreation"})
+        if (r.has(code) && !IsName(r.get(code))) e.add(r, std::string(code) + " is not a function name");
     if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
     for (const char* flag : {"closed", "smooth"}) check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
     check("precision", ParseInt(r.get("precision"), 1, 8, &n), "a precision (1 to 8)");
@@ -559,9 +560,20 @@ bool CheckObjectList(const Table& table, const std::string& list, std::string* e
     for (int32_t number = 1; std::getline(in, line); ++number) {
         const std::string where = "game_objects.txt:" + std::to_string(number) + ": ";
         std::istringstream words(line);
-        std::string name, family, parent, events, more;
+        std::string name, family, parent, events, stated, more;
         if (!(words >> name) || name[0] == '#') continue;
-        if (!(words >> family >> parent >> events) || (words >> more) || !IsName(name)) {
+        words >> family >> parent >> events;
+        std::vector<std::pair<std::string, std::string>> props;  // key=value,... the texts state
+        bool good = bool(words) && IsName(name);
+        if (good && (words >> stated)) {
+            std::istringstream list(stated);
+            for (std::string kv; std::getline(list, kv, ',');) {
+                const size_t eq = kv.find('=');
+                good = good && eq != std::string::npos && eq > 0 && eq + 1 < kv.size();
+                if (good) props.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+            }
+        }
+        if (!good || (words >> more)) {
             faults += where + "not an object line\n";
             continue;
         }
@@ -570,6 +582,12 @@ bool CheckObjectList(const Table& table, const std::string& list, std::string* e
             faults += where + name + " is not in objects.txt\n";
             continue;
         }
+        if (parent != "-" && row->second->get("parent", "-") != parent)
+            faults += where + name + " has parent " + row->second->get("parent", "-") + ", the texts " + parent + "\n";
+        // A stated visibility or persistence the row contradicts (a sprite is listed by index).
+        for (const auto& [key, value] : props)
+            if (key != "sprite" && row->second->has(key) && row->second->get(key) != value)
+                faults += where + name + " gives " + key + "=" + row->second->get(key) + ", the texts " + value + "\n";
         if (events == "-") continue;
         std::set<std::string> have;
         std::istringstream listed(row->second->get("events"));
@@ -577,6 +595,47 @@ bool CheckObjectList(const Table& table, const std::string& list, std::string* e
         std::istringstream wanted(events);
         for (std::string e; std::getline(wanted, e, ',');)
             if (!have.count(e)) faults += where + name + " does not list its event " + e + "\n";
+    }
+    if (error) *error = faults;
+    return faults.empty();
+}
+
+bool CheckRoomCode(const Table& table, const std::string& list, std::string* error) {
+    std::string faults;
+    std::set<std::pair<std::string, std::string>> placed;  // (room, function) of the instances' code
+    for (const Row& r : table.rows("instances"))
+        for (const char* code : {"creation", "precreation"})
+            if (r.has(code)) placed.emplace(r.get("room"), r.get(code));
+    std::istringstream in(list);
+    std::string line;
+    for (int32_t number = 1; std::getline(in, line); ++number) {
+        const std::string where = "room_code.txt:" + std::to_string(number) + ": ";
+        std::istringstream words(line);
+        std::string room, entry, kind, function, receiver, more;
+        if (!(words >> room) || room[0] == '#') continue;
+        if (!(words >> entry >> kind >> function >> receiver) || (words >> more) || !IsName(room) ||
+            (kind != "room" && kind != "layers" && kind != "creation" && kind != "precreation") ||
+            (kind != "layers" && !IsName(function)) || ((kind == "room" || kind == "layers") != (entry == "-"))) {
+            faults += where + "not a room code line\n";
+            continue;
+        }
+        const int32_t at = table.find("rooms", room);
+        if (at < 0) {
+            faults += where + room + " is not in rooms.txt\n";
+        } else if (kind == "room" || kind == "layers") {
+            const Row& row = *std::find_if(table.rows("rooms").begin(), table.rows("rooms").end(),
+                                           [&](const Row& r) { return r.index == at; });
+            std::vector<LayerRef> layers;
+            ParseLayers(row.get("layers"), &layers);
+            std::istringstream names(function);  // for layers: the names its code looks up
+            for (std::string name; kind == "layers" && std::getline(names, name, ',');)
+                if (name != "Instances" && std::none_of(layers.begin(), layers.end(), [&](const LayerRef& l) { return l.name == name; }))
+                    faults += where + room + " has no layer " + name + "\n";
+            if (kind == "room" && row.get("creation") != function)
+                faults += where + room + " does not give its creation code " + function + "\n";
+        } else if (!placed.count({room, function})) {
+            faults += where + "no instance of " + room + " holds its " + kind + " code " + function + "\n";
+        }
     }
     if (error) *error = faults;
     return faults.empty();

@@ -78,10 +78,18 @@ std::vector<std::string> SplitNames(const std::string& list);
 bool CheckCitations(const Table& table, const std::string& citations, std::string* error);
 
 // Checks the table against the game's object list (tools/gamedata/game_objects.txt, lines "name
-// family parent-or-- Event,Event,...-or--"): every listed object is a row, and every event listed
-// for it (each one with a compiled name) is among the row's events. False with one line per
-// fault in *error.
+// family parent-or-- Event,Event,...-or-- [key=value,...]"): every listed object is a row with the
+// listed parent, every event listed for it (each one with a compiled name) is among the row's
+// events, and no row gives another value of a property the list states (visible=, persistent=).
+// False with one line per fault in *error.
 bool CheckObjectList(const Table& table, const std::string& list, std::string* error);
+
+// Checks the table against the game's room code list (tools/gamedata/room_code.txt, lines "room
+// entry kind function receiver", kind "room", "creation" or "precreation"; "room - layers
+// NAME,... -" for the layers its code looks up): every listed room is a row with that creation=
+// and those layers, and every listed entry's function is the creation= or precreation= of an
+// instance row placed in its room. False with one line per fault in *error.
+bool CheckRoomCode(const Table& table, const std::string& list, std::string* error);
 
 // A path row's points= ("X,Y[,SPEED];..."; the speed defaults to 100): false when malformed.
 struct PathPoint {
@@ -151,9 +159,10 @@ bool WriteGame(const Table& table, const std::vector<std::string>& compiled, dat
                std::vector<std::string>* pending, std::string* error, const WriteOptions& options = {});
 // The pending functions grouped by the family of the game they belong to, for the start-up count
 // per family: an object event is in its object row's family= ("unlisted" when the row has none),
-// a script asset's function or body in "scripts", a start-up body in "startup", a placed
-// instance's creation code in "room_code", a timeline moment in "timelines". The game's families
-// come in kFamilies order, any other after them by name, "unlisted" last; names keep their order.
+// a script asset's function or body in "scripts", a start-up body in "startup", a room's creation
+// code and a placed instance's creation and pre-creation code in "room_code", a timeline moment in
+// "timelines". The game's families come in kFamilies order, any other after them by name,
+// "unlisted" last; names keep their order.
 inline constexpr const char* kFamilies[] = {
     "terrain", "player",  "level_control", "blocks", "items",     "walkers", "shells",  "mount",
     "hud",     "front_end", "dialogues",   "world_map", "messages", "platforms", "hazards", "enemies",

@@ -389,6 +389,7 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
         room.height = size[1];
         room.speed = std::atoi(r.get("speed", "60").c_str());
         room.persistent = r.get("persistent", "0") == "1";
+        if (r.has("creation")) room.creation_code = Bind(compiled, r.get("creation"), pending);
         if (r.has("colour")) room.background_colour = Pixel(RowColour(r)) & 0xFFFFFF;  // rooms keep 0xBBGGRR
         room.format_version = 2;
         datafile::LayerEntry layer;
@@ -402,9 +403,12 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             p.y = at[1];
             p.object = t.find("objects", i.get("object"));
             p.id = 100001u + uint32_t(i.index);
+            if (i.has("precreation")) p.pre_creation_code = Bind(compiled, i.get("precreation"), pending);
             if (i.has("creation")) p.creation_code = Bind(compiled, i.get("creation"), pending);
             room.instances.push_back(p);
-            layer.instance_ids.push_back(int32_t(p.id));
+            // An instance whose object is not known yet (object=-) holds its code entries only:
+            // the loader places nothing for it, so no layer element waits for it either.
+            if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
         std::vector<LayerRef> extra;
@@ -663,8 +667,11 @@ std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std
         family["txl_GlobalScript_" + r.name] = "scripts";
     }
     for (const Row& r : table.rows("globals")) family[r.name] = "startup";
-    for (const Row& r : table.rows("instances"))
+    for (const Row& r : table.rows("rooms"))
         if (r.has("creation")) family[r.get("creation")] = "room_code";
+    for (const Row& r : table.rows("instances"))
+        for (const char* code : {"precreation", "creation"})
+            if (r.has(code)) family[r.get(code)] = "room_code";
     for (const Row& r : table.rows("timelines")) {
         std::vector<int32_t> moments;
         if (ParseMoments(r.get("moments"), &moments))

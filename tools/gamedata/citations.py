@@ -8,12 +8,14 @@
   citations.py fill ASSET_DIR    adds a placeholder row (spr_1313) to the kind's table for every
                                  cited number the table does not have yet, and a row after the
                                  table's for every name cited without a number
-  citations.py frames ASSET_DIR TEXT...   gives each sprite row the frame count the texts imply
+  citations.py frames ASSET_DIR TEXT...   gives each sprite row the frame count the texts imply, and
+                                 the size and origin they state
 """
 import collections
 import os
 import re
-import sys
+
+from tabletools import run
 
 # Where the rows of assets named without a number start, past the tests' own rows (6200 on).
 FIRST_UNNUMBERED = {"sprite": 7000, "object": 7000}
@@ -44,6 +46,10 @@ PLAIN = re.compile(r"\b" + WORD + r" (\d+)\b(?! ?(?:pixels|px|wide|high|frames|s
 # singular word before a comma is an argument list, "sound 54, 0, false", never a list of assets.)
 LIST = re.compile(r"\b((?:object|sprite|sound|room|path|shader|timeline|sequence|font)(?:s| assets| numbers| indices)) "
                   r"(\d+(?:(?:,? and |,? or |, )\d+)+)\b(?!\.\d)(?! ?(?:pixels|px|wide|high|frames|steps|seconds))")
+# A numbered run named in order: "rooms 4 to 13 are `rm_a`, `rm_b`, ... and `rm_j`", "rooms 19 to 26,
+# in the order `rm_a`, ...": the n-th name is the run's n-th number, where the counts agree.
+RUN = re.compile(r"\b(object|sprite|sound|room|path|shader|timeline|sequence|font)s (\d+) to (\d+)(?: are|, in the order) "
+                 r"((?:`[A-Za-z_][A-Za-z0-9_]*`(?:,? and |, )?)+)")
 # Names of assets given without a number, by their kind's prefix ("path_" names are path functions,
 # a name before "(" is a call).
 NAMED = re.compile(r"`((?:obj|spr|snd|rm|fnt|sh|tl)_[A-Za-z0-9_]*[A-Za-z0-9])`")
@@ -66,10 +72,21 @@ def collect(paths):
     for path in paths:
         heading_citer = "-"
         with open(path, encoding="utf-8") as f:
+            room_column = None  # a table's column of room numbers ("| entry | ... | `target` room |")
             for line in f:
                 if line.startswith("#"):
                     m = CITER.search(line)
                     heading_citer = m.group(1) if m else "-"
+                cells = [c.strip() for c in line.strip().strip("|").split("|")] if line.startswith("|") else None
+                if cells is None:
+                    room_column = None
+                elif room_column is None:
+                    room_column = next((i for i, c in enumerate(cells) if re.fullmatch(r"`[a-z_]+` room", c)), None)
+                elif room_column < len(cells):
+                    m = re.fullmatch(r"(\d+)(?: \(" + NAME + r"\))?", cells[room_column])
+                    if m:
+                        name = m.group(2) if m.group(2) and named("room", m.group(2)) else "-"
+                        rows.add(("room", int(m.group(1)), name, heading_citer))
                 names = {}
                 for m in BEFORE.finditer(line):
                     kind = kind_of(m.group(2))
@@ -93,6 +110,13 @@ def collect(paths):
                     if kind and not line[m.end():].startswith("("):
                         citers = [c.group(1) for c in CITER.finditer(line, 0, m.start()) if c.group(1) != m.group(1)]
                         names_cited.setdefault((kind, m.group(1)), citers[-1] if citers else heading_citer)
+                for m in RUN.finditer(line):
+                    kind, first, last = m.group(1), int(m.group(2)), int(m.group(3))
+                    run_names = re.findall(r"`([A-Za-z_][A-Za-z0-9_]*)`", m.group(4))
+                    if len(run_names) == last - first + 1 and all(named(kind, n) for n in run_names):
+                        citers = [c.group(1) for c in CITER.finditer(line, 0, m.start())]
+                        for i, name in enumerate(run_names):
+                            rows.add((kind, first + i, name, citers[-1] if citers else heading_citer))
                 for m in LIST.finditer(line):
                     word = m.group(1)
                     kind = word.split()[0] if " " in word else word[:-1]
@@ -110,9 +134,9 @@ def collect(paths):
             print(f"{kind} - {name} {citer}")
 
 
-def move(path, names, prefix):
-    """A row whose index no citation gave (1000 on) goes to the index a citation gives its name,
-    taking the place of that index's placeholder (obj_6)."""
+def move(path, names, prefix, cited):
+    """A row whose index no citation gave (1000 on, or any index no citation of its kind holds) goes
+    to the index a citation gives its name, taking the place of that index's placeholder (obj_6)."""
     if not os.path.exists(path):
         return
     with open(path, encoding="utf-8") as f:
@@ -130,7 +154,7 @@ def move(path, names, prefix):
             continue
         old = int(lines[at[name]].split()[0])
         holder = by_index.get(number)
-        if old < 1000 or (holder is not None and holder != prefix + str(number)):
+        if (old < 1000 and old in cited) or (holder is not None and holder != prefix + str(number)):
             continue
         if holder is not None:
             drop.add(at[holder])
@@ -153,7 +177,8 @@ def fill(asset_dir):
                 cited[(kind, int(number))] = name
     for kind, (table, _, prefix) in KINDS.items():
         path = os.path.join(asset_dir, table + ".txt")
-        move(path, {n: name for (k, n), name in cited.items() if k == kind and name != "-"}, prefix)
+        move(path, {n: name for (k, n), name in cited.items() if k == kind and name != "-"}, prefix,
+             {n for (k, n) in cited if k == kind})
         have, have_names = set(), set()
         if os.path.exists(path):
             with open(path, encoding="utf-8") as f:
@@ -187,11 +212,18 @@ SPRITE = r"(?:sprite(?: asset)? (\d+)|`(spr_[A-Za-z0-9_]+)`)"
 FRAME_AFTER = re.compile(SPRITE + r"\)?(?:,| \|)? (?:at )?(?:its )?frames? (\d+)(?: (?:to|and) (\d+))?\b")
 FRAME_BEFORE = re.compile(r"\bframes? (\d+)(?: (?:to|and) (\d+))? of " + SPRITE)
 FRAME_COUNT = re.compile(SPRITE + r"\)? has (\d+) frames\b")
+# "(sprite asset 612), at least three frames, 16 pixels wide and 32 high with its origin at the
+# top-left corner": its size, its origin where stated, and a frame count in words.
+SIZE = re.compile(SPRITE + r"\)?(?:, at least (one|two|three|four|five|six|seven|eight) frames)?,? (\d+) pixels wide and "
+                  r"(\d+) (?:pixels )?high( with its origin at the top-left corner)?")
+COUNTS = {"one": 1, "two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8}
 
 
 def frames(asset_dir, paths):
-    """Sets frames= on every sprite row without one whose frames the texts number past its first."""
+    """Sets frames= on every sprite row without one whose frames the texts number past its first, and
+    size= and origin= where the texts state them and the row has none."""
     count = collections.Counter()
+    stated = {}  # sprite -> key -> value
     for path in paths:
         with open(path, encoding="utf-8") as f:
             text = f.read()
@@ -204,29 +236,30 @@ def frames(asset_dir, paths):
         for m in FRAME_COUNT.finditer(text):
             key = m.group(1) or m.group(2)
             count[key] = max(count[key], int(m.group(3)))
+        for m in SIZE.finditer(text):
+            key = m.group(1) or m.group(2)
+            stated[key] = {"size": f"{m.group(4)}x{m.group(5)}", **({"origin": "0,0"} if m.group(6) else {})}
+            if m.group(3):
+                count[key] = max(count[key], COUNTS[m.group(3)])
     path = os.path.join(asset_dir, "sprites.txt")
     with open(path, encoding="utf-8") as f:
         lines = f.readlines()
     out = []
     for line in lines:
         words = line.split(" #", 1)[0].split()
-        if words and not words[0].startswith("#") and not any(w.startswith("frames=") for w in words[2:]):
+        if words and not words[0].startswith("#"):
+            keys = {w.split("=", 1)[0] for w in words[2:]}
+            add = {k: v for k, v in {**stated.get(words[0], {}), **stated.get(words[1], {})}.items() if k not in keys}
             n = max(count.get(words[0], 0), count.get(words[1], 0))
-            if 1 < n <= 256:
+            if 1 < n <= 256 and "frames" not in keys:
+                add["frames"] = str(n)
+            if add:
                 body, sep, comment = line.rstrip("\n").partition(" #")
-                line = f"{body.rstrip()} frames={n}" + (f" #{comment}" if sep else "") + "\n"
+                line = f"{body.rstrip()}" + "".join(f" {k}={v}" for k, v in add.items()) + (f" #{comment}" if sep else "") + "\n"
         out.append(line)
     with open(path, "w", encoding="utf-8") as f:
         f.writelines(out)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) >= 3 and sys.argv[1] == "collect":
-        collect(sys.argv[2:])
-    elif len(sys.argv) == 3 and sys.argv[1] == "fill":
-        fill(sys.argv[2])
-    elif len(sys.argv) >= 4 and sys.argv[1] == "frames":
-        frames(sys.argv[2], sys.argv[3:])
-    else:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    run(__doc__, {"collect": (collect, 0, True), "fill": (fill, 1, False), "frames": (frames, 1, True)})

@@ -18,7 +18,8 @@ names the family of everything the section defines.
 import collections
 import os
 import re
-import sys
+
+from tabletools import parse_row, run, sections
 
 # The section number's first part -> the family of the game its objects belong to.
 FAMILIES = {
@@ -35,7 +36,6 @@ FAMILIES = {
 BASE_FAMILY = "base"  # sections 0.x and 1-14: the controller, the helpers, physics and the enemy base
 FIRST_NEW_INDEX = 7000  # an object without a cited index gets the next one from here
 
-HEADING = re.compile(r"^# [A-Za-z]+ (\d+)\.(\d+): ", re.M)
 EVENT_WORDS = ("Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse", "Other", "Draw", "KeyPress",
                "KeyRelease", "CleanUp", "Gesture", "PreCreate")
 COMPILED = re.compile(r"txl_Object_(obj_[A-Za-z0-9_]+?)_(" + "|".join(EVENT_WORDS) + r")_(obj_[A-Za-z0-9_]+|\d+)\b")
@@ -45,10 +45,33 @@ NAME_OK = re.compile(r"obj_[A-Za-z0-9_]*[A-Za-z0-9]$")
 # "`obj_a`, parent `obj_b`", "`obj_a` (parent `obj_b`)", "`obj_b` is the parent of `obj_a`".
 CHILD_OF = re.compile(r"(?:\b(?:is|are) |[:,(] ?)(?:a |the )?(?:child(?:ren)?|child objects?) of (?:the [a-z -]+ )?"
                       r"`(obj_[A-Za-z0-9_]+)`")
-PARENT_NAMED = re.compile(r"(?:[,(] ?parent|[Ii]ts parent is(?: the [a-z -]+)?|[Tt]heir (?:object )?parent is(?: the [a-z -]+)?)"
+PARENT_NAMED = re.compile(r"(?:[,(] ?parent|[Ii]ts parent(?: object)? is(?: the [a-z -]+)?|[Tt]heir (?:object )?parent is(?: the [a-z -]+)?)"
                           r" `(obj_[A-Za-z0-9_]+)`")
 PARENT_OF = re.compile(r"`(obj_[A-Za-z0-9_]+)` is the parent(?: object)? of `(obj_[A-Za-z0-9_]+)`")
+# "The parent object of `obj_a` is the enemy parent `obj_b`".
+PARENT_OBJECT_OF = re.compile(r"[Tt]he parent(?: object)? of `(obj_[A-Za-z0-9_]+)` is (?:the [a-z -]+ )?`(obj_[A-Za-z0-9_]+)`")
+# A parent named by its role alone ("a child of the block parent", "its parent is the
+# enemy parent"), resolved through the role's name where the texts give it with the object
+# ("the enemy parent `obj_enemyparent`").
+ROLE = r"the ((?:[a-z-]+ ){1,2}parent)"
+ROLE_NAMED = re.compile(r"\b" + ROLE + r"(?: object)?,? \(?`(obj_[A-Za-z0-9_]+)`")
+CHILD_OF_ROLE = re.compile(r"(?:\b(?:is|are) |[:,(] ?)(?:a |an )?(?:child(?:ren)?|child objects?) of " + ROLE + r"\b(?! ?\(?`)")
+PARENT_ROLE = re.compile(r"(?:[Ii]ts|[Tt]heir) parent(?: object)? is " + ROLE + r"\b(?! ?\(?`)")
 
+
+# Properties the texts state of an object's row. Invisible: "`obj_a`: an invisible object",
+# "(`obj_a`, an invisible object ...)", "markers `obj_a`, `obj_b`: invisible objects", "the invisible
+# solid object `obj_a`"; persistent: "`obj_a`: the persistent game controller", "the persistent game
+# controller `obj_a`"; the section's own object's sprite: "the object's own sprite, sprite 229",
+# "the object's default sprite (the plain shell, sprite 1276)".
+NAME = r"`(obj_[A-Za-z0-9_]+)`"
+INVISIBLE = [re.compile(NAME + r"(?: \(object \d+\))?: (?:an?|the) invisible\b"),
+             re.compile(r"\(" + NAME + r", an invisible\b"),
+             re.compile(r"\binvisible (?:[a-z-]+ ){0,3}" + NAME)]
+INVISIBLE_LIST = re.compile(r"((?:`obj_[A-Za-z0-9_]+`(?:,| and| or)? ?)+): invisible (?:[a-z -]+ )?objects?\b")
+PERSISTENT = [re.compile(NAME + r"(?: \(object \d+\))?: the persistent\b"),
+              re.compile(r"\bthe persistent (?:[a-z-]+ ){0,3}" + NAME)]
+OWN_SPRITE = re.compile(r"\b(?:the object's|[Ii]ts) (?:own|default) sprite(?: is|,)? \(?(?:the [a-z ]+, )?sprite(?: asset)? (\d+)")
 
 # Events the texts describe by name, as the table spells them: "the Draw event of `obj_backpack`",
 # "`obj_x`'s End Step", "Events: Create, Alarm 1, Step and Draw" (of the section's own object), an
@@ -103,6 +126,52 @@ def described(text):
         elif low.endswith("step"):
             out.append({"begin step": "Step_1", "end step": "Step_2"}.get(low, "Step_0"))
     return out
+
+
+# Labels that start the text of one event: "- Create event: ...", "2. Collision with `obj_a`, in order:",
+# "Alarm 0 (the drop): ...", "End Step, in this order:", ". Alarm 1: ..." inside such a line; of the
+# object the lines last turned to ("`obj_a`:", "`obj_a` events:", "Events of `obj_a`:", "`obj_a`, Collision with `obj_b`:"),
+# the section's own before any.
+LABEL = re.compile(r"^(?:- |\d+\. |\*\*)?" + EVENT + r"(?: event)?(?:\*\*)?(?: \([^)]*\))?(?:,? (?:in (?:this )?order|every step|each step))?:")
+LABEL_MORE = re.compile(r"\. " + EVENT + r"(?: \([^)]*\))?: ")
+OWNER_LINE = re.compile(r"(?:\*\*)?`(obj_[A-Za-z0-9_]+)`(?: \([^)`]*\))?(?: events(?: of its own)?)?(?:\*\*)?:\s*")
+EVENTS_OF_LINE = re.compile(r"(?:\*\*)?(?:The )?[Ee]vents? of `(obj_[A-Za-z0-9_]+)`[^`:]*:(?:\*\*)?\s*")
+OWNER_EVENT = re.compile(r"(?:\*\*)?`(obj_[A-Za-z0-9_]+)`,? " + EVENT + r"(?: event)?(?: \([^)]*\))?(?:,? in (?:this )?order)?(?:\*\*)?:\s*")
+OWN_EVENTS_ARE = re.compile(r"\b[Ii]ts (?:own )?events are (" + EVENT + r"(?:(?:, |,? and )" + EVENT + r")*)")
+
+
+def purpose_object(text):
+    """The object a section is about: the first its opening paragraph names that is no parent named
+    there ("The ghost (`obj_boo`) ...", not "a child of `obj_enemyparent`"), or None."""
+    m = re.search(r"\*\*Purpose and setting\*\*\s*\n(.*?)(?:\n\n|$)", text, re.S)
+    for name in OBJECT.finditer(m.group(1) if m else ""):
+        if not re.search(r"(?:child(?:ren)? of|parent)[^`]{0,30}$", m.group(1)[:name.start()]):
+            return name.group(1)
+    return None
+
+
+def labelled_events(text, own):
+    """(object, event) for the event labels of a section's lines."""
+    found = []
+    owner = own
+    for line in text.splitlines():
+        m = OWNER_LINE.fullmatch(line.strip()) or EVENTS_OF_LINE.fullmatch(line.strip())
+        if m:
+            owner = m.group(1)
+            continue
+        m = OWNER_EVENT.fullmatch(line.strip())
+        if m:
+            owner = m.group(1)
+            found += [(owner, e) for e in described(m.group(2))]
+            continue
+        m = LABEL.match(line)
+        if m and owner:
+            found += [(owner, e) for e in described(m.group(1))]
+            found += [(owner, e) for more in LABEL_MORE.finditer(line) for e in described(more.group(1))]
+    if own:
+        for m in OWN_EVENTS_ARE.finditer(text):
+            found += [(own, e) for e in described(m.group(1))]
+    return found
 
 
 def described_events(text, own):
@@ -165,15 +234,25 @@ def described_events(text, own):
     return found
 
 
-def sections(paths):
-    """(major, text) for every section of the texts."""
-    for path in paths:
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        heads = list(HEADING.finditer(text))
-        for i, h in enumerate(heads):
-            end = heads[i + 1].start() if i + 1 < len(heads) else len(text)
-            yield int(h.group(1)), text[h.start():end]
+def parent_tables(text):
+    """(object, parent, own events) of the rows of a table of objects and their parents: "| object
+    | parent | own events |", "| Object | Index | Parent | Role |" (a parent "none" gives no row)."""
+    header = None
+    for line in text.splitlines():
+        if not line.startswith("|"):
+            header = None
+            continue
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if header is None:
+            header = [c.lower() for c in cells]
+            continue
+        if "object" not in header or "parent" not in header or len(cells) != len(header):
+            continue
+        obj = re.fullmatch(r"`(obj_[A-Za-z0-9_]+)`", cells[header.index("object")])
+        parent = re.match(r"`(obj_[A-Za-z0-9_]+)`", cells[header.index("parent")])
+        own = [i for i, h in enumerate(header) if h in ("own events", "events of its own")]
+        if obj and parent:
+            yield obj.group(1), parent.group(1), described(cells[own[0]]) if own else []
 
 
 def event_name(word, sub):
@@ -184,8 +263,15 @@ def collect(paths):
     events = collections.defaultdict(list)      # object -> events, in the order first given
     families = collections.defaultdict(collections.Counter)  # object -> family -> weight
     parents = collections.defaultdict(collections.Counter)
+    props = collections.defaultdict(dict)  # object -> key -> value the texts state
     named = set()
-    for major, text in sections(paths):
+    texts = list(sections(paths))
+    roles = collections.defaultdict(collections.Counter)  # "enemy parent" -> the objects given with it
+    for _, text in texts:
+        for m in ROLE_NAMED.finditer(text):
+            roles[m.group(1)][m.group(2)] += 1
+    role_object = {role: objs.most_common(1)[0][0] for role, objs in roles.items()}
+    for major, text in texts:
         family = FAMILIES.get(major, BASE_FAMILY)
         own = []
         for m in COMPILED.finditer(text):
@@ -201,30 +287,59 @@ def collect(paths):
                 named.add(m.group(1))
                 if major > 0:
                     families[m.group(1)][family] += 1
+        for pattern in INVISIBLE:
+            for m in pattern.finditer(text):
+                props[m.group(1)]["visible"] = "0"
+        for m in INVISIBLE_LIST.finditer(text):
+            for obj in OBJECT.findall(m.group(1)):
+                props[obj]["visible"] = "0"
+        for pattern in PERSISTENT:
+            for m in pattern.finditer(text):
+                props[m.group(1)]["persistent"] = "1"
         if major == 0:
             continue  # the summaries of other sections state no links or events of their own
+        about = own[0] if len(own) == 1 else purpose_object(text) if not own else None
+        # Not in a table's row (of one look among several) nor in a condition ("if the object's own sprite is").
+        sprites = {m.group(1) for line in text.splitlines() if not line.startswith("|")
+                   for m in OWN_SPRITE.finditer(line) if not line[:m.start()].endswith("if ")}
+        if about and len(sprites) == 1:
+            props[about]["sprite"] = sprites.pop()  # an index: the fill names its row
         # The section's own object: the one whose compiled events it gives, or the first it names.
         first = [o for o in OBJECT.findall(text) if NAME_OK.match(o)][:1]
         subject = own[0] if len(own) == 1 else first[0] if not own and first else None
-        for obj, ev in described_events(text, subject):
+        # Sections that name compiled functions name every event so; the others label them.
+        labelled = labelled_events(text, purpose_object(text)) if not own else []
+        for obj, ev in described_events(text, subject) + labelled:
             if not NAME_OK.match(obj) or ev == "Collision_" + obj:
                 continue
             if ev not in events[obj]:
                 events[obj].append(ev)
             if obj not in own:
                 families[obj][family] += 5  # where its events are described
-        for sentence in re.split(r"(?<=[.;:])\s+|\n", text):
+        for obj, parent, evs in parent_tables(text):
+            parents[obj][parent] += 2  # a table of objects and their parents says it plainly
+            for ev in evs:
+                if ev not in events[obj]:
+                    events[obj].append(ev)
+        for sentence in re.split(r"(?<=[.;])\s+|\n", text):
             for m in PARENT_OF.finditer(sentence):
                 parents[m.group(2)][m.group(1)] += 1
-            for pattern in (CHILD_OF, PARENT_NAMED):
+            for m in PARENT_OBJECT_OF.finditer(sentence):
+                parents[m.group(1)][m.group(2)] += 1
+            for pattern in (CHILD_OF, PARENT_NAMED, CHILD_OF_ROLE, PARENT_ROLE):
                 for m in pattern.finditer(sentence):
-                    parent = m.group(1)
+                    parent = m.group(1) if pattern in (CHILD_OF, PARENT_NAMED) else role_object.get(m.group(1))
+                    if not parent:
+                        continue
                     before = [o for o in OBJECT.findall(sentence[:m.start()]) if o != parent]
                     # "It is a child of ...", "Its parent is ...", "The gate is a child of ...": the
                     # section's own object ("the children of ..." never is).
                     start = sentence.lstrip("- ")
+                    # "The switch is a carried object, a child of ...", "The rider is an enemy (a child of ...)".
                     about_own = len(own) == 1 and (start.startswith(("It ", "Its ")) or (
-                        start.startswith(("The ", "This ")) and re.match(r"(?:is an? |is the )", m.group(0).lstrip())))
+                        start.startswith(("The ", "This ")) and (re.match(r"(?:is an? |is the )", m.group(0).lstrip()) or
+                                                                 re.fullmatch(r"(?:The|This) (?:[a-z-]+ ){0,3}[a-z-]+ is an? [a-z -]+[,(: ]*",
+                                                                             start[:start.find(m.group(0))] + m.group(0)[:1]))))
                     # A table row is about the object of its first cell.
                     if sentence.startswith("|"):
                         before = before[:1]
@@ -232,13 +347,14 @@ def collect(paths):
                     for child in children:
                         parents[child][parent] += 1
     named |= set(events)
-    print("# name family parent events   (the game's objects; generated by tools/gamedata/objectlist.py collect)")
+    print("# name family parent events [key=value,...]   (the game's objects; generated by tools/gamedata/objectlist.py collect)")
     for obj in sorted(named):
         family = families[obj].most_common(1)[0][0] if families[obj] else BASE_FAMILY
         parent = parents[obj].most_common(1)[0][0] if parents[obj] else "-"
         if parent == obj or parent not in named:
             parent = "-"
-        print(f"{obj} {family} {parent} {','.join(events[obj]) or '-'}")
+        stated = ",".join(f"{k}={v}" for k, v in sorted(props[obj].items()))
+        print(f"{obj} {family} {parent} {','.join(events[obj]) or '-'}" + (f" {stated}" if stated else ""))
 
 
 def read_list(path):
@@ -247,19 +363,10 @@ def read_list(path):
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
-            name, family, parent, evs = line.split()
-            out[name] = (family, parent, [] if evs == "-" else evs.split(","))
+            name, family, parent, evs, *stated = line.split()
+            out[name] = (family, parent, [] if evs == "-" else evs.split(","),
+                         dict(kv.split("=", 1) for kv in stated[0].split(",")) if stated else {})
     return out
-
-
-def parse_row(line):
-    """(index, name, [(key, value)], comment) of a table line, or None for a comment or blank line."""
-    body, _, comment = line.rstrip("\n").partition(" #")
-    words = body.split()
-    if not words or words[0].startswith("#"):
-        return None
-    props = [tuple(w.split("=", 1)) for w in words[2:]]
-    return int(words[0]), words[1], props, ("#" + comment) if comment else ""
 
 
 def loops(name, parent, parent_of):
@@ -283,6 +390,8 @@ def fill(asset_dir, list_path):
         if row:
             rows[row[1]] = (i, row)
     parent_of = {name: dict(row[2]).get("parent", "-") for name, (_, row) in rows.items()}
+    with open(os.path.join(asset_dir, "sprites.txt"), encoding="utf-8") as f:
+        sprite_names = {row[0]: row[1] for row in map(parse_row, f) if row}
     used = {row[0] for _, row in rows.values()}
     # Past the table's and the tests' own rows (6200 on), so a new row never takes a test object's index.
     next_index = max(used | {FIRST_NEW_INDEX - 1}) + 1
@@ -294,14 +403,20 @@ def fill(asset_dir, list_path):
             parent_of[name] = "-"
             next_index += 1
     # Parents first (a parent the table lacks is none), so that loops are refused before writing.
-    for name, (family, parent, _) in listed.items():
+    for name, (family, parent, _, _) in listed.items():
         if parent != "-" and parent in rows and parent_of.get(name, "-") == "-" and not loops(name, parent, parent_of):
             parent_of[name] = parent
     out_rows = {}
     for name, (at, (index, _, props, comment)) in rows.items():
         p = dict(props)
         order = [k for k, _ in props]
-        family, _, evs = listed.get(name, (None, "-", []))
+        family, _, evs, stated = listed.get(name, (None, "-", [], {}))
+        for key, value in stated.items():  # a sprite is given by its index
+            value = sprite_names.get(int(value)) if key == "sprite" else value
+            if value and key not in p:
+                p[key] = value
+                tail = [k for k in ("events", "family") if k in order]  # the properties stay before them
+                order.insert(order.index(tail[0]) if tail else len(order), key)
         if parent_of.get(name, "-") != "-" and "parent" not in p:
             p["parent"] = parent_of[name]
             order.insert(0, "parent")
@@ -363,12 +478,4 @@ def overlay(asset_dir, overlay_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) >= 3 and sys.argv[1] == "collect":
-        collect(sys.argv[2:])
-    elif len(sys.argv) == 4 and sys.argv[1] == "fill":
-        fill(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) == 4 and sys.argv[1] == "overlay":
-        overlay(sys.argv[2], sys.argv[3])
-    else:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    run(__doc__, {"collect": (collect, 0, True), "fill": (fill, 2, False), "overlay": (overlay, 2, False)})
