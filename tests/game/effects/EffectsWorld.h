@@ -22,13 +22,17 @@ inline const txl::Builtin kAssetIndex{"asset_get_index"};
 
 inline Value Id(CInstance* i) { return Value(double(i->m_id)); }
 
-// The body's value, run with `who` as self.
+// The body's value, run with `who` (an instance or its id) as self.
 template <class F>
-Value As(CInstance* who, F body) {
+Value As(const Value& who, F body) {
     txl::Instance self{nullptr};
     Value result;
-    TXL_WITH(Id(who)) result = body();
+    TXL_WITH(who) result = body();
     return result;
+}
+template <class F>
+Value As(CInstance* who, F body) {
+    return As(Id(who), body);
 }
 
 // 0xAABBGGRR, as surface_getpixel_ext answers and a surface's bytes lie in memory.
@@ -66,5 +70,42 @@ inline std::vector<double> Numbers(const std::vector<Value>& args, size_t from =
     for (size_t i = from; i < args.size(); ++i) out.push_back(args[i].Real());
     return out;
 }
+
+}  // namespace effects_test
+
+namespace effects_test {
+
+// A world of the effects family, view 0 on a 320 x 240 camera at (0, 0); effects are made through
+// instance_create, as their creators make them, and followed by id.
+template <class World = GameWorld>
+class EffectsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        scr::init_globals();  // the sound scripts read the game's globals
+        G[v::pitch] = 1;      // and the pitch the controller starts at
+        camera = bi::camera_create();
+        bi::view_set_camera({0, camera});
+        bi::camera_set_view_pos({camera, 0, 0});
+        bi::camera_set_view_size({camera, 320, 240});
+    }
+    void TearDown() override {
+        bi::view_set_camera({0, -1});
+        bi::camera_destroy(camera);
+    }
+    static Value Make(double x, double y, int object) { return scr::instance_create({x, y, object}); }
+    static bool Alive(const Value& id) { return bi::instance_exists(id).Truthy(); }
+    static double Num(const Value& id, const txl::VariableName& name) { return Value(txl::Of(id)[name]).Real(); }
+    // Steps until the instance is gone (limit + 1 if it outlives them).
+    int StepsAlive(const Value& id, int limit) {
+        for (int step = 1; step <= limit; ++step) {
+            world.Step(1);
+            if (!Alive(id)) return step;
+        }
+        return limit + 1;
+    }
+    World world;
+    Value camera;
+};
 
 }  // namespace effects_test
