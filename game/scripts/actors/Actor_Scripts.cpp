@@ -27,16 +27,3 @@ TXL_SCRIPT(can_hold) {
                  player[v::sliding] == 0 && player[v::control_enable] == true;
 }
 TXL_SCRIPT_ASSET(can_hold, can_hold)
-
-// One debris shard flying off from (x, y) with a frame of the sprite.
-TXL_SCRIPT(shard_create) {
-    L(1); const Value made = scr::instance_create({argument[0], argument[1], obj::obj_shard});
-    txl::Instance shard = txl::Of(made);
-    L(2); shard.sprite_index = argument[2];
-          shard.image_index = argument[3];
-          shard.image_speed = 0;
-          shard.speed = argument[4];
-          shard.direction = argument[5];
-    L(3); return made;
-}
-TXL_SCRIPT_ASSET(shard_create, shard_create)

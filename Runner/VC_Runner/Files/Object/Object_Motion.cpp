@@ -95,9 +95,10 @@ void CInstance::StepMotion() {
         }
     }
     if (m_gravity != 0) {
+        // Snapped, so gravity along an axis (270: down) adds nothing across it.
         float a = m_gravityDirection * kDegToRad;
-        m_hspeed += std::cos(a) * m_gravity;
-        m_vspeed -= std::sin(a) * m_gravity;
+        m_hspeed += Motion_Snap(std::cos(a)) * m_gravity;
+        m_vspeed -= Motion_Snap(std::sin(a)) * m_gravity;
         UpdateSpeedFromComponents();
     }
 }

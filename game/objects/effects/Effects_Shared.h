@@ -1,0 +1,39 @@
+// What the one-shot effects share: the sprites they name, shrinking away and the removal of debris
+// that has left the view.
+#pragma once
+
+#include "Names.h"
+#include "Facade.h"
+
+namespace effects {
+
+constexpr int kWhite = 0xFFFFFF;
+constexpr int kNormal = 0, kAdditive = 1;  // blend modes
+constexpr int kViewX = 0, kViewY = 1, kViewW = 2, kViewH = 3;
+
+// Shrinks by `step` a step; gone once the scale is below a step (the runtime's comparison counts a
+// scale within its epsilon of `step` as equal, so the last drawn scale is `step`).
+inline void Shrink(txl::Instance self, double step) {
+    self[v::scale] -= step;
+    if (self[v::scale] < step) bi::instance_destroy();
+}
+
+// The sprite at its frame on whole pixels, at the instance's own scale.
+inline void DrawScaled(txl::Instance self, const Value& colour) {
+    bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y), self[v::scale], self[v::scale], 0,
+                         colour, 1});
+}
+
+// A view value of view_current.
+inline Value CurrentView(int what) { return scr::__view_get({what, txl::BuiltinGlobal(v::view_current)}); }
+
+// Debris goes once it is `margin` beyond the left, right or bottom edge of the current view; above
+// the top it lives on and falls back.
+inline void RemoveBelowOrBeside(txl::Instance self, double margin) {
+    const Value vx = CurrentView(kViewX), vy = CurrentView(kViewY);
+    if (self.x < vx - margin) bi::instance_destroy();
+    else if (self.x > vx + CurrentView(kViewW) + margin) bi::instance_destroy();
+    else if (self.y > vy + CurrentView(kViewH) + margin) bi::instance_destroy();
+}
+
+}  // namespace effects
