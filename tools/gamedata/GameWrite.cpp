@@ -131,6 +131,9 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::
         s.bbox_top = bbox[1];
         s.bbox_right = bbox[2];
         s.bbox_bottom = bbox[3];
+        // The game's image speeds count frames a step, so its sprites play per game frame.
+        s.playback_speed = 1.0f;
+        s.speed_type = 1;
         const int32_t frames = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
         // A precise mask (one for every frame), from the row's shape inside the bounding box.
         const ShapeMask mask{MaskShapeOf(r.get("mask")), s.bbox_left, s.bbox_top, s.bbox_right, s.bbox_bottom};

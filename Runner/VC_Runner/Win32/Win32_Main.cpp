@@ -128,7 +128,17 @@ bool CommandLineUsable() {
 
 }  // namespace
 
+// An unhandled error ends the process from inside its report: the run is released as after
+// the main loop.
+static void Win32_ReleaseBeforeExit() {
+    Runner_ShutdownInput();
+    Runner_Shutdown();
+    RunCommand_Shutdown();
+}
+
 bool Win32_PrepareRun() {
+    // The program and the test world alike: no thread outlives what it writes into.
+    Error_SetBeforeProcessExit(Win32_ReleaseBeforeExit);
     // Without -game, the data file beside the program.
     std::string besideProgram = ProgramFolder() + "data.win";
     if (Host()->FileExists(besideProgram)) g_Switches.gameFilePath = besideProgram;
@@ -166,16 +176,7 @@ int32_t Win32_MainArguments(int argc, const char* const* argv, const RunnerGame&
     return Win32_Main(nullptr, game);
 }
 
-// An unhandled error ends the process from inside its report: the run is released as after
-// the main loop.
-static void Win32_ReleaseBeforeExit() {
-    Runner_ShutdownInput();
-    Runner_Shutdown();
-    RunCommand_Shutdown();
-}
-
 int32_t Win32_Main(const char* commandLine, const RunnerGame& game) {
-    Error_SetBeforeProcessExit(Win32_ReleaseBeforeExit);
     g_Win32.exitCode = 0;
     g_Win32.mainThread = std::this_thread::get_id();
     if (commandLine) {

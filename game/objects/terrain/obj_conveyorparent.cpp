@@ -59,10 +59,8 @@ TXL_EVENT(obj_conveyorparent, Draw_0) {
     L(2); if (self[v::toggle] == false) {
               bi::event_user(1);
           } else if (L(3), self[v::toggle] == true) {
-              // The palette-swap library is its own script asset: without it the belt keeps its colours.
-              const bool swap = bi::variable_global_exists("pal_swap_set").Truthy();
-              if (swap) bi::script_execute({G[v::pal_swap_set], kPalette, s + 1});
+              scr::pal_swap_set({kPalette, s + 1});
               bi::event_user(1);
-              if (swap) bi::script_execute({G[v::pal_swap_reset]});
+              scr::pal_swap_reset();
           }
 }

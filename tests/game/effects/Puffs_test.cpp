@@ -10,9 +10,8 @@ namespace {
 
 using Puffs = EffectsFixture<>;
 
-// Played once through the three frames at their speed, then gone: the data's sprites play at 30
-// frames a second in a 60-step room, half a frame a step at image_speed 1 (the frame end itself is
-// the engine's, within a step).
+// Played once through the three frames at their speed, then gone: the game's sprites play a frame
+// a step at image_speed 1 (the frame end itself is the engine's, within a step).
 TEST_F(Puffs, AnimationEndPuffsPlayOnce) {
     struct Case {
         int object;
@@ -23,7 +22,7 @@ TEST_F(Puffs, AnimationEndPuffsPlayOnce) {
         const Value puff = Make(50, 50, c.object);
         EXPECT_FLOAT_EQ(txl::Of(puff).image_speed.Real(), c.speed) << c.object;
         EXPECT_EQ(txl::Of(puff).depth.Real(), -6) << c.object;
-        EXPECT_NEAR(StepsAlive(puff, 60), 3 / (c.speed * 0.5), 1) << c.object;
+        EXPECT_NEAR(StepsAlive(puff, 60), 3 / c.speed, 1) << c.object;
     }
 }
 

@@ -54,13 +54,13 @@ TEST_F(Shards, AnimationBySprite) {
         std::vector<int> frames;  // floor(image_index) after steps 0 (creation), 1, 16
         double speed;             // after step 1
     };
-    for (const Case& c : {Case{"spr_439", {2, 2, 2}, 0}, Case{"spr_1188", {2, 0, 1}, 0.15}, Case{"spr_effect_test", {2, 2, 0}, 0.15}}) {
+    for (const Case& c : {Case{"spr_439", {2, 2, 2}, 0}, Case{"spr_1188", {2, 0, 2}, 0.15}, Case{"spr_effect_test", {2, 2, 1}, 0.15}}) {
         const Value shard = scr::shard_create({100, 100, kAssetIndex(c.sprite), 2, 0, 0});
         std::vector<int> got = {int(std::floor(txl::Of(shard).image_index.Real()))};
         world.Step(1);
         got.push_back(int(std::floor(txl::Of(shard).image_index.Real())));
         EXPECT_FLOAT_EQ(txl::Of(shard).image_speed.Real(), c.speed) << c.sprite;
-        world.Step(15);  // 1.125 frames at 0.075 a step (the data's sprites play at half a frame a step)
+        world.Step(15);  // 2.25 frames at 0.15 a step
         got.push_back(int(std::floor(txl::Of(shard).image_index.Real())));
         EXPECT_EQ(got, c.frames) << c.sprite;
         bi::instance_destroy(shard);

@@ -19,6 +19,7 @@ namespace terrain_test {
 constexpr int kCreate = 0, kDestroy = 1, kStep = 3, kOther = 7, kDraw = 8;
 constexpr int kBeginStep = 1, kEndStep = 2, kRoomStart = 4, kUser0 = 10, kUser1 = 11;
 constexpr int kRunKey = 'X';
+constexpr int kPaletteShader = 26;
 // Speeds and image speeds are kept in single precision.
 constexpr double kSpeedError = 1e-6;
 
@@ -36,6 +37,7 @@ protected:
         G[v::button] = bi::array_create({10, -1});
         G[v::key][5] = kRunKey;
         G[v::onoff_block] = 0;
+        scr::pal_swap_init_system(kPaletteShader);  // as the game's globals do at start-up
     }
     void TearDown() override { IO_ClearInput(); }
 
