@@ -1,0 +1,8 @@
+// An escalator section high on its left that carries riders left, up its steep slope.
+#include "Terrain_Shared.h"
+#include "Names.h"
+#include "Facade.h"
+
+using namespace terrain;
+
+TXL_EVENT(obj_escalator_l, Create_0) { L(1); EscalatorPiece(self, -0.2, obj::obj_slope_steep_l); }

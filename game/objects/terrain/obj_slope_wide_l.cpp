@@ -1,0 +1,8 @@
+// A wide slope high on its left, down 16 pixels over 64.
+#include "Terrain_Shared.h"
+#include "Names.h"
+#include "Facade.h"
+
+using namespace terrain;
+
+TXL_EVENT(obj_slope_wide_l, Create_0) { L(1); SlopeValues(self, 0.0325, 0, 0, 64, 16); }

@@ -1,0 +1,33 @@
+// A solid block: wall, floor and ceiling to every mover. It draws nothing of its own but the
+// scorches: while explosions overlap it, its surface shows a stamp at every explosion of the room.
+// Its surface goes as a one-way platform's does (the parent's Destroy and Room End).
+#include "Terrain_Shared.h"
+#include "Names.h"
+#include "Facade.h"
+
+using namespace terrain;
+
+TXL_EVENT(obj_solid, Create_0) {
+    L(1); self[v::surf] = -1;
+    L(2); self[v::draw] = false;
+    L(3); self[v::blow] = false;
+}
+
+// A mirrored or squashed block draws nothing, not even its sprite.
+TXL_EVENT(obj_solid, Draw_0) {
+    L(1); if (SpriteWidth(self) > 0 && SpriteHeight(self) > 0) {
+              L(2); EnsureScorchSurface(self);
+              L(3); if (bi::place_meeting({self.x, self.y, obj::obj_explosion}).Truthy()) {
+                        self[v::blow] = true;
+                        if (bi::surface_exists(self[v::surf]).Truthy()) {
+                            bi::surface_set_target(self[v::surf]);
+                            bi::draw_clear_alpha({0, 0});
+                            TXL_WITH(Value(obj::obj_explosion)) {
+                                bi::draw_sprite({kScorchSprite, 0, self.x - other.x, self.y - other.y});
+                            }
+                            bi::surface_reset_target();
+                        }
+                    }
+              L(4); DrawBlock(self);
+          }
+}
