@@ -138,8 +138,10 @@ TXL_EVENT(obj_playerparent, Create_0) {
     L(9); self[v::stop_spring] = txl::Method(&txl_Script___obj_playerparent_stop_spring, self);
 }
 
+// A child whose own Create replaced the parent's made no cape: nothing to destroy then either.
 TXL_EVENT(obj_playerparent, Destroy_0) {
-    L(1); if (self[v::mycape] != kNoone) bi::instance_destroy(self[v::mycape]);
+    L(1); const Value cape = self[v::mycape];
+    L(2); if (!cape.IsUndefined() && cape != kNoone) bi::instance_destroy(cape);
 }
 
 TXL_EVENT(obj_playerparent, Step_0) {

@@ -135,7 +135,7 @@ TEST_F(PlayerState, StopSpringIsBoundToThePlayer) {
 }
 
 // The room's end destroys the player and its cape; the sensors stay until they find no player. A
-// player whose cape is noone is destroyed without one.
+// player whose cape is noone (or was never made) is destroyed without one.
 TEST_F(PlayerState, RoomEndDestroysPlayerAndCape) {
     CInstance* p = Player(100, 100);
     CInstance* cape = txl::Of(At(p)[v::mycape]).AsInstance();
@@ -143,12 +143,15 @@ TEST_F(PlayerState, RoomEndDestroysPlayerAndCape) {
     EXPECT_FALSE(Alive(p));
     EXPECT_FALSE(Alive(cape));
 
-    CInstance* q = Player(100, 100);
-    CInstance* kept = txl::Of(At(q)[v::mycape]).AsInstance();
-    At(q)[v::mycape] = -4;
-    world.RunEvent(q, kOther, kRoomEnd);
-    EXPECT_FALSE(Alive(q));
-    EXPECT_TRUE(Alive(kept));
+    // noone, or never set by a Create of the parent's: no cape to destroy.
+    for (const Value& none : {Value(-4), Value()}) {
+        CInstance* q = Player(100, 100);
+        CInstance* kept = txl::Of(At(q)[v::mycape]).AsInstance();
+        At(q)[v::mycape] = none;
+        world.RunEvent(q, kOther, kRoomEnd);
+        EXPECT_FALSE(Alive(q));
+        EXPECT_TRUE(Alive(kept));
+    }
 }
 
 // Bounce: up at the bounce strength, one pixel higher, with the jump phase by the buttons held;
