@@ -16,14 +16,16 @@ TXL_SCRIPT(player_inslope) {
 }
 TXL_SCRIPT_ASSET(player_inslope, player_inslope)
 
-// True when the player nearest to the caller may pick it up now: the carry action held, not
-// riding, not already carrying, not sliding, and in control.
+// True when the player nearest to the caller may pick it up now: the carry action held (asked
+// first, before any player is looked for), no cape flight under way, not riding, hands free, not
+// sliding, and in control.
 TXL_SCRIPT(can_hold) {
     constexpr int kCarryAction = 5;
-    L(1); const Value nearest = bi::instance_nearest({self.x, self.y, obj::obj_playerparent});
-    L(2); if (nearest == -4) return false;
+    L(1); if (!scr::input_check(kCarryAction).Truthy()) return false;
+    L(2); const Value nearest = bi::instance_nearest({self.x, self.y, obj::obj_playerparent});
+    L(3); if (!bi::instance_exists(nearest).Truthy()) return false;
     const txl::Instance player = txl::Of(nearest);
-    L(3); return scr::input_check(kCarryAction).Truthy() && G[v::mount] == 0 && player[v::holding] != 1 &&
+    L(4); return !bi::instance_exists(obj::obj_cape_fly).Truthy() && G[v::mount] == 0 && player[v::holding] == 0 &&
                  player[v::sliding] == 0 && player[v::control_enable] == true;
 }
 TXL_SCRIPT_ASSET(can_hold, can_hold)

@@ -39,7 +39,7 @@ TEST_F(Enemy, SpawnFacing) {
         double hspeed, expect;
     } cases[] = {{-1, 0, -0.5}, {50, 0, -0.5}, {100, 0, 0.5}, {150, 0, 0.5}, {50, 1, 1}, {150, -2, -2}};
     for (const Case& c : cases) {
-        CInstance* player = c.playerX >= 0 ? world.Create(float(c.playerX), 0, "obj_playerparent") : nullptr;
+        CInstance* player = c.playerX >= 0 ? world.Create(float(c.playerX), 0, "obj_player_test") : nullptr;
         CInstance* e = Make(100, 100);
         At(e).hspeed = c.hspeed;
         world.RunEvent(e, kAlarm, 10);
@@ -84,7 +84,7 @@ TEST_F(Enemy, GSwitchTurnsEnemiesIntoCoins) {
     for (const Case& c : cases) {
         CInstance* control = c.controller ? world.Create(0, 0, "obj_levelcontrol") : nullptr;
         if (control) At(control)[v::gswitchon] = c.gswitchon;
-        CInstance* player = c.playerX >= 0 ? world.Create(float(c.playerX), 0, "obj_playerparent") : nullptr;
+        CInstance* player = c.playerX >= 0 ? world.Create(float(c.playerX), 0, "obj_player_test") : nullptr;
         CInstance* e = Make(100, 100);  // box 92..107 by 84..99: the coin at (199 / 2, 183 / 2 - 8 - 1)
         const Value id = Id(e);
         world.RunEvent(e, kStep, kBeginStep);

@@ -130,9 +130,9 @@ namespace {
 constexpr int kTriggerSprite = 5801;  // spr_oink_trigger: 16 x 16, origin at the top left
 txl::Builtin kInstanceDestroy{"instance_destroy"};
 
-// A player of the parent object, 16 x 16, at (x, y).
+// A player body (a child of the player parent that does not move by itself), 16 x 16, at (x, y).
 CInstance* Player(GameWorld& world, float x, float y) {
-    CInstance* player = world.Create(x, y, "obj_playerparent");
+    CInstance* player = world.Create(x, y, "obj_player_test");
     txl::Instance{player}.sprite_index = kTriggerSprite;
     return player;
 }

@@ -2,6 +2,7 @@
 
 #include "Buffer_Value.h"
 #include "Code_GC.h"
+#include "Code_Object.h"
 #include "Code_Record.h"
 #include "IBuffer.h"
 #include "MemoryManager.h"
@@ -649,7 +650,23 @@ void Instance_ForgetPrototype() {
     g_InstancePrototype = nullptr;
 }
 
+// A method the instance holds that is bound to the instance itself stays in the collector's
+// remembered sets after the instance is gone, and would mark the freed instance through its
+// binding: it loses the binding first.
+static void UnbindOwnMethods(CInstance* instance) {
+    if (!instance->m_members) return;
+    for (auto& entry : *instance->m_members) {
+        RValue* value = entry.v;
+        if (!value || RValue_Kind(value) != KIND_OBJECT || !value->obj || !QBObjectBase_IsMethod(value->obj)) continue;
+        auto* method = static_cast<CScriptRef*>(value->obj);
+        if (RValue_Kind(&method->m_boundSelf) != KIND_OBJECT || method->m_boundSelf.obj != instance) continue;
+        RValue_Free(&method->m_boundSelf);
+        RValue_InitUndefined(&method->m_boundSelf);
+    }
+}
+
 void Instance_Release(CInstance* instance) {
+    UnbindOwnMethods(instance);
     Instance_RemoveId(instance);
     GC_ForgetRemembered(instance);
 }
