@@ -29,6 +29,8 @@ protected:
         ASSERT_TRUE(world.Boot()) << world.Log();
         scr::init_globals();  // the sound scripts read the game's globals
         G[v::pitch] = 1;      // and the pitch the controller starts at
+        G[v::gw] = 320;       // and the view's size it sets, which a player's camera reads
+        G[v::gh] = 240;
     }
 
     // A block of terrain from (x, y) to (x + w - 1, y + h - 1).

@@ -7,7 +7,11 @@ namespace {
 
 class EffectScripts : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(world.Boot()) << world.Log(); }
+    void SetUp() override {
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        G[v::gw] = 320;  // the view's size, as the controller sets it: a camera's Create reads it
+        G[v::gh] = 240;
+    }
     GameWorld world;
 };
 

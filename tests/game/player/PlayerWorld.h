@@ -35,6 +35,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
         scr::init_globals();
+        G[v::gw] = 320;  // the view's size, as the controller sets it
+        G[v::gh] = 240;
         G[v::pitch] = 1;
         for (int a = 0; a < 10; ++a) {
             G[v::key][a] = a < 7 ? kKeys[a] : 0;
