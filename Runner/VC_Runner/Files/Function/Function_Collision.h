@@ -15,8 +15,8 @@ struct RValue;
 // Found instances of the list forms, in the order found; null asks for the first alone.
 using CollisionHits = std::vector<CInstance*>;
 
-// The current room's tilemap elements for tilemap reference targets. Nothing in the program
-// installs a source yet (only tests do): until one is, tilemap targets hit nothing.
+// The tilemap elements of the layer built-ins' room for tilemap reference targets (the shell's
+// wiring installs it; without a source tilemap targets hit nothing).
 struct CollisionTilemapServices {
     ITilemapSource* (*source)() = nullptr;
 };
