@@ -65,6 +65,7 @@ void Sound_FreeTables() {
         table->clear();
     }
     t.names.clear();
+    t.nameIndex.Forget();
 }
 
 namespace {
@@ -123,6 +124,7 @@ int32_t Audio_AddSound(const SoundEntry& e) {
     if (t.names.size() < t.assets.size()) t.names.resize(t.assets.size());
     t.assets[slot] = s;
     t.names[slot] = Sound_NameOf(s->fileName);
+    t.nameIndex.Forget();
     return int32_t(slot);
 }
 
