@@ -4,9 +4,10 @@
 // table) in tables of thousands.
 //
 // The index is built on first use and rebuilt whenever the table's storage or length is not what
-// it was built over; every position it answers is checked against the table, so a table changed
-// in place answers what a scan would. The owner calls Forget when it changes names in place or
-// frees the table, and Added to keep the index live while the table grows by one at its end.
+// it was built over, and every position it answers is checked against the table: a name moved
+// in place is found where it went. What a check cannot see (a name added in place, equal names
+// swapped) the owner says with Forget, as it does when it frees the table; Added keeps the index
+// live while the table grows by one at its end.
 #pragma once
 
 #include <cstdint>
