@@ -190,15 +190,18 @@ const char* Script_GetName(int32_t id) {
 }
 
 CScript* Script_FindByFunction(void (*function)()) {
-    if (!s_byFunction) s_byFunction = new CHashMap<void*, CScript*>(8);
-    if (CScript** cached = s_byFunction->Find(reinterpret_cast<void*>(function))) return *cached;
-    CScript* found = nullptr;
-    for (int32_t i = 0; i < g_Scripts.count && !found; ++i) {
-        CScript* script = g_Scripts.scripts[i];
-        if (script && script->m_native && script->m_native->function == function) found = script;
+    if (!s_byFunction) {
+        // Every bound script at once, the first of a function kept: one pass, not one per function.
+        s_byFunction = new CHashMap<void*, CScript*>(8);
+        for (int32_t i = 0; i < g_Scripts.count; ++i) {
+            CScript* script = g_Scripts.scripts[i];
+            if (!script || !script->m_native) continue;
+            void* key = reinterpret_cast<void*>(script->m_native->function);
+            if (!s_byFunction->Find(key)) s_byFunction->Insert(key, script);
+        }
     }
-    s_byFunction->Insert(reinterpret_cast<void*>(function), found);
-    return found;
+    CScript** cached = s_byFunction->Find(reinterpret_cast<void*>(function));
+    return cached ? *cached : nullptr;
 }
 
 CScript* Script_FindByCodeIndex(int32_t codeIndex) {
