@@ -38,6 +38,7 @@ const EmptyNeed kEmptyNeeds[] = {
     {"Collision list service listExists is not installed\n", [] { Collision_ListServices().listExists = nullptr; }},
     {"Boundary service room is not installed\n", [] { Boundary_Services().room = nullptr; }},
     {"Game loader service textureCreate is not installed\n", [] { Game_Services().textureCreate = nullptr; }},
+    {"Collision tilemap service source is not installed\n", [] { Collision_TilemapServices().source = nullptr; }},
 };
 
 }  // namespace

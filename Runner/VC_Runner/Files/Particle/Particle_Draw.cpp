@@ -290,4 +290,4 @@ void DrawElement(const CLayer*, const CLayerParticleElement* element) {
 
 }  // namespace
 
-void Particle_InstallRoomDraw() { g_RoomDrawParticleElement = DrawElement; }
+void Particle_InstallRoomDraw() { RoomDraw_Hooks().drawParticleElement = DrawElement; }
