@@ -219,11 +219,11 @@ TEST(CollisionTilemaps, TilemapTargetsMeetTheShownTilesOfTheRoomInABootedWorld) 
 // The program's shut-down leaves a second boot in the same process what a fresh process has:
 // surface ids counting from the start and no not-found flag of the run before.
 TEST(SecondBoot, StartsWithTheSurfaceIdsAndVariableStateOfAFreshProcess) {
-    double first = -1;
+    RValue first{};  // a surface reference: compared whole
     {
         TestWorld world({});
         ASSERT_TRUE(world.Boot()) << world.Log();
-        first = Call("surface_create", {Real(8), Real(8)}).real;
+        first = Call("surface_create", {Real(8), Real(8)});
         Call("surface_create", {Real(8), Real(8)});
         EXPECT_STREQ(Variable_GetTargetName(TARGET_NOONE, nullptr, nullptr), "<unknown_object>");
         EXPECT_TRUE(Variable_NotFound());
@@ -231,5 +231,7 @@ TEST(SecondBoot, StartsWithTheSurfaceIdsAndVariableStateOfAFreshProcess) {
     TestWorld world({});
     ASSERT_TRUE(world.Boot()) << world.Log();
     EXPECT_FALSE(Variable_NotFound());
-    EXPECT_EQ(Call("surface_create", {Real(8), Real(8)}).real, first);
+    const RValue again = Call("surface_create", {Real(8), Real(8)});
+    EXPECT_EQ(RValue_Kind(&again), RValue_Kind(&first));
+    EXPECT_EQ(again.i64, first.i64);
 }
