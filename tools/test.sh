@@ -17,11 +17,9 @@ else
 fi
 built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# GoogleTest takes seeds 1-99999; the same seed gives the same order in every program. CI keeps one
-# seed that every program passes with while some orders still fail (function_tests with 9001 and
-# 123, shader_test with 42, room_tests with 60606); by hand the seed changes with the time.
-if [ "${CI:-}" = "true" ]; then default_seed=14851; else default_seed=$(( $(date +%s) % 99999 + 1 )); fi
-seed=${TOLVANE_TEST_SEED:-$default_seed}
+# GoogleTest takes seeds 1-99999; the same seed gives the same order in every program. Each run
+# (CI's too) takes a new seed, so every run tries another order of every program.
+seed=${TOLVANE_TEST_SEED:-$(( $(od -An -N4 -tu4 /dev/urandom) % 99999 + 1 ))}
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
 echo "test order: shuffled, seed $seed (TOLVANE_TEST_SEED=$seed bash tools/test.sh replays it)"
 # A failure does not stop the run: the thread-sanitizer phase still runs and the split is printed.

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(Load({base, Obj("child", 0), Obj("grandchild", 1)}));
     }
     void TearDown() override {
+        g_ErrorsTrapped = g_ErrorPending = false;  // a case that trapped reports must not leave the next one silent
         g_CurrentBuiltin = nullptr;
         Function_FreeTable();
         ObjectWorld::TearDown();

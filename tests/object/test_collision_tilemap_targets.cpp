@@ -90,7 +90,7 @@ TEST_F(TilemapTargets, AHitReturnsTheTilemapReferenceAndAMissNoone) {
         }
     }
     // Without a room's tilemaps the same reference hits nothing.
-    Collision_TilemapServices() = CollisionTilemapServices{};
+    Collision_TilemapServices().source = [] { return static_cast<ITilemapSource*>(nullptr); };
     EXPECT_TRUE(IsNoone(Call("collision_rectangle", {120, 60, 130, 70, 0, 0, 0}, 4, map)));
 }
 

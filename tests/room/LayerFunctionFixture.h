@@ -44,6 +44,7 @@ protected:
         Room_FreeLayers(&room, false);
         Current() = nullptr;
         Layer_Services() = LayerServices{};
+        Layer_EffectServices() = LayerEffectServices{};
         Element_SpriteServices() = ElementSpriteServices{};
         Tilemap_DrawServices() = TilemapDrawServices{};
         Tilemap_SetGlobalMask(TILE_MASK_DEFAULT);

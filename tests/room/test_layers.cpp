@@ -18,11 +18,13 @@ std::vector<int32_t> ElementIds(const CLayer* layer) {
 
 class Layers : public ::testing::Test {
 protected:
+    // Filling a room from a pattern asks whether a layer holds an effect: none is made here.
+    void SetUp() override { Layer_EffectServices().isEffect = [](const RValue*) { return false; }; }
     void TearDown() override {
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
-        Layer_Services().liveRoom = nullptr;
         Layer_Services() = LayerServices{};
+        Layer_EffectServices() = LayerEffectServices{};
         Room_ResetTable();
     }
     CInstance* NewInstance(int32_t id, uint32_t flags = 0) {

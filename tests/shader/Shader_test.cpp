@@ -9,6 +9,7 @@
 #include "Buffer_Main.h"
 #include "BuiltinCalls.h"
 #include "CaptureConsole.h"
+#include "Code_Error.h"
 #include "DataFile_Container.h"
 #include "DirectX11/Graphics_DisplayM.h"
 #include "DirectX11/Graphics_FunctionsM.h"
@@ -147,8 +148,12 @@ TEST_F(ShaderTest, TheChunkMakesAssetsAndTheirErrors) {
     EXPECT_EQ(ReportOfCall("shader_is_compiled", {Num(5)}), "Illegal shader handle");
     EXPECT_EQ(Text(Call("shader_get_name", {Num(3)})), "sh_plain");
     EXPECT_EQ(ReportOfCall("shader_get_name", {Num(9)}), "Illegal shader index 9");
-    // Selecting a shader with an error is allowed; the commit raises its text.
+    // Selecting a shader with an error is allowed; the commit raises its text as a shader
+    // compilation error, and the event that selected it is running again after the report.
+    g_CurrentEventType = 8;
     EXPECT_NE(ReportOfCall("shader_set", {Num(1)}).find("line 3: syntax error"), std::string::npos);
+    EXPECT_EQ(g_CurrentEventType, 8);
+    g_CurrentEventType = 0;
 }
 
 // Every truncation of the chunk's entries and every corrupted word is read or refused, never

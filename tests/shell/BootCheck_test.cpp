@@ -8,6 +8,8 @@
 
 #include "Code_Function.h"
 #include "Code_Services.h"
+#include "Code_String.h"
+#include "BackgroundChunk.h"
 #include "Code_Variable.h"
 #include "Function_Collision.h"
 #include "GameChunks.h"
@@ -19,6 +21,7 @@
 #include "Particle_Main.h"
 #include "SpriteChunk.h"
 #include "TestWorld.h"
+#include "Variable_Access.h"
 #include "Variable_Global.h"
 #include "Win32_Main.h"
 
@@ -35,6 +38,7 @@ const EmptyNeed kEmptyNeeds[] = {
     {"Collision list service listExists is not installed\n", [] { Collision_ListServices().listExists = nullptr; }},
     {"Boundary service room is not installed\n", [] { Boundary_Services().room = nullptr; }},
     {"Game loader service textureCreate is not installed\n", [] { Game_Services().textureCreate = nullptr; }},
+    {"Collision tilemap service source is not installed\n", [] { Collision_TilemapServices().source = nullptr; }},
 };
 
 }  // namespace
@@ -135,4 +139,99 @@ TEST(CollisionLists, TheListFormsFillADsListOfTheDataStructuresInABootedWorld) {
     }
     // Ordered from the rectangle's centre (15, 15): the nearer first.
     EXPECT_EQ(ids, (std::vector<double>{double(near->m_id), double(far->m_id)}));
+}
+
+namespace {
+
+// Tileset 0: 16-pixel tiles cut from a 64 x 64 image, three tiles, no animation.
+void WriteTileset(datafile::DataFileWriter& w) {
+    datafile::Texture image;
+    image.width = image.height = 64;
+    image.image = datafile::encode_png(std::vector<uint32_t>(64 * 64, 0xFF00FF00u), 64, 64);
+    datafile::write_textures(w, {image});
+    datafile::TexturePage entry;
+    entry.frame_width = entry.frame_height = entry.width = entry.height = entry.crop_width = entry.crop_height = 64;
+    datafile::Chunk& pages = datafile::write_texture_pages(w, {entry});
+    datafile::BackgroundEntry tiles;
+    tiles.name = "ts_ground";
+    tiles.texture_page = 0;
+    tiles.tile_width = tiles.tile_height = 16;
+    tiles.columns = 4;
+    tiles.tile_count = 3;
+    datafile::write_backgrounds(w, {tiles}, &pages, 1);
+}
+
+RValue Text(const char* text) {
+    RValue v;
+    RValue_InitUndefined(&v);
+    RValue_SetString(&v, text);
+    return v;
+}
+
+}  // namespace
+
+// Before, only tests gave the collision built-ins a tilemap source: in the program a tilemap
+// target hit nothing. A map of 4 x 3 cells at (100, 50), one tile at cell (1, 1): the room's
+// rectangle (116, 66) to (132, 82).
+TEST(CollisionTilemaps, TilemapTargetsMeetTheShownTilesOfTheRoomInABootedWorld) {
+    TestWorld world({});
+    world.AddChunks(WriteTileset);
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    RValue name = Text("tiles");
+    RValue layer = Call("layer_create", {Real(0), name});
+    RValue_Free(&name);
+    RValue map = Call("layer_tilemap_create", {layer, Real(100), Real(50), Real(0), Real(4), Real(3)});
+    ASSERT_EQ(RValue_Kind(&map), KIND_REF);
+    Call("tilemap_set", {map, Real(1), Real(1), Real(1)});
+    Call("tilemap_set", {map, Real(2), Real(2), Real(2)});  // tile 2 is then emptied by the map's mask
+    Call("tilemap_set_mask", {map, Real(0x7FFFFFFD)});
+    struct Case {
+        const char* name;
+        std::vector<double> numbers;  // the target goes in at targetArg
+        size_t targetArg;
+        bool hits;
+    } cases[] = {
+        {"collision_rectangle", {110, 60, 120, 70, 0, 0, 0}, 4, true},
+        {"collision_rectangle", {100, 50, 115, 90, 0, 0, 0}, 4, false},  // the column left of the tile
+        {"collision_rectangle", {133, 83, 150, 98, 0, 0, 0}, 4, false},  // tile 2 is masked out
+        {"collision_point", {120, 70, 0, 0, 0}, 2, true},
+        {"collision_point", {104, 54, 0, 0, 0}, 2, false},  // an empty cell
+        {"collision_line", {100, 74, 200, 74, 0, 0, 0}, 4, true},
+        {"collision_circle", {124, 60, 7, 0, 0, 0}, 3, true},
+        {"collision_circle", {140, 60, 3, 0, 0, 0}, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.numbers[0] << "," << c.numbers[1]);
+        std::vector<RValue> args;
+        for (double n : c.numbers) args.push_back(Real(n));
+        args[c.targetArg] = map;
+        RValue found = Call(c.name, args);
+        if (c.hits) {
+            EXPECT_EQ(RValue_Kind(&found), KIND_REF);
+            EXPECT_EQ(found.i64, map.i64);
+        } else {
+            EXPECT_EQ(RValue_Kind(&found), KIND_NUMBER);
+            EXPECT_EQ(found.real, -4);  // noone
+        }
+    }
+}
+
+// The program's shut-down leaves a second boot in the same process what a fresh process has:
+// surface ids counting from the start and no not-found flag of the run before.
+TEST(SecondBoot, StartsWithTheSurfaceIdsAndVariableStateOfAFreshProcess) {
+    RValue first{};  // a surface reference: compared whole
+    {
+        TestWorld world({});
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        first = Call("surface_create", {Real(8), Real(8)});
+        Call("surface_create", {Real(8), Real(8)});
+        EXPECT_STREQ(Variable_GetTargetName(TARGET_NOONE, nullptr, nullptr), "<unknown_object>");
+        EXPECT_TRUE(Variable_NotFound());
+    }
+    TestWorld world({});
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    EXPECT_FALSE(Variable_NotFound());
+    const RValue again = Call("surface_create", {Real(8), Real(8)});
+    EXPECT_EQ(RValue_Kind(&again), RValue_Kind(&first));
+    EXPECT_EQ(again.i64, first.i64);
 }

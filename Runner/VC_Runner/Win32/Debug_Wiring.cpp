@@ -28,8 +28,8 @@ void Runner_InstallDebugOverlay() {
         in.ctrl = IO_KeyDown(17), in.shift = IO_KeyDown(16);
         return in;
     });
-    g_RoomDrawOverlay = DebugOverlay_Render;
     RoomDrawHooks& draw = RoomDraw_Hooks();
+    draw.drawOverlay = DebugOverlay_Render;
     draw.profilerPush = [](int32_t category, int32_t section) {
         if (g_RunTiming.profiling) Profiler_Push(category, section);
     };

@@ -1,6 +1,7 @@
 // What the instance, collision and variable code read of the sprites, installed at start-up:
 // frame counts, sizes, collision data, and the per-pixel tests for instance bodies.
 #include "Runner_Startup.h"
+#include "Runner_Wiring.h"
 
 #include <cmath>
 #include <utility>
@@ -45,8 +46,10 @@ int32_t SpriteFrameCount(int32_t index) {
     return s ? s->m_frameCount : -1;
 }
 
+}  // namespace
+
 // The collision sprite of a body: the instance's mask, else its sprite.
-const CSprite* BodySprite(const CollisionBody& b, SpritePose* pose) {
+const CSprite* Runner_BodySprite(const CollisionBody& b, SpritePose* pose) {
     const auto* i = static_cast<const CInstance*>(b.item);
     if (!i) return nullptr;
     const CSprite* s = Sprite_Get(i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex);
@@ -55,6 +58,8 @@ const CSprite* BodySprite(const CollisionBody& b, SpritePose* pose) {
              b.pose.x, b.pose.y, b.pose.xscale, b.pose.yscale, b.pose.angle};
     return s;
 }
+
+namespace {
 
 // Shape tests take whole-pixel positions.
 SpritePose Rounded(SpritePose p) {
@@ -82,14 +87,14 @@ public:
         if (b.skeleton)
             return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollidePoint(SKELETON_POSE(b, f), px, py); });
         SpritePose p;
-        const CSprite* s = BodySprite(b, &p);
+        const CSprite* s = Runner_BodySprite(b, &p);
         return !s || s->CollisionPoint(Rounded(p), px, py);
     }
     bool OverlapsRect(const CollisionBody& b, float x1, float y1, float x2, float y2) override {
         if (b.skeleton)
             return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollideRectangle(SKELETON_POSE(b, f), x1, y1, x2, y2); });
         SpritePose p;
-        const CSprite* s = BodySprite(b, &p);
+        const CSprite* s = Runner_BodySprite(b, &p);
         return !s || s->CollisionRectangle(Rounded(p), {std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2),
                                                         std::fmax(y1, y2)});
     }
@@ -97,7 +102,7 @@ public:
         if (b.skeleton)
             return OnSkeleton(b, [&](CSkeletonInstance& r, float f) { return r.CollideLine(SKELETON_POSE(b, f), x1, y1, x2, y2); });
         SpritePose p;
-        const CSprite* s = BodySprite(b, &p);
+        const CSprite* s = Runner_BodySprite(b, &p);
         if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
         return !s || s->CollisionLine(Rounded(p), x1, y1, x2, y2);
     }
@@ -108,13 +113,13 @@ public:
                                         std::fmax(y1, y2));
             });
         SpritePose p;
-        const CSprite* s = BodySprite(b, &p);
+        const CSprite* s = Runner_BodySprite(b, &p);
         return !s || s->CollisionEllipse(Rounded(p), {x1, y1, x2, y2});
     }
     bool OverlapsBody(const CollisionBody& a, const CollisionBody& b, bool compatibility) override {
         SpritePose pa, pb;
-        const CSprite* sa = BodySprite(a, &pa);
-        const CSprite* sb = BodySprite(b, &pb);
+        const CSprite* sa = Runner_BodySprite(a, &pa);
+        const CSprite* sb = Runner_BodySprite(b, &pb);
         if (!sa || !sb) return true;  // a collider the table does not know: the boxes decided
         const float epsilon = float(MathEpsilon);
         return compatibility ? sa->PreciseCollisionCompat(pa, sb, pb, epsilon) : sa->PreciseCollision(pa, sb, pb, epsilon);
@@ -131,7 +136,7 @@ public:
             return ro && ro != rs && rs->CollideSkeleton(SKELETON_POSE(s, fs), *ro, SKELETON_POSE(o, fo));
         }
         SpritePose po;
-        const CSprite* so = BodySprite(o, &po);
+        const CSprite* so = Runner_BodySprite(o, &po);
         float box[4];
         return so && rs->GetBoundsBox(SKELETON_POSE(s, fs), 0, box) && Skeleton_CollideMask(*rs, box, so, po);
     }

@@ -382,6 +382,7 @@ void Runner_Shutdown() {
         Variable_BuiltIn_Free();
         Function_FreeTable();  // a restarted run registers the families again
         Variable_GlobalShutdown();
+        Variable_Access_Reset();  // the global flags and the not-found flag of this run
         Font_FreeAll();
         File_CloseAllBinary();
         Sequence_Free();
@@ -397,6 +398,7 @@ void Runner_Shutdown() {
         Buffer_Vertex_FreeAll();
         GR_Texture_FreeAll();
         GR_D3D_Shutdown();
+        Surface_Reset();  // the device freed the surfaces; the next run's ids count from 0 again
         Win32_DestroyMainWindow();
         Gif_FreeAll();  // before the buffers its writers encode into
         Buffer_FreeAll();

@@ -4,6 +4,9 @@
 #pragma once
 
 struct tagIConsole;
+struct CollisionBody;
+struct SpritePose;
+class CSprite;
 
 // Every installer below, in the order Runner_Boot runs them.
 void Runner_InstallWiring();
@@ -30,8 +33,12 @@ void Runner_InstallSpriteServices();
 void Runner_InstallRoomVariables();
 // The window the graphics device's window mode places and switches.
 void Runner_InstallWindowModeHost();
-// The ds_lists the list forms of the collision built-ins fill.
+// The ds_lists the list forms of the collision built-ins fill, and the tilemaps of the layer
+// built-ins' room that tilemap targets of the collision built-ins meet.
 void Runner_InstallCollisionListServices();
+// The collision sprite of a body (the instance's mask, else its sprite) and its pose; null when
+// the body has none.
+const CSprite* Runner_BodySprite(const CollisionBody& body, SpritePose* pose);
 // Where the movement built-ins may go.
 void Runner_InstallMoveServices();
 // The debug overlay's input, its drawing after the GUI events and the room draw's hooks.

@@ -3,6 +3,7 @@
 #include "Code_Error.h"
 #include "Code_Services.h"
 #include "MemoryManager.h"
+#include "NameIndex.h"
 
 #include <alloca.h>
 #include <cstring>
@@ -12,14 +13,28 @@ CallStackFrame* g_CallStackTop = nullptr;
 BuiltinFunctionTable g_BuiltinFunctions = {nullptr, 0, 0};
 BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
 
+namespace {
+// Built-in names by position, the first of equal names first. The families rearrange the table
+// in place while they register: the index checks what it answers against it.
+NameIndex s_builtinsByName{NameIndex::Keep::First};
+
+int FindBuiltin(const char* name) {
+    const BuiltinFunctionTable& table = g_BuiltinFunctions;
+    return s_builtinsByName.Find(table.items, table.count, name, [](int32_t i) { return g_BuiltinFunctions.items[i].name; });
+}
+}  // namespace
+
 void Function_Add(const char* name, BuiltinCallback callback, int argc, bool /*flag*/) {
     BuiltinFunctionTable& table = g_BuiltinFunctions;
+    const void* before = table.items;
+    const int32_t countBefore = table.count;
     if (table.count >= table.capacity) {
         table.capacity += BuiltinFunctionTable::kGrowth;
         MemoryManager_ReallocPtr(reinterpret_cast<void**>(&table.items),
                                  sizeof(BuiltinFunctionEntry) * static_cast<size_t>(table.capacity), __FILE__, __LINE__);
     }
     table.items[table.count++] = BuiltinFunctionEntry{name, callback, argc};
+    s_builtinsByName.Added(before, countBefore, table.items, table.count, name);
 }
 
 bool Function_Find(const char* name, int* id) {
@@ -35,13 +50,8 @@ bool Function_Find(const char* name, int* id) {
         *id = EXTENSION_ID_BASE + found;
         return true;
     }
-    for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
-        if (std::strcmp(g_BuiltinFunctions.items[i].name, name) == 0) {
-            *id = i;
-            return true;
-        }
-    }
-    return false;
+    *id = FindBuiltin(name);
+    return *id >= 0;
 }
 
 void Function_GetInfo(int index, const char** name, BuiltinCallback* callback, int* argc) {
@@ -53,17 +63,14 @@ void Function_GetInfo(int index, const char** name, BuiltinCallback* callback, i
 }
 
 void Function_Replace(const char* name, BuiltinCallback callback) {
-    for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
-        if (std::strcmp(g_BuiltinFunctions.items[i].name, name) == 0) {
-            g_BuiltinFunctions.items[i].callback = callback;
-            return;
-        }
-    }
+    const int at = FindBuiltin(name);
+    if (at >= 0) g_BuiltinFunctions.items[at].callback = callback;
 }
 
 void Function_FreeTable() {
     MemoryManager_Free(g_BuiltinFunctions.items);
     g_BuiltinFunctions = {nullptr, 0, 0};
+    s_builtinsByName.Forget();
 }
 
 void Function_NotImplemented(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) {

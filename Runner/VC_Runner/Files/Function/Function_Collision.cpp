@@ -161,8 +161,7 @@ CInstance* QueryOneTarget(const char* name, const RValue* value, Query& query, i
         uint32_t type = Ref_Type(value->i64);
         if (type == REF_OBJECT || type == REF_INSTANCE) return query(Ref_Index(value->i64));
         if (type == REF_BACKGROUND) {
-            auto sourceOf = Collision_TilemapServices().source;
-            ITilemapSource* source = sourceOf ? sourceOf() : nullptr;
+            ITilemapSource* source = Collision_TilemapServices().source();
             if (source && tilemapHit && tilemap(*source, Ref_Index(value->i64))) *tilemapHit = value->i64;
             return nullptr;
         }
@@ -414,10 +413,8 @@ bool Instance_PlaceTest(QBObjectBase* self, float x, float y, const RValue* targ
     return true;
 }
 
-CollisionTilemapServices& Collision_TilemapServices() {
-    static CollisionTilemapServices services;
-    return services;
-}
+TOLVANE_NEEDS_TABLE(CollisionTilemapServices, Collision_TilemapServices, "Collision tilemap service",
+                   COLLISION_TILEMAP_SERVICES)
 
 TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision list service", COLLISION_LIST_SERVICES)
 

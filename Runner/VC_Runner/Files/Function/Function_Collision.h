@@ -15,10 +15,11 @@ struct RValue;
 // Found instances of the list forms, in the order found; null asks for the first alone.
 using CollisionHits = std::vector<CInstance*>;
 
-// The current room's tilemap elements for tilemap reference targets. Nothing in the program
-// installs a source yet (only tests do): until one is, tilemap targets hit nothing.
+// The tilemap elements of the layer built-ins' room for tilemap reference targets; a source of
+// none (null) and tilemap targets hit nothing.
+#define COLLISION_TILEMAP_SERVICES(NEED, OBSERVER) NEED(ITilemapSource*, source, ())
 struct CollisionTilemapServices {
-    ITilemapSource* (*source)() = nullptr;
+    COLLISION_TILEMAP_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
 CollisionTilemapServices& Collision_TilemapServices();
 

@@ -14,6 +14,7 @@
 #include "Function_Platform.h"
 #include "Function_Skeleton.h"
 #include "Function_Surface.h"
+#include "NameIndex.h"
 #include "Path_Main.h"
 
 namespace {
@@ -133,22 +134,27 @@ std::vector<BuiltinFunctionEntry> CaptureFamilyRegistrations() {
     return offered;
 }
 
-const BuiltinFunctionEntry* FindOffered(const std::vector<BuiltinFunctionEntry>& offered, const char* name) {
-    for (const BuiltinFunctionEntry& entry : offered)
-        if (std::strcmp(entry.name, name) == 0) return &entry;
-    return nullptr;
+// The first entry of each name, looked up once per row rather than scanned for.
+NameMap<const BuiltinFunctionEntry*> FirstOfEachName(const std::vector<BuiltinFunctionEntry>& offered) {
+    NameMap<const BuiltinFunctionEntry*> first;
+    for (const BuiltinFunctionEntry& entry : offered) first.emplace(entry.name, &entry);
+    return first;
 }
 
-bool InOrder(const char* name) {
-    for (const OrderedName& row : kGraphicsOrder)
-        if (std::strcmp(row.name, name) == 0) return true;
-    return false;
+const BuiltinFunctionEntry* FindOffered(const NameMap<const BuiltinFunctionEntry*>& offered, const char* name) {
+    const auto found = offered.find(std::string_view(name));
+    return found == offered.end() ? nullptr : found->second;
 }
+
+bool InOrder(const NameMap<bool>& ordered, const char* name) { return ordered.count(std::string_view(name)) != 0; }
 
 }  // namespace
 
 void InitFunctions_GraphicsOrdered() {
-    const std::vector<BuiltinFunctionEntry> offered = CaptureFamilyRegistrations();
+    const std::vector<BuiltinFunctionEntry> captured = CaptureFamilyRegistrations();
+    const NameMap<const BuiltinFunctionEntry*> offered = FirstOfEachName(captured);
+    NameMap<bool> ordered;
+    for (const OrderedName& row : kGraphicsOrder) ordered.emplace(row.name, true);
 
     BuiltinCallback previous = nullptr;
     for (const OrderedName& row : kGraphicsOrder) {
@@ -165,7 +171,7 @@ void InitFunctions_GraphicsOrdered() {
     }
 
     // Names the families add beyond the fixed list keep their place after it, in their own order.
-    for (const BuiltinFunctionEntry& entry : offered) {
-        if (!InOrder(entry.name)) Function_Add(entry.name, entry.callback, entry.argc, true);
+    for (const BuiltinFunctionEntry& entry : captured) {
+        if (!InOrder(ordered, entry.name)) Function_Add(entry.name, entry.callback, entry.argc, true);
     }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 RuntimeNotifyFunction Function_RuntimeNotifyHook = nullptr;
 
@@ -353,9 +354,12 @@ void InitFunctions_Math() {
     InitTextFunctions();
     InitStringFunctions();
     InitWeakRefFunctions();
+    // Each entry's place is looked up once, not at every comparison.
     BuiltinFunctionEntry* begin = g_BuiltinFunctions.items + first;
     BuiltinFunctionEntry* end = g_BuiltinFunctions.items + g_BuiltinFunctions.count;
-    std::stable_sort(begin, end, [](const BuiltinFunctionEntry& a, const BuiltinFunctionEntry& b) {
-        return OrderOf(a.name) < OrderOf(b.name);
-    });
+    std::vector<std::pair<int, BuiltinFunctionEntry>> placed;
+    placed.reserve(size_t(end - begin));
+    for (BuiltinFunctionEntry* e = begin; e != end; ++e) placed.emplace_back(OrderOf(e->name), *e);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < placed.size(); ++i) begin[i] = placed[i].second;
 }

@@ -34,9 +34,6 @@
 
 CInstance* g_DrawingInstance = nullptr;
 int32_t g_ViewCurrent = 0;
-void (*g_RoomDrawParticleElement)(const CLayer*, const CLayerParticleElement*) = nullptr;
-void (*g_RoomDrawSequenceElement)(CRoom*, const CLayer*, CLayerSequenceElement*) = nullptr;
-void (*g_RoomDrawOverlay)() = nullptr;
 
 namespace {
 
@@ -422,12 +419,10 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 break;
             case LAYER_ELEMENT_TILE: DrawTile(layer, static_cast<CLayerTileElement*>(e), rect); break;
             case LAYER_ELEMENT_PARTICLE_SYSTEM:
-                if (g_RoomDrawParticleElement)
-                    g_RoomDrawParticleElement(layer, static_cast<const CLayerParticleElement*>(e));
+                RoomDraw_Hooks().drawParticleElement(layer, static_cast<const CLayerParticleElement*>(e));
                 break;
             case LAYER_ELEMENT_SEQUENCE:
-                if (g_RoomDrawSequenceElement)
-                    g_RoomDrawSequenceElement(room, layer, static_cast<CLayerSequenceElement*>(e));
+                RoomDraw_Hooks().drawSequenceElement(room, layer, static_cast<CLayerSequenceElement*>(e));
                 break;
             default: break;
             }
@@ -951,7 +946,7 @@ void DrawRoom(CRoom* room) {
     g_RoomDrawInGUI = false;
     DrawCursor();
     VertexBuilder::Flush();
-    if (g_RoomDrawOverlay) g_RoomDrawOverlay();
+    RoomDraw_Hooks().drawOverlay();
     g_ViewCurrent = 0;
     Draw_ForgetVisibleRect();
     ProfilerPop();

@@ -32,19 +32,6 @@ struct RoomDrawSpriteServices {
 };
 RoomDrawSpriteServices& RoomDraw_SpriteServices();
 
-// Draws a particle-system element; the particle area, which stands above, installs it. Unset:
-// particle-system elements are skipped.
-struct CLayerParticleElement;
-extern void (*g_RoomDrawParticleElement)(const CLayer* layer, const CLayerParticleElement* element);
-
-// Draws a sequence element; sequences, which stand above, install it. Unset: skipped.
-struct CLayerSequenceElement;
-extern void (*g_RoomDrawSequenceElement)(CRoom* room, const CLayer* layer, CLayerSequenceElement* element);
-
-// Drawn over everything after the GUI events (the debug overlay, which stands above, installs
-// it). Unset: nothing.
-extern void (*g_RoomDrawOverlay)();
-
 // The room area the current pass shows; outside the room draw, the graphics layer's view.
 ViewBounds Draw_VisibleRect();
 void Draw_SetVisibleRect(const ViewBounds& rect);
@@ -66,7 +53,14 @@ extern int32_t g_ViewCurrent;
     NEED(int64_t, clock, ())                                                                 \
     /* Sets a shader as scripts do (-1: none) and answers the one set; unset: no shaders. */ \
     NEED(void, setShader, (int32_t shader))                                                  \
-    NEED(int32_t, currentShader, ())
+    NEED(int32_t, currentShader, ())                                                         \
+    /* The element kinds the areas above draw: particle systems and sequences. */           \
+    NEED(void, drawParticleElement, (const CLayer* layer, const CLayerParticleElement* element)) \
+    NEED(void, drawSequenceElement, (CRoom * room, const CLayer* layer, CLayerSequenceElement* element)) \
+    /* Drawn over everything after the GUI events (the debug overlay). */                    \
+    NEED(void, drawOverlay, ())
+struct CLayerParticleElement;
+struct CLayerSequenceElement;
 struct RoomDrawHooks {
     ROOM_DRAW_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "MemoryManager.h"
+#include "NameIndex.h"
 #include "Object_Class.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 bool g_SomeObjectManaged = false;
@@ -33,7 +35,17 @@ tagIConsole* ObjectLog() { return s_objectLog ? s_objectLog : g_NullConsole; }
 // Frees every object, keeping the log console: a load frees what an earlier one left.
 void FreeObjects();
 
-void ObjectInsert(CObject* object) { s_objectBuckets[object->m_index & (kObjectBuckets - 1)].push_back(object); }
+// Object indices by name, answering what the scan of the buckets in order would: of equal names,
+// the one of the lowest bucket, and in one bucket the one inserted first.
+NameMap<int32_t> s_objectsByName;
+
+void ObjectInsert(CObject* object) {
+    const int32_t bucket = object->m_index & (kObjectBuckets - 1);
+    s_objectBuckets[bucket].push_back(object);
+    if (!object->m_name) return;
+    auto [it, added] = s_objectsByName.emplace(object->m_name, object->m_index);
+    if (!added && bucket < (it->second & (kObjectBuckets - 1))) it->second = object->m_index;
+}
 
 template <typename Visit>
 void ObjectVisitAll(Visit&& visit) {
@@ -408,7 +420,11 @@ const char* Object_GetName(int32_t index) {
 
 int32_t Object_FindByName(const char* name) {
     if (!name) return -1;
-    for (const auto& bucket : s_objectBuckets)
+    const auto known = s_objectsByName.find(std::string_view(name));
+    if (known == s_objectsByName.end()) return -1;
+    if (const CObject* object = Object_Find(known->second); object && object->m_name && std::strcmp(object->m_name, name) == 0)
+        return known->second;
+    for (const auto& bucket : s_objectBuckets)  // a name changed in place
         for (CObject* object : bucket)
             if (object->m_name && std::strcmp(object->m_name, name) == 0) return object->m_index;
     return -1;
@@ -449,6 +465,7 @@ void FreeObjects() {
         }
         bucket.clear();
     }
+    s_objectsByName.clear();
     s_block.Release();
     s_objectCount = 0;
     g_SomeObjectManaged = false;

@@ -98,12 +98,15 @@ void Particle_BuildShapeImage(int32_t shape, uint8_t* rgba) {
 void Particle_CreateTextures() {
     Particle_FreeShapeTextures();
     Particle_HookEmbeddedImages();
-    std::vector<uint8_t> image(64 * 64 * 4);
-    for (int32_t s = 0; s < kParticleShapeCount; ++s) {
-        Particle_BuildShapeImage(s, image.data());
-        s_shapeTexture[s] = GR_Texture_CreateFromPixels(image.data(), 64, 64);
-    }
-    std::memset(image.data(), 255, image.size());
+    // The shapes' pixels never change: made once per process, uploaded at each start.
+    static const std::vector<std::vector<uint8_t>> shapes = [] {
+        std::vector<std::vector<uint8_t>> made(kParticleShapeCount, std::vector<uint8_t>(64 * 64 * 4));
+        for (int32_t s = 0; s < kParticleShapeCount; ++s) Particle_BuildShapeImage(s, made[size_t(s)].data());
+        return made;
+    }();
+    for (int32_t s = 0; s < kParticleShapeCount; ++s)
+        s_shapeTexture[s] = GR_Texture_CreateFromPixels(shapes[size_t(s)].data(), 64, 64);
+    std::vector<uint8_t> image(64 * 64 * 4, 255);
     s_shapeTexture[14] = GR_Texture_CreateFromPixels(image.data(), 64, 64);
 }
 
@@ -287,4 +290,4 @@ void DrawElement(const CLayer*, const CLayerParticleElement* element) {
 
 }  // namespace
 
-void Particle_InstallRoomDraw() { g_RoomDrawParticleElement = DrawElement; }
+void Particle_InstallRoomDraw() { RoomDraw_Hooks().drawParticleElement = DrawElement; }

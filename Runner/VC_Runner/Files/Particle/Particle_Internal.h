@@ -28,5 +28,3 @@ void Effect_Reset();
 // Wraps the embedded-image reader so that the shape replacements are found right after it ran;
 // installed once the texture table has set its reader.
 void Particle_HookEmbeddedImages();
-// Lets the room draw hand its particle-system elements to this module.
-void Particle_InstallRoomDraw();

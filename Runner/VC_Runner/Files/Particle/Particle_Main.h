@@ -103,6 +103,8 @@ void Particle_FreeShapeTextures();
 void Particle_FindShapeImages();  // after the embedded images are read
 // The shape images: 64 x 64 RGBA, white with the shape in the alpha channel.
 void Particle_BuildShapeImage(int32_t shape, uint8_t* rgba64x64);
+// The room draw's drawing of particle-system elements.
+void Particle_InstallRoomDraw();
 
 // ---- Assets (PSEM, PSYS) ----
 bool ParticleEmitterAssets_Load(const DataChunk& chunk, const DataFileView& file);

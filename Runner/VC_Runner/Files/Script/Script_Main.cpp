@@ -7,8 +7,10 @@
 #include "Console.h"
 #include "Hash.h"
 #include "MemoryManager.h"
+#include "NameIndex.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 ScriptTable g_Scripts = {nullptr, nullptr, 0};
@@ -25,7 +27,11 @@ GlobalScripts s_global;
 CHashMap<void*, CScript*>* s_byFunction = nullptr;
 CHashMap<int32_t, CScript*>* s_byCodeIndex = nullptr;
 
+// Script names by position, the last of equal names first.
+NameIndex s_byName{NameIndex::Keep::Last};
+
 void ForgetCaches() {
+    s_byName.Forget();
     delete s_byFunction;
     delete s_byCodeIndex;
     s_byFunction = nullptr;
@@ -163,21 +169,16 @@ bool Script_Exists(int32_t id) {
 int32_t Script_Count() { return g_Scripts.count; }
 
 int Script_FindIndex(const char* name) {
-    if (!name) return -1;
-    for (int32_t i = g_Scripts.count - 1; i >= 0; --i)
-        if (g_Scripts.names[i] && std::strcmp(g_Scripts.names[i], name) == 0) return i;
-    return -1;
+    return s_byName.Find(g_Scripts.names, g_Scripts.count, name, [](int32_t i) { return g_Scripts.names[i]; });
 }
 
 int Script_FindId(const char* name) {
     if (!name) return -1;
     char formed[1024];
     std::snprintf(formed, sizeof formed, "txl_Script_%s", name);
-    for (int32_t i = g_Scripts.count - 1; i >= 0; --i) {
-        const char* own = g_Scripts.names[i];
-        if (own && (std::strcmp(own, formed) == 0 || std::strcmp(own, name) == 0)) return i + SCRIPT_ID_BASE;
-    }
-    return -1;
+    // The last script that has either name.
+    const int32_t found = std::max(Script_FindIndex(formed), Script_FindIndex(name));
+    return found >= 0 ? found + SCRIPT_ID_BASE : -1;
 }
 
 const char* Script_GetName(int32_t id) {
@@ -189,15 +190,18 @@ const char* Script_GetName(int32_t id) {
 }
 
 CScript* Script_FindByFunction(void (*function)()) {
-    if (!s_byFunction) s_byFunction = new CHashMap<void*, CScript*>(8);
-    if (CScript** cached = s_byFunction->Find(reinterpret_cast<void*>(function))) return *cached;
-    CScript* found = nullptr;
-    for (int32_t i = 0; i < g_Scripts.count && !found; ++i) {
-        CScript* script = g_Scripts.scripts[i];
-        if (script && script->m_native && script->m_native->function == function) found = script;
+    if (!s_byFunction) {
+        // Every bound script at once, the first of a function kept: one pass, not one per function.
+        s_byFunction = new CHashMap<void*, CScript*>(8);
+        for (int32_t i = 0; i < g_Scripts.count; ++i) {
+            CScript* script = g_Scripts.scripts[i];
+            if (!script || !script->m_native) continue;
+            void* key = reinterpret_cast<void*>(script->m_native->function);
+            if (!s_byFunction->Find(key)) s_byFunction->Insert(key, script);
+        }
     }
-    s_byFunction->Insert(reinterpret_cast<void*>(function), found);
-    return found;
+    CScript** cached = s_byFunction->Find(reinterpret_cast<void*>(function));
+    return cached ? *cached : nullptr;
 }
 
 CScript* Script_FindByCodeIndex(int32_t codeIndex) {

@@ -202,6 +202,11 @@ void Shader_CommitPending() {
     g_BaseTextureStage = a->baseTextureSlot;
     if (a->errorText) {
         // Reported as a shader compilation error; the batch draws with the built-in shaders.
+        // The event that selected the shader is running again once the report is made or caught.
+        struct EventKept {
+            int32_t type = g_CurrentEventType;
+            ~EventKept() { g_CurrentEventType = type; }
+        } kept;
         g_CurrentEventType = -1;
         Error_Report("%s shader compilation error: %s\n%s", a->errorStage == 0 ? "Vertex" : "Fragment", a->name,
                      a->errorText);

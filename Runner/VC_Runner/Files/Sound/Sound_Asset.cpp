@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "Audio_Groups.h"
 #include "Code_Error.h"
@@ -65,6 +66,7 @@ void Sound_FreeTables() {
         table->clear();
     }
     t.names.clear();
+    t.nameIndex.Forget();
 }
 
 namespace {
@@ -123,6 +125,7 @@ int32_t Audio_AddSound(const SoundEntry& e) {
     if (t.names.size() < t.assets.size()) t.names.resize(t.assets.size());
     t.assets[slot] = s;
     t.names[slot] = Sound_NameOf(s->fileName);
+    t.nameIndex.Forget();
     return int32_t(slot);
 }
 
@@ -141,13 +144,18 @@ bool Audio_AttachAudoPayload(int32_t group, const uint8_t* base, size_t size, si
     if (payload > size || size - payload < 4) return false;
     const uint32_t count = Sound_ReadU32(base + payload);
     if (count > (size - payload - 4) / 4) return false;
+    // The group's sounds by their entry index, found in one pass (the first of an index, as
+    // Audio_AttachAudioData finds it).
+    std::unordered_map<uint32_t, SoundAsset*> byIndex;
+    for (SoundAsset* s : Sound_Tables().assets)
+        if (s && s->group == group) byIndex.emplace(s->audioIndex, s);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = Sound_ReadU32(base + payload + 4 + size_t(i) * 4);
         const uint8_t* entry = nullptr;
         // An entry is used only when its count and all its bytes lie inside the data.
         if (offset != 0 && offset <= size && size - offset >= 4 && Sound_ReadU32(base + offset) <= size - offset - 4)
             entry = base + offset;
-        Audio_AttachAudioData(group, i, entry);
+        if (const auto found = byIndex.find(i); found != byIndex.end()) found->second->data = entry;
     }
     return true;
 }

@@ -2,6 +2,8 @@
 // groups, the SOND and AUDO chunk readers and the per-sound load step.
 #pragma once
 
+#include "NameIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +80,7 @@ struct SoundEntry {
 struct SoundTables {
     std::vector<SoundAsset*> assets, bufferSounds, playQueues, streams;
     std::vector<std::string> names;
+    NameIndex nameIndex{NameIndex::Keep::Last};  // forgotten whenever names change
 };
 SoundTables& Sound_Tables();
 void Sound_FreeTables();

@@ -309,9 +309,8 @@ const char* Audio_GetName(int32_t index) {
 }
 
 int32_t Audio_FindSoundByName(const char* name) {
-    if (!name) return -1;
-    const std::vector<std::string>& names = Sound_Tables().names;
-    for (size_t i = names.size(); i-- > 0;)
-        if (names[i] == name) return int32_t(i);
-    return -1;
+    SoundTables& t = Sound_Tables();
+    const std::vector<std::string>& names = t.names;
+    return t.nameIndex.Find(names.data(), int32_t(names.size()), name,
+                            [&](int32_t i) { return names[size_t(i)].c_str(); });
 }

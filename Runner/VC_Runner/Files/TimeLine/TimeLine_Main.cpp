@@ -54,7 +54,7 @@ void TimeLine_InstallServices() {
     Sequence_InstallChunkReader();
     SpriteSequence_InstallServices();
     Layer_Services().releaseSequence = SequenceInstance_Release;
-    g_RoomDrawSequenceElement = [](CRoom* room, const CLayer* layer, CLayerSequenceElement* element) {
+    RoomDraw_Hooks().drawSequenceElement = [](CRoom* room, const CLayer* layer, CLayerSequenceElement* element) {
         Sequence_DrawElement(room, layer, element, s_gameSpeed ? s_gameSpeed() : 30);
     };
 }

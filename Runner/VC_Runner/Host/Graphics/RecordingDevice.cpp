@@ -287,12 +287,20 @@ public:
         t->desc = desc;
         if (t->desc.mipLevels == 0) t->desc.mipLevels = Rec_MipCount(desc.width, desc.height);
         t->levels = std::make_shared<RecPixels>(t->desc.mipLevels);
-        for (uint32_t l = 0; l < t->desc.mipLevels; ++l)
-            t->levels->levels[l].assign(static_cast<size_t>(t->RowPitch(l)) * t->Rows(l), 0);
-        if (initialData) {
-            const uint32_t pitch = rowPitch ? rowPitch : t->RowPitch(0);
+        const uint32_t pitch = rowPitch ? rowPitch : t->RowPitch(0);
+        for (uint32_t l = 0; l < t->desc.mipLevels; ++l) {
+            const size_t bytes = static_cast<size_t>(t->RowPitch(l)) * t->Rows(l);
+            std::vector<uint8_t>& level = t->levels->levels[l];
+            // Rows given at the level's own pitch are taken whole, not cleared first.
+            if (l == 0 && initialData && pitch == t->RowPitch(0)) {
+                const auto* from = static_cast<const uint8_t*>(initialData);
+                level.assign(from, from + bytes);
+                continue;
+            }
+            level.assign(bytes, 0);
+            if (l != 0 || !initialData) continue;
             for (uint32_t row = 0; row < t->Rows(0); ++row)
-                std::memcpy(t->levels->levels[0].data() + static_cast<size_t>(row) * t->RowPitch(0),
+                std::memcpy(level.data() + static_cast<size_t>(row) * t->RowPitch(0),
                             static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch, t->RowPitch(0));
         }
         *texture = t;

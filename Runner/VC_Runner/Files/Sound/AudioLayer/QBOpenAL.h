@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AudioBusNode;
@@ -177,6 +178,7 @@ struct ALContext {
     ALSource* freeSources = nullptr;  // last in, first out
     ALBuffer* buffersHead = nullptr;
     ALBuffer* buffersTail = nullptr;
+    std::unordered_map<uint32_t, ALBuffer*> buffersById;  // the list's buffers by id
     uint32_t nextBufferId = 1;
     ALCdevice_struct* device = nullptr;
 };

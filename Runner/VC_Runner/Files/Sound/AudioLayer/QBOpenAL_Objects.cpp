@@ -229,9 +229,8 @@ ALSource* QBOpenAL_FindSource(ALContext* context, uint32_t id) { return context 
 
 ALBuffer* QBOpenAL_FindBuffer(ALContext* context, uint32_t id) {
     if (!context || id == 0) return nullptr;
-    for (ALBuffer* b = context->buffersHead; b; b = b->next)
-        if (b->id == id) return b;
-    return nullptr;
+    const auto found = context->buffersById.find(id);
+    return found == context->buffersById.end() ? nullptr : found->second;
 }
 
 void alGenSources(int32_t n, uint32_t* ids) {
@@ -547,6 +546,7 @@ void alGenBuffers(int32_t n, uint32_t* ids) {
         auto* b = new ALBuffer;
         b->id = c->nextBufferId++;
         ListAppend(c->buffersHead, c->buffersTail, b);
+        c->buffersById[b->id] = b;
         ids[i] = b->id;
     }
 }
@@ -559,6 +559,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
         ALBuffer* b = QBOpenAL_FindBuffer(c, ids[i]);
         if (!b || b->inUse) continue;
         ListUnlink(c->buffersHead, c->buffersTail, b);
+        c->buffersById.erase(b->id);
         if (b->flags & 1) std::free(const_cast<void*>(b->data));
         delete b;
     }
