@@ -8,6 +8,9 @@
 tolvane_area_layers(platform host runtime shell game tools tests)
 
 # ---- Platform and host -------------------------------------------------------------------
+# The runtime's binary contract as game code sees it (game/facade/abi): beneath everything, since
+# the runtime's script error derives from the error game code catches.
+tolvane_area_rule(facade_abi      LAYER platform FOLDERS game/facade/abi)
 tolvane_area_rule(platform        LAYER platform FOLDERS Runner/VC_Runner/Platform)
 tolvane_area_rule(host_system     LAYER host     FOLDERS Runner/VC_Runner/Host/System   USES platform)
 tolvane_area_rule(host_graphics   LAYER host     FOLDERS Runner/VC_Runner/Host/Graphics)
@@ -18,7 +21,7 @@ tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/A
 tolvane_area_rule(runtime         LAYER runtime
   FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
           Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
-  USES platform)
+  USES facade_abi platform)
 tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES networking function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
 tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
@@ -91,7 +94,7 @@ tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
        function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
-tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io variable graphics function_ds)
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES facade_abi object runtime io variable graphics function_ds)
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
@@ -99,7 +102,7 @@ tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
   USES game facade)
 # Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
-  TARGETS tolvane_game tolvane_game_.* USES facade DIRECT)
+  TARGETS tolvane_game tolvane_game_.* USES facade facade_abi DIRECT)
 
 # Extension libraries a game loads by name: they link no engine library.
 tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)
