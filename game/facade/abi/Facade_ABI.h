@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 
 // The runtime's objects game code passes on without looking inside: the value (a txl::Value
 // holds one), an instance, a struct or the global object.
@@ -44,10 +43,17 @@ struct [[gnu::may_alias]] NameRecord {
 };
 
 // A script error: the runtime throws it, game code catches it (`catch (const txl::ScriptError&)`)
-// and reads the script value it carries.
-class ScriptError : public std::exception {
+// and reads the script value it carries. An interface of its own, not a standard exception, so
+// that every game file need not parse <exception>: the runtime's error is both.
+class ScriptError {
 public:
     virtual const RValue& GetValue() const = 0;
+
+protected:
+    ScriptError() = default;
+    ScriptError(const ScriptError&) = default;
+    ScriptError& operator=(const ScriptError&) = default;
+    virtual ~ScriptError() = default;
 };
 
 // The line of the running compiled function, which error reports show: the façade points it at

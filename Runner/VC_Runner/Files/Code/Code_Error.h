@@ -13,7 +13,7 @@ struct TextBuffer;
 // Thrown for script errors. Carries the script value of the exception: a struct with "message",
 // "longMessage", "script", "line" and "stacktrace" (or whatever script code threw). Game code
 // catches it as the façade's script error, its base.
-class QBTXLException final : public txl::abi::ScriptError {
+class QBTXLException final : public std::exception, public txl::abi::ScriptError {
 public:
     explicit QBTXLException(const RValue& value);
     QBTXLException(const QBTXLException& other);
