@@ -2,87 +2,107 @@
 # include). What an area may use, it may use through them too. Checked at configure time by
 # cmake/AreaCheck.cmake; a new library needs a line here.
 #
-# The direction is always game -> runtime -> platform. Where the runtime has to reach game
-# code it goes through the registry of compiled functions, never through an include.
+# The direction is always game -> engine -> platform. Where the engine has to reach game code it
+# goes through the registry of compiled functions, never through an include.
+#
+# The engine's layers, lowest first; an area may use its own layer and those below, never one
+# above (the check refuses the table line, the link and the include):
+#   platform  the platform services, the needs tables, the façade's ABI header
+#   host      the operating system, the window system's device and the audio device
+#   core      values, scripts and the core built-ins, the data structures, switches and timing,
+#             the device API
+#   data      the game file's loader, buffers, tags, languages, backgrounds
+#   world     objects and instances, collisions, variables, rooms, the state of a run
+#   media     drawing (textures, surfaces, cameras and the room draw), the window, sprites,
+#             animation, fonts, shaders, particles, sound
+#   systems   networking and asynchronous requests, paths, physics, timelines, the debugger
+#   library   the built-in families
+#   loop      the frame loop
+#   shell     the program
 
-tolvane_area_layers(platform host runtime shell game tools tests)
+tolvane_area_layers(platform host core data world media systems library loop shell game tools tests)
 
 # ---- Platform and host -------------------------------------------------------------------
+# The runtime's binary contract as game code sees it (game/facade/abi): beneath everything, since
+# the runtime's script error derives from the error game code catches.
+tolvane_area_rule(facade_abi      LAYER platform FOLDERS game/facade/abi)
 tolvane_area_rule(platform        LAYER platform FOLDERS Runner/VC_Runner/Platform)
 tolvane_area_rule(host_system     LAYER host     FOLDERS Runner/VC_Runner/Host/System   USES platform)
 tolvane_area_rule(host_graphics   LAYER host     FOLDERS Runner/VC_Runner/Host/Graphics)
 tolvane_area_rule(host_audio      LAYER host     FOLDERS Runner/VC_Runner/Host/Audio)
 
-# ---- Runtime -----------------------------------------------------------------------------
+# ---- Engine ------------------------------------------------------------------------------
 # The core: values, strings, the collector, scripts and the core built-ins, one library.
-tolvane_area_rule(runtime         LAYER runtime
+tolvane_area_rule(runtime         LAYER core
   FOLDERS Runner/VC_Runner/Files/Code Runner/VC_Runner/Files/Support
           Runner/VC_Runner/Files/Script Runner/VC_Runner/Files/Function
-  USES platform)
-tolvane_area_rule(buffer          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Buffer     USES networking function_ds runtime io platform)
+  USES facade_abi platform)
+tolvane_area_rule(buffer          LAYER data  FOLDERS Runner/VC_Runner/Files/Buffer     USES function_ds runtime io platform)
 # Cameras and views stand on rooms, instances and the device matrices.
-tolvane_area_rule(graphics        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics
+tolvane_area_rule(graphics        LAYER media  FOLDERS Runner/VC_Runner/Files/Graphics
   USES room object runtime buffer graphics_api support_win32 platform)
-tolvane_area_rule(graphics_api    LAYER runtime  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
+tolvane_area_rule(graphics_api    LAYER core  FOLDERS Runner/VC_Runner/Files/Graphics_API USES platform host_graphics)
 # Command-line switches and frame timing.
-tolvane_area_rule(run             LAYER runtime  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
+tolvane_area_rule(run             LAYER core  FOLDERS Runner/VC_Runner/Files/Run        USES host_system platform)
 # The game data file loader; the shell hands it the switches it needs.
-tolvane_area_rule(io              LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO         USES runtime run host_system platform)
-tolvane_area_rule(io_events       LAYER runtime  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object networking function_ds runtime host_system platform)
-tolvane_area_rule(collision       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
-tolvane_area_rule(object          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
-tolvane_area_rule(object_collision LAYER runtime USES object collision)
-tolvane_area_rule(variable        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Variable   USES object runtime buffer platform)
+tolvane_area_rule(io              LAYER data  FOLDERS Runner/VC_Runner/Files/IO         USES runtime run host_system platform)
+tolvane_area_rule(io_events       LAYER systems  FOLDERS Runner/VC_Runner/Files/IO/Events  USES io object networking function_ds runtime host_system platform)
+tolvane_area_rule(collision       LAYER world  FOLDERS Runner/VC_Runner/Files/Object/Collision USES runtime platform)
+tolvane_area_rule(object          LAYER world  FOLDERS Runner/VC_Runner/Files/Object     USES runtime buffer io platform)
+tolvane_area_rule(object_collision LAYER world USES object collision)
+tolvane_area_rule(variable        LAYER world  FOLDERS Runner/VC_Runner/Files/Variable   USES object runtime buffer platform)
 # Subsystems the frame loop calls into; some are still stubs.
-tolvane_area_rule(room            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Room       USES object object_collision io background buffer runtime platform)
-tolvane_area_rule(background      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
-tolvane_area_rule(sprite          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
-tolvane_area_rule(animation       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Animation  USES io graphics graphics_api runtime platform)
-tolvane_area_rule(font            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Font       USES shader sprite graphics graphics_api io runtime platform)
-tolvane_area_rule(shader          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Shader
-  USES room sprite function_library graphics graphics_api buffer io run runtime platform)
-tolvane_area_rule(particle        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Particle   USES runtime platform room graphics graphics_api sprite io)
+tolvane_area_rule(room            LAYER world  FOLDERS Runner/VC_Runner/Files/Room       USES object object_collision io background buffer runtime platform)
+tolvane_area_rule(background      LAYER data  FOLDERS Runner/VC_Runner/Files/Background USES io runtime platform)
+tolvane_area_rule(sprite          LAYER media  FOLDERS Runner/VC_Runner/Files/Sprite     USES io graphics animation runtime platform)
+tolvane_area_rule(animation       LAYER media  FOLDERS Runner/VC_Runner/Files/Animation  USES io graphics graphics_api runtime platform)
+tolvane_area_rule(font            LAYER media  FOLDERS Runner/VC_Runner/Files/Font       USES shader sprite graphics graphics_api io runtime platform)
+tolvane_area_rule(shader          LAYER media  FOLDERS Runner/VC_Runner/Files/Shader
+  USES room sprite graphics graphics_api buffer io run runtime platform)
+tolvane_area_rule(particle        LAYER media  FOLDERS Runner/VC_Runner/Files/Particle   USES runtime platform room graphics graphics_api sprite io)
 # The audio layer (objects, mixer, output devices) with the buses and effects beneath the sound system.
-tolvane_area_rule(sound_layer     LAYER runtime
+tolvane_area_rule(sound_layer     LAYER media
   FOLDERS Runner/VC_Runner/Files/Sound/AudioLayer Runner/VC_Runner/Files/Sound/Effects USES host_audio platform)
-tolvane_area_rule(sound           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
-tolvane_area_rule(timeline        LAYER runtime  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
-tolvane_area_rule(path            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Path       USES object graphics graphics_api io runtime platform)
-tolvane_area_rule(motion          LAYER runtime  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
-tolvane_area_rule(physics         LAYER runtime  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
-tolvane_area_rule(networking      LAYER runtime  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
-tolvane_area_rule(debug           LAYER runtime  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
-tolvane_area_rule(extension       LAYER runtime  FOLDERS Runner/VC_Runner/Files/Extension
+tolvane_area_rule(sound           LAYER media  FOLDERS Runner/VC_Runner/Files/Sound      USES sound_layer io runtime platform)
+tolvane_area_rule(timeline        LAYER systems  FOLDERS Runner/VC_Runner/Files/TimeLine   USES room sprite sound particle font graphics graphics_api function_ds networking runtime platform)
+tolvane_area_rule(path            LAYER systems  FOLDERS Runner/VC_Runner/Files/Path       USES object graphics graphics_api io runtime platform)
+tolvane_area_rule(motion          LAYER library  FOLDERS Runner/VC_Runner/Files/Motion     USES path function_move function_ds object graphics graphics_api io runtime platform)
+tolvane_area_rule(physics         LAYER systems  FOLDERS Runner/VC_Runner/Files/Physics    USES room object object_collision path variable run io buffer function_ds sprite graphics graphics_api runtime platform)
+tolvane_area_rule(networking      LAYER systems  FOLDERS Runner/VC_Runner/Files/Networking USES function_ds runtime platform io)
+tolvane_area_rule(debug           LAYER systems  FOLDERS Runner/VC_Runner/Files/Debug      USES runtime platform tags graphics graphics_api sprite io sound_layer)
+tolvane_area_rule(extension       LAYER library  FOLDERS Runner/VC_Runner/Files/Extension
   USES function_library function_ds buffer networking io run host_system runtime platform)
-tolvane_area_rule(tags            LAYER runtime  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
-tolvane_area_rule(language        LAYER runtime  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
-tolvane_area_rule(function_ds     LAYER runtime  USES runtime platform)
-tolvane_area_rule(function_library LAYER runtime USES function_ds room runtime graphics graphics_api platform)
+tolvane_area_rule(tags            LAYER data  FOLDERS Runner/VC_Runner/Files/Tags       USES runtime io platform)
+tolvane_area_rule(language        LAYER data  FOLDERS Runner/VC_Runner/Files/Language   USES runtime io platform)
+tolvane_area_rule(function_ds     LAYER core  USES runtime platform)
+tolvane_area_rule(function_library LAYER library USES function_ds room runtime graphics graphics_api platform)
 # The window, its messages and the program's support services.
-tolvane_area_rule(support_win32   LAYER runtime  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
+tolvane_area_rule(support_win32   LAYER media  FOLDERS Runner/VC_Runner/Files/Support/Win32 USES run io graphics_api host_system platform)
+# The state of a run the frame loop and the built-ins share (clock, rooms, step, game state).
+tolvane_area_rule(runstate        LAYER world    USES room object run runtime platform)
 # The frame loop, the step and room switching.
-tolvane_area_rule(runloop         LAYER runtime
-  USES run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
+tolvane_area_rule(runloop         LAYER loop
+  USES runstate run io io_events object object_collision room variable background sprite animation graphics graphics_api font shader
        particle sound timeline path physics networking debug buffer function_library support_win32 extension
        host_system platform)
-tolvane_area_rule(function_move   LAYER runtime  USES runtime object)
-tolvane_area_rule(function_platform LAYER runtime USES runtime function_ds function_vertex support_win32 runloop graphics_api buffer io host_system platform)
-tolvane_area_rule(function_instance LAYER runtime USES runtime object object_collision runloop)
-tolvane_area_rule(function_collision LAYER runtime USES function_instance object_collision)
-tolvane_area_rule(variable_builtin LAYER runtime USES variable object runloop function_instance)
-tolvane_area_rule(function_vertex LAYER runtime USES runtime graphics_api graphics buffer)
-tolvane_area_rule(function_buffer LAYER runtime USES buffer runtime platform)
-tolvane_area_rule(function_surface LAYER runtime USES function_buffer buffer runtime graphics graphics_api)
-tolvane_area_rule(function_graphics LAYER runtime USES runtime sprite graphics object room background graphics_api tags debug platform)
-tolvane_area_rule(function_particle LAYER runtime USES particle timeline room sprite runtime)
-tolvane_area_rule(function_sprite LAYER runtime USES runtime sprite graphics graphics_api io platform)
-tolvane_area_rule(function_file   LAYER runtime USES function_ds support_win32 io run runloop runtime platform networking)
-tolvane_area_rule(function_secure LAYER runtime USES function_ds buffer io runtime platform)
-tolvane_area_rule(function_font   LAYER runtime USES runtime font variable_builtin)
-tolvane_area_rule(function_audio_buffers LAYER runtime USES sound buffer networking function_ds io runtime platform)
-tolvane_area_rule(function_audio  LAYER runtime USES function_audio_buffers sound function_ds debug runtime)
-tolvane_area_rule(function_skeleton LAYER runtime USES runtime function_ds sprite animation object graphics graphics_api runloop platform)
-tolvane_area_rule(function_graphics_registration LAYER runtime
+tolvane_area_rule(function_move   LAYER library  USES runtime object)
+tolvane_area_rule(function_platform LAYER library USES runtime function_ds function_vertex support_win32 networking runstate graphics_api buffer io host_system platform)
+tolvane_area_rule(function_instance LAYER library USES runtime object object_collision runstate)
+tolvane_area_rule(function_collision LAYER library USES function_instance object_collision)
+tolvane_area_rule(variable_builtin LAYER library USES variable object runstate function_instance graphics support_win32)
+tolvane_area_rule(function_vertex LAYER library USES runtime graphics_api graphics buffer)
+tolvane_area_rule(function_buffer LAYER library USES buffer networking io runtime platform)
+tolvane_area_rule(function_surface LAYER library USES function_buffer buffer runtime graphics graphics_api)
+tolvane_area_rule(function_graphics LAYER library USES runtime sprite graphics object room background graphics_api tags debug platform)
+tolvane_area_rule(function_particle LAYER library USES particle timeline room sprite runtime)
+tolvane_area_rule(function_sprite LAYER library USES runtime sprite graphics graphics_api io platform)
+tolvane_area_rule(function_file   LAYER library USES function_buffer buffer function_ds support_win32 io run runtime platform networking)
+tolvane_area_rule(function_secure LAYER library USES function_ds buffer io runtime platform)
+tolvane_area_rule(function_font   LAYER library USES runtime font variable_builtin)
+tolvane_area_rule(function_audio_buffers LAYER library USES sound buffer networking function_ds io runtime platform)
+tolvane_area_rule(function_audio  LAYER library USES function_audio_buffers sound function_ds debug runtime)
+tolvane_area_rule(function_skeleton LAYER library USES runtime function_ds sprite animation object graphics graphics_api runstate platform)
+tolvane_area_rule(function_graphics_registration LAYER library
   USES function_platform function_graphics function_font function_surface function_skeleton path debug runtime)
 
 # ---- Shell -------------------------------------------------------------------------------
@@ -91,7 +111,7 @@ tolvane_area_rule(win32           LAYER shell    FOLDERS Runner/VC_Runner/Win32
        function_instance function_vertex function_buffer function_surface function_graphics function_file function_secure function_platform function_font function_particle function_sprite function_skeleton function_graphics_registration function_audio function_audio_buffers function_ds debug networking runtime object run io room background sprite motion tags language host_system platform)
 
 # ---- Game --------------------------------------------------------------------------------
-tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES object runtime io variable graphics function_ds)
+tolvane_area_rule(facade          LAYER game     FOLDERS game/facade  USES facade_abi object runtime io variable graphics function_ds)
 # The tests' objects are game code the game never links (tests/game/objects): listed before the
 # game, whose target names they share.
 tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
@@ -99,7 +119,7 @@ tolvane_area_rule(test_objects    LAYER tests    FOLDERS tests/game/objects
   USES game facade)
 # Game code sees the façade only, not the engine beneath it; the program links it whole (tolvane_game).
 tolvane_area_rule(game            LAYER game     FOLDERS game/scripts game/objects game/rooms
-  TARGETS tolvane_game tolvane_game_.* USES facade DIRECT)
+  TARGETS tolvane_game tolvane_game_.* USES facade facade_abi DIRECT)
 
 # Extension libraries a game loads by name: they link no engine library.
 tolvane_area_rule(ext_vidmode     LAYER game     FOLDERS extensions/vidmode  TARGETS vidmode)

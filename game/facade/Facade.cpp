@@ -1,16 +1,19 @@
 #include "Facade.h"
 
 #include "Code_Error.h"
+#include "Code_Function.h"
 #include "Code_Method.h"
 #include "Code_Object.h"
 #include "Code_Record.h"
 #include "Code_Variable.h"
 #include "Console.h"
 #include "Variable_BuiltIn.h"
+#include "Facade_Cells.h"
 #include "Facade_Registry.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
+#include "Object_With.h"
 #include "Variable_BuiltIn.h"
 
 #include <algorithm>
@@ -70,9 +73,15 @@ bool FacadeScriptPrepare() {
 
 }  // namespace
 
-VariableName::VariableName(const char* text) : VariableNameRecord{text, -1} { State().variables.push_back(this); }
-Builtin::Builtin(const char* text) : FunctionNameRecord{text, -1} { State().functionNames.push_back(this); }
-ExtensionCall::ExtensionCall(const char* text) : FunctionNameRecord{text, -1} { State().extensionNames.push_back(this); }
+VariableName::VariableName(const char* text) : abi::NameRecord{text, -1} {
+    State().variables.push_back(abi::As<VariableNameRecord>(this));
+}
+Builtin::Builtin(const char* text) : abi::NameRecord{text, -1} {
+    State().functionNames.push_back(abi::As<FunctionNameRecord>(this));
+}
+ExtensionCall::ExtensionCall(const char* text) : abi::NameRecord{text, -1} {
+    State().extensionNames.push_back(abi::As<FunctionNameRecord>(this));
+}
 
 Registration::Registration(const char* name, void (*function)()) {
     State().functions.push_back(CompiledFunctionEntry{name, function, nullptr});
@@ -127,11 +136,22 @@ bool CheckNames() {
 
 // ---- Frames -----------------------------------------------------------------------------------
 
+namespace {
+int32_t s_lineOutsideFrames = 0;  // what L(n) writes while no compiled function runs
+}  // namespace
+int32_t* abi::g_Line = &s_lineOutsideFrames;
+
 Frame::Frame(const char* name, QBObjectBase* self, QBObjectBase* other)
-    : m_scope(name, self), m_savedOther(s_currentOther) {
+    : m_savedOther(s_currentOther), m_savedLine(abi::g_Line) {
+    CompiledFunctionScope* scope = new (m_scope.bytes) CompiledFunctionScope(name, self);
     s_currentOther = other;
+    abi::g_Line = &scope->Frame().line;
 }
-Frame::~Frame() { s_currentOther = m_savedOther; }
+Frame::~Frame() {
+    s_currentOther = m_savedOther;
+    abi::g_Line = m_savedLine;
+    abi::As<CompiledFunctionScope>(m_scope)->~CompiledFunctionScope();
+}
 QBObjectBase* Frame::Other() { return s_currentOther; }
 
 // ---- Variables --------------------------------------------------------------------------------
@@ -553,12 +573,14 @@ WithScope::WithScope(const Value& target, const Instance& self)
       m_self(self.Object()),
       m_other(nullptr),
       m_savedSelf(g_CurrentSelf),
-      m_savedOther(s_currentOther) {}
+      m_savedOther(s_currentOther) {
+    new (m_iterator.bytes) WithIterator{};
+}
 
 WithScope::WithScope(const Instance& target, const Instance& self) : WithScope(Value(target), self) {}
 
 WithScope::~WithScope() {
-    With_End(&m_iterator, &m_self, &m_other);
+    With_End(abi::As<WithIterator>(m_iterator), &m_self, &m_other);
     g_CurrentSelf = m_savedSelf;
     s_currentOther = m_savedOther;
 }
@@ -571,10 +593,10 @@ QBObjectBase* WithScope::Enter(QBObjectBase* object) {
 
 // The runtime's iteration makes the enclosing self the other of the block.
 QBObjectBase* WithScope::Begin() {
-    return Enter(With_Begin(&m_iterator, &m_self, &m_other, m_target.Raw()) > 0 ? m_self : nullptr);
+    return Enter(With_Begin(abi::As<WithIterator>(m_iterator), &m_self, &m_other, m_target.Raw()) > 0 ? m_self : nullptr);
 }
 
-QBObjectBase* WithScope::Next() { return Enter(With_Next(&m_iterator, &m_self) ? m_self : nullptr); }
+QBObjectBase* WithScope::Next() { return Enter(With_Next(abi::As<WithIterator>(m_iterator), &m_self) ? m_self : nullptr); }
 
 // ---- Calls ------------------------------------------------------------------------------------
 
@@ -584,7 +606,7 @@ namespace {
 // so the caller's values are passed as they are.
 RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
-Value CallBuiltinWith(const FunctionNameRecord& builtin, RValue** args, int count) {
+Value CallBuiltinWith(const abi::NameRecord& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);

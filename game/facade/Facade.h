@@ -1,19 +1,16 @@
 // The one layer game code is written in: events and scripts under their exported names, the
 // call frame, built-in instance variables, user variables and globals by resolved slot, `with`
 // as a scoped loop, built-ins by resolved index and direct script calls.
-// Every game file includes it, so it stays small: it sees only the runtime's calling contract
-// (Code_Function.h), values and the with-iteration; the rest lives in Facade.cpp.
+// Every game file includes it, so it stays small: it sees no engine header, only the runtime's
+// binary contract as the façade states it (abi/Facade_ABI.h); the rest lives in Facade.cpp.
 // See README.md beside this file. Include it last: it defines the macro L.
 #pragma once
 
-#include "Code_Function.h"
+#include "Facade_ABI.h"
 #include "Facade_Value.h"
-#include "Object_With.h"
 
 #include <cstddef>
 #include <cstdint>
-
-struct CInstance;
 
 namespace txl {
 
@@ -21,7 +18,7 @@ namespace txl {
 
 // A variable name of the game code; its id (and with it its slot) is resolved at start-up.
 // Each one joins the table of variable records the runner resolves.
-struct VariableName : VariableNameRecord {
+struct VariableName : abi::NameRecord {
     explicit VariableName(const char* text);
 };
 
@@ -60,7 +57,7 @@ private:
 
 // A built-in the game code calls by its index, resolved at start-up; called with the current
 // self and other.
-struct Builtin : FunctionNameRecord {
+struct Builtin : abi::NameRecord {
     explicit Builtin(const char* text);
     Value operator()() const;
     Value operator()(const Value& a) const;
@@ -70,7 +67,7 @@ struct Builtin : FunctionNameRecord {
 // A function of a native library the game calls, as the data file's extension packages declare
 // it: resolved at start-up like a built-in, but a game whose data file does not declare it still
 // starts, and a call then answers 0, as a call into a missing library does.
-struct ExtensionCall : FunctionNameRecord {
+struct ExtensionCall : abi::NameRecord {
     explicit ExtensionCall(const char* text);
     Value operator()() const;
     Value operator()(const Value& a) const;
@@ -98,8 +95,9 @@ public:
     static QBObjectBase* Other();
 
 private:
-    CompiledFunctionScope m_scope;
+    abi::FrameCell m_scope;  // the runtime's frame of a compiled function
     QBObjectBase* m_savedOther;
+    int32_t* m_savedLine;
 };
 
 // ---- Variables --------------------------------------------------------------------------------
@@ -331,7 +329,7 @@ public:
 private:
     QBObjectBase* Enter(QBObjectBase* object);
     Value m_target;  // a copy: the target may be a temporary of the with statement
-    WithIterator m_iterator;
+    abi::WithCell m_iterator;
     QBObjectBase* m_self;
     QBObjectBase* m_other;
     QBObjectBase* m_savedSelf;
@@ -483,4 +481,4 @@ struct CollisionEventName {
         for (txl::Instance self{txl_with.Begin()}, other{txl_with.Other()}; self.Valid(); self = txl_with.Next())
 
 // L(n): the line error reports show for what follows.
-#define L(n) (g_CallStackTop->line = (n))
+#define L(n) (*txl::abi::g_Line = (n))

@@ -2,8 +2,8 @@
 // script code's try and catch, `e.GetValue()` being the caught value.
 #pragma once
 
-#include "Code_Error.h"
+#include "Facade_ABI.h"
 
 namespace txl {
-using ScriptError = QBTXLException;
+using ScriptError = abi::ScriptError;
 }  // namespace txl

@@ -2,6 +2,7 @@
 // data-file writer and tests; game code never needs it.
 #pragma once
 
+#include "Code_Function.h"
 #include "Facade.h"
 
 #include <cstdint>

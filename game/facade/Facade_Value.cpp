@@ -7,34 +7,43 @@
 
 namespace txl {
 
+void Value::Init() noexcept {
+    RValue_InitUndefined(Raw());
+    Raw()->flags = 0;
+}
+
 Value::Value() noexcept { Init(); }
-Value::Value(double d) noexcept { RValue_InitReal(&m_v, d), m_v.flags = 0; }
+Value::Value(double d) noexcept { RValue_InitReal(Raw(), d), Raw()->flags = 0; }
 Value::Value(int d) noexcept : Value(double(d)) {}
 Value::Value(float d) noexcept : Value(double(d)) {}
-Value::Value(bool b) noexcept { RValue_InitBool(&m_v, b), m_v.flags = 0; }
+Value::Value(bool b) noexcept { RValue_InitBool(Raw(), b), Raw()->flags = 0; }
 Value::Value(const char* text) {
     Init();
-    RValue_SetString(&m_v, text);
+    RValue_SetString(Raw(), text);
 }
-Value::Value(const RValue& v) { RValue_Copy(&m_v, &v); }
-Value::Value(const Value& o) { RValue_Copy(&m_v, &o.m_v); }
+Value::Value(const RValue& v) { RValue_Copy(Raw(), &v); }
+Value::Value(const Value& o) { RValue_Copy(Raw(), o.Raw()); }
 Value::Value(Value&& o) noexcept : m_v(o.m_v) { o.Init(); }
-Value::~Value() { RValue_Free(&m_v); }
+Value::~Value() { RValue_Free(Raw()); }
 
-double Value::Real() const { return RValue_AsReal(&m_v); }
-int32_t Value::Int() const { return RValue_ToInt32(&m_v); }
-int64_t Value::Int64() const { return RValue_ToInt64(&m_v); }
-bool Value::Truthy() const { return RValue_ToBool(&m_v); }
-Value::operator bool() const { return RValue_ToBool(&m_v); }
-bool Value::IsUndefined() const { return RValue_Kind(&m_v) == KIND_UNDEFINED || RValue_Kind(&m_v) == KIND_UNSET; }
+double Value::Real() const { return RValue_AsReal(Raw()); }
+int32_t Value::Int() const { return RValue_ToInt32(Raw()); }
+int64_t Value::Int64() const { return RValue_ToInt64(Raw()); }
+bool Value::Truthy() const { return RValue_ToBool(Raw()); }
+Value::operator bool() const { return RValue_ToBool(Raw()); }
+bool Value::IsUndefined() const { return RValue_Kind(Raw()) == KIND_UNDEFINED || RValue_Kind(Raw()) == KIND_UNSET; }
+bool Value::IsNumber() const {
+    const uint32_t kind = RValue_Kind(Raw());
+    return kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
+}
 
-Value& Value::operator+=(const Value& b) { return RValue_AddValue(&m_v, b.Raw()), *this; }
-Value& Value::operator-=(const Value& b) { return RValue_SubValue(&m_v, b.Raw()), *this; }
-Value& Value::operator*=(const Value& b) { return RValue_MulValue(&m_v, b.Raw()), *this; }
-Value& Value::operator/=(const Value& b) { return RValue_DivValue(&m_v, b.Raw()), *this; }
-Value& Value::operator%=(const Value& b) { return RValue_ModValue(&m_v, b.Raw()), *this; }
-Value& Value::operator++() { return RValue_Increment(&m_v), *this; }
-Value& Value::operator--() { return RValue_Decrement(&m_v), *this; }
+Value& Value::operator+=(const Value& b) { return RValue_AddValue(Raw(), b.Raw()), *this; }
+Value& Value::operator-=(const Value& b) { return RValue_SubValue(Raw(), b.Raw()), *this; }
+Value& Value::operator*=(const Value& b) { return RValue_MulValue(Raw(), b.Raw()), *this; }
+Value& Value::operator/=(const Value& b) { return RValue_DivValue(Raw(), b.Raw()), *this; }
+Value& Value::operator%=(const Value& b) { return RValue_ModValue(Raw(), b.Raw()), *this; }
+Value& Value::operator++() { return RValue_Increment(Raw()), *this; }
+Value& Value::operator--() { return RValue_Decrement(Raw()), *this; }
 
 bool operator==(const Value& a, const Value& b) { return RValue_Equal(a.Raw(), b.Raw()); }
 bool operator!=(const Value& a, const Value& b) { return RValue_NotEqual(a.Raw(), b.Raw()); }
@@ -43,12 +52,12 @@ bool operator>(const Value& a, const Value& b) { return RValue_Greater(a.Raw(), 
 bool operator<=(const Value& a, const Value& b) { return RValue_LessEqual(a.Raw(), b.Raw()); }
 bool operator>=(const Value& a, const Value& b) { return RValue_GreaterEqual(a.Raw(), b.Raw()); }
 Value& Value::operator=(const Value& o) {
-    RValue_Assign(&m_v, &o.m_v);
+    RValue_Assign(Raw(), o.Raw());
     return *this;
 }
 Value& Value::operator=(Value&& o) noexcept {
     if (this != &o) {
-        RValue_Free(&m_v);
+        RValue_Free(Raw());
         m_v = o.m_v;
         o.Init();
     }

@@ -6,7 +6,7 @@
 // an unoptimised caller would otherwise make a call of it too.
 #pragma once
 
-#include "Code_Main.h"
+#include "Facade_ABI.h"
 
 #include <cstdint>
 
@@ -31,14 +31,17 @@ public:
     Value& operator=(const Value& o);
     Value& operator=(Value&& o) noexcept;
 
-    TXL_INLINE RValue* Raw() { return &m_v; }
-    TXL_INLINE const RValue* Raw() const { return &m_v; }
+    // The runtime's value, for the calls that take one.
+    TXL_INLINE RValue* Raw() { return __builtin_launder(reinterpret_cast<RValue*>(m_v.bytes)); }
+    TXL_INLINE const RValue* Raw() const { return __builtin_launder(reinterpret_cast<const RValue*>(m_v.bytes)); }
     double Real() const;
     int32_t Int() const;
     int64_t Int64() const;
     bool Truthy() const;
     explicit operator bool() const;
     bool IsUndefined() const;
+    // A number of any kind: a real, a whole number of either width or a bool.
+    bool IsNumber() const;
 
     Value& operator+=(const Value& b);
     Value& operator-=(const Value& b);
@@ -49,11 +52,8 @@ public:
     Value& operator--();
 
 private:
-    void Init() {
-        RValue_InitUndefined(&m_v);
-        m_v.flags = 0;
-    }
-    RValue m_v;
+    void Init() noexcept;  // undefined, no flags
+    abi::ValueCell m_v;
 };
 
 // Binary operators: a fresh value from the first operand, then the operator in place.

@@ -10,6 +10,7 @@
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Facade.h"
+#include "Facade_Cells.h"
 #include "Graphics_VertexBuffer.h"
 
 namespace txl {
@@ -18,7 +19,9 @@ namespace txl {
 namespace vertex_writing {
 namespace {
 
-using W = VertexElementWriter;
+using W = ::VertexElementWriter;
+// The game's name of a writer as the runtime's (the same values: Facade_ABI.cpp).
+[[gnu::always_inline]] inline W Runtime(txl::VertexElementWriter w) { return static_cast<W>(w); }
 
 constexpr const char* kBuiltinNames[] = {
     "vertex_position", "vertex_position_3d", "vertex_colour", "vertex_argb",   "vertex_texcoord", "vertex_normal",
@@ -145,7 +148,7 @@ template <class F>
 // Lays out one element's bytes at `at`, moving it past them; false when a value is not of a
 // quiet kind (or the writer is none of the list).
 [[gnu::always_inline]] inline bool LayOutElement(const VertexElement& e, uint8_t*& at) {
-    return WithWriter(e.writer, [&](auto w, auto n) {
+    return WithWriter(Runtime(e.writer), [&](auto w, auto n) {
         if (!LayOut<decltype(w)::value, decltype(n)::value>(e.values, at)) return false;
         at += VertexElementWriter_Bytes(decltype(w)::value);
         return true;
@@ -168,7 +171,7 @@ size_t WriteWhole(VertexWriteHold& hold, const VertexElement* elements, size_t c
     constexpr size_t kBatch = 64;  // elements
     if (perVertex == 0 || perVertex > size_t(kVertexWritersMost)) return 0;
     uint64_t writers = kVertexWritersNone;
-    for (size_t i = 0; i < perVertex && i < count; ++i) writers = VertexWriters_Add(writers, elements[i].writer);
+    for (size_t i = 0; i < perVertex && i < count; ++i) writers = VertexWriters_Add(writers, Runtime(elements[i].writer));
     const size_t perBatch = kBatch / perVertex;
     uint8_t laidOut[kBatch * 16];
     size_t done = 0;
@@ -195,30 +198,29 @@ namespace {
 bool IsVertexBuffer(const RValue* v) { return RValue_Kind(v) == KIND_REF && Ref_Type(v->i64) == REF_VERTEX_BUFFER; }
 }  // namespace
 
-VertexWriter::VertexWriter(const Value& buffer)
-    : m_buffer(buffer),
-      m_isBuffer(IsVertexBuffer(m_buffer.Raw())),
-      m_hold(m_isBuffer ? Ref_Index(m_buffer.Raw()->i64) : -1) {}
+VertexWriter::VertexWriter(const Value& buffer) : m_buffer(buffer), m_isBuffer(IsVertexBuffer(m_buffer.Raw())) {
+    new (m_hold.bytes) VertexWriteHold(m_isBuffer ? Ref_Index(m_buffer.Raw()->i64) : -1);
+}
 
-void VertexWriter::position(const Value& x, const Value& y) { Write<W::Position>(m_isBuffer, m_hold, m_buffer, {&x, &y}); }
+void VertexWriter::position(const Value& x, const Value& y) { Write<W::Position>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&x, &y}); }
 void VertexWriter::position_3d(const Value& x, const Value& y, const Value& z) {
-    Write<W::Position3D>(m_isBuffer, m_hold, m_buffer, {&x, &y, &z});
+    Write<W::Position3D>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&x, &y, &z});
 }
 void VertexWriter::colour(const Value& colour, const Value& alpha) {
-    Write<W::Colour>(m_isBuffer, m_hold, m_buffer, {&colour, &alpha});
+    Write<W::Colour>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&colour, &alpha});
 }
-void VertexWriter::argb(const Value& word) { Write<W::ARGB>(m_isBuffer, m_hold, m_buffer, {&word}); }
-void VertexWriter::texcoord(const Value& u, const Value& v) { Write<W::Texcoord>(m_isBuffer, m_hold, m_buffer, {&u, &v}); }
+void VertexWriter::argb(const Value& word) { Write<W::ARGB>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&word}); }
+void VertexWriter::texcoord(const Value& u, const Value& v) { Write<W::Texcoord>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&u, &v}); }
 void VertexWriter::normal(const Value& nx, const Value& ny, const Value& nz) {
-    Write<W::Normal>(m_isBuffer, m_hold, m_buffer, {&nx, &ny, &nz});
+    Write<W::Normal>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&nx, &ny, &nz});
 }
-void VertexWriter::float1(const Value& f1) { Write<W::Float1>(m_isBuffer, m_hold, m_buffer, {&f1}); }
-void VertexWriter::float2(const Value& f1, const Value& f2) { Write<W::Float2>(m_isBuffer, m_hold, m_buffer, {&f1, &f2}); }
+void VertexWriter::float1(const Value& f1) { Write<W::Float1>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&f1}); }
+void VertexWriter::float2(const Value& f1, const Value& f2) { Write<W::Float2>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&f1, &f2}); }
 void VertexWriter::float3(const Value& f1, const Value& f2, const Value& f3) {
-    Write<W::Float3>(m_isBuffer, m_hold, m_buffer, {&f1, &f2, &f3});
+    Write<W::Float3>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&f1, &f2, &f3});
 }
 void VertexWriter::float4(const Value& f1, const Value& f2, const Value& f3, const Value& f4) {
-    Write<W::Float4>(m_isBuffer, m_hold, m_buffer, {&f1, &f2, &f3, &f4});
+    Write<W::Float4>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&f1, &f2, &f3, &f4});
 }
 void VertexWriter::vertex(std::initializer_list<VertexElement> elements) {
     vertices(elements.size(), elements.begin(), elements.size());
@@ -227,15 +229,15 @@ void VertexWriter::vertices(size_t perVertex, std::initializer_list<VertexElemen
     vertices(perVertex, elements.begin(), elements.size());
 }
 void VertexWriter::vertices(size_t perVertex, const VertexElement* elements, size_t count) {
-    const size_t whole = m_isBuffer ? vertex_writing::WriteWhole(m_hold, elements, count, perVertex) : 0;
+    const size_t whole = m_isBuffer ? vertex_writing::WriteWhole(*abi::As<VertexWriteHold>(m_hold), elements, count, perVertex) : 0;
     for (const VertexElement& e : std::span(elements + whole, count - whole))
-        vertex_writing::WithWriter(e.writer, [&](auto w, auto n) {
-            vertex_writing::WriteValues<decltype(w)::value, decltype(n)::value>(m_isBuffer, m_hold, m_buffer, e.values);
+        vertex_writing::WithWriter(vertex_writing::Runtime(e.writer), [&](auto w, auto n) {
+            vertex_writing::WriteValues<decltype(w)::value, decltype(n)::value>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, e.values);
             return true;
         });
 }
 void VertexWriter::ubyte4(const Value& b1, const Value& b2, const Value& b3, const Value& b4) {
-    Write<W::UByte4>(m_isBuffer, m_hold, m_buffer, {&b1, &b2, &b3, &b4});
+    Write<W::UByte4>(m_isBuffer, *abi::As<VertexWriteHold>(m_hold), m_buffer, {&b1, &b2, &b3, &b4});
 }
 
 }  // namespace txl

@@ -9,7 +9,7 @@
 // the format does not hold) is the built-in's own call, with its warnings and errors.
 // A whole vertex can be written in one call, its elements in order, each with its values:
 //
-//     using E = VertexElementWriter;
+//     using E = txl::VertexElementWriter;
 //     w.vertex({{E::Position3D, {&x, &y, &z}}, {E::ARGB, {&colour}}, {E::Texcoord, {&u, &v}}});
 //
 // which is the element writes one after another, the format checked once for all of them; and
@@ -19,13 +19,17 @@
 #pragma once
 
 #include "Facade_Value.h"
-#include "Graphics_VertexBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
 namespace txl {
+
+// What each element write stores, in the runtime's order (Facade_ABI.cpp checks it).
+enum class VertexElementWriter : int32_t {
+    Position, Position3D, Colour, ARGB, Texcoord, Normal, Float1, Float2, Float3, Float4, UByte4
+};
 
 // One element of a whole vertex: its writer and as many values as the writer takes.
 struct VertexElement {
@@ -56,7 +60,7 @@ public:
 private:
     Value m_buffer;
     bool m_isBuffer;  // whether the value is a vertex buffer reference
-    VertexWriteHold m_hold;
+    abi::Cell<72, 8> m_hold;  // the runtime's hold on the buffer between writes
 };
 
 }  // namespace txl

@@ -3,6 +3,8 @@
 #define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "WorldGame.h"
 
+#include "Code_Function.h"  // scr_line reads the runtime's own frame: L(n) must reach it
+
 TXL_EVENT(obj_hero, Create_0) {
     L(1); self[v::hp] = 3;
     L(2); G[v::score] = 0;

@@ -98,7 +98,7 @@ void WriteVerticesThroughWriter(txl::VertexWriter& w, const std::vector<Write>& 
     }
     std::vector<txl::VertexElement> elements;
     for (size_t i = first; i < end; ++i) {
-        txl::VertexElement e{VertexElementWriter(writes[i].kind), {}};
+        txl::VertexElement e{txl::VertexElementWriter(writes[i].kind), {}};
         for (size_t k = 0; k < values[i - first].size(); ++k) e.values[k] = &values[i - first][k];
         elements.push_back(e);
     }

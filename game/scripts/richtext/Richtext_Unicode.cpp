@@ -62,8 +62,7 @@ TXL_SCRIPT(__zuduraze_buffer_write_unicode) {
     L(1); Value buffer = argument[0];
     Value c = argument[1];
     // Only what compares as a number is written.
-    const uint32_t kind = RValue_Kind(c.Raw());
-    if (kind != KIND_NUMBER && kind != KIND_INT32 && kind != KIND_INT64 && kind != KIND_BOOL) return Value();
+    if (!c.IsNumber()) return Value();
     const int64_t code = c.Int64();
     auto put = [&](int64_t byte) { bi::buffer_write({buffer, kBufferU8, double(byte)}); };
     L(2); if (c <= 0x7F) {

@@ -192,7 +192,7 @@ struct Walk {
         const Value left = L, top = T, right = R, bottom = B, zv = z, word = spriteWord, fx = effects, sc = scale;
         const Value nxL = hw, nxR = -hw, cyT = hh, cyB = -hh;
         // The six corners, five elements each, in one write.
-        using E = VertexElementWriter;
+        using E = txl::VertexElementWriter;
         w.vertices(5, {{E::Position3D, {&left, &top, &zv}},     {E::Normal, {&nxL, &word, &fx}}, {E::ARGB, {&writeColour}},
                        {E::Texcoord, {&uL, &vT}},               {E::Float2, {&sc, &cyT}},
                        {E::Position3D, {&right, &bottom, &zv}}, {E::Normal, {&nxR, &word, &fx}}, {E::ARGB, {&writeColour}},

@@ -32,7 +32,7 @@ const char* g_RunningGlobalScript = nullptr;
 // ---- The exception ------------------------------------------------------------------------------
 
 QBTXLException::QBTXLException(const RValue& value) { RValue_Copy(&m_value, &value); }
-QBTXLException::QBTXLException(const QBTXLException& other) : std::exception(other) {
+QBTXLException::QBTXLException(const QBTXLException& other) : std::exception(other), txl::abi::ScriptError(other) {
     RValue_Copy(&m_value, &other.m_value);
 }
 QBTXLException::~QBTXLException() { RValue_Free(&m_value); }

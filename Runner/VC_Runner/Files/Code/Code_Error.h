@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Code_Main.h"
+#include "Facade_ABI.h"
 
 #include <exception>
 #include <string>
@@ -10,15 +11,16 @@
 struct TextBuffer;
 
 // Thrown for script errors. Carries the script value of the exception: a struct with "message",
-// "longMessage", "script", "line" and "stacktrace" (or whatever script code threw).
-class QBTXLException : public std::exception {
+// "longMessage", "script", "line" and "stacktrace" (or whatever script code threw). Game code
+// catches it as the façade's script error, its base.
+class QBTXLException final : public std::exception, public txl::abi::ScriptError {
 public:
     explicit QBTXLException(const RValue& value);
     QBTXLException(const QBTXLException& other);
     QBTXLException& operator=(const QBTXLException&) = delete;
     ~QBTXLException() override;
 
-    const RValue& GetValue() const { return m_value; }
+    const RValue& GetValue() const override { return m_value; }
     // The "message" member's text, or the text of a thrown string; "" otherwise.
     const char* what() const noexcept override;
     std::string Message() const { return what(); }

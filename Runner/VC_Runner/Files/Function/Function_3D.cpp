@@ -620,7 +620,7 @@ BUILTIN(F_SetState) {
 
 // ---- Lights ----
 
-LightTable s_lights = {};
+LightTable& s_lights = g_LightTable;
 
 void ResetLights() {
     s_lights = {};
@@ -837,7 +837,6 @@ struct LightsAtStart {
 
 }  // namespace
 
-const LightTable& Light_Table() { return s_lights; }
 void Light_ResetForTests() { ResetLights(); }
 int32_t MatrixStack_Depth() { return s_depth; }
 

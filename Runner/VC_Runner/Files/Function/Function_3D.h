@@ -3,17 +3,8 @@
 
 #include <cstdint>
 
-// The script-visible light table; its values also go to script shaders as uniforms.
-struct LightTable {
-    float enabled[8];
-    int32_t kind[8];          // 0 directional, 1 point
-    float direction[8][4];    // the normalised direction negated, w 1 (directional lights)
-    float point[8][4];        // x, y, z, range (point lights)
-    float colour[8][4];       // 0..1
-    bool lightingEnabled;
-    uint32_t ambientColour;   // as the script gave it
-};
-const LightTable& Light_Table();
+#include "DirectX11/StateManagerM.h"  // the light table the light built-ins write
+
 void Light_ResetForTests();
 
 // The matrix stack depth (0: only the bottom entry).

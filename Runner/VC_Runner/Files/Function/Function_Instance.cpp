@@ -14,8 +14,7 @@
 #include "Object_Main.h"
 #include "Room_Class.h"
 #include "Room_Layers.h"
-#include "Run_Room.h"
-#include "Run_Step.h"
+#include "Run_State.h"
 
 #include <string>
 

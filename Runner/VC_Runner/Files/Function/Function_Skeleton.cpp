@@ -21,7 +21,7 @@
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
-#include "Run_Frame.h"
+#include "Run_State.h"
 #include "SkeletonAnimation_Class.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"

@@ -9,7 +9,7 @@
 #include "Function_Platform.h"
 #include "HostSystem.h"
 #include "IO_Main.h"
-#include "Run_Frame.h"
+#include "Run_State.h"
 #include "Run_Process.h"
 #include "Timing.h"
 #include "Win32_Mapping.h"

@@ -16,13 +16,8 @@
 #include "Run_Process.h"
 #include "Run_Room.h"
 
-RunCommandState g_RunCommand;
 
 namespace {
-
-int32_t s_pendingRoom = kRoomNoChange;
-
-bool GameIsEnding() { return s_pendingRoom == kRoomEndGame || s_pendingRoom == kRoomEndAfterError; }
 
 void ReleaseCaption(RefString*& caption) {
     if (caption) RefString_Release(caption);
@@ -32,13 +27,13 @@ void ReleaseCaption(RefString*& caption) {
 // A request for the room beside the current one; past the end of the order the game ends
 // rather than wrapping round.
 void RequestNeighbourRoom(int32_t end, int32_t (*neighbour)(int32_t), const char* error) {
-    if (GameIsEnding()) {
+    if (Command_GameIsEnding()) {
         // An ending game stays ending: the end code is never replaced, not even by -400.
         g_ErrorConsole->Output("Unable to change room when exiting the game\n");
         return;
     }
     if (g_RunCommand.currentRoom == end) {
-        s_pendingRoom = kRoomEndAfterError;
+        Command_SetPendingRoom(kRoomEndAfterError);
         Error_Report("%s", error);
         return;
     }
@@ -58,7 +53,7 @@ void RunCommand_Shutdown() {
     ReleaseCaption(g_RunCommand.captionHealth);
     g_RunCommand = RunCommandState{};
     g_DrawEventEnabled = true;
-    s_pendingRoom = kRoomNoChange;
+    Command_SetPendingRoom(kRoomNoChange);
 }
 
 void Game_ResetGlobals() {
@@ -68,21 +63,6 @@ void Game_ResetGlobals() {
     g_RunCommand.cursorSprite = -1;
 }
 
-int32_t Command_GetPendingRoom() { return s_pendingRoom; }
-void Command_SetPendingRoom(int32_t code) { s_pendingRoom = code; }
-
-void Command_RoomGoto(int32_t room) {
-    if (GameIsEnding()) {
-        g_ErrorConsole->Output("Unable to change room when exiting the game\n");
-        return;
-    }
-    g_RunCommand.transitionKind = 0;
-    s_pendingRoom = room;
-    if (!Room_Exists(room)) {
-        s_pendingRoom = kRoomEndAfterError;  // before the report, which does not return
-        Error_Report("Unexisting room number: %d", room);
-    }
-}
 
 void Command_RoomNext() { RequestNeighbourRoom(Room_Last(), Room_Next, "Moving to next room after the last room."); }
 void Command_RoomPrevious() {
@@ -91,7 +71,7 @@ void Command_RoomPrevious() {
 void Room_GotoNext() { Command_RoomNext(); }
 
 void Command_GameRestart() {
-    s_pendingRoom = kRoomRestartGame;
+    Command_SetPendingRoom(kRoomRestartGame);
     if (g_GameHeader.modernRuntime && !g_GameHeader.noDebugOutput) Debug_AddLogLine(2, "Game restarted");
 }
 
@@ -111,7 +91,7 @@ void Game_RunEndScripts() {
             RValue_Free(&result);
         }
     }
-    s_pendingRoom = kRoomEndGame;
+    Command_SetPendingRoom(kRoomEndGame);
 }
 
 void Game_End(int argc, RValue* args) {

@@ -6,32 +6,12 @@
 
 #include <cstdint>
 
+#include "Run_State.h"
+
 struct RValue;
 struct RefString;
 struct QBObjectBase;
 
-// Pending room change codes besides a room index (see also Run_Room.h).
-constexpr int32_t kRoomLoadGame = -300;
-
-struct RunCommandState {
-    double score = 0;
-    double lives = -1;
-    double health = 100.0;
-    bool showScore = true;
-    bool showLives = false;
-    bool showHealth = false;
-    bool showScoreSet = false;  // a script wrote show_score (kept with the saved game)
-    RefString* captionScore = nullptr;   // no text until a script sets one
-    RefString* captionLives = nullptr;
-    RefString* captionHealth = nullptr;  // "Health: "
-    int32_t cursorSprite = -1;
-    int32_t gameId = 0;
-    int32_t transitionKind = 0;
-    int32_t currentRoom = -1;      // the room the commands work on (Run_SetCurrentRoom)
-    bool gameEndRunning = false;   // the game-end scripts are running
-    bool gameEndScriptsDone = false;  // they ran: at most once per run of the program
-};
-extern RunCommandState g_RunCommand;
 
 // Sets the initial state (pre-initialisation); Shutdown frees the captions and resets it.
 void RunCommand_Init();
@@ -39,11 +19,6 @@ void RunCommand_Shutdown();
 // The game-level reset before the first room: score 0, lives -1, transition kind 0, cursor -1.
 void Game_ResetGlobals();
 
-// -1 none, a room index, or one of the codes -100 end, -200 restart, -300 load, -400 end
-// after an error. Once the game is ending no room request replaces the code.
-int32_t Command_GetPendingRoom();
-void Command_SetPendingRoom(int32_t code);
-void Command_RoomGoto(int32_t room);
 void Command_RoomNext();
 void Command_RoomPrevious();
 void Command_GameRestart();

@@ -47,8 +47,6 @@ void Win32_ProcessMessages() {
     }
 }
 
-GameSpeedClock g_GameSpeed;
-RunFrameTiming g_RunTiming;
 
 void GameSpeed_Tick(GameSpeedClock& clock) {
     double fps = clock.fps.load();
@@ -61,20 +59,6 @@ void GameSpeed_Tick(GameSpeedClock& clock) {
     clock.lastTick = position;
 }
 
-double GameSpeed_GetFPS(const GameSpeedClock& clock) {
-    double fps = clock.fps.load();
-    if (fps > 0) return fps;
-    int64_t delta = clock.lastDelta.load();
-    return delta < 1 ? 30.0 : 1000000.0 / double(delta);
-}
-
-void GameSpeed_SetFPS(GameSpeedClock& clock, double fps) {
-    clock.fps = fps;
-    clock.accumulated = 0;
-    clock.lastTick = fps > 0 ? Timing_Time() : 0;
-    clock.lastDelta = 0;
-    clock.paused = 0;
-}
 
 namespace {
 

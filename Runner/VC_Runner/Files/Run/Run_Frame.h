@@ -3,49 +3,15 @@
 // Also the game-speed clock and its built-ins, and the scheduler built-ins.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "Run_State.h"
 
 struct RValue;
 struct QBObjectBase;
 
-// The modern runtime's clock: a rate in frames per second (0 or below: free-running).
-struct GameSpeedClock {
-    std::atomic<int64_t> accumulated{0};  // µs of the ticks while not paused
-    std::atomic<int64_t> lastTick{0};     // engine-clock time, or the fixed schedule position
-    std::atomic<int32_t> paused{0};
-    std::atomic<double> fps{0};
-    std::atomic<int64_t> lastDelta{0};
-};
-extern GameSpeedClock g_GameSpeed;
-
 void GameSpeed_Tick(GameSpeedClock& clock);
-double GameSpeed_GetFPS(const GameSpeedClock& clock);  // 30 before the first free-running tick
-void GameSpeed_SetFPS(GameSpeedClock& clock, double fps);
 
-enum TimingMethod : int32_t { kTimingSleep = 0, kTimingVBlank = 1, kTimingNoWait = 2 };
-
-struct RunFrameTiming {
-    int64_t lastFrameStart = 0;      // µs: when the previous frame's work began
-    int64_t previousFrameTime = 0;   // µs
-    int64_t frameDelta = 0;          // µs, added to the global time sources
-    int32_t targetRate = 60;
-    int64_t wallSeconds = 0;
-    int32_t measuredFps = 0;         // frames of the last completed second
-    int32_t framesThisSecond = 0;
-    int64_t secondStart = 0;         // µs
-    int32_t frameCounter = 0;
-    bool profiling = false;          // the profiler records this frame
-    int64_t previousProfilerOwnTime = 0;
-    bool timingWait = true;          // cleared in wallpaper mode and by the debugger
-    int32_t timingMethod = kTimingVBlank;
-    bool debuggerWait = false;       // the step is skipped while set
-    int32_t wallpaperFrames = 0;
-    bool wallpaperHidden = false;
-    int64_t lastWait = 0;            // µs the last frame waited (sleep, jobs and frees)
-    int64_t lastClearTime = 0;       // µs the last frame's draw spent clearing targets
-};
-extern RunFrameTiming g_RunTiming;
 
 // One frame; returns the frame's target rate.
 int32_t Run_Frame();

@@ -40,7 +40,6 @@
 #include "Timing.h"
 #include "Win32_Window.h"
 
-RunRoomState g_RunRoom;
 
 namespace {
 
@@ -151,18 +150,6 @@ void RunRoomCreationCode(CRoom* room) {
 
 }  // namespace
 
-void RoomTable::SetLength(int32_t n) {
-    n = std::max(n, 0);
-    for (size_t i = size_t(n); i < m_rooms.size(); ++i) {
-        if (!m_rooms[i]) continue;
-        CRoom_Free(m_rooms[i]);
-        delete m_rooms[i];
-    }
-    m_rooms.resize(size_t(n), nullptr);
-    if (n == 0) m_rooms.shrink_to_fit();
-}
-
-CRoom* Run_GetCurrentRoom() { return g_RunRoom.current; }
 
 bool Run_HandleRoomChange() {
     int32_t code = Command_GetPendingRoom();

@@ -2,41 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "Run_State.h"
 
 struct CRoom;
 struct CInstance;
 struct RValue;
 struct QBObjectBase;
 
-constexpr int32_t kRoomNoChange = -1;
-constexpr int32_t kRoomEndGame = -100;
-constexpr int32_t kRoomRestartGame = -200;
-constexpr int32_t kRoomEndAfterError = -400;
 
-// Rooms entered so far by index; an entry stays null until its room is entered, and a
-// persistent room keeps its entry after it is left.
-class RoomTable {
-public:
-    // Shorter deletes the rooms past n; longer adds null entries; 0 frees the table.
-    void SetLength(int32_t n);
-    int32_t Length() const { return int32_t(m_rooms.size()); }
-    CRoom*& operator[](int32_t i) { return m_rooms[size_t(i)]; }
-
-private:
-    std::vector<CRoom*> m_rooms;
-};
-
-struct RunRoomState {
-    int32_t currentIndex = -1;       // the `room` variable
-    CRoom* current = nullptr;
-    RoomTable rooms;
-    std::vector<CInstance*> carried;   // persistent instances crossing a room change
-    std::vector<char*> carriedLayers;  // their layer names (owned), null for none
-};
-extern RunRoomState g_RunRoom;
-
-CRoom* Run_GetCurrentRoom();
 bool Run_IsGameRunning();
 void Run_SetGameRunning(bool running);
 

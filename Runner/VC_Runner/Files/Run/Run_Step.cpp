@@ -34,8 +34,6 @@
 #include "Win32_Support.h"
 #include "Win32_Window.h"
 
-RunPendingLists g_RunPending;
-RunStepState g_RunStep;
 
 namespace {
 
@@ -285,12 +283,6 @@ void Run_SetStepCallback(RunStepCallback callback, void* context) {
     s_stepContext = context;
 }
 void* Run_GetStepCallbackContext() { return s_stepContext; }
-void Run_SetFrameNumber(int64_t frame) { g_RunStep.frameNumber = frame; }
-int64_t Run_GetFrameNumber() { return g_RunStep.frameNumber; }
-void Run_SetRollbackFrame(int64_t frame) { g_RunStep.rollbackFrame = frame; }
-int64_t Run_GetRollbackFrame() { return g_RunStep.rollbackFrame; }
-void Run_SetRollbackActive(int32_t active) { g_RunStep.rollbackActive = active; }
-int32_t Run_IsRollbackActive() { return g_RunStep.rollbackActive; }
 
 void Run_RemoveInstanceFromLists(CInstance* instance) {
     if (!g_RunPending.activation.empty()) {

@@ -3,30 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "Run_State.h"
 
 struct CInstance;
 
-// Changes queued by event code during a phase, applied by Run_ApplyPendingChanges.
-struct RunPendingLists {
-    std::vector<CInstance*> activation;    // active state changed
-    std::vector<CInstance*> objectChange;  // object changed
-    std::vector<CInstance*> depthChange;   // depth changed
-    std::vector<int32_t> particleDepth;    // particle systems whose depth changed
-};
-extern RunPendingLists g_RunPending;
-
-struct RunStepState {
-    int32_t stepCounter = 0;    // incremented after each draw and scroll
-    int64_t stepInterval = 0;   // µs between the starts of two steps
-    int64_t stepStart = 0;
-    int64_t frameNumber = 0;    // the rollback layer's
-    int64_t rollbackFrame = 0;
-    int32_t rollbackActive = 0;
-    bool pauseWhenInactive = false;  // the option
-    bool wallpaper = false;
-};
-extern RunStepState g_RunStep;
 
 using RunStepCallback = void (*)(void* context);
 
@@ -42,12 +23,6 @@ void Run_FrameCollection(void* context);
 
 void Run_SetStepCallback(RunStepCallback callback, void* context);
 void* Run_GetStepCallbackContext();
-void Run_SetFrameNumber(int64_t frame);
-int64_t Run_GetFrameNumber();
-void Run_SetRollbackFrame(int64_t frame);
-int64_t Run_GetRollbackFrame();
-void Run_SetRollbackActive(int32_t active);
-int32_t Run_IsRollbackActive();
 
 // Takes an instance out of the pending lists (and the room's lists while activations wait).
 void Run_RemoveInstanceFromLists(CInstance* instance);

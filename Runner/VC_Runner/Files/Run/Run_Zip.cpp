@@ -22,8 +22,6 @@
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Networking_Main.h"
-#include "Object_Main.h"
-#include "Run_Room.h"
 #include "Run_Trace.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "Console.h"
 #include "DataFile_Container.h"
 #include "DirectX11/ShaderM.h"
+#include "DirectX11/StateManagerM.h"
 #include "DirectX11/VertexBuilderM.h"
-#include "Function_3D.h"
 #include "Game_Load.h"
 #include "Matrix.h"
 

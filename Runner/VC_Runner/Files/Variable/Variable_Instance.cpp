@@ -6,7 +6,7 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Layers.h"
-#include "Run_Room.h"
+#include "Run_State.h"
 #include "Variable_BuiltIn.h"
 
 #include <cmath>

@@ -13,6 +13,7 @@ DeviceStateDesc g_DeviceStateDesc{};
 bool g_DeviceLighting = false;
 int32_t g_DeviceDataMajorVersion = 2;
 DeviceLights g_DeviceLights{};
+LightTable g_LightTable{};
 
 namespace {
 

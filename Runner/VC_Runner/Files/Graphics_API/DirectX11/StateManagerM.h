@@ -70,6 +70,20 @@ struct DeviceLights {
 };
 extern DeviceLights g_DeviceLights;
 
+// The script-visible light table, which the light built-ins write; its values also go to script
+// shaders as uniforms. Here, beneath both, so that the shaders need not see the built-ins.
+struct LightTable {
+    float enabled[8];
+    int32_t kind[8];          // 0 directional, 1 point
+    float direction[8][4];    // the normalised direction negated, w 1 (directional lights)
+    float point[8][4];        // x, y, z, range (point lights)
+    float colour[8][4];       // 0..1
+    bool lightingEnabled;
+    uint32_t ambientColour;   // as the script gave it
+};
+extern LightTable g_LightTable;
+inline const LightTable& Light_Table() { return g_LightTable; }
+
 // Constant buffer sizes of the built-in shaders.
 constexpr uint32_t kMatricesBufferSize = 192;
 constexpr uint32_t kLightsBufferSize = 528;

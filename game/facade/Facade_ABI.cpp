@@ -1,0 +1,69 @@
+// The façade's statement of the runtime's binary contract (abi/Facade_ABI.h) against the
+// engine's own definitions: a change on either side that game code would not see stops the
+// build here.
+#include "Facade_ABI.h"
+
+#include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_Main.h"
+#include "Facade.h"
+#include "Facade_Vertex.h"
+#include "Graphics_VertexBuffer.h"
+#include "Object_With.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace txl::abi {
+namespace {
+
+template <class T, class C>
+constexpr bool Holds = sizeof(T) == sizeof(C) && alignof(T) == alignof(C);
+
+// The value a txl::Value holds and every call passes by pointer.
+static_assert(Holds<RValue, ValueCell>);
+static_assert(std::is_trivially_copyable_v<RValue>, "a value's cell is moved as bytes");
+// The frame of an event or a script, and the with-iteration's state.
+static_assert(Holds<CompiledFunctionScope, FrameCell>);
+static_assert(Holds<WithIterator, WithCell>);
+static_assert(std::is_trivially_destructible_v<WithIterator>);
+// The vertex writer's hold on its buffer (Facade_Vertex.h).
+static_assert(sizeof(VertexWriteHold) == sizeof(Cell<72, 8>));
+static_assert(alignof(VertexWriteHold) <= 8 && std::is_trivially_destructible_v<VertexWriteHold> &&
+              std::is_trivially_copyable_v<VertexWriteHold>);
+
+// The name records the loader resolves.
+template <class R>
+constexpr bool SameRecord = sizeof(R) == sizeof(NameRecord) && alignof(R) == alignof(NameRecord) &&
+                            offsetof(R, name) == offsetof(NameRecord, name) && offsetof(R, id) == offsetof(NameRecord, id) &&
+                            std::is_same_v<decltype(R::name), decltype(NameRecord::name)> &&
+                            std::is_same_v<decltype(R::id), decltype(NameRecord::id)> && std::is_standard_layout_v<R>;
+static_assert(SameRecord<VariableNameRecord> && SameRecord<FunctionNameRecord>);
+
+// The entries the runtime calls: the same shapes (a different one would not even redeclare).
+static_assert(std::is_same_v<ScriptFunction, RValue* (*)(QBObjectBase*, QBObjectBase*, RValue*, int, RValue**)>);
+static_assert(std::is_same_v<EventFunction, void (*)(QBObjectBase*, QBObjectBase*)>);
+static_assert(std::is_same_v<decltype(CallStackFrame::line), int32_t>, "L(n) writes the frame's line");
+
+// The script error game code catches is what the runtime throws.
+static_assert(std::is_base_of_v<ScriptError, QBTXLException>);
+
+// The vertex writers, value for value.
+#define TXL_SAME_WRITER(name) \
+    static_assert(int32_t(txl::VertexElementWriter::name) == int32_t(::VertexElementWriter::name));
+TXL_SAME_WRITER(Position)
+TXL_SAME_WRITER(Position3D)
+TXL_SAME_WRITER(Colour)
+TXL_SAME_WRITER(ARGB)
+TXL_SAME_WRITER(Texcoord)
+TXL_SAME_WRITER(Normal)
+TXL_SAME_WRITER(Float1)
+TXL_SAME_WRITER(Float2)
+TXL_SAME_WRITER(Float3)
+TXL_SAME_WRITER(Float4)
+TXL_SAME_WRITER(UByte4)
+#undef TXL_SAME_WRITER
+static_assert(std::is_same_v<std::underlying_type_t<txl::VertexElementWriter>, std::underlying_type_t<::VertexElementWriter>>);
+
+}  // namespace
+}  // namespace txl::abi
