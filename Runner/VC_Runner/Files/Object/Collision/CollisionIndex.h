@@ -111,6 +111,12 @@ public:
     // False when the item was not stored.
     bool Remove(void* item, const RTreeRect& rect);
 
+    // The stored items whose stored and current boxes both meet box, in the order a search of the
+    // tree meets them, until the callback answers false. Many questions with no change between
+    // them are answered from a grid of the entries taken once (the current boxes read then): the
+    // client's boxes must change only through Move.
+    void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
+
     // Recomputes the boxes of the active members of the dirty list and empties it.
     void FlushDirty(ICollisionClient& client);
     // The collision phase: records the pairs of this pass, moves the pass on and dispatches them.
@@ -136,8 +142,11 @@ public:
     const CollisionPair& PairAt(int i) const { return m_pairs[i]; }
 
 private:
+    struct EntryGrid;
     struct GridScratch;
 
+    // The grid holds the entries as they stand now.
+    bool GridIsCurrent() const;
     void AddPair(void* e, void* v);
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
     // it is and answers false (recording nothing) when a box is not a number.
@@ -153,6 +162,12 @@ private:
     int m_pairCapacity = 0;
     PairFinder m_finder = PairFinder::Automatic;
     GridScratch* m_grid = nullptr;
+    // Moves on with every Move, removal and new tree (with the tree's version: the entries' state).
+    uint64_t m_changes = 0;
+    // Box questions since the entries last changed, and the state they were counted in.
+    int m_questions = 0;
+    uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
+    const RTree* m_questionsTree = nullptr;
 };
 
 // The one index of the game.

@@ -75,6 +75,8 @@ public:
     // The cover of everything stored (all zero when empty).
     RTreeRect Bounds() const;
     int Count() const { return m_count; }
+    // Moves on with every entry entered or taken out: equal versions, equal entries.
+    uint64_t Version() const { return m_version; }
     void RemoveAll();
 
     // For tests: checks the structure (branch counts, levels, covers); false at the first fault.
@@ -113,4 +115,5 @@ private:
     Pool* m_pool;
     CHashMap<void*, RTreeNode*> m_leafOf{64};
     int m_count = 0;
+    uint64_t m_version = 0;
 };
