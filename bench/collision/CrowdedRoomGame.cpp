@@ -1,5 +1,6 @@
-// A box falls, moves on by its own speed and is mirrored at the room's edges every step; the
-// overlaps are counted into the global touches, once from each side of a pair.
+// A box falls, moves on by its own speed and is mirrored at the room's edges (place and speed)
+// every step, which keeps the crowd's spread from one frame to the next; the overlaps are counted
+// into the global touches, once from each side of a pair.
 #define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "CrowdedRoomGame.h"
 
@@ -29,11 +30,11 @@ TXL_EVENT(obj_crowd_box, Step_0) {
     L(3); self.y += self[v::vy];
     L(4); if (self.x < 0 || self.x > kRoomWidth - kBoxSize) {
               self[v::vx] = -self[v::vx];
-              self.x = self.x < 0 ? Value(0) : Value(kRoomWidth - kBoxSize);
+              self.x = self.x < 0 ? -self.x : 2 * (kRoomWidth - kBoxSize) - self.x;
           }
     L(5); if (self.y < 0 || self.y > kRoomHeight - kBoxSize) {
               self[v::vy] = -self[v::vy];
-              self.y = self.y < 0 ? Value(0) : Value(kRoomHeight - kBoxSize);
+              self.y = self.y < 0 ? -self.y : 2 * (kRoomHeight - kBoxSize) - self.y;
           }
 }
 

@@ -25,6 +25,9 @@ using namespace crowd;
 
 constexpr int32_t kBoxSprite = 0;
 constexpr int kSettleFrames = 10;
+// Frames timed: the same for every run, so that each form and the baseline count the same pairs
+// (the crowd's spread changes over the first few hundred frames).
+constexpr int kTimedFrames = 40;
 
 bool BoxSprite(int32_t sprite, CollisionSpriteInfo* out) {
     if (sprite != kBoxSprite) return false;
@@ -73,11 +76,11 @@ public:
             b.y = float(double(b.y) + b.vy);
             if (b.x < 0 || b.x > kRoomWidth - kBoxSize) {
                 b.vx = -b.vx;
-                b.x = b.x < 0 ? 0.0f : float(kRoomWidth - kBoxSize);
+                b.x = float(b.x < 0 ? -double(b.x) : 2.0 * (kRoomWidth - kBoxSize) - double(b.x));
             }
             if (b.y < 0 || b.y > kRoomHeight - kBoxSize) {
                 b.vy = -b.vy;
-                b.y = b.y < 0 ? 0.0f : float(kRoomHeight - kBoxSize);
+                b.y = float(b.y < 0 ? -double(b.y) : 2.0 * (kRoomHeight - kBoxSize) - double(b.y));
             }
         }
         // Each box in the cell of its top left corner, the cells filled by a counting sort.
@@ -198,6 +201,7 @@ void BM_CrowdedRoom(benchmark::State& state) {
 BENCHMARK(BM_CrowdedRoom)
     ->ArgNames({"events", "n"})
     ->ArgsProduct({{0, 1}, {0, 500, 5000}})
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
@@ -212,6 +216,12 @@ void BM_CrowdedRoom_PlainGrid(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["pairs/frame"] = double(pairs) / double(std::max<int64_t>(frames, 1));
 }
-BENCHMARK(BM_CrowdedRoom_PlainGrid)->ArgName("n")->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdedRoom_PlainGrid)
+    ->ArgName("n")
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -72,7 +72,7 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) 
     // that a steady mover is entered again every few steps, small enough that searches stay
     // tight.
     float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
-    float margin = std::clamp(side * 0.25f, 4.0f, 64.0f);
+    float margin = std::clamp(side * 0.5f, 8.0f, 64.0f);
     RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
     if (left) {
         // The box keeps moving the way it went out: give that side three times the room.
@@ -90,11 +90,11 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) 
 RTreeRect CollisionIndex::Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect) {
     RTree& tree = EnsureTree();
     ++m_changes;  // the box may have changed inside its stored rectangle
-    if (wasInTree) {
-        if (Contains(stored, rect)) return stored;
-        tree.RemoveAnywhere(stored, item);
-    }
+    if (wasInTree && Contains(stored, rect)) return stored;
     RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr);
+    // Most moves stay inside the cover of the entry's leaf: the entry changes where it is.
+    if (wasInTree && tree.ReplaceInPlace(item, fat)) return fat;
+    if (wasInTree) tree.RemoveAnywhere(stored, item);
     tree.Insert(fat, item);
     return fat;
 }
@@ -282,6 +282,9 @@ struct CollisionIndex::GridScratch {
     std::vector<Collider> colliders;
     std::vector<int32_t> found;  // one question's entries, by tree order
     std::vector<Slot> orderOf;   // collider order by item, open addressing
+    // Of each entry: its item's collider order, INT32_MAX for none, -1 when its item was handled
+    // before the pass began.
+    std::vector<int32_t> rank;
 
     static size_t SlotOf(void* item, size_t mask) {
         return size_t((uint64_t(reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -357,13 +360,18 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     g.grid.changes = m_changes;
     if (g.colliders.empty() || g.grid.entries.empty()) return true;
     g.IndexColliders();
+    g.rank.resize(g.grid.entries.size());
+    for (size_t i = 0; i < g.rank.size(); ++i) {
+        void* v = g.grid.entries[i].item;
+        g.rank[i] = client.PassOf(v) == m_pass ? -1 : g.OrderOf(v);
+    }
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         const GridScratch::Collider& e = g.colliders[c];
         g.found.clear();
+        // Not e itself (rank c), not one handled before e.
         g.grid.ForEachMeeting(e.rect, [&](int32_t i) {
-            void* v = g.grid.entries[size_t(i)].item;
-            if (v == e.item || client.PassOf(v) == m_pass || g.OrderOf(v) < int32_t(c)) return;
-            if (client.WantsPair(e.item, v)) g.found.push_back(i);
+            if (g.rank[size_t(i)] > int32_t(c) && client.WantsPair(e.item, g.grid.entries[size_t(i)].item))
+                g.found.push_back(i);
         });
         if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
         for (int32_t i : g.found) AddPair(e.item, g.grid.entries[size_t(i)].item);

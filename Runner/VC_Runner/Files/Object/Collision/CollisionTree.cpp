@@ -314,6 +314,25 @@ bool RTree::RemoveFromLeaf(void* item) {
     return true;
 }
 
+bool RTree::ReplaceInPlace(void* item, const RTreeRect& rect) {
+    RTreeNode** at = m_leafOf.Find(item);
+    if (!at) return false;
+    RTreeNode* leaf = *at;
+    int slot = 0;
+    while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
+    if (slot == leaf->count) return false;
+    if (RTreeNode* parent = leaf->parent) {
+        int i = 0;
+        while (parent->branch[i].ref != leaf) ++i;
+        const RTreeRect& cover = parent->branch[i].rect;
+        if (!(cover.minX <= rect.minX && cover.minY <= rect.minY && cover.maxX >= rect.maxX && cover.maxY >= rect.maxY))
+            return false;
+    }
+    leaf->branch[slot].rect = rect;
+    ++m_version;
+    return true;
+}
+
 bool RTree::RemoveAnywhere(const RTreeRect& rect, void* item) {
     if (RemoveFromLeaf(item)) return true;
     if (!Remove(rect, item)) return true;
