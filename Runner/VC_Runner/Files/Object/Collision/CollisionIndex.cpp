@@ -138,30 +138,24 @@ bool IsNumber(const RTreeRect& r) { return r.minX == r.minX && r.minY == r.minY 
 // The tree's entries laid out in a uniform grid, each with its current box as the client gave it
 // when the grid was made. An entry meets a box when its stored rectangle and its current box both
 // do; for the usual entry, whose current box lies inside its stored rectangle, that is its current
-// box meeting it, and the entry goes into the cells of its current box alone. The others go into
-// the cells of their stored rectangle and are put to both tests. Kept between uses so that a
-// steady game allocates nothing.
+// box meeting it, and the entry is placed by its current box alone. The others are placed by their
+// stored rectangle and put to both tests. Each entry sits once, in the cell of its placed
+// rectangle's top left corner, so a box looks back by the widest and tallest entry; the few much
+// larger than a cell wait in a list of their own that every question reads. Kept between uses so
+// that a steady game allocates nothing.
 struct CollisionIndex::EntryGrid {
     struct Entry {
         RTreeRect stored;  // what the tree holds it under
         RTreeRect rect;    // the current box
         void* item;
         bool inside;  // rect lies inside stored
-        // The rectangle its cells come from.
+        // The rectangle it is placed by.
         const RTreeRect& Placed() const { return inside ? rect : stored; }
-    };
-    struct Cells {
-        int32_t x0, x1, y0, y1;
     };
     struct CellEntry {
         RTreeRect placed;  // Entry::Placed
         int32_t index;     // in entries; -1 - index for an entry put to both tests
     };
-    std::vector<Entry> entries;          // in tree order
-    std::vector<Cells> reach;            // the cells of each entry
-    std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
-    std::vector<int32_t> cellFill;
-    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
     // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
     struct Axis {
         float lo = 0, perCell = 0;
@@ -177,25 +171,41 @@ struct CollisionIndex::EntryGrid {
             float t = (v - lo) * perCell;
             return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
         }
+        double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
+        // The first cell that can hold the corner of a rectangle of at most `extent` reaching v.
+        int32_t FirstCell(float v, double extent) const {
+            double from = double(v) - extent;
+            float f = float(from);
+            if (double(f) > from) f = std::nextafter(f, -INFINITY);
+            return Cell(f);
+        }
     };
+
+    std::vector<Entry> entries;          // in tree order
+    std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
+    std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
+    std::vector<int32_t> cellFill;
+    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    std::vector<CellEntry> large;        // in tree order
     Axis ax, ay;
+    double reachX = 0, reachY = 0;  // the widest and tallest placed entry in a cell
     // The state the grid was made in (see GridIsCurrent).
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
+
+    static CellEntry CopyOf(const Entry& e, size_t i) { return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i)}; }
 
     // False (and no grid) when a stored rectangle is not a number.
     bool Build(const RTree& from, ICollisionClient& client) {
         tree = nullptr;
         entries.clear();
+        large.clear();
         bool numbers = true;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
         from.ForEachEntry([&](const RTreeRect& stored, void* item) {
             numbers = numbers && IsNumber(stored);
             RTreeRect rect = client.Rect(item);
-            entries.push_back({stored, rect, item, IsNumber(rect) && Contains(stored, rect)});
-        });
-        if (!numbers) return false;
-        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
-        for (const Entry& e : entries) {
+            const Entry& e = entries.emplace_back(Entry{stored, rect, item, IsNumber(rect) && Contains(stored, rect)});
             const RTreeRect& r = e.Placed();
             minX = std::min(minX, double(r.minX));
             minY = std::min(minY, double(r.minY));
@@ -203,68 +213,60 @@ struct CollisionIndex::EntryGrid {
             maxY = std::max(maxY, double(r.maxY));
             sumW += double(r.maxX) - r.minX;
             sumH += double(r.maxY) - r.minY;
+        });
+        if (!numbers) return false;
+        ax = ay = Axis{};
+        if (!entries.empty()) {
+            // Cells about the average box, a few entries' worth of them at most.
+            double n = double(entries.size());
+            int32_t most = int32_t(std::min(2048.0, std::sqrt(4 * n) + 1));
+            ax.Set(minX, maxX, std::max(sumW / n, 1e-3), most);
+            ay.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
         }
-        if (entries.empty()) {
-            ax = ay = Axis{};
-            cellStart.assign(2, 0);
-            cellEntries.clear();
-            return true;
-        }
-        // Cells about the average box, no more of them than a few per entry; boxes reaching over
-        // many cells make the grid coarser.
-        double n = double(entries.size());
-        int32_t most = int32_t(std::min(2048.0, std::sqrt(4 * n) + 1));
-        ax.Set(minX, maxX, std::max(sumW / n, 1e-3), most);
-        ay.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
-        for (;;) {
-            size_t copies = 0;
-            reach.resize(entries.size());
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const RTreeRect& r = entries[i].Placed();
-                Cells& k = reach[i];
-                k = {ax.Cell(r.minX), ax.Cell(r.maxX), ay.Cell(r.minY), ay.Cell(r.maxY)};
-                copies += size_t(k.x1 - k.x0 + 1) * size_t(k.y1 - k.y0 + 1);
-            }
-            if (copies <= 6 * entries.size() || (ax.cells == 1 && ay.cells == 1)) break;
-            ax.Set(minX, maxX, (maxX - minX) / std::max(1, ax.cells / 2), most);
-            ay.Set(minY, maxY, (maxY - minY) / std::max(1, ay.cells / 2), most);
-        }
+        // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
+        double n = double(std::max<size_t>(entries.size(), 1));
+        double limitX = std::max(ax.Width(), 2 * sumW / n), limitY = std::max(ay.Width(), 2 * sumH / n);
+        reachX = reachY = 0;
         size_t cells = size_t(ax.cells) * size_t(ay.cells);
         cellStart.assign(cells + 1, 0);
-        for (const Cells& k : reach)
-            for (int32_t y = k.y0; y <= k.y1; ++y)
-                for (int32_t x = k.x0; x <= k.x1; ++x) ++cellStart[size_t(y) * size_t(ax.cells) + size_t(x) + 1];
+        cellOf.resize(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const RTreeRect& r = entries[i].Placed();
+            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
+            if (!(w <= limitX && h <= limitY)) {
+                cellOf[i] = -1;
+                large.push_back(CopyOf(entries[i], i));
+                continue;
+            }
+            reachX = std::max(reachX, w);
+            reachY = std::max(reachY, h);
+            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
+            ++cellStart[size_t(cellOf[i]) + 1];
+        }
         for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
         cellEntries.resize(size_t(cellStart.back()));
         cellFill.assign(cellStart.begin(), cellStart.end() - 1);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Cells& k = reach[i];
-            CellEntry copy{entries[i].Placed(), entries[i].inside ? int32_t(i) : -1 - int32_t(i)};
-            for (int32_t y = k.y0; y <= k.y1; ++y)
-                for (int32_t x = k.x0; x <= k.x1; ++x)
-                    cellEntries[size_t(cellFill[size_t(y) * size_t(ax.cells) + size_t(x)]++)] = copy;
-        }
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (cellOf[i] >= 0) cellEntries[size_t(cellFill[size_t(cellOf[i])]++)] = CopyOf(entries[i], i);
         return true;
     }
 
-    // Each entry meeting box, once: an entry is taken only in the cell holding the top left corner
-    // of the part its placed rectangle shares with box. In cell order, not tree order.
+    // Each entry meeting box, once, by its index; in cell order, not tree order.
     template <typename Visit>
     void ForEachMeeting(const RTreeRect& box, Visit&& visit) const {
-        for (int32_t y = ay.Cell(box.minY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
-            for (int32_t x = ax.Cell(box.minX), x1 = ax.Cell(box.maxX); x <= x1; ++x) {
-                size_t cell = size_t(y) * size_t(ax.cells) + size_t(x);
-                for (int32_t at = cellStart[cell]; at < cellStart[cell + 1]; ++at) {
-                    const CellEntry& k = cellEntries[size_t(at)];
-                    if (!RTreeRect_Overlaps(k.placed, box)) continue;
-                    if (ax.Cell(std::max(k.placed.minX, box.minX)) != x || ay.Cell(std::max(k.placed.minY, box.minY)) != y)
-                        continue;
-                    int32_t i = k.index >= 0 ? k.index : -1 - k.index;
-                    if (k.index < 0 && !RTreeRect_Overlaps(entries[size_t(i)].rect, box)) continue;
-                    visit(i);
-                }
-            }
+        auto consider = [&](const CellEntry& k) {
+            if (!RTreeRect_Overlaps(k.placed, box)) return;
+            int32_t i = k.index >= 0 ? k.index : -1 - k.index;
+            if (k.index < 0 && !RTreeRect_Overlaps(entries[size_t(i)].rect, box)) return;
+            visit(i);
+        };
+        int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
+        for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
+            size_t row = size_t(y) * size_t(ax.cells);
+            for (int32_t at = cellStart[row + size_t(x0)], end = cellStart[row + size_t(x1) + 1]; at < end; ++at)
+                consider(cellEntries[size_t(at)]);
         }
+        for (const CellEntry& k : large) consider(k);
     }
 };
 
@@ -379,9 +381,32 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     return true;
 }
 
+void CollisionIndex::SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
+                                   void* context) {
+    struct Question {
+        ICollisionClient* client;
+        RTreeRect box;
+        RTree::SearchCallback callback;
+        void* context;
+    } q{&client, box, callback, context};
+    m_tree->Search(
+        box,
+        [](void* item, void* c) {
+            auto* q = static_cast<Question*>(c);
+            // The tree holds enlarged boxes: only the ones that meet count.
+            return !RTreeRect_Overlaps(q->client->Rect(item), q->box) || q->callback(item, q->context);
+        },
+        &q);
+}
+
 void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
                                void* context) {
     if (!m_tree) return;
+    // A box that is not a number meets everything; the tree's search says so.
+    if (!IsNumber(box)) {
+        SearchTreeBox(client, box, callback, context);
+        return;
+    }
     if (!GridIsCurrent()) {
         if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
             m_questionsTree = m_tree;
@@ -403,20 +428,7 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
             }
         }
         if (!grid) {
-            struct Question {
-                ICollisionClient* client;
-                RTreeRect box;
-                RTree::SearchCallback callback;
-                void* context;
-            } q{&client, box, callback, context};
-            m_tree->Search(
-                box,
-                [](void* item, void* c) {
-                    auto* q = static_cast<Question*>(c);
-                    // The tree holds enlarged boxes: only the ones that meet count.
-                    return !RTreeRect_Overlaps(q->client->Rect(item), q->box) || q->callback(item, q->context);
-                },
-                &q);
+            SearchTreeBox(client, box, callback, context);
             return;
         }
     }

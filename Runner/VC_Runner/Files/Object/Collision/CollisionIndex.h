@@ -148,6 +148,8 @@ private:
 
     // The grid holds the entries as they stand now.
     bool GridIsCurrent() const;
+    // SearchBox by one search of the tree.
+    void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     void AddPair(void* e, void* v);
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
     // it is and answers false (recording nothing) when a box is not a number.
