@@ -235,6 +235,11 @@ CollisionProbe::CollisionProbe(CInstance* i, float x, float y)
       m_boxFlags(i->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)),
       m_moved(i->m_skeleton || x != i->m_x || y != i->m_y) {
     if (!m_moved && !(m_boxFlags & INSTANCE_BBOX_DIRTY)) return;
+    // A change of self waiting for the index is made first, where self really is.
+    if (CollisionEntry* entry = FoundEntry(i); entry && entry->dirty.list) {
+        InstanceCollisionClient client;
+        Collision_Index().FlushDirty(client);
+    }
     i->m_x = x;
     i->m_y = y;
     CInstance_ComputeBBox(i, false);
@@ -249,9 +254,9 @@ CollisionProbe::~CollisionProbe() {
     i->m_bboxRight = m_box.right;
     i->m_bboxBottom = m_box.bottom;
     i->m_instFlags = (i->m_instFlags & ~uint32_t(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)) | m_boxFlags;
-    if (!m_moved) return;
-    i->m_instFlags |= INSTANCE_BBOX_DIRTY;
-    i->MarkCollisionTreeDirty();
+    // The box is back as it was, so the index has nothing to do; a participant is looked at in
+    // the next collision phase, as after a move.
+    if (m_moved && IsParticipantObject(i->m_object)) Collision_Index().Colliders().PushFront(&EntryOf(i).collider);
 }
 
 CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {

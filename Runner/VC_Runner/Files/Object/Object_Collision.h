@@ -34,8 +34,8 @@ CollisionBody CInstance_Body(CInstance* instance, CollisionSpriteInfo* storage);
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
 
 // Self's box at another place for the queries made while it lives: the index entry stays where it
-// is, and the position and box come back as they were. A probe away from the instance's place marks
-// it as a move there and back would (dirty, and a collider again for participants).
+// is, and the position and box come back as they were. A probe away from a participant's place
+// makes it a collider again, as a move there and back would.
 class CollisionProbe {
 public:
     CollisionProbe(CInstance* instance, float x, float y);
