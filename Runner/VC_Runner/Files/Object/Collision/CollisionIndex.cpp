@@ -148,7 +148,8 @@ struct CollisionIndex::EntryGrid {
         RTreeRect stored;  // what the tree holds it under
         RTreeRect rect;    // the current box
         void* item;
-        bool inside;  // rect lies inside stored
+        bool inside;   // rect lies inside stored
+        bool handled;  // its pass mark is the pass the grid was made for
         // The rectangle it is placed by.
         const RTreeRect& Placed() const { return inside ? rect : stored; }
     };
@@ -196,7 +197,7 @@ struct CollisionIndex::EntryGrid {
     static CellEntry CopyOf(const Entry& e, size_t i) { return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i)}; }
 
     // False (and no grid) when a stored rectangle is not a number.
-    bool Build(const RTree& from, ICollisionClient& client) {
+    bool Build(const RTree& from, ICollisionClient& client, int32_t pass) {
         tree = nullptr;
         entries.clear();
         large.clear();
@@ -205,7 +206,8 @@ struct CollisionIndex::EntryGrid {
         from.ForEachEntry([&](const RTreeRect& stored, void* item) {
             numbers = numbers && IsNumber(stored);
             RTreeRect rect = client.Rect(item);
-            const Entry& e = entries.emplace_back(Entry{stored, rect, item, IsNumber(rect) && Contains(stored, rect)});
+            const Entry& e = entries.emplace_back(
+                Entry{stored, rect, item, IsNumber(rect) && Contains(stored, rect), client.PassOf(item) == pass});
             const RTreeRect& r = e.Placed();
             minX = std::min(minX, double(r.minX));
             minY = std::min(minY, double(r.minY));
@@ -356,7 +358,7 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
         if (!IsNumber(r)) return false;
         g.colliders.push_back({r, link->item});
     }
-    if (!g.grid.Build(*m_tree, client)) return false;
+    if (!g.grid.Build(*m_tree, client, m_pass)) return false;
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
@@ -364,8 +366,8 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     g.IndexColliders();
     g.rank.resize(g.grid.entries.size());
     for (size_t i = 0; i < g.rank.size(); ++i) {
-        void* v = g.grid.entries[i].item;
-        g.rank[i] = client.PassOf(v) == m_pass ? -1 : g.OrderOf(v);
+        const EntryGrid::Entry& v = g.grid.entries[i];
+        g.rank[i] = v.handled ? -1 : g.OrderOf(v.item);
     }
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         const GridScratch::Collider& e = g.colliders[c];
@@ -420,7 +422,7 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
         if (grid) {
             if (!m_grid) m_grid = new GridScratch;
             EntryGrid& g = m_grid->grid;
-            grid = g.Build(*m_tree, client);
+            grid = g.Build(*m_tree, client, m_pass);
             if (grid) {
                 g.tree = m_tree;
                 g.version = m_tree->Version();
