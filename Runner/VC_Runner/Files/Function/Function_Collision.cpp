@@ -120,12 +120,15 @@ CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Collision
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
-// Self stands at (x, y) while test runs; its index entry stays at its own place.
+// Self stands at (x, y) while test runs, with self's body there, taken once; its index entry
+// stays at its own place.
 template <typename Test>
 CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     CollisionProbe probe(self, x, y);
+    CollisionSpriteInfo sprite;
+    const CollisionBody body = CInstance_Body(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    auto visit = [&](CInstance* i) { return test(i); };
+    auto visit = [&](CInstance* i) { return test(i, body); };
     return useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
 
@@ -470,8 +473,9 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target, true, hits,
-                       [&](CInstance* i) { return Hit(i, CInstance_CollidesWithInstance(instance, i), hits); });
+    return FindAtPlace(instance, x, y, target, true, hits, [&](CInstance* i, const CollisionBody& body) {
+        return Hit(i, CInstance_CollidesWithBody(body, i), hits);
+    });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
@@ -479,8 +483,8 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     if (!instance) return true;
     // The rollback layer's game keeps managed instances out of the index: walk them all.
     if (Collision_RollbackServices().gameSetUp())
-        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
-            return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionBody& body) {
+            return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithBody(body, i);
         });
     // Solids are always in the index: only the ones under self's moved box are tested.
     struct PlaceSearch {
@@ -501,15 +505,16 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
             &search);
     }
     if (searched) return !search.blocked;
-    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
-        return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionBody& body) {
+        return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithBody(body, i);
     });
 }
 
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
-    return !FindAtPlace(instance, x, y, target, true, nullptr, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+    return !FindAtPlace(instance, x, y, target, true, nullptr,
+                        [&](CInstance* i, const CollisionBody& body) { return CInstance_CollidesWithBody(body, i); });
 }
 
 double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {

@@ -275,9 +275,15 @@ CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
 
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
     if (a == b) return false;
-    CollisionSpriteInfo sa, sb;
-    CollisionBody ba = CInstance_Body(a, &sa), bb = CInstance_Body(b, &sb);
-    return Collision_BodiesCollide(ba, bb, Collision_SpriteServices().masks);
+    CollisionSpriteInfo sa;
+    return CInstance_CollidesWithBody(CInstance_Body(a, &sa), b);
+}
+
+bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {
+    if (a.item == b) return false;
+    CollisionSpriteInfo sb;
+    CollisionBody bb = CInstance_Body(b, &sb);
+    return Collision_BodiesCollide(a, bb, Collision_SpriteServices().masks);
 }
 
 namespace {
