@@ -391,3 +391,98 @@ TEST(CollisionIndex, GridLeavesBoxesThatAreNotNumbersToTheSearches) {
         EXPECT_EQ(bySearch.Index(bySearch.index.PairAt(i).other), byGrid.Index(byGrid.index.PairAt(i).other));
     }
 }
+
+// Box questions, whether the tree or the grid answers them: the entries whose stored and current
+// boxes both meet the box, in the tree's order, up to the one the visit stops at. The first
+// questions of a state go to the tree, the later ones to the grid.
+TEST(CollisionIndex, BoxQuestionsMeetWhatTheTreeHoldsInItsOrder) {
+    const FinderCase cases[] = {
+        {"scattered", 1500, 3000, 3000, 24, 24, 0},
+        {"crowded", 400, 300, 300, 40, 40, 0},
+        {"mixed sizes", 500, 2000, 2000, 600, 30, 0},
+        {"tall column", 300, 64, 6000, 64, 16, 0},
+    };
+    for (const FinderCase& c : cases) {
+        FinderWorld w;
+        Fill(w, c, 5);
+        // A few boxes far larger than the rest.
+        for (size_t i = 0; i < 3; ++i) {
+            Box& b = w.boxes.emplace_back();
+            b.id = w.boxes.size() - 1;
+            b.collider.item = &b;
+            float x = c.width * 0.25f * float(i);
+            b.rect = {x, 0, x + c.width * 0.5f, c.height * 0.5f};
+            w.index.Tree()->Insert(CollisionIndex::Enlarge(b.rect, nullptr), &b);
+        }
+        std::mt19937 rng(17);
+        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (int q = 0; q < 200; ++q) {
+            float x = real(-50, c.width), y = real(-50, c.height);
+            RTreeRect box{x, y, x + real(0, 80), y + real(0, 80)};
+            if (q == 150) box.maxX = std::nanf("");  // meets everything
+            std::vector<size_t> want;
+            w.index.Tree()->ForEachEntry([&](const RTreeRect& stored, void* item) {
+                if (RTreeRect_Overlaps(stored, box) && RTreeRect_Overlaps(w.Rect(item), box)) want.push_back(w.Index(item));
+            });
+            // Every third question stops at its second entry.
+            struct Answer {
+                FinderWorld* world;
+                std::vector<size_t> got;
+                size_t most;
+            } answer{&w, {}, q % 3 == 0 ? size_t(2) : SIZE_MAX};
+            w.index.SearchBox(
+                w, box,
+                [](void* item, void* context) {
+                    auto* a = static_cast<Answer*>(context);
+                    a->got.push_back(a->world->Index(item));
+                    return a->got.size() < a->most;
+                },
+                &answer);
+            if (want.size() > answer.most) want.resize(answer.most);
+            ASSERT_EQ(answer.got, want) << c.name << " question " << q;
+        }
+    }
+}
+
+// A grid answers only for the state it was made in: a move or a removal after it shows at once.
+TEST(CollisionIndex, BoxQuestionsSeeMovesAndRemovalsAtOnce) {
+    FinderWorld w;
+    for (size_t i = 0; i < 400; ++i) {
+        Box& b = w.boxes.emplace_back();
+        b.id = i;
+        float x = float(i % 20) * 50, y = float(i / 20) * 50;
+        b.rect = {x, y, x + 16, y + 16};
+    }
+    RTreeRect stored[400];
+    for (size_t i = 0; i < 400; ++i) stored[i] = w.index.Move(&w.boxes[i], {}, false, w.boxes[i].rect);
+    RTreeRect probe{1000, 1000, 1010, 1010};  // nothing there yet
+    auto ask = [&] {
+        std::vector<size_t> got;
+        struct Answer {
+            FinderWorld* world;
+            std::vector<size_t>* got;
+        } answer{&w, &got};
+        w.index.SearchBox(
+            w, probe,
+            [](void* item, void* context) {
+                auto* a = static_cast<Answer*>(context);
+                a->got->push_back(a->world->Index(item));
+                return true;
+            },
+            &answer);
+        return got;
+    };
+    for (int q = 0; q < 40; ++q) ASSERT_TRUE(ask().empty());
+    Box& mover = w.boxes[7];
+    mover.rect = {1002, 1002, 1018, 1018};
+    stored[7] = w.index.Move(&mover, stored[7], true, mover.rect);
+    EXPECT_EQ(ask(), std::vector<size_t>{7});
+    for (int q = 0; q < 40; ++q) ASSERT_EQ(ask(), std::vector<size_t>{7});
+    mover.rect = {1003, 1002, 1019, 1018};  // inside its stored rectangle: the tree keeps it
+    stored[7] = w.index.Move(&mover, stored[7], true, mover.rect);
+    probe = {1018.5f, 1000, 1030, 1010};
+    EXPECT_EQ(ask(), std::vector<size_t>{7});
+    for (int q = 0; q < 40; ++q) ASSERT_EQ(ask(), std::vector<size_t>{7});
+    ASSERT_TRUE(w.index.Remove(&mover, stored[7]));
+    EXPECT_TRUE(ask().empty());
+}

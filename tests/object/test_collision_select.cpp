@@ -100,6 +100,44 @@ TEST_F(CollisionSelect, IndexAndLinearWalkFindTheSameInstances) {
     EXPECT_GT(found, 100u);  // the table does find instances
 }
 
+// A place query stands self at the place for its test alone: its box comes back as it was, its
+// index entry never moves there, and a probe away from its own place marks it for the collision
+// phase as a move there and back does.
+TEST_F(CollisionSelect, PlaceQueriesLeaveSelfAndItsIndexEntryWhereTheyWere) {
+    CInstance* at = Block(400, 400, "obj_target");
+    Command_PlaceFree(hitter, 0, 0);  // the index is up to date
+    auto box = [](const CInstance* i) {
+        return std::vector<float>{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+    };
+    const std::vector<float> before = box(at);
+    auto storedNear = [](float x, float y) {
+        int found = 0;
+        Collision_Index().Tree()->Search(
+            {x, y, x + 15, y + 15},
+            [](void*, void* c) {
+                ++*static_cast<int*>(c);
+                return true;
+            },
+            &found);
+        return found;
+    };
+    struct Probe {
+        float x, y;
+        bool marks;  // as a collider (obj_target takes part in collisions)
+    };
+    for (const Probe& p : {Probe{400, 400, false}, Probe{40, 40, true}, Probe{1000, 1000, true}}) {
+        Collision_Index().Colliders().Clear();
+        CollisionHits hits;
+        Command_InstancePlace(at, p.x, p.y, TARGET_ALL, &hits);
+        Command_PlaceFree(at, p.x, p.y);
+        EXPECT_EQ(box(at), before) << p.x;
+        EXPECT_EQ(at->m_x, 400);
+        EXPECT_EQ(storedNear(1000, 1000), 0) << p.x;
+        EXPECT_EQ(Collision_Index().Colliders().Count() > 0, p.marks) << p.x;
+    }
+    EXPECT_GT(storedNear(400, 400), 0);
+}
+
 TEST_F(CollisionSelect, TheTargetChoosesIndexWalkOrNothing) {
     CObject* object = nullptr;
     EXPECT_EQ(CollisionTree_Select(all[0]->m_id, &object), COLLISION_TREE_LINEAR);

@@ -120,18 +120,16 @@ CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Collision
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
-// Self stands at (x, y) while test runs; the box is left out of date so it is recomputed there.
+// Self stands at (x, y) while test runs, with self's body there, taken once; its index entry
+// stays at its own place.
 template <typename Test>
 CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
-    float oldX = self->m_x, oldY = self->m_y;
-    self->SetPosition(x, y);
-    CInstance_UpdateBoundingBox(self);
+    CollisionProbe probe(self, x, y);
+    CollisionSpriteInfo sprite;
+    const CollisionBody body = CInstance_Body(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    auto visit = [&](CInstance* i) { return test(i); };
-    CInstance* found = useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
-    self->SetPosition(oldX, oldY);
-    self->m_instFlags |= INSTANCE_BBOX_DIRTY;
-    return found;
+    auto visit = [&](CInstance* i) { return test(i, body); };
+    return useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
 
 CInstance* RequireSelf(QBObjectBase* self) {
@@ -472,8 +470,9 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target, true, hits,
-                       [&](CInstance* i) { return Hit(i, CInstance_CollidesWithInstance(instance, i), hits); });
+    return FindAtPlace(instance, x, y, target, true, hits, [&](CInstance* i, const CollisionBody& body) {
+        return Hit(i, CInstance_CollidesWithBody(body, i), hits);
+    });
 }
 
 bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
@@ -481,38 +480,38 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     if (!instance) return true;
     // The rollback layer's game keeps managed instances out of the index: walk them all.
     if (Collision_RollbackServices().gameSetUp())
-        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
-            return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionBody& body) {
+            return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithBody(body, i);
         });
     // Solids are always in the index: only the ones under self's moved box are tested.
     struct PlaceSearch {
         CInstance* self;
         bool blocked;
     } search{instance, false};
-    float oldX = instance->m_x, oldY = instance->m_y;
-    instance->SetPosition(x, y);
-    CInstance_UpdateBoundingBox(instance);
-    bool searched = Collision_SearchIndex(
-        instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
-        [](CInstance* i, void* c) {
-            auto* s = static_cast<PlaceSearch*>(c);
-            s->blocked = i != s->self && i->IsActive() && (i->m_instFlags & INSTANCE_SOLID) &&
-                         CInstance_CollidesWithInstance(s->self, i);
-            return !s->blocked;
-        },
-        &search);
-    instance->SetPosition(oldX, oldY);
-    instance->m_instFlags |= INSTANCE_BBOX_DIRTY;
+    bool searched;
+    {
+        CollisionProbe probe(instance, x, y);
+        searched = Collision_SearchIndex(
+            instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom,
+            [](CInstance* i, void* c) {
+                auto* s = static_cast<PlaceSearch*>(c);
+                s->blocked = i != s->self && i->IsActive() && (i->m_instFlags & INSTANCE_SOLID) &&
+                             CInstance_CollidesWithInstance(s->self, i);
+                return !s->blocked;
+            },
+            &search);
+    }
     if (searched) return !search.blocked;
-    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i) {
-        return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithInstance(instance, i);
+    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionBody& body) {
+        return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithBody(body, i);
     });
 }
 
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
-    return !FindAtPlace(instance, x, y, target, true, nullptr, [&](CInstance* i) { return CInstance_CollidesWithInstance(instance, i); });
+    return !FindAtPlace(instance, x, y, target, true, nullptr,
+                        [&](CInstance* i, const CollisionBody& body) { return CInstance_CollidesWithBody(body, i); });
 }
 
 double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {

@@ -184,6 +184,8 @@ struct CInstance : QBDeletedWhenFreed {
     float m_depth = 0;
     float m_lastFrameCount = -1.0f;
     int32_t m_collisionPass = -1;
+    // Its entry in the collision index (list links, stored rectangle), made and freed there.
+    void* m_collisionEntry = nullptr;
 
 private:
     void TakeObjectSettings(const CObject* object, bool takeDepth);

@@ -7,27 +7,52 @@
 #include "Object_Event.h"
 #include "Object_Main.h"
 
-#include <unordered_map>
 
 namespace {
 
-// An instance's place in the index: its list links and the rectangle it is stored under.
+// An instance's place in the index: its list links and the rectangle it is stored under. The
+// instance points at it; every entry is also on one ring so that a reset can reach them all.
 struct CollisionEntry {
     CollisionListLink dirty;
     CollisionListLink collider;
     RTreeRect rect{};
+    CollisionEntry* next = nullptr;
+    CollisionEntry* prev = nullptr;
 };
 
 // Never destroyed: the index's lists may still hold its links while statics go away at exit.
-std::unordered_map<CInstance*, CollisionEntry>& Entries() {
-    static auto* entries = new std::unordered_map<CInstance*, CollisionEntry>;
-    return *entries;
+CollisionEntry& AllEntries() {
+    static auto* ring = [] {
+        auto* head = new CollisionEntry;
+        head->next = head->prev = head;
+        return head;
+    }();
+    return *ring;
 }
 
+CollisionEntry* FoundEntry(const CInstance* instance) { return static_cast<CollisionEntry*>(instance->m_collisionEntry); }
+
 CollisionEntry& EntryOf(CInstance* instance) {
-    auto [it, added] = Entries().try_emplace(instance);
-    if (added) it->second.dirty.item = it->second.collider.item = instance;
-    return it->second;
+    if (CollisionEntry* entry = FoundEntry(instance)) return *entry;
+    auto* entry = new CollisionEntry;
+    entry->dirty.item = entry->collider.item = instance;
+    CollisionEntry& ring = AllEntries();
+    entry->next = ring.next;
+    entry->prev = &ring;
+    ring.next->prev = entry;
+    ring.next = entry;
+    instance->m_collisionEntry = entry;
+    return *entry;
+}
+
+void FreeEntry(CInstance* instance) {
+    CollisionEntry* entry = FoundEntry(instance);
+    CollisionList::Unlink(&entry->dirty);
+    CollisionList::Unlink(&entry->collider);
+    entry->prev->next = entry->next;
+    entry->next->prev = entry->prev;
+    instance->m_collisionEntry = nullptr;
+    delete entry;
 }
 
 RTreeRect BoxRect(const CInstance* i) {
@@ -71,12 +96,10 @@ void MarkDirty(CInstance* i) {
 }
 
 void RemoveFromTree(CInstance* i) {
-    auto it = Entries().find(i);
-    if (it == Entries().end()) return;
-    if (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX) Collision_Index().Remove(i, it->second.rect);
-    CollisionList::Unlink(&it->second.dirty);
-    CollisionList::Unlink(&it->second.collider);
-    Entries().erase(it);
+    CollisionEntry* entry = FoundEntry(i);
+    if (!entry) return;
+    if (i->m_instFlags & INSTANCE_IN_COLLISION_INDEX) Collision_Index().Remove(i, entry->rect);
+    FreeEntry(i);
 }
 
 void ComputeBBoxHook(CInstance* i) { CInstance_ComputeBBox(i, true); }
@@ -204,6 +227,38 @@ void CInstance_UpdateBoundingBox(CInstance* i) {
     if (i->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(i, true);
 }
 
+CollisionProbe::CollisionProbe(CInstance* i, float x, float y)
+    : m_instance(i),
+      m_x(i->m_x),
+      m_y(i->m_y),
+      m_box{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom},
+      m_boxFlags(i->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)),
+      m_moved(i->m_skeleton || x != i->m_x || y != i->m_y) {
+    if (!m_moved && !(m_boxFlags & INSTANCE_BBOX_DIRTY)) return;
+    // A change of self waiting for the index is made first, where self really is.
+    if (CollisionEntry* entry = FoundEntry(i); entry && entry->dirty.list) {
+        InstanceCollisionClient client;
+        Collision_Index().FlushDirty(client);
+    }
+    i->m_x = x;
+    i->m_y = y;
+    CInstance_ComputeBBox(i, false);
+}
+
+CollisionProbe::~CollisionProbe() {
+    CInstance* i = m_instance;
+    i->m_x = m_x;
+    i->m_y = m_y;
+    i->m_bboxLeft = m_box.left;
+    i->m_bboxTop = m_box.top;
+    i->m_bboxRight = m_box.right;
+    i->m_bboxBottom = m_box.bottom;
+    i->m_instFlags = (i->m_instFlags & ~uint32_t(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)) | m_boxFlags;
+    // The box is back as it was, so the index has nothing to do; a participant is looked at in
+    // the next collision phase, as after a move.
+    if (m_moved && IsParticipantObject(i->m_object)) Collision_Index().Colliders().PushFront(&EntryOf(i).collider);
+}
+
 CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
     CInstance_UpdateBoundingBox(i);
     CollisionBody body{};
@@ -220,48 +275,26 @@ CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
 
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
     if (a == b) return false;
-    CollisionSpriteInfo sa, sb;
-    CollisionBody ba = CInstance_Body(a, &sa), bb = CInstance_Body(b, &sb);
-    return Collision_BodiesCollide(ba, bb, Collision_SpriteServices().masks);
+    CollisionSpriteInfo sa;
+    return CInstance_CollidesWithBody(CInstance_Body(a, &sa), b);
+}
+
+bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {
+    if (a.item == b) return false;
+    CollisionSpriteInfo sb;
+    CollisionBody bb = CInstance_Body(b, &sb);
+    return Collision_BodiesCollide(a, bb, Collision_SpriteServices().masks);
 }
 
 namespace {
 
-// The index brought up to date, then one search of its tree with the instances handed to visit.
-// The tree stores enlarged boxes, so each found instance's own box is put to the same test
-// (`Matches` of the shape) before visit sees it.
-template <typename Shape>
-bool SearchIndexWith(const Shape& shape, bool (*visit)(CInstance*, void*), void* context) {
-    CollisionIndex& index = Collision_Index();
-    if (!index.Tree()) return false;
-    InstanceCollisionClient client;
-    index.FlushDirty(client);
-    struct Search {
-        const Shape* shape;
-        bool (*visit)(CInstance*, void*);
-        void* context;
-    } search{&shape, visit, context};
-    shape.Run(*index.Tree(),
-              [](void* item, void* c) {
-                  auto* s = static_cast<Search*>(c);
-                  auto* i = static_cast<CInstance*>(item);
-                  return !s->shape->Matches(BoxRect(i)) || s->visit(i, s->context);
-              },
-              &search);
-    return true;
-}
-
-struct BoxShape {
-    RTreeRect box;
-    bool Matches(const RTreeRect& r) const { return RTreeRect_Overlaps(r, box); }
-    void Run(RTree& tree, RTree::SearchCallback callback, void* c) const { tree.Search(box, callback, c); }
-};
-
-struct LineShape {
-    float x1, y1, x2, y2;
-    bool Matches(const RTreeRect& r) const { return RTreeRect_TouchesLine(r, x1, y1, x2, y2); }
-    void Run(RTree& tree, RTree::SearchCallback callback, void* c) const {
-        tree.SearchLine(x1, y1, x2, y2, callback, c);
+// A query's visit, called back by the index.
+struct IndexVisit {
+    bool (*visit)(CInstance*, void*);
+    void* context;
+    static bool Take(void* item, void* c) {
+        auto* s = static_cast<IndexVisit*>(c);
+        return s->visit(static_cast<CInstance*>(item), s->context);
     }
 };
 
@@ -269,11 +302,35 @@ struct LineShape {
 
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context) {
-    return SearchIndexWith(BoxShape{RTreeRect_FromCorners(left, top, right, bottom)}, visit, context);
+    CollisionIndex& index = Collision_Index();
+    if (!index.Tree()) return false;
+    InstanceCollisionClient client;
+    index.FlushDirty(client);
+    IndexVisit search{visit, context};
+    index.SearchBox(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
+    return true;
 }
 
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
-    return SearchIndexWith(LineShape{x1, y1, x2, y2}, visit, context);
+    CollisionIndex& index = Collision_Index();
+    if (!index.Tree()) return false;
+    InstanceCollisionClient client;
+    index.FlushDirty(client);
+    struct Search {
+        float x1, y1, x2, y2;
+        bool (*visit)(CInstance*, void*);
+        void* context;
+    } search{x1, y1, x2, y2, visit, context};
+    // The tree stores enlarged boxes: each found instance's own box is put to the same test.
+    index.Tree()->SearchLine(
+        x1, y1, x2, y2,
+        [](void* item, void* c) {
+            auto* s = static_cast<Search*>(c);
+            auto* i = static_cast<CInstance*>(item);
+            return !RTreeRect_TouchesLine(BoxRect(i), s->x1, s->y1, s->x2, s->y2) || s->visit(i, s->context);
+        },
+        &search);
+    return true;
 }
 
 namespace {
@@ -342,8 +399,12 @@ void CollisionTree_Create() { Collision_Index().EnsureTree(); }
 
 void CollisionTree_Reset() {
     Collision_Index().Reset();
-    for (auto& [instance, entry] : Entries()) instance->m_instFlags &= ~INSTANCE_IN_COLLISION_INDEX;
-    Entries().clear();
+    CollisionEntry& ring = AllEntries();
+    while (ring.next != &ring) {
+        auto* instance = static_cast<CInstance*>(ring.next->dirty.item);
+        instance->m_instFlags &= ~INSTANCE_IN_COLLISION_INDEX;
+        FreeEntry(instance);
+    }
 }
 
 void CollisionTree_Rebuild() {

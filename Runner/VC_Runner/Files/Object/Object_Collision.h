@@ -32,6 +32,26 @@ void CInstance_UpdateBoundingBox(CInstance* instance);
 // The collider as the shape tests see it (box refreshed first).
 CollisionBody CInstance_Body(CInstance* instance, CollisionSpriteInfo* storage);
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
+// The same with a's body taken before (for many tests of one body).
+bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b);
+
+// Self's box at another place for the queries made while it lives: the index entry stays where it
+// is, and the position and box come back as they were. A probe away from a participant's place
+// makes it a collider again, as a move there and back would.
+class CollisionProbe {
+public:
+    CollisionProbe(CInstance* instance, float x, float y);
+    ~CollisionProbe();
+    CollisionProbe(const CollisionProbe&) = delete;
+    CollisionProbe& operator=(const CollisionProbe&) = delete;
+
+private:
+    CInstance* m_instance;
+    float m_x, m_y;
+    CollisionBox m_box;
+    uint32_t m_boxFlags;
+    bool m_moved;
+};
 
 // The index brought up to date, then every instance stored under a box overlapping (left, top,
 // right, bottom) visited until visit answers false. False when there is no index yet.

@@ -32,13 +32,17 @@ void CollisionList::Clear() {
 }
 
 RTree& CollisionIndex::EnsureTree() {
-    if (!m_tree) m_tree = new RTree;
+    if (!m_tree) {
+        m_tree = new RTree;
+        ++m_changes;
+    }
     return *m_tree;
 }
 
 void CollisionIndex::Reset() {
     delete m_tree;
     m_tree = new RTree;
+    ++m_changes;
     m_dirty.Clear();
     m_colliders.Clear();
 }
@@ -46,6 +50,7 @@ void CollisionIndex::Reset() {
 void CollisionIndex::DropTree() {
     delete m_tree;
     m_tree = nullptr;
+    ++m_changes;
 }
 
 void CollisionIndex::MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
@@ -67,7 +72,7 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) 
     // that a steady mover is entered again every few steps, small enough that searches stay
     // tight.
     float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
-    float margin = std::clamp(side * 0.25f, 4.0f, 64.0f);
+    float margin = std::clamp(side * 0.5f, 8.0f, 64.0f);
     RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
     if (left) {
         // The box keeps moving the way it went out: give that side three times the room.
@@ -84,16 +89,20 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) 
 
 RTreeRect CollisionIndex::Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect) {
     RTree& tree = EnsureTree();
-    if (wasInTree) {
-        if (Contains(stored, rect)) return stored;
-        tree.RemoveAnywhere(stored, item);
-    }
+    ++m_changes;  // the box may have changed inside its stored rectangle
+    if (wasInTree && Contains(stored, rect)) return stored;
     RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr);
+    // Most moves stay inside the cover of the entry's leaf: the entry changes where it is.
+    if (wasInTree && tree.ReplaceInPlace(item, fat)) return fat;
+    if (wasInTree) tree.RemoveAnywhere(stored, item);
     tree.Insert(fat, item);
     return fat;
 }
 
-bool CollisionIndex::Remove(void* item, const RTreeRect& rect) { return m_tree && m_tree->RemoveAnywhere(rect, item); }
+bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
+    ++m_changes;
+    return m_tree && m_tree->RemoveAnywhere(rect, item);
+}
 
 void CollisionIndex::FlushDirty(ICollisionClient& client) {
     while (CollisionListLink* link = m_dirty.First()) {
@@ -123,54 +132,163 @@ struct PairSearch {
 
 bool IsNumber(const RTreeRect& r) { return r.minX == r.minX && r.minY == r.minY && r.maxX == r.maxX && r.maxY == r.maxY; }
 
-// One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
-struct GridAxis {
-    float lo = 0, perCell = 0;
-    int32_t cells = 1;
-    void Set(double from, double to, double cellWidth, int32_t most) {
-        double n = std::floor((to - from) / cellWidth);
-        cells = n >= 2 && to - from < 1e30 ? int32_t(std::min(n, double(most))) : 1;
-        lo = cells > 1 ? float(from) : 0.0f;
-        perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
-    }
-    // Rounding keeps the order of the values, so a box's cells stay a closed range.
-    int32_t Cell(float v) const {
-        float t = (v - lo) * perCell;
-        return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
-    }
-};
 
 }  // namespace
 
-// Kept between passes so a steady phase allocates nothing.
+// The tree's entries laid out in a uniform grid, each with its current box as the client gave it
+// when the grid was made. An entry meets a box when its stored rectangle and its current box both
+// do; for the usual entry, whose current box lies inside its stored rectangle, that is its current
+// box meeting it, and the entry is placed by its current box alone. The others are placed by their
+// stored rectangle and put to both tests. Each entry sits once, in the cell of its placed
+// rectangle's top left corner, so a box looks back by the widest and tallest entry; the few much
+// larger than a cell wait in a list of their own that every question reads. Kept between uses so
+// that a steady game allocates nothing.
+struct CollisionIndex::EntryGrid {
+    struct Entry {
+        RTreeRect stored;  // what the tree holds it under
+        RTreeRect rect;    // the current box
+        void* item;
+        bool inside;   // rect lies inside stored
+        bool handled;  // its pass mark is the pass the grid was made for
+        // The rectangle it is placed by.
+        const RTreeRect& Placed() const { return inside ? rect : stored; }
+    };
+    struct CellEntry {
+        RTreeRect placed;  // Entry::Placed
+        int32_t index;     // in entries; -1 - index for an entry put to both tests
+    };
+    // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
+    struct Axis {
+        float lo = 0, perCell = 0;
+        int32_t cells = 1;
+        void Set(double from, double to, double cellWidth, int32_t most) {
+            double n = std::floor((to - from) / cellWidth);
+            cells = n >= 2 && to - from < 1e30 ? int32_t(std::min(n, double(most))) : 1;
+            lo = cells > 1 ? float(from) : 0.0f;
+            perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
+        }
+        // Rounding keeps the order of the values, so a box's cells stay a closed range.
+        int32_t Cell(float v) const {
+            float t = (v - lo) * perCell;
+            return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
+        }
+        double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
+        // The first cell that can hold the corner of a rectangle of at most `extent` reaching v.
+        int32_t FirstCell(float v, double extent) const {
+            double from = double(v) - extent;
+            float f = float(from);
+            if (double(f) > from) f = std::nextafter(f, -INFINITY);
+            return Cell(f);
+        }
+    };
+
+    std::vector<Entry> entries;          // in tree order
+    std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
+    std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
+    std::vector<int32_t> cellFill;
+    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    std::vector<CellEntry> large;        // in tree order
+    Axis ax, ay;
+    double reachX = 0, reachY = 0;  // the widest and tallest placed entry in a cell
+    // The state the grid was made in (see GridIsCurrent).
+    const RTree* tree = nullptr;
+    uint64_t version = 0, changes = 0;
+
+    static CellEntry CopyOf(const Entry& e, size_t i) { return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i)}; }
+
+    // False (and no grid) when a stored rectangle is not a number.
+    bool Build(const RTree& from, ICollisionClient& client, int32_t pass) {
+        tree = nullptr;
+        entries.clear();
+        large.clear();
+        bool numbers = true;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
+        from.ForEachEntry([&](const RTreeRect& stored, void* item) {
+            numbers = numbers && IsNumber(stored);
+            RTreeRect rect = client.Rect(item);
+            const Entry& e = entries.emplace_back(
+                Entry{stored, rect, item, IsNumber(rect) && Contains(stored, rect), client.PassOf(item) == pass});
+            const RTreeRect& r = e.Placed();
+            minX = std::min(minX, double(r.minX));
+            minY = std::min(minY, double(r.minY));
+            maxX = std::max(maxX, double(r.maxX));
+            maxY = std::max(maxY, double(r.maxY));
+            sumW += double(r.maxX) - r.minX;
+            sumH += double(r.maxY) - r.minY;
+        });
+        if (!numbers) return false;
+        ax = ay = Axis{};
+        if (!entries.empty()) {
+            // Cells about the average box, a few entries' worth of them at most.
+            double n = double(entries.size());
+            int32_t most = int32_t(std::min(2048.0, std::sqrt(4 * n) + 1));
+            ax.Set(minX, maxX, std::max(sumW / n, 1e-3), most);
+            ay.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
+        }
+        // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
+        double n = double(std::max<size_t>(entries.size(), 1));
+        double limitX = std::max(ax.Width(), 2 * sumW / n), limitY = std::max(ay.Width(), 2 * sumH / n);
+        reachX = reachY = 0;
+        size_t cells = size_t(ax.cells) * size_t(ay.cells);
+        cellStart.assign(cells + 1, 0);
+        cellOf.resize(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const RTreeRect& r = entries[i].Placed();
+            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
+            if (!(w <= limitX && h <= limitY)) {
+                cellOf[i] = -1;
+                large.push_back(CopyOf(entries[i], i));
+                continue;
+            }
+            reachX = std::max(reachX, w);
+            reachY = std::max(reachY, h);
+            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
+            ++cellStart[size_t(cellOf[i]) + 1];
+        }
+        for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+        cellEntries.resize(size_t(cellStart.back()));
+        cellFill.assign(cellStart.begin(), cellStart.end() - 1);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (cellOf[i] >= 0) cellEntries[size_t(cellFill[size_t(cellOf[i])]++)] = CopyOf(entries[i], i);
+        return true;
+    }
+
+    // Each entry meeting box, once, by its index; in cell order, not tree order.
+    template <typename Visit>
+    void ForEachMeeting(const RTreeRect& box, Visit&& visit) const {
+        auto consider = [&](const CellEntry& k) {
+            if (!RTreeRect_Overlaps(k.placed, box)) return;
+            int32_t i = k.index >= 0 ? k.index : -1 - k.index;
+            if (k.index < 0 && !RTreeRect_Overlaps(entries[size_t(i)].rect, box)) return;
+            visit(i);
+        };
+        int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
+        for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
+            size_t row = size_t(y) * size_t(ax.cells);
+            for (int32_t at = cellStart[row + size_t(x0)], end = cellStart[row + size_t(x1) + 1]; at < end; ++at)
+                consider(cellEntries[size_t(at)]);
+        }
+        for (const CellEntry& k : large) consider(k);
+    }
+};
+
+// What the pair search keeps besides the grid.
 struct CollisionIndex::GridScratch {
     struct Collider {
         RTreeRect rect;
         void* item;
     };
-    struct Entry {
-        RTreeRect stored;  // what the tree holds it under
-        void* item;
-    };
-    struct Cells {
-        int32_t x0, x1, y0, y1;
-    };
     struct Slot {
         void* item;
         int32_t order;
     };
+    EntryGrid grid;
     std::vector<Collider> colliders;
-    std::vector<Entry> entries;          // in tree order
-    std::vector<Cells> reach;            // the cells of each entry
-    std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
-    std::vector<int32_t> cellFill;
-    struct CellEntry {
-        RTreeRect stored;
-        int32_t index;  // in entries
-    };
-    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
-    std::vector<int32_t> found;          // one collider's others, by tree order
-    std::vector<Slot> orderOf;           // collider order by item, open addressing
+    std::vector<int32_t> found;  // one question's entries, by tree order
+    std::vector<Slot> orderOf;   // collider order by item, open addressing
+    // Of each entry: its item's collider order, INT32_MAX for none, -1 when its item was handled
+    // before the pass began.
+    std::vector<int32_t> rank;
 
     static size_t SlotOf(void* item, size_t mask) {
         return size_t((uint64_t(reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -221,100 +339,107 @@ void CollisionIndex::SearchPairs(ICollisionClient& client) {
     }
 }
 
+bool CollisionIndex::GridIsCurrent() const {
+    return m_grid && m_grid->grid.tree && m_grid->grid.tree == m_tree && m_grid->grid.version == m_tree->Version() &&
+           m_grid->grid.changes == m_changes;
+}
+
 // What the searches would find, without them. A search from collider e meets entry v when v's
 // stored box overlaps e's box (the tree's covers hold the stored boxes), and records it when v's
-// current box overlaps too, v is not e and v was not a collider of this pass before e. The stored
-// boxes go into the cells of a grid (each cell's entries in tree order); each collider, in list
-// order, looks at the cells its box reaches. A pair is taken only in the cell holding the top left
-// corner of the part the two boxes share, so it is taken once.
+// current box overlaps too, v is not e and v was not a collider of this pass before e. Each
+// collider, in list order, asks the grid of the entries; its others are put in tree order.
 bool CollisionIndex::GridPairs(ICollisionClient& client) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
-    g.entries.clear();
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         if (!client.IsActive(link->item)) continue;
         RTreeRect r = client.Rect(link->item);
         if (!IsNumber(r)) return false;
         g.colliders.push_back({r, link->item});
     }
-    bool numbers = true;
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
-    m_tree->ForEachEntry([&](const RTreeRect& stored, void* item) {
-        numbers = numbers && IsNumber(stored);
-        g.entries.push_back({stored, item});
-        minX = std::min(minX, double(stored.minX));
-        minY = std::min(minY, double(stored.minY));
-        maxX = std::max(maxX, double(stored.maxX));
-        maxY = std::max(maxY, double(stored.maxY));
-        sumW += double(stored.maxX) - stored.minX;
-        sumH += double(stored.maxY) - stored.minY;
-    });
-    if (!numbers) return false;
-    if (g.colliders.empty() || g.entries.empty()) return true;
+    if (!g.grid.Build(*m_tree, client, m_pass)) return false;
+    g.grid.tree = m_tree;
+    g.grid.version = m_tree->Version();
+    g.grid.changes = m_changes;
+    if (g.colliders.empty() || g.grid.entries.empty()) return true;
     g.IndexColliders();
-
-    // Cells about twice the average stored box, no more of them than a few per entry; boxes
-    // reaching over many cells make the grid coarser.
-    double n = double(g.entries.size());
-    int32_t most = int32_t(std::min(2048.0, std::sqrt(4 * n) + 1));
-    GridAxis ax, ay;
-    ax.Set(minX, maxX, std::max(2 * sumW / n, 1e-3), most);
-    ay.Set(minY, maxY, std::max(2 * sumH / n, 1e-3), most);
-    for (;;) {
-        size_t copies = 0;
-        g.reach.resize(g.entries.size());
-        for (size_t i = 0; i < g.entries.size(); ++i) {
-            const RTreeRect& r = g.entries[i].stored;
-            GridScratch::Cells& k = g.reach[i];
-            k = {ax.Cell(r.minX), ax.Cell(r.maxX), ay.Cell(r.minY), ay.Cell(r.maxY)};
-            copies += size_t(k.x1 - k.x0 + 1) * size_t(k.y1 - k.y0 + 1);
-        }
-        if (copies <= 4 * g.entries.size() || (ax.cells == 1 && ay.cells == 1)) break;
-        ax.Set(minX, maxX, (maxX - minX) / std::max(1, ax.cells / 2), most);
-        ay.Set(minY, maxY, (maxY - minY) / std::max(1, ay.cells / 2), most);
+    g.rank.resize(g.grid.entries.size());
+    for (size_t i = 0; i < g.rank.size(); ++i) {
+        const EntryGrid::Entry& v = g.grid.entries[i];
+        g.rank[i] = v.handled ? -1 : g.OrderOf(v.item);
     }
-    size_t cells = size_t(ax.cells) * size_t(ay.cells);
-    g.cellStart.assign(cells + 1, 0);
-    for (const GridScratch::Cells& k : g.reach)
-        for (int32_t y = k.y0; y <= k.y1; ++y)
-            for (int32_t x = k.x0; x <= k.x1; ++x) ++g.cellStart[size_t(y) * size_t(ax.cells) + size_t(x) + 1];
-    for (size_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
-    g.cellEntries.resize(size_t(g.cellStart.back()));
-    g.cellFill.assign(g.cellStart.begin(), g.cellStart.end() - 1);
-    for (size_t i = 0; i < g.entries.size(); ++i) {
-        const GridScratch::Cells& k = g.reach[i];
-        for (int32_t y = k.y0; y <= k.y1; ++y)
-            for (int32_t x = k.x0; x <= k.x1; ++x)
-                g.cellEntries[size_t(g.cellFill[size_t(y) * size_t(ax.cells) + size_t(x)]++)] = {
-                    g.entries[i].stored, int32_t(i)};
-    }
-
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         const GridScratch::Collider& e = g.colliders[c];
         g.found.clear();
-        for (int32_t y = ay.Cell(e.rect.minY), y1 = ay.Cell(e.rect.maxY); y <= y1; ++y) {
-            for (int32_t x = ax.Cell(e.rect.minX), x1 = ax.Cell(e.rect.maxX); x <= x1; ++x) {
-                size_t cell = size_t(y) * size_t(ax.cells) + size_t(x);
-                for (int32_t at = g.cellStart[cell]; at < g.cellStart[cell + 1]; ++at) {
-                    const GridScratch::CellEntry& k = g.cellEntries[size_t(at)];
-                    if (!RTreeRect_Overlaps(k.stored, e.rect)) continue;
-                    if (ax.Cell(std::max(k.stored.minX, e.rect.minX)) != x ||
-                        ay.Cell(std::max(k.stored.minY, e.rect.minY)) != y)
-                        continue;
-                    int32_t i = k.index;
-                    const GridScratch::Entry& v = g.entries[size_t(i)];
-                    if (v.item == e.item) continue;
-                    if (!RTreeRect_Overlaps(client.Rect(v.item), e.rect) || client.PassOf(v.item) == m_pass) continue;
-                    if (g.OrderOf(v.item) < int32_t(c)) continue;
-                    if (client.WantsPair(e.item, v.item)) g.found.push_back(i);
-                }
-            }
-        }
+        // Not e itself (rank c), not one handled before e.
+        g.grid.ForEachMeeting(e.rect, [&](int32_t i) {
+            if (g.rank[size_t(i)] > int32_t(c) && client.WantsPair(e.item, g.grid.entries[size_t(i)].item))
+                g.found.push_back(i);
+        });
         if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-        for (int32_t i : g.found) AddPair(e.item, g.entries[size_t(i)].item);
+        for (int32_t i : g.found) AddPair(e.item, g.grid.entries[size_t(i)].item);
     }
     return true;
+}
+
+void CollisionIndex::SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
+                                   void* context) {
+    struct Question {
+        ICollisionClient* client;
+        RTreeRect box;
+        RTree::SearchCallback callback;
+        void* context;
+    } q{&client, box, callback, context};
+    m_tree->Search(
+        box,
+        [](void* item, void* c) {
+            auto* q = static_cast<Question*>(c);
+            // The tree holds enlarged boxes: only the ones that meet count.
+            return !RTreeRect_Overlaps(q->client->Rect(item), q->box) || q->callback(item, q->context);
+        },
+        &q);
+}
+
+void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
+                               void* context) {
+    if (!m_tree) return;
+    // A box that is not a number meets everything; the tree's search says so.
+    if (!IsNumber(box)) {
+        SearchTreeBox(client, box, callback, context);
+        return;
+    }
+    if (!GridIsCurrent()) {
+        if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
+            m_questionsTree = m_tree;
+            m_questionsVersion = m_tree->Version();
+            m_questionsChanges = m_changes;
+            m_questions = 0;
+        }
+        // A grid costs about as much as a few dozen searches of its entries' number: taken once
+        // the questions of one state are that many.
+        bool grid = ++m_questions >= 8 && m_questions * 32 >= m_tree->Count();
+        if (grid) {
+            if (!m_grid) m_grid = new GridScratch;
+            EntryGrid& g = m_grid->grid;
+            grid = g.Build(*m_tree, client, m_pass);
+            if (grid) {
+                g.tree = m_tree;
+                g.version = m_tree->Version();
+                g.changes = m_changes;
+            }
+        }
+        if (!grid) {
+            SearchTreeBox(client, box, callback, context);
+            return;
+        }
+    }
+    GridScratch& g = *m_grid;
+    g.found.clear();
+    g.grid.ForEachMeeting(box, [&](int32_t i) { g.found.push_back(i); });
+    if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
+    for (int32_t i : g.found)
+        if (!callback(g.grid.entries[size_t(i)].item, context)) return;
 }
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) {

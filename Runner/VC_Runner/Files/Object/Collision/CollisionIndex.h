@@ -101,15 +101,22 @@ public:
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
     // returns the rectangle the entry is stored under afterwards, which the caller keeps. An entry
-    // whose box has left its stored rectangle (or that was not in the tree) is entered again
-    // under a new enlarged box; the old entry is searched under `stored` first, then under the
-    // whole tree. Searches of the tree therefore find a superset: callers test the boxes.
+    // whose box has left its stored rectangle gets a new enlarged box, in place when its leaf's
+    // cover holds that, else it is entered again (the old entry searched under `stored` first,
+    // then under the whole tree), as is one that was not in the tree. Searches of the tree
+    // therefore find a superset: callers test the boxes.
     RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect);
     // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or
     // null), whose side it crossed gets the larger share of the room.
     static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left);
     // False when the item was not stored.
     bool Remove(void* item, const RTreeRect& rect);
+
+    // The stored items whose stored and current boxes both meet box, in the order a search of the
+    // tree meets them, until the callback answers false. Many questions with no change between
+    // them are answered from a grid of the entries taken once (the current boxes read then): the
+    // client's boxes must change only through Move.
+    void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
 
     // Recomputes the boxes of the active members of the dirty list and empties it.
     void FlushDirty(ICollisionClient& client);
@@ -136,8 +143,13 @@ public:
     const CollisionPair& PairAt(int i) const { return m_pairs[i]; }
 
 private:
+    struct EntryGrid;
     struct GridScratch;
 
+    // The grid holds the entries as they stand now.
+    bool GridIsCurrent() const;
+    // SearchBox by one search of the tree.
+    void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     void AddPair(void* e, void* v);
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
     // it is and answers false (recording nothing) when a box is not a number.
@@ -153,6 +165,12 @@ private:
     int m_pairCapacity = 0;
     PairFinder m_finder = PairFinder::Automatic;
     GridScratch* m_grid = nullptr;
+    // Moves on with every Move, removal and new tree (with the tree's version: the entries' state).
+    uint64_t m_changes = 0;
+    // Box questions since the entries last changed, and the state they were counted in.
+    int m_questions = 0;
+    uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
+    const RTree* m_questionsTree = nullptr;
 };
 
 // The one index of the game.

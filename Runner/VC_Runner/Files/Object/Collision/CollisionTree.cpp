@@ -146,6 +146,7 @@ void RTree::RemoveAll() {
     FreeSubtree(m_root);
     m_root = NewNode(0);
     m_count = 0;
+    ++m_version;
 }
 
 RTreeRect RTree::Bounds() const { return m_root->count ? NodeCover(m_root) : RTreeRect{0, 0, 0, 0}; }
@@ -153,6 +154,7 @@ RTreeRect RTree::Bounds() const { return m_root->count ? NodeCover(m_root) : RTr
 void RTree::Insert(const RTreeRect& rect, void* item) {
     InsertAtLevel({rect, item}, 0);
     ++m_count;
+    ++m_version;
 }
 
 void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
@@ -260,6 +262,7 @@ bool RTree::Remove(const RTreeRect& rect, void* item) {
     bool missing = RemoveRec(rect, item, m_root, &reinsert, &reinsertCount, &reinsertCap);
     if (!missing) {
         --m_count;
+        ++m_version;
         Reinsert(reinsert, reinsertCount);
     }
     if (reinsert != local) MemoryManager_Free(reinsert);
@@ -292,6 +295,7 @@ bool RTree::RemoveFromLeaf(void* item) {
     m_leafOf.Delete(item);
     DropBranch(node, slot);
     --m_count;
+    ++m_version;
     RTreeNode* queued[32];  // one per level at most
     int queuedCount = 0;
     while (node != m_root) {
@@ -307,6 +311,25 @@ bool RTree::RemoveFromLeaf(void* item) {
         node = parent;
     }
     Reinsert(queued, queuedCount);
+    return true;
+}
+
+bool RTree::ReplaceInPlace(void* item, const RTreeRect& rect) {
+    RTreeNode** at = m_leafOf.Find(item);
+    if (!at) return false;
+    RTreeNode* leaf = *at;
+    int slot = 0;
+    while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
+    if (slot == leaf->count) return false;
+    if (RTreeNode* parent = leaf->parent) {
+        int i = 0;
+        while (parent->branch[i].ref != leaf) ++i;
+        const RTreeRect& cover = parent->branch[i].rect;
+        if (!(cover.minX <= rect.minX && cover.minY <= rect.minY && cover.maxX >= rect.maxX && cover.maxY >= rect.maxY))
+            return false;
+    }
+    leaf->branch[slot].rect = rect;
+    ++m_version;
     return true;
 }
 

@@ -57,6 +57,9 @@ public:
     // Remove under rect, retried under the whole tree's rectangle; false when item is not stored.
     // The leaf that last took the item is tried first, without a search.
     bool RemoveAnywhere(const RTreeRect& rect, void* item);
+    // The item's entry takes rect where it is when its node's cover holds rect (or the node is
+    // the root); false, and nothing changed, otherwise or when the item is not stored.
+    bool ReplaceInPlace(void* item, const RTreeRect& rect);
     // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
     int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;
     // The same descent with a caller's rectangle test (the line search).
@@ -75,6 +78,8 @@ public:
     // The cover of everything stored (all zero when empty).
     RTreeRect Bounds() const;
     int Count() const { return m_count; }
+    // Moves on with every entry entered or taken out: equal versions, equal entries.
+    uint64_t Version() const { return m_version; }
     void RemoveAll();
 
     // For tests: checks the structure (branch counts, levels, covers); false at the first fault.
@@ -113,4 +118,5 @@ private:
     Pool* m_pool;
     CHashMap<void*, RTreeNode*> m_leafOf{64};
     int m_count = 0;
+    uint64_t m_version = 0;
 };
