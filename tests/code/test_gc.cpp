@@ -410,6 +410,92 @@ TEST_F(GCTest, TheOwnerStackSuppliesTheHolderOfCopies) {
     EXPECT_EQ(GC_GetOwnerStackTop(), nullptr);
 }
 
+// ---- A sweep that goes on over later steps ----
+
+TEST_F(GCTest, AWeakReferenceToAnObjectCondemnedByAPendingSweepReadsAsGone) {
+    QBObjectBase* kept = NewStruct();
+    Keep("kept", kept);
+    CWeakRef* keptWatch = Watch(kept);
+    std::vector<CWeakRef*> dead = WatchGarbage(300);
+    ASSERT_TRUE(StepUntilSweepPending());
+    CWeakRef* waiting = nullptr;  // condemned, its object not yet swept
+    for (CWeakRef* w : dead) {
+        EXPECT_EQ(w->Target(), nullptr);
+        if (!Freed(w)) waiting = w;
+    }
+    ASSERT_NE(waiting, nullptr);
+    Val out;
+    RValue_GetIndexed(&out.v, QBObjectBase_FindMemberByName(waiting, "ref"), waiting, ARRAY_INDEX_NONE, false, false);
+    EXPECT_EQ(RValue_Kind(&out.v), static_cast<uint32_t>(KIND_UNDEFINED));
+    EXPECT_EQ(keptWatch->Target(), kept);
+    EXPECT_GT(StepUntilDone(), 1);
+    for (CWeakRef* w : dead) EXPECT_TRUE(Freed(w));
+    EXPECT_EQ(keptWatch->Target(), kept);
+}
+
+TEST_F(GCTest, ObjectsMadeDuringAPendingSweepSurviveIt) {
+    WatchGarbage(300);
+    ASSERT_TRUE(StepUntilSweepPending());
+    std::vector<QBObjectBase*> made;
+    std::vector<CWeakRef*> kept, unreachable;
+    char name[16];
+    for (int i = 0; g_GCSweepPending && i < 100000; ++i) {
+        made.push_back(NewStruct());
+        if (i % 2 == 0) {
+            std::snprintf(name, sizeof name, "n%d", i);
+            Keep(name, made.back());
+            kept.push_back(Watch(made.back()));
+        } else {
+            unreachable.push_back(Watch(made.back()));
+        }
+        if (i % 10 == 9) GC_Frame(-1);  // the sweep goes on between them
+    }
+    ASSERT_FALSE(GC_IsInProgress());
+    ASSERT_GT(made.size(), 20u);
+    for (QBObjectBase* object : made) EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+    for (CWeakRef* w : unreachable) EXPECT_NE(w->Target(), nullptr);  // not part of that collection
+    GC_Frame(4);
+    for (CWeakRef* w : kept) EXPECT_FALSE(Freed(w));
+    for (CWeakRef* w : unreachable) EXPECT_TRUE(Freed(w));
+}
+
+// A forced collection finishes the pending sweep first, then collects what became garbage since.
+TEST_F(GCTest, AForcedCollectionFinishesAPendingSweepFirst) {
+    struct Case {
+        const char* name;
+        void (*force)();
+        int32_t generation;
+    } cases[] = {
+        {"a step of generation 0", [] { GC_Frame(0); }, 0},
+        {"a step of every generation", [] { GC_Frame(4); }, 4},
+        {"a requested collection", [] { GC_RequestCollection(); GC_Frame(-1); }, 3},
+        {"collect now", [] { GC_CollectNow(); }, 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<CWeakRef*> dead = WatchGarbage(300);
+        ASSERT_TRUE(StepUntilSweepPending());
+        QBObjectBase* keptDuring = NewStruct();
+        Keep("keptDuring", keptDuring);
+        CWeakRef* keptWatch = Watch(keptDuring);
+        CWeakRef* deadDuring = Watch(NewStruct());
+        test.force();
+        EXPECT_FALSE(GC_IsInProgress());
+        EXPECT_FALSE(g_GCSweepPending);
+        EXPECT_TRUE(GC_GetStats().stepDone);
+        EXPECT_EQ(GC_GetStats().generationCollected, test.generation);
+        for (CWeakRef* w : dead) EXPECT_TRUE(Freed(w));
+        EXPECT_TRUE(Freed(deadDuring));
+        EXPECT_FALSE(Freed(keptWatch));
+        Drop("keptDuring");
+        GC_Frame(4);
+    }
+}
+
+TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
+    SweepArrayAcrossSlices();
+}
+
 // The hooks of later subsystems: the engine's own instances as roots, physics bodies on removal.
 QBObjectBase* s_engineInstance = nullptr;
 int32_t EngineRoots(QBObjectBase** out, int32_t capacity) {

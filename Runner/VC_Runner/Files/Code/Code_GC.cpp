@@ -15,6 +15,7 @@
 GCObjectContainer* g_GCRoots = nullptr;
 GCHooks g_GCHooks = {};
 int32_t g_GCInProgress = 0;
+int32_t g_GCSweepPending = 0;
 
 namespace {
 
@@ -82,6 +83,12 @@ struct Collector {
     uint32_t maxAge = 0;
     int64_t stepStart = 0;
     int64_t deadline = 0;
+    int64_t ceiling = 0;  // past the deadline, work owed to the pace stops here all the same
+
+    // A sweep left for later steps: slots from the cursor to the range's end are still to go.
+    bool sweeping = false;
+    bool sweepPosted = false;  // a batch of this sweep went to the thread
+    int32_t sweepCursor = 0;
 
     // Registry. Each slot also keeps its object's generation, so that the sweep and the
     // compaction can pass over old objects without reading them.
@@ -120,6 +127,9 @@ Collector& GC() {
 }
 
 int64_t Now() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
+
+// Marking or a pending sweep holds the collected range: new objects take slots outside it.
+bool RangeReserved() { return g_GCInProgress || GC().sweeping; }
 
 bool InCollectedRange(const QBObjectBase* object) {
     const Collector& c = GC();
@@ -195,15 +205,16 @@ int32_t ScanForEmpty(int32_t from, int32_t to) {
 
 int32_t ChooseSlot() {
     Collector& c = GC();
-    int32_t r = g_GCInProgress ? c.rangeEnd - c.rangeStart : 0;
+    const bool reserved = RangeReserved();
+    int32_t r = reserved ? c.rangeEnd - c.rangeStart : 0;
     if (c.live >= c.capacity - r) GrowRegistry((c.capacity + r) * 3 / 2);
     while (c.freeSlots.count > 0) {
         int32_t s = c.freeSlots.items[--c.freeSlots.count];
-        bool inRange = g_GCInProgress && s >= c.rangeStart && s < c.rangeEnd;
+        bool inRange = reserved && s >= c.rangeStart && s < c.rangeEnd;
         if (!inRange && s < c.capacity && !c.registry[s]) return s;
     }
-    int32_t rs = g_GCInProgress ? c.rangeStart : 0;
-    int32_t re = g_GCInProgress ? c.rangeEnd : 0;
+    int32_t rs = reserved ? c.rangeStart : 0;
+    int32_t re = reserved ? c.rangeEnd : 0;
     int32_t s = ScanForEmpty(c.hint, rs < c.capacity ? rs : c.capacity);
     if (s >= 0) return s;
     int32_t start = re > c.hint ? re : c.hint;
@@ -376,7 +387,7 @@ void SizeBitmap() {
                                  __FILE__, __LINE__);
         c.bitmapWords = words;
     }
-    if (!g_GCInProgress)
+    if (!RangeReserved())
         std::memset(c.bitmap, 0, sizeof(uint32_t) * static_cast<size_t>(words));
     else if (words > old)
         std::memset(c.bitmap + old, 0, sizeof(uint32_t) * static_cast<size_t>(words - old));
@@ -418,9 +429,23 @@ void StartCollection(int32_t g) {
     }
 }
 
-// Marks from the resume position; false when the budget ran out first. The work of an entry is
+// The longest an unforced step works on to keep pace with the game: the paced minimum of work
+// is owed past the budget, but never past this.
+constexpr int64_t kPauseCeiling = 750;
+
+// Has the step's time run out after `work` units of which `minimum` were owed? A step stops at
+// its deadline once the minimum is done, and at the ceiling in any case.
+bool OutOfTime(int64_t work, int64_t minimum) {
+    Collector& c = GC();
+    int64_t now = Now();
+    if (now <= c.deadline || (work < minimum && now <= c.ceiling)) return false;
+    c.generations[c.generationBeingCollected].time += now - c.stepStart;
+    return true;
+}
+
+// Marks from the resume position; false when the time ran out first. The work of an entry is
 // one plus the references its Mark looked at, so that a holder of many members counts for what
-// it costs: the clock is read once the work reaches the paced minimum and then every 32 units.
+// it costs: the clock is read every 32 units.
 bool MarkUntilDone(bool forced, int32_t minimum) {
     Collector& c = GC();
     int64_t work = 0;
@@ -434,12 +459,10 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
             object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
         }
         work += 1 + (c.visited - visitedBefore);
-        if (!forced && work >= minimum && work >= nextCheck) {
+        if (!forced && work >= nextCheck) {
             nextCheck = (work / 32 + 1) * 32;
-            int64_t now = Now();
-            if (now > c.deadline) {
-                c.generations[c.generationBeingCollected].time += now - c.stepStart;
-                c.resume = i;
+            if (OutOfTime(work, minimum)) {
+                c.resume = i + 1;
                 return false;
             }
         }
@@ -518,33 +541,63 @@ void SweepOne(QBObjectBase* object, int32_t slot, int32_t g) {
     ++c.generations[g].freed;
 }
 
-void Sweep(int32_t g, int32_t liveAtStart) {
+// Marking is over: unmarked objects of the collected generations in the range are garbage from
+// now on, and weak references read them as gone until the sweep reaches them.
+void BeginSweep(int32_t g) {
     Collector& c = GC();
+    g_GCInProgress = 0;
     c.generations[g].freed = 0;
-    int32_t seen = 0;
-    for (int32_t word = c.rangeStart >> 5; word <= (c.rangeEnd - 1) >> 5 && c.rangeEnd > 0; ++word) {
-        int32_t first = word * 32 > c.rangeStart ? word * 32 : c.rangeStart;
-        int32_t last = word * 32 + 32 < c.rangeEnd ? word * 32 + 32 : c.rangeEnd;
-        if (c.bitmap[word] == 0xFFFFFFFFu) {
-            seen += last - first;
+    c.sweeping = true;
+    c.sweepPosted = false;
+    c.sweepCursor = c.rangeStart;
+    g_GCSweepPending = 1;
+}
+
+// Sweeps from the cursor; false when the step's time ran out first. A batch still with the
+// thread holds the sweep back (a forced step waits for it), since the thread reads the list.
+// The array holders a slice frees are deleted only once the whole sweep is over: objects swept
+// later may still drop references into their records.
+bool SweepSlice(int32_t g, bool forced, int32_t minimum) {
+    Collector& c = GC();
+    if (c.threadedInUse && GCThread_BatchPending()) {
+        if (!forced) return false;
+        GCThread_WaitForBatches();
+    }
+    GC_ProcessDecRefList();
+    const int32_t end = c.rangeEnd;
+    int64_t work = 0;
+    int64_t nextCheck = 256;
+    int32_t slot = c.sweepCursor;
+    while (slot < end) {
+        // Whole words of marked slots are passed over at once.
+        if ((slot & 31) == 0 && slot + 32 <= end && c.bitmap[slot >> 5] == 0xFFFFFFFFu) {
+            slot += 32;
+            ++work;
         } else {
-            for (int32_t slot = first; slot < last; ++slot) {
-                if (BitSet(slot)) {
-                    ++seen;
-                    continue;
-                }
-                QBObjectBase* object = c.registry[slot];
-                if (!object) continue;
-                ++seen;
-                if (c.slotGeneration[slot] <= g) SweepOne(object, slot, g);
+            QBObjectBase* object = c.registry[slot];
+            if (object && !BitSet(slot) && c.slotGeneration[slot] <= g) {
+                SweepOne(object, slot, g);
+                work += 16;
             }
+            ++slot;
+            ++work;
         }
-        if (seen >= liveAtStart) break;
+        if (!forced && work >= nextCheck) {
+            nextCheck = work + 256;
+            if (slot < end && OutOfTime(work / 16, minimum)) break;
+        }
     }
+    c.sweepCursor = slot;
+    if (c.threadedInUse && GCThread_PostBatch(!c.sweepPosted)) c.sweepPosted = true;
+    return slot >= end;
+}
+
+void EndSweep() {
+    Collector& c = GC();
     if (!c.threadedInUse) GC_FinishSweepInPlace();
-    if (c.threadedInUse) {
-        if (!GCThread_PostBatch()) GCThread_SetWorkTime(0);
-    }
+    if (c.threadedInUse && !c.sweepPosted) GCThread_SetWorkTime(0);
+    c.sweeping = false;
+    g_GCSweepPending = 0;
 }
 
 void PromoteAndCompact(int32_t g) {
@@ -611,20 +664,52 @@ void RecordStatistics(int32_t g) {
     r.time += Now() - c.stepStart;
 }
 
+// Sweeps on; once the range is done, promotes and compacts, and the collection is complete.
+void ContinueSweep(int32_t g, bool forced, int32_t minimum) {
+    Collector& c = GC();
+    if (!SweepSlice(g, forced, minimum)) return;
+    EndSweep();
+    if (g >= 2) PromoteAndCompact(g);
+    RecordStatistics(g);
+    Abandon();
+    c.stepDone = true;
+}
+
+// The work a step owes to keep pace with the live objects' growth since the last step.
+int32_t PacedMinimum() {
+    Collector& c = GC();
+    int32_t minimum = 0;
+    if (c.recordedLive != -1) {
+        int32_t growth = c.live - c.recordedLive;
+        c.pacedMinimum = static_cast<float>(growth > 0 ? growth : 0) * 3.0f * 0.02f + (1.0f - 0.02f) * c.pacedMinimum;
+        minimum = static_cast<int32_t>(c.pacedMinimum);
+    }
+    c.recordedLive = c.live;
+    return minimum;
+}
+
+void StartStep() {
+    Collector& c = GC();
+    c.stepStart = Now();
+    c.deadline = c.stepStart + c.budget;
+    c.ceiling = c.stepStart + (c.budget > kPauseCeiling ? c.budget : kPauseCeiling);
+}
+
 // One step of a collection of generations 0 to g.
 void Collect(int32_t g, bool forced) {
     Collector& c = GC();
     EnsureRegistry();
     SizeBitmap();
-    int32_t liveAtStart = c.live;
-    if (!g_GCInProgress) {
-        StartCollection(g);
-        c.stepStart = Now();
-    } else {
-        g = c.generationBeingCollected;
-        c.stepStart = Now();
+    if (c.sweeping) {
+        StartStep();
+        ContinueSweep(c.generationBeingCollected, forced, PacedMinimum());
+        return;
     }
-    c.deadline = c.stepStart + c.budget;
+    if (!g_GCInProgress)
+        StartCollection(g);
+    else
+        g = c.generationBeingCollected;
+    StartStep();
     Generation& r = c.generations[g];
 
     r.roots.count = 0;
@@ -635,14 +720,7 @@ void Collect(int32_t g, bool forced) {
         for (int32_t i = 0; i < r.roots.count; ++i) PushRootIfFresh(r.roots.items[i]);
     }
 
-    int32_t minimum = 0;
-    if (c.recordedLive != -1) {
-        int32_t growth = c.live - c.recordedLive;
-        c.pacedMinimum = static_cast<float>(growth > 0 ? growth : 0) * 3.0f * 0.02f + (1.0f - 0.02f) * c.pacedMinimum;
-        minimum = static_cast<int32_t>(c.pacedMinimum);
-    }
-    c.recordedLive = c.live;
-
+    int32_t minimum = PacedMinimum();
     if (!MarkUntilDone(forced, minimum)) return;
 
     if (c.threadedInUse && GCThread_BatchPending()) {
@@ -658,11 +736,8 @@ void Collect(int32_t g, bool forced) {
         Abandon();
         return;
     }
-    Sweep(g, liveAtStart);
-    if (g >= 2) PromoteAndCompact(g);
-    RecordStatistics(g);
-    Abandon();
-    c.stepDone = true;
+    BeginSweep(g);
+    ContinueSweep(g, forced, minimum);
 }
 
 int32_t ChooseNextGeneration(int32_t L) {
@@ -701,14 +776,46 @@ void WaitAndProcess() {
     GC_ProcessDecRefList();
 }
 
+// A collection just completed: plan the next one.
+void CompleteStep() {
+    Collector& c = GC();
+    c.lastCollectedGeneration = c.generationBeingCollected;
+    c.plannedGeneration = ChooseNextGeneration(c.lastCollectedGeneration);
+    ++c.frame;
+}
+
+// Finishes a pending sweep at once, with what follows it; the plan a request or a forced step
+// made stands.
+void FinishPendingSweep() {
+    Collector& c = GC();
+    if (!c.sweeping) return;
+    int32_t planned = c.plannedGeneration;
+    StartStep();
+    ContinueSweep(c.generationBeingCollected, true, 0);
+    CompleteStep();
+    c.plannedGeneration = planned;
+}
+
 }  // namespace
+
+bool GC_IsCondemnedSlow(const QBObjectBase* object) {
+    const Collector& c = GC();
+    int32_t slot = object->m_registrySlot;
+    return c.sweeping && slot >= c.sweepCursor && slot < c.rangeEnd && c.registry[slot] == object && !BitSet(slot) &&
+           c.slotGeneration[slot] <= c.generationBeingCollected;
+}
 
 void GC_Frame(int32_t n) {
     Collector& c = GC();
     c.stepDone = false;
     if (!c.enabled && !c.requested) return;
     bool forced = c.requested || n >= 0;
-    if (forced) g_GCInProgress = 0;
+    // A forced collection starts afresh: marking in progress is dropped, a pending sweep
+    // finished first (what it condemned was already seen as gone).
+    if (forced) {
+        g_GCInProgress = 0;
+        FinishPendingSweep();
+    }
     c.requested = false;
     if (!g_GCInProgress) {
         if (n >= 0) c.plannedGeneration = n > 4 ? 4 : n;
@@ -718,10 +825,8 @@ void GC_Frame(int32_t n) {
         }
     }
     Collect(c.plannedGeneration, forced);
-    if (g_GCInProgress) return;
-    c.lastCollectedGeneration = c.plannedGeneration;
-    c.plannedGeneration = ChooseNextGeneration(c.lastCollectedGeneration);
-    ++c.frame;
+    if (GC_IsInProgress()) return;
+    CompleteStep();
 }
 
 void GC_CollectNow() {
@@ -736,6 +841,7 @@ void GC_CollectNow() {
 
 void GC_Reset() {
     Collector& c = GC();
+    FinishPendingSweep();
     WaitAndProcess();
     ++c.life;
     GCThread_DeleteLeftoverHolders();
@@ -813,7 +919,7 @@ GCGenerationInfo GC_GetGenerationInfo(int32_t generation) {
 bool GC_IsRemembered(int32_t generation, QBObjectBase* object) {
     return GC().generations[generation].remembered->Find(object) != nullptr;
 }
-bool GC_IsInProgress() { return g_GCInProgress != 0; }
+bool GC_IsInProgress() { return g_GCInProgress != 0 || GC().sweeping; }
 int32_t GC_GetPlannedGeneration() { return GC().plannedGeneration; }
 int32_t GC_GetRegistryCapacity() { return GC().capacity; }
 int32_t GC_GetLiveCount() { return GC().live; }
