@@ -1,6 +1,6 @@
 // The collector on the main thread: reachability, the write barrier and remembered sets,
-// generations and promotion, incremental marking within the budget, planning, dispose methods,
-// compaction and the sweep's diagnostics.
+// generations and promotion, incremental marking within the budget, the sweep over later steps,
+// planning, dispose methods, compaction and the sweep's diagnostics.
 #include "GCFixture.h"
 
 #include <algorithm>
@@ -171,6 +171,42 @@ TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
     EXPECT_TRUE(GC_GetStats().stepDone);
     EXPECT_TRUE(Freed(garbage));
     EXPECT_FALSE(Freed(bornDuring));
+}
+
+// The remembered set a collection starts from is walked as part of the marking steps; what is
+// remembered, forgotten or deleted meanwhile is seen as such.
+TEST_F(GCTest, TheRootsAreWalkedOverTheMarkingSteps) {
+    std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
+    GC_SetBudget(0);
+    GCClock::Step() = 1000;
+    GC_Frame(-1);
+    ASSERT_TRUE(GC_IsInProgress());
+    QBObjectBase* deleted = nullptr;
+    size_t deletedAt = 0;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_TRUE(GC_IsRemembered(0, roots[i]));
+        if (!deleted && roots[i]->m_markStamp != GC_GetCollectionNumber()) {
+            deleted = roots[i];
+            deletedAt = i;
+        }
+    }
+    ASSERT_NE(deleted, nullptr);  // not reached yet
+    char name[16];
+    std::snprintf(name, sizeof name, "k%zu", deletedAt);
+    Drop(name);
+    delete deleted;
+    EXPECT_FALSE(GC_IsRemembered(0, deleted));  // compared as a key only
+    roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(deletedAt));
+    QBObjectBase* late = NewStruct();
+    Keep("late", late);
+    EXPECT_TRUE(GC_IsRemembered(0, late));
+    EXPECT_GT(StepUntilDone(), 2);
+    for (QBObjectBase* root : roots) {
+        EXPECT_EQ(GC_GetRegistryEntry(root->m_registrySlot), root);
+        EXPECT_TRUE(GC_IsRemembered(0, root));
+    }
+    EXPECT_EQ(GC_GetRegistryEntry(late->m_registrySlot), late);
+    EXPECT_EQ(GC_GetGenerationInfo(0).rememberedCount, roots.size() + 1);
 }
 
 TEST_F(GCTest, MarkingCountsTheMembersItVisitsAgainstTheBudget) {

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 GCObjectContainer* g_GCRoots = nullptr;
 GCHooks g_GCHooks = {};
@@ -105,6 +106,16 @@ struct Collector {
     GCList<MarkEntry> markStack;
     int32_t resume = 0;
 
+    // The remembered set of the collected generation is walked over the marking steps, each
+    // entry pushed as a root. The set keeps its shape while walked: what is remembered goes to
+    // `added`, and a forgotten entry's value becomes null (its key noted in `forgotten`). Both
+    // are settled after the walk, also over the steps; `added` keeps its shape meanwhile.
+    enum { SCAN_NONE, SCAN_WALK, SCAN_SETTLE } scanPhase = SCAN_NONE;
+    int32_t scanGeneration = 0;
+    uint32_t scanIndex = 0;
+    RememberedSet* added = new RememberedSet(16);
+    GCList<QBObjectBase*> forgotten;
+
     GCList<QBObjectBase*> ownerStack;
     Generation generations[GC_GENERATION_COUNT];
 };
@@ -144,14 +155,36 @@ bool NeedsMarkForBarrier(const QBObjectBase* target) {
 }
 
 void Remember(int32_t generation, QBObjectBase* object) {
+    Collector& c = GC();
     object->m_flags |= OBJECT_FLAG_REMEMBERED;
-    RememberedSet* set = GC().generations[generation].remembered;
+    RememberedSet* set = c.generations[generation].remembered;
+    if (QBObjectBase** entry = set->Find(object)) {
+        *entry = object;  // a forgotten entry of the walked set comes back
+        return;
+    }
+    if (c.scanPhase == Collector::SCAN_WALK && generation == c.scanGeneration) set = c.added;
     if (!set->Find(object)) set->Insert(object, object);
 }
 
 void Forget(QBObjectBase* object, int32_t upTo) {
+    Collector& c = GC();
     if (upTo >= GC_GENERATION_COUNT) upTo = GC_GENERATION_COUNT - 1;
-    for (int32_t k = 0; k <= upTo; ++k) GC().generations[k].remembered->Delete(object);
+    for (int32_t k = 0; k <= upTo; ++k) {
+        RememberedSet* set = c.generations[k].remembered;
+        if (c.scanPhase == Collector::SCAN_NONE || k != c.scanGeneration) {
+            set->Delete(object);
+        } else if (c.scanPhase == Collector::SCAN_WALK) {
+            QBObjectBase** entry = set->Find(object);
+            if (entry && *entry) {
+                *entry = nullptr;
+                c.forgotten.Push(object);
+            }
+            c.added->Delete(object);
+        } else {
+            set->Delete(object);
+            if (QBObjectBase** entry = c.added->Find(object)) *entry = nullptr;
+        }
+    }
     object->m_flags &= ~OBJECT_FLAG_REMEMBERED;
 }
 
@@ -399,6 +432,69 @@ void PushRootIfFresh(QBObjectBase* object) {
     PushMark(object, true);
 }
 
+// One entry of the settling after the walk: forgotten entries leave the set, then those added
+// meanwhile join it.
+void SettleOne() {
+    Collector& c = GC();
+    RememberedSet* set = c.generations[c.scanGeneration].remembered;
+    if (c.scanIndex < static_cast<uint32_t>(c.forgotten.count)) {
+        QBObjectBase* key = c.forgotten.items[c.scanIndex++];
+        QBObjectBase** entry = set->Find(key);
+        if (entry && !*entry) set->Delete(key);
+        return;
+    }
+    uint32_t at = c.scanIndex++ - static_cast<uint32_t>(c.forgotten.count);
+    const auto& element = c.added->ElementAt(at);
+    if (element.hash && element.v && !set->Find(element.v)) set->Insert(element.v, element.v);
+}
+
+// Is root work left? Moves from the walk to the settling, and ends when both are done.
+bool RootWorkPending() {
+    Collector& c = GC();
+    if (c.scanPhase == Collector::SCAN_WALK) {
+        const RememberedSet* set = c.generations[c.scanGeneration].remembered;
+        if (set->Count() && c.scanIndex < set->Capacity()) return true;
+        c.scanPhase = Collector::SCAN_SETTLE;
+        c.scanIndex = 0;
+    }
+    if (c.scanPhase == Collector::SCAN_SETTLE) {
+        uint32_t total = static_cast<uint32_t>(c.forgotten.count) + (c.added->Count() ? c.added->Capacity() : 0);
+        if (c.scanIndex < total) return true;
+        c.forgotten.count = 0;
+        if (c.added->Count()) c.added->Init(16);
+        c.scanPhase = Collector::SCAN_NONE;
+    }
+    return false;
+}
+
+// Finishes the root work at once, pushing nothing more.
+void EndScan() {
+    Collector& c = GC();
+    if (c.scanPhase == Collector::SCAN_WALK) {
+        c.scanPhase = Collector::SCAN_SETTLE;
+        c.scanIndex = 0;
+    }
+    while (RootWorkPending()) SettleOne();
+}
+
+// Pushes the walk's next entry (past at most 256 empty places) as a root.
+void ScanRememberedEntry() {
+    Collector& c = GC();
+    const RememberedSet* set = c.generations[c.scanGeneration].remembered;
+    const uint32_t end = set->Capacity();
+    QBObjectBase* object = nullptr;
+    for (int32_t empty = 0; !object && empty < 256 && c.scanIndex < end; ++empty) {
+        const auto& element = set->ElementAt(c.scanIndex++);
+        object = element.hash ? element.v : nullptr;
+    }
+    if (!object) return;
+    if (object->m_generation == c.scanGeneration) {
+        uint32_t age = c.collectionNumber - object->m_creationStamp;
+        if (age > c.maxAge) c.maxAge = age;
+    }
+    PushRootIfFresh(object);
+}
+
 void StartCollection(int32_t g) {
     Collector& c = GC();
     ++c.collectionNumber;
@@ -419,14 +515,11 @@ void StartCollection(int32_t g) {
     c.oldestCollected = g;
     c.resume = 0;
     c.maxAge = 0;
-    for (auto& entry : *c.generations[g].remembered) {
-        QBObjectBase* object = entry.k;
-        if (object->m_generation == g) {
-            uint32_t age = c.collectionNumber - object->m_creationStamp;
-            if (age > c.maxAge) c.maxAge = age;
-        }
-        PushRootIfFresh(object);
-    }
+    // The walk of the roots is part of the marking steps' work.
+    EndScan();
+    c.scanPhase = Collector::SCAN_WALK;
+    c.scanGeneration = g;
+    c.scanIndex = 0;
 }
 
 // The longest an unforced step works on to keep pace with the game: the paced minimum of work
@@ -450,25 +543,33 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
     Collector& c = GC();
     int64_t work = 0;
     int64_t nextCheck = 32;
-    for (int32_t i = c.resume; i < c.markStack.count; ++i) {
-        MarkEntry entry = c.markStack.items[i];
-        int64_t visitedBefore = c.visited;
-        if (QBObjectBase* object = entry.object) {
-            if (entry.root) c.rootFlag = true;
-            object->Mark(c.bitmap, c.bitmapWords * 32);
-            object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+    for (;;) {
+        if (c.resume < c.markStack.count) {
+            MarkEntry entry = c.markStack.items[c.resume++];
+            int64_t visitedBefore = c.visited;
+            if (QBObjectBase* object = entry.object) {
+                if (entry.root) c.rootFlag = true;
+                object->Mark(c.bitmap, c.bitmapWords * 32);
+                object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
+            }
+            work += 1 + (c.visited - visitedBefore);
+        } else if (RootWorkPending()) {
+            // Everything pushed has been marked: the stack starts again from its bottom, so it
+            // holds only what waits, never all the roots (growing it copies every entry).
+            c.markStack.count = c.resume = 0;
+            if (c.scanPhase == Collector::SCAN_WALK)
+                ScanRememberedEntry();
+            else
+                SettleOne();
+            ++work;
+        } else {
+            return true;
         }
-        work += 1 + (c.visited - visitedBefore);
         if (!forced && work >= nextCheck) {
             nextCheck = (work / 32 + 1) * 32;
-            if (OutOfTime(work, minimum)) {
-                c.resume = i + 1;
-                return false;
-            }
+            if (OutOfTime(work, minimum)) return false;
         }
     }
-    c.resume = c.markStack.count;
-    return true;
 }
 
 void Abandon() {
@@ -602,10 +703,14 @@ void EndSweep() {
 
 void PromoteAndCompact(int32_t g) {
     Collector& c = GC();
+    // Generation k's set joins k + 1's: the smaller one is walked into the larger.
     for (int32_t k = g - 2; k >= 0; --k) {
-        RememberedSet* set = c.generations[k].remembered;
-        for (auto& entry : *set) Remember(k + 1, entry.k);
-        EmptySet(set);
+        RememberedSet*& lower = c.generations[k].remembered;
+        RememberedSet*& upper = c.generations[k + 1].remembered;
+        if (lower->Count() > upper->Count()) std::swap(lower, upper);
+        for (auto& entry : *lower)
+            if (!upper->Find(entry.k)) upper->Insert(entry.k, entry.k);
+        EmptySet(lower);
     }
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k <= g; ++k) {
@@ -814,6 +919,7 @@ void GC_Frame(int32_t n) {
     // finished first (what it condemned was already seen as gone).
     if (forced) {
         g_GCInProgress = 0;
+        EndScan();
         FinishPendingSweep();
     }
     c.requested = false;
@@ -841,6 +947,7 @@ void GC_CollectNow() {
 
 void GC_Reset() {
     Collector& c = GC();
+    EndScan();
     FinishPendingSweep();
     WaitAndProcess();
     ++c.life;
@@ -917,7 +1024,12 @@ GCGenerationInfo GC_GetGenerationInfo(int32_t generation) {
     return {r.slotMin, r.slotMax, r.lastFrame, r.marked, r.freed, r.remembered->Count()};
 }
 bool GC_IsRemembered(int32_t generation, QBObjectBase* object) {
-    return GC().generations[generation].remembered->Find(object) != nullptr;
+    const Collector& c = GC();
+    QBObjectBase* const* entry = c.generations[generation].remembered->Find(object);
+    if (entry) return *entry != nullptr;
+    if (c.scanPhase == Collector::SCAN_NONE || c.scanGeneration != generation) return false;
+    entry = c.added->Find(object);
+    return entry && *entry;
 }
 bool GC_IsInProgress() { return g_GCInProgress != 0 || GC().sweeping; }
 int32_t GC_GetPlannedGeneration() { return GC().plannedGeneration; }

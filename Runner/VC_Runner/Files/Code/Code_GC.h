@@ -1,5 +1,5 @@
 // The garbage collector: the object registry, generations with remembered sets, the write
-// barrier and owner stack, incremental marking within a frame budget, the sweep, and the
+// barrier and owner stack, incremental marking and sweeping within a frame budget, and the
 // collector thread that releases swept objects with the deferred decref list.
 #pragma once
 
