@@ -86,12 +86,14 @@ protected:
         for (int steps = 0; steps < 10000 && !g_GCSweepPending; ++steps) GC_Frame(-1);
         return g_GCSweepPending != 0;
     }
-    // Unforced steps until the collection is complete; the steps it took.
+    // Unforced steps until the collection is complete, the collector thread given the time a
+    // frame would give it for a batch it holds; the steps it took.
     static int StepUntilDone() {
         int steps = 0;
         while (GC_IsInProgress() && steps < 100000) {
             GC_Frame(-1);
             ++steps;
+            if (GCThread_BatchPending()) GCThread_WaitForBatches();
         }
         EXPECT_FALSE(GC_IsInProgress());
         return steps;

@@ -197,16 +197,22 @@ TEST_F(GCTest, TheRootsAreWalkedOverTheMarkingSteps) {
     delete deleted;
     EXPECT_FALSE(GC_IsRemembered(0, deleted));  // compared as a key only
     roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(deletedAt));
-    QBObjectBase* late = NewStruct();
-    Keep("late", late);
-    EXPECT_TRUE(GC_IsRemembered(0, late));
+    // Enough remembered meanwhile that the set is rebuilt larger while it is walked.
+    std::vector<QBObjectBase*> late;
+    for (int i = 0; i < 5000; ++i) {
+        late.push_back(NewStruct());
+        std::snprintf(name, sizeof name, "late%d", i);
+        Keep(name, late.back());
+        if (i % 500 == 0) GC_Frame(-1);
+    }
+    EXPECT_TRUE(GC_IsRemembered(0, late.back()));
     EXPECT_GT(StepUntilDone(), 2);
     for (QBObjectBase* root : roots) {
         EXPECT_EQ(GC_GetRegistryEntry(root->m_registrySlot), root);
         EXPECT_TRUE(GC_IsRemembered(0, root));
     }
-    EXPECT_EQ(GC_GetRegistryEntry(late->m_registrySlot), late);
-    EXPECT_EQ(GC_GetGenerationInfo(0).rememberedCount, roots.size() + 1);
+    for (QBObjectBase* object : late) EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+    EXPECT_EQ(GC_GetGenerationInfo(0).rememberedCount, roots.size() + late.size());
 }
 
 TEST_F(GCTest, MarkingCountsTheMembersItVisitsAgainstTheBudget) {
@@ -252,11 +258,15 @@ TEST_F(GCTest, AResetForgetsTheLastStep) {
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
     std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
     QBObjectBase* moved = NewStruct();
-    QBObjectBase* holder = NewStruct();  // reached after every root
+    QBObjectBase* holder = NewStruct();  // at the end of a chain longer than one step marks
     holder->AddObject("moved", moved);
-    QBObjectBase* chain = NewStruct();
-    chain->AddObject("holder", holder);
-    Keep("chain", chain);
+    QBObjectBase* link = holder;
+    for (int i = 0; i < 100; ++i) {
+        QBObjectBase* before = NewStruct();
+        before->AddObject("next", link);
+        roots.push_back(link = before);
+    }
+    Keep("chain", link);
     GC_SetBudget(0);
     GCClock::Step() = 1;
     GC_Frame(-1);

@@ -107,13 +107,16 @@ struct Collector {
     int32_t resume = 0;
 
     // The remembered set of the collected generation is walked over the marking steps, each
-    // entry pushed as a root. The set keeps its shape while walked: what is remembered goes to
-    // `added`, and a forgotten entry's value becomes null (its key noted in `forgotten`). Both
-    // are settled after the walk, also over the steps; `added` keeps its shape meanwhile.
+    // entry pushed as a root. What the game remembers meanwhile goes into the set as ever (the
+    // barrier sees to it): an insert only moves entries on, past the walk's position or round
+    // the end into the run at the start, which the walk takes last, and a set that grew is
+    // walked again. A forgotten entry's value becomes null instead, its key noted in
+    // `forgotten`, and leaves the set once the walk is over, also over the steps.
     enum { SCAN_NONE, SCAN_WALK, SCAN_SETTLE } scanPhase = SCAN_NONE;
     int32_t scanGeneration = 0;
     uint32_t scanIndex = 0;
-    RememberedSet* added = new RememberedSet(16);
+    uint32_t scanCapacity = 0;
+    bool scanWrapped = false;  // past the end: the run at the start is left
     GCList<QBObjectBase*> forgotten;
 
     GCList<QBObjectBase*> ownerStack;
@@ -162,8 +165,7 @@ void Remember(int32_t generation, QBObjectBase* object) {
         *entry = object;  // a forgotten entry of the walked set comes back
         return;
     }
-    if (c.scanPhase == Collector::SCAN_WALK && generation == c.scanGeneration) set = c.added;
-    if (!set->Find(object)) set->Insert(object, object);
+    set->Insert(object, object);
 }
 
 void Forget(QBObjectBase* object, int32_t upTo) {
@@ -171,18 +173,15 @@ void Forget(QBObjectBase* object, int32_t upTo) {
     if (upTo >= GC_GENERATION_COUNT) upTo = GC_GENERATION_COUNT - 1;
     for (int32_t k = 0; k <= upTo; ++k) {
         RememberedSet* set = c.generations[k].remembered;
-        if (c.scanPhase == Collector::SCAN_NONE || k != c.scanGeneration) {
+        if (c.scanPhase != Collector::SCAN_WALK || k != c.scanGeneration) {
             set->Delete(object);
-        } else if (c.scanPhase == Collector::SCAN_WALK) {
-            QBObjectBase** entry = set->Find(object);
-            if (entry && *entry) {
-                *entry = nullptr;
-                c.forgotten.Push(object);
-            }
-            c.added->Delete(object);
-        } else {
-            set->Delete(object);
-            if (QBObjectBase** entry = c.added->Find(object)) *entry = nullptr;
+            continue;
+        }
+        // A removal would move entries back past the walk's position.
+        QBObjectBase** entry = set->Find(object);
+        if (entry && *entry) {
+            *entry = nullptr;
+            c.forgotten.Push(object);
         }
     }
     object->m_flags &= ~OBJECT_FLAG_REMEMBERED;
@@ -432,20 +431,13 @@ void PushRootIfFresh(QBObjectBase* object) {
     PushMark(object, true);
 }
 
-// One entry of the settling after the walk: forgotten entries leave the set, then those added
-// meanwhile join it.
+// One forgotten entry leaves the walked set, unless it was remembered again.
 void SettleOne() {
     Collector& c = GC();
     RememberedSet* set = c.generations[c.scanGeneration].remembered;
-    if (c.scanIndex < static_cast<uint32_t>(c.forgotten.count)) {
-        QBObjectBase* key = c.forgotten.items[c.scanIndex++];
-        QBObjectBase** entry = set->Find(key);
-        if (entry && !*entry) set->Delete(key);
-        return;
-    }
-    uint32_t at = c.scanIndex++ - static_cast<uint32_t>(c.forgotten.count);
-    const auto& element = c.added->ElementAt(at);
-    if (element.hash && element.v && !set->Find(element.v)) set->Insert(element.v, element.v);
+    QBObjectBase* key = c.forgotten.items[c.scanIndex++];
+    QBObjectBase** entry = set->Find(key);
+    if (entry && !*entry) set->Delete(key);
 }
 
 // Is root work left? Moves from the walk to the settling, and ends when both are done.
@@ -453,15 +445,26 @@ bool RootWorkPending() {
     Collector& c = GC();
     if (c.scanPhase == Collector::SCAN_WALK) {
         const RememberedSet* set = c.generations[c.scanGeneration].remembered;
-        if (set->Count() && c.scanIndex < set->Capacity()) return true;
+        const uint32_t capacity = set->Capacity();
+        if (capacity != c.scanCapacity) {  // rebuilt larger: walked again
+            c.scanCapacity = capacity;
+            c.scanIndex = 0;
+            c.scanWrapped = false;
+        }
+        if (set->Count()) {
+            if (!c.scanWrapped) {
+                if (c.scanIndex < capacity) return true;
+                c.scanWrapped = true;
+                c.scanIndex = 0;
+            }
+            if (c.scanIndex < capacity && set->ElementAt(c.scanIndex).hash) return true;
+        }
         c.scanPhase = Collector::SCAN_SETTLE;
         c.scanIndex = 0;
     }
     if (c.scanPhase == Collector::SCAN_SETTLE) {
-        uint32_t total = static_cast<uint32_t>(c.forgotten.count) + (c.added->Count() ? c.added->Capacity() : 0);
-        if (c.scanIndex < total) return true;
+        if (c.scanIndex < static_cast<uint32_t>(c.forgotten.count)) return true;
         c.forgotten.count = 0;
-        if (c.added->Count()) c.added->Init(16);
         c.scanPhase = Collector::SCAN_NONE;
     }
     return false;
@@ -520,6 +523,8 @@ void StartCollection(int32_t g) {
     c.scanPhase = Collector::SCAN_WALK;
     c.scanGeneration = g;
     c.scanIndex = 0;
+    c.scanCapacity = c.generations[g].remembered->Capacity();
+    c.scanWrapped = false;
 }
 
 // The longest an unforced step works on to keep pace with the game: the paced minimum of work
@@ -963,7 +968,7 @@ void GC_Reset() {
     for (Generation& r : c.generations) {
         r.roots.count = 0;
         for (auto& entry : *r.remembered) entry.k->m_flags &= ~OBJECT_FLAG_REMEMBERED;
-        EmptySet(r.remembered);
+        r.remembered->Init(16);  // a new life starts small: its first walks pass no empty places
         r.slotMin = INT_MAX;
         r.slotMax = -1;
         r.lastFrame = -1;
@@ -1024,11 +1029,7 @@ GCGenerationInfo GC_GetGenerationInfo(int32_t generation) {
     return {r.slotMin, r.slotMax, r.lastFrame, r.marked, r.freed, r.remembered->Count()};
 }
 bool GC_IsRemembered(int32_t generation, QBObjectBase* object) {
-    const Collector& c = GC();
-    QBObjectBase* const* entry = c.generations[generation].remembered->Find(object);
-    if (entry) return *entry != nullptr;
-    if (c.scanPhase == Collector::SCAN_NONE || c.scanGeneration != generation) return false;
-    entry = c.added->Find(object);
+    QBObjectBase* const* entry = GC().generations[generation].remembered->Find(object);
     return entry && *entry;
 }
 bool GC_IsInProgress() { return g_GCInProgress != 0 || GC().sweeping; }
