@@ -538,6 +538,66 @@ TEST_F(GCTest, AForcedCollectionFinishesAPendingSweepFirst) {
     }
 }
 
+// Packing after an older collection goes on over the steps too; objects made meanwhile are
+// packed with the rest, and a forced collection finishes it first.
+TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
+    struct Case {
+        const char* name;
+        bool forcedMidway;
+    } cases[] = {{"unforced to the end", false}, {"forced midway", true}};
+    char name[24];
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<QBObjectBase*> kept;
+        for (int i = 0; i < 3000; ++i) {
+            QBObjectBase* object = NewStruct();
+            if (i % 3 == 0) {
+                std::snprintf(name, sizeof name, "old%d", i);
+                Keep(name, object);
+                kept.push_back(object);
+            }
+        }
+        GC_PlanGeneration(3);
+        GC_SetBudget(0);
+        GCClock::Step() = 1000;
+        GC_Frame(-1);
+        std::vector<QBObjectBase*> made;
+        int steps = 1;
+        while (GC_IsInProgress() && steps < 100000) {
+            if (test.forcedMidway && steps == 200) {
+                GC_Frame(4);
+                break;
+            }
+            made.push_back(NewStruct());
+            std::snprintf(name, sizeof name, "new%d", steps);
+            Keep(name, made.back());
+            GC_Frame(-1);
+            ++steps;
+        }
+        ASSERT_FALSE(GC_IsInProgress());
+        EXPECT_GT(steps, 20);
+        std::vector<QBObjectBase*> all = kept;
+        all.insert(all.end(), made.begin(), made.end());
+        for (QBObjectBase* object : all) {
+            ASSERT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+            GCGenerationInfo info = GC_GetGenerationInfo(object->m_generation);
+            EXPECT_LE(info.slotMin, object->m_registrySlot);
+            EXPECT_GE(info.slotMax, object->m_registrySlot);
+        }
+        if (!test.forcedMidway)
+            for (QBObjectBase* object : kept) EXPECT_EQ(object->m_generation, 1);  // promoted once
+        for (size_t i = 0; i < kept.size(); ++i) {
+            std::snprintf(name, sizeof name, "old%zu", i * 3);
+            Drop(name);
+        }
+        for (int i = 1; i < steps; ++i) {
+            std::snprintf(name, sizeof name, "new%d", i);
+            Drop(name);
+        }
+        GC_Frame(4);
+    }
+}
+
 TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
     SweepArrayAcrossSlices();
 }

@@ -88,6 +88,10 @@ struct Collector {
 
     // A sweep left for later steps: slots from the cursor to the range's end are still to go.
     bool sweeping = false;
+    // Packing after a collection of generations 2 and up, also over the steps: slots from
+    // compactAt to compactEnd are still to go, compactCursor the last one packed.
+    bool compacting = false;
+    int32_t compactAt = 0, compactEnd = -1, compactCursor = -1;
     bool sweepPosted = false;  // a batch of this sweep went to the thread
     int32_t sweepCursor = 0;
 
@@ -706,7 +710,8 @@ void EndSweep() {
     g_GCSweepPending = 0;
 }
 
-void PromoteAndCompact(int32_t g) {
+// Promotes generations 0 to g - 2 and starts packing the registry.
+void BeginCompaction(int32_t g) {
     Collector& c = GC();
     // Generation k's set joins k + 1's: the smaller one is walked into the larger.
     for (int32_t k = g - 2; k >= 0; --k) {
@@ -726,26 +731,57 @@ void PromoteAndCompact(int32_t g) {
         r.slotMax = -1;
     }
     if (hi >= c.capacity) hi = c.capacity - 1;
-    // Only objects that move up a generation or to another slot are written; the rest are
-    // passed over by their registry entries alone.
-    int32_t cursor = lo - 1;
+    // Promotion is done at once: an object promoted while another that refers to it waits
+    // would leave a reference from an older generation that no barrier recorded. Only the
+    // objects that move up are written; the rest are passed over by their registry entries.
     for (int32_t m = lo; m <= hi; ++m) {
         QBObjectBase* object = c.registry[m];
-        if (!object) continue;
-        int32_t generation = c.slotGeneration[m];
-        if (generation < g - 1) object->m_generation = ++generation;
-        ++cursor;
-        while (cursor < m && c.registry[cursor]) ++cursor;
-        int32_t slot = m;
-        if (cursor < m) {
-            c.registry[cursor] = object;
-            c.registry[m] = nullptr;
-            object->m_registrySlot = slot = cursor;
-        }
-        c.slotGeneration[slot] = static_cast<uint8_t>(generation);
-        GCGeneration_Include(generation, slot);
+        if (object && c.slotGeneration[m] < g - 1) object->m_generation = ++c.slotGeneration[m];
     }
+    c.compacting = true;
+    c.compactAt = lo;
+    c.compactEnd = hi;
+    c.compactCursor = lo - 1;
+}
+
+// Packs from compactAt; false when the step's time ran out first. Objects made meanwhile take
+// slots anywhere and are packed with the rest; each slot's generation range is rebuilt here.
+bool CompactSlice(bool forced, int32_t minimum) {
+    Collector& c = GC();
+    int64_t work = 0;
+    int64_t nextCheck = 256;
+    int32_t m = c.compactAt;
+    int32_t cursor = c.compactCursor;
+    const int32_t end = c.compactEnd < c.capacity ? c.compactEnd : c.capacity - 1;
+    while (m <= end) {
+        QBObjectBase* object = c.registry[m];
+        ++work;
+        if (object) {
+            int32_t generation = c.slotGeneration[m];
+            ++cursor;
+            while (cursor < m && c.registry[cursor]) ++cursor;
+            int32_t slot = m;
+            if (cursor < m) {
+                c.registry[cursor] = object;
+                c.registry[m] = nullptr;
+                object->m_registrySlot = slot = cursor;
+                c.slotGeneration[slot] = static_cast<uint8_t>(generation);
+                work += 16;
+            }
+            GCGeneration_Include(generation, slot);
+        }
+        ++m;
+        if (!forced && work >= nextCheck) {
+            nextCheck = work + 256;
+            if (m <= end && OutOfTime(work / 16, minimum)) break;
+        }
+    }
+    c.compactAt = m;
+    c.compactCursor = cursor;
+    if (m <= end) return false;
     c.freeSlots.count = 0;
+    c.compacting = false;
+    return true;
 }
 
 void RecordStatistics(int32_t g) {
@@ -774,12 +810,15 @@ void RecordStatistics(int32_t g) {
     r.time += Now() - c.stepStart;
 }
 
-// Sweeps on; once the range is done, promotes and compacts, and the collection is complete.
+// Sweeps on; once the range is done, promotes and packs, and the collection is complete.
 void ContinueSweep(int32_t g, bool forced, int32_t minimum) {
     Collector& c = GC();
-    if (!SweepSlice(g, forced, minimum)) return;
-    EndSweep();
-    if (g >= 2) PromoteAndCompact(g);
+    if (c.sweeping) {
+        if (!SweepSlice(g, forced, minimum)) return;
+        EndSweep();
+        if (g >= 2) BeginCompaction(g);
+    }
+    if (c.compacting && !CompactSlice(forced, minimum)) return;
     RecordStatistics(g);
     Abandon();
     c.stepDone = true;
@@ -810,7 +849,7 @@ void Collect(int32_t g, bool forced) {
     Collector& c = GC();
     EnsureRegistry();
     SizeBitmap();
-    if (c.sweeping) {
+    if (c.sweeping || c.compacting) {
         StartStep();
         ContinueSweep(c.generationBeingCollected, forced, PacedMinimum());
         return;
@@ -898,7 +937,7 @@ void CompleteStep() {
 // made stands.
 void FinishPendingSweep() {
     Collector& c = GC();
-    if (!c.sweeping) return;
+    if (!c.sweeping && !c.compacting) return;
     int32_t planned = c.plannedGeneration;
     StartStep();
     ContinueSweep(c.generationBeingCollected, true, 0);
@@ -1032,8 +1071,11 @@ bool GC_IsRemembered(int32_t generation, QBObjectBase* object) {
     QBObjectBase* const* entry = GC().generations[generation].remembered->Find(object);
     return entry && *entry;
 }
-bool GC_IsInProgress() { return g_GCInProgress != 0 || GC().sweeping; }
+bool GC_IsInProgress() { return g_GCInProgress != 0 || GC().sweeping || GC().compacting; }
 int32_t GC_GetPlannedGeneration() { return GC().plannedGeneration; }
+void GC_PlanGeneration(int32_t generation) {
+    if (!GC_IsInProgress()) GC().plannedGeneration = generation < 0 ? 0 : generation > 4 ? 4 : generation;
+}
 int32_t GC_GetRegistryCapacity() { return GC().capacity; }
 int32_t GC_GetLiveCount() { return GC().live; }
 QBObjectBase* GC_GetRegistryEntry(int32_t slot) {

@@ -132,6 +132,9 @@ bool GC_IsRemembered(int32_t generation, QBObjectBase* object);
 // A collection is marking or its sweep is pending.
 bool GC_IsInProgress();
 int32_t GC_GetPlannedGeneration();
+// The next collection started collects generations 0 to generation (0..4); nothing while one
+// is in progress.
+void GC_PlanGeneration(int32_t generation);
 int32_t GC_GetRegistryCapacity();
 int32_t GC_GetLiveCount();
 QBObjectBase* GC_GetRegistryEntry(int32_t slot);
