@@ -391,17 +391,23 @@ TEST_F(GCTest, AStructsDisposeMemberRunsOnceWhenTheCollectorFreesIt) {
     }
 }
 
-TEST_F(GCTest, AFullCollectionPacksTheRegistry) {
+// Makes n structs and keeps every third as member "k<i>" of the global object: garbage between.
+std::vector<QBObjectBase*> KeepEveryThird(QBObjectBase* global, int n) {
     std::vector<QBObjectBase*> kept;
     char name[16];
-    for (int i = 0; i < 400; ++i) {
-        QBObjectBase* object = NewStruct();
+    for (int i = 0; i < n; ++i) {
+        QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
         if (i % 3 == 0) {
             std::snprintf(name, sizeof name, "k%d", i);
-            Keep(name, object);
+            global->AddObject(name, object);
             kept.push_back(object);
         }
     }
+    return kept;
+}
+
+TEST_F(GCTest, AFullCollectionPacksTheRegistry) {
+    std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 400);
     GC_Frame(4);
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k < GC_GENERATION_COUNT; ++k) {
@@ -548,15 +554,7 @@ TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
     char name[24];
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        std::vector<QBObjectBase*> kept;
-        for (int i = 0; i < 3000; ++i) {
-            QBObjectBase* object = NewStruct();
-            if (i % 3 == 0) {
-                std::snprintf(name, sizeof name, "old%d", i);
-                Keep(name, object);
-                kept.push_back(object);
-            }
-        }
+        std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 3000);
         GC_PlanGeneration(3);
         GC_SetBudget(0);
         GCClock::Step() = 1000;
@@ -587,7 +585,7 @@ TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
         if (!test.forcedMidway)
             for (QBObjectBase* object : kept) EXPECT_EQ(object->m_generation, 1);  // promoted once
         for (size_t i = 0; i < kept.size(); ++i) {
-            std::snprintf(name, sizeof name, "old%zu", i * 3);
+            std::snprintf(name, sizeof name, "k%zu", i * 3);
             Drop(name);
         }
         for (int i = 1; i < steps; ++i) {
