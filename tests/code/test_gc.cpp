@@ -582,8 +582,9 @@ TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
             EXPECT_LE(info.slotMin, object->m_registrySlot);
             EXPECT_GE(info.slotMax, object->m_registrySlot);
         }
-        if (!test.forcedMidway)
+        if (!test.forcedMidway) {
             for (QBObjectBase* object : kept) EXPECT_EQ(object->m_generation, 1);  // promoted once
+        }
         for (size_t i = 0; i < kept.size(); ++i) {
             std::snprintf(name, sizeof name, "k%zu", i * 3);
             Drop(name);

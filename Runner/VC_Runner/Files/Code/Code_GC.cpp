@@ -59,6 +59,9 @@ struct MarkEntry {
     uint8_t root;
 };
 
+// The generation an empty registry slot keeps: above every generation.
+constexpr uint8_t kEmptySlot = 0xFF;
+
 struct Collector {
     bool enabled = true;
     bool requested = false;
@@ -95,8 +98,9 @@ struct Collector {
     bool sweepPosted = false;  // a batch of this sweep went to the thread
     int32_t sweepCursor = 0;
 
-    // Registry. Each slot also keeps its object's generation, so that the sweep and the
-    // compaction can pass over old objects without reading them.
+    // Registry. Each slot also keeps its object's generation (kEmptySlot when it has none), so
+    // that the sweep, promotion and compaction can pass over old objects and empty slots
+    // without reading them.
     QBObjectBase** registry = nullptr;
     uint8_t* slotGeneration = nullptr;
     int32_t capacity = 0;
@@ -210,6 +214,7 @@ void ScrubMarkStack(QBObjectBase* object) {
 void FreeSlot(int32_t slot) {
     Collector& c = GC();
     c.registry[slot] = nullptr;
+    c.slotGeneration[slot] = kEmptySlot;
     c.freeSlots.Push(slot);
     if (slot < c.hint) c.hint = slot;
     --c.live;
@@ -223,7 +228,7 @@ void GrowRegistry(int32_t newCapacity) {
     std::memset(c.registry + old, 0, sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity - old));
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(newCapacity), __FILE__,
                              __LINE__);
-    std::memset(c.slotGeneration + old, 0, static_cast<size_t>(newCapacity - old));
+    std::memset(c.slotGeneration + old, kEmptySlot, static_cast<size_t>(newCapacity - old));
     c.capacity = newCapacity;
     for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
 }
@@ -733,10 +738,11 @@ void BeginCompaction(int32_t g) {
     if (hi >= c.capacity) hi = c.capacity - 1;
     // Promotion is done at once: an object promoted while another that refers to it waits
     // would leave a reference from an older generation that no barrier recorded. Only the
-    // objects that move up are written; the rest are passed over by their registry entries.
+    // objects that move up are read and written; the rest are passed over by their slots'
+    // generations alone.
     for (int32_t m = lo; m <= hi; ++m) {
-        QBObjectBase* object = c.registry[m];
-        if (object && c.slotGeneration[m] < g - 1) object->m_generation = ++c.slotGeneration[m];
+        if (c.slotGeneration[m] >= g - 1) continue;  // older, or empty
+        if (QBObjectBase* object = c.registry[m]) object->m_generation = ++c.slotGeneration[m];
     }
     c.compacting = true;
     c.compactAt = lo;
@@ -766,6 +772,7 @@ bool CompactSlice(bool forced, int32_t minimum) {
                 c.registry[m] = nullptr;
                 object->m_registrySlot = slot = cursor;
                 c.slotGeneration[slot] = static_cast<uint8_t>(generation);
+                c.slotGeneration[m] = kEmptySlot;
                 work += 16;
             }
             GCGeneration_Include(generation, slot);
