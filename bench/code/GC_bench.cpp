@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -61,6 +62,14 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The calling thread's processor time in microseconds: a step's work without the time the
+// thread waited for a core on a busy machine.
+double ThreadMicroseconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 // One automatic step with 100k live objects and n new ones (a tenth of them kept) per step.
 void BM_GCFrameStep(benchmark::State& state) {
     Heap heap(100000, true);
@@ -68,14 +77,17 @@ void BM_GCFrameStep(benchmark::State& state) {
     GC_SetBudget(100);
     int kept = 0;
     std::vector<double> pauses;
+    double worstWork = 0;
     for (auto _ : state) {
         for (int64_t i = 0; i < state.range(0); ++i) {
             QBObjectBase* object = NewStruct();
             if (i % 10 == 0) heap.holders[static_cast<size_t>(kept++ % 1000)]->AddObject("young", object);
         }
+        double work = ThreadMicroseconds();
         auto start = std::chrono::steady_clock::now();
         GC_Frame(-1);
         double s = Seconds(start);
+        worstWork = std::max(worstWork, ThreadMicroseconds() - work);
         pauses.push_back(s * 1e6);
         state.SetIterationTime(s);
     }
@@ -84,6 +96,7 @@ void BM_GCFrameStep(benchmark::State& state) {
     state.counters["p50_us"] = pauses[pauses.size() / 2];
     state.counters["p90_us"] = pauses[pauses.size() * 9 / 10];
     state.counters["worst_us"] = pauses.back();
+    state.counters["worst_cpu_us"] = worstWork;
     state.counters["within_120us_pct"] = 100.0 * static_cast<double>(within) / static_cast<double>(pauses.size());
 }
 BENCHMARK(BM_GCFrameStep)->Arg(10000)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);

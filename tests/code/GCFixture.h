@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 struct GCClock {
     static std::atomic<int64_t>& Now() {
@@ -70,6 +71,59 @@ protected:
         return weak;
     }
     static bool Freed(const CWeakRef* watch) { return watch->m_target == nullptr; }
+
+    // n unreachable structs, each watched.
+    static std::vector<CWeakRef*> WatchGarbage(int n) {
+        std::vector<CWeakRef*> watches;
+        for (int i = 0; i < n; ++i) watches.push_back(Watch(NewStruct()));
+        return watches;
+    }
+    // Steps with every clock read past the step's time until marking is over and the sweep is
+    // left pending; false when that never came.
+    static bool StepUntilSweepPending() {
+        GC_SetBudget(0);
+        GCClock::Step() = 1000;
+        for (int steps = 0; steps < 10000 && !g_GCSweepPending; ++steps) GC_Frame(-1);
+        return g_GCSweepPending != 0;
+    }
+    // Unforced steps until the collection is complete, the collector thread given the time a
+    // frame would give it for a batch it holds; the steps it took.
+    static int StepUntilDone() {
+        int steps = 0;
+        while (GC_IsInProgress() && steps < 100000) {
+            GC_Frame(-1);
+            ++steps;
+            if (GCThread_BatchPending()) GCThread_WaitForBatches();
+        }
+        EXPECT_FALSE(GC_IsInProgress());
+        return steps;
+    }
+
+    // An array made first and referred to by a struct made long after it, both unreachable, with
+    // garbage between them: the sweep reaches the array's holder steps before the struct, whose
+    // reference is dropped only then (checked under the sanitizers).
+    static void SweepArrayAcrossSlices() {
+        CWeakRef* holderWatch = nullptr;
+        CWeakRef* lastWatch = nullptr;
+        {
+            Val text = Str("element");
+            Val list = Raw(KIND_ARRAY, reinterpret_cast<intptr_t>(Array_New()));
+            RValueArray_SetElement(&list.v, &text.v, nullptr, 0);
+            QBObjectBase* first = NewStruct();
+            first->AddValue("list", &list.v);
+            holderWatch = Watch(list.v.arr->holder);
+            WatchGarbage(300);
+            QBObjectBase* last = NewStruct();
+            last->AddValue("list", &list.v);
+            lastWatch = Watch(last);
+            ASSERT_LT(holderWatch->m_target->m_registrySlot + 100, last->m_registrySlot);
+        }
+        ASSERT_TRUE(StepUntilSweepPending());
+        EXPECT_GT(StepUntilDone(), 1);
+        EXPECT_TRUE(Freed(holderWatch));
+        EXPECT_TRUE(Freed(lastWatch));
+        GC_CollectNow();
+    }
 
     // Makes the object reachable from the global object under a name.
     void Keep(const char* name, QBObjectBase* object) { m_global->AddObject(name, object); }

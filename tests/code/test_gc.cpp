@@ -1,6 +1,6 @@
 // The collector on the main thread: reachability, the write barrier and remembered sets,
-// generations and promotion, incremental marking within the budget, planning, dispose methods,
-// compaction and the sweep's diagnostics.
+// generations and promotion, incremental marking within the budget, the sweep over later steps,
+// planning, dispose methods, compaction and the sweep's diagnostics.
 #include "GCFixture.h"
 
 #include <algorithm>
@@ -173,6 +173,48 @@ TEST_F(GCTest, MarkingStopsAtTheBudgetAndObjectsMadeMeanwhileSurvive) {
     EXPECT_FALSE(Freed(bornDuring));
 }
 
+// The remembered set a collection starts from is walked as part of the marking steps; what is
+// remembered, forgotten or deleted meanwhile is seen as such.
+TEST_F(GCTest, TheRootsAreWalkedOverTheMarkingSteps) {
+    std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
+    GC_SetBudget(0);
+    GCClock::Step() = 1000;
+    GC_Frame(-1);
+    ASSERT_TRUE(GC_IsInProgress());
+    QBObjectBase* deleted = nullptr;
+    size_t deletedAt = 0;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_TRUE(GC_IsRemembered(0, roots[i]));
+        if (!deleted && roots[i]->m_markStamp != GC_GetCollectionNumber()) {
+            deleted = roots[i];
+            deletedAt = i;
+        }
+    }
+    ASSERT_NE(deleted, nullptr);  // not reached yet
+    char name[16];
+    std::snprintf(name, sizeof name, "k%zu", deletedAt);
+    Drop(name);
+    delete deleted;
+    EXPECT_FALSE(GC_IsRemembered(0, deleted));  // compared as a key only
+    roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(deletedAt));
+    // Enough remembered meanwhile that the set is rebuilt larger while it is walked.
+    std::vector<QBObjectBase*> late;
+    for (int i = 0; i < 5000; ++i) {
+        late.push_back(NewStruct());
+        std::snprintf(name, sizeof name, "late%d", i);
+        Keep(name, late.back());
+        if (i % 500 == 0) GC_Frame(-1);
+    }
+    EXPECT_TRUE(GC_IsRemembered(0, late.back()));
+    EXPECT_GT(StepUntilDone(), 2);
+    for (QBObjectBase* root : roots) {
+        EXPECT_EQ(GC_GetRegistryEntry(root->m_registrySlot), root);
+        EXPECT_TRUE(GC_IsRemembered(0, root));
+    }
+    for (QBObjectBase* object : late) EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+    EXPECT_EQ(GC_GetGenerationInfo(0).rememberedCount, roots.size() + late.size());
+}
+
 TEST_F(GCTest, MarkingCountsTheMembersItVisitsAgainstTheBudget) {
     // Ten holders of 200 structs: far fewer entries than the first clock check, but each
     // holder's members are work of its own.
@@ -216,11 +258,15 @@ TEST_F(GCTest, AResetForgetsTheLastStep) {
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
     std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
     QBObjectBase* moved = NewStruct();
-    QBObjectBase* holder = NewStruct();  // reached after every root
+    QBObjectBase* holder = NewStruct();  // at the end of a chain longer than one step marks
     holder->AddObject("moved", moved);
-    QBObjectBase* chain = NewStruct();
-    chain->AddObject("holder", holder);
-    Keep("chain", chain);
+    QBObjectBase* link = holder;
+    for (int i = 0; i < 100; ++i) {
+        QBObjectBase* before = NewStruct();
+        before->AddObject("next", link);
+        roots.push_back(link = before);
+    }
+    Keep("chain", link);
     GC_SetBudget(0);
     GCClock::Step() = 1;
     GC_Frame(-1);
@@ -345,17 +391,23 @@ TEST_F(GCTest, AStructsDisposeMemberRunsOnceWhenTheCollectorFreesIt) {
     }
 }
 
-TEST_F(GCTest, AFullCollectionPacksTheRegistry) {
+// Makes n structs and keeps every third as member "k<i>" of the global object: garbage between.
+std::vector<QBObjectBase*> KeepEveryThird(QBObjectBase* global, int n) {
     std::vector<QBObjectBase*> kept;
     char name[16];
-    for (int i = 0; i < 400; ++i) {
-        QBObjectBase* object = NewStruct();
+    for (int i = 0; i < n; ++i) {
+        QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
         if (i % 3 == 0) {
             std::snprintf(name, sizeof name, "k%d", i);
-            Keep(name, object);
+            global->AddObject(name, object);
             kept.push_back(object);
         }
     }
+    return kept;
+}
+
+TEST_F(GCTest, AFullCollectionPacksTheRegistry) {
+    std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 400);
     GC_Frame(4);
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k < GC_GENERATION_COUNT; ++k) {
@@ -408,6 +460,145 @@ TEST_F(GCTest, TheOwnerStackSuppliesTheHolderOfCopies) {
     EXPECT_TRUE(GC_IsRemembered(0, young));
     EXPECT_EQ(GC_PopOwnerStack(5), 0);  // never below empty
     EXPECT_EQ(GC_GetOwnerStackTop(), nullptr);
+}
+
+// ---- A sweep that goes on over later steps ----
+
+TEST_F(GCTest, AWeakReferenceToAnObjectCondemnedByAPendingSweepReadsAsGone) {
+    QBObjectBase* kept = NewStruct();
+    Keep("kept", kept);
+    CWeakRef* keptWatch = Watch(kept);
+    std::vector<CWeakRef*> dead = WatchGarbage(300);
+    ASSERT_TRUE(StepUntilSweepPending());
+    CWeakRef* waiting = nullptr;  // condemned, its object not yet swept
+    for (CWeakRef* w : dead) {
+        EXPECT_EQ(w->Target(), nullptr);
+        if (!Freed(w)) waiting = w;
+    }
+    ASSERT_NE(waiting, nullptr);
+    Val out;
+    RValue_GetIndexed(&out.v, QBObjectBase_FindMemberByName(waiting, "ref"), waiting, ARRAY_INDEX_NONE, false, false);
+    EXPECT_EQ(RValue_Kind(&out.v), static_cast<uint32_t>(KIND_UNDEFINED));
+    EXPECT_EQ(keptWatch->Target(), kept);
+    EXPECT_GT(StepUntilDone(), 1);
+    for (CWeakRef* w : dead) EXPECT_TRUE(Freed(w));
+    EXPECT_EQ(keptWatch->Target(), kept);
+}
+
+TEST_F(GCTest, ObjectsMadeDuringAPendingSweepSurviveIt) {
+    WatchGarbage(300);
+    ASSERT_TRUE(StepUntilSweepPending());
+    std::vector<QBObjectBase*> made;
+    std::vector<CWeakRef*> kept, unreachable;
+    char name[16];
+    for (int i = 0; g_GCSweepPending && i < 100000; ++i) {
+        made.push_back(NewStruct());
+        if (i % 2 == 0) {
+            std::snprintf(name, sizeof name, "n%d", i);
+            Keep(name, made.back());
+            kept.push_back(Watch(made.back()));
+        } else {
+            unreachable.push_back(Watch(made.back()));
+        }
+        if (i % 10 == 9) GC_Frame(-1);  // the sweep goes on between them
+    }
+    ASSERT_FALSE(GC_IsInProgress());
+    ASSERT_GT(made.size(), 20u);
+    for (QBObjectBase* object : made) EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+    for (CWeakRef* w : unreachable) EXPECT_NE(w->Target(), nullptr);  // not part of that collection
+    GC_Frame(4);
+    for (CWeakRef* w : kept) EXPECT_FALSE(Freed(w));
+    for (CWeakRef* w : unreachable) EXPECT_TRUE(Freed(w));
+}
+
+// A forced collection finishes the pending sweep first, then collects what became garbage since.
+TEST_F(GCTest, AForcedCollectionFinishesAPendingSweepFirst) {
+    struct Case {
+        const char* name;
+        void (*force)();
+        int32_t generation;
+    } cases[] = {
+        {"a step of generation 0", [] { GC_Frame(0); }, 0},
+        {"a step of every generation", [] { GC_Frame(4); }, 4},
+        {"a requested collection", [] { GC_RequestCollection(); GC_Frame(-1); }, 3},
+        {"collect now", [] { GC_CollectNow(); }, 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<CWeakRef*> dead = WatchGarbage(300);
+        ASSERT_TRUE(StepUntilSweepPending());
+        QBObjectBase* keptDuring = NewStruct();
+        Keep("keptDuring", keptDuring);
+        CWeakRef* keptWatch = Watch(keptDuring);
+        CWeakRef* deadDuring = Watch(NewStruct());
+        test.force();
+        EXPECT_FALSE(GC_IsInProgress());
+        EXPECT_FALSE(g_GCSweepPending);
+        EXPECT_TRUE(GC_GetStats().stepDone);
+        EXPECT_EQ(GC_GetStats().generationCollected, test.generation);
+        for (CWeakRef* w : dead) EXPECT_TRUE(Freed(w));
+        EXPECT_TRUE(Freed(deadDuring));
+        EXPECT_FALSE(Freed(keptWatch));
+        Drop("keptDuring");
+        GC_Frame(4);
+    }
+}
+
+// Packing after an older collection goes on over the steps too; objects made meanwhile are
+// packed with the rest, and a forced collection finishes it first.
+TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
+    struct Case {
+        const char* name;
+        bool forcedMidway;
+    } cases[] = {{"unforced to the end", false}, {"forced midway", true}};
+    char name[24];
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 3000);
+        GC_PlanGeneration(3);
+        GC_SetBudget(0);
+        GCClock::Step() = 1000;
+        GC_Frame(-1);
+        std::vector<QBObjectBase*> made;
+        int steps = 1;
+        while (GC_IsInProgress() && steps < 100000) {
+            if (test.forcedMidway && steps == 200) {
+                GC_Frame(4);
+                break;
+            }
+            made.push_back(NewStruct());
+            std::snprintf(name, sizeof name, "new%d", steps);
+            Keep(name, made.back());
+            GC_Frame(-1);
+            ++steps;
+        }
+        ASSERT_FALSE(GC_IsInProgress());
+        EXPECT_GT(steps, 20);
+        std::vector<QBObjectBase*> all = kept;
+        all.insert(all.end(), made.begin(), made.end());
+        for (QBObjectBase* object : all) {
+            ASSERT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+            GCGenerationInfo info = GC_GetGenerationInfo(object->m_generation);
+            EXPECT_LE(info.slotMin, object->m_registrySlot);
+            EXPECT_GE(info.slotMax, object->m_registrySlot);
+        }
+        if (!test.forcedMidway) {
+            for (QBObjectBase* object : kept) EXPECT_EQ(object->m_generation, 1);  // promoted once
+        }
+        for (size_t i = 0; i < kept.size(); ++i) {
+            std::snprintf(name, sizeof name, "k%zu", i * 3);
+            Drop(name);
+        }
+        for (int i = 1; i < steps; ++i) {
+            std::snprintf(name, sizeof name, "new%d", i);
+            Drop(name);
+        }
+        GC_Frame(4);
+    }
+}
+
+TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
+    SweepArrayAcrossSlices();
 }
 
 // The hooks of later subsystems: the engine's own instances as roots, physics bodies on removal.

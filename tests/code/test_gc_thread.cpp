@@ -110,6 +110,11 @@ TEST_F(GCThreadTest, CollectNowWaitsForTheThreadAndAppliesTheDecrefs) {
     EXPECT_EQ(text.v.str->refCount, 1);
 }
 
+// The sweep's batches of one collection keep the array holders until the last one.
+TEST_F(GCThreadTest, AnArrayHolderSweptBatchesBeforeItsLastReferenceIsDroppedSafely) {
+    SweepArrayAcrossSlices();
+}
+
 TEST_F(GCThreadTest, CorruptEntriesOfTheDeferredListAreReported) {
     GCDeferredList* list = GC_DeferredList();
     Val number = Num(3);

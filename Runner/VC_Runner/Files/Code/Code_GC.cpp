@@ -11,10 +11,12 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 GCObjectContainer* g_GCRoots = nullptr;
 GCHooks g_GCHooks = {};
 int32_t g_GCInProgress = 0;
+int32_t g_GCSweepPending = 0;
 
 namespace {
 
@@ -57,6 +59,9 @@ struct MarkEntry {
     uint8_t root;
 };
 
+// The generation an empty registry slot keeps: above every generation.
+constexpr uint8_t kEmptySlot = 0xFF;
+
 struct Collector {
     bool enabled = true;
     bool requested = false;
@@ -82,9 +87,20 @@ struct Collector {
     uint32_t maxAge = 0;
     int64_t stepStart = 0;
     int64_t deadline = 0;
+    int64_t ceiling = 0;  // past the deadline, work owed to the pace stops here all the same
 
-    // Registry. Each slot also keeps its object's generation, so that the sweep and the
-    // compaction can pass over old objects without reading them.
+    // A sweep left for later steps: slots from the cursor to the range's end are still to go.
+    bool sweeping = false;
+    // Packing after a collection of generations 2 and up, also over the steps: slots from
+    // compactAt to compactEnd are still to go, compactCursor the last one packed.
+    bool compacting = false;
+    int32_t compactAt = 0, compactEnd = -1, compactCursor = -1;
+    bool sweepPosted = false;  // a batch of this sweep went to the thread
+    int32_t sweepCursor = 0;
+
+    // Registry. Each slot also keeps its object's generation (kEmptySlot when it has none), so
+    // that the sweep, promotion and compaction can pass over old objects and empty slots
+    // without reading them.
     QBObjectBase** registry = nullptr;
     uint8_t* slotGeneration = nullptr;
     int32_t capacity = 0;
@@ -97,6 +113,19 @@ struct Collector {
     int32_t bitmapWords = 0;
     GCList<MarkEntry> markStack;
     int32_t resume = 0;
+
+    // The remembered set of the collected generation is walked over the marking steps, each
+    // entry pushed as a root. What the game remembers meanwhile goes into the set as ever (the
+    // barrier sees to it): an insert only moves entries on, past the walk's position or round
+    // the end into the run at the start, which the walk takes last, and a set that grew is
+    // walked again. A forgotten entry's value becomes null instead, its key noted in
+    // `forgotten`, and leaves the set once the walk is over, also over the steps.
+    enum { SCAN_NONE, SCAN_WALK, SCAN_SETTLE } scanPhase = SCAN_NONE;
+    int32_t scanGeneration = 0;
+    uint32_t scanIndex = 0;
+    uint32_t scanCapacity = 0;
+    bool scanWrapped = false;  // past the end: the run at the start is left
+    GCList<QBObjectBase*> forgotten;
 
     GCList<QBObjectBase*> ownerStack;
     Generation generations[GC_GENERATION_COUNT];
@@ -121,6 +150,9 @@ Collector& GC() {
 
 int64_t Now() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
 
+// Marking or a pending sweep holds the collected range: new objects take slots outside it.
+bool RangeReserved() { return g_GCInProgress || GC().sweeping; }
+
 bool InCollectedRange(const QBObjectBase* object) {
     const Collector& c = GC();
     return object->m_registrySlot >= c.rangeStart && object->m_registrySlot < c.rangeEnd;
@@ -134,14 +166,32 @@ bool NeedsMarkForBarrier(const QBObjectBase* target) {
 }
 
 void Remember(int32_t generation, QBObjectBase* object) {
+    Collector& c = GC();
     object->m_flags |= OBJECT_FLAG_REMEMBERED;
-    RememberedSet* set = GC().generations[generation].remembered;
-    if (!set->Find(object)) set->Insert(object, object);
+    RememberedSet* set = c.generations[generation].remembered;
+    if (QBObjectBase** entry = set->Find(object)) {
+        *entry = object;  // a forgotten entry of the walked set comes back
+        return;
+    }
+    set->Insert(object, object);
 }
 
 void Forget(QBObjectBase* object, int32_t upTo) {
+    Collector& c = GC();
     if (upTo >= GC_GENERATION_COUNT) upTo = GC_GENERATION_COUNT - 1;
-    for (int32_t k = 0; k <= upTo; ++k) GC().generations[k].remembered->Delete(object);
+    for (int32_t k = 0; k <= upTo; ++k) {
+        RememberedSet* set = c.generations[k].remembered;
+        if (c.scanPhase != Collector::SCAN_WALK || k != c.scanGeneration) {
+            set->Delete(object);
+            continue;
+        }
+        // A removal would move entries back past the walk's position.
+        QBObjectBase** entry = set->Find(object);
+        if (entry && *entry) {
+            *entry = nullptr;
+            c.forgotten.Push(object);
+        }
+    }
     object->m_flags &= ~OBJECT_FLAG_REMEMBERED;
 }
 
@@ -164,6 +214,7 @@ void ScrubMarkStack(QBObjectBase* object) {
 void FreeSlot(int32_t slot) {
     Collector& c = GC();
     c.registry[slot] = nullptr;
+    c.slotGeneration[slot] = kEmptySlot;
     c.freeSlots.Push(slot);
     if (slot < c.hint) c.hint = slot;
     --c.live;
@@ -177,7 +228,7 @@ void GrowRegistry(int32_t newCapacity) {
     std::memset(c.registry + old, 0, sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity - old));
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(newCapacity), __FILE__,
                              __LINE__);
-    std::memset(c.slotGeneration + old, 0, static_cast<size_t>(newCapacity - old));
+    std::memset(c.slotGeneration + old, kEmptySlot, static_cast<size_t>(newCapacity - old));
     c.capacity = newCapacity;
     for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
 }
@@ -195,15 +246,16 @@ int32_t ScanForEmpty(int32_t from, int32_t to) {
 
 int32_t ChooseSlot() {
     Collector& c = GC();
-    int32_t r = g_GCInProgress ? c.rangeEnd - c.rangeStart : 0;
+    const bool reserved = RangeReserved();
+    int32_t r = reserved ? c.rangeEnd - c.rangeStart : 0;
     if (c.live >= c.capacity - r) GrowRegistry((c.capacity + r) * 3 / 2);
     while (c.freeSlots.count > 0) {
         int32_t s = c.freeSlots.items[--c.freeSlots.count];
-        bool inRange = g_GCInProgress && s >= c.rangeStart && s < c.rangeEnd;
+        bool inRange = reserved && s >= c.rangeStart && s < c.rangeEnd;
         if (!inRange && s < c.capacity && !c.registry[s]) return s;
     }
-    int32_t rs = g_GCInProgress ? c.rangeStart : 0;
-    int32_t re = g_GCInProgress ? c.rangeEnd : 0;
+    int32_t rs = reserved ? c.rangeStart : 0;
+    int32_t re = reserved ? c.rangeEnd : 0;
     int32_t s = ScanForEmpty(c.hint, rs < c.capacity ? rs : c.capacity);
     if (s >= 0) return s;
     int32_t start = re > c.hint ? re : c.hint;
@@ -376,7 +428,7 @@ void SizeBitmap() {
                                  __FILE__, __LINE__);
         c.bitmapWords = words;
     }
-    if (!g_GCInProgress)
+    if (!RangeReserved())
         std::memset(c.bitmap, 0, sizeof(uint32_t) * static_cast<size_t>(words));
     else if (words > old)
         std::memset(c.bitmap + old, 0, sizeof(uint32_t) * static_cast<size_t>(words - old));
@@ -386,6 +438,73 @@ void PushRootIfFresh(QBObjectBase* object) {
     Collector& c = GC();
     if (!object || (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) || object->m_markStamp == c.collectionNumber) return;
     PushMark(object, true);
+}
+
+// One forgotten entry leaves the walked set, unless it was remembered again.
+void SettleOne() {
+    Collector& c = GC();
+    RememberedSet* set = c.generations[c.scanGeneration].remembered;
+    QBObjectBase* key = c.forgotten.items[c.scanIndex++];
+    QBObjectBase** entry = set->Find(key);
+    if (entry && !*entry) set->Delete(key);
+}
+
+// Is root work left? Moves from the walk to the settling, and ends when both are done.
+bool RootWorkPending() {
+    Collector& c = GC();
+    if (c.scanPhase == Collector::SCAN_WALK) {
+        const RememberedSet* set = c.generations[c.scanGeneration].remembered;
+        const uint32_t capacity = set->Capacity();
+        if (capacity != c.scanCapacity) {  // rebuilt larger: walked again
+            c.scanCapacity = capacity;
+            c.scanIndex = 0;
+            c.scanWrapped = false;
+        }
+        if (set->Count()) {
+            if (!c.scanWrapped) {
+                if (c.scanIndex < capacity) return true;
+                c.scanWrapped = true;
+                c.scanIndex = 0;
+            }
+            if (c.scanIndex < capacity && set->ElementAt(c.scanIndex).hash) return true;
+        }
+        c.scanPhase = Collector::SCAN_SETTLE;
+        c.scanIndex = 0;
+    }
+    if (c.scanPhase == Collector::SCAN_SETTLE) {
+        if (c.scanIndex < static_cast<uint32_t>(c.forgotten.count)) return true;
+        c.forgotten.count = 0;
+        c.scanPhase = Collector::SCAN_NONE;
+    }
+    return false;
+}
+
+// Finishes the root work at once, pushing nothing more.
+void EndScan() {
+    Collector& c = GC();
+    if (c.scanPhase == Collector::SCAN_WALK) {
+        c.scanPhase = Collector::SCAN_SETTLE;
+        c.scanIndex = 0;
+    }
+    while (RootWorkPending()) SettleOne();
+}
+
+// Pushes the walk's next entry (past at most 256 empty places) as a root.
+void ScanRememberedEntry() {
+    Collector& c = GC();
+    const RememberedSet* set = c.generations[c.scanGeneration].remembered;
+    const uint32_t end = set->Capacity();
+    QBObjectBase* object = nullptr;
+    for (int32_t empty = 0; !object && empty < 256 && c.scanIndex < end; ++empty) {
+        const auto& element = set->ElementAt(c.scanIndex++);
+        object = element.hash ? element.v : nullptr;
+    }
+    if (!object) return;
+    if (object->m_generation == c.scanGeneration) {
+        uint32_t age = c.collectionNumber - object->m_creationStamp;
+        if (age > c.maxAge) c.maxAge = age;
+    }
+    PushRootIfFresh(object);
 }
 
 void StartCollection(int32_t g) {
@@ -408,44 +527,63 @@ void StartCollection(int32_t g) {
     c.oldestCollected = g;
     c.resume = 0;
     c.maxAge = 0;
-    for (auto& entry : *c.generations[g].remembered) {
-        QBObjectBase* object = entry.k;
-        if (object->m_generation == g) {
-            uint32_t age = c.collectionNumber - object->m_creationStamp;
-            if (age > c.maxAge) c.maxAge = age;
-        }
-        PushRootIfFresh(object);
-    }
+    // The walk of the roots is part of the marking steps' work.
+    EndScan();
+    c.scanPhase = Collector::SCAN_WALK;
+    c.scanGeneration = g;
+    c.scanIndex = 0;
+    c.scanCapacity = c.generations[g].remembered->Capacity();
+    c.scanWrapped = false;
 }
 
-// Marks from the resume position; false when the budget ran out first. The work of an entry is
+// The longest an unforced step works on to keep pace with the game: the paced minimum of work
+// is owed past the budget, but never past this.
+constexpr int64_t kPauseCeiling = 750;
+
+// Has the step's time run out after `work` units of which `minimum` were owed? A step stops at
+// its deadline once the minimum is done, and at the ceiling in any case.
+bool OutOfTime(int64_t work, int64_t minimum) {
+    Collector& c = GC();
+    int64_t now = Now();
+    if (now <= c.deadline || (work < minimum && now <= c.ceiling)) return false;
+    c.generations[c.generationBeingCollected].time += now - c.stepStart;
+    return true;
+}
+
+// Marks from the resume position; false when the time ran out first. The work of an entry is
 // one plus the references its Mark looked at, so that a holder of many members counts for what
-// it costs: the clock is read once the work reaches the paced minimum and then every 32 units.
+// it costs: the clock is read every 32 units.
 bool MarkUntilDone(bool forced, int32_t minimum) {
     Collector& c = GC();
     int64_t work = 0;
     int64_t nextCheck = 32;
-    for (int32_t i = c.resume; i < c.markStack.count; ++i) {
-        MarkEntry entry = c.markStack.items[i];
-        int64_t visitedBefore = c.visited;
-        if (QBObjectBase* object = entry.object) {
-            if (entry.root) c.rootFlag = true;
-            object->Mark(c.bitmap, c.bitmapWords * 32);
-            object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
-        }
-        work += 1 + (c.visited - visitedBefore);
-        if (!forced && work >= minimum && work >= nextCheck) {
-            nextCheck = (work / 32 + 1) * 32;
-            int64_t now = Now();
-            if (now > c.deadline) {
-                c.generations[c.generationBeingCollected].time += now - c.stepStart;
-                c.resume = i;
-                return false;
+    for (;;) {
+        if (c.resume < c.markStack.count) {
+            MarkEntry entry = c.markStack.items[c.resume++];
+            int64_t visitedBefore = c.visited;
+            if (QBObjectBase* object = entry.object) {
+                if (entry.root) c.rootFlag = true;
+                object->Mark(c.bitmap, c.bitmapWords * 32);
+                object->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
             }
+            work += 1 + (c.visited - visitedBefore);
+        } else if (RootWorkPending()) {
+            // Everything pushed has been marked: the stack starts again from its bottom, so it
+            // holds only what waits, never all the roots (growing it copies every entry).
+            c.markStack.count = c.resume = 0;
+            if (c.scanPhase == Collector::SCAN_WALK)
+                ScanRememberedEntry();
+            else
+                SettleOne();
+            ++work;
+        } else {
+            return true;
+        }
+        if (!forced && work >= nextCheck) {
+            nextCheck = (work / 32 + 1) * 32;
+            if (OutOfTime(work, minimum)) return false;
         }
     }
-    c.resume = c.markStack.count;
-    return true;
 }
 
 void Abandon() {
@@ -518,41 +656,76 @@ void SweepOne(QBObjectBase* object, int32_t slot, int32_t g) {
     ++c.generations[g].freed;
 }
 
-void Sweep(int32_t g, int32_t liveAtStart) {
+// Marking is over: unmarked objects of the collected generations in the range are garbage from
+// now on, and weak references read them as gone until the sweep reaches them.
+void BeginSweep(int32_t g) {
     Collector& c = GC();
+    g_GCInProgress = 0;
     c.generations[g].freed = 0;
-    int32_t seen = 0;
-    for (int32_t word = c.rangeStart >> 5; word <= (c.rangeEnd - 1) >> 5 && c.rangeEnd > 0; ++word) {
-        int32_t first = word * 32 > c.rangeStart ? word * 32 : c.rangeStart;
-        int32_t last = word * 32 + 32 < c.rangeEnd ? word * 32 + 32 : c.rangeEnd;
-        if (c.bitmap[word] == 0xFFFFFFFFu) {
-            seen += last - first;
-        } else {
-            for (int32_t slot = first; slot < last; ++slot) {
-                if (BitSet(slot)) {
-                    ++seen;
-                    continue;
-                }
-                QBObjectBase* object = c.registry[slot];
-                if (!object) continue;
-                ++seen;
-                if (c.slotGeneration[slot] <= g) SweepOne(object, slot, g);
-            }
-        }
-        if (seen >= liveAtStart) break;
-    }
-    if (!c.threadedInUse) GC_FinishSweepInPlace();
-    if (c.threadedInUse) {
-        if (!GCThread_PostBatch()) GCThread_SetWorkTime(0);
-    }
+    c.sweeping = true;
+    c.sweepPosted = false;
+    c.sweepCursor = c.rangeStart;
+    g_GCSweepPending = 1;
 }
 
-void PromoteAndCompact(int32_t g) {
+// Sweeps from the cursor; false when the step's time ran out first. A batch still with the
+// thread holds the sweep back (a forced step waits for it), since the thread reads the list.
+// The array holders a slice frees are deleted only once the whole sweep is over: objects swept
+// later may still drop references into their records.
+bool SweepSlice(int32_t g, bool forced, int32_t minimum) {
     Collector& c = GC();
+    if (c.threadedInUse && GCThread_BatchPending()) {
+        if (!forced) return false;
+        GCThread_WaitForBatches();
+    }
+    GC_ProcessDecRefList();
+    const int32_t end = c.rangeEnd;
+    int64_t work = 0;
+    int64_t nextCheck = 256;
+    int32_t slot = c.sweepCursor;
+    while (slot < end) {
+        // Whole words of marked slots are passed over at once.
+        if ((slot & 31) == 0 && slot + 32 <= end && c.bitmap[slot >> 5] == 0xFFFFFFFFu) {
+            slot += 32;
+            ++work;
+        } else {
+            QBObjectBase* object = c.registry[slot];
+            if (object && !BitSet(slot) && c.slotGeneration[slot] <= g) {
+                SweepOne(object, slot, g);
+                work += 16;
+            }
+            ++slot;
+            ++work;
+        }
+        if (!forced && work >= nextCheck) {
+            nextCheck = work + 256;
+            if (slot < end && OutOfTime(work / 16, minimum)) break;
+        }
+    }
+    c.sweepCursor = slot;
+    if (c.threadedInUse && GCThread_PostBatch(!c.sweepPosted)) c.sweepPosted = true;
+    return slot >= end;
+}
+
+void EndSweep() {
+    Collector& c = GC();
+    if (!c.threadedInUse) GC_FinishSweepInPlace();
+    if (c.threadedInUse && !c.sweepPosted) GCThread_SetWorkTime(0);
+    c.sweeping = false;
+    g_GCSweepPending = 0;
+}
+
+// Promotes generations 0 to g - 2 and starts packing the registry.
+void BeginCompaction(int32_t g) {
+    Collector& c = GC();
+    // Generation k's set joins k + 1's: the smaller one is walked into the larger.
     for (int32_t k = g - 2; k >= 0; --k) {
-        RememberedSet* set = c.generations[k].remembered;
-        for (auto& entry : *set) Remember(k + 1, entry.k);
-        EmptySet(set);
+        RememberedSet*& lower = c.generations[k].remembered;
+        RememberedSet*& upper = c.generations[k + 1].remembered;
+        if (lower->Count() > upper->Count()) std::swap(lower, upper);
+        for (auto& entry : *lower)
+            if (!upper->Find(entry.k)) upper->Insert(entry.k, entry.k);
+        EmptySet(lower);
     }
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k <= g; ++k) {
@@ -563,26 +736,59 @@ void PromoteAndCompact(int32_t g) {
         r.slotMax = -1;
     }
     if (hi >= c.capacity) hi = c.capacity - 1;
-    // Only objects that move up a generation or to another slot are written; the rest are
-    // passed over by their registry entries alone.
-    int32_t cursor = lo - 1;
+    // Promotion is done at once: an object promoted while another that refers to it waits
+    // would leave a reference from an older generation that no barrier recorded. Only the
+    // objects that move up are read and written; the rest are passed over by their slots'
+    // generations alone.
     for (int32_t m = lo; m <= hi; ++m) {
-        QBObjectBase* object = c.registry[m];
-        if (!object) continue;
-        int32_t generation = c.slotGeneration[m];
-        if (generation < g - 1) object->m_generation = ++generation;
-        ++cursor;
-        while (cursor < m && c.registry[cursor]) ++cursor;
-        int32_t slot = m;
-        if (cursor < m) {
-            c.registry[cursor] = object;
-            c.registry[m] = nullptr;
-            object->m_registrySlot = slot = cursor;
-        }
-        c.slotGeneration[slot] = static_cast<uint8_t>(generation);
-        GCGeneration_Include(generation, slot);
+        if (c.slotGeneration[m] >= g - 1) continue;  // older, or empty
+        if (QBObjectBase* object = c.registry[m]) object->m_generation = ++c.slotGeneration[m];
     }
+    c.compacting = true;
+    c.compactAt = lo;
+    c.compactEnd = hi;
+    c.compactCursor = lo - 1;
+}
+
+// Packs from compactAt; false when the step's time ran out first. Objects made meanwhile take
+// slots anywhere and are packed with the rest; each slot's generation range is rebuilt here.
+bool CompactSlice(bool forced, int32_t minimum) {
+    Collector& c = GC();
+    int64_t work = 0;
+    int64_t nextCheck = 256;
+    int32_t m = c.compactAt;
+    int32_t cursor = c.compactCursor;
+    const int32_t end = c.compactEnd < c.capacity ? c.compactEnd : c.capacity - 1;
+    while (m <= end) {
+        QBObjectBase* object = c.registry[m];
+        ++work;
+        if (object) {
+            int32_t generation = c.slotGeneration[m];
+            ++cursor;
+            while (cursor < m && c.registry[cursor]) ++cursor;
+            int32_t slot = m;
+            if (cursor < m) {
+                c.registry[cursor] = object;
+                c.registry[m] = nullptr;
+                object->m_registrySlot = slot = cursor;
+                c.slotGeneration[slot] = static_cast<uint8_t>(generation);
+                c.slotGeneration[m] = kEmptySlot;
+                work += 16;
+            }
+            GCGeneration_Include(generation, slot);
+        }
+        ++m;
+        if (!forced && work >= nextCheck) {
+            nextCheck = work + 256;
+            if (m <= end && OutOfTime(work / 16, minimum)) break;
+        }
+    }
+    c.compactAt = m;
+    c.compactCursor = cursor;
+    if (m <= end) return false;
     c.freeSlots.count = 0;
+    c.compacting = false;
+    return true;
 }
 
 void RecordStatistics(int32_t g) {
@@ -611,20 +817,55 @@ void RecordStatistics(int32_t g) {
     r.time += Now() - c.stepStart;
 }
 
+// Sweeps on; once the range is done, promotes and packs, and the collection is complete.
+void ContinueSweep(int32_t g, bool forced, int32_t minimum) {
+    Collector& c = GC();
+    if (c.sweeping) {
+        if (!SweepSlice(g, forced, minimum)) return;
+        EndSweep();
+        if (g >= 2) BeginCompaction(g);
+    }
+    if (c.compacting && !CompactSlice(forced, minimum)) return;
+    RecordStatistics(g);
+    Abandon();
+    c.stepDone = true;
+}
+
+// The work a step owes to keep pace with the live objects' growth since the last step.
+int32_t PacedMinimum() {
+    Collector& c = GC();
+    int32_t minimum = 0;
+    if (c.recordedLive != -1) {
+        int32_t growth = c.live - c.recordedLive;
+        c.pacedMinimum = static_cast<float>(growth > 0 ? growth : 0) * 3.0f * 0.02f + (1.0f - 0.02f) * c.pacedMinimum;
+        minimum = static_cast<int32_t>(c.pacedMinimum);
+    }
+    c.recordedLive = c.live;
+    return minimum;
+}
+
+void StartStep() {
+    Collector& c = GC();
+    c.stepStart = Now();
+    c.deadline = c.stepStart + c.budget;
+    c.ceiling = c.stepStart + (c.budget > kPauseCeiling ? c.budget : kPauseCeiling);
+}
+
 // One step of a collection of generations 0 to g.
 void Collect(int32_t g, bool forced) {
     Collector& c = GC();
     EnsureRegistry();
     SizeBitmap();
-    int32_t liveAtStart = c.live;
-    if (!g_GCInProgress) {
-        StartCollection(g);
-        c.stepStart = Now();
-    } else {
-        g = c.generationBeingCollected;
-        c.stepStart = Now();
+    if (c.sweeping || c.compacting) {
+        StartStep();
+        ContinueSweep(c.generationBeingCollected, forced, PacedMinimum());
+        return;
     }
-    c.deadline = c.stepStart + c.budget;
+    if (!g_GCInProgress)
+        StartCollection(g);
+    else
+        g = c.generationBeingCollected;
+    StartStep();
     Generation& r = c.generations[g];
 
     r.roots.count = 0;
@@ -635,14 +876,7 @@ void Collect(int32_t g, bool forced) {
         for (int32_t i = 0; i < r.roots.count; ++i) PushRootIfFresh(r.roots.items[i]);
     }
 
-    int32_t minimum = 0;
-    if (c.recordedLive != -1) {
-        int32_t growth = c.live - c.recordedLive;
-        c.pacedMinimum = static_cast<float>(growth > 0 ? growth : 0) * 3.0f * 0.02f + (1.0f - 0.02f) * c.pacedMinimum;
-        minimum = static_cast<int32_t>(c.pacedMinimum);
-    }
-    c.recordedLive = c.live;
-
+    int32_t minimum = PacedMinimum();
     if (!MarkUntilDone(forced, minimum)) return;
 
     if (c.threadedInUse && GCThread_BatchPending()) {
@@ -658,11 +892,8 @@ void Collect(int32_t g, bool forced) {
         Abandon();
         return;
     }
-    Sweep(g, liveAtStart);
-    if (g >= 2) PromoteAndCompact(g);
-    RecordStatistics(g);
-    Abandon();
-    c.stepDone = true;
+    BeginSweep(g);
+    ContinueSweep(g, forced, minimum);
 }
 
 int32_t ChooseNextGeneration(int32_t L) {
@@ -701,14 +932,47 @@ void WaitAndProcess() {
     GC_ProcessDecRefList();
 }
 
+// A collection just completed: plan the next one.
+void CompleteStep() {
+    Collector& c = GC();
+    c.lastCollectedGeneration = c.generationBeingCollected;
+    c.plannedGeneration = ChooseNextGeneration(c.lastCollectedGeneration);
+    ++c.frame;
+}
+
+// Finishes a pending sweep at once, with what follows it; the plan a request or a forced step
+// made stands.
+void FinishPendingSweep() {
+    Collector& c = GC();
+    if (!c.sweeping && !c.compacting) return;
+    int32_t planned = c.plannedGeneration;
+    StartStep();
+    ContinueSweep(c.generationBeingCollected, true, 0);
+    CompleteStep();
+    c.plannedGeneration = planned;
+}
+
 }  // namespace
+
+bool GC_IsCondemnedSlow(const QBObjectBase* object) {
+    const Collector& c = GC();
+    int32_t slot = object->m_registrySlot;
+    return c.sweeping && slot >= c.sweepCursor && slot < c.rangeEnd && c.registry[slot] == object && !BitSet(slot) &&
+           c.slotGeneration[slot] <= c.generationBeingCollected;
+}
 
 void GC_Frame(int32_t n) {
     Collector& c = GC();
     c.stepDone = false;
     if (!c.enabled && !c.requested) return;
     bool forced = c.requested || n >= 0;
-    if (forced) g_GCInProgress = 0;
+    // A forced collection starts afresh: marking in progress is dropped, a pending sweep
+    // finished first (what it condemned was already seen as gone).
+    if (forced) {
+        g_GCInProgress = 0;
+        EndScan();
+        FinishPendingSweep();
+    }
     c.requested = false;
     if (!g_GCInProgress) {
         if (n >= 0) c.plannedGeneration = n > 4 ? 4 : n;
@@ -718,10 +982,8 @@ void GC_Frame(int32_t n) {
         }
     }
     Collect(c.plannedGeneration, forced);
-    if (g_GCInProgress) return;
-    c.lastCollectedGeneration = c.plannedGeneration;
-    c.plannedGeneration = ChooseNextGeneration(c.lastCollectedGeneration);
-    ++c.frame;
+    if (GC_IsInProgress()) return;
+    CompleteStep();
 }
 
 void GC_CollectNow() {
@@ -736,6 +998,8 @@ void GC_CollectNow() {
 
 void GC_Reset() {
     Collector& c = GC();
+    EndScan();
+    FinishPendingSweep();
     WaitAndProcess();
     ++c.life;
     GCThread_DeleteLeftoverHolders();
@@ -750,7 +1014,7 @@ void GC_Reset() {
     for (Generation& r : c.generations) {
         r.roots.count = 0;
         for (auto& entry : *r.remembered) entry.k->m_flags &= ~OBJECT_FLAG_REMEMBERED;
-        EmptySet(r.remembered);
+        r.remembered->Init(16);  // a new life starts small: its first walks pass no empty places
         r.slotMin = INT_MAX;
         r.slotMax = -1;
         r.lastFrame = -1;
@@ -811,10 +1075,14 @@ GCGenerationInfo GC_GetGenerationInfo(int32_t generation) {
     return {r.slotMin, r.slotMax, r.lastFrame, r.marked, r.freed, r.remembered->Count()};
 }
 bool GC_IsRemembered(int32_t generation, QBObjectBase* object) {
-    return GC().generations[generation].remembered->Find(object) != nullptr;
+    QBObjectBase* const* entry = GC().generations[generation].remembered->Find(object);
+    return entry && *entry;
 }
-bool GC_IsInProgress() { return g_GCInProgress != 0; }
+bool GC_IsInProgress() { return g_GCInProgress != 0 || GC().sweeping || GC().compacting; }
 int32_t GC_GetPlannedGeneration() { return GC().plannedGeneration; }
+void GC_PlanGeneration(int32_t generation) {
+    if (!GC_IsInProgress()) GC().plannedGeneration = generation < 0 ? 0 : generation > 4 ? 4 : generation;
+}
 int32_t GC_GetRegistryCapacity() { return GC().capacity; }
 int32_t GC_GetLiveCount() { return GC().live; }
 QBObjectBase* GC_GetRegistryEntry(int32_t slot) {

@@ -1,5 +1,5 @@
 // The garbage collector: the object registry, generations with remembered sets, the write
-// barrier and owner stack, incremental marking within a frame budget, the sweep, and the
+// barrier and owner stack, incremental marking and sweeping within a frame budget, and the
 // collector thread that releases swept objects with the deferred decref list.
 #pragma once
 
@@ -23,6 +23,13 @@ inline void GC_WriteBarrier(QBObjectBase* holder, QBObjectBase* target) {
     if (!g_GCInProgress && holder->m_generation <= target->m_generation) return;
     GC_WriteBarrierSlow(holder, target);
 }
+
+// After marking, a sweep may go on over later steps. Until it reaches them, the unmarked objects
+// of the collected range are garbage that nothing may reach again: weak references read them as
+// gone.
+extern int32_t g_GCSweepPending;
+bool GC_IsCondemnedSlow(const QBObjectBase* object);
+inline bool GC_IsCondemned(const QBObjectBase* object) { return g_GCSweepPending && GC_IsCondemnedSlow(object); }
 
 // The object compiled code is storing into, or null.
 QBObjectBase* GC_GetOwnerStackTop();
@@ -122,8 +129,12 @@ struct GCGenerationInfo {
 };
 GCGenerationInfo GC_GetGenerationInfo(int32_t generation);
 bool GC_IsRemembered(int32_t generation, QBObjectBase* object);
+// A collection is marking or its sweep is pending.
 bool GC_IsInProgress();
 int32_t GC_GetPlannedGeneration();
+// The next collection started collects generations 0 to generation (0..4); nothing while one
+// is in progress.
+void GC_PlanGeneration(int32_t generation);
 int32_t GC_GetRegistryCapacity();
 int32_t GC_GetLiveCount();
 QBObjectBase* GC_GetRegistryEntry(int32_t slot);
@@ -170,7 +181,9 @@ bool GCThread_BatchPending();
 void GCThread_WaitForBatches();
 // The sweep appends what it unlinked; posting hands the list over (false when it is empty).
 void GCThread_AppendSwept(QBObjectBase* object);
-bool GCThread_PostBatch();
+// deleteHolders: the thread first deletes the array holders of the batches before (true for a
+// sweep's first batch; later ones of the same sweep keep them, their records still referred to).
+bool GCThread_PostBatch(bool deleteHolders);
 void GCThread_SetWorkTime(int32_t microseconds);
 int32_t GCThread_GetWorkTime();
 // The list the thread fills (main thread, no batch pending).

@@ -672,6 +672,8 @@ void CWeakRef::SetTarget(QBObjectBase* object) {
 
 CWeakRef::~CWeakRef() { SetTarget(nullptr); }
 
+QBObjectBase* CWeakRef::Target() const { return m_target && !GC_IsCondemned(m_target) ? m_target : nullptr; }
+
 void CWeakRef::FreeResources() {
     if (m_target) {
         SetTarget(nullptr);
@@ -685,7 +687,7 @@ void WeakRef_Get(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RV
         Error_Report("trying to index a property which is not an array");
         return;
     }
-    QBObjectBase* target = self && self->m_kind == OBJECT_KIND_WEAK_REF ? static_cast<CWeakRef*>(self)->m_target : nullptr;
+    QBObjectBase* target = self && self->m_kind == OBJECT_KIND_WEAK_REF ? static_cast<CWeakRef*>(self)->Target() : nullptr;
     RValue_Free(result);
     if (target)
         RValue_InitObject(result, target);

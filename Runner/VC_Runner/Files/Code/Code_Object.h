@@ -202,6 +202,9 @@ struct CWeakRef : QBDeletedWhenFreed {
     void FreeResources() override;
     // Points at object; leaves the new target's weak list to the caller (AddWeakRef).
     void SetTarget(QBObjectBase* object);
+    // What a read of the reference sees: null once the target is freed or condemned by a
+    // pending sweep.
+    QBObjectBase* Target() const;
 
     QBObjectBase* m_target;
 };

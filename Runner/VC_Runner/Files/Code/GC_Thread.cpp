@@ -36,6 +36,7 @@ QBObjectBase** s_sweepList = nullptr;
 int32_t s_sweepCount = 0;
 int32_t s_sweepCapacity = 0;
 int32_t s_batchSize = 0;
+bool s_batchDeletesHolders = true;
 std::atomic<int32_t> s_batchesPosted{0};
 std::atomic<int32_t> s_batchesDone{0};
 std::atomic<int32_t> s_workTime{0};
@@ -73,7 +74,7 @@ void DeleteHolders() {
 }
 
 void ReleaseBatch() {
-    DeleteHolders();
+    if (s_batchDeletesHolders) DeleteHolders();
     for (int32_t i = 0; i < s_batchSize; ++i) QBObjectBase_ReleaseOnThread(s_sweepList[i], &s_deferred);
     s_batchesDone.fetch_add(1, std::memory_order_release);
 }
@@ -162,9 +163,10 @@ void GCThread_AppendSwept(QBObjectBase* object) {
     s_sweepList[s_sweepCount++] = object;
 }
 
-bool GCThread_PostBatch() {
+bool GCThread_PostBatch(bool deleteHolders) {
     if (s_sweepCount == 0) return false;
     s_batchSize = s_sweepCount;
+    s_batchDeletesHolders = deleteHolders;
     s_batchesPosted.fetch_add(1, std::memory_order_release);
     return true;
 }

@@ -254,7 +254,7 @@ void F_WeakRefAlive(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args
         Error_Report("incorrect number of arguments to weak_ref_alive");
         return;
     }
-    if (CWeakRef* ref = AsWeakRef(&args[0])) RValue_SetBool(&result, ref->m_target != nullptr);
+    if (CWeakRef* ref = AsWeakRef(&args[0])) RValue_SetBool(&result, ref->Target() != nullptr);
 }
 
 void F_WeakRefAnyAlive(RValue& result, QBObjectBase*, QBObjectBase*, int argc, Args args) {
@@ -287,7 +287,7 @@ void F_WeakRefAnyAlive(RValue& result, QBObjectBase*, QBObjectBase*, int argc, A
             RValue_InitUndefined(&result);
             return;
         }
-        alive = alive || ref->m_target != nullptr;
+        alive = alive || ref->Target() != nullptr;
     }
     RValue_SetBool(&result, alive);
 }
