@@ -16,6 +16,8 @@ struct PlayerRoom {
     PlayerRoom() {
         if (!world.Boot()) return;
         scr::init_globals();
+        G[v::gw] = 320;  // the view's size, as the controller sets it: the player's camera reads it
+        G[v::gh] = 240;
         G[v::pitch] = 1;
         for (int a = 0; a < 10; ++a) {
             G[v::key][a] = 0;

@@ -1,11 +1,13 @@
 #include "TestWorld.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "Code_Error.h"
 #include "Code_Record.h"
 #include "Facade_Registry.h"
 #include "CommandLine.h"
@@ -150,6 +152,17 @@ bool TestWorld::CopyGameFile() {
     return in.good() && out.good();
 }
 
+namespace {
+// The world whose run an unhandled error ends: its log goes to the test's output first, as the
+// program's console would show it, since the process ends inside the error's report.
+const TestWorld* s_runningWorld = nullptr;
+
+void ReportAndRelease() {
+    if (s_runningWorld) std::fprintf(stderr, "%s", s_runningWorld->Log().c_str());
+    Win32_ReleaseBeforeExit();
+}
+}  // namespace
+
 bool TestWorld::Boot() {
     // The registry's order decides the code indices the file is written with.
     txl::Install();
@@ -170,6 +183,8 @@ bool TestWorld::Boot() {
         RestoreProcess();
         return false;
     }
+    s_runningWorld = this;
+    Error_SetBeforeProcessExit(ReportAndRelease);
     m_started = true;
     // The program loads native libraries from its own folder; a world's tests put theirs in the
     // world's folder, which stands for it.
@@ -196,6 +211,7 @@ void TestWorld::Shutdown() {
 }
 
 void TestWorld::RestoreProcess() {
+    if (s_runningWorld == this) s_runningWorld = nullptr;
     DLL_SetLibraryFolder("");
     if (Win32_GetSchedulerResolution() >= 0) Win32_SetSchedulerResolution(0);  // as the program's end
     Host_Install(nullptr);

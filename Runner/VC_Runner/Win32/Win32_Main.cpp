@@ -130,7 +130,7 @@ bool CommandLineUsable() {
 
 // An unhandled error ends the process from inside its report: the run is released as after
 // the main loop.
-static void Win32_ReleaseBeforeExit() {
+void Win32_ReleaseBeforeExit() {
     Runner_ShutdownInput();
     Runner_Shutdown();
     RunCommand_Shutdown();

@@ -31,6 +31,8 @@ std::string Win32_JoinArguments(int argc, const char* const* argv);
 // files and the timer resolution. False when the command line cannot be run (said on the
 // release console, exit code 1).
 bool Win32_PrepareRun();
+// What an unhandled error runs before it ends the process: the run released as after the main loop.
+void Win32_ReleaseBeforeExit();
 
 // The main loop of one run: turns while the running flag is exactly 1.
 void Win32_MainLoop();
