@@ -33,7 +33,8 @@ struct Shard {
     int sprite;
 };
 
-class BlocksWorld : public ::testing::Test {
+template <typename World>
+class BlocksWorldOf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
@@ -90,9 +91,11 @@ protected:
         return out;
     }
 
-    GameWorld world;
+    World world;
     Value camera;
     std::map<CInstance*, Value> ids;
 };
+
+using BlocksWorld = BlocksWorldOf<GameWorld>;
 
 }  // namespace blocks_test

@@ -286,6 +286,30 @@ TEST_F(Breaks, ASkewerBreaksThreeStoneBricksAndStopsAtTheFourth) {
     }
 }
 
+// The skewer's margin is 4 pixels on every side (the skewer's box is 16 square from its origin),
+// for the stone brick's step and the block parent's begin step alike.
+TEST_F(Breaks, ASkewerReachesFourPixelsAroundABlock) {
+    struct Case {
+        double x, y;
+        bool broken;
+    } cases[] = {{100, 81, true}, {100, 80, false}, {119, 100, true}, {120, 100, false},
+                 {81, 100, true},  {80, 100, false}, {100, 119, true}, {100, 120, false}};
+    for (const Case& c : cases) {
+        for (const char* object : {"obj_brick_stone", "obj_block_probe"}) {
+            const std::string name = std::string(object) + " skewer at " + std::to_string(int(c.x)) + "," +
+                                     std::to_string(int(c.y));
+            CInstance* b = Make(object, 100, 100);
+            At(b)[v::shardsprite] = kBrickShards;  // unused by the stone brick
+            CInstance* k = Make("obj_block_skewer", c.x, c.y);
+            At(k)[v::count] = 0;
+            At(k).gravity = 0.5;
+            world.Step(1);
+            EXPECT_EQ(Alive(b), !c.broken) << name;
+            Clear({obj::obj_blockparent, obj::obj_semisolid, obj::obj_skewerparent, obj::obj_shard});
+        }
+    }
+}
+
 // The empty block's late 1-ups: alarms 0 and 1 each sprout one at (x, y + 16), big, showing the
 // 1-up; user event 1 leaves a coin where the block is.
 TEST_F(Breaks, TheEmptyBlockSproutsLateOneUpsAndTurnsIntoACoin) {
