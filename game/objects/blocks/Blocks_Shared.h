@@ -64,12 +64,6 @@ inline void EnsureBlastSurface(txl::Instance self) {
     self[v::surf] = bi::surface_create({w, h});
 }
 
-// Each broken or unloaded block would otherwise leave its surface behind.
-inline void FreeBlastSurface(txl::Instance self) {
-    if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
-    self[v::surf] = -1;
-}
-
 // The picture at (x, y), grown by the bump's scale, then the blast as it was at the last draw an
 // explosion overlapped the block.
 inline void DrawBlock(txl::Instance self, const Value& picture, const Value& x, const Value& y) {

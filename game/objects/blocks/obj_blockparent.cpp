@@ -1,6 +1,7 @@
 // The parent of the blocks that take hits: a hit bumps the block up, alarm 0 ends the bump and
 // glides it back, alarm 1 resets it and raises user event 1; user event 15 breaks it into four
-// pieces. Children define the hit reaction (user event 0).
+// pieces. Children define the hit reaction (user event 0). A solid block, it leaves its blast
+// surface to the terrain's Destroy and Room End.
 #include "Blocks_Shared.h"
 #include "Names.h"
 #include "Facade.h"
@@ -16,8 +17,6 @@ TXL_EVENT(obj_blockparent, Create_0) {
     L(6); self[v::blow] = false;
     L(7); self[v::scale] = 1;
 }
-
-TXL_EVENT(obj_blockparent, Destroy_0) { L(1); FreeBlastSurface(self); }
 
 // End of the bump: stop, and glide back to the start while the bounce settles.
 TXL_EVENT(obj_blockparent, Alarm_0) {
@@ -81,9 +80,6 @@ TXL_COLLISION(obj_blockparent, obj_spinner) { L(1); Hit(self, true, kShortBump);
 TXL_COLLISION(obj_blockparent, obj_powblock_killer) { L(1); bi::event_user(kBreak); }
 
 TXL_COLLISION(obj_blockparent, obj_pavik_boomerang) { L(1); Hit(self, true, kShortBump); }
-
-// The room's end takes the surface with it.
-TXL_EVENT(obj_blockparent, Other_5) { L(1); FreeBlastSurface(self); }
 
 TXL_EVENT(obj_blockparent, Other_10) {}
 

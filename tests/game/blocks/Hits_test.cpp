@@ -201,3 +201,13 @@ TEST_F(Hits, TheListenerFollowsThePlayer) {
         Clear({obj::obj_blockparent, obj::obj_playerparent});
     }
 }
+
+// Every block of the family is solid terrain, whatever hits it: the terrain tests find it.
+TEST_F(Hits, EveryBlockIsSolidTerrain) {
+    for (const char* object : {"obj_block_probe", "obj_brick", "obj_brick_stone", "obj_emptyblock"}) {
+        CInstance* b = Make(object, 100, 100);
+        EXPECT_EQ(bi::collision_point({108, 108, obj::obj_solid, true, false}).Real(), Id(b).Real()) << object;
+        EXPECT_EQ(bi::collision_point({116, 108, obj::obj_solid, true, false}).Real(), kNoone) << object;
+        Clear({obj::obj_semisolid});
+    }
+}
