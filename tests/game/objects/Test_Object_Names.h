@@ -10,6 +10,10 @@
 TXL_DEFINE_VARIABLE(hurts)
 TXL_DEFINE_VARIABLE(bounces)
 TXL_DEFINE_VARIABLE(paystep)
+// The block probe: its hit reactions, and the ready and alarm 0 the last one saw.
+TXL_DEFINE_VARIABLE(probe_hits)
+TXL_DEFINE_VARIABLE(probe_ready)
+TXL_DEFINE_VARIABLE(probe_alarm)
 // The tween user-event probe.
 TXL_DEFINE_VARIABLE(probe_value)
 TXL_DEFINE_VARIABLE(probe_runs)
