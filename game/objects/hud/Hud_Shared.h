@@ -14,5 +14,7 @@ constexpr int kHudTypeSpriteOnly = 4;
 // counts as not collected.
 inline bool IsCollected(const Value& record) { return bi::is_numeric(record).Truthy() && record > 0; }
 inline Value CountOf(const Value& record) { return bi::is_numeric(record).Truthy() ? record : Value(0); }
+// The level's number of star coins: a level past the table is the runtime's index error.
+inline Value StarCoinCount() { return bi::array_get({G[v::maxscoin], G[v::level]}); }
 inline Value StarCoinRecord(int slot) { return bi::ds_map_find_value({G[v::sc][slot], G[v::level]}); }
 }  // namespace hud

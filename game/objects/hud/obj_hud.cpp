@@ -31,7 +31,7 @@ void Sprite(int sprite, const Value& frame, const Value& x, const Value& y, int 
 // One star-coin row from (x, y): the level's slots, or the tutorial's three, each with its coin over it.
 void StarCoinRow(const Value& x, const Value& y) {
     if (G[v::level] != -1 && G[v::tutorial] == false) {
-        for (int i = 0; Value(i) < G[v::maxscoin][G[v::level]]; ++i) {
+        for (int i = 0; Value(i) < StarCoinCount(); ++i) {
             Sprite(kEmptySlot, -1, x + kSlotSpacing * i, y);
             if (IsCollected(StarCoinRecord(i))) Sprite(kStarCoin, -1, x + kSlotSpacing * i, y);
         }
@@ -230,7 +230,7 @@ TXL_EVENT(obj_hud, Draw_0) {
     L(4); if (hudType == kHudTypeSpriteOnly) return;
     L(5); const Value cx = gx + gw / 2, y = gy + gh / 2 - 40;
           if (G[v::level] != -1 && G[v::tutorial] == false) {
-              const Value n = G[v::maxscoin][G[v::level]];
+              const Value n = StarCoinCount();
               for (int i = 0; Value(i) < n; ++i) {
                   const Value x = cx + (Value(i) - bi::floor(n / 2)) * kSlotSpacing;
                   Sprite(kEmptySlot, 0, x, y);

@@ -20,7 +20,8 @@ void Points(txl::Instance self, int sprite, int points) {
 void Lives(txl::Instance self, int sprite, int lives) {
     self.sprite_index = sprite;
     self.image_alpha = 1;
-    txl::Of(obj::obj_controller)[v::givelives] += lives;
+    // The controller lives for the whole game; without one there is no queue to add to.
+    if (bi::instance_exists(obj::obj_controller).Truthy()) txl::Of(obj::obj_controller)[v::givelives] += lives;
 }
 }  // namespace
 
