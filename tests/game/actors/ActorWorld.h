@@ -83,6 +83,14 @@ protected:
 
 // An enemy at (100, 100) (its box 92..107 by 84..99, its centre 99.5) and a test player above it,
 // made afresh for each case with nothing left of the one before.
+// The step a score pop-up was asked to pay (its user event less 10), told by the sprite it took.
+inline double PayStep(CInstance* popup) {
+    static const double sprites[] = {113, 112, 121, 128, 131, 111, 120, 127, 130, 119, 123, 126, 129};
+    for (int step = 0; step < 13; ++step)
+        if (At(popup).sprite_index.Real() == sprites[step]) return step;
+    return -1;
+}
+
 class EnemyEncounter : public ActorWorld {
 protected:
     void SetUp() override {
@@ -106,7 +114,7 @@ protected:
     // The steps the score pop-ups were asked to pay, in creation order.
     static std::vector<double> PaySteps() {
         std::vector<double> steps;
-        for (CInstance* popup : All(obj::obj_score)) steps.push_back(Value(At(popup)[v::paystep]).Real());
+        for (CInstance* popup : All(obj::obj_score)) steps.push_back(PayStep(popup));
         return steps;
     }
     static double Kills() { return Value(G[v::enemykills]).Real(); }

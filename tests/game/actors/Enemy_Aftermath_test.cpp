@@ -28,7 +28,7 @@ TEST_F(EnemyAftermath, ScorePopUpsPayByTheirPlaceInTheBatch) {
     EXPECT_TRUE(All(obj::obj_enemy_score).empty());
     std::vector<double> steps;
     for (CInstance* s : All(obj::obj_score)) {
-        steps.push_back(Value(At(s)[v::paystep]).Real());
+        steps.push_back(PayStep(s));
         EXPECT_EQ(At(s).y.Real(), 100);
     }
     EXPECT_EQ(steps, (std::vector<double>{1, 3, 5, 7, 9, 11, 12}));
