@@ -9,6 +9,9 @@
 
 namespace player_test {
 
+// The palette shader the controller sets the palette swap up on.
+constexpr int kPaletteShader = 26;
+
 inline std::string Text(const Value& v) {
     const Value s = bi::string(v);
     const char* t = RValue_GetString(s.Raw());

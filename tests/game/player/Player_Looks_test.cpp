@@ -8,7 +8,7 @@
 using namespace player_test;
 
 namespace {
-constexpr int kPaletteShader = 26;
+
 txl::Builtin kShaderCurrent{"shader_current"};
 
 class PlayerLooks : public PlayerWorld {
