@@ -65,10 +65,10 @@ TEST_F(Hero, TuningAfterCreate) {
     EXPECT_TRUE(Alive(CapeOf(p)));
 }
 
-// Motion and animation built-ins hold single precision.
 // One End Step from a look left over (the puff sprite at speed 0.7, the player's own small mask,
 // the cape at pose 99, step 99, depth 50): the case that matches picks sprite, animation, mask and
-// cape. The player stands at depth 0 (behind is 1, in front -6) unless the case says 10.
+// cape. The player stands at depth 0 (behind is 1, in front -6) unless the case says 10. The
+// animation built-ins hold single precision, so speeds are compared to 1e-6.
 TEST_F(Hero, OneLookPerCase) {
     struct Case {
         const char* what;
