@@ -2,6 +2,7 @@
 // platforms, the movement script of its mode, the room bounds and the grounded flag), the motion
 // events of its protocol, and the end of its life at the room's end.
 #include "scripts/player/Player_Constants.h"
+#include "scripts/player/Player_Flash.h"
 
 using namespace player;
 
@@ -47,6 +48,36 @@ void Land(txl::Instance self, int platforms) {
 void DrainRun(txl::Instance self) {
     self[v::run] = false;
     if (self[v::pmeter] > 0) self[v::pmeter] -= 1;
+}
+
+// The turns of a spin jump: steps facing right, facing left.
+constexpr int kTurnRight = 15, kTurnLeft = 30;
+// A launched player's depth once gravity is back.
+constexpr int kLaunchedDepth = -5;
+// Breath bubbles every 60 steps, give or take 30; dust every 4 steps.
+constexpr int kBubbleEvery = 60, kBubbleSpread = 30, kDustEvery = 4;
+// Projectiles of a kind at once, and the steps of the throwing pose.
+constexpr int kProjectiles = 2, kFireballPose = 9, kBoomerangPose = 15;
+
+// Drawing: white, the additive and normal blends, the stun stars and the partner's marker and arrow.
+constexpr int kWhite = 0xFFFFFF, kAdditive = 1, kNormalBlend = 0;
+constexpr int kStunStars = 7085, kMarker = 7004, kArrow = 7003, kMarkerBelow = 32;
+constexpr double kArrowScale = 0.75;
+
+// From the controlled character to the other, once it is more than a view's width away.
+void Arrow(const Value& fromX, const Value& fromY, const Value& toX, const Value& toY) {
+    if (bi::abs(bi::point_distance({fromX, fromY, toX, toY})) <= G[v::gw]) return;
+    bi::draw_sprite_ext({kArrow, 0, bi::round(fromX), bi::round(fromY), kArrowScale, kArrowScale,
+                         bi::point_direction({fromX, fromY, toX, toY}), kWhite, 1});
+}
+
+// A boomerang of the kind thrown the way the player faces, unless two are out.
+void Throw(txl::Instance self, int object, int pose) {
+    if (bi::instance_number(object) >= kProjectiles) return;
+    self[v::firing] = pose;
+    txl::Instance boomerang = txl::Of(scr::instance_create({self.x, self.y, object}));
+    boomerang[v::parent] = self.id;
+    boomerang.hspeed = 2 * bi::sign(self[v::xscale]);
 }
 }  // namespace
 
@@ -142,6 +173,105 @@ TXL_EVENT(obj_playerparent, Create_0) {
 TXL_EVENT(obj_playerparent, Destroy_0) {
     L(1); const Value cape = self[v::mycape];
     L(2); if (!cape.IsUndefined() && cape != kNoone) bi::instance_destroy(cape);
+}
+
+// Alarm 0: the invulnerability after a hurt is over.
+TXL_EVENT(obj_playerparent, Alarm_0) { L(1); self[v::invulnerable] = false; }
+
+// Alarm 1: the player blinks every step while invulnerable, and shows again after.
+TXL_EVENT(obj_playerparent, Alarm_1) {
+    L(1); if (self[v::invulnerable] == true) {
+              self.image_alpha = self.image_alpha > 0.5 ? 0 : 1;
+              self.alarm[1] = 1;
+          } else {
+              self.image_alpha = 1;
+          }
+}
+
+// Alarm 2: a carrying player's turn is over.
+TXL_EVENT(obj_playerparent, Alarm_2) {
+    L(1); self[v::angle] = 0;
+          self[v::turnnow] = 0;
+}
+
+// Alarm 3: a spin jump on foot turns the player, 15 steps facing right and 30 left; the hero in
+// the fire form throws a fireball the way it faced before each turn.
+TXL_EVENT(obj_playerparent, Alarm_3) {
+    L(1); if (self[v::jumpstyle] != 1 || G[v::mount] != 0) {
+              self.alarm[3] = 1;
+              return;
+          }
+    L(2); if (G[v::powerup] == 2 && self[kChar] == 0) {
+              txl::Instance ball = txl::Of(scr::instance_create({self.x, self.y, obj::obj_fireball}));
+              ball[kChar] = self[kChar];
+              ball.hspeed = 3 * bi::sign(self[v::dir]);
+          }
+    L(3); self[v::xscale] = -self[v::xscale];
+          self[v::dir] = -self[v::dir];
+    L(4); self.alarm[3] = self[v::dir] == 1 ? kTurnRight : kTurnLeft;
+}
+
+// Alarm 4: after a bonus game, back to the world map.
+TXL_EVENT(obj_playerparent, Alarm_4) { L(1); scr::wmap_return(); }
+
+// Alarm 6: the star's flash step, every step while the star has long to run, every 4 in its end.
+TXL_EVENT(obj_playerparent, Alarm_6) { L(1); self.alarm[6] = StarFlash(self); }
+
+// Alarm 7: after a launch, gravity again, in front of the scenery.
+TXL_EVENT(obj_playerparent, Alarm_7) {
+    L(1); self[v::gravity_enable] = true;
+    L(2); if (self.depth != kLaunchedDepth) self.depth = kLaunchedDepth;
+}
+
+// Alarm 8: a breath bubble now and then while swimming.
+TXL_EVENT(obj_playerparent, Alarm_8) {
+    L(1); self.alarm[8] = kBubbleEvery + bi::random_range({-kBubbleSpread, kBubbleSpread});
+    L(2); if (self[v::swimming] == true) scr::instance_create({self.x, self.bbox_top, obj::obj_bubble});
+}
+
+// Alarm 9: the kick pose is over.
+TXL_EVENT(obj_playerparent, Alarm_9) { L(1); self[v::kicking] = false; }
+
+// Alarm 10: the fire action of the form or the ability, two projectiles of a kind at most; with
+// the spin ability a second press stops the spinner's spin.
+TXL_EVENT(obj_playerparent, Alarm_10) {
+    L(1); if (self[v::control_enable] != true || self[v::flying] != 0 || self[v::holding] != 0 || self[v::kicking] != 0 ||
+              self[v::sliding] != 0 || self[v::jumpstyle] != 0 || self[v::crouch] != false)
+              return;
+    L(2); const Value facing = self[v::xscale];
+          if (G[v::powerup] == 2 && (self[kChar] == 0 || self[kChar] == 1)) {
+              if (bi::instance_number(obj::obj_fireball) < kProjectiles) {
+                  self[v::firing] = kFireballPose;
+                  txl::Instance ball = txl::Of(scr::instance_create({self.x, self.y, obj::obj_fireball}));
+                  ball.vspeed = 3;
+                  ball.hspeed = (G[v::player] == 2 ? 4 : 3) * facing;
+              }
+          } else if (self[v::canshoot] == 1) {
+              Throw(self, obj::obj_pavik_boomerang, kBoomerangPose);
+          } else if (self[v::canshoot] == 2) {
+              Throw(self, obj::obj_pavik_boomerang_ice, kFireballPose);
+          } else if (self[v::canshoot] == 3) {
+              if (bi::instance_exists(obj::obj_spinner).Truthy()) {
+                  TXL_WITH(Value(obj::obj_spinner)) {
+                      scr::audio_stop_play_sound({kSpinSound, 0, false});
+                      self[v::spin] = 0;
+                  }
+              } else {
+                  scr::instance_create({self.x, self.y, obj::obj_spinner});
+              }
+          }
+}
+
+// Alarm 11: dust at the feet every 4 steps of a walking crouch-slide, slide, skid or full run.
+TXL_EVENT(obj_playerparent, Alarm_11) {
+    L(1); const bool dusty = self[v::crouch] == true || self[v::sliding] == true || self.sprite_index == scr::player_skid() ||
+                             bi::abs(self.hspeed) >= self[v::hspeed_run_full];
+    L(2); if (dusty && self[v::state] == kWalking) {
+              scr::instance_create({self.x, self.bbox_bottom, obj::obj_smoke});
+              self.alarm[11] = kDustEvery;
+          } else {
+              self.alarm[11] = 1;
+          }
 }
 
 TXL_EVENT(obj_playerparent, Step_0) {
@@ -284,4 +414,44 @@ TXL_EVENT(obj_playerparent, Other_25) {
     L(3); self[v::floatnow] = 0;
           if (self[v::floating] > 0) self[v::floating] = 0;
     L(4); if (self[v::sliding] == false && self[v::hitcombo] > 0) self[v::hitcombo] = 0;
+}
+
+// The player on whole pixels one below its y (the squat's count is a multiple of 4 within the
+// language's tolerance): brightened on the charged squat's flash steps, in
+// the star's colours, or in its palette with the stun stars over it; then the partner's marker,
+// and an arrow to the partner once it is further than a view's width away.
+TXL_EVENT(obj_playerparent, Draw_0) {
+    L(1); self[v::stun_anim] += 0.5;
+    L(2); const bool star = bi::instance_exists(obj::obj_invincibility).Truthy();
+          if (self[v::squat_ready] == 1 && Value(self[v::squat_time]) % 4 == 0 && !star) {
+              const auto plain = [&] {
+                  bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + 1, self[v::xscale], 1, 0,
+                                       kWhite, self.image_alpha});
+              };
+              plain();
+              scr::draw_set_blend_mode(kAdditive);
+              plain();
+              scr::draw_set_blend_mode(kNormalBlend);
+          } else if (star) {
+              L(3); self[v::p_hue] += 1;
+              L(4); scr::draw_invincibilty(self[v::p_hue]);
+          } else {
+              L(5); scr::player_set_palette(self.id);
+              L(6); const Value scale = self[v::scale];
+                    bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), (bi::round(self.y) + 1) * (1 - (scale - 1) * 0.1),
+                                         self[v::xscale], scale, self[v::angle], kWhite, self.image_alpha});
+              L(7); if (self[v::stun] > 0)
+                        bi::draw_sprite_ext({kStunStars, self[v::stun_anim], self.x, self.y, 1, 1, 0, kWhite, 1});
+              L(8); scr::pal_swap_reset();
+          }
+    L(9); const Value follower = self[v::follower];
+          const bool partner = bi::instance_exists(follower).Truthy();
+          if (self[v::mode] == 0) {
+              bi::draw_sprite({kMarker, 0, bi::round(self.x), bi::round(self.y) + kMarkerBelow});
+              if (partner) Arrow(self.x, self.y, txl::Of(follower).x, txl::Of(follower).y);
+          } else if (self[v::mode] == 1 && partner) {
+              const txl::Instance other_ = txl::Of(follower);
+              bi::draw_sprite({kMarker, 0, bi::round(other_.x), bi::round(other_.y) + kMarkerBelow});
+              Arrow(other_.x, other_.y, self.x, self.y);
+          }
 }
