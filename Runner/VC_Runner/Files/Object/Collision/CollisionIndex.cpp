@@ -374,11 +374,13 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
         g.found.clear();
         // Not e itself (rank c), not one handled before e.
         g.grid.ForEachMeeting(e.rect, [&](int32_t i) {
-            if (g.rank[size_t(i)] > int32_t(c) && client.WantsPair(e.item, g.grid.entries[size_t(i)].item))
-                g.found.push_back(i);
+            if (g.rank[size_t(i)] <= int32_t(c)) return;
+            client.Prefetch(g.grid.entries[size_t(i)].item);
+            g.found.push_back(i);
         });
         if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-        for (int32_t i : g.found) AddPair(e.item, g.grid.entries[size_t(i)].item);
+        for (int32_t i : g.found)
+            if (void* v = g.grid.entries[size_t(i)].item; client.WantsPair(e.item, v)) AddPair(e.item, v);
     }
     return true;
 }
@@ -436,7 +438,10 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
     }
     GridScratch& g = *m_grid;
     g.found.clear();
-    g.grid.ForEachMeeting(box, [&](int32_t i) { g.found.push_back(i); });
+    g.grid.ForEachMeeting(box, [&](int32_t i) {
+        client.Prefetch(g.grid.entries[size_t(i)].item);
+        g.found.push_back(i);
+    });
     if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
     for (int32_t i : g.found)
         if (!callback(g.grid.entries[size_t(i)].item, context)) return;
@@ -465,7 +470,19 @@ void CollisionIndex::RecordPairs(ICollisionClient& client) {
 }
 
 void CollisionIndex::DispatchPairs(ICollisionClient& client) {
-    for (int i = 0; i < m_pairCount; ++i) DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
+    // The instances of a few pairs ahead are asked for before they are read (a hint only).
+    constexpr int kAhead = 4;
+    for (int i = 0; i < m_pairCount && i < kAhead; ++i) {
+        client.Prefetch(m_pairs[i].collider);
+        client.Prefetch(m_pairs[i].other);
+    }
+    for (int i = 0; i < m_pairCount; ++i) {
+        if (i + kAhead < m_pairCount) {
+            client.Prefetch(m_pairs[i + kAhead].collider);
+            client.Prefetch(m_pairs[i + kAhead].other);
+        }
+        DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
+    }
 }
 
 void CollisionIndex::ProcessEvents(ICollisionClient& client) {
