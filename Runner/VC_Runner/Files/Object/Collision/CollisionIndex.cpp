@@ -72,7 +72,7 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) 
     // that a steady mover is entered again every few steps, small enough that searches stay
     // tight.
     float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
-    float margin = std::clamp(side * 0.5f, 8.0f, 64.0f);
+    float margin = std::clamp(side, 8.0f, 64.0f);
     RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
     if (left) {
         // The box keeps moving the way it went out: give that side three times the room.
