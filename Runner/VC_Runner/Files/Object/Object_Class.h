@@ -162,6 +162,8 @@ struct CInstance : QBDeletedWhenFreed {
     float m_bboxLeft = 0, m_bboxTop = 0, m_bboxRight = 0, m_bboxBottom = 0;
     int32_t m_maskIndex = -1;
     int32_t m_collisionPass = -1;
+    // Its entry in the collision index (list links, stored rectangle), made and freed there.
+    void* m_collisionEntry = nullptr;
     float m_imageAlpha = 1.0f;
     uint32_t m_imageBlend = 0xFFFFFF;
     float m_xStart, m_yStart;
@@ -185,8 +187,6 @@ struct CInstance : QBDeletedWhenFreed {
     InstanceLink m_colliderLink, m_dirtyLink, m_collectorLink;
     float m_depth = 0;
     float m_lastFrameCount = -1.0f;
-    // Its entry in the collision index (list links, stored rectangle), made and freed there.
-    void* m_collisionEntry = nullptr;
 
 private:
     void TakeObjectSettings(const CObject* object, bool takeDepth);

@@ -160,6 +160,9 @@ public:
         __builtin_prefetch(&i->m_spriteIndex);
         __builtin_prefetch(&i->m_collisionPass);
     }
+    void PrefetchLinks(void* item) override {
+        if (const CollisionEntry* entry = FoundEntry(I(item))) __builtin_prefetch(entry);
+    }
 
 private:
     struct PairQuestion {

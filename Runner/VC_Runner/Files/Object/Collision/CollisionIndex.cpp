@@ -481,6 +481,8 @@ void CollisionIndex::DispatchPairs(ICollisionClient& client) {
             client.Prefetch(m_pairs[i + kAhead].collider);
             client.Prefetch(m_pairs[i + kAhead].other);
         }
+        // A lasting contact puts the other's links on the collider list.
+        if (i + kAhead / 2 < m_pairCount) client.PrefetchLinks(m_pairs[i + kAhead / 2].other);
         DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
     }
 }

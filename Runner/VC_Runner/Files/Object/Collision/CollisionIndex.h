@@ -81,6 +81,8 @@ public:
     // A hint that the item is about to be read (its box, state and body): the reads of several
     // items can then wait on memory together.
     virtual void Prefetch(void* item) { (void)item; }
+    // The same for its list links, once its state has come in.
+    virtual void PrefetchLinks(void* item) { (void)item; }
 };
 
 class CollisionIndex {
