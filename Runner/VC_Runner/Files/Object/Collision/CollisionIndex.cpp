@@ -68,9 +68,9 @@ bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
 }  // namespace
 
 RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) {
-    // A quarter of the larger side, at least a few pixels and at most a tile or two: enough
-    // that a steady mover is entered again every few steps, small enough that searches stay
-    // tight.
+    // The larger side, at least a few pixels and at most a tile or two: enough that a steady
+    // mover is entered again every few steps, small enough that tree searches stay tight (the
+    // grid places the usual entry by its own box).
     float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
     float margin = std::clamp(side, 8.0f, 64.0f);
     RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
