@@ -61,6 +61,20 @@ TEST_F(CollisionWorld, OverlappingInstancesRunTheCollisionEventOncePerStep) {
     EXPECT_EQ(Collisions().hits, 3);
 }
 
+// A crowd whose pair search meets wanted and unwanted object pairs in turn: hitters overlap each
+// other (no event between them) and a target each (an event), so each hitter's target counts alone.
+TEST_F(CollisionWorld, ACrowdRunsTheEventsOfItsWantedPairsOnly) {
+    constexpr int kGroups = 10;
+    for (int k = 0; k < kGroups; ++k) {
+        Block(40.0f * k, 0, "obj_hitter");
+        Block(40.0f * k + 4, 0, "obj_hitter");
+        Block(40.0f * k + 8, 8, "obj_target");
+    }
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 2 * 2 * kGroups);
+    EXPECT_EQ(Collisions().wallHits, 0);
+}
+
 TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {
     Block(0, 0, "obj_hitter");
     Block(8, 8, "obj_target");

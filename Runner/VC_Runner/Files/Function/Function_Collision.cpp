@@ -334,6 +334,7 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
     bool ordered = Arg_GetBool(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
     CollisionHits hits;
+    hits.reserve(16);  // one allocation for the usual handful of hits
     query(&hits);
     Collision_AppendResults(hits, list, x, y, ordered);
     RValue_SetReal(&result, double(hits.size()));
@@ -418,8 +419,10 @@ TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision li
 
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
     auto append = Collision_ListServices().append;
-    CollisionHits sorted = hits;
+    // Only an ordered list needs a copy to sort.
+    CollisionHits sorted;
     if (ordered) {
+        sorted = hits;
         auto distance = [&](const CInstance* i) {
             float dx = i->m_x - x, dy = i->m_y - y;
             return dx * dx + dy * dy;
@@ -427,7 +430,7 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
         std::stable_sort(sorted.begin(), sorted.end(),
                          [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
     }
-    for (CInstance* i : sorted) {
+    for (CInstance* i : ordered ? sorted : hits) {
         RValue value{};
         Instance_ToValue(&value, i);
         append(list, value);

@@ -158,6 +158,12 @@ struct CInstance : QBDeletedWhenFreed {
     float m_imageSpeed = 1.0f;
     float m_imageXScale = 1.0f, m_imageYScale = 1.0f;
     float m_imageAngle = 0;
+    // What a collision test reads of an instance besides its position, sprite and pose, next to them.
+    float m_bboxLeft = 0, m_bboxTop = 0, m_bboxRight = 0, m_bboxBottom = 0;
+    int32_t m_maskIndex = -1;
+    int32_t m_collisionPass = -1;
+    // Its entry in the collision index (list links, stored rectangle), made and freed there.
+    void* m_collisionEntry = nullptr;
     float m_imageAlpha = 1.0f;
     uint32_t m_imageBlend = 0xFFFFFF;
     float m_xStart, m_yStart;
@@ -168,7 +174,6 @@ struct CInstance : QBDeletedWhenFreed {
     float m_gravityDirection = 270;
     float m_gravity = 0;
     float m_hspeed = 0, m_vspeed = 0;
-    float m_bboxLeft = 0, m_bboxTop = 0, m_bboxRight = 0, m_bboxBottom = 0;
     int32_t m_alarm[INSTANCE_ALARM_COUNT];
     int64_t m_destroyFrame = -1;
     InstancePathTimeline* m_pathTimeline = nullptr;
@@ -176,16 +181,12 @@ struct CInstance : QBDeletedWhenFreed {
     CCode* m_preCreationCode = nullptr;
     CObject* m_previousObject = nullptr;
     int32_t m_layer = -1;
-    int32_t m_maskIndex = -1;
     uint16_t m_smallCounter = 2;
     CInstance* m_roomNext = nullptr;
     CInstance* m_roomPrev = nullptr;
     InstanceLink m_colliderLink, m_dirtyLink, m_collectorLink;
     float m_depth = 0;
     float m_lastFrameCount = -1.0f;
-    int32_t m_collisionPass = -1;
-    // Its entry in the collision index (list links, stored rectangle), made and freed there.
-    void* m_collisionEntry = nullptr;
 
 private:
     void TakeObjectSettings(const CObject* object, bool takeDepth);

@@ -115,10 +115,17 @@ public:
     CollisionListLink* ColliderLink(void* item) override { return &EntryOf(I(item)).collider; }
     int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
     bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }
+    // A crowd asks this of the same two objects over and over: the last answer is kept (the
+    // objects' events do not change while the phase looks for pairs).
     bool WantsPair(void* a, void* b) override {
         CInstance *e = I(a), *v = I(b);
-        return (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
-               (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex));
+        PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
+        if (m_hasLast && q == m_last) return m_lastAnswer;
+        m_last = q;
+        m_hasLast = true;
+        m_lastAnswer = (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
+                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex));
+        return m_lastAnswer;
     }
     bool HasAnimatedPreciseMask(void* item) override {
         CollisionSpriteInfo sprite;
@@ -146,6 +153,26 @@ public:
         CInstance* i = I(item);
         i->SetPosition(i->m_x + i->m_hspeed, i->m_y + i->m_vspeed);
     }
+    // The object and state, then the sprite, pose and box (next to each other in the instance).
+    void Prefetch(void* item) override {
+        const CInstance* i = I(item);
+        __builtin_prefetch(&i->m_object);
+        __builtin_prefetch(&i->m_spriteIndex);
+        __builtin_prefetch(&i->m_collisionPass);
+    }
+    void PrefetchLinks(void* item) override {
+        if (const CollisionEntry* entry = FoundEntry(I(item))) __builtin_prefetch(entry);
+    }
+
+private:
+    struct PairQuestion {
+        const CObject* a;
+        const CObject* b;
+        int32_t aIndex, bIndex;
+        bool operator==(const PairQuestion&) const = default;
+    };
+    PairQuestion m_last{};
+    bool m_hasLast = false, m_lastAnswer = false;
 };
 
 // The object side of the collision-pair pass.

@@ -68,11 +68,11 @@ bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
 }  // namespace
 
 RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) {
-    // A quarter of the larger side, at least a few pixels and at most a tile or two: enough
-    // that a steady mover is entered again every few steps, small enough that searches stay
-    // tight.
+    // The larger side, at least a few pixels and at most a tile or two: enough that a steady
+    // mover is entered again every few steps, small enough that tree searches stay tight (the
+    // grid places the usual entry by its own box).
     float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
-    float margin = std::clamp(side * 0.5f, 8.0f, 64.0f);
+    float margin = std::clamp(side, 8.0f, 64.0f);
     RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
     if (left) {
         // The box keeps moving the way it went out: give that side three times the room.
@@ -156,6 +156,7 @@ struct CollisionIndex::EntryGrid {
     struct CellEntry {
         RTreeRect placed;  // Entry::Placed
         int32_t index;     // in entries; -1 - index for an entry put to both tests
+        void* item;        // Entry::item, so that a question reads no entry it does not need
     };
     // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
     struct Axis {
@@ -194,7 +195,9 @@ struct CollisionIndex::EntryGrid {
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
 
-    static CellEntry CopyOf(const Entry& e, size_t i) { return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i)}; }
+    static CellEntry CopyOf(const Entry& e, size_t i) {
+        return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i), e.item};
+    }
 
     // False (and no grid) when a stored rectangle is not a number.
     bool Build(const RTree& from, ICollisionClient& client, int32_t pass) {
@@ -253,14 +256,14 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
-    // Each entry meeting box, once, by its index; in cell order, not tree order.
+    // Each entry meeting box, once, by its index and item; in cell order, not tree order.
     template <typename Visit>
     void ForEachMeeting(const RTreeRect& box, Visit&& visit) const {
         auto consider = [&](const CellEntry& k) {
             if (!RTreeRect_Overlaps(k.placed, box)) return;
             int32_t i = k.index >= 0 ? k.index : -1 - k.index;
             if (k.index < 0 && !RTreeRect_Overlaps(entries[size_t(i)].rect, box)) return;
-            visit(i);
+            visit(i, k.item);
         };
         int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
         for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
@@ -284,7 +287,12 @@ struct CollisionIndex::GridScratch {
     };
     EntryGrid grid;
     std::vector<Collider> colliders;
-    std::vector<int32_t> found;  // one question's entries, by tree order
+    struct Found {
+        int32_t index;  // in the grid's entries: the tree order
+        void* item;
+        bool operator<(const Found& o) const { return index < o.index; }
+    };
+    std::vector<Found> found;  // one question's entries, by tree order
     std::vector<Slot> orderOf;   // collider order by item, open addressing
     // Of each entry: its item's collider order, INT32_MAX for none, -1 when its item was handled
     // before the pass began.
@@ -373,12 +381,14 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
         const GridScratch::Collider& e = g.colliders[c];
         g.found.clear();
         // Not e itself (rank c), not one handled before e.
-        g.grid.ForEachMeeting(e.rect, [&](int32_t i) {
-            if (g.rank[size_t(i)] > int32_t(c) && client.WantsPair(e.item, g.grid.entries[size_t(i)].item))
-                g.found.push_back(i);
+        g.grid.ForEachMeeting(e.rect, [&](int32_t i, void* v) {
+            if (g.rank[size_t(i)] <= int32_t(c)) return;
+            client.Prefetch(v);
+            g.found.push_back({i, v});
         });
         if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-        for (int32_t i : g.found) AddPair(e.item, g.grid.entries[size_t(i)].item);
+        for (const GridScratch::Found& v : g.found)
+            if (client.WantsPair(e.item, v.item)) AddPair(e.item, v.item);
     }
     return true;
 }
@@ -436,10 +446,13 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
     }
     GridScratch& g = *m_grid;
     g.found.clear();
-    g.grid.ForEachMeeting(box, [&](int32_t i) { g.found.push_back(i); });
+    g.grid.ForEachMeeting(box, [&](int32_t i, void* item) {
+        client.Prefetch(item);
+        g.found.push_back({i, item});
+    });
     if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-    for (int32_t i : g.found)
-        if (!callback(g.grid.entries[size_t(i)].item, context)) return;
+    for (const GridScratch::Found& f : g.found)
+        if (!callback(f.item, context)) return;
 }
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) {
@@ -465,7 +478,21 @@ void CollisionIndex::RecordPairs(ICollisionClient& client) {
 }
 
 void CollisionIndex::DispatchPairs(ICollisionClient& client) {
-    for (int i = 0; i < m_pairCount; ++i) DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
+    // The instances of a few pairs ahead are asked for before they are read (a hint only).
+    constexpr int kAhead = 4;
+    for (int i = 0; i < m_pairCount && i < kAhead; ++i) {
+        client.Prefetch(m_pairs[i].collider);
+        client.Prefetch(m_pairs[i].other);
+    }
+    for (int i = 0; i < m_pairCount; ++i) {
+        if (i + kAhead < m_pairCount) {
+            client.Prefetch(m_pairs[i + kAhead].collider);
+            client.Prefetch(m_pairs[i + kAhead].other);
+        }
+        // A lasting contact puts the other's links on the collider list.
+        if (i + kAhead / 2 < m_pairCount) client.PrefetchLinks(m_pairs[i + kAhead / 2].other);
+        DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
+    }
 }
 
 void CollisionIndex::ProcessEvents(ICollisionClient& client) {

@@ -78,6 +78,11 @@ public:
     virtual void PerformCollisionEvent(void* self, void* other) = 0;
     // One step along the path, then by hspeed and vspeed.
     virtual void StepAndMove(void* item) = 0;
+    // A hint that the item is about to be read (its box, state and body): the reads of several
+    // items can then wait on memory together.
+    virtual void Prefetch(void* item) { (void)item; }
+    // The same for its list links, once its state has come in.
+    virtual void PrefetchLinks(void* item) { (void)item; }
 };
 
 class CollisionIndex {
