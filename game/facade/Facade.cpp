@@ -130,6 +130,10 @@ bool CheckNames() {
         if (r->id < 0) {
             g_ErrorConsole->Output("Unresolved function name %s\n", r->name);
             resolved = false;
+        } else if (r->id >= SCRIPT_ID_BASE && r->id < EXTENSION_ID_BASE) {
+            // A built-in call would index the built-in table with the script's id.
+            g_ErrorConsole->Output("Function name %s is a script, not a built-in: call it through scr::\n", r->name);
+            resolved = false;
         }
     return resolved;
 }
