@@ -2,6 +2,7 @@
 // platforms, the movement script of its mode, the room bounds and the grounded flag), the motion
 // events of its protocol, and the end of its life at the room's end.
 #include "scripts/player/Player_Constants.h"
+#include "scripts/player/Player_Phases.h"
 
 using namespace player;
 
@@ -147,6 +148,7 @@ TXL_EVENT(obj_playerparent, Destroy_0) {
 TXL_EVENT(obj_playerparent, Step_0) {
     L(1); self[v::slope] = scr::player_inslope();
     L(2); self[v::netsmack] -= 1;
+          SlopeSnap(self);
     // After a bonus game: no control, and the way back to the map once the jingle has played long
     // enough; a stun holds control off while it lasts.
     L(3); if (self[v::cleared] == 1) {
@@ -180,6 +182,7 @@ TXL_EVENT(obj_playerparent, Step_0) {
                   Land(self, obj::obj_semisolid);
                   Land(self, obj::obj_semisolid_moving);
               }
+              if (self[v::swimming] == 0) SoundBlendDry(self);
               L(7); if (self[v::swimming] == 0 && self[v::sliding] == 0 && self[v::state] != kClimbing) {
                         scr::player_behaviour();
                         scr::player_meter();
@@ -191,10 +194,20 @@ TXL_EVENT(obj_playerparent, Step_0) {
                         DrainRun(self);
                     } else {
                         // Swimming: its script comes with the swimming mode.
-                        DrainRun(self);
+                        SoundBlendSwimming(self);
                     }
           }
+    // Carried by the ground, then kept out of walls and ceilings.
+          Conveyors(self);
+          Escalators(self);
+          Walls(self);
+          Ceilings(self);
     L(8); self[v::_grounded] = false;
+          CrouchAndFire(self);
+          WaterSurface(self);
+          StandUpInWall(self);
+          PushOutOfFacedWall(self);
+          LeaveWater(self);
     // Held at the top of the room; out of the bottom, a partner takes over or the player dies.
     L(9); if (self.y < kHighest) {
               self.y = kHighest;
@@ -216,6 +229,8 @@ TXL_EVENT(obj_playerparent, Step_0) {
                              L(16); bi::instance_destroy();
                              return;
                          }
+                     } else if (Squeezed(self)) {
+                         return;
                      }
               // The camera holds its height while the player is in the air.
               L(17); const bool climbing = self[v::state] == kClimbing;
@@ -233,6 +248,9 @@ TXL_EVENT(obj_playerparent, Step_0) {
                self[v::scale] = 1 + bi::sin(txl::BuiltinGlobal(v::current_time) / kBreathPeriod) / kBreathDepth;
            else
                self[v::scale] = 1;
+           PartnerSwitch(self);
+           Light(self);
+           SwimmingCamera(self);
 }
 
 // Room end: a player lives for one room.
