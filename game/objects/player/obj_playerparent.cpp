@@ -187,13 +187,13 @@ TXL_EVENT(obj_playerparent, Step_0) {
                         scr::player_behaviour();
                         scr::player_meter();
                     } else if (self[v::swimming] == 0 && self[v::sliding] == 0) {
-                        // Climbing: its script comes with the climbing mode.
+                        scr::player_behaviour_climb();
                         DrainRun(self);
                     } else if (self[v::swimming] == 0) {
-                        // Sliding: its script comes with the sliding mode.
+                        scr::player_behaviour_slide();
                         DrainRun(self);
                     } else {
-                        // Swimming: its script comes with the swimming mode.
+                        scr::player_behaviour_swim();
                         SoundBlendSwimming(self);
                     }
           }

@@ -5,6 +5,10 @@
 #include "Facade.h"
 
 namespace player {
+// Whether the player has footing (landed on a one-way platform, or on a slope or the seesaw);
+// ground friction of d a step, stopping below d.
+bool HasFooting(txl::Instance self);
+void Friction(txl::Instance self, const Value& d);
 // Onto the slopes under the feet while not rising.
 void SlopeSnap(txl::Instance self);
 // A conveyor belt in or under the box carries the player unless a wall is in the way.

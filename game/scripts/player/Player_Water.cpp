@@ -44,7 +44,7 @@ void ReleaseCamera(txl::Instance self) {
     TXL_WITH(Value(obj::obj_camera)) self[v::fixed] = false;
 }
 
-bool JumpHeld() { return scr::input_check(kJump).Truthy() || scr::input_check(kSpin).Truthy(); }
+bool SurfaceJumpHeld() { return scr::input_check(kJump).Truthy() || scr::input_check(kSpin).Truthy(); }
 
 // Control and gravity of one side of the partner pair.
 void Enable(const Value& who, bool on) {
@@ -118,7 +118,7 @@ void WaterSurface(txl::Instance self) {
             return;
     if (!(self.vspeed < 0 && self[v::state] == kInAir)) return;
     // Out of the water only by a jump; otherwise held at the surface.
-    if (JumpHeld()) {
+    if (SurfaceJumpHeld()) {
         self[v::swimming] = false;
         self[v::jumping] = 1;
         self.vspeed = -self[v::jumpstrength];
