@@ -15,8 +15,6 @@ Value SpeedBonus(txl::Instance self) {
 }
 
 bool JumpHeld() { return scr::input_check(kJump).Truthy() || scr::input_check(kSpin).Truthy(); }
-
-void Sound(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
 }  // namespace
 
 namespace player {
@@ -90,21 +88,21 @@ TXL_SCRIPT(player_behaviour) {
                                       if (G[v::mount] == 1) {
                                           TXL_WITH(Value(obj::obj_fendro)) bi::event_user(kDropRider);
                                           if (self[v::state] == kStanding || self[v::state] == kWalking) {
-                                              Sound(kSpinSound);
+                                              PlayOnce(kSpinSound);
                                               self.hspeed = -self[v::xscale];
                                               self[v::jumpstyle] = true;
                                           } else {
-                                              Sound(kJumpSound);
+                                              PlayOnce(kJumpSound);
                                           }
                                       } else if (self[v::holding] == 0) {
-                                          Sound(kSpinSound);
+                                          PlayOnce(kSpinSound);
                                           self[v::jumpstyle] = true;
                                       } else {
-                                          Sound(kJumpSound);
+                                          PlayOnce(kJumpSound);
                                           self[v::jumpstyle] = false;
                                       }
                                   } else {
-                                      Sound(kJumpSound);
+                                      PlayOnce(kJumpSound);
                                       self[v::jumpstyle] = false;
                                   }
                             L(9); self[v::state] = bi::int64(kInAir);

@@ -23,7 +23,6 @@ constexpr int kTurnSteps = 12;
 // The mount's user event a stroke upward runs while riding it.
 constexpr int kMountStroke = 0;
 
-void PlayOnce(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
 bool Pressed(int action) { return scr::input_check_pressed(action).Truthy(); }
 bool Held(int action) { return scr::input_check(action).Truthy(); }
 

@@ -5,6 +5,8 @@
 #include "Facade.h"
 
 namespace player {
+// Starts the sound again from its beginning.
+inline void PlayOnce(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
 // Whether the player has footing (landed on a one-way platform, or on a slope or the seesaw);
 // ground friction of d a step, stopping below d.
 bool HasFooting(txl::Instance self);

@@ -16,6 +16,9 @@ constexpr double kSplashSpeed = 0.3;
 constexpr int kApplyBlend = 4, kStartBlend = 5;
 constexpr int kBlendSteps = 30;
 constexpr int kIntoWater = 0, kOutOfWater = 1;
+// Falling in; the splash of a jump out, then the jump itself.
+constexpr int kWaterInSound = 7401, kWaterOutSound = 7402;
+
 
 void Splash(const Value& x, const Value& y) {
     const Value smoke = scr::instance_create({x, y, obj::obj_smoke});
@@ -107,6 +110,7 @@ void WaterSurface(txl::Instance self) {
         if (self.vspeed > 0) {
             self.vspeed = 0;
             Splash(self.x, txl::Of(water).y - 16);
+            PlayOnce(kWaterInSound);
             Blend(kIntoWater);
             ReleaseCamera(self);
         }
@@ -119,10 +123,12 @@ void WaterSurface(txl::Instance self) {
     if (!(self.vspeed < 0 && self[v::state] == kInAir)) return;
     // Out of the water only by a jump; otherwise held at the surface.
     if (SurfaceJumpHeld()) {
+        PlayOnce(kWaterOutSound);
         self[v::swimming] = false;
         self[v::jumping] = 1;
         self.vspeed = -self[v::jumpstrength];
         Splash(self.x, self.y - 16);
+        PlayOnce(kJumpSound);
         Blend(kOutOfWater);
     } else {
         self.vspeed = 0;

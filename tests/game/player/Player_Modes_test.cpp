@@ -7,7 +7,8 @@
 using namespace player_test;
 
 namespace {
-constexpr int kNetSound = 24, kJumpSound = 128, kSwimSound = 7400;
+constexpr int kNetSound = 24, kSwimSound = 7400;
+using player::kJumpSound;
 
 class PlayerModes : public PlayerWorld {
 protected:

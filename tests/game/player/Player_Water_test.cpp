@@ -7,6 +7,7 @@ using namespace player_test;
 
 namespace {
 constexpr int kSplashSprite = 1368;
+constexpr int kWaterInSound = 7401, kWaterOutSound = 7402;
 // The fire and partner actions' keys (actions 5 and 7).
 constexpr int kFireKey = 88, kPartnerKey = 65;
 
@@ -118,6 +119,8 @@ TEST_F(PlayerWater, EnteringWater) {
             EXPECT_EQ(Value(At(smoke[0]).y).Real(), c.waterY - 16);
             EXPECT_EQ(Value(At(smoke[0]).sprite_index).Real(), kSplashSprite);
         }
+        EXPECT_EQ(bi::audio_is_playing(kWaterInSound).Truthy(), c.splash) << c.what;
+        bi::audio_stop_all();
         ClearAll();
     }
 }
@@ -156,6 +159,9 @@ TEST_F(PlayerWater, OutAtTheSurface) {
         const bool out = !c.expectSwimming;
         EXPECT_EQ(All(obj::obj_smoke).size(), out ? 1u : 0u) << c.what;
         if (out) EXPECT_EQ(Num(p, v::jumping), 1) << c.what;
+        for (const int sound : {kWaterOutSound, player::kJumpSound})
+            EXPECT_EQ(bi::audio_is_playing(sound).Truthy(), out) << c.what << " " << sound;
+        bi::audio_stop_all();
         ClearAll();
         IO_ClearInput();
     }
