@@ -230,3 +230,33 @@ TEST_F(PlayerWater, Light) {
     Phase(p, player::Light);
     EXPECT_EQ(All(obj::obj_light).size(), 1u);
 }
+
+// The underwater sound blend, through the game's controller and its timer: dry with the last
+// blend over, the controller's setting goes back to 1 and the timer is armed; with the origin
+// rows in water it follows (1 + s_dest) - y / the water's y; falling in starts the blend in.
+TEST_F(PlayerWater, SoundBlend) {
+    CInstance* controller = world.Create(0, 0, "obj_controller");
+    CInstance* timer = world.Create(0, 0, "obj_controller_timer");  // its last blend over
+    At(controller)[v::swimming] = 0.5;
+    CInstance* p = Player(100, 100);
+    Phase(p, player::SoundBlendDry);
+    EXPECT_EQ(Num(controller, v::swimming), 1);
+    EXPECT_EQ(Value(At(timer).alarm[0]).Real(), 30);
+    EXPECT_FALSE(Value(At(timer)[v::stop][0]).Truthy());
+    // The origin rows touching water whose origin is a row higher.
+    Block("obj_swim", 80, 99, 40, 40);
+    Phase(p, player::SoundBlendDry);
+    EXPECT_NEAR(Num(controller, v::swimming), 1 + 0.015625 - 100.0 / 99, 1e-6);
+    // Falling in: the blend into the water starts (the timer held, then armed again).
+    At(p).vspeed = 2;
+    At(timer)[v::stop][0] = true;
+    Phase(p, player::WaterSurface);
+    EXPECT_EQ(Num(controller, v::s_route), 0);
+    EXPECT_FALSE(Value(At(timer)[v::stop][0]).Truthy());
+    EXPECT_EQ(Value(At(timer).alarm[0]).Real(), 31);
+    // Swimming with the blend over: the under-water setting.
+    At(timer)[v::stop][0] = true;
+    Phase(p, player::SoundBlendSwimming);
+    EXPECT_EQ(Num(controller, v::swimming), 0.015625);
+    Clear({obj::obj_controller, obj::obj_controller_timer, obj::obj_SharedTweener});
+}
