@@ -3,6 +3,7 @@
 // wall faced, and the squeeze that ends the Step. The fixture's box: columns x-8..x+7, rows y..y+15.
 #include "PlayerPhases.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -343,4 +344,39 @@ TEST_F(PlayerWalls, Squeeze) {
     }
     G[v::player] = 0;
     G[v::powerup] = 0;
+}
+
+// A room run frame by frame (the jump pressed through the keys the frame loop takes): walking
+// right into a wall the player stops beside it, on its feet; jumping into a ceiling with a block
+// over it, the block is bumped once and the player lands again.
+TEST_F(PlayerWalls, WallsAndCeilingsInARoom) {
+    Block("obj_solid", 0, 200, 320, 16);
+    Block("obj_solid", 200, 136, 16, 64);  // columns 200..215
+    CInstance* p = Player(100, 184);
+    for (int frame = 0; frame < 150; ++frame) {
+        Hold({kRight});
+        world.Step(1);
+    }
+    EXPECT_EQ(Value(At(p).bbox_right).Real(), 199);
+    EXPECT_EQ(Y(p), 184);
+    EXPECT_EQ(Value(At(p).hspeed).Real(), 0);
+    EXPECT_TRUE(Value(At(p)[v::_grounded]).Truthy());
+    ClearAll();
+
+    Block("obj_solid", 0, 200, 320, 16);
+    Block("obj_solid", 92, 150, 16, 16);  // the ceiling's last row 165
+    CInstance* block = Block("obj_block_probe", 92, 150);
+    p = Player(100, 184);
+    IO_PostKeyDown(kKeys[kJump], false);
+    double highest = 184;
+    for (int frame = 0; frame < 90; ++frame) {
+        if (frame == 30) IO_PostKeyUp(kKeys[kJump]);
+        world.Step(1);
+        highest = std::min(highest, Y(p));
+    }
+    EXPECT_GT(highest, 166 - 5);  // the head at most one rise (under 5 rows) into the ceiling
+    EXPECT_LT(highest, 166);
+    EXPECT_EQ(Num(block, v::bumps), 1);
+    EXPECT_EQ(Y(p), 184);
+    EXPECT_TRUE(Value(At(p)[v::_grounded]).Truthy());
 }
