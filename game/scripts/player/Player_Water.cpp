@@ -76,7 +76,7 @@ void SoundBlendDry(txl::Instance self) {
 }
 
 void SoundBlendSwimming(txl::Instance self) {
-    if (bi::instance_exists(obj::obj_camera).Truthy()) txl::Of(Value(obj::obj_camera))[v::fixed] = false;
+    ReleaseCamera(self);
     self[v::run] = false;
     TXL_WITH(Value(obj::obj_controller)) {
         if (self[v::swimming] > self[v::s_dest] && self[v::swimming] < 1) bi::event_user(kApplyBlend);
