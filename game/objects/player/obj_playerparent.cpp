@@ -3,6 +3,7 @@
 // events of its protocol, and the end of its life at the room's end.
 #include "scripts/player/Player_Constants.h"
 #include "scripts/player/Player_Flash.h"
+#include "scripts/player/Player_Phases.h"
 
 using namespace player;
 
@@ -277,6 +278,7 @@ TXL_EVENT(obj_playerparent, Alarm_11) {
 TXL_EVENT(obj_playerparent, Step_0) {
     L(1); self[v::slope] = scr::player_inslope();
     L(2); self[v::netsmack] -= 1;
+          SlopeSnap(self);
     // After a bonus game: no control, and the way back to the map once the jingle has played long
     // enough; a stun holds control off while it lasts.
     L(3); if (self[v::cleared] == 1) {
@@ -310,21 +312,32 @@ TXL_EVENT(obj_playerparent, Step_0) {
                   Land(self, obj::obj_semisolid);
                   Land(self, obj::obj_semisolid_moving);
               }
+              if (self[v::swimming] == 0) SoundBlendDry(self);
               L(7); if (self[v::swimming] == 0 && self[v::sliding] == 0 && self[v::state] != kClimbing) {
                         scr::player_behaviour();
                         scr::player_meter();
                     } else if (self[v::swimming] == 0 && self[v::sliding] == 0) {
-                        // Climbing: its script comes with the climbing mode.
+                        scr::player_behaviour_climb();
                         DrainRun(self);
                     } else if (self[v::swimming] == 0) {
-                        // Sliding: its script comes with the sliding mode.
+                        scr::player_behaviour_slide();
                         DrainRun(self);
                     } else {
-                        // Swimming: its script comes with the swimming mode.
-                        DrainRun(self);
+                        scr::player_behaviour_swim();
+                        SoundBlendSwimming(self);
                     }
           }
+    // Carried by the ground, then kept out of walls and ceilings.
+          Conveyors(self);
+          Escalators(self);
+          Walls(self);
+          Ceilings(self);
     L(8); self[v::_grounded] = false;
+          CrouchAndFire(self);
+          WaterSurface(self);
+          StandUpInWall(self);
+          PushOutOfFacedWall(self);
+          LeaveWater(self);
     // Held at the top of the room; out of the bottom, a partner takes over or the player dies.
     L(9); if (self.y < kHighest) {
               self.y = kHighest;
@@ -346,6 +359,8 @@ TXL_EVENT(obj_playerparent, Step_0) {
                              L(16); bi::instance_destroy();
                              return;
                          }
+                     } else if (Squeezed(self)) {
+                         return;
                      }
               // The camera holds its height while the player is in the air.
               L(17); const bool climbing = self[v::state] == kClimbing;
@@ -363,6 +378,9 @@ TXL_EVENT(obj_playerparent, Step_0) {
                self[v::scale] = 1 + bi::sin(txl::BuiltinGlobal(v::current_time) / kBreathPeriod) / kBreathDepth;
            else
                self[v::scale] = 1;
+           PartnerSwitch(self);
+           Light(self);
+           SwimmingCamera(self);
 }
 
 // Room end: a player lives for one room.

@@ -2,6 +2,7 @@
 // with its grip, gravity, the climb and slide starts, the cape take-off and the slow falls. It
 // only sets speeds and flags; the engine's motion moves the player and its Step settles contacts.
 #include "Player_Constants.h"
+#include "Player_Phases.h"
 #include "scripts/Script_Asset.h"
 
 using namespace player;
@@ -13,35 +14,35 @@ Value SpeedBonus(txl::Instance self) {
     return bi::abs(self.hspeed) * 0.3125 / ((Value(2) - f) / 6) / 7;
 }
 
+bool JumpHeld() { return scr::input_check(kJump).Truthy() || scr::input_check(kSpin).Truthy(); }
+}  // namespace
+
+namespace player {
 // Ground friction: the speed falls by d towards 0 and stops below d.
 void Friction(txl::Instance self, const Value& d) {
     self.hspeed = bi::sign(self.hspeed) * bi::max({0, bi::abs(self.hspeed) - d});
     if (-d < self.hspeed && self.hspeed < d) self.hspeed = 0;
 }
 
-bool JumpHeld() { return scr::input_check(kJump).Truthy() || scr::input_check(kSpin).Truthy(); }
-
-void Sound(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
-}  // namespace
+// Footing: a one-way platform only once landed (gravity off) and not through a ghost floor;
+// slopes and the seesaw at once.
+bool HasFooting(txl::Instance self) {
+    if (self.gravity == 0 && !bi::collision_point({self.x, self.bbox_bottom, obj::obj_ghostfloor, true, false}).Truthy() &&
+        (bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 1, self.bbox_right, self.bbox_bottom + 1,
+                                  obj::obj_semisolid, false, false}).Truthy() ||
+         bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 1, self.bbox_right, self.bbox_bottom + 1,
+                                  obj::obj_semisolid_moving, false, false}).Truthy()))
+        return true;
+    for (const int ground : {obj::obj_slopeparent, obj::obj_slopeparent_move, obj::obj_platform_seesaw})
+        if (bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 1, self.bbox_right, self.bbox_bottom + 2, ground, true, false})
+                .Truthy())
+            return true;
+    return false;
+}
+}  // namespace player
 
 TXL_SCRIPT(player_behaviour) {
-    // Footing: a one-way platform only once landed (gravity off) and not through a ghost floor;
-    // slopes and the seesaw at once.
-    L(1); bool footing = false;
-          if (self.gravity == 0 &&
-              !bi::collision_point({self.x, self.bbox_bottom, obj::obj_ghostfloor, true, false}).Truthy() &&
-              (bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 1, self.bbox_right, self.bbox_bottom + 1,
-                                        obj::obj_semisolid, false, false}).Truthy() ||
-               bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 1, self.bbox_right, self.bbox_bottom + 1,
-                                        obj::obj_semisolid_moving, false, false}).Truthy()))
-              footing = true;
-          else
-              for (const int ground : {obj::obj_slopeparent, obj::obj_slopeparent_move, obj::obj_platform_seesaw})
-                  if (bi::collision_rectangle({self.bbox_left, self.bbox_bottom + 1, self.bbox_right, self.bbox_bottom + 2,
-                                               ground, true, false}).Truthy()) {
-                      footing = true;
-                      break;
-                  }
+    L(1); const bool footing = HasFooting(self);
     // Four steps of grace after the footing is lost: a jump may still start.
     L(2); if (footing) {
               if (self.vspeed >= 0) {
@@ -87,21 +88,21 @@ TXL_SCRIPT(player_behaviour) {
                                       if (G[v::mount] == 1) {
                                           TXL_WITH(Value(obj::obj_fendro)) bi::event_user(kDropRider);
                                           if (self[v::state] == kStanding || self[v::state] == kWalking) {
-                                              Sound(kSpinSound);
+                                              PlayOnce(kSpinSound);
                                               self.hspeed = -self[v::xscale];
                                               self[v::jumpstyle] = true;
                                           } else {
-                                              Sound(kJumpSound);
+                                              PlayOnce(kJumpSound);
                                           }
                                       } else if (self[v::holding] == 0) {
-                                          Sound(kSpinSound);
+                                          PlayOnce(kSpinSound);
                                           self[v::jumpstyle] = true;
                                       } else {
-                                          Sound(kJumpSound);
+                                          PlayOnce(kJumpSound);
                                           self[v::jumpstyle] = false;
                                       }
                                   } else {
-                                      Sound(kJumpSound);
+                                      PlayOnce(kJumpSound);
                                       self[v::jumpstyle] = false;
                                   }
                             L(9); self[v::state] = bi::int64(kInAir);

@@ -27,3 +27,5 @@ TXL_DEFINE_VARIABLE(rtp_result)
 // The rich-text heads-up display fixture.
 TXL_DEFINE_VARIABLE(hud_font)
 TXL_DEFINE_VARIABLE(hud_shake)
+// The player tests' block: the bumps from below it took.
+TXL_DEFINE_VARIABLE(bumps)

@@ -153,7 +153,8 @@ TEST_F(PlayerStep, ControlBoostAndFlight) {
 }
 
 // The grounded flag from the bottom sensor or a slope, and the camera's hold: fixed in the air,
-// free standing or climbing, and still fixed for a grounded swimmer.
+// free standing or climbing. A swimmer's camera is free by the end of the step: here the swim ends
+// with no water about (and in water the last phase frees it).
 TEST_F(PlayerStep, GroundedFlagAndCameraHold) {
     struct Case {
         int check, state;
@@ -161,7 +162,7 @@ TEST_F(PlayerStep, GroundedFlagAndCameraHold) {
         bool expectGrounded, expectFixed;
     } cases[] = {
         {1, 0, false, true, false}, {0, 2, false, false, true}, {0, 3, false, false, false},
-        {1, 0, true, true, true},   {0, 0, false, false, true},
+        {1, 0, true, true, false},  {0, 0, false, false, true},
     };
     for (const Case& c : cases) {
         CInstance* p = At100(100, 0);
