@@ -98,8 +98,8 @@ TEST_F(PlayerWalls, Ceilings) {
         {"falling", "obj_solid", nullptr, 0, 2, 0, 1, 1, 1, false, false},
         {"climbing", "obj_solid", nullptr, 0, 3, 0, -1, 0, 1, false, false},
         {"cape-flying", "obj_solid", nullptr, 0, 2, 1, -3, -3, 1, false, false},
-        {"a ready block", "obj_solid", "obj_block_probe", 0, 2, 0, -3, 0, 2, true, true},
-        {"a block already hit", "obj_solid", "obj_block_probe", 1, 2, 0, -3, 0, 2, true, false},
+        {"a ready block", "obj_solid", "obj_bump_probe", 0, 2, 0, -3, 0, 2, true, true},
+        {"a block already hit", "obj_solid", "obj_bump_probe", 1, 2, 0, -3, 0, 2, true, false},
         {"a wooden block", "obj_solid", "obj_woodblock", 0, 2, 0, -3, 0, 2, true, false},
     };
     for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(PlayerWalls, Ceilings) {
 // The next jump into the same block finds it no longer ready.
 TEST_F(PlayerWalls, BlockBumpedOnce) {
     Block("obj_solid", 92, 85);
-    CInstance* block = Block("obj_block_probe", 92, 84);
+    CInstance* block = Block("obj_bump_probe", 92, 84);
     CInstance* p = Player(100, 100);
     for (int step = 0; step < 2; ++step) {
         At(p).vspeed = -3;
@@ -365,7 +365,7 @@ TEST_F(PlayerWalls, WallsAndCeilingsInARoom) {
 
     Block("obj_solid", 0, 200, 320, 16);
     Block("obj_solid", 92, 150, 16, 16);  // the ceiling's last row 165
-    CInstance* block = Block("obj_block_probe", 92, 150);
+    CInstance* block = Block("obj_bump_probe", 92, 150);
     p = Player(100, 184);
     IO_PostKeyDown(kKeys[kJump], false);
     double highest = 184;
