@@ -157,7 +157,7 @@ void RefreshInstanceBoxes(int32_t sprite) {
 
 }  // namespace
 
-// A hook already filled (a test's own sprites) is kept.
+// A collision hook or the sprite sizes already filled (a test's own sprites) are kept.
 void Runner_InstallSpriteServices() {
     static SpriteMasks masks;
     CollisionSpriteServices& collision = Collision_SpriteServices();
@@ -170,7 +170,7 @@ void Runner_InstallSpriteServices() {
             *out = {b[0], b[1], b[2], b[3]};
             return true;
         };
-    if (!Instance_Services().spriteFrameCount) Instance_Services().spriteFrameCount = SpriteFrameCount;
+    Instance_Services().spriteFrameCount = SpriteFrameCount;  // the instances' frame counts are always the game's
     if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
     Sprite_SetBBoxRefresh(RefreshInstanceBoxes);
 }

@@ -109,14 +109,13 @@ bool SetDepth(CInstance* self, int32_t, const RValue* in) {
     const float depth = WrittenFloat(in);
     if (depth == self->m_depth) return true;
     self->m_depth = depth;
-    if (auto add = Instance_Services().addPendingLayerChange) add(self);
+    Instance_Services().addPendingLayerChange(self);
     return true;
 }
 
 template <float CInstance::*Field>
 bool GetBBoxField(CInstance* self, int32_t, RValue* out) {
-    if ((self->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
-        Instance_Services().computeBBox(self);
+    if (self->m_instFlags & INSTANCE_BBOX_DIRTY) Instance_Services().computeBBox(self);
     return ReadNumber(self->*Field, out);
 }
 
