@@ -146,8 +146,13 @@ function(tolvane_test name)
   tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
-  # Observing runtime hooks and the variable area's services for tests that do not boot the runner.
-  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp)
+  # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances
+  # and the built-in variables, for tests that do not boot the runner. The variable stand-ins refer
+  # to their tables weakly and are compiled on their own, out of the unity files.
+  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp
+    ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp)
+  set_source_files_properties(${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp TARGET_DIRECTORY ${name}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tolvane_variable GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM test_pch)

@@ -157,7 +157,7 @@ void RefreshInstanceBoxes(int32_t sprite) {
 
 }  // namespace
 
-// A collision hook or the sprite sizes already filled (a test's own sprites) are kept.
+// A collision hook already filled (a test's own sprites) is kept.
 void Runner_InstallSpriteServices() {
     static SpriteMasks masks;
     CollisionSpriteServices& collision = Collision_SpriteServices();
@@ -171,6 +171,6 @@ void Runner_InstallSpriteServices() {
             return true;
         };
     Instance_Services().spriteFrameCount = SpriteFrameCount;  // the instances' frame counts are always the game's
-    if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
+    InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;  // and the sprite_* sizes
     Sprite_SetBBoxRefresh(RefreshInstanceBoxes);
 }

@@ -157,8 +157,7 @@ bool GetImageNumber(CInstance* self, int32_t, RValue* out) { return ReadNumber(s
 template <int Which>
 bool GetSpriteMetric(CInstance* self, int32_t, RValue* out) {
     SpriteMetrics m{};
-    auto metrics = InstanceVariable_Services().spriteMetrics;
-    if (!metrics || !metrics(self->m_spriteIndex, &m)) return ReadNumber(0, out);
+    if (!InstanceVariable_Services().spriteMetrics(self->m_spriteIndex, &m)) return ReadNumber(0, out);
     const float values[] = {m.width * self->m_imageXScale, m.height * self->m_imageYScale,
                             m.xOrigin * self->m_imageXScale, m.yOrigin * self->m_imageYScale};
     return ReadNumber(values[Which], out);
@@ -211,8 +210,7 @@ bool GetDisplayAA(CInstance*, int32_t, RValue* out) {
     return ReadNumber(InstanceVariable_Services().displayAA(), out);
 }
 bool GetDeltaTime(CInstance*, int32_t, RValue* out) {
-    auto hook = InstanceVariable_Services().deltaTime;
-    return ReadNumber(hook ? double(hook()) : 0, out);
+    return ReadNumber(double(InstanceVariable_Services().deltaTime()), out);
 }
 bool GetWebGLEnabled(CInstance*, int32_t, RValue* out) { return ReadNumber(1, out); }
 // Games tell platforms apart by this number; this runner answers as the desktop platform 0.
