@@ -146,13 +146,15 @@ function(tolvane_test name)
   tolvane_test_pch()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
-  # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances
-  # and the built-in variables, for tests that do not boot the runner. The variable stand-ins refer
-  # to their tables weakly and are compiled on their own, out of the unity files.
-  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp
-    ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp)
-  set_source_files_properties(${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp TARGET_DIRECTORY ${name}
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances,
+  # the built-in variables and the window mode, for tests that do not boot the runner. The
+  # variable and window-mode stand-ins refer to their tables weakly (a program may not link those
+  # areas) and are compiled on their own, out of the unity files.
+  set(standins ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp)
+  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp ${standins})
+  set_source_files_properties(${standins} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_source_files_properties(${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp TARGET_DIRECTORY ${name}
+    PROPERTIES INCLUDE_DIRECTORIES "${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API;${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics")
   target_link_libraries(${name} PRIVATE ${T_LIBS} tolvane_variable GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM test_pch)

@@ -973,7 +973,7 @@ void Room_FitWindowToViews(CRoom* room) {
     // Limited by the monitor, not by the drawable size the graphics layer keeps: that follows the
     // window, so a room could never make the window grow. No monitor known: no limit.
     int32_t monitor[4] = {0, 0, 0, 0};
-    if (GR_WindowModeHost().monitorRect && GR_WindowModeHost().monitorRect(monitor)) {
+    if (GR_WindowModeHost().monitorRect(monitor)) {
         if (monitor[2] > 0) width = std::min<int64_t>(width, monitor[2]);
         if (monitor[3] > 0) height = std::min<int64_t>(height, monitor[3]);
     }
