@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kWithInstances = 1000;
 std::vector<CInstance*> s_withRoom;
+CInstance* (*s_programRoomFirst)() = nullptr;  // the wiring's, given back when the room goes
 
 // A room of instances linked in creation order, half of each object.
 void WithBench_Fill() {
@@ -22,6 +23,7 @@ void WithBench_Fill() {
         if (!s_withRoom.empty()) s_withRoom.back()->m_roomNext = instance;
         s_withRoom.push_back(instance);
     }
+    s_programRoomFirst = Instance_Services().roomActiveFirst;
     Instance_Services().roomActiveFirst = [] { return s_withRoom.front(); };
 }
 
@@ -33,7 +35,7 @@ void WithBench_Setup() {
 void WithBench_Clear() {
     for (CInstance* instance : s_withRoom) Instance_Delete(instance);
     s_withRoom.clear();
-    Instance_Services().roomActiveFirst = nullptr;
+    Instance_Services().roomActiveFirst = s_programRoomFirst;
 }
 
 void WithBench_Run(benchmark::State& state, double targetValue) {

@@ -503,7 +503,7 @@ TEST_F(AppSurfaceWorld, TheApplicationSurfaceIsDrawnWithoutTheCurrentShader) {
 TEST_F(AppSurfaceWorld, TheWindowIsFittedToTheViewsWithinTheMonitor) {
     world.Step(1);
     int32_t monitor[4] = {};
-    ASSERT_TRUE(GR_WindowModeHost().monitorRect && GR_WindowModeHost().monitorRect(monitor));
+    ASSERT_TRUE(GR_WindowModeHost().monitorRect(monitor));
     ASSERT_EQ(Mapping_World().recordWidth, 1024);
     ASSERT_EQ(Mapping_World().recordHeight, 576);
     CRoom* room = Run_GetCurrentRoom();

@@ -7,6 +7,7 @@
 
 #include "CaptureConsole.h"
 #include "DirectX11/Graphics_DisplayM.h"
+#include "WindowModeStandIns.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         GR_WindowMode().clientWidth = 320;
         GR_WindowMode().clientHeight = 240;
         WindowModeHost& host = GR_WindowModeHost();
-        host = WindowModeHost{};
+        StandIn_WindowModeHost();
         host.fullscreenRequested = [] { return s_fake.fullscreen; };
         host.windowRect = [](int32_t r[4]) {
             std::copy(s_fake.rect, s_fake.rect + 4, r);
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override {
         g_InitFlagsDecideFullScreen = false;
-        GR_WindowModeHost() = WindowModeHost{};
+        StandIn_WindowModeHost();
         GR_WindowMode() = WindowModeState{};
         GR_D3D_Shutdown();
         g_GraphicsBackend = HostBackend::Auto;

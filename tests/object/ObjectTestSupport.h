@@ -14,6 +14,7 @@
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "ObjectChunk.h"
+#include "InstanceStandIns.h"
 
 inline void TestEventFunction(QBObjectBase*, QBObjectBase*) {}
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         rows.assign(16, CompiledFunctionEntry{"txl_Object_test", reinterpret_cast<void (*)()>(TestEventFunction), nullptr});
         g_CompiledCode = {rows.data(), int32_t(rows.size()), nullptr, nullptr, 0};
-        Instance_Services() = InstanceServices{};
+        StandIn_InstanceServices();
         Instance_Services().spriteFrameCount = [](int32_t sprite) -> int32_t {
             auto found = Frames().find(sprite);
             return found == Frames().end() ? -1 : found->second;
@@ -33,7 +34,7 @@ protected:
         Instance_ClearIdTable();
         Instance_ForgetPrototype();  // as the shell's shutdown does
         Object_FreeAll();
-        Instance_Services() = InstanceServices{};
+        StandIn_InstanceServices();
         g_CompiledCode = {nullptr, 0, nullptr, nullptr, 0};
     }
 

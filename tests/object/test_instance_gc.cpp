@@ -1,6 +1,7 @@
 // Live instances are roots of the collector; a released one is swept like any other object.
 #include "GCFixture.h"
 #include "Object_Class.h"
+#include "InstanceStandIns.h"
 
 namespace {
 
@@ -8,7 +9,7 @@ class InstanceCollection : public GCTest {
 protected:
     void SetUp() override {
         GCTest::SetUp();
-        Instance_Services() = InstanceServices{};
+        StandIn_InstanceServices();
     }
     void TearDown() override {
         Instance_ClearIdTable();

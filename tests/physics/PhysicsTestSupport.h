@@ -15,6 +15,7 @@
 #include "PhysicsFixture_Class.h"
 #include "PhysicsObject.h"
 #include "PhysicsWorld_Class.h"
+#include "InstanceStandIns.h"
 
 class PhysicsTest : public ::testing::Test {
 protected:
@@ -53,6 +54,7 @@ protected:
         PhysicsFixture_DeleteAll();
         Physics_Services() = PhysicsServices{};
         Instance_Services().physicsRelease = nullptr;
+        StandIn_FillInstanceServices();
         g_ErrorsTrapped = false;
     }
 

@@ -7,6 +7,7 @@
 #include "Code_Method.h"
 #include "LayerFunctionFixture.h"
 #include "Object_Class.h"
+#include "InstanceStandIns.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
         for (int32_t id : made)
             if (CInstance* i = Instance_Find(id)) Instance_Delete(i);
         if (CInstance* i = Instance_Find(100900)) Instance_Delete(i);
-        Instance_Services() = InstanceServices{};
+        StandIn_InstanceServices();
         Layer_EffectServices() = LayerEffectServices{};
         g_LayerForceDrawDepth = false;
         g_LayerForcedDrawDepth = 0;

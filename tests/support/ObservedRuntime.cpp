@@ -1,9 +1,11 @@
 // Every test program starts with the observing runtime hooks of ObservedRuntime.h, so that a
 // test of one area can reach the error display and the instance queries without the shell,
-// and with the variable area's own services, as the program installs them at start-up.
-// A test that boots the runner replaces them with the shell's own through the start-up.
+// with the variable area's own services, as the program installs them at start-up, and with
+// stand-ins for what instances need. A test that boots the runner replaces them with the
+// program's own through the start-up.
 #include <gtest/gtest.h>
 
+#include "InstanceStandIns.h"
 #include "ObservedRuntime.h"
 #include "Variable_Access.h"
 
@@ -13,6 +15,7 @@ struct ObservedRuntimeEnvironment : ::testing::Environment {
     void SetUp() override {
         ObservedRuntime::Install();
         Variable_InstallServices();
+        StandIn_FillInstanceServices();
     }
 };
 

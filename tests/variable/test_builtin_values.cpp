@@ -16,6 +16,7 @@
 #include "Variable_Global.h"
 #include "VMBuffer.h"
 #include "VM_Exec.h"
+#include "VariableStandIns.h"
 
 #include <cmath>
 #include <functional>
@@ -425,6 +426,7 @@ protected:
     void TearDown() override {
         g_RunRoom.current = nullptr;
         GlobalVariable_Services() = GlobalVariableServices{};
+        StandIn_FillVariableServices();
         g_seam = nullptr;
         BuiltinValues::TearDown();
     }

@@ -157,7 +157,7 @@ void RefreshInstanceBoxes(int32_t sprite) {
 
 }  // namespace
 
-// A hook already filled (a test's own sprites) is kept.
+// A collision hook already filled (a test's own sprites) is kept.
 void Runner_InstallSpriteServices() {
     static SpriteMasks masks;
     CollisionSpriteServices& collision = Collision_SpriteServices();
@@ -170,7 +170,7 @@ void Runner_InstallSpriteServices() {
             *out = {b[0], b[1], b[2], b[3]};
             return true;
         };
-    if (!Instance_Services().spriteFrameCount) Instance_Services().spriteFrameCount = SpriteFrameCount;
-    if (!InstanceVariable_Services().spriteMetrics) InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;
+    Instance_Services().spriteFrameCount = SpriteFrameCount;  // the instances' frame counts are always the game's
+    InstanceVariable_Services().spriteMetrics = SpriteMetricsOf;  // and the sprite_* sizes
     Sprite_SetBBoxRefresh(RefreshInstanceBoxes);
 }

@@ -134,7 +134,7 @@ std::vector<CInstance*> InstanceCmd_Select(QBObjectBase* self, QBObjectBase* oth
 bool InstanceCmd_ContainsPoint(CInstance* instance, float x, float y) {
     const InstanceCommandServices& services = InstanceCommand_Services();
     if (services.collidesWithPoint) return services.collidesWithPoint(instance, x, y);
-    if (Instance_Services().computeBBox) Instance_Services().computeBBox(instance);
+    Instance_Services().computeBBox(instance);
     return x >= instance->m_bboxLeft && x <= instance->m_bboxRight && y >= instance->m_bboxTop &&
            y <= instance->m_bboxBottom;
 }
@@ -184,7 +184,7 @@ void InstanceRegion_Set(const RValue* args) {
 }
 
 bool InstanceRegion_BoxOutside(CInstance* instance) {
-    if (Instance_Services().computeBBox) Instance_Services().computeBBox(instance);
+    Instance_Services().computeBBox(instance);
     return instance->m_bboxTop > s_region.bottom || s_region.top > instance->m_bboxBottom ||
            instance->m_bboxLeft > s_region.right || s_region.left > instance->m_bboxRight;
 }

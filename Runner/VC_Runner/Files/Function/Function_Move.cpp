@@ -113,8 +113,7 @@ void F_MoveRandom(RValue&, QBObjectBase* selfObject, QBObjectBase*, int, RValue*
     float hsnap = Arg_GetFloat(args, 0), vsnap = Arg_GetFloat(args, 1);
     float left = 0, right = w, top = 0, bottom = h;
     if (Instance_HasShape(self)) {
-        if ((self->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
-            Instance_Services().computeBBox(self);
+        if (self->m_instFlags & INSTANCE_BBOX_DIRTY) Instance_Services().computeBBox(self);
         left = std::nearbyint(self->m_x - self->m_bboxLeft);
         right = std::nearbyint(w + self->m_x - self->m_bboxRight);
         top = std::nearbyint(self->m_y - self->m_bboxTop);

@@ -292,8 +292,7 @@ void CCamera::Update() {
     if (!RunScript(&updateScript) && target >= 0) {
         if (CInstance* instance = FollowTarget(target)) {
             float halfW = viewW / 2.0f, halfH = viewH / 2.0f;
-            if ((instance->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
-                Instance_Services().computeBBox(instance);
+            if (instance->m_instFlags & INSTANCE_BBOX_DIRTY) Instance_Services().computeBBox(instance);
             float tx = std::floor(instance->m_x), ty = std::floor(instance->m_y);
             CRoom* room = s_cameraRoom;
             viewX = Follow(viewX, viewW, borderX, speedX, tx, room ? float(room->width) : 0.0f, room != nullptr);

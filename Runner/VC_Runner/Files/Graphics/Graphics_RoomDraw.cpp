@@ -51,7 +51,7 @@ struct ColourVertex {
 };
 
 RoomDrawSpriteServices& Sprites() { return RoomDraw_SpriteServices(); }
-bool SpriteExists(int32_t sprite) { return Sprites().exists && Sprites().exists(sprite); }
+bool SpriteExists(int32_t sprite) { return Sprites().exists(sprite); }
 
 // An instance element draws when visible and alive; the caller stops the layer at a deactivated one.
 bool InstanceDraws(const CInstance* inst) {
@@ -64,7 +64,7 @@ void DrawInstance(CInstance* inst) {
         g_DrawingInstance = inst;
         Object_PerformEvent(inst, inst, kDrawEvent, kDraw);
         g_DrawingInstance = nullptr;
-    } else if (SpriteExists(inst->m_spriteIndex) && Sprites().drawInstance) {
+    } else if (SpriteExists(inst->m_spriteIndex)) {
         Sprites().drawInstance(inst, (inst->m_instFlags & INSTANCE_SIMPLE_DRAW) != 0);
     }
 }
@@ -75,13 +75,12 @@ void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgrou
     if (SpriteExists(d->sprite)) {
         float xs = d->xscale, ys = d->yscale;
         int32_t w = 0, h = 0;
-        if (d->stretch && room && Sprites().size && Sprites().size(d->sprite, &w, &h) && w > 0 && h > 0) {
+        if (d->stretch && room && Sprites().size(d->sprite, &w, &h) && w > 0 && h > 0) {
             xs = float(room->width) / float(w);
             ys = float(room->height) / float(h);
         }
-        if (Sprites().drawBackground)
-            Sprites().drawBackground(d->sprite, int32_t(d->imageIndex), layer->x, layer->y, xs, ys, d->htiled,
-                                     d->vtiled, d->blend, d->alpha);
+        Sprites().drawBackground(d->sprite, int32_t(d->imageIndex), layer->x, layer->y, xs, ys, d->htiled,
+                                 d->vtiled, d->blend, d->alpha);
         return;
     }
     // No sprite: the element fills the viewport with its colour.
@@ -101,7 +100,7 @@ void DrawBackground(const CRoom* room, const CLayer* layer, const CLayerBackgrou
 }
 
 void DrawTile(const CLayer* layer, const CLayerTileElement* tile, const ViewBounds& rect) {
-    if (!tile->visible || !SpriteExists(tile->sprite) || !Sprites().drawPart) return;
+    if (!tile->visible || !SpriteExists(tile->sprite)) return;
     const float x2 = tile->x + float(tile->width) * tile->xscale, y2 = tile->y + float(tile->height) * tile->yscale;
     if (!(rect.right >= std::min(tile->x, x2) && rect.bottom >= std::min(tile->y, y2) &&
           std::max(tile->x, x2) >= rect.left && std::max(tile->y, y2) >= rect.top))
@@ -378,10 +377,8 @@ bool Layer_RunScript(int32_t layerId, const RValue* value, int32_t type, int32_t
 }
 
 void Layer_SetShader(int32_t shader) {
-    const RoomDrawHooks& hooks = RoomDraw_Hooks();
-    if (!hooks.setShader) return;
     VertexBuilder::Flush();  // what was drawn so far keeps the shader it was drawn with
-    hooks.setShader(shader);
+    RoomDraw_Hooks().setShader(shader);
 }
 
 void Room_DrawInstance(CInstance* instance) { DrawInstance(instance); }
@@ -409,7 +406,7 @@ void Room_DrawLayers(CRoom* room, const ViewBounds& rect) {
                 break;
             case LAYER_ELEMENT_SPRITE: {
                 auto* s = static_cast<CLayerSpriteElement*>(e);
-                if (SpriteExists(s->sprite) && Sprites().draw)
+                if (SpriteExists(s->sprite))
                     Sprites().draw(s->sprite, s->imageIndex, s->x + layer->x, s->y + layer->y, s->xscale, s->yscale,
                                    s->angle, s->blend, s->alpha);
                 break;
@@ -448,10 +445,10 @@ int64_t s_clearTime = 0;
 template <typename Work>
 void TimedAsClear(Work&& work) {
     int64_t (*clock)() = RoomDraw_Hooks().clock;
-    const int64_t start = clock ? clock() : 0;
+    const int64_t start = clock();
     work();
     // A clock that steps back (a test's, a host's reset) adds nothing rather than a negative time.
-    if (clock) s_clearTime += std::max<int64_t>(0, clock() - start);
+    s_clearTime += std::max<int64_t>(0, clock() - start);
 }
 
 uint32_t WindowColour() { return 0xFF000000u | (g_Options.windowColour & 0xFFFFFFu); }
@@ -540,10 +537,10 @@ bool EventPass(CRoom* room, int32_t type, int32_t number, bool preDraw, bool cle
 }
 
 void ProfilerPush(int32_t section) {
-    if (RoomDraw_Hooks().profilerPush) RoomDraw_Hooks().profilerPush(6, section);
+    RoomDraw_Hooks().profilerPush(6, section);
 }
 void ProfilerPop() {
-    if (RoomDraw_Hooks().profilerPop) RoomDraw_Hooks().profilerPop();
+    RoomDraw_Hooks().profilerPop();
 }
 
 int32_t WindowWidth() { return std::max(GR_D3D_BackBufferWidth(), 1); }
@@ -725,8 +722,8 @@ void SetGUIProjection() {
 
 void DrawCursor() {
     const RoomDrawHooks& hooks = RoomDraw_Hooks();
-    const int32_t sprite = hooks.cursorSprite ? hooks.cursorSprite() : -1;
-    if (!SpriteExists(sprite) || !Sprites().draw) return;
+    const int32_t sprite = hooks.cursorSprite();
+    if (!SpriteExists(sprite)) return;
     Matrix view;
     Matrix_Identity(view);
     view.m[12] = -float(WindowWidth()) / 2;
@@ -735,7 +732,7 @@ void DrawCursor() {
     Graphics_SetMatrix(MATRIX_VIEW, view);
     const bool savedBypass = g_SurfaceCullingBypass;
     g_SurfaceCullingBypass = true;
-    Sprites().draw(sprite, float(hooks.cursorFrame ? hooks.cursorFrame() : 0), float(Window_GetDeviceMouseX(0)),
+    Sprites().draw(sprite, float(hooks.cursorFrame()), float(Window_GetDeviceMouseX(0)),
                    float(Window_GetDeviceMouseY(0)), 1, 1, 0, 0xFFFFFF, 1);
     g_SurfaceCullingBypass = savedBypass;
 }
@@ -841,7 +838,7 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
     const SurfaceRecord* record = Surface_Get(surface);
     if (!record || !record->texture || record->width <= 0 || record->height <= 0) return;
     const RoomDrawHooks& hooks = RoomDraw_Hooks();
-    const int32_t previousShader = resetStates && hooks.currentShader ? hooks.currentShader() : -1;
+    const int32_t previousShader = resetStates ? hooks.currentShader() : -1;
     if (resetStates) {
         if (previousShader != -1) Layer_SetShader(-1);
         RenderStateManager_PushState();
@@ -973,7 +970,7 @@ void Room_FitWindowToViews(CRoom* room) {
     // Limited by the monitor, not by the drawable size the graphics layer keeps: that follows the
     // window, so a room could never make the window grow. No monitor known: no limit.
     int32_t monitor[4] = {0, 0, 0, 0};
-    if (GR_WindowModeHost().monitorRect && GR_WindowModeHost().monitorRect(monitor)) {
+    if (GR_WindowModeHost().monitorRect(monitor)) {
         if (monitor[2] > 0) width = std::min<int64_t>(width, monitor[2]);
         if (monitor[3] > 0) height = std::min<int64_t>(height, monitor[3]);
     }

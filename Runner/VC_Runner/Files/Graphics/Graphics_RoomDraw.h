@@ -14,8 +14,8 @@ struct CLayer;
 struct CLayerTilemapElement;
 struct CBackground;
 
-// What the room draw needs of sprites, which stand above it; the shell installs them. Unset:
-// no sprite exists.
+// What the room draw needs of sprites, which stand above it; the shell installs them (the boot
+// checks every one).
 #define ROOM_DRAW_SPRITE_SERVICES(NEED, OBSERVER)                                               \
     NEED(bool, exists, (int32_t sprite))                                                        \
     /* An instance without a Draw event draws its sprite (simple: unscaled, unrotated form). */ \
@@ -43,15 +43,15 @@ extern CInstance* g_DrawingInstance;
 extern int32_t g_ViewCurrent;
 
 // What the room draw reads of the frame loop and the profiler, which stand above it; the shell
-// installs them. Unset: no profiler, no cursor sprite.
+// installs them (the boot checks every one).
 #define ROOM_DRAW_HOOKS(NEED, OBSERVER)                                                      \
     NEED(void, profilerPush, (int32_t category, int32_t section)) /* only while profiling */ \
     NEED(void, profilerPop, ())                                                              \
     NEED(int32_t, cursorSprite, ())                                                          \
     NEED(int32_t, cursorFrame, ())                                                           \
-    /* The engine clock in microseconds; unset: clears are not timed. */                     \
+    /* The engine clock in microseconds (clears are timed by it). */                         \
     NEED(int64_t, clock, ())                                                                 \
-    /* Sets a shader as scripts do (-1: none) and answers the one set; unset: no shaders. */ \
+    /* Sets a shader as scripts do (-1: none) and answers the one set. */                    \
     NEED(void, setShader, (int32_t shader))                                                  \
     NEED(int32_t, currentShader, ())                                                         \
     /* The element kinds the areas above draw: particle systems and sequences. */           \

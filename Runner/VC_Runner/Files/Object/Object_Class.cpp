@@ -66,7 +66,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
 // Leaves everything that refers to the instance by pointer. An instance with an object change
 // pending still sits in the previous object's lists, so those are left as well.
 static void Instance_LeaveLists(CInstance* instance) {
-    if (Instance_Services().removeFromRunLists) Instance_Services().removeFromRunLists(instance);
+    Services().removeFromRunLists(instance);
     instance->RemoveFromCollisionTree();
     WithList_Leave(instance);
     if (instance->m_previousObject) instance->m_previousObject->RemoveInstance(instance);
@@ -75,7 +75,7 @@ static void Instance_LeaveLists(CInstance* instance) {
 
 CInstance::~CInstance() {
     Instance_LeaveLists(this);
-    if (m_physicsBody && Instance_Services().physicsRelease) Instance_Services().physicsRelease(this);
+    if (m_physicsBody) Services().physicsRelease(this);
     m_physicsBody = nullptr;
     delete m_pathTimeline;
     m_pathTimeline = nullptr;
@@ -89,13 +89,13 @@ void CInstance::DropSkeletons(bool mask) {
     m_skeleton = nullptr;
     if (mask) m_maskSkeleton = nullptr;
     for (void* r : records)
-        if (r && Instance_Services().skeletonFree) Instance_Services().skeletonFree(r);
+        if (r) Services().skeletonFree(r);
 }
 
 void CInstance::FreeResources() {
     Instance_LeaveLists(this);
     m_object = m_previousObject = nullptr;
-    if (m_physicsBody && Instance_Services().physicsRelease) Instance_Services().physicsRelease(this);
+    if (m_physicsBody) Services().physicsRelease(this);
     m_physicsBody = nullptr;
     DropSkeletons(true);
     QBObjectBase::FreeResources();
@@ -146,7 +146,7 @@ void CInstance::SetObjectIndex(int32_t index, bool addToLists) {
 
 void CInstance::ChangeObject(int32_t index) {
     if (!(m_instFlags & INSTANCE_OBJECT_CHANGE_PENDING)) {
-        if (Services().addPendingObjectChange) Services().addPendingObjectChange(this);
+        Services().addPendingObjectChange(this);
         m_instFlags |= INSTANCE_OBJECT_CHANGE_PENDING;
     }
     m_objectIndex = index;
@@ -155,7 +155,7 @@ void CInstance::ChangeObject(int32_t index) {
     if (!m_object) return;
     // Only the depth-based room format takes the depth; the instance then changes layer.
     TakeObjectSettings(m_object, !Services().roomsUseLayers);
-    if (!Services().roomsUseLayers && Services().addPendingLayerChange) Services().addPendingLayerChange(this);
+    if (!Services().roomsUseLayers) Services().addPendingLayerChange(this);
     m_physicsBody = nullptr;  // the physics world rebuilds bodies when it exists
     m_instFlags |= INSTANCE_BBOX_DIRTY;
     MarkCollisionTreeDirty();
@@ -173,11 +173,11 @@ void CInstance::ApplyObjectChange() {
 // ---- Setters ----------------------------------------------------------------------------------
 
 void CInstance::MarkCollisionTreeDirty() {
-    if (Services().collisionDirty) Services().collisionDirty(this);
+    Services().collisionDirty(this);
 }
 
 void CInstance::RemoveFromCollisionTree() {
-    if (Services().collisionRemove) Services().collisionRemove(this);
+    Services().collisionRemove(this);
     m_instFlags &= ~INSTANCE_IN_COLLISION_INDEX;
 }
 
@@ -194,7 +194,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
     m_lastFrameCount = -1.0f;
     m_spriteIndex = sprite;
     DropSkeletons(false);
-    int32_t frames = Services().spriteFrameCount ? Services().spriteFrameCount(sprite) : -1;
+    int32_t frames = Services().spriteFrameCount(sprite);
     if (frames >= 0 && int32_t(m_imageIndex) >= frames) m_imageIndex = 0;
     m_instFlags |= INSTANCE_BBOX_DIRTY;
     MarkCollisionTreeDirty();
@@ -250,13 +250,13 @@ void CInstance::SetTimelinePrevPosition(float v) { PathTimeline().timelinePrevPo
 void CInstance::SetTimelineSpeed(float v) { PathTimeline().timelineSpeed = v; }
 
 int32_t CInstance::GetImageNumber() const {
-    int32_t frames = Services().spriteFrameCount ? Services().spriteFrameCount(m_spriteIndex) : -1;
+    int32_t frames = Services().spriteFrameCount(m_spriteIndex);
     return frames > 0 ? frames : 0;
 }
 
 float CInstance::GetImageAlpha() const {
     if (m_kind == OBJECT_KIND_INSTANCE) return m_imageAlpha;
-    return Services().drawAlpha ? Services().drawAlpha() : 1.0f;
+    return Services().drawAlpha();
 }
 
 // ---- Copying ----------------------------------------------------------------------------------
@@ -341,7 +341,7 @@ void CInstance::CopyFrom(const CInstance* source, bool addToLists) {
 // ---- Activation -------------------------------------------------------------------------------
 
 void CInstance::Activate() {
-    if ((m_instFlags & INSTANCE_IN_INACTIVE_LIST) && Services().addPendingActivation) Services().addPendingActivation(this);
+    if (m_instFlags & INSTANCE_IN_INACTIVE_LIST) Services().addPendingActivation(this);
     if (m_instFlags & INSTANCE_DEACTIVATED) {
         MarkCollisionTreeDirty();
         m_instFlags &= ~INSTANCE_DEACTIVATED;
@@ -350,8 +350,7 @@ void CInstance::Activate() {
 }
 
 void CInstance::Deactivate() {
-    if (!(m_instFlags & INSTANCE_IN_INACTIVE_LIST) && Services().addPendingActivation)
-        Services().addPendingActivation(this);
+    if (!(m_instFlags & INSTANCE_IN_INACTIVE_LIST)) Services().addPendingActivation(this);
     if (!(m_instFlags & INSTANCE_DEACTIVATED)) {
         m_instFlags |= INSTANCE_DEACTIVATED;
         ListsChanged();
@@ -430,7 +429,7 @@ struct InstanceRecord {
 }  // namespace
 
 void CInstance::SaveToBuffer(IBuffer* b) {
-    if ((m_instFlags & INSTANCE_BBOX_DIRTY) && Services().computeBBox) Services().computeBBox(this);
+    if (m_instFlags & INSTANCE_BBOX_DIRTY) Services().computeBBox(this);
     SaveS32(b, m_id);
     SaveU32(b, m_instFlags);
     SaveS32(b, m_objectIndex);

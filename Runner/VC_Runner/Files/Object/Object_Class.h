@@ -200,15 +200,15 @@ void Instance_ForgetPrototype();
 // The event-pass counter: a phase skips instances made after it started.
 extern int64_t g_EventPassCounter;
 
-// What instances need from subsystems that are not built yet. Each hook may be null; the
-// owning subsystem installs its own. Tests install recording ones.
+// What instances need from the areas around them. The program's wiring fills every need (the
+// boot checks it); tests that drive instances alone install stand-ins or recording ones.
 #define INSTANCE_SERVICES(NEED, OBSERVER)                                                      \
     /* Frame loop: the pending activation, object-change and layer-change lists. */            \
     NEED(void, removeFromRunLists, (CInstance*))                                               \
     NEED(void, addPendingActivation, (CInstance*)) /* once per instance */                     \
     NEED(void, addPendingObjectChange, (CInstance*))                                           \
     NEED(void, addPendingLayerChange, (CInstance*))                                            \
-    /* Visits the pending object-change and activation lists in order; null: both empty. */    \
+    /* Visits the pending object-change and activation lists in order. */                    \
     NEED(void, forEachPendingObjectChange, (void (*visit)(CInstance*, void*), void* user))     \
     NEED(void, forEachPendingActivation, (void (*visit)(CInstance*, void*), void* user))       \
     /* Rooms: the first instance of the current room's active and inactive lists (linked by */ \

@@ -34,7 +34,7 @@ void InstanceIterator::Init(int32_t target, QBObjectBase* self, QBObjectBase* ot
         case TARGET_OTHER: m_single = other; return;
         case TARGET_GLOBAL: m_single = g_GlobalObject; return;
         case TARGET_ALL:
-            m_roomInstance = Instance_Services().roomActiveFirst ? Instance_Services().roomActiveFirst() : nullptr;
+            m_roomInstance = Instance_Services().roomActiveFirst();
             return;
         default: break;
     }
@@ -57,9 +57,8 @@ void InstanceIterator::Collect(int phase) {
     m_position = 0;
     const InstanceServices& services = Instance_Services();
     auto each = phase == 1 ? services.forEachPendingObjectChange : services.forEachPendingActivation;
-    if (each)
-        each([](CInstance* instance, void* user) { static_cast<std::vector<CInstance*>*>(user)->push_back(instance); },
-             &m_pending);
+    each([](CInstance* instance, void* user) { static_cast<std::vector<CInstance*>*>(user)->push_back(instance); },
+         &m_pending);
 }
 
 QBObjectBase* InstanceIterator::Current() {
@@ -85,8 +84,7 @@ QBObjectBase* InstanceIterator::Current() {
                     Collect(2);
                 } else if (m_includeDeactivated) {
                     m_phase = 3;
-                    m_roomInstance =
-                        Instance_Services().roomInactiveFirst ? Instance_Services().roomInactiveFirst() : nullptr;
+                    m_roomInstance = Instance_Services().roomInactiveFirst();
                 } else {
                     m_phase = 4;
                 }

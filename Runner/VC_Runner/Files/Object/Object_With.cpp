@@ -72,7 +72,7 @@ QBObjectBase** WithSlots_Alloc(int32_t count) {
 
 int32_t With_CollectAll(WithIterator* iterator, QBObjectBase** selfVar, QBObjectBase** otherVar) {
     const InstanceServices& services = Instance_Services();
-    CInstance* first = services.roomActiveFirst ? services.roomActiveFirst() : nullptr;
+    CInstance* first = services.roomActiveFirst();
     int32_t count = 0;
     for (CInstance* at = first; at; at = at->m_roomNext)
         if (at->IsActive()) ++count;
@@ -108,8 +108,8 @@ int32_t With_CollectObject(WithIterator* iterator, QBObjectBase** selfVar, QBObj
             WithList_Link(instance);
     };
     const InstanceServices& services = Instance_Services();
-    if (services.forEachPendingObjectChange) services.forEachPendingObjectChange(visit, &gather);
-    if (services.forEachPendingActivation) services.forEachPendingActivation(visit, &gather);
+    services.forEachPendingObjectChange(visit, &gather);
+    services.forEachPendingActivation(visit, &gather);
     int32_t count = 0;
     for (InstanceLink* l = s_withList.next; l != &s_withList; l = l->next) ++count;
     if (count == 0) return 0;
@@ -192,8 +192,8 @@ QBObjectBase* Instance_FirstOfTarget(QBObjectBase* self, QBObjectBase* other, in
         case -2: return other;
         case -3: {
             const InstanceServices& services = Instance_Services();
-            CInstance* first = services.roomActiveFirst ? services.roomActiveFirst() : nullptr;
-            if (!first && services.roomInactiveFirst) first = services.roomInactiveFirst();
+            CInstance* first = services.roomActiveFirst();
+            if (!first) first = services.roomInactiveFirst();
             return first;
         }
         default: return nullptr;

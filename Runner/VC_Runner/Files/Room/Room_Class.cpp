@@ -194,8 +194,7 @@ void CRoom_RemoveMarkedInstances(CRoom* room) {
     for (CInstance* instance : destroyed) {
         Room_RemoveInstanceFromLayer(room, instance);
         // Out of the run's pending lists too, as the run's own removal does.
-        if (InstanceServices& services = Instance_Services(); services.removeFromRunLists)
-            services.removeFromRunLists(instance);
+        Instance_Services().removeFromRunLists(instance);
         Instance_Delete(instance);
     }
     if (rebuild) {

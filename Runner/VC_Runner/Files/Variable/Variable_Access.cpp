@@ -76,8 +76,8 @@ template <typename Visit>
 void ForEachPending(bool activations, Visit&& visit) {
     auto trampoline = [](CInstance* instance, void* user) { (*static_cast<Visit*>(user))(instance); };
     InstanceServices& services = Instance_Services();
-    if (services.forEachPendingObjectChange) services.forEachPendingObjectChange(trampoline, &visit);
-    if (activations && services.forEachPendingActivation) services.forEachPendingActivation(trampoline, &visit);
+    services.forEachPendingObjectChange(trampoline, &visit);
+    if (activations) services.forEachPendingActivation(trampoline, &visit);
 }
 
 // The first active instance of an object index: its all-instances list, then the pending lists.

@@ -127,8 +127,7 @@ bool GetGameProjectName(CInstance*, int32_t, RValue* out) {
 
 // The room's active list, in list order.
 CInstance* ActiveFirst() {
-    auto first = Instance_Services().roomActiveFirst;
-    return g_RunRoom.current && first ? first() : nullptr;
+    return g_RunRoom.current ? Instance_Services().roomActiveFirst() : nullptr;
 }
 
 bool GetSaveDirectory(CInstance*, int32_t, RValue* out) {
@@ -418,13 +417,12 @@ double SlotValue(SlotWrite write, const RValue* in) {
 
 // Reads `without` when there is no room or the room keeps no such field.
 double ReadSlot(RoomSlotField field, int32_t arrayIndex, double without) {
-    auto hook = Seams().roomSlotGet;
     double value = without;
-    if (!g_RunRoom.current || !hook || !hook(field, SlotOf(arrayIndex), &value)) return without;
+    if (!g_RunRoom.current || !Seams().roomSlotGet(field, SlotOf(arrayIndex), &value)) return without;
     return value;
 }
 void WriteSlot(RoomSlotField field, int32_t arrayIndex, double value) {
-    if (auto hook = Seams().roomSlotSet; hook && g_RunRoom.current) hook(field, SlotOf(arrayIndex), value);
+    if (g_RunRoom.current) Seams().roomSlotSet(field, SlotOf(arrayIndex), value);
 }
 
 template <RoomSlotField Field>
@@ -457,77 +455,70 @@ bool SetViewSurface(CInstance*, int32_t arrayIndex, const RValue* in) {
 
 template <bool Height>
 bool GetBackgroundSize(CInstance*, int32_t arrayIndex, RValue* out) {
-    auto size = Seams().backgroundSize;
     const double index = ReadSlot(RoomSlotField::BackgroundIndex, arrayIndex, -1);
     int32_t width = 0, height = 0;
-    if (!g_RunRoom.current || !size || !size(int32_t(index), &width, &height)) width = height = 0;
+    if (!g_RunRoom.current || !Seams().backgroundSize(int32_t(index), &width, &height)) width = height = 0;
     return GlobalNumber(Height ? height : width, out);
 }
 
 template <double (*GlobalVariableServices::*Hook)()>
 bool GetSeamReal(CInstance*, int32_t, RValue* out) {
-    auto hook = Seams().*Hook;
-    return GlobalNumber(hook ? hook() : 0, out);
+    return GlobalNumber((Seams().*Hook)(), out);
 }
 template <int32_t (*GlobalVariableServices::*Hook)()>
 bool GetSeamInt(CInstance*, int32_t, RValue* out) {
-    auto hook = Seams().*Hook;
-    return GlobalNumber(hook ? hook() : 0, out);
+    return GlobalNumber((Seams().*Hook)(), out);
 }
 // Only the buttons 1 to 5 are stored.
 template <void (*GlobalVariableServices::*Hook)(int32_t)>
 bool SetMouseButtonThrough(CInstance*, int32_t, const RValue* in) {
     const int32_t button = NearestInt(in);
-    if (auto hook = Seams().*Hook; hook && button >= 1 && button <= 5) hook(button);
+    if (button >= 1 && button <= 5) (Seams().*Hook)(button);
     return true;
 }
 // A code outside 0 to 255 keeps the current key.
 bool SetKeyboardKey(CInstance*, int32_t, const RValue* in) {
     const int32_t key = NearestInt(in);
-    if (auto hook = Seams().setKeyboardKey; hook && key >= 0 && key < 256) hook(key);
+    if (key >= 0 && key < 256) Seams().setKeyboardKey(key);
     return true;
 }
 bool SetKeyboardLastKey(CInstance*, int32_t, const RValue* in) {
-    if (auto hook = Seams().setKeyboardLastKey) hook(NearestInt(in));
+    Seams().setKeyboardLastKey(NearestInt(in));
     return true;
 }
 template <const char* (*GlobalVariableServices::*Hook)()>
 bool GetSeamText(CInstance*, int32_t, RValue* out) {
-    auto hook = Seams().*Hook;
-    const char* text = hook ? hook() : nullptr;
+    const char* text = (Seams().*Hook)();
     RValue_SetString(out, text ? text : "");
     return true;
 }
 // The first byte of a string; any other value is ignored.
 bool SetKeyboardLastChar(CInstance*, int32_t, const RValue* in) {
     const char* text = RValue_GetString(in);
-    if (auto hook = Seams().setKeyboardLastChar; hook && text) hook(static_cast<int8_t>(text[0]));
+    if (text) Seams().setKeyboardLastChar(static_cast<int8_t>(text[0]));
     return true;
 }
 // Any value that is not a string empties the buffer.
 bool SetKeyboardString(CInstance*, int32_t, const RValue* in) {
     const char* text = RValue_GetString(in);
-    if (auto hook = Seams().setKeyboardString) hook(text ? text : "");
+    Seams().setKeyboardString(text ? text : "");
     return true;
 }
 bool GetApplicationSurface(CInstance*, int32_t, RValue* out) {
-    auto hook = Seams().applicationSurface;
-    return ReadSurfaceRef(hook ? hook() : -1, out);
+    return ReadSurfaceRef(Seams().applicationSurface(), out);
 }
 bool GetFontTexturePageSize(CInstance*, int32_t, RValue* out) {
-    auto hook = Seams().fontTexturePageSize;
     RValue_Free(out);
-    RValue_InitInt64(out, hook ? hook() : 0);
+    RValue_InitInt64(out, Seams().fontTexturePageSize());
     return true;
 }
 bool SetFontTexturePageSize(CInstance*, int32_t, const RValue* in) {
     const int32_t size = Arg_ReadInt32(in, 0);
-    if (auto hook = Seams().setFontTexturePageSize) hook(size);
+    Seams().setFontTexturePageSize(size);
     return true;
 }
 bool GetAudioBusMain(CInstance*, int32_t, RValue* out) {
-    auto hook = Seams().audioBusMain;
-    QBObjectBase* bus = hook ? hook() : nullptr;
+    QBObjectBase* bus = Seams().audioBusMain();
     RValue_Free(out);
     if (!bus) {
         RValue_InitUndefined(out);

@@ -109,14 +109,13 @@ bool SetDepth(CInstance* self, int32_t, const RValue* in) {
     const float depth = WrittenFloat(in);
     if (depth == self->m_depth) return true;
     self->m_depth = depth;
-    if (auto add = Instance_Services().addPendingLayerChange) add(self);
+    Instance_Services().addPendingLayerChange(self);
     return true;
 }
 
 template <float CInstance::*Field>
 bool GetBBoxField(CInstance* self, int32_t, RValue* out) {
-    if ((self->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
-        Instance_Services().computeBBox(self);
+    if (self->m_instFlags & INSTANCE_BBOX_DIRTY) Instance_Services().computeBBox(self);
     return ReadNumber(self->*Field, out);
 }
 
@@ -158,8 +157,7 @@ bool GetImageNumber(CInstance* self, int32_t, RValue* out) { return ReadNumber(s
 template <int Which>
 bool GetSpriteMetric(CInstance* self, int32_t, RValue* out) {
     SpriteMetrics m{};
-    auto metrics = InstanceVariable_Services().spriteMetrics;
-    if (!metrics || !metrics(self->m_spriteIndex, &m)) return ReadNumber(0, out);
+    if (!InstanceVariable_Services().spriteMetrics(self->m_spriteIndex, &m)) return ReadNumber(0, out);
     const float values[] = {m.width * self->m_imageXScale, m.height * self->m_imageYScale,
                             m.xOrigin * self->m_imageXScale, m.yOrigin * self->m_imageYScale};
     return ReadNumber(values[Which], out);
@@ -212,8 +210,7 @@ bool GetDisplayAA(CInstance*, int32_t, RValue* out) {
     return ReadNumber(InstanceVariable_Services().displayAA(), out);
 }
 bool GetDeltaTime(CInstance*, int32_t, RValue* out) {
-    auto hook = InstanceVariable_Services().deltaTime;
-    return ReadNumber(hook ? double(hook()) : 0, out);
+    return ReadNumber(double(InstanceVariable_Services().deltaTime()), out);
 }
 bool GetWebGLEnabled(CInstance*, int32_t, RValue* out) { return ReadNumber(1, out); }
 // Games tell platforms apart by this number; this runner answers as the desktop platform 0.

@@ -327,13 +327,13 @@ WindowModeState s_mode;
 
 void PlaceWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t rect[4] = {x, y, width, height};
-    if (s_windowHost.placeWindow) s_windowHost.placeWindow(rect);
+    s_windowHost.placeWindow(rect);
 }
 
 // Centred on the window's monitor with the back buffer's size.
 void CentreWindow() {
     int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
-    if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
+    s_windowHost.monitorRect(monitor);
     PlaceWindow(monitor[0] + (monitor[2] - s_device.width) / 2, monitor[1] + (monitor[3] - s_device.height) / 2,
                 s_device.width, s_device.height);
 }
@@ -343,15 +343,15 @@ void CentreWindow() {
 void DecideStartupFullscreen(int32_t& width, int32_t& height, uint32_t flags) {
     const bool fullscreen = g_InitFlagsDecideFullScreen
                                 ? (flags & 1) != 0
-                                : s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested();
-    if (s_windowHost.setFullscreenRequest) s_windowHost.setFullscreenRequest(fullscreen);
+                                : s_windowHost.fullscreenRequested();
+    s_windowHost.setFullscreenRequest(fullscreen);
     s_mode.fullscreenActive = fullscreen;
     s_mode.startupWidth = fullscreen ? width : -1;
     s_mode.startupHeight = fullscreen ? height : -1;
     if (!fullscreen) return;
-    if (s_windowHost.setPresentation) s_windowHost.setPresentation(true);
+    s_windowHost.setPresentation(true);
     int32_t monitor[4] = {0, 0, width, height};
-    if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
+    s_windowHost.monitorRect(monitor);
     width = s_mode.clientWidth = monitor[2];
     height = s_mode.clientHeight = monitor[3];
 }
@@ -369,7 +369,7 @@ void Graphics_SetPendingWindowSize(int32_t width, int32_t height) {
 }
 
 bool GR_D3D_ApplyWindowMode() {
-    const bool requested = s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested();
+    const bool requested = s_windowHost.fullscreenRequested();
     bool wasFullscreen = s_mode.fullscreenActive;
     if (!requested && s_mode.startupWidth >= 0) {
         if (s_mode.pendingWidth < 0) Graphics_SetPendingWindowSize(s_mode.startupWidth, s_mode.startupHeight);
@@ -389,7 +389,7 @@ bool GR_D3D_ApplyWindowMode() {
     const bool sameSize = staying || (targetWidth == s_device.width && targetHeight == s_device.height);
     if (sameSize) s_mode.keepPlacement = true;
     if (!requested) {
-        if (wasFullscreen && s_windowHost.setPresentation) s_windowHost.setPresentation(false);
+        if (wasFullscreen) s_windowHost.setPresentation(false);
         s_mode.fullscreenActive = false;
         if (!pending && !sameSize) {
             s_mode.clientWidth = s_mode.savedWidth;
@@ -401,10 +401,10 @@ bool GR_D3D_ApplyWindowMode() {
             s_mode.savedWidth = s_device.width;
             s_mode.savedHeight = s_device.height;
         }
-        if (s_windowHost.setPresentation) s_windowHost.setPresentation(true);
+        s_windowHost.setPresentation(true);
         s_mode.fullscreenActive = true;
         int32_t monitor[4] = {0, 0, s_device.width, s_device.height};
-        if (s_windowHost.monitorRect) s_windowHost.monitorRect(monitor);
+        s_windowHost.monitorRect(monitor);
         s_device.width = s_mode.clientWidth = monitor[2];
         s_device.height = s_mode.clientHeight = monitor[3];
     }
@@ -435,14 +435,14 @@ bool GR_D3D_ApplyWindowMode() {
         }
         GR_D3D_SetupSwapChain(s_device.window, s_device.width, s_device.height, s_device.flags);
         int32_t rect[4] = {0, 0, 0, 0};
-        if (s_mode.keepPlacement && s_windowHost.windowRect && s_windowHost.windowRect(rect)) {
+        if (s_mode.keepPlacement && s_windowHost.windowRect(rect)) {
             PlaceWindow(rect[0], rect[1], s_mode.clientWidth > 0 ? s_mode.clientWidth : s_device.width,
                         s_mode.clientHeight > 0 ? s_mode.clientHeight : s_device.height);
         } else if (!s_mode.keepPlacement) {
             g_DebugConsole->Output("Resizing window...\n");
             CentreWindow();
         }
-        if (s_windowHost.keepOnDisplay) s_windowHost.keepOnDisplay();
+        s_windowHost.keepOnDisplay();
     }
     s_mode.keepPlacement = false;
     Graphics_SetDisplaySize(s_device.width, s_device.height);
@@ -453,17 +453,17 @@ bool GR_D3D_ApplyWindowMode() {
 
 void GR_D3D_Reset() {
     if (!GR_D3D_Device) return;
-    if (s_windowHost.freeSurfaces) s_windowHost.freeSurfaces();
+    s_windowHost.freeSurfaces();
     GR_D3D_ApplyWindowMode();
     GR_D3D_Clear(0, 1.0f, 0, 7);
-    if (s_windowHost.resetRenderStates) s_windowHost.resetRenderStates();
+    s_windowHost.resetRenderStates();
 }
 
 void Graphics_ApplyPendingWindowSize() {
-    if (s_mode.fullscreenActive || (s_windowHost.fullscreenRequested && s_windowHost.fullscreenRequested())) return;
+    if (s_mode.fullscreenActive || s_windowHost.fullscreenRequested()) return;
     if (s_mode.pendingWidth < 0 || s_mode.pendingHeight < 0) return;
     int32_t rect[4];
-    if (!s_windowHost.windowRect || !s_windowHost.windowRect(rect)) return;
+    if (!s_windowHost.windowRect(rect)) return;
     PlaceWindow(rect[0], rect[1], s_mode.pendingWidth, s_mode.pendingHeight);
     Graphics_SetDisplaySize(s_mode.pendingWidth, s_mode.pendingHeight);
 }

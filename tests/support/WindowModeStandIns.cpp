@@ -1,0 +1,39 @@
+// The window mode's table is in the program only when something in it uses the graphics layer:
+// the reference here is weak, so that linking the stand-ins does not pull the layer in.
+#include "WindowModeStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include "DirectX11/Graphics_DisplayM.h"
+
+[[gnu::weak]] WindowModeHost& GR_WindowModeHost();
+
+namespace {
+
+struct WindowModeStandInEnvironment : ::testing::Environment {
+    void SetUp() override { StandIn_FillWindowModeHost(); }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new WindowModeStandInEnvironment);
+
+}  // namespace
+
+void StandIn_FillWindowModeHost() {
+    if (!&GR_WindowModeHost) return;
+    WindowModeHost& s = GR_WindowModeHost();
+    if (!s.fullscreenRequested) s.fullscreenRequested = [] { return false; };
+    if (!s.windowRect) s.windowRect = [](int32_t[4]) { return false; };
+    if (!s.placeWindow) s.placeWindow = [](const int32_t[4]) {};
+    if (!s.monitorRect) s.monitorRect = [](int32_t[4]) { return false; };
+    if (!s.setPresentation) s.setPresentation = [](bool) {};
+    if (!s.setFullscreenRequest) s.setFullscreenRequest = [](bool) {};
+    if (!s.keepOnDisplay) s.keepOnDisplay = [] {};
+    if (!s.freeSurfaces) s.freeSurfaces = [] {};
+    if (!s.resetRenderStates) s.resetRenderStates = [] {};
+}
+
+void StandIn_WindowModeHost() {
+    if (!&GR_WindowModeHost) return;
+    GR_WindowModeHost() = WindowModeHost{};
+    StandIn_FillWindowModeHost();
+}

@@ -1,0 +1,8 @@
+// Stand-ins for what the window mode needs of the window, for tests that start the graphics layer
+// without a booted world: no window or monitor to ask, windowed, and nothing to place or free.
+#pragma once
+
+// Fills the needs nobody installed. Every test program does this before its cases run.
+void StandIn_FillWindowModeHost();
+// Every need a stand-in, nothing installed before kept.
+void StandIn_WindowModeHost();
