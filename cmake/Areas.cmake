@@ -132,7 +132,7 @@ tolvane_area_rule(datafile_writer LAYER tools    FOLDERS tools/datafile)
 # The game's asset table and the program that writes the game's data file from it.
 tolvane_area_rule(gametable       LAYER tools    FOLDERS tools/gamedata  TARGETS tolvane_gametable tolvane_gamedata_ogg tolvane-gamedata
   USES datafile_writer game facade)
-tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support
+tolvane_area_rule(testworld       LAYER tests    FOLDERS tests/support  TARGETS tolvane_testworld tolvane_test_standins
   USES facade win32 function_instance datafile_writer)
 # The game's data files booted by the test world, for the game's tests.
 tolvane_area_rule(gameworld       LAYER tests    FOLDERS tests/game  TARGETS tolvane_gameworld  USES testworld game test_objects)

@@ -149,15 +149,21 @@ function(tolvane_test name)
   # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances,
   # the built-in variables, the window mode and the room draw, for tests that do not boot the
   # runner. The stand-ins of the last three refer to their tables weakly (a program may not link
-  # those areas) and are compiled on their own, out of the unity files.
-  set(standins ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp
-    ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp)
-  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp ${standins})
-  set_source_files_properties(${standins} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  set_source_files_properties(${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp TARGET_DIRECTORY ${name}
-    PROPERTIES INCLUDE_DIRECTORIES "${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API;${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics")
-  set_source_files_properties(${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp TARGET_DIRECTORY ${name}
-    PROPERTIES INCLUDE_DIRECTORIES "${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics;${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API;${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics")
+  # those areas): compiled once, out of the unity files, and linked into every test program.
+  if(NOT TARGET tolvane_test_standins)
+    add_library(tolvane_test_standins OBJECT ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp)
+    set_target_properties(tolvane_test_standins PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(tolvane_test_standins PRIVATE ${TOLVANE_ROOT}/tests/support
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics)
+    # Their headers only: the tables are reached through weak references.
+    target_include_directories(tolvane_test_standins PRIVATE
+      $<TARGET_PROPERTY:tolvane_variable,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_libraries(tolvane_test_standins PRIVATE GTest::gtest)
+    target_compile_options(tolvane_test_standins PRIVATE ${TOLVANE_TEST_OPTIONS})
+  endif()
+  target_sources(${name} PRIVATE ${TOLVANE_ROOT}/tests/support/ObservedRuntime.cpp $<TARGET_OBJECTS:tolvane_test_standins>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tolvane_variable GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM test_pch)
