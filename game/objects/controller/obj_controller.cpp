@@ -262,17 +262,8 @@ TXL_EVENT(obj_controller, Create_0) {
     L(1); G[v::load_state] = true;
     L(2); self.depth = -99999;
     L(3); scr::init_globals();
-          // The screen effects' set-up scripts are their own assets: without them there is nothing to set up.
-          // Without them, their variables take the start values they would give: the Draw events
-          // count on them.
-          if (bi::variable_global_exists("init_pixel")) bi::script_execute(G[v::init_pixel]);
-          else self[v::size] = 0;
-          if (bi::variable_global_exists("init_shockwave")) {
-              bi::script_execute(G[v::init_shockwave]);
-          } else {
-              self[v::shock_enabled] = false;
-              self[v::var_time_var] = 0;
-          }
+          scr::init_pixel();
+          scr::init_shockwave();
     L(4); bi::randomize();
     L(5); G[v::file] = 0;
     L(6); self[v::last_room] = kNoone;
@@ -423,8 +414,7 @@ TXL_EVENT(obj_controller, Alarm_7) {
 
 TXL_EVENT(obj_controller, Step_0) {
     L(1); bi::game_set_speed({60, 0});
-          // The shock wave's script is its own asset: without it there is nothing to advance.
-    L(2); if (bi::variable_global_exists("update_shockwave").Truthy()) bi::script_execute(G[v::update_shockwave]);
+    L(2); scr::update_shockwave();
     L(3); if (bi::variable_global_exists("gamepad").Truthy() && G[v::gamepad].Get().Truthy() && G[v::analog] == true) {
               for (int index = 0; index < 4; ++index) {
                   const StickDirection& d = kStick[index];

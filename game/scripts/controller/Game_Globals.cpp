@@ -12,9 +12,7 @@ constexpr int kFirstLevelMusic = 1;  // any sound: the level controller replaces
 
 TXL_SCRIPT(init_globals) {
     L(1); G[v::Pal_Shader] = kPaletteShader;
-    // The palette-swap library is its own script asset: without it there is nothing to set up.
-    L(2); if (bi::variable_global_exists("pal_swap_init_system"))
-              bi::script_execute({G[v::pal_swap_init_system], G[v::Pal_Shader]});
+    L(2); scr::pal_swap_init_system(G[v::Pal_Shader]);
     L(3); G[v::levelmusic] = kFirstLevelMusic;
     L(4); G[v::stream] = -4;
     L(5); G[v::world] = 1;
