@@ -1,5 +1,6 @@
 #include "Facade.h"
 
+#include "Code_Array.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Method.h"
@@ -165,8 +166,17 @@ namespace {
 Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
     Value v;  // undefined: holds no reference the read would have to release
     if (!object || id < 0) return v;
+    g_IndexError.set = false;
     const bool ok = arrayIndex == ARRAY_INDEX_NONE ? Variable_GetBySlot(object, id, v.Raw())
                                                    : Variable_GetOnObject(object, id, arrayIndex, v.Raw(), false, false);
+    if (!ok && g_IndexError.set) {
+        // An element past the end is the runtime's error, as compiled code reports it.
+        g_IndexError.set = false;
+        const int32_t objectIndex =
+            object->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object)->m_objectIndex : -1;
+        Error_Report("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", g_IndexError.index, g_IndexError.length,
+                     objectIndex, id, id, arrayIndex);
+    }
     if (!ok || RValue_Kind(v.Raw()) == KIND_UNSET) {
         RValue_Free(v.Raw());
         RValue_InitUndefined(v.Raw());

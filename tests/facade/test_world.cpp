@@ -311,6 +311,26 @@ TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
     EXPECT_EQ(Value(self.id).Real(), probe->m_id);
 }
 
+TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    txl::Frame frame("test", probe, nullptr);
+    txl::Instance self(probe);
+    self[v::gx][1] = 7;  // grows to two elements
+    EXPECT_EQ(Value(self[v::gx][0]).Real(), 0);
+    EXPECT_EQ(Value(self[v::gx][1]).Real(), 7);
+    try {
+        (void)Value(self[v::gx][5]);
+        ADD_FAILURE() << "a read past the end gave a value";
+    } catch (const QBTXLException& e) {
+        EXPECT_NE(std::string(e.Message()).find("Variable Index [5] out of range [2]"), std::string::npos) << e.Message();
+    }
+    g_ErrorOccurred = false;
+    // The report is spent: a later read in range raises nothing.
+    EXPECT_EQ(Value(self[v::gx][1]).Real(), 7);
+}
+
 // Several arguments go in one braced list: evaluated left to right, as script code does; a
 // call with several plain arguments, whose order C++ leaves open, does not compile.
 template <typename F, typename... A>
