@@ -10,6 +10,7 @@
 #include "DataFile_Container.h"
 #include "Game_Load.h"
 #include "MemoryManager.h"
+#include "NameIndex.h"
 #include "Object_Class.h"
 #include "Object_Main.h"
 #include "Room_Layers.h"
@@ -18,6 +19,10 @@
 namespace {
 std::vector<RoomData> s_roomData;
 std::vector<int32_t> s_roomOrder;
+// Names are looked up by the hundred at start-up (every name of the depth table that is not an
+// object reaches the rooms); the table's writer may rename or remove rooms in place, so every
+// mutable hand-out of the table forgets the index.
+NameIndex s_roomNames{NameIndex::Keep::First};
 
 // The patterns of a loaded table share one block, a slot per room, made with the first of them:
 // a room is larger than the allocator's size classes, so alone each costs a cleared heap block.
@@ -51,7 +56,10 @@ struct PatternFree {
 std::vector<std::unique_ptr<CRoom, PatternFree>> s_patterns;
 }  // namespace
 
-std::vector<RoomData>& Room_Table() { return s_roomData; }
+std::vector<RoomData>& Room_Table() {
+    s_roomNames.Forget();
+    return s_roomData;
+}
 const RoomData* Room_Get(int32_t index) {
     return Room_Exists(index) ? &s_roomData[size_t(index)] : nullptr;
 }
@@ -64,10 +72,10 @@ int32_t Room_CountExisting() {
     return int32_t(std::count_if(s_roomData.begin(), s_roomData.end(), [](const RoomData& r) { return r.exists; }));
 }
 int32_t Room_FindByName(const char* name) {
-    if (!name) return -1;
-    for (size_t i = 0; i < s_roomData.size(); ++i)
-        if (s_roomData[i].exists && s_roomData[i].name == name) return int32_t(i);
-    return -1;
+    return s_roomNames.Find(s_roomData.data(), int32_t(s_roomData.size()), name, [](int32_t i) {
+        const RoomData& room = s_roomData[size_t(i)];
+        return room.exists ? room.name.c_str() : nullptr;
+    });
 }
 void Room_GetIds(std::vector<int32_t>* out) {
     for (size_t i = 0; i < s_roomData.size(); ++i)

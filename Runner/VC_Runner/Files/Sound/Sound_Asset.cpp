@@ -1,5 +1,6 @@
 #include "Sound_Asset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,7 @@ void Sound_FreeTables() {
     }
     t.names.clear();
     t.nameIndex.Forget();
+    t.firstFreeAsset = 0;
 }
 
 namespace {
@@ -119,11 +121,12 @@ int32_t Audio_AddSound(const SoundEntry& e) {
         s->decodedWhenLoaded = true;
     }
     SoundTables& t = Sound_Tables();
-    size_t slot = 0;
+    size_t slot = std::min(t.firstFreeAsset, t.assets.size());
     while (slot < t.assets.size() && t.assets[slot]) ++slot;
     if (slot == t.assets.size()) t.assets.push_back(nullptr);
     if (t.names.size() < t.assets.size()) t.names.resize(t.assets.size());
     t.assets[slot] = s;
+    t.firstFreeAsset = slot + 1;
     t.names[slot] = Sound_NameOf(s->fileName);
     t.nameIndex.Forget();
     return int32_t(slot);

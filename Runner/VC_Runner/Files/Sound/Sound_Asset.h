@@ -81,6 +81,7 @@ struct SoundTables {
     std::vector<SoundAsset*> assets, bufferSounds, playQueues, streams;
     std::vector<std::string> names;
     NameIndex nameIndex{NameIndex::Keep::Last};  // forgotten whenever names change
+    size_t firstFreeAsset = 0;  // every asset slot before it is taken: a load adds thousands in turn
 };
 SoundTables& Sound_Tables();
 void Sound_FreeTables();
