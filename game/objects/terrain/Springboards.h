@@ -30,15 +30,15 @@ struct Cycle {
 inline constexpr int kBoardCompress = 1496, kBoardRelease = 1493;
 inline constexpr int kTimedCompress = 1495, kTimedRelease = 1494;
 
-// A player moving down with its bottom above the line (below it too, for the wall board) lands:
-// its motion stops, the board compresses and the player's jump is over. The line follows the
-// board's own motion.
+// A player moving down with its bottom above the line (or on it, for the wall board) lands. The
+// line follows the board's own motion.
 inline bool Lands(txl::Instance self, txl::Instance player, bool onTheLine) {
     const Value line = self.bbox_top - self.vspeed + kLandingReach;
     const bool above = onTheLine ? player.bbox_bottom <= line : player.bbox_bottom < line;
     return above && player.vspeed > 0;
 }
 
+// The landing: the player's motion stops, the board compresses and the player's jump is over.
 inline void Land(txl::Instance self, txl::Instance player, const Cycle& cycle) {
     self.image_speed = kCompressSpeed;
     player.hspeed = 0;
