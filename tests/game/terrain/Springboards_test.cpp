@@ -292,7 +292,8 @@ TEST_F(Springboards, PickUp) {
 
 // The countdown starts at the first pick-up: with `time` 8 the board blinks from 360 steps on, shown
 // every other step, and 120 steps later goes: the vanish sound, smoke where it is, and a fresh board
-// where it was made, with the same time, not counting, at the depth of its kind. Blinking begins at
+// where it was made, with the same time, not counting, at the depth of its kind; the player's hands
+// are free again. Blinking begins at
 // once for a time under 2 seconds; a time too short for a step still ends.
 TEST_F(Springboards, TheTimedBoardsCountdown) {
     struct Case {
@@ -321,8 +322,10 @@ TEST_F(Springboards, TheTimedBoardsCountdown) {
             world.Step(c.endAt - c.blinkAt - 2);
             ASSERT_TRUE(Exists(id)) << what;
         }
+        ASSERT_EQ(Num(p, v::holding), 1) << what;
         world.Step(1);
         EXPECT_FALSE(Exists(id)) << what;
+        EXPECT_EQ(Num(p, v::holding), 0) << what;  // the carried objects' parent frees the hands
         ASSERT_EQ(Count(obj::obj_trampoline_timed), 1) << what;
         const txl::Instance fresh = txl::Of(Value(obj::obj_trampoline_timed));
         EXPECT_EQ(fresh.x.Real(), 100) << what;
