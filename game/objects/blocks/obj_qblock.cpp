@@ -15,10 +15,12 @@ constexpr int kOskel = 1;
 
 bool MultiCoin(const Value& sprout) { return sprout == items::kMultiCoin || sprout == items::kMultiCoinMushroom; }
 
-// The rising item, given the sprite of the code once its Create has run.
+// The rising item, given the sprite of the code once its Create has run. A code with no item
+// sprite leaves it with none (a sprite cannot be undefined): it rises and goes, giving nothing.
 void Sprout(txl::Instance self, const Value& code) {
     const Value item = scr::instance_create({self.x + 8, self.y, obj::obj_powerup_sprout});
-    TXL_WITH(item) self.sprite_index = scr::enum_get_sprite(code);
+    const Value sprite = scr::enum_get_sprite(code);
+    TXL_WITH(item) self.sprite_index = sprite.IsUndefined() ? Value(-1) : sprite;
 }
 
 // The look's picture centred on the block, so the bump's scale grows it about the middle; any
