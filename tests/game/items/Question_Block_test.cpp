@@ -247,3 +247,32 @@ TEST_F(QuestionBlock, ATakenOneUpIsRememberedAcrossVisitsAndSaves) {
     leave();
     bi::file_delete(kSlot);
 }
+
+// A falling crusher on top or a moving skewer beside it breaks the block into four pieces of the
+// question block's own; its content is lost.
+TEST_F(QuestionBlock, ACrusherOrASkewerBreaksItIntoItsPieces) {
+    struct Case {
+        const char* breaker;
+        double x, y;
+        bool armed, broken;
+    } cases[] = {
+        {"obj_slabbo_mega", 64, 82, true, true},   {"obj_slabbo_mega", 64, 82, false, false},
+        {"obj_block_skewer", 82, 96, true, true},  {"obj_block_skewer", 82, 96, false, false},
+        {"obj_block_skewer", 86, 96, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.breaker) + (c.armed ? " armed" : " still") + " at " + std::to_string(int(c.x));
+        CInstance* b = Block(64, 96, 5);
+        CInstance* k = Make(c.breaker, c.x, c.y);
+        if (std::string(c.breaker) == "obj_slabbo_mega") At(k)[v::ready] = c.armed ? 1 : 0;
+        else At(k).gravity = c.armed ? 0.5 : 0;
+        world.Step(1);
+        EXPECT_EQ(Alive(b), !c.broken) << what;
+        EXPECT_EQ(Count(obj::obj_shard), c.broken ? 4 : 0) << what;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_shard)) EXPECT_EQ(self.sprite_index.Real(), Named("spr_qblock_shard").Real()) << what;
+        EXPECT_EQ(Count(obj::obj_powerup_sprout), 0) << what;
+        Clear({obj::obj_blockparent, obj::obj_slabbo_mega, obj::obj_skewerparent, obj::obj_shard});
+        bi::audio_stop_all();
+    }
+}
