@@ -83,8 +83,12 @@ protected:
         return b;
     }
     CInstance* Solid(double x, double y) { return Make("obj_solid", x, y); }
-    // The puppet with its bottom row on row `feet`.
-    CInstance* Player(double x, double feet) { return Make("obj_terrain_player", x, feet - 15); }
+    // The puppet with its bottom row on row `feet`, facing right as a player does.
+    CInstance* Player(double x, double feet) {
+        CInstance* p = Make("obj_terrain_player", x, feet - 15);
+        At(p)[v::xscale] = 1;
+        return p;
+    }
     // The game controller, its timers off, counting no coins yet.
     CInstance* Controller() {
         CInstance* c = Make("obj_controller", 0, 0);
