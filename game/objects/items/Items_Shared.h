@@ -8,7 +8,6 @@
 namespace items {
 constexpr int kCoinSound = 34, kSproutSound = 112, kBeanstalkSound = 130, kPowerupSound = 97;
 inline constexpr const char* kSameFormSound = "snd_powerup_same";
-constexpr int kNoone = -4;
 
 inline void Play(const Value& sound) { scr::audio_stop_play_sound({sound, 0, false}); }
 }  // namespace items
