@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameTable.h"
@@ -26,30 +27,31 @@ bool Holds(const std::string& bytes, const std::string& name) {
     return memmem(bytes.data(), bytes.size(), name.data(), name.size()) != nullptr;
 }
 
-// The names of the overlay's rows that the game's table does not have, of every kind.
-std::vector<std::string> OverlayOnlyNames() {
+// The names of the overlay's rows that the game's table does not have, of every kind, and
+// whether a data file holds the name (a placed instance's name is written nowhere, only its id).
+std::vector<std::pair<std::string, bool>> OverlayOnlyNames() {
     gamedata::Table game, tests;
     std::string error;
     EXPECT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &game, &error)) << error;
     EXPECT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, TOLVANE_TEST_ASSET_DIR, &tests, &error)) << error;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, bool>> names;
     for (const char* kind : gamedata::kKinds)
         for (const gamedata::Row& r : tests.rows(kind))
-            if (game.find(kind, r.name) < 0) names.push_back(r.name);
+            if (game.find(kind, r.name) < 0) names.push_back({r.name, std::string(kind) != "instances"});
     return names;
 }
 
 }  // namespace
 
 TEST(ShippedGame, HoldsNoneOfTheTestsAssets) {
-    const std::vector<std::string> names = OverlayOnlyNames();
+    const std::vector<std::pair<std::string, bool>> names = OverlayOnlyNames();
     ASSERT_FALSE(names.empty());
     const std::string shipped = ReadBytes(TOLVANE_GAME_DATA_FILE), program = ReadBytes(TOLVANE_PROGRAM);
     const std::string tests = ReadBytes(TOLVANE_TEST_GAME_DATA_FILE);
     ASSERT_FALSE(shipped.empty());
     ASSERT_FALSE(program.empty());
-    for (const std::string& name : names) {
-        EXPECT_TRUE(Holds(tests, name)) << name << " is not in the tests' data file";
+    for (const auto& [name, written] : names) {
+        if (written) EXPECT_TRUE(Holds(tests, name)) << name << " is not in the tests' data file";
         EXPECT_FALSE(Holds(shipped, name)) << name << " is in the game's data file";
         EXPECT_FALSE(Holds(program, name)) << name << " is in the program";
     }

@@ -47,6 +47,19 @@ inline void Hit(txl::Instance self, bool moves, int bump, bool bounce = false) {
     bi::event_user(kHitReaction);
 }
 
+// A falling crusher on the block's top, or a moving skewer beside it, breaks it.
+inline void BreakIfCrushed(txl::Instance self) {
+    const Value crusher =
+        bi::collision_rectangle({self.bbox_left - 1, self.y - 4, self.bbox_right, self.y, obj::obj_slabbo_mega, true, false});
+    const Value skewer = bi::collision_rectangle({self.bbox_left - 4, self.bbox_top - 4, self.bbox_right + 4,
+                                                  self.bbox_bottom + 4, obj::obj_skewerparent, true, false});
+    if ((crusher != kNoone && txl::Of(crusher)[v::ready] == 1) || (skewer != kNoone && txl::Of(skewer).gravity != 0))
+        bi::event_user(kBreak);
+}
+
+// A moving block is drawn in front.
+inline void BumpDepth(txl::Instance self) { self.depth = self.speed > 0 ? kMovingDepth : kRestDepth; }
+
 // Sound follows the player (the furthest one, when there are several); none leaves it be.
 inline void ListenerAtPlayer(txl::Instance self) {
     const Value p = bi::instance_furthest({self.x, self.y, obj::obj_playerparent});

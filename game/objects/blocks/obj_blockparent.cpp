@@ -40,13 +40,8 @@ TXL_EVENT(obj_blockparent, Step_0) { L(1); ListenerAtPlayer(self); }
 // A falling crusher on the block's top, or a moving skewer beside it, breaks it; a moving block
 // is drawn in front.
 TXL_EVENT(obj_blockparent, Step_1) {
-    L(1); const Value crusher =
-              bi::collision_rectangle({self.bbox_left - 1, self.y - 4, self.bbox_right, self.y, obj::obj_slabbo_mega, true, false});
-    L(2); const Value skewer = bi::collision_rectangle({self.bbox_left - 4, self.bbox_top - 4, self.bbox_right + 4,
-                                                        self.bbox_bottom + 4, obj::obj_skewerparent, true, false});
-    L(3); if ((crusher != kNoone && txl::Of(crusher)[v::ready] == 1) || (skewer != kNoone && txl::Of(skewer).gravity != 0))
-              bi::event_user(kBreak);
-    L(4); self.depth = self.speed > 0 ? kMovingDepth : kRestDepth;
+    L(1); BreakIfCrushed(self);
+    L(4); BumpDepth(self);
 }
 
 // The long bump, only for a block in view or near it.

@@ -311,24 +311,29 @@ TEST_F(Breaks, ASkewerReachesFourPixelsAroundABlock) {
 }
 
 // The empty block's late 1-ups: alarms 0 and 1 each sprout one at (x, y + 16), big, showing the
-// 1-up; user event 1 leaves a coin where the block is.
+// 1-up; user event 1 leaves a coin where the block is. The first has risen into its 1-up by the
+// time the second comes.
 TEST_F(Breaks, TheEmptyBlockSproutsLateOneUpsAndTurnsIntoACoin) {
     CInstance* e = Make("obj_emptyblock", 100, 100);
     At(e).alarm[0] = 72;
     At(e).alarm[1] = 144;
+    txl::Instance self{nullptr};
+    auto oneSprout = [&](const char* when) {
+        ASSERT_EQ(bi::instance_number(obj::obj_powerup_sprout).Real(), 1) << when;
+        TXL_WITH(Value(obj::obj_powerup_sprout)) {
+            EXPECT_EQ(self.sprite_index.Real(), 118) << when;
+            EXPECT_EQ(Value(self[v::big]).Real(), 1) << when;
+            EXPECT_EQ(self.xstart.Real(), 100) << when;
+            EXPECT_EQ(self.ystart.Real(), 116) << when;
+        }
+    };
     world.Step(71);
     EXPECT_EQ(bi::instance_number(obj::obj_powerup_sprout).Real(), 0);
     world.Step(1);
-    EXPECT_EQ(bi::instance_number(obj::obj_powerup_sprout).Real(), 1);
+    oneSprout("alarm 0");
     world.Step(72);
-    ASSERT_EQ(bi::instance_number(obj::obj_powerup_sprout).Real(), 2);
-    txl::Instance self{nullptr};
-    TXL_WITH(Value(obj::obj_powerup_sprout)) {
-        EXPECT_EQ(self.sprite_index.Real(), 118);
-        EXPECT_EQ(Value(self[v::big]).Real(), 1);
-        EXPECT_EQ(self.xstart.Real(), 100);
-        EXPECT_EQ(self.ystart.Real(), 116);
-    }
+    EXPECT_EQ(bi::instance_number(obj::obj_4).Real(), 1);
+    oneSprout("alarm 1");
     EXPECT_TRUE(Alive(e));
     At(e).x = 130;
     UserEvent(e, 1);

@@ -1,0 +1,5 @@
+// A content marker: the block under it gives a trampoline.
+#include "Names.h"
+#include "Facade.h"
+
+TXL_EVENT(obj_modifier_trampoline, Create_0) { L(1); self[v::item_id] = bi::int64(19); }
