@@ -95,9 +95,11 @@ TXL_EVENT(obj_cape, Other_7) {
           }
 }
 
-// The spin attack, the cape flight and the wall run show the cape themselves.
+// The spin attack, the cape flight and the wall run show the cape themselves. The palette is the
+// character's: the cape carries the player's, as its own would be unset.
 TXL_EVENT(obj_cape, Draw_0) {
     L(1); if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return;
+          self[kChar] = txl::Of(obj::obj_playerparent)[kChar];
           scr::player_set_palette(obj::obj_playerparent);
     L(2); if (G[v::powerup] > 2 && !bi::instance_exists(obj::obj_spinner).Truthy() &&
               !bi::instance_exists(obj::obj_cape_fly).Truthy() && !bi::instance_exists(obj::obj_player_wallrunning).Truthy()) {

@@ -141,7 +141,8 @@ TXL_EVENT(obj_cape_fly, Create_0) {
     L(2); self[v::xscale] = player[v::xscale];
     L(3); self[v::smash] = 0;
           self[v::slope] = false;
-    L(4); self.hspeed = player.hspeed;
+    // Made without a player (its first Step ends it), the flyer keeps still.
+    L(4); if (bi::instance_exists(obj::obj_playerparent).Truthy()) self.hspeed = player.hspeed;
     L(5); player.visible = false;
     L(6); self.image_speed = 0;
           self[v::img_index] = 2;

@@ -219,12 +219,17 @@ TEST_F(Flight, Ends) {
     }
 }
 
-// With the player gone the flyer goes at its next step and changes nothing else.
+// With the player gone the flyer goes at its next step and changes nothing else; one made
+// without a player keeps still until then.
 TEST_F(Flight, EndsWithoutThePlayer) {
     CInstance* f = TakeOff(100, 84, 2, 0);
     At(f).x = 150;
     Clear({obj::obj_playerparent});
     FlyStep(f, {kRun});
+    EXPECT_FALSE(Flying());
+    CInstance* alone = world.Create(100, 84, "obj_cape_fly");
+    EXPECT_EQ(H(alone), 0);
+    FlyStep(alone, {kRun});
     EXPECT_FALSE(Flying());
 }
 
