@@ -148,8 +148,12 @@ TXL_EVENT(obj_cape_fly, Create_0) {
           self[v::img_index] = 2;
     L(7); self[v::state] = player[v::state];
     L(8); self.alarm[0] = cape_fly::kDustSteps;
-    // The flying sprite is picked by the character: the flyer carries the player's.
-    L(9); self[kChar] = player[kChar];
+    // The flying sprite is picked by the character: the flyer carries the player's, and shows it
+    // from the start (it is drawn before its first Step when made in the player's).
+    L(9); if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
+              self[kChar] = player[kChar];
+              self.sprite_index = scr::player_cape();
+          }
 }
 
 // The player comes back where the flyer is, with its speed (half of it out of a dive).

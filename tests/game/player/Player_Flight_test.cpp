@@ -17,8 +17,9 @@ constexpr int kPullUpSound = 28, kTavroCape = 7088, kOskelCape = 7050;
 using Flight = CapeFlight;
 }  // namespace
 
-// The flyer starts from the player: its speed, state, facing and character, the dive unarmed,
-// frame 2, half the player's fall; the player is hidden and flying; dust in 4 steps.
+// The flyer starts from the player: its speed, state, facing and character (and that character's
+// flying sprite), the dive unarmed, frame 2, half the player's fall; the player is hidden and
+// flying; dust in 4 steps.
 TEST_F(Flight, TakeOffCopiesThePlayer) {
     CInstance* f = TakeOff(100, 84, 2.5, 3, -1);
     txl::Instance s = At(f);
@@ -28,6 +29,7 @@ TEST_F(Flight, TakeOffCopiesThePlayer) {
     EXPECT_EQ(Get(f, v::xscale), -1);
     EXPECT_EQ(Get(f, v::state), player::kInAir);
     EXPECT_EQ(Get(f, player::kChar), 0);
+    EXPECT_EQ(Value(s.sprite_index).Real(), kTavroCape);
     EXPECT_EQ(Get(f, v::candive), 0);
     EXPECT_EQ(Get(f, v::dive_index), 0);
     EXPECT_EQ(Get(f, v::img_index), 2);
