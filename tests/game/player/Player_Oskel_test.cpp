@@ -194,21 +194,24 @@ TEST_F(Oskel, Reset) {
 }
 
 // The jump loop sounds while the character jumps in a level with its pose animating, with a
-// gain of 0.9 to 1 and a pitch of 0.9, 1 or 1.1; each of the other cases silences it.
+// gain of 0.9 to 1 and a pitch of 0.9, 1 or 1.1; each of the other cases silences it (what the
+// parent's Step keeps of a case is checked first).
 TEST_F(Oskel, JumpLoop) {
     struct Case {
         const char* what;
-        bool level, frozen, spin, mount, flight, run, holding;
+        bool level, frozen, spin, mount, flight, run, holding, water, crouch;
         bool loops;
     } cases[] = {
-        {"jumping in a level", true, false, false, false, false, false, false, true},
-        {"no level", false, false, false, false, false, false, false, false},
-        {"a still pose", true, true, false, false, false, false, false, false},
-        {"a spin jump", true, false, true, false, false, false, false, false},
-        {"riding", true, false, false, true, false, false, false, false},
-        {"in cape flight", true, false, false, false, true, false, false, false},
-        {"running", true, false, false, false, false, true, false, false},
-        {"running with something held", true, false, false, false, false, true, true, true},
+        {"jumping in a level", true, false, false, false, false, false, false, false, false, true},
+        {"no level", false, false, false, false, false, false, false, false, false, false},
+        {"a still pose", true, true, false, false, false, false, false, false, false, false},
+        {"a spin jump", true, false, true, false, false, false, false, false, false, false},
+        {"riding", true, false, false, true, false, false, false, false, false, false},
+        {"in cape flight", true, false, false, false, true, false, false, false, false, false},
+        {"running", true, false, false, false, false, true, false, false, false, false},
+        {"running with something held", true, false, false, false, false, true, true, false, false, true},
+        {"swimming", true, false, false, false, false, false, false, true, false, false},
+        {"crouching", true, false, false, false, false, false, false, false, true, false},
     };
     for (const Case& c : cases) {
         if (c.level) At(world.Create(0, 0, "obj_levelcontrol"))[v::barrier] = 0;
@@ -222,9 +225,13 @@ TEST_F(Oskel, JumpLoop) {
         s[v::holding] = c.holding ? 1 : 0;
         G[v::mount] = c.mount ? 1 : 0;
         if (c.flight) world.Create(100, 84, "obj_cape_fly");
+        if (c.water) Block("obj_swim", 40, 20, 120, 160);
+        s[v::crouch] = c.crouch;
         Hold({});
         Perform(p);
         ASSERT_EQ(Value(s[v::run]).Truthy(), c.run) << c.what;
+        ASSERT_EQ(Value(s[v::swimming]).Truthy(), c.water) << c.what;
+        ASSERT_EQ(Value(s[v::crouch]).Truthy(), c.crouch) << c.what;
         EXPECT_EQ(Looping(), c.loops) << c.what;
         if (c.loops) {
             const double gain = bi::audio_sound_get_gain(kAirLoop).Real();
@@ -234,7 +241,7 @@ TEST_F(Oskel, JumpLoop) {
         }
         G[v::mount] = 0;
         bi::audio_stop_all();
-        Clear({obj::obj_playerparent, obj::obj_cape_fly, obj::obj_levelcontrol});
+        Clear({obj::obj_playerparent, obj::obj_cape_fly, obj::obj_levelcontrol, obj::obj_swim});
     }
 }
 
