@@ -240,7 +240,6 @@ CInstance* InstanceOf(QBObjectBase* object) {
     return object && object->m_kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
 }
 
-uint32_t SetFlag(uint32_t flags, uint32_t bit, const Value& v) { return v.Truthy() ? flags | bit : flags & ~bit; }
 
 // One built-in variable: its script name (its id in the runtime's table, for structs) and its
 // typed field of an instance, written through the instance's setter.
@@ -262,6 +261,16 @@ const CInstance* FreshBox(const CInstance* i) {
         Instance_Services().computeBBox(const_cast<CInstance*>(i));
     return i;
 }
+// A field whose write reaches past the field (the instance's layer, the collision index) is
+// written through the runtime's own setter.
+template <const char* Name>
+void SetThroughRuntime(CInstance* i, const Value& v) {
+    static const BuiltinVariable* entry = nullptr;  // the runtime's table is filled at the first boot
+    if (!entry) entry = Variable_BuiltIn_Entry(Variable_BuiltIn_Find(Name));
+    if (entry && entry->setter) entry->setter(i, ARRAY_INDEX_NONE, v.Raw());
+}
+constexpr char kDepth[] = "depth", kVisible[] = "visible", kSolid[] = "solid", kPersistent[] = "persistent";
+
 constexpr FieldEntry kFields[field::Count] = {
     {"x", [](const CInstance* i) { return double(i->m_x); }, nullptr, [](CInstance* i, double d) { i->SetPosition(float(d), i->m_y); }},
     {"y", [](const CInstance* i) { return double(i->m_y); }, nullptr, [](CInstance* i, double d) { i->SetPosition(i->m_x, float(d)); }},
@@ -304,13 +313,12 @@ constexpr FieldEntry kFields[field::Count] = {
      [](CInstance* i, const Value& v) { i->SetSpriteIndex(v.Int()); }},
     {"mask_index", [](const CInstance* i) { return double(i->m_maskIndex); },
      [](CInstance* i, const Value& v) { i->SetMaskIndex(v.Int()); }},
-    {"depth", [](const CInstance* i) { return double(i->m_depth); }, nullptr, [](CInstance* i, double d) { i->m_depth = float(d); }},
-    {"visible", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) ? 1.0 : 0.0; },
-     [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_VISIBLE, v); }},
-    {"solid", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_SOLID) ? 1.0 : 0.0; },
-     [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_SOLID, v); }},
-    {"persistent", [](const CInstance* i) { return (i->m_instFlags & INSTANCE_PERSISTENT) ? 1.0 : 0.0; },
-     [](CInstance* i, const Value& v) { i->m_instFlags = SetFlag(i->m_instFlags, INSTANCE_PERSISTENT, v); }},
+    {kDepth, [](const CInstance* i) { return double(i->m_depth); }, SetThroughRuntime<kDepth>},
+    {kVisible, [](const CInstance* i) { return (i->m_instFlags & INSTANCE_VISIBLE) ? 1.0 : 0.0; },
+     SetThroughRuntime<kVisible>},
+    {kSolid, [](const CInstance* i) { return (i->m_instFlags & INSTANCE_SOLID) ? 1.0 : 0.0; }, SetThroughRuntime<kSolid>},
+    {kPersistent, [](const CInstance* i) { return (i->m_instFlags & INSTANCE_PERSISTENT) ? 1.0 : 0.0; },
+     SetThroughRuntime<kPersistent>},
     {"id", [](const CInstance* i) { return double(i->m_id); }, nullptr},
     {"object_index", [](const CInstance* i) { return double(i->m_objectIndex); }, nullptr},
     {"bbox_left", [](const CInstance* i) { return double(FreshBox(i)->m_bboxLeft); }, nullptr},

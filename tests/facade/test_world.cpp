@@ -3,6 +3,8 @@
 #include "Code_Record.h"
 #include "Code_String.h"
 #include "Function_Instance.h"
+#include "Room_Layers.h"
+#include "Run_State.h"
 #include "Runner_Startup.h"
 #include "Code_Services.h"
 #include "CaptureConsole.h"
@@ -329,6 +331,33 @@ TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
     g_ErrorOccurred = false;
     // The report is spent: a later read in range raises nothing.
     EXPECT_EQ(Value(self[v::gx][1]).Real(), 7);
+}
+
+// Writes with effects past the field go through the runtime's setters: a new depth moves the
+// instance to a layer of that depth at the step's end, and -1 counts as true for visible.
+TEST(FacadeFields, ADepthWrittenMovesTheInstanceToALayerOfThatDepth) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* a = world.Create(0, 0, "obj_probe");
+    CInstance* b = world.Create(0, 0, "obj_probe");  // not alone on its layer: it must move
+    {
+        txl::Frame frame("test", a, nullptr);
+        txl::Instance self(a);
+        self.depth = 50;
+        self.visible = false;
+        self.visible = -1;
+        EXPECT_TRUE(Value(self.visible).Truthy());
+    }
+    world.Step(1);
+    CRoom* room = Run_GetCurrentRoom();
+    ASSERT_NE(room, nullptr);
+    const CLayer* layerA = Layer_FindById(room, a->m_layer);
+    const CLayer* layerB = Layer_FindById(room, b->m_layer);
+    ASSERT_NE(layerA, nullptr);
+    ASSERT_NE(layerB, nullptr);
+    EXPECT_EQ(layerA->depth, 50);
+    EXPECT_NE(layerB->depth, 50);
+    EXPECT_EQ(a->m_depth, 50);
 }
 
 // Several arguments go in one braced list: evaluated left to right, as script code does; a
