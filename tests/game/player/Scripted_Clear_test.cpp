@@ -205,6 +205,19 @@ TEST_F(LevelClear, TallySoundsPlayWhileSomethingIsCounted) {
     }
 }
 
+// User event 15: the closing check next step while time is left, otherwise the stop.
+TEST_F(LevelClear, UserEvent15ChecksOrStopsNextStep) {
+    for (double time : {0, 3}) {
+        SCOPED_TRACE(time);
+        CInstance* clear = Goal();
+        G[v::time] = time;
+        UserEvent(clear, 15);
+        EXPECT_EQ(Value(At(clear).alarm[1]).Real(), time > 0 ? 1 : -1);
+        EXPECT_EQ(Value(At(clear).alarm[2]).Real(), time > 0 ? 460 : 1);
+        Clear({obj::obj_player_clear});
+    }
+}
+
 // At 200 steps the HUD shows the result: the time left, with a bonus line when there is a bonus.
 TEST_F(LevelClear, OpensTheResultPanel) {
     for (double bonus : {0, 5}) {
