@@ -125,6 +125,13 @@ TEST_F(Warpnode, OnlyTheFirstNodeOfAnIdSpawns) {
     CInstance* a = Node(world, 100, 100, 5);
     CInstance* b = Node(world, 300, 100, 5);
     CInstance* other = Node(world, 500, 100, 6);
+    // The pipe around the first node: its scripted player waits there rather than coming out.
+    CInstance* pipe = Make("obj_solid", 84, 84);
+    At(pipe).image_xscale = 2;
+    At(pipe).image_yscale = 3;
+    G[v::player] = 0;  // the character and form it shows, in the palette the controller sets up
+    G[v::powerup] = 0;
+    scr::pal_swap_init_system(26);
     G[v::exit_id] = 5;
     G[v::postchange] = 1;
     G[v::exit_dir] = 0;

@@ -29,3 +29,6 @@ TXL_DEFINE_VARIABLE(hud_font)
 TXL_DEFINE_VARIABLE(hud_shake)
 // The player tests' block: the bumps from below it took.
 TXL_DEFINE_VARIABLE(bumps)
+// The scripted players' puppet player: the exit globals it was made under.
+TXL_DEFINE_VARIABLE(sp_postchange)
+TXL_DEFINE_VARIABLE(sp_exit_id)
