@@ -204,6 +204,7 @@ protected:
             setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            unsetenv("TOLVANE_UNTHROTTLED");  // the program runs at its pace, as a player's does
             if (endsInsideAFrame) {
                 const char* asan = std::getenv("ASAN_OPTIONS");
                 const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
