@@ -113,6 +113,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     const std::set<std::string>& keys = kKeys.at(kind);
     for (const auto& [key, value] : r.props)
         if (!keys.count(key)) e.add(r, "unknown key '" + key + "'");
+    if (r.props.empty()) return;  // most rows: a bare index and name, nothing to check
     std::vector<int32_t> v;
     int32_t n = 0;
     double d = 0;
@@ -410,7 +411,12 @@ bool ParseMoments(const std::string& text, std::vector<int32_t>* out) {
     return !out->empty();
 }
 
-std::string Row::get(const std::string& key, const std::string& fallback) const {
+const std::string& Row::get(std::string_view key) const {
+    static const std::string kNone;
+    auto it = props.find(key);
+    return it == props.end() ? kNone : it->second;
+}
+std::string Row::get(std::string_view key, const std::string& fallback) const {
     auto it = props.find(key);
     return it == props.end() ? fallback : it->second;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DataFileWriter.h"
@@ -21,10 +22,12 @@ struct Row {
     int32_t line = 0;
     int32_t index = 0;
     std::string name;
-    std::map<std::string, std::string> props;
+    std::map<std::string, std::string, std::less<>> props;  // looked up by the checks' literal keys
 
-    bool has(const std::string& key) const { return props.count(key) != 0; }
-    std::string get(const std::string& key, const std::string& fallback = {}) const;
+    bool has(std::string_view key) const { return props.find(key) != props.end(); }
+    // The value, or an empty text (or the fallback) when the row has no such key.
+    const std::string& get(std::string_view key) const;
+    std::string get(std::string_view key, const std::string& fallback) const;
 };
 
 // The kinds in the order their files are read; a missing file is an empty table.
