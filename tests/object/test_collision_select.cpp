@@ -138,6 +138,21 @@ TEST_F(CollisionSelect, PlaceQueriesLeaveSelfAndItsIndexEntryWhereTheyWere) {
     EXPECT_GT(storedNear(400, 400), 0);
 }
 
+// Repeated questions with nothing changed between them are answered from a grid of the index's
+// entries; when the question that makes it is a place test, self is in it where it is, not where
+// the test stood it.
+TEST_F(CollisionSelect, AGridMadeDuringAPlaceTestHoldsSelfWhereItIs) {
+    CInstance* at = Block(500, 500, "obj_target");
+    for (int n = 0; n < 40; ++n) {
+        CollisionHits around;
+        Command_InstancePlace(at, 510, 510, TARGET_ALL, &around);
+    }
+    CollisionHits hits;
+    Command_CollisionRectangle(hitter, 500, 500, 505, 505, kTarget, false, true, &hits);
+    EXPECT_EQ(hits, CollisionHits{at});
+    EXPECT_FALSE(Command_PlaceEmpty(hitter, 495, 495, kTarget));
+}
+
 TEST_F(CollisionSelect, TheTargetChoosesIndexWalkOrNothing) {
     CObject* object = nullptr;
     EXPECT_EQ(CollisionTree_Select(all[0]->m_id, &object), COLLISION_TREE_LINEAR);
@@ -214,5 +229,16 @@ TEST(CollisionSelectParents, AParentFindsItsChildrenThroughTheIndex) {
         EXPECT_NE(Command_CollisionRectangle(w.probe, 4, 4, 8, 8, area, false, true), nullptr) << everyObjectIndexed;
         EXPECT_EQ(Command_CollisionRectangle(w.probe, -40, -40, -30, -30, area, false, true), nullptr);
     }
+}
+
+// The first question of every object, asked by a place test, puts self in the index where it is,
+// not where the test stood it.
+TEST(CollisionSelectParents, APlaceTestThatAdmitsEveryObjectEntersSelfWhereItIs) {
+    ParentWorld w(false);
+    ASSERT_TRUE(w.booted) << w.world->Log();
+    EXPECT_EQ(Command_InstancePlace(w.probe, 1000, 1000, TARGET_ALL), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, -195, -195, -190, -190, TARGET_ALL, false, false), w.probe);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 1000, 1000, 1010, 1010, TARGET_ALL, false, false), nullptr);
+    EXPECT_EQ(w.probe->m_x, -200);
 }
 }  // namespace
