@@ -63,6 +63,8 @@ public:
     // The current box, normalised.
     virtual RTreeRect Rect(void* item) = 0;
     virtual CollisionListLink* ColliderLink(void* item) = 0;
+    // The index's mark on the item: -1 until the index first writes it, then a pass number. The
+    // pair search borrows the marks of the colliders while it runs (values below -1).
     virtual int32_t& PassOf(void* item) = 0;
     // Its object takes part in collisions (object flag 0x8).
     virtual bool IsParticipant(void* item) = 0;
