@@ -265,15 +265,23 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
-    // Each entry meeting box whose rank is above `after`, once, by its index and item; in cell
-    // order, not tree order.
-    template <typename Visit>
-    void ForEachMeeting(const RTreeRect& box, int32_t after, Visit&& visit) const {
+    struct Found {
+        int32_t index;  // in entries: the tree order
+        void* item;
+        bool operator<(const Found& o) const { return index < o.index; }
+    };
+    // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
+    // written to out, which has room for every entry; returns their number. No branch waits on
+    // a test's outcome, since which of the entries near a box meet it is as good as random.
+    size_t CollectMeeting(const RTreeRect& box, int32_t after, Found* out) const {
+        size_t n = 0;
         auto consider = [&](const CellEntry& k) {
-            if (!RTreeRect_Overlaps(k.placed, box) || k.rank <= after) return;
+            bool meets = (k.placed.minX <= box.maxX) & (box.minX <= k.placed.maxX) & (k.placed.minY <= box.maxY) &
+                         (box.minY <= k.placed.maxY) & (k.rank > after);
             int32_t i = k.index >= 0 ? k.index : -1 - k.index;
-            if (k.index < 0 && !RTreeRect_Overlaps(entries[size_t(i)].rect, box)) return;
-            visit(i, k.item);
+            if (k.index < 0 && meets) meets = RTreeRect_Overlaps(entries[size_t(i)].rect, box);
+            out[n] = {i, k.item};
+            n += meets;
         };
         int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
         for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
@@ -282,6 +290,14 @@ struct CollisionIndex::EntryGrid {
                 consider(cellEntries[size_t(at)]);
         }
         for (const CellEntry& k : large) consider(k);
+        // A handful as a rule: sorted in place.
+        if (n > 16) {
+            std::sort(out, out + n);
+        } else {
+            for (size_t a = 1; a < n; ++a)
+                for (size_t b = a; b > 0 && out[b] < out[b - 1]; --b) std::swap(out[b], out[b - 1]);
+        }
+        return n;
     }
 };
 
@@ -294,12 +310,7 @@ struct CollisionIndex::GridScratch {
     };
     EntryGrid grid;
     std::vector<Collider> colliders;
-    struct Found {
-        int32_t index;  // in the grid's entries: the tree order
-        void* item;
-        bool operator<(const Found& o) const { return index < o.index; }
-    };
-    std::vector<Found> found;  // one question's entries, by tree order
+    std::vector<EntryGrid::Found> found;  // one question's entries, room for them all
 };
 
 CollisionIndex::~CollisionIndex() {
@@ -364,17 +375,14 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
     if (g.colliders.empty() || g.grid.entries.empty()) return true;
+    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         const GridScratch::Collider& e = g.colliders[c];
-        g.found.clear();
         // Not e itself (rank c), not one handled before e.
-        g.grid.ForEachMeeting(e.rect, int32_t(c), [&](int32_t i, void* v) {
-            client.Prefetch(v);
-            g.found.push_back({i, v});
-        });
-        if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-        for (const GridScratch::Found& v : g.found)
-            if (client.WantsPair(e.item, v.item)) AddPair(e.item, v.item);
+        size_t n = g.grid.CollectMeeting(e.rect, int32_t(c), g.found.data());
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
+        for (size_t k = 0; k < n; ++k)
+            if (client.WantsPair(e.item, g.found[k].item)) AddPair(e.item, g.found[k].item);
     }
     return true;
 }
@@ -431,14 +439,11 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
         }
     }
     GridScratch& g = *m_grid;
-    g.found.clear();
-    g.grid.ForEachMeeting(box, INT32_MIN, [&](int32_t i, void* item) {
-        client.Prefetch(item);
-        g.found.push_back({i, item});
-    });
-    if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-    for (const GridScratch::Found& f : g.found)
-        if (!callback(f.item, context)) return;
+    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
+    size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
+    for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
+    for (size_t k = 0; k < n; ++k)
+        if (!callback(g.found[k].item, context)) return;
 }
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) {
