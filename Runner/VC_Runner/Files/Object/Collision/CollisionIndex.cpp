@@ -413,16 +413,22 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
         SearchTreeBox(client, box, callback, context);
         return;
     }
+    if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
+        m_questionsTree = m_tree;
+        m_questionsVersion = m_tree->Version();
+        m_questionsChanges = m_changes;
+        m_questions = 0;
+        m_earnedBefore = m_earned;
+        m_earned = false;
+    }
+    // A grid costs about as much as a few dozen searches of its entries' number: earned once the
+    // questions of one state are that many. A state after one that earned it takes it at its
+    // first question (a crowd that asks in every step asks as much after the next move); its
+    // own questions decide for the state after it.
+    if (m_questions < INT32_MAX) ++m_questions;
+    m_earned = m_earned || (m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count());
     if (!GridIsCurrent()) {
-        if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
-            m_questionsTree = m_tree;
-            m_questionsVersion = m_tree->Version();
-            m_questionsChanges = m_changes;
-            m_questions = 0;
-        }
-        // A grid costs about as much as a few dozen searches of its entries' number: taken once
-        // the questions of one state are that many.
-        bool grid = ++m_questions >= 8 && m_questions * 32 >= m_tree->Count();
+        bool grid = m_earned || m_earnedBefore;
         if (grid) {
             if (!m_grid) m_grid = new GridScratch;
             EntryGrid& g = m_grid->grid;

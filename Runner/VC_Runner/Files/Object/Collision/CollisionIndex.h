@@ -174,8 +174,10 @@ private:
     GridScratch* m_grid = nullptr;
     // Moves on with every Move, removal and new tree (with the tree's version: the entries' state).
     uint64_t m_changes = 0;
-    // Box questions since the entries last changed, and the state they were counted in.
+    // Box questions since the entries last changed, and the state they were counted in; whether
+    // they and those of the state before were enough for a grid.
     int m_questions = 0;
+    bool m_earned = false, m_earnedBefore = false;
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
 };
