@@ -2,6 +2,7 @@
 #include "CollisionGame.h"
 #include "CollisionIndex.h"
 #include "Function_Collision.h"
+#include "Function_Instance.h"
 #include "Object_Collision.h"
 #include "Object_Main.h"
 #include "TestWorld.h"
@@ -9,13 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-// Sprite 0: a 16 x 16 rectangle with its origin at the top left.
+// Sprite 0: a 16 x 16 rectangle with its origin at the top left; sprite 1: a 40 x 6 bar, as a mask.
 bool SelectBlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
-    if (sprite != 0) return false;
-    *out = CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}};
+    if (sprite != 0 && sprite != 1) return false;
+    *out = sprite == 0 ? CollisionSpriteInfo{1, 0, 0, 15, 15, 0, 0, 0, false, {}}
+                       : CollisionSpriteInfo{1, 0, 0, 39, 5, 0, 0, 0, false, {}};
     return true;
 }
 
@@ -138,6 +141,61 @@ TEST_F(CollisionSelect, PlaceQueriesLeaveSelfAndItsIndexEntryWhereTheyWere) {
     EXPECT_GT(storedNear(400, 400), 0);
 }
 
+// Repeated questions with nothing changed between them are answered from a grid of the index's
+// entries; when the question that makes it is a place test, self is in it where it is, not where
+// the test stood it.
+TEST_F(CollisionSelect, AGridMadeDuringAPlaceTestHoldsSelfWhereItIs) {
+    CInstance* at = Block(500, 500, "obj_target");
+    for (int n = 0; n < 40; ++n) {
+        CollisionHits around;
+        Command_InstancePlace(at, 510, 510, TARGET_ALL, &around);
+    }
+    CollisionHits hits;
+    Command_CollisionRectangle(hitter, 500, 500, 505, 505, kTarget, false, true, &hits);
+    EXPECT_EQ(hits, CollisionHits{at});
+    EXPECT_FALSE(Command_PlaceEmpty(hitter, 495, 495, kTarget));
+}
+
+// Questions repeated with nothing changed between them are answered from a grid of the index's
+// entries; a change made between two of them is seen by the next, as the linear walk sees it.
+TEST_F(CollisionSelect, RepeatedQuestionsSeeEachChangeMadeBetweenThem) {
+    struct Change {
+        const char* name;
+        std::function<void(CInstance*)> make;
+    };
+    const Change changes[] = {
+        {"nudged", [](CInstance* i) { i->SetPosition(i->m_x + 3, i->m_y + 2); }},
+        {"teleported", [](CInstance* i) { i->SetPosition(i->m_x + 150, i->m_y + 90); }},
+        {"scaled", [](CInstance* i) { i->SetImageXScale(3); }},
+        {"masked", [](CInstance* i) { i->SetMaskIndex(1); }},
+        {"without a sprite", [](CInstance* i) { i->SetSpriteIndex(-1); }},
+        {"destroyed", [](CInstance* i) { CInstance_Destroy(i); }},
+        {"joined by a new one", [this](CInstance* i) { all.push_back(Block(i->m_x + 5, i->m_y + 5, "obj_target")); }},
+    };
+    size_t changed = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        CInstance* subject = all[changed += 7];
+        const float x = subject->m_x, y = subject->m_y;
+        // Enough questions with nothing changed between them for the grid.
+        for (int n = 0; n < 40; ++n) Command_PlaceEmpty(hitter, float(n * 8 % 300), float(n * 5 % 220), TARGET_ALL);
+        change.make(subject);
+        if (subject->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) all.erase(all.begin() + ptrdiff_t(changed));
+        // Its old corner, the far corner of its nudged box, the end of its mask, its new place.
+        for (const Shape& s : {Shape{x - 4, y - 4, x + 1, y + 1}, Shape{x + 17, y + 16, x + 18, y + 17},
+                               Shape{x + 30, y + 2, x + 44, y + 4}, Shape{x + 150, y + 90, x + 160, y + 100},
+                               Shape{0, 0, 480, 320}}) {
+            for (int32_t target : {int32_t(TARGET_ALL), int32_t(kTarget)}) {
+                CollisionHits hits;
+                Command_CollisionRectangle(hitter, s.x1, s.y1, s.x2, s.y2, target, false, true, &hits);
+                EXPECT_EQ(Ids(hits), Linear(target, [&](int32_t id) {
+                              return Command_CollisionRectangle(hitter, s.x1, s.y1, s.x2, s.y2, id, false, true) != nullptr;
+                          })) << s.x1 << "," << s.y1 << " target " << target;
+            }
+        }
+    }
+}
+
 TEST_F(CollisionSelect, TheTargetChoosesIndexWalkOrNothing) {
     CObject* object = nullptr;
     EXPECT_EQ(CollisionTree_Select(all[0]->m_id, &object), COLLISION_TREE_LINEAR);
@@ -214,5 +272,16 @@ TEST(CollisionSelectParents, AParentFindsItsChildrenThroughTheIndex) {
         EXPECT_NE(Command_CollisionRectangle(w.probe, 4, 4, 8, 8, area, false, true), nullptr) << everyObjectIndexed;
         EXPECT_EQ(Command_CollisionRectangle(w.probe, -40, -40, -30, -30, area, false, true), nullptr);
     }
+}
+
+// The first question of every object, asked by a place test, puts self in the index where it is,
+// not where the test stood it.
+TEST(CollisionSelectParents, APlaceTestThatAdmitsEveryObjectEntersSelfWhereItIs) {
+    ParentWorld w(false);
+    ASSERT_TRUE(w.booted) << w.world->Log();
+    EXPECT_EQ(Command_InstancePlace(w.probe, 1000, 1000, TARGET_ALL), nullptr);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, -195, -195, -190, -190, TARGET_ALL, false, false), w.probe);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 1000, 1000, 1010, 1010, TARGET_ALL, false, false), nullptr);
+    EXPECT_EQ(w.probe->m_x, -200);
 }
 }  // namespace

@@ -69,6 +69,18 @@ bool CollisionSprite(const CInstance* i, CollisionSpriteInfo* out) {
 
 uint32_t s_treeExclusionMask = 0;
 
+}  // namespace
+
+// The innermost probe standing its instance elsewhere.
+static const CollisionProbe* s_probe = nullptr;
+
+void CollisionProbe_Entered(const CInstance* i) {
+    for (const CollisionProbe* p = s_probe; p; p = p->m_outer)
+        if (p->m_instance == i) p->m_entered = true;
+}
+
+namespace {
+
 void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
     bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
     if (!inTree && (i->m_instFlags & s_treeExclusionMask)) return;
@@ -83,6 +95,7 @@ void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
     RTreeRect rect = BoxRect(i);
     entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect);
     i->m_instFlags |= INSTANCE_IN_COLLISION_INDEX;
+    if (s_probe) CollisionProbe_Entered(i);
 }
 
 void MarkDirty(CInstance* i) {
@@ -111,7 +124,13 @@ public:
     bool IsActive(void* item) override { return I(item)->IsActive(); }
     bool IsDeactivated(void* item) override { return I(item)->m_instFlags & INSTANCE_DEACTIVATED; }
     void RefreshBox(void* item) override { CInstance_ComputeBBox(I(item), true); }
-    RTreeRect Rect(void* item) override { return BoxRect(I(item)); }
+    // A probed instance's box is the one it has outside the probe: a grid of the entries made
+    // during a probe holds what later questions see.
+    RTreeRect Rect(void* item) override {
+        if (!s_probe) return BoxRect(I(item));
+        CollisionBox b = CollisionProbe::IndexBox(I(item));
+        return RTreeRect_FromCorners(b.left, b.top, b.right, b.bottom);
+    }
     CollisionListLink* ColliderLink(void* item) override { return &EntryOf(I(item)).collider; }
     int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
     bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }
@@ -267,13 +286,26 @@ CollisionProbe::CollisionProbe(CInstance* i, float x, float y)
         InstanceCollisionClient client;
         Collision_Index().FlushDirty(client);
     }
+    m_indexBox = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+    m_outer = s_probe;
+    s_probe = this;
+    m_standing = true;
     i->m_x = x;
     i->m_y = y;
     CInstance_ComputeBBox(i, false);
 }
 
+CollisionBox CollisionProbe::IndexBox(const CInstance* i) {
+    CollisionBox box{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+    // The outermost probe of the instance holds its own box.
+    for (const CollisionProbe* p = s_probe; p; p = p->m_outer)
+        if (p->m_instance == i) box = p->m_indexBox;
+    return box;
+}
+
 CollisionProbe::~CollisionProbe() {
     CInstance* i = m_instance;
+    if (m_standing) s_probe = m_outer;
     i->m_x = m_x;
     i->m_y = m_y;
     i->m_bboxLeft = m_box.left;
@@ -281,6 +313,11 @@ CollisionProbe::~CollisionProbe() {
     i->m_bboxRight = m_box.right;
     i->m_bboxBottom = m_box.bottom;
     i->m_instFlags = (i->m_instFlags & ~uint32_t(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)) | m_boxFlags;
+    // Entered at the probe's place: the next look at the index puts it where it is.
+    if (m_entered) {
+        i->m_instFlags |= INSTANCE_BBOX_DIRTY;
+        MarkDirty(i);
+    }
     // The box is back as it was, so the index has nothing to do; a participant is looked at in
     // the next collision phase, as after a move.
     if (m_moved && IsParticipantObject(i->m_object)) Collision_Index().Colliders().PushFront(&EntryOf(i).collider);

@@ -45,12 +45,22 @@ public:
     CollisionProbe(const CollisionProbe&) = delete;
     CollisionProbe& operator=(const CollisionProbe&) = delete;
 
+    // The box the index knows an instance by: a probed instance's own box, not the probe's.
+    static CollisionBox IndexBox(const CInstance* instance);
+
 private:
     CInstance* m_instance;
     float m_x, m_y;
     CollisionBox m_box;
     uint32_t m_boxFlags;
     bool m_moved;
+    // While the probe stands self elsewhere: the box before it, and the probe it stands inside.
+    bool m_standing = false;
+    CollisionBox m_indexBox{};
+    const CollisionProbe* m_outer = nullptr;
+    // Self entered the index meanwhile (a first question of its object), at the probe's box.
+    mutable bool m_entered = false;
+    friend void CollisionProbe_Entered(const CInstance* instance);
 };
 
 // The index brought up to date, then every instance stored under a box overlapping (left, top,

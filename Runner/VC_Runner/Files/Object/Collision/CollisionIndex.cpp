@@ -148,16 +148,21 @@ struct CollisionIndex::EntryGrid {
         RTreeRect stored;  // what the tree holds it under
         RTreeRect rect;    // the current box
         void* item;
-        bool inside;   // rect lies inside stored
-        bool handled;  // its pass mark is the pass the grid was made for
+        // Its collider order for the pair search: -1 when handled before the pass (its mark is
+        // the pass), INT32_MAX when not a collider.
+        int32_t rank;
+        bool inside;  // rect lies inside stored
         // The rectangle it is placed by.
         const RTreeRect& Placed() const { return inside ? rect : stored; }
     };
     struct CellEntry {
         RTreeRect placed;  // Entry::Placed
         int32_t index;     // in entries; -1 - index for an entry put to both tests
+        int32_t rank;      // Entry::rank
         void* item;        // Entry::item, so that a question reads no entry it does not need
     };
+    // A collider's pass mark while the pair search's grid is made: its order, from this up.
+    static constexpr int32_t kOrderMark = INT32_MIN;
     // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
     struct Axis {
         float lo = 0, perCell = 0;
@@ -196,11 +201,12 @@ struct CollisionIndex::EntryGrid {
     uint64_t version = 0, changes = 0;
 
     static CellEntry CopyOf(const Entry& e, size_t i) {
-        return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i), e.item};
+        return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i), e.rank, e.item};
     }
 
-    // False (and no grid) when a stored rectangle is not a number.
-    bool Build(const RTree& from, ICollisionClient& client, int32_t pass) {
+    // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
+    // are read from the pass marks (kOrderMark + order).
+    bool Build(const RTree& from, ICollisionClient& client, int32_t pass, int32_t colliders) {
         tree = nullptr;
         entries.clear();
         large.clear();
@@ -209,8 +215,11 @@ struct CollisionIndex::EntryGrid {
         from.ForEachEntry([&](const RTreeRect& stored, void* item) {
             numbers = numbers && IsNumber(stored);
             RTreeRect rect = client.Rect(item);
-            const Entry& e = entries.emplace_back(
-                Entry{stored, rect, item, IsNumber(rect) && Contains(stored, rect), client.PassOf(item) == pass});
+            int32_t mark = client.PassOf(item);
+            uint32_t order = uint32_t(mark) - uint32_t(kOrderMark);
+            int32_t rank = mark == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+            const Entry& e =
+                entries.emplace_back(Entry{stored, rect, item, rank, IsNumber(rect) && Contains(stored, rect)});
             const RTreeRect& r = e.Placed();
             minX = std::min(minX, double(r.minX));
             minY = std::min(minY, double(r.minY));
@@ -256,14 +265,23 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
-    // Each entry meeting box, once, by its index and item; in cell order, not tree order.
-    template <typename Visit>
-    void ForEachMeeting(const RTreeRect& box, Visit&& visit) const {
+    struct Found {
+        int32_t index;  // in entries: the tree order
+        void* item;
+        bool operator<(const Found& o) const { return index < o.index; }
+    };
+    // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
+    // written to out, which has room for every entry; returns their number. No branch waits on
+    // a test's outcome, since which of the entries near a box meet it is as good as random.
+    size_t CollectMeeting(const RTreeRect& box, int32_t after, Found* out) const {
+        size_t n = 0;
         auto consider = [&](const CellEntry& k) {
-            if (!RTreeRect_Overlaps(k.placed, box)) return;
+            bool meets = (k.placed.minX <= box.maxX) & (box.minX <= k.placed.maxX) & (k.placed.minY <= box.maxY) &
+                         (box.minY <= k.placed.maxY) & (k.rank > after);
             int32_t i = k.index >= 0 ? k.index : -1 - k.index;
-            if (k.index < 0 && !RTreeRect_Overlaps(entries[size_t(i)].rect, box)) return;
-            visit(i, k.item);
+            if (k.index < 0 && meets) meets = RTreeRect_Overlaps(entries[size_t(i)].rect, box);
+            out[n] = {i, k.item};
+            n += meets;
         };
         int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
         for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
@@ -272,6 +290,14 @@ struct CollisionIndex::EntryGrid {
                 consider(cellEntries[size_t(at)]);
         }
         for (const CellEntry& k : large) consider(k);
+        // A handful as a rule: sorted in place.
+        if (n > 16) {
+            std::sort(out, out + n);
+        } else {
+            for (size_t a = 1; a < n; ++a)
+                for (size_t b = a; b > 0 && out[b] < out[b - 1]; --b) std::swap(out[b], out[b - 1]);
+        }
+        return n;
     }
 };
 
@@ -280,43 +306,11 @@ struct CollisionIndex::GridScratch {
     struct Collider {
         RTreeRect rect;
         void* item;
-    };
-    struct Slot {
-        void* item;
-        int32_t order;
+        int32_t mark;  // its pass mark before the search
     };
     EntryGrid grid;
     std::vector<Collider> colliders;
-    struct Found {
-        int32_t index;  // in the grid's entries: the tree order
-        void* item;
-        bool operator<(const Found& o) const { return index < o.index; }
-    };
-    std::vector<Found> found;  // one question's entries, by tree order
-    std::vector<Slot> orderOf;   // collider order by item, open addressing
-    // Of each entry: its item's collider order, INT32_MAX for none, -1 when its item was handled
-    // before the pass began.
-    std::vector<int32_t> rank;
-
-    static size_t SlotOf(void* item, size_t mask) {
-        return size_t((uint64_t(reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    }
-    void IndexColliders() {
-        size_t size = 16;
-        while (size < colliders.size() * 2) size *= 2;
-        orderOf.assign(size, Slot{nullptr, 0});
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            size_t at = SlotOf(colliders[i].item, size - 1);
-            while (orderOf[at].item) at = (at + 1) & (size - 1);
-            orderOf[at] = {colliders[i].item, int32_t(i)};
-        }
-    }
-    int32_t OrderOf(void* item) const {
-        size_t mask = orderOf.size() - 1;
-        for (size_t at = SlotOf(item, mask); orderOf[at].item; at = (at + 1) & mask)
-            if (orderOf[at].item == item) return orderOf[at].order;
-        return INT32_MAX;
-    }
+    std::vector<EntryGrid::Found> found;  // one question's entries, room for them all
 };
 
 CollisionIndex::~CollisionIndex() {
@@ -364,31 +358,31 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
         if (!client.IsActive(link->item)) continue;
         RTreeRect r = client.Rect(link->item);
         if (!IsNumber(r)) return false;
-        g.colliders.push_back({r, link->item});
+        g.colliders.push_back({r, link->item, 0});
     }
-    if (!g.grid.Build(*m_tree, client, m_pass)) return false;
+    if (g.colliders.size() >= size_t(INT32_MAX)) return false;
+    // Each collider's order goes in its pass mark while the grid is made, which reads the marks
+    // anyway (no table by item); the marks are put back before anything else reads them.
+    for (size_t c = 0; c < g.colliders.size(); ++c) {
+        int32_t& mark = client.PassOf(g.colliders[c].item);
+        g.colliders[c].mark = mark;
+        if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(c);
+    }
+    bool built = g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()));
+    for (const GridScratch::Collider& e : g.colliders) client.PassOf(e.item) = e.mark;
+    if (!built) return false;
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
     if (g.colliders.empty() || g.grid.entries.empty()) return true;
-    g.IndexColliders();
-    g.rank.resize(g.grid.entries.size());
-    for (size_t i = 0; i < g.rank.size(); ++i) {
-        const EntryGrid::Entry& v = g.grid.entries[i];
-        g.rank[i] = v.handled ? -1 : g.OrderOf(v.item);
-    }
+    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         const GridScratch::Collider& e = g.colliders[c];
-        g.found.clear();
         // Not e itself (rank c), not one handled before e.
-        g.grid.ForEachMeeting(e.rect, [&](int32_t i, void* v) {
-            if (g.rank[size_t(i)] <= int32_t(c)) return;
-            client.Prefetch(v);
-            g.found.push_back({i, v});
-        });
-        if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-        for (const GridScratch::Found& v : g.found)
-            if (client.WantsPair(e.item, v.item)) AddPair(e.item, v.item);
+        size_t n = g.grid.CollectMeeting(e.rect, int32_t(c), g.found.data());
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
+        for (size_t k = 0; k < n; ++k)
+            if (client.WantsPair(e.item, g.found[k].item)) AddPair(e.item, g.found[k].item);
     }
     return true;
 }
@@ -419,20 +413,26 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
         SearchTreeBox(client, box, callback, context);
         return;
     }
+    if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
+        m_questionsTree = m_tree;
+        m_questionsVersion = m_tree->Version();
+        m_questionsChanges = m_changes;
+        m_questions = 0;
+        m_earnedBefore = m_earned;
+        m_earned = false;
+    }
+    // A grid costs about as much as a few dozen searches of its entries' number: earned once the
+    // questions of one state are that many. A state after one that earned it takes it at its
+    // first question (a crowd that asks in every step asks as much after the next move); its
+    // own questions decide for the state after it.
+    if (m_questions < INT32_MAX) ++m_questions;
+    m_earned = m_earned || (m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count());
     if (!GridIsCurrent()) {
-        if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
-            m_questionsTree = m_tree;
-            m_questionsVersion = m_tree->Version();
-            m_questionsChanges = m_changes;
-            m_questions = 0;
-        }
-        // A grid costs about as much as a few dozen searches of its entries' number: taken once
-        // the questions of one state are that many.
-        bool grid = ++m_questions >= 8 && m_questions * 32 >= m_tree->Count();
+        bool grid = m_earned || m_earnedBefore;
         if (grid) {
             if (!m_grid) m_grid = new GridScratch;
             EntryGrid& g = m_grid->grid;
-            grid = g.Build(*m_tree, client, m_pass);
+            grid = g.Build(*m_tree, client, m_pass, 0);
             if (grid) {
                 g.tree = m_tree;
                 g.version = m_tree->Version();
@@ -445,14 +445,11 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
         }
     }
     GridScratch& g = *m_grid;
-    g.found.clear();
-    g.grid.ForEachMeeting(box, [&](int32_t i, void* item) {
-        client.Prefetch(item);
-        g.found.push_back({i, item});
-    });
-    if (g.found.size() > 1) std::sort(g.found.begin(), g.found.end());
-    for (const GridScratch::Found& f : g.found)
-        if (!callback(f.item, context)) return;
+    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
+    size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
+    for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
+    for (size_t k = 0; k < n; ++k)
+        if (!callback(g.found[k].item, context)) return;
 }
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) {

@@ -63,6 +63,8 @@ public:
     // The current box, normalised.
     virtual RTreeRect Rect(void* item) = 0;
     virtual CollisionListLink* ColliderLink(void* item) = 0;
+    // The index's mark on the item: -1 until the index first writes it, then a pass number. The
+    // pair search borrows the marks of the colliders while it runs (values below -1).
     virtual int32_t& PassOf(void* item) = 0;
     // Its object takes part in collisions (object flag 0x8).
     virtual bool IsParticipant(void* item) = 0;
@@ -172,8 +174,10 @@ private:
     GridScratch* m_grid = nullptr;
     // Moves on with every Move, removal and new tree (with the tree's version: the entries' state).
     uint64_t m_changes = 0;
-    // Box questions since the entries last changed, and the state they were counted in.
+    // Box questions since the entries last changed, and the state they were counted in; whether
+    // they and those of the state before were enough for a grid.
     int m_questions = 0;
+    bool m_earned = false, m_earnedBefore = false;
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
 };
