@@ -9,15 +9,23 @@ namespace player {
 // The saved frame the controller draws over the game while the file exists.
 inline const char* const kPrefreezeFile = "prefreeze.png";
 
-// The last drawn frame, saved and loaded as the cover; an unwritable file leaves the sprite -1.
+inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
+
+// The last drawn frame, saved and loaded as the cover; an unwritable file leaves the sprite -1,
+// and so does a game that has drawn no frame yet.
 inline void CoverWithLastFrame() {
+    if (!GameImageExists()) {
+        G[v::prefreeze] = -1;
+        return;
+    }
     bi::surface_save({txl::BuiltinGlobal(v::application_surface), kPrefreezeFile});
     G[v::prefreeze] = bi::sprite_add({kPrefreezeFile, 0, false, false, 0, 0});
 }
 
 // The level as the surface holds it now: twice the view from the surface's corner (the copy
-// keeps to the surface and leaves the rest clear).
+// keeps to the surface and leaves the rest clear); -1 without a game image.
 inline Value CaptureLevel() {
+    if (!GameImageExists()) return -1;
     return scr::background_create_from_surface(
         {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw] * 2, G[v::gh] * 2, false, false});
 }

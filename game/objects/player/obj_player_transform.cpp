@@ -28,10 +28,10 @@ void WindEffect(bool on) {
     if (bi::layer_exists(layer).Truthy()) bi::layer_enable_fx({layer, on});
 }
 
-// The level runs again and every player is given back; the flashing hands back the double's
+// The level runs again (its picture gone, if one was taken) and every player is given back; the flashing hands back the double's
 // place, an animation the camera (and a puffed player's place).
 void Restore(txl::Instance self, bool animation) {
-    scr::background_delete(self[v::back]);
+    if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
     bi::instance_activate_all();
     WindEffect(true);
     TXL_WITH(Value(obj::obj_cape)) self.image_alpha = 1;
@@ -200,8 +200,9 @@ TXL_EVENT(obj_player_transform, Draw_0) {
                                   : self[v::riderframe] == 0 ? bi::round(self.y) - 8
                                                              : bi::round(self.y) - 6;
               const Value capeX = G[v::mount] == 0 ? bi::round(self.x) : behind;
+              // Made with no player, there is no cape to draw.
               const Value sprite = self[v::capesprite];
-              if (bi::sprite_exists(sprite).Truthy())
+              if (bi::is_numeric(sprite).Truthy() && bi::sprite_exists(sprite).Truthy())
                   bi::draw_sprite_ext({sprite, self[v::capeframe], capeX, capeY, self.image_xscale, 1, 0, 0xFFFFFF,
                                        self.image_alpha});
           }
