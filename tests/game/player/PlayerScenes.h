@@ -18,10 +18,11 @@ constexpr int kHurt = 10;
 // The power-down poses, the death poses, the puffs.
 constexpr int kPowerDownPose = 7560, kTavroDead = 7089, kPuff = 7073, kBigPuff = 1313;
 
-// A folder of this process for the files the scenes write, as the save area.
+// A folder of this process for the files the scenes write, as the save area from when the world
+// has booted (its start-up names the player's own).
 class SceneFolder {
 public:
-    SceneFolder() {
+    void Install() {
         s_path = (std::filesystem::temp_directory_path() / ("tolvane_scenes_" + std::to_string(::getpid()))).string() + "/";
         std::filesystem::create_directories(s_path);
         LoadSave_SetDirectories(&Path, &Path);
@@ -42,6 +43,7 @@ class PlayerScenes : public PlayerWorld {
 protected:
     void SetUp() override {
         PlayerWorld::SetUp();
+        folder.Install();
         G[v::screenfreeze] = true;
         G[v::healthmode] = true;
         G[v::tutorial] = false;
