@@ -111,3 +111,32 @@ TEST_F(ScenePixels, TheCaptureKeepsToTheImage) {
     bi::surface_free(image);
     bi::sprite_delete(back);
 }
+
+// The picture holds the level as it was last drawn, at the image's corner.
+TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
+    world.Create(100, 100, "obj_demo_block");
+    world.Step(2);
+    CInstance* s = Make(obj::obj_player_transform);
+    world.Step(1);
+    const Value back = At(s)[v::back];
+    ASSERT_TRUE(bi::sprite_exists(back).Truthy());
+    const Value seen = bi::surface_create({640, 480});
+    bi::surface_set_target(seen);
+    bi::draw_clear_alpha({0, 0});
+    bi::draw_sprite({back, 0, 0, 0});
+    bi::surface_reset_target();
+    const auto pixel = [&](int x, int y) { return uint32_t(bi::surface_getpixel_ext({seen, x, y}).Real()); };
+    EXPECT_EQ(pixel(104, 104), 0xFF4080C0u);  // the block's colour
+    EXPECT_NE(pixel(10, 10), 0xFF4080C0u);
+    bi::surface_free(seen);
+}
+
+// The controller gives the game image the view's size once the engine has made it, so that the
+// view-sized corner a scene captures is the whole level as seen.
+TEST_F(ScenePixels, TheGameImageHasTheViewsSize) {
+    world.Create(0, 0, "obj_controller");
+    world.Step(3);
+    const Value image = txl::BuiltinGlobal(v::application_surface);
+    EXPECT_EQ(bi::surface_get_width(image).Real(), 320);
+    EXPECT_EQ(bi::surface_get_height(image).Real(), 240);
+}
