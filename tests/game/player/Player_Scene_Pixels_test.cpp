@@ -24,10 +24,14 @@ protected:
         G[v::work] = false;
         G[v::powerup] = 2;
         G[v::sound_dead] = 1004;
+        epsilon = bi::math_get_epsilon();  // the controller sets its own
         world.Step(1);  // a frame drawn: the game has its image
         ASSERT_TRUE(bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy());
     }
-    void TearDown() override { bi::instance_activate_all(); }
+    void TearDown() override {
+        bi::instance_activate_all();
+        bi::math_set_epsilon(epsilon);
+    }
     static bool Saved() { return std::filesystem::exists(SceneFolder::File("prefreeze.png")); }
     // The scene's object; its capture comes this many steps after it.
     struct Scene {
@@ -45,6 +49,7 @@ protected:
 
     PixelGameWorld world;
     SceneFolder folder;
+    Value epsilon;
 };
 }  // namespace
 

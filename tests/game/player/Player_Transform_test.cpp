@@ -143,7 +143,8 @@ TEST_F(PlayerTransform, TheCapeArrivesInAPuff) {
     for (CInstance* s : All(obj::obj_smoke)) EXPECT_NE(Real(At(s).sprite_index), kBigPuff);
 }
 
-// The freeze: everything stops but the display, the camera, the controller's kind and the live
+// The freeze: the cape flight and the spinner are gone and the display's star coins hidden at
+// once; then everything stops but the display, the camera, the controller's kind and the live
 // overlays; the players stay, hidden and motionless; the double shows; the wind layer's effect is
 // off. Afterwards all runs again and the player has its motion back.
 TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
@@ -155,7 +156,13 @@ TEST_F(PlayerTransform, TheWorldFreezesAroundTheDouble) {
     bi::layer_enable_fx({wind, true});
     txl::Instance s = At(p);
     s.hspeed = 1.5;
+    At(hud)[v::starcoin_show] = true;
+    world.Create(100, 84, "obj_cape_fly");
+    world.Create(100, 84, "obj_spinner");
     CInstance* t = Change(2, 3);
+    EXPECT_EQ(All(obj::obj_cape_fly).size(), 0u);
+    EXPECT_EQ(All(obj::obj_spinner).size(), 0u);
+    EXPECT_FALSE(Value(At(hud)[v::starcoin_show]).Truthy());
     EXPECT_FALSE(Value(s.visible).Truthy());
     EXPECT_FALSE(Value(At(t).visible).Truthy());
     EXPECT_FALSE(Value(At(overlay).visible).Truthy());
