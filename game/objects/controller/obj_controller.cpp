@@ -714,6 +714,12 @@ TXL_EVENT(obj_controller, Draw_0) {
 
 TXL_EVENT(obj_controller, Draw_64) {
     const Value gw = G[v::gw], gh = G[v::gh];
+    // The engine makes the game image with the first frame, after the Create sized it: from the
+    // next frame on it has the view's size.
+    if (GameImageExists()) {
+        const Value made = txl::BuiltinGlobal(v::application_surface);
+        if (bi::surface_get_width(made) != gw || bi::surface_get_height(made) != gh) bi::surface_resize({made, gw, gh});
+    }
     L(1); scr::draw_enable_alphablend(false);
     L(2); if (self[v::shock_enabled] == true) self[v::var_time_var] += 0.03;
     L(3); Value uniform[8];

@@ -4,6 +4,7 @@
 #include "scripts/player/Player_Constants.h"
 #include "scripts/player/Player_Flash.h"
 #include "scripts/player/Player_Phases.h"
+#include "Player_Hurt.h"
 
 using namespace player;
 
@@ -385,6 +386,9 @@ TXL_EVENT(obj_playerparent, Step_0) {
 
 // Room end: a player lives for one room.
 TXL_EVENT(obj_playerparent, Other_5) { L(1); bi::instance_destroy(); }
+
+// User event 0, hurt.
+TXL_EVENT(obj_playerparent, Other_10) { Hurt(self); }
 
 // User event 1, bounce: off whatever was stomped, higher while a jump button is held.
 TXL_EVENT(obj_playerparent, Other_11) {

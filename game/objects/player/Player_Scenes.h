@@ -1,0 +1,55 @@
+// What the player's scripted scenes (the power change and the death) share: the frozen picture of
+// the level, and the objects that draw over the level, hidden for the picture and live after it.
+#pragma once
+
+#include "Names.h"
+#include "Facade.h"
+
+namespace player {
+// The saved frame the controller draws over the game while the file exists.
+inline const char* const kPrefreezeFile = "prefreeze.png";
+
+inline bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
+
+// The last drawn frame, saved and loaded as the cover; an unwritable file leaves the sprite -1,
+// and so does a game that has drawn no frame yet.
+inline void CoverWithLastFrame() {
+    if (!GameImageExists()) {
+        G[v::prefreeze] = -1;
+        return;
+    }
+    bi::surface_save({txl::BuiltinGlobal(v::application_surface), kPrefreezeFile});
+    G[v::prefreeze] = bi::sprite_add({kPrefreezeFile, 0, false, false, 0, 0});
+}
+
+// The level as the surface holds it now: twice the view from the surface's corner (the copy
+// keeps to the surface and leaves the rest clear); -1 without a game image.
+inline Value CaptureLevel() {
+    if (!GameImageExists()) return -1;
+    return scr::background_create_from_surface(
+        {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw] * 2, G[v::gh] * 2, false, false});
+}
+
+// The picture over the whole view, its pixels replacing what lies below; nothing without one.
+inline void DrawLevel(const Value& back) {
+    if (!scr::background_exists(back).Truthy()) return;
+    scr::draw_enable_alphablend(false);
+    scr::draw_background({back, scr::__view_get({0, 0}), scr::__view_get({1, 0})});
+    scr::draw_enable_alphablend(true);
+}
+
+// The objects that draw over the level, in the order they are hidden.
+inline void SetVisible(txl::Instance self, int object, bool visible) {
+    TXL_WITH(Value(object)) self.visible = visible;
+}
+inline void HideOverlays(txl::Instance self) {
+    for (int object : {obj::obj_water_tides, obj::obj_lightparent, obj::obj_lightcontrol, obj::obj_effectsparent,
+                       obj::obj_rainmaker})
+        SetVisible(self, object, false);
+}
+// Woken in a deactivated world and drawing again.
+inline void ShowLive(txl::Instance self, int object) {
+    bi::instance_activate_object(object);
+    SetVisible(self, object, true);
+}
+}  // namespace player

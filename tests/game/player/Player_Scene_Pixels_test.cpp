@@ -1,0 +1,147 @@
+// The frozen picture on a device that draws: the saved frame that covers the game until the
+// capture, a frame that cannot be saved, and a capture of twice the view from a view-sized image.
+#include "PlayerScenes.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+using namespace player_test;
+
+namespace {
+constexpr int kRed = 0x0000FF;
+
+class ScenePixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        folder.Install();
+        scr::init_globals();
+        G[v::gw] = 320;
+        G[v::gh] = 240;
+        G[v::screenfreeze] = true;
+        G[v::tutorial] = false;
+        G[v::work] = false;
+        G[v::powerup] = 2;
+        G[v::sound_dead] = 1004;
+        epsilon = bi::math_get_epsilon();  // the controller sets its own
+        world.Step(1);  // a frame drawn: the game has its image
+        ASSERT_TRUE(bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy());
+    }
+    void TearDown() override {
+        bi::instance_activate_all();
+        bi::math_set_epsilon(epsilon);
+    }
+    static bool Saved() { return std::filesystem::exists(SceneFolder::File("prefreeze.png")); }
+    // The scene's object; its capture comes this many steps after it.
+    struct Scene {
+        int object, capture;
+    };
+    static constexpr Scene kScenes[] = {{obj::obj_player_transform, 1}, {obj::obj_player_dead, 2}};
+    static CInstance* Make(int object) {
+        const Value made = scr::instance_create({0, 0, object});
+        if (object == obj::obj_player_transform) {
+            txl::Of(made)[v::oldpowerup] = 2;
+            txl::Of(made)[v::newpowerup] = 3;
+        }
+        return txl::Of(made).AsInstance();
+    }
+
+    PixelGameWorld world;
+    SceneFolder folder;
+    Value epsilon;
+};
+}  // namespace
+
+// The last frame is saved and shown over the game until the capture, which deletes it and keeps
+// twice the view.
+TEST_F(ScenePixels, TheSavedFrameCoversUntilTheCapture) {
+    for (const Scene& scene : kScenes) {
+        CInstance* s = Make(scene.object);
+        EXPECT_TRUE(Saved()) << scene.object;
+        const Value cover = G[v::prefreeze];
+        EXPECT_TRUE(bi::sprite_exists(cover).Truthy());
+        world.Step(scene.capture);
+        EXPECT_FALSE(Saved()) << scene.object;
+        const Value back = At(s)[v::back];
+        ASSERT_TRUE(bi::sprite_exists(back).Truthy());
+        EXPECT_EQ(bi::sprite_get_width(back).Real(), 640);
+        EXPECT_EQ(bi::sprite_get_height(back).Real(), 480);
+        bi::instance_activate_all();
+        bi::instance_destroy(Id(s));
+    }
+}
+
+// A frame that cannot be saved (a folder holds its name) leaves no cover, and the scene runs on:
+// the change to its end, the death to its pose and jump.
+TEST_F(ScenePixels, AnUnsavableFrameLeavesNoCover) {
+    // A file inside keeps the folder from being deleted in the file's place.
+    std::filesystem::create_directories(SceneFolder::File("prefreeze.png"));
+    std::FILE* inside = std::fopen(SceneFolder::File("prefreeze.png/keep").c_str(), "w");
+    ASSERT_NE(inside, nullptr);
+    std::fclose(inside);
+    Make(obj::obj_player_transform);
+    EXPECT_EQ(G[v::prefreeze].Get().Real(), -1);
+    for (int i = 0; i < 100 && bi::instance_exists(obj::obj_player_transform).Truthy(); ++i) world.Step(1);
+    EXPECT_FALSE(bi::instance_exists(obj::obj_player_transform).Truthy());
+    EXPECT_EQ(G[v::powerup].Get().Real(), 3);
+    CInstance* dead = Make(obj::obj_player_dead);
+    EXPECT_EQ(G[v::prefreeze].Get().Real(), -1);
+    world.Step(40);
+    EXPECT_TRUE(Value(At(dead).visible).Truthy());
+    EXPECT_FLOAT_EQ(Value(At(dead).image_speed).Real(), 0.325);
+}
+
+// Twice the view asked of a view-sized image: the copy keeps to the image and leaves the rest
+// clear, reading nothing past its edge.
+TEST_F(ScenePixels, TheCaptureKeepsToTheImage) {
+    const Value image = bi::surface_create({320, 240});
+    bi::surface_set_target(image);
+    bi::draw_clear_alpha({kRed, 1});
+    bi::surface_reset_target();
+    const Value back = scr::background_create_from_surface({image, 0, 0, 640, 480, false, false});
+    ASSERT_TRUE(bi::sprite_exists(back).Truthy());
+    EXPECT_EQ(bi::sprite_get_width(back).Real(), 640);
+    const Value seen = bi::surface_create({640, 480});
+    bi::surface_set_target(seen);
+    bi::draw_clear_alpha({0, 0});
+    scr::draw_enable_alphablend(false);
+    scr::draw_background({back, 0, 0});
+    scr::draw_enable_alphablend(true);
+    bi::surface_reset_target();
+    const auto pixel = [&](int x, int y) { return uint32_t(bi::surface_getpixel_ext({seen, x, y}).Real()); };
+    for (auto [x, y] : {std::pair{0, 0}, {319, 239}, {160, 120}}) EXPECT_EQ(pixel(x, y), 0xFF0000FFu) << x << "," << y;
+    for (auto [x, y] : {std::pair{320, 0}, {0, 240}, {639, 479}}) EXPECT_EQ(pixel(x, y) >> 24, 0u) << x << "," << y;
+    bi::surface_free(seen);
+    bi::surface_free(image);
+    bi::sprite_delete(back);
+}
+
+// The picture holds the level as it was last drawn, at the image's corner.
+TEST_F(ScenePixels, ThePictureHoldsTheLevel) {
+    world.Create(100, 100, "obj_demo_block");
+    world.Step(2);
+    CInstance* s = Make(obj::obj_player_transform);
+    world.Step(1);
+    const Value back = At(s)[v::back];
+    ASSERT_TRUE(bi::sprite_exists(back).Truthy());
+    const Value seen = bi::surface_create({640, 480});
+    bi::surface_set_target(seen);
+    bi::draw_clear_alpha({0, 0});
+    bi::draw_sprite({back, 0, 0, 0});
+    bi::surface_reset_target();
+    const auto pixel = [&](int x, int y) { return uint32_t(bi::surface_getpixel_ext({seen, x, y}).Real()); };
+    EXPECT_EQ(pixel(104, 104), 0xFF4080C0u);  // the block's colour
+    EXPECT_NE(pixel(10, 10), 0xFF4080C0u);
+    bi::surface_free(seen);
+}
+
+// The controller gives the game image the view's size once the engine has made it, so that the
+// view-sized corner a scene captures is the whole level as seen.
+TEST_F(ScenePixels, TheGameImageHasTheViewsSize) {
+    world.Create(0, 0, "obj_controller");
+    world.Step(3);
+    const Value image = txl::BuiltinGlobal(v::application_surface);
+    EXPECT_EQ(bi::surface_get_width(image).Real(), 320);
+    EXPECT_EQ(bi::surface_get_height(image).Real(), 240);
+}
