@@ -6,16 +6,12 @@
 using namespace carrier_test;
 
 namespace {
-txl::Builtin kLayerTileCreate{"layer_tile_create"};
-
 class Boltlift : public CarrierWorld {
 protected:
     void SetUp() override {
         CarrierWorld::SetUp();
         // The bolt: tiles on the layer at depth 15 over columns 64..191 of row 160.
-        const Value layer = bi::layer_create({15, "bolt"});
-        for (double x = 64; x < 192; x += 16)
-            kLayerTileCreate({layer, x, 160, bi::asset_get_index("spr_solid"), 0, 0, 16, 16});
+        world.Create(64, 160, "obj_carrier_bolt");
     }
     // The lift (columns x..x + 31, rows 160..175) and its top piece.
     CInstance* Lift(double x) {

@@ -25,7 +25,7 @@ protected:
         bi::camera_set_view_size({camera, 320, 240});
         G[v::pitch] = 1;  // the controller's, which sound effects play at
     }
-    // The instances of the object (its children too), in creation order.
+    // The instances of the object (its children too), in the engine's order.
     static std::vector<CInstance*> All(int32_t object) {
         std::vector<CInstance*> found;
         txl::Instance self{nullptr};

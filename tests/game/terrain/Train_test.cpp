@@ -97,51 +97,61 @@ TEST_F(Train, TheRideStartNeedsAStandingPlayer) {
     }
 }
 
-// A train started right from (32, 160) with an end marker ten cells on: the head lays a block in
-// each cell and stops in the cell before the marker; the tail, made in the first cell once the head
-// has counted length - 1 cells, clears every cell it reaches and stops with the head. A length of 1
-// or less never makes a tail.
+// Trains started right from (32, y) with an end marker ten cells on: the head lays a block in each
+// cell and stops in the cell before the marker; the tail, made in the first cell once the head has
+// counted length - 1 cells, clears every cell it reaches and stops with the head. A length of 1 or
+// less never makes a tail. (The trains run on rows of their own, 32 apart.)
 TEST_F(Train, TheTrainCrawlsToTheEndMarker) {
     struct Case {
         double length;
         int tailMadeInStep;  // 0: never
         double tailX;
-        std::set<Cell> blocks;
+        std::vector<double> blocks;  // the columns of the cells left with a block
     } cases[] = {
-        {4, 48, 128, Cells(144, 160, 16, 0, 3)},
-        {2, 16, 160, Cells(176, 160, 16, 0, 1)},
-        {1, 0, 0, Cells(32, 160, 16, 0, 10)},
-        {0, 0, 0, Cells(32, 160, 16, 0, 10)},
-        {-3, 0, 0, Cells(32, 160, 16, 0, 10)},
+        {4, 48, 128, {144, 160, 176}},
+        {2, 16, 160, {176}},
+        {1, 0, 0, {32, 48, 64, 80, 96, 112, 128, 144, 160, 176}},
+        {0, 0, 0, {32, 48, 64, 80, 96, 112, 128, 144, 160, 176}},
+        {-3, 0, 0, {32, 48, 64, 80, 96, 112, 128, 144, 160, 176}},
     };
-    for (const Case& c : cases) {
-        Make("obj_right", 32, 160);
-        Make("obj_endmarker", 192, 160);
-        RoomStart(Trigger(32, 160, c.length));
-        int tailMade = 0;
-        for (int step = 1; step <= 260; ++step) {
-            world.Step(1);
-            if (!tailMade && Count(obj::obj_blocktrain_back)) {
-                tailMade = step;
-                CInstance* tail = One(obj::obj_blocktrain_back);
-                EXPECT_EQ(Cell(At(tail).xstart.Real(), At(tail).ystart.Real()), Cell(32, 160));
-                EXPECT_EQ(Num(tail, v::parent), Id(One(obj::obj_blocktrain_front)).Real());
-            }
-        }
-        EXPECT_EQ(tailMade, c.tailMadeInStep) << c.length;
-        CInstance* head = One(obj::obj_blocktrain_front);
-        ASSERT_NE(head, nullptr);
-        EXPECT_EQ(Cell(X(head), Y(head)), Cell(176, 160)) << c.length;
-        EXPECT_EQ(At(head).speed.Real(), 0);
-        if (CInstance* tail = One(obj::obj_blocktrain_back)) {
-            EXPECT_EQ(Cell(X(tail), Y(tail)), Cell(c.tailX, 160)) << c.length;
-            EXPECT_EQ(At(tail).speed.Real(), 0);
-        }
-        EXPECT_EQ(Blocks(), c.blocks) << c.length;
-        EXPECT_EQ(Count(obj::obj_blocktrain_killer), 0);
-        Clear({obj::obj_blocktrain_front, obj::obj_blocktrain_back, obj::obj_blocktrain_middle, obj::obj_right,
-               obj::obj_endmarker});
+    constexpr int n = sizeof(cases) / sizeof(cases[0]);
+    const auto row = [](int i) { return 32.0 + 32 * i; };
+    std::vector<CInstance*> heads(n, nullptr);
+    for (int i = 0; i < n; ++i) {
+        Make("obj_right", 32, row(i));
+        Make("obj_endmarker", 192, row(i));
+        RoomStart(Trigger(32, row(i), cases[i].length));
     }
+    for (CInstance* head : All(obj::obj_blocktrain_front)) heads[int((Y(head) - 32) / 32)] = head;
+    std::vector<int> tailMade(n, 0);
+    std::vector<CInstance*> tails(n, nullptr);
+    for (int step = 1; step <= 260; ++step) {
+        world.Step(1);
+        for (CInstance* tail : All(obj::obj_blocktrain_back)) {
+            const int i = int((At(tail).ystart.Real() - 32) / 32);
+            if (tails[i]) continue;
+            tails[i] = tail;
+            tailMade[i] = step;
+            EXPECT_EQ(At(tail).xstart.Real(), 32);
+            EXPECT_EQ(Num(tail, v::parent), Id(heads[i]).Real());
+        }
+    }
+    std::vector<std::set<Cell>> blocks(n);
+    for (const Cell& b : Blocks()) blocks[int((b.second - 32) / 32)].insert(b);
+    for (int i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(tailMade[i], c.tailMadeInStep) << c.length;
+        EXPECT_EQ(Cell(X(heads[i]), Y(heads[i])), Cell(176, row(i))) << c.length;
+        EXPECT_EQ(At(heads[i]).speed.Real(), 0);
+        if (tails[i]) {
+            EXPECT_EQ(Cell(X(tails[i]), Y(tails[i])), Cell(c.tailX, row(i))) << c.length;
+            EXPECT_EQ(At(tails[i]).speed.Real(), 0);
+        }
+        std::set<Cell> expect;
+        for (double x : c.blocks) expect.insert({x, row(i)});
+        EXPECT_EQ(blocks[i], expect) << c.length;
+    }
+    EXPECT_EQ(Count(obj::obj_blocktrain_killer), 0);
 }
 
 // Markers turn both ends in the cell before theirs and snap them back onto the grid; a cell handled
