@@ -24,18 +24,25 @@ void Measure(txl::Instance raft) {
         raft[v::length] += kGrid;
 }
 
-// A raft linked to a neighbour that was made before it: the neighbour gets the link back, so the
-// chain is whole whichever order the room makes its rafts in. The front measures the chain again.
+// A raft whose own Create has run (a room makes all its instances before their Creates run).
+bool Made(const Value& raft) { return bi::variable_instance_exists({raft, "myright"}).Truthy(); }
+
+// A raft linked to a neighbour made before it: the neighbour gets the link back, so the chain is
+// whole whichever order its rafts are made in, and the chain's front measures it again. A
+// neighbour still to be made links itself when it is.
 void LinkBack(txl::Instance self) {
-    if (self[v::myleft] != kNoone && txl::Of(self[v::myleft])[v::myright] == kNoone) {
-        txl::Of(self[v::myleft])[v::myright] = self.id;
-        txl::Of(self[v::myleft])[v::length] = 0;
+    const Value left = self[v::myleft], right = self[v::myright];
+    if (left != kNoone && Made(left) && txl::Of(left)[v::myright] == kNoone) {
+        txl::Of(left)[v::myright] = self.id;
+        txl::Of(left)[v::length] = 0;
     }
-    if (self[v::myright] != kNoone && txl::Of(self[v::myright])[v::myleft] == kNoone)
-        txl::Of(self[v::myright])[v::myleft] = self.id;
+    if (right != kNoone && Made(right) && txl::Of(right)[v::myleft] == kNoone) txl::Of(right)[v::myleft] = self.id;
     Value front = self.id;
-    for (int hops = 0; hops < kLongestChain && txl::Of(front)[v::myright] != kNoone; ++hops) front = txl::Of(front)[v::myright];
-    Measure(txl::Of(front));
+    for (int hops = 0; hops < kLongestChain && txl::Of(front)[v::myright] != kNoone; ++hops) {
+        front = txl::Of(front)[v::myright];
+        if (!Made(front)) return;
+    }
+    if (front != self.id) Measure(txl::Of(front));
 }
 
 // Start and stop go on down the chain raft by raft; a chain that links back onto itself stops
@@ -65,7 +72,8 @@ TXL_EVENT(obj_skullraft, Create_0) {
     L(4); self[v::myright] = bi::collision_point({self.x + 24, self.y + 8, obj::obj_skullraft, false, true});
     L(5); self[v::length] = 0;
           self[v::ready] = 0;
-    L(6); LinkBack(self);
+    L(6); if (self[v::myright] == kNoone) Measure(self);
+    L(7); LinkBack(self);
 }
 
 TXL_EVENT(obj_skullraft, Step_0) {

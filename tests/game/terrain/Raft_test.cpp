@@ -58,6 +58,22 @@ TEST_F(Raft, AChainLinksUp) {
     EXPECT_EQ(Num(rest[1], v::length), 16);
 }
 
+// A room makes its rafts all at once: the chain links up the same.
+TEST_F(Raft, ARoomsChainLinksUp) {
+    bi::room_goto(bi::asset_get_index("rm_carrier_rafts"));
+    world.Step(1);
+    ASSERT_EQ(txl::BuiltinGlobal(v::room).Real(), bi::asset_get_index("rm_carrier_rafts").Real());
+    std::vector<CInstance*> rafts = All(obj::obj_skullraft);
+    ASSERT_EQ(rafts.size(), 3u);
+    std::sort(rafts.begin(), rafts.end(), [](CInstance* a, CInstance* b) { return X(a) < X(b); });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(X(rafts[i]), 100 + 16 * i);
+        EXPECT_EQ(Num(rafts[i], v::myleft), i > 0 ? Id(rafts[i - 1]).Real() : -4) << i;
+        EXPECT_EQ(Num(rafts[i], v::myright), i < 2 ? Id(rafts[i + 1]).Real() : -4) << i;
+        EXPECT_EQ(Num(rafts[i], v::length), i == 2 ? 32 : 0) << i;
+    }
+}
+
 // The chain waits for the player, then drifts right a pixel a step, carrying the player; its front
 // stops at the wall's x - 16 and the others close up 16 apart behind it, and stay.
 TEST_F(Raft, AChainDriftsRightAndClosesUpAtAWall) {
