@@ -26,7 +26,8 @@ bool Holds(const std::string& bytes, const std::string& name) {
     return memmem(bytes.data(), bytes.size(), name.data(), name.size()) != nullptr;
 }
 
-// The names of the overlay's rows that the game's table does not have, of every kind.
+// The names of the overlay's rows that the game's table does not have, of every kind but the
+// placed instances: a file holds those by index, their names are the table's alone.
 std::vector<std::string> OverlayOnlyNames() {
     gamedata::Table game, tests;
     std::string error;
@@ -35,7 +36,7 @@ std::vector<std::string> OverlayOnlyNames() {
     std::vector<std::string> names;
     for (const char* kind : gamedata::kKinds)
         for (const gamedata::Row& r : tests.rows(kind))
-            if (game.find(kind, r.name) < 0) names.push_back(r.name);
+            if (std::string(kind) != "instances" && game.find(kind, r.name) < 0) names.push_back(r.name);
     return names;
 }
 
