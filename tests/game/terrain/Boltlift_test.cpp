@@ -152,6 +152,32 @@ TEST_F(Boltlift, WallsAndTheStopTimer) {
     }
 }
 
+// Pushed once and left alone, it turns on for 30 steps; a dip started with the push ends after 17
+// and leaves it 60 more.
+TEST_F(Boltlift, ItStopsThirtyStepsAfterThePushOrSixtyAfterADip) {
+    struct Case {
+        bool stuck;  // no dip then
+        int stopsIn;
+    } cases[] = {{true, 30}, {false, 77}};
+    for (const Case& c : cases) {
+        CInstance* lift = Lift(96);
+        At(lift)[v::stuck] = c.stuck;
+        Player(112, 159);
+        foot = world.Create(112, 160, "obj_boundary_bottom");
+        Run(lift, kCollision, obj::obj_boundary_bottom);
+        Clear({obj::obj_terrain_player, obj::obj_boundary_bottom});
+        int steps = 0;
+        while (At(lift).hspeed.Real() != 0 && steps < 200) {
+            world.Step(1);
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.stopsIn) << c.stuck;
+        EXPECT_EQ(X(lift), 96 + 0.25 * (c.stopsIn - 1)) << c.stuck;  // no move in the step the timer ends
+        EXPECT_EQ(Y(top), 160);
+        Clear({obj::obj_boltlift});
+    }
+}
+
 // A dip lowers the top piece 1 to 16 pixels on 16 End Steps, puts it back on the 17th and sets the
 // stop timer to 60, whatever it held.
 TEST_F(Boltlift, TheDip) {
