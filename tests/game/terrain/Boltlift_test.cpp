@@ -214,25 +214,29 @@ TEST_F(Boltlift, TheTopPieceFeelsWallsAtItsSides) {
     }
 }
 
-// The top piece holds a player over it (its y above the piece's y - 11, not airborne) with its feet on the surface, moves it with
-// the piece's own move this step, and a pixel out of a wall beside it.
+// The top piece holds a player over it (its y above the piece's y - 11, or above where the piece
+// was when the step began: coming back up at a dip's end, it takes the rider up), not airborne, with
+// its feet on the surface, moves it with the piece's own move this step, and a pixel out of a wall
+// beside it.
 TEST_F(Boltlift, TheTopPieceHoldsTheRider) {
     struct Case {
-        double feet, state, moved, wall;  // the piece moved this step; a wall's x, 0: none
+        double feet, state, moved, rose, wall;  // the piece moved and came up this step; a wall's x, 0: none
         double expectFeet, expectX;
     } cases[] = {
-        {159, 0, 0.25, 0, 159, 112.25}, {156, 1, 0, 0, 159, 112},    {163, 0, 0, 0, 159, 112},
-        {164, 0, 0, 0, 164, 112},       {154, 0, 0, 0, 154, 112},    {159, 2, 0.25, 0, 159, 112},
-        {159, 0, 0, 120, 159, 111},     {159, 0, 0, 89, 159, 113},
+        {159, 0, 0.25, 0, 0, 159, 112.25}, {156, 1, 0, 0, 0, 159, 112},   {163, 0, 0, 0, 0, 159, 112},
+        {164, 0, 0, 0, 0, 164, 112},       {154, 0, 0, 0, 0, 154, 112},   {159, 2, 0.25, 0, 0, 159, 112},
+        {175, 0, 0, 16, 0, 159, 112},      {175, 0, 0, 0, 0, 175, 112},   {159, 0, 0, 0, 120, 159, 111},
+        {159, 0, 0, 0, 89, 159, 113},
     };
     for (const Case& c : cases) {
         Lift(96);
         At(top).xprevious = X(top) - c.moved;
+        At(top).yprevious = Y(top) + c.rose;
         if (c.wall) Make("obj_solid", c.wall, 130);
         CInstance* p = Player(112, c.feet);
         At(p)[v::state] = c.state;
         Run(top, kStep, kEndStep);
-        EXPECT_EQ(Y(p) + 15, c.expectFeet) << c.feet << " state " << c.state;
+        EXPECT_EQ(Y(p) + 15, c.expectFeet) << c.feet << " state " << c.state << " rose " << c.rose;
         EXPECT_EQ(X(p), c.expectX) << c.feet << " wall " << c.wall;
         Clear({obj::obj_boltlift, obj::obj_solid, obj::obj_terrain_player});
     }
@@ -305,7 +309,7 @@ TEST_F(Boltlift, ARideAlongTheBolt) {
     EXPECT_GT(X(lift), 96 + 0.25 * 35);
     EXPECT_LE(X(lift), 96 + 0.25 * 40);
     EXPECT_EQ(lowest, 176);  // a dip all the way
-    EXPECT_GT(X(p), 112 + 0.25 * 30);  // it moved the player with it (not in the step its top comes back up)
+    EXPECT_NEAR(X(p) - 112, X(lift) - 96, 0.25 + 1e-9);  // it moved the player with it
     Away(p);
     double x = X(lift);
     int moving = 0;

@@ -2,6 +2,8 @@
 // a lift that gives way and rides it down to the floor, which takes it off the lift.
 #include "CarrierWorld.h"
 
+#include <algorithm>
+
 using namespace carrier_test;
 
 namespace {
@@ -57,4 +59,30 @@ TEST_F(CarriersPlayer, ItRidesALiftDownToTheFloor) {
     EXPECT_EQ(Y(p), 214);
     EXPECT_NE(Num(p, v::state), 2);
     EXPECT_EQ(Y(lift), 252);
+}
+
+// Landing and standing on a bolt lift drive it right, dip after dip; the top piece takes the player
+// along, down each dip and back up at its end.
+TEST_F(CarriersPlayer, ItDrivesABoltLiftAndTravelsWithIt) {
+    world.Create(64, 160, "obj_carrier_bolt");  // the bolt over columns 64..191
+    CInstance* lift = Make("obj_boltlift", 96, 160);
+    CInstance* p = Hero(112, 120);
+    int steps = 0;
+    while (!(Y(p) == 144 && Num(p, v::state) != 2) && steps < 60) {
+        world.Step(1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 60) << "never landed on the lift: " << X(p) << "," << Y(p);
+    const double x0 = X(lift), px0 = X(p);
+    double deepest = 0;
+    CInstance* top = All(obj::obj_boltlift_top)[0];
+    for (int step = 0; step < 60; ++step) {
+        world.Step(1);
+        deepest = std::max(deepest, Num(lift, v::spinoffset));
+        EXPECT_EQ(Y(p), Y(top) - 16) << step;  // its feet on the piece, wherever the dip has it
+        EXPECT_NE(Num(p, v::state), 2) << step;
+    }
+    EXPECT_EQ(X(lift) - x0, 0.25 * 60);
+    EXPECT_EQ(X(p) - px0, X(lift) - x0);
+    EXPECT_EQ(deepest, 16);
 }
