@@ -9,7 +9,7 @@
 namespace {
 constexpr int kPipeUp = 0, kPipeDown = 1, kPipeLeft = 2, kPipeRight = 3;
 constexpr double kPipeBand = 80, kPipeWidth = 31, kPipePush = 0.5, kPipeTop = 4, kPipeBubbleSpeed = 6;
-constexpr int kPipeFirstWait = 5, kPipeSweep = 8;
+constexpr int kPipeFirstWait = 5, kPipeLongestWait = 10, kPipeSweep = 8;
 
 // A room without a level controller counts as the switch being off.
 bool PipeSwitchOn() {
@@ -17,35 +17,36 @@ bool PipeSwitchOn() {
            Value(txl::Of(Value(obj::obj_levelcontrol))[v::switchon]).Truthy();
 }
 
-// One emitter: the offset runs 1 .. 8 .. 0 and on, a bubble at its point along the mouth, then the
-// next wait of 5 to 10 steps.
+// One emitter: the offset runs 1 .. 8 .. 0 and on, a bubble at its point along the mouth; then the
+// next wait of 5 to 10 steps, also while the Q-switch runs.
+void PipeBubble(txl::Instance self, const txl::VariableName& offset, const txl::VariableName& down, bool second) {
+    const Value d = self[v::direct];
+    if (!(d == kPipeUp || d == kPipeDown || d == kPipeLeft || d == kPipeRight)) return;
+    if (Value(self[down]).Truthy()) {
+        self[offset] -= 1;
+        if (self[offset] == 0) self[down] = false;
+    } else {
+        self[offset] += 1;
+        if (self[offset] == kPipeSweep) self[down] = true;
+    }
+    const Value o = self[offset];
+    Value x, y, dir;
+    if (d == kPipeUp || d == kPipeDown) {
+        x = second ? self.bbox_right - 4 - o : self.bbox_left + o;
+        y = d == kPipeUp ? self.bbox_top - 4 : Value(self.bbox_bottom);
+        dir = d == kPipeUp ? 90 : 270;
+    } else {
+        x = d == kPipeLeft ? self.bbox_left - 4 : Value(self.bbox_right);
+        y = second ? self.bbox_bottom - 4 - o : self.bbox_top + o;
+        dir = d == kPipeLeft ? 180 : 0;
+    }
+    const Value bubble = scr::instance_create({x, y, obj::obj_bubble_blown});
+    TXL_WITH(bubble) bi::motion_set({dir, kPipeBubbleSpeed});
+}
+
 void PipeEmit(txl::Instance self, const txl::VariableName& offset, const txl::VariableName& down, int alarm, bool second) {
-    if (!PipeSwitchOn()) {
-              const Value d = self[v::direct];
-              if (d == kPipeUp || d == kPipeDown || d == kPipeLeft || d == kPipeRight) {
-                  if (Value(self[down]).Truthy()) {
-                      self[offset] -= 1;
-                      if (self[offset] == 0) self[down] = false;
-                  } else {
-                      self[offset] += 1;
-                      if (self[offset] == kPipeSweep) self[down] = true;
-                  }
-                  const Value o = self[offset];
-                  Value x, y, dir;
-                  if (d == kPipeUp || d == kPipeDown) {
-                      x = second ? self.bbox_right - 4 - o : self.bbox_left + o;
-                      y = d == kPipeUp ? self.bbox_top - 4 : Value(self.bbox_bottom);
-                      dir = d == kPipeUp ? 90 : 270;
-                  } else {
-                      x = d == kPipeLeft ? self.bbox_left - 4 : Value(self.bbox_right);
-                      y = second ? self.bbox_bottom - 4 - o : self.bbox_top + o;
-                      dir = d == kPipeLeft ? 180 : 0;
-                  }
-                  const Value bubble = scr::instance_create({x, y, obj::obj_bubble_blown});
-                  TXL_WITH(bubble) bi::motion_set({dir, kPipeBubbleSpeed});
-              }
-          }
-    self.alarm[alarm] = bi::round(bi::random_range({kPipeFirstWait, 10}));
+    if (!PipeSwitchOn()) PipeBubble(self, offset, down, second);
+    self.alarm[alarm] = bi::round(bi::random_range({kPipeFirstWait, kPipeLongestWait}));
 }
 }  // namespace
 

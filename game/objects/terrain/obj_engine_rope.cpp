@@ -17,8 +17,11 @@ TXL_EVENT(obj_engine_rope, Create_0) {
 TXL_COLLISION(obj_engine_rope, obj_playerparent) {
     L(1); txl::Instance p = txl::Of(Value(obj::obj_playerparent));
           if (p[v::state] != kClimbing) return;
-    L(2); if (!WallIn(p.bbox_left, p.bbox_top + 4, p.bbox_right + 1, p.bbox_bottom - 1, true)) {
-    L(3);     const txl::Instance carrier = self[v::parent] == -1 ? self : txl::Of(self[v::parent]);
+    // A carrier that has gone moves nobody.
+    L(2); const bool own = self[v::parent] == -1;
+          if (!WallIn(p.bbox_left, p.bbox_top + 4, p.bbox_right + 1, p.bbox_bottom - 1, true) &&
+              (own || bi::instance_exists(self[v::parent]).Truthy())) {
+    L(3);     const txl::Instance carrier = own ? self : txl::Of(self[v::parent]);
               const Value dx = carrier.x - carrier.xprevious, dy = carrier.y - carrier.yprevious;
               const Value x = p.x + dx, y = p.y + dy;
               TXL_WITH(Value(obj::obj_playerparent)) {

@@ -174,6 +174,21 @@ TEST_F(Contraptions, TheEngineRopeLatchesAndWithoutACarrierPassesItsOwnMove) {
     EXPECT_EQ(Num(rope, v::ison), 1);
 }
 
+// A rope whose carrier has gone carries nobody, and says nothing is wrong.
+TEST_F(Contraptions, AnEngineRopeWhoseCarrierHasGoneCarriesNobody) {
+    CInstance* carrier = Make("obj_rope_carrier", 200, 50);
+    CInstance* rope = Make("obj_engine_rope", 102, 50, 1, 4);
+    At(rope)[v::parent] = Id(carrier);
+    At(rope).xprevious = 100;
+    Clear({obj::obj_rope_carrier});
+    CInstance* p = Player(100, 100);
+    At(p)[v::state] = 3;
+    Touch(rope, p);
+    EXPECT_EQ(At(p).x.Real(), 100);
+    EXPECT_EQ(At(p).y.Real(), 85);
+    EXPECT_EQ(Num(rope, v::ison), 1);
+}
+
 // The crate keeps a one-way top at (x - 8, y + 1) while it lies free, from where it stood before its
 // own motion; carried, the top is at (-1000, -1000); the first step after it is let go brings the
 // top back.
