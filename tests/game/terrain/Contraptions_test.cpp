@@ -22,6 +22,12 @@ protected:
         At(b).vspeed = vspeed;
         return b;
     }
+    // A climbing player on a rope at x 100: columns 92..107, rows 69..100.
+    CInstance* Climber() {
+        CInstance* p = Player(100, 100);
+        At(p)[v::state] = 3;
+        return p;
+    }
     static std::vector<double> Numbers(const std::vector<Value>& args) {
         std::vector<double> out;
         for (const Value& a : args) out.push_back(a.Real());
@@ -157,8 +163,7 @@ TEST_F(Contraptions, TheEngineRopeLatchesAndWithoutACarrierPassesItsOwnMove) {
     CInstance* rope = Make("obj_engine_rope", 100, 50, 1, 4);
     EXPECT_EQ(Num(rope, v::parent), -1);
     EXPECT_EQ(Num(rope, v::ison), 0);
-    CInstance* p = Player(100, 100);
-    At(p)[v::state] = 3;
+    CInstance* p = Climber();
     Touch(rope, p);
     EXPECT_EQ(At(p).x.Real(), 100);
     EXPECT_EQ(At(p).y.Real(), 85);
@@ -181,12 +186,9 @@ TEST_F(Contraptions, AnEngineRopeWhoseCarrierHasGoneCarriesNobody) {
     At(rope)[v::parent] = Id(carrier);
     At(rope).xprevious = 100;
     Clear({obj::obj_rope_carrier});
-    CInstance* p = Player(100, 100);
-    At(p)[v::state] = 3;
+    CInstance* p = Climber();
     Touch(rope, p);
-    EXPECT_EQ(At(p).x.Real(), 100);
-    EXPECT_EQ(At(p).y.Real(), 85);
-    EXPECT_EQ(Num(rope, v::ison), 1);
+    EXPECT_EQ(std::vector<double>({At(p).x.Real(), At(p).y.Real(), Num(rope, v::ison)}), std::vector<double>({100, 85, 1}));
 }
 
 // The crate keeps a one-way top at (x - 8, y + 1) while it lies free, from where it stood before its
