@@ -1,0 +1,8 @@
+// A left diagonal of track that stands in its cell only while the on/off state is 1.
+#include "Tracks.h"
+#include "Names.h"
+#include "Facade.h"
+
+TXL_EVENT(obj_track_dia_l_off, Step_0) { L(1); tracks::FollowSwitch(self, 1); }
+
+TXL_EVENT(obj_track_dia_l_off, Draw_0) { L(1); tracks::DrawPiece(self, tracks::kBlack); }

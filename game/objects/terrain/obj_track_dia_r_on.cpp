@@ -1,0 +1,8 @@
+// A right diagonal of track that stands in its cell only while the on/off state is 0.
+#include "Tracks.h"
+#include "Names.h"
+#include "Facade.h"
+
+TXL_EVENT(obj_track_dia_r_on, Step_0) { L(1); tracks::FollowSwitch(self, 0); }
+
+TXL_EVENT(obj_track_dia_r_on, Draw_0) { L(1); tracks::DrawPiece(self, tracks::kBlack); }

@@ -1,0 +1,6 @@
+// A straight vertical piece of track.
+#include "Tracks.h"
+#include "Names.h"
+#include "Facade.h"
+
+TXL_EVENT(obj_track_v, Other_4) { L(1); tracks::RoomLook(self, tracks::kTrackVOtherSprite); }
