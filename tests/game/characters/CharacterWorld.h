@@ -5,6 +5,8 @@
 #include "player/PlayerLooks.h"
 #include "player/PlayerWorld.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,19 @@ protected:
         bi::view_set_camera({0, camera});
         bi::camera_set_view_pos({camera, 0, 0});
         bi::camera_set_view_size({camera, 320, 240});
+    }
+    // The next frame's input: exactly these actions held, posted for the frame to take in.
+    static void Next(std::initializer_list<Action> held) {
+        for (int a = 0; a < 7; ++a) {
+            const bool down = std::find(held.begin(), held.end(), Action(a)) != held.end();
+            if (down && !IO_KeyDown(kKeys[a])) IO_PostKeyDown(kKeys[a], false);
+            if (!down && IO_KeyDown(kKeys[a])) IO_PostKeyUp(kKeys[a]);
+        }
+    }
+    // An event run as the engine dispatches it, so that an inherited call reaches the parent's.
+    static void Perform(CInstance* i, int type, int subevent) {
+        txl::Instance self{nullptr};
+        TXL_WITH(Id(i)) bi::event_perform({type, subevent});
     }
     void Alarm(CInstance* i, int n) { world.RunEvent(i, kAlarm, n); }
     // The sprite names of the one-shot effects alive, in creation order.
