@@ -2,6 +2,7 @@
 // steps after a release, the balloon's puffs, its bounce off one-way platforms and its last puff,
 // and its look (the balloon whatever the pose, the form's mask even crouching).
 #include "CharacterWorld.h"
+#include "richtext/Richtext_Calls.h"
 
 #include <utility>
 
@@ -219,5 +220,50 @@ TEST_F(Bramb, Look) {
         EndStep(p);
         EXPECT_EQ(Sprite(p), c.sprite) << c.flag->name << " " << c.powerup;
         EXPECT_EQ(SpriteName(s.mask_index), c.mask) << c.flag->name << " " << c.powerup;
+    }
+}
+
+// Drawn as a balloon in its form, as large as 0.75 + a tenth of the puffs left, turned; the stun
+// stars come over every pose, so the normal look has them twice.
+TEST_F(Bramb, Drawing) {
+    constexpr double kStunStars = 7085, kBody = 7005;
+    CInstance* p = Make();
+    scr::pal_swap_init_system(kPaletteShader);
+    txl::Instance s = At(p);
+    s.sprite_index = kBody;
+    s.x = 100.4;
+    s.y = 200;
+    s[v::scale] = 1;
+    s.image_alpha = 1;
+    s.image_angle = 30;
+    const struct {
+        double powerup, puff, stun;
+        size_t bodies, stars;
+        double size;  // the balloon's, or the body's height scale
+    } cases[] = {{2, 10, 0, 1, 0, 1.75}, {2, 1, 1, 1, 1, 0.85}, {1, 10, 1, 1, 2, 1}, {1, 10, 0, 1, 0, 1}};
+    for (const auto& c : cases) {
+        G[v::powerup] = c.powerup;
+        s[v::puff] = c.puff;
+        s[v::stun] = c.stun;
+        richtext_test::Calls calls({{"draw_sprite_ext", nullptr}});
+        world.RunEvent(p, kDraw, 0);
+        std::vector<std::vector<double>> bodies;
+        size_t stars = 0;
+        for (const auto& args : calls.Of("draw_sprite_ext")) {
+            if (args[0].Real() == kStunStars) ++stars;
+            if (args[0].Real() != kBody) continue;
+            std::vector<double> n;
+            for (const Value& a : args) n.push_back(a.Real());
+            bodies.push_back(n);
+        }
+        ASSERT_EQ(bodies.size(), c.bodies) << c.powerup << " " << c.puff;
+        EXPECT_EQ(stars, c.stars) << c.powerup << " " << c.puff;
+        if (c.powerup == 2) {
+            const std::vector<double> expect = {kBody, -1, 100, 201, c.size, c.size, 30, 0xFFFFFF, 1};
+            for (size_t i = 0; i < expect.size(); ++i) EXPECT_NEAR(bodies[0][i], expect[i], 1e-6) << c.puff << " " << i;
+        } else {
+            EXPECT_NEAR(bodies[0][5], c.size, 1e-6);
+            EXPECT_EQ(bodies[0][6], 0);
+        }
     }
 }
