@@ -14,6 +14,8 @@ constexpr int kCapeStun = -4, kCapeStand = 0, kCapeWalk = 1, kCapeRise = 2, kCap
 constexpr int kCapeNormal = 0, kCapeLow = 1, kCapeSlide = 2, kCapeLowMounted = 3;
 // A spinning cape comes in front once its own frame passes this.
 constexpr double kCapeSpinFront = 2.99;
+// The balloon form's sprite and mask.
+constexpr int kBalloon = 7005, kBalloonMask = 7006;
 
 // What the frame writes to every cape; a spinning cape's depth follows its own frame.
 struct CapeLook {
@@ -105,6 +107,12 @@ void FreeLook(txl::Instance self, const Character& character, const Look& look, 
     }
     if (self[v::kicking] != false) return;
     if (state == kStanding) {
+        if (self[v::firing] > 0 && character.standShot >= 0) {
+            look.Cape({kCapeStand, kCapeNormal, look.mount == 0 ? look.behind : look.front});
+            Show(self, character.standShot, 0, 0);
+            self[v::firing] -= 1;
+            return;
+        }
         if (self[v::firing] > 0 && G[v::powerup] == 2) {
             Show(self, scr::player_shoot(), 0, 0);
             self[v::firing] -= 1;
@@ -195,7 +203,9 @@ void PickLook(txl::Instance self, const Character& character) {
           const Look look{self, mount, depth + 1, depth == 10 ? 10.0 : -6.0, self.vspeed < 0};
           const Value state = self[v::state];
           const int mask = powerup > 0 ? kMaskBig : kMaskSmall;
-    L(4); if (self[v::stun] > 0) {
+    L(4); if (character.balloon && powerup == 2) {
+              Show(self, kBalloon);
+          } else if (self[v::stun] > 0) {
               Show(self, scr::player_spin(), 0, 1);
               self[v::crouch] = false;
               self.mask_index = mask;
@@ -215,14 +225,25 @@ void PickLook(txl::Instance self, const Character& character) {
               if (self[v::holding] == 0) self.image_index = 0;
               else if (self[v::holding] == 1) self.image_index = 1;
               self[v::turnnow] = 0;
-              self.mask_index = kMaskSmall;
+              if (!character.balloon) self.mask_index = kMaskSmall;
               look.CrouchCape(state);
           } else {
               L(5); if (self[v::holding] == 0 || self[v::holding] == kRiding) FreeLook(self, character, look, state);
                     else if (self[v::holding] == 1) HoldLook(self, character, look, state);
               L(6); self.mask_index = mask;
           }
+          if (character.balloon) self.mask_index = powerup == 2 ? kBalloonMask : mask;
     L(7); if (self[v::firing] > 0 && self[v::state] == kWalking) self[v::firing] = 0;
+}
+
+bool RunOn(txl::Instance self) {
+    if (!(self[v::prejump_scuttle] > 0)) return false;
+    const Value pace = bi::abs(self.hspeed) * 0.125;
+    Show(self, scr::player_walk());
+    self.image_speed = pace > 0.1 ? pace : Value(0.1);
+    self[v::prejump_scuttle] -= 1;
+    if (self[v::prejump_scuttle] < 0) self[v::prejump_scuttle] = 0;
+    return true;
 }
 
 void LoopClimb(txl::Instance self) {

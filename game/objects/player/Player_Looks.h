@@ -11,6 +11,8 @@ namespace player_looks {
 
 // The collision masks of the big and the small forms.
 constexpr int kMaskBig = 7034, kMaskSmall = 7035;
+// The stunned cape of the characters that show it on its own sprite.
+constexpr int kStunCape = 7023;
 
 // What one character shows in its own way.
 struct Character {
@@ -24,6 +26,12 @@ struct Character {
     int stunCape;
     // A carried-swim pose that is not stroking animates at this speed, on frame 0.
     double holdSwimIdleSpeed;
+    // The balloon form (power-up 2) is a balloon, whatever the pose, and every pose ends with the
+    // form's mask (the balloon's, the small or the big one), crouched, stunned or clearing too.
+    bool balloon = false;
+    // Standing after a shot shows this sprite in every form; without one (-1) only the fire form
+    // shows its shooting pose.
+    int standShot = -1;
 };
 
 // A pose: its sprite, and its animation speed and frame where given.
@@ -32,6 +40,10 @@ inline void Show(txl::Instance self, const Value& sprite, std::optional<double> 
     if (speed) self.image_speed = *speed;
     if (frame) self.image_index = *frame;
 }
+
+// The walking legs a character keeps in the air after leaving the ground, while its run-on count
+// lasts (one less a step, never below 0); false once the count is spent, and nothing shown.
+bool RunOn(txl::Instance self);
 
 // The whole End Step pass of a character.
 void PickLook(txl::Instance self, const Character& character);

@@ -5,6 +5,7 @@
 #include "scripts/player/Player_Flash.h"
 #include "scripts/player/Player_Phases.h"
 #include "Player_Hurt.h"
+#include "Player_Draw.h"
 
 using namespace player;
 
@@ -442,7 +443,8 @@ TXL_EVENT(obj_playerparent, Other_25) {
 // language's tolerance): brightened on the charged squat's flash steps, in
 // the star's colours, or in its palette with the stun stars over it; then the partner's marker,
 // and an arrow to the partner once it is further than a view's width away.
-TXL_EVENT(obj_playerparent, Draw_0) {
+namespace player {
+void DrawCharacter(txl::Instance self, bool balloon) {
     L(1); self[v::stun_anim] += 0.5;
     L(2); const bool star = bi::instance_exists(obj::obj_invincibility).Truthy();
           if (self[v::squat_ready] == 1 && Value(self[v::squat_time]) % 4 == 0 && !star) {
@@ -457,7 +459,7 @@ TXL_EVENT(obj_playerparent, Draw_0) {
           } else if (star) {
               L(3); self[v::p_hue] += 1;
               L(4); scr::draw_invincibilty(self[v::p_hue]);
-          } else {
+          } else if (!balloon || G[v::powerup] != kBalloonForm) {
               L(5); scr::player_set_palette(self.id);
               L(6); const Value scale = self[v::scale];
                     bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), (bi::round(self.y) + 1) * (1 - (scale - 1) * 0.1),
@@ -465,6 +467,14 @@ TXL_EVENT(obj_playerparent, Draw_0) {
               L(7); if (self[v::stun] > 0)
                         bi::draw_sprite_ext({kStunStars, self[v::stun_anim], self.x, self.y, 1, 1, 0, kWhite, 1});
               L(8); scr::pal_swap_reset();
+          }
+          if (balloon) {
+              if (self[v::stun] > 0) bi::draw_sprite_ext({kStunStars, self[v::stun_anim], self.x, self.y, 1, 1, 0, kWhite, 1});
+              if (G[v::powerup] == kBalloonForm) {
+                  const Value size = 0.75 + self[v::puff] / 10;
+                  bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + 1, size, size,
+                                       self.image_angle, kWhite, self.image_alpha});
+              }
           }
     L(9); const Value follower = self[v::follower];
           const bool partner = bi::instance_exists(follower).Truthy();
@@ -477,3 +487,6 @@ TXL_EVENT(obj_playerparent, Draw_0) {
               Arrow(other_.x, other_.y, self.x, self.y);
           }
 }
+}  // namespace player
+
+TXL_EVENT(obj_playerparent, Draw_0) { DrawCharacter(self, false); }

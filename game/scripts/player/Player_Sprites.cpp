@@ -77,7 +77,14 @@ PLAYER_POSE(hold2)
 PLAYER_POSE(kick)
 PLAYER_POSE(clear)
 PLAYER_POSE(ride)
-PLAYER_POSE(shoot)
+
+// The fire form's shooting pose: -1 in the small, big and cape forms.
+TXL_SCRIPT(player_shoot) {
+    L(1); const Value form = G[v::powerup];
+          if (form == 0 || form == 1 || form == kCapeForm) return -1;
+    L(2); return Pose(self[kChar], "shoot");
+}
+TXL_SCRIPT_ASSET(player_shoot, player_shoot)
 
 // The walk of the game's chosen character, not the caller's.
 TXL_SCRIPT(player_walk_global) { L(1); return Pose(G[v::player], "walk"); }

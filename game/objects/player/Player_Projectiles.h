@@ -1,0 +1,38 @@
+// What the player's projectiles share: a one-shot effect of a sprite, and the small light that
+// follows one while the level has a lighting controller.
+#pragma once
+
+#include "scripts/player/Player_Constants.h"
+#include "scripts/player/Player_Phases.h"
+
+namespace player {
+constexpr int kLightRadius = 16;
+// Trails need this graphics level; projectiles go this far outside the view.
+constexpr int kTrailLevel = 2, kViewMargin = 16;
+// The fire puff of a burst, a sizzle and a balloon's breath.
+constexpr int kFirePuff = 7702;
+
+// A one-shot effect showing the sprite once where it is made.
+inline txl::Instance Effect(const Value& x, const Value& y, int sprite) {
+    txl::Instance smoke = txl::Of(scr::instance_create({x, y, obj::obj_smoke}));
+    smoke.sprite_index = sprite;
+    return smoke;
+}
+
+// The light that follows self in the colour, or no instance without a lighting controller.
+inline Value FollowingLight(txl::Instance self, const Value& colour) {
+    if (!bi::instance_exists(obj::obj_lightcontrol).Truthy()) return kNoone;
+    const Value made = scr::instance_create({0, 0, obj::obj_light_npc});
+    txl::Instance light = txl::Of(made);
+    light[v::target] = self.id;
+    light[v::radius] = kLightRadius;
+    light[v::yoffset] = 0;
+    light.image_blend = colour;
+    return made;
+}
+
+// Its light goes with the projectile.
+inline void DropLight(txl::Instance self) {
+    if (self[v::mylight] != kNoone) TXL_WITH(self[v::mylight]) bi::instance_destroy();
+}
+}  // namespace player

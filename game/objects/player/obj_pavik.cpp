@@ -1,0 +1,64 @@
+// Character 4: the slowest walk and a run that tops out above a full meter's, a boomerang (an ice
+// one in the fire form, the spin attack in the cape form) for its attack, a throwing pose in every
+// form, and its legs running on for a while after leaving the ground.
+#include "Player_Looks.h"
+
+using namespace player;
+using player_looks::Show;
+
+namespace {
+// What the parent's shooting alarm makes: a boomerang, an ice boomerang, the spin attack.
+constexpr int kBoomerang = 1, kIceBoomerang = 2, kSpinAttack = 3;
+constexpr int kFireForm = 2;
+// The throwing pose is the fire form's shooting sprite, whatever the form.
+constexpr int kThrowPose = 7387;
+
+void PavikJump(txl::Instance self) {
+    if (player_looks::RunOn(self)) return;
+    if (self[v::run] == true) Show(self, scr::player_runjump(), 0, 0);
+    else Show(self, scr::player_jump(), 0, self.vspeed < 0 ? 0 : 1);
+}
+void PavikHoldJump(txl::Instance self) { Show(self, scr::player_hold2(), 0, 0); }
+// How long the legs keep running once off the ground.
+void PavikWalking(txl::Instance self) { self[v::prejump_scuttle] = bi::abs(self.hspeed) * 3; }
+
+constexpr player_looks::Character kPavik{PavikJump, PavikHoldJump, PavikWalking, player_looks::kStunCape, 0, false, kThrowPose};
+}  // namespace
+
+TXL_EVENT(obj_pavik, Create_0) {
+    L(1); bi::event_inherited();
+    L(2); self[v::jumpstrength] = 4.9675;
+          self[v::jumpstrength_spin] = 4.5625;
+          self[v::jumpstrength_bounce] = 5.725;
+          self[v::trampoline_boost] = 7.5;
+          self[v::note_boost] = 6.0;
+          self[v::acc] = 0.09375;
+          self[v::acc_turn] = 0.15625;
+          self[v::dec] = 0.0625;
+          self[v::grav] = 0.375;
+          self[v::grav_alt] = 0.1875;
+          self[v::grav_hold] = 0.1875;
+          self[v::acc_swim] = 0.025;
+          self[v::acc_turn_swim] = 0.05;
+          self[v::dec_swim] = 0.025;
+          self[v::grav_swim] = 0.025;
+          self[v::hspeed_walk] = 0.75;
+          self[v::hspeed_run] = 3.25;
+          self[v::hspeed_run_full] = 3.0;
+          self[v::vspeedmax] = 4.0;
+          self[kChar] = 4;
+          self[v::canshoot] = kBoomerang;
+          self[v::p_hue] = 0;
+}
+
+TXL_EVENT(obj_pavik, Step_0) {
+    L(1); bi::event_inherited();
+    L(2); if (G[v::powerup] == kFireForm) self[v::canshoot] = kIceBoomerang;
+          else if (G[v::powerup] == kCapeForm) self[v::canshoot] = kSpinAttack;
+          else self[v::canshoot] = kBoomerang;
+}
+
+TXL_EVENT(obj_pavik, Step_2) { player_looks::PickLook(self, kPavik); }
+
+// A climber that keeps moving loops from frame 1, never showing frame 0 again.
+TXL_EVENT(obj_pavik, Other_7) { player_looks::LoopClimb(self); }
