@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>  // game code reads in braced lists: calls, tables, loops over values
 
 namespace txl {
 

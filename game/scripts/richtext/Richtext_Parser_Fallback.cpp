@@ -9,6 +9,7 @@
 #include "Facade_Error.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace rt {
 namespace {
