@@ -43,9 +43,11 @@ void Vanish(txl::Instance self) {
 }
 }  // namespace
 
-void Hurt(txl::Instance self) {
-    L(1); if (self[v::control_enable] != true) return;
-          if (bi::instance_number(obj::obj_playerparent) != 1) return Vanish(self);
+void Hurt(txl::Instance self, HurtRules rules) {
+    L(1); if (rules.guarded) {
+              if (self[v::control_enable] != true) return;
+              if (bi::instance_number(obj::obj_playerparent) != 1) return Vanish(self);
+          }
     L(8); if (txl::BuiltinGlobal(v::health) > 0 && bi::instance_exists(obj::obj_hud).Truthy())
               TXL_WITH(Value(obj::obj_hud)) {
                   self[v::show] = true;
@@ -79,6 +81,7 @@ void Hurt(txl::Instance self) {
                if (G[v::healthmode] == 1) {
                    if (txl::BuiltinGlobal(v::health) > 1) {
                        PowerDown(self);
+                       if (rules.handsOverPuffed) txl::Of(self[v::_transform])[v::puff] = self[v::puffed];
                        txl::SetBuiltinGlobal(v::health, txl::BuiltinGlobal(v::health) - 1);
                    } else {
     L(14);             const Value dead = bi::instance_create_depth({self.x, self.y, self.depth - 1, obj::obj_player_dead});

@@ -3,6 +3,7 @@
 // press of jump lifts it by a puff, it spins with its speed, grows with the puffs left, bounces
 // off one-way platforms (which refill it) and pops when the puffs run out.
 #include "Player_Draw.h"
+#include "Player_Hurt.h"
 #include "Player_Looks.h"
 #include "Player_Projectiles.h"
 
@@ -143,5 +144,8 @@ TXL_COLLISION(zer_adir, obj_semisolid) {
 
 // A climber that keeps moving loops from frame 1, never showing frame 0 again.
 TXL_EVENT(zer_adir, Other_7) { player_looks::LoopClimb(self); }
+
+// The parent's hurt without its guard, handing the balloon's state to a health-mode power change.
+TXL_EVENT(zer_adir, Other_10) { Hurt(self, {.guarded = false, .handsOverPuffed = true}); }
 
 TXL_EVENT(zer_adir, Draw_0) { DrawCharacter(self, true); }

@@ -267,3 +267,33 @@ TEST_F(Bramb, Drawing) {
         }
     }
 }
+
+// Its own hurt has no guard: it pays without control and beside a partner (the parent's would do
+// nothing, or make the one hit vanish); a health-mode power change is handed whether the balloon
+// ran out.
+TEST_F(Bramb, HurtWithoutTheGuardHandsThePuffOver) {
+    constexpr int kHurt = 10;
+    G[v::powerup] = 1;
+    G[v::healthmode] = 1;
+    txl::SetBuiltinGlobal(v::health, 3);
+    CInstance* p = Make();
+    CInstance* partner = world.Create(200, 84, "obj_player_fixture");
+    At(p)[v::control_enable] = false;
+    At(p)[v::invulnerable] = false;
+    for (const bool puffed : {true, false}) {
+        Clear({obj::obj_player_transform});
+        At(p)[v::puffed] = puffed;
+        At(p)[v::invulnerable] = false;
+        const double health = Real(txl::BuiltinGlobal(v::health));
+        world.RunEvent(p, kOther, kHurt);
+        ASSERT_TRUE(Alive(p));
+        EXPECT_TRUE(Alive(partner));
+        EXPECT_EQ(Real(txl::BuiltinGlobal(v::health)), health - 1);
+        const std::vector<CInstance*> changes = All(obj::obj_player_transform);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(Value(At(changes[0])[v::puff]).Truthy(), puffed);
+        EXPECT_EQ(Real(At(changes[0])[v::newpowerup]), 1);
+    }
+    Clear({obj::obj_player_transform});
+    G[v::healthmode] = 0;
+}
