@@ -124,8 +124,9 @@ TXL_EVENT(zer_adir, Step_0) {
               self.image_angle = 0;
               self.mask_index = player_looks::kMaskBig;
           }
-    // The last puff pops the balloon; the next one starts fuller.
-    L(5); if (self[v::puff] == 0) {
+    // The last puff pops the balloon; the next one starts fuller. Only a balloon pops: the power
+    // change that ends a pop un-puffs the character to 0, which must not count as a last puff.
+    L(5); if (balloon && self[v::puff] == 0) {
               self[v::puffed] = true;
               bi::event_user(kDamageEvent);
               self[v::puff] = kPuffsAfterPop;

@@ -170,6 +170,14 @@ TEST_F(Bramb, BalloonPuffs) {
             EXPECT_TRUE(Value(s[v::puffed]).Truthy());
         }
     }
+    // Out of the balloon (the power change un-puffs the character to 0) no puff is the last.
+    G[v::powerup] = 1;
+    At(p)[v::puff] = 0;
+    At(p)[v::puffed] = false;
+    Hold({});
+    Perform(p, kStep, 0);
+    EXPECT_EQ(Num(p, v::puff), 0);
+    EXPECT_FALSE(Value(At(p)[v::puffed]).Truthy());
 }
 
 // Touching a one-way platform in the balloon bounces it at 3.725 and refills 10 puffs; in the other
