@@ -2,7 +2,7 @@
 
 #include "LayerFunctionFixture.h"
 #include "Sprite_Main.h"
-#include "LayerStandIns.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     EXPECT_EQ(LayerElement_FindById(&room, there, nullptr), nullptr);
     g_LayerTargetRoom = -1;
     Layer_Services().liveRoom = nullptr;
-    StandIn_FillLayers();
+    StandIn_FillRoom();
     Room_FreeLayers(&other, false);
 }
 

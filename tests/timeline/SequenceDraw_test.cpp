@@ -27,7 +27,7 @@
 #include "SequenceTestData.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
-#include "LayerStandIns.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ protected:
         RoomDraw_SpriteServices() = saved;
         Particle_Services() = ParticleServices{};
         Layer_Services().currentRoom = nullptr;
-        StandIn_FillLayers();
+        StandIn_FillRoom();
         SequenceInstance_FreeAll();
         Sequence_FreeAll();
         AnimCurve_FreeAll();
