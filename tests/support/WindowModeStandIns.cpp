@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Console.h"
 #include "DirectX11/Graphics_DisplayM.h"
 
 [[gnu::weak]] WindowModeHost& GR_WindowModeHost();
@@ -30,6 +31,7 @@ void StandIn_FillWindowModeHost() {
     if (!s.keepOnDisplay) s.keepOnDisplay = [] {};
     if (!s.freeSurfaces) s.freeSurfaces = [] {};
     if (!s.resetRenderStates) s.resetRenderStates = [] {};
+    if (!s.messageBox) s.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
 }
 
 void StandIn_WindowModeHost() {
