@@ -1,0 +1,26 @@
+// The input's table is in the program only when something in it steps input: the reference here
+// is weak, so that linking the stand-ins does not pull the input layer in.
+#include "InputStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include "IO_Main.h"
+
+[[gnu::weak]] InputHooks& IO_Hooks();
+
+namespace {
+
+struct InputStandInEnvironment : ::testing::Environment {
+    void SetUp() override { StandIn_FillInput(); }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new InputStandInEnvironment);
+
+}  // namespace
+
+void StandIn_FillInput() {
+    if (!&IO_Hooks) return;
+    InputHooks& s = IO_Hooks();
+    if (!s.stepped) s.stepped = [] {};
+    if (!s.typed) s.typed = [](uint32_t) {};
+}
