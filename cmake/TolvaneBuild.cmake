@@ -150,13 +150,13 @@ function(tolvane_test name)
   # the built-in variables, the window mode, the room draw, the loader, rooms, event dispatch,
   # skeletons and input, for tests that do not boot the runner. The stand-ins of the last eight
   # refer to their tables weakly (a program may not link those areas): compiled once, out of the
-  # unity files, and linked into every test program.
+  # unity files, and linked into every test program; one environment fills them before any case.
   if(NOT TARGET tolvane_test_standins)
     add_library(tolvane_test_standins OBJECT ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/LoaderStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomStandIns.cpp
       ${TOLVANE_ROOT}/tests/support/EventStandIns.cpp ${TOLVANE_ROOT}/tests/support/SkeletonStandIns.cpp
-      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp)
+      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp ${TOLVANE_ROOT}/tests/support/StandInEnvironment.cpp)
     set_target_properties(tolvane_test_standins PROPERTIES UNITY_BUILD OFF)
     target_include_directories(tolvane_test_standins PRIVATE ${TOLVANE_ROOT}/tests/support
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API

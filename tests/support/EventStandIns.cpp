@@ -2,21 +2,9 @@
 // is weak, so that linking the stand-ins does not pull the dispatch in.
 #include "EventStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "Object_Event.h"
 
 [[gnu::weak]] EventServices& Event_Services();
-
-namespace {
-
-struct EventStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillEvents(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new EventStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillEvents() {
     if (!&Event_Services) return;

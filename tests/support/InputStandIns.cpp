@@ -2,21 +2,9 @@
 // is weak, so that linking the stand-ins does not pull the input layer in.
 #include "InputStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "IO_Main.h"
 
 [[gnu::weak]] InputHooks& IO_Hooks();
-
-namespace {
-
-struct InputStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillInput(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new InputStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillInput() {
     if (!&IO_Hooks) return;

@@ -2,22 +2,10 @@
 // weak, so that linking the stand-ins does not pull the loader in.
 #include "LoaderStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "Game_Load.h"
 
 [[gnu::weak]] GameLoaderServices& Game_Services();
 [[gnu::weak]] void Game_DefaultVariableServices(GameLoaderServices* services);
-
-namespace {
-
-struct LoaderStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillLoader(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new LoaderStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillLoader() {
     if (&Game_Services) StandIn_FillLoader(Game_Services());

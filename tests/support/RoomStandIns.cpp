@@ -2,23 +2,11 @@
 // here are weak, so that linking the stand-ins does not pull the room code in.
 #include "RoomStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "Room_Class.h"
 #include "Room_Layers.h"
 
 [[gnu::weak]] LayerServices& Layer_Services();
 [[gnu::weak]] RoomServices& Room_Services();
-
-namespace {
-
-struct RoomStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillRoom(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new RoomStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillRoom() {
     if (&Layer_Services) {

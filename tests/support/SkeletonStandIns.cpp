@@ -2,21 +2,9 @@
 // here is weak, so that linking the stand-ins does not pull the animations in.
 #include "SkeletonStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "SkeletonAnimation_Class.h"
 
 [[gnu::weak]] SkeletonEventHooks& Skeleton_EventHooks();
-
-namespace {
-
-struct SkeletonStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillSkeleton(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new SkeletonStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillSkeleton() {
     if (!&Skeleton_EventHooks) return;
