@@ -147,16 +147,22 @@ function(tolvane_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${TOLVANE_ROOT}/tests/support)
   # Observing runtime hooks, the variable area's services and stand-ins for the needs of instances,
-  # the built-in variables, the window mode and the room draw, for tests that do not boot the
-  # runner. The stand-ins of the last three refer to their tables weakly (a program may not link
-  # those areas): compiled once, out of the unity files, and linked into every test program.
+  # the built-in variables, the window mode, the room draw, the loader, rooms, event dispatch,
+  # skeletons and input, for tests that do not boot the runner. The stand-ins of the last eight
+  # refer to their tables weakly (a program may not link those areas): compiled once, out of the
+  # unity files, and linked into every test program; one environment fills them before any case.
   if(NOT TARGET tolvane_test_standins)
     add_library(tolvane_test_standins OBJECT ${TOLVANE_ROOT}/tests/support/VariableStandIns.cpp
-      ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp)
+      ${TOLVANE_ROOT}/tests/support/WindowModeStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomDrawStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/LoaderStandIns.cpp ${TOLVANE_ROOT}/tests/support/RoomStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/EventStandIns.cpp ${TOLVANE_ROOT}/tests/support/SkeletonStandIns.cpp
+      ${TOLVANE_ROOT}/tests/support/InputStandIns.cpp ${TOLVANE_ROOT}/tests/support/StandInEnvironment.cpp)
     set_target_properties(tolvane_test_standins PROPERTIES UNITY_BUILD OFF)
     target_include_directories(tolvane_test_standins PRIVATE ${TOLVANE_ROOT}/tests/support
       ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Graphics_API
-      ${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics)
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Host/Graphics ${TOLVANE_ROOT}/Runner/VC_Runner/Files/IO
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Room ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Object
+      ${TOLVANE_ROOT}/Runner/VC_Runner/Files/Animation)
     # Their headers only: the tables are reached through weak references.
     target_include_directories(tolvane_test_standins PRIVATE
       $<TARGET_PROPERTY:tolvane_variable,INTERFACE_INCLUDE_DIRECTORIES>)

@@ -17,10 +17,9 @@ else
 fi
 built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# GoogleTest takes seeds 1-99999; the same seed gives the same order in every program. A run by
-# hand takes a new seed, so it tries another order of every program. CI keeps one that every
-# program passes while two known orders still fail (shell_test 54536, object_tests 2227).
-if [ -n "${CI:-}" ]; then default_seed=5927; else default_seed=$(( $(od -An -N4 -tu4 /dev/urandom) % 99999 + 1 )); fi
+# GoogleTest takes seeds 1-99999; the same seed gives the same order in every program. Each run
+# (CI's too) takes a new seed, so every run tries another order of every program.
+default_seed=$(( $(od -An -N4 -tu4 /dev/urandom) % 99999 + 1 ))
 seed=${TOLVANE_TEST_SEED:-$default_seed}
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
 echo "test order: shuffled, seed $seed (TOLVANE_TEST_SEED=$seed bash tools/test.sh replays it)"

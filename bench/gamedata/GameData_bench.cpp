@@ -12,6 +12,7 @@
 #include "LoadSave.h"
 #include "MemoryManager.h"
 #include "Object_Main.h"
+#include "Room_Class.h"
 #include "Room_Main.h"
 #include "Sprite_Main.h"
 
@@ -48,6 +49,17 @@ void SetUpLoader() {
     g_DebugConsole = g_NullConsole;
     Game_Services().settings = [](GameLoadSettings* out) { out->gameFilePath = TOLVANE_GAME_DATA; };
     Game_Services().reportFailure = [](const char* text) { std::fprintf(stderr, "%s", text); };
+    // The loader's other needs: the areas this bench leaves out have nothing to do.
+    GameLoaderServices& s = Game_Services();
+    s.initFunctions = s.afterChunks = [] {};
+    s.resetAssets = [](bool) {};
+    s.createGlobalObject = [](int32_t) {};
+    s.roomHeader = [](const GameHeaderInfo&) {};
+    s.setGameSpeed = [](float) {};
+    s.preGraphicsInit = [](const char*, const char*, const char*) {};
+    s.setSleepMargin = [](int32_t) {};
+    s.iniDebugMode = s.iniScriptTrace = [] {};
+    Room_Services().physicsRelease = [](CRoom*) {};  // rooms without physics worlds
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("OBJT"), ReadObjects);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("ROOM"), Room_LoadChunk);
     Game_SetChunkReader(GamePass::Second, DataFile_Tag("SPRT"), ReadSprites);

@@ -6,6 +6,7 @@
 
 #include "SkeletonAnimation_Class.h"
 #include "SkeletonPayload.h"
+#include "SkeletonStandIns.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ struct Sprite {
 
 class SkeletonInstance : public ::testing::Test {
 protected:
-    void TearDown() override { Skeleton_EventHooks() = {}; }
+    void TearDown() override {
+        Skeleton_EventHooks() = {};
+        StandIn_FillSkeleton();
+    }
 };
 
 TEST_F(SkeletonInstance, ChunkTextsAreUnscrambledEachFromTheSeed) {

@@ -11,6 +11,7 @@
 #include "SkeletonPayload.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
+#include "SkeletonStandIns.h"
 
 namespace sprite_draw_test {
 
@@ -46,8 +47,6 @@ protected:
                                                  {{64, 64, 0, &entries_[0]}, {32, 32, 0, &entries_[1]}}));
         sprite_ = s;
         index_ = Sprite_Add(s, "spr_bones");
-        savedFps_ = g_SkeletonGameFPS;
-        g_SkeletonGameFPS = [] { return 60.0; };
         VertexBuilder::SetSubmitObserver(Observe);
         g_vertices.clear();
         g_updates = 0;
@@ -56,10 +55,11 @@ protected:
             ++g_updates;
             g_updated = instance;
         };
+        Skeleton_EventHooks().gameFps = [] { return 60.0; };
     }
     void TearDown() override {
         Skeleton_EventHooks() = {};
-        g_SkeletonGameFPS = savedFps_;
+        StandIn_FillSkeleton();
         VertexBuilder::SetSubmitObserver(nullptr);
         Sprite_ClearAll();
         GR_Texture_FreeAll();
@@ -81,7 +81,6 @@ protected:
     CSprite* sprite_ = nullptr;
     int32_t index_ = -1, texture_ = -1;
     TexturePageEntry entries_[2]{};
-    double (*savedFps_)() = nullptr;
 };
 
 TEST_F(SkeletonSpriteDraw, WithoutAnInstanceTheFrameIsPassedAsAFrame) {

@@ -255,6 +255,44 @@ TEST_F(GCTest, AResetForgetsTheLastStep) {
     EXPECT_EQ(stats.frame, 0);
 }
 
+// What a life left behind is collected whole after a reset: the collections of the next life,
+// whose objects take the freed slots around an old array, never free it while the old struct
+// holding it lives on (its release would drop a reference into the freed record).
+TEST_F(GCTest, AfterAResetWhatTheLastLifeLeftIsFreedWhole) {
+    NewStruct();  // garbage on both sides of the array: the next life takes their slots
+    QBObjectBase* array = nullptr;
+    QBObjectBase* holder = nullptr;
+    {
+        Val list = ArrayValue(Array_New());
+        array = list.v.arr->holder;
+        for (int i = 0; i < 300; ++i) NewStruct();
+        holder = NewStruct();
+        holder->AddValue("list", &list.v);
+        Keep("holder", holder);
+    }
+    GC_Frame(0);
+    ASSERT_EQ(GC_GetRegistryEntry(holder->m_registrySlot), holder);
+    const int32_t arraySlot = array->m_registrySlot, holderSlot = holder->m_registrySlot;
+    ASSERT_EQ(GC_GetRegistryEntry(arraySlot), array);
+
+    GC_Reset();
+    int32_t lowest = INT_MAX, highest = -1;
+    for (int i = 0; i < 301; ++i) {
+        int32_t slot = NewStruct()->m_registrySlot;
+        lowest = std::min(lowest, slot);
+        highest = std::max(highest, slot);
+    }
+    ASSERT_LT(lowest, arraySlot);
+    ASSERT_LT(arraySlot, highest);
+    ASSERT_LT(highest, holderSlot);
+    GC_Frame(0);
+    EXPECT_EQ(GC_GetRegistryEntry(arraySlot), array);
+    EXPECT_EQ(GC_GetRegistryEntry(holderSlot), holder);
+    GC_Frame(4);
+    EXPECT_NE(GC_GetRegistryEntry(arraySlot), array);
+    EXPECT_NE(GC_GetRegistryEntry(holderSlot), holder);
+}
+
 TEST_F(GCTest, AStoreIntoAMarkedObjectDuringMarkingKeepsTheTarget) {
     std::vector<QBObjectBase*> roots = KeepMany(m_global, 3000);
     QBObjectBase* moved = NewStruct();

@@ -16,6 +16,7 @@
 #include "RecordingDevice.h"
 #include "RenderStateManager.h"
 #include "VertexFormat.h"
+#include "WindowModeStandIns.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         pageA = GR_Texture_CreateRGBA(white, 1, 1);
         pageB = GR_Texture_CreateRGBA(white, 1, 1);
         ASSERT_TRUE(pageA && pageB);
-        g_GraphicsMessageBox = [](const char* text) { s_boxes.emplace_back(text); };
+        GR_WindowModeHost().messageBox = [](const char* text) { s_boxes.emplace_back(text); };
         s_boxes.clear();
         Start_Frame();
         // A warm batch: the staging area has grown as it does over the first frames.
@@ -54,7 +55,8 @@ protected:
         GR_Texture_Free(pageB);
         GR_D3D_Shutdown();
         VertexFormat_FreeAll();
-        g_GraphicsMessageBox = nullptr;
+        GR_WindowModeHost().messageBox = nullptr;
+        StandIn_FillWindowModeHost();
         g_GraphicsBackend = HostBackend::Auto;
         RecordingDevice_NextFaults() = {};
     }

@@ -205,7 +205,7 @@ TEST_F(LoaderTest, PrepareGameStopsAtAFailingStepWithItsMessage) {
     EXPECT_EQ(host.MessageBoxes()[0].text, "Failed to compile the actions in the objects.");
     EXPECT_NE(run.Text().find("Object_Prepare() \n"), std::string::npos);
     EXPECT_EQ(run.Text().find("Finished PrepareGame() \n"), std::string::npos);
-    Game_Services().objectPrepare = nullptr;
+    Game_Services().objectPrepare = [] { return true; };
     EXPECT_TRUE(PrepareGame());
     EXPECT_NE(run.Text().find("Finished PrepareGame() \n"), std::string::npos);
     Host_Install(nullptr);

@@ -14,6 +14,7 @@
 #include "GameChunks.h"
 #include "Game_Load.h"
 #include "Game_Options.h"
+#include "LoaderStandIns.h"
 
 inline std::string& LoaderReported() {
     static std::string text;
@@ -42,6 +43,7 @@ protected:
         Game_Services().setSleepMargin = [](int32_t ms) { LoaderShell().sleepMargin = ms; };
         Game_Services().iniDebugMode = [] { LoaderShell().debugMode = true; };
         Game_Services().iniScriptTrace = [] { LoaderShell().scriptTrace = true; };
+        StandIn_FillLoader(Game_Services());
         LoaderReported().clear();
         LoaderShell() = LoaderShellRecord{};
         g_Options = GameOptions{};
@@ -51,6 +53,7 @@ protected:
         Function_FreeTable();
         Game_Services() = GameLoaderServices{};
         Game_DefaultVariableServices(&Game_Services());
+        StandIn_FillLoader(Game_Services());
         LoaderShell() = LoaderShellRecord{};
     }
 

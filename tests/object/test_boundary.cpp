@@ -2,6 +2,7 @@
 
 #include "Object_Boundary.h"
 #include "Object_Event.h"
+#include "EventStandIns.h"
 
 #include <cstring>
 #include <utility>
@@ -49,6 +50,7 @@ protected:
             return true;
         };
         Event_Services() = EventServices{};
+        StandIn_FillEvents();
         Event_Services().hasRoom = [] { return true; };
         Event_Services().trace = [](const char* what, int64_t a, int64_t b) {
             if (std::strcmp(what, "Object_PerformEvent") == 0) Fired().push_back({a, b});
@@ -58,6 +60,7 @@ protected:
     void TearDown() override {
         Boundary_Services() = BoundaryServices{};
         Event_Services() = EventServices{};
+        StandIn_FillEvents();
         Object_FreeEventRows();
         ObjectWorld::TearDown();
     }

@@ -2,6 +2,7 @@
 #include "Code_Error.h"
 #include "Object_Event.h"
 #include "ObjectTestSupport.h"
+#include "EventStandIns.h"
 
 #include <memory>
 
@@ -53,6 +54,7 @@ protected:
     }
     void TearDown() override {
         Event_Services() = EventServices{};
+        StandIn_FillEvents();
         code.reset();
         g_CompiledCodePresent = saved;
         ObjectWorld::TearDown();

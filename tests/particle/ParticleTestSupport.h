@@ -9,6 +9,7 @@
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "StandIns.h"
+#include "RoomStandIns.h"
 
 class ParticleTest : public ::testing::Test {
 protected:
@@ -23,6 +24,7 @@ protected:
         Particle_FreeAll();
         Room_FreeLayers(&room, false);
         Layer_Services().currentRoom = nullptr;
+        StandIn_FillRoom();
         Room() = nullptr;
     }
     static CRoom*& Room() {

@@ -22,6 +22,7 @@
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Room_Tilemap.h"
+#include "RoomStandIns.h"
 
 class LayerFunctions : public GCTest {
 protected:
@@ -44,6 +45,7 @@ protected:
         Room_FreeLayers(&room, false);
         Current() = nullptr;
         Layer_Services() = LayerServices{};
+        StandIn_FillRoom();
         Layer_EffectServices() = LayerEffectServices{};
         Element_SpriteServices() = ElementSpriteServices{};
         Tilemap_DrawServices() = TilemapDrawServices{};

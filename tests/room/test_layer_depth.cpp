@@ -10,6 +10,7 @@
 #include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ protected:
     void TearDown() override {
         Room_FreeLayers(&room, false);
         Layer_Services() = LayerServices{};
+        StandIn_FillRoom();
         Room_ResetTable();
     }
     CInstance* Put(CLayer* layer, int32_t id, uint32_t flags = 0) {

@@ -2,6 +2,7 @@
 
 #include "LayerFunctionFixture.h"
 #include "Sprite_Main.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ TEST_F(LayerElements, ElementsMadeForAnotherRoomWaitForItsStart) {
     EXPECT_EQ(LayerElement_FindById(&room, there, nullptr), nullptr);
     g_LayerTargetRoom = -1;
     Layer_Services().liveRoom = nullptr;
+    StandIn_FillRoom();
     Room_FreeLayers(&other, false);
 }
 

@@ -8,6 +8,7 @@
 #include "LayerFunctionFixture.h"
 #include "Object_Class.h"
 #include "InstanceStandIns.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -350,6 +351,7 @@ TEST_F(LayerBuiltins, AddInstanceToAnotherRoomLeavesAnElementForItsStart) {
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(far->elementsFirst)->instanceId, 100050);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(far->elementsFirst)->instance, nullptr);
     Layer_Services().liveRoom = nullptr;
+    StandIn_FillRoom();
     g_LayerTargetRoom = -1;
     Room_FreeLayers(&pattern, false);
 }

@@ -7,6 +7,7 @@
 #include "Room_Class.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ protected:
         Room_FreeLayers(&room, false);
         g_LayerTargetRoom = -1;
         Layer_Services() = LayerServices{};
+        StandIn_FillRoom();
         Layer_EffectServices() = LayerEffectServices{};
         Room_ResetTable();
     }

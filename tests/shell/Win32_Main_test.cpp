@@ -20,6 +20,7 @@
 #include "CommandLine.h"
 #include "DataFileWriter.h"
 #include "Game_Load.h"
+#include "LoadSave.h"
 #include "GameChunks.h"
 #include "GameHeader.h"
 #include "DirectX11/Graphics_DisplayM.h"
@@ -460,6 +461,21 @@ TEST_F(ShellRun, ProgramAndSaveDirectories) {
     // As a run's end leaves them: the next run names its own folders.
     Win32_ResetRunState();
     g_GameHeader = GameHeaderInfo{};
+}
+
+// The folders a run names for the file functions end with it, and a run starts from its own
+// game's: a read between runs (a table of built-ins set up outside one) is not the next run's.
+TEST_F(ShellRun, ARunsFoldersEndWithItAndTheNextRunNamesItsOwn) {
+    EXPECT_EQ(Run("Tolvane -headless -game " + WriteGame(folder, "game.win")), 0);
+    g_Switches = RunSwitches{};
+    EXPECT_NE(&LoadSave_ProgramDirectory(), &Win32_GetProgramDirectory());  // the loader's own again
+    EXPECT_EQ(Win32_GetProgramDirectory(), "./");  // a read with no game named
+    TempFolder other;
+    const std::string next = WriteGame(other, "next.win");
+    release.text.clear();
+    run.text.clear();
+    EXPECT_EQ(Run("Tolvane -headless -game " + next), 0);
+    EXPECT_EQ(Find(run.text, "not allowing"), std::string::npos) << run.text;  // the game read as in its own folder
 }
 
 TEST_F(ShellRun, JoinedArgumentsTokenizeBackToThemselves) {

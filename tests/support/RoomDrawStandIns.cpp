@@ -2,22 +2,10 @@
 // here are weak, so that linking the stand-ins does not pull the room draw in.
 #include "RoomDrawStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "Graphics_RoomDraw.h"
 
 [[gnu::weak]] RoomDrawSpriteServices& RoomDraw_SpriteServices();
 [[gnu::weak]] RoomDrawHooks& RoomDraw_Hooks();
-
-namespace {
-
-struct RoomDrawStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillRoomDraw(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new RoomDrawStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillRoomDraw() {
     if (&RoomDraw_SpriteServices) {

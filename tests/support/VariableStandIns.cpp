@@ -3,8 +3,6 @@
 // program without them has nothing to fill.
 #include "VariableStandIns.h"
 
-#include <gtest/gtest.h>
-
 #include "Variable_Global.h"
 #include "Variable_Instance.h"
 
@@ -45,12 +43,6 @@ void FillInstance(InstanceVariableServices& s) {
     if (!s.displayAA) s.displayAA = [] { return int32_t(0); };
     if (!s.deltaTime) s.deltaTime = [] { return int64_t(0); };
 }
-
-struct VariableStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillVariableServices(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new VariableStandInEnvironment);
 
 }  // namespace
 

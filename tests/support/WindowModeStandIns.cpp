@@ -2,21 +2,10 @@
 // the reference here is weak, so that linking the stand-ins does not pull the layer in.
 #include "WindowModeStandIns.h"
 
-#include <gtest/gtest.h>
-
+#include "Console.h"
 #include "DirectX11/Graphics_DisplayM.h"
 
 [[gnu::weak]] WindowModeHost& GR_WindowModeHost();
-
-namespace {
-
-struct WindowModeStandInEnvironment : ::testing::Environment {
-    void SetUp() override { StandIn_FillWindowModeHost(); }
-};
-
-const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new WindowModeStandInEnvironment);
-
-}  // namespace
 
 void StandIn_FillWindowModeHost() {
     if (!&GR_WindowModeHost) return;
@@ -30,6 +19,7 @@ void StandIn_FillWindowModeHost() {
     if (!s.keepOnDisplay) s.keepOnDisplay = [] {};
     if (!s.freeSurfaces) s.freeSurfaces = [] {};
     if (!s.resetRenderStates) s.resetRenderStates = [] {};
+    if (!s.messageBox) s.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
 }
 
 void StandIn_WindowModeHost() {

@@ -1,5 +1,6 @@
 // Stand-ins for what the window mode needs of the window, for tests that start the graphics layer
-// without a booted world: no window or monitor to ask, windowed, and nothing to place or free.
+// without a booted world: no window or monitor to ask, windowed, nothing to place or free, and
+// device failures on the error console.
 #pragma once
 
 // Fills the needs nobody installed. Every test program does this before its cases run.

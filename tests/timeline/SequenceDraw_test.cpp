@@ -27,6 +27,7 @@
 #include "SequenceTestData.h"
 #include "Sprite_Class.h"
 #include "Sprite_Main.h"
+#include "RoomStandIns.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ protected:
         RoomDraw_SpriteServices() = saved;
         Particle_Services() = ParticleServices{};
         Layer_Services().currentRoom = nullptr;
+        StandIn_FillRoom();
         SequenceInstance_FreeAll();
         Sequence_FreeAll();
         AnimCurve_FreeAll();

@@ -17,6 +17,7 @@
 #include "VMBuffer.h"
 #include "VM_Exec.h"
 #include "VariableStandIns.h"
+#include "EventStandIns.h"
 
 #include <cmath>
 #include <functional>
@@ -38,6 +39,7 @@ protected:
     void TearDown() override {
         g_VMBadRefsTolerated = false;
         Event_Services() = EventServices{};
+        StandIn_FillEvents();
         RunCommand_Shutdown();
         Variable_GlobalShutdown();
         Variable_BuiltIn_Free();

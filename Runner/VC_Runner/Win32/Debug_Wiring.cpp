@@ -44,9 +44,9 @@ void Runner_InstallDebugOverlay() {
         else if (Shader_Exists(shader)) Shader_Set(shader);
     };
     draw.currentShader = Shader_GetCurrent;
-    g_WindowCharHook = DebugOverlay_AddInputChar;
+    IO_Hooks().typed = DebugOverlay_AddInputChar;
     // What the overlay uses does not reach the game: clicks on its windows, keys in its fields.
-    g_InputStepHook = [] {
+    IO_Hooks().stepped = [] {
         DebugOverlay_SampleInput();
         IOFrameState& f = IO_Frame();
         if (DebugOverlay_WantsMouse()) {

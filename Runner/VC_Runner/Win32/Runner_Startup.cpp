@@ -406,5 +406,7 @@ void Runner_Shutdown() {
         DS_FreeAll();
         GC_CollectNow();
         GC_Reset();
+        // The file functions' folders were this run's: between runs they answer as without one.
+        LoadSave_SetDirectories(nullptr, nullptr);
     });
 }

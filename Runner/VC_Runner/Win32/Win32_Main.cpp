@@ -148,6 +148,8 @@ bool Win32_PrepareRun() {
         g_Win32.exitCode = 1;
         return false;
     }
+    // The run's folder is its game's: one read before the switches named it is not kept.
+    s_programDirectory.clear();
     if (!Host_IsChosen()) Host_Start(Host_Choose(g_Switches.headless));
     if (g_Switches.physicsAssertHandler) Physics_InstallAssertHandler();
     if (g_Switches.minidumps) Runner_InstallCrashHandler();

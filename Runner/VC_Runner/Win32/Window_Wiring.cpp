@@ -10,6 +10,7 @@
 #include "RenderStateManager.h"
 #include "Win32_Mapping.h"
 #include "Win32_Window.h"
+#include "Console.h"
 
 // What the graphics device's window mode asks of the window: the full-screen request, the client
 // rectangle, the monitor, and the surfaces and states a display reset renews.
@@ -35,6 +36,8 @@ void Runner_InstallWindowModeHost() {
     host.setFullscreenRequest = [](bool fullscreen) { Window_State().fullscreen = fullscreen; };
     host.keepOnDisplay = Window_KeepOnDisplay;
     host.freeSurfaces = Surface_FreeAll;
+    // The program has no dialog of its own for device failures: they go to the run console.
+    host.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
     host.resetRenderStates = [] {
         if (g_DeviceDataMajorVersion > 1)
             g_RenderStateManager.ResetDeviceStates();

@@ -19,7 +19,7 @@ double Wrap(double v, double n) {
     if (v < 0) v += n;
     return v >= n ? 0 : v;
 }
-double Epsilon() { return s_eventHooks.epsilon ? s_eventHooks.epsilon() : 0.00001; }
+double Epsilon() { return s_eventHooks.epsilon(); }
 }  // namespace
 
 int32_t Skeleton_ErrorCount() { return s_errorCount; }
@@ -173,7 +173,7 @@ void CSkeletonInstance::Init(const CSkeletonSpriteData* sprite) {
     m_state->listener = [this, alive](skel::AnimationState&, skel::EventType type, skel::TrackEntry* entry, const skel::Event* ev) {
         const std::shared_ptr<bool> live = alive.lock();
         if (!live || !*live) return;
-        if (type != skel::EventType::User || !ev || !m_poseInstance || !s_eventHooks.userEvent) return;
+        if (type != skel::EventType::User || !ev || !m_poseInstance) return;
         s_eventHooks.userEvent(m_poseInstance, entry ? entry->trackIndex : 0, *ev);
     };
     if (!data->animations.empty()) SetAnimation(nullptr, true);
@@ -353,7 +353,7 @@ bool CSkeletonInstance::Pose(float frame, float x, float y, float xscale, float 
     } else if (!instance) {
         return false;
     }
-    if (instance && s_eventHooks.animationUpdate) {
+    if (instance) {
         std::shared_ptr<bool> alive = m_alive;
         s_eventHooks.animationUpdate(instance);
         if (!*alive) return result;

@@ -146,15 +146,17 @@ void Skeleton_SplitPath(const std::string& path, std::string& folder, std::strin
 // Outlines of bounding polygons, in the current draw colour.
 void Skeleton_DrawBounds(const skel::Bounds& bounds);
 
-// What a pose reports to the instance it was made for (installed by the program; unset in
-// plain tests). `instance` is the opaque instance pointer given to Pose.
+// What a pose reports to the instance it was made for, and asks of the game. `instance` is the
+// opaque instance pointer given to Pose.
 #define SKELETON_EVENT_HOOKS(NEED, OBSERVER)                                         \
     /* Other event 58 after every pose of an instance. */                            \
     NEED(void, animationUpdate, (void* instance))                                    \
     /* A user event an animation fired; the record may be changed from inside. */    \
     NEED(void, userEvent, (void* instance, int32_t track, const skel::Event& event)) \
     /* The comparison epsilon of frame tests. */                                     \
-    NEED(double, epsilon, ())
+    NEED(double, epsilon, ())                                                        \
+    /* The game speed in frames per second: the frame of animations timed by it. */   \
+    NEED(double, gameFps, ())
 struct SkeletonEventHooks {
     SKELETON_EVENT_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

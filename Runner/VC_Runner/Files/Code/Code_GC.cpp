@@ -998,9 +998,12 @@ void GC_CollectNow() {
 
 void GC_Reset() {
     Collector& c = GC();
+    // Marking in progress is dropped: its roots and remembered sets belong to the life that ends.
+    g_GCInProgress = 0;
     EndScan();
     FinishPendingSweep();
     WaitAndProcess();
+    Abandon();
     ++c.life;
     GCThread_DeleteLeftoverHolders();
     c.plannedGeneration = 0;
@@ -1022,6 +1025,18 @@ void GC_Reset() {
         r.savedAge = r.age = r.baselineGeneration = 0;
         r.survivalFactor = 4096.0f;
         r.time = 0;
+    }
+    // What the last life left is one oldest generation, collected whole: left in the generations
+    // it had (or outside every generation's slots), a collection of part of it would free what
+    // a survivor of it still refers to, no remembered entry telling otherwise any more.
+    const int32_t oldest = GC_GENERATION_COUNT - 1;
+    for (int32_t slot = 0, seen = 0; slot < c.capacity && seen < c.live; ++slot) {
+        QBObjectBase* object = c.registry[slot];
+        if (!object) continue;
+        ++seen;
+        object->m_generation = oldest;
+        c.slotGeneration[slot] = static_cast<uint8_t>(oldest);
+        GCGeneration_Include(oldest, slot);
     }
 }
 

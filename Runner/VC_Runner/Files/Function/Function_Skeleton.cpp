@@ -100,7 +100,7 @@ void Skeleton_InstallHooks() {
     Skeleton_EventHooks().animationUpdate = AnimationUpdate;
     Skeleton_EventHooks().userEvent = UserEvent;
     Skeleton_EventHooks().epsilon = Epsilon;
-    g_SkeletonGameFPS = GameFPS;
+    Skeleton_EventHooks().gameFps = GameFPS;
 }
 
 namespace {

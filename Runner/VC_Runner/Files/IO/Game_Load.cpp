@@ -374,7 +374,7 @@ bool LoadFirstPassHeader(const DataChunk& chunk, const DataFileView& file) {
         return Game_LoadError("Malformed %s chunk: too short for a version %d header (%u bytes)\n", chunk.TagText().c_str(),
                               h.version, chunk.size);
     LoadConsole()->Output("InitTXLFunctions\n");
-    if (Game_Services().initFunctions) Game_Services().initFunctions();
+    Game_Services().initFunctions();
     return true;
 }
 
@@ -489,7 +489,7 @@ bool LoadCheckForm(const uint8_t* data, size_t size) {
 }
 
 void LoadFail() {
-    if (Game_Services().reportFailure) Game_Services().reportFailure(s_load.error.c_str());
+    Game_Services().reportFailure(s_load.error.c_str());
 }
 
 // Binds the compiled code's variable, function and script names.
@@ -500,7 +500,7 @@ bool LoadBindCompiledCode(CompiledCodeLinks* links) {
         for (VariableNameRecord** r = links->variableNames; *r; ++r) {
             VariableNameRecord* record = *r;
             if (record->id < SCRIPT_ID_BASE) {
-                record->id = services.variableFindOrAddGlobal ? services.variableFindOrAddGlobal(record->name) : -1;
+                record->id = services.variableFindOrAddGlobal(record->name);
                 continue;
             }
             const int32_t index = record->id - SCRIPT_ID_BASE;
@@ -510,7 +510,7 @@ bool LoadBindCompiledCode(CompiledCodeLinks* links) {
             t.userVariableNames[size_t(index)] = record->name;
             t.variableNames.push_back(record->name);
             t.highestUserVariable = std::max(t.highestUserVariable, index + 1);
-            if (services.variableSetUserName) services.variableSetUserName(index, record->name);
+            services.variableSetUserName(index, record->name);
         }
     }
     // Every user id the compiled code names is now fixed: objects reach those by slot.
@@ -687,7 +687,7 @@ TOLVANE_NEEDS_CHECK(GameLoaderServices, Game_Services, "Game loader service", GA
 
 GameLoadSettings Game_Settings() {
     GameLoadSettings settings;
-    if (const GameLoaderServices& services = Game_Services(); services.settings) services.settings(&settings);
+    Game_Services().settings(&settings);
     return settings;
 }
 
@@ -696,7 +696,7 @@ void Game_DefaultVariableServices(GameLoaderServices* services) {
     services->variableInit = DefaultVariableInit;
     services->variableFindOrAddInstance = DefaultFindOrAddInstance;
     services->variableFindOrAddGlobal = DefaultFindOrAddGlobal;
-    services->variableSetUserName = nullptr;
+    services->variableSetUserName = [](int32_t, const char*) {};  // the minimal table keeps no user names
     services->localsLoad = nullptr;
 }
 
@@ -821,7 +821,7 @@ bool Game_ProcessChunks(uint8_t* data, size_t size) {
     GameLoadTables& t = s_load.tables;
     s_load.error.clear();
     LoadConsole()->Output("initialise everything! %p, %u\n", static_cast<void*>(data), unsigned(size));
-    if (services.resetAssets) services.resetAssets(g_GameHeader.modernRuntime);
+    services.resetAssets(g_GameHeader.modernRuntime);
     Options_Init();
     t.globalInitCode.clear();
     t.gameEndCode.clear();
@@ -836,14 +836,13 @@ bool Game_ProcessChunks(uint8_t* data, size_t size) {
     if (links) {
         if (links->instanceVariableCount >= 1) t.instanceVariableCount = links->instanceVariableCount;
         if (links->globalVariableCount >= 1) t.globalVariableCount = links->globalVariableCount;
-        if (services.variableInit) services.variableInit(t.instanceVariableCount, t.globalVariableCount, t.maxLocals);
+        services.variableInit(t.instanceVariableCount, t.globalVariableCount, t.maxLocals);
         for (VariableNameRecord** r = links->variableNames; r && *r; ++r) {
-            if (services.variableFindOrAddInstance) services.variableFindOrAddInstance((*r)->name, 1, 1);
+            services.variableFindOrAddInstance((*r)->name, 1, 1);
             t.variableNames.push_back((*r)->name);
         }
     }
-    if (services.createGlobalObject)
-        services.createGlobalObject(std::max(t.instanceVariableCount, t.globalVariableCount));
+    services.createGlobalObject(std::max(t.instanceVariableCount, t.globalVariableCount));
 
     bool unknown = false;
     bool walked = LoadCheckForm(data, size) && LoadWalk(GamePass::Second, data, size, &unknown);
@@ -853,7 +852,7 @@ bool Game_ProcessChunks(uint8_t* data, size_t size) {
         LoadFail();
         return false;
     }
-    if (services.afterChunks) services.afterChunks();
+    services.afterChunks();
     if (links && !LoadBindCompiledCode(links)) {
         LoadFail();
         return false;
@@ -879,13 +878,13 @@ bool Game_LoadHeader(const DataChunk& chunk, const DataFileView& file) {
     h.roomOrder.reserve(rooms);
     for (uint32_t i = 0; i < rooms; ++i) h.roomOrder.push_back(c.U32());
     if (!c.Ok()) return Game_LoadError("Malformed GEN8 chunk: too short for a version %d header with its room order\n", h.version);
-    if (Game_Services().roomHeader) Game_Services().roomHeader(h);
+    Game_Services().roomHeader(h);
     h.gameSpeed = 0;
     if (h.version >= 14 && h.modernRuntime) {
         c.Skip(40);
         h.gameSpeed = c.F32();
         if (!c.Ok()) return Game_LoadError("Malformed GEN8 chunk: no game speed after the room order\n");
-        if (Game_Services().setGameSpeed) Game_Services().setGameSpeed(h.gameSpeed);
+        Game_Services().setGameSpeed(h.gameSpeed);
     }
     return true;
 }
@@ -958,7 +957,7 @@ bool PrepareGame() {
             return false;
         }
     }
-    if (services.audioGroupsStart) services.audioGroupsStart();
+    services.audioGroupsStart();
     if (services.pushRenderState) services.pushRenderState();
     g_ErrorConsole->Output("Finished PrepareGame() \n");
     return true;

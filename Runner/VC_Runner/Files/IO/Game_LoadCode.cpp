@@ -162,7 +162,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
             const uint32_t occurrences = c.U32();
             const uint32_t first = c.U32();
             if (!c.Ok()) return Game_LoadError("Malformed VARI chunk: entry %u has a bad name\n", i);
-            const int32_t slot = services.variableFindOrAddGlobal ? services.variableFindOrAddGlobal(name) : -1;
+            const int32_t slot = services.variableFindOrAddGlobal(name);
             if (slot < 0) return Game_LoadError("Error on load\nUnable to find variable %s\n", name);
             if (!CodeChainFits(file, occurrences, "VARI", name) ||
                 !CodePatchVariableChain(file, name, occurrences, first, slot, 29))
@@ -171,7 +171,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
         return true;
     }
     if (chunk.size < 32) {
-        if (services.variableInit) services.variableInit(0, 0, 0);
+        services.variableInit(0, 0, 0);
         return true;
     }
     DataCursor c(file, chunk);
@@ -190,7 +190,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
     for (const auto& [what, count] : counts)
         if (count < 0 || count > kMaxVariableCount)
             return Game_LoadError("Malformed VARI chunk: %d %s (at most %d)\n", count, what, kMaxVariableCount);
-    if (services.variableInit) services.variableInit(t.instanceVariableCount, int32_t((chunk.size + 7) / 20), t.maxLocals);
+    services.variableInit(t.instanceVariableCount, int32_t((chunk.size + 7) / 20), t.maxLocals);
     for (uint32_t i = 0; c.Left() >= 20; ++i) {
         const size_t entry = c.Position();
         uint32_t nameOffset = 0;
@@ -202,8 +202,7 @@ bool Game_LoadVariableRefs(const DataChunk& chunk, const DataFileView& file) {
         const int32_t occurrences = c.I32();
         const uint32_t first = c.U32();
         if (!c.Ok()) return Game_LoadError("Malformed VARI chunk: entry %u has a bad name\n", i);
-        const int32_t slot =
-            services.variableFindOrAddInstance ? services.variableFindOrAddInstance(name, id == -6 ? -6 : kind, id) : -1;
+        const int32_t slot = services.variableFindOrAddInstance(name, id == -6 ? -6 : kind, id);
         if (slot < 0) return Game_LoadError("Error on load\nUnable to find variable %s\n", name);
         if (!CodeChainFits(file, occurrences, "VARI", name) ||
             !CodePatchVariableChain(file, name, uint32_t(occurrences), first, slot, 28))

@@ -25,7 +25,7 @@ constexpr LegacyOptionField kLegacyStoredSwitches[] = {
 
 // The margin belongs to the frame clock, which the shell owns.
 void OptionsSetSleepMargin(int32_t milliseconds) {
-    if (const GameLoaderServices& services = Game_Services(); services.setSleepMargin) services.setSleepMargin(milliseconds);
+    Game_Services().setSleepMargin(milliseconds);
 }
 
 void OptionsSetSwitch(uint32_t bit, bool on) {
@@ -207,12 +207,11 @@ void Game_ReadOptionsIni(const OptionsIni* ini) {
     if (!ini) return;
     const GameLoadSettings settings = Game_Settings();
     // Sections are walked newest first, as the ini reader keeps them.
-    if (Game_Services().preGraphicsInit)
-        for (auto it = ini->Sections().rbegin(); it != ini->Sections().rend(); ++it)
-            if (const char* files = ini->Read(it->c_str(), "PreGraphicsInitFile")) {
-                const char* text = ini->Read(it->c_str(), "PreGraphicsInitArg");
-                Game_Services().preGraphicsInit(files, "PreGraphicsInitialisation", text ? text : "");
-            }
+    for (auto it = ini->Sections().rbegin(); it != ini->Sections().rend(); ++it)
+        if (const char* files = ini->Read(it->c_str(), "PreGraphicsInitFile")) {
+            const char* text = ini->Read(it->c_str(), "PreGraphicsInitArg");
+            Game_Services().preGraphicsInit(files, "PreGraphicsInitialisation", text ? text : "");
+        }
     if (const char* v = ini->Read("Windows", "SleepMargin"); v && !settings.sleepMarginFromCommandLine) {
         g_Options.sleepMargin = std::max(0, std::atoi(v));
         OptionsSetSleepMargin(g_Options.sleepMargin);
@@ -233,8 +232,6 @@ void Game_ReadOptionsIni(const OptionsIni* ini) {
     orientation("OrientPortrait", &g_Options.orientPortrait);
     orientation("OrientPortraitFlipped", &g_Options.orientPortraitFlipped);
     const GameLoaderServices& services = Game_Services();
-    if (const char* v = ini->Read("DEFAULT", "Debug"); v && std::atoi(v) != 0 && services.iniDebugMode)
-        services.iniDebugMode();
-    if (const char* v = ini->Read("DEFAULT", "Trace"); v && std::atoi(v) != 0 && services.iniScriptTrace)
-        services.iniScriptTrace();
+    if (const char* v = ini->Read("DEFAULT", "Debug"); v && std::atoi(v) != 0) services.iniDebugMode();
+    if (const char* v = ini->Read("DEFAULT", "Trace"); v && std::atoi(v) != 0) services.iniScriptTrace();
 }

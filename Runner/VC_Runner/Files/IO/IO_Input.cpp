@@ -193,8 +193,9 @@ void IO_Shutdown() {
 }
 void IO_SetMessagePump(void (*pump)()) { g_MessagePump = pump; }
 
+TOLVANE_NEEDS_TABLE(InputHooks, IO_Hooks, "Input hook", INPUT_HOOKS)
+
 // While a raw recording plays, it replaces the live input whole, also after its end.
-void (*g_InputStepHook)() = nullptr;
 
 void IO_StepInput() {
     if (InputRaw_PlaybackOn()) {
@@ -206,7 +207,7 @@ void IO_StepInput() {
         InputRecorder_StepFrame();
     }
     InputRaw_WriteFrame();
-    if (g_InputStepHook) g_InputStepHook();
+    IO_Hooks().stepped();
 }
 
 void IO_StartStep() {

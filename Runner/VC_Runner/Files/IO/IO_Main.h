@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "Needs.h"
+
 constexpr int32_t kIOKeyCount = 256;
 constexpr int32_t kIODeviceCount = 10;
 constexpr int32_t kIOButtonCount = 5;      // 1 left, 2 right, 3 middle, 4 and 5 the side buttons
@@ -27,9 +29,17 @@ void IO_Init();
 void IO_Shutdown();
 void IO_ClearInput();  // forgets the keys and buttons held (after an error, at the first room)
 void IO_StepInput();          // the per-step merge, recording and playback
-// Runs at the end of IO_StepInput: the debug overlay takes its input there and hides from the
-// game the mouse and keys it uses.
-extern void (*g_InputStepHook)();
+// What the input tells the debug overlay, which stands above it.
+#define INPUT_HOOKS(NEED, OBSERVER)                                                               \
+    /* At the end of IO_StepInput: the overlay takes its input and hides from the game the */    \
+    /* mouse and keys it uses. */                                                                 \
+    NEED(void, stepped, ())                                                                       \
+    /* Every character typed into the window, for the overlay's text fields. */                 \
+    NEED(void, typed, (uint32_t codepoint))
+struct InputHooks {
+    INPUT_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
+};
+InputHooks& IO_Hooks();
 void IO_KeyboardEvents();
 void IO_JoystickEvents();
 void IO_MouseEvents();        // the gesture recogniser first

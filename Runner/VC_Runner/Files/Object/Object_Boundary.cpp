@@ -24,8 +24,7 @@ struct BoundaryBox {
 
 // The box, brought up to date first.
 BoundaryBox BoundaryBoxOf(CInstance* instance) {
-    if ((instance->m_instFlags & INSTANCE_BBOX_DIRTY) && Instance_Services().computeBBox)
-        Instance_Services().computeBBox(instance);
+    if (instance->m_instFlags & INSTANCE_BBOX_DIRTY) Instance_Services().computeBBox(instance);
     return {instance->m_bboxLeft, instance->m_bboxTop, instance->m_bboxRight, instance->m_bboxBottom};
 }
 

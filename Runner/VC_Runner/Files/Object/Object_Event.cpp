@@ -27,18 +27,9 @@ void EventTrace(const char* what, int64_t a, int64_t b) {
     if (auto* trace = Event_Services().trace) trace(what, a, b);
 }
 
-bool EventRoomChangePending() {
-    auto* pending = Event_Services().roomChangePending;
-    return pending && pending();
-}
-bool EventHasRoom() {
-    auto* hasRoom = Event_Services().hasRoom;
-    return !hasRoom || hasRoom();
-}
-bool EventRoomPersistent() {
-    auto* persistent = Event_Services().roomPersistent;
-    return persistent && persistent();
-}
+bool EventRoomChangePending() { return Event_Services().roomChangePending(); }
+bool EventHasRoom() { return Event_Services().hasRoom(); }
+bool EventRoomPersistent() { return Event_Services().roomPersistent(); }
 
 // While a room change is pending only persistent instances, or any in a persistent room, get
 // events, and only those that belong to leaving or entering a room.
@@ -165,7 +156,7 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
 
 void Run_PerformEventAll(int32_t type, int32_t number) {
     EventServices& services = Event_Services();
-    if (EventRoomChangePending() || !services.hasRoom || !services.hasRoom() || !services.roomActiveAt) return;
+    if (EventRoomChangePending() || !services.hasRoom()) return;
     // By index: events may append instances to the list.
     for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i)
         if (instance->IsActive()) Object_PerformEvent(instance, instance, type, number);
@@ -238,7 +229,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
                 continue;
             }
             // Step is not among the events a pending room change lets through.
-            if (roomChangePending && roomChangePending()) continue;
+            if (roomChangePending()) continue;
             EventDepthScope depth;
             g_CurrentEventType = EVENT_STEP;
             g_CurrentEventObject = event->objectIndex;
@@ -285,8 +276,7 @@ void Run_DispatchAsyncRow(int32_t subevent) {
 namespace {
 
 int32_t TimelineMoments(int32_t timeline, const TimelineMoment** moments) {
-    auto* get = Event_Services().timelineMoments;
-    return get ? get(timeline, moments) : 0;
+    return Event_Services().timelineMoments(timeline, moments);
 }
 
 // The first moment whose time is at least x; the count when x lies beyond the last.
@@ -337,7 +327,6 @@ void TimelineAdvance(CInstance* instance, const TimelineMoment* moments, int32_t
 void Run_ProcessTimelines() {
     EventServices& services = Event_Services();
     const int64_t pass = EventTakePass();
-    if (!services.roomActiveAt) return;
     for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i) {
         if (!instance->IsActive() || instance->m_creationPass > pass) continue;
         if (!(instance->m_instFlags & INSTANCE_TIMELINE_RUNNING) || !instance->m_pathTimeline) continue;

@@ -24,8 +24,7 @@ struct TimelineMoment {
     int32_t script = -1;
 };
 
-// What dispatch needs of the frame loop and rooms. Null hooks answer: no room change pending,
-// a non-persistent room exists, an empty active list.
+// What dispatch needs of the frame loop and rooms.
 #define EVENT_SERVICES(NEED, OBSERVER)                                                        \
     NEED(bool, roomChangePending, ())                                                         \
     NEED(bool, hasRoom, ())                                                                   \

@@ -488,11 +488,11 @@ void Physics_InstallServices() {
     Physics_Services().partners = Object_VisitCollisionPartners;
     Physics_Services().collision = Collide;
     Instance_Services().physicsRelease = CPhysicsObject_Destroy;
+    Room_Services().physicsRelease = PhysicsWorld_Forget;
 }
 
 void InitFunctions_Physics() {
     Physics_InstallServices();
-    g_RoomPhysicsRelease = PhysicsWorld_Forget;
     Function_Add("physics_world_create", F_WorldCreate, 1, false);
     Function_Add("physics_world_gravity", F_WorldGravity, 2, false);
     Function_Add("physics_world_update_speed", F_WorldUpdateSpeed, 1, false);

@@ -57,11 +57,11 @@ CRoom::CRoom() = default;
 
 // A room deleted without CRoom_Free may outlive its instances.
 CRoom::~CRoom() {
-    if (g_RoomPhysicsRelease) g_RoomPhysicsRelease(this);
+    Room_Services().physicsRelease(this);
     Room_FreeLayers(this, false);
 }
 
-void (*g_RoomPhysicsRelease)(CRoom*) = nullptr;
+TOLVANE_NEEDS_TABLE(RoomServices, Room_Services, "Room service", ROOM_SERVICES)
 
 void CRoom::Clear() {
     Room_FreeLayers(this);
@@ -157,7 +157,7 @@ void CRoom_Fill(CRoom* room, int32_t index) {
 }
 void CRoom_Free(CRoom* room) {
     // The world goes before the instances its bodies belong to.
-    if (g_RoomPhysicsRelease) g_RoomPhysicsRelease(room);
+    Room_Services().physicsRelease(room);
     // The layers go first: their instance elements point at the instances.
     Room_FreeLayers(room);
     // A deleted instance leaves the current room's lists itself: walk copies taken out first.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Hash.h"
+#include "Needs.h"
 
 struct CInstance;
 struct QBObjectBase;
@@ -141,8 +142,14 @@ void CRoom_Fill(CRoom* room, int32_t index);
 // Copies of the layers and elements of another room, each layer with its id.
 void Room_CopyLayersFrom(CRoom* room, const CRoom* from);
 void CRoom_Free(CRoom* room);          // its instances and layers
-// Physics: the room's world (if any) goes with the room; installed with the physics built-ins.
-extern void (*g_RoomPhysicsRelease)(CRoom* room);
+// What a room asks of the areas above it when it goes.
+#define ROOM_SERVICES(NEED, OBSERVER)                                \
+    /* Physics: the room's world (if any) goes with the room. */    \
+    NEED(void, physicsRelease, (CRoom * room))
+struct RoomServices {
+    ROOM_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
+};
+RoomServices& Room_Services();
 // Removes the destroyed instances of both lists. Past kRoomTreeRemovalLimit of them the collision
 // tree is dropped first and built once afterwards.
 constexpr size_t kRoomTreeRemovalLimit = 250;

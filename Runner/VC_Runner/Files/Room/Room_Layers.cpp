@@ -478,7 +478,7 @@ void LayerElement_Remove(CRoom* room, CLayer* layer, CLayerElement* element, boo
     UnlinkElement(layer, element);
     GiveElement(element);
     // Last: the destroy events may change this layer.
-    if (destroyId != -1 && Layer_Services().destroyInstance) Layer_Services().destroyInstance(destroyId);
+    if (destroyId != -1) Layer_Services().destroyInstance(destroyId);
 }
 
 void LayerElement_Destroy(CRoom* room, int32_t elementId, bool removeEmptyDynamicLayer, bool destroyInstance) {
@@ -516,8 +516,7 @@ void LayerElement_ReleaseRuntime(CRoom* room, CLayerElement* element) {
         *at = ids.back();
         ids.pop_back();
     }
-    if (Layer_Services().releaseSequence)
-        Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId, element->id);
+    Layer_Services().releaseSequence(static_cast<CLayerSequenceElement*>(element)->sequenceInstanceId, element->id);
 }
 
 TOLVANE_NEEDS_TABLE(LayerServices, Layer_Services, "Layer service", LAYER_SERVICES)

@@ -69,8 +69,6 @@ void Sprite_TakeSkeleton(CSprite* sprite, std::unique_ptr<CSkeletonSpriteData> d
 // The instance whose skeleton record a skeleton-sprite draw poses, or none.
 class CInstance;
 extern CInstance* g_SkeletonDrawInstance;
-// The game speed in frames per second (installed by the program; 30 until then).
-extern double (*g_SkeletonGameFPS)();
 // The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
 // Instances free the skeleton records they own through this.
 void Skeleton_InstallInstanceServices();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Object_Class.h"
+#include "SkeletonAnimation_Class.h"
 #include "Sprite_Main.h"
 
 namespace {
@@ -70,14 +71,13 @@ void Sprite_TakeSkeleton(CSprite* sprite, std::unique_ptr<CSkeletonSpriteData> d
 CInstance* g_SkeletonDrawInstance = nullptr;
 
 namespace {
-double DefaultFPS() { return 30.0; }
 void FreeSkeletonRecord(void* record) { delete static_cast<CSkeletonInstance*>(record); }
 
 const CSkeletonSpriteData* UsableSkeleton(const CSprite* s) {
     return s && s->m_type == SPRITE_SKELETON && s->m_skeleton && s->m_skeleton->IsValid() ? s->m_skeleton.get() : nullptr;
 }
 float GameFrameTime() {
-    const double fps = g_SkeletonGameFPS ? g_SkeletonGameFPS() : 0;
+    const double fps = Skeleton_EventHooks().gameFps();
     return fps > 0 ? float(1.0 / fps) : 1.0f / 30.0f;
 }
 // v wrapped into [0, n); unchanged when n is not positive or v already lies inside.
@@ -87,8 +87,6 @@ float WrapInto(float v, float n) {
     return r < n ? r : 0;
 }
 }  // namespace
-
-double (*g_SkeletonGameFPS)() = DefaultFPS;
 
 void Skeleton_InstallInstanceServices() { Instance_Services().skeletonFree = FreeSkeletonRecord; }
 
@@ -136,7 +134,7 @@ void Sprite_DrawSkeletonFrame(const CSprite* sprite, CInstance* instance, float 
         frame = WrapInto(subimg, record->GetTrackFrameCount(0, T));
     } else {
         const skel::SkeletonData* d = data->Data();
-        const double fps = g_SkeletonGameFPS ? g_SkeletonGameFPS() : 30.0;
+        const double fps = Skeleton_EventHooks().gameFps();
         const float rate = sprite->m_speedType == 1 ? float(fps) : sprite->m_playbackSpeed;
         const float n = d->animations.empty() ? 0 : rate * d->animations.front()->duration;
         // The wrapped value is already a frame: it is not scaled by the game speed again.

@@ -94,12 +94,11 @@ CInstance* FirstOfObject(int32_t objectIndex) {
 
 CInstance* FirstActiveInRoom() {
     EventServices& events = Event_Services();
-    if (!events.roomActiveAt) return nullptr;
     for (size_t i = 0; CInstance* instance = events.roomActiveAt(i); ++i)
         if (!Inactive(instance)) return instance;
     return nullptr;
 }
-bool HasRoom() { return Event_Services().hasRoom && Event_Services().hasRoom(); }
+bool HasRoom() { return Event_Services().hasRoom(); }
 
 // The messages of a failed checked read.
 void ReportFailedRead(int32_t targetId, int32_t id, int32_t arrayIndex) {
@@ -335,7 +334,7 @@ bool Variable_SetOnId(int32_t targetId, int32_t id, int32_t arrayIndex, const RV
     bool result = false;
     if (targetId == TARGET_ALL) {
         EventServices& events = Event_Services();
-        if (!HasRoom() || !events.roomActiveAt) return false;
+        if (!HasRoom()) return false;
         bool written = false;
         for (size_t i = 0; CInstance* instance = events.roomActiveAt(i); ++i) {
             if (Inactive(instance)) continue;
@@ -375,7 +374,7 @@ bool Variable_SetOnTarget(const RValue* target, int32_t id, int32_t arrayIndex, 
 bool Variable_SetSlotOnId(int32_t targetId, int32_t id, int32_t arrayIndex, const RValue* value) {
     if (targetId == TARGET_ALL) {
         EventServices& events = Event_Services();
-        if (!HasRoom() || !events.roomActiveAt) return true;
+        if (!HasRoom()) return true;
         for (size_t i = 0; CInstance* instance = events.roomActiveAt(i); ++i)
             if (!Inactive(instance)) WriteSlot(instance, id, arrayIndex, value);
         return true;

@@ -22,7 +22,6 @@ IHostContext* GR_D3D_Context = nullptr;
 IHostSwapChain* g_SwapChain = nullptr;
 bool g_InterpolatePixels = false;
 HostBackend g_GraphicsBackend = HostBackend::Auto;
-void (*g_GraphicsMessageBox)(const char* text) = nullptr;
 
 namespace {
 
@@ -48,12 +47,7 @@ struct DeviceGlobals {
     int32_t viewport[4] = {};
 } s_device;
 
-void ShowMessage(const char* text) {
-    if (g_GraphicsMessageBox)
-        g_GraphicsMessageBox(text);
-    else
-        g_ErrorConsole->Output("%s", text);
-}
+void ShowMessage(const char* text) { GR_WindowModeHost().messageBox(text); }
 
 const char* BaseName(const char* file) {
     const char* base = file;

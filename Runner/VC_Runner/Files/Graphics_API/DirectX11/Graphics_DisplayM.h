@@ -37,7 +37,7 @@ void GR_D3D_Reset();
 void Graphics_ApplyPendingWindowSize();
 
 // What the window mode needs of the window, installed by the program shell. Rectangles are
-// client areas {x, y, width, height}; unset entries are skipped.
+// client areas {x, y, width, height}.
 #define WINDOW_MODE_HOST(NEED, OBSERVER)                                                           \
     NEED(bool, fullscreenRequested, ())                                                            \
     NEED(bool, windowRect, (int32_t rect[4]))                                                      \
@@ -47,7 +47,9 @@ void Graphics_ApplyPendingWindowSize();
     NEED(void, setFullscreenRequest, (bool fullscreen)) /* the window's own full-screen request */ \
     NEED(void, keepOnDisplay, ())                                                                  \
     NEED(void, freeSurfaces, ())                                                                   \
-    NEED(void, resetRenderStates, ())
+    NEED(void, resetRenderStates, ())                                                              \
+    /* Where a device failure is shown to the player. */                                          \
+    NEED(void, messageBox, (const char* text))
 struct WindowModeHost {
     WINDOW_MODE_HOST(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
@@ -78,7 +80,7 @@ HostTexture2D* GR_D3D_BackBuffer();
 // Runs just before the device objects are released (shut-down and re-creation), while the device
 // still exists: owners of device objects outside this layer drop theirs here.
 extern void (*g_GraphicsDeviceReleaseHook)();
-// A message box (g_GraphicsMessageBox, else the error console).
+// A device failure shown through the window-mode host's message box.
 void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();
 int32_t GR_D3D_BackBufferHeight();
@@ -88,8 +90,6 @@ bool GR_D3D_DeviceReady();
 // Reports a failed device call: a message box, or after a device removal one console line; later
 // failures stay silent until the next device creation.
 void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int line);
-// Where the message box text goes (the shell installs its dialog); null: the error console.
-extern void (*g_GraphicsMessageBox)(const char* text);
 
 // Clears the current target; flags bit 0 colour, bit 1 depth and stencil. A viewport smaller
 // than the target is cleared by drawing a quad so that only the viewport changes.

@@ -7,8 +7,6 @@
 #include "Run_Process.h"
 #include "Win32_Window.h"
 
-void (*g_WindowCharHook)(uint32_t) = nullptr;
-
 namespace {
 
 constexpr int32_t kShift = 16, kControl = 17, kAlt = 18;
@@ -53,7 +51,7 @@ void Win32_WindowProc(const HostEvent& event) {
     case HostEventType::KeyUp: IO_PostKeyUp(MessageKey(event.key)); break;
     case HostEventType::Char:
         IO_PostChar(event.codepoint);
-        if (g_WindowCharHook) g_WindowCharHook(event.codepoint);
+        IO_Hooks().typed(event.codepoint);
         break;
     case HostEventType::MouseMove: IO_PostMouseMove(event.x, event.y); break;
     case HostEventType::MouseDown:

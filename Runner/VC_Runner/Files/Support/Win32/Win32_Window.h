@@ -9,8 +9,6 @@ struct HostEvent;
 bool Win32_CreateMainWindow(int32_t width, int32_t height);
 void Win32_DestroyMainWindow();
 void Win32_WindowProc(const HostEvent& event);
-// Also sees every typed character (the debug overlay's text input, which stands above, installs it).
-extern void (*g_WindowCharHook)(uint32_t codepoint);
 void Win32_HandleThreadMessage(uint32_t message, int64_t wparam, int64_t lparam);
 void Win32_ArmFrameTimer();   // wallpaper mode only
 void Win32_RunFrameTimer();   // in wait mode, after each wait: runs the frame when the timer is due
