@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BlocksWorld.h"
+#include "IO_Main.h"
 
 #include <initializer_list>
 
@@ -23,6 +24,7 @@ protected:
         }
     }
     void TearDown() override {
+        IO_ClearInput();
         Clear({obj::obj_note, obj::obj_light_static, obj::obj_noteblock_hidden, obj::obj_noteblock_diagonal_l,
                obj::obj_noteblock_diagonal_r, obj::obj_onoffplatform_red, obj::obj_onoffplatform_blue, obj::obj_solid,
                obj::obj_slopeparent, obj::obj_feather_sprout, obj::obj_beanstalk, obj::obj_mushroom,
@@ -36,6 +38,13 @@ protected:
         At(p)[v::note_boost] = kNoteBoost;
         At(p)[v::jumpstrength_bounce] = kBounceStrength;
         return p;
+    }
+    // The key of a control (bound above) held down or let go.
+    static void HoldAction(int action, bool down) {
+        IO_MergePostedInput();
+        if (down) IO_PostKeyDown(90 + action, false);
+        else IO_PostKeyUp(90 + action);
+        IO_MergePostedInput();
     }
     static int Count(int32_t object) { return int(bi::instance_number(object).Real()); }
     static txl::Instance First(int32_t object) { return txl::Of(Value(object)); }

@@ -64,6 +64,31 @@ TEST_F(Notes, APlayerOnTopLaunchesEveryPlayer) {
     }
 }
 
+// The launch keeps the jump when the jump or the spin-jump control is held, and ends the rise
+// early otherwise; the slanted blocks judge it the same way.
+TEST_F(Notes, TheHeldJumpDecidesTheRise) {
+    struct Case {
+        const char* object;
+        int held;  // the action held, -1 none
+        double jumping;
+    } cases[] = {{"obj_noteblock", -1, 2},           {"obj_noteblock", 4, 1},           {"obj_noteblock", 6, 1},
+                 {"obj_noteblock_diagonal_r", -1, 2}, {"obj_noteblock_diagonal_r", 4, 1}, {"obj_noteblock_diagonal_r", 6, 1}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.object) + " holding " + std::to_string(c.held);
+        const bool slanted = std::string(c.object) != "obj_noteblock";
+        Make(c.object, 32, 100);
+        if (c.held >= 0) HoldAction(c.held, true);
+        CInstance* p = Jumper(40, slanted ? 108 : 99);
+        world.Step(1);
+        EXPECT_EQ(Num(p, v::state), 2) << name;
+        EXPECT_EQ(Num(p, v::jumping), c.jumping) << name;
+        if (c.held >= 0) HoldAction(c.held, false);
+        Clear({obj::obj_blockparent, obj::obj_noteblock_diagonal_r, obj::obj_slopeparent, obj::obj_playerparent,
+               obj::obj_note});
+        bi::audio_stop_all();
+    }
+}
+
 // What the block holds (from a marker, or set for the codes no marker here gives) comes out on
 // top at the bounce, and the reset then has nothing left; codes 1 and 2 stay in the block.
 TEST_F(Notes, ABounceReleasesTheItemOnTop) {
