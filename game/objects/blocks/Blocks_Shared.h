@@ -18,18 +18,27 @@ constexpr int kRestDepth = 8, kMovingDepth = -2;
 
 inline void Play(int sound) { scr::audio_stop_play_sound({sound, 0, false}); }
 
-// Four pieces from (x, y), two flying up to each side.
-inline void FourPieces(const Value& x, const Value& y, const Value& sprite) {
+// Four pieces from (x, y), two flying up to each side; `frame` at or above 0 gives all four that
+// frame.
+inline void FourPieces(const Value& x, const Value& y, const Value& sprite, int frame = -1) {
     static constexpr struct {
         int frame, direction;
     } pieces[] = {{3, 45}, {1, 60}, {0, 120}, {2, 135}};
-    for (const auto& p : pieces) scr::shard_create({x, y, sprite, p.frame, 6, p.direction});
+    for (const auto& p : pieces) scr::shard_create({x, y, sprite, frame >= 0 ? frame : p.frame, 6, p.direction});
 }
 
 // The break from the block's middle: sound, pieces, gone. No score.
 inline void Shatter(txl::Instance self, int sound, const Value& sprite) {
     Play(sound);
     FourPieces(self.x + 8, self.y + 8, sprite);
+    bi::instance_destroy();
+}
+
+// A variant brick's own break, its pieces from the middle: sound, 50 points, pieces, gone.
+inline void BreakWithPoints(txl::Instance self, int sound, const Value& sprite, int frame = -1) {
+    Play(sound);
+    txl::SetBuiltinGlobal(v::score, txl::BuiltinGlobal(v::score) + 50);
+    FourPieces(self.x + 8, self.y + 8, sprite, frame);
     bi::instance_destroy();
 }
 
