@@ -85,7 +85,8 @@ TXL_EVENT(obj_invincibility, Alarm_2) {
           G[v::is_playing] = false;
     L(2); if (!bi::audio_is_playing(kSwitchMusicSound).Truthy() && !bi::audio_is_playing(kStarLoopSound).Truthy())
               scr::audio_stop_play_sound({kStarLoopSound, 0, true});
-    L(3); scr::music_play({G[v::sound_starman], -1});
+    // Until the controller has opened the music there is none to play.
+    L(3); if (!Value(G[v::sound_starman]).IsUndefined()) scr::music_play({G[v::sound_starman], -1});
 }
 
 // Sparkles about the player, six pixels higher for the tall form; in front of whatever stands in

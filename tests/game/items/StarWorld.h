@@ -20,8 +20,6 @@ protected:
     void SetUp() override {
         ItemsWorld::SetUp();
         G[v::sound_starman] = kStarMusicStandIn;
-        G[v::gx] = 0;  // the view's corner, which the controller keeps
-        G[v::gy] = 0;
     }
     void TearDown() override {
         Clear({obj::obj_star, obj::obj_1up, obj::obj_1up_h1, obj::obj_1up_h2, obj::obj_1up_h3, obj::obj_1up_h4,
