@@ -332,7 +332,7 @@ TEST_F(Breaks, TheEmptyBlockSproutsLateOneUpsAndTurnsIntoACoin) {
     world.Step(1);
     oneSprout("alarm 0");
     world.Step(72);
-    EXPECT_EQ(bi::instance_number(obj::obj_4).Real(), 1);
+    EXPECT_EQ(bi::instance_number(obj::obj_1up).Real(), 1);
     oneSprout("alarm 1");
     EXPECT_TRUE(Alive(e));
     At(e).x = 130;

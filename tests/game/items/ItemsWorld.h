@@ -46,6 +46,8 @@ protected:
         G[v::player] = 0;
         G[v::powerup] = 0;
         G[v::healthmode] = false;
+        G[v::gx] = 0;
+        G[v::gy] = 0;
         G[v::gw] = 320;
         G[v::gh] = 240;
         G[v::coins] = 0;

@@ -1,0 +1,8 @@
+// A hidden 1-up chain link: it fires on the player's touch once link 1 has fired.
+#include "One_Up_Chain.h"
+#include "Names.h"
+#include "Facade.h"
+
+TXL_EVENT(obj_1up_h2, Create_0) { L(1); self[v::ready] = 0; }
+
+TXL_COLLISION(obj_1up_h2, obj_playerparent) { L(1); items::FireLink(self, obj::obj_1up_h1); }
