@@ -86,7 +86,7 @@ TEST_F(Sprout, ThrownAndBigItemsStartFast) {
         bool thrown;
         double itemSpeed;  // the item's vspeed at the hand-over; 99: not looked at
     } cases[] = {
-        {kQSwitchSprite, obj::obj_qswitch, false, 0, true, -2.5}, {kKeySprite, obj::obj_360, false, 0, true, -2.5},
+        {kQSwitchSprite, obj::obj_qswitch, false, 0, true, -2.5}, {kKeySprite, obj::obj_key, false, 0, true, -2.5},
         {kEggSprite, obj::obj_egg, false, 0, true, -2.5},         {kQSwitchSprite, obj::obj_qswitch, true, 0, false, 99},
         {kMushroomSprite, obj::obj_mushroom, false, 1, false, -3}, {kQSwitchSprite, obj::obj_qswitch, false, 1, true, -3},
         {kMushroomSprite, obj::obj_mushroom, false, 0, false, 0},
