@@ -86,7 +86,7 @@ TEST_F(Sprout, ThrownAndBigItemsStartFast) {
         bool thrown;
         double itemSpeed;  // the item's vspeed at the hand-over; 99: not looked at
     } cases[] = {
-        {kQSwitchSprite, obj::obj_qswitch, false, 0, true, -2.5}, {kKeySprite, obj::obj_360, false, 0, true, -2.5},
+        {kQSwitchSprite, obj::obj_qswitch, false, 0, true, -2.5}, {kKeySprite, obj::obj_key, false, 0, true, -2.5},
         {kEggSprite, obj::obj_egg, false, 0, true, -2.5},         {kQSwitchSprite, obj::obj_qswitch, true, 0, false, 99},
         {kMushroomSprite, obj::obj_mushroom, false, 1, false, -3}, {kQSwitchSprite, obj::obj_qswitch, false, 1, true, -3},
         {kMushroomSprite, obj::obj_mushroom, false, 0, false, 0},
@@ -134,7 +134,8 @@ TEST_F(Sprout, TheFeatherAndTheBeanstalkTakeOverAtOnce) {
         double dx, vspeed;
         int sound;
     } cases[] = {
-        {"feather", kFeatherSprite, false, obj::obj_feather_sprout, 0, 0, kSproutSound},
+        // The feather has risen a step: 2.5 less its gravity.
+        {"feather", kFeatherSprite, false, obj::obj_feather_sprout, 0, -2.5 + 0.04125, kSproutSound},
         {"beanstalk", Named("spr_beanstalk"), false, obj::obj_beanstalk, 0, 0, kBeanstalkSound},
         {"beanstalk under a ceiling", Named("spr_beanstalk"), true, obj::obj_beanstalk, 1, 1, kBeanstalkSound},
     };
@@ -150,7 +151,7 @@ TEST_F(Sprout, TheFeatherAndTheBeanstalkTakeOverAtOnce) {
         ASSERT_EQ(Count(c.object), 1) << c.name;
         EXPECT_EQ(First(c.object).xstart.Real(), x + c.dx) << c.name;
         EXPECT_EQ(First(c.object).ystart.Real(), kY) << c.name;
-        EXPECT_EQ(First(c.object).vspeed.Real(), c.vspeed) << c.name;
+        EXPECT_NEAR(First(c.object).vspeed.Real(), c.vspeed, 1e-6) << c.name;
         EXPECT_TRUE(Playing(c.sound)) << c.name;
         Clear({obj::obj_solid, obj::obj_feather_sprout, obj::obj_beanstalk});
         bi::audio_stop_all();
