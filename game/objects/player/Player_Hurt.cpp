@@ -8,7 +8,7 @@
 namespace player {
 namespace {
 constexpr int kPoofSound = 1001, kCapeLostSound = 1002, kMountLostSound = 1007, kPowerDownSound = 1009;
-constexpr int kPuffSprite = 7073;
+constexpr int kHurtPuffSprite = 7073;
 constexpr int kDisplaySteps = 240, kInvulnerableSteps = 90;
 // The mount runs off the way the rider faced, at twice its facing, and waits 16 steps.
 constexpr int kMountLeaves = 2, kMountWait = 16, kMountSpeed = 2;
@@ -30,7 +30,7 @@ void PowerDown(txl::Instance self) {
 // The partner takes over from the one hit, which vanishes in a puff.
 void Vanish(txl::Instance self) {
     L(2); PlayOnce(kPoofSound);
-    L(3); txl::Of(scr::instance_create({self.x, self.y, obj::obj_smoke})).sprite_index = kPuffSprite;
+    L(3); txl::Of(scr::instance_create({self.x, self.y, obj::obj_smoke})).sprite_index = kHurtPuffSprite;
     L(4); TXL_WITH(Value(obj::obj_playerparent)) {
               self[v::gravity_enable] = true;
               self[v::control_enable] = true;
