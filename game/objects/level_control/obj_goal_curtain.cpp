@@ -27,7 +27,14 @@ void Leave(txl::Instance self) {
 }  // namespace
 
 TXL_EVENT(obj_goal_curtain, Create_0) {
-    L(1); self[v::surf] = bi::surface_create({scr::__view_get({kViewW, 0}), scr::__view_get({kViewH, 0})});
+    // A room without a view has no view size: the room's size covers it instead of a surface the
+    // runtime refuses.
+    L(1); Value w = scr::__view_get({kViewW, 0}), h = scr::__view_get({kViewH, 0});
+          if (!(w > 0) || !(h > 0)) {
+              w = txl::BuiltinGlobal(v::room_width);
+              h = txl::BuiltinGlobal(v::room_height);
+          }
+          self[v::surf] = bi::surface_create({w, h});
     L(2); self[v::surf_colour] = kBlack;
           self[v::scale] = kOpen;
 }
