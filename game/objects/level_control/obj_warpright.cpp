@@ -1,0 +1,12 @@
+// A pipe mouth. Walking left into the mouth on the pipe's right side, on the ground.
+#include "Warp_Pipes.h"
+
+using namespace level_control;
+
+namespace {
+constexpr PipeMouth kRightMouth{kLeftAction, 18, 0, 18, 31, Grounded, false, 21, 16, 180, false};
+}  // namespace
+
+TXL_EVENT(obj_warpright, Create_0) { PipeDefaults(self); }
+
+TXL_EVENT(obj_warpright, Step_0) { PipeEntry(self, kRightMouth); }

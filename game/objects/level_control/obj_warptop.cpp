@@ -1,0 +1,12 @@
+// A pipe mouth. Standing on the mouth and pressing down, from anywhere over its middle (there is no ground test).
+#include "Warp_Pipes.h"
+
+using namespace level_control;
+
+namespace {
+constexpr PipeMouth kTopMouth{kDownAction, 16, -2, 16, -2, nullptr, true, 0, -16, 270, false};
+}  // namespace
+
+TXL_EVENT(obj_warptop, Create_0) { PipeDefaults(self); }
+
+TXL_EVENT(obj_warptop, Step_0) { PipeEntry(self, kTopMouth); }
