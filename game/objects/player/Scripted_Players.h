@@ -32,6 +32,16 @@ inline void StartCarrying(txl::Instance self) {
     self[kChar] = G[v::player];
 }
 
+// The small-form idle pose of the caller's character whatever form the game is in; the sprite
+// stays as it is for a character outside 0 to 4.
+inline void ShowSmallIdle(txl::Instance self) {
+    const Value form = G[v::powerup];
+    G[v::powerup] = 0;
+    const Value idle = scr::player_idle();
+    G[v::powerup] = form;
+    if (bi::is_numeric(idle).Truthy()) self.sprite_index = idle;
+}
+
 // A carried item at the feet, unflipped and without the palette: `ahead` to the facing side,
 // raised by `small` pixels in the small form and `big` in the others.
 inline void DrawCarried(txl::Instance self, double ahead, double small, double big) {
