@@ -12,6 +12,8 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kCapeForm = player::kCapeForm;
 // The cape drawn with the figure: front-facing (frame 1), walking, standing or rising, falling.
 constexpr int kCapeFall = 7019, kCapeSpin = 7021, kCapeStand = 7022, kCapeWalk = 7024;
+// On foot in the air, and settling back to rest after a walk.
+constexpr int kCapeAir = 7018, kCapeSettle = 7020;
 constexpr int kMaskBig = 7034;
 constexpr int kPuff = 7073, kFirework = 7028;
 // The music and effects a scripted sequence stops when it takes over.
