@@ -12,6 +12,8 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kCapeForm = player::kCapeForm;
 // The cape drawn with the figure: front-facing (frame 1), walking, standing or rising, falling.
 constexpr int kCapeFall = 7019, kCapeSpin = 7021, kCapeStand = 7022, kCapeWalk = 7024;
+// On foot in the air, and settling back to rest after a walk.
+constexpr int kCapeAir = 7018, kCapeSettle = 7020;
 constexpr int kMaskBig = 7034;
 constexpr int kPuff = 7073, kFirework = 7028;
 // The music and effects a scripted sequence stops when it takes over.
@@ -30,6 +32,16 @@ inline void StartCarrying(txl::Instance self) {
     self[v::myframe] = 0;
     self[v::isflashing] = 0;
     self[kChar] = G[v::player];
+}
+
+// The small-form idle pose of the caller's character whatever form the game is in; the sprite
+// stays as it is for a character outside 0 to 4.
+inline void ShowSmallIdle(txl::Instance self) {
+    const Value form = G[v::powerup];
+    G[v::powerup] = 0;
+    const Value idle = scr::player_idle();
+    G[v::powerup] = form;
+    if (bi::is_numeric(idle).Truthy()) self.sprite_index = idle;
 }
 
 // A carried item at the feet, unflipped and without the palette: `ahead` to the facing side,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TerrainWorld.h"
+#include "scripts/player/Player_Constants.h"
 
 namespace terrain_test {
 
@@ -43,7 +44,9 @@ protected:
         r[v::pmeter] = 0;
         r[v::trampoline_boost] = 7.5;
         r[v::note_boost] = 6.0;
+        r[v::hspeed_walk] = 1.25;
         r[v::hspeed_run] = 2.25;
+        r[player::kChar] = 0;  // the hero, as a wall runner reads it
         r[v::hspeed_run_full] = 3.0;
         return p;
     }

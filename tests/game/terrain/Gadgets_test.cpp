@@ -242,7 +242,7 @@ TEST_F(Gadgets, TheWallRun) {
         int toward;
         double wallX;  // a wall block covering the test point 8 over the triangle's origin
         double runnerX, runnerY, angle, xscale;
-    } sides[] = {{"obj_walltriangle_l", -1, 80, 111, 112, 135, -1}, {"obj_walltriangle_r", 1, 120, 97, 104, 45, 0}};
+    } sides[] = {{"obj_walltriangle_l", -1, 80, 111, 112, 135, -1}, {"obj_walltriangle_r", 1, 120, 97, 104, 45, 1}};
     for (const Side& s : sides) {
         for (const Case& c : cases) {
             CInstance* t = Make(s.triangle, 96, 112);
@@ -264,10 +264,7 @@ TEST_F(Gadgets, TheWallRun) {
                 EXPECT_EQ(runner.x.Real(), s.runnerX) << what;
                 EXPECT_EQ(runner.y.Real(), s.runnerY) << what;
                 EXPECT_EQ(Value(runner[v::angle]).Real(), s.angle) << what;
-                if (s.xscale != 0)
-                    EXPECT_EQ(Value(runner[v::xscale]).Real(), s.xscale) << what;
-                else
-                    EXPECT_FALSE(bi::variable_instance_exists({runner.id, "xscale"}).Truthy()) << what;
+                EXPECT_EQ(Value(runner[v::xscale]).Real(), s.xscale) << what;  // the runner's own 1 for a right wall
             }
             EXPECT_EQ(At(p).hspeed.Real(), float(c.speed * s.toward)) << what;
             ClearAll();
