@@ -234,7 +234,7 @@ TXL_EVENT(obj_cape_fly, Other_10) {
                   txl::Of(stomp).sprite_index = kStompSprite;
                   for (const int side : {-1, 1}) {
                       const Value puff = scr::instance_create({self.x + side * kPuffOffset, self.y + kPuffBelow, obj::obj_smoke});
-                      txl::Of(puff).sprite_index = cape_fly::kPuffSprite;
+                      txl::Of(puff).sprite_index = kPuffSprite;
                   }
                   bi::instance_destroy();
               } else {
