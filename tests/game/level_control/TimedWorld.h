@@ -1,6 +1,5 @@
-// The level controller's timed duties: the level world with the globals the music, the timer, the
-// switches and the input read set as a level leaves them, and the key bindings of the game's
-// defaults (Select 8 is Shift, Start 9 is Enter).
+// The level controller's timed duties: the level world with the globals the switches, the reserve
+// item and the death sequence read set as a level leaves them.
 #pragma once
 
 #include "IO_Main.h"
@@ -17,19 +16,8 @@ protected:
     void SetUp() override {
         LevelWorld::SetUp();
         if (HasFatalFailure()) return;
-        G[v::key] = bi::array_create({10, 0});
-        G[v::button] = bi::array_create({10, -1});
-        G[v::key][8] = kShift;
-        G[v::key][9] = kEnter;
-        for (txl::VariableName* name : {&v::stream, &v::nowplaying, &v::amb_music, &v::sound_sky}) G[*name] = kNoone;
-        G[v::is_playing] = false;
-        G[v::work] = false;
-        G[v::time] = 0;
-        G[v::levelmusic] = "Overworld";
         G[v::reserveitem] = 0;
         G[v::scoins] = 0;
-        G[v::gx] = 0;
-        G[v::gy] = 0;
         // What the death sequence counts and reads.
         G[v::totalretries] = 0;
         G[v::retries] = 0;
