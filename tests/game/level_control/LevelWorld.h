@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameWorld.h"
+#include "QuietController.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -27,24 +28,10 @@ class LevelWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
-        G[v::gw] = 320;
-        G[v::gh] = 240;
         G[v::shakes] = true;
         G[v::pitch] = 1;  // the game controller's, which sound effects play at
         G[v::player_create] = txl::Method(&txl_Script_lc_player_create, txl::Instance());
-        // The controller's every step reads the bindings (Select 8 is Shift, Start 9 Enter, the
-        // game's defaults), the music state and the time; no music is set for the room.
-        G[v::key] = bi::array_create({10, 0});
-        G[v::button] = bi::array_create({10, -1});
-        G[v::key][8] = 16;
-        G[v::key][9] = 13;
-        for (txl::VariableName* name : {&v::stream, &v::nowplaying, &v::amb_music, &v::sound_sky}) G[*name] = kNoone;
-        G[v::is_playing] = false;
-        G[v::work] = false;
-        G[v::time] = 0;
-        G[v::levelmusic] = "Overworld";
-        G[v::gx] = 0;  // the camera's, which the activation region reads
-        G[v::gy] = 0;
+        LevelStepGlobals();
     }
 
     // Into a room of the test table (rm_lc_view 320x240, rm_lc_narrow 256x240, rm_lc_wide 1000x480).

@@ -30,12 +30,7 @@ protected:
     }
 
     // A controller as a room's creation code leaves it: no music change, no display made.
-    CInstance* Controller() {
-        CInstance* c = Make("obj_levelcontrol", 0, 0);
-        At(c)[v::newmusic] = false;
-        At(c)[v::hud_disable] = true;
-        return c;
-    }
+    CInstance* Controller() { return QuietLevelController(world, 0, 0); }
     void Alarm(CInstance* i, int n) { world.RunEvent(i, kAlarm, n); }
     // The keys are down for the checks that follow, pressed in this frame.
     static void Press(std::initializer_list<int> keys) {

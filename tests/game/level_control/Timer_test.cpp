@@ -88,6 +88,32 @@ TEST_F(Timer, TimeUpWaitsForAPlayer) {
     EXPECT_EQ(Value(First(dead).x).Real(), 200);
 }
 
+// Two steps in: water over the whole room with its backdrop when the room swims, and the display
+// unless the room turns it off.
+TEST_F(Timer, WaterAndDisplay) {
+    Goto("rm_lc_wide");
+    const int32_t swim = world.ObjectIndex("obj_swim"), fish = world.ObjectIndex("obj_fish");
+    for (const bool swims : {true, false}) {
+        SCOPED_TRACE(swims);
+        CInstance* lc = Controller();
+        At(lc)[v::makeswim] = swims;
+        Alarm(lc, 8);
+        ASSERT_EQ(Count(swim), swims ? 1 : 0);
+        EXPECT_EQ(Count(fish), swims ? 1 : 0);
+        EXPECT_EQ(Count(obj::obj_hud), 0);
+        if (swims) {
+            EXPECT_EQ(Value(First(swim).x).Real(), -1000);
+            EXPECT_EQ(Value(First(swim).image_xscale).Real(), 1000.0 / 16 + 1000);
+            EXPECT_EQ(Value(First(swim).image_yscale).Real(), 480.0 / 16 + 1000);
+        }
+        Clear({swim, fish, obj::obj_levelcontrol});
+    }
+    CInstance* lc = Controller();
+    At(lc)[v::hud_disable] = false;
+    Alarm(lc, 8);
+    EXPECT_EQ(Count(obj::obj_hud), 1);
+}
+
 TEST_F(Timer, TheInputGateOpensThreeStepsIn) {
     CInstance* lc = Controller();
     EXPECT_EQ(Num(lc, v::barrier), 0);
