@@ -1,5 +1,5 @@
 // A stage to play the level controller by hand: it sets the globals the game controller and a
-// level would (bindings, time low enough for the hurry-up, a reserve item), then a second in
+// level would (bindings, time low enough for the hurry-up, a reserve item, a plain start), then a second in
 // presses a blue Q-switch that runs out two seconds later.
 #include "Names.h"
 #include "Facade.h"
@@ -22,7 +22,15 @@ TXL_EVENT(obj_lc_stage, Create_0) {
           G[v::gy] = 0;
           G[v::gw] = 320;
           G[v::gh] = 240;
-    L(4); self.alarm[0] = 60;
+    L(4); G[v::postchange] = -1;
+          G[v::tavrostart] = 1;
+          G[v::checkpoint] = -4;
+          G[v::mount] = 0;
+          G[v::carrieditem] = -4;
+          G[v::carriedsprite] = -4;
+          G[v::exit_id] = 0;
+          G[v::pitch] = 1;  // the game controller's, which sound effects play at
+    L(5); self.alarm[0] = 60;
 }
 
 TXL_EVENT(obj_lc_stage, Alarm_0) {
