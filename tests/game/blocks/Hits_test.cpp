@@ -1,6 +1,7 @@
 // The block parent's hit protocol: who hits, how long the bump lasts, the bump's timeline back to
 // the start and what the reset leaves; the player on a rising block and the fire form's touch.
 #include "BlocksWorld.h"
+#include "level_control/QuietController.h"
 
 #include <string>
 
@@ -94,7 +95,10 @@ TEST_F(Hits, ASecondHitterInTheSameStepDoesNothing) {
 TEST_F(Hits, TheBumpGoesUpGlidesBackAndLeavesAnEmptyBlockOrACoin) {
     for (const bool switchOn : {false, true}) {
         const char* name = switchOn ? "switch on" : "switch off";
-        if (switchOn) At(Make("obj_levelcontrol", 0, 0))[v::switchon] = 1;
+        if (switchOn) {
+            level_test::LevelStepGlobals();
+            At(level_test::QuietLevelController(world, 0, 0))[v::switchon] = 1;
+        }
         CInstance* b = Probe(100, 100);
         Make("obj_spinner", 100, 100);
         world.Step(1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameWorld.h"
+#include "QuietController.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -27,11 +28,10 @@ class LevelWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
-        G[v::gw] = 320;
-        G[v::gh] = 240;
         G[v::shakes] = true;
         G[v::pitch] = 1;  // the game controller's, which sound effects play at
         G[v::player_create] = txl::Method(&txl_Script_lc_player_create, txl::Instance());
+        LevelStepGlobals();
     }
 
     // Into a room of the test table (rm_lc_view 320x240, rm_lc_narrow 256x240, rm_lc_wide 1000x480).

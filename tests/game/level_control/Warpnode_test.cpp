@@ -79,6 +79,7 @@ TEST_F(Warpnode, CannonHoldsThenLaunchesThePlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cannon);
         CInstance* controller = c.controller ? Make("obj_levelcontrol", 10, 10) : nullptr;
+        if (controller) At(controller)[v::hud_disable] = true;  // a room without the display
         CInstance* node = Node(world, 200, 150, 4, c.cannon);
         G[v::exit_id] = 4;
         G[v::postchange] = 1;

@@ -32,3 +32,6 @@ TXL_DEFINE_VARIABLE(bumps)
 // The scripted players' puppet player: the exit globals it was made under.
 TXL_DEFINE_VARIABLE(sp_postchange)
 TXL_DEFINE_VARIABLE(sp_exit_id)
+// The level controller's stand-ins: a muncher's grey form, the fades a controller was asked for.
+TXL_DEFINE_VARIABLE(lc_grey)
+TXL_DEFINE_VARIABLE(lc_fades)
