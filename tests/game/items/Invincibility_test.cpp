@@ -48,7 +48,9 @@ TEST_F(Invincibility, AFreshEffectRunsItsWholeLife) {
         if (step == kEndStep - 1) EXPECT_EQ(Value(At(effect).alarm[0]).Real(), 1);
         if (step == kEndStep) {
             EXPECT_FALSE(Playing(kStarLoop));
-            EXPECT_EQ(Value(At(level).alarm[0]).Real(), 2);
+            // Set to 2 in the effect's alarm; the level controller's own alarm 0 comes later in the
+            // same pass and counts it down once.
+            EXPECT_EQ(Value(At(level).alarm[0]).Real(), 1);
             EXPECT_EQ(Value(At(effect).alarm[1]).Real(), 80);
             EXPECT_FALSE(Value(G[v::starman]).Truthy());
             At(level).alarm[0] = -1;

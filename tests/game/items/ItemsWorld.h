@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameWorld.h"
+#include "level_control/QuietController.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -42,6 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world.Boot()) << world.Log();
         scr::init_globals();  // the world map, the counters, the sound scripts' globals
+        level_test::LevelStepGlobals();  // what a level controller's step reads
         G[v::pitch] = 1;
         G[v::player] = 0;
         G[v::powerup] = 0;
