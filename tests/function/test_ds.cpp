@@ -9,6 +9,7 @@
 #include "Function_Library.h"
 
 #include <cmath>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,26 @@ TEST_F(DsTest, DestroyedSlotsAreReusedLowestFirstAndOldHandlesNameTheNewStructur
     Val grid = Call("ds_grid_create", {Num(1), Num(1)});
     EXPECT_EQ(ReportOfCall("ds_list_size", {grid}),
               "ds_list_size argument 1 incorrect type (ds_grid) expecting a ds_list");
+}
+
+// Every kind frees slots through its own destroy; the next creations still fill the lowest first,
+// past a table grown far beyond its first block.
+TEST_F(DsTest, EveryKindRefillsItsLowestFreedSlotsFirst) {
+    const std::pair<const char*, const char*> kinds[] = {{"ds_list_create", "ds_list_destroy"},
+                                                         {"ds_map_create", "ds_map_destroy"},
+                                                         {"ds_grid_create", "ds_grid_destroy"},
+                                                         {"ds_stack_create", "ds_stack_destroy"},
+                                                         {"ds_priority_create", "ds_priority_destroy"}};
+    for (auto [create, destroy] : kinds) {
+        SCOPED_TRACE(create);
+        auto make = [&] {
+            return std::string(create) == "ds_grid_create" ? Call(create, {Num(1), Num(1)}) : Call(create);
+        };
+        std::vector<Val> made;
+        for (int i = 0; i < 70; ++i) made.push_back(make());
+        for (int gone : {30, 5, 17}) Call(destroy, {made[gone]});
+        for (int expected : {5, 17, 30, 70}) EXPECT_EQ(IndexOf(make()), expected);
+    }
 }
 
 TEST_F(DsTest, ExistsChecksTypeNumberAndHandleKind) {

@@ -11,6 +11,7 @@
 #include "Function_Library.h"
 #include "MemoryManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -47,14 +48,18 @@ void DS_Unlock(void*) { DsMutex().unlock(); }
 
 template <typename T>
 int32_t DsTable<T>::Reserve() {
-    for (int32_t i = 0; i < count; ++i)
-        if (!slots[i]) return i;
+    for (int32_t i = std::min(lowestFree, count); i < count; ++i)
+        if (!slots[i]) {
+            lowestFree = i + 1;
+            return i;
+        }
     if (count >= capacity) {
-        int32_t grown = capacity + 16;
+        int32_t grown = capacity < 16 ? 16 : capacity * 2;
         slots = static_cast<T**>(MemoryManager_Realloc(slots, sizeof(T*) * static_cast<size_t>(grown), __FILE__, __LINE__));
         for (int32_t i = capacity; i < grown; ++i) slots[i] = nullptr;
         capacity = grown;
     }
+    lowestFree = count + 1;
     return count++;
 }
 
@@ -65,6 +70,7 @@ void DsTable<T>::DeleteAll() {
         slots[i] = nullptr;
     }
     count = 0;
+    lowestFree = 0;
 }
 
 template struct DsTable<CDS_List>;
@@ -259,12 +265,12 @@ void DestroyClaimed(std::vector<Doomed>* work) {
         if (d.isMap) {
             CDS_Map* map = g_DsMaps.slots[d.index];
             ClaimMapMarks(map, work);
-            g_DsMaps.slots[d.index] = nullptr;
+            g_DsMaps.Release(d.index);
             delete map;
         } else {
             CDS_List* list = g_DsLists.slots[d.index];
             ClaimListMarks(list, work);
-            g_DsLists.slots[d.index] = nullptr;
+            g_DsLists.Release(d.index);
             delete list;
         }
     }

@@ -156,10 +156,18 @@ struct DsTable {
     T** slots = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
+    // Every slot below it is taken (a lower bound kept by Reserve and Release), so a game that holds
+    // thousands of structures finds the next slot without walking them all.
+    int32_t lowestFree = 0;
 
     T* Get(int32_t index) const { return index >= 0 && index < count ? slots[index] : nullptr; }
     // The lowest empty slot, else a new one (the slot stays empty).
     int32_t Reserve();
+    // Empties a slot (the caller deletes what it held); it is the first a later Reserve may give.
+    void Release(int32_t index) {
+        slots[index] = nullptr;
+        if (index < lowestFree) lowestFree = index;
+    }
     int32_t Insert(T* structure) {
         int32_t index = Reserve();
         slots[index] = structure;

@@ -171,7 +171,7 @@ DS_BUILTIN(F_GridDestroy) {
     CDS_Grid* g;
     int32_t index;
     if (!GridArgIndex(argc, args, 0, &g, &index)) return;
-    g_DsGrids.slots[index] = nullptr;
+    g_DsGrids.Release(index);
     delete g;
 }
 

@@ -116,7 +116,7 @@ void Destroy(DsTable<T>& table, uint32_t typeId, int argc, RValue* args) {
     int32_t index = Arg_GetRefIndex(argc > 0 ? args : &missing, 0, typeId, table.count,
                                     reinterpret_cast<void* const*>(table.slots), false, false);
     if (T* s = table.Get(index)) {
-        table.slots[index] = nullptr;
+        table.Release(index);
         delete s;
     }
 }
