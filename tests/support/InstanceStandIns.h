@@ -21,6 +21,7 @@ inline void StandIn_FillInstanceServices() {
     if (!s.computeBBox) s.computeBBox = [](CInstance*) {};
     if (!s.collisionDirty) s.collisionDirty = [](CInstance*) {};
     if (!s.collisionRemove) s.collisionRemove = [](CInstance*) {};
+    if (!s.collisionPairs) s.collisionPairs = [] {};
     if (!s.physicsRelease) s.physicsRelease = [](CInstance*) {};
     if (!s.skeletonFree) s.skeletonFree = [](void*) {};
 }

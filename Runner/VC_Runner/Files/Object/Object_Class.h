@@ -226,6 +226,9 @@ extern int64_t g_EventPassCounter;
     /* Collision index: the instance needs (re)entering; it leaves the index. */               \
     NEED(void, collisionDirty, (CInstance*))                                                   \
     NEED(void, collisionRemove, (CInstance*))                                                  \
+    /* Collision phase: the object pairs whose collision events can fire, made anew once the */ \
+    /* event rows are built. */                                                                \
+    NEED(void, collisionPairs, ())                                                             \
     /* Physics: the instance's body goes before the instance does. */                          \
     NEED(void, physicsRelease, (CInstance*))                                                   \
     /* Frees a skeleton record the instance owns (m_skeleton, m_maskSkeleton). */              \

@@ -239,7 +239,7 @@ void Collision_InstallInstanceServices() {
     s.computeBBox = ComputeBBoxHook;
     s.collisionDirty = MarkDirty;
     s.collisionRemove = RemoveFromTree;
-    g_ObjectCollisionPairPass = RunPairPass;
+    s.collisionPairs = RunPairPass;
 }
 
 void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {

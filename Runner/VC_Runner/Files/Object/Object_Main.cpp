@@ -18,7 +18,6 @@
 #include <vector>
 
 bool g_SomeObjectManaged = false;
-void (*g_ObjectCollisionPairPass)() = nullptr;
 
 namespace {
 
@@ -529,7 +528,7 @@ void Object_BuildEventRows() {
             if (entry.v && (entry.v->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], i);
         }
     }
-    if (g_ObjectCollisionPairPass) g_ObjectCollisionPairPass();
+    Instance_Services().collisionPairs();
 }
 
 void Object_FreeEventRows() {

@@ -150,8 +150,6 @@ struct EventRow {
 void Object_BuildEventRows();
 void Object_FreeEventRows();
 const EventRow& Object_EventRow(int32_t type, int32_t subevent);
-// The collision-pair pass of the collision index, run after the rows are built; null: none yet.
-extern void (*g_ObjectCollisionPairPass)();
 
 // ---- Instance iteration by target ---------------------------------------------------------
 
