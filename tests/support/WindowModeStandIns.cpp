@@ -6,6 +6,8 @@
 #include "DirectX11/Graphics_DisplayM.h"
 
 [[gnu::weak]] WindowModeHost& GR_WindowModeHost();
+// Where the surfaces are linked in, a lost device drops them as in the program.
+[[gnu::weak]] void Surface_DeviceReleased();
 
 void StandIn_FillWindowModeHost() {
     if (!&GR_WindowModeHost) return;
@@ -18,6 +20,7 @@ void StandIn_FillWindowModeHost() {
     if (!s.setFullscreenRequest) s.setFullscreenRequest = [](bool) {};
     if (!s.keepOnDisplay) s.keepOnDisplay = [] {};
     if (!s.freeSurfaces) s.freeSurfaces = [] {};
+    if (!s.deviceReleased) s.deviceReleased = &Surface_DeviceReleased ? Surface_DeviceReleased : [] {};
     if (!s.resetRenderStates) s.resetRenderStates = [] {};
     if (!s.messageBox) s.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
 }

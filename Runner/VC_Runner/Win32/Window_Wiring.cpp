@@ -36,6 +36,7 @@ void Runner_InstallWindowModeHost() {
     host.setFullscreenRequest = [](bool fullscreen) { Window_State().fullscreen = fullscreen; };
     host.keepOnDisplay = Window_KeepOnDisplay;
     host.freeSurfaces = Surface_FreeAll;
+    host.deviceReleased = Surface_DeviceReleased;
     // The program has no dialog of its own for device failures: they go to the run console.
     host.messageBox = [](const char* text) { g_ErrorConsole->Output("%s", text); };
     host.resetRenderStates = [] {

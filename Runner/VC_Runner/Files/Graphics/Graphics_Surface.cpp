@@ -54,21 +54,17 @@ SurfaceState& S() {
 
 constexpr float kDegToRad = 0.017453292f;
 
-// The device drops its objects: surfaces go with them, and no level or slot outlives them.
-void DeviceReleased() {
-    Surface_ResetStack();
-    Surface_FreeAll();
-    SurfaceState& s = S();
-    for (int32_t& t : s.targets) t = -1;
-}
-
-void InstallDeviceHook() { g_GraphicsDeviceReleaseHook = DeviceReleased; }
-
 bool CameraMode() { return g_GameHeader.modernRuntime; }
 
 }  // namespace
 
 // ---- Table and life cycle --------------------------------------------------------------------
+
+void Surface_DeviceReleased() {
+    Surface_ResetStack();
+    Surface_FreeAll();
+    for (int32_t& t : S().targets) t = -1;
+}
 
 SurfaceRecord* Surface_Get(int32_t id) {
     auto it = S().table.find(id);
@@ -138,7 +134,6 @@ bool Surface_TakeApplicationResize(int32_t* width, int32_t* height) {
 
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
     SurfaceState& s = S();
-    InstallDeviceHook();
     if (id < 0) {
         id = s.nextId;
         while (s.table.count(id)) ++id;

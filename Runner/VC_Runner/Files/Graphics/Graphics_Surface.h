@@ -29,6 +29,8 @@ constexpr int32_t kSurfaceFormatRGBA8 = 6;
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format);
 void Surface_Free(int32_t id, bool force);
 void Surface_FreeAll();
+// The device dropped its objects: every surface goes with them, and no target level or slot outlives them.
+void Surface_DeviceReleased();
 // Frees every surface and starts the area as a new process has it: ids count from 0 again.
 // Only for the end of a run; a device reset keeps counting, so an id a script kept is never
 // handed to a new surface.

@@ -62,7 +62,7 @@ void ReleaseBackBuffer() {
 }
 
 void ReleaseDeviceObjects() {
-    if (g_GraphicsDeviceReleaseHook && GR_D3D_Device) g_GraphicsDeviceReleaseHook();
+    if (GR_D3D_Device) GR_WindowModeHost().deviceReleased();
     VertexBuilder::ReleaseAll();
     Shader_ReleaseAllPrograms();
     GR_D3D_ReleaseStateObjects();
@@ -94,7 +94,6 @@ void DumpFrame() {
 HostFeatureLevel GR_D3D_FeatureLevel() { return s_device.level; }
 HostRenderTargetView* GR_D3D_BackBufferView() { return s_device.backBufferView; }
 HostTexture2D* GR_D3D_BackBuffer() { return s_device.backBuffer; }
-void (*g_GraphicsDeviceReleaseHook)() = nullptr;
 void GR_D3D_ShowMessage(const char* text) { ShowMessage(text); }
 int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
 int32_t GR_D3D_BackBufferHeight() { return s_device.height; }

@@ -47,6 +47,9 @@ void Graphics_ApplyPendingWindowSize();
     NEED(void, setFullscreenRequest, (bool fullscreen)) /* the window's own full-screen request */ \
     NEED(void, keepOnDisplay, ())                                                                  \
     NEED(void, freeSurfaces, ())                                                                   \
+    /* Just before the device objects are released (shut-down, re-creation), while the device */ \
+    /* still exists: the surfaces, owned outside this layer, go first. */                        \
+    NEED(void, deviceReleased, ())                                                                 \
     NEED(void, resetRenderStates, ())                                                              \
     /* Where a device failure is shown to the player. */                                          \
     NEED(void, messageBox, (const char* text))
@@ -77,9 +80,6 @@ void Draw_Clear(uint32_t colour);
 HostFeatureLevel GR_D3D_FeatureLevel();
 HostRenderTargetView* GR_D3D_BackBufferView();
 HostTexture2D* GR_D3D_BackBuffer();
-// Runs just before the device objects are released (shut-down and re-creation), while the device
-// still exists: owners of device objects outside this layer drop theirs here.
-extern void (*g_GraphicsDeviceReleaseHook)();
 // A device failure shown through the window-mode host's message box.
 void GR_D3D_ShowMessage(const char* text);
 int32_t GR_D3D_BackBufferWidth();
