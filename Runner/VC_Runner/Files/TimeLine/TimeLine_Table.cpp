@@ -7,6 +7,7 @@
 #include "Object_Main.h"
 #include "Sequence.h"
 #include "TimeLine_Main.h"
+#include "NameIndex.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +102,17 @@ std::vector<Slot>& Table() {
 
 bool InRange(int32_t index) { return index >= 0 && size_t(index) < Table().size(); }
 
+// Start-up looks every name of the game's depth table up among the timelines, whose table runs
+// to the highest index the game uses (thousands of slots, most empty).
+NameIndex& Names() {
+    static NameIndex names{NameIndex::Keep::First};
+    return names;
+}
+const char* NameAt(int32_t i) {
+    const Slot& s = Table()[size_t(i)];
+    return s.timeline && s.named ? s.name.c_str() : nullptr;
+}
+
 }  // namespace
 
 void TimeLine_FreeRetired() {
@@ -113,6 +125,7 @@ void TimeLine_FreeRetired() {
 
 void TimeLine_Init() {
     Table().clear();
+    Names().Forget();
     TimeLine_FreeRetired();
 }
 void TimeLine_Free() { TimeLine_Init(); }
@@ -128,12 +141,7 @@ const char* TimeLine_GetName(int32_t index) {
 }
 
 int32_t TimeLine_FindByName(const char* name) {
-    if (!name) return -1;
-    for (size_t i = 0; i < Table().size(); ++i) {
-        const Slot& s = Table()[i];
-        if (s.timeline && s.named && s.name == name) return int32_t(i);
-    }
-    return -1;
+    return Names().Find(Table().data(), int32_t(Table().size()), name, NameAt);
 }
 
 void TimeLine_GetIds(std::vector<int32_t>* ids) {
@@ -145,7 +153,9 @@ int32_t TimeLine_Add() {
     const int32_t index = int32_t(Table().size());
     char name[32];
     std::snprintf(name, sizeof name, "__newtimeline%d", index);
+    const void* before = Table().data();
     Table().push_back(Slot{std::make_unique<CTimeLine>(), name, true});
+    Names().Added(before, index, Table().data(), index + 1, name);
     return index;
 }
 
@@ -237,6 +247,7 @@ bool TimeLine_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
             return Game_LoadError("Malformed TMLN chunk: timeline %u is cut short or points outside the file\n", i);
     }
     Table() = std::move(table);
+    Names().Forget();
     return true;
 }
 
