@@ -141,6 +141,22 @@ TEST_F(Timelines_, DeletingMovesLaterTimelinesDown) {
     EXPECT_EQ(TimeLine_GetCount(), 4) << "the table keeps its length";
 }
 
+// Names are looked up through an index kept beside the table: every change to the table is seen.
+TEST_F(Timelines_, LookupsByNameFollowAddsDeletesAndANewGame) {
+    for (int i = 0; i < 4; ++i) TimeLine_Add();
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline2"), 2);
+    EXPECT_EQ(TimeLine_Add(), 4);
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline4"), 4);
+    ASSERT_TRUE(TimeLine_Delete(1));
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline1"), -1);
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline2"), 1);
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline4"), 3);
+    std::vector<uint8_t> file = Timelines();
+    ASSERT_TRUE(LoadTimelines(file)) << Game_LastLoadError();
+    EXPECT_EQ(TimeLine_FindByName("__newtimeline2"), -1);
+    EXPECT_EQ(TimeLine_FindByName("tml_display"), 0);
+}
+
 TEST_F(Timelines_, HostileRecordsFailWithAMessage) {
     const std::vector<uint8_t> good = Timelines();
     const uint32_t tmln = datafile::mutate::find_chunk(good, "TMLN");
