@@ -182,11 +182,12 @@ function(tolvane_test name)
     string(JOIN ":" own ${T_OWN_PROCESS})
     list(APPEND whole --gtest_filter=-${own})
   endif()
-  # Tests never open the machine's sound output: the audio engine mixes into its silent device.
+  # Tests never open the machine's sound output: the audio engine mixes into its silent device,
+  # which keeps the game's time (a sound lasts its frames however fast or slow the machine runs).
   # Nor do they wait out the frame pacing in real time: a test world steps hundreds of frames,
   # and the headless host's pacing sleeps would be most of a game test's wall time (a test of
   # the pacing itself sets the switch as it needs).
-  set(environment TOLVANE_AUDIO=null TOLVANE_UNTHROTTLED=1)
+  set(environment TOLVANE_AUDIO=frames TOLVANE_UNTHROTTLED=1)
   set(entries)
   if(T_SHARDS GREATER 1 AND TOLVANE_TEST_SHARDS)
     math(EXPR last "${T_SHARDS} - 1")

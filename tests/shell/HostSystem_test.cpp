@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "HostSystem_SDL.h"
+#include "ScopedEnv.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -21,24 +22,6 @@ HostEvent MakeEvent(HostEventType type, int32_t key = 0, int32_t x = 0, int32_t 
     e.y = y;
     return e;
 }
-
-// Sets (or, with null, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "AudioTestSupport.h"
+#include "ScopedEnv.h"
 
 #include <cstdlib>
 
@@ -21,7 +22,7 @@ TEST(OutputDevice, MixFormatTable) {
 }
 
 TEST(OutputDevice, WithoutAHostOutputItFallsBackToTheNullDevice) {
-    setenv("TOLVANE_AUDIO", "null", 1);
+    ScopedEnv silent("TOLVANE_AUDIO", "null");
     QBOpenAL_SetOutputChoice(ALOutputChoice::Host);
     testing::internal::CaptureStdout();
     ALCdevice_struct* device = QBOpenAL_OpenDevice();
@@ -33,7 +34,6 @@ TEST(OutputDevice, WithoutAHostOutputItFallsBackToTheNullDevice) {
     EXPECT_EQ(device->channelCount, 2);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);  // the failed open's error was read by the fallback
     EXPECT_TRUE(alcCloseDevice(device));
-    unsetenv("TOLVANE_AUDIO");
 }
 
 TEST(OutputDevice, DefaultDeviceChangeIsSeenOnceAndInvalidatesTheClock) {
@@ -90,6 +90,30 @@ TEST_F(NullDevice, ATimedNullDeviceMixesOnItsOwnThread) {
     alcCloseDevice(timed);
 }
 
+// The frame-paced device mixes the game's time, not the clock's: one second of sound lasts
+// sixty frames of a 60 Hz game however long the frames take (here none at all).
+TEST_F(NullDevice, AFramePacedDeviceMixesTheTimeOfEachGameFrame) {
+    alcCloseDevice(device);
+    QBOpenAL_SetOutputChoice(ALOutputChoice::Frames);
+    device = nullptr;
+    ALCdevice_struct* paced = QBOpenAL_OpenDevice();
+    alcSetContextsDevice(context, paced);
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(paced), nullptr);
+    uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(44100, 1000), 44100);
+    uint32_t s = NewSource();
+    alSourcei(s, AL_BUFFER, int32_t(b));
+    alSourcePlay(s);
+    int32_t state = 0;
+    for (int frame = 0; frame < 59; ++frame) QBOpenAL_FrameElapsed(paced, 1.0 / 60);  // 29 blocks of 1600
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, int32_t(AL_PLAYING));
+    for (int frame = 0; frame < 3; ++frame) QBOpenAL_FrameElapsed(paced, 1.0 / 60);
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, int32_t(AL_STOPPED));
+    alcCloseDevice(paced);
+    QBOpenAL_SetOutputChoice(ALOutputChoice::Host);
+}
+
 TEST_F(NullDevice, QBOpenALInitRefusesMismatchedArguments) {
     int x = 0;
     EXPECT_FALSE(QBOpenAL_Init(&x, nullptr));
@@ -103,8 +127,8 @@ namespace {
 // The host output through SDL's dummy driver (no sound card needed): the device runs in the
 // format it got and its callback mixes and advances the sources.
 TEST_F(NullDevice, TheHostDeviceMixesFromItsCallback) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("TOLVANE_AUDIO");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    ScopedEnv hostOutput("TOLVANE_AUDIO", nullptr);
     alcCloseDevice(device);
     device = nullptr;
     QBOpenAL_SetOutputChoice(ALOutputChoice::Host);

@@ -165,7 +165,7 @@ int32_t RunFrameBody() {
     {
         FrameLock lock;
         Run_Trace("Audio_Interface_Update");
-        Audio_Interface_Update();
+        Audio_Interface_Update(1.0 / double(rate));
         if (!g_RunTiming.debuggerWait) {
             switch (Window_DisplayResetTick()) {
             case DisplayResetStep::ApplySize:

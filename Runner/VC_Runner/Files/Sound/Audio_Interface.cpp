@@ -64,9 +64,11 @@ void Audio_Interface_InstallChunkReaders() {
 
 bool Audio_Interface_Init() {
     if (Audio_IsOff()) return true;
-    // TOLVANE_AUDIO=null asks for no host output: the silent timed device, without trying one.
+    // TOLVANE_AUDIO=null asks for no host output: the silent timed device, without trying one;
+    // TOLVANE_AUDIO=frames the silent device that keeps the game's time.
     const char* choice = std::getenv("TOLVANE_AUDIO");
-    QBOpenAL_SetOutputChoice(choice && std::strcmp(choice, "null") == 0 ? ALOutputChoice::Null : ALOutputChoice::Host);
+    const bool silent = choice && std::strcmp(choice, "null") == 0, framePaced = choice && std::strcmp(choice, "frames") == 0;
+    QBOpenAL_SetOutputChoice(framePaced ? ALOutputChoice::Frames : silent ? ALOutputChoice::Null : ALOutputChoice::Host);
     Audio_Init();
     AudioBus_CreateMain();
     return true;
@@ -76,8 +78,9 @@ void Audio_Interface_PrepareGroups() {
     if (!Audio_IsOff()) Audio_PrepareGroups();
 }
 
-void Audio_Interface_Update() {
+void Audio_Interface_Update(double frameSeconds) {
     if (Audio_IsOff() || !Audio_State().started) return;
+    if (ALContext* context = alcGetCurrentContext()) QBOpenAL_FrameElapsed(alcGetContextsDevice(context), frameSeconds);
     Audio_Tick();
     PostEnded();
     if (s_posters.queueNotices) s_posters.queueNotices();

@@ -35,7 +35,8 @@ void Audio_PostSystemStatus();
 void Audio_Interface_InstallChunkReaders();
 bool Audio_Interface_Init();
 void Audio_Interface_PrepareGroups();
-void Audio_Interface_Update();
+// Once a frame; frameSeconds is the frame's game time (a frame-paced output mixes it).
+void Audio_Interface_Update(double frameSeconds = 0);
 // After each update phase: the stream decoders' turn when they run on the main thread.
 void Audio_FlushQueued();
 void Audio_StopGame();

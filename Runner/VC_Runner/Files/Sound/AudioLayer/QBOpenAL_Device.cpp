@@ -42,6 +42,14 @@ const void* ALCdevice_null::Pump(int32_t blocks) {
     return m_mix.data();
 }
 
+void ALCdevice_null::Advance(double seconds) {
+    if (m_mix.empty()) StartPlayback();
+    m_owed += seconds * double(frequency);
+    const auto blocks = int32_t(m_owed / double(updateSize));
+    m_owed -= double(blocks) * double(updateSize);
+    Pump(blocks);
+}
+
 void ALCdevice_null::Run() {
     using namespace std::chrono;
     int64_t base = QBOpenAL_Now();
@@ -151,7 +159,7 @@ ALCdevice_struct* QBOpenAL_OpenDevice() {
         delete device;
         Console_Output("Could not initialize audio output device.  Falling back to use dummy output.\n");
     }
-    auto* device = new ALCdevice_null(choice == ALOutputChoice::Pumped);
+    auto* device = new ALCdevice_null(choice == ALOutputChoice::Pumped, choice == ALOutputChoice::Frames);
     device->Open("null");
     QBOpenAL_InitPanning(device);
     device->StartClient();
@@ -172,6 +180,11 @@ bool QBOpenAL_PumpNullDevice(ALCdevice_struct* device, int32_t blocks) {
     if (!null || !null->Pumped()) return false;
     null->Pump(blocks);
     return true;
+}
+
+void QBOpenAL_FrameElapsed(ALCdevice_struct* device, double seconds) {
+    auto* null = dynamic_cast<ALCdevice_null*>(device);
+    if (null && null->FramePaced() && seconds > 0) null->Advance(seconds);
 }
 
 void alcGetIntegerv(ALCdevice_struct* device, uint32_t param, int32_t size, int32_t* values) {

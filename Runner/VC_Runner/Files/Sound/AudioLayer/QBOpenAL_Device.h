@@ -40,17 +40,23 @@ struct ALCdevice_struct {
 // Runs the mixer on a timer and discards the blocks. Pumped, it runs no thread and mixes
 // only when asked (QBOpenAL_PumpNullDevice), so tests step audio block by block.
 struct ALCdevice_null : ALCdevice_struct {
-    explicit ALCdevice_null(bool pumped = false) : m_pumped(pumped) {}
+    explicit ALCdevice_null(bool pumped = false, bool framePaced = false)
+        : m_pumped(pumped || framePaced), m_framePaced(framePaced) {}
     ~ALCdevice_null() override;
     void StartPlayback() override;
     void StopPlayback() override;
     // Mixes and advances n blocks of update size frames; returns the last block's samples.
     const void* Pump(int32_t blocks);
     bool Pumped() const { return m_pumped; }
+    bool FramePaced() const { return m_framePaced; }
+    // The game's time went on by seconds: the blocks that time covers are mixed.
+    void Advance(double seconds);
 
 private:
     void Run();
     bool m_pumped;
+    bool m_framePaced;
+    double m_owed = 0;  // frames of game time not yet mixed
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::vector<uint8_t> m_mix;
@@ -80,8 +86,12 @@ uint32_t QBOpenAL_DeviceFormatFromMix(bool isFloat, int32_t bitsPerSample, int32
 
 // Which output QBOpenAL_OpenDevice tries first. Host: the host's audio output, falling back
 // to the timed null device. Null: the timed null device. Pumped: a null device without a
-// thread (tests). TOLVANE_AUDIO=null in the environment makes Host act as Null.
-enum class ALOutputChoice { Host, Null, Pumped };
+// thread (tests). Frames: a null device without a thread that keeps the game's time, not the
+// clock's, mixing what each game frame covers (test worlds, which step frames far faster or,
+// on a busy machine, slower than real time, so a sound lasts as many frames as it would in
+// play). TOLVANE_AUDIO=null in the environment makes Host act as Null, TOLVANE_AUDIO=frames
+// as Frames.
+enum class ALOutputChoice { Host, Null, Pumped, Frames };
 void QBOpenAL_SetOutputChoice(ALOutputChoice choice);
 
 ALCdevice_struct* QBOpenAL_OpenDevice();
@@ -90,6 +100,8 @@ void alcGetIntegerv(ALCdevice_struct* device, uint32_t param, int32_t size, int3
 const char* alcGetString(ALCdevice_struct* device, uint32_t param);
 // Mixes n blocks on a pumped null device; false for any other device.
 bool QBOpenAL_PumpNullDevice(ALCdevice_struct* device, int32_t blocks);
+// A game frame of that many seconds went by: a frame-paced device mixes the time it covers.
+void QBOpenAL_FrameElapsed(ALCdevice_struct* device, double seconds);
 
 // The default output device changed (the host's notification): the next sound-system update
 // reopens the output and the new device catches up on the time it was closed.
