@@ -46,6 +46,16 @@ TEST(OutputDevice, DefaultDeviceChangeIsSeenOnceAndInvalidatesTheClock) {
 
 class NullDevice : public AudioLayerTest {
 protected:
+    // The fixture's device gives way to one opened as the program opens it for that choice; the
+    // caller closes it.
+    ALCdevice_struct* Reopen(ALOutputChoice choice) {
+        alcCloseDevice(device);
+        device = nullptr;
+        QBOpenAL_SetOutputChoice(choice);
+        ALCdevice_struct* opened = QBOpenAL_OpenDevice();
+        alcSetContextsDevice(context, opened);
+        return opened;
+    }
     // Plays 10 ms of sound on the context's device and waits (up to 5 s) for the device's
     // thread to end it; returns the source's state.
     int32_t PlayTenMillisecondsAndWait() {
@@ -80,11 +90,7 @@ TEST_F(NullDevice, PumpedBlocksAdvanceSourcesToTheirEnd) {
 }
 
 TEST_F(NullDevice, ATimedNullDeviceMixesOnItsOwnThread) {
-    alcCloseDevice(device);
-    QBOpenAL_SetOutputChoice(ALOutputChoice::Null);
-    device = nullptr;
-    ALCdevice_struct* timed = QBOpenAL_OpenDevice();
-    alcSetContextsDevice(context, timed);
+    ALCdevice_struct* timed = Reopen(ALOutputChoice::Null);
     EXPECT_FALSE(QBOpenAL_PumpNullDevice(timed, 1));
     EXPECT_EQ(PlayTenMillisecondsAndWait(), int32_t(AL_STOPPED));
     alcCloseDevice(timed);
@@ -93,11 +99,7 @@ TEST_F(NullDevice, ATimedNullDeviceMixesOnItsOwnThread) {
 // The frame-paced device mixes the game's time, not the clock's: one second of sound lasts
 // sixty frames of a 60 Hz game however long the frames take (here none at all).
 TEST_F(NullDevice, AFramePacedDeviceMixesTheTimeOfEachGameFrame) {
-    alcCloseDevice(device);
-    QBOpenAL_SetOutputChoice(ALOutputChoice::Frames);
-    device = nullptr;
-    ALCdevice_struct* paced = QBOpenAL_OpenDevice();
-    alcSetContextsDevice(context, paced);
+    ALCdevice_struct* paced = Reopen(ALOutputChoice::Frames);
     ASSERT_NE(dynamic_cast<ALCdevice_null*>(paced), nullptr);
     uint32_t b = NewBuffer(AL_FORMAT_MONO16, std::vector<int16_t>(44100, 1000), 44100);
     uint32_t s = NewSource();
