@@ -336,7 +336,7 @@ void FrozenFrame(txl::Instance self, bool shaded) {
     scr::draw_enable_alphablend(true);
 }
 
-// What a pause leaves behind when it ends by a room change as well as by its own alarm.
+// The frozen frame and the tint surface, however the pause ends.
 void FreeImages(txl::Instance self) {
     if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
     if (bi::surface_exists(self[v::surf]).Truthy()) bi::surface_free(self[v::surf]);
@@ -429,6 +429,7 @@ TXL_EVENT(obj_pause, Destroy_0) {
                   txl::Of(smoke).sprite_index = kSwapSmoke;
               }
           }
+    L(6); FreeImages(self);
 }
 
 TXL_EVENT(obj_pause, Alarm_0) { L(1); Slide(self, true); }
@@ -521,6 +522,9 @@ TXL_EVENT(obj_pause, Step_0) {
     L(7); Prompt(self);
 }
 
+// Room End: leaving by a room change takes the frozen frame and the tint surface with it.
+TXL_EVENT(obj_pause, Other_5) { L(1); FreeImages(self); }
+
 TXL_EVENT(obj_pause, Draw_0) {
     L(1); if (!bi::surface_exists(self[v::surf]).Truthy()) self[v::surf] = bi::surface_create({G[v::gw], G[v::gh]});
     L(2); bi::draw_set_font(G[v::font]);
@@ -533,7 +537,7 @@ TXL_EVENT(obj_pause, Draw_0) {
               bi::gpu_set_blendmode_ext({kTintSource, kTintDest});
               bi::draw_surface({self[v::surf], G[v::gx], G[v::gy]});
               scr::draw_set_blend_mode(0);
-          } else {
+          } else if (scr::background_exists(self[v::back]).Truthy()) {
               FrozenFrame(self, false);
           }
     L(6); const Value gx = G[v::gx], gy = G[v::gy], gw = G[v::gw], gh = G[v::gh];
@@ -551,6 +555,3 @@ TXL_EVENT(obj_pause, KeyPress_13) {
           Slide(self, false);
           self.alarm[1] = kCloseSteps;
 }
-
-// Its frozen frame and tint surface are freed however the pause ends, a room change included.
-TXL_EVENT(obj_pause, CleanUp_0) { L(1); FreeImages(self); }
