@@ -32,6 +32,15 @@ Value RoomSpeed() { return txl::BuiltinGlobal(v::room_speed); }
 bool InLevel() { return G[v::tutorial] == false && G[v::level] != -1; }
 bool GameImageExists() { return bi::surface_exists(txl::BuiltinGlobal(v::application_surface)).Truthy(); }
 
+// The level's star coins; a table that is not there yet, or a level outside it, has none.
+Value LevelStarCoins() {
+    const Value table = G[v::maxscoin], level = G[v::level];
+    if (!bi::is_array(table).Truthy() || !bi::is_numeric(level).Truthy() || level < 0 ||
+        !(level < bi::array_length_1d(table)))
+        return 0;
+    return StarCoinCount();
+}
+
 void WindEffect(bool on) {
     const Value layer = bi::layer_get_id(kWindLayer);
     if (bi::layer_exists(layer).Truthy()) bi::layer_enable_fx({layer, on});
@@ -408,7 +417,7 @@ TXL_EVENT(obj_pause, Create_0) {
            for (int i = 0; i < 4; ++i) self[v::menu][i] = Entry(texts[i]);
     L(19); self[v::str_text] = "";
            if (InLevel())
-               for (int i = 0; Value(i) < StarCoinCount(); ++i)
+               for (int i = 0; Value(i) < LevelStarCoins(); ++i)
                    self[v::str_text] += Value("[spr_starcoin_menu,") + bi::string(StarCoinRecord(i)) + "]";
 }
 

@@ -419,11 +419,14 @@ TEST_F(Pause, TheSwapKeepsTheSpeeds) {
 }
 
 // What may be missing: no level controller (a silent reverb comes back), no "Ef_Blow" layer, no
-// player (no swap, and the new character waits for the next room).
+// star-coin table, no player (no swap, and the new character waits for the next room).
 TEST_F(Pause, MissingLevelControllerLayerAndPlayer) {
     bi::instance_destroy(Id(level));
     bi::layer_destroy(wind);
+    G[v::maxscoin] = 5;  // no table of star coins: the row is empty
     Open();
+    EXPECT_EQ(hud_test::Text(P()[v::str_text]), "");
+    G[v::maxscoin] = bi::array_create({5, 0});  // the HUD's own row still reads it
     EXPECT_EQ(Var(v::reverb), 0);
     EXPECT_EQ(Var(v::revsize), 0);
     EXPECT_EQ(Var(v::nos), 0);
@@ -436,4 +439,32 @@ TEST_F(Pause, MissingLevelControllerLayerAndPlayer) {
     EXPECT_EQ(Value(txl::Of(reverb)[v::mix]).Real(), 0);
     EXPECT_EQ(Count(obj::obj_playerparent), 0);
     EXPECT_EQ(Value(G[v::player]).Real(), 1);
+}
+
+// The overview's star-coin row: one icon per coin of the level, its frame the coin's record; none
+// in the tutorial or on the map.
+TEST_F(Pause, StarCoinRowOfTheLevel) {
+    std::vector<Value> maps;
+    for (int i = 0; i < 3; ++i) {
+        maps.push_back(bi::ds_map_create());
+        bi::ds_map_add({maps.back(), 4, i == 1 ? 1 : 0});
+        G[v::sc][i] = maps.back();
+    }
+    G[v::maxscoin][4] = 3;
+    struct Row {
+        bool tutorial;
+        double level;
+        const char* row;
+    } const rows[] = {{false, 4, "[spr_starcoin_menu,0][spr_starcoin_menu,1][spr_starcoin_menu,0]"},
+                      {true, 4, ""},
+                      {false, -1, ""}};
+    for (const Row& r : rows) {
+        G[v::tutorial] = r.tutorial;
+        G[v::level] = r.level;
+        Open();
+        EXPECT_EQ(hud_test::Text(P()[v::str_text]), r.row);
+        bi::instance_destroy(Id(pause));
+        bi::instance_activate_all();
+    }
+    for (const Value& m : maps) bi::ds_map_destroy(m);
 }
