@@ -59,6 +59,157 @@ bool AnyExists(std::initializer_list<int> objects) {
         if (bi::instance_exists(o).Truthy()) return true;
     return false;
 }
+// ---- The six further layouts (user events 0 to 5) ----------------------------------------------
+
+constexpr int kLowTimeRed = 255;
+constexpr int kMapType = 1;  // ds_type_map
+constexpr double kTranslucent = 0.7;
+
+// What a layout reads once: view 0's corner and the GUI size.
+struct Frame {
+    Value vx, vy, uw, uh;
+};
+Frame LayoutFrame() {
+    return {scr::__view_get({kViewX, 0}), scr::__view_get({kViewY, 0}), bi::display_get_gui_width(),
+            bi::display_get_gui_height()};
+}
+
+// A sprite of a layout: scale 1 (unless given), no rotation, white, at the layout's alpha.
+void Icon(int sprite, const Value& frame, const Value& x, const Value& y, double alpha = 1, double xscale = 1,
+          double yscale = 1) {
+    bi::draw_sprite_ext({sprite, frame, x, y, xscale, yscale, 0, kWhite, alpha});
+}
+// A number right-aligned in `width` characters: spaces, or zeros where the layout pads with them.
+Value Field(const Value& value, int width, bool zeros = false) {
+    return zeros ? scr::string_add_zeros({value, width}) : bi::string_format({value, width, 0});
+}
+void Text(const Value& x, const Value& y, const Value& text) {
+    bi::draw_text({x, y, bi::string_hash_to_newline(text)});
+}
+void Coloured(const Value& x, const Value& y, const Value& text, int colour, const Value& alpha) {
+    bi::draw_text_colour({x, y, bi::string_hash_to_newline(text), colour, colour, colour, colour, alpha});
+}
+
+// The time digits every layout shows, in one of four forms: the HUD's own time once it has cleared
+// the level, an empty timer, the shaking red pulse of low time, or plain. A timer that is no number
+// counts as empty. The label beside them is the layout's, always shaken.
+void TimeDigits(txl::Instance self, const Value& x, const Value& y, bool zeros, double alpha) {
+    const Value time = G[v::time];
+    if (self[v::clear] != 0) {
+        Coloured(x, y, Field(txl::Of(obj::obj_hud)[v::time], 3, zeros), kWhite, alpha);
+    } else if (!bi::is_numeric(time).Truthy() || !(time > -1)) {
+        Coloured(x, y, zeros ? "000" : "  0", kWhite, alpha);
+    } else if (G[v::clear] == 0 && time <= kLowTime) {
+        const Value digits = Field(self[v::displaytime], 3, zeros);
+        const Value sx = x + self[v::shakex], sy = y + self[v::shakey];
+        Coloured(sx, sy, digits, kWhite, alpha);
+        Coloured(sx, sy, digits, kLowTimeRed, self[v::fade] * alpha);
+    } else {
+        Coloured(x, y, Field(self[v::displaytime], 3, zeros), kWhite, alpha);
+    }
+}
+
+// The level's taken collect-once coins: single icons 8 pixels apart, or one full row from five on;
+// the strip of empty slots first where the layout has one. No map, no coins.
+void DragonCoins(txl::Instance self, int sprite, const Value& x, const Value& y, bool strip) {
+    if (strip) Icon(sprite, 2, x, y);
+    const Value map = self[v::displaydragoncoins];
+    if (!bi::is_numeric(map).Truthy() || !bi::ds_exists({map, kMapType}).Truthy()) return;
+    const Value n = bi::ds_map_size(map);
+    if (n >= 5) {
+        Icon(sprite, 1, x, y);
+        return;
+    }
+    for (int i = 0; Value(i) < n; ++i) Icon(sprite, 0, x + 8 * i, y);
+}
+
+// The run meter's frame: a sixth for every 18 points, the last two flashing once it is full.
+Value MeterFrame(txl::Instance self) {
+    if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return 0;
+    const Value p = txl::Of(obj::obj_playerparent)[v::pmeter];
+    if (p > 111) return Value(self[v::flash]).Truthy() ? 7 : 6;
+    return bi::floor(p / 18);
+}
+
+// The bonus-star counter of layouts 2 and 5: near the goal, or right after the clear.
+void BonusCounter(txl::Instance self, const Frame& f, double alpha) {
+    bi::draw_set_font(G[v::fontnumblarge]);
+    if (self[v::display] > 0 || G[v::clear] == 1) {
+        Icon(603, -1, f.vx + f.uw - 56, f.vy + f.uh - 16, alpha);
+        Text(f.vx + f.uw - 32, f.vy + f.uh - 24, Field(G[v::bonus], 2));
+    }
+}
+
+// Layouts 0 and 1: the two-row bar (rows at `top` and `low`), told apart by their sprites and offsets.
+struct BarLayout {
+    int badge, coins, reserveBox, coinIcon;
+    double badgeX, badgeY, livesY, coinsX, coinsY, starX, starY, bonusX, bonusY, itemY, timeY, digitsY;
+    double coinIconX, coinIconY, coinTextX, scoreX, scoreY;
+    bool strip, healthMeter;
+};
+constexpr BarLayout kBar0 = {578, 564, 591, 571, 16, 15, 23, 64, 15, 72, 23, 96, 15, 14, 15, 23, 56, 15, 32, 72, 23, false, true};
+constexpr BarLayout kBar1 = {594, 592, 595, 593, 8, 8, 8, 8, 16, 64, 16, 88, 8, 8, 8, 16, 48, 8, 24, 64, 16, true, false};
+
+void Bar(txl::Instance self, const BarLayout& b) {
+    const Frame f = LayoutFrame();
+    if (b.healthMeter) {
+        bi::draw_set_font(G[v::fontnumb]);
+        bi::draw_set_colour(kWhite);
+    } else {
+        bi::draw_set_colour(kWhite);
+        bi::draw_set_font(G[v::fontnumb]);
+    }
+    Icon(b.badge, G[v::player], f.vx + b.badgeX, f.vy + b.badgeY);
+    Text(f.vx + 32, f.vy + b.livesY, Field(txl::BuiltinGlobal(v::lives), 2));
+    DragonCoins(self, b.coins, f.vx + b.coinsX, f.vy + b.coinsY, b.strip);
+    bi::draw_set_font(G[v::fontnumblarge]);
+    Icon(603, -1, f.vx + b.starX, f.vy + b.starY);
+    Text(f.vx + b.bonusX, f.vy + b.bonusY, Field(G[v::bonus], 2));
+    const Value middle = f.vx + f.uw / 2;
+    const Value healthmode = G[v::healthmode];
+    if (!b.healthMeter || healthmode == false) {
+        Icon(b.reserveBox, -1, middle, f.vy + 8);
+        Icon(590, G[v::reserveitem], middle, f.vy + b.itemY);
+    } else if (healthmode == true) {
+        Icon(573, txl::BuiltinGlobal(v::health), middle, f.vy + 8, 1, 0.5, 0.75);
+    }
+    bi::draw_set_font(G[v::fontnumbgold]);
+    Icon(604, -1, f.vx + f.uw - 104 + self[v::shakex], f.vy + b.timeY + self[v::shakey]);
+    TimeDigits(self, f.vx + f.uw - 104, f.vy + b.digitsY, false, 1);
+    bi::draw_set_font(G[v::fontnumb]);
+    Icon(b.coinIcon, -1, f.vx + f.uw - b.coinIconX, f.vy + b.coinIconY);
+    Text(f.vx + f.uw - b.coinTextX, f.vy + b.coinIconY, Field(G[v::coins], 2));
+    Text(f.vx + f.uw - b.scoreX, f.vy + b.scoreY, Field(txl::BuiltinGlobal(v::score), 7));
+}
+
+// Layouts 3 and 4: the letterboxed top row; layout 3 adds the bottom strip's score, puffs and health.
+void Letterbox(txl::Instance self, bool bottom) {
+    const Frame f = LayoutFrame();
+    bi::draw_set_colour(kBlack);
+    bi::draw_rectangle({f.vx, f.vy, f.vx + f.uw, f.vy + 8, false});
+    if (bottom) bi::draw_rectangle({f.vx, f.vy + f.uh - 8, f.vx + f.uw, f.vy + f.uh, false});
+    bi::draw_set_colour(kWhite);
+    bi::draw_set_font(G[v::fontnumb]);
+    Icon(584, G[v::player], f.vx + 8, f.vy);
+    Text(f.vx + 24, f.vy, Field(txl::BuiltinGlobal(v::lives), 2));
+    Icon(603, -1, f.vx + 48, f.vy);
+    Text(f.vx + 64, f.vy, Field(G[v::bonus], 2));
+    DragonCoins(self, 592, f.vx + 88, f.vy, true);
+    Icon(586, -1, f.vx + f.uw / 2 + 9, f.vy);
+    Icon(585, G[v::reserveitem], f.vx + f.uw / 2 + 17, f.vy);
+    Icon(587, -1, f.vx + f.uw - 88 + self[v::shakex], f.vy + self[v::shakey]);
+    bi::draw_set_font(G[v::fontnumbgold]);
+    TimeDigits(self, f.vx + f.uw - 72, f.vy, false, 1);
+    bi::draw_set_font(G[v::fontnumb]);
+    Icon(571, -1, f.vx + f.uw - 40, f.vy);
+    Text(f.vx + f.uw - 24, f.vy, Field(G[v::coins], 2));
+    if (!bottom) return;
+    Text(f.vx + f.uw - 64, f.vy + f.uh - 8, Field(txl::BuiltinGlobal(v::score), 7));
+    // The puffs are character 2's, read from its instance; without one there is none to count.
+    if (G[v::player] == 2 && G[v::powerup] == 2 && bi::instance_exists(obj::zer_adir).Truthy())
+        Text(f.vx + 16, f.vy + f.uh - 8, Field(txl::Of(obj::zer_adir)[v::puff], 7));
+    Icon(572, txl::BuiltinGlobal(v::health), f.vx + f.uw / 2, f.vy + f.uh - 12, 1, 0.75, 0.75);
+}
 }  // namespace
 
 TXL_EVENT(obj_hud, Create_0) {
@@ -158,6 +309,65 @@ TXL_EVENT(obj_hud, Step_0) {
                           kDialogueBox, obj::obj_pause}) &&
               G[v::smartpause] == true)
               scr::instance_create({0, 0, obj::obj_pause});
+}
+
+// User events 0 to 5: the further layouts, for a Draw of the HUD to perform (nothing in the game
+// picks them; the controller's HUD type is 6).
+TXL_EVENT(obj_hud, Other_10) { L(1); Bar(self, kBar0); }
+
+TXL_EVENT(obj_hud, Other_11) { L(1); Bar(self, kBar1); }
+
+// Layout 2: world, coins row, lives and time along the top; run meter, reserve and bonus below.
+TXL_EVENT(obj_hud, Other_12) {
+    L(1); const Frame f = LayoutFrame();
+    L(2); bi::draw_set_colour(kWhite);
+          bi::draw_set_font(G[v::fontnumbgold]);
+          Icon(600, -1, f.vx + 16, f.vy + 8);
+          Text(f.vx + 48, f.vy + 8, bi::string(G[v::world]));
+    L(3); DragonCoins(self, 592, f.vx + 16, f.vy + 16, true);
+    L(4); bi::draw_set_font(G[v::fontnumb]);
+          Icon(597, G[v::player], f.vx + 64, f.vy + 8);
+          Text(f.vx + 88, f.vy + 8, Field(txl::BuiltinGlobal(v::lives), 2));
+    L(5); bi::draw_set_font(G[v::fontnumbgold]);
+          Icon(599, -1, f.vx + f.uw / 2 - 16 + self[v::shakex], f.vy + 8 + self[v::shakey]);
+          TimeDigits(self, f.vx + f.uw / 2 - 8, f.vy + 8, true, 1);
+    L(6); Icon(598, MeterFrame(self), f.vx + 16, f.vy + f.uh - 16);
+    L(7); if (G[v::reserveitem] > 0) {
+              Icon(595, -1, f.vx + f.uw / 2, f.vy + f.uh - 24);
+              Icon(590, G[v::reserveitem], f.vx + f.uw / 2, f.vy + f.uh - 24);
+          }
+    L(8); bi::draw_set_font(G[v::fontnumb]);
+          Icon(596, -1, f.vx + f.uw - 104, f.vy + 8);
+          Text(f.vx + f.uw - 96, f.vy + 8, Field(G[v::coins], 2, true));
+          Text(f.vx + f.uw - 72, f.vy + 8, Field(txl::BuiltinGlobal(v::score), 7, true));
+    L(9); BonusCounter(self, f, 1);
+}
+
+TXL_EVENT(obj_hud, Other_13) { L(1); Letterbox(self, true); }
+
+TXL_EVENT(obj_hud, Other_14) { L(1); Letterbox(self, false); }
+
+// Layout 5: translucent, clustered round the top middle, the meter and bonus in the lower corners.
+TXL_EVENT(obj_hud, Other_15) {
+    L(1); const Frame f = LayoutFrame();
+          const Value mx = f.vx + f.uw / 2;
+    L(2); Icon(574, 0, mx, f.vy + 7, kTranslucent);
+          bi::draw_set_colour(kWhite);
+          bi::draw_set_alpha(kTranslucent);
+          bi::draw_set_font(G[v::fontnumb]);
+    L(3); Icon(597, G[v::player], mx - 116, f.vy + 16, kTranslucent);
+          Text(mx - 92, f.vy + 16, Field(txl::BuiltinGlobal(v::lives), 2));
+    L(4); bi::draw_set_font(G[v::fontnumbgold]);
+          Icon(599, -1, mx - 56 + self[v::shakex], f.vy + 16 + self[v::shakey], kTranslucent);
+          TimeDigits(self, mx - 48, f.vy + 16, true, kTranslucent);
+    L(5); Icon(598, MeterFrame(self), f.vx + 16, f.vy + f.uh - 16, kTranslucent);
+    L(6); if (G[v::reserveitem] > 0) Icon(590, G[v::reserveitem], mx, f.vy + 12, kTranslucent);
+    L(7); bi::draw_set_font(G[v::fontnumb]);
+          Icon(596, -1, mx + 25, f.vy + 16, kTranslucent);
+          Text(mx + 33, f.vy + 16, Field(G[v::coins], 2, true));
+          Text(mx + 61, f.vy + 16, Field(txl::BuiltinGlobal(v::score), 7, true));
+    L(8); BonusCounter(self, f, kTranslucent);
+    L(9); bi::draw_set_alpha(1);
 }
 
 // User event 6: the layout of the levels, in room coordinates from the view's corner.
