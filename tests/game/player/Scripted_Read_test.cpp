@@ -2,6 +2,7 @@
 // objects awake, the scroll and its bounds, the closing and its end 31 steps after the last
 // press, the player it brings back, and the page view's layout.
 #include "PlayerWorld.h"
+#include "Code_String.h"
 #include "richtext/Richtext_Calls.h"
 
 #include <algorithm>
@@ -50,6 +51,18 @@ protected:
             if (down && !IO_KeyDown(kKeys[a])) IO_PostKeyDown(kKeys[a], false);
             if (!down && IO_KeyDown(kKeys[a])) IO_PostKeyUp(kKeys[a]);
         }
+    }
+    // The texts the rich-text library holds elements of, by the names it caches them under.
+    static std::vector<std::string> CachedTexts() {
+        const Value names = txl::Of(scr::__zuduraze_get_cache_state())[v::__ecache_name_array];
+        std::vector<std::string> texts;
+        for (int i = 0; i < bi::array_length(names).Real(); ++i) texts.push_back(Name(bi::array_get({names, i})));
+        return texts;
+    }
+    static std::string Name(const Value& v) {
+        const Value s = bi::string(v);
+        const char* t = RValue_GetString(s.Raw());
+        return t ? t : "";
     }
     // Up to the page and one step into it.
     void ToThePage() {
@@ -184,7 +197,8 @@ TEST_F(Reading, NoPlayerForAnUnknownCharacter) {
 }
 
 // The page view: the blur by the view's size and r, the page at the view's middle moved by h and
-// the scroll, twice the sprite's width and as tall as the text plus 56, the black bar of _y2.
+// the scroll, twice the sprite's width and as tall as the text plus 56, the black bar of _y2, the
+// paper's text in its ink and the hint of the controls.
 TEST_F(Reading, PageLayout) {
     CInstance* r = Reader(0);
     ToThePage();
@@ -221,6 +235,16 @@ TEST_F(Reading, PageLayout) {
     ASSERT_EQ(bar.size(), 1u);
     const std::vector<double> expect = {0, 220, 320, 240, 0, 0, 0, 0, 0};
     for (size_t i = 0; i < expect.size(); ++i) EXPECT_NEAR(bar[0][i].Real(), expect[i], 1e-6) << i;
+    // The texts drawn: the paper's in its ink colour, and the hint of the bound controls.
+    const std::string hint = "[fa_right][fa_bottom][fnt_uimain]" + Name(scr::controls_to_string({kUp, 0})) + "/" +
+                             Name(scr::controls_to_string({kDown, 0})) + " Scroll " +
+                             Name(scr::controls_to_string({kRun, 0})) + " Back[/]";
+    const std::vector<std::string> drawn = CachedTexts();
+    const auto has = [&](const std::string& text) {
+        return std::any_of(drawn.begin(), drawn.end(), [&](const std::string& d) { return d.find(text) == 0; });
+    };
+    EXPECT_TRUE(has("[#756134]" + Name(At(r)[v::text]) + "[/]"));
+    EXPECT_TRUE(has(hint)) << hint;
     // In the pose phase: the body alone, through the palette.
     Clear({obj::obj_player_read});
     CInstance* posing = Reader(0);
