@@ -144,6 +144,8 @@ TEST_F(PavikFireballs, SuperGlideAndPuff) {
             EXPECT_EQ(Num(b, v::y), 100) << step;
             EXPECT_EQ(Real(At(b).vspeed), 0) << step;
             xs.push_back(Num(b, v::x));
+            // From alarm 0 on it faces the way it glides, its box kept.
+            if (step >= 2) EXPECT_EQ(Real(At(b).image_xscale), facing) << step;
         }
         // The tween's step t is the world's step t + 1: it counts from the step after its start.
         for (int t : {0, 14, 30, 44, 45, 60, 89}) {
