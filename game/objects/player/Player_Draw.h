@@ -8,6 +8,7 @@ namespace player {
 constexpr int kBalloonForm = 2;
 
 // The player parent's Draw; a balloon character (balloon true) draws the balloon form as its
-// balloon, scaled by the puffs left and turned, with the stun stars over every pose.
-void DrawCharacter(txl::Instance self, bool balloon);
+// balloon, scaled by the puffs left and turned, with the stun stars over every pose. Without the
+// squat flash (squatFlash false) a charged squat is drawn the normal way.
+void DrawCharacter(txl::Instance self, bool balloon, bool squatFlash = true);
 }  // namespace player

@@ -7,14 +7,10 @@
 using namespace player;
 
 namespace {
-constexpr int kShotSound = 7700, kBurstSound = 7701, kSizzleSound = 7702;
-constexpr int kFireball = 7700, kTrail = 7701, kSplashChocolate = 7703, kSplashPoison = 7704,
-              kSplashLava = 7705, kChocolate = 7706, kPoison = 7707;
-constexpr int kFireTrailEvery = 2, kBurstEvent = 0, kMoveX = 3, kMoveY = 4;
+constexpr int kShotSound = 7700;
+constexpr int kFireball = 7700, kTrail = 7701;
+constexpr int kFireTrailEvery = 2, kMoveX = 3, kMoveY = 4;
 constexpr double kFallCap = 3, kGravity = 0.4, kTurnStep = 15, kTrailSpeed = 0.8;
-constexpr int kViewX = 0, kViewY = 1, kViewW = 2, kViewH = 3;
-
-Value View(int what) { return scr::__view_get({what, 0}); }
 }  // namespace
 
 TXL_EVENT(obj_fireball, Create_0) {
@@ -43,16 +39,7 @@ TXL_EVENT(obj_fireball, Step_0) {
     L(2); self[v::prevhspeed] = self.hspeed;
     L(3); bi::event_user(kMoveX);
     L(4); bi::event_user(kMoveY);
-    L(5); const Value liquid = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
-                                                        obj::obj_lava, false, false});
-          if (liquid != kNoone) {
-              PlayOnce(kSizzleSound);
-              const Value cx = (self.bbox_left + self.bbox_right) / 2, cy = (self.bbox_top + self.bbox_bottom) / 2;
-              Effect(cx, cy, kFirePuff);
-              const Value kind = txl::Of(liquid).sprite_index;
-              Effect(cx, cy - 8, kind == kChocolate ? kSplashChocolate : kind == kPoison ? kSplashPoison : kSplashLava);
-              bi::instance_destroy();
-          }
+    L(5); SizzleInLiquid(self);
     L(6); if (self.hspeed != self[v::prevhspeed]) bi::event_user(kBurstEvent);
     L(7); if (self.gravity == 0) {
               self.y -= 1;
@@ -64,10 +51,7 @@ TXL_EVENT(obj_fireball, Step_0) {
               self.vspeed = kFallCap;
           }
     L(8); self.gravity = kGravity;
-    L(9); const Value left = View(kViewX);
-          if (self.x < left - kViewMargin || self.x > left + View(kViewW) + kViewMargin ||
-              self.y > View(kViewY) + View(kViewH) + kViewMargin)
-              bi::instance_destroy();
+    L(9); if (PastView(self, kViewMargin)) bi::instance_destroy();
     L(10); self.image_angle += kTurnStep;
 }
 
@@ -75,11 +59,7 @@ TXL_EVENT(obj_fireball, Step_0) {
 TXL_COLLISION(obj_fireball, obj_spinner) {}
 
 // The burst: whatever takes the fireball runs this on it.
-TXL_EVENT(obj_fireball, Other_10) {
-    L(1); PlayOnce(kBurstSound);
-    L(2); Effect(self.x, self.y, kFirePuff);
-    L(3); bi::instance_destroy();
-}
+TXL_EVENT(obj_fireball, Other_10) { Burst(self); }
 
 TXL_EVENT(obj_fireball, Draw_0) {
     L(1); bi::draw_sprite_ext({kFireball, -1, bi::round(self.x), bi::round(self.y) + 1, bi::sign(self.hspeed), 1,

@@ -444,10 +444,10 @@ TXL_EVENT(obj_playerparent, Other_25) {
 // the star's colours, or in its palette with the stun stars over it; then the partner's marker,
 // and an arrow to the partner once it is further than a view's width away.
 namespace player {
-void DrawCharacter(txl::Instance self, bool balloon) {
+void DrawCharacter(txl::Instance self, bool balloon, bool squatFlash) {
     L(1); self[v::stun_anim] += 0.5;
     L(2); const bool star = bi::instance_exists(obj::obj_invincibility).Truthy();
-          if (self[v::squat_ready] == 1 && Value(self[v::squat_time]) % 4 == 0 && !star) {
+          if (squatFlash && self[v::squat_ready] == 1 && Value(self[v::squat_time]) % 4 == 0 && !star) {
               const auto plain = [&] {
                   bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + 1, self[v::xscale], 1, 0,
                                        kWhite, self.image_alpha});

@@ -385,11 +385,12 @@ TEST_F(Physics, CreatedInWaterSwimsWithoutSplash) {
 TEST_F(Physics, SpinAttackBounces) {
     for (double vspeed : {0.0, -2.0}) {
         CInstance* a = Actor(100, 100);
-        CInstance* spinner = Block("obj_spinner", 92, 84, 16, 16);
+        // A spinner of no player's ends at its first End Step: kept by its id.
+        const Value spinner = Id(Block("obj_spinner", 92, 84, 16, 16));
         At(a).vspeed = vspeed;
         world.Step(1);
         EXPECT_NEAR(At(a).vspeed.Real(), vspeed == 0 ? -5 : -1.8, 1e-6) << vspeed;
-        bi::instance_destroy(Id(spinner));
+        bi::instance_destroy(spinner);
         bi::instance_destroy(Id(a));
     }
 }
