@@ -295,3 +295,35 @@ TEST_F(Flip, ItsCreateLeavesTheRenderStateFor3DDrawing) {
     bi::draw_set_lighting(false);
     bi::draw_set_colour(colour);
 }
+
+namespace {
+// The spinning block drawn on the device the program would choose, read back.
+class FlipPixels : public BlocksWorldOf<PixelGameWorld> {
+protected:
+    void SetUp() override {
+        BlocksWorldOf<PixelGameWorld>::SetUp();
+        G[v::gw] = 320;
+        G[v::gh] = 240;
+    }
+    void TearDown() override {
+        Clear({obj::obj_brick_flip_b});
+        BlocksWorldOf<PixelGameWorld>::TearDown();
+    }
+    static int Alpha(const Value& surface, int x, int y) {
+        return int(uint32_t(bi::surface_getpixel_ext({surface, x, y}).Real()) >> 24);
+    }
+};
+}  // namespace
+
+// Its surface covers the whole view cell; outside the box it leaves what lies under it as it was.
+TEST_F(FlipPixels, OutsideItsBoxTheCellIsLeftAsItWas) {
+    CInstance* s = Make("obj_brick_flip_b", 100, 100);
+    const Value surface = bi::surface_create({320, 240});
+    bi::surface_set_target(surface);
+    bi::draw_clear_alpha({0, 0});
+    world.RunEvent(s, 8, 0);
+    bi::surface_reset_target();
+    for (const auto& at : {std::pair{10, 10}, std::pair{200, 200}, std::pair{319, 239}, std::pair{100, 120}})
+        EXPECT_EQ(Alpha(surface, at.first, at.second), 0) << at.first << ", " << at.second;
+    bi::surface_free(surface);
+}
