@@ -9,3 +9,7 @@ namespace blocks {
 constexpr int kSwitchSound = 122;
 constexpr int kFloodRearm = 24;
 }  // namespace blocks
+
+namespace blocks {
+constexpr int kMessageSound = 84, kMessageMargin = 16, kMessageRearm = 24;
+}  // namespace blocks
