@@ -7,6 +7,7 @@
 
 namespace blocks_test {
 constexpr int kFlipFront = 266, kFlipBack = 261, kBigFlip = 262, kFlipShards = 1259;
+constexpr int kFailureSound = 133;
 constexpr int kBeepSound = 10, kBeatSwitchSound = 32, kBeatRed = 182, kBeatBlue = 180, kBeatOutline = 181;
 
 class Blocks3World : public Blocks2World {
@@ -22,11 +23,11 @@ protected:
         G[v::player] = 0;
         Blocks2World::TearDown();
     }
-    // The solids standing exactly at (x, y).
+    // The plain solids (not the solid blocks, children of the solid) standing exactly at (x, y).
     static int SolidsAt(double x, double y) {
         int n = 0;
         txl::Instance self{nullptr};
-        TXL_WITH(Value(obj::obj_solid)) n += self.x == x && self.y == y;
+        TXL_WITH(Value(obj::obj_solid)) n += self.object_index == obj::obj_solid && self.x == x && self.y == y;
         return n;
     }
     void StepEvent(CInstance* i, int sub) { world.RunEvent(i, 3, sub); }

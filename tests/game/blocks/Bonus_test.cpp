@@ -11,7 +11,7 @@
 using namespace blocks_test;
 
 namespace {
-constexpr int kPressSound = 122, kSuccessSound = 36, kFailureSound = 133, kSproutSound = 112, kFanfare = 15;
+constexpr int kPressSound = 122, kSuccessSound = 36, kSproutSound = 112, kFanfare = 15;
 constexpr int kAlarm = 2;
 
 // The slots in the order top-left, top, top-right, left, right, bottom-left, bottom, bottom-right,
