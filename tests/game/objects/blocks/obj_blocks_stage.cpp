@@ -1,7 +1,8 @@
 // A stage to watch the flip, character, beat and bomb blocks by hand: placed in a room (320 x 240,
 // view 0, 0, 320, 240), it sets the globals the blocks read, lays a floor and puts out a row of
 // flip bricks (one of them already spinning), the four character blocks, a red and a blue beat
-// block and a stack of bomb blocks, the lowest lit by an explosion once the stage has run a second.
+// block, a stack of bomb blocks, the lowest lit by an explosion once the stage has run a second, and
+// a row of light, flood and message blocks.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -30,7 +31,10 @@ TXL_EVENT(obj_blocks_stage, Create_0) {
     L(6); Put(176, 160, obj::obj_beepblock_red);
           Put(200, 160, obj::obj_beepblock_blue);
     L(7); for (int i = 0; i < 3; ++i) Put(256, 192 - 16 * i, obj::obj_bombblock);
-    L(8); self.alarm[0] = 60;
+    L(8); const int32_t row[] = {obj::obj_lightblock, obj::obj_lightblock_disco, obj::obj_floodblock,
+                                 obj::obj_floodblock_reset, obj::obj_msgblock, obj::obj_msgblock_text};
+          for (int i = 0; i < 6; ++i) Put(32 + 24 * i, 32, row[i]);
+    L(9); self.alarm[0] = 60;
 }
 
 TXL_EVENT(obj_blocks_stage, Alarm_0) { L(1); Put(264, 200, obj::obj_explosion); }
