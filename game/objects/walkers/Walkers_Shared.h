@@ -1,0 +1,74 @@
+// What several walkers share: the common enemy draw and stomp removal (other enemy families use
+// them too), the water test of a thrown-off corpse, and the burst of the big mushroom walkers.
+#pragma once
+
+#include "Names.h"
+#include "Facade.h"
+
+namespace walkers {
+constexpr int kNoone = -4;
+constexpr int kWhite = 16777215;
+// Enemies at or above this neither die of the common attacks nor turn a walker.
+constexpr int kUnstoppable = 99;
+constexpr int kBurstSound = 111;
+
+// The current frame at the rounded place, a pixel low, mirrored by the facing.
+inline void CommonDraw(txl::Instance self) {
+    L(1); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y) + 1, self[v::xscale], 1, 0,
+                               kWhite, 1});
+}
+
+// Flattened remains at the box's centre (each sum rounded, then halved) show the stomp sprite,
+// facing as the enemy did; the enemy goes.
+inline void StompRemoval(txl::Instance self) {
+    L(1); Value remains = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
+                                                bi::round(self.bbox_top + self.bbox_bottom) / 2, obj::obj_enemy_stomped});
+    L(2); TXL_WITH(remains) {
+              self.sprite_index = other[v::stompsprite];
+              self.image_xscale = other[v::xscale];
+          }
+    L(3); bi::instance_destroy();
+}
+
+// In water by its own flag where it has one, else by the water area over its box.
+inline bool InWater(txl::Instance self) {
+    if (bi::variable_instance_exists({self.id, "swimming"}).Truthy()) return self[v::swimming] != 0;
+    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_swim,
+                                    false, false}).Truthy();
+}
+
+inline Value CentreX(txl::Instance i) { return (i.bbox_left + i.bbox_right) / 2; }
+
+// The big walkers' start: killed by every attack, too big for the tongue, off toward the player
+// two steps in.
+inline void BigWalkerCreate(txl::Instance self, int corpseSprite) {
+    L(1); bi::event_inherited();
+    L(2); self[v::vulnerable] = 0;
+          self[v::stomp] = 0;
+          self[v::edible] = 2;
+          self[v::deathsprite] = corpseSprite;
+    L(3); self.image_speed = 0.15;
+    L(4); self.alarm[10] = 2;
+}
+
+// A stomped big walker bursts in a puff into two smaller walkers hopping out to either side.
+struct Burst {
+    int puffSprite;
+    double puffRise;  // the puff this far above the walker's feet
+    int32_t into;
+    double apart, rise;  // each new walker this far to the side and above
+};
+inline void BurstInto(txl::Instance self, const Burst& b) {
+    L(1); scr::audio_stop_play_sound({kBurstSound, 0, false});
+    L(2); Value puff = scr::instance_create({self.x, self.y - b.puffRise, obj::obj_smoke});
+          TXL_WITH(puff) self.sprite_index = b.puffSprite;
+    L(3); for (const double side : {1.0, -1.0}) {
+              Value walker = scr::instance_create({self.x + side * b.apart, self.y - b.rise, b.into});
+              TXL_WITH(walker) {
+                  self.vspeed = -3;
+                  self.hspeed = 0.5 * side;
+              }
+          }
+    L(5); bi::instance_destroy();
+}
+}  // namespace walkers
