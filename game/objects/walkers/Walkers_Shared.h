@@ -11,6 +11,16 @@ constexpr int kWhite = 16777215;
 // Enemies at or above this neither die of the common attacks nor turn a walker.
 constexpr int kUnstoppable = 99;
 constexpr int kBurstSound = 111;
+constexpr int kKickSound = 72, kExtraLifeSound = 7;
+constexpr int kComboSounds[] = {73, 74, 75, 76, 77, 78, 79};
+constexpr int kExtraLife = 9;
+constexpr int kHitByKnock = 7;
+
+// The round walkers and the stunned walker they flip into, of three kinds told by its sprite.
+constexpr int kRoundletSprite = 510, kRoundletFlipped = 9504;
+constexpr int kStunnedPlain = 9505, kStunnedRed = 9506, kStunnedBud = 9508;
+constexpr int kRedFlipped = 9507, kBudFlipped = 9509, kRedCharging = 9510;
+constexpr int kShakeAt = 312, kWakeAt = 432;
 
 // The current frame at the rounded place, a pixel low, mirrored by the facing.
 inline void CommonDraw(txl::Instance self) {
@@ -38,6 +48,18 @@ inline bool InWater(txl::Instance self) {
 }
 
 inline Value CentreX(txl::Instance i) { return (i.bbox_left + i.bbox_right) / 2; }
+
+// Toward the first player, to the right when level with it; left when there is none.
+inline bool PlayerRightOf(txl::Instance self) {
+    return bi::instance_exists(obj::obj_playerparent).Truthy() && txl::Of(obj::obj_playerparent).x >= self.x;
+}
+
+// A stunned walker knocked up and half a pixel a step away from the hitter, right on a tie.
+inline void KnockAway(txl::Instance self, txl::Instance hitter, txl::Instance stunned) {
+    stunned.vspeed = Value(self[v::swimming]).Truthy() ? -3 : -5;
+    if (CentreX(hitter) <= CentreX(self)) stunned.hspeed = 0.5;
+    else stunned.hspeed = -0.5;
+}
 
 // The big walkers' start: killed by every attack, too big for the tongue, off toward the player
 // two steps in.
