@@ -134,8 +134,11 @@ TXL_COLLISION(obj_roundlet_held, obj_playerparent) {
                         Popup(self, CentreX(self) - 8, self.bbox_top, kExtraLife);
                     }
               L(10); player[v::hitcombo] += 1;
-              L(11); if (G[v::mount] == 1) TXL_WITH(player.id) bi::event_user(kPlayerBounce);
-                     else player.vspeed = 0;
+              L(11); if (G[v::mount] == 1) {
+                         TXL_WITH(player.id) bi::event_user(kPlayerBounce);
+                     } else {
+                         player.vspeed = 0;
+                     }
               L(12); bi::instance_destroy();
               return;
           }

@@ -91,7 +91,7 @@ TEST_F(BigWalkers, KilledTheyLeaveTheirOwnCorpse) {
         CInstance* big = Walker(100, kFloor, c.object);
         const Value bigId = Id(big);
         CInstance* shell = Actor(60, kFloor);
-        Run(big, kOther, 10, shell);
+        Run(big, kOther, kKilled, shell);
         EXPECT_FALSE(Exists(bigId)) << c.object;
         ASSERT_NE(First(obj::obj_enemy_dead), nullptr) << c.object;
         EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), c.corpse) << c.object;

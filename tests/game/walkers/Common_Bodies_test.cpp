@@ -5,7 +5,6 @@
 using namespace walkers_test;
 
 namespace {
-constexpr int kStomped = 11;
 class CommonBodies : public WalkerWorld {};
 }  // namespace
 

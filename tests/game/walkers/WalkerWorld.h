@@ -4,6 +4,7 @@
 #pragma once
 
 #include "actors/ActorWorld.h"
+#include "IO_Main.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@ using actors_test::kOther;
 using actors_test::kStep;
 
 constexpr int kBeginStep = 1, kDraw = 8, kAnimationEnd = 7;
+// The user events, as other events: killed, stomped, knocked.
+constexpr int kKilled = 10, kStomped = 11, kKnocked = 17;
 constexpr double kFloor = 200;
+// The keys of the actions the walkers ask: up, down and carry (the run key).
+constexpr int kUpKey = 38, kDownKey = 40, kCarryKey = 88;
 
 class WalkerWorld : public actors_test::ActorWorld {
 protected:
@@ -29,6 +34,21 @@ protected:
         G[v::mount] = 0;
         G[v::mountcolour] = 0;
         G[v::enemykills] = 0;
+        for (int a = 0; a < 10; ++a) {
+            G[v::key][a] = 0;
+            G[v::button][a] = 0;
+        }
+        G[v::key][0] = kUpKey;
+        G[v::key][1] = kDownKey;
+        G[v::key][5] = kCarryKey;
+        IO_ClearInput();
+    }
+    void TearDown() override { IO_ClearInput(); }
+    static void Hold(int key, bool down) {
+        IO_MergePostedInput();  // the first merge takes the frame's state as posted
+        if (down) IO_PostKeyDown(key, false);
+        else IO_PostKeyUp(key);
+        IO_MergePostedInput();
     }
     // A floor across the room, its top at row 200.
     CInstance* Floor() { return Block("obj_solid", -160, kFloor, 640, 32); }
@@ -51,7 +71,8 @@ protected:
         Clear({obj::obj_enemyparent, obj::obj_holdparent_enemy, obj::obj_enemy_dead, obj::obj_score, obj::obj_smoke,
                obj::obj_spinthump, obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_playerparent, obj::obj_semisolid,
                obj::obj_swim, obj::obj_spinner, obj::obj_blockparent, obj::obj_actor_test, obj::obj_shot_test,
-               obj::obj_slopeparent});
+               obj::obj_slopeparent, obj::obj_tongue});
+        IO_ClearInput();
     }
 };
 }  // namespace walkers_test
