@@ -1,6 +1,7 @@
 // The round walker: it sets off toward the player two steps in (right when level, left with no
 // player) and again whenever it stands still on the ground; a stomp lays it stunned in place, a
-// knock flips it up and away from the hitter, unless the mount's tongue has it.
+// knock flips it up and away from the hitter, unless the mount's tongue has it. Round walkers
+// hang from their top middle.
 #include "WalkerWorld.h"
 
 #include <string>
@@ -22,7 +23,7 @@ TEST_F(Roundlet, ItSetsOffTowardThePlayer) {
     for (const Case& c : cases) {
         Floor();
         if (c.player) world.Create(float(c.playerX), 40, "obj_walker_player");
-        CInstance* w = Walker(100, kFloor, "obj_roundlet");
+        CInstance* w = Walker(100, kFloor - 16, "obj_roundlet");
         EXPECT_EQ(Real(At(w).alarm[10]), 2);
         world.Step(3);
         if (c.airborne) {
@@ -44,7 +45,7 @@ TEST_F(Roundlet, OnTheGroundItRestartsOnlyWhenStill) {
     } cases[] = {{0, -0.5}, {0.5, 0.5}, {-0.5, -0.5}};
     for (const Case& c : cases) {
         Floor();
-        CInstance* w = Walker(100, kFloor, "obj_roundlet");
+        CInstance* w = Walker(100, kFloor - 16, "obj_roundlet");
         At(w).hspeed = c.hspeed;
         Perform(w, kStep, 0);
         EXPECT_NEAR(Real(At(w).hspeed), c.after, 1e-5) << c.hspeed;
@@ -68,7 +69,7 @@ TEST_F(Roundlet, AStompLaysItStunnedInPlace) {
     }
 }
 
-// The walker at (100, 100): box 92..107, centre 99.5, the stunned one at 99.5, 98.
+// The walker at (100, 100): box 92..107 by 100..115, centre 99.5; the stunned one at 99.5, 98.
 TEST_F(Roundlet, AKnockFlipsItUpAndAway) {
     struct Case {
         double hitterX;
@@ -84,7 +85,7 @@ TEST_F(Roundlet, AKnockFlipsItUpAndAway) {
         CInstance* w = Walker(100, 100, "obj_roundlet");
         At(w)[v::swimming] = c.water;
         At(w)[v::xscale] = 1;
-        if (c.tongue) Block("obj_tongue", 104, 90, 8, 4);
+        if (c.tongue) Block("obj_tongue", 104, 106, 8, 4);
         Run(w, kOther, kKnocked, hitter);
         CInstance* stunned = First(obj::obj_roundlet_held);
         ASSERT_NE(stunned, nullptr) << c.hitterX;

@@ -50,7 +50,7 @@ TEST_F(StunnedRoundlet, ItWakesAsTheWalkerOfItsKind) {
     };
     for (const Case& c : cases) {
         Floor();
-        CInstance* s = Stunned(100, kFloor, c.sprite);
+        CInstance* s = Stunned(100, kFloor - 16, c.sprite);
         const Value id = Id(s);
         EXPECT_EQ(Real(At(s).alarm[0]), 312);
         EXPECT_EQ(Real(At(s).alarm[1]), 432);
@@ -67,7 +67,7 @@ TEST_F(StunnedRoundlet, ItWakesAsTheWalkerOfItsKind) {
             CInstance* w = First(c.into);
             ASSERT_NE(w, nullptr) << label;
             EXPECT_EQ(Real(At(w).x), 100) << label;
-            EXPECT_EQ(Real(At(w).y), kFloor) << label;
+            EXPECT_EQ(Real(At(w).y), kFloor - 16) << label;
             EXPECT_NEAR(Real(At(w).vspeed), -3, 1e-5) << label;
             if (c.newSprite > 0) EXPECT_EQ(Real(At(w).sprite_index), c.newSprite) << label;
             if (c.charge > 0) EXPECT_EQ(Var(w, v::charge), c.charge) << label;
@@ -81,7 +81,7 @@ TEST_F(StunnedRoundlet, ItWakesAsTheWalkerOfItsKind) {
 TEST_F(StunnedRoundlet, ItWakesInThePlayersHandsAndInPlay) {
     Floor();
     CInstance* p = Player(40, kFloor);
-    CInstance* s = Stunned(100, kFloor);
+    CInstance* s = Stunned(100, kFloor - 16);
     At(p)[v::holding] = 1;
     At(s)[v::held] = 1;
     Perform(s, kAlarm, 1);
@@ -89,7 +89,7 @@ TEST_F(StunnedRoundlet, ItWakesInThePlayersHandsAndInPlay) {
     ClearAll();
 
     Floor();
-    Stunned(100, kFloor);
+    Stunned(100, kFloor - 16);
     world.Step(431);
     EXPECT_EQ(Count(obj::obj_roundlet), 0);
     world.Step(1);
@@ -98,7 +98,8 @@ TEST_F(StunnedRoundlet, ItWakesInThePlayersHandsAndInPlay) {
 }
 
 // Killed, its corpse shows its kind's flipped sprite, flies up at -3 (the still spinner's -5) and
-// away from the killer, or the way a moving one goes. The walker at (100, 100), centre 99.5.
+// away from the killer, or the way a moving one goes. The walker at (100, 100) (hanging from its top
+// middle: box 92..107 by 100..115), its centre (99.5, 107.5).
 TEST_F(StunnedRoundlet, ItsCorpseByKillerAndKind) {
     struct Case {
         const char* killer;
@@ -125,7 +126,7 @@ TEST_F(StunnedRoundlet, ItsCorpseByKillerAndKind) {
         EXPECT_NEAR(Real(At(dead).vspeed), c.vspeed, 1e-5) << label;
         EXPECT_EQ(Real(At(dead).image_xscale), -1) << label;
         EXPECT_EQ(Real(At(dead).x), 99.5) << label;
-        EXPECT_EQ(Real(At(dead).y), 91.5) << label;
+        EXPECT_EQ(Real(At(dead).y), 107.5) << label;
         EXPECT_EQ(Count(obj::obj_roundlet_held), 0) << label;
         ClearAll();
     }
@@ -168,7 +169,7 @@ TEST_F(StunnedRoundlet, ThePlayersTouchByPriority) {
         const char* name;
         bool star, carry, tall, held;
         double sliding, combo, jumpstyle, mount;
-        double feet;  // the player's feet row; the walker's top is 84 and its previous y 100
+        double feet;  // the player's feet row; the walker's top and previous y are 100
         double playerX, playerHspeed;
         Result result;
         std::vector<double> pays;
@@ -179,10 +180,10 @@ TEST_F(StunnedRoundlet, ThePlayersTouchByPriority) {
         {"slide 6", false, false, false, false, 1, 6, 0, 0, 95, 80, 2, kSlideKill, {8}, 0},
         {"slide 7", false, false, false, false, 1, 7, 0, 0, 95, 80, 2, kSlideKill, {9}, 0},
         {"slide -1", false, false, false, false, 1, -1, 0, 0, 95, 80, 2, kSlideKill, {}, 0},
-        {"spin", false, false, false, false, 0, 0, 1, 0, 86, 100, 0, kSpunAway, {2}, 0},
-        {"spin 7", false, false, false, false, 0, 7, 1, 0, 86, 100, 0, kSpunAway, {9}, 0},
-        {"mount", false, false, false, false, 0, 1, 0, 1, 86, 100, 0, kSpunAway, {3}, 0},
-        {"plain landing", false, false, false, false, 0, 0, 0, 0, 86, 100, 0, kNothing, {}, 0},
+        {"spin", false, false, false, false, 0, 0, 1, 0, 102, 100, 0, kSpunAway, {2}, 0},
+        {"spin 7", false, false, false, false, 0, 7, 1, 0, 102, 100, 0, kSpunAway, {9}, 0},
+        {"mount", false, false, false, false, 0, 1, 0, 1, 102, 100, 0, kSpunAway, {3}, 0},
+        {"plain landing", false, false, false, false, 0, 0, 0, 0, 102, 100, 0, kNothing, {}, 0},
         {"pick-up", false, true, false, false, 0, 0, 0, 0, 106, 80, 2, kPickedUp, {}, 0},
         {"too tall", false, true, true, false, 0, 0, 0, 0, 106, 80, 2, kKicked, {}, 2.9},
         {"kick left", false, false, false, false, 0, 0, 0, 0, 106, 80, 2, kKicked, {}, 2.9},
@@ -275,7 +276,7 @@ TEST_F(StunnedRoundlet, TheReleaseByTheKeysHeld) {
         At(p)[v::xscale] = c.facing;
         At(p)[v::turnnow] = c.turning;
         if (c.wall) Block("obj_solid", 104, 90, 16, 16);
-        if (c.water) Block("obj_swim", 60, 60, 80, 26);  // over the walker's top row (84)
+        if (c.water) Block("obj_swim", 60, 60, 80, 41);  // over the walker's top rows (99 and 100)
         CInstance* s = Stunned(100, 100);
         const Value id = Id(s);
         At(s).vspeed = 1.5;
