@@ -312,3 +312,36 @@ TEST_F(StunnedRoundlet, ReleasedWithNoPlayerItLiesStunned) {
     EXPECT_EQ(Real(At(s).hspeed), 0);
     ExpectFreshStun(s, "no player");
 }
+
+// Carried and let go in play: the carrier's hands release it at the end of the step, and the keys
+// then held decide: none kicks it forward, up tosses it.
+TEST_F(StunnedRoundlet, CarriedAndLetGoInPlay) {
+    struct Case {
+        bool up;
+        double vspeed;
+    } cases[] = {{false, -2}, {true, -7}};
+    for (const Case& c : cases) {
+        bi::audio_stop_all();
+        Floor();
+        CInstance* p = Player(80, kFloor);
+        txl::Instance player = At(p);
+        player[v::crouch] = false;
+        player[v::offset] = 0;
+        player[v::kicking] = false;
+        CInstance* s = Stunned(90, kFloor - 18);
+        At(s)[v::held] = 1;
+        At(s).gravity = 0;
+        player[v::holding] = 1;
+        Hold(kCarryKey, false);
+        Hold(kUpKey, c.up);
+        world.Step(1);
+        EXPECT_EQ(Var(s, v::held), 0) << c.up;
+        EXPECT_EQ(Var(p, v::holding), 0) << c.up;
+        EXPECT_TRUE(Playing(kKickSound)) << c.up;
+        EXPECT_GT(Real(At(s).x), Real(player.x)) << c.up;
+        EXPECT_NEAR(Real(At(s).vspeed), c.vspeed, 1e-5) << c.up;
+        if (!c.up) EXPECT_NEAR(Real(At(s).hspeed), 2.4, 1e-5);
+        ExpectFreshStun(s, c.up ? "up" : "none");
+        ClearAll();
+    }
+}

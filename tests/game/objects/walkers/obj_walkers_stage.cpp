@@ -1,6 +1,7 @@
 // A stage to watch the walkers by hand: placed first in a room (640 x 240, view 0, 0, 320, 240),
 // it lays a floor between two walls with an overhang, and puts out a tower of three mushroom
-// walkers, a lone one, a big walker, a grey walker and a football. At step 120 it stomps the big
+// walkers, a lone one, a big walker, a grey walker, a football, a round walker, a stunned one and a
+// parachuting one. At step 120 it stomps the big
 // walker and at step 200 it takes the tower's middle walker away, so the burst and the falling
 // block show.
 #include "Names.h"
@@ -40,7 +41,11 @@ TXL_EVENT(obj_walkers_stage, Create_0) {
           Put(270, kStageFloor, obj::obj_grayrus);
           const Value ball = Put(40, 120, obj::obj_football);
           txl::Of(ball).hspeed = 0.75;
-    L(5); self.alarm[0] = 120;
+    // The round walkers hang from their top middle: a walker, a stunned one, one under its parachute.
+    L(5); Put(220, kStageFloor - 16, obj::obj_roundlet);
+          Put(180, kStageFloor - 16, obj::obj_roundlet_held);
+          Put(250, 20, obj::obj_roundlet_parachute);
+    L(6); self.alarm[0] = 120;
           self.alarm[1] = 200;
 }
 
