@@ -1,9 +1,8 @@
 // A stage to watch the walkers by hand: placed first in a room (640 x 240, view 0, 0, 320, 240),
 // it lays a floor between two walls with an overhang, and puts out a tower of three mushroom
 // walkers, a lone one, a big walker, a grey walker, a football, a round walker, a stunned one and a
-// parachuting one. At step 120 it stomps the big
-// walker and at step 200 it takes the tower's middle walker away, so the burst and the falling
-// block show.
+// parachuting one. At step 120 it stomps the big walker and at step 200 it takes the tower's middle
+// walker away, so the burst and the falling block show.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
