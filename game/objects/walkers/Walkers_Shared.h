@@ -61,6 +61,29 @@ inline void KnockAway(txl::Instance self, txl::Instance hitter, txl::Instance st
     else stunned.hspeed = -0.5;
 }
 
+// The flip-over of the round walkers: stomped, the stunned body of their kind lies where they stood,
+// facing their way; knocked, it flips at the box's centre two pixels up and is thrown up and away
+// from the hitter, unless the mount's tongue has the walker.
+inline void FlipStomped(txl::Instance self, int stunnedSprite) {
+    L(1); Value stunned = scr::instance_create({self.x, self.y, obj::obj_roundlet_held});
+          TXL_WITH(stunned) {
+              self.sprite_index = stunnedSprite;
+              self[v::dir] = other[v::xscale];
+          }
+    L(2); bi::instance_destroy();
+}
+inline void FlipKnocked(txl::Instance self, txl::Instance other, int stunnedSprite) {
+    L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y - 2,
+                                                  obj::obj_roundlet_held});
+    txl::Instance stunned = txl::Of(self[v::imdead]);
+    L(2); stunned.sprite_index = stunnedSprite;
+          stunned[v::dir] = self[v::xscale];
+    L(3); if (!bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_tongue,
+                                        false, false}).Truthy())
+              KnockAway(self, other, stunned);
+    L(4); bi::instance_destroy();
+}
+
 // The big walkers' start: killed by every attack, too big for the tongue, off toward the player
 // two steps in.
 inline void BigWalkerCreate(txl::Instance self, int corpseSprite) {
@@ -92,5 +115,25 @@ inline void BurstInto(txl::Instance self, const Burst& b) {
               }
           }
     L(5); bi::instance_destroy();
+}
+// The spawners: a first look 40 steps in, then every step until the player's origin lies in the
+// box (edges count), when one enemy drops from 32 pixels above the view and the next look is 180
+// steps on. No cap: every wait brings one more.
+constexpr int kSpawnFirst = 40, kSpawnEvery = 180, kViewX = 0, kViewY = 1;
+inline void SpawnerCreate(txl::Instance self) { L(1); self.alarm[0] = kSpawnFirst; }
+inline void SpawnerCheck(txl::Instance self, int32_t enemy) {
+    L(1); if (!bi::instance_exists(obj::obj_playerparent).Truthy()) {
+              self.alarm[0] = 1;
+              return;
+          }
+    L(2); txl::Instance player = txl::Of(obj::obj_playerparent);
+          if (bi::point_in_rectangle({player.x, player.y, self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom})
+                  .Truthy()) {
+              L(3); scr::instance_create({scr::__view_get({kViewX, 0}) + bi::random_range({32, G[v::gw] - 32}),
+                                          scr::__view_get({kViewY, 0}) - 32, enemy});
+              L(4); self.alarm[0] = kSpawnEvery;
+          } else {
+              L(5); self.alarm[0] = 1;
+          }
 }
 }  // namespace walkers

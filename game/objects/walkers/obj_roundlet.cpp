@@ -30,22 +30,9 @@ TXL_EVENT(obj_roundlet, Step_0) {
 }
 
 // User event 1: stomped, it lies stunned where it stood, facing as it walked.
-TXL_EVENT(obj_roundlet, Other_11) {
-    L(1); Value stunned = scr::instance_create({self.x, self.y, obj::obj_roundlet_held});
-    L(2); TXL_WITH(stunned) self[v::dir] = other[v::xscale];
-    L(3); bi::instance_destroy();
-}
+TXL_EVENT(obj_roundlet, Other_11) { FlipStomped(self, kStunnedPlain); }
 
-// User event 7: knocked, it flips at its box's centre two pixels up, thrown unless the tongue has it.
-TXL_EVENT(obj_roundlet, Other_17) {
-    L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y - 2,
-                                                  obj::obj_roundlet_held});
-    txl::Instance stunned = txl::Of(self[v::imdead]);
-    L(2); stunned[v::dir] = self[v::xscale];
-    L(3); if (!bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_tongue,
-                                        false, false}).Truthy())
-              KnockAway(self, other, stunned);
-    L(4); bi::instance_destroy();
-}
+// User event 7: knocked, it flips up and away, unless the tongue has it.
+TXL_EVENT(obj_roundlet, Other_17) { FlipKnocked(self, other, kStunnedPlain); }
 
 TXL_EVENT(obj_roundlet, Draw_0) { CommonDraw(self); }
