@@ -76,8 +76,9 @@ TEST_F(Spawner, InPlayItPollsUntilThePlayerComes) {
     At(p).x = 120;
     world.Step(1);
     EXPECT_EQ(All(obj::obj_roundlet_parachute).size(), 1u);
+    Clear({obj::obj_roundlet_parachute});  // what becomes of it is its own affair
     world.Step(179);
-    EXPECT_EQ(All(obj::obj_roundlet_parachute).size(), 1u);
+    EXPECT_EQ(All(obj::obj_roundlet_parachute).size(), 0u);
     world.Step(1);
-    EXPECT_EQ(All(obj::obj_roundlet_parachute).size(), 2u);
+    EXPECT_EQ(All(obj::obj_roundlet_parachute).size(), 1u);
 }
