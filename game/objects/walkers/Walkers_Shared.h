@@ -136,4 +136,38 @@ inline void SpawnerCheck(txl::Instance self, int32_t enemy) {
               L(5); self.alarm[0] = 1;
           }
 }
+// The dinosaur walk the rhino and the torch dinosaur share: the aim at the player, the hop at a wall
+// close ahead and the push-back off one within a step (they never turn at walls or ledges), and
+// the walking animation, stopped on frame 0 in the air.
+inline void DinoAim(txl::Instance self, double speed) { self.hspeed = PlayerRightOf(self) ? speed : -speed; }
+inline bool WallAt(txl::Instance self, const Value& column) {
+    return bi::collision_rectangle({column, self.bbox_top + 4, column, self.bbox_bottom - 1, obj::obj_solid, false, false})
+        .Truthy();
+}
+inline void DinoWallStep(txl::Instance self, bool walking) {
+    L(1); bi::event_inherited();
+    L(2); if (walking) {
+              L(3); if (((self.hspeed < 0 && WallAt(self, self.bbox_left + 2 * self.hspeed)) ||
+                         (self.hspeed > 0 && WallAt(self, self.bbox_right + 2 * self.hspeed))) &&
+                        self.gravity == 0) {
+                        self.vspeed = -4.5;
+                        self.y -= 1;
+                    }
+              L(4); if (self.hspeed < 0 && WallAt(self, self.bbox_left + self.hspeed)) self.x += 1;
+              L(5); if (self.hspeed > 0 && WallAt(self, self.bbox_right + self.hspeed)) self.x -= 1;
+          }
+    L(6); if (self.hspeed > 0) self[v::xscale] = 1;
+          else if (self.hspeed < 0) self[v::xscale] = -1;
+}
+inline void DinoAnimate(txl::Instance self, bool walking) {
+    L(1); bi::event_inherited();
+    L(2); if (!walking) return;
+          if (self.gravity == 0) {
+              self.image_speed = 0.125;
+          } else {
+              self.image_speed = 0;
+              self.image_index = 0;
+          }
+}
+constexpr int kDinoAimEvery = 60;
 }  // namespace walkers
