@@ -1,7 +1,8 @@
 // A stage to watch the walkers by hand: placed first in a room (640 x 240, view 0, 0, 320, 240),
 // it lays a floor between two walls with an overhang, and puts out a tower of three mushroom
-// walkers, a lone one, a big walker, a grey walker, a football, a round walker, a stunned one and a
-// parachuting one. At step 120 it stomps the big walker and at step 200 it takes the tower's middle
+// walkers, a lone one, a big walker, a grey walker, a football, a round walker, a stunned one, a
+// parachuting one, and further on the red and bud walkers, the two dinosaurs and a spawner over
+// the whole floor. At step 120 it stomps the big walker and at step 200 it takes the tower's middle
 // walker away, so the burst and the falling block show.
 #include "Names.h"
 #include "Test_Object_Names.h"
@@ -44,7 +45,17 @@ TXL_EVENT(obj_walkers_stage, Create_0) {
     L(5); Put(220, kStageFloor - 16, obj::obj_roundlet);
           Put(180, kStageFloor - 16, obj::obj_roundlet_held);
           Put(250, 20, obj::obj_roundlet_parachute);
-    L(6); self.alarm[0] = 120;
+    // Further on, past the view's right edge: a red walker asleep, a bud walker on a floating
+    // platform, a rhino and a torch dinosaur, and a spawner over the whole floor.
+    L(6); Put(360, kStageFloor - 16, obj::obj_roundlet_red);
+          Wall(400, kStageFloor - 64, 64, 16);
+          Put(432, kStageFloor - 80, obj::obj_mushbud);
+          Put(520, kStageFloor - 24, obj::obj_dinorhino);
+          Put(580, kStageFloor - 16, obj::obj_dinotorch);
+          const Value spawner = bi::instance_create_depth({0, 0, 0, obj::obj_generator_roundlet});
+          txl::Of(spawner).image_xscale = 40;
+          txl::Of(spawner).image_yscale = kStageFloor / 16.0;
+    L(7); self.alarm[0] = 120;
           self.alarm[1] = 200;
 }
 
