@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -16,7 +17,10 @@ constexpr int kTowers = 25, kHigh = 4, kProbes = 99;
 
 struct TowerRoom {
     TowerRoom() {
-        if (!world.Boot()) return;
+        if (!world.Boot()) {
+            std::fprintf(stderr, "%s\n", world.Log().c_str());
+            return;
+        }
         scr::init_globals();
         G[v::gw] = 320;
         G[v::gh] = 240;
