@@ -1,0 +1,42 @@
+// The common stomp removal the grey walker and the football share: remains at the rounded centre
+// of the box, showing the stomp sprite the enemy holds at that moment, facing as the enemy did.
+#include "WalkerWorld.h"
+
+using namespace walkers_test;
+
+namespace {
+class CommonBodies : public WalkerWorld {};
+}  // namespace
+
+TEST_F(CommonBodies, StompRemovalLeavesRemainsAtTheBoxCentre) {
+    struct Case {
+        const char* object;
+        double x, y, width;  // width: the image's horizontal scale
+        double xscale;
+        int setSprite;  // a stomp sprite given during its life (0: none)
+        double left, right, remainsX, remainsY, sprite;
+    } cases[] = {
+        {"obj_grayrus", 100, 100, 1, 1, 0, 92, 107, 99.5, 91.5, 541},
+        {"obj_grayrus", 100, 100, 1, -1, 1314, 92, 107, 99.5, 91.5, 1314},
+        {"obj_football", 6, 100, 0.375, -1, 0, 3, 8, 5.5, 91.5, 9502},  // the ball's own sprite
+        {"obj_football", 40, 60, 1, 1, 0, 32, 47, 39.5, 51.5, 9502},
+    };
+    for (const Case& c : cases) {
+        CInstance* e = Walker(c.x, c.y, c.object);
+        const Value id = Id(e);
+        At(e).image_xscale = c.width;
+        At(e)[v::xscale] = c.xscale;
+        if (c.setSprite) At(e)[v::stompsprite] = c.setSprite;
+        ASSERT_EQ(Real(At(e).bbox_left), c.left) << c.object;
+        ASSERT_EQ(Real(At(e).bbox_right), c.right) << c.object;
+        Perform(e, kOther, kStomped);
+        EXPECT_FALSE(Exists(id)) << c.object;
+        CInstance* remains = First(obj::obj_enemy_stomped);
+        ASSERT_NE(remains, nullptr) << c.object;
+        EXPECT_EQ(Real(At(remains).x), c.remainsX) << c.object;
+        EXPECT_EQ(Real(At(remains).y), c.remainsY) << c.object;
+        EXPECT_EQ(Real(At(remains).sprite_index), c.sprite) << c.object;
+        EXPECT_EQ(Real(At(remains).image_xscale), c.xscale) << c.object;
+        ClearAll();
+    }
+}

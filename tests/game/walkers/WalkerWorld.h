@@ -1,0 +1,78 @@
+// The walkers' world: the actor tests' fixture (terrain made to measure, a test player that counts
+// its hurts and bounces, events run one at a time) with a floor whose top is row 200, and walkers
+// 16 pixels square standing on their origin (columns x-8..x+7, rows y-16..y-1).
+#pragma once
+
+#include "actors/ActorWorld.h"
+#include "IO_Main.h"
+
+#include <string>
+#include <vector>
+
+namespace walkers_test {
+using actors_test::At;
+using actors_test::Id;
+using actors_test::kAlarm;
+using actors_test::kCollision;
+using actors_test::kCreate;
+using actors_test::kOther;
+using actors_test::kStep;
+
+constexpr int kBeginStep = 1, kDraw = 8, kAnimationEnd = 7;
+// The user events, as other events: killed, stomped, knocked.
+constexpr int kKilled = 10, kStomped = 11, kKnocked = 17;
+constexpr double kFloor = 200;
+// The keys of the actions the walkers ask: up, down and carry (the run key).
+constexpr int kUpKey = 38, kDownKey = 40, kCarryKey = 88;
+
+class WalkerWorld : public actors_test::ActorWorld {
+protected:
+    void SetUp() override {
+        ActorWorld::SetUp();
+        G[v::player] = 1;
+        G[v::powerup] = 0;
+        G[v::mount] = 0;
+        G[v::mountcolour] = 0;
+        G[v::enemykills] = 0;
+        for (int a = 0; a < 10; ++a) {
+            G[v::key][a] = 0;
+            G[v::button][a] = 0;
+        }
+        G[v::key][0] = kUpKey;
+        G[v::key][1] = kDownKey;
+        G[v::key][5] = kCarryKey;
+        IO_ClearInput();
+    }
+    void TearDown() override { IO_ClearInput(); }
+    static void Hold(int key, bool down) {
+        IO_MergePostedInput();  // the first merge takes the frame's state as posted
+        if (down) IO_PostKeyDown(key, false);
+        else IO_PostKeyUp(key);
+        IO_MergePostedInput();
+    }
+    // A floor across the room, its top at row 200.
+    CInstance* Floor() { return Block("obj_solid", -160, kFloor, 640, 32); }
+    CInstance* Walker(double x, double y, const char* object = "obj_mushlet") {
+        return world.Create(float(x), float(y), object);
+    }
+    // A tower of n walkers at x on the floor, bottom first (each created after the one it rides).
+    std::vector<CInstance*> Tower(double x, int n) {
+        std::vector<CInstance*> tower;
+        for (int k = 0; k < n; ++k) tower.push_back(Walker(x, kFloor - 16 * k));
+        return tower;
+    }
+    static bool Exists(const Value& id) { return bi::instance_exists(id).Truthy(); }
+    // Runs the instance's event (its own or inherited) as the game would, itself as other.
+    static void Perform(CInstance* i, int type, int number) { Run(i, type, number, i); }
+    static double Real(const Value& v) { return v.Real(); }
+    static double Var(CInstance* i, const txl::VariableName& name) { return Value(At(i)[name]).Real(); }
+    // Everything a case may have made, so the next starts from an empty room.
+    static void ClearAll() {
+        Clear({obj::obj_enemyparent, obj::obj_holdparent_enemy, obj::obj_enemy_dead, obj::obj_score, obj::obj_smoke,
+               obj::obj_spinthump, obj::obj_spinsmoke, obj::obj_stompstar, obj::obj_playerparent, obj::obj_semisolid,
+               obj::obj_swim, obj::obj_spinner, obj::obj_blockparent, obj::obj_actor_test, obj::obj_shot_test,
+               obj::obj_slopeparent, obj::obj_tongue});
+        IO_ClearInput();
+    }
+};
+}  // namespace walkers_test

@@ -1,0 +1,69 @@
+// What the walkers draw, read back from a surface: the common draw at the rounded place a pixel low
+// (ties to even), mirrored about the origin by the facing; the mushroom walker at its rounded place
+// shifted by its sway. The drawn sprite here hangs from its top-left corner, so a mirrored one lies
+// left of its origin.
+#include "GameWorld.h"
+#include "Names.h"
+#include "Test_Object_Names.h"
+#include "Facade.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+class WalkerDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.Boot()) << world.Log();
+        scr::init_globals();
+    }
+    static int Alpha(const Value& surface, int x, int y) {
+        return int(uint32_t(bi::surface_getpixel_ext({surface, x, y}).Real()) >> 24);
+    }
+    // The first column and row with a pixel, along the lines through the middle of a 16 square
+    // whose corner is near (cx, cy).
+    void Corner(CInstance* i, int nearX, int nearY, int* left, int* top) {
+        const Value surface = bi::surface_create({320, 240});
+        bi::surface_set_target(surface);
+        bi::draw_clear_alpha({0, 0});
+        world.RunEvent(i, 8, 0);
+        bi::surface_reset_target();
+        *left = -1;
+        *top = -1;
+        for (int n = 0; n < 320 && *left < 0; ++n)
+            if (Alpha(surface, n, nearY + 8) > 0) *left = n;
+        for (int n = 0; n < 240 && *top < 0; ++n)
+            if (Alpha(surface, nearX + 8, n) > 0) *top = n;
+        bi::surface_free(surface);
+    }
+    PixelGameWorld world;
+};
+}  // namespace
+
+TEST_F(WalkerDraw, TheCommonDrawAndTheWalkersSway) {
+    struct Case {
+        const char* object;
+        double x, y, xscale, offset;
+        int left, top;
+    } cases[] = {
+        {"obj_grayrus", 100, 100, 1, 0, 100, 101},     {"obj_grayrus", 100.5, 100.5, 1, 0, 100, 101},
+        {"obj_grayrus", 101.5, 101.5, 1, 0, 102, 103}, {"obj_football", 100.5, 60, -1, 0, 84, 61},
+        {"obj_mushlet", 100.5, 100.5, -1, 2, 86, 100}, {"obj_mushlet", 100, 100, 1, -1, 99, 100},
+    };
+    const Value square = bi::asset_get_index("spr_actor_block");
+    for (const Case& c : cases) {
+        CInstance* i = world.Create(float(c.x), float(c.y), c.object);
+        txl::Instance e(i);
+        e.sprite_index = square;
+        e[v::xscale] = c.xscale;
+        e[v::offset] = c.offset;
+        e.image_xscale = -c.xscale;  // not what the draw follows
+        int left, top;
+        Corner(i, c.left, c.top, &left, &top);
+        EXPECT_EQ(left, c.left) << c.object << " " << c.x << "," << c.y;
+        EXPECT_EQ(top, c.top) << c.object << " " << c.x << "," << c.y;
+        txl::Instance self{nullptr};
+        TXL_WITH(Value(obj::obj_enemyparent)) bi::instance_destroy();
+    }
+}
