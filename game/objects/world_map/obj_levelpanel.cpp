@@ -71,7 +71,4 @@ TXL_EVENT(obj_levelpanel, Other_10) {
     L(2); G[v::level] = self[v::levelid];
 }
 
-TXL_EVENT(obj_levelpanel, Draw_0) {
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, bi::round(self.x), bi::round(self.y), 1, 1, 0,
-                               0xFFFFFF, self.image_alpha});
-}
+TXL_EVENT(obj_levelpanel, Draw_0) { NodeDraw(self); }

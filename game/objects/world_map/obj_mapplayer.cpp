@@ -9,13 +9,14 @@
 using namespace world_map;
 
 namespace {
+constexpr int kFortress = 1, kPalace = 2, kSecured = 3;
 enum Action { kUp, kDown, kLeft, kRight, kAction0, kAction1, kAction2, kAction3, kSelect, kStart };
 
-Value FootX(txl::Instance self) { return self.x + self[v::xorig]; }
-Value FootY(txl::Instance self) { return self.y + self[v::yorig]; }
-Value At(txl::Instance self, double dx, double dy, int object, bool precise) {
-    return bi::collision_point({FootX(self) + dx, FootY(self) + dy, object, precise, false});
+// A node's kind; one that does not say (the warp pipe) is an ordinary node.
+Value PanelType(txl::Instance node) {
+    return bi::variable_instance_exists({Value(node), "paneltype"}).Truthy() ? Value(node[v::paneltype]) : Value(0);
 }
+
 bool Held(int action) { return scr::input_check(action).Truthy(); }
 bool Pressed(int action) { return scr::input_check_pressed(action).Truthy(); }
 
@@ -27,16 +28,9 @@ void TogglePause(txl::Instance self, bool freeze) {
     Play(kPauseSound);
 }
 
-// A probe one pixel outside the cell on each side.
-struct Way {
-    Action action;
-    double dx, dy, direct;
-};
-constexpr Way kWays[] = {{kUp, 0, -8, 90}, {kDown, 0, 9, 270}, {kLeft, -8, 0, 180}, {kRight, 9, 0, 0}};
-
 // The node under the player, the HUD told what it is; the hotel opens what lies around it.
 void ShowPanel(txl::Instance self) {
-    L(5); self[v::panel] = At(self, 0, 0, obj::obj_levelpanel, false);
+    L(5); self[v::panel] = AtFoot(self, 0, 0, obj::obj_levelpanel, false);
           if (!bi::instance_exists(obj::obj_hud_map).Truthy()) return;
           txl::Instance hud = txl::Of(Value(obj::obj_hud_map));
           const Value panel = self[v::panel];
@@ -64,9 +58,10 @@ bool InputOpen(txl::Instance self) {
 
 // The first held direction decides, whether or not a revealed piece lies that way.
 void StartWalk(txl::Instance self) {
-    for (const Way& way : kWays) {
-        L(7); if (!Held(way.action)) continue;
-              const Value piece = At(self, way.dx, way.dy, obj::obj_pathparent, false);
+    for (int action = kUp; action <= kRight; ++action) {
+        const Side& way = kSides[action];
+        L(7); if (!Held(action)) continue;
+              const Value piece = AtFoot(self, way.dx, way.dy, obj::obj_pathparent, false);
               if (!(piece == kNoone) && txl::Of(piece).image_alpha == 1) {
                   self[v::direct] = way.direct;
                   self[v::status] = "WALK";
@@ -108,33 +103,12 @@ void Stand(txl::Instance self) {
     L(16); if (Pressed(kStart) && !Value(self[v::wait]).Truthy()) TogglePause(self, true);
 }
 
-// One pixel of walking: ahead, ahead and to either side, a turn to either side, else back.
-void WalkPixel(txl::Instance self) {
-    const Value d = bi::degtorad(self[v::direct]);
-    const double c = bi::cos(d).Real(), s = bi::sin(d).Real();
-    const struct {
-        double dx, dy, turn;
-    } tries[] = {{c, -s, 0}, {c - s, -s - c, 0}, {c + s, -s + c, 0}, {-s, -c, 90}, {s, c, -90}};
-    for (const auto& t : tries) {
-        if (At(self, t.dx, t.dy, obj::obj_pathparent, true) == kNoone) continue;
-        self.x = self.x + t.dx;
-        self.y = self.y + t.dy;
-        self[v::direct] += t.turn;
-        return;
-    }
-    self[v::direct] += 180;
-}
-
 // True when the walk has arrived on a stop point: the rest of the step does not run.
 bool Walk(txl::Instance self) {
     L(17); self[v::step] += self[v::spd];
     while (self[v::step] >= 1) {
         L(18); WalkPixel(self);
-        L(19); if (self[v::direct] < 0) self[v::direct] += 360;
-               if (self[v::direct] >= 360) self[v::direct] -= 360;
-        L(20); self[v::node] = At(self, 0, 0, obj::obj_node, false);
-               const Value node = self[v::node];
-               if (!(node == kNoone) && FootX(self) == txl::Of(node).x + kFoot && FootY(self) == txl::Of(node).y + kFoot) {
+        L(20); if (Arrived(self)) {
                    Play(kPauseSound);
                    self[v::status] = "PREIDLE";
                    self.alarm[2] = 20;
@@ -181,6 +155,37 @@ TXL_EVENT(obj_mapplayer, Create_0) {
           txl::Of(camera)[v::follow] = self.id;
 }
 
+// Thirty steps after coming back from a cleared level: the path the clear earned, or the node's
+// own sequence for a palace or a standing fortress; the level recorded as beaten and the
+// checkpoint its node held dropped. With no node under the player there is nothing to read.
+TXL_EVENT(obj_mapplayer, Alarm_0) {
+    L(1); self[v::check] = AtFoot(self, 0, 0, obj::obj_levelpanel, false);
+          const Value check = self[v::check];
+          const bool found = !(check == kNoone);
+          txl::Instance node = txl::Of(check);
+    L(2); if (G[v::clear] == 1) {
+              if (found && (PanelType(node) == kPalace || (PanelType(node) == kFortress && !(node[v::beaten] == 2)))) {
+                  TXL_WITH(check) {
+                      bi::ds_map_replace({G[v::worldmap], self.id, 2});
+                      self.alarm[2] = 1;
+                  }
+                  return;
+              }
+              if (found) OpenSide(self, node[v::normalexit]);
+    L(3); } else if (G[v::clear] == 2) {
+              if (found) OpenSide(self, node[v::secretexit]);
+    L(4); } else if (G[v::clear] == 3) {
+              if (found) OpenSide(self, node[v::secretexit_alt]);
+    L(5); } else if (G[v::clear] == 4) {
+              bi::event_user(15);
+          }
+    L(6); G[v::clear] = 0;
+    L(7); if (!found || (!bi::instance_exists(obj::obj_mapopener).Truthy() && PanelType(node) == 0)) self[v::status] = "IDLE";
+    L(8); if (!found) return;
+          if (!(PanelType(node) == kFortress)) bi::ds_map_replace({G[v::worldmap_beaten], check, 1});
+    L(9); if (bi::variable_instance_exists({check, "checkpoint"}).Truthy()) node[v::checkpoint] = kNoone;
+}
+
 TXL_EVENT(obj_mapplayer, Alarm_1) { L(1); self[v::status] = "IDLE"; }
 
 // Twenty steps after an arrival, unless a walk has begun since.
@@ -193,7 +198,7 @@ TXL_EVENT(obj_mapplayer, Alarm_3) {
 }
 
 TXL_EVENT(obj_mapplayer, Step_0) {
-    L(1); self[v::node] = At(self, 0, 0, obj::obj_node, false);
+    L(1); self[v::node] = AtFoot(self, 0, 0, obj::obj_node, false);
     L(2); self.image_speed = 0.125;
     L(3); if (Value(self[v::freeze]).Truthy()) {
               if (Pressed(kStart) && !Value(self[v::wait]).Truthy()) TogglePause(self, false);
@@ -204,8 +209,8 @@ TXL_EVENT(obj_mapplayer, Step_0) {
           } else if (self[v::status] == "WALK") {
               if (Walk(self)) return;
           }
-    L(23); self[v::is_climbing] = !(At(self, 0, 0, obj::obj_climb, false) == kNoone);
-           self[v::is_swimming] = !(At(self, 0, 0, obj::obj_swim, false) == kNoone);
+    L(23); self[v::is_climbing] = !(AtFoot(self, 0, 0, obj::obj_climb, false) == kNoone);
+           self[v::is_swimming] = !(AtFoot(self, 0, 0, obj::obj_swim, false) == kNoone);
 }
 
 // The pose for the state and the way walked; standing idle always faces the viewer.
@@ -230,10 +235,46 @@ TXL_EVENT(obj_mapplayer, Step_2) {
           }
 }
 
+// Back on the map: a clear secures the star coins the level's attempt collected, a failed attempt
+// loses those not yet half-way secured; a clear resets the counters and saves when autosave is on.
+TXL_EVENT(obj_mapplayer, Other_4) {
+    L(1); if (G[v::level] == -1) return;
+          const Value level = G[v::level];
+    L(2); if (G[v::clear] > 0) {
+              for (Value i = 0; i < G[v::maxscoin][level]; ++i) {
+                  const Value slot = G[v::sc][i];
+                  const Value coin = bi::ds_map_find_value({slot, level});
+                  if (coin > 0 && coin < kSecured) {
+                      bi::ds_map_replace({slot, level, kSecured});
+                      G[v::starcoins] += 1;
+                  }
+              }
+              G[v::hits] = 0;
+              G[v::retries] = 0;
+              if (Value(G[v::autosave]).Truthy()) {
+                  scr::save(G[v::file]);
+                  TXL_WITH(Value(obj::obj_mapplayer)) self[v::status] = "IDLE";
+              }
+    L(3); } else {
+              for (Value i = 0; i < G[v::maxscoin][level]; ++i) {
+                  const Value slot = G[v::sc][i];
+                  const Value coin = bi::ds_map_find_value({slot, level});
+                  if (coin > 0 && coin < 2) bi::ds_map_replace({slot, level, 0});
+              }
+          }
+}
+
 // Run by a node just before it leaves for its level: where the player comes back.
 TXL_EVENT(obj_mapplayer, Other_10) {
     L(1); bi::ds_map_replace({G[v::worldmap], "playerx", self.x});
           bi::ds_map_replace({G[v::worldmap], "playery", self.y});
+}
+
+// Every side whose next piece is still hidden gets an opener of its own.
+TXL_EVENT(obj_mapplayer, Other_25) {
+    for (int code = 1; code <= 4; ++code) {
+        L(1); OpenSide(self, code);
+    }
 }
 
 // Four pixels above the cell unless swimming; mirrored about the cell when walking left.

@@ -1,7 +1,8 @@
 // The world-map tests' world: the game controller (faded in, its timers off), the map's objects
 // and the map room of tests/game/assets (stop points A to E, a straight run, a corner, a diagonal
-// through water, a ladder, a dead end, two panels and a modifier, the map player placed on A).
-// Each test boots its own world; the keys it holds are let go at the end.
+// through water, a ladder, a dead end, two panels and a modifier, the map player placed on A;
+// a castle, an airship, a palace and a warp pipe in a row). Each test boots its own world; the
+// keys it holds are let go at the end.
 #pragma once
 
 #include "Code_String.h"
@@ -27,7 +28,8 @@ constexpr int kKeys[10] = {38, 40, 37, 39, 90, 88, 67, 86, 16, 13};
 // The placed instances of the map room (their ids are the same on every visit).
 enum Placed {
     kNodeA = 8800, kNodeB, kNodeC, kNodeD, kPanelA, kPanelD, kModifier, kARight, kAB0, kAB1, kBAcross, kBUp, kDeadEnd,
-    kBCCorner, kBCDown, kCTurn, kCDLow, kCDHigh, kDLeft, kWater, kPlayer, kADown, kLadder, kEUp, kNodeE
+    kBCCorner, kBCDown, kCTurn, kCDLow, kCDHigh, kDLeft, kWater, kPlayer, kADown, kLadder, kEUp, kNodeE, kCastle, kAirship,
+    kPalace, kPipe, kPipeEnd
 };
 inline double IdOf(Placed p) { return 100001.0 + p; }
 constexpr Placed kPieces[] = {kARight, kAB0, kAB1, kBAcross, kBUp, kDeadEnd, kBCCorner, kBCDown,
