@@ -1,6 +1,6 @@
-// A stage to walk the world-map test room by hand: placed in the room, it sets the globals and the
-// keys, reveals every piece as an opener would and keeps a game controller faded in with its room
-// transitions off.
+// A stage to watch the world-map test room by hand: placed first in the room, it sets the globals
+// and the keys as on a return from a cleared level (the first panel's, whose clear opens the path
+// to its right), and keeps a game controller faded in with its room transitions off.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -19,11 +19,13 @@ void QuietController() {
 }  // namespace
 
 TXL_EVENT(obj_wm_stage, Create_0) {
-    L(1); scr::init_globals();
+    // The controller starts the game's globals afresh: the return is set over them.
+    L(1); bi::instance_create_depth({0, 0, 0, obj::obj_controller});
+          QuietController();
     L(2); G[v::gw] = 320;
           G[v::gh] = 240;
-          G[v::clear] = 0;
-          G[v::level] = -1;
+          G[v::clear] = 1;
+          G[v::level] = 1;
           G[v::checkpoint] = -4;
           G[v::player] = 0;
           G[v::testmode] = true;
@@ -31,16 +33,10 @@ TXL_EVENT(obj_wm_stage, Create_0) {
               G[v::key][a] = kMapStageKeys[a];
               G[v::button][a] = -1;
           }
-    L(3); bi::instance_create_depth({0, 0, 0, obj::obj_controller});
-          QuietController();
 }
 
 // Before the alarms: the controller's room transition never holds the room still.
 TXL_EVENT(obj_wm_stage, Step_1) {
     L(1); QuietController();
           bi::instance_activate_all();
-    L(2); TXL_WITH(Value(obj::obj_pathparent)) {
-              bi::ds_map_replace({G[v::worldmap], self.id, 1});
-              self.image_alpha = 1;
-          }
 }
