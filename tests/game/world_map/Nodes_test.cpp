@@ -204,3 +204,34 @@ TEST_F(MapNodes, ThePipeWarpsToItsDestination) {
     EXPECT_EQ(Status(), "WAIT");
     EXPECT_EQ(At(kPipe)[v::target_id], Value(kNoone));  // made again: its destination is the room's to give
 }
+
+// Flying, the ship is drawn lifted and bobbing at its drift with its shadow on the ground under
+// the drift only; the wreck lies on the ground at the drift it stopped at.
+TEST_F(MapNodes, TheAirshipDrawsItsShipAndShadowOrItsWreck) {
+    EnterMap(32, 64, false);
+    txl::Instance ship = At(kAirship);
+    ship[v::xoffset] = 3;
+    ship[v::yoffset] = -1.5;
+    ship[v::xscale] = -1;
+    struct Case {
+        const char* sprite;
+        std::vector<std::vector<double>> draws;  // sprite index name order: x, y, xscale
+    } cases[] = {
+        {"spr_airship", {{195, 48.5, -1}, {187, 60, 1}}},
+        {"spr_airship_wreck", {{195, 64, -1}}},
+    };
+    for (const Case& c : cases) {
+        ship.sprite_index = Named(c.sprite);
+        richtext_test::Calls calls(SoundLog{{"draw_sprite_ext", {}}});
+        world.RunEvent(ship.AsInstance(), 8, 0);
+        const auto draws = calls.Of("draw_sprite_ext");
+        ASSERT_EQ(draws.size(), c.draws.size()) << c.sprite;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i][2].Real(), c.draws[i][0]) << c.sprite << " " << i;
+            EXPECT_EQ(draws[i][3].Real(), c.draws[i][1]) << c.sprite << " " << i;
+            EXPECT_EQ(draws[i][4].Real(), c.draws[i][2]) << c.sprite << " " << i;
+            EXPECT_EQ(draws[i][8].Real(), 1) << c.sprite << " " << i;
+        }
+        if (c.draws.size() == 2) EXPECT_EQ(draws[1][0], Named("spr_airship_shadow"));
+    }
+}

@@ -177,3 +177,37 @@ TEST_F(MapPlayer, PauseTogglesOncePerTenSteps) {
     Press({kRight});
     EXPECT_EQ(Status(), "WALK");
 }
+
+// Standing, the map HUD is told the node under the player (a locked level forcing its
+// character); the hotel, and "action1" on a stop in test mode, open every hidden side.
+TEST_F(MapPlayer, TheHudShowsTheNodeAndTheHotelOpensAround) {
+    EnterMap(32, 64, false);
+    CInstance* hud = world.Create(0, 0, "obj_hud_map");
+    At(kPanelA)[v::character_lock] = 2;
+    world.Step(1);
+    EXPECT_EQ(Text(At(hud)[v::levelname]), "MEADOW");
+    EXPECT_EQ(At(hud)[v::levelid], Value(1));
+    EXPECT_EQ(At(hud)[v::lock], Value(1));
+    EXPECT_EQ(G[v::player], Value(2));
+    EXPECT_EQ(Count(obj::obj_mapopener), 0);
+
+    At(kPanelA)[v::character_lock] = -1;
+    At(kPanelA).sprite_index = Named("spr_levelpanel_hotel");
+    world.Step(1);
+    EXPECT_EQ(At(hud)[v::lock], Value(0));
+    EXPECT_EQ(Count(obj::obj_mapopener), 2);  // right and down are hidden; up and left have no piece
+
+    struct Case {
+        bool testmode;
+        double openers;
+    } cases[] = {{false, 0}, {true, 3}};
+    for (const Case& c : cases) {
+        Go("rm_0");
+        EnterMap(80, 64, false);  // B: a stop with no panel
+        world.Create(0, 0, "obj_hud_map");
+        G[v::testmode] = c.testmode;
+        Press({kAction1});
+        EXPECT_EQ(Count(obj::obj_mapopener), c.openers) << c.testmode;  // up the dead end, left and right
+        EXPECT_EQ(Text(First(obj::obj_hud_map)[v::levelname]), "") << c.testmode;
+    }
+}
