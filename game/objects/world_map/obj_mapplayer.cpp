@@ -108,16 +108,16 @@ bool Walk(txl::Instance self) {
     L(17); self[v::step] += self[v::spd];
     while (self[v::step] >= 1) {
         L(18); WalkPixel(self);
-        L(20); if (Arrived(self)) {
+        L(19); if (Arrived(self)) {
                    Play(kPauseSound);
                    self[v::status] = "PREIDLE";
                    self.alarm[2] = 20;
                    self[v::step] = 0;
                    return true;
                }
-        L(21); self[v::step] -= 1;
+        L(20); self[v::step] -= 1;
     }
-    L(22); self[v::spd] = Value(self[v::is_climbing]).Truthy() ? 0.5 : 1;
+    L(21); self[v::spd] = Value(self[v::is_climbing]).Truthy() ? 0.5 : 1;
     return false;
 }
 }  // namespace
@@ -209,7 +209,7 @@ TXL_EVENT(obj_mapplayer, Step_0) {
           } else if (self[v::status] == "WALK") {
               if (Walk(self)) return;
           }
-    L(23); self[v::is_climbing] = !(AtFoot(self, 0, 0, obj::obj_climb, false) == kNoone);
+    L(22); self[v::is_climbing] = !(AtFoot(self, 0, 0, obj::obj_climb, false) == kNoone);
            self[v::is_swimming] = !(AtFoot(self, 0, 0, obj::obj_swim, false) == kNoone);
 }
 
