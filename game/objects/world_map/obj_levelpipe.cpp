@@ -18,9 +18,13 @@ TXL_EVENT(obj_levelpipe, Create_0) {
 }
 
 // The warp: back into the map with every hidden side opened around the destination. A pipe whose
-// destination names no instance has nowhere to send the player and does nothing.
+// destination names no instance has nowhere to send the player: no warp, and the player, locked
+// since the choice, may move on.
 TXL_EVENT(obj_levelpipe, Alarm_1) {
-    L(1); if (!bi::instance_exists(self[v::target_id]).Truthy()) return;
+    L(1); if (!bi::instance_exists(self[v::target_id]).Truthy()) {
+              TXL_WITH(Value(obj::obj_mapplayer)) self[v::is_ready] = 0;
+              return;
+          }
           G[v::clear] = 4;
     L(2); const txl::Instance target = txl::Of(self[v::target_id]);
           bi::ds_map_replace({G[v::worldmap], "playerx", target.x});

@@ -178,7 +178,8 @@ TEST_F(MapNodes, APalacePressesInEightBursts) {
 }
 
 // The warp: "WARP PIPE" with no level, then the store holds the destination, the clear is 4 and
-// the map starts again with the player there; a pipe with no destination does nothing.
+// the map starts again with the player there; a pipe with no destination warps nowhere and lets
+// the player go on.
 TEST_F(MapNodes, ThePipeWarpsToItsDestination) {
     G[v::maproom] = Named("rm_wm_map");
     EnterMap(32, 64, false);
@@ -186,8 +187,10 @@ TEST_F(MapNodes, ThePipeWarpsToItsDestination) {
     EXPECT_EQ(At(kPipe)[v::levelid], Value(-1));
     EXPECT_EQ(At(kPipe).image_alpha.Real(), 1);
 
+    Player()[v::is_ready] = 1;  // as the choice left it
     At(kPipe).alarm[1] = 1;  // no destination
     world.Step(1);
+    EXPECT_EQ(Value(Player()[v::is_ready]).Real(), 0);
     EXPECT_EQ(Store("playerx"), Value(32));
     EXPECT_EQ(G[v::clear], Value(0));
     EXPECT_TRUE(bi::instance_exists(IdOf(kPipe)).Truthy());
