@@ -143,7 +143,7 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
         e.add(r, "music is not a plain .ogg file name");
     check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
     check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
-    if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l or ellipse)");
+    if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, line_r or line_l)");
     check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
         check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
@@ -175,7 +175,8 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
 MaskShape MaskShapeOf(const std::string& text) {
     static const std::map<std::string, MaskShape> kShapes = {{"rise_r", MaskShape::RiseRight}, {"rise_l", MaskShape::RiseLeft},
                                                              {"hang_r", MaskShape::HangRight}, {"hang_l", MaskShape::HangLeft},
-                                                             {"ellipse", MaskShape::Ellipse}};
+                                                             {"ellipse", MaskShape::Ellipse}, {"line_r", MaskShape::LineRight},
+                                                             {"line_l", MaskShape::LineLeft}};
     auto it = kShapes.find(text);
     return it == kShapes.end() ? MaskShape::None : it->second;
 }
@@ -193,6 +194,8 @@ bool MaskSolid(MaskShape shape, int32_t u, int32_t v, int32_t w, int32_t h) {
             const double x = (u + 0.5) / w * 2 - 1, y = (v + 0.5) / h * 2 - 1;
             return x * x + y * y <= 1.0;
         }
+        case MaskShape::LineRight: return v == h - 1 - int64_t(u) * h / w;
+        case MaskShape::LineLeft: return v == int64_t(u) * h / w;
         case MaskShape::None: break;
     }
     return false;
