@@ -476,9 +476,11 @@ struct CollisionEventName {
                                       [[maybe_unused]] txl::ScriptArguments argument)
 
 // with (target) { ... }: self is each instance in turn, other the enclosing self (for calls
-// too); break and continue work as in script code.
+// too); break and continue work as in script code. The scope opens in a switch, not an if, so
+// that in `if (c) TXL_WITH(x) ...; else ...` the else is the caller's.
 #define TXL_WITH(target)                                                   \
-    if (txl::WithScope txl_with{(target), self}; true)                     \
+    switch (txl::WithScope txl_with{(target), self}; 0)                    \
+    case 0:                                                                \
         for (txl::Instance self{txl_with.Begin()}, other{txl_with.Other()}; self.Valid(); self = txl_with.Next())
 
 // L(n): the line error reports show for what follows.

@@ -22,6 +22,7 @@ TXL_DECLARE_SCRIPT(scr_line)
 TXL_DECLARE_SCRIPT(scr_other)
 TXL_DECLARE_SCRIPT(scr_note)
 TXL_DECLARE_SCRIPT(scr_throw_in_with)
+TXL_DECLARE_SCRIPT(scr_with_else)
 
 // Object indices: obj_hero 0, obj_item 1, obj_coin 2 (a child of obj_item).
 constexpr int32_t kObjCoin = 2;

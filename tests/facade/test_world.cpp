@@ -201,6 +201,13 @@ TXL_SCRIPT(scr_throw_in_with) {
     return Value();
 }
 
+// A with block as the body of an if: the else that follows is the if's.
+TXL_SCRIPT(scr_with_else) {
+    L(1); if (argument[0].Truthy()) TXL_WITH(kProbeObject) G[v::order] = G[v::order] + 1;
+          else G[v::order] = -1;
+    return Value();
+}
+
 // With the probes: the probe opens the block, so inside it the probe is other for the block's
 // own code, for script and built-in calls and for txl::Of(other); after it the event's other again.
 TXL_EVENT(obj_opener, Other_10) {
@@ -261,6 +268,19 @@ TEST(FacadeWith, AnErrorInsideTheBlockRestoresSelfAndOther) {
     EXPECT_EQ(g_CurrentSelf, caller);
     EXPECT_EQ(txl::Frame::Other(), other);
     g_ErrorOccurred = false;
+}
+
+TEST(FacadeWith, AnElseAfterAWithBlockBelongsToTheIfAroundIt) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    world.Create(0, 0, "obj_probe");
+    world.Create(0, 0, "obj_probe");
+    txl::Frame outer("test", nullptr, nullptr);
+    G[v::order] = 0;
+    scr::scr_with_else(true);
+    EXPECT_EQ(G[v::order], 2);
+    scr::scr_with_else(false);
+    EXPECT_EQ(G[v::order], -1);
 }
 
 TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
