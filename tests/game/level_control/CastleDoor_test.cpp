@@ -145,3 +145,30 @@ TEST_F(CastleDoor, DrawsByKind) {
     DrawEvent(doorway);
     EXPECT_TRUE(calls.Of("draw_rectangle").empty());
 }
+
+// The whole entrance scene with the fortress walker: it makes the door 128 ahead, which takes the
+// walker's kind a step later; the walk reaches it, the door opens with its sound, the walker goes
+// in, the door closes with its thud and leads to the walker's destination.
+TEST_F(CastleDoor, TheWalkerLeadsInside) {
+    Into("rm_la_areas");
+    Floor(0, 200, 640);
+    CInstance* walker = Make("obj_player_fortress", 64, 184);
+    At(walker)[v::destination] = Asset("rm_la_beyond");
+    At(walker)[v::doortype] = 1;
+    ASSERT_EQ(Count(obj::obj_castledoor), 1);
+    txl::Instance door = First(obj::obj_castledoor);
+    EXPECT_EQ(Value(door.x).Real(), 192);
+    EXPECT_EQ(Value(door.y).Real(), 200);
+    Sounds sounds;
+    world.Step(2);
+    EXPECT_EQ(Value(door[v::doortype]).Real(), 1);
+    EXPECT_EQ(Value(door.depth).Real(), 6);
+    int step = 2;
+    while (Room() == Asset("rm_la_areas") && step < 2000) {
+        world.Step(1);
+        ++step;
+    }
+    EXPECT_EQ(Room(), Asset("rm_la_beyond"));
+    EXPECT_EQ(sounds.Of(kDoorSound), 1);
+    EXPECT_EQ(sounds.Of(kThud), 1);
+}
