@@ -30,6 +30,7 @@ protected:
         txl::Instance r = At(p);
         r[v::holding] = 0;
         r[v::control_enable] = true;
+        r[v::xscale] = 1;
         r[v::jumping] = 0;
         r[v::jumpstyle] = 0;
         r[v::flying] = 0;

@@ -307,9 +307,10 @@ TEST_F(Springboards, TheTimedBoardsCountdown) {
         Keys(false, true, false);
         Touch(b, p);
         ASSERT_EQ(Num(b, v::held), 1) << c.time;
-        Keys(false, false, false);
-        At(p).x = 400;
-        At(b).x = 140;  // carried away
+        // Carried away, run still held: in the hands at (140, 100).
+        At(p).x = 130;
+        At(p).y = 102;
+        At(b).x = 140;
         const Value id = Id(b);
         const std::string what = "time " + std::to_string(c.time);
         world.Step(c.blinkAt - 1);
