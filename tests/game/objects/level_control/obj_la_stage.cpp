@@ -1,6 +1,7 @@
-// A stage to watch the areas, the gates and the castle door by hand: the eight palace outlines
-// with the yellow and blue switches pressed, a count gate that three counted hits open a second
-// in, and the fortress walker that opens the castle door, walks in and closes it behind itself.
+// A stage to watch the areas, the gates, the tiles and the castle door by hand: the eight palace
+// outlines with the yellow and blue switches pressed, a count gate that three counted hits open a
+// second in, a row of tiles that a manager over a right zone drifts off, and the fortress walker
+// that opens the castle door, walks in and closes it behind itself.
 // To play it, write the tests' data file with an overlay whose rm_0 places obj_controller and
 // whose rm_1 (640x240, view 0,0,320,240) places this stage, and run it with tolvane-testgame.
 #include "Names.h"
@@ -34,7 +35,13 @@ TXL_EVENT(obj_la_stage, Create_0) {
               bi::instance_create_depth({x, 80, 0, area});
               x += 40;
           }
-    L(4); self[v::gate] = bi::instance_create_depth({280, kFloorY - 32, 0, obj::obj_gate_check});
+    L(4); const Value tiles = bi::layer_create({15, "la_stage_tiles"});
+          for (int i = 0; i < 4; ++i) bi::layer_tile_create({tiles, 232 + 16 * i, 40, bi::asset_get_index("spr_solid"), 0, 0, 16, 16});
+          bi::instance_create_depth({232, 40, 0, obj::obj_tilemanager});
+          txl::Instance zone = txl::Of(bi::instance_create_depth({200, 32, 0, obj::obj_right}));
+          zone.image_xscale = 8;
+          zone.image_yscale = 2;
+          self[v::gate] = bi::instance_create_depth({280, kFloorY - 32, 0, obj::obj_gate_check});
     L(5); const Value walker = bi::instance_create_depth({16, kFloorY - 16, -5, obj::obj_player_fortress});
           txl::Of(walker)[v::destination] = txl::BuiltinGlobal(v::room);
     L(6); self.alarm[0] = 60;
