@@ -308,16 +308,18 @@ TXL_COLLISION(obj_enemyparent, obj_brick_throw_th) {
 TXL_COLLISION(obj_enemyparent, obj_fireball) { ShotHit(self, other, kBurnt); }
 
 // Collision with obj_holdparent_enemy (338): no view test, and every run inside a gate area
-// counts for the nearest gate, kill or not.
+// counts for the nearest gate, kill or not; a message area that is still there marks where. The
+// area is looked up before the hit, as a kill removes the enemy and a removed one meets nothing.
 TXL_COLLISION(obj_enemyparent, obj_holdparent_enemy) {
     L(1); if (Immune(self)) return;
+          const bool inGateArea = bi::place_meeting({self.x, self.y, obj::obj_area_msg}).Truthy();
     L(2); if (other[v::held] == 1) {
               HeldHit(self, other, false);
     L(3); } else if (other.speed != 0) {
               bi::event_user(kKilled);
               ComboKill(self, other, true, 0);
           }
-    L(4); if (bi::place_meeting({self.x, self.y, obj::obj_area_g}).Truthy()) {
+    L(4); if (inGateArea) {
               const Value gate = bi::instance_nearest({self.x, self.y, obj::obj_gate_check});
               if (gate != kNoone) txl::Of(gate)[v::count] += 1;
           }

@@ -17,26 +17,10 @@ constexpr int kKickPose = 2;
 
 Value Holder(txl::Instance self) { return bi::instance_nearest({self.x, self.y, obj::obj_playerparent}); }
 
-bool TopEdgeInWater(txl::Instance self) {
-    return bi::collision_line({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj::obj_swim, false,
-                               false}).Truthy();
-}
-
-// The box against the solids: precise or by bounding boxes.
-bool BoxInSolid(txl::Instance self, bool precise) {
-    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_solid,
-                                    precise, false}).Truthy();
-}
-
 // The box less its top four rows and its bottom row: what a ceiling or a wall still overlaps.
 bool ShrunkBoxInSolid(txl::Instance self) {
     return bi::collision_rectangle({self.bbox_left, self.bbox_top + 4, self.bbox_right, self.bbox_bottom - 1,
                                     obj::obj_solid, false, false}).Truthy();
-}
-
-void KickEffects(txl::Instance self) {
-    scr::audio_stop_play_sound({kKickSound, 0, false});
-    scr::instance_create({self.x, self.y + 8, obj::obj_spinthump});
 }
 
 // Run let go or control lost: the hands are free, the throw, and the kick pose when it was one.
@@ -184,43 +168,8 @@ TXL_EVENT(obj_holdparent, Other_5) {
           }
 }
 
-// User event 2: the release throw. Up: thrown up with the kick; down: put down; neither: kicked
-// along while the player moves (gently on a slope), else set down beside it. Inside a wall it
-// gets no sideways speed and is pushed out from the next step.
-TXL_EVENT(obj_holdparent, Other_12) {
-    L(1); const Value nearest = Holder(self);
-          const bool any = bi::instance_exists(nearest).Truthy();
-          const Value hspeed = any ? Value(txl::Of(nearest).hspeed) : Value(0);
-          const Value xscale = any ? Value(txl::Of(nearest)[v::xscale]) : Value(self[v::dir]);
-    L(2); if (scr::input_check(kUpAction).Truthy()) {
-              KickEffects(self);
-              if (!BoxInSolid(self, true)) {
-                  self.hspeed = hspeed / 1.5;
-                  self.y -= 1;
-                  self.vspeed = TopEdgeInWater(self) ? -3.5 : -7;
-              } else {
-                  self[v::inwall] = true;
-              }
-    L(3); } else if (scr::input_check(kDownAction).Truthy()) {
-              if (BoxInSolid(self, true)) {
-                  self[v::inwall] = true;
-                  self.hspeed = 0;
-              } else {
-                  self.hspeed = bi::sign(xscale) * 0.5;
-              }
-    L(4); } else if (BoxInSolid(self, false)) {
-              self[v::inwall] = true;
-          } else if (hspeed != 0) {
-              L(5); KickEffects(self);
-                    self.vspeed = TopEdgeInWater(self) ? -1 : -2;
-              L(6); const bool slope = bi::collision_line({self.x - 2, self.bbox_bottom - 4, self.x - 2, self.bbox_bottom,
-                                                           obj::obj_slopeparent, true, false}).Truthy();
-                    self.hspeed = slope ? bi::sign(xscale) * 0.5 : (hspeed + xscale) / 1.5;
-          } else {
-              L(7); self.hspeed = xscale * 0.5;
-          }
-    L(8); self[v::swimming] = TopEdgeInWater(self);
-}
+// User event 2: the release throw, by the nearest player.
+TXL_EVENT(obj_holdparent, Other_12) { L(1); ReleaseThrow(self, Holder(self), false); }
 
 // User event 13: the scripted player that takes the player's place in a pipe or a door, if any.
 TXL_EVENT(obj_holdparent, Other_23) {

@@ -103,3 +103,30 @@ TXL_EVENT(obj_camera, Other_11) {
 }
 
 TXL_EVENT(obj_camera, Other_25) { L(1); Retarget(self); }
+
+// The speed lines: the view copied and drawn back through the overlay shader, its "pos" growing
+// from 0.5 with the nearest player's share of its full running speed; none near the room's left
+// edge, and damped by the camera's smoothing. Only at graphics level 3 with the lines switched on.
+TXL_EVENT(obj_camera, Draw_0) {
+    L(1); if (!bi::surface_exists(self[v::surf]).Truthy()) self[v::surf] = bi::surface_create({G[v::gw], G[v::gh]});
+    L(2); if (!bi::instance_exists(obj::obj_playerparent).Truthy() || G[v::graphiclevel] != 3 || G[v::speedlines] != true)
+              return;
+    L(3); bi::surface_set_target(self[v::surf]);
+          bi::draw_surface_stretched({txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh]});
+          bi::surface_reset_target();
+    L(4); const Value p = bi::instance_nearest({G[v::gx] + G[v::gw] / 2, G[v::gy] + G[v::gh] / 2, obj::obj_playerparent});
+    L(5); Value amount = 0;
+          if (bi::instance_exists(p).Truthy() && G[v::gx] > G[v::gw] / 2 &&
+              G[v::gx] < txl::BuiltinGlobal(v::room_width) - G[v::gw] / 2) {
+              const txl::Instance player = txl::Of(p);
+              // A stand-in without a running speed of its own (a scripted player) shows none.
+              const Value full = player[v::hspeed_run_full];
+              if (bi::is_real(full).Truthy() && full > 0)
+                  amount = bi::power({bi::abs(player.hspeed / full) * 0.225, 3});
+          }
+    L(6); amount = bi::lerp({amount, 0, self[v::CAM_SMOOTH]});
+    L(7); bi::shader_set(kOverlayShader);
+          bi::shader_set_uniform_f({self[v::poses], amount + 0.5, 0.5});
+          bi::draw_surface_stretched({self[v::surf], G[v::gx], G[v::gy], G[v::gw], G[v::gh]});
+          bi::shader_reset();
+}

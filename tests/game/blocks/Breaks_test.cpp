@@ -40,7 +40,12 @@ protected:
             case Cause::HiddenExplosion:
                 At(Make("obj_explosion", x + 8, y + 8)).visible = cause == Cause::Explosion;
                 break;
-            case Cause::Pow: Make("obj_powblock_killer", x, y); break;
+            case Cause::Pow: {  // a grown blast over the block's middle
+                CInstance* blast = Make("obj_powblock_killer", x + 8, y + 8);
+                At(blast).image_xscale = 1;
+                At(blast).image_yscale = 1;
+                break;
+            }
             case Cause::Spin: Make("obj_spinner", x, y); break;
             case Cause::Bumper: Make("obj_blockbumper", x, y); break;
         }

@@ -63,7 +63,9 @@ TEST_F(Coins, ABlockCollectsOnlyWhileMoving) {
 TEST_F(Coins, APowBlastKnocksACoinLoose) {
     for (int n = 0; n < 8; ++n) {
         CInstance* coin = Make("obj_coin", 100, 60);
-        Make("obj_powblock_killer", 100, 60);
+        CInstance* blast = Make("obj_powblock_killer", 108, 68);  // grown, over the coin's middle
+        At(blast).image_xscale = 1;
+        At(blast).image_yscale = 1;
         world.Step(1);
         EXPECT_FALSE(Alive(coin)) << n;
         ASSERT_EQ(Count(obj::obj_coin_alt), 1) << n;

@@ -19,7 +19,8 @@ protected:
 };
 }  // namespace
 
-// Free, the platform sits 8 pixels left of the key and a pixel below its top, thrown or lying;
+// Free, the platform sits 8 pixels left of the key and a pixel below its top, thrown or lying,
+// and the key lands on the floor through it;
 // carried, it is at (-1000, -1000) and the key shows frame 0 to a player facing right, 1 left.
 TEST_F(Key, ThePlatformFollowsTheKey) {
     Floor();
@@ -34,6 +35,11 @@ TEST_F(Key, ThePlatformFollowsTheKey) {
         EXPECT_EQ(Top(k).x.Real(), At(k).xprevious.Real() - 8) << n;  // placed in its Step, before the move
         EXPECT_EQ(Top(k).y.Real(), std::round(At(k).yprevious.Real()) + 1) << n;  // the top row, a whole row
     }
+    // It lands on the floor, its own platform no ground to it.
+    for (int n = 0; n < 60 && !(At(k).gravity.Real() == 0 && At(k).vspeed.Real() == 0); ++n) world.Step(1);
+    EXPECT_EQ(At(k).gravity.Real(), 0);
+    EXPECT_EQ(At(k).bbox_bottom.Real(), kFloor - 1);
+    EXPECT_EQ(Top(k).y.Real(), kFloor - 15);
     for (double facing : {1.0, -1.0, 1.0}) {
         CInstance* p = Holder(200);
         At(p)[v::xscale] = facing;

@@ -152,7 +152,9 @@ TEST_F(QuestionBlock, ThePowBlastBumpsAWaitingBlock) {
         CInstance* b = Block(64, 96);
         world.Step(1);
         At(b)[v::ready] = ready;
-        Make("obj_powblock_killer", 64, 96);
+        CInstance* blast = Make("obj_powblock_killer", 72, 104);  // grown, over the block's middle
+        At(blast).image_xscale = 1;
+        At(blast).image_yscale = 1;
         world.Step(1);
         EXPECT_TRUE(Alive(b)) << ready;
         EXPECT_EQ(Count(obj::obj_blockcoin), ready == 0 ? 1 : 0) << ready;

@@ -1,7 +1,7 @@
 // The fortress walker on a floor: the walk-in on foot and mounted, step by step through their
 // states and alarms, the mount saved and left behind, the door it makes and moves, opens and
-// closes; the skip from the sixth step; and its drawing on foot and riding. The door and the
-// mount are the game's rows with their events still to come.
+// closes; the skip from the sixth step; and its drawing on foot and riding. The door is the
+// game's own; the mount is the game's row with its events still to come.
 #include "Code_String.h"
 #include "PlayerWorld.h"
 #include "richtext/Richtext_Calls.h"
@@ -90,8 +90,8 @@ TEST_F(Fortress, WalksInByItsStates) {
 }
 
 // On foot: walking at up to 1.2, stopped with idle frame 0, then frame 1 while it waits for the
-// door; the door gets the room and its alarm 20 steps into the wait, then the walker goes behind
-// it and finally closes it.
+// door; the door gets the room and its alarm 20 steps into the wait, opens, then the walker goes
+// behind it and finally closes it.
 TEST_F(Fortress, OnFootToTheDoor) {
     CInstance* w = Walker(6810);
     world.Step(1);
@@ -108,14 +108,14 @@ TEST_F(Fortress, OnFootToTheDoor) {
     EXPECT_EQ(At(w).image_index.Real(), 0);
     world.Step(1);
     EXPECT_EQ(At(w).image_index.Real(), 1);
-    EXPECT_TRUE(bi::is_undefined(door[v::nextroom]).Truthy());
+    EXPECT_EQ(Value(door[v::nextroom]).Real(), 0);  // the door's own default
     world.Step(242 - 182);
     EXPECT_EQ(Value(door[v::nextroom]).Real(), 6810);
-    EXPECT_EQ(Value(door.alarm[0]).Real(), 20);
+    EXPECT_EQ(Value(door.alarm[0]).Real(), 19);  // set to 20, then counted in the same pass: the door comes later
     world.Step(382 - 242);
     EXPECT_EQ(At(w).depth.Real(), 18);
     EXPECT_NEAR(At(w).hspeed.Real(), 1, 1e-6);
-    EXPECT_TRUE(bi::is_undefined(door[v::open]).Truthy());
+    EXPECT_EQ(Value(door[v::open]).Real(), 2);  // fully open
     world.Step(75);
     EXPECT_EQ(Value(door[v::open]).Real(), 3);
 }

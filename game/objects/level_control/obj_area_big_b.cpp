@@ -1,0 +1,6 @@
+// A palace-switch outline that becomes a solid twice the size once its switch was pressed.
+#include "Palace_Areas.h"
+
+using namespace level_control;
+
+TXL_EVENT(obj_area_big_b, Create_0) { PalaceSolid(self, v::palaceswitch_b, 2); }

@@ -1,0 +1,60 @@
+// A stage to watch the carried objects by hand: placed first in a room (320 x 240, view 0, 0, 320,
+// 240), it sets the globals and the keys, lays a floor with a wall, a pool, a strip of ice and a
+// slope, a key, a Q-switch and a grey switch to carry or press, two rows of switch blocks and a
+// row of coins for the Q-switch to change, a level controller and the player.
+#include "Names.h"
+#include "Test_Object_Names.h"
+#include "Facade.h"
+
+namespace {
+// Up, down, left, right, jump (Z), run and attack (X), spin (C).
+constexpr int kCarryStageKeys[] = {38, 40, 37, 39, 90, 88, 67};
+constexpr int kCarryStageFloor = 208;
+
+Value Shown(double x, double y, double w, double h, int32_t object) {
+    const Value made = bi::instance_create_depth({x, y, 0, object});
+    txl::Of(made).image_xscale = w / 16;
+    txl::Of(made).image_yscale = h / 16;
+    txl::Of(made).visible = true;
+    return made;
+}
+}  // namespace
+
+TXL_EVENT(obj_carry_stage, Create_0) {
+    L(1); scr::init_globals();
+    L(2); G[v::gw] = 320;
+          G[v::gh] = 240;
+          G[v::pitch] = 1;
+          for (int a = 0; a < 10; ++a) {
+              G[v::key][a] = a < 7 ? kCarryStageKeys[a] : 0;
+              G[v::button][a] = 0;
+          }
+          G[v::powerup] = 1;
+          G[v::postchange] = -1;  // the level controller spawns nobody: the stage makes the player
+          G[v::tavrostart] = 1;
+    L(3); Shown(0, kCarryStageFloor, 320, 32, obj::obj_solid);
+          Shown(304, kCarryStageFloor - 64, 16, 64, obj::obj_solid);
+          Shown(16, kCarryStageFloor - 48, 64, 48, obj::obj_swim);
+          Shown(96, kCarryStageFloor, 48, 16, obj::obj_iceparent);
+          const Value slope = bi::instance_create_depth({240, kCarryStageFloor - 16, 0, obj::obj_slope_r});
+          txl::Of(slope).visible = true;
+          Shown(272, kCarryStageFloor - 16, 32, 16, obj::obj_solid);
+    L(4); scr::instance_create({112, kCarryStageFloor - 16, obj::obj_key});
+          scr::instance_create({160, kCarryStageFloor - 16, obj::obj_qswitch});
+          scr::instance_create({200, kCarryStageFloor - 16, obj::obj_gswitch});
+    L(5); for (int i = 0; i < 4; ++i) {
+              scr::instance_create({128 + 16 * i, 120, obj::obj_pblock_off});
+              scr::instance_create({128 + 16 * i, 88, obj::obj_pblock_on});
+              scr::instance_create({136 + 16 * i, 64, obj::obj_coin});
+          }
+    // The level controller without its music: the stage's room has none.
+    L(6); const Value lc = scr::instance_create({0, 0, obj::obj_levelcontrol});
+          for (int a = 0; a < 2; ++a) txl::Of(lc).alarm[a] = -1;
+          scr::player_create({96, kCarryStageFloor - 16});
+}
+
+// The level controller's barrier stays open, as the level's start will leave it.
+TXL_EVENT(obj_carry_stage, Step_0) {
+    L(1); if (bi::instance_exists(obj::obj_levelcontrol).Truthy())
+              TXL_WITH(Value(obj::obj_levelcontrol)) self[v::barrier] = true;
+}
