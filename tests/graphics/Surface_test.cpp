@@ -21,8 +21,10 @@
 #include "Game_Load.h"
 #include "Graphics_Support.h"
 #include "Image_Decode.h"
+#include "Graphics_RoomDraw.h"
 #include "Graphics_Surface.h"
 #include "Graphics_Texture.h"
+#include "RenderStateManager.h"
 #include "TBitmap.h"
 
 namespace {
@@ -551,3 +553,18 @@ TEST_F(SurfaceTest, WithCamerasTheResetReturnsToTheSavedCamera) {
 }
 
 }  // namespace
+
+// The application surface goes to the window with the plain states, and the game's states come
+// back after it: a game that blends, culls, tests depth or lights keeps doing so in its GUI
+// events and in the next frame.
+TEST_F(SurfaceTest, DrawingTheApplicationSurfaceGivesTheGamesStatesBack) {
+    const int32_t app = Pattern(8, 8);
+    const int kStates[] = {RS_CullMode,        RS_ZTestEnable,   RS_FogEnable, RS_BlendEnable,
+                           RS_AlphaTestEnable, RS_StencilEnable, RS_LightEnable};
+    for (int state : kStates) g_RenderStateManager.SetState(state, 1);
+    AppSurface_Draw(app, 0, 0, kFrameW, kFrameH, false, true);
+    for (int state : kStates) EXPECT_EQ(g_RenderStateManager.GetState(state), 1u) << "state " << state;
+    for (int state : kStates) g_RenderStateManager.SetState(state, 0);
+    AppSurface_Draw(app, 0, 0, kFrameW, kFrameH, false, true);
+    for (int state : kStates) EXPECT_EQ(g_RenderStateManager.GetState(state), 0u) << "state " << state;
+}

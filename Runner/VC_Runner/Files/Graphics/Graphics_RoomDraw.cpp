@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "Background_Class.h"
 #include "Background_Main.h"
@@ -839,12 +840,17 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
     if (!record || !record->texture || record->width <= 0 || record->height <= 0) return;
     const RoomDrawHooks& hooks = RoomDraw_Hooks();
     const int32_t previousShader = resetStates ? hooks.currentShader() : -1;
+    // The surface goes to the window as it is: no culling, depth, fog, blending, alpha test,
+    // stencil or lighting; the game's own states come back after it, for the next frame's draws.
+    constexpr int kPlainStates[] = {RS_CullMode,        RS_ZTestEnable,   RS_FogEnable, RS_BlendEnable,
+                                    RS_AlphaTestEnable, RS_StencilEnable, RS_LightEnable};
+    uint32_t gameStates[std::size(kPlainStates)] = {};
     if (resetStates) {
         if (previousShader != -1) Layer_SetShader(-1);
-        RenderStateManager_PushState();
-        for (int state : {RS_CullMode, RS_ZTestEnable, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable,
-                          RS_StencilEnable, RS_LightEnable})
-            g_RenderStateManager.SetState(state, 0);
+        for (size_t i = 0; i < std::size(kPlainStates); ++i) {
+            gameStates[i] = g_RenderStateManager.GetState(kPlainStates[i]);
+            g_RenderStateManager.SetState(kPlainStates[i], 0);
+        }
     }
     const float sw = float(record->width), sh = float(record->height);
     float dx = 0, dy = 0, dw = width, dh = height;
@@ -865,7 +871,7 @@ void AppSurface_Draw(int32_t surface, float x, float y, float width, float heigh
         MappingWorld& world = Mapping_World();
         world.drawScaleX = dw / sw;
         world.drawScaleY = dh / sh;
-        RenderStateManager_PopState();
+        for (size_t i = 0; i < std::size(kPlainStates); ++i) g_RenderStateManager.SetState(kPlainStates[i], gameStates[i]);
         if (previousShader != -1) Layer_SetShader(previousShader);
     }
 }
