@@ -16,6 +16,11 @@ constexpr double kFullyOpen = 300;
 constexpr const char* kSaveFile = "ZPLSave1.sav";
 constexpr const char* kInfoFile = "ZPLInfo1.ini";
 constexpr const char* kNotesFile = "release_notes.txt";
+constexpr int kCursorSprite = 394, kLogoSprite = 94, kFirstImageSprite = 615, kImagesSprite = 81;
+constexpr int kSubtract = 3, kNormalBlend = 0;
+constexpr int kLeftAlign = 0, kCentreAlign = 1, kRightAlign = 2;
+constexpr const char* kVersion = "v2025.05.12(May 2025, Issue 12)";
+constexpr const char* kCredit = "2025 the Tolvane fan team#The hero and the world belong to their owners";
 
 // Pages of the menu; every change of page names them.
 enum Page { kMain, kGame, kOptions, kActionKeys, kDirectionKeys, kGraphics, kAudio, kPad, kHelp, kMoreInfo };
@@ -365,6 +370,147 @@ Value StartHint() {
 void Fade(txl::Instance self, double delay, const char* property, double from, double to) {
     scr::TweenFire({self, G[v::EaseLinear], 0, 0, delay, 25, property, from, to});
 }
+// ---- Drawing ------------------------------------------------------------------------------------
+
+struct View {
+    Value x, y, w, h;
+};
+
+// A black view with a round hole of radius `scale` at its centre: the circle takes the surface's
+// alpha away. A lost surface costs one frame and comes back at the view's size.
+void Spotlight(txl::Instance self, const View& vw) {
+    L(1); if (!bi::surface_exists(self[v::spotlight]).Truthy()) {
+              self[v::spotlight] = bi::surface_create({vw.w, vw.h});
+              return;
+          }
+    L(2); bi::surface_set_target(self[v::spotlight]);
+          bi::draw_set_colour(kBlack);
+          bi::draw_rectangle({0, 0, vw.w, vw.h, false});
+    L(3); if (self[v::scale] > 0.01) {
+              bi::draw_set_blend_mode(kSubtract);
+              bi::draw_set_circle_precision(64);
+              bi::draw_circle({vw.w / 2, vw.h / 2, self[v::scale], false});
+              bi::draw_set_blend_mode(kNormalBlend);
+          }
+    L(4); bi::draw_set_colour(kWhite);
+          bi::surface_reset_target();
+          bi::draw_surface({self[v::spotlight], vw.x, vw.y});
+}
+
+// Left edge and page offset of the rows: the key pages stand higher and further left.
+void RowPlace(int page, Value& left, Value& offset) {
+    const Value half = G[v::gw] / 2;
+    offset = 8;
+    switch (page) {
+    case kOptions: case kAudio: case kHelp: left = half - 58; break;
+    case kActionKeys: case kDirectionKeys: left = half - 88; offset = -24; break;
+    case kGraphics: case kMoreInfo: left = half - 78; break;
+    case kPad: left = half - 108; break;
+    default: left = half - 38; break;
+    }
+}
+
+// The highlighted row grows while the row just left shrinks back; a wrap leaves none shrinking.
+void DrawRows(txl::Instance self, const View& vw) {
+    const Value gh = G[v::gh];
+    Value left, offset;
+    RowPlace(Value(self[v::page]).Int(), left, offset);
+    const Value current = self[v::current];
+    const bool shown = self[v::_current_show] == true, still = self[v::_current_show] == false;
+    for (int i = 0; ItemCount(self) > i; ++i) {
+        L(1); const Value step = (ItemCount(self) > 4 ? Value(16) : Value(20)) + self[v::_kern];
+              const Value x = vw.x + left, y = vw.y + gh / 2 - 8 + offset + step * i;
+              const Value text = bi::string_hash_to_newline(bi::array_get({Items(self), i}));
+        L(2); Value scale;
+              if (current == i) scale = self[v::_scl];
+              else if (current - 1 == i && still && self[v::moves] == 1) scale = 2.2 - self[v::_scl];
+              else if (current + 1 == i && still && self[v::moves] == 0) scale = 2.2 - self[v::_scl];
+        L(3); Value shadow, main;
+              if (scale.IsUndefined()) {
+                  shadow = "[alpha,0.75]" + text + "[alpha,1]";
+                  main = "[c_white]" + text;
+              } else if (current == i && shown) {
+                  const Value n = bi::string(scale);
+                  shadow = "[alpha,0.75][scale," + n + "][rainbow][wheel]" + text + "[/wheel][/rainbow][alpha,1][/scale]";
+                  main = "[c_white][scale," + n + "][rainbow][wheel]" + text + "[/wheel][/rainbow][/scale]";
+              } else {
+                  const Value n = bi::string(scale);
+                  shadow = "[alpha,0.75][scale," + n + "]" + text + "[alpha,1][/scale]";
+                  main = "[c_white][scale," + n + "]" + text + "[/scale]";
+              }
+        L(4); bi::draw_set_colour(kBlack);
+              scr::draw_text_zuduraze({x + 1, y + 1, shadow, Value()});
+              bi::draw_set_colour(kWhite);
+              scr::draw_text_zuduraze({x, y, main, Value()});
+        L(5); if (current == i)
+                  bi::draw_sprite_ext({kCursorSprite, self[v::anim], vw.x + left, vw.y + gh / 2 + 2 + offset + step * i, 1, 1,
+                                       0, kWhite, 1});
+    }
+}
+
+// The box hides everything under it; type 2 (or any other) shows the choices alone.
+void DrawBox(txl::Instance self, const View& vw) {
+    const Value gw = G[v::gw], gh = G[v::gh];
+    L(1); bi::draw_rectangle_color({vw.x, vw.y, vw.x + gw, vw.y + gh, kBlack, kBlack, kBlack, kBlack, false});
+    L(2); Value question;
+          if (self[v::warning_type] == kOverwrite)
+              question = Value("[fnt_uimain][fa_center]Seems that you are gonna start fresh...") + "\n" + "Is it true?[fa_center]";
+          else if (self[v::warning_type] == kExit)
+              question = "[fnt_uimain][fa_center]Are you sure you're gonna exit?[fa_center]";
+          if (!question.IsUndefined()) scr::draw_text_zuduraze({vw.x + gw / 2, vw.y + gh / 2 - 36, question, Value()});
+    L(3); for (int j = 0; j < 2; ++j) {
+              const Value option = self[v::option][j];
+              const Value text = self[v::current] == j
+                                     ? "[fnt_uimain][fa_center][wheel][rainbow]" + option + "[/rainbow][/wheel][fa_center]"
+                                     : "[fnt_uimain][fa_center]" + option + "[fa_center]";
+              scr::draw_text_zuduraze({vw.x + gw / 2, vw.y + gh / 2 + 4 + 18 * j, text, Value()});
+          }
+}
+
+void DrawHint(txl::Instance self, const View& vw) {
+    const Value gw = G[v::gw], gh = G[v::gh];
+    L(1); bi::draw_rectangle_color({vw.x, vw.y + gh - 20, vw.x + gw, vw.y + gh, kBlack, kBlack, kBlack, kBlack, false});
+    L(2); bi::draw_set_colour(kWhite);
+          bi::draw_set_halign(kRightAlign);
+          scr::draw_text_zuduraze({vw.x + gw - 2, vw.y + gh - 18, self[v::info], Value()});
+          bi::draw_set_halign(kLeftAlign);
+}
+
+void DrawTitle(txl::Instance self, const View& vw) {
+    const Value gw = G[v::gw], gh = G[v::gh];
+    L(1); bi::draw_rectangle_color({vw.x, vw.y, vw.x + gw, vw.y + 20, kBlack, kBlack, kBlack, kBlack, false});
+          bi::draw_set_font(G[v::font]);
+          bi::draw_set_colour(kWhite);
+          scr::draw_text_colour_shadowed({vw.x + 2, vw.y + 2, kVersion, kBlack, kWhite, 1, 1, 0.75, 1});
+    L(2); if (self[v::mode] > 1) {
+              DrawRows(self, vw);
+              if (self[v::warning] == true) DrawBox(self, vw);
+              else DrawHint(self, vw);
+          } else if (self[v::scale] >= 100 && self[v::display] == true) {
+              bi::draw_set_halign(kCentreAlign);
+              scr::draw_text_zuduraze_shadowed({vw.x + gw / 2, vw.y + gh / 2 + 16,
+                                                "[fnt_uimain]PRESS " + Cts(kPause) + "/" + Cts(kJump), "c_black",
+                                                "c_white", 1, 1, 0.5, 1});
+              bi::draw_set_halign(kLeftAlign);
+          }
+    L(3); const Value credit = bi::make_colour_rgb({0, 216, 248});
+          bi::draw_set_halign(kCentreAlign);
+          bi::draw_set_colour(credit);
+          if (self[v::mode] != 2)
+              scr::draw_text_colour_shadowed({vw.x + vw.w / 2, vw.y + vw.h - 40, kCredit, kBlack, credit, 1, 1, 0.75, 1});
+    L(4); bi::draw_set_colour(kWhite);
+          bi::draw_set_halign(kLeftAlign);
+    L(5); if (self[v::warning] == false)
+              scr::draw_background_ext({kLogoSprite, G[v::gx] + gw / 2, G[v::gy] + 24 + self[v::y4], 1, 1, 0, kWhite,
+                                        self[v::a4]});
+}
+
+void DrawOpening(txl::Instance self) {
+    const Value gx = G[v::gx], gy = G[v::gy];
+    L(1); scr::draw_background_ext({kFirstImageSprite, gx, gy, 1, 1, 0, kWhite, self[v::a]});
+    L(2); bi::draw_sprite_ext({kImagesSprite, 1, gx, gy, 1, 1, 0, kWhite, self[v::alpha2]});
+    L(3); bi::draw_sprite_ext({kImagesSprite, 2, gx, gy, 1, 1, 0, kWhite, self[v::a3]});
+}
 }  // namespace
 
 TXL_EVENT(obj_title, Create_0) {
@@ -518,4 +664,12 @@ TXL_EVENT(obj_title, Step_0) {
 // The spotlight surface is the screen's own: it goes with the room.
 TXL_EVENT(obj_title, Other_5) {
     L(1); if (bi::surface_exists(self[v::spotlight]).Truthy()) bi::surface_free(self[v::spotlight]);
+}
+
+// The spotlight, then the title and its menu, or the opening's images.
+TXL_EVENT(obj_title, Draw_0) {
+    const View view{scr::__view_get({0, 0}), scr::__view_get({1, 0}), scr::__view_get({2, 0}), scr::__view_get({3, 0})};
+    L(1); if (self[v::scale] < kFullyOpen) Spotlight(self, view);
+    L(2); if (self[v::title_display] == true) DrawTitle(self, view);
+          else DrawOpening(self);
 }
