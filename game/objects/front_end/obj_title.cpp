@@ -387,10 +387,10 @@ void Spotlight(txl::Instance self, const View& vw) {
           bi::draw_set_colour(kBlack);
           bi::draw_rectangle({0, 0, vw.w, vw.h, false});
     L(3); if (self[v::scale] > 0.01) {
-              bi::draw_set_blend_mode(kSubtract);
+              scr::draw_set_blend_mode(kSubtract);
               bi::draw_set_circle_precision(64);
               bi::draw_circle({vw.w / 2, vw.h / 2, self[v::scale], false});
-              bi::draw_set_blend_mode(kNormalBlend);
+              scr::draw_set_blend_mode(kNormalBlend);
           }
     L(4); bi::draw_set_colour(kWhite);
           bi::surface_reset_target();

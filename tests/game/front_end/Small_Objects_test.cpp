@@ -4,10 +4,6 @@
 
 using namespace front_end_test;
 
-namespace {
-constexpr int kCursorSprite = 394;
-}  // namespace
-
 // Rounded to the even neighbour and one lower; mirrored by its own x scale, nothing else of its own.
 TEST(SmallObjects, TheTitleFigureStandsOnWholePixels) {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ constexpr int kTitleRoom = 8700, kRoomHeight = 960, kViewHeight = 240;
 constexpr int kUpKey = 38, kDownKey = 40, kLeftKey = 37, kRightKey = 39, kJumpKey = 32, kSpinKey = 16,
               kReserveKey = 8, kStartKey = 13, kEscape = 27;
 constexpr int kMouseEvent = 6, kDrawEvent = 8;
+constexpr int kCursorSprite = 394;  // the menu cursor, also a sprite for the small objects to show
 constexpr int kCursorSound = 101, kSelectSound = 49, kConfirmSound = 36, kKeyResetSound = 133;
 constexpr const char* kSave = "ZPLSave1.sav";
 constexpr const char* kInfo = "ZPLInfo1.ini";
@@ -40,11 +42,13 @@ inline void RemoveFile(const char* name) {
 struct TitleOptions {
     bool skip = false;
     bool save = false;
+    bool pixels = false;  // on the device the program would choose, to read back what was drawn
 };
 
 class TitleWorld {
 public:
-    explicit TitleWorld(TitleOptions options = {}) {
+    explicit TitleWorld(TitleOptions options = {})
+        : owned(options.pixels ? std::make_unique<PixelGameWorld>() : std::make_unique<GameWorld>()), world(*owned) {
         EXPECT_TRUE(world.Boot()) << world.Log();
         controller = MakeController(world);
         for (int a = 0; a < 12; ++a) controller->SetAlarm(a, -1);  // no room change of its own
@@ -53,16 +57,7 @@ public:
         if (options.save) scr::save(kSave);
         G[v::work] = false;  // the music on the engine's own road
         G[v::titleskip] = options.skip;
-        calls.emplace(std::map<std::string, Calls::Answer>{
-            {"audio_play_sound", {}},
-            {"url_open", [](const std::vector<Value>&) { return Value(1); }},
-            {"show_debug_message", {}},
-            {"window_set_size", {}},
-            {"window_center", {}},
-            {"draw_text", {}},
-            {"draw_rectangle", {}},
-            {"draw_sprite", {}},
-            {"draw_sprite_ext", {}}});
+        Watch({});
         Enter();
     }
     ~TitleWorld() {
@@ -71,6 +66,35 @@ public:
         RemoveFile(kSave);
         RemoveFile("config.dat");
         std::remove((std::string(Text(txl::BuiltinGlobal(v::working_directory))) + "release_notes.txt").c_str());
+    }
+    // The built-ins watched from now on: the sounds, the window, the plain draws and these; a web
+    // page is answered, never opened.
+    void Watch(const std::vector<std::string>& more) {
+        calls.reset();
+        std::map<std::string, Calls::Answer> watched{
+            {"audio_play_sound", {}},
+            {"url_open", [](const std::vector<Value>&) { return Value(1); }},
+            {"show_debug_message", {}},
+            {"window_set_size", {}},
+            {"window_center", {}},
+            {"draw_text", {}},
+            {"draw_rectangle", {}},
+            {"draw_sprite", {}},
+            {"draw_sprite_ext", {}}};
+        for (const std::string& name : more) watched[name] = {};
+        calls.emplace(std::move(watched));
+    }
+    // The texts that reached the rich-text library (through `string`) since the log was cleared.
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const auto& args : calls->Of("string"))
+            if (args.size() == 1 && bi::is_string(args[0]).Truthy()) texts.push_back(Text(args[0]));
+        return texts;
+    }
+    bool Drew(const std::string& text) {
+        for (const std::string& t : Texts())
+            if (t == text) return true;
+        return false;
     }
     // Into the title room: the title's Create has run when this returns, its Step not yet.
     void Enter() {
@@ -147,7 +171,8 @@ public:
     // The calls of a watched built-in since the log was last cleared.
     std::vector<std::vector<Value>> CallsOf(const char* name) { return calls->Of(name); }
 
-    GameWorld world;
+    std::unique_ptr<GameWorld> owned;
+    GameWorld& world;
     std::optional<Calls> calls;  // made after the boot, let go before the world
     CInstance* controller = nullptr;
     CInstance* title = nullptr;
