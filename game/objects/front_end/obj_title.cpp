@@ -26,7 +26,6 @@ constexpr const char* kCredit = "2025 the Tolvane fan team#The hero and the worl
 enum Page { kMain, kGame, kOptions, kActionKeys, kDirectionKeys, kGraphics, kAudio, kPad, kHelp, kMoreInfo };
 enum BoxType { kOverwrite, kExit };
 
-Value Cts(int action) { return scr::controls_to_string({action, 0}); }
 Value KeyName(int slot) { return bi::string(scr::key_to_string(Value(G[v::key][slot]))); }
 bool SaveExists() { return bi::file_exists(G[v::file]).Truthy(); }
 Value OnOff(const Value& flag) { return flag == true ? " ON" : " OFF"; }
@@ -88,16 +87,10 @@ void Rebind(txl::Instance self, int row) {
     L(3); self.alarm[3] = 3;
 }
 
-// Smaller window, larger window, full screen, smaller window again.
+// Applied by the controller after the desktop size comes back when a web page left it changed.
 void WindowStep(txl::Instance self) {
     TXL_WITH(obj::obj_controller) {
-        L(1); if (self[v::filter] >= 0 && self[v::filter] < 1) {
-                  self[v::filter] += 1;
-                  self[v::fullscreen] = false;
-              } else if (self[v::filter] == 1) {
-                  self[v::fullscreen] = !Value(self[v::fullscreen]).Truthy();
-                  if (self[v::fullscreen] == false) self[v::filter] = 0;
-              }
+        L(1); CycleWindowMode(self);
         L(2); if (G[v::performance] == true) {
                   scr::display_set_size({G[v::mw], G[v::mh]});
                   G[v::performance] = false;
@@ -160,12 +153,7 @@ void ChooseGraphics(txl::Instance self, int item) {
     case 0: if (txl::BuiltinGlobal(v::os_type) == kAndroid) Toggle(v::phone); else WindowStep(self); break;
     case 1: TXL_WITH(obj::obj_controller) { self[v::vsync] = !Value(self[v::vsync]).Truthy(); bi::event_user(1); } break;
     case 2: TXL_WITH(obj::obj_controller) self[v::showfps] = !Value(self[v::showfps]).Truthy(); break;
-    case 3:
-        TXL_WITH(obj::obj_controller) {
-            G[v::graphiclevel] += 1;
-            if (G[v::graphiclevel] > 3) G[v::graphiclevel] = 0;
-        }
-        break;
+    case 3: TXL_WITH(obj::obj_controller) NextGraphicsLevel(); break;
     case 4: GoTo(self, kOptions); break;
     }
 }
@@ -285,26 +273,15 @@ void AnswerBox(txl::Instance self) {
     }
 }
 
-Value Volume(const char* label, const txl::VariableName& volume) {
-    return Value(label) + bi::string_format({bi::abs(G[volume] * 100), 3, 0});
-}
-
 // Every item that shows a setting or a binding, and the hint under the menu.
 void Relabel(txl::Instance self) {
-    L(1); TXL_WITH(obj::obj_controller) {
-              static const char* const kLevels[4] = {"Graphics: Boring", "Graphics: Decent", "Graphics: Attractive",
-                                                     "Graphics: Mind-Blowing"};
-              Value text = "Graphics: None";
-              for (int level = 0; level < 4; ++level)
-                  if (G[v::graphiclevel] == level) text = kLevels[level];
-              SetItem(other, kGraphics, 3, text);
-          }
+    L(1); TXL_WITH(obj::obj_controller) SetItem(other, kGraphics, 3, GraphicsLabel());
     L(2); SetItem(self, kGraphics, 1, Value(txl::Of(obj::obj_controller)[v::vsync]) == true ? "V-Sync: ON" : "V-Sync: OFF");
           SetItem(self, kOptions, 3, Value("Shakes:") + OnOff(G[v::shakes]));
           SetItem(self, kAudio, 3, Value("SFX:") + OnOff(G[v::sfx]));
-          SetItem(self, kAudio, 0, Volume("Sound: ", v::sound_volume));
-          SetItem(self, kAudio, 1, Volume("Ambience: ", v::ambient_volume));
-          SetItem(self, kAudio, 2, Volume("Music: ", v::music_volume));
+          SetItem(self, kAudio, 0, VolumeLabel("Sound: ", v::sound_volume));
+          SetItem(self, kAudio, 1, VolumeLabel("Ambience: ", v::ambient_volume));
+          SetItem(self, kAudio, 2, VolumeLabel("Music: ", v::music_volume));
     L(3); SetItem(self, kPad, 0, "Name: " + bi::string(bi::gamepad_get_description(0)));
           SetItem(self, kPad, 1, Value("Vibrations:") + OnOff(G[v::vibrations]));
           SetItem(self, kPad, 2, Value("Analog Support(in-game):") + OnOff(G[v::analog]));
