@@ -111,7 +111,16 @@ inline void DrawOverlayBack(txl::Instance self) {
     bi::draw_rectangle_color({gx, gy, gx + gw, gy + gh, kBlack, kBlack, kBlack, kBlack, false});
     bi::draw_set_alpha(1);
     bi::draw_set_alpha(alph);
-    bi::draw_sprite({self.sprite_index, 0, gx + gw / 2, gy + 128 + self[v::_y]});
+    if (bi::sprite_exists(self.sprite_index).Truthy())  // an object given no panel draws none
+        bi::draw_sprite({self.sprite_index, 0, gx + gw / 2, gy + 128 + self[v::_y]});
+}
+
+// A sprite's size, 1 for none: a box without its sprite is measured in pixels.
+inline Value SpriteWidth(const Value& sprite) {
+    return bi::sprite_exists(sprite).Truthy() ? bi::sprite_get_width(sprite) : Value(1);
+}
+inline Value SpriteHeight(const Value& sprite) {
+    return bi::sprite_exists(sprite).Truthy() ? bi::sprite_get_height(sprite) : Value(1);
 }
 
 // The black bar along the bottom of the view and its right-aligned prompt, never faded.

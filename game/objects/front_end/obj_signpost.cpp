@@ -43,5 +43,6 @@ TXL_EVENT(obj_signpost, Step_0) {
 TXL_EVENT(obj_signpost, Draw_0) {
     L(1); if (bi::instance_exists(obj::obj_playerparent).Truthy() && PlayerInZone(self) != kNoone)
               bi::draw_sprite({kPromptSprite, 0, self.x, self.bbox_top - 16});
-    L(2); bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y), 1, 1, 0, kWhite, 1});
+    L(2); if (bi::sprite_exists(self.sprite_index).Truthy())  // a sign placed without a sprite shows only its prompt
+              bi::draw_sprite_ext({self.sprite_index, -1, bi::round(self.x), bi::round(self.y), 1, 1, 0, kWhite, 1});
 }

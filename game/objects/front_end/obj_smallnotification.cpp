@@ -21,8 +21,8 @@ TXL_EVENT(obj_smallnotification, Create_0) {
     L(1); self.depth = -5;
     L(2); self[v::text] = "Added item to your backpack.";
     L(3); self[v::msg] = scr::zuduraze(self[v::text]);
-    L(4); self.image_yscale = Method(self[v::msg], kGetHeight) / bi::sprite_get_height(self.sprite_index);
-    L(5); scr::TweenEasyScale({0, self.image_yscale, (Method(self[v::msg], kGetWidth) - 48) / bi::sprite_get_width(self.sprite_index),
+    L(4); self.image_yscale = Method(self[v::msg], kGetHeight) / SpriteHeight(self.sprite_index);
+    L(5); scr::TweenEasyScale({0, self.image_yscale, (Method(self[v::msg], kGetWidth) - 48) / SpriteWidth(self.sprite_index),
                                self.image_yscale, 0, 30, G[v::EaseOutCirc], 0});
     L(6); scr::TweenEasyMove({self.x, self.y, self.x, self.y - 32, 0, 30, G[v::EaseOutCirc], 0});
     L(7); scr::TweenEasyFade({0, 1, 0, 30, G[v::EaseOutCirc], 0});
@@ -39,8 +39,9 @@ TXL_EVENT(obj_smallnotification, Alarm_1) { L(1); bi::instance_destroy(); }
 // The shadow has half the text's alpha, through the fades too.
 TXL_EVENT(obj_smallnotification, Draw_0) {
     const Value x = G[v::gx] + self.x, y = G[v::gy] + self.y;
-    L(1); bi::draw_sprite_ext({self.sprite_index, self.image_index, x, y, self.image_xscale, self.image_yscale,
-                               self.image_angle, self.image_blend, self.image_alpha});
+    L(1); if (bi::sprite_exists(self.sprite_index).Truthy())
+              bi::draw_sprite_ext({self.sprite_index, self.image_index, x, y, self.image_xscale, self.image_yscale,
+                                   self.image_angle, self.image_blend, self.image_alpha});
     L(2); const Value msg = self[v::msg];
           Method(msg, kStartingFormat, {"fnt_uimain", kWhite});
     L(3); Method(msg, kAlign, {1, 1});

@@ -39,10 +39,17 @@ inline void RemoveFile(const char* name) {
     if (bi::file_exists(name).Truthy()) bi::file_delete(name);
 }
 
+// A variable of an instance set as script code sets it.
+inline void SetVar(CInstance* instance, const txl::VariableName& name, const Value& value) {
+    txl::Instance it(instance);
+    it[name] = value;
+}
+
 struct TitleOptions {
     bool skip = false;
     bool save = false;
     bool pixels = false;  // on the device the program would choose, to read back what was drawn
+    bool title = true;    // false: the world stays in the empty first room, a 320 x 240 view at its corner
 };
 
 class TitleWorld {
@@ -58,7 +65,9 @@ public:
         G[v::work] = false;  // the music on the engine's own road
         G[v::titleskip] = options.skip;
         Watch({});
-        Enter();
+        if (options.title) Enter();
+        G[v::gw] = 320;
+        G[v::gh] = kViewHeight;
     }
     ~TitleWorld() {
         calls.reset();
