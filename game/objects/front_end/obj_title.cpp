@@ -550,9 +550,10 @@ TXL_EVENT(obj_title, Alarm_0) {
     L(2); self.alarm[0] = 30;
 }
 
+// A stream that did not load (a copy without its music) leaves the title silent, not stopped.
 TXL_EVENT(obj_title, Alarm_1) {
-    L(1); if (G[v::titleskip] == true) scr::music_play({G[v::sound_title_alt], -1});
-          else scr::music_play({G[v::sound_title], -1});
+    L(1); const Value stream = G[v::titleskip] == true ? G[v::sound_title_alt] : G[v::sound_title];
+    L(2); if (bi::is_numeric(stream).Truthy() && stream >= 0) scr::music_play({stream, -1});
 }
 
 // Leaving for the game: a continued one goes to the map, a new one (its save deleted) to its start.

@@ -121,3 +121,25 @@ TEST(DisclaimerScreen, HandsOverToOneLoaderOnly) {
         EXPECT_EQ(CountOf(t.world, "obj_tavrostart_persistent"), 1) << release;
     }
 }
+
+// A copy without the audio, window-command and display-mode libraries: every call into them
+// answers 0, and the title, its web items and the window modes run on without them.
+TEST(MissingLibraries, EveryCallAnswersZeroAndTheScreensRunOn) {
+    TitleWorld t({.skip = true, .libraries = false});
+    ASSERT_NE(t.title, nullptr);
+    EXPECT_EQ(ext::FMODTXS_Chan_StopChannel(G[v::channel]).Real(), 0);
+    EXPECT_EQ(scr::window_command_run(61472).Real(), 0);
+    EXPECT_EQ(scr::display_set_size({320, 240}).Real(), 0);
+    txl::Instance controller(t.controller);
+    controller[v::fullscreen] = true;
+    t.Choose(9, 0);  // a web item in full screen: the desktop size, the page, the minimise
+    EXPECT_EQ(t.CallsOf("url_open").size(), 1u);
+    controller[v::filter] = 1;
+    controller[v::fullscreen] = false;
+    t.Choose(5, 0);  // to full screen: the controller's user event 1 sets the display mode
+    EXPECT_TRUE(Value(controller[v::fullscreen]) == true);
+    t.Choose(1, 0);  // a new game stops the music channel
+    t.world.Step(3);
+    EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), 45);
+    EXPECT_EQ(t.world.Log().find("ERROR"), std::string::npos) << t.world.Log();
+}

@@ -50,12 +50,14 @@ struct TitleOptions {
     bool save = false;
     bool pixels = false;  // on the device the program would choose, to read back what was drawn
     bool title = true;    // false: the world stays in the empty first room, a 320 x 240 view at its corner
+    bool libraries = true;  // false: the game's native libraries are missing, as from a player's copy
 };
 
 class TitleWorld {
 public:
     explicit TitleWorld(TitleOptions options = {})
         : owned(options.pixels ? std::make_unique<PixelGameWorld>() : std::make_unique<GameWorld>()), world(*owned) {
+        if (!options.libraries) world.RemoveLibraries();
         EXPECT_TRUE(world.Boot()) << world.Log();
         controller = MakeController(world);
         for (int a = 0; a < 12; ++a) controller->SetAlarm(a, -1);  // no room change of its own
