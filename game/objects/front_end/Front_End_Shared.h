@@ -56,10 +56,15 @@ inline Value VolumeLabel(const char* label, const txl::VariableName& volume) {
 
 // ---- The overlays -------------------------------------------------------------------------------
 
-// The still of the last frame, then everything frozen but the services the overlay needs.
-inline void FreezeUnderOverlay(txl::Instance self) {
-    self[v::back] = scr::background_create_from_surface(
+// The still of the last frame, view-sized.
+inline Value StillOfTheFrame() {
+    return scr::background_create_from_surface(
         {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh], 0, 0});
+}
+
+// The still, then everything frozen but the services the overlay needs.
+inline void FreezeUnderOverlay(txl::Instance self) {
+    self[v::back] = StillOfTheFrame();
     self[v::_y] = 0;
     self[v::alph] = 0;
     self.alarm[1] = 1;
@@ -105,7 +110,7 @@ inline void DrawOverlayBack(txl::Instance self) {
         scr::draw_enable_alphablend(true);
     }
     bi::draw_set_alpha(1 - alph);
-    scr::draw_background({self[v::back], vx, vy});
+    if (scr::background_exists(self[v::back]).Truthy()) scr::draw_background({self[v::back], vx, vy});  // none: nothing
     bi::draw_set_alpha(1);
     bi::draw_set_alpha(alph * 0.35);
     bi::draw_rectangle_color({gx, gy, gx + gw, gy + gh, kBlack, kBlack, kBlack, kBlack, false});

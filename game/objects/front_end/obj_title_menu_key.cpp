@@ -19,7 +19,7 @@ int SlotOf(const Value& row) {
 }
 
 void End(txl::Instance self) {
-    L(1); scr::background_delete(self[v::back]);
+    L(1); if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
     L(2); bi::instance_activate_all();
     L(3); bi::instance_destroy();
 }
@@ -32,8 +32,7 @@ TXL_EVENT(obj_title_menu_key, Create_0) {
           self[v::button] = -1;
           self[v::ready] = 0;
     L(2); self.alarm[0] = 2;
-    L(3); self[v::back] = scr::background_create_from_surface(
-              {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh], false, false});
+    L(3); self[v::back] = StillOfTheFrame();
     L(4); bi::instance_deactivate_all(true);
           bi::instance_activate_object(obj::obj_controller);
           bi::instance_activate_object(obj::obj_camera);

@@ -434,3 +434,23 @@ TEST(Volunteers, WalkIntoTheBoxOneAfterAnother) {
     EXPECT_EQ(magician->m_imageXScale, 1);
     EXPECT_EQ(magician->GetAlarm(1), 45);
 }
+
+// A still that is gone draws nothing of itself; the veil, the texts and the prompt bar still show.
+TEST(Overlays, ALostStillDrawsNothingOfItself) {
+    for (const char* object : {"obj_qsetts", "obj_stats"}) {
+        SCOPED_TRACE(object);
+        TitleWorld t({.title = false});
+        t.Watch({"draw_rectangle_color"});
+        CInstance* overlay = t.world.Create(0, 0, object);
+        t.world.Step(1);
+        const Value still = t.world.Get(overlay, v::back);
+        ASSERT_TRUE(scr::background_exists(still).Truthy());
+        AsCaller(overlay, [&] { return scr::background_delete(still); });
+        t.calls->log.clear();
+        t.world.RunEvent(overlay, kDrawEvent, 0);
+        EXPECT_EQ(t.CallsOf("draw_rectangle_color").size(), 2u);  // the veil and the prompt bar
+        EXPECT_TRUE(t.CallsOf("draw_sprite").empty());
+        t.world.Step(1);
+        EXPECT_EQ(CountOf(t.world, object), 1);
+    }
+}
