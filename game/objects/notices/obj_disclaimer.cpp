@@ -29,14 +29,19 @@ void Fade(txl::Instance self, double from, double to) {
 
 TXL_EVENT(obj_disclaimer, Create_0) {
     L(1); self[v::alpha] = 0;
+          self[v::handed_over] = false;
     L(2); Fade(self, 0, 1);
     L(3); G[v::gx] = 0;
           G[v::gy] = 0;
 }
 
+// One loader only: a release after the hand-over re-arms the alarm, but the loader already on its
+// way to the title would otherwise get a twin.
 TXL_EVENT(obj_disclaimer, Alarm_0) {
-    L(1); Value loader = bi::instance_create_depth({0, 0, kLoaderDepth, obj::obj_tavrostart_persistent});
-    L(2); txl::Of(loader)[v::myroom] = kTitleRoom;
+    L(1); if (self[v::handed_over] == true) return;
+          self[v::handed_over] = true;
+    L(2); Value loader = bi::instance_create_depth({0, 0, kLoaderDepth, obj::obj_tavrostart_persistent});
+    L(3); txl::Of(loader)[v::myroom] = kTitleRoom;
 }
 
 // A released pad button counts exactly as a released key.

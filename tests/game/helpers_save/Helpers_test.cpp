@@ -283,8 +283,12 @@ TEST_F(Helpers, StringTrimCountsWithTheCallersI) {
 // Two prompts for two calls; the caller's ID is the second, with the key, text and default set.
 TEST_F(Helpers, SetKeysOpensAPrompt) {
     CInstance* title = world->Create(0, 0, "obj_demo_block");
+    G[v::gw] = 320;  // the view the prompt's snapshot takes, as the controller sets it
+    G[v::gh] = 240;
     AsCaller(title, [] { return scr::set_keys({37, "PRESS NEW 'LEFT' KEY...", 37}); });
+    bi::instance_activate_all();  // each prompt freezes everything else, its caller too
     AsCaller(title, [] { return scr::set_keys({88, "PRESS NEW 'JUMP' KEY...", 90}); });
+    bi::instance_activate_all();
     EXPECT_EQ(kInstanceNumber(obj::obj_title_menu_key).Int(), 2);
     const Value prompt = world->Get(title, v::ID);
     EXPECT_EQ(Value(txl::Of(prompt)[v::key]).Real(), 88);
