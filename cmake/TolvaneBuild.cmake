@@ -117,8 +117,10 @@ endfunction()
 # SDL2's flags define _REENTRANT for whatever links the host; every test program defines it,
 # so that one precompiled header fits them all.
 # In a unity file a test's fixture in an unnamed namespace comes from an included file, which
-# GCC reports as a subobject-linkage problem though each test file is still its own scope.
-set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+# GCC reports as a subobject-linkage problem though each test file is still its own scope. And
+# GoogleTest's assertions are written to be the body of an unbraced if (they block the else
+# themselves), which GCC still reports as an ambiguous else.
+set(TOLVANE_TEST_OPTIONS -O0 -D_REENTRANT $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-else>)
 # Under the sanitizers the code of a test or benchmark file itself skips UndefinedBehaviorSanitizer's
 # null and alignment checks: they guard every reference GoogleTest's macros take and cost a third
 # of such a file's compile time. A null dereference there still stops the program with a stack

@@ -7,12 +7,12 @@
 using namespace items;
 
 namespace {
-void BrickLook(txl::Instance self, txl::Instance other) {
+void BrickLook(txl::Instance other) {
     other.sprite_index = AssetNamed(kBrickLook);
     bi::instance_destroy();
 }
 }  // namespace
 
-TXL_COLLISION(obj_modifier_brick, obj_blockparent) { L(1); BrickLook(self, other); }
+TXL_COLLISION(obj_modifier_brick, obj_blockparent) { L(1); BrickLook(other); }
 
-TXL_COLLISION(obj_modifier_brick, obj_qblock_fake) { L(1); BrickLook(self, other); }
+TXL_COLLISION(obj_modifier_brick, obj_qblock_fake) { L(1); BrickLook(other); }

@@ -111,7 +111,7 @@ void StandUpInWall(txl::Instance self) {
         self[v::direct2] = 0;
     }
     self.x += bi::sign(self[v::direct]);
-    for (const Value column : {Value(self.bbox_left), Value(self.bbox_right)})
+    for (const Value& column : {Value(self.bbox_left), Value(self.bbox_right)})
         if (Hits(bi::collision_rectangle({column, self.y + 4, column, self.bbox_bottom - 1, obj::obj_solid, true, false}))) {
             self[v::direct] = -self[v::direct];
             break;

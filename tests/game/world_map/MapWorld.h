@@ -31,7 +31,7 @@ enum Placed {
     kBCCorner, kBCDown, kCTurn, kCDLow, kCDHigh, kDLeft, kWater, kPlayer, kADown, kLadder, kEUp, kNodeE, kCastle, kAirship,
     kPalace, kPipe, kPipeEnd
 };
-inline double IdOf(Placed p) { return 100001.0 + p; }
+inline double IdOf(Placed p) { return 100001.0 + int(p); }
 constexpr Placed kPieces[] = {kARight, kAB0, kAB1, kBAcross, kBUp, kDeadEnd, kBCCorner, kBCDown,
                               kCTurn, kCDLow, kCDHigh, kDLeft, kADown, kLadder, kEUp};
 
