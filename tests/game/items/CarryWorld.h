@@ -1,5 +1,5 @@
-// The carried objects' world: the items world with a puppet player that obeys input (its small
-// and big masks by number), a floor at row 116 under it, the keys of up, down and run, and a
+// The carried objects' world: the items world with a puppet player that obeys input (its big
+// mask by number, of its own size), a floor at row 116 under it, the keys of up, down and run, and a
 // bare carried object (16 x 16, hanging from its bottom middle: columns x - 8 .. x + 7, rows
 // y - 16 .. y - 1) of no user event 1. Each test leaves the room and the keys as it found them.
 #pragma once
@@ -50,7 +50,6 @@ protected:
         h[v::crouch] = false;
         h[v::offset] = 0;
         h[v::kicking] = false;
-        h.mask_index = kMaskSmall;
         return p;
     }
     CInstance* Floor() {
