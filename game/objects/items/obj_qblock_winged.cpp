@@ -2,7 +2,7 @@
 // about its start), bobbing on its wings, carrying and pushing the player. Hit from below by a
 // rising caped player, a carried object or a bumper, it drops its wings: a bumped question block
 // with its content, where it was.
-#include "Item_Sprites.h"
+#include "Question_Blocks.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -61,9 +61,7 @@ TXL_EVENT(obj_qblock_winged, Alarm_0) {
 // A 1-up found on an earlier visit: it flies again, but pays a coin.
 TXL_EVENT(obj_qblock_winged, Alarm_3) {
     L(1); if (self[v::sprout] != kOneUpCode) return;
-    L(2); if (bi::ds_map_exists({G[v::worldmap], self.id}).Truthy())
-              self[v::retry] = bi::ds_map_find_value({G[v::worldmap], self.id});
-    L(3); if (self[v::retry] == false) self[v::sprout] = bi::int64(0);
+    L(2); if (OneUpTakenBefore(self)) self[v::sprout] = bi::int64(0);
 }
 
 TXL_EVENT(obj_qblock_winged, Step_0) {
@@ -92,13 +90,7 @@ TXL_EVENT(obj_qblock_winged, Step_0) {
                   self[v::sprout] = other[v::sprout];
                   bi::event_user(0);
               }
-    L(4);     if (self[v::sprout] == kOneUpCode && self[v::retry] == true) {
-                  self[v::retry] = false;
-                  if (bi::ds_map_exists({G[v::worldmap], self.id}).Truthy())
-                      bi::ds_map_replace({G[v::worldmap], self.id, self[v::retry]});
-                  else
-                      bi::ds_map_add({G[v::worldmap], self.id, self[v::retry]});
-              }
+    L(4);     if (self[v::sprout] == kOneUpCode) RememberOneUpTaken(self);
     L(5);     bi::instance_destroy();
           }
     L(6); bi::event_user(kFlight);

@@ -17,6 +17,7 @@ constexpr int kCollision = 4, kRoomEnd = 5, kRoomStart = 4;
 constexpr int kKickSound = 72, kPressSound = 122, kJingle = 123, kSwitchMusic = 3;
 constexpr int kMaskBig = 7034, kMaskSmall = 7035;
 constexpr int kFloor = 116;
+constexpr double kOneUpCode = 11;
 // Speeds are kept in single precision.
 constexpr double kSpeedError = 1e-6;
 constexpr int kActionKeys[] = {'I', 'K', 0, 0, 0, 'X'};

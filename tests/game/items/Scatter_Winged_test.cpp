@@ -8,7 +8,6 @@
 using namespace items_test;
 
 namespace {
-constexpr double kOneUp = 11;
 
 class ScatterWinged : public CarryWorld {
 protected:
@@ -214,16 +213,16 @@ TEST_F(ScatterWinged, TheOneUpOnceOnly) {
     struct Case {
         int stored;  // -1: nothing stored
         double sprout;
-    } cases[] = {{-1, kOneUp}, {1, kOneUp}, {0, 0}};
+    } cases[] = {{-1, kOneUpCode}, {1, kOneUpCode}, {0, 0}};
     for (const Case& c : cases) {
-        CInstance* w = Winged(100, 60, kOneUp);
+        CInstance* w = Winged(100, 60, kOneUpCode);
         if (c.stored >= 0) bi::ds_map_add({G[v::worldmap], Id(w), c.stored == 1});
         world.Step(3);
         EXPECT_EQ(Num(w, v::sprout), c.sprout) << c.stored;
         bi::ds_map_delete({G[v::worldmap], Id(w)});
         Clear({obj::obj_qblock_winged});
     }
-    CInstance* w = Winged(100, 60, kOneUp);
+    CInstance* w = Winged(100, 60, kOneUpCode);
     const Value key = Id(w);
     Make("obj_blockbumper", 100, 60);
     world.Step(1);
