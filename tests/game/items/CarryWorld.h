@@ -1,5 +1,5 @@
-// The carried objects' world: the items world with a puppet player that obeys input (its small
-// and big masks by number), a floor at row 116 under it, the keys of up, down and run, and a
+// The carried objects' world: the items world with a puppet player that obeys input (its big
+// mask by number, of its own size), a floor at row 116 under it, the keys of the four ways and run, and a
 // bare carried object (16 x 16, hanging from its bottom middle: columns x - 8 .. x + 7, rows
 // y - 16 .. y - 1) of no user event 1. Each test leaves the room and the keys as it found them.
 #pragma once
@@ -12,20 +12,21 @@
 
 namespace items_test {
 
-constexpr int kUp = 0, kDown = 1, kRun = 5;
+constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kRun = 5;
 constexpr int kCollision = 4, kRoomEnd = 5, kRoomStart = 4;
 constexpr int kKickSound = 72, kPressSound = 122, kJingle = 123, kSwitchMusic = 3;
 constexpr int kMaskBig = 7034, kMaskSmall = 7035;
 constexpr int kFloor = 116;
+constexpr double kOneUpCode = 11;
 // Speeds are kept in single precision.
 constexpr double kSpeedError = 1e-6;
-constexpr int kActionKeys[] = {'I', 'K', 0, 0, 0, 'X'};
+constexpr int kActionKeys[] = {'I', 'K', 'J', 'L', 0, 'X'};
 
 class CarryWorld : public ItemsWorld {
 protected:
     void SetUp() override {
         ItemsWorld::SetUp();
-        for (int a : {kUp, kDown, kRun}) G[v::key][a] = kActionKeys[a];
+        for (int a : {kUp, kDown, kLeft, kRight, kRun}) G[v::key][a] = kActionKeys[a];
         G[v::mount] = 0;
         G[v::carrieditem] = kNoone;
         G[v::carriedsprite] = kNoone;
@@ -50,7 +51,6 @@ protected:
         h[v::crouch] = false;
         h[v::offset] = 0;
         h[v::kicking] = false;
-        h.mask_index = kMaskSmall;
         return p;
     }
     CInstance* Floor() {
@@ -70,7 +70,7 @@ protected:
     // Exactly these actions held from the next step on; one not held before counts as pressed in it.
     static void Hold(std::initializer_list<int> actions) {
         IO_MergePostedInput();  // the first merge takes the frame's state: a key posted before it would be lost
-        for (int a : {kUp, kDown, kRun}) {
+        for (int a : {kUp, kDown, kLeft, kRight, kRun}) {
             const bool down = std::find(actions.begin(), actions.end(), a) != actions.end();
             if (down && !IO_KeyDown(kActionKeys[a])) IO_PostKeyDown(kActionKeys[a], false);
             if (!down && IO_KeyDown(kActionKeys[a])) IO_PostKeyUp(kActionKeys[a]);

@@ -1,7 +1,9 @@
 // A stage to watch the carried objects by hand: placed first in a room (320 x 240, view 0, 0, 320,
 // 240), it sets the globals and the keys, lays a floor with a wall, a pool, a strip of ice and a
-// slope, a key, a Q-switch and a grey switch to carry or press, two rows of switch blocks and a
-// row of coins for the Q-switch to change, a level controller and the player.
+// slope, a key, a Q-switch, a grey switch and a blue POW to carry, press or throw, a POW block, a
+// scatter block, a winged block, a big block, a hidden block and a coin snake's block to hit, two
+// bare enemies, two rows of switch blocks and a row
+// of coins for the Q-switch to change, a level controller and the player.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -10,6 +12,7 @@ namespace {
 // Up, down, left, right, jump (Z), run and attack (X), spin (C).
 constexpr int kCarryStageKeys[] = {38, 40, 37, 39, 90, 88, 67};
 constexpr int kCarryStageFloor = 208;
+constexpr int kMushroomCode = 5, kCoinSnakeCode = 4;
 
 Value Shown(double x, double y, double w, double h, int32_t object) {
     const Value made = bi::instance_create_depth({x, y, 0, object});
@@ -42,7 +45,20 @@ TXL_EVENT(obj_carry_stage, Create_0) {
     L(4); scr::instance_create({112, kCarryStageFloor - 16, obj::obj_key});
           scr::instance_create({160, kCarryStageFloor - 16, obj::obj_qswitch});
           scr::instance_create({200, kCarryStageFloor - 16, obj::obj_gswitch});
-    L(5); for (int i = 0; i < 4; ++i) {
+    L(5); scr::instance_create({40, kCarryStageFloor - 64, obj::obj_powblock});
+          scr::instance_create({200, kCarryStageFloor - 64, obj::obj_qblock_scatter});
+          scr::instance_create({288, kCarryStageFloor - 32, obj::obj_powblock_blue});
+          const Value big = scr::instance_create({88, kCarryStageFloor - 96, obj::obj_qblock_big});
+          txl::Of(big)[v::sprout] = bi::int64(kMushroomCode);
+          const Value snake = scr::instance_create({232, kCarryStageFloor - 64, obj::obj_qblock});
+          txl::Of(snake)[v::sprout] = bi::int64(kCoinSnakeCode);
+          const Value hidden = scr::instance_create({120, kCarryStageFloor - 64, obj::obj_qblock_hidden});
+          txl::Of(hidden)[v::sprout] = bi::int64(kMushroomCode);
+          const Value winged = scr::instance_create({250, 40, obj::obj_qblock_winged});
+          txl::Of(winged)[v::backnforth] = true;
+          scr::instance_create({60, kCarryStageFloor, obj::obj_enemy_test});
+          scr::instance_create({180, kCarryStageFloor, obj::obj_enemy_test});
+          for (int i = 0; i < 4; ++i) {
               scr::instance_create({128 + 16 * i, 120, obj::obj_pblock_off});
               scr::instance_create({128 + 16 * i, 88, obj::obj_pblock_on});
               scr::instance_create({136 + 16 * i, 64, obj::obj_coin});
