@@ -260,7 +260,8 @@ TEST_F(FrozenEnemy, CarriedInTheHands) {
         EXPECT_EQ(At(block).depth.Real(), c.depth) << label;
         EXPECT_EQ(Value(At(block)[v::held]).Truthy(), c.held) << label;
         EXPECT_EQ(Num(player, v::holding), c.held ? 1 : 0) << label;
-        EXPECT_EQ(Num(block, v::ready), c.held ? 0 : 1) << label;  // the throw set it going
+        // Let go by a player standing still, it is set down, not kicked: it stays unarmed.
+        EXPECT_EQ(Num(block, v::ready), 0) << label;
     }
 }
 
