@@ -1,0 +1,113 @@
+// What the shell walkers share: the turn and airborne sprite rules, the stomp that leaves an empty
+// shell and a sliding shell-less walker, the knock that leaves an upturned shell with the walker
+// inside, and the end of the turn animation.
+#pragma once
+
+#include "../walkers/Walkers_Shared.h"
+
+namespace shells {
+using walkers::CommonDraw;
+using walkers::kWhite;
+
+constexpr int kPlainShell = 1276, kSlideSprite = 177;
+constexpr double kTurnSpeed = 0.3, kSlideSpeed = 3;
+constexpr int kLedgeTurn = 6;
+
+// What a walker of the family leaves behind and how it turns.
+struct Member {
+    int shellSprite;
+    int32_t shellless;
+    int slideSprite;
+    int turnSprite, walkSprite;
+    double walkSpeed;  // image_speed after a turn
+};
+
+// A change of hspeed since prev plays the turn sprite once; a turn while it plays runs on.
+inline bool TurnTest(txl::Instance self, const Value& prev, int turnSprite) {
+    return self.hspeed != prev && self.sprite_index != turnSprite;
+}
+inline void StartTurn(txl::Instance self, int turnSprite) {
+    self.sprite_index = turnSprite;
+    self.image_speed = kTurnSpeed;
+    self.image_index = 0;
+}
+inline void TurnRule(txl::Instance self, const Value& prev, int turnSprite) {
+    if (TurnTest(self, prev, turnSprite)) StartTurn(self, turnSprite);
+}
+
+// The walker's sprite rules after its parents' step: only a walker that declares anim shows the
+// in-air sprite and gets the walking sprite back on the ground; every walker shows its turns.
+inline void SpriteRules(txl::Instance self, int inAirSprite, int turnSprite, int walkSprite) {
+    L(1); if (bi::variable_instance_exists({self.id, "anim"}).Truthy()) {
+              L(2); if (self.gravity != 0) {
+                        self.sprite_index = inAirSprite;
+                    } else if (TurnTest(self, self[v::prevhspeed], turnSprite)) {
+                        StartTurn(self, turnSprite);
+                    } else if (bi::place_meeting({self.x, self.bbox_bottom, obj::obj_solid}).Truthy()) {
+                        self.sprite_index = walkSprite;
+                        self.image_speed = 1;
+                    }
+          } else {
+              L(3); TurnRule(self, self[v::prevhspeed], turnSprite);
+          }
+}
+
+// The turn animation gives way to the walk from frame 0; any other animation loops.
+inline void TurnEnd(txl::Instance self, const Member& m) {
+    L(1); if (self.sprite_index == m.turnSprite) {
+              self.sprite_index = m.walkSprite;
+              self.image_speed = m.walkSpeed;
+              self.image_index = 0;
+          }
+}
+
+// Stomped: an empty shell where the walker stood (coloured unless it is the plain one) and the
+// shell-less walker sliding off the way the player faces, not ready to climb straight back in.
+inline void Stomped(txl::Instance self, const Member& m, bool colourShell) {
+    L(1); Value shell = scr::instance_create({self.x, self.y, obj::obj_shell});
+          if (colourShell) txl::Of(shell).sprite_index = m.shellSprite;
+    L(2); Value walker = scr::instance_create({self.x, self.y, m.shellless});
+          TXL_WITH(walker) {
+              self.sprite_index = m.slideSprite;
+              self.hspeed = bi::sign(txl::Of(obj::obj_playerparent)[v::xscale]) * kSlideSpeed;
+              self[v::ready] = 0;
+          }
+    L(3); bi::instance_destroy();
+}
+
+// Knocked over: an upturned shell with the walker inside at the box's centre two pixels up,
+// thrown up and away from the hitter unless the mount's tongue has the walker.
+inline void Knocked(txl::Instance self, txl::Instance other, int shellSprite, bool tongueTest = true) {
+    L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y - 2,
+                                                  obj::obj_shell});
+    txl::Instance shell = txl::Of(self[v::imdead]);
+    L(2); shell.sprite_index = shellSprite;
+          shell.image_xscale = 1;
+          shell[v::flip] = 1;
+          shell[v::turtekinside] = 1;
+    L(3); if (!tongueTest || !bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
+                                                       obj::obj_tongue, false, false}).Truthy())
+              walkers::KnockAway(self, other, shell);
+    L(4); bi::instance_destroy();
+}
+
+// Blue and yellow face the player (left when there is none) and walk a pixel a step that way,
+// whatever speed they had.
+inline void FacePlayerAndWalk(txl::Instance self) {
+    L(1); self[v::xscale] = walkers::PlayerRightOf(self) ? 1 : -1;
+    L(2); self.hspeed = self[v::xscale];
+}
+
+// The coloured walkers' start over the shell walker's: which corpses they leave and how fast
+// they animate; alt 0 keeps the shell walker's shell-less corpse.
+inline void ColourCreate(txl::Instance self, int deathSprite, int deathSpriteAlt, double imageSpeed) {
+    L(1); bi::event_inherited();
+    L(2); self[v::vulnerable] = 0;
+          self[v::stomp] = 0;
+          self[v::edible] = 1;
+          self[v::deathsprite] = deathSprite;
+          if (deathSpriteAlt != 0) self[v::deathsprite_alt] = deathSpriteAlt;
+    L(3); self.image_speed = imageSpeed;
+    L(4); self.alarm[10] = 2;
+}
+}  // namespace shells
