@@ -176,7 +176,7 @@ TEST_F(BranchWarps, CoinsCountForTheRoute) {
 TEST_F(BranchWarps, ARouteThatIsNoArrayIsReported) {
     CInstance* warp = Branch(world, "obj_warptop_branch");
     At(warp)[v::destination] = 5;
-    const std::string error = ErrorOf([&] { BeginStep(warp); });
+    const std::string error = ErrorOf([&] { world.RunEvent(warp, kStep, kBeginStep); });
     EXPECT_NE(error.find("trying to index a variable which is not an array"), std::string::npos) << error;
     EXPECT_TRUE(Exists(warp));
 }
