@@ -321,3 +321,29 @@ TEST_F(Doors, SwitchDoorLooks) {
     EXPECT_EQ(Value(At(door).image_index).Real(), 2);
     EXPECT_EQ(Value(First(obj::obj_player_door).alarm[0]).Real(), 31);
 }
+
+// The end of a door's opening holds it open at frame 2 and gives every door player 32 steps; the
+// switch door's outline loops without either.
+TEST_F(Doors, AnimationEndHoldsTheDoorOpen) {
+    struct Case {
+        const char* door;
+        double sprite;  // 0: its own
+        bool holds;
+    } cases[] = {
+        {"obj_door", 0, true}, {"obj_door_s", 0, true}, {"obj_door_p", kSwitchDoor, true}, {"obj_door_p", kOutline, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + " " + std::to_string(c.sprite));
+        CInstance* door = Door(c.door);
+        if (c.sprite) At(door).sprite_index = c.sprite;
+        At(door).image_speed = 0.2;
+        At(door).image_index = 1.4;
+        CInstance* first = Make("obj_player_door", 10, 10);
+        CInstance* second = Make("obj_player_door", 30, 10);
+        Perform(door, kOther, kAnimationEnd);
+        EXPECT_FLOAT_EQ(Value(At(door).image_speed).Real(), c.holds ? 0 : 0.2);
+        EXPECT_FLOAT_EQ(Value(At(door).image_index).Real(), c.holds ? 2 : 1.4);
+        for (CInstance* d : {first, second}) EXPECT_EQ(Value(At(d).alarm[0]).Real(), c.holds ? 32 : -1);
+        Clear({obj::obj_player_door, obj::obj_door, obj::obj_door_p, obj::obj_door_s});
+    }
+}
