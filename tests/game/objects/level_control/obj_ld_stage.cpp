@@ -1,6 +1,7 @@
 // A stage to watch the doors by hand: a plain door that leads to a node at the right, a locked
 // door that a carried key opens a second in, a boss door, a switch door that a Q-switch shows two
-// seconds in, a small door, and a puppet player in front of the plain door (press up).
+// seconds in, a small door, and a puppet player in front of the plain door, which goes in three
+// seconds in (or press up).
 // To play it, write the tests' data file with an overlay whose rm_0 places obj_controller and
 // whose rm_1 (320x240, view 0,0,320,240) places this stage and obj_levelcontrol, and run it with
 // tolvane-testgame.
@@ -38,6 +39,7 @@ TXL_EVENT(obj_ld_stage, Create_0) {
           player[v::state] = 0;
     L(5); self.alarm[0] = 60;
           self.alarm[1] = 120;
+          self.alarm[2] = 180;
 }
 
 // A carried key reaches the locked door.
@@ -51,3 +53,11 @@ TXL_EVENT(obj_ld_stage, Alarm_1) {
     L(1); txl::Of(Value(obj::obj_levelcontrol))[v::switchon] = 1;
     L(2); scr::qswitch_on();
 }
+
+// Up, pressed for one step, as a headless run cannot: the plain door takes the player.
+TXL_EVENT(obj_ld_stage, Alarm_2) {
+    L(1); bi::keyboard_key_press(Value(G[v::key][0]));
+    L(2); self.alarm[3] = 1;
+}
+
+TXL_EVENT(obj_ld_stage, Alarm_3) { L(1); bi::keyboard_key_release(Value(G[v::key][0])); }
