@@ -3,10 +3,6 @@
 
 using namespace level_control;
 
-namespace {
-constexpr PipeMouth kBottomMouth{kUpAction, 16, 18, 16, 18, Rising, true, 0, 16, 90, true};
-}  // namespace
-
 TXL_EVENT(obj_warpbottom, Create_0) { PipeDefaults(self); }
 
 TXL_EVENT(obj_warpbottom, Step_0) { PipeEntry(self, kBottomMouth); }

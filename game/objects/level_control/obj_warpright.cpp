@@ -3,10 +3,6 @@
 
 using namespace level_control;
 
-namespace {
-constexpr PipeMouth kRightMouth{kLeftAction, 18, 0, 18, 31, Grounded, false, 21, 16, 180, false};
-}  // namespace
-
 TXL_EVENT(obj_warpright, Create_0) { PipeDefaults(self); }
 
 TXL_EVENT(obj_warpright, Step_0) { PipeEntry(self, kRightMouth); }

@@ -3,10 +3,6 @@
 
 using namespace level_control;
 
-namespace {
-constexpr PipeMouth kTopMouth{kDownAction, 16, -2, 16, -2, nullptr, true, 0, -16, 270, false};
-}  // namespace
-
 TXL_EVENT(obj_warptop, Create_0) { PipeDefaults(self); }
 
 TXL_EVENT(obj_warptop, Step_0) { PipeEntry(self, kTopMouth); }
