@@ -206,3 +206,31 @@ TEST_F(Ice, TheGlintWaitsSixtyToOneHundredEightySteps) {
         EXPECT_GE(Value(At(b).alarm[0]).Real(), 60);
     }
 }
+
+// The reflection's surface is made only while a player stands within the cell over the block, and
+// is freed inside the same draw: none is left over either way.
+TEST_F(Ice, TheReflectionLivesInsideOneDraw) {
+    struct Case {
+        double feet;
+        bool onTop;
+    } cases[] = {{111, true}, {96, true}, {95, false}, {160, false}};
+    for (const char* object : {"obj_iceblock", "obj_iceblock_scaled"}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(object) + " feet " + std::to_string(int(c.feet));
+            CInstance* b = Make(object, 96, 112);
+            At(b).image_xscale = 2;
+            CInstance* p = Player(100, c.feet);
+            At(p)[v::xscale] = 1;
+            At(p)[v::pal] = bi::asset_get_index("spr_solid");  // the puppet has no character's palette
+            const Value target = bi::surface_create({320, 240});
+            bi::surface_set_target(target);
+            world.RunEvent(b, 8, 0);
+            bi::surface_reset_target();
+            bi::surface_free(target);
+            const Value surf = At(b)[v::surf];
+            EXPECT_EQ(surf != -1, c.onTop) << name;
+            if (c.onTop) EXPECT_FALSE(bi::surface_exists(surf).Truthy()) << name;
+            Clear({obj::obj_blockparent, obj::obj_brick_stone, obj::obj_slippery, obj::obj_playerparent});
+        }
+    }
+}
