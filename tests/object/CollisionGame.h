@@ -8,6 +8,7 @@ TXL_DEFINE_BUILTIN(place_free)
 TXL_DEFINE_BUILTIN(position_meeting)
 TXL_DEFINE_BUILTIN(distance_to_object)
 TXL_DEFINE_BUILTIN(distance_to_point)
+TXL_DEFINE_BUILTIN(instance_create_depth)
 
 enum CollisionGameObject : int32_t { kHitter, kTarget, kWall };
 

@@ -285,6 +285,10 @@ CollisionProbe::CollisionProbe(CInstance* i, float x, float y)
     if (CollisionEntry* entry = FoundEntry(i); entry && entry->dirty.list) {
         InstanceCollisionClient client;
         Collision_Index().FlushDirty(client);
+        // The box put back at the end is the one the index now holds, not the stale one from
+        // before the move: others' questions read it until self moves again.
+        m_box = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+        m_boxFlags = i->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);
     }
     m_indexBox = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
     m_outer = s_probe;
