@@ -17,6 +17,12 @@ inline void DrawWalker(txl::Instance self) {
                      G[v::gy] + G[v::gh] - kCornerInset});
 }
 
+// One tween of self's variable, played once over steps, as the page viewer and the notebook run theirs.
+inline void Tween(txl::Instance self, const txl::VariableName& ease, int steps, const char* variable, const Value& from,
+                  const Value& to) {
+    scr::TweenFire({self, G[ease], 0, 0, 0, steps, variable, from, to});
+}
+
 // Every instance runs again and the game controller fades the screen in anew.
 inline void ReleaseRoom(txl::Instance self) {
     bi::instance_activate_all();
