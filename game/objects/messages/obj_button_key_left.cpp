@@ -1,0 +1,14 @@
+// The on-screen left key.
+#include "Touch_Keys.h"
+
+using namespace messages;
+
+TXL_EVENT(obj_button_key_left, Create_0) { L(1); RegisterTouchKey(self, 2, kKeySize, 2); }
+
+// A room's end removes its instances without their clean-up: the key lets its slot go here too.
+TXL_EVENT(obj_button_key_left, Other_5) { L(1); ReleaseTouchKey(self); }
+
+// The parent's drawing shows the key on the GUI layer; here nothing.
+TXL_EVENT(obj_button_key_left, Draw_0) {}
+
+TXL_EVENT(obj_button_key_left, CleanUp_0) { L(1); ReleaseTouchKey(self); }
