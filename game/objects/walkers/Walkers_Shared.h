@@ -170,4 +170,41 @@ inline void DinoAnimate(txl::Instance self, bool walking) {
           }
 }
 constexpr int kDinoAimEvery = 60;
+
+// The skeletons: walking, turning and collapse sprites and the collapse sound they share; a
+// stomp leaves the bone pile, which raises the skeleton of its kind again.
+constexpr int kSkeletonWalk = 435, kSkeletonTurn = 9050, kSkeletonPile = 432, kBonesSound = 9050;
+constexpr int kExtraLives = 10;
+inline void FaceBySpeed(txl::Instance self) {
+    if (self.hspeed > 0) self[v::xscale] = 1;
+    else if (self.hspeed < 0) self[v::xscale] = -1;
+}
+inline void SkeletonTurnEnd(txl::Instance self) {
+    L(1); if (self.sprite_index == kSkeletonTurn) {
+              self.sprite_index = kSkeletonWalk;
+              self.image_speed = 0.15;
+              self.image_index = 0;
+          }
+}
+// The combo pop-up over the skeleton: 200 up to 8000 points for combos 0 to 6, then one or two
+// lives by the combo's parity; the pile keeps its facing and kind.
+inline void SkeletonCollapse(txl::Instance self, int kind) {
+    L(1); bi::audio_play_sound({kBonesSound, 0, false});
+    L(2); const Value combo = txl::Of(obj::obj_playerparent)[v::hitcombo];
+          Value popup = scr::instance_create({CentreX(self) - 8, self.y, obj::obj_score});
+          TXL_WITH(popup) {
+              if (combo <= 6) bi::event_user(combo + 2);
+              else if (combo % 2 == 1) bi::event_user(kExtraLife);
+              else bi::event_user(kExtraLives);
+          }
+    L(3); txl::Of(obj::obj_playerparent)[v::hitcombo] += 1;
+    L(4); Value pile = scr::instance_create({self.x, self.y, obj::obj_crumblebones});
+          TXL_WITH(pile) {
+              self.sprite_index = kSkeletonPile;
+              self[v::deathsprite] = kSkeletonWalk;
+              self[v::xscale] = other[v::xscale];
+              self[v::type] = kind;
+          }
+    L(5); bi::instance_destroy();
+}
 }  // namespace walkers
