@@ -7,7 +7,6 @@ using namespace walkers;
 namespace {
 constexpr int kThrowSprite = 9051;
 constexpr int kWalkFor = 150, kWindUp = 50, kRest = 5;
-constexpr double kFar = 80;
 }  // namespace
 
 TXL_EVENT(obj_drybones_throw, Create_0) {
@@ -53,13 +52,7 @@ TXL_EVENT(obj_drybones_throw, Alarm_1) {
 TXL_EVENT(obj_drybones_throw, Step_0) {
     L(1); bi::event_inherited();
     L(2); FaceBySpeed(self);
-    L(3); if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
-              txl::Instance player = txl::Of(obj::obj_playerparent);
-              if ((player.x > self.x + kFar || player.x < self.x - kFar) && self.hspeed != 0 &&
-                  !bi::place_meeting({self.x, self.y, obj::obj_enemyparent}).Truthy() &&
-                  self.sprite_index != kThrowSprite)
-                  self.hspeed = player.x < self.x ? -0.5 : 0.5;
-          }
+    L(3); if (self.sprite_index != kThrowSprite) AimAtFarPlayer(self);
 }
 
 TXL_EVENT(obj_drybones_throw, Other_7) { SkeletonTurnEnd(self); }
