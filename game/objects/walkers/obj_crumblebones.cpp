@@ -38,7 +38,7 @@ TXL_EVENT(obj_crumblebones, Alarm_0) {
 
 TXL_EVENT(obj_crumblebones, Alarm_1) { L(1); self.image_speed = -0.125; }
 
-// Collapsed: rest on the last frame. Run back: the walker rises. A skeleton pile of an unknown
+// Collapsed: rest on frame 2. Run back: the walker rises. A skeleton pile of an unknown
 // kind stays as it is.
 TXL_EVENT(obj_crumblebones, Other_7) {
     L(1); if (self.image_speed > 0) {
