@@ -64,7 +64,7 @@ TEST_F(GiantWalker, ItWalksFasterWithEveryStompTaken) {
 TEST_F(GiantWalker, AStompSquashesItAndItSpringsBack) {
     Floor();
     world.Create(400, kFloor, "obj_player_test");
-    CInstance* giant = Walker(100, kFloor, "obj_mushlet_the_terrible");
+    CInstance* giant = Walker(100, kFloor - 16, "obj_mushlet_the_terrible");
     for (int step = 0; step < 99; ++step) world.Step(1);
     EXPECT_EQ(Real(At(giant).hspeed), 0);
     world.Step(1);
@@ -88,7 +88,7 @@ TEST_F(GiantWalker, AStompSquashesItAndItSpringsBack) {
 // turning 8 degrees a step, and goes in a puff of smoke.
 TEST_F(GiantWalker, TheEighthStompDefeatsIt) {
     Floor();
-    CInstance* giant = Walker(100, kFloor, "obj_mushlet_the_terrible");
+    CInstance* giant = Walker(100, kFloor - 16, "obj_mushlet_the_terrible");
     const Value id = Id(giant);
     for (int stomp = 0; stomp < 7; ++stomp) BossStomp(giant);
     EXPECT_EQ(Var(giant, v::hp), 1);
