@@ -170,4 +170,55 @@ inline void DinoAnimate(txl::Instance self, bool walking) {
           }
 }
 constexpr int kDinoAimEvery = 60;
+
+// The skeletons and the skeleton beetle: a stomp scatters them into a bone pile that raises them
+// again. They share the collapse sound; the skeletons their walking, turning and pile sprites.
+constexpr int kSkeletonWalk = 435, kSkeletonTurn = 9050, kSkeletonPile = 432, kBonesSound = 40;
+constexpr int kExtraLives = 10;
+constexpr double kFarPlayer = 80;
+inline void FaceBySpeed(txl::Instance self) {
+    if (self.hspeed > 0) self[v::xscale] = 1;
+    else if (self.hspeed < 0) self[v::xscale] = -1;
+}
+// While walking, toward a player more than 80 pixels off, unless it overlaps another enemy.
+inline void AimAtFarPlayer(txl::Instance self) {
+    if (!bi::instance_exists(obj::obj_playerparent).Truthy()) return;
+    txl::Instance player = txl::Of(obj::obj_playerparent);
+    if ((player.x > self.x + kFarPlayer || player.x < self.x - kFarPlayer) && self.hspeed != 0 &&
+        !bi::place_meeting({self.x, self.y, obj::obj_enemyparent}).Truthy())
+        self.hspeed = player.x < self.x ? -0.5 : 0.5;
+}
+inline void SkeletonTurnEnd(txl::Instance self) {
+    L(1); if (self.sprite_index == kSkeletonTurn) {
+              self.sprite_index = kSkeletonWalk;
+              self.image_speed = 0.15;
+              self.image_index = 0;
+          }
+}
+// The combo pop-up over it: 200 up to 8000 points for combos 0 to 6, then one life for an odd
+// combo and two for an even one (a fractional one pays nothing); the pile keeps its facing and,
+// for a skeleton, its kind (-1: a pile that needs none).
+struct Pile {
+    int sprite, corpse, kind;
+};
+inline void CollapseIntoPile(txl::Instance self, const Pile& p) {
+    L(1); bi::audio_play_sound({kBonesSound, 0, false});
+    L(2); const Value combo = txl::Of(obj::obj_playerparent)[v::hitcombo];
+          Value popup = scr::instance_create({CentreX(self) - 8, self.y, obj::obj_score});
+          TXL_WITH(popup) {
+              if (combo <= 6) bi::event_user(combo + 2);
+              else if (combo % 2 == 1) bi::event_user(kExtraLife);
+              else if (combo % 2 == 0) bi::event_user(kExtraLives);
+          }
+    L(3); txl::Of(obj::obj_playerparent)[v::hitcombo] += 1;
+    L(4); Value pile = scr::instance_create({self.x, self.y, obj::obj_crumblebones});
+          TXL_WITH(pile) {
+              self.sprite_index = p.sprite;
+              self[v::deathsprite] = p.corpse;
+              self[v::xscale] = other[v::xscale];
+              if (p.kind >= 0) self[v::type] = p.kind;
+          }
+    L(5); bi::instance_destroy();
+}
+inline void SkeletonCollapse(txl::Instance self, int kind) { CollapseIntoPile(self, {kSkeletonPile, kSkeletonWalk, kind}); }
 }  // namespace walkers
