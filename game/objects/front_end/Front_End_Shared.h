@@ -23,6 +23,27 @@ constexpr int kRowDefault[kRowCount] = {88, 32, 16, 8, 13, 38, 40, 37, 39, 90};
 
 inline Value Cts(int action) { return scr::controls_to_string({action, 0}); }
 
+// A menu's last entry: its entries are the strings of `menu`.
+inline Value LastEntry(txl::Instance self) { return bi::array_length_1d(self[v::menu]) - 1; }
+
+// Up or down let go moves the cursor `current` round the entries, with the cursor sound; false
+// when neither was let go.
+inline bool MoveCursorOnRelease(txl::Instance self) {
+    if (scr::input_check_released(kUp).Truthy()) {
+        scr::audio_stop_play_sound({kCursorSound, 0, false});
+        if (self[v::current] == 0) self[v::current] = LastEntry(self);
+        else self[v::current] -= 1;
+        return true;
+    }
+    if (scr::input_check_released(kDown).Truthy()) {
+        scr::audio_stop_play_sound({kCursorSound, 0, false});
+        if (self[v::current] == LastEntry(self)) self[v::current] = 0;
+        else self[v::current] += 1;
+        return true;
+    }
+    return false;
+}
+
 // With the controller as self: the smaller window, the larger, full screen, the smaller again.
 // A filter outside 0 and 1 is left as it is.
 inline void CycleWindowMode(txl::Instance self) {

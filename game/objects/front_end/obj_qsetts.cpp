@@ -7,7 +7,6 @@ using namespace front_end;
 namespace {
 constexpr int kSound = 0, kMusic = 1, kGraphics = 2, kWindow = 3, kFps = 4, kClose = 5;
 
-Value Last(txl::Instance self) { return bi::array_length_1d(self[v::menu]) - 1; }
 
 void Volume(const txl::VariableName& volume, double by) {
     if (by < 0 ? G[volume] > 0 : G[volume] < 1) G[volume] += by;
@@ -46,17 +45,7 @@ TXL_EVENT(obj_qsetts, Alarm_1) { L(1); SlidePanel(self, true); }
 
 // The cursor moves when the key is let go; the volumes move while left or right is held.
 TXL_EVENT(obj_qsetts, Step_0) {
-    L(1); if (scr::input_check_released(kUp).Truthy()) {
-              scr::audio_stop_play_sound({kCursorSound, 0, false});
-              if (self[v::current] == 0) self[v::current] = Last(self);
-              else self[v::current] -= 1;
-          } else if (scr::input_check_released(kDown).Truthy()) {
-              scr::audio_stop_play_sound({kCursorSound, 0, false});
-              if (self[v::current] == Last(self)) self[v::current] = 0;
-              else self[v::current] += 1;
-          } else if (scr::input_check_pressed(kJump).Truthy()) {
-              Confirm(self);
-          }
+    L(1); if (!MoveCursorOnRelease(self) && scr::input_check_pressed(kJump).Truthy()) Confirm(self);
     L(2); const double by = scr::input_check(kLeft).Truthy() ? -0.01 : scr::input_check(kRight).Truthy() ? 0.01 : 0;
           if (by != 0 && self[v::current] == kSound) Volume(v::sound_volume, by);
           if (by != 0 && self[v::current] == kMusic) Volume(v::music_volume, by);

@@ -37,7 +37,6 @@ Value Method(const Value& element, const txl::VariableName& name, const txl::Arg
     return rt::Call(Value(it[name]), it, args);
 }
 
-Value Last(txl::Instance self) { return bi::array_length_1d(self[v::menu]) - 1; }
 Value Cost(txl::Instance self) { return self[v::cost][self[v::current]]; }
 
 // The select part only while the entry is affordable (Leave always is).
@@ -88,17 +87,7 @@ TXL_EVENT(obj_shopmanager, Destroy_0) {
 
 // Moves and purchases happen when the key is let go.
 TXL_EVENT(obj_shopmanager, Step_0) {
-    L(1); if (scr::input_check_released(kUp).Truthy()) {
-              scr::audio_stop_play_sound({kCursorSound, 0, false});
-              if (self[v::current] == 0) self[v::current] = Last(self);
-              else self[v::current] -= 1;
-          } else if (scr::input_check_released(kDown).Truthy()) {
-              scr::audio_stop_play_sound({kCursorSound, 0, false});
-              if (self[v::current] == Last(self)) self[v::current] = 0;
-              else self[v::current] += 1;
-          } else if (scr::input_check_released(kJump).Truthy()) {
-              Buy(self);
-          }
+    L(1); if (!MoveCursorOnRelease(self) && scr::input_check_released(kJump).Truthy()) Buy(self);
     L(2); self[v::info] = Prompt(self);
     L(3); self[v::_x] += 1;
           self[v::_y] += 1;

@@ -56,6 +56,8 @@ void OpenBox(txl::Instance self, int type) {
     self[v::warning_type] = type;
     self[v::current] = 0;
 }
+
+// The keys' page: the pad's when a pad is in use, else the options.
 int KeyPage() { return G[v::gamepad] == true ? kPad : kOptions; }
 
 void NewGame(txl::Instance self) {
@@ -144,7 +146,7 @@ void ChooseKeys(txl::Instance self, int page, int item) {
     if (item <= 4) Rebind(self, (page == kActionKeys ? 0 : 5) + item);
     else if (item == 5) self.alarm[4] = 1;
     else if (item == 6) GoTo(self, page == kActionKeys ? kDirectionKeys : kActionKeys);
-    else if (item == 7) GoTo(self, G[v::gamepad] == true ? kPad : kOptions);
+    else if (item == 7) GoTo(self, KeyPage());
 }
 
 void ChooseGraphics(txl::Instance self, int item) {
