@@ -179,8 +179,9 @@ void BM_PlainTickLoop(benchmark::State& state) {
         voices[size_t(i)].emitter = i % 2 ? i / 2 : -1;
     }
     for (auto _ : state) {
+        const int64_t now = Audio_Now();
         for (Voice& v : voices) {
-            GainRamp_Update(&v.gain);
+            GainRamp_Update(&v.gain, now);
             v.sourceGain = GainRamp_Get(&v.gain) * 0.5f;
             if (v.emitter >= 0)
                 for (int k = 0; k < 3; ++k) v.position[k] = emitters[size_t(v.emitter)].position[k];

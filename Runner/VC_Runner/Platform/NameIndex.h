@@ -58,7 +58,9 @@ public:
         m_count = count;
     }
     void Forget() {
-        m_positions.clear();
+        // clear() wipes every bucket even of an empty map: a load that adds thousands of entries
+        // forgets the index once for each.
+        if (!m_positions.empty()) m_positions.clear();
         m_storage = nullptr;
         m_count = -1;
     }

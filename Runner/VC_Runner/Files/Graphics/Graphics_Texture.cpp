@@ -39,38 +39,41 @@ void SetSizes(TextureRecord* r, int32_t width, int32_t height, int32_t textureWi
 }
 
 // Decodes any image kind the engine reads into RGBA8 pixels; empty on failure.
-std::vector<uint8_t> DecodeImage(const uint8_t* data, uint32_t size, bool scale, int* width, int* height) {
-    std::vector<uint8_t> out;
-    if (!data || size == 0 || size > 0x7FFFFFFFu) return out;
+// Decodes an image file and hands its RGBA pixels to `use` while they live: they are the
+// decoder's own, so a whole page is not copied once more. False when it holds no image.
+template <class Use>
+bool WithDecodedImage(const uint8_t* data, uint32_t size, bool scale, Use&& use) {
+    if (!data || size == 0 || size > 0x7FFFFFFFu) return false;
     const int length = int(size);
-    unsigned char* pixels = nullptr;
-    *width = *height = -1;
+    int width = -1, height = -1;
+    bool used = false;
     auto take = [&](unsigned char* p, void (*release)(void*)) {
-        if (p && *width > 0 && *height > 0) out.assign(p, p + size_t(*width) * size_t(*height) * 4);
+        if (p && width > 0 && height > 0) {
+            use(static_cast<const uint8_t*>(p), width, height);
+            used = true;
+        }
         if (p && release) release(p);
     };
     switch (Image_GetKind(data, length)) {
     case ImageKind::PNG:
-        pixels = ReadPNG(data, length, width, height, scale);
-        take(pixels, nullptr);
+        take(ReadPNG(data, length, &width, &height, scale), nullptr);
         ReadPNG_Release();
         break;
     case ImageKind::QOI:
-    case ImageKind::QOIBzip2: take(ReadQOI(data, length, width, height), ReadQOI_Free); break;
-    case ImageKind::GIF: take(ReadGIF(data, length, width, height, false), ReadGIF_Free); break;
-    case ImageKind::JPEG: take(ReadJPEG(data, length, width, height), ReadJPEG_Free); break;
+    case ImageKind::QOIBzip2: take(ReadQOI(data, length, &width, &height), ReadQOI_Free); break;
+    case ImageKind::GIF: take(ReadGIF(data, length, &width, &height, false), ReadGIF_Free); break;
+    case ImageKind::JPEG: take(ReadJPEG(data, length, &width, &height), ReadJPEG_Free); break;
     case ImageKind::Raw: {
         RawImageInfo info;
-        if (RAW_GetInfo(data, length, &info) && info.format == 6) {
-            *width = info.width;
-            *height = info.height;
-            out.assign(info.pixels, info.pixels + size_t(info.width) * size_t(info.height) * 4);
+        if (RAW_GetInfo(data, length, &info) && info.format == 6 && info.width > 0 && info.height > 0) {
+            use(static_cast<const uint8_t*>(info.pixels), int(info.width), int(info.height));
+            used = true;
         }
         break;
     }
     default: break;
     }
-    return out;
+    return used;
 }
 
 TextureRecord* Record(int32_t id) {
@@ -83,8 +86,12 @@ bool OwnsObject(const TextureRecord* r) { return r->gpuTexture && !r->borrowed; 
 bool LoadPage(TextureRecord* r) {
     if (!r->image || r->loadError != 0) return false;
     int w = 0, h = 0;
-    std::vector<uint8_t> pixels = DecodeImage(r->image, r->imageSize, r->scaleImage, &w, &h);
-    GRTexture* object = pixels.empty() ? nullptr : GR_Texture_CreateRGBA(pixels.data(), w, h, r->mipLevels > 0, r->mipLevels);
+    GRTexture* object = nullptr;
+    WithDecodedImage(r->image, r->imageSize, r->scaleImage, [&](const uint8_t* pixels, int width, int height) {
+        w = width;
+        h = height;
+        object = GR_Texture_CreateRGBA(pixels, w, h, r->mipLevels > 0, r->mipLevels);
+    });
     if (!object) {
         // Remembered either way: a page is decoded once, never again on each draw.
         r->loadError = -1;
@@ -203,11 +210,10 @@ int32_t GR_Texture_CreateFromPixels(const uint8_t* rgba, int32_t width, int32_t 
 }
 
 int32_t GR_Texture_CreateFromImageFile(const uint8_t* data, uint32_t size) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels = DecodeImage(data, size, false, &w, &h);
     // Not an image: no id is handed out, so -1 is never mistaken for a usable texture.
-    if (pixels.empty()) return -1;
-    return GR_Texture_CreateFromPixels(pixels.data(), w, h);
+    int32_t id = -1;
+    WithDecodedImage(data, size, false, [&](const uint8_t* pixels, int w, int h) { id = GR_Texture_CreateFromPixels(pixels, w, h); });
+    return id;
 }
 
 void GR_Texture_FreeGPU(int32_t id) {
@@ -258,7 +264,14 @@ bool GR_Texture_AdoptPixels(int32_t id, const uint8_t* rgba, int32_t width, int3
 }
 
 std::vector<uint8_t> GR_Texture_DecodeToPixels(const uint8_t* data, uint32_t size, bool scale, int* width, int* height) {
-    return DecodeImage(data, size, scale, width, height);
+    std::vector<uint8_t> out;
+    *width = *height = -1;
+    WithDecodedImage(data, size, scale, [&](const uint8_t* pixels, int w, int h) {
+        *width = w;
+        *height = h;
+        out.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    });
+    return out;
 }
 
 TextureRecord* GR_Texture_Get(int32_t id, bool acceptPending, bool force, bool synchronous, bool allowGroupLoad) {

@@ -224,8 +224,9 @@ void AudioGroupTable_Update() {
             AudioGroup_SetState(g, kGroupLoaded);
         }
     }
+    const int64_t now = Audio_Now();
     for (AudioGroup* g : t.groups)
-        if (g) GainRamp_Update(&g->gain);
+        if (g) GainRamp_Update(&g->gain, now);
 }
 
 bool Audio_GroupUnload(int32_t g) {

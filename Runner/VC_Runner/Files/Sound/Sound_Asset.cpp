@@ -42,8 +42,7 @@ void GainRamp_Set(GainRamp* r, float t, int64_t ms) {
     r->endTime = now + ms * 1000000;
 }
 
-void GainRamp_Update(GainRamp* r) {
-    const int64_t now = Audio_Now();
+void GainRamp_Update(GainRamp* r, int64_t now) {
     if (now < r->endTime) {
         float x = float(now - r->startTime) * r->inverseDuration;
         x = x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;

@@ -38,7 +38,8 @@ struct GainRamp {
 void GainRamp_Init(GainRamp* ramp, float value);
 float GainRamp_Get(const GainRamp* ramp);
 void GainRamp_Set(GainRamp* ramp, float target, int64_t milliseconds);
-void GainRamp_Update(GainRamp* ramp);
+// `now` is the audio clock (Audio_Now()), read once by the caller for all its ramps.
+void GainRamp_Update(GainRamp* ramp, int64_t now);
 
 struct SoundAsset {
     std::string fileName;

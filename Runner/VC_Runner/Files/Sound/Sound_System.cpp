@@ -206,14 +206,14 @@ void Audio_Tick() {
     SoundTables& t = Sound_Tables();
     for (auto* table : {&t.assets, &t.bufferSounds, &t.playQueues})
         for (SoundAsset* s : *table)
-            if (s) GainRamp_Update(&s->gain);
+            if (s) GainRamp_Update(&s->gain, st.audioClock);
     for (AudioVoice* v : st.voices) {
         if (v->stopping != 0) {
             const int32_t c = v->stopping;
             v->stopping = c + 1 > 3 ? 0 : c + 1;
             if (c + 1 <= 3 && c == 2) Audio_StopVoice(v, true);
         } else if (v->active) {
-            GainRamp_Update(&v->gain);
+            GainRamp_Update(&v->gain, st.audioClock);
             if (v->active && v->stopping == 0 && v->sourceSlot >= 0)
                 alSourcef(Audio_VoiceSource(v), AL_GAIN, Audio_VoiceGain(v));
         }

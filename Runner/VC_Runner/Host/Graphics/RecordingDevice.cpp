@@ -47,19 +47,23 @@ struct RecBuffer : RecObject<HostBuffer> {
 };
 
 // A texture's bytes, shared by the texture and the aliases the swap chain hands out: one entry
-// per mip level, rows top to bottom without gaps (compressed: rows of blocks). A clear of the
-// first level is only noted, and written out when its bytes are next read or written: a frame
-// that clears its targets and draws nothing costs no pass over them.
+// per mip level, rows top to bottom without gaps (compressed: rows of blocks). A level's bytes
+// are made, zeroed, when they are first used, and a clear of the first level is only noted and
+// written out when its bytes are next read or written: a target made, cleared and drawn to every
+// frame without being read back (most are) costs no pass over its pixels.
 struct RecPixels {
     std::vector<std::vector<uint8_t>> levels;
+    std::vector<size_t> sizes;  // each level's byte count
     uint8_t clearPixel[16] = {};
     uint32_t clearSize = 0;  // bytes of the noted clear's pixel; 0: none pending
 
-    explicit RecPixels(size_t count) : levels(count) {}
+    explicit RecPixels(size_t count) : levels(count), sizes(count) {}
     size_t Count() const { return levels.size(); }
     std::vector<uint8_t>& Level(size_t level) {
+        std::vector<uint8_t>& bytes = levels[level];
+        if (bytes.size() != sizes[level]) bytes.assign(sizes[level], 0);
         if (level == 0 && clearSize) WriteClear();
-        return levels[level];
+        return bytes;
     }
     void NoteClear(const uint8_t* pixel, uint32_t size) {
         std::memcpy(clearPixel, pixel, size);
@@ -161,7 +165,7 @@ struct RecSwapChain : RecObject<IHostSwapChain> {
         backBuffer->desc = {desc.width, desc.height, 1, 1, desc.format, 1, 0, HostUsage::Default,
                             HOST_BIND_RENDER_TARGET, 0, 0};
         backBuffer->levels = std::make_shared<RecPixels>(1);
-        backBuffer->levels->levels[0].assign(static_cast<size_t>(backBuffer->RowPitch(0)) * desc.height, 0);
+        backBuffer->levels->sizes[0] = static_cast<size_t>(backBuffer->RowPitch(0)) * desc.height;
     }
     void Release() override {
         if (backBuffer) backBuffer->Release();
@@ -290,15 +294,16 @@ public:
         const uint32_t pitch = rowPitch ? rowPitch : t->RowPitch(0);
         for (uint32_t l = 0; l < t->desc.mipLevels; ++l) {
             const size_t bytes = static_cast<size_t>(t->RowPitch(l)) * t->Rows(l);
+            t->levels->sizes[l] = bytes;
+            if (l != 0 || !initialData) continue;  // zeroed when first used
             std::vector<uint8_t>& level = t->levels->levels[l];
             // Rows given at the level's own pitch are taken whole, not cleared first.
-            if (l == 0 && initialData && pitch == t->RowPitch(0)) {
+            if (pitch == t->RowPitch(0)) {
                 const auto* from = static_cast<const uint8_t*>(initialData);
                 level.assign(from, from + bytes);
                 continue;
             }
             level.assign(bytes, 0);
-            if (l != 0 || !initialData) continue;
             for (uint32_t row = 0; row < t->Rows(0); ++row)
                 std::memcpy(level.data() + static_cast<size_t>(row) * t->RowPitch(0),
                             static_cast<const uint8_t*>(initialData) + static_cast<size_t>(row) * pitch, t->RowPitch(0));
