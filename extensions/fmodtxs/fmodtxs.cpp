@@ -103,7 +103,8 @@ void ApplyEffectsOf(int32_t channel) {
 
 #define FMODTXS_EXPORT extern "C" __attribute__((visibility("default")))
 
-FMODTXS_EXPORT void TolvaneAudioAttach(const AudioHost* host) { s_host = host; }
+// The runner hands its audio over as an untyped pointer: the entry takes exactly that.
+FMODTXS_EXPORT void TolvaneAudioAttach(const void* host) { s_host = static_cast<const AudioHost*>(host); }
 
 FMODTXS_EXPORT const char* FMODTXS_Util_Handshake() { return kHandshake; }
 

@@ -68,8 +68,9 @@ void Run(int32_t command) {
 
 #define TXL_EXPORT extern "C" __attribute__((visibility("default")))
 
-TXL_EXPORT void TolvaneWindowAttach(const WindowHost* host) {
-    s_host = host;
+// Taken as an untyped pointer, as the runner passes it: the table's layout is the runner's own.
+TXL_EXPORT void TolvaneWindowAttach(const void* host) {
+    s_host = static_cast<const WindowHost*>(host);
     if (s_host && s_host->setCloseFilter) s_host->setCloseFilter(CloseFilter);
 }
 

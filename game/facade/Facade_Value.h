@@ -12,6 +12,13 @@
 
 // In line even in unoptimised game code: trivial forwarding only.
 #define TXL_INLINE [[gnu::always_inline]] inline
+// The value's bytes hold a runtime value made in place. clang's launder wants the type complete,
+// which the façade keeps hidden; it assumes nothing of such storage that a launder would undo.
+#if defined(__clang__)
+#define TXL_LAUNDER(p) (p)
+#else
+#define TXL_LAUNDER(p) __builtin_launder(p)
+#endif
 
 namespace txl {
 
@@ -32,8 +39,8 @@ public:
     Value& operator=(Value&& o) noexcept;
 
     // The runtime's value, for the calls that take one.
-    TXL_INLINE RValue* Raw() { return __builtin_launder(reinterpret_cast<RValue*>(m_v.bytes)); }
-    TXL_INLINE const RValue* Raw() const { return __builtin_launder(reinterpret_cast<const RValue*>(m_v.bytes)); }
+    TXL_INLINE RValue* Raw() { return TXL_LAUNDER(reinterpret_cast<RValue*>(m_v.bytes)); }
+    TXL_INLINE const RValue* Raw() const { return TXL_LAUNDER(reinterpret_cast<const RValue*>(m_v.bytes)); }
     double Real() const;
     int32_t Int() const;
     int64_t Int64() const;

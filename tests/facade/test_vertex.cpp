@@ -186,7 +186,8 @@ Outcome RunScenario(const Scenario& s, bool writer, Grouping grouping = Grouping
     Buffer_Vertex_SetValidation(s.checked);
     {
         txl::VertexWriter w{txl::Value(vb.v)};
-        for (const auto& [first, end] : Groups(s, grouping)) {
+        for (const auto& group : Groups(s, grouping)) {
+            const size_t first = group.first, end = group.second;
             ConsoleCapture console;
             std::string report = ReportOf([&] {
                 for (const auto& [at, change] : s.changes)

@@ -97,7 +97,8 @@ TEST_F(DsTest, EveryKindRefillsItsLowestFreedSlotsFirst) {
                                                          {"ds_grid_create", "ds_grid_destroy"},
                                                          {"ds_stack_create", "ds_stack_destroy"},
                                                          {"ds_priority_create", "ds_priority_destroy"}};
-    for (auto [create, destroy] : kinds) {
+    for (const auto& kind : kinds) {
+        const char *create = kind.first, *destroy = kind.second;
         SCOPED_TRACE(create);
         auto make = [&] {
             return std::string(create) == "ds_grid_create" ? Call(create, {Num(1), Num(1)}) : Call(create);

@@ -524,12 +524,15 @@ TEST_F(RichtextModel, PageQueriesCheckTheIndex) {
         {-1, "Page index -1 doesn't exist. Minimum page index is 0"},
         {1, "Page index 1 doesn't exist. Maximum page index is 0"},
     };
-    for (const auto& [index, message] : cases)
+    for (const auto& c : cases) {
+        const Value& index = c.first;
+        const std::string& message = c.second;
         for (const txl::VariableName* method :
              {&v::__get_line_count, &v::__get_glyph_count, &v::__get_text, &v::__get_glyph_data_grid}) {
             const std::string error = ErrorOf([&] { rt::Call(M()[*method], M(), index); });
             EXPECT_NE(error.find(message), std::string::npos) << error;
         }
+    }
     EXPECT_NE(ErrorOf([&] { rt::Call(M()[v::__get_text], M(), 0); }).find("Cannot get text, ZUDURAZE_ALLOW_TEXT_GETTER"),
               std::string::npos);
     // The page counts its range inclusively, the model one less.

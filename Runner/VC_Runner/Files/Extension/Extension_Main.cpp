@@ -117,7 +117,7 @@ void Extension_Setup() {
                 if (index < 0) continue;
                 QBRunnerInterface table;
                 RunnerInterface_Fill(&table);
-                reinterpret_cast<void (*)(const QBRunnerInterface*, uint64_t)>(DLL_GetFunction(index)->entry)(
+                reinterpret_cast<void (*)(const void*, uint64_t)>(DLL_GetFunction(index)->entry)(
                     &table, kRunnerInterfaceSize);
                 break;
             }
@@ -130,7 +130,7 @@ void Extension_Setup() {
             if (!DLL_LibraryExists(file->fileName.c_str())) continue;
             const int32_t window = DLL_Define(file->fileName.c_str(), kExtensionWindowAttach, false, 0, nullptr, false);
             if (window >= 0)
-                reinterpret_cast<void (*)(const ExtensionWindowHost*)>(DLL_GetFunction(window)->entry)(&kWindowHost);
+                reinterpret_cast<void (*)(const void*)>(DLL_GetFunction(window)->entry)(&kWindowHost);
             const int32_t audio = DLL_Define(file->fileName.c_str(), kExtensionAudioAttach, false, 0, nullptr, false);
             if (audio >= 0 && s_audioHost)
                 reinterpret_cast<void (*)(const void*)>(DLL_GetFunction(audio)->entry)(s_audioHost);

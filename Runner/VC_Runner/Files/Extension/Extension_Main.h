@@ -42,6 +42,7 @@ struct ExtensionWindowHost {
     void (*setCloseFilter)(int32_t (*filter)());
     void (*minimise)();
 };
+// It is called as void(const void*), pointing at an ExtensionWindowHost.
 constexpr const char* kExtensionWindowAttach = "TolvaneWindowAttach";
 // A library that exports this entry is handed the engine's audio table, which the shell installs
 // (the audio engine lies beside this area, not beneath it).

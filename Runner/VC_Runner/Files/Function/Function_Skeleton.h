@@ -6,7 +6,7 @@
 #include "Code_Object.h"
 #include "Skeleton_Kit.h"
 
-class CInstance;
+struct CInstance;
 class CSkeletonInstance;
 
 constexpr int32_t OBJECT_KIND_SKELETON_SKIN = 23;

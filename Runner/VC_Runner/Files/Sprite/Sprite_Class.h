@@ -69,7 +69,7 @@ struct CNineSliceData : QBDeletedWhenFreed, NineSliceSettings {
     int32_t m_sprites = 0;  // the sprites that hold it
 };
 
-struct CSprite;
+class CSprite;
 // Keeps a sprite's nine-slice object reachable while the collector is in use; a root while the
 // sprite holds an object.
 struct Sprite_GCProxy : QBDeletedWhenFreed {

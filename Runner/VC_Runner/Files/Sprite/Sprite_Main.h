@@ -67,7 +67,7 @@ bool Sprite_LoadSkeletonFiles(CSprite* sprite, const char* name);
 void Sprite_TakeSkeleton(CSprite* sprite, std::unique_ptr<CSkeletonSpriteData> data);
 
 // The instance whose skeleton record a skeleton-sprite draw poses, or none.
-class CInstance;
+struct CInstance;
 extern CInstance* g_SkeletonDrawInstance;
 // The instance's skeleton record, made on first use when its sprite is a skeleton sprite.
 // Instances free the skeleton records they own through this.

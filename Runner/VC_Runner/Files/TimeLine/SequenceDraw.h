@@ -8,9 +8,9 @@
 struct CRoom;
 struct CLayer;
 struct CLayerSequenceElement;
-struct CSequence;
-struct CSequenceTrack;
-struct CSprite;
+class CSequence;
+class CSequenceTrack;
+class CSprite;
 struct TrackEvalNode;
 
 void Sequence_DrawElement(CRoom* room, const CLayer* layer, CLayerSequenceElement* element, double gameSpeed);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-class CInstance;
-class CRoom;
+struct CInstance;
+struct CRoom;
 class CSprite;
 
 // The sprite's frame sequence; null without one or without the sprite.

@@ -1053,7 +1053,7 @@ AUDIO_INLINE void CompressBody(CompressorBlock& c) {
         // A quiet frame is below any threshold (at most 0 dB): its level is 0.
         for (int32_t j = 0; j < len; ++j) {
             const float over = kDbPerLn * BlockLog(level[j]) - thresholdDb;
-            level[j] = (level[j] > threshold) & (over > 0) ? over : 0.0f;
+            level[j] = ((level[j] > threshold) & (over > 0)) ? over : 0.0f;
         }
         // Most frames are quiet: with a level of 0 under a positive envelope the step is exactly
         // the envelope times the release coefficient (0 + (e - 0) r), one product on the
