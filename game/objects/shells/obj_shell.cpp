@@ -195,9 +195,11 @@ TXL_COLLISION(obj_shell, obj_playerparent) {
 }
 
 // A carried or thrown enemy: the enemy's reaction, then a hit for the gate puzzle of the area.
+// The area is looked up first: a shell the hit kills is gone and meets nothing.
 TXL_COLLISION(obj_shell, obj_holdparent_enemy) {
+    const bool inGateArea = bi::place_meeting({self.x, self.y, obj::obj_area_g}).Truthy();
     L(1); bi::event_perform_object({obj::obj_enemyparent, kCollisionEvent, obj::obj_holdparent_enemy});
-    L(2); if (bi::place_meeting({self.x, self.y, obj::obj_area_g}).Truthy()) {
+    L(2); if (inGateArea) {
               const Value gate = bi::instance_nearest({self.x, self.y, obj::obj_gate_check});
               if (bi::instance_exists(gate).Truthy()) txl::Of(gate)[v::count] += 1;
           }

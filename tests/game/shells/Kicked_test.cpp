@@ -3,6 +3,7 @@
 // big shell's smashing reach, what a stomp and a hit leave, and the chain of what it runs into.
 #include "ShellWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -11,7 +12,7 @@ using namespace shells_test;
 
 namespace {
 constexpr double kBumpSound = 24, kSpeed = 3.2;
-constexpr double kBigShell = 1266;
+constexpr double kBigKicked = 1266;
 constexpr int kWallTest = 18, kGrace = 16;
 
 class Kick : public ShellWorld {
@@ -225,10 +226,10 @@ TEST_F(Kick, ABigShellSmashesSmallBlocksAhead) {
         double sprite, hspeed, gap, height;
         bool right, broken;
     } cases[] = {
-        {kBigShell, kSpeed, 12, 16, true, true},    {kBigShell, kSpeed, 13, 16, true, false},
-        {kBigShell, -kSpeed, 5, 16, false, true},   {kBigShell, -kSpeed, 6, 16, false, false},
-        {kBigShell, kSpeed, 1, 32, true, false},    {kPlainShell, kSpeed, 1, 16, true, false},
-        {kBigShell, -kSpeed, 1, 16, true, false},   {kBigShell, kSpeed, 1, 16, false, false},
+        {kBigKicked, kSpeed, 12, 16, true, true},    {kBigKicked, kSpeed, 13, 16, true, false},
+        {kBigKicked, -kSpeed, 5, 16, false, true},   {kBigKicked, -kSpeed, 6, 16, false, false},
+        {kBigKicked, kSpeed, 1, 32, true, false},    {kPlainShell, kSpeed, 1, 16, true, false},
+        {kBigKicked, -kSpeed, 1, 16, true, false},   {kBigKicked, kSpeed, 1, 16, false, false},
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.sprite) + " " + std::to_string(c.hspeed) + " " +
@@ -276,4 +277,64 @@ TEST_F(Kick, AHitLeavesAnUpturnedShell) {
         EXPECT_TRUE(All(obj::obj_enemy_dead).empty()) << label;
         ClearShells();
     }
+}
+
+// The thump lives 13 steps, its stars a pixel further out each; its flash plays once.
+TEST_F(Kick, TheThumpLivesThirteenSteps) {
+    CInstance* t = world.Create(100, 100, "obj_shellthump");
+    const Value id = Id(t);
+    EXPECT_EQ(Real(At(t).image_speed), 0.2f);
+    EXPECT_EQ(Var(t, v::star), 0);
+    EXPECT_EQ(Var(t, v::ready), 0);
+    for (int frame = 1; frame <= 13; ++frame) {
+        world.Step(1);
+        ASSERT_EQ(Exists(id), frame < 13) << frame;
+        if (frame < 13) EXPECT_EQ(Var(t, v::star), frame);
+        if (frame == 12) EXPECT_EQ(Var(t, v::ready), 1);
+    }
+}
+
+// The corpse and flags each shell sprite gives a kicked shell; the yellow shell, the plain one
+// and one of no row keep the upturned-shell corpse. A shell killed before its first step already
+// has its colour's corpse.
+TEST_F(Kick, ItsSpriteGivesItsCorpse) {
+    struct Case {
+        double sprite, deathsprite, vulnerable, edible;
+    } cases[] = {
+        {kPlainShell, 628, 0, 1}, {1273, 632, 0, 1}, {1267, 620, 0, 1}, {1275, 628, 0, 1},
+        {1266, 195, 0, 2},        {1265, 196, 0, 2}, {1268, 304, 1, 0}, {1274, 1357, 0, 0},
+        {1271, 628, 0, 1},
+    };
+    for (const Case& c : cases) {
+        CInstance* k = Kicked(100, 100, 0, c.sprite);
+        Perform(k, kOther, kUser14);
+        EXPECT_EQ(Var(k, v::deathsprite), c.deathsprite) << c.sprite;
+        EXPECT_EQ(Var(k, v::vulnerable), c.vulnerable) << c.sprite;
+        EXPECT_EQ(Var(k, v::edible), c.edible) << c.sprite;
+        ClearShells();
+
+        CInstance* fresh = Kicked(100, 100, 0, c.sprite);
+        Run(fresh, kOther, kKilled, fresh);
+        ASSERT_EQ(All(obj::obj_enemy_dead).size(), 1u) << c.sprite;
+        EXPECT_EQ(Real(At(First(obj::obj_enemy_dead)).sprite_index), c.deathsprite) << c.sprite;
+        ClearShells();
+    }
+}
+
+// Two kicked shells running into each other both die, for one 1000-point pop-up.
+TEST_F(Kick, ShellsMeetingBothDie) {
+    Floor();
+    Player(20, 120);
+    const Value left = Id(Kicked(100, kShellTop, kSpeed, 1273));
+    const Value right = Id(Kicked(140, kShellTop, -kSpeed));
+    for (int frame = 0; frame < 10; ++frame) world.Step(1);
+    EXPECT_FALSE(Exists(left));
+    EXPECT_FALSE(Exists(right));
+    const std::vector<CInstance*> popups = All(obj::obj_score);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(actors_test::PayStep(popups[0]), 5);
+    std::vector<double> corpses;
+    for (CInstance* d : All(obj::obj_enemy_dead)) corpses.push_back(Real(At(d).sprite_index));
+    std::sort(corpses.begin(), corpses.end());
+    EXPECT_EQ(corpses, (std::vector<double>{628, 632}));
 }
