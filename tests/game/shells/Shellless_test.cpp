@@ -244,3 +244,14 @@ TEST_F(Shellless, IntoAShell) {
         ClearShells();
     }
 }
+
+// It turns away from an enemy it overlaps only once it walks; sliding or resting it passes.
+TEST_F(Shellless, ItTurnsAtEnemiesOnlyWalking) {
+    for (const double ready : {0.0, 1.0, 1.999995, 2.0}) {
+        world.Create(106, kFloor, "obj_enemy_test");
+        CInstance* b = Body(100, kShellTop, ready, 0.5);
+        Perform(b, kOther, 12);
+        EXPECT_EQ(Real(At(b).hspeed), ready < 1.99999 ? 0.5 : -0.5) << ready;
+        ClearShells();
+    }
+}
