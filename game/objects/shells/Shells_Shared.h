@@ -142,16 +142,16 @@ inline void ColourCreate(txl::Instance self, int deathSprite, int deathSpriteAlt
     L(4); self.alarm[10] = 2;
 }
 // A kicked shell where this one is, moving at speed, with its looks and occupant; lifted out of
-// a slope it would start inside.
-inline Value KickOut(txl::Instance self, const Value& speed) {
+// a slope it would start inside unless told not to.
+inline Value KickOut(txl::Instance self, const Value& speed, bool liftOnSlope = true) {
     L(1); Value kicked = scr::instance_create({self.x, self.y, obj::obj_shell_kicked});
     L(2); TXL_WITH(kicked) {
               self.hspeed = speed;
               self.sprite_index = other.sprite_index;
               self[v::turtekinside] = other[v::turtekinside];
               self[v::flip] = other[v::flip];
-    L(3);     if (bi::collision_rectangle({self.x - 2, self.bbox_top, self.x + 2, self.bbox_bottom, obj::obj_slopeparent,
-                                           true, false}).Truthy())
+    L(3);     if (liftOnSlope && bi::collision_rectangle({self.x - 2, self.bbox_top, self.x + 2, self.bbox_bottom,
+                                                          obj::obj_slopeparent, true, false}).Truthy())
                   self.y -= 4;
           }
     return kicked;
@@ -167,6 +167,8 @@ inline double SpriteHeightOf(const Value& instance) {
 // What the shell-less walkers of every colour share: the player's touch while they are helpless,
 // the turn at enemies only once they walk, and their walls.
 constexpr double kWalking = 2;
+// A push out of a wall never takes more passes than this, so a solid without end cannot hold a step.
+constexpr int kMaxPush = 4096;
 constexpr int kShelllessKickSound = 72, kTwoHundred = 2;
 
 // A sliding player kills a helpless walker as a kill object would; any other touch kicks it away
@@ -205,10 +207,8 @@ inline void ShelllessTurn(txl::Instance self) {
 // The walls: a strip at the leading edge leaving out the top 5 rows and the bottom 4 (8 on a
 // slope), where a solid or the steepest piece rising ahead is a wall. A slide stops dead at one;
 // otherwise the walker turns and is pushed out while its edge is in a solid and its centre line
-// four rows down is not (so a walker inside terrain only turns). The push is bounded, so a solid
-// without end cannot hold the step.
+// four rows down is not (so a walker inside terrain only turns).
 inline void ShelllessWall(txl::Instance self) {
-    constexpr int kMaxPush = 4096;
     const Value low = self.bbox_bottom - 4 - 4 * (Value(self[v::slope]).Truthy() ? 1 : 0);
     const bool right = self.hspeed > 0;
     L(1); if (!right && !(self.hspeed < 0)) return;

@@ -22,7 +22,7 @@ protected:
         View();
     }
     void TearDown() override {
-        Clear({obj::obj_shell_block_test, obj::obj_blue_body_test});
+        Clear({obj::obj_shell_block_test});
         ShellWorld::TearDown();
     }
     // A wall 32 pixels high standing on the floor, its left side at x.
@@ -73,7 +73,7 @@ TEST_F(Kick, ItKeepsItsSpeedAndThumpsAtEachTurn) {
 }
 
 // The room hears the shell from the player; out of view, with no player, or turned by a blue
-// shell-less walker's body, no bump; the bumper and thump come from any turn but the walker's.
+// shell-less walker, no bump; the bumper and thump come from any turn but the walker's.
 TEST_F(Kick, TheBumpIsHeardInViewFromAPlayer) {
     struct Case {
         bool player;
@@ -91,7 +91,8 @@ TEST_F(Kick, TheBumpIsHeardInViewFromAPlayer) {
         Floor();
         Wall(c.x + 8);
         if (c.player) Player(150, 120);
-        if (c.blue) world.Create(float(c.x), kFloor, "obj_blue_body_test");
+        // A little ahead, so the shell's own turn at it agrees with the wall's.
+        if (c.blue) world.Create(float(c.x + 4), kShellTop, "obj_beachturtek_blue");
         bi::audio_listener_position({1, 2, 0});
         CInstance* k = Kicked(c.x, kShellTop, kSpeed);
         Perform(k, kStep, 0);
@@ -102,7 +103,6 @@ TEST_F(Kick, TheBumpIsHeardInViewFromAPlayer) {
         const std::vector<double> heard = c.player ? std::vector<double>{150, 120} : std::vector<double>{1, 2};
         EXPECT_EQ(Listener(), heard) << label;
         ClearShells();
-        Clear({obj::obj_blue_body_test});
     }
 }
 
