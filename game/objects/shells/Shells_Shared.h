@@ -75,20 +75,51 @@ inline void Stomped(txl::Instance self, const Member& m, bool colourShell) {
     L(3); bi::instance_destroy();
 }
 
+// How a knock turns out: who stays inside the upturned shell, and whether it hops lower in water.
+struct Knock {
+    Value inside = 1;
+    bool waterHop = true;
+};
+
 // Knocked over: an upturned shell with the walker inside at the box's centre two pixels up,
 // thrown up and away from the hitter unless the mount's tongue has the walker.
-inline void Knocked(txl::Instance self, txl::Instance other, int shellSprite, bool tongueTest = true) {
+inline void Knocked(txl::Instance self, txl::Instance other, const Value& shellSprite, bool tongueTest = true,
+                    const Knock& knock = {}) {
     L(1); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2, self.y - 2,
                                                   obj::obj_shell});
     txl::Instance shell = txl::Of(self[v::imdead]);
     L(2); shell.sprite_index = shellSprite;
           shell.image_xscale = 1;
           shell[v::flip] = 1;
-          shell[v::turtekinside] = 1;
+          shell[v::turtekinside] = knock.inside;
     L(3); if (!tongueTest || !bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
-                                                       obj::obj_tongue, false, false}).Truthy())
+                                                       obj::obj_tongue, false, false}).Truthy()) {
               walkers::KnockAway(self, other, shell);
+              if (!knock.waterHop) shell.vspeed = -5;
+          }
     L(4); bi::instance_destroy();
+}
+
+// The corpse sprite and flags each shell sprite gives, idle or kicked; kNoFlag leaves one as it
+// is. The yellow shell has its own corpse only while idle.
+constexpr int kNoFlag = -1;
+struct ShellFlags {
+    int sprite, deathsprite, vulnerable, edible;
+    bool kicked;
+};
+constexpr ShellFlags kShellFlags[] = {
+    {1273, 632, kNoFlag, kNoFlag, true}, {1267, 620, kNoFlag, kNoFlag, true}, {1275, 639, kNoFlag, kNoFlag, false},
+    {1266, 195, kNoFlag, 2, true},       {1265, 196, kNoFlag, 2, true},       {1270, 360, kNoFlag, kNoFlag, true},
+    {1269, 361, kNoFlag, kNoFlag, true}, {1268, 304, 1, 0, true},             {1274, 1357, kNoFlag, 0, true},
+};
+inline void ApplyShellFlags(txl::Instance self, bool kicked) {
+    for (const ShellFlags& f : kShellFlags) {
+        if (self.sprite_index != f.sprite || (kicked && !f.kicked)) continue;
+        self[v::deathsprite] = f.deathsprite;
+        if (f.vulnerable != kNoFlag) self[v::vulnerable] = f.vulnerable;
+        if (f.edible != kNoFlag) self[v::edible] = f.edible;
+        return;
+    }
 }
 
 // Blue and yellow face the player (left when there is none) and walk a pixel a step that way,
@@ -109,5 +140,20 @@ inline void ColourCreate(txl::Instance self, int deathSprite, int deathSpriteAlt
           if (deathSpriteAlt != 0) self[v::deathsprite_alt] = deathSpriteAlt;
     L(3); self.image_speed = imageSpeed;
     L(4); self.alarm[10] = 2;
+}
+// A kicked shell where this one is, moving at speed, with its looks and occupant; lifted out of
+// a slope it would start inside.
+inline Value KickOut(txl::Instance self, const Value& speed) {
+    L(1); Value kicked = scr::instance_create({self.x, self.y, obj::obj_shell_kicked});
+    L(2); TXL_WITH(kicked) {
+              self.hspeed = speed;
+              self.sprite_index = other.sprite_index;
+              self[v::turtekinside] = other[v::turtekinside];
+              self[v::flip] = other[v::flip];
+    L(3);     if (bi::collision_rectangle({self.x - 2, self.bbox_top, self.x + 2, self.bbox_bottom, obj::obj_slopeparent,
+                                           true, false}).Truthy())
+                  self.y -= 4;
+          }
+    return kicked;
 }
 }  // namespace shells

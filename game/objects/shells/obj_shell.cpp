@@ -2,6 +2,7 @@
 // the owner. An occupied shell wobbles from step 312 and lets the owner out at 432, in a player's
 // hands too.
 #include "Shells_Shared.h"
+#include "../actors/Enemy_Rewards.h"
 
 using namespace shells;
 
@@ -10,16 +11,11 @@ constexpr int kShellCorpse = 628, kWakingSprite = 305;
 constexpr int kSmallOwner = 631, kBigOwner = 630;
 constexpr int kBigFrom = 17;
 constexpr int kNone = -1;
-
-// The flags each shell sprite gives; kNone leaves one as it is.
-struct Flags {
-    int sprite, deathsprite, vulnerable, edible;
-};
-constexpr Flags kFlags[] = {
-    {1273, 632, kNone, kNone}, {1267, 620, kNone, kNone}, {1275, 639, kNone, kNone}, {1266, 195, kNone, 2},
-    {1265, 196, kNone, 2},     {1270, 360, kNone, kNone}, {1269, 361, kNone, kNone}, {1268, 304, 1, 0},
-    {1274, 1357, kNone, 0},
-};
+constexpr int kKickSound = 72, kLifeSound = 7, kFirstChainSound = 73, kLastChainSound = 79;
+constexpr int kExtraLife = 9, kFirstStep = 2, kLastPointStep = 6;
+constexpr int kUnstoppable = 99;
+constexpr int kPlayerBounce = 1, kPlayerKickPose = 2;
+constexpr int kCollisionEvent = 4;
 
 // Who comes out. A shell-less form leaves its shell behind; an owner inside itself comes back as
 // the walker (the beetle wakes first). The cyan shell lets its own shell-less walker out.
@@ -46,6 +42,79 @@ const Owner* OwnerOf(const Value& sprite) {
     for (const Owner& o : kOwners)
         if (sprite == o.sprite) return &o;
     return nullptr;
+}
+
+bool IsOrDescends(const Value& object, int32_t ancestor) {
+    return object == ancestor || bi::object_is_ancestor({object, ancestor}).Truthy();
+}
+
+// The player's chain over the box's top centre: a step's sound and 200 to 8000 points, past the
+// seventh an extra life with both sounds; a step off the table pays nothing.
+void SlidePay(txl::Instance self, const Value& combo) {
+    if (combo > kLastPointStep) {
+        actors::Play(kLifeSound);
+        actors::Play(kLastChainSound);
+    } else if (combo >= 0 && combo == bi::floor(combo)) {
+        actors::Play(kFirstChainSound + int(combo.Real()));
+    } else {
+        return;
+    }
+    Value popup = scr::instance_create({(self.bbox_left + self.bbox_right) / 2, self.bbox_top, obj::obj_score});
+    TXL_WITH(popup) bi::event_user(combo > kLastPointStep ? Value(kExtraLife) : combo + kFirstStep);
+}
+
+void SlideKill(txl::Instance self, txl::Instance player) {
+    L(1); SlidePay(self, player[v::hitcombo]);
+    const Value cx = bi::round(self.bbox_left + self.bbox_right) / 2;
+    const Value cy = bi::round(self.bbox_top + self.bbox_bottom) / 2;
+    L(2); bi::event_user(0);
+    L(3); scr::instance_create({cx, cy, obj::obj_spinthump});
+    L(4); player[v::hitcombo] += 1;
+}
+
+// Smashed from above: smoke, the first player's step 8 pixels left of the centre (silent until
+// the eighth, which pays a life), and no corpse.
+void SpinKill(txl::Instance self, txl::Instance player) {
+    L(1); actors::AtCentre(self, obj::obj_spinsmoke);
+    L(2); if (player[v::hitcombo] <= kLastPointStep) {
+              actors::ScorePopUp(self, txl::Of(obj::obj_playerparent)[v::hitcombo] + kFirstStep);
+          } else {
+              actors::Play(kLifeSound);
+              actors::ScorePopUp(self, kExtraLife);
+          }
+    L(3); player[v::hitcombo] += 1;
+    L(4); if (G[v::mount] == 1) TXL_WITH(player.id) bi::event_user(kPlayerBounce);
+          else player.vspeed = 0;
+    L(5); bi::instance_destroy();
+}
+
+// Away from the player at 3.2 and a quarter of the first player's pace; level with the player,
+// the way it faces.
+void Kick(txl::Instance self, txl::Instance player) {
+    L(1); actors::Play(kKickSound);
+    L(2); scr::instance_create({self.x, self.y + 8, obj::obj_spinthump});
+    L(3); TXL_WITH(player.id) bi::event_user(kPlayerKickPose);
+    const Value speed = bi::abs(txl::Of(obj::obj_playerparent).hspeed) * 0.25 + 3.2;
+    const bool right = player.x < self.x || (player.x == self.x && player[v::xscale] >= 0);
+    L(4); KickOut(self, right ? speed : -speed);
+    L(5); bi::instance_destroy();
+}
+
+// The killer's throw: standing, away from it (a spinner higher and slower); moving, its own way,
+// a sliding player at its pace.
+void ThrowCorpse(txl::Instance dead, txl::Instance self, txl::Instance killer) {
+    const Value theirs = walkers::CentreX(killer), mine = walkers::CentreX(self);
+    if (killer.hspeed == 0) {
+        const bool spinner = IsOrDescends(killer.object_index, obj::obj_spinner);
+        const double away = spinner ? 0.5 : 1;
+        if (spinner) dead.vspeed = -5;
+        if (theirs < mine) dead.hspeed = away;
+        else if (theirs > mine) dead.hspeed = -away;
+    } else if (IsOrDescends(killer.object_index, obj::obj_playerparent)) {
+        if (killer[v::sliding] == 1) dead.hspeed = txl::Of(obj::obj_playerparent).hspeed;
+    } else {
+        dead.hspeed = killer.hspeed > 0 ? 1 : -1;
+    }
 }
 }  // namespace
 
@@ -99,6 +168,43 @@ TXL_EVENT(obj_shell, Step_0) {
     L(2); bi::event_user(14);
 }
 
+// A player's touch: nothing under a star; the slide kills; a rising shell ignores the rest; a
+// spin or the mount from above smashes it; from the side the player picks it up or kicks it.
+TXL_COLLISION(obj_shell, obj_playerparent) {
+    txl::Instance player = other;
+    L(1); if (bi::instance_exists(obj::obj_invincibility).Truthy()) return;
+    L(2); if (self[v::vulnerable] < kUnstoppable && player[v::sliding] == 1) {
+              SlideKill(self, player);
+              return;
+          }
+    L(3); if (!(self.vspeed > -1)) return;
+    L(4); if (player.vspeed > 0 && player.bbox_bottom < self.bbox_top - self.vspeed + 5 &&
+              (player[v::jumpstyle] == 1 || G[v::mount] == 1)) {
+              SpinKill(self, player);
+              return;
+          }
+    L(5); if (!(player.bbox_bottom > self.yprevious + 5)) return;
+    L(6); if (scr::can_hold().Truthy() && txl::BuiltinGlobal(v::sprite_height) < kBigFrom) {
+              player[v::holding] = 1;
+              self[v::held] = 1;
+              self.speed = 0;
+              self.gravity = 0;
+              return;
+          }
+    L(7); if (self[v::held] == 0) Kick(self, player);
+}
+
+// A carried or thrown enemy: the enemy's reaction, then a hit for the gate puzzle of the area.
+// The area is looked up first: a shell the hit kills is gone and meets nothing.
+TXL_COLLISION(obj_shell, obj_holdparent_enemy) {
+    const bool inGateArea = bi::place_meeting({self.x, self.y, obj::obj_area_g}).Truthy();
+    L(1); bi::event_perform_object({obj::obj_enemyparent, kCollisionEvent, obj::obj_holdparent_enemy});
+    L(2); if (inGateArea) {
+              const Value gate = bi::instance_nearest({self.x, self.y, obj::obj_gate_check});
+              if (bi::instance_exists(gate).Truthy()) txl::Of(gate)[v::count] += 1;
+          }
+}
+
 TXL_EVENT(obj_shell, Other_7) {
     L(1); if (self.sprite_index == kWakingSprite) {
               scr::instance_create({self.x, self.y, obj::obj_buzzybeetle});
@@ -106,16 +212,24 @@ TXL_EVENT(obj_shell, Other_7) {
           }
 }
 
-// The flags of the shell's sprite, every step, so a flag another event changed comes back.
-TXL_EVENT(obj_shell, Other_24) {
-    L(1); for (const Flags& f : kFlags) {
-              if (self.sprite_index != f.sprite) continue;
-              self[v::deathsprite] = f.deathsprite;
-              if (f.vulnerable != kNone) self[v::vulnerable] = f.vulnerable;
-              if (f.edible != kNone) self[v::edible] = f.edible;
-              break;
-          }
+// Killed: a corpse of this shell's colour from the box's centre, thrown by the killer.
+TXL_EVENT(obj_shell, Other_10) {
+    L(1); bi::event_user(14);
+    L(2); self[v::imdead] = scr::instance_create({bi::round(self.bbox_left + self.bbox_right) / 2,
+                                                  bi::round(self.bbox_top + self.bbox_bottom) / 2, obj::obj_enemy_dead});
+    txl::Instance dead = txl::Of(self[v::imdead]);
+    L(3); dead.sprite_index = self[v::deathsprite];
+          dead.image_xscale = self.image_xscale;
+          dead.vspeed = -3;
+    L(4); ThrowCorpse(dead, self, other);
+    L(5); bi::instance_destroy();
 }
+
+// Knocked over: upturned, with whoever was inside still there, its timers started again.
+TXL_EVENT(obj_shell, Other_17) { Knocked(self, other, self.sprite_index, true, {.inside = self[v::turtekinside]}); }
+
+// The flags of the shell's sprite, every step, so a flag another event changed comes back.
+TXL_EVENT(obj_shell, Other_24) { L(1); ApplyShellFlags(self, false); }
 
 // Upright or upside down, small or big, shifted by the wobble; the owner peeks out while inside.
 // An upturned small shell hangs its reference row 16 pixels lower; a big one only mirrors.

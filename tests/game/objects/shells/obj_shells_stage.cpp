@@ -1,8 +1,9 @@
 // A stage to watch the shells by hand: placed first in a room (view 0, 0, 320, 240), it lays a
 // floor between two walls with a ledge on the right, puts out the five shell walkers and, on a shelf
 // above them, a row of shells (empty, upturned with the owner inside, big, a beetle's), knocks the plain walker over
-// at step 60 and kills the blue one at step 90. The occupied shells wobble from step 312 and let
-// their owners out at 432.
+// at step 60 and kills the blue one at step 90, and at step 120 sends a red kicked shell left along
+// the floor through the walkers. The occupied shells wobble from step 312
+// and let their owners out at 432.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -47,6 +48,7 @@ TXL_EVENT(obj_shells_stage, Create_0) {
           Shell(220, kShelf - 16, 1268, -1, 0);
     L(6); self.alarm[0] = 60;
           self.alarm[1] = 90;
+          self.alarm[2] = 120;
 }
 
 TXL_EVENT(obj_shells_stage, Alarm_0) {
@@ -55,4 +57,11 @@ TXL_EVENT(obj_shells_stage, Alarm_0) {
 
 TXL_EVENT(obj_shells_stage, Alarm_1) {
     L(1); TXL_WITH(self[v::blue]) bi::event_user(0);
+}
+
+TXL_EVENT(obj_shells_stage, Alarm_2) {
+    L(1); TXL_WITH(Put(250, kStageFloor - 16, obj::obj_shell_kicked)) {
+              self.hspeed = -3.2;
+              self.sprite_index = 1273;
+          }
 }
