@@ -38,8 +38,7 @@ inline void WithdrawStomp(txl::Instance self, int shellSprite) {
 
 // Knocked over and keeping its owner: the shell walker's knock, with the walker itself inside.
 inline void WithdrawKnock(txl::Instance self, txl::Instance other, int shellSprite, bool tongueTest) {
-    Knocked(self, other, shellSprite, tongueTest);
-    txl::Of(self[v::imdead])[v::turtekinside] = -1;
+    Knocked(self, other, shellSprite, tongueTest, Knock{.inside = -1});
 }
 
 // The big shell-less walkers: which sprites they show and whether they turn back at ledges.
