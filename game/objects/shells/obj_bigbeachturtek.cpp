@@ -5,13 +5,17 @@
 using namespace shells;
 
 namespace {
-constexpr BigShellless kMe{184, 189, 191, 190, false};
+constexpr Shellless kMe{191, 190, 184, 189, 2, kSmallHop, kSmallHop};
 }  // namespace
 
-TXL_EVENT(obj_bigbeachturtek, Create_0) { BigShelllessCreate(self, kMe); }
+TXL_EVENT(obj_bigbeachturtek, Create_0) { ShelllessCreate(self, kMe); }
 
-TXL_EVENT(obj_bigbeachturtek, Alarm_10) { BigShelllessAlarm(self, kMe); }
+TXL_EVENT(obj_bigbeachturtek, Alarm_10) { ShelllessWake(self, kMe); }
 
-TXL_EVENT(obj_bigbeachturtek, Step_0) { BigShelllessStep(self, kMe); }
+// The enemy parent's step alone: jumps leave swimming as it is.
+TXL_EVENT(obj_bigbeachturtek, Step_0) {
+    L(1); EnemyParentStep();
+    L(2); ShelllessWalk(self, kMe, true, false);
+}
 
-TXL_COLLISION(obj_bigbeachturtek, obj_shell) { BigShelllessEnters(self, other); }
+TXL_COLLISION(obj_bigbeachturtek, obj_shell) { EnterShell(self, other, kBigEntries, true); }

@@ -4,13 +4,17 @@
 using namespace shells;
 
 namespace {
-constexpr BigShellless kMe{185, 186, 188, 187, true};
+constexpr Shellless kMe{188, 187, 185, 186, 2, kSmallHop, kSmallHop};
 }  // namespace
 
-TXL_EVENT(obj_bigbeachturtek_red, Create_0) { BigShelllessCreate(self, kMe); }
+TXL_EVENT(obj_bigbeachturtek_red, Create_0) { ShelllessCreate(self, kMe); }
 
-TXL_EVENT(obj_bigbeachturtek_red, Alarm_10) { BigShelllessAlarm(self, kMe); }
+TXL_EVENT(obj_bigbeachturtek_red, Alarm_10) { ShelllessWake(self, kMe); }
 
-TXL_EVENT(obj_bigbeachturtek_red, Step_0) { BigShelllessStep(self, kMe); }
+// The enemy parent's step alone: jumps leave swimming as it is.
+TXL_EVENT(obj_bigbeachturtek_red, Step_0) {
+    L(1); EnemyParentStep();
+    L(2); ShelllessWalk(self, kMe, true, true);
+}
 
-TXL_COLLISION(obj_bigbeachturtek_red, obj_shell) { BigShelllessEnters(self, other); }
+TXL_COLLISION(obj_bigbeachturtek_red, obj_shell) { EnterShell(self, other, kBigEntries, true); }
