@@ -156,4 +156,80 @@ inline Value KickOut(txl::Instance self, const Value& speed) {
           }
     return kicked;
 }
+// The sprite height of another instance (its sprite scaled).
+inline double SpriteHeightOf(const Value& instance) {
+    double height = 0;
+    txl::Instance self{nullptr};
+    TXL_WITH(instance) height = txl::BuiltinGlobal(v::sprite_height).Real();
+    return height;
+}
+
+// What the shell-less walkers of every colour share: the player's touch while they are helpless,
+// the turn at enemies only once they walk, and their walls.
+constexpr double kWalking = 2;
+constexpr int kShelllessKickSound = 72, kTwoHundred = 2;
+
+// A sliding player kills a helpless walker as a kill object would; any other touch kicks it away
+// for 200 points. A walking one meets the player as every enemy does. The pop-up stands 8 pixels
+// left of the origin, as every score over an enemy does.
+inline void ShelllessPlayerContact(txl::Instance self, txl::Instance player) {
+    constexpr int kCollisionEvent = 4;
+    L(1); if (bi::instance_exists(obj::obj_invincibility).Truthy()) return;
+    L(2); if (self[v::ready] < kWalking) {
+              if (player[v::sliding] == 1) {
+                  bi::event_perform_object({obj::obj_enemyparent, kCollisionEvent, obj::obj_killparent});
+                  return;
+              }
+              const Value cx = bi::round(self.bbox_left + self.bbox_right) / 2;
+              const Value cy = bi::round(self.bbox_top + self.bbox_bottom) / 2;
+              L(3); scr::audio_stop_play_sound({kShelllessKickSound, 0, false});
+              L(4); TXL_WITH(scr::instance_create({cx, cy, obj::obj_enemy_dead})) {
+                        self.sprite_index = other[v::deathsprite];
+                        self.image_xscale = other[v::xscale];
+                        self.vspeed = -4;
+                    }
+              L(5); TXL_WITH(scr::instance_create({self.x - 8, self.y, obj::obj_score})) bi::event_user(kTwoHundred);
+              L(6); scr::instance_create({cx, cy, obj::obj_spinthump});
+              L(7); bi::instance_destroy();
+              return;
+          }
+    L(8); bi::event_inherited();
+}
+
+// Only a walking walker turns at other enemies.
+inline void ShelllessTurn(txl::Instance self) {
+    L(1); if (self[v::ready] < kWalking) return;
+    L(2); bi::event_inherited();
+}
+
+// The walls: a strip at the leading edge leaving out the top 5 rows and the bottom 4 (8 on a
+// slope), where a solid or the steepest piece rising ahead is a wall. A slide stops dead at one;
+// otherwise the walker turns and is pushed out while its edge is in a solid and its centre line
+// four rows down is not (so a walker inside terrain only turns). The push is bounded, so a solid
+// without end cannot hold the step.
+inline void ShelllessWall(txl::Instance self) {
+    constexpr int kMaxPush = 4096;
+    const Value low = self.bbox_bottom - 4 - 4 * (Value(self[v::slope]).Truthy() ? 1 : 0);
+    const bool right = self.hspeed > 0;
+    L(1); if (!right && !(self.hspeed < 0)) return;
+    const Value edge = right ? Value(self.bbox_right) : Value(self.bbox_left);
+    const Value from = right ? edge : edge - 1, to = right ? edge + 1 : edge;
+    const int32_t steepest = right ? obj::obj_slope_steeper_r : obj::obj_slope_steeper_l;
+    L(2); if (!bi::collision_rectangle({from, self.bbox_top + 5, to, low, obj::obj_solid, true, false}).Truthy() &&
+              !bi::collision_rectangle({from, self.bbox_top + 5, to, low, steepest, true, false}).Truthy())
+              return;
+    L(3); if (self[v::ready] == 0) {
+              self.hspeed = 0;
+              return;
+          }
+    L(4); self.hspeed = -Value(self.hspeed);
+    for (int pass = 0; pass < kMaxPush; ++pass) {
+        const Value side = right ? Value(self.bbox_right) : Value(self.bbox_left);
+        if (!bi::collision_rectangle({side, self.bbox_top + 5, side, self.bbox_bottom - 1, obj::obj_solid, true, false})
+                 .Truthy() ||
+            bi::collision_point({self.x, self.bbox_top + 4, obj::obj_solid, false, false}).Truthy())
+            break;
+        self.x += right ? -1 : 1;
+    }
+}
 }  // namespace shells

@@ -15,6 +15,7 @@ constexpr int kKickSound = 72, kLifeSound = 7, kFirstChainSound = 73, kLastChain
 constexpr int kExtraLife = 9, kFirstStep = 2, kLastPointStep = 6;
 constexpr int kUnstoppable = 99;
 constexpr int kPlayerBounce = 1, kPlayerKickPose = 2;
+constexpr int kUpAction = 0, kDownAction = 1, kHundred = 1;
 constexpr int kCollisionEvent = 4;
 
 // Who comes out. A shell-less form leaves its shell behind; an owner inside itself comes back as
@@ -98,6 +99,33 @@ void Kick(txl::Instance self, txl::Instance player) {
     const bool right = player.x < self.x || (player.x == self.x && player[v::xscale] >= 0);
     L(4); KickOut(self, right ? speed : -speed);
     L(5); bi::instance_destroy();
+}
+
+// Water along the shell's top edge.
+bool WaterOnTop(txl::Instance self) {
+    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj::obj_swim, false,
+                                    false}).Truthy();
+}
+
+// Let go inside a wall: the kick's noise and 100 points, and it dies there.
+void ReleasedInAWall(txl::Instance self) {
+    L(1); actors::Play(kKickSound);
+    L(2); scr::instance_create({self.x, self.y + 8, obj::obj_spinthump});
+    L(3); Value popup = scr::instance_create({(self.bbox_left + self.bbox_right) / 2 - 8, self.y, obj::obj_score});
+          TXL_WITH(popup) bi::event_user(kHundred);
+    L(4); bi::event_user(0);
+}
+
+// Kicked out of the hands away from the player at 2.7 and a quarter of its pace; at the player's
+// own x, the way it turns to, else the way it faces.
+void ReleaseKick(txl::Instance self, txl::Instance player) {
+    L(1); actors::Play(kKickSound);
+    L(2); scr::instance_create({self.x, self.y + 8, obj::obj_spinthump});
+    const Value speed = 2.7 + bi::abs(player.hspeed) * 0.25;
+    bool right = player.x < self.x;
+    if (player.x == self.x) right = player[v::turnnow] == 1 || !(player[v::xscale] < 0);
+    L(3); KickOut(self, right ? speed : -speed);
+    L(4); bi::instance_destroy();
 }
 
 // The killer's throw: standing, away from it (a spinner higher and slower); moving, its own way,
@@ -227,6 +255,34 @@ TXL_EVENT(obj_shell, Other_10) {
 
 // Knocked over: upturned, with whoever was inside still there, its timers started again.
 TXL_EVENT(obj_shell, Other_17) { Knocked(self, other, self.sprite_index, true, {.inside = self[v::turtekinside]}); }
+
+// Let go by the player: killed inside a wall; thrown up (up wins over down); set down to slide
+// off slowly the way the player faces; else kicked away. What stays starts its timers again.
+TXL_EVENT(obj_shell, Other_12) {
+    // The first player; with none, one standing still, facing right, level with nothing.
+    txl::Instance player = txl::Of(obj::obj_playerparent);
+    const bool anyone = bi::instance_exists(obj::obj_playerparent).Truthy();
+    L(1); if (bi::place_meeting({self.x, self.y, obj::obj_solid}).Truthy()) {
+              ReleasedInAWall(self);
+              return;
+          }
+    L(2); if (scr::input_check(kUpAction).Truthy()) {
+              actors::Play(kKickSound);
+              scr::instance_create({self.x, self.y + 8, obj::obj_spinthump});
+              self.hspeed = anyone ? player.hspeed / 1.5 : Value(0);
+              self.y -= 1;
+              self.vspeed = WaterOnTop(self) ? -3.5 : -7;
+    L(3); } else if (scr::input_check(kDownAction).Truthy()) {
+              self.hspeed = anyone ? bi::sign(player[v::xscale]) * 0.5 : Value(0.5);
+    L(4); } else if (anyone) {
+              ReleaseKick(self, player);
+              return;
+          }
+    L(5); self[v::offset] = 0;
+    L(6); self.alarm[0] = 312;
+          self.alarm[1] = 432;
+    L(7); self[v::swimming] = WaterOnTop(self);
+}
 
 // The flags of the shell's sprite, every step, so a flag another event changed comes back.
 TXL_EVENT(obj_shell, Other_24) { L(1); ApplyShellFlags(self, false); }

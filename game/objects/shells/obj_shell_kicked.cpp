@@ -14,19 +14,12 @@ constexpr int kSmallUpTo = 16;
 
 bool InView(txl::Instance self) { return !scr::outside_view({bi::sprite_get_width(self.sprite_index)}).Truthy(); }
 
-double HeightOf(const Value& instance) {
-    double height = 0;
-    txl::Instance self{nullptr};
-    TXL_WITH(instance) height = txl::BuiltinGlobal(v::sprite_height).Real();
-    return height;
-}
-
 // A big shell breaks the first small solid within reach on the side it moves to.
 void Smash(txl::Instance self, const Value& left, const Value& right, bool moving) {
     const Value found = bi::collision_rectangle({left, self.bbox_top, right, self.bbox_bottom, obj::obj_solid, false,
                                                  false});
     if (!found.Truthy() || !moving || !(txl::BuiltinGlobal(v::sprite_height) > kSmallUpTo)) return;
-    if (HeightOf(found) < kSmallUpTo + 1) TXL_WITH(found) bi::event_user(kBreak);
+    if (SpriteHeightOf(found) < kSmallUpTo + 1) TXL_WITH(found) bi::event_user(kBreak);
 }
 }  // namespace
 
