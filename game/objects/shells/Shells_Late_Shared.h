@@ -17,14 +17,6 @@ constexpr double kKickedBeetleSpeed = 2.7;
 // The enemy parent's Step for this instance, skipping the Steps of the parents in between.
 inline void EnemyParentStep() { L(1); bi::event_perform_object({obj::obj_enemyparent, kStepEvent, 0}); }
 
-// The drawn height of another instance, scale included.
-inline Value HeightOf(const Value& id) {
-    Value h = 0;
-    txl::Instance self{nullptr};
-    TXL_WITH(id) h = txl::BuiltinGlobal(v::sprite_height);
-    return h;
-}
-
 // Stomped without losing its owner: one shell of its colour with the walker still inside, which
 // gives the same walker back later.
 inline void WithdrawStomp(txl::Instance self, int shellSprite) {
@@ -101,7 +93,7 @@ inline bool GetsUp(txl::Instance self, int walkSprite) {
     if (!(self.sprite_index == walkSprite && self[v::ready] == 1 &&
           !ShellOver(self, self.bbox_left, self.bbox_right, self.bbox_bottom - 4).Truthy()))
         return false;
-    self[v::ready] = 2;
+    self[v::ready] = kWalking;
     return true;
 }
 
@@ -112,7 +104,7 @@ inline void LookForShells(txl::Instance self, bool big) {
           const double nearer = big ? 10 : 5, farther = big ? 16 : 8;
           const Value shell = ShellOver(self, self.x + nearer * facing, self.x + farther * facing, self.bbox_bottom - 4);
     L(2); if (!shell.Truthy() || txl::Of(shell)[v::held] != 0) return;
-          if (big ? !(HeightOf(shell) > 16) : !(HeightOf(shell) < kBigFrom)) return;
+          if (big ? !(SpriteHeightOf(shell) > 16) : !(SpriteHeightOf(shell) < kBigFrom)) return;
     L(3); if (txl::Of(shell)[v::turtekinside] == 0) {
               if (self[v::jumping] != 0) return;
               if (big) {
@@ -146,7 +138,7 @@ inline void ShelllessWalk(txl::Instance self, const Shellless& s, bool big, bool
               SlideToRest(self, true);
     L(2); } else if (self[v::ready] > 0) {
               if (ledgeTurn) bi::event_user(kLedgeTurn);
-    L(3);     if (!GetsUp(self, s.walkSprite) && self[v::ready] == 2) {
+    L(3);     if (!GetsUp(self, s.walkSprite) && self[v::ready] == kWalking) {
                   LookForShells(self, big);
                   Land(self, big);
               }
@@ -164,7 +156,7 @@ inline void EnterShell(txl::Instance self, txl::Instance other, const Entry (&en
               bi::event_inherited();
               return;
           }
-    L(2); if (!(self[v::jumping] == 1 && (!onGround || self.gravity == 0) && self[v::ready] == 2)) return;
+    L(2); if (!(self[v::jumping] == 1 && (!onGround || self.gravity == 0) && self[v::ready] == kWalking)) return;
           int32_t walker = anySprite;
           for (const Entry& e : entries)
               if (other.sprite_index == e.shellSprite) walker = e.becomes;

@@ -27,6 +27,12 @@ TXL_EVENT(obj_beachturtek_cyan, Step_0) {
               bi::move_towards_point({txl::Of(nearest).x, txl::Of(nearest).y, kHoming});
 }
 
+TXL_COLLISION(obj_beachturtek_cyan, obj_playerparent) { ShelllessPlayerContact(self, other); }
+
 TXL_COLLISION(obj_beachturtek_cyan, obj_shell) { EnterShell(self, other, kEntries, false); }
+
+TXL_EVENT(obj_beachturtek_cyan, Other_12) { ShelllessTurn(self); }
+
+TXL_EVENT(obj_beachturtek_cyan, Other_13) { ShelllessWall(self); }
 
 TXL_EVENT(obj_beachturtek_cyan, Draw_0) { CommonDraw(self); }

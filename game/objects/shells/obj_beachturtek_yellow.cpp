@@ -75,6 +75,12 @@ TXL_EVENT(obj_beachturtek_yellow, Step_0) {
     L(7); self[v::xscale] = self.hspeed > 0 ? 1 : -1;
 }
 
+TXL_COLLISION(obj_beachturtek_yellow, obj_playerparent) { ShelllessPlayerContact(self, other); }
+
 TXL_COLLISION(obj_beachturtek_yellow, obj_shell) { EnterShell(self, other, kAnyColour, false, obj::obj_shell_kamikaze); }
+
+TXL_EVENT(obj_beachturtek_yellow, Other_12) { ShelllessTurn(self); }
+
+TXL_EVENT(obj_beachturtek_yellow, Other_13) { ShelllessWall(self); }
 
 TXL_EVENT(obj_beachturtek_yellow, Draw_0) { CommonDraw(self); }

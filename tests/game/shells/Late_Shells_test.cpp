@@ -248,7 +248,8 @@ TEST_F(LateShells, BigShelllessLookAhead) {
 
 // Into a big shell only while jumping, standing and walking: either walker enters either big
 // shell and becomes the big shell walker of its colour; a small shell, the air or a walker not
-// walking leave both as they are.
+// walking leave both as they are. A carried shell is the parents' affair: both go, as when any
+// carried enemy hits an enemy.
 TEST_F(LateShells, BigShelllessEntersBigShells) {
     struct Case {
         const char* walker;
@@ -264,6 +265,7 @@ TEST_F(LateShells, BigShelllessEntersBigShells) {
         {"obj_bigbeachturtek", kBigShell, 0, 0, 2, false, -1},
         {"obj_bigbeachturtek", kBigShell, 0, 1, 1, false, -1},
         {"obj_bigbeachturtek", kBigShell, 0, 1, 2, true, -1},
+        {"obj_bigbeachturtek_red", kBigRedShell, 1, 1, 2, false, -1},
     };
     for (const Case& c : cases) {
         const std::string what = ROW(c, cases);
@@ -276,8 +278,9 @@ TEST_F(LateShells, BigShelllessEntersBigShells) {
         At(shell)[v::held] = c.held;
         Run(w, kCollision, obj::obj_shell, shell);
         const std::vector<CInstance*> made = c.becomes < 0 ? std::vector<CInstance*>{} : All(c.becomes);
-        EXPECT_EQ(Exists(Id(w)), c.becomes < 0) << what;
-        EXPECT_EQ(Exists(Id(shell)), c.becomes < 0) << what;
+        const bool gone = c.becomes >= 0 || c.held == 1;  // a carried shell hits it as any carried enemy
+        EXPECT_EQ(Exists(Id(w)), !gone) << what;
+        EXPECT_EQ(Exists(Id(shell)), !gone) << what;
         if (c.becomes >= 0) {
             ASSERT_EQ(made.size(), 1u) << what;
             EXPECT_EQ(Real(At(made[0]).x), 110) << what;
@@ -288,12 +291,12 @@ TEST_F(LateShells, BigShelllessEntersBigShells) {
     }
 }
 
-// In play: stomped by the player's fall the big walker's shell-less self slides out at 3, stops
+// In play: stomped, the big walker's shell-less self slides out at 3 the way the player faces, stops
 // on the ground, hops up into its walking sprite, walks back to the empty shell, jumps at it and
 // climbs in: one big walker again.
 TEST_F(LateShells, ABigWalkerGetsBackIntoItsShell) {
     Floor();
-    Player(20, kFloor, -1);
+    Player(-100, kFloor, 1);  // far off: its touch would kick a helpless walker away
     CInstance* walker = Walker(100, kBigTop, "obj_bigturtek");
     Run(walker, kOther, kStomped, walker);
     CInstance* out = First(obj::obj_bigbeachturtek);
