@@ -1,14 +1,15 @@
 // A stage to watch the big, classic and beetle walkers by hand: placed first in a room (320 by
 // 240), it lays a floor with a ledge on the right, a ceiling with a ceiling beetle under it, a row
 // of brick blocks before the brick beetle, the walkers, a test player standing still and a kicked
-// shell sliding with its trail. At step 30 it stomps the big walker, at 45 the classic one, at 60
-// it knocks the big red one over.
+// shell sliding with its trail; on a shelf a yellow shell-less walker that climbs into the shell
+// beside it and comes out a self-moving shell. At step 30 it stomps the big walker, at 45 the
+// classic one, at 60 it knocks the big red one over.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
 
 namespace {
-constexpr int kStageFloor = 208, kCeiling = 96;
+constexpr int kStageFloor = 208, kCeiling = 96, kShelf = 144;
 
 Value Put(double x, double y, int32_t object) { return scr::instance_create({x, y, object}); }
 Value Wall(double x, double y, double w, double h, int32_t object = obj::obj_solid) {
@@ -38,6 +39,7 @@ TXL_EVENT(obj_shells_late_stage, Create_0) {
           Wall(304, kStageFloor - 16, 16, 48);
           Wall(120, kCeiling - 16, 96, 16);
           Wall(240, kStageFloor - 16, 16, 16, obj::obj_brick_throw);
+          Wall(16, kShelf, 96, 8);
     L(4); Put(150, kCeiling, obj::obj_buzzybeetle_ceiling);
           self[v::plain] = Put(40, kStageFloor - 16, obj::obj_bigturtek);
           self[v::blue] = Put(90, kStageFloor - 16, obj::obj_bigturtek_red);
@@ -45,6 +47,8 @@ TXL_EVENT(obj_shells_late_stage, Create_0) {
           Put(170, kStageFloor - 16, obj::obj_classicturtek_red);
           Put(200, kStageFloor - 16, obj::obj_buzzybeetle);
           Put(224, kStageFloor - 16, obj::obj_busterbeetle);
+          Put(24, kShelf - 16, obj::obj_beachturtek_yellow);
+          Put(70, kShelf - 16, obj::obj_shell);
     L(5); txl::Of(Put(160, kStageFloor, obj::obj_player_test))[v::xscale] = -1;
     L(6); const Value shell = Put(60, kStageFloor - 48, obj::obj_shell_kicked);
           txl::Of(shell).sprite_index = 1276;
