@@ -24,8 +24,9 @@ protected:
     }
 };
 
-// From a jump while walking: the cyan one becomes the cyan or red shell walker, the yellow one a
-// self-moving shell in any shell; other shells, no jump or a walker not yet up change nothing.
+// From a jump while walking: the cyan one becomes the cyan or red shell walker, the red one the
+// plain or red one, the yellow one a self-moving shell in any shell; other shells, no jump or a
+// walker not yet up change nothing.
 TEST_F(ShelllessColours, ShellEntriesByColour) {
     struct Case {
         const char* walker;
@@ -43,6 +44,9 @@ TEST_F(ShelllessColours, ShellEntriesByColour) {
         {"obj_beachturtek_yellow", 1266, 1, 2, obj::obj_shell_kamikaze},
         {"obj_beachturtek_yellow", kCyanShell, 1, 0, -1},
         {"obj_beachturtek_yellow", kCyanShell, 0, 2, -1},
+        {"obj_beachturtek_red", kPlainShell, 1, 2, obj::obj_turtek},
+        {"obj_beachturtek_red", kRedShell, 1, 2, obj::obj_turtek_red},
+        {"obj_beachturtek_red", kCyanShell, 1, 2, -1},
     };
     for (size_t n = 0; n < std::size(cases); ++n) {
         const auto& c = cases[n];
@@ -60,6 +64,68 @@ TEST_F(ShelllessColours, ShellEntriesByColour) {
             EXPECT_EQ(Real(At(made[0]).x), 106) << Row(n);
         }
         Clear({obj::obj_shell_kamikaze});
+        ClearShells();
+    }
+}
+
+// Woken while still knocked out, each hops up into its walking sprite, the cyan and red ones
+// lower in water, the yellow one not; one already on its feet only heads off.
+TEST_F(ShelllessColours, WakingUp) {
+    struct Case {
+        const char* walker;
+        double sprite;
+        bool water;
+        double afterSprite, vspeed;
+    } cases[] = {
+        {"obj_beachturtek_cyan", 165, false, kCyanWalk, -2.5},   {"obj_beachturtek_cyan", 165, true, kCyanWalk, -0.625},
+        {"obj_beachturtek_red", 170, true, kRedWalk, -0.625},    {"obj_beachturtek_yellow", 176, true, kYellowWalk, -2.5},
+        {"obj_beachturtek_cyan", kCyanWalk, false, kCyanWalk, 0},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        CInstance* w = Walker(100, 100, c.walker);
+        At(w).sprite_index = c.sprite;
+        At(w)[v::swimming] = c.water ? 1 : 0;
+        Perform(w, kAlarm, 10);
+        EXPECT_EQ(Real(At(w).sprite_index), c.afterSprite) << Row(n);
+        EXPECT_NEAR(Real(At(w).vspeed), c.vspeed, 1e-6) << Row(n);
+        EXPECT_EQ(Real(At(w).y), c.vspeed != 0 ? 99 : 100) << Row(n);
+        EXPECT_EQ(std::abs(Real(At(w).hspeed)), 0.5) << Row(n);
+        ClearShells();
+    }
+}
+
+// Walking, the cyan and red ones hop (-2.5) at an empty small shell 5 to 8 ahead (met first at 8,
+// the nearer part lying within their own box) and turn back at an occupied one; a big or carried
+// shell, or one 9 ahead, changes nothing.
+TEST_F(ShelllessColours, LookingAhead) {
+    struct Case {
+        const char* walker;
+        double shellX, sprite, inside, held;
+        double afterH, afterV;
+    } cases[] = {
+        {"obj_beachturtek_cyan", 116, kRedShell, 0, 0, 0.5, -2.5},   // shell box from 108: 8 ahead
+        {"obj_beachturtek_red", 116, kPlainShell, 0, 0, 0.5, -2.5},
+        {"obj_beachturtek_red", 117, kPlainShell, 0, 0, 0.5, 0},     // 9 ahead
+        {"obj_beachturtek_cyan", 116, kRedShell, 1, 0, -0.5, 0},
+        {"obj_beachturtek_red", 116, kPlainShell, 0, 1, 0.5, 0},
+        {"obj_beachturtek_red", 124, 1266, 0, 0, 0.5, 0},            // a big one, its box from 108
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        Floor();
+        Player(400, kFloor);
+        CInstance* w = Walker(100, kShellTop, c.walker);
+        At(w)[v::ready] = 2;
+        At(w).sprite_index = std::string(c.walker).ends_with("cyan") ? kCyanWalk : kRedWalk;
+        At(w).hspeed = 0.5;
+        At(w)[v::xscale] = 1;
+        CInstance* shell = Shell(c.shellX, c.sprite == 1266 ? kShellTop + 16 : kShellTop, c.sprite, c.inside);
+        At(shell)[v::held] = c.held;
+        Perform(w, kStep, 0);
+        EXPECT_NEAR(Real(At(w).hspeed), c.afterH, 1e-6) << Row(n);
+        if (c.afterV != 0) EXPECT_NEAR(Real(At(w).vspeed), c.afterV, 1e-6) << Row(n);
+        else EXPECT_GE(Real(At(w).vspeed), 0) << Row(n);
         ClearShells();
     }
 }
