@@ -1,0 +1,20 @@
+// The big red shell-less walker: the big shell-less walker that also turns back at ledges.
+#include "Shells_Late_Shared.h"
+
+using namespace shells;
+
+namespace {
+constexpr Shellless kMe{188, 187, 185, 186, 2, kSmallHop, kSmallHop};
+}  // namespace
+
+TXL_EVENT(obj_bigbeachturtek_red, Create_0) { ShelllessCreate(self, kMe); }
+
+TXL_EVENT(obj_bigbeachturtek_red, Alarm_10) { ShelllessWake(self, kMe); }
+
+// The enemy parent's step alone: jumps leave swimming as it is.
+TXL_EVENT(obj_bigbeachturtek_red, Step_0) {
+    L(1); EnemyParentStep();
+    L(2); ShelllessWalk(self, kMe, true, true);
+}
+
+TXL_COLLISION(obj_bigbeachturtek_red, obj_shell) { EnterShell(self, other, kBigEntries, true); }
