@@ -1,0 +1,323 @@
+// The ridable mount: it hops in place while nobody rides it, takes a player who drops onto it,
+// follows its rider (or the object standing in for the rider during a warp, a door or the
+// level-clear walk), licks with its tongue and chooses its pose; a ridden mount hands its colour
+// and mouth on to the next room's mount.
+#include "Mount_Shared.h"
+
+using namespace mount;
+
+namespace {
+constexpr int kPaletteSprite = 1025, kRiderMask = 898;
+// Poses: airborne, in a vertical pipe, walking, idle or ducking, running away; full and empty
+// mouth; and the raised tongue.
+constexpr int kAirFull = 1550, kPipeFull = 1552, kWalkFull = 1553, kIdleSprite = 1555;
+constexpr int kAirEmpty = 1556, kTongueRaisedSprite = 1558, kRunEmpty = 1559, kPipeEmpty = 1560, kWalkEmpty = 1561;
+constexpr double kHop = -1.5, kWaterHop = -0.75;
+constexpr int kBelowRoom = 32;
+constexpr int kIdleShow = 60, kIdleCycle = 76, kAfterDismount = 16, kTongueDelay = 5, kRelease = 4;
+constexpr int kAlarm1Wait = 5;
+constexpr int kFlapFast = 8, kFlapSlow = 24;
+constexpr double kWalkRate = 0.13333333333333333, kIceRate = 0.065 * 4, kClearRate = 0.065;
+constexpr double kRunawayImageSpeed = 0.3, kWarpImageSpeed = 0.2;
+constexpr int kWarpDepth = 11, kWarpLevelDepth = 10, kDoorDepth = -5, kIdleDepth = -2;
+
+bool MouthFull(txl::Instance self) { return self[v::mouthholder] != kNoone; }
+Value Pick(txl::Instance self, int full, int empty) { return MouthFull(self) ? full : empty; }
+}  // namespace
+
+TXL_EVENT(obj_fendro, Create_0) {
+    L(1); bi::event_inherited();
+    L(2); self[v::state] = bi::int64(kIdle);
+          self[v::stateprev] = 0;
+          self[v::colour] = 0;
+    L(3); if (G[v::mountcolour] != 0) {
+              self[v::colour] = G[v::mountcolour];
+              G[v::mountcolour] = 0;
+          }
+    L(4); self[v::licking] = 0;
+          self[v::locked] = 0;
+          self[v::mouthholder] = kNoone;
+          self[v::mouthsprite] = kNoone;
+          self[v::powerup] = kNoone;
+          self[v::ammo] = 0;
+          self[v::anim] = 0;
+          self[v::anim2] = 0;
+          self[v::jumping] = 0;
+          self[v::flying] = 0;
+          self[v::flyanim] = 1;
+          self[v::flytime] = 0;
+          self[v::rideme] = 1;
+          self[v::xscale] = 1;
+    // Still from the start: the idle pose's speed is set only at the end of a step, after the
+    // frame has already moved on, so frame 0 would otherwise give way to 1 at once.
+    L(5); self.alarm[5] = kIdleShow;
+          self.alarm[6] = kIdleCycle;
+          self.image_speed = 0;
+    // The rider's sprite is picked by character, which the mount itself is never given: it takes
+    // the rider's, or the game's when there is no rider with one, so the picker never meets an
+    // unset one.
+    L(6); self[v::f] = 0;
+          const Value rider = txl::Of(obj::obj_playerparent).id;
+          if (bi::instance_exists(obj::obj_playerparent).Truthy() &&
+              bi::variable_instance_exists({rider, "char"}).Truthy())
+              self[player::kChar] = txl::Of(rider)[player::kChar];
+          else
+              self[player::kChar] = G[v::player];
+          self[v::m] = scr::player_ride();
+          self[v::m_vis] = 1;
+          self[v::m_ypos] = 0;
+    L(7); if (G[v::carrieditem] != kNoone) {
+              self[v::mouthholder] = G[v::carrieditem];
+              G[v::carrieditem] = kNoone;
+              self[v::mouthsprite] = G[v::carriedsprite];
+              G[v::carriedsprite] = kNoone;
+          }
+    L(8); self[v::pal_sprite] = kPaletteSprite;
+}
+
+// Ridden: the tongue goes out. Otherwise: the no-remount time is over.
+TXL_EVENT(obj_fendro, Alarm_0) {
+    L(1); if (self[v::state] != kRidden) self[v::rideme] = 1;
+    L(2); if (self[v::state] == kRidden) {
+              self[v::anim] = 1;
+              scr::instance_create({self.x, self.y, obj::obj_tongue});
+          }
+}
+
+TXL_EVENT(obj_fendro, Alarm_1) {
+    L(1); if (self[v::state] == kRidden) {
+              self[v::anim] = 0;
+              self.alarm[2] = kAlarm1Wait;
+          }
+}
+
+TXL_EVENT(obj_fendro, Alarm_2) {
+    L(1); self[v::licking] = 0;
+    L(2); if (self[v::powerup] != kNoone) self.alarm[3] = kRelease;
+}
+
+// The power-up the tongue brought in comes out.
+TXL_EVENT(obj_fendro, Alarm_3) {
+    L(1); scr::instance_create({self.x, self.y, self[v::powerup]});
+    L(2); self[v::powerup] = kNoone;
+}
+
+// The wing flap repeats while flying: fast while fluttering, slow once the flutter is spent.
+TXL_EVENT(obj_fendro, Alarm_4) {
+    L(1); if (self[v::flying] > 0) {
+              Play(kWingSound);
+              self.alarm[4] = self[v::flying] == 1 ? kFlapFast : kFlapSlow;
+          }
+}
+
+TXL_EVENT(obj_fendro, Alarm_5) {
+    L(1); if (self[v::state] == kIdle) self.image_index = 1;
+}
+
+TXL_EVENT(obj_fendro, Alarm_6) {
+    L(1); if (self[v::state] == kIdle) {
+              self.image_index = 0;
+              self.alarm[5] = kIdleShow;
+              self.alarm[6] = kIdleCycle;
+          }
+}
+
+// Nobody riding: a hop at each landing, no sliding, facing the way it moves. Below the room it ends.
+TXL_EVENT(obj_fendro, Step_0) {
+    L(1); if (self[v::state] == kIdle && self.gravity == 0)
+              self.vspeed = Value(self[v::swimming]).Truthy() ? kWaterHop : kHop;
+    L(2); if (self[v::state] != kRidden) {
+              L(3); bi::event_inherited();
+              L(4); if (self[v::state] == kIdle && self.gravity == 0 && self.hspeed != 0) self.hspeed = 0;
+              L(5); if (self.hspeed > 0) self[v::xscale] = 1;
+                    else if (self.hspeed < 0) self[v::xscale] = -1;
+          }
+    L(6); if (self.bbox_bottom > txl::BuiltinGlobal(v::room_height) + kBelowRoom) bi::instance_destroy();
+}
+
+namespace {
+// Ridden, with the player itself there: onto the rider, the tongue input, the colour powers.
+void FollowRider(txl::Instance self) {
+    txl::Instance rider = txl::Of(obj::obj_playerparent);
+    L(1); self.x = rider.x;
+          self.y = rider.y + 1;
+    L(2); rider.visible = false;
+          rider[v::holding] = player::kRiding;
+    L(3); if (scr::input_check_pressed(player::kRun).Truthy() && self[v::licking] == 0 &&
+              rider[v::gravity_enable] == true && rider[v::control_enable] == true) {
+              if (MouthFull(self)) {
+                  bi::event_user(kSpitEvent);
+              } else {
+                  Play(kTongueSound);
+                  self[v::licking] = 1;
+                  self.alarm[0] = kTongueDelay;
+                  self[v::anim] = 0;
+                  if (scr::input_check(player::kUp).Truthy() || self[v::jumping] > 0)
+                      self[v::locked] = rider[v::crouch] == true ? kLevel : kRaised;
+                  else
+                      self[v::locked] = kLevel;
+              }
+          }
+    L(4); self.depth = rider.depth;
+    L(5); if (self[v::mouthholder] > 0) bi::event_user(kPowersEvent);
+    L(6); rider.mask_index = kRiderMask;
+    L(7); self[v::jumping] = rider[v::state] == player::kInAir ? 1 : 0;
+}
+
+// Ridden by one of the objects standing in for the player: onto it, hiding it.
+bool FollowStandIn(txl::Instance self, int32_t object, int depth) {
+    if (!bi::instance_exists(object).Truthy()) return false;
+    txl::Instance standIn = txl::Of(object);
+    self.x = standIn.x;
+    self.y = standIn.y;
+    standIn.visible = false;
+    self.depth = depth;
+    return true;
+}
+
+void RiddenPose(txl::Instance self) {
+    if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
+        txl::Instance rider = txl::Of(obj::obj_playerparent);
+        L(1); if (self[v::licking] == 1) {
+                  if (self[v::locked] == kRaised) {
+                      self.sprite_index = kTongueRaisedSprite;
+                      self.image_speed = 0;
+                      self.image_index = rider.vspeed == 0 ? 0 : rider.vspeed < 0 ? 1 : 2;
+                  } else {
+                      self.sprite_index = kTongueLevelSprite;
+                      self.image_speed = 0;
+                      self.image_index = self[v::anim];
+                  }
+        L(2); } else if (self[v::licking] == 0) {
+                  if (rider[v::crouch] == true || rider[v::sliding] == true) {
+                      self.sprite_index = kIdleSprite;
+                      self.image_speed = 0;
+                      self.image_index = MouthFull(self) ? 2 : 0;
+                  } else if (rider[v::state] == player::kStanding) {
+                      self.sprite_index = Pick(self, kWalkFull, kWalkEmpty);
+                      self.image_speed = 0;
+                      self.image_index = 0;
+                  } else if (rider[v::state] == player::kWalking) {
+                      self.sprite_index = Pick(self, kWalkFull, kWalkEmpty);
+                      self.image_speed = rider[v::inice] * kIceRate + bi::abs(rider.hspeed) * kWalkRate;
+                  } else if (rider[v::state] == player::kInAir) {
+                      self.sprite_index = Pick(self, kAirFull, kAirEmpty);
+                      self.image_speed = 0;
+                      self.image_index = rider.vspeed < 0 ? 0 : 1;
+                  }
+              }
+    } else if (bi::instance_exists(obj::obj_player_warp).Truthy()) {
+        txl::Instance warp = txl::Of(obj::obj_player_warp);
+        L(3); if (warp.vspeed == 0) {
+                  self.sprite_index = Pick(self, kWalkFull, kWalkEmpty);
+                  self.image_speed = kWarpImageSpeed;
+                  self.depth = kWarpLevelDepth;
+              } else {
+                  self.sprite_index = Pick(self, kPipeFull, kPipeEmpty);
+                  self.image_speed = 0;
+                  self.image_index = 0;
+              }
+    } else if (bi::instance_exists(obj::obj_player_clear).Truthy()) {
+        txl::Instance clear = txl::Of(obj::obj_player_clear);
+        L(4); if (clear.vspeed == 0) {
+                  self.sprite_index = Pick(self, kWalkFull, kWalkEmpty);
+                  if (clear.hspeed == 0) {
+                      self.image_speed = 0;
+                      self.image_index = 0;
+                  } else {
+                      self.image_speed = bi::abs(clear.hspeed) * kWalkRate + kClearRate;
+                  }
+              } else {
+                  self.sprite_index = Pick(self, kAirFull, kAirEmpty);
+                  self.image_speed = 0;
+                  self.image_index = clear.vspeed < 0 ? 0 : 1;
+              }
+    }
+    L(5); self[v::m_ypos] = (self.sprite_index == kWalkEmpty || self.sprite_index == kWalkFull) && self.image_index > 0.99
+                                ? 1
+                                : 0;
+}
+}  // namespace
+
+TXL_EVENT(obj_fendro, Step_2) {
+    L(1); if (self[v::state] == kIdle || self[v::state] == kRunaway) {
+              bi::event_inherited();
+              if (self.depth != kIdleDepth) self.depth = kIdleDepth;
+    L(2); } else if (self[v::state] == kRidden) {
+              self[v::swimming] = false;
+              if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
+                  FollowRider(self);
+              } else if (FollowStandIn(self, obj::obj_player_warp, kWarpDepth)) {
+              } else if (FollowStandIn(self, obj::obj_player_door, kDoorDepth)) {
+              } else if (FollowStandIn(self, obj::obj_player_clear, kDoorDepth)) {
+                  const Value walk = txl::Of(obj::obj_player_clear).hspeed;
+                  if (walk == 0) self[v::anim2] = 0;
+                  else self[v::anim2] += bi::abs(walk) * kWalkRate + kClearRate;
+              }
+          }
+    // The wing flap stops once nothing keeps the flutter going.
+    L(3); if (bi::audio_is_playing(kWingSound).Truthy() && self[v::flying] == 1 && !MouthFull(self))
+              bi::audio_stop_sound(kWingSound);
+    L(4); if (self[v::state] == kIdle) {
+              self.sprite_index = kIdleSprite;
+              self.image_speed = 0;
+              if (MouthFull(self)) self.image_index = 2;
+          } else if (self[v::state] == kRunaway) {
+              self.image_speed = kRunawayImageSpeed;
+              self.sprite_index = Pick(self, kWalkFull, kRunEmpty);
+          } else {
+              RiddenPose(self);
+          }
+}
+
+// A player dropping onto it with empty hands climbs on.
+TXL_COLLISION(obj_fendro, obj_playerparent) {
+    L(1); if (!(self[v::state] == kIdle || self[v::state] == kRunaway)) return;
+    L(2); if (!(self[v::rideme] == true)) return;
+    L(3); if (!(other.vspeed > 0)) return;
+    L(4); if (!(other[v::holding] == 0)) return;
+    L(5); if (!(other.visible == true)) return;
+    L(6); Play(kMountSound);
+          self[v::state] = bi::int64(kRidden);
+          G[v::mount] = 1;
+          self.speed = 0;
+          self.gravity = 0;
+          other.x = self.x;
+          other.y = self.y;
+          other[v::holding] = player::kRiding;
+}
+
+// The spin attack leaves the mount alone (its parent would bounce it).
+TXL_COLLISION(obj_fendro, obj_spinner) { L(1); }
+
+// Room End: a ridden mount hands its colour and mouth on.
+TXL_EVENT(obj_fendro, Other_5) {
+    L(1); if (self[v::state] == kRidden) {
+              G[v::mountcolour] = self[v::colour];
+              G[v::carrieditem] = self[v::mouthholder];
+              G[v::carriedsprite] = self[v::mouthsprite];
+          }
+}
+
+// User event 1: the rider gets off; the mount keeps half its speed and its facing, shows frame 1
+// and cannot be mounted again for a while.
+TXL_EVENT(obj_fendro, Other_11) {
+    L(1); if (self[v::state] != kRidden) return;
+    L(2); self[v::state] = bi::int64(kIdle);
+          self[v::licking] = 0;
+          self[v::anim] = 0;
+    L(3); if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
+              txl::Instance rider = txl::Of(obj::obj_playerparent);
+              self.hspeed = rider.hspeed / 2;
+              self[v::xscale] = rider[v::xscale];
+              TXL_WITH(Value(obj::obj_playerparent)) {
+                  self.visible = true;
+                  self[v::holding] = 0;
+              }
+          }
+    L(4); self.image_index = 1;
+          self.alarm[6] = kAfterDismount;
+          self[v::rideme] = 0;
+          self.alarm[0] = kAfterDismount;
+          G[v::mount] = 0;
+}
