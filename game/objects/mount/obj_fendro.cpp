@@ -299,6 +299,115 @@ TXL_EVENT(obj_fendro, Other_5) {
           }
 }
 
+namespace {
+constexpr int kSpitSound = 109, kFireSound = 51, kStompSound = 113;
+constexpr int kRedShell = 1273, kFlashingShell = 1272, kGreenShell = 1276, kBlueShell = 1267, kYellowShell = 1275;
+constexpr int kBrickSprite = 269, kCarriedSprite = 1169;
+constexpr int kRed = 1, kYellow = 2, kBlue = 3;
+constexpr int kAhead = 10, kMouthHigh = 16, kMouthLow = 12;
+constexpr double kBombSpeed = 3, kSetDown = 0.5, kBrickSpeed = 3, kBrickImageSpeed = 0.5;
+constexpr double kKickBase = 2.7, kKickShare = 4;
+constexpr int kSpitWait = 5, kBreak = 0;
+constexpr int kFlapStart = 1, kLiftSteps = 30, kCapeForm = 3;
+constexpr double kLift = 1, kMostLift = -2, kFlapAnim = 0.25, kGlideAnim = 0.083;
+
+txl::Instance Rider() { return txl::Of(obj::obj_playerparent); }
+
+// Three flames at the mouth: level, slanting down, slanting up.
+void Breathe(const Value& x, const Value& y) {
+    scr::instance_create({x, y, obj::obj_fendro_fire});
+    txl::Of(scr::instance_create({x, y, obj::obj_fendro_fire})).vspeed = 1;
+    txl::Of(scr::instance_create({x, y, obj::obj_fendro_fire})).vspeed = -1;
+}
+
+bool InWater(txl::Instance self) {
+    return bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_top, obj::obj_swim, false, false})
+        .Truthy();
+}
+
+// A spat object thrown standing: by its sprite a kicked shell, a thrown brick, or a throw that
+// depends on water and slopes; inside a wall it is told so and given no speed.
+void Throw(txl::Instance self, txl::Instance mount) {
+    const Value facing = Rider()[v::xscale];
+    L(1); if (mount[v::mouthsprite] != kNoone) self.sprite_index = mount[v::mouthsprite];
+          self[v::dir] = facing;
+    L(2); if (self.sprite_index == kBrickSprite) {
+              self.hspeed = facing * kBrickSpeed;
+              self.image_speed = kBrickImageSpeed;
+              self[v::ready] = 1;
+              if (bi::place_meeting({self.x, self.y, obj::obj_solid}).Truthy()) bi::event_user(kBreak);
+    L(3); } else if (self.sprite_index == kGreenShell || self.sprite_index == kBlueShell || self.sprite_index == kYellowShell) {
+              self[v::prevhspeed] = (bi::abs(Rider().hspeed / kKickShare) + kKickBase) * facing;
+              self.hspeed = self[v::prevhspeed];
+              self[v::ready] = 1;
+    L(4); } else {
+              if (self.sprite_index == kCarriedSprite && !scr::input_check(player::kDown).Truthy()) self[v::ready] = 1;
+              if (bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom, obj::obj_solid,
+                                           false, false}).Truthy()) {
+                  self[v::inwall] = true;
+              } else {
+                  const bool water = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
+                                                              obj::obj_swim, false, false}).Truthy();
+                  const bool slope = bi::collision_rectangle({self.bbox_left, self.bbox_top, self.bbox_right, self.bbox_bottom,
+                                                              obj::obj_slopeparent, true, false}).Truthy();
+                  if (slope) self.hspeed = facing * (water ? 1 : 2);
+                  else self.hspeed = Rider().hspeed + facing * (water ? 0.75 : 1.5);
+              }
+          }
+    L(5); if (InWater(self)) self[v::swimming] = 1;
+}
+}  // namespace
+
+// User event 0: the spit. Shells fly off kicked or are set down, fire comes out as three flames, a
+// melon gives one shot, anything else comes out again thrown; the mouth pose shows for 5 steps.
+// What comes out shows the sprite it was caught with; one handed on without a sprite keeps its own
+// rather than showing none.
+TXL_EVENT(obj_fendro, Other_10) {
+    L(1); if (self[v::mouthholder] == kNoone) return;
+    L(2); Play(kSpitSound);
+          txl::Instance rider = Rider();
+          const bool low = rider[v::crouch] == 1 || rider[v::sliding] == 1;
+          const Value mouthX = self.x + rider[v::xscale] * kAhead;
+          const Value mouthY = self.y - (low ? kMouthLow : kMouthHigh);
+    L(3); if (self[v::mouthholder] == obj::obj_shell &&
+              (self[v::colour] == kRed || self[v::mouthsprite] == kRedShell || self[v::mouthsprite] == kFlashingShell))
+              self[v::mouthholder] = obj::obj_fendro_fire;
+          else if (!low && self[v::mouthholder] == obj::obj_shell)
+              self[v::mouthholder] = obj::obj_shell_kicked;
+    L(4); self[v::locked] = low ? kLevel : kRaised;
+    L(5); if (self[v::mouthholder] == obj::obj_fendro_fire) {
+              Play(kFireSound);
+              Breathe(mouthX, mouthY);
+          } else if (self[v::mouthholder] == obj::obj_watermelon_fire) {
+              Play(kFireSound);
+              if (self[v::ammo] > 0) {
+                  self[v::ammo] -= 1;
+                  Breathe(mouthX, mouthY);
+              }
+          } else if (self[v::mouthholder] == obj::obj_watermelon_bomb) {
+              if (self[v::ammo] > 0) {
+                  self[v::ammo] -= 1;
+                  txl::Of(scr::instance_create({mouthX, mouthY, obj::obj_fendro_bomb})).hspeed = Rider()[v::xscale] * kBombSpeed;
+              }
+          } else if (low) {
+              if (self[v::mouthholder] == obj::obj_shell_kicked) self[v::mouthholder] = obj::obj_shell;
+              TXL_WITH(scr::instance_create({mouthX, mouthY, self[v::mouthholder]})) {
+                  if (other[v::mouthsprite] != kNoone) self.sprite_index = other[v::mouthsprite];
+                  self.hspeed = Rider()[v::xscale] * kSetDown;
+                  if (InWater(self)) self[v::swimming] = 1;
+              }
+          } else {
+              TXL_WITH(scr::instance_create({mouthX, mouthY, self[v::mouthholder]})) Throw(self, other);
+          }
+    L(6); if (self[v::ammo] == 0) {
+              self[v::mouthholder] = kNoone;
+              self[v::mouthsprite] = kNoone;
+          }
+    L(7); self[v::licking] = 1;
+          self.alarm[2] = kSpitWait;
+          self[v::anim] = 0;
+}
+
 // User event 1: the rider gets off; the mount keeps half its speed and its facing, shows frame 1
 // and cannot be mounted again for a while.
 TXL_EVENT(obj_fendro, Other_11) {
@@ -320,4 +429,54 @@ TXL_EVENT(obj_fendro, Other_11) {
           self[v::rideme] = 0;
           self.alarm[0] = kAfterDismount;
           G[v::mount] = 0;
+}
+
+// User event 2, every step with something in the mouth: with a plain shell in it and the tongue
+// in, the stomp on each landing and the flutter while jump is held; then the rider's state is
+// noted and a just-caught shell counts as plain from now on.
+TXL_EVENT(obj_fendro, Other_12) {
+    txl::Instance rider = Rider();
+    L(1); if (self[v::mouthholder] == obj::obj_shell && !bi::instance_exists(obj::obj_tongue).Truthy()) {
+              const Value shell = self[v::mouthsprite];
+              L(2); if ((self[v::colour] == kYellow || shell == kYellowShell || shell == kFlashingShell) &&
+                        self[v::stateprev] == player::kInAir && rider[v::state] != player::kInAir) {
+                        Play(kStompSound);
+                        scr::instance_create({self.x, self.bbox_bottom, obj::obj_stomp});
+                    }
+              L(3); if (self[v::colour] == kBlue || shell == kBlueShell || shell == kFlashingShell) {
+                        if (scr::input_check(player::kJump).Truthy() && rider[v::swimming] == false) {
+                            L(4); if (self[v::flying] == 0 && rider.vspeed > 0 && rider[v::flying] == 0) {
+                                      self[v::flying] = 1;
+                                      self.alarm[4] = kFlapStart;
+                                  }
+                            L(5); if (self[v::flying] == 1) {
+                                      TXL_WITH(rider.id) {
+                                          const bool ceiling =
+                                              bi::collision_rectangle({self.bbox_left, self.bbox_top - 3, self.bbox_right,
+                                                                       self.bbox_top, obj::obj_solid, false, false}).Truthy() ||
+                                              bi::collision_rectangle({self.bbox_left, self.bbox_top - 3, self.bbox_right,
+                                                                       self.bbox_top, obj::obj_slopeparent_ceiling, true, false})
+                                                  .Truthy();
+                                          if (!ceiling && (G[v::powerup] == kCapeForm || other[v::flytime] < kLiftSteps)) {
+                                              self.vspeed -= kLift;
+                                              if (self.vspeed < kMostLift) self.vspeed = kMostLift;
+                                          }
+                                      }
+                                      self[v::flyanim] += kFlapAnim;
+                                      self[v::flytime] += 1;
+                                      if (self[v::flytime] > kLiftSteps && G[v::powerup] < kCapeForm) self[v::flying] = 2;
+                                  } else {
+                                      self[v::flyanim] += kGlideAnim;
+                                      if (self[v::flytime] > 0) self[v::flytime] = 0;
+                                  }
+                        } else {
+                            L(6); bi::audio_stop_sound(kWingSound);
+                                  self[v::flying] = 0;
+                                  self[v::flyanim] = 0;
+                        }
+                        L(7); if (self[v::flytime] > 0 && scr::input_check_released(player::kJump).Truthy()) self[v::flytime] = 0;
+                    }
+          }
+    L(8); self[v::stateprev] = rider[v::state];
+    L(9); if (self[v::mouthholder] == obj::obj_shell_kicked) self[v::mouthholder] = obj::obj_shell;
 }

@@ -7,6 +7,7 @@
 #include "walkers/WalkerWorld.h"
 #include "scripts/player/Player_Constants.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,22 +15,31 @@ namespace mount_test {
 using namespace walkers_test;
 
 constexpr double kNoone = -4;
+// A case's value left unchecked.
+constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 constexpr int kIdle = 0, kRidden = 1, kRunaway = 2;
 constexpr int kDismount = 11, kRoomEnd = 5, kHurt = 10;
 constexpr int kEndStep = 2;
 // The tongue action's key (action 1, the carry key here) and "up".
 constexpr int kTongueKey = kCarryKey;
-constexpr int kTongueSound = 80, kMountSound = 137, kSwallowSound = 43;
+constexpr int kTongueSound = 80, kMountSound = 137, kSwallowSound = 43, kSpitSound = 109;
 constexpr double kIdleSprite = 1555, kTongueLevel = 1557, kTongueRaised = 1558;
 
 class MountWorld : public WalkerWorld {
 protected:
+    // View 0 shows the room's top left 320 by 240, which the flames go by.
     void SetUp() override {
         WalkerWorld::SetUp();
         Reset();
+        camera = bi::camera_create();
+        bi::view_set_camera({0, camera});
+        bi::camera_set_view_pos({camera, 0, 0});
+        bi::camera_set_view_size({camera, 320, 240});
     }
     void TearDown() override {
         ClearMount();
+        bi::view_set_camera({0, -1});
+        bi::camera_destroy(camera);
         WalkerWorld::TearDown();
     }
     static void Reset() {
@@ -67,5 +77,6 @@ protected:
     }
     static bool Playing(int sound) { return bi::audio_is_playing(sound).Truthy(); }
     static int Count(int32_t object) { return int(All(object).size()); }
+    Value camera;
 };
 }  // namespace mount_test

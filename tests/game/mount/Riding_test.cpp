@@ -4,13 +4,11 @@
 #include "MountWorld.h"
 
 #include <cmath>
-#include <limits>
 
 using namespace mount_test;
 
 namespace {
 class Riding : public MountWorld {};
-constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 // On its rider: a pixel below, at its depth, the rider hidden with the riding mask and busy hands.
@@ -45,7 +43,8 @@ TEST_F(Riding, IdleAndRunawayMountsKeepDepthMinusTwo) {
 }
 
 // The tongue key starts a tongue action only with nothing going on, physics and controls on and
-// an empty mouth; "up" or a jump the step before aims it up, unless the rider crouches.
+// an empty mouth (a full one is spat, standing: raised); "up" or a jump the step before aims it
+// up, unless the rider crouches.
 TEST_F(Riding, TheTongueKeyStartsALickAimedByUpAirAndCrouch) {
     struct Case {
         bool full;
@@ -58,7 +57,7 @@ TEST_F(Riding, TheTongueKeyStartsALickAimedByUpAirAndCrouch) {
         {false, 0, true, true, true, false, true, true, 2},    {false, 0, true, true, false, true, false, true, 1},
         {false, 0, true, true, false, true, true, true, 2},    {false, 1, true, true, false, false, false, false, 0},
         {false, 0, false, true, false, false, false, false, 0}, {false, 0, true, false, false, false, false, false, 0},
-        {true, 0, true, true, true, false, false, false, 0},
+        {true, 0, true, true, true, false, false, false, 1},
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(&c - cases);
@@ -73,15 +72,18 @@ TEST_F(Riding, TheTongueKeyStartsALickAimedByUpAirAndCrouch) {
         At(rider)[v::control_enable] = c.control;
         At(m)[v::licking] = c.licking;
         At(m)[v::mouthholder] = c.full ? double(obj::obj_shell_kicked) : kNoone;
+        At(m)[v::mouthsprite] = c.full ? 1276 : kNoone;
         At(m)[v::anim] = 1;
         if (c.up) IO_PostKeyDown(kUpKey, false);
         Press(kTongueKey);
         IO_PostKeyUp(kUpKey);
         EXPECT_EQ(Playing(kTongueSound), c.starts) << label;
-        EXPECT_EQ(Var(m, v::licking), c.starts ? 1 : c.licking) << label;
+        EXPECT_EQ(Playing(kSpitSound), c.full) << label;
+        EXPECT_EQ(Var(m, v::licking), c.starts || c.full ? 1 : c.licking) << label;
         EXPECT_EQ(Real(At(m).alarm[0]) == 5, c.starts) << label;
         EXPECT_EQ(Var(m, v::locked), c.locked) << label;
         if (c.starts) EXPECT_EQ(Var(m, v::anim), 0) << label;
+        Clear({obj::obj_shell_kicked});
         ClearMount();
     }
 }

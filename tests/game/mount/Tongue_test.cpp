@@ -114,8 +114,10 @@ TEST_F(Tongue, ItGoesOutHoldsAndComesBackInFrontOfTheMouth) {
 
 // What the tip touches, by kind and edible: eaten (gone, the tongue stops and holds it), knocked
 // (user event 7: the test enemy dies of it; the tongue goes on), stopped at (left there), passed.
+// A kept shell goes in as a kicked one, which the mount's colour powers count as a plain shell
+// from the End Step of that same step on: the mouth holds obj_shell by the time the tongue is back.
 TEST_F(Tongue, WhatItTouchesByKindAndEdible) {
-    const double shellKicked = obj::obj_shell_kicked, fire = obj::obj_fendro_fire, held = obj::obj_roundlet_held;
+    const double shell = obj::obj_shell, fire = obj::obj_fendro_fire, held = obj::obj_roundlet_held;
     struct Case {
         const char* object;
         double sprite, edible, colour;
@@ -132,14 +134,14 @@ TEST_F(Tongue, WhatItTouchesByKindAndEdible) {
         {"obj_carried_test", kNone, 1, 0, true, true, kNoone, kNoone, true},
         {"obj_carried_test", kNone, 2, 0, false, false, kNoone, kNoone, false},
         {"obj_carried_test", kNone, 3, 0, false, false, kNoone, kNoone, false},
-        {"obj_shell_kicked", 1267, 0, 0, true, true, shellKicked, 1267, false},
+        {"obj_shell_kicked", 1267, 0, 0, true, true, shell, 1267, false},
         {"obj_shell_kicked", 1267, 0, 1, true, true, fire, kNoone, false},
         {"obj_shell_kicked", 1268, 0, 1, true, true, kNoone, kNoone, true},
         {"obj_shell_kicked", 1274, 0, 0, true, true, kNoone, kNoone, true},
-        {"obj_shell", 1275, 0, 0, true, true, shellKicked, 1275, false},
-        {"obj_shell", 1273, 0, 1, true, true, shellKicked, 1273, false},
+        {"obj_shell", 1275, 0, 0, true, true, shell, 1275, false},
+        {"obj_shell", 1273, 0, 1, true, true, shell, 1273, false},
         {"obj_shell", 1274, kNone, 0, true, true, kNoone, kNoone, true},
-        {"obj_shell", 1275, 1, 0, true, true, shellKicked, 1275, false},
+        {"obj_shell", 1275, 1, 0, true, true, shell, 1275, false},
         {"obj_shell", 1275, 2, 0, false, false, kNoone, kNoone, false},
         {"obj_roundlet_held", kNone, 0, 0, true, true, held, 9505, false},
     };

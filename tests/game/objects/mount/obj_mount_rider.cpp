@@ -1,6 +1,6 @@
 // A rider for the mount's tests: a body with the variables the mount reads of its rider (state,
-// crouch, sliding, ice, facing, physics and controls on). It does not move, turn or draw itself;
-// its hurt is the player parent's, so a hit knocks it off the mount as in play.
+// crouch, sliding, ice, water, its own flight, facing, physics and controls on). It does not move,
+// turn or draw itself; its hurt is the player parent's, so a hit knocks it off the mount as in play.
 #include "scripts/player/Player_Constants.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
@@ -11,6 +11,8 @@ TXL_EVENT(obj_mount_rider, Create_0) {
           self[v::crouch] = false;
           self[v::sliding] = false;
           self[v::inice] = 0;
+          self[v::swimming] = false;
+          self[v::flying] = 0;
           self[v::xscale] = 1;
           self[v::holding] = 0;
           self[v::gravity_enable] = true;
