@@ -480,3 +480,149 @@ TXL_EVENT(obj_fendro, Other_12) {
     L(8); self[v::stateprev] = rider[v::state];
     L(9); if (self[v::mouthholder] == obj::obj_shell_kicked) self[v::mouthholder] = obj::obj_shell;
 }
+
+namespace {
+constexpr int kWingsSprite = 638, kStunStars = 1255;
+constexpr int kCapeStill = 314, kCapeFalling = 316, kCapeWalking = 320, kCapeRising = 321;
+constexpr int kRiderRaised = 8, kRiderAtDoor = 7, kRiderAhead = 4;
+
+void Sprite(const Value& sprite, const Value& frame, const Value& x, const Value& y, const Value& xscale,
+            const Value& alpha = 1) {
+    bi::draw_sprite_ext({sprite, frame, x, y, xscale, 1, 0, kWhite, alpha});
+}
+Value X(txl::Instance self) { return bi::round(self.x); }
+Value Y(txl::Instance self) { return bi::round(self.y); }
+// Where the rider sits for a facing: 4 pixels behind the mount's origin, raised, bobbing.
+Value RiderX(txl::Instance self, const Value& facing) { return X(self) - bi::sign(facing) * kRiderAhead; }
+Value RiderY(txl::Instance self, int raised = kRiderRaised) { return Y(self) - raised + self[v::m_ypos]; }
+bool CapeForm() { return G[v::powerup] >= kCapeForm; }
+// A plain shell in the mouth gives wings to a blue mount, and to any mount when it is blue itself.
+bool Wings(txl::Instance self) {
+    return self[v::mouthholder] == obj::obj_shell && (self[v::colour] == kBlue || self[v::mouthsprite] == kBlueShell);
+}
+// The mount itself, in its own colours.
+void Body(txl::Instance self, const Value& frame, int down, const Value& xscale) {
+    scr::pal_swap_set({self[v::pal_sprite], self[v::colour]});
+    Sprite(self.sprite_index, frame, X(self), Y(self) + down, xscale);
+    scr::pal_swap_reset();
+}
+}  // namespace
+
+// User event 10: the player on the mount, sitting up or ducking with the mount's pose; a rider
+// who has cleared the level shows its last frame, with the stun stars while stunned.
+TXL_EVENT(obj_fendro, Other_20) {
+    txl::Instance rider = Rider();
+    L(1); self[v::m] = scr::player_ride();
+    L(2); if (self[v::licking] == 1) self[v::f] = self.sprite_index == kTongueRaisedSprite ? 0 : 1;
+          else self[v::f] = rider[v::crouch] == 1 || rider[v::sliding] == 1 ? 1 : 0;
+    L(3); scr::player_set_palette(obj::obj_playerparent);
+    L(4); if (self[v::m_vis] == 1) {
+              const Value facing = rider[v::xscale];
+              if (rider[v::cleared] < 2) {
+                  Sprite(self[v::m], self[v::f], RiderX(self, facing), RiderY(self), facing, rider.image_alpha);
+              } else {
+                  Sprite(self[v::m], 3, RiderX(self, facing), RiderY(self), facing, rider.image_alpha);
+                  if (rider[v::stun] > 0) Sprite(kStunStars, rider[v::stun_anim], X(self), Y(self), 1);
+              }
+          }
+    L(5); scr::pal_swap_reset();
+}
+
+// User event 11: in a pipe, centred while it moves up or down, seated while it moves sideways.
+TXL_EVENT(obj_fendro, Other_21) {
+    txl::Instance warp = txl::Of(obj::obj_player_warp);
+    L(1); self[v::m] = scr::player_ride();
+          const bool vertical = warp.vspeed != 0;
+          self[v::f] = vertical ? 2 : 1;
+    L(2); scr::player_set_palette(obj::obj_player_warp);
+    L(3); if (self[v::m_vis] == 1) {
+              const Value facing = warp.image_xscale;
+              if (CapeForm()) {
+                  if (vertical) Sprite(kCapeStill, 1, X(self), Y(self) - kRiderRaised, 1);
+                  else Sprite(kCapeWalking, -1, RiderX(self, facing), RiderY(self), facing);
+              }
+              if (vertical) Sprite(self[v::m], self[v::f], X(self), Y(self) - kRiderRaised, self.image_xscale);
+              else Sprite(self[v::m], self[v::f], RiderX(self, facing), RiderY(self), facing);
+          }
+    L(4); scr::pal_swap_reset();
+}
+
+// User event 12: at a door, a pixel lower than elsewhere.
+TXL_EVENT(obj_fendro, Other_22) {
+    txl::Instance door = txl::Of(obj::obj_player_door);
+    L(1); self[v::m] = scr::player_ride();
+          self[v::f] = 0;
+    L(2); scr::player_set_palette(obj::obj_player_door);
+    L(3); if (self[v::m_vis] == 1) {
+              const Value facing = door.image_xscale;
+              if (CapeForm()) Sprite(kCapeRising, 0, RiderX(self, facing), RiderY(self, kRiderAtDoor), facing);
+              Sprite(self[v::m], 0, RiderX(self, facing), RiderY(self, kRiderAtDoor), facing);
+          }
+    L(4); scr::pal_swap_reset();
+}
+
+// User event 13: the level-clear walk, with the cape by the walk's motion.
+TXL_EVENT(obj_fendro, Other_23) {
+    txl::Instance clear = txl::Of(obj::obj_player_clear);
+    L(1); self[v::m] = scr::player_ride();
+          const bool walking = clear.hspeed != 0;
+          self[v::f] = walking ? 0 : 3;
+    L(2); scr::player_set_palette(obj::obj_player_clear);
+    L(3); if (self[v::m_vis] == 1) {
+              const Value facing = clear.image_xscale;
+              if (CapeForm()) {
+                  if (clear.vspeed != 0) {
+                      if (clear.vspeed < 0) Sprite(kCapeRising, 0, RiderX(self, facing), RiderY(self), facing);
+                      else Sprite(kCapeFalling, self[v::anim2], RiderX(self, facing), RiderY(self), facing);
+                  } else if (walking) {
+                      Sprite(kCapeWalking, self[v::anim2], RiderX(self, facing), RiderY(self), facing);
+                  } else {
+                      Sprite(kCapeStill, 1, X(self) - 8, Y(self) - kRiderRaised, 1);
+                  }
+              }
+              Sprite(self[v::m], self[v::f], RiderX(self, facing), RiderY(self), facing);
+          }
+    L(4); scr::pal_swap_reset();
+}
+
+// The mount in its colours with its rider on it, and the wings when a shell lets it fly; the
+// tongue hides the wings except at a pipe or a door. Ridden with nobody there, nothing shows.
+TXL_EVENT(obj_fendro, Draw_0) {
+    const bool tongue = bi::instance_exists(obj::obj_tongue).Truthy();
+    L(1); if (self[v::state] != kRidden) {
+              Body(self, self.image_index, 0, self[v::xscale]);
+              if (Wings(self) && !tongue)
+                  Sprite(kWingsSprite, 0, X(self), Y(self) + (self[v::state] == kIdle ? 4 : 1), self[v::xscale]);
+    L(2); } else if (bi::instance_exists(obj::obj_playerparent).Truthy()) {
+              txl::Instance rider = Rider();
+              Body(self, self.image_index, 0, rider[v::xscale]);
+              bi::event_user(10);
+              if (Wings(self) && !tongue) {
+                  const int lower = Value(rider[v::crouch]).Truthy() ? 3 : 0;
+                  Sprite(kWingsSprite, self[v::flyanim], X(self), Y(self) + 1 + lower, rider[v::xscale]);
+              }
+    L(3); } else if (bi::instance_exists(obj::obj_player_warp).Truthy()) {
+              txl::Instance warp = txl::Of(obj::obj_player_warp);
+              if (warp.vspeed == 0) {
+                  scr::pal_swap_set({self[v::pal_sprite], self[v::colour]});
+                  if (Wings(self)) {
+                      Sprite(kWingsSprite, 0, X(self) + 12, Y(self), 1);
+                      Sprite(kWingsSprite, 0, X(self) - 12, Y(self), -1);
+                  }
+                  Sprite(self.sprite_index, self.image_index, X(self), Y(self), warp.image_xscale);
+                  scr::pal_swap_reset();
+              }
+              bi::event_user(11);
+              if (warp.vspeed != 0) Body(self, self.image_index, 0, warp.image_xscale);
+    L(4); } else if (bi::instance_exists(obj::obj_player_door).Truthy()) {
+              txl::Instance door = txl::Of(obj::obj_player_door);
+              Body(self, 0, 1, door.image_xscale);
+              bi::event_user(12);
+              if (Wings(self)) Sprite(kWingsSprite, 0, X(self), Y(self) + 1, door.image_xscale);
+    L(5); } else if (bi::instance_exists(obj::obj_player_clear).Truthy()) {
+              txl::Instance clear = txl::Of(obj::obj_player_clear);
+              Body(self, self.image_index, 1, clear.image_xscale);
+              bi::event_user(13);
+              if (Wings(self) && !tongue) Sprite(kWingsSprite, 0, X(self), Y(self) + 1, clear.image_xscale);
+          }
+}

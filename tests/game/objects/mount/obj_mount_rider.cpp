@@ -1,6 +1,7 @@
 // A rider for the mount's tests: a body with the variables the mount reads of its rider (state,
-// crouch, sliding, ice, water, its own flight, facing, physics and controls on). It does not move,
-// turn or draw itself; its hurt is the player parent's, so a hit knocks it off the mount as in play.
+// crouch, sliding, ice, water, its own flight, facing, the level cleared and the stun, physics and
+// controls on). It does not move, turn or draw itself; its hurt is the player parent's, so a hit
+// knocks it off the mount as in play.
 #include "scripts/player/Player_Constants.h"
 #include "Names.h"
 #include "Test_Object_Names.h"
@@ -19,6 +20,9 @@ TXL_EVENT(obj_mount_rider, Create_0) {
           self[v::control_enable] = true;
           self[v::invulnerable] = 0;
           self[v::jumpstyle] = 0;
+          self[v::cleared] = 0;
+          self[v::stun] = 0;
+          self[v::stun_anim] = 0;
           self[player::kChar] = 0;
 }
 TXL_EVENT(obj_mount_rider, Destroy_0) { L(1); }
