@@ -1,7 +1,7 @@
 // The mount's world: the walkers' fixture (a floor whose top is row 200, events run one at a time)
 // with the mount, its tongue, a rider that holds still wherever it is put and the things the tongue
-// catches. The mount's sprites are 32 pixels square standing on their origin (columns x-16..x+15,
-// rows y-32..y-1); the rider and the test enemies are 16 square standing on theirs.
+// catches. The mount's sprites are 32 pixels square about their origin (columns x-16..x+15, rows
+// y-16..y+15); the rider and the test enemies are 16 square standing on theirs.
 #pragma once
 
 #include "walkers/WalkerWorld.h"
@@ -23,6 +23,7 @@ constexpr int kEndStep = 2;
 // The tongue action's key (action 1, the carry key here) and "up".
 constexpr int kTongueKey = kCarryKey;
 constexpr int kTongueSound = 80, kMountSound = 137, kSwallowSound = 43, kSpitSound = 109;
+constexpr double kMountOnFloor = kFloor - 16;  // a mount standing on the floor
 constexpr double kIdleSprite = 1555, kTongueLevel = 1557, kTongueRaised = 1558;
 
 class MountWorld : public WalkerWorld {

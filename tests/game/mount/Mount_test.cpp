@@ -41,7 +41,7 @@ TEST_F(MountObject, ItHopsOnTheGroundAndOnlyARunawayKeepsItsSpeed) {
     for (const Case& c : cases) {
         const std::string label = std::to_string(&c - cases);
         Floor();
-        CInstance* m = Mount(100, kFloor);
+        CInstance* m = Mount(100, kMountOnFloor);
         At(m)[v::state] = bi::int64(c.state);
         At(m).gravity = c.gravity;
         At(m)[v::swimming] = c.swimming;
@@ -58,26 +58,26 @@ TEST_F(MountObject, ItHopsOnTheGroundAndOnlyARunawayKeepsItsSpeed) {
 // Left alone on a floor it hops at every landing and stays where it is.
 TEST_F(MountObject, LeftAloneItKeepsHoppingInPlace) {
     Floor();
-    CInstance* m = Mount(100, kFloor);
+    CInstance* m = Mount(100, kMountOnFloor);
     int takeOffs = 0;
     double lowest = 0;
     bool grounded = true;
     for (int s = 0; s < 120; ++s) {
         world.Step(1);
         const double y = Real(At(m).y);
-        if (grounded && y < kFloor) ++takeOffs;
-        grounded = y >= kFloor;
+        if (grounded && y < kMountOnFloor) ++takeOffs;
+        grounded = y >= kMountOnFloor;
         lowest = std::max(lowest, y);
         EXPECT_EQ(Real(At(m).x), 100) << s;
     }
     EXPECT_GE(takeOffs, 3);
-    EXPECT_EQ(lowest, kFloor);
+    EXPECT_EQ(lowest, kMountOnFloor);
 }
 
 // Frame 0 for 60 steps and 1 for 16, over and over; after a dismount frame 1 for 16 steps first.
 TEST_F(MountObject, TheIdleFramesCycleAndADismountShowsFrameOneFirst) {
     Floor();
-    CInstance* m = Mount(100, kFloor);
+    CInstance* m = Mount(100, kMountOnFloor);
     EXPECT_EQ(Real(At(m).image_index), 0);
     EXPECT_EQ(FrameRuns(m, 160), (Runs{{0, 59}, {1, 16}, {0, 60}, {1, 16}, {0, 9}}));
 
