@@ -1,7 +1,8 @@
 // A stage to watch the mount by hand: placed first in a room (view 0, 0, 320, 240), it lays a
-// floor, leaves a green mount hopping on the left, puts a still rider on a mount in the middle
-// facing a test enemy (X licks, with the tongue key's usual binding), a blue mount with a shell
-// in its mouth (wings) and a red one that breathes fire every 90 steps.
+// floor and puts a still rider on a mount facing a test enemy (the tongue finds its mount as the
+// only one there). X licks (the tongue key's usual binding): the enemy is eaten; a blue shell then
+// comes in its place, which the next lick puts in the mouth (wings), and the next X spits it out
+// kicked. A red flame fan crosses the view every 90 steps.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -26,29 +27,27 @@ TXL_EVENT(obj_mount_stage, Create_0) {
           txl::Of(floor).image_xscale = 20;
           txl::Of(floor).image_yscale = 2;
           txl::Of(floor).visible = true;
-    L(4); Put(40, kStageFloor - 16, obj::obj_fendro);
-    L(5); const Value rider = Put(120, kStageFloor - 17, obj::obj_mount_rider);
+    L(4); Put(120, kStageFloor - 17, obj::obj_mount_rider);
           txl::Of(Put(120, kStageFloor - 16, obj::obj_fendro))[v::state] = bi::int64(1);
           G[v::mount] = 1;
           txl::Of(Put(180, kStageFloor - 1, obj::obj_enemy_test))[v::edible] = 0;
-          (void)rider;
-    L(6); txl::Instance blue = txl::Of(Put(230, kStageFloor - 16, obj::obj_fendro));
-          blue[v::colour] = 3;
-          blue[v::mouthholder] = obj::obj_shell;
-          blue[v::mouthsprite] = 1276;
-    L(7); txl::Instance red = txl::Of(Put(285, kStageFloor - 16, obj::obj_fendro));
-          red[v::colour] = 1;
-          red[v::xscale] = -1;
-          self[v::breather] = red.id;
-          self.alarm[0] = 30;
+    L(5); self.alarm[0] = 30;
+          self.alarm[1] = 20;
 }
 
-// The red mount's breath: three flames the way the rider faces.
+// A fan of flames from the left edge, as a red mount breathes them.
 TXL_EVENT(obj_mount_stage, Alarm_0) {
-    L(1); txl::Instance red = txl::Of(self[v::breather]);
-          for (int k = 0; k < 3; ++k) {
-              const Value flame = scr::instance_create({red.x - 10, red.y - 16, obj::obj_fendro_fire});
+    L(1); for (int k = 0; k < 3; ++k) {
+              const Value flame = scr::instance_create({20, 60, obj::obj_fendro_fire});
               txl::Of(flame).vspeed = k == 0 ? 0 : k == 1 ? 1 : -1;
           }
     L(2); self.alarm[0] = 90;
+}
+
+// Once the enemy is eaten and the mouth is empty, a blue shell in its place.
+TXL_EVENT(obj_mount_stage, Alarm_1) {
+    L(1); if (!bi::instance_exists(obj::obj_enemy_test).Truthy() && !bi::instance_exists(obj::obj_shell).Truthy() &&
+              txl::Of(obj::obj_fendro)[v::mouthholder] == -4 && !bi::instance_exists(obj::obj_tongue).Truthy())
+              txl::Of(Put(180, kStageFloor - 16, obj::obj_shell)).sprite_index = 1267;
+    L(2); self.alarm[1] = 20;
 }
