@@ -77,13 +77,16 @@ TEST_F(Breath, FlamesGoOnlyPastTheSidesOrBottomOfTheView) {
 }
 
 // A bomb thrown through the air flies on, smoking 2 steps out and every 4 after, turning 10
-// degrees a step its way; it blows up once, on the step it lands, into one explosion.
-TEST_F(Breath, ABombSmokesTurnsAndBlowsUpOnceWhenItLands) {
+// degrees a step its way; it blows up once, on the step it lands or meets a wall, into one
+// explosion.
+TEST_F(Breath, ABombSmokesTurnsAndBlowsUpOnceWhenItLandsOrMeetsAWall) {
     struct Case {
         double hspeed, angleStep;
-    } cases[] = {{3, 10}, {-3, -10}};
+        bool wall;
+    } cases[] = {{3, 10, false}, {-3, -10, false}, {3, 10, true}};
     for (const Case& c : cases) {
         Floor();
+        if (c.wall) Block("obj_solid", 124, 0, 16, 200);
         CInstance* b = world.Create(100, 120, "obj_fendro_bomb");
         At(b).hspeed = c.hspeed;
         const Value id = Id(b);
@@ -109,12 +112,13 @@ TEST_F(Breath, ABombSmokesTurnsAndBlowsUpOnceWhenItLands) {
             }
         }
         ASSERT_FALSE(Exists(id));
-        EXPECT_GT(steps, 10);  // it fell from 120 to the floor at 200
-        ASSERT_GE(smokeSteps.size(), 2u);
+        if (c.wall) EXPECT_LT(steps, 10);  // the wall 16 pixels ahead, long before the floor
+        else EXPECT_GT(steps, 10);         // it fell from 120 to the floor at 200
+        ASSERT_GE(smokeSteps.size(), c.wall ? 1u : 2u);
         EXPECT_EQ(smokeSteps[0], 2);
-        EXPECT_EQ(smokeSteps[1], 6);
+        if (!c.wall) EXPECT_EQ(smokeSteps[1], 6);
         EXPECT_EQ(Count(obj::obj_explosion), 1);
-        Clear({obj::obj_explosion, obj::obj_smoke});
+        Clear({obj::obj_explosion, obj::obj_smoke, obj::obj_solid});
         ClearMount();
     }
 }
