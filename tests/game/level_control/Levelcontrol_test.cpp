@@ -90,7 +90,7 @@ const SpawnCase kSpawns[] = {
     {"no node for the exit", 1, kNone, 1, kOtherNode, 0, false, false, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, false},
     {"plain start carrying", 1, kNone, -1, kStandingNode, 0, true, true, 1, 60, 60, 0, 0, 0, 2, 1, 1, 0, false},
     {"first room at a checkpoint, carrying", 0, kPresent, -1, kStandingNode, 0, true, false, 1, 300, 180, 0, 1, 1, 4, 1, 1, 0, false},
-    {"riding the mount", 1, kNone, -1, kStandingNode, 1, true, true, 1, 60, 60, 0, 0, 0, 2, 0, 0, 1, true},
+    {"riding the mount", 1, kNone, -1, kStandingNode, 1, true, true, 1, 60, 60, 0, 0, 0, 2, 0, 0, 1, false},
 };
 
 TEST_F(Levelcontrol, RoomStartSpawnsThePlayerCaseByCase) {
@@ -149,6 +149,8 @@ TEST_F(Levelcontrol, RoomStartSpawnsThePlayerCaseByCase) {
         if (c.fendros == 1) {
             EXPECT_EQ(First(fendro)[v::state].Get().Real(), 1);
             EXPECT_EQ(Value(First(fendro).x).Real(), 40);
+            // The new mount takes what was carried into its mouth, and the global with it.
+            EXPECT_EQ(First(fendro)[v::mouthholder].Get().Real(), c.carrying ? item : kNoone);
         }
         EXPECT_EQ(G[v::carrieditem].Get().Real(), c.carriedKept ? item : kNoone);
         for (int32_t object : {player, item, warp, camera, card, fendro, world.ObjectIndex("obj_warpnode"),
