@@ -34,8 +34,11 @@ Value RiderSprite(txl::Instance self) {
     return scr::player_ride();
 }
 
+// A pose the game's data lacks (a character without a riding sprite) is left out of the picture
+// rather than stopping the game at its draw.
 void Picture(const Value& sprite, const Value& frame, const Value& x, const Value& y, const Value& xscale,
              const Value& alpha) {
+    if (!bi::sprite_exists(sprite).Truthy()) return;
     bi::draw_sprite_ext({sprite, frame, x, y, xscale, 1, 0, kWhite, alpha});
 }
 }  // namespace
