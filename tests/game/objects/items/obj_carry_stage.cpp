@@ -11,7 +11,8 @@
 
 namespace {
 // Up, down, left, right, jump (Z), run and attack (X), spin (C).
-constexpr int kCarryStageKeys[] = {38, 40, 37, 39, 90, 88, 67};
+// Then A, S and Enter: a start key of 0 would read as pressed while no key is, and pause the stage.
+constexpr int kCarryStageKeys[] = {38, 40, 37, 39, 90, 88, 67, 65, 83, 13};
 constexpr int kCarryStageFloor = 208;
 constexpr int kMushroomCode = 5, kCoinSnakeCode = 4;
 
@@ -30,7 +31,7 @@ TXL_EVENT(obj_carry_stage, Create_0) {
           G[v::gh] = 240;
           G[v::pitch] = 1;
           for (int a = 0; a < 10; ++a) {
-              G[v::key][a] = a < 7 ? kCarryStageKeys[a] : 0;
+              G[v::key][a] = kCarryStageKeys[a];
               G[v::button][a] = 0;
           }
           G[v::powerup] = 1;
