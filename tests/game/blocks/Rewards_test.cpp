@@ -136,6 +136,19 @@ TEST_F(Rewards, StarBlockGivesByTheCoinsCounted) {
     }
 }
 
+// The world map's reset of the level state (on each visit) starts the count again: 40 coins from
+// an earlier level give a coin, not a 1-up.
+TEST_F(Rewards, StarBlockCountsFromTheLastMapVisit) {
+    At(controller)[v::coins] = 40;
+    scr::variable_global_reset();
+    EXPECT_EQ(Num(controller, v::coins), 0);
+    CInstance* b = Make("obj_starblock", 64, 100);
+    BumpFromBelow(b);
+    EXPECT_EQ(Count(obj::obj_blockcoin), 1);
+    for (int step = 0; step < 40 && Alive(b); ++step) world.Step(1);
+    EXPECT_EQ(Count(obj::obj_powerup_sprout), 0);
+}
+
 // A player touching a side at y + 8, not wholly above the top, is pushed away at 3 and the block
 // knocked the other way at 2.25 for 4 steps; back at its start the block lets its item rise 8
 // pixels right of it, and can be hit again. A player on top, or a block still moving, gives no hit.
