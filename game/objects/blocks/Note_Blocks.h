@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Blocks_Shared.h"
+#include "objects/items/Item_Sprites.h"
 #include "Names.h"
 #include "Facade.h"
 
@@ -82,5 +83,65 @@ inline void SlantReset(txl::Instance self) {
     self.x = self.xstart;
     self.y = self.ystart;
     self[v::ready] = 0;
+}
+}  // namespace blocks
+
+namespace blocks {
+// Where a note block's item comes out, right of the block's origin; the quaver block's is further.
+constexpr int kNoteItemOffset = 8, kQuaverItemOffset = 16;
+constexpr int kFeather = 8, kFeatherOrMushroom = 9, kBeanstalk = 27;
+
+// The codes a note block never gives out: nothing, the star coin and the multi-coin.
+inline bool Kept(const Value& sprout) {
+    return sprout == 0 || sprout == items::kCoinStar || sprout == items::kMultiCoin;
+}
+
+// An item made straight from its sprite, not to be taken back by the block. A sprite no object
+// stands for (or no sprite) makes nothing.
+inline void ItemOf(txl::Instance self, const Value& sprite, int offset) {
+    if (sprite.IsUndefined()) return;
+    const Value item = scr::sprite_create_object({self.xstart + offset, self.ystart, sprite});
+    if (item.IsUndefined()) return;
+    TXL_WITH(item) self[v::permission] = 0;
+}
+
+inline void Feather(txl::Instance self, int offset) {
+    const Value f = scr::instance_create({self.xstart + offset, self.ystart, obj::obj_feather_sprout});
+    TXL_WITH(f) self.alarm[1] = 1;
+}
+
+// Back at rest; an item still held (a hit from below) rises out now. `known` keeps a code that has
+// no item sprite in the block, releasing nothing, where otherwise its rising item has no picture.
+inline void NoteReset(txl::Instance self, int offset, bool known) {
+    L(1); self.x = self.xstart;
+          self.y = self.ystart;
+          self.speed = 0;
+          self[v::ready] = 0;
+    L(2); if (Kept(self[v::sprout])) return;
+          const Value sprite = scr::enum_get_sprite(self[v::sprout]);
+          if (!(known && sprite.IsUndefined())) {
+              const Value item = scr::instance_create({self.x + offset, self.y, obj::obj_powerup_sprout});
+              TXL_WITH(item) self.sprite_index = sprite.IsUndefined() ? Value(-1) : sprite;
+          }
+          self[v::sprout] = 0;
+}
+
+// The item on top, at once.
+inline void NoteRelease(txl::Instance self, int offset) {
+    L(1); const Value sprout = self[v::sprout];
+          if (Kept(sprout)) return;
+    L(2); if (sprout == kFeather) {
+              Feather(self, offset);
+    L(3); } else if (sprout == kBeanstalk) {
+              Play(kBeanstalkSound);
+              const Value b = scr::instance_create({self.xstart + offset, self.ystart, obj::obj_beanstalk});
+              TXL_WITH(b) self.vspeed = 1;
+    L(4); } else if (sprout == kFeatherOrMushroom) {
+              if (G[v::powerup] == 0) ItemOf(self, items::kMushroomSprite, offset);
+              else Feather(self, offset);
+    L(5); } else {
+              ItemOf(self, scr::enum_get_sprite(sprout), offset);
+          }
+    L(6); self[v::sprout] = 0;
 }
 }  // namespace blocks

@@ -14,14 +14,20 @@ inline void ThousandPoints(txl::Instance self) {
     TXL_WITH(pop) bi::event_user(kThousandPointsPop);
 }
 
-// The transform object learns the old form before the global takes the new one.
-inline void ChangeForm(txl::Instance self, const Value& sound) {
+// The form change to `form` handed to the transform object, which writes the form when it ends.
+inline void StartFormChange(txl::Instance self, const Value& sound, const Value& form) {
     Play(sound);
     self[v::_transform] = scr::instance_create({0, 0, obj::obj_player_transform});
     txl::Of(self[v::_transform])[v::oldpowerup] = G[v::powerup];
-    txl::Of(self[v::_transform])[v::newpowerup] = self[v::powerup];
-    G[v::powerup] = self[v::powerup];
+    txl::Of(self[v::_transform])[v::newpowerup] = form;
 }
+
+// The same, the global taking the item's form at once.
+inline void ChangeForm(txl::Instance self, const Value& sound, const Value& form) {
+    StartFormChange(self, sound, form);
+    G[v::powerup] = form;
+}
+inline void ChangeForm(txl::Instance self, const Value& sound) { ChangeForm(self, sound, self[v::powerup]); }
 
 inline void SameForm() {
     Play(kPowerupSound);

@@ -36,15 +36,7 @@ TXL_EVENT(obj_star, Step_0) {
 
 TXL_COLLISION(obj_star, obj_playerparent) {
     L(1); Play(kPowerupSound);
-    L(2); if (bi::instance_exists(obj::obj_invincibility).Truthy()) {
-              TXL_WITH(Value(obj::obj_invincibility)) {
-                  self.alarm[0] = kRenewedStarSteps;
-                  self.alarm[2] = 1;
-                  if (self.alarm[1] > 0) self.alarm[1] = -1;
-              }
-    L(3); } else {
-              scr::instance_create({self.x, self.y, obj::obj_invincibility});
-          }
+    L(2); StartOrRenewInvincibility(self.x, self.y);
     L(4); const Value pop = scr::instance_create({self.x - 8, self.y, obj::obj_score});
           TXL_WITH(pop) bi::event_user(kThousandPointsEvent);
     L(5); bi::instance_destroy();

@@ -2,6 +2,7 @@
 // 240), it sets the globals and the keys, lays a floor with a wall, a pool, a strip of ice and a
 // slope, a key, a Q-switch, a grey switch and a blue POW to carry, press or throw, a POW block, a
 // scatter block, a winged block, a big block, a hidden block and a coin snake's block to hit, two
+// fake blocks to drop, two
 // bare enemies, two rows of switch blocks and a row
 // of coins for the Q-switch to change, a level controller and the player.
 #include "Names.h"
@@ -10,7 +11,8 @@
 
 namespace {
 // Up, down, left, right, jump (Z), run and attack (X), spin (C).
-constexpr int kCarryStageKeys[] = {38, 40, 37, 39, 90, 88, 67};
+// Then A, S and Enter: a start key of 0 would read as pressed while no key is, and pause the stage.
+constexpr int kCarryStageKeys[] = {38, 40, 37, 39, 90, 88, 67, 65, 83, 13};
 constexpr int kCarryStageFloor = 208;
 constexpr int kMushroomCode = 5, kCoinSnakeCode = 4;
 
@@ -29,7 +31,7 @@ TXL_EVENT(obj_carry_stage, Create_0) {
           G[v::gh] = 240;
           G[v::pitch] = 1;
           for (int a = 0; a < 10; ++a) {
-              G[v::key][a] = a < 7 ? kCarryStageKeys[a] : 0;
+              G[v::key][a] = kCarryStageKeys[a];
               G[v::button][a] = 0;
           }
           G[v::powerup] = 1;
@@ -56,6 +58,10 @@ TXL_EVENT(obj_carry_stage, Create_0) {
           txl::Of(hidden)[v::sprout] = bi::int64(kMushroomCode);
           const Value winged = scr::instance_create({250, 40, obj::obj_qblock_winged});
           txl::Of(winged)[v::backnforth] = true;
+          // Two fake blocks: one the player starts near, a brick one over the pool.
+          scr::instance_create({120, kCarryStageFloor - 48, obj::obj_qblock_fake});
+          const Value brick = scr::instance_create({24, kCarryStageFloor - 112, obj::obj_qblock_fake});
+          txl::Of(brick).sprite_index = bi::asset_get_index("spr_brick");
           scr::instance_create({60, kCarryStageFloor, obj::obj_enemy_test});
           scr::instance_create({180, kCarryStageFloor, obj::obj_enemy_test});
           for (int i = 0; i < 4; ++i) {
