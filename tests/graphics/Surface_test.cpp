@@ -568,3 +568,59 @@ TEST_F(SurfaceTest, DrawingTheApplicationSurfaceGivesTheGamesStatesBack) {
     AppSurface_Draw(app, 0, 0, kFrameW, kFrameH, false, true);
     for (int state : kStates) EXPECT_EQ(g_RenderStateManager.GetState(state), 0u) << "state " << state;
 }
+
+// Translucent black over a black room stays black in the frame as shown: drawn into the
+// application surface (a 0.6 rectangle, a 1x1 overlay, a half fade over everything) and
+// straight onto the frame after it, as the GUI layer does. The surface keeps what those draws
+// left in its alpha; the frame dump writes the frame opaque, as the window shows it.
+TEST_F(SurfaceTest, TranslucentBlackOverBlackIsShownBlack) {
+    const uint32_t savedBlend = g_RenderStateManager.GetState(RS_BlendEnable);
+    g_RenderStateManager.SetState(RS_BlendEnable, 1);
+    const int32_t app = Surface_Create(kFrameW, kFrameH, -1, kSurfaceFormatRGBA8);
+    ASSERT_TRUE(Surface_SetTarget(app));
+    Fill(0, 0, kFrameW, kFrameH, 0xFF000000u);
+    struct Cover {
+        float x, y, w, h;
+        uint32_t colour;
+    };
+    const Cover intoTheSurface[] = {{4, 4, 16, 16, 0x99000000u}, {30, 2, 1, 1, 0x99000000u},
+                                    {0, 0, kFrameW, kFrameH, 0x80000000u}};
+    for (const Cover& c : intoTheSurface) Fill(c.x, c.y, c.w, c.h, c.colour);
+    ASSERT_TRUE(Surface_ResetTarget());
+    std::vector<uint8_t> surface;
+    ASSERT_TRUE(GR_Surface_ReadPixels(Surface_GetTexture(app), 0, 0, kFrameW, kFrameH, surface));
+    EXPECT_LT(surface[(size_t(8) * kFrameW + 8) * 4 + 3], 255) << "the surface's alpha shows the covers";
+
+    AppSurface_Draw(app, 0, 0, kFrameW, kFrameH, false, true);
+    Fill(24, 16, 20, 12, 0x66000000u);  // over the shown surface, with the game's blending back
+    char folder[] = "/tmp/tolvane_alpha_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/frame.png";
+    setenv("TOLVANE_FRAME_DUMP", path.c_str(), 1);
+    End_Frame(true);
+    unsetenv("TOLVANE_FRAME_DUMP");
+    g_RenderStateManager.SetState(RS_BlendEnable, savedBlend);
+
+    std::vector<uint8_t> presented(size_t(kFrameW) * kFrameH * 4);
+    ASSERT_TRUE(GR_D3D_ReadPresented(presented.data(), kFrameW, kFrameH));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove_all(folder);
+    int width = 0, height = 0;
+    unsigned char* png = file.empty() ? nullptr : ReadPNG(file.data(), int(file.size()), &width, &height, false);
+    ASSERT_NE(png, nullptr) << "no frame dump was written";
+    const std::vector<uint8_t> dumped(png, png + size_t(width) * height * 4);
+    ReadPNG_Release();
+    ASSERT_EQ(width, kFrameW);
+    ASSERT_EQ(height, kFrameH);
+    size_t lit = 0, translucent = 0;
+    for (size_t i = 0; i < dumped.size(); i += 4) {
+        lit += (presented[i] | presented[i + 1] | presented[i + 2]) != 0 ? 1 : 0;
+        lit += (dumped[i] | dumped[i + 1] | dumped[i + 2]) != 0 ? 1 : 0;
+        translucent += dumped[i + 3] != 255 ? 1 : 0;
+    }
+    EXPECT_EQ(lit, 0u) << "black drawn over black lit pixels";
+    EXPECT_EQ(translucent, 0u) << "the dumped frame is not opaque";
+    Start_Frame();  // the fixture ends the frame it opened
+}

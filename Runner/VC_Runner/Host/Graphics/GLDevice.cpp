@@ -331,11 +331,24 @@ public:
         if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return DXGI_STATUS_OCCLUDED;
         int w = 0, h = 0;
         state->context->DrawableSize(&w, &h);
-        gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
         GLClearScope unscissored(*state);
+        // The back buffer's alpha is what translucent draws left, not coverage: a window whose
+        // pixels keep alpha would let the desktop show through there, so what is shown is opaque.
+        static constexpr float kOpaque[4] = {0, 0, 0, 1};
+        const GLenum colour = GL_COLOR_ATTACHMENT0;
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
+        gl.glNamedFramebufferTexture(state->clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        gl.glNamedFramebufferDrawBuffers(state->clearFbo, 1, &colour);
+        gl.glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        gl.glClearNamedFramebufferfv(state->clearFbo, GL_COLOR, 0, kOpaque);
+        // The game's write mask is for its own draws; the window gets the whole frame.
+        gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glNamedFramebufferTexture(state->readFbo, GL_COLOR_ATTACHMENT0, backBuffer->name, 0);
         // Rows are stored top first; the window's framebuffer has its first row at the bottom.
         gl.glBlitNamedFramebuffer(state->readFbo, 0, 0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height),
                                   0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        const uint8_t m = state->writeMask[0];
+        gl.glColorMaski(0, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
         state->context->SwapBuffers(syncInterval);
         return S_OK;
     }

@@ -85,8 +85,11 @@ void DumpFrame() {
     const char* path = FrameDumpPath();
     if (!path || s_device.width <= 0 || s_device.height <= 0) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
-    if (GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height))
-        GR_WritePNG(path, pixels.data(), s_device.width, s_device.height);
+    if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
+    // The frame as the window shows it: opaque. The back buffer's alpha is only what translucent
+    // draws left, and a viewer would show the picture over its own background through it.
+    for (size_t at = 3; at < pixels.size(); at += 4) pixels[at] = 255;
+    GR_WritePNG(path, pixels.data(), s_device.width, s_device.height);
 }
 
 }  // namespace
