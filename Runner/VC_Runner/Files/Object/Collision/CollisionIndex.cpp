@@ -214,12 +214,16 @@ struct CollisionIndex::EntryGrid {
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
         from.ForEachEntry([&](const RTreeRect& stored, void* item) {
             numbers = numbers && IsNumber(stored);
-            RTreeRect rect = client.Rect(item);
+            // The box goes straight into its entry and is read back a field at a time: a copy of
+            // the whole box made from the two halves the call returns it in stalls on them.
+            Entry& e = entries.emplace_back();
+            e.stored = stored;
+            e.rect = client.Rect(item);
+            e.item = item;
             int32_t mark = client.PassOf(item);
             uint32_t order = uint32_t(mark) - uint32_t(kOrderMark);
-            int32_t rank = mark == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
-            const Entry& e =
-                entries.emplace_back(Entry{stored, rect, item, rank, IsNumber(rect) && Contains(stored, rect)});
+            e.rank = mark == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+            e.inside = IsNumber(e.rect) && Contains(stored, e.rect);
             const RTreeRect& r = e.Placed();
             minX = std::min(minX, double(r.minX));
             minY = std::min(minY, double(r.minY));
@@ -356,9 +360,12 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     g.colliders.clear();
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         if (!client.IsActive(link->item)) continue;
-        RTreeRect r = client.Rect(link->item);
-        if (!IsNumber(r)) return false;
-        g.colliders.push_back({r, link->item, 0});
+        // Written where it is kept, as in EntryGrid::Build.
+        GridScratch::Collider& c = g.colliders.emplace_back();
+        c.rect = client.Rect(link->item);
+        if (!IsNumber(c.rect)) return false;
+        c.item = link->item;
+        c.mark = 0;
     }
     if (g.colliders.size() >= size_t(INT32_MAX)) return false;
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
