@@ -229,7 +229,9 @@ inline void DrawBox(txl::Instance self) {
               Method(name, kBlend, {kNameColour, alpha});
               Method(name, kDraw, {plateX, y + 2 + yy});
           }
-    L(6); const Value frame = txl::Of(obj::obj_controller)[v::hud_type];
+    // Without the controller (a box on a stage of its own) the frame's first image.
+    L(6); Value frame = txl::Of(obj::obj_controller)[v::hud_type];
+          if (!frame.IsNumber()) frame = 0;
           bi::draw_sprite_ext({kFrameSprite, frame, x + 4, y + h + 4, 1, 1, 0, kBlack, alpha});
           bi::draw_sprite_ext({kFrameSprite, frame, x, y + h, 1, 1, 0, kWhite, alpha});
     L(7); const Value element = self[v::textbox_element], typist = self[v::typist];
