@@ -46,6 +46,10 @@ inline void Tween(txl::Instance self, const txl::VariableName& ease, const char*
     scr::TweenFire({self, G[ease], 0, false, 0, kSlide, property, from, to});
 }
 
+// The key the confirm action is bound to: cleared as a screen closes, so that the closing press
+// does not reach the game as well.
+inline void ClearConfirmKey() { bi::keyboard_clear(G[v::key][kConfirm]); }
+
 // The controller's music fade: 2 turns it down to half, 3 brings it back.
 inline void Music(txl::Instance self, int adapt) {
     TXL_WITH(obj::obj_controller) {
@@ -144,7 +148,7 @@ inline void NextSpeaker(txl::Instance self) {
 // press does not reach the game, then the ending timeline or the short wait. An ending that names
 // no timeline ends as no ending does.
 inline void Closed(txl::Instance self) {
-    L(2); bi::keyboard_clear(G[v::key][kConfirm]);
+    L(2); ClearConfirmKey();
     L(3); const Value ending = self[v::ending];
           if (!(ending == kNone) && bi::timeline_exists(ending).Truthy()) {
               txl::SetBuiltinGlobal(v::timeline_index, ending);
@@ -157,6 +161,28 @@ inline void Closed(txl::Instance self) {
 }
 
 inline void Release(txl::Instance self) { L(1); self[v::wait] = false; }
+
+// The frozen screens' snapshot: the top-left view-sized part of the last frame.
+inline void TakeSnapshot(txl::Instance self) {
+    self[v::back] = scr::background_create_from_surface(
+        {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh], false, false});
+}
+
+// The snapshot freed with the thaw, or with the screen when a room change removes
+// it first.
+inline void FreeSnapshot(txl::Instance self) {
+    if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
+}
+
+// The snapshot over the view, opaque.
+inline void DrawSnapshot(txl::Instance self) {
+    if (scr::background_exists(self[v::back]).Truthy()) {
+        scr::draw_enable_alphablend(false);
+        scr::draw_background({self[v::back], scr::__view_get({0, 0}), scr::__view_get({1, 0})});
+        scr::draw_enable_alphablend(true);
+    }
+}
+
 
 // A confirm press: unpause, else finish the page, else the next page, entry or speaker, else close.
 inline void Confirm(txl::Instance self) {

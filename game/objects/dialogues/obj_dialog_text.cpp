@@ -4,18 +4,9 @@
 
 using namespace dialogues;
 
-namespace {
-// Drawn behind the box while the game is frozen; freed with the thaw, or with the box when a room
-// change removes it first.
-void FreeSnapshot(txl::Instance self) {
-    if (scr::background_exists(self[v::back]).Truthy()) scr::background_delete(self[v::back]);
-}
-}  // namespace
-
 TXL_EVENT(obj_dialog_text, Create_0) {
     CreateOpening(self);
-    L(1); self[v::back] = scr::background_create_from_surface(
-              {txl::BuiltinGlobal(v::application_surface), 0, 0, G[v::gw], G[v::gh], false, false});
+    L(1); TakeSnapshot(self);
     L(2); bi::instance_deactivate_all(true);
     L(3); bi::instance_activate_object(obj::obj_controller);
           bi::instance_activate_object(obj::obj_hud);
@@ -45,11 +36,7 @@ TXL_EVENT(obj_dialog_text, Other_5) { FreeSnapshot(self); }
 
 TXL_EVENT(obj_dialog_text, Draw_0) {
     RebuildElement(self);
-    L(2); if (scr::background_exists(self[v::back]).Truthy()) {
-              scr::draw_enable_alphablend(false);
-              scr::draw_background({self[v::back], scr::__view_get({0, 0}), scr::__view_get({1, 0})});
-              scr::draw_enable_alphablend(true);
-          }
+    L(2); DrawSnapshot(self);
     DrawBox(self);
 }
 

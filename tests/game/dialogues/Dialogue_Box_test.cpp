@@ -15,11 +15,15 @@ constexpr int kLargePortrait = 8450, kSmallPortrait = 8451, kTallNarrowPortrait 
 
 class DialogueBox : public DialoguesWorld {
 protected:
-    // The typist done with the page, as it is after a skip and one drawn frame.
+    // The typist done with the page: a skip, then the drawn frames its fade at the typing edge
+    // takes to end (the typist counts in frame time, so it may end a rounding short of 1, which
+    // the game's comparisons, within the runtime's epsilon, take as 1).
     void Typed(CInstance* box) {
         Method(Typist(box), dialogues::kSkip);
-        world.Step(1);
+        for (int i = 0; i < 10 && !FullyShown(box); ++i) world.Step(1);
+        ASSERT_TRUE(FullyShown(box)) << State(box);
     }
+    static bool FullyShown(CInstance* box) { return (Method(Typist(box), dialogues::kGetState) >= 1); }
     static Value Element(CInstance* box) { return txl::Instance{box}[v::textbox_element]; }
     static double Page(CInstance* box) { return Method(Element(box), dialogues::kGetPage).Real(); }
     static bool Paused(CInstance* box) { return Method(Typist(box), dialogues::kGetPaused).Truthy(); }
@@ -96,9 +100,8 @@ TEST_F(DialogueBox, ConfirmActsByTypistStateAndPage) {
             ASSERT_TRUE(Paused(box));
         } else if (c.ready == Shown) {
             Typed(box);
-            ASSERT_GE(State(box), 1);
         } else {
-            ASSERT_LT(State(box), 1);
+            ASSERT_FALSE(FullyShown(box));
         }
         WatchSounds();
         Press();
@@ -110,7 +113,7 @@ TEST_F(DialogueBox, ConfirmActsByTypistStateAndPage) {
         EXPECT_EQ(Played(), c.sounds);
         if (c.ready == Typing) {
             world.Step(1);
-            EXPECT_GE(State(box), 1);
+            EXPECT_TRUE(FullyShown(box));
         }
         if (c.ready == Paused_) EXPECT_FALSE(Paused(box));
         sounds.reset();
@@ -242,15 +245,19 @@ TEST_F(DialogueBox, DrawsItsPartsAsItsStateSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CInstance* box = Open("obj_dialog_text", {"A line long enough to be still typing once the opening is over, "
-                                                  "and on for a good while after."});
+        CInstance* box = Open("obj_dialog_text", {"A line long enough to be still typing a few frames in."});
         txl::Instance b{box};
-        world.Step(31);  // the opening is over
+        world.Step(2);
         b[v::textbox_name_alt] = c.speaker;
         b[v::textbox_portrait] = c.portrait;
         b[v::textbox_layout] = c.layout;
         txl::Instance{controller}[v::hud_type] = c.hudType;
         if (c.typed) Typed(box);
+        // The parts in place, as the opening leaves them.
+        b[v::w] = 0;
+        b[v::h] = 0;
+        b[v::_yy] = 0;
+        b[v::alpha] = 1;
         richtext_test::Calls calls(Watched({"draw_sprite_ext"}));
         world.RunEvent(box, kDraw, 0);
         std::vector<std::vector<Value>> frames, plates, portraits, indicators;
