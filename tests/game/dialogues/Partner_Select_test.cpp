@@ -90,3 +90,66 @@ TEST_F(PartnerSelect, ConfirmPicksAPartnerButThePlayedCharacter) {
     }
 }
 }  // namespace
+
+namespace {
+// The panel at the view's centre, the cursor over the highlighted icon, the highlighted icon
+// walking and the others still, and the played character's icon through the backdrop shader
+// (never walking).
+TEST_F(PartnerSelect, DrawsTheIconsByCursorAndLock) {
+    constexpr int kCursorSprite = 347, kShader = 17;
+    const double icons[4] = {864, 1070, 1448, 1208};
+    struct Case {
+        const char* name;
+        int player, choice;
+        double frames[4];  // the image each icon is drawn with; anim is set to 5
+        int locked;        // -1: none
+    } const cases[] = {
+        {"Selva's icon locked, the cursor on it", kSelva, 1, {2, 0, 2, 2}, 1},
+        {"Selva's icon locked, the cursor beside it", kSelva, 2, {2, 2, 5, 2}, 1},
+        {"Oskel: none locked", kOskel, 0, {5, 2, 2, 2}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        G[v::player] = c.player;
+        const double screenId = bi::instance_create_depth({0, 0, -16, obj::obj_assistantselect}).Real();
+        CInstance* screen = Instance_Find(int32_t(screenId));
+        txl::Instance s{screen};
+        s[v::choice] = c.choice;
+        s[v::anim] = 5;
+        s[v::_y] = 0;
+        richtext_test::Calls calls(Watched({"draw_sprite", "shader_set", "shader_reset"}));
+        world.RunEvent(screen, kDraw, 0);
+        // Wherever the camera has put the view.
+        const double vx = scr::__view_get({0, 0}).Real(), vy = scr::__view_get({1, 0}).Real(),
+                     cx = vx + scr::__view_get({2, 0}).Real() / 2;
+        std::vector<double> frames(4, -1);
+        int shaded = -1, cursors = 0;
+        bool inShader = false;
+        for (const auto& e : calls.log) {
+            if (e.name == "shader_set" && e.args[0].Real() == kShader) inShader = true;
+            if (e.name == "shader_reset") inShader = false;
+            if (e.name != "draw_sprite") continue;
+            if (e.args[0].Real() == kCursorSprite) {
+                ++cursors;
+                EXPECT_EQ(e.args[2].Real(), cx + 44 * (c.choice - 2) + 24);
+                EXPECT_EQ(e.args[3].Real(), vy + 62);
+            }
+            for (int i = 0; i < 4; ++i)
+                if (e.args[0].Real() == icons[i]) {
+                    frames[i] = e.args[1].Real();
+                    EXPECT_EQ(e.args[2].Real(), cx + 44 * (i - 2) + 24);
+                    EXPECT_EQ(e.args[3].Real(), vy + 86);
+                    if (inShader) shaded = i;
+                }
+        }
+        EXPECT_EQ(cursors, 1);
+        EXPECT_EQ(frames, std::vector<double>(c.frames, c.frames + 4));
+        EXPECT_EQ(shaded, c.locked);
+        Destroy(screenId);
+        world.Step(1);
+        for (int32_t o : {int32_t(obj::obj_tavro), int32_t(obj::dov_ezero), int32_t(obj::zer_adir), int32_t(obj::obj_pavik),
+                          int32_t(obj::obj_smoke)})
+            Destroy(o);
+    }
+}
+}  // namespace

@@ -1,6 +1,7 @@
-// A stage to watch a level open with its conversation by hand: the globals the game controller and
-// a level would leave (no controller itself: the box then draws its frame's first image), then the
-// level's starter with two speakers, a portrait and a name on the box, and the level card at its end.
+// A stage to watch the dialogue screens by hand: the globals the game controller and a level would
+// leave (no controller itself: the screens then draw their frames' first image), then the level's
+// starter with two speakers, a portrait and a name on the box, and the level card at its end; once
+// the game runs again, the older message box, and after it the partner selection.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -9,7 +10,7 @@
 
 namespace {
 constexpr int kPortrait = 8450;
-constexpr int kOpenAt = 20;
+constexpr int kOpenAt = 20, kMessageAt = 40, kPartnersAt = 60;
 }  // namespace
 
 TXL_EVENT(obj_dialogue_stage, Create_0) {
@@ -28,8 +29,10 @@ TXL_EVENT(obj_dialogue_stage, Create_0) {
           G[v::gh] = 240;
           G[v::font] = 6;
           G[v::pitch] = 1;
+          G[v::fontdialog] = 6;
           G[v::_levelname] = "Grassland Switch Palace";
     L(3); self.alarm[0] = kOpenAt;
+          self.alarm[1] = kMessageAt;
 }
 
 // The starter's turn as the level intro gives it, then the speaker's looks on its box.
@@ -46,4 +49,20 @@ TXL_EVENT(obj_dialogue_stage, Alarm_0) {
               self[v::textbox_name_alt] = "Mira";
               self[v::textbox_layout_pre] = 1;
           }
+}
+
+// The stage's alarms count only while the game runs: each screen opens after the one before closed.
+TXL_EVENT(obj_dialogue_stage, Alarm_1) {
+    L(1); const Value box = scr::instance_create({G[v::gw] / 2 - 116, G[v::gh] - 64, obj::obj_dialog});
+          txl::Of(box)[v::varmsg] = "An older box: a plain text on pages of two or three lines, typed a letter at a "
+                                    "time, with the portrait talking while it types.";
+          txl::Of(box)[v::mugshot] = kPortrait;
+    L(2); self.alarm[2] = kPartnersAt;
+}
+
+TXL_EVENT(obj_dialogue_stage, Alarm_2) {
+    L(1); const Value screen = bi::instance_create_depth({0, 0, -16, obj::obj_assistantselect});
+          txl::Of(screen)[v::xs] = 160;
+          txl::Of(screen)[v::ys] = 192;
+          txl::Of(screen)[v::parent_] = self.id;
 }
