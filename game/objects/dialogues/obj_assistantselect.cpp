@@ -62,16 +62,19 @@ TXL_EVENT(obj_assistantselect, Destroy_0) {
     if (!facing.IsNumber()) facing = 1;
     const Value x = self[v::xs] - 16 * facing, y = self[v::ys];
     L(2); const Value choice = self[v::choice];
+          // A world without the characters (a test's) makes none.
           for (int i = 0; i < kEntries; ++i)
-              if (choice == i) {
+              if (choice == i && bi::object_exists(kPartners[i]).Truthy()) {
                   const Value partner = scr::instance_create({x, y, kPartners[i]});
                   txl::Of(partner)[v::follower] = parent;
               }
     L(3); bi::audio_play_sound({kPartnerSound, 0, false});
-    L(4); const Value smoke = scr::instance_create({x, y, obj::obj_smoke});
-          TXL_WITH(smoke) {
-              self.sprite_index = kSmokeSprite;
-              self.depth = kSmokeDepth;
+    L(4); if (bi::object_exists(obj::obj_smoke).Truthy()) {
+              const Value smoke = scr::instance_create({x, y, obj::obj_smoke});
+              TXL_WITH(smoke) {
+                  self.sprite_index = kSmokeSprite;
+                  self.depth = kSmokeDepth;
+              }
           }
 }
 
