@@ -195,10 +195,15 @@ TEST_F(GameFile, TheGameRoundTrips) {
         for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, o))
             if (listed++ % 2 == 0) compiled.push_back(e.function);
     WriteAndLoad(table, compiled);
-    // Pending too: every start-up body, each script asset's function and body, and the room code.
+    // Pending too: every start-up body, each script asset's function and body, the room code and
+    // the timelines' moments.
     size_t others = table.rows("globals").size() + 2 * table.rows("scripts").size();
     for (const char* kind : {"rooms", "instances"})
         for (const gamedata::Row& r : table.rows(kind)) others += r.has("creation") + r.has("precreation");
+    for (const gamedata::Row& r : table.rows("timelines")) {
+        std::vector<int32_t> moments;
+        if (gamedata::ParseMoments(r.get("moments"), &moments)) others += moments.size();
+    }
     EXPECT_EQ(pending.size(), listed - (compiled.size() - 1) + others);
 
     for (const gamedata::Row& o : table.rows("objects")) {

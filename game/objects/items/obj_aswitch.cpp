@@ -37,11 +37,12 @@ TXL_EVENT(obj_aswitch, Other_11) {
     L(3); const Value first = bi::instance_exists(obj::obj_playerparent).Truthy()
                                   ? Value(txl::Of(Value(obj::obj_playerparent)).id)
                                   : Value(kNoone);
+    // The players stop before the selection freezes them, so that they stand when the game thaws.
+    L(5); PlayersStop(self);
     L(4); const Value selection = bi::instance_create_depth({0, 0, kSelectionDepth, obj::obj_assistantselect});
           TXL_WITH(selection) {
               self[v::xs] = other.x;
               self[v::ys] = other.y;
               self[v::parent_] = first;
           }
-    L(5); PlayersStop(self);
 }

@@ -39,7 +39,8 @@ TEST(ControllerAudio, FadesFollowAdapt) {
     for (const Row& r : rows) {
         const txl::VariableName& factor = r.event == 3 ? v::music_fade : v::ambient_fade;
         const txl::VariableName& untouched = r.event == 3 ? v::ambient_fade : v::music_fade;
-        if (r.dialog) world->Create(0, 0, "obj_dialog_text");
+        // An open box; its own turn-down one step in is not this row's fade.
+        if (r.dialog) world->Create(0, 0, "obj_dialog_text")->SetAlarm(0, -1);
         txl::Instance{controller}[factor] = r.before;
         txl::Instance{controller}[untouched] = 1;
         txl::Instance{controller}[v::adapt] = r.adapt;

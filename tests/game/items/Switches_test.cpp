@@ -120,6 +120,15 @@ TEST_F(Switches, TheLightAndTheEnd) {
             world.Step(1);
             CInstance* p = Lander();
             Touch(w, p, obj::obj_playerparent);
+            // The partner selection freezes the game while it is open: gone without a choice, the
+            // game runs on with the switch.
+            const bool selects = std::string(s.object) == "obj_aswitch";
+            if (selects) {
+                EXPECT_EQ(Count(obj::obj_assistantselect), 1) << what;
+                for (int n = int(Count(obj::obj_assistantselect)); n > 0; --n)
+                    bi::instance_destroy({bi::instance_find({obj::obj_assistantselect, 0}), false});
+                bi::instance_activate_all();
+            }
             Clear({obj::obj_playerparent});
             ASSERT_EQ(At(w).sprite_index.Real(), s.flat) << what;
             world.Step(kPressedSteps - 1);
@@ -134,7 +143,7 @@ TEST_F(Switches, TheLightAndTheEnd) {
             EXPECT_EQ(smoke.x.Real(), x) << what;
             EXPECT_EQ(smoke.y.Real(), y + 8) << what;
             EXPECT_EQ(smoke.sprite_index.Real(), kSmokeSprite) << what;
-            EXPECT_EQ(Count(obj::obj_assistantselect), std::string(s.object) == "obj_aswitch" ? 1 : 0) << what;
+            EXPECT_EQ(Count(obj::obj_assistantselect), 0) << what;
             Clear({obj::obj_smoke, obj::obj_lightcontrol, obj::obj_light_npc, obj::obj_solid,
                    obj::obj_assistantselect});
             bi::audio_stop_all();
