@@ -1,5 +1,6 @@
 // The star coin: what its record makes of it two steps in and at a touch, its throw and burst, the
 // heads-up display's slide, what else collects it, and an index beyond the records.
+#include "Code_Error.h"
 #include "StarWorld.h"
 
 #include <string>
@@ -100,5 +101,32 @@ TEST_F(StarCoin, WhatItsRecordMakesOfIt) {
         }
         Clear({obj::obj_hud, obj::obj_playerparent, obj::obj_smoke, obj::obj_starcoin});
         bi::audio_stop_all();
+    }
+}
+
+// An index beyond the six records, or a level beyond the fourteen, is reported by the runtime at
+// the touch; nothing crashes and the coin stays.
+TEST_F(StarCoin, AnIndexBeyondTheRecordsIsReported) {
+    struct Case {
+        double type, level;
+        const char* message;
+    } cases[] = {
+        {6, 2, "index out of bounds request 6 maximum size is 6"},
+        {0, 14, "index out of bounds request 14 maximum size is 14"},
+    };
+    for (const Case& c : cases) {
+        G[v::level] = c.level;
+        CInstance* coin = Make("obj_starcoin", 100, 40);
+        At(coin)[v::type] = c.type;
+        std::string error;
+        try {
+            world.RunEvent(coin, 4, obj::obj_playerparent);
+        } catch (const QBTXLException& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(Alive(coin)) << c.message;
+        Clear({obj::obj_starcoin});
+        G[v::level] = 2;
     }
 }
