@@ -20,15 +20,17 @@ constexpr int kNear = 32, kOneWayTolerance = 5, kSlopeHalf = 2, kMostSettle = 1 
 constexpr int kNoone = -4;
 constexpr int kWaiting = 0, kFalling = 1, kLanded = 2;
 
+bool IsSolid(const Value& kind) {
+    return kind == obj::obj_solid || bi::object_is_ancestor({kind, obj::obj_solid}).Truthy();
+}
+
 // The first one-way platform whose box meets the rectangle; solids (this block among them) are
 // not platforms here.
 Value PlatformIn(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
     txl::Instance self{nullptr};
     Value found = kNoone;
     TXL_WITH(Value(obj::obj_semisolid)) {
-        if (self.object_index == obj::obj_solid ||
-            bi::object_is_ancestor({self.object_index, obj::obj_solid}).Truthy())
-            continue;
+        if (IsSolid(self.object_index)) continue;
         if (self.bbox_left <= x2 && self.bbox_right >= x1 && self.bbox_top <= y2 && self.bbox_bottom >= y1) {
             found = self.id;
             break;
@@ -129,9 +131,11 @@ TXL_COLLISION(obj_qblock_fake, obj_enemyparent) {
           }
 }
 
-TXL_COLLISION(obj_qblock_fake, obj_semisolid) { Land(self, false); }
-
-TXL_COLLISION(obj_qblock_fake, obj_solid) { Land(self, true); }
+// One landing for both kinds of terrain, the solids being the platforms' children in the table:
+// a solid's thud sounds at the block, a platform's at the nearest player's height.
+TXL_COLLISION(obj_qblock_fake, obj_semisolid) {
+    L(1); Land(self, IsSolid(txl::Of(other).object_index));
+}
 
 // On a lone player it crushes that player; with several, the one whose sensor it is (any but a
 // sensor of no player, which crushes as for one) goes in a poof.

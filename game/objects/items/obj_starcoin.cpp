@@ -7,6 +7,8 @@
 #include "Names.h"
 #include "Facade.h"
 
+#include <string>
+
 using namespace items;
 
 namespace {
@@ -17,8 +19,22 @@ constexpr int kSparkleEvery = 8, kFirstSparkle = 7, kHudShow = 240, kSlide = 60,
 constexpr int kTutorialRowWidth = 56, kCoinWidth = 16, kRowMargin = 8;
 constexpr int kLightColour = 0x00D8F8;  // (248, 216, 0) as the engine packs it
 
+// An index into the records (a coin's, a level's) is checked as the runtime checks an array's: one
+// beyond them is reported, never followed.
+void CheckIndex(const Value& records, const Value& index) {
+    const Value size = bi::array_length(records);
+    if (index < 0 || index >= size) {
+        const std::string text = "index out of bounds request " + std::to_string(index.Int()) + " maximum size is " +
+                                 std::to_string(size.Int());
+        bi::show_error({text.c_str(), true});
+    }
+}
+
 // The coin's record: `sc`'s map of its index, under the current level.
-Value State(txl::Instance self) { return bi::ds_map_find_value({G[v::sc][self[v::type]], G[v::level]}); }
+Value State(txl::Instance self) {
+    CheckIndex(G[v::sc], self[v::type]);
+    return bi::ds_map_find_value({G[v::sc][self[v::type]], G[v::level]});
+}
 
 Value RingSparkle(const Value& x, const Value& y, const Value& speed, const Value& direction) {
     const Value puff = scr::instance_create({x, y, obj::obj_smoke});
@@ -53,10 +69,12 @@ void Collect(txl::Instance self) {
                         bi::instance_destroy();
                     } else {
                         if (state == 0) bi::ds_map_replace({G[v::sc][self[v::type]], G[v::level], kTakenNow});
+                        CheckIndex(G[v::maxscoin], G[v::level]);
                         Throw(self, Value(G[v::maxscoin][G[v::level]]) * kCoinWidth + kRowMargin);
                     }
           } else {
-              L(5); const Value state = G[v::tcoin][self[v::type]];
+              L(5); CheckIndex(G[v::tcoin], self[v::type]);
+                    const Value state = G[v::tcoin][self[v::type]];
                     if (state == 1) {
                         bi::instance_destroy();
                     } else {

@@ -136,7 +136,7 @@ TEST_F(Sprout, TheFeatherAndTheBeanstalkTakeOverAtOnce) {
     } cases[] = {
         // The feather has risen a step: 2.5 less its gravity.
         {"feather", kFeatherSprite, false, obj::obj_feather_sprout, 0, -2.5 + 0.04125, kSproutSound},
-        {"beanstalk", Named("spr_beanstalk"), false, obj::obj_beanstalk, 0, 0, kBeanstalkSound},
+        {"beanstalk", Named("spr_beanstalk"), false, obj::obj_beanstalk, 0, -1, kBeanstalkSound},
         {"beanstalk under a ceiling", Named("spr_beanstalk"), true, obj::obj_beanstalk, 1, 1, kBeanstalkSound},
     };
     for (const Case& c : cases) {

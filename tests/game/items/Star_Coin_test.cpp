@@ -1,5 +1,6 @@
 // The star coin: what its record makes of it two steps in and at a touch, its throw and burst, the
 // heads-up display's slide, what else collects it, and an index beyond the records.
+#include "Code_Error.h"
 #include "StarWorld.h"
 
 #include <string>
@@ -99,6 +100,77 @@ TEST_F(StarCoin, WhatItsRecordMakesOfIt) {
             EXPECT_NEAR(Num(hud, v::starcoin_x), 0, 1e-6) << c.what << ": slid in";
         }
         Clear({obj::obj_hud, obj::obj_playerparent, obj::obj_smoke, obj::obj_starcoin});
+        bi::audio_stop_all();
+    }
+}
+
+// An index beyond the six records, or a level beyond the fourteen, is reported by the runtime at
+// the touch; nothing crashes and the coin stays.
+TEST_F(StarCoin, AnIndexBeyondTheRecordsIsReported) {
+    struct Case {
+        double type, level;
+        const char* message;
+    } cases[] = {
+        {6, 2, "index out of bounds request 6 maximum size is 6"},
+        {0, 14, "index out of bounds request 14 maximum size is 14"},
+    };
+    for (const Case& c : cases) {
+        G[v::level] = c.level;
+        CInstance* coin = Make("obj_starcoin", 100, 40);
+        At(coin)[v::type] = c.type;
+        std::string error;
+        try {
+            world.RunEvent(coin, 4, obj::obj_playerparent);
+        } catch (const QBTXLException& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(Alive(coin)) << c.message;
+        Clear({obj::obj_starcoin});
+        G[v::level] = 2;
+    }
+}
+
+// Besides the player: a thrown brick once let go and moving, a kicked shell, the boomerang, and a
+// worker hat, which goes in a puff where it was.
+TEST_F(StarCoin, WhatElseCollectsIt) {
+    struct Case {
+        const char* what;
+        const char* object;
+        int32_t as;
+        double held, ready;
+        bool collects, otherGoes;
+    } cases[] = {
+        {"a thrown brick", "obj_brick_throw_th", obj::obj_brick_throw_th, 0, 1, true, false},
+        {"a brick still held", "obj_brick_throw_th", obj::obj_brick_throw_th, 1, 1, false, false},
+        {"a brick at rest", "obj_brick_throw_th", obj::obj_brick_throw_th, 0, 0, false, false},
+        {"a kicked shell", "obj_shell_kicked", obj::obj_shell_kicked, 0, 0, true, false},
+        {"the boomerang", "obj_pavik_boomerang", obj::obj_pavik_boomerang, 0, 0, true, false},
+        {"a worker hat", "obj_worker_hat", obj::obj_worker_hat, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        CInstance* coin = Coin(0, 0);
+        world.Step(2);
+        CInstance* by = Make(c.object, 200, 150);
+        At(by)[v::held] = c.held;
+        At(by)[v::ready] = c.ready;
+        bi::audio_stop_all();
+        {
+            txl::Instance self{nullptr};
+            TXL_WITH(Id(by)) TXL_WITH(Id(coin)) bi::event_perform({4, c.as});
+        }
+        EXPECT_EQ(Num(coin, v::ready), c.collects ? 1 : 0) << c.what;
+        EXPECT_EQ(Playing(Named("snd_coin_big")), c.collects) << c.what;
+        EXPECT_EQ(bi::ds_map_find_value({G[v::sc][0], G[v::level]}), Value(c.collects ? 1 : 0)) << c.what;
+        EXPECT_EQ(Alive(by), !c.otherGoes) << c.what;
+        bool puffThere = false;
+        for (int k = 0; k < int(Count(obj::obj_smoke)); ++k) {
+            const txl::Instance puff = txl::Of(bi::instance_find({obj::obj_smoke, k}));
+            puffThere = puffThere || (puff.x.Real() == 200 && puff.y.Real() == 150);
+        }
+        EXPECT_EQ(puffThere, c.otherGoes) << c.what;
+        Clear({obj::obj_starcoin, obj::obj_smoke, obj::obj_brick_throw_th, obj::obj_shell_kicked,
+               obj::obj_pavik_boomerang, obj::obj_worker_hat});
         bi::audio_stop_all();
     }
 }

@@ -2,7 +2,7 @@
 // 240), it sets the globals and the keys, lays a floor with a wall, a pool, a strip of ice and a
 // slope, a key, a Q-switch, a grey switch and a blue POW to carry, press or throw, a POW block, a
 // scatter block, a winged block, a big block, a hidden block and a coin snake's block to hit, two
-// fake blocks to drop, two
+// fake blocks to drop, a star coin, a beanstalk, an egg and a notebook page, two
 // bare enemies, two rows of switch blocks and a row
 // of coins for the Q-switch to change, a level controller and the player.
 #include "Names.h"
@@ -62,6 +62,12 @@ TXL_EVENT(obj_carry_stage, Create_0) {
           scr::instance_create({120, kCarryStageFloor - 48, obj::obj_qblock_fake});
           const Value brick = scr::instance_create({24, kCarryStageFloor - 112, obj::obj_qblock_fake});
           txl::Of(brick).sprite_index = bi::asset_get_index("spr_brick");
+          // A star coin, a beanstalk growing by the wall, an egg to hatch and a notebook page.
+          scr::instance_create({256, 72, obj::obj_starcoin});
+          scr::instance_create({296, kCarryStageFloor - 80, obj::obj_beanstalk});
+          scr::instance_create({232, kCarryStageFloor - 64, obj::obj_egg});
+          const Value page = scr::instance_create({176, kCarryStageFloor - 32, obj::obj_paper});
+          txl::Of(page)[v::text] = "A page of the notebook.";
           scr::instance_create({60, kCarryStageFloor, obj::obj_enemy_test});
           scr::instance_create({180, kCarryStageFloor, obj::obj_enemy_test});
           for (int i = 0; i < 4; ++i) {
