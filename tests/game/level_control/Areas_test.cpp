@@ -149,6 +149,7 @@ TEST_F(Areas, BothBoxesInOneStep) {
     Player(56, 168);
     world.Step(1);
     EXPECT_EQ(Count(obj::obj_message_text), 1);
+    bi::instance_activate_all();  // the message box holds the rest of the room, the dialogue box included
     EXPECT_EQ(Count(obj::obj_dialog_text), 1);
     EXPECT_FALSE(Exists(kMessage));
     EXPECT_FALSE(Exists(kDialogueA));
