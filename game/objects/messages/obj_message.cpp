@@ -12,6 +12,7 @@ constexpr int kOpening = 0, kOpen = 1, kClosing = 2, kLeaving = 3;
 constexpr int kTextLeft = 72, kTextTop = 46, kBoxTop = 78;
 constexpr int kBeforeLeft = 41, kAfterRight = 24;
 constexpr const char* kMessageFile = "QRVMessage.ini";
+constexpr int kStandardHud = 6;
 
 // The switch-block pictures of a switch palace's message, by its section; -1 for any other.
 int SwitchBlockOf(const Value& section) {
@@ -69,7 +70,9 @@ TXL_EVENT(obj_message, Step_0) {
 TXL_EVENT(obj_message, Draw_0) {
     const Value vx = scr::__view_get({0, 0}), vy = scr::__view_get({1, 0}), vw = scr::__view_get({2, 0});
     const Value cx = vx + vw / 2;
-    const Value hud = txl::Of(obj::obj_controller)[v::hud_type];
+    // The controller's HUD style; without a controller the style it starts with.
+    const Value hud = bi::instance_exists(obj::obj_controller).Truthy() ? Value(txl::Of(obj::obj_controller)[v::hud_type])
+                                                                        : Value(kStandardHud);
     L(1); DrawFrozen(self, vx, vy);
     L(2); bi::draw_sprite_ext({kMessageBox, hud, cx, vy + kBoxTop, self[v::scale], self[v::scale], 0, kWhite, 1});
     L(3); bi::draw_set_font(hud == kAltFontHud ? G[v::fontmsg_alt] : G[v::fontmsg]);

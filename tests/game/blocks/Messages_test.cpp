@@ -12,6 +12,10 @@ constexpr int kMessageSound = 84;
 
 class Messages : public Blocks3World {
 protected:
+    void SetUp() override {
+        Blocks3World::SetUp();
+        G[v::font] = G[v::fontmsg] = bi::asset_get_index("fnt_uimain");  // the fonts the boxes draw in
+    }
     void TearDown() override {
         Clear({obj::obj_message, obj::obj_message_text});
         Blocks3World::TearDown();
@@ -47,7 +51,10 @@ TEST_F(Messages, AMessageOpensOnceTheBumpIsOver) {
             world.Step(1);
             if (step == 1) Clear({obj::obj_blockbumper, obj::obj_spinner});
             if (!sound && Playing(kMessageSound)) sound = step;
-            if (!message && Count(section ? obj::obj_message : obj::obj_message_text) > 0) message = step;
+            if (!message && Count(section ? obj::obj_message : obj::obj_message_text) > 0) {
+                message = step;
+                bi::instance_activate_all();  // the box holds the room: the block is watched running
+            }
             if (message && Num(b, v::ready) == 0) ready = step;
         }
         EXPECT_EQ(sound, c.sound) << name;

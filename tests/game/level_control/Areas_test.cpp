@@ -141,7 +141,8 @@ TEST_F(Areas, MessageOnEveryVisit) {
     }
 }
 
-// The player touching a message and a dialogue area in one step opens both boxes.
+// The player touching a message and a dialogue area in one step: the message box opens and holds
+// the room at once, so the dialogue area, held with it, opens its box once the room runs again.
 TEST_F(Areas, BothBoxesInOneStep) {
     Into("rm_la_areas");
     ViewAt(0, 0);
@@ -149,9 +150,13 @@ TEST_F(Areas, BothBoxesInOneStep) {
     Player(56, 168);
     world.Step(1);
     EXPECT_EQ(Count(obj::obj_message_text), 1);
-    bi::instance_activate_all();  // the message box holds the rest of the room, the dialogue box included
-    EXPECT_EQ(Count(obj::obj_dialog_text), 1);
     EXPECT_FALSE(Exists(kMessage));
+    bi::instance_activate_all();
+    EXPECT_EQ(Count(obj::obj_dialog_text), 0);
+    EXPECT_TRUE(Exists(kDialogueA));
+    world.Step(1);
+    bi::instance_activate_all();
+    EXPECT_EQ(Count(obj::obj_dialog_text), 1);
     EXPECT_FALSE(Exists(kDialogueA));
 }
 
