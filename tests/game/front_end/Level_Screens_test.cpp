@@ -82,8 +82,13 @@ TEST(Signpost, ReadingOpensTheMessageBoxAndRests) {
     EXPECT_EQ(s.Boxes(), 1);
     PostKey(kUpKey, false);
     t.world.Step(1);
-    t.Tap(kUpKey);
-    bi::instance_activate_all();  // the new box holds the first one with the room
+    // a tap, each step with the room running again that the new box holds
+    PostKey(kUpKey, true);
+    t.world.Step(1);
+    bi::instance_activate_all();
+    PostKey(kUpKey, false);
+    t.world.Step(1);
+    bi::instance_activate_all();
     EXPECT_EQ(s.Boxes(), 2);
 }
 
