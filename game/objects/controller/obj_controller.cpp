@@ -42,6 +42,14 @@ constexpr const char* kSmallDigitGlyphs = "0123456789+-*/=. ";
 constexpr int kFromDigitZero = 48, kFromExclamation = 33;  // the first glyph of a sheet of consecutive characters
 constexpr const char* kStatistics[] = {"starcoins",  "papers",    "mushrooms",   "flowers",     "superstars",
                                        "enemykills", "totalhits", "totalcoins", "totalretries"};
+// The dialogue texts' event tags and what runs them, in the order they are registered.
+const struct {
+    const char* tag;
+    const txl::Script& handler;
+} kDialogueEvents[] = {{"portrait", scr::dialogue_set_portrait}, {"name", scr::dialogue_set_name},
+                       {"layout", scr::dialogue_set_layout},     {"music", scr::dialogue_change_music},
+                       {"scene", scr::dialogue_create_scene},    {"sfx", scr::dialogue_play_sound},
+                       {"panic", scr::dialogue_stop_music}};
 }  // namespace
 
 namespace {
@@ -363,7 +371,9 @@ TXL_EVENT(obj_controller, Create_0) {
            G[v::modelcount] = 3;
     L(25); G[v::effect] = ext::FMODTXS_Effect_Create(kLowPass);
            G[v::effect_a] = ext::FMODTXS_Effect_Create(kLowPass);
-    L(26); for (const char* k : kStatistics) bi::ds_map_add({G[v::worldmap], k, 0});
+    L(26); for (const auto& e : kDialogueEvents)
+               scr::zuduraze_typists_add_event({e.tag, txl::Method(e.handler.function, txl::Instance())});
+           for (const char* k : kStatistics) bi::ds_map_add({G[v::worldmap], k, 0});
     L(27); self[v::_ef_gain] = bi::audio_effect_create(kGainEffect);
            txl::Of(self[v::_ef_gain])[v::gain] = kGainBoost;
            txl::Of(txl::BuiltinGlobal(v::audio_bus_main))[v::effects][1] = self[v::_ef_gain];

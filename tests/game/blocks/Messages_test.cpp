@@ -12,6 +12,10 @@ constexpr int kMessageSound = 84;
 
 class Messages : public Blocks3World {
 protected:
+    void SetUp() override {
+        Blocks3World::SetUp();
+        G[v::font] = G[v::fontmsg] = bi::asset_get_index("fnt_uimain");  // the fonts the boxes draw in
+    }
     void TearDown() override {
         Clear({obj::obj_message, obj::obj_message_text});
         Blocks3World::TearDown();
@@ -23,7 +27,8 @@ protected:
 // the message at (0, 0) with the block's section or text then (the section) or 60 steps later
 // (the text), and the block ready again 24 steps after the message. An alarm set by an earlier
 // alarm of the same step runs down once in that step: the reset's alarm sets the text's delay and
-// the section block's re-arming, so those last 59 and 23 steps.
+// the section block's re-arming, so those last 59 and 23 steps; the section's box holds the room
+// from the step it opens in, the block's re-arming included, so that one counts a step later.
 TEST_F(Messages, AMessageOpensOnceTheBumpIsOver) {
     struct Case {
         const char* block;
@@ -31,8 +36,8 @@ TEST_F(Messages, AMessageOpensOnceTheBumpIsOver) {
         const char* text;  // set as a placed block's creation code would; null: the default
         int sound, message, ready;
     } cases[] = {
-        {"obj_msgblock", "obj_blockbumper", nullptr, 26, 26, 49},
-        {"obj_msgblock", "obj_spinner", "LEVEL_1", 14, 14, 37},
+        {"obj_msgblock", "obj_blockbumper", nullptr, 26, 26, 50},
+        {"obj_msgblock", "obj_spinner", "LEVEL_1", 14, 14, 38},
         {"obj_msgblock_text", "obj_blockbumper", nullptr, 26, 85, 109},
         {"obj_msgblock_text", "obj_spinner", "Jump!", 14, 73, 97},
     };
@@ -47,7 +52,10 @@ TEST_F(Messages, AMessageOpensOnceTheBumpIsOver) {
             world.Step(1);
             if (step == 1) Clear({obj::obj_blockbumper, obj::obj_spinner});
             if (!sound && Playing(kMessageSound)) sound = step;
-            if (!message && Count(section ? obj::obj_message : obj::obj_message_text) > 0) message = step;
+            if (!message && Count(section ? obj::obj_message : obj::obj_message_text) > 0) {
+                message = step;
+                bi::instance_activate_all();  // the box holds the room: the block is watched running
+            }
             if (message && Num(b, v::ready) == 0) ready = step;
         }
         EXPECT_EQ(sound, c.sound) << name;

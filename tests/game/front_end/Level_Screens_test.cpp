@@ -76,12 +76,19 @@ TEST(Signpost, ReadingOpensTheMessageBoxAndRests) {
     EXPECT_EQ(box->m_depth, kMessageDepth);
     EXPECT_EQ(t.world.Get(s.sign, v::ready).Real(), 0);
     EXPECT_EQ(s.sign->GetAlarm(0), 24);
+    bi::instance_activate_all();  // the box holds the room while it shows: the sign's rest is watched running
     t.world.Step(30);  // still held
     EXPECT_EQ(t.world.Get(s.sign, v::ready).Real(), 1);
     EXPECT_EQ(s.Boxes(), 1);
     PostKey(kUpKey, false);
     t.world.Step(1);
-    t.Tap(kUpKey);
+    // a tap, each step with the room running again that the new box holds
+    PostKey(kUpKey, true);
+    t.world.Step(1);
+    bi::instance_activate_all();
+    PostKey(kUpKey, false);
+    t.world.Step(1);
+    bi::instance_activate_all();
     EXPECT_EQ(s.Boxes(), 2);
 }
 

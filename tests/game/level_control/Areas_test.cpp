@@ -141,22 +141,23 @@ TEST_F(Areas, MessageOnEveryVisit) {
     }
 }
 
-// The player touching a message and a dialogue area in one step opens both boxes; the dialogue
-// box, opened last, freezes the game at once, the message box with it, which is there once the
-// game runs again.
+// The player touching a message and a dialogue area in one step: the message box opens and holds
+// the room at once, so the dialogue area, held with it, opens its box once the room runs again.
 TEST_F(Areas, BothBoxesInOneStep) {
     Into("rm_la_areas");
     ViewAt(0, 0);
     At(Placed(kMessage)).x = 48;
     Player(56, 168);
     world.Step(1);
-    EXPECT_EQ(Count(obj::obj_dialog_text), 1);
-    EXPECT_FALSE(Exists(kMessage));
-    EXPECT_FALSE(Exists(kDialogueA));
-    bi::instance_activate_all();
-    world.Step(1);
     EXPECT_EQ(Count(obj::obj_message_text), 1);
     EXPECT_FALSE(Exists(kMessage));
+    bi::instance_activate_all();
+    EXPECT_EQ(Count(obj::obj_dialog_text), 0);
+    EXPECT_TRUE(Exists(kDialogueA));
+    world.Step(1);
+    bi::instance_activate_all();
+    EXPECT_EQ(Count(obj::obj_dialog_text), 1);
+    EXPECT_FALSE(Exists(kDialogueA));
 }
 
 // With a partner: a puff of the partner sprite where it stood, the leave sound, the partner gone

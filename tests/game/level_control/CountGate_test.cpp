@@ -83,6 +83,7 @@ TEST_F(CountGate, HitsInsideTheMessageAreaCountForTheNearestGate) {
         if (c.areaTouched) {
             Touch(Placed(kMessage), Player(168, 168));
             Clear({obj::obj_message_text, obj::obj_lc_player});
+            bi::instance_activate_all();  // the message box held the rest of the room
             world.Step(1);
         }
         Hit(c.x, c.y);

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         PlayerWorld::SetUp();
         G[v::sound_calm] = kCalm;  // the music table's stream, as the controller's start-up opens it
+        G[v::font] = bi::asset_get_index("fnt_uimain");  // the text font the message box draws in
     }
     void TearDown() override {
         Clear({obj::obj_player_shop, obj::obj_message_text});
@@ -103,6 +104,7 @@ TEST_F(Greeter, GreetsAndSaysGoodbyeByRoom) {
         EXPECT_EQ(GreeterText(box[v::varmsg]), c.greeting);
         EXPECT_EQ(Value(box[v::endaction]).Real(), c.menu);
         Clear({obj::obj_message_text});
+        bi::instance_activate_all();  // the box held the room: the greeter runs on
         At(g).alarm[1] = 32;  // the menu going
         world.Step(32);
         ASSERT_EQ(bi::instance_number(obj::obj_message_text).Real(), 1) << c.room;

@@ -93,8 +93,9 @@ TEST_F(LevelPanel, AGhostHouseShowsAtOnceWithOneGhost) {
         world.Step(1);
         EXPECT_EQ(At(kPanelD).image_alpha.Real(), 1);
         ASSERT_EQ(Count(obj::obj_mapboo), 1) << visit;
-        EXPECT_EQ(First(obj::obj_mapboo).x.Real(), 136);
-        EXPECT_EQ(First(obj::obj_mapboo).y.Real(), 80);
+        // where the panel made it: the ghost hovers from its first step on
+        EXPECT_EQ(First(obj::obj_mapboo).xstart.Real(), 136);
+        EXPECT_EQ(First(obj::obj_mapboo).ystart.Real(), 80);
         EXPECT_EQ(At(kPanelA).image_alpha.Real(), 1);
         Go("rm_0");
     }
