@@ -83,7 +83,7 @@ bool ParseLayouts(const std::string& file, const std::string& text, std::vector<
                 r.file = file;
                 r.line = number;
                 r.index = layout.first + layout.placed;
-                r.name = "lay_" + layout.room + "_" + std::to_string(layout.placed);
+                r.name = "lay_" + layout.room + "_" + std::to_string(r.index);  // unique when a room has several layouts
                 r.props["room"] = layout.room;
                 r.props["object"] = key->second;
                 r.props["at"] = std::to_string(int(column) * layout.cell) + "," + std::to_string((layout.rows - 1) * layout.cell);

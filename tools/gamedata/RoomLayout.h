@@ -9,7 +9,7 @@
 
 namespace gamedata {
 
-// The layouts of one file as instance rows ("<index> lay_<room>_<n> room= object= at="), the
+// The layouts of one file as instance rows ("<index> lay_<room>_<index> room= object= at="), the
 // cells read row by row, left to right, numbered from the layout's first index. False with
 // "file:line: reason" lines in *error for a malformed layout (the rows it did read are kept).
 // The grid and the count of its cells are bounded, so a damaged file never grows without end.
