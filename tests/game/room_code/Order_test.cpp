@@ -16,7 +16,8 @@ TEST_F(RoomCodeOrder, EachInstanceFinishesItsCodeBeforeTheNextAndTheRoomsCodeBef
     EXPECT_EQ(Text(G[v::rc_log]),
               "16:pre-create 16:pre-create-code 16:create 16:creation-code "
               "32:pre-create 32:create 32:creation-code "
-              "room-code 16:room-start 32:room-start ");
+              "48:pre-create 48:create "
+              "room-code 16:room-start 32:room-start 48:room-start ");
     // The room code's self was its own: no instance and no global took its write.
     EXPECT_EQ(AtPlaced(kFirstProbe)[v::rc_mark].Get().Real(), 2);
     EXPECT_TRUE(AtPlaced(kSecondProbe)[v::rc_mark].Get().IsUndefined());

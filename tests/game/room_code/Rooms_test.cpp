@@ -11,6 +11,7 @@ using Rooms = RoomCodeWorld;
 constexpr int kTitleGrade = 8654, kTitleClouds = 8655;
 constexpr int kMapEntry0 = 8656, kMapPlainNode = 8688;
 constexpr int kParallaxProbe = 8702, kSproutProbe = 8703;
+constexpr int kMissingLayersProbe = 8704;  // rm_level_14_b's parallax entry, placed in a room without its layers
 constexpr int kAssetRoom = 3;
 constexpr double kArrivalX = 300, kArrivalY = 200;  // where every arrival point of the rooms stands
 
@@ -120,6 +121,11 @@ TEST_F(Rooms, SettingsKeepTheirForms) {
         EXPECT_GE(Layer(layers[i]), 0) << layers[i];
         EXPECT_EQ(AtPlaced(kParallaxProbe)[v::near][i].Get().Real(), Layer(layers[i])) << layers[i];
     }
+    // In a room without those layers each lookup stores -1 as it comes.
+    Enter("rm_rc_order");
+    const Value missing = AtPlaced(kMissingLayersProbe)[v::near];
+    ASSERT_EQ(bi::array_length(missing).Real(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(AtPlaced(kMissingLayersProbe)[v::near][i].Get().Real(), -1);
 }
 
 // Each level room's code sets the reverb amount and the environment's sign; a room without code
