@@ -1,4 +1,5 @@
-// The game's laid-out rooms: what the first path needs stands where it is needed, and every object
+// The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
+// first map, level 1's two rooms and the first tutorial level), and every object
 // they place is a built one (none of its events in the build's list of pending functions).
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         {"rm_title", 2, {"obj_title"}},
         {"rm_worldmap_2", 46, {"obj_mapplayer", "obj_levelpanel", "obj_node", "obj_path_h"}},
         {"rm_level_tut1", 72, {"obj_levelcontrol", "obj_tavro", "obj_solid", "obj_qblock", "obj_checkpoint", "obj_goal_gate"}},
+        {"rm_level_11_a", 4, {"obj_levelcontrol", "obj_tavro", "obj_warptop", "obj_warpnode", "obj_goal_gate"}},
+        {"rm_level_11_b", 5, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_solid"}},
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
