@@ -195,3 +195,22 @@ TEST_F(Rooms, TheWarpsLandOnTheirArrivalPoints) {
         Clear({obj::obj_player_warp});
     }
 }
+
+// The tutorial rooms put the game in tutorial mode with an outside screen filter; only the first
+// resets the level time.
+TEST_F(Rooms, TheTutorialRoomsPutTheGameInTutorialMode) {
+    const struct {
+        const char* room;
+        double timeAfter;  // the level time was 50 before
+    } rooms[] = {{"rm_level_tut1", 0}, {"rm_level_tut2", 50}, {"rm_level_tut3", 50}, {"rm_level_tut4", 50}};
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        G[v::tutorial] = false;
+        G[v::time] = 50;
+        G[v::environment] = -1;
+        Enter(r.room);
+        EXPECT_TRUE(G[v::tutorial].Get() == true);
+        EXPECT_EQ(G[v::time].Get().Real(), r.timeAfter);
+        EXPECT_EQ(G[v::environment].Get().Real(), 1);
+    }
+}
