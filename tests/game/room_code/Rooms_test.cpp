@@ -214,3 +214,35 @@ TEST_F(Rooms, TheTutorialRoomsPutTheGameInTutorialMode) {
         EXPECT_EQ(G[v::environment].Get().Real(), 1);
     }
 }
+
+// The first tutorial's hints hold the player's bindings as they are at the level's start, in
+// keyboard and in pad mode; a later rebinding leaves a built hint as it is.
+TEST_F(Rooms, TheFirstTutorialsHintsNameTheBindingsOfItsStart) {
+    constexpr int kGreeting = 8711, kRunHint = 8712, kStarCoin = 8713;
+    const struct {
+        const char* mode;
+        bool gamepad;
+    } modes[] = {{"keyboard", false}, {"pad", true}};
+    std::string jumpIcon;  // the keyboard's, which the pad's differs from
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        G[v::gamepad] = m.gamepad;
+        G[v::show_keys] = false;
+        const auto binding = [](int action) { return Text(scr::controls_to_string({action, 0})); };
+        const std::string greeting = "Hi and welcome to the tutorial. With a great start, lets explain the controls\n" +
+                                     binding(2) + " and " + binding(3) + " to move and " + binding(4) + " to jump.";
+        const std::string run = "Now, hold " + binding(5) + " to run.";
+        EXPECT_FALSE(binding(4).empty());
+        if (m.gamepad) EXPECT_NE(binding(4), jumpIcon);
+        jumpIcon = binding(4);
+        Enter("rm_level_tut1");
+        EXPECT_EQ(Text(AtPlaced(kGreeting)[v::varmsg]), greeting);
+        EXPECT_EQ(Text(AtPlaced(kRunHint)[v::varmsg]), run);
+        EXPECT_EQ(AtPlaced(kStarCoin)[v::type].Get().Real(), 1);
+        const Value jump = G[v::key][4];
+        G[v::key][4] = 90;
+        EXPECT_EQ(Text(AtPlaced(kGreeting)[v::varmsg]), greeting);
+        G[v::key][4] = jump;
+        Enter("rm_rc_order");
+    }
+}
