@@ -246,3 +246,25 @@ TEST_F(Rooms, TheFirstTutorialsHintsNameTheBindingsOfItsStart) {
         Enter("rm_rc_order");
     }
 }
+
+// The last tutorial's hint asks a player whose save slot's file exists whether they are serious.
+TEST_F(Rooms, TheLastTutorialsHintDependsOnTheSaveSlotsFile) {
+    constexpr int kSlotHint = 8714;
+    const char* slot = "rc_tutorial_slot.sav";
+    G[v::file] = slot;
+    const struct {
+        bool saved;
+        const char* hint;
+    } cases[] = {
+        {true, "What?[/page]Are you serious?[/page]Why are you going near to Voroza?"},
+        {false, "Don't lose the battle with Voroza,\nAll the best!!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved ? "saved" : "no save");
+        if (c.saved) bi::file_text_close(bi::file_text_open_write(slot));
+        Enter("rm_level_tut4");
+        EXPECT_EQ(Text(AtPlaced(kSlotHint)[v::varmsg]), c.hint);
+        if (bi::file_exists(slot).Truthy()) bi::file_delete(slot);
+        Enter("rm_rc_order");
+    }
+}
