@@ -14,6 +14,7 @@
 #include "ImageWriter.h"
 #include "ObjectChunk.h"
 #include "RoomChunk.h"
+#include "RoomLayout.h"
 #include "ScriptChunk.h"
 #include "SoundChunk.h"
 #include "SpriteChunk.h"
@@ -257,6 +258,13 @@ Kinds ParseSource(const std::map<std::string, std::string>& texts, const std::st
         std::vector<Row>& rows = kinds[kind];
         auto it = texts.find(kind);
         if (it != texts.end()) ParseFile(kind, prefix + kind + ".txt", it->second, &rows, e);
+        // The layouts' cells are placed instances beside the listed ones, in the same index space.
+        auto layouts = texts.find("layouts");
+        if (std::string(kind) == "instances" && layouts != texts.end()) {
+            std::string faults;
+            ParseLayouts(prefix + "layouts.txt", layouts->second, &rows, &faults);
+            e.text += faults;
+        }
         SortByIndex(rows);
         std::map<int32_t, const Row*> indices;
         std::map<std::string, const Row*> names;
@@ -496,7 +504,9 @@ bool Parse(const std::map<std::string, std::string>& texts, const std::map<std::
 
 std::map<std::string, std::string> ReadTexts(const std::string& dir) {
     std::map<std::string, std::string> texts;
-    for (const char* kind : kKinds) {
+    std::vector<std::string> files(std::begin(kKinds), std::end(kKinds));
+    files.push_back("layouts");
+    for (const std::string& kind : files) {
         std::ifstream f(dir + "/" + kind + ".txt", std::ios::binary);
         if (!f) continue;
         std::ostringstream s;
