@@ -235,7 +235,20 @@ TEST_F(GameFile, TheGameRoundTrips) {
             const bool isPending = std::find(pending.begin(), pending.end(), e.function) != pending.end();
             if (bound == compiled.end()) {
                 EXPECT_TRUE(isPending) << e.function;
-                EXPECT_TRUE(event == nullptr || event->objectIndex != o.index) << e.function;
+                if (event && event->objectIndex == o.index) {
+                    // Only a collision may still be the object's own: its collision with an
+                    // ancestor of the other object, which the loader gives the child's slot.
+                    ASSERT_EQ(e.type, EVENT_COLLISION) << e.function;
+                    ASSERT_NE(event->code, nullptr) << e.function;
+                    const std::string& with = compiled[size_t(event->code->m_index)];
+                    const std::string own = "txl_Object_" + o.name + "_Collision_";
+                    ASSERT_EQ(with.rfind(own, 0), 0u) << e.function << " runs " << with;
+                    const int32_t ancestor = std::stoi(with.substr(own.size()));
+                    bool found = false;
+                    for (const CObject* a = Object_Find(e.subevent); a && !found; a = a->m_parent)
+                        found = a != Object_Find(e.subevent) && Object_Find(ancestor) == a;
+                    EXPECT_TRUE(found) << e.function << " runs " << with;
+                }
             } else {
                 ++own;
                 ASSERT_NE(event, nullptr) << e.function;

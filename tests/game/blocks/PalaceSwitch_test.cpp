@@ -81,7 +81,8 @@ TEST_F(Palace, EachColourRecordsItsFlagAndSaysItsBlocks) {
         if (c.text) {
             EXPECT_EQ(std::string(RValue_GetString(box[v::varmsg].Get().Raw())), c.text);
         } else {
-            EXPECT_FALSE(bi::variable_instance_exists({Value(box.id), "varmsg"}).Truthy());
+            // No colour gives no text: the box keeps its own.
+            EXPECT_EQ(std::string(RValue_GetString(box[v::varmsg].Get().Raw())), "Nothing's there");
         }
         // Pressed once: the flat frame drawn, no second press.
         richtext_test::Calls calls(Watched({"draw_sprite_ext"}));

@@ -79,6 +79,7 @@ TEST_F(Helpers, WmapReturnChoosesTheRoom) {
         double lives;
         double expected;
     } cases[] = {{true, 0, 2}, {true, 3, 2}, {false, 0, 31}, {false, -1, 31}, {false, 1, 3}};
+    G[v::gw] = 320;  // the title room's code sizes the room to the view, as the controller sets it
     for (const Case& c : cases) {
         kRoomGoto(0);
         world->Step(1);

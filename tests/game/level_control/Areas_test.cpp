@@ -143,6 +143,8 @@ TEST_F(Areas, MessageOnEveryVisit) {
 
 // The player touching a message and a dialogue area in one step: the message box opens and holds
 // the room at once, so the dialogue area, held with it, opens its box once the room runs again.
+// That box holds the room before the area's own end, so the area outlives it, its conversation
+// recorded as shown (a later touch shows nothing and ends it).
 TEST_F(Areas, BothBoxesInOneStep) {
     Into("rm_la_areas");
     ViewAt(0, 0);
@@ -157,7 +159,8 @@ TEST_F(Areas, BothBoxesInOneStep) {
     world.Step(1);
     bi::instance_activate_all();
     EXPECT_EQ(Count(obj::obj_dialog_text), 1);
-    EXPECT_FALSE(Exists(kDialogueA));
+    ASSERT_TRUE(Recorded(kDialogueA));
+    EXPECT_EQ(Stored(kDialogueA).Real(), 0);
 }
 
 // With a partner: a puff of the partner sprite where it stood, the leave sound, the partner gone
