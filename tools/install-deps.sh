@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests and the benchmarks need (llvm: the symbolizer
+# that names the lines in the clang sanitizer build's reports).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -9,7 +10,7 @@ packages=(
   zlib1g-dev libbz2-dev libzip-dev libpng-dev libjpeg62-turbo-dev libgif-dev
   libfreetype-dev libogg-dev libvorbisidec-dev libvorbis-dev libimgui-dev libjson-c-dev libbox2d-dev
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils-bin
-  clang libclang-rt-dev
+  clang libclang-rt-dev llvm
   fonts-dejavu-core
   xvfb libx11-dev libxtst-dev
 )

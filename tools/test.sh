@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Under CI=true the build uses AddressSanitizer and
+# Builds everything and runs every test. Under CI=true the build uses clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each benchmark once to its end, and runs the threaded tests
 # under ThreadSanitizer. Each test program runs whole in one process (under CI the long ones too,
 # not in shards), shuffled: the seed is printed and TOLVANE_TEST_SEED=n replays that order.
@@ -9,8 +9,10 @@ bash tools/install-deps.sh
 start=$(date +%s)
 if [ "${CI:-}" = "true" ]; then
   dir=build-ci
-  bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_TEST_SHARDS=OFF \
-    -DTOLVANE_BENCH_RUN=ON -- all bench
+  # clang compiles the test programs at -O0 about twice as fast as gcc; the other builds stay on
+  # the default compiler, so gcc is still built in CI.
+  CC=clang CXX=clang++ bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON \
+    -DTOLVANE_TEST_SHARDS=OFF -DTOLVANE_BENCH_RUN=ON -- all bench
 else
   dir=build-test
   bash tools/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo

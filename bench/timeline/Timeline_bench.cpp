@@ -37,7 +37,7 @@ void BM_TimeSources(benchmark::State& state) {
     Function_FreeTable();
     Function_Add("bench_count_call", CountCall, -1, false);
     RValue callback;
-    RValue_SetReal(&callback, g_BuiltinFunctions.count - 1);  // the built-in just added
+    RValue_InitReal(&callback, g_BuiltinFunctions.count - 1);  // the built-in just added
     for (int i = 0; i < kSources; ++i) {
         const int32_t source = TimeSource_Create(TIME_SOURCE_GLOBAL, 1, TS_UNITS_FRAMES, &callback, nullptr, -1, 1);
         TimeSource_Start(source);
@@ -59,7 +59,7 @@ void BM_TimeSourcesBaseline(benchmark::State& state) {
     std::vector<PlainTimer> timers(kSources);
     void (*volatile call)(RValue&, QBObjectBase*, QBObjectBase*, int, RValue*) = CountCall;
     RValue result;
-    RValue_SetReal(&result, 0);
+    RValue_InitReal(&result, 0);
     for (auto _ : state) {
         for (PlainTimer& t : timers) {
             if (++t.elapsed < t.period) continue;

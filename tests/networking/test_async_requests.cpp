@@ -27,7 +27,7 @@ double TagOf(int32_t map) {
     DsLockScope lock;
     CDS_Map* m = DS_Map_GetByIndex(map);
     if (!m) return -1;
-    RValue key;
+    RValue key{};  // the setter frees what it held first
     RValue_SetString(&key, "tag");
     MapNode* node = m->Find(&key);
     RValue_Free(&key);

@@ -232,7 +232,7 @@ std::string MapText(int32_t map, const char* key) {
     DsLockScope lock;
     CDS_Map* m = DS_Map_GetByIndex(map);
     if (!m) return "<no map>";
-    RValue k;
+    RValue k{};  // the setter frees what it held first
     RValue_SetString(&k, key);
     MapNode* node = m->Find(&k);
     RValue_Free(&k);

@@ -161,7 +161,7 @@ double readNumber(const char* name, int32_t index = ARRAY_INDEX_NONE) {
 }
 void writeNumber(const char* name, double number, int32_t index = ARRAY_INDEX_NONE) {
     RValue value;
-    RValue_SetReal(&value, number);
+    RValue_InitReal(&value, number);
     write(name, value, index);
 }
 }  // namespace

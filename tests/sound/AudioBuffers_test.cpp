@@ -31,7 +31,7 @@ double MapNumber(int32_t map, const char* key) {
     DsLockScope lock;
     CDS_Map* m = DS_Map_GetByIndex(map);
     if (!m) return -999;
-    RValue k;
+    RValue k{};  // the setter frees what it held first
     RValue_SetString(&k, key);
     MapNode* node = m->Find(&k);
     RValue_Free(&k);

@@ -95,22 +95,28 @@ inline uint8_t* AlignedBase(const void* p) {
 struct ChunkTable {
     ChunkTable* previous;
     uint32_t capacity;  // in chunks
-    std::atomic<uintptr_t> bounds[2];  // 2 × capacity in the allocation
 };
+// The 2 × capacity boundaries follow the header in the same allocation (an array inside the
+// struct would be indexed past its declared length).
+inline std::atomic<uintptr_t>* Bounds(ChunkTable* t) { return reinterpret_cast<std::atomic<uintptr_t>*>(t + 1); }
+inline const std::atomic<uintptr_t>* Bounds(const ChunkTable* t) {
+    return reinterpret_cast<const std::atomic<uintptr_t>*>(t + 1);
+}
+static_assert(sizeof(ChunkTable) % alignof(std::atomic<uintptr_t>) == 0, "the boundaries follow aligned");
 // Read on every free: kept on a cache line of its own, away from the written counters.
 alignas(64) std::atomic<uint32_t> s_chunkSeq{0};
 std::atomic<ChunkTable*> s_chunkTable{nullptr};
 std::atomic<uint32_t> s_chunkCount{0};
 
 ChunkTable* ChunkTableMake(uint32_t capacity, ChunkTable* previous) {
-    size_t bytes = offsetof(ChunkTable, bounds) + sizeof(std::atomic<uintptr_t>) * 2 * capacity;
-    auto* t = static_cast<ChunkTable*>(std::calloc(1, bytes));
-    if (!t) {
+    size_t bytes = sizeof(ChunkTable) + sizeof(std::atomic<uintptr_t>) * 2 * capacity;
+    void* memory = std::calloc(1, bytes);
+    if (!memory) {
         g_ErrorConsole->Output("Memory allocation failed: chunk table of %u entries\n", capacity);
         std::abort();
     }
-    t->previous = previous;
-    t->capacity = capacity;
+    auto* t = new (memory) ChunkTable{previous, capacity};
+    for (uint32_t k = 0; k < 2 * capacity; ++k) new (Bounds(t) + k) std::atomic<uintptr_t>(0);
     return t;
 }
 
@@ -119,7 +125,7 @@ void ChunkTableSetup() {
         s_chunkTable.store(ChunkTableMake(16, nullptr), std::memory_order_release);
 }
 
-inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return t->bounds[k].load(std::memory_order_relaxed); }
+inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return Bounds(t)[k].load(std::memory_order_relaxed); }
 
 // Chunks are never given back, so a range once found stays true: each thread remembers a few,
 // with their size class, so that a free reads neither the chunk nor its bucket.
@@ -406,18 +412,18 @@ void MemoryManager_RegisterChunk(void* first, void* last) {
     std::atomic_thread_fence(std::memory_order_release);
     if (n + 1 >= t->capacity) {
         ChunkTable* grown = ChunkTableMake(t->capacity * 3 / 2, t);
-        for (uint32_t k = 0; k < 2 * n; ++k) grown->bounds[k].store(BoundAt(t, k), std::memory_order_relaxed);
+        for (uint32_t k = 0; k < 2 * n; ++k) Bounds(grown)[k].store(BoundAt(t, k), std::memory_order_relaxed);
         t = grown;
         s_chunkTable.store(t, std::memory_order_relaxed);
     }
     uint32_t at = n;
     while (at > 0 && BoundAt(t, 2 * (at - 1)) > uintptr_t(first)) {
-        t->bounds[2 * at].store(BoundAt(t, 2 * at - 2), std::memory_order_relaxed);
-        t->bounds[2 * at + 1].store(BoundAt(t, 2 * at - 1), std::memory_order_relaxed);
+        Bounds(t)[2 * at].store(BoundAt(t, 2 * at - 2), std::memory_order_relaxed);
+        Bounds(t)[2 * at + 1].store(BoundAt(t, 2 * at - 1), std::memory_order_relaxed);
         --at;
     }
-    t->bounds[2 * at].store(uintptr_t(first), std::memory_order_relaxed);
-    t->bounds[2 * at + 1].store(uintptr_t(last), std::memory_order_relaxed);
+    Bounds(t)[2 * at].store(uintptr_t(first), std::memory_order_relaxed);
+    Bounds(t)[2 * at + 1].store(uintptr_t(last), std::memory_order_relaxed);
     s_chunkCount.store(n + 1, std::memory_order_relaxed);
     s_chunkSeq.store(seq + 2, std::memory_order_release);
 }

@@ -141,18 +141,20 @@ void* SpriteAddAsyncBegin(int32_t* outSprite, int32_t, int32_t, int32_t, int32_t
 
 int64_t TimeMicroseconds() { return Timing_Time(); }
 void SleepMicroseconds(int64_t microseconds, bool spin) { Timing_SleepMicroseconds(microseconds, spin); }
-Mutex* MutexCreate(const char* name) {
+// A library holds the lock as an opaque handle: the entries take and give the type it calls them with.
+void* MutexCreate(const char* name) {
     Mutex* m = new (std::nothrow) Mutex{};
     if (m) Mutex_Init(m, name);
     return m;
 }
-void MutexDestroy(Mutex* m) {
+void MutexDestroy(void* handle) {
+    Mutex* m = static_cast<Mutex*>(handle);
     if (!m) return;
     Mutex_Delete(m);
     delete m;
 }
-void MutexLock(Mutex* m) { Mutex_Lock(m); }
-void MutexUnlock(Mutex* m) { Mutex_Unlock(m); }
+void MutexLock(void* handle) { Mutex_Lock(static_cast<Mutex*>(handle)); }
+void MutexUnlock(void* handle) { Mutex_Unlock(static_cast<Mutex*>(handle)); }
 void AsyncPostMap(int32_t map, int32_t event) { Async_PostMapEvent(map, event); }
 void AsyncPostMapWithBuffer(int32_t map, int32_t buffer, int32_t event) {
     Async_PostMapEventWithBuffer(map, buffer, event);

@@ -31,7 +31,12 @@ std::vector<uint8_t> FilteredRows(const uint8_t* rgba, int32_t width, int32_t he
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = rgba + rowBytes * static_cast<size_t>(y);
         raw.push_back(y == 0 ? 0 : 2);
-        for (size_t i = 0; i < rowBytes; ++i) raw.push_back(static_cast<uint8_t>(row[i] - (y == 0 ? 0 : row[i - rowBytes])));
+        if (y == 0) {
+            raw.insert(raw.end(), row, row + rowBytes);
+            continue;
+        }
+        const uint8_t* above = row - rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i) raw.push_back(static_cast<uint8_t>(row[i] - above[i]));
     }
     return raw;
 }
