@@ -1,6 +1,11 @@
 // The map HUD: its hint line for each menu state, the status panel's and the hint's turns, and the
 // pause menu's entries, cursor and the screens it opens.
 #include "MapWorld.h"
+#include "richtext/Richtext_Calls.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -167,4 +172,156 @@ TEST_F(MapHud, EntriesOpenTheirScreens) {
         bi::instance_destroy(Id(hud));
         world.Step(1);
     }
+}
+
+namespace {
+constexpr int kCape = 9452, kCoinIcon = 9453, kStarIcon = 9454, kEmptySlot = 1385, kCollected = 601;
+constexpr double kMovedX = 100, kMovedY = 50;  // view 0 of rm_lc_viewed
+
+struct Drawn {
+    double sprite, frame, x, y, xscale;
+};
+// The sprites the HUD drew in one step, of those given.
+std::vector<Drawn> SpritesDrawn(GameWorld& world, std::initializer_list<int> sprites) {
+    richtext_test::Calls calls(std::map<std::string, richtext_test::Calls::Answer>{{"draw_sprite_ext", {}}});
+    world.Step(1);
+    std::vector<Drawn> drawn;
+    for (const std::vector<Value>& a : calls.Of("draw_sprite_ext"))
+        for (int s : sprites)
+            if (a[0].Real() == s) drawn.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real(), a[4].Real()});
+    return drawn;
+}
+}  // namespace
+
+// One status panel at a time, in the view's corner; the cape behind the walker only in form 3.
+TEST_F(MapHud, StatusPanelShowsOneOfThree) {
+    struct Case {
+        double showcase, powerup;
+        std::vector<int> sprites;
+    };
+    const Case cases[] = {
+        {0, 0, {}}, {0, 2, {}}, {0, 3, {kCape}}, {1, 3, {kCoinIcon}}, {2, 3, {kStarIcon}}, {2, 0, {kStarIcon}},
+    };
+    Go("rm_lc_viewed");
+    txl::Instance h = Hud();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "panel " << c.showcase << " form " << c.powerup);
+        h[v::showcase] = c.showcase;
+        G[v::powerup] = c.powerup;
+        const std::vector<Drawn> drawn = SpritesDrawn(world, {kCape, kCoinIcon, kStarIcon});
+        ASSERT_EQ(drawn.size(), c.sprites.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].sprite, c.sprites[i]);
+            EXPECT_EQ(drawn[i].x, kMovedX + (c.showcase == 1 ? 64 : 56));
+            EXPECT_EQ(drawn[i].y, kMovedY + (c.showcase == 1 ? 39 : 51));
+            EXPECT_EQ(drawn[i].xscale, -1);
+            EXPECT_NEAR(drawn[i].frame, Value(h[v::anim]).Real(), 1e-9);
+        }
+    }
+    G[v::powerup] = 0;
+}
+
+// The level's slots beside its name, a coin over each one collected, the ones secured as 2
+// turning at one and a half times the animation; no level or no slots, nothing.
+TEST_F(MapHud, LevelNameShowsItsStarCoinSlots) {
+    struct Case {
+        const char* name;
+        const char* levelname;
+        double levelid, slots;
+        std::vector<double> got;  // per slot, -1: no entry
+        std::vector<double> collectedFrames;  // per slot, -1: none drawn
+    };
+    const Case cases[] = {
+        {"three slots", "1-1", 5, 3, {2, 1, -1}, {-2, 0, -1}},
+        {"none got", "1-1", 5, 2, {0, -1}, {-1, -1}},
+        {"no slots", "1-1", 5, 0, {}, {}},
+        {"no level number", "Palace", -1, 3, {}, {}},
+        {"no name", "", 5, 3, {2, 2, 2}, {}},
+    };
+    Go("rm_lc_viewed");
+    txl::Instance h = Hud();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h[v::levelname] = c.levelname;
+        h[v::levelid] = c.levelid;
+        G[v::maxscoin][5] = c.slots;
+        for (int i = 0; i < 3; ++i) bi::ds_map_delete({G[v::sc][i], 5});
+        for (size_t i = 0; i < c.got.size(); ++i)
+            if (c.got[i] >= 0) bi::ds_map_replace({G[v::sc][int(i)], 5, c.got[i]});
+        const std::vector<Drawn> drawn = SpritesDrawn(world, {kEmptySlot, kCollected});
+        std::vector<double> slots, frames(c.collectedFrames.size(), -1);
+        for (const Drawn& d : drawn) {
+            EXPECT_EQ(d.y, kMovedY + 51);
+            const int slot = int((d.x - kMovedX - 93) / 17);
+            EXPECT_EQ(d.x, kMovedX + 93 + 17 * slot);
+            if (d.sprite == kEmptySlot) slots.push_back(slot);
+            else if (slot < int(frames.size())) frames[slot] = d.frame;
+        }
+        const bool hasSlots = c.levelname[0] != '\0' && c.levelid != -1;
+        EXPECT_EQ(slots.size(), size_t(hasSlots ? c.slots : 0));
+        std::vector<double> expected = c.collectedFrames;
+        for (double& f : expected)
+            if (f == -2) f = Value(h[v::anim]).Real() * 1.5;
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i], expected[i], 1e-9) << "slot " << i;
+    }
+    for (int i = 0; i < 3; ++i) bi::ds_map_delete({G[v::sc][i], 5});
+}
+
+// The menu bar, with the view moved, from (41, gh - 36) to (277, gh - 19) of the view, only while
+// the menu is open; the hint strip always.
+TEST_F(MapHud, MenuBarOnlyWhileOpen) {
+    Go("rm_lc_viewed");
+    txl::Instance h = Hud();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        h[v::pause] = open;
+        richtext_test::Calls calls(std::map<std::string, richtext_test::Calls::Answer>{{"draw_rectangle_colour", {}}});
+        world.Step(1);
+        std::vector<std::vector<double>> boxes;
+        for (const std::vector<Value>& a : calls.Of("draw_rectangle_colour"))
+            boxes.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real()});
+        std::vector<std::vector<double>> expected;
+        if (open) expected.push_back({kMovedX + 41, kMovedY + 240 - 36, kMovedX + 277, kMovedY + 240 - 19});
+        expected.push_back({kMovedX, kMovedY + 240 - 18, kMovedX + 320, kMovedY + 240});
+        EXPECT_EQ(boxes, expected);
+    }
+}
+
+namespace {
+class MapHudMenu : public MapHud {
+protected:
+    void TearDown() override {
+        std::remove(kSlot);
+        bi::audio_stop_all();
+        MapHud::TearDown();
+    }
+    static constexpr const char* kSlot = "wm_hud_test.sav";
+};
+}  // namespace
+
+// "Save" writes the slot and stands the map player idle, the menu open; "Main Menu" leaves for
+// the title room.
+TEST_F(MapHudMenu, SaveAndMainMenu) {
+    G[v::autosave] = false;
+    G[v::file] = kSlot;
+    EnterMap(32, 64);
+    world.Step(2);
+    ASSERT_EQ(Count(obj::obj_hud_map), 0);  // no controller of the map: the test makes the HUD
+    txl::Instance h = Hud();
+    Player()[v::freeze] = true;
+    Player()[v::status] = "WAIT";
+    h[v::choice] = 3;
+    world.Step(1);
+    ASSERT_TRUE(Value(h[v::pause]).Truthy());
+    Press({kAction0});
+    EXPECT_TRUE(bi::file_exists(kSlot).Truthy());
+    EXPECT_EQ(Status(), "IDLE");
+    EXPECT_TRUE(Value(h[v::pause]).Truthy());
+    EXPECT_EQ(Value(h[v::choice]).Real(), 3);
+
+    Press({kRight});
+    EXPECT_EQ(Text(h[v::menu][h[v::choice]]), "Main Menu");
+    Press({kAction0});
+    world.Step(1);
+    EXPECT_EQ(bi::room_get_name(txl::BuiltinGlobal(v::room)), Value("rm_title"));
 }
