@@ -20,7 +20,7 @@ enum Action { kUp, kDown, kLeft, kRight, kAction0, kAction1, kAction2, kAction3,
 constexpr int kFrameSprite = 9450, kOverlaySprite = 9451, kCapeSprite = 9452, kCoinSprite = 9453, kStarSprite = 9454;
 constexpr int kEmptySlot = 1385, kCollectedCoin = 601;
 // The cursor sound is the map's pause sound; opening a screen sounds like a thrown fireball.
-constexpr int kOpenSound = 7700, kConfirmSound = 36;
+constexpr int kOpenSound = 49, kConfirmSound = 36;
 // Screens the menu opens sit in front of the HUD.
 constexpr int kScreenAbove = 3, kExitAbove = 1;
 

@@ -143,13 +143,15 @@ TEST_F(MapHud, EntriesOpenTheirScreens) {
         int32_t screen;
         double above;
         bool pauseAfter;
+        double sound;
     };
+    constexpr double kOpen = 49, kConfirm = 36;
     const Case cases[] = {
-        {"backpack", false, 0, obj::obj_backpack, 3, false},
-        {"stats", true, 1, obj::obj_stats, 3, false},
-        {"quick settings", false, 2, obj::obj_qsetts, 3, false},
-        {"exit", true, 4, obj::obj_exitmenu, 1, true},
-        {"exit, saving by hand", false, 5, obj::obj_exitmenu, 1, true},
+        {"backpack", false, 0, obj::obj_backpack, 3, false, kOpen},
+        {"stats", true, 1, obj::obj_stats, 3, false, kOpen},
+        {"quick settings", false, 2, obj::obj_qsetts, 3, false, kOpen},
+        {"exit", true, 4, obj::obj_exitmenu, 1, true, kConfirm},
+        {"exit, saving by hand", false, 5, obj::obj_exitmenu, 1, true, kConfirm},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +163,12 @@ TEST_F(MapHud, EntriesOpenTheirScreens) {
         Hold({});
         world.Step(1);
         Hold({kAction0});
-        world.Step(1);
+        {
+            richtext_test::Calls calls(std::map<std::string, richtext_test::Calls::Answer>{{"audio_play_sound", {}}});
+            world.Step(1);
+            ASSERT_FALSE(calls.Of("audio_play_sound").empty());
+            EXPECT_EQ(calls.Of("audio_play_sound")[0][0].Real(), c.sound);
+        }
         ASSERT_EQ(Count(c.screen), 1);
         EXPECT_EQ(Value(First(c.screen).depth).Real(), 10 - c.above);
         EXPECT_EQ(Value(h[v::pause]).Truthy(), c.pauseAfter);
