@@ -332,3 +332,31 @@ TEST_F(MapHudMenu, SaveAndMainMenu) {
     world.Step(1);
     EXPECT_EQ(bi::room_get_name(txl::BuiltinGlobal(v::room)), Value("rm_title"));
 }
+
+// A screen opened from the menu closes it; once the screen is gone the still frozen player opens
+// it again on the same entry. Unfrozen, the menu closes and keeps the entry for next time.
+TEST_F(MapHudMenu, MenuReopensOnTheEntryChosenLast) {
+    G[v::autosave] = true;
+    EnterMap(32, 64);
+    txl::Instance h = Hud();
+    Player()[v::freeze] = true;
+    world.Step(1);
+    Press({kRight});
+    ASSERT_EQ(Value(h[v::choice]).Real(), 1);
+    Press({kAction0});
+    ASSERT_EQ(Count(obj::obj_stats), 1);
+    EXPECT_FALSE(Value(h[v::pause]).Truthy());
+    bi::instance_activate_all();
+    bi::instance_destroy(obj::obj_stats);
+    world.Step(1);
+    EXPECT_TRUE(Value(h[v::pause]).Truthy());
+    EXPECT_EQ(Value(h[v::choice]).Real(), 1);
+    Player()[v::freeze] = false;
+    world.Step(1);
+    EXPECT_FALSE(Value(h[v::pause]).Truthy());
+    Press({kRight});  // closed: the press is not kept for later
+    Player()[v::freeze] = true;
+    world.Step(1);
+    EXPECT_TRUE(Value(h[v::pause]).Truthy());
+    EXPECT_EQ(Value(h[v::choice]).Real(), 1);
+}
