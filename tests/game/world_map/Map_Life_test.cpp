@@ -69,38 +69,40 @@ TEST_F(MapLife, ControllerBringsTheHudThenTheMusic) {
     EXPECT_EQ(calls.log.size(), 1u);
 }
 
-// Over a few thousand steps: the first cloud at 60, each next one 120 to 240 steps after, every
-// one on one of the two corner points of the view; the same seed again, the same clouds.
+// The first cloud at 60; then, cloud after cloud, each next one due 120 to 240 steps later (the
+// wait it sets, cut short to one step so thousands of steps' worth of clouds come in a few hundred),
+// every one on one of the two corner points of the view; the same seed again, the same waits.
 TEST_F(MapLife, CloudsComeEveryTwoToFourSecondsFromACornerOfTheView) {
     Wide();
     std::set<int> gaps;
     std::set<std::pair<double, double>> corners;
-    for (int seed : {7}) {
-        SCOPED_TRACE(seed);
-        std::vector<std::vector<int>> runs;
-        for (int length : {2400, 600}) {
-            bi::random_set_seed(seed);
-            const double manager = Id(Manager()).Real();
-            const std::vector<Cloud> made = CloudsOver(world, length);
-            ASSERT_GE(made.size(), size_t(length / 240));
-            EXPECT_EQ(made[0].step, 60);
-            std::vector<int> steps;
-            for (size_t i = 0; i < made.size(); ++i) {
-                steps.push_back(made[i].step);
-                corners.insert({made[i].x, made[i].y});
-                if (i == 0) continue;
-                const int gap = made[i].step - made[i - 1].step;
-                EXPECT_GE(gap, 120);
-                EXPECT_LE(gap, 240);
-                gaps.insert(gap);
-            }
-            runs.push_back(steps);
-            bi::instance_destroy(manager);
+    std::vector<std::vector<int>> runs;
+    for (int clouds : {150, 40}) {
+        bi::random_set_seed(7);
+        CInstance* manager = Manager();
+        const std::vector<Cloud> first = CloudsOver(world, 60);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].step, 60);
+        corners.insert({first[0].x, first[0].y});
+        std::vector<int> waits;
+        for (int i = 0; i < clouds; ++i) {
+            const int wait = int(Value(At(manager).alarm[11]).Real());
+            EXPECT_GE(wait, 120);
+            EXPECT_LE(wait, 240);
+            gaps.insert(wait);
+            waits.push_back(wait);
             bi::instance_destroy(obj::obj_mapcloud);
+            At(manager).alarm[11] = 1;
+            const std::vector<Cloud> made = CloudsOver(world, 1);
+            ASSERT_EQ(made.size(), 1u);
+            corners.insert({made[0].x, made[0].y});
         }
-        runs[0].resize(runs[1].size());
-        EXPECT_EQ(runs[0], runs[1]);
+        runs.push_back(waits);
+        bi::instance_destroy(Id(manager));
+        bi::instance_destroy(obj::obj_mapcloud);
     }
+    runs[0].resize(runs[1].size());
+    EXPECT_EQ(runs[0], runs[1]);
     EXPECT_GT(gaps.size(), 6u);
     const std::set<std::pair<double, double>> expected = {{kViewX - 16, kViewY - 16}, {kViewX + 320, kViewY + 240}};
     EXPECT_EQ(corners, expected);
