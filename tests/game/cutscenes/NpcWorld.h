@@ -51,6 +51,7 @@ protected:
         G[v::_levelname] = "";
         txl::SetBuiltinGlobal(v::view_enabled, true);
         bi::view_set_camera({0, bi::camera_create()});
+        bi::view_set_visible({0, true});
         for (const auto& [what, value] : {std::pair{0, 0}, {1, 0}, {2, 320}, {3, 240}}) scr::__view_set({what, 0, value});
         controller = world.Create(0, 0, "obj_controller");
         Quiet();
