@@ -1,7 +1,8 @@
 // A stage to talk to the villagers by hand: placed first in a room (320 by 240), it lays a floor,
 // a conversation villager with a three-entry conversation (a change of speaker, then the same
 // speaker), the older villager with a message and a still test player next to the first one.
-// Up opens the conversation, Z pages it. At step 300 the player moves next to the older one.
+// Up opens the conversation, Z pages it. Watched without a keyboard, the stage presses up itself
+// at step 20 (the key down for one step). At step 300 the player moves next to the older one.
 #include "Names.h"
 #include "Test_Object_Names.h"
 #include "Facade.h"
@@ -21,6 +22,7 @@ TXL_EVENT(obj_npc_stage, Create_0) {
           G[v::gy] = 0;
           G[v::gw] = 320;
           G[v::gh] = 240;
+          G[v::pitch] = 1;
           for (int a = 0; a < 10; ++a) {
               G[v::key][a] = kKeys[a];
               G[v::button][a] = -1;
@@ -53,6 +55,14 @@ TXL_EVENT(obj_npc_stage, Create_0) {
               self[v::state] = 0;
           }
     L(7); self.alarm[0] = 300;
+          self.alarm[1] = 20;
 }
 
 TXL_EVENT(obj_npc_stage, Alarm_0) { L(1); txl::Of(obj::obj_lc_player).x = 236; }
+
+TXL_EVENT(obj_npc_stage, Alarm_1) {
+    L(1); bi::keyboard_key_press(kKeys[0]);
+    L(2); self.alarm[2] = 1;
+}
+
+TXL_EVENT(obj_npc_stage, Alarm_2) { L(1); bi::keyboard_key_release(kKeys[0]); }
