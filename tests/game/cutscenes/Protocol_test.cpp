@@ -92,6 +92,10 @@ TEST_F(Protocol, ConversationsPlayOutPressByPress) {
          {{Read, 0, 0, 1, 1, false, {kCursorSound}},
           {Read, 0, 1, 0, 1, false, {kCursorSound}},
           {Read, 0, 1, 0, 1, true, {kCloseSound}}}},
+        {"a press on a half-typed page only completes it",
+         {"A long line that takes the typist a good while to type out.", "Next."}, {false}, 0, nullptr,
+         {{PressNow, 0, 0, 0, 0, false, {}},
+          {Read, 0, 1, 0, 0, false, {kCursorSound}}}},
         {"a press during the closing does nothing",
          {"Goodbye."}, {}, 0, nullptr,
          {{Read, 0, 0, 0, 0, true, {kCloseSound}},
@@ -136,6 +140,26 @@ TEST_F(Protocol, ConversationsPlayOutPressByPress) {
         }
         Clear({npc, player});
     }
+}
+
+// A conversation leaves the villager as it was: once the box has gone, a new press of up opens
+// the same conversation again.
+TEST_F(Protocol, TalksAgainOnceTheBoxHasGone) {
+    CInstance* box = Talk({"Again?"}, {});
+    ASSERT_NE(box, nullptr);
+    const double first = Id(box);
+    Typed(box);
+    Press(kConfirmKey);
+    world.Step(34);
+    ASSERT_FALSE(bi::instance_exists(first).Truthy());
+    ASSERT_EQ(Count(obj::obj_dialog_text), 0);
+    EXPECT_TRUE(npc->IsActive());
+    Press();
+    ASSERT_EQ(Count(obj::obj_dialog_text), 1);
+    const txl::Instance again = First(obj::obj_dialog_text);
+    EXPECT_NE(Id(again.AsInstance()), first);
+    EXPECT_EQ(Text(bi::array_get({again[v::textbox_conversation], 0})), "Again?");
+    Clear({npc, player});
 }
 
 // The seven tags as the box types its entry: who speaks (portrait, name), the next speaker's side,
