@@ -37,9 +37,15 @@ public:
         namespace fs = std::filesystem;
         std::error_code ec;
         const fs::path folder = fs::path(FilePath()).parent_path();
-        for (const fs::directory_entry& e : fs::directory_iterator(libraries, ec))
-            if (e.path().extension() == ".so" && fs::copy_file(e.path(), folder / e.path().filename(), ec))
-                m_libraries.push_back(folder / e.path().filename());
+        // Linked rather than copied where the file system allows: every world of a test program
+        // places them, and a copy is a write of each library per case.
+        for (const fs::directory_entry& e : fs::directory_iterator(libraries, ec)) {
+            if (e.path().extension() != ".so") continue;
+            const fs::path placed = folder / e.path().filename();
+            fs::create_hard_link(e.path(), placed, ec);
+            if (ec) fs::copy_file(e.path(), placed, ec);
+            if (!ec) m_libraries.push_back(placed);
+        }
         if (recording && g_GraphicsBackend == HostBackend::Auto && !std::getenv("TOLVANE_GRAPHICS")) {
             g_GraphicsBackend = HostBackend::Recording;
             m_choseDevice = true;
