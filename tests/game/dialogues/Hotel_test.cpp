@@ -1,0 +1,119 @@
+// The hotel's booking menu: the price taken only when the coins reach it, the room kind stored and
+// the stay's room asked for, Leave with its sound handing the lobby figure its farewell wait, the
+// hint by entry and balance, and moves that win over the confirm.
+#include "DialoguesWorld.h"
+
+using namespace dialogues_test;
+
+namespace hotel_test {
+constexpr int kUpKey = 38, kDownKey = 40;
+constexpr int kConfirmSound = 36, kStayRoom = 73;
+
+class Hotel : public DialoguesWorld {
+protected:
+    void TearDown() override {
+        for (int key : {kUpKey, kDownKey})
+            if (IO_KeyDown(key)) IO_PostKeyUp(key);
+        DialoguesWorld::TearDown();
+    }
+    void Release(std::vector<int> keys) {
+        for (int key : keys) IO_PostKeyDown(key, false);
+        world.Step(1);
+        for (int key : keys) IO_PostKeyUp(key);
+        world.Step(1);
+    }
+    // The room change logged and answered, never taken.
+    static std::map<std::string, richtext_test::Calls::Answer> Stayed(bool sounds) {
+        std::map<std::string, richtext_test::Calls::Answer> watched{
+            {"room_goto", [](const std::vector<Value>&) { return Value(); }}};
+        if (sounds) watched["audio_play_sound"] = {};
+        return watched;
+    }
+    static std::string Key(int action) { return Text(scr::controls_to_string({action, 0})); }
+    static std::string Move() { return Key(0) + "/" + Key(1) + " Move"; }
+};
+
+// One menu per row: the entry highlighted and the balance, the hint they give, then a confirm.
+// The room change is logged, not taken, so the lobby stays for the next row.
+TEST_F(Hotel, ConfirmBooksOnlyWhatTheCoinsReach) {
+    struct Case {
+        const char* name;
+        int entry;
+        double coins;
+        std::string hint;
+        double coinsAfter, roomtype;
+        bool booked, left;
+    } const cases[] = {
+        {"normal with exactly its price", 0, 200, Move() + " " + Key(4) + " Book", 0, 0, true, false},
+        {"normal one coin short", 0, 199, Move(), 199, 9, false, false},
+        {"deluxe with 600", 1, 600, Move() + " " + Key(4) + " Book", 100, 1, true, false},
+        {"ultra with 600", 2, 600, Move(), 600, 9, false, false},
+        {"ultra with 1500", 2, 1500, Move() + " " + Key(4) + " Book", 500, 2, true, false},
+        {"leave", 3, 50, Move() + " " + Key(4) + " Select", 50, 9, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* figure = world.Create(0, 0, "obj_player_shop");
+        const double figureId = figure->m_id;
+        txl::Instance{figure}.alarm[1] = -1;
+        G[v::coins] = c.coins;
+        G[v::roomtype] = 9;
+        const double id = bi::instance_create_depth({0, 0, -12, obj::obj_hotelmanager}).Real();
+        CInstance* menu = Instance_Find(int32_t(id));
+        EXPECT_EQ(Text(txl::Instance{menu}[v::info]), Move() + " " + Key(4) + " Select");
+        txl::Instance{menu}[v::current] = c.entry;
+        world.Step(1);
+        EXPECT_EQ(Text(txl::Instance{menu}[v::info]), c.hint);
+        std::vector<std::vector<Value>> gotos;
+        std::vector<double> played;
+        {
+            richtext_test::Calls calls(Stayed(true));
+            Release({kConfirmKey});
+            gotos = calls.Of("room_goto");
+            for (const auto& a : calls.Of("audio_play_sound")) played.push_back(a[0].Real());
+        }
+        EXPECT_EQ(Value(G[v::coins]).Real(), c.coinsAfter);
+        EXPECT_EQ(Value(G[v::roomtype]).Real(), c.roomtype);
+        ASSERT_EQ(gotos.size(), c.booked ? 1u : 0u);
+        if (c.booked) EXPECT_EQ(gotos[0][0].Real(), kStayRoom);
+        EXPECT_EQ(played, c.left ? std::vector<double>{kConfirmSound} : std::vector<double>{});
+        EXPECT_EQ(bi::instance_exists(id).Truthy(), !c.left);
+        // Leave starts the figure's wait for its farewell (the figure's alarms have no code yet, so
+        // the count stands).
+        EXPECT_EQ(Instance_Find(int32_t(figureId))->GetAlarm(1), c.left ? 32 : -1);
+        if (!c.left) Destroy(id);
+        Destroy(figureId);
+        world.Step(1);
+    }
+}
+
+// From "Normal Room": the keys let go together in one step, the entry after them, and no booking
+// when a move comes with the confirm.
+TEST_F(Hotel, MovesWrapAndWinOverTheConfirm) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int current;
+    } const cases[] = {
+        {"up to Leave", {kUpKey}, 3},
+        {"up and down: up", {kUpKey, kDownKey}, 3},
+        {"down with confirm: down, no booking", {kDownKey, kConfirmKey}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        G[v::coins] = 5000;
+        G[v::roomtype] = 0;
+        const double id = bi::instance_create_depth({0, 0, -12, obj::obj_hotelmanager}).Real();
+        CInstance* menu = Instance_Find(int32_t(id));
+        richtext_test::Calls calls(Stayed(false));
+        Release(c.keys);
+        EXPECT_EQ(Num(menu, v::current), c.current);
+        EXPECT_TRUE(calls.Of("room_goto").empty());
+        EXPECT_EQ(Value(G[v::coins]).Real(), 5000);
+        world.Step(30);
+        EXPECT_EQ(Num(menu, v::fde), 0) << "faded in";
+        Destroy(id);
+        world.Step(1);
+    }
+}
+}  // namespace hotel_test
