@@ -3,6 +3,8 @@
 // hint by entry and balance, and moves that win over the confirm.
 #include "DialoguesWorld.h"
 
+#include <algorithm>
+
 using namespace dialogues_test;
 
 namespace hotel_test {
@@ -115,5 +117,90 @@ TEST_F(Hotel, MovesWrapAndWinOverTheConfirm) {
         Destroy(id);
         world.Step(1);
     }
+}
+
+// One stay per row, ended by its last tick or by the speed-up key: the lives of the room kind,
+// the extra-life sound and the way back, or nothing at all with too few coins.
+TEST_F(Hotel, StayEndsWithTheRoomsLives) {
+    constexpr int kSpeedUpKey = 88, kLifeSound = 7;
+    struct Case {
+        const char* name;
+        double roomtype;
+        bool speedUp;
+        double coins;
+        double livesAdded, coinsAfter;
+        bool ended;
+    } const cases[] = {
+        {"normal, rested out", 0, false, 0, 1, 0, true},
+        {"deluxe, sped up", 1, true, 1000, 2, 500, true},
+        {"ultra, rested out", 2, false, 40, 5, 40, true},
+        {"no such kind, rested out", 7, false, 0, 0, 0, true},
+        {"normal, sped up with exactly 500", 0, true, 500, 1, 0, true},
+        {"deluxe, 499: no speed-up", 1, true, 499, 0, 499, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        G[v::roomtype] = c.roomtype;
+        G[v::coins] = c.coins;
+        G[v::tutorial] = false;
+        txl::SetBuiltinGlobal(v::lives, 3);
+        const double id = bi::instance_create_depth({0, 0, 0, obj::obj_hotelcontol}).Real();
+        CInstance* stay = Instance_Find(int32_t(id));
+        EXPECT_EQ(Num(stay, v::time), 300);
+        EXPECT_EQ(stay->GetAlarm(0), txl::BuiltinGlobal(v::room_speed).Real());
+        std::vector<std::vector<Value>> gotos;
+        std::vector<double> played;
+        {
+            richtext_test::Calls calls(Stayed(true));
+            if (c.speedUp) {
+                IO_PostKeyDown(kSpeedUpKey, false);
+                world.Step(1);
+                IO_PostKeyUp(kSpeedUpKey);
+                EXPECT_EQ(Num(stay, v::time), 300) << "the speed-up leaves the time";
+            } else {
+                // The last two ticks: the one that finds 2, then the one that finds 1.
+                txl::Instance{stay}[v::time] = 2;
+                stay->SetAlarm(0, 1);
+                world.Step(1);
+                EXPECT_EQ(Num(stay, v::time), 1);
+                EXPECT_TRUE(calls.Of("room_goto").empty());
+                for (int i = 0; i < 100 && calls.Of("room_goto").empty(); ++i) world.Step(1);
+                EXPECT_EQ(Num(stay, v::time), 0);
+            }
+            gotos = calls.Of("room_goto");
+            for (const auto& a : calls.Of("audio_play_sound")) played.push_back(a[0].Real());
+        }
+        EXPECT_EQ(txl::BuiltinGlobal(v::lives).Real(), 3 + c.livesAdded);
+        EXPECT_EQ(Value(G[v::coins]).Real(), c.coinsAfter);
+        EXPECT_EQ(gotos.size(), c.ended ? 1u : 0u);
+        EXPECT_EQ(played, c.ended ? std::vector<double>{kLifeSound} : std::vector<double>{});
+        Destroy(id);
+        world.Step(1);
+    }
+}
+
+// The time left as minutes and two-digit seconds.
+TEST_F(Hotel, StayShowsMinutesAndPaddedSeconds) {
+    struct Case {
+        double time;
+        const char* shown;
+    } const cases[] = {{245, "4m 05s"}, {61, "1m 01s"}, {60, "1m 00s"}, {9, "0m 09s"}};
+    const double id = bi::instance_create_depth({0, 0, 0, obj::obj_hotelcontol}).Real();
+    CInstance* stay = Instance_Find(int32_t(id));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        txl::Instance{stay}[v::time] = c.time;
+        std::vector<std::string> texts;
+        {
+            richtext_test::Calls calls(Watched({"string"}));
+            world.RunEvent(stay, kDraw, 0);
+            for (const auto& a : calls.Of("string"))
+                if (a.size() == 1 && bi::is_string(a[0]).Truthy()) texts.push_back(Text(a[0]));
+        }
+        const std::string expected = std::string("[fa_center][fa_middle][fnt_uimain]You decided to rest in a peacful "
+                                                 "place,\nYou will continue after ") + c.shown + "[/]";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end());
+    }
+    Destroy(id);
 }
 }  // namespace hotel_test
