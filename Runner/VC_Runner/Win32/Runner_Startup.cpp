@@ -70,6 +70,8 @@
 #include "Sprite_Runtime.h"
 #include "IO_Gamepad.h"
 #include "IO_InputRecorder.h"
+#include "Function_Random.h"
+#include "Run_State.h"
 #include "IO_Gestures.h"
 #include "Object_Collision.h"
 #include "Win32_Mapping.h"
@@ -114,6 +116,10 @@
 #include "Win32_Window.h"
 
 namespace {
+
+// While a raw recording plays, randomize reads the step count instead of the clock: a replay draws
+// the same numbers as every other replay of the recording.
+int64_t PlaybackClock() { return g_RunStep.stepCounter; }
 
 // A script error that reaches a step's block (a global script during start-up) gets the
 // unhandled-exception report and its exit code, as from an event. Any other failure is
@@ -295,6 +301,7 @@ void Runner_Initialise() {
         }
         console->Output("IO Init\n");
         IO_Init();
+        if (InputRaw_PlaybackOn()) Random_SetClock(PlaybackClock);
         IO_SetMessagePump(Win32_ProcessMessages);
         console->Output("Process Messages\n");
         Win32_ProcessMessages();

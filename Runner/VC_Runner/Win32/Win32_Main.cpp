@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "Run_Frame.h"
 #include "Run_Process.h"
 #include "Run_Room.h"
+#include "Run_State.h"
 #include "Run_Step.h"
 #include "Run_Trace.h"
 #include "Runner_Startup.h"
@@ -71,6 +73,26 @@ std::string Win32_JoinArguments(int argc, const char* const* argv) {
     return line;
 }
 
+// The graphics device's hash of the frame presented last (Graphics_DisplayM.h).
+uint64_t GR_D3D_LastPresentedHash();
+
+namespace {
+
+// TOLVANE_FRAME_LOG=file: one line a loop turn, "turn room hash" (the hash of the frame presented
+// last, 0 before the first), so that two replays of one recording compare frame by frame.
+void LogFrame() {
+    static std::FILE* log = [] {
+        const char* path = std::getenv("TOLVANE_FRAME_LOG");
+        return path && *path ? std::fopen(path, "w") : nullptr;
+    }();
+    if (!log) return;
+    std::fprintf(log, "%lld %d %016llx\n", static_cast<long long>(g_Win32.loopTurns), g_RunRoom.currentIndex,
+                 static_cast<unsigned long long>(GR_D3D_LastPresentedHash()));
+    std::fflush(log);
+}
+
+}  // namespace
+
 void Win32_MainLoop() {
     while (g_Win32.running == 1) {
         std::memcpy(g_Win32.frameTouchPointers, g_Win32.liveTouchPointers, kTouchPointerTableSize);
@@ -81,6 +103,7 @@ void Win32_MainLoop() {
         } else {
             Run_Frame();
         }
+        LogFrame();
         if (Win32_IsMainThread()) Win32_ProcessMessages();
         if (g_Switches.noMainLoop) break;
         ++g_Win32.loopTurns;

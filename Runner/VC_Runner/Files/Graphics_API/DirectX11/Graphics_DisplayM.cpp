@@ -81,7 +81,25 @@ const char* FrameDumpPath() {
     return path && *path ? path : nullptr;
 }
 
+uint64_t s_presentedHash = 0;
+int64_t s_presentedHashes = 0;
+
+void HashFrame() {
+    if (!GR_D3D_FrameLogOn() || s_device.width <= 0 || s_device.height <= 0) return;
+    std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
+    if (!GR_D3D_ReadPresented(pixels.data(), s_device.width, s_device.height)) return;
+    // Colour only: the alpha is what translucent draws left, not what is shown.
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t at = 0; at < pixels.size(); ++at) {
+        if (at % 4 == 3) continue;
+        hash = (hash ^ pixels[at]) * 1099511628211ull;
+    }
+    s_presentedHash = hash;
+    ++s_presentedHashes;
+}
+
 void DumpFrame() {
+    HashFrame();
     const char* path = FrameDumpPath();
     if (!path || s_device.width <= 0 || s_device.height <= 0) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(s_device.width) * static_cast<size_t>(s_device.height) * 4);
@@ -102,7 +120,16 @@ int32_t GR_D3D_BackBufferWidth() { return s_device.width; }
 int32_t GR_D3D_BackBufferHeight() { return s_device.height; }
 bool GR_D3D_DeviceLost() { return s_device.lost; }
 bool GR_D3D_DeviceReady() { return s_device.ready; }
-bool GR_D3D_PresentedFrameSeen() { return !s_device.unseenBackBuffer || s_device.backBufferRead || FrameDumpPath(); }
+bool GR_D3D_FrameLogOn() {
+    static const bool on = [] {
+        const char* path = std::getenv("TOLVANE_FRAME_LOG");
+        return path && *path;
+    }();
+    return on;
+}
+uint64_t GR_D3D_LastPresentedHash() { return s_presentedHash; }
+int64_t GR_D3D_PresentedHashCount() { return s_presentedHashes; }
+bool GR_D3D_PresentedFrameSeen() { return !s_device.unseenBackBuffer || s_device.backBufferRead || FrameDumpPath() || GR_D3D_FrameLogOn(); }
 void GR_D3D_NoteBackBufferRead() { s_device.backBufferRead = true; }
 
 void GR_D3D_CheckResult(HRESULT result, const char* call, const char* file, int line) {

@@ -135,6 +135,11 @@ bool GR_D3D_ReadPresented(uint8_t* rgba, int32_t width, int32_t height);
 // buffer (GR_D3D_NoteBackBufferRead) asks for it. The headless OpenGL device's back buffer is seen
 // by nothing else, so the loop then leaves out the application surface's copy into it.
 bool GR_D3D_PresentedFrameSeen();
+// With TOLVANE_FRAME_LOG set, each presented frame's pixels are hashed (FNV-1a, 64 bits) so that a
+// replay can be compared with another frame by frame; the count is of the frames hashed so far.
+bool GR_D3D_FrameLogOn();
+uint64_t GR_D3D_LastPresentedHash();
+int64_t GR_D3D_PresentedHashCount();
 // A read of the back buffer: this device's frames are presented whole from now on.
 void GR_D3D_NoteBackBufferRead();
 // Writes `rgba` (rows top first) as a PNG file; false when the file cannot be written.
