@@ -73,10 +73,11 @@ inline Value CurrentElement(txl::Instance self) {
 }
 
 // Whether going on from entry i changes the speaker. Every creator gives one flag for each entry
-// but the last; a missing flag (the default conversation's empty list) is no change.
+// but the last; a missing flag (the default conversation's empty list) counts as a change, where a
+// plain read would stop the game with an index out of bounds.
 inline bool ChangesSpeaker(txl::Instance self, const Value& i) {
     const Value change = self[v::change];
-    if (!bi::is_array(change).Truthy() || !(bi::array_length(change) > i)) return false;
+    if (!bi::is_array(change).Truthy() || !(bi::array_length(change) > i)) return true;
     return !(Value(self[v::change][i.Int()]) == false);
 }
 

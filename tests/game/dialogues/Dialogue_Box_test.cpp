@@ -67,7 +67,7 @@ TEST_F(DialogueBox, CreatorsAssignmentsLandAfterItsOwnDefaults) {
 
 // One press in each state: unpause, else skip the rest of the page, else the next page, else the
 // next entry (changing the speaker where its flag says so), else the closing. A missing flag is
-// no change of speaker; a creator's empty conversation is one never set, closed by a press.
+// a change of speaker; a creator's empty conversation is one never set, closed by a press.
 TEST_F(DialogueBox, ConfirmActsByTypistStateAndPage) {
     enum Ready { Typing, Paused_, Shown };
     struct Case {
@@ -84,7 +84,7 @@ TEST_F(DialogueBox, ConfirmActsByTypistStateAndPage) {
         {"paused", {"Wait[pause] for it."}, {}, Paused_, 0, 0, false, -1, -1, {}},
         {"next page", {"Page one.[/page]Page two.[/page]Page three."}, {}, Shown, 0, 1, false, -1, -1, {kCursorSound}},
         {"next entry", {"First entry.", "Second entry."}, {false}, Shown, 1, 0, false, -1, -1, {kCursorSound}},
-        {"missing flag", {"No flag here.", "Nor here."}, {}, Shown, 1, 0, false, -1, -1, {kCursorSound}},
+        {"missing flag", {"No flag here.", "Nor here."}, {}, Shown, 0, 0, true, 30, -1, {kCursorSound}},
         {"change of speaker", {"Speaker one.", "Speaker two."}, {true}, Shown, 0, 0, true, 30, -1, {kCursorSound}},
         {"closing", {"The only entry."}, {}, Shown, 0, 0, true, -1, 32, {kCloseSound}},
         {"an empty conversation: one entry", {}, {}, Shown, 0, 0, true, -1, 32, {kCloseSound}},
