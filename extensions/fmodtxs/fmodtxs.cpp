@@ -103,8 +103,16 @@ void ApplyEffectsOf(int32_t channel) {
 
 #define FMODTXS_EXPORT extern "C" __attribute__((visibility("default")))
 
-// The runner hands its audio over as an untyped pointer: the entry takes exactly that.
-FMODTXS_EXPORT void TolvaneAudioAttach(const void* host) { s_host = static_cast<const AudioHost*>(host); }
+// The runner hands its audio over as an untyped pointer: the entry takes exactly that. Each attach
+// begins a session: the voices of an earlier one are gone with its audio, and so are its handles.
+FMODTXS_EXPORT void TolvaneAudioAttach(const void* host) {
+    s_streams.clear();
+    s_channels.clear();
+    s_effects.clear();
+    s_nextStream = s_nextChannel = s_nextEffect = 1;
+    s_created = false;
+    s_host = static_cast<const AudioHost*>(host);
+}
 
 FMODTXS_EXPORT const char* FMODTXS_Util_Handshake() { return kHandshake; }
 

@@ -69,7 +69,13 @@ void Run(int32_t command) {
 #define TXL_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Taken as an untyped pointer, as the runner passes it: the table's layout is the runner's own.
+// Each attach begins a session: a runner that boots again in the same process (the library stays
+// loaded) finds nothing hooked, received or switched off.
 TXL_EXPORT void TolvaneWindowAttach(const void* host) {
+    s_hooked.clear();
+    s_received.clear();
+    s_inactive.clear();
+    s_topmost = false, s_backgroundRedraw = true, s_taskbarButton = true;
     s_host = static_cast<const WindowHost*>(host);
     if (s_host && s_host->setCloseFilter) s_host->setCloseFilter(CloseFilter);
 }

@@ -77,6 +77,23 @@ TEST(WindowCommands, AHookedCloseIsReportedOnceInsteadOfClosing) {
     EXPECT_LT(world->FramesRun(), 5) << "an unhooked close request ends the game";
 }
 
+// The library stays loaded when a second game boots in the same process: it starts afresh, with
+// nothing hooked and no command received.
+TEST(WindowCommands, ASecondBootStartsWithNothingHookedOrReceived) {
+    {
+        ControllerWorld world(true);
+        ASSERT_TRUE(world->Boot()) << world->Log();
+        scr::window_command_hook(kClose);
+        scr::window_command_run(kRestore);
+    }
+    ControllerWorld world(true);
+    ASSERT_TRUE(world->Boot()) << world->Log();
+    EXPECT_EQ(scr::window_command_check(kRestore).Real(), 0);
+    PostClose();
+    world->Step(3);
+    EXPECT_LT(world->FramesRun(), 3) << "the close stayed hooked from the earlier game";
+}
+
 TEST(WindowCommands, RunMinimisesTheWindow) {
     ControllerWorld world(true);
     ASSERT_TRUE(world->Boot()) << world->Log();
