@@ -9,7 +9,6 @@
 namespace shells {
 constexpr int kStepEvent = 3;
 constexpr int kBigShell = 1266, kBigRedShell = 1265, kBeetleShellSprite = 1268;
-constexpr int kSmallOverlay = 631, kBigOverlay = 630;
 constexpr double kBigFrom = 17;
 constexpr int kVerticalMove = 4, kEnemyTurn = 2, kWallMove = 3;
 constexpr double kKickedBeetleSpeed = 2.7;
@@ -169,30 +168,4 @@ inline void EnterShell(txl::Instance self, txl::Instance other, const Entry (&en
 }
 constexpr Entry kBigEntries[] = {{kBigShell, obj::obj_bigturtek}, {kBigRedShell, obj::obj_bigturtek_red}};
 
-// The kicked shell's look: small ones upside down hang their reference row 16 lower, big ones
-// only mirror; the walker inside peeks out over it.
-inline void KickedShellDraw(txl::Instance self) {
-    L(1); const bool big = txl::BuiltinGlobal(v::sprite_height) >= kBigFrom;
-          const bool flipped = self[v::flip] != 0;
-          const Value x = bi::round(self.x), y = bi::round(self.y) + (flipped && !big ? 17 : 1);
-          const double yscale = flipped ? -1 : 1;
-    L(2); bi::draw_sprite_ext({self.sprite_index, -1, x, y, self.image_xscale, yscale, 0, kWhite, 1});
-    L(3); if (self[v::turtekinside] == 1)
-              bi::draw_sprite_ext({big ? kBigOverlay : kSmallOverlay, -1, x, y, self.image_xscale, yscale, 0, kWhite, 1});
-}
-
-// A frozen copy of the current frame behind the shell every 4 steps, at the higher graphics
-// levels only; once the level is low the timer is not set again.
-inline void KickedShellTrail(txl::Instance self) {
-    L(1); if (!(G[v::graphiclevel] >= 2)) return;
-    L(2); const bool flipped = self[v::flip] != 0;
-          const Value y = flipped ? self.y + txl::BuiltinGlobal(v::sprite_height) : Value(self.y);
-          const Value trail = bi::instance_create_depth({self.x, y, self.depth + 1, obj::obj_shell_trail});
-          TXL_WITH(trail) {
-              self.sprite_index = other.sprite_index;
-              self.image_index = other.image_index;
-              if (flipped) self.image_yscale = -1;
-          }
-    L(3); self.alarm[1] = 4;
-}
 }  // namespace shells

@@ -232,4 +232,19 @@ inline void ShelllessWall(txl::Instance self) {
         self.x += right ? -1 : 1;
     }
 }
+// A shell's look, upright or upside down, small or big, shifted by `shift`: an upturned small
+// shell hangs its reference row 16 pixels lower, a big one only mirrors; the walker inside peeks
+// out over it.
+inline void ShellDraw(txl::Instance self, const Value& shift) {
+    constexpr int kSmallOwner = 631, kBigOwner = 630;
+    constexpr double kBigFrom = 17;
+    L(1); const bool big = txl::BuiltinGlobal(v::sprite_height) >= kBigFrom;
+          const bool flipped = self[v::flip] != 0;
+          const Value x = bi::round(self.x) + shift;
+          const Value y = bi::round(self.y) + (flipped && !big ? 17 : 1);
+          const double yscale = flipped ? -1 : 1;
+    L(2); bi::draw_sprite_ext({self.sprite_index, -1, x, y, self.image_xscale, yscale, 0, kWhite, 1});
+    L(3); if (self[v::turtekinside] == 1)
+              bi::draw_sprite_ext({big ? kBigOwner : kSmallOwner, -1, x, y, self.image_xscale, yscale, 0, kWhite, 1});
+}
 }  // namespace shells

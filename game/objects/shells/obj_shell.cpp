@@ -8,7 +8,6 @@ using namespace shells;
 
 namespace {
 constexpr int kShellCorpse = 628, kWakingSprite = 305;
-constexpr int kSmallOwner = 631, kBigOwner = 630;
 constexpr int kBigFrom = 17;
 constexpr int kNone = -1;
 constexpr int kKickSound = 72, kLifeSound = 7, kFirstChainSound = 73, kLastChainSound = 79;
@@ -287,15 +286,5 @@ TXL_EVENT(obj_shell, Other_12) {
 // The flags of the shell's sprite, every step, so a flag another event changed comes back.
 TXL_EVENT(obj_shell, Other_24) { L(1); ApplyShellFlags(self, false); }
 
-// Upright or upside down, small or big, shifted by the wobble; the owner peeks out while inside.
-// An upturned small shell hangs its reference row 16 pixels lower; a big one only mirrors.
-TXL_EVENT(obj_shell, Draw_0) {
-    L(1); const bool big = txl::BuiltinGlobal(v::sprite_height) >= kBigFrom;
-          const bool flipped = self[v::flip] != 0;
-          const Value x = bi::round(self.x) + self[v::offset];
-          const Value y = bi::round(self.y) + (flipped && !big ? 17 : 1);
-          const double yscale = flipped ? -1 : 1;
-    L(2); bi::draw_sprite_ext({self.sprite_index, -1, x, y, self.image_xscale, yscale, 0, kWhite, 1});
-    L(3); if (self[v::turtekinside] == 1)
-              bi::draw_sprite_ext({big ? kBigOwner : kSmallOwner, -1, x, y, self.image_xscale, yscale, 0, kWhite, 1});
-}
+// Shifted by the wobble.
+TXL_EVENT(obj_shell, Draw_0) { ShellDraw(self, self[v::offset]); }

@@ -43,6 +43,21 @@ TXL_EVENT(obj_shell_kicked, Create_0) {
 
 TXL_EVENT(obj_shell_kicked, Alarm_0) { L(1); self[v::harmplayer] = 1; }
 
+// A frozen copy of the current frame behind the shell every 4 steps, at the higher graphics
+// levels only; once the level is low the timer is not set again.
+TXL_EVENT(obj_shell_kicked, Alarm_1) {
+    L(1); if (!(G[v::graphiclevel] >= 2)) return;
+    L(2); const bool flipped = self[v::flip] != 0;
+          const Value y = flipped ? self.y + txl::BuiltinGlobal(v::sprite_height) : Value(self.y);
+          const Value trail = bi::instance_create_depth({self.x, y, self.depth + 1, obj::obj_shell_trail});
+          TXL_WITH(trail) {
+              self.sprite_index = other.sprite_index;
+              self.image_index = other.image_index;
+              if (flipped) self.image_yscale = -1;
+          }
+    L(3); self.alarm[1] = kTrailEvery;
+}
+
 // The room hears it from the player farthest from it; a turn not made by a blue shell-less walker
 // bumps, and is heard only in view.
 TXL_EVENT(obj_shell_kicked, Step_0) {
@@ -138,3 +153,5 @@ TXL_EVENT(obj_shell_kicked, Other_18) {
 }
 
 TXL_EVENT(obj_shell_kicked, Other_24) { L(1); ApplyShellFlags(self, true); }
+
+TXL_EVENT(obj_shell_kicked, Draw_0) { ShellDraw(self, 0); }

@@ -1,6 +1,5 @@
 // The kicked shell's after-image: a frozen frame that fades out over 12 steps in additive light
-// and goes at 16, shown only at the higher graphics levels. The kicked shell's trail timer and
-// its draw sit here with the image they make.
+// and goes at 16, shown only at the higher graphics levels.
 #include "Shells_Late_Shared.h"
 
 using namespace shells;
@@ -9,10 +8,6 @@ namespace {
 constexpr int kFadeSteps = 12, kLifeSteps = 16;
 constexpr int kAdditive = 1, kNormalBlend = 0;
 }  // namespace
-
-TXL_EVENT(obj_shell_kicked, Alarm_1) { KickedShellTrail(self); }
-
-TXL_EVENT(obj_shell_kicked, Draw_0) { KickedShellDraw(self); }
 
 TXL_EVENT(obj_shell_trail, Create_0) {
     L(1); self.image_speed = 0;
