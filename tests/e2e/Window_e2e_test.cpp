@@ -61,7 +61,7 @@ bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
 constexpr unsigned long kConfirmKey = XK_space;
 
 // The first playable path as a player keys it, each step some loop turns after a room began
-// (the recorded path of Path_e2e_test.cpp, timed from the rooms instead of from start-up): Enter
+// (the recorded path of PathRecording.h, timed from the rooms instead of from start-up): Enter
 // lets the disclaimer go once it has faded in, skips the title's opening, opens its menu and
 // chooses "Start Game" and "New Game"; the new game's room hands over to the first world map,
 // where Space enters level 1. A picture is taken where the game shows the title after its
@@ -331,7 +331,8 @@ TEST_F(WindowPathE2e, PlaysFromTheTitleThroughTheMapIntoALevel) {
     ASSERT_NE(window, 0u) << "no window appeared\n" << program.Output();
     server_.Focus(window);
 
-    // One bound for the whole path: it takes some 1,100 loop turns, 19 s at 60 a second.
+    // One bound for the whole path: it takes some 1,300 to 1,550 loop turns (the level's card
+    // stays a random time), 22 to 26 s at 60 a second.
     const auto deadline = Clock::now() + kPathTimeout;
     auto left = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(deadline - Clock::now(), Clock::duration(0)));
