@@ -9,8 +9,9 @@
 //
 // And the whole recorded path as the player's program runs it: Tolvane, headless and unthrottled,
 // plays the recording from start-up into the first level; `speed` is the frames played per
-// second of wall time over 60, the speed over real time (target ≥ 50), start-up included. Its
-// baseline: the same program started, run one frame and ended.
+// second of wall time over 60, the speed over real time (target ≥ 50), start-up included;
+// `speed_played` leaves the start-up and the end out. Its baseline: the same program started, run
+// one frame and ended.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -207,21 +208,35 @@ void RunPath(benchmark::State& state, bool wholePath, const std::string& graphic
     }
     const int turns = wholePath ? kPathTurns : 1;
     int run = 0;
-    for (auto _ : state) {
+    // One program run in a fresh folder: its wall time in seconds, or a negative number when it
+    // did not end well.
+    auto runOnce = [&](bool playPath) {
         const fs::path folder = home.Path() / std::to_string(run++);
         fs::create_directories(folder);
         std::vector<std::string> extra;
-        if (wholePath) extra = {"-playback", recording.string()};
-        if (!RunProgram(folder, extra, turns, graphics)) {
+        if (playPath) extra = {"-playback", recording.string()};
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = RunProgram(folder, extra, playPath ? kPathTurns : 1, graphics);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::error_code ignored;
+        if (ok) fs::remove_all(folder, ignored);
+        return ok ? seconds : -1.0;
+    };
+    // The path's own frames: the program's start-up and end, timed once apart, come off each run.
+    const double startAndEnd = wholePath ? runOnce(false) : 0.0;
+    double played = 0.0;
+    for (auto _ : state) {
+        const double seconds = runOnce(wholePath);
+        if (seconds < 0 || startAndEnd < 0) {
             state.SkipWithError("the program did not end well (see its output.txt)");
             break;
         }
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        played += seconds - startAndEnd;
     }
     const double frames = double(state.iterations()) * turns;
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["speed"] = benchmark::Counter(frames / 60.0, benchmark::Counter::kIsRate);
+    if (wholePath && played > 0) state.counters["speed_played"] = frames / 60.0 / played;
 }
 
 // On the device the program chooses headless (OpenGL, in software where there is no GPU), which
