@@ -1,12 +1,14 @@
 // End-to-end in a real window: the program runs the game with the SDL host on a private X
 // server, and the test does what a user does there: looks at the window, types into it and
-// closes it. Every wait is bounded; the child and the server are ended in every path.
+// closes it, and plays from start-up into the first level. Every wait is bounded; the child and
+// the server are ended in every path.
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +16,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +40,7 @@ constexpr auto kStartTimeout = 10s;  // the X server
 constexpr auto kWindowTimeout = 30s;  // start-up until the window shows (sanitizer builds are slow)
 constexpr auto kInputTimeout = 20s;
 constexpr auto kExitTimeout = 20s;
+constexpr auto kPathTimeout = 75s;  // the first playable path into a level
 
 // ---- What this game shows. The only game-specific part: adapt it when the game's first rooms
 // change. The rest holds for any game.
@@ -54,6 +59,46 @@ bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
 
 // The confirm action's default key answers Yes, which ends the game.
 constexpr unsigned long kConfirmKey = XK_space;
+
+// The first playable path as a player keys it, each step some loop turns after a room began
+// (the recorded path of PathRecording.h, timed from the rooms instead of from start-up): Enter
+// lets the disclaimer go once it has faded in, skips the title's opening, opens its menu and
+// chooses "Start Game" and "New Game"; the new game's room hands over to the first world map,
+// where Space enters level 1. A picture is taken where the game shows the title after its
+// opening, the map player on the map, the level's start card and the level once the card has
+// handed it over (the card stays a random two to six seconds).
+constexpr int kDisclaimer = 1, kTitle = 2, kNewGame = 45, kMap = 46, kLevel = 4;
+struct PathStep {
+    int room;
+    long long turnsIn;
+    unsigned long key;  // 0: none
+    const char* picture;  // nullptr: none
+    bool afterTheLastPicture = false;  // taken once the window shows something else, and settled
+};
+const std::vector<PathStep> kPath = {
+    {kDisclaimer, 90, XK_Return, nullptr}, {kTitle, 79, XK_Return, nullptr}, {kTitle, 170, 0, "title"},
+    {kTitle, 179, XK_Return, nullptr},     {kTitle, 239, XK_Return, nullptr}, {kTitle, 299, XK_Return, nullptr},
+    {kMap, 140, 0, "map"},                 {kMap, 152, XK_space, nullptr},    {kLevel, 90, 0, "level card"},
+    {kLevel, 90, 0, "level", true}};
+// Turns from the change to the picture: the card's fade-out is over.
+constexpr long long kSettleTurns = 60;
+const std::vector<int> kRooms = {0, kDisclaimer, kTitle, kNewGame, kMap, kLevel};
+// Loop turns a key is held: the game sees it pressed whatever the frame it lands in.
+constexpr long long kHeldTurns = 3;
+
+// A picture of the game, not of an empty or cleared window: at least a sprite's worth lit, a
+// 400th of the window (the first world map shows no more than its map player on black yet).
+bool ShowsAPicture(const XServerImage& image) {
+    return image.LitPixels() * 400 >= size_t(image.width) * size_t(image.height);
+}
+// Two rooms' pictures: at least a tenth of the pixels tell them apart.
+bool PicturesDiffer(const XServerImage& a, const XServerImage& b) {
+    if (a.width != b.width || a.height != b.height) return true;
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++differ;
+    return differ * 10 >= size_t(a.width) * size_t(a.height);
+}
 
 }  // namespace game_expectations
 
@@ -83,6 +128,31 @@ bool RecordedHeldTogether(const std::string& records, const std::vector<int>& ke
     }
     return false;
 }
+
+// The program's frame log (TOLVANE_FRAME_LOG: "turn room hash" a loop turn), read so far.
+struct FrameLog {
+    long long turn = -1;  // the last loop turn logged
+    long long enteredAt = -1;  // when the room of the last turn began
+    std::vector<int> rooms;  // the rooms in the order entered
+
+    int Room() const { return rooms.empty() ? -1 : rooms.back(); }
+    static FrameLog Read(const std::string& text) {
+        FrameLog log;
+        // Only whole lines: the program may be writing the last one.
+        std::istringstream in(text.substr(0, text.rfind('\n') + 1));
+        long long turn = 0;
+        int room = 0;
+        std::string hash;
+        while (in >> turn >> room >> hash) {
+            if (log.rooms.empty() || log.rooms.back() != room) {
+                log.rooms.push_back(room);
+                log.enteredAt = turn;
+            }
+            log.turn = turn;
+        }
+        return log;
+    }
+};
 
 // The program as a child in its own folder; killed and reaped when still running at the end.
 class Child {
@@ -145,7 +215,7 @@ struct CloseWay {
     friend void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
 };
 
-class WindowE2e : public ::testing::TestWithParam<CloseWay> {
+class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!XServer::XvfbInstalled()) {
@@ -168,7 +238,8 @@ protected:
     std::vector<std::string> ChildEnvironment() const {
         static const char* kReplaced[] = {"DISPLAY=",        "WAYLAND_DISPLAY=", "TOLVANE_HOST=",     "TOLVANE_AUDIO=",
                                           "TOLVANE_GRAPHICS=", "TOLVANE_FRAMES=", "TOLVANE_FRAME_DUMP=", "HOME=",
-                                          "XDG_DATA_HOME=",  "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LSAN_OPTIONS="};
+                                          "XDG_DATA_HOME=",  "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LSAN_OPTIONS=",
+                                          "TOLVANE_FRAME_LOG=", "TOLVANE_UNTHROTTLED="};
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             bool replaced = false;
@@ -193,6 +264,8 @@ protected:
     XServer server_;
     fs::path folder_;
 };
+
+class WindowE2e : public WindowFixture, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(WindowE2e, ShowsTheGameAsksOnCloseAndEndsOnYes) {
     const fs::path records = folder_ / "input.rec";
@@ -231,6 +304,85 @@ TEST_P(WindowE2e, ShowsTheGameAsksOnCloseAndEndsOnYes) {
     // And the game's own key checks see a key: Yes ends the game.
     server_.PressKey(game_expectations::kConfirmKey, {});
     EXPECT_EQ(program.WaitForExit(kExitTimeout), 0) << program.Output();
+}
+
+// Where the pictures of a run go when TOLVANE_WINDOW_PICTURES names a folder (binary PPM), to
+// look at what the window showed.
+void KeepPicture(const XServerImage& image, std::string name) {
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const char* folder = std::getenv("TOLVANE_WINDOW_PICTURES");
+    if (!folder || !*folder) return;
+    std::ofstream f(fs::path(folder) / (name + ".ppm"), std::ios::binary);
+    f << "P6\n" << image.width << ' ' << image.height << "\n255\n";
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) f.write(reinterpret_cast<const char*>(&image.rgba[i]), 3);
+}
+
+using WindowPathE2e = WindowFixture;
+
+// The game played as a player plays it, from start-up through the title and the first world map
+// into a level, with a look at the window in each.
+TEST_F(WindowPathE2e, PlaysFromTheTitleThroughTheMapIntoALevel) {
+    const fs::path frames = folder_ / "frames.txt";
+    std::vector<std::string> environment = ChildEnvironment();
+    environment.push_back("TOLVANE_FRAME_LOG=" + frames.string());
+    Child program(folder_, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA}, environment);
+    ASSERT_GT(program.Pid(), 0);
+    const unsigned long window = server_.WaitForWindowOf(program.Pid(), kWindowTimeout);
+    ASSERT_NE(window, 0u) << "no window appeared\n" << program.Output();
+    server_.Focus(window);
+
+    // One bound for the whole path: it takes some 1,300 to 1,550 loop turns (the level's card
+    // stays a random time), 22 to 26 s at 60 a second.
+    const auto deadline = Clock::now() + kPathTimeout;
+    auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(deadline - Clock::now(), Clock::duration(0)));
+    };
+    FrameLog log;
+    auto turnReached = [&](int room, long long turnsIn) {
+        return WaitFor(left(), [&] {
+            log = FrameLog::Read(ReadFile(frames));
+            return log.Room() == room && log.turn >= log.enteredAt + turnsIn;
+        });
+    };
+    std::vector<std::pair<std::string, XServerImage>> pictures;
+    for (const game_expectations::PathStep& step : game_expectations::kPath) {
+        ASSERT_TRUE(turnReached(step.room, step.turnsIn))
+            << "room " << step.room << " for " << step.turnsIn << " turns not reached; at turn " << log.turn
+            << " in room " << log.Room() << "\n" << program.Output();
+        if (step.afterTheLastPicture && !pictures.empty()) {
+            const XServerImage& last = pictures.back().second;
+            XServerImage now;
+            ASSERT_TRUE(WaitFor(left(), [&] {
+                return server_.Screenshot(window, &now) && game_expectations::PicturesDiffer(now, last);
+            })) << step.picture << ": the window still shows the " << pictures.back().first << "\n" << program.Output();
+            log = FrameLog::Read(ReadFile(frames));
+            ASSERT_TRUE(turnReached(step.room, log.turn - log.enteredAt + game_expectations::kSettleTurns))
+                << step.picture << ": the game left room " << step.room << "\n" << program.Output();
+        }
+        if (step.picture) {
+            XServerImage image;
+            ASSERT_TRUE(server_.Screenshot(window, &image)) << step.picture;
+            KeepPicture(image, std::string(step.picture));
+            EXPECT_TRUE(game_expectations::ShowsAPicture(image))
+                << step.picture << ": " << image.LitPixels() << " lit pixels of " << image.width << " x " << image.height;
+            pictures.emplace_back(step.picture, std::move(image));
+        }
+        if (step.key) {
+            server_.KeyDown(step.key);
+            const long long from = log.turn;
+            const bool held = WaitFor(left(), [&] {
+                log = FrameLog::Read(ReadFile(frames));
+                return log.turn >= from + game_expectations::kHeldTurns;
+            });
+            server_.KeyUp(step.key);
+            ASSERT_TRUE(held) << "the game stopped while a key was held\n" << program.Output();
+        }
+    }
+    EXPECT_EQ(FrameLog::Read(ReadFile(frames)).rooms, game_expectations::kRooms);
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b)
+            EXPECT_TRUE(game_expectations::PicturesDiffer(pictures[a].second, pictures[b].second))
+                << pictures[a].first << " and " << pictures[b].first << " look alike";
 }
 
 INSTANTIATE_TEST_SUITE_P(

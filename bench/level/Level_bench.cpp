@@ -1,0 +1,254 @@
+// The game's own cost per frame. The shipped data file is booted headless with the recording
+// device, played from start-up to the first world map by the recorded path's keys, and sent to a
+// level; then each benchmark iteration is one turn of the real frame loop there: the step and the
+// draw of every instance, layer and tile of the level. The frame budget is 1/8 of a 60 Hz frame
+// on one core (2.083 ms); the `budget` counter is a frame's share of it (≤ 1 meets it).
+//
+// Baseline: the same frame loop in rm_3, an empty room, with the same controller and persistent
+// instances around: what a frame costs the game before any level is in it.
+//
+// And the whole recorded path as the player's program runs it: Tolvane, headless and unthrottled,
+// plays the recording from start-up into the first level; `speed` is the frames played per
+// second of wall time over 60, the speed over real time (target ≥ 50), start-up included;
+// `speed_played` leaves the start-up and the end out. Its baseline: the same program started, run
+// one frame and ended.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Facade.h"
+#include "GameWorld.h"
+#include "IO_Main.h"
+#include "PathRecording.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace path_recording;
+
+// The levels measured; the busiest tutorial level first. A room the data file lacks is skipped
+// with a message.
+const char* const kLevels[] = {"rm_level_tut1"};
+const char* const kEmptyRoom = "rm_3";
+constexpr const char* kMapRoom = "rm_worldmap_2";
+constexpr double kBudgetSeconds = 1.0 / 60.0 / 8.0;
+// Turns in the level before measuring: its card shown and gone, its instances started.
+constexpr int kSettleTurns = 400;
+// Turns measured, 15 s of play: a fixed count, as each run boots the game and plays to the map.
+constexpr int kMeasuredTurns = 900;
+
+txl::Builtin kRoomGoto{"room_goto"};
+txl::Builtin kAssetIndex{"asset_get_index"};
+txl::VariableName kRoom{"room"};
+
+int32_t RoomNow() { return txl::BuiltinGlobal(kRoom).Int(); }
+int32_t RoomNamed(const char* name) { return kAssetIndex(Value(name)).Int(); }
+
+// The recorded path's keys for one turn, posted as the host would.
+void HoldPathKeys(int turn) {
+    for (const Press& p : kPath) {
+        const bool down = turn >= p.from && turn < p.from + p.turns;
+        if (down && !IO_KeyDown(p.key)) IO_PostKeyDown(p.key, false);
+        if (!down && IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
+    }
+}
+
+// The game on the first world map after a new game, as the path reaches it; null (with the
+// reason) when it did not get there.
+std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
+    setenv("TOLVANE_UNTHROTTLED", "1", 1);
+    setenv("TOLVANE_AUDIO", "null", 1);
+    auto world = std::make_unique<GameWorld>(TOLVANE_GAME_DATA_FILE, fs::path(TOLVANE_GAME_DATA_FILE).parent_path().string());
+    if (!world->Boot()) {
+        *why = "the game did not start: " + world->Log();
+        return nullptr;
+    }
+    const int32_t map = RoomNamed(kMapRoom);
+    for (int turn = 0; turn < kPathTurns && RoomNow() != map; ++turn) {
+        HoldPathKeys(turn);
+        world->Step(1);
+    }
+    for (const Press& p : kPath)
+        if (IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
+    if (RoomNow() != map) {
+        *why = std::string("the path did not reach ") + kMapRoom;
+        return nullptr;
+    }
+    return world;
+}
+
+void RunFramesIn(benchmark::State& state, const char* room) {
+    std::string why;
+    auto world = BootToTheMap(&why);
+    if (!world) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int32_t index = RoomNamed(room);
+    if (index < 0) {
+        state.SkipWithError((std::string(room) + " is not in the game").c_str());
+        return;
+    }
+    kRoomGoto(Value(index));
+    world->Step(kSettleTurns);
+    if (RoomNow() != index) {
+        state.SkipWithError((std::string("the game left ") + room).c_str());
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) world->Step(1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The budget's share: a frame's seconds over the budget's.
+    if (state.iterations() > 0) state.counters["budget"] = seconds / double(state.iterations()) / kBudgetSeconds;
+}
+
+const bool s_levelsRegistered = [] {
+    for (const char* level : kLevels)
+        benchmark::RegisterBenchmark((std::string("BM_LevelFrame/") + level).c_str(),
+                                     [level](benchmark::State& state) { RunFramesIn(state, level); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Iterations(kMeasuredTurns);
+    return true;
+}();
+
+void BM_EmptyRoomFrame(benchmark::State& state) { RunFramesIn(state, kEmptyRoom); }
+BENCHMARK(BM_EmptyRoomFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kMeasuredTurns);
+
+// ---- The recorded path, played by the program -------------------------------------------------
+
+// One headless, unthrottled run of the program for `turns` frames; false when it did not end
+// with 0 in the time allowed.
+// graphics: the device asked for (TOLVANE_GRAPHICS), empty for the program's own choice.
+bool RunProgram(const fs::path& home, const std::vector<std::string>& extra, int turns, const std::string& graphics) {
+    std::vector<std::string> env;
+    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_"};
+    for (char** e = environ; *e; ++e) {
+        bool dropped = false;
+        for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
+        if (!dropped) env.emplace_back(*e);
+    }
+    for (const std::string& s : {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
+                                 "XDG_CONFIG_HOME=" + home.string() + "/config",
+                                 "XDG_CACHE_HOME=" + home.string() + "/cache", std::string("TOLVANE_AUDIO=null"),
+                                 std::string("TOLVANE_UNTHROTTLED=1"), "TOLVANE_FRAMES=" + std::to_string(turns)})
+        env.push_back(s);
+    if (!graphics.empty()) env.push_back("TOLVANE_GRAPHICS=" + graphics);
+    std::vector<std::string> args = {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA_FILE};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string out = (home / "output.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(home.c_str()) != 0 || o < 0 || dup2(o, 1) < 0 || dup2(o, 2) < 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid < 0) return false;
+    // Bounded: a sanitizer build plays the path at about real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+        usleep(1000);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class Home {
+public:
+    Home() {
+        char pattern[] = "/tmp/tolvane_pathbench_XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~Home() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Each iteration a fresh home, so no run finds the save of the one before.
+void RunPath(benchmark::State& state, bool wholePath, const std::string& graphics) {
+    Home home;
+    if (home.Path().empty()) {
+        state.SkipWithError("no folder for the runs");
+        return;
+    }
+    const fs::path recording = home.Path() / "path.rec";
+    {
+        std::ofstream f(recording, std::ios::binary);
+        const std::string records = Recording(kPath, kPathTurns);
+        f.write(records.data(), std::streamsize(records.size()));
+    }
+    const int turns = wholePath ? kPathTurns : 1;
+    int run = 0;
+    // One program run in a fresh folder: its wall time in seconds, or a negative number when it
+    // did not end well.
+    auto runOnce = [&](bool playPath) {
+        const fs::path folder = home.Path() / std::to_string(run++);
+        fs::create_directories(folder);
+        std::vector<std::string> extra;
+        if (playPath) extra = {"-playback", recording.string()};
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = RunProgram(folder, extra, playPath ? kPathTurns : 1, graphics);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::error_code ignored;
+        if (ok) fs::remove_all(folder, ignored);
+        return ok ? seconds : -1.0;
+    };
+    // The path's own frames: the program's start-up and end, timed once apart, come off each run.
+    const double startAndEnd = wholePath ? runOnce(false) : 0.0;
+    double played = 0.0;
+    for (auto _ : state) {
+        const double seconds = runOnce(wholePath);
+        if (seconds < 0 || startAndEnd < 0) {
+            state.SkipWithError("the program did not end well (see its output.txt)");
+            break;
+        }
+        played += seconds - startAndEnd;
+    }
+    const double frames = double(state.iterations()) * turns;
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["speed"] = benchmark::Counter(frames / 60.0, benchmark::Counter::kIsRate);
+    if (wholePath && played > 0) state.counters["speed_played"] = frames / 60.0 / played;
+}
+
+// On the device the program chooses headless (OpenGL, in software where there is no GPU), which
+// draws every pixel; and on the recording device, which only takes the draws in, as the level's
+// frame above is measured. A run is 1,120 frames: few runs say enough.
+void BM_RecordedPath_HeadlessGL(benchmark::State& state) { RunPath(state, true, ""); }
+BENCHMARK(BM_RecordedPath_HeadlessGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_RecordedPath_Recording(benchmark::State& state) { RunPath(state, true, "recording"); }
+BENCHMARK(BM_RecordedPath_Recording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ProgramStartAndEnd_Recording(benchmark::State& state) { RunPath(state, false, "recording"); }
+BENCHMARK(BM_ProgramStartAndEnd_Recording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
