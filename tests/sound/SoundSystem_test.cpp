@@ -265,3 +265,21 @@ TEST_F(SoundSystem, TheAudioLayerStartsAgainAfterAGameChange) {
 }
 
 }  // namespace
+
+// A ramp runs to its end and stops there; each sound's ramp runs on its own, and a sound ramped
+// again, or ramped twice before the first ended, follows its latest ramp from where it stood.
+TEST_F(SoundSystem, GainRampsRunToTheirEndsAndCanStartAgain) {
+    Audio_SetGain(0, 0.0f, 160);   // 0.5 → 0 in 10 frames
+    Audio_SetGain(1, 0.5f, 1600);  // 1 → 0.5 in 100 frames
+    Frame(5);
+    EXPECT_NEAR(Audio_GetGain(0), 0.25f, 1e-4);
+    Audio_SetGain(0, 1.0f, 80);  // again before its end: from 0.25 to 1 in 5 frames
+    Frame(10);
+    EXPECT_FLOAT_EQ(Audio_GetGain(0), 1.0f);
+    EXPECT_NEAR(Audio_GetGain(1), 1.0f - 0.5f * 15 / 100, 1e-4);
+    Frame(100);
+    EXPECT_FLOAT_EQ(Audio_GetGain(1), 0.5f);
+    Audio_SetGain(1, 1.0f, 160);
+    Frame(5);
+    EXPECT_NEAR(Audio_GetGain(1), 0.75f, 1e-4);
+}

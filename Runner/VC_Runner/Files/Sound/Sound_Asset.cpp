@@ -66,6 +66,7 @@ void Sound_FreeTables() {
         table->clear();
     }
     t.names.clear();
+    t.rampingGains.clear();
     t.nameIndex.Forget();
     t.firstFreeAsset = 0;
 }

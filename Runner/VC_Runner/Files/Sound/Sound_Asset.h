@@ -54,6 +54,7 @@ struct SoundAsset {
     bool decodedWhilePlaying = false;
     bool decodedWhenLoaded = false;
     bool deleted = false;
+    bool gainRamping = false;  // listed in SoundTables::rampingGains
     const uint8_t* compressedData = nullptr;
     uint32_t compressedSize = 0;
     std::string filePath;  // empty: none
@@ -81,6 +82,10 @@ struct SoundEntry {
 struct SoundTables {
     std::vector<SoundAsset*> assets, bufferSounds, playQueues, streams;
     std::vector<std::string> names;
+    // The sounds whose gain is ramping: a tick updates these rather than walking every asset.
+    // Held by index, so a sound freed meanwhile is skipped (or its slot's new sound updated,
+    // which changes nothing: its ramp is settled).
+    std::vector<int32_t> rampingGains;
     NameIndex nameIndex{NameIndex::Keep::Last};  // forgotten whenever names change
     size_t firstFreeAsset = 0;  // every asset slot before it is taken: a load adds thousands in turn
 };

@@ -49,6 +49,10 @@ void Audio_SetGain(int32_t index, float gain, int32_t ms) {
         SoundAsset* s = Audio_FindSound(index);
         if (!s) return;
         GainRamp_Set(&s->gain, gain, ms);
+        if (ms > 0 && !s->gainRamping) {
+            s->gainRamping = true;
+            Sound_Tables().rampingGains.push_back(index);
+        }
         if (ms == 0)
             ForVoicesOf(index, [](AudioVoice* v) {
                 if (Live(v)) alSourcef(Audio_VoiceSource(v), AL_GAIN, Audio_VoiceGain(v));

@@ -203,10 +203,18 @@ void Audio_Tick() {
     if (uint32_t e = alGetError()) std::printf("OpenAL error: %d (%s)\n", int32_t(e), "Audio_Tick Start");
     COggAudio_Update(st.voices);
     Audio_UpdateSyncGroups();
-    SoundTables& t = Sound_Tables();
-    for (auto* table : {&t.assets, &t.bufferSounds, &t.playQueues})
-        for (SoundAsset* s : *table)
-            if (s) GainRamp_Update(&s->gain, st.audioClock);
+    std::vector<int32_t>& ramping = Sound_Tables().rampingGains;
+    for (size_t i = 0; i < ramping.size();) {
+        SoundAsset* s = Sound_TableLookup(ramping[i]);
+        if (s) GainRamp_Update(&s->gain, st.audioClock);
+        if (s && st.audioClock < s->gain.endTime) {
+            ++i;
+            continue;
+        }
+        if (s) s->gainRamping = false;
+        ramping[i] = ramping.back();
+        ramping.pop_back();
+    }
     for (AudioVoice* v : st.voices) {
         if (v->stopping != 0) {
             const int32_t c = v->stopping;
