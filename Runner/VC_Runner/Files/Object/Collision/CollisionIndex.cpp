@@ -240,7 +240,8 @@ struct CollisionIndex::EntryGrid {
         if (!numbers) return false;
         ax = ay = Axis{};
         if (!entries.empty()) {
-            // Cells about the average box, a few entries' worth of them at most.
+            // Cells about the average box, about one per entry at most: more of them are mostly empty and
+            // cost a question its walk over them.
             double n = double(entries.size());
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
             ax.Set(minX, maxX, std::max(sumW / n, 1e-3), most);
