@@ -214,3 +214,43 @@ TEST(RTree, RemovalFromTheLeafLeavesTheTreeASearchLeaves) {
     EXPECT_EQ(byLeaf.Count(), 0);
     EXPECT_TRUE(byLeaf.Validate());
 }
+
+// The walk a leaf at a time: each group is one leaf (two to six entries below a root, the root
+// leaf alone holding fewer), and the groups in turn are the order a search of everything meets.
+TEST(RTree, LeafWalkGivesWholeLeavesInTheSearchOrder) {
+    struct Case {
+        int inserted, removed;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{6, 0}, Case{7, 0}, Case{60, 0}, Case{600, 0}, Case{600, 450}}) {
+        std::mt19937 rng(unsigned(c.inserted * 31 + c.removed));
+        RTree tree;
+        std::vector<Entry> entries(size_t(c.inserted));
+        for (Entry& e : entries) {
+            e.rect = RandomRect(rng, 1000, 40);
+            tree.Insert(e.rect, &e);
+        }
+        for (int i = 0; i < c.removed; ++i) ASSERT_FALSE(tree.Remove(entries[size_t(i)].rect, &entries[size_t(i)]));
+        ASSERT_TRUE(tree.Validate());
+        std::vector<void*> walked;
+        int leaves = 0;
+        tree.ForEachLeaf([&](const RTreeBranch* branches, int count) {
+            ++leaves;
+            if (tree.Height() > 0) {
+                EXPECT_GE(count, RTreeNode::kMinBranches) << c.inserted << "/" << c.removed;
+                EXPECT_LE(count, RTreeNode::kMaxBranches) << c.inserted << "/" << c.removed;
+            }
+            for (int i = 0; i < count; ++i) walked.push_back(branches[i].ref);
+        });
+        if (tree.Height() == 0) EXPECT_EQ(leaves, 1);
+        std::vector<void*> searched;
+        tree.Search(
+            {-1e9f, -1e9f, 1e9f, 1e9f},
+            [](void* item, void* ctx) {
+                static_cast<std::vector<void*>*>(ctx)->push_back(item);
+                return true;
+            },
+            &searched);
+        EXPECT_EQ(walked, searched) << c.inserted << "/" << c.removed;
+        EXPECT_EQ(int(walked.size()), c.inserted - c.removed);
+    }
+}

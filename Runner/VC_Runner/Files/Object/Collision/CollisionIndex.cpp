@@ -212,7 +212,7 @@ struct CollisionIndex::EntryGrid {
         large.clear();
         bool numbers = true;
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
-        from.ForEachEntry([&](const RTreeRect& stored, void* item) {
+        auto add = [&](const RTreeRect& stored, void* item) {
             numbers = numbers && IsNumber(stored);
             // The box goes straight into its entry and is read back a field at a time: a copy of
             // the whole box made from the two halves the call returns it in stalls on them.
@@ -231,13 +231,19 @@ struct CollisionIndex::EntryGrid {
             maxY = std::max(maxY, double(r.maxY));
             sumW += double(r.maxX) - r.minX;
             sumH += double(r.maxY) - r.minY;
+        };
+        // A leaf's items are asked for together: each is read for its box and mark.
+        from.ForEachLeaf([&](const RTreeBranch* branches, int count) {
+            for (int i = 0; i < count; ++i) client.Prefetch(branches[i].ref);
+            for (int i = 0; i < count; ++i) add(branches[i].rect, branches[i].ref);
         });
         if (!numbers) return false;
         ax = ay = Axis{};
         if (!entries.empty()) {
-            // Cells about the average box, a few entries' worth of them at most.
+            // Cells about the average box, about one per entry at most: more of them are mostly empty and
+            // cost a question its walk over them.
             double n = double(entries.size());
-            int32_t most = int32_t(std::min(2048.0, std::sqrt(4 * n) + 1));
+            int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
             ax.Set(minX, maxX, std::max(sumW / n, 1e-3), most);
             ay.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
         }

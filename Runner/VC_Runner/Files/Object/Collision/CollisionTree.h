@@ -70,7 +70,15 @@ public:
     // search's hits are exactly this order filtered.
     template <typename Visit>
     void ForEachEntry(Visit&& visit) const {
-        VisitEntries(m_root, visit);
+        ForEachLeaf([&](const RTreeBranch* branches, int count) {
+            for (int i = 0; i < count; ++i) visit(branches[i].rect, branches[i].ref);
+        });
+    }
+    // The same order a leaf at a time (its entries in slot order), so that a caller can ask for
+    // a leaf's items together before it reads them.
+    template <typename Visit>
+    void ForEachLeaf(Visit&& visit) const {
+        VisitLeaves(m_root, visit);
     }
 
     // The root's level: 0 while everything fits in one leaf.
@@ -89,13 +97,15 @@ private:
     struct Pool;
 
     template <typename Visit>
-    static void VisitEntries(const RTreeNode* node, Visit& visit) {
-        for (int i = 0; i < node->count; ++i) {
-            if (node->level > 0)
-                VisitEntries(node->branch[i].Child(), visit);
-            else
-                visit(node->branch[i].rect, node->branch[i].ref);
+    static void VisitLeaves(const RTreeNode* node, Visit& visit) {
+        if (node->level == 0) {
+            visit(node->branch, node->count);
+            return;
         }
+        // The nodes are scattered over the pool: the children are asked for together, and come
+        // in while the first ones are walked.
+        for (int i = 0; i < node->count; ++i) __builtin_prefetch(node->branch[i].ref);
+        for (int i = 0; i < node->count; ++i) VisitLeaves(node->branch[i].Child(), visit);
     }
 
     RTreeNode* NewNode(int level);
