@@ -305,6 +305,37 @@ TEST_F(InputState, PointersBeyondTheTableAreIgnored) {
     EXPECT_EQ(IO_FramePointers()[2].id, 500);
 }
 
+// A virtual key acts as its key for as long as a pointer is in its half-open rectangle: pressed in
+// the first step, down while held, released in the step after it lifts. A key code of 0 or beyond
+// the table names nothing to set. (The window-to-GUI mapping is the identity here.)
+TEST_F(InputState, AVirtualKeyActsWhileAPointerHoldsIt) {
+    struct Case {
+        const char* name;
+        int32_t code, x, y;
+        bool acts;
+    } const cases[] = {
+        {"inside", 32, 15, 15, true},          {"its top-left corner", 32, 10, 10, true},
+        {"its right edge", 32, 30, 15, false}, {"just below", 32, 15, 20, false},
+        {"key code 0", 0, 15, 15, false},      {"key code 300", 300, 15, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IO_Init();
+        IOVirtualKey& k = IO_VirtualKeys()[0];
+        k.flags = kIOVirtualKeyInUse;
+        k.left = 10, k.top = 10, k.width = 20, k.height = 10, k.right = 30, k.bottom = 20, k.key = c.code;
+        IO_PostPointerDown(1, c.x, c.y);
+        IO_StartStep();
+        ExpectKey(32, {c.acts, c.acts, false}, "first step");
+        IO_StartStep();
+        ExpectKey(32, {c.acts, false, false}, "held");
+        IO_PostPointerUp(1, c.x, c.y);
+        IO_StartStep();
+        ExpectKey(32, {false, false, c.acts}, "lifted");
+    }
+    IO_Init();
+}
+
 TEST_F(InputState, ThePauseEventLastsTheStepAfterEachRegistration) {
     PauseEvent_Step();
     EXPECT_FALSE(PauseEvent_IsPaused());

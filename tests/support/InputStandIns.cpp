@@ -11,4 +11,5 @@ void StandIn_FillInput() {
     InputHooks& s = IO_Hooks();
     if (!s.stepped) s.stepped = [] {};
     if (!s.typed) s.typed = [](uint32_t) {};
+    if (!s.toGUI) s.toGUI = [](float x, float y, float* guiX, float* guiY) { *guiX = x, *guiY = y; };
 }

@@ -43,6 +43,8 @@ void Runner_InstallInputVariables() {
     s.keyboardString = IO_GetKeyboardString;
     s.setKeyboardString = IO_SetKeyboardString;
     s.applicationSurface = Surface_GetApplicationSurface;
+    // The on-screen keys lie in GUI coordinates; pointers arrive in the window's.
+    IO_Hooks().toGUI = Window_ToGUI;
 }
 
 // The gesture recogniser reads the display, the room mapping and the collision masks through these.

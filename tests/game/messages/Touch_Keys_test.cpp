@@ -2,6 +2,7 @@
 // registers a virtual key and lets it go when it ends, so room after room the engine's table
 // keeps its free slots.
 #include "MessagesWorld.h"
+#include "Touch_Point.h"
 
 #include <vector>
 
@@ -10,6 +11,7 @@ using namespace messages_test;
 namespace {
 constexpr int kSlots = 128, kKeyObjects = 9;
 constexpr int kRoomA = 6800, kRoomB = 6801, kWideRoom = 6802;
+constexpr int kStart = 9;
 
 class TouchKeys : public MessagesWorld {
 protected:
@@ -51,4 +53,38 @@ TEST_F(TouchKeys, SizeTheGuiLayerToTheirRoomAndNumberTheirFrames) {
                             obj::obj_button_key_right,   obj::obj_button_key_action0, obj::obj_button_key_action1,
                             obj::obj_button_key_action2, obj::obj_button_key_select,  obj::obj_button_key_start};
     for (int type = 0; type < kKeyObjects; ++type) EXPECT_EQ(First(keys[type])[v::type].Get().Real(), type) << type;
+}
+
+// A touch on the start key (32 x 16 from (176, 192)) is the key bound to start: held while the
+// finger stays, pressed in its first step and released in the step after it lifts. Off the key,
+// 20 px below its top say, no key acts.
+TEST_F(TouchKeys, ATouchOnStartActsAsTheStartKey) {
+    struct Case {
+        const char* name;
+        float x, y;
+        bool start;
+    } const cases[] = {
+        {"at its top-left corner", 176, 192, true},
+        {"inside, by its far corner", 207, 207, true},
+        {"20 px below its top", 180, 212, false},
+        {"just right of it", 208, 200, false},
+    };
+    Go(kRoomA);
+    const int startKey = int(Value(G[v::key][kStart]).Real());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchPoint finger(c.x, c.y);
+        world.Step(1);
+        EXPECT_EQ(scr::input_check_pressed(kStart).Truthy(), c.start);
+        for (int key : kKeys)
+            if (key != startKey) EXPECT_FALSE(IO_KeyPressed(key)) << key;
+        world.Step(1);
+        EXPECT_EQ(scr::input_check(kStart).Truthy(), c.start) << "held";
+        EXPECT_FALSE(scr::input_check_pressed(kStart).Truthy());
+        finger.Lift();
+        world.Step(1);
+        EXPECT_FALSE(scr::input_check(kStart).Truthy());
+        EXPECT_EQ(IO_KeyReleased(startKey), c.start);
+        world.Step(1);
+    }
 }

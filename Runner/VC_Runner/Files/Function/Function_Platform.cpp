@@ -231,14 +231,11 @@ PLATFORM_BUILTIN(F_EmptyString) { RValue_SetString(&result, ""); }
 
 // ---- Virtual keys -----------------------------------------------------------------------------
 
-// The on-screen key records: a handle is its slot + 1.
-struct VirtualKeyRecord {
-    int32_t left, top, width, height, right, bottom, key, state, extra;
-    uint16_t flags;  // bit 0 in use, bit 1 shown
-};
-constexpr int32_t kVirtualKeyCount = 128;
-constexpr uint16_t kVirtualKeyInUse = 1, kVirtualKeyShown = 2;
-VirtualKeyRecord s_virtualKeys[kVirtualKeyCount];
+// The on-screen key records are the input layer's, which tests them against the pointers each
+// step: a handle is its slot + 1.
+constexpr int32_t kVirtualKeyCount = kIOVirtualKeyCount;
+constexpr uint16_t kVirtualKeyInUse = kIOVirtualKeyInUse, kVirtualKeyShown = kIOVirtualKeyShown;
+using VirtualKeyRecord = IOVirtualKey;
 
 VirtualKeyRecord* VirtualKeyOf(int argc, RValue* args) {
     const int32_t slot = FnArgs(argc, args).Int32(0) - 1;
@@ -246,14 +243,14 @@ VirtualKeyRecord* VirtualKeyOf(int argc, RValue* args) {
         Error_Report("Illegal virtual key handle");
         return nullptr;
     }
-    return &s_virtualKeys[slot];
+    return &IO_VirtualKeys()[slot];
 }
 
 PLATFORM_BUILTIN(F_VirtualKeyAdd) {
     FnArgs a(argc, args);
     RValue_SetReal(&result, -1);
     for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
-        VirtualKeyRecord& k = s_virtualKeys[i];
+        VirtualKeyRecord& k = IO_VirtualKeys()[i];
         if (k.flags != 0) continue;
         k.left = a.Int32(0);
         k.top = a.Int32(1);
@@ -436,7 +433,7 @@ BuiltinCallback FixedAnswerBody(FixedAnswer answer) {
 
 void InitFunctions_Platform() {
     // Each run starts without virtual keys.
-    for (VirtualKeyRecord& k : s_virtualKeys) k = VirtualKeyRecord{};
+    for (int32_t i = 0; i < kVirtualKeyCount; ++i) IO_VirtualKeys()[i] = VirtualKeyRecord{};
     Function_Add("application_surface_enable", F_SurfaceEnable, 1, true);
     Function_Add("application_surface_is_enabled", F_SurfaceIsEnabled, 0, true);
     Function_Add("application_surface_draw_enable", F_SurfaceDrawEnable, 1, true);

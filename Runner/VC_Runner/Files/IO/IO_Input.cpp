@@ -1,5 +1,6 @@
 // The input state: what the window posts between frames and the frame's snapshot of it.
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,8 @@ struct InputState {
     int32_t textLength = 0;
     int32_t keyMap[kIOKeyCount] = {};
     std::string textUtf8;
+    IOVirtualKey virtualKeys[kIOVirtualKeyCount];
+    std::bitset<kIOVirtualKeyCount> virtualHits;  // last step's keys under a pointer
 };
 
 InputState g_Input;
@@ -218,6 +221,40 @@ void IO_StartStep() {
     f.deltaY = f.windowMouseY - f.previousY;
     f.previousX = f.windowMouseX;
     f.previousY = f.windowMouseY;
+    IO_UpdateVirtualKeys();
+}
+
+IOVirtualKey* IO_VirtualKeys() { return g_Input.virtualKeys; }
+
+// Every active pointer (a held mouse button or a touch) holds the keys under it: a key held acts
+// as its key down, pressed in the step it is first held, released in the step after the last.
+// Key code 0 names no mouse button here, and codes outside the key table do nothing.
+void IO_UpdateVirtualKeys() {
+    FrameState& f = g_Input.frame;
+    std::bitset<kIOVirtualKeyCount> hits;
+    for (const PointerRecord& r : f.pointers) {
+        if (!(r.state & kPointerActive)) continue;
+        float x = float(r.x), y = float(r.y);
+        IO_Hooks().toGUI(float(r.x), float(r.y), &x, &y);
+        for (int32_t i = 0; i < kIOVirtualKeyCount; ++i) {
+            const IOVirtualKey& k = g_Input.virtualKeys[i];
+            if ((k.flags & kIOVirtualKeyInUse) && x >= k.left && x < k.right && y >= k.top && y < k.bottom)
+                hits.set(size_t(i));
+        }
+    }
+    for (int32_t i = 0; i < kIOVirtualKeyCount; ++i) {
+        const IOVirtualKey& k = g_Input.virtualKeys[i];
+        const bool now = hits[size_t(i)], changed = now != g_Input.virtualHits[size_t(i)];
+        if (!(k.flags & kIOVirtualKeyInUse) || k.key == 0 || !KeyInRange(k.key)) continue;
+        if (now) {
+            f.keyDown[k.key] = 1;
+            if (changed) f.keyPressed[k.key] = 1;
+        } else if (changed) {
+            f.keyDown[k.key] = 0;
+            f.keyReleased[k.key] = 1;
+        }
+    }
+    g_Input.virtualHits = hits;
 }
 
 void IO_MergePostedInput() {
@@ -565,6 +602,6 @@ void PauseEvent_Step() {
     }
 }
 
-// The on-screen keys are still to come.
+// The on-screen keys are not drawn yet.
 void VirtualKeys_Draw() {}
 void VirtualKeys_ClearStates() {}

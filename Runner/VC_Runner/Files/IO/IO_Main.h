@@ -25,6 +25,18 @@ struct PointerRecord {
 };
 constexpr int32_t kPointerActive = int32_t(0x80000000u);
 
+// An on-screen key: a rectangle in GUI coordinates that acts as its key while a pointer is in it.
+// A handle is its slot + 1. The state words are the built-ins' own; the input phase leaves them.
+constexpr int32_t kIOVirtualKeyCount = 128;
+constexpr uint16_t kIOVirtualKeyInUse = 1, kIOVirtualKeyShown = 2;
+struct IOVirtualKey {
+    uint16_t flags = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
+    int32_t key = 0, state = 0, extra = 0;
+};
+IOVirtualKey* IO_VirtualKeys();  // kIOVirtualKeyCount records
+void IO_UpdateVirtualKeys();     // the step's pointers against the keys (part of IO_StartStep)
+
 void IO_Init();
 void IO_Shutdown();
 void IO_ClearInput();  // forgets the keys and buttons held (after an error, at the first room)
@@ -35,7 +47,9 @@ void IO_StepInput();          // the per-step merge, recording and playback
     /* mouse and keys it uses. */                                                                 \
     NEED(void, stepped, ())                                                                       \
     /* Every character typed into the window, for the overlay's text fields. */                 \
-    NEED(void, typed, (uint32_t codepoint))
+    NEED(void, typed, (uint32_t codepoint))                                                       \
+    /* A point of the window's client area in GUI coordinates, where the on-screen keys lie. */   \
+    NEED(void, toGUI, (float x, float y, float* guiX, float* guiY))
 struct InputHooks {
     INPUT_HOOKS(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
