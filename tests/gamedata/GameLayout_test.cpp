@@ -15,6 +15,7 @@ using Texts = std::map<std::string, std::string>;
 
 Texts Table(const std::string& layouts) {
     return {
+        {"sprites", "0 spr_ground size=16x16\n"},
         {"objects", "0 obj_floor\n1 obj_block\n2 obj_start\n"},
         {"rooms", "0 rm_one size=320x240\n1 rm_two size=320x240\n"},
         {"instances", "0 inst_code room=rm_one object=obj_start at=8,8 creation=txl_RoomCC_rm_one_0_Create\n"},
@@ -27,6 +28,7 @@ struct Placed {
     const char* room;
     const char* object;
     const char* at;
+    const char* look = "";
 };
 
 }  // namespace
@@ -46,6 +48,9 @@ TEST(RoomLayout, KeyedCellsArePlacedAtTheirCells) {
         {"two rooms, each with its own keys",
          "room rm_one first=20\nkey x obj_floor\ngrid\nx\nend\nroom rm_two first=30\nkey x obj_block\ngrid\n.x\nend\n",
          {{20, "rm_one", "obj_floor", "0,0"}, {30, "rm_two", "obj_block", "16,0"}}},
+        {"a key that also draws at its cells, and one that only draws",
+         "room rm_one first=40\nkey # obj_floor look=spr_ground\nkey ~ - look=spr_ground\ngrid\n~#\nend\n",
+         {{40, "rm_one", "-", "0,0", "spr_ground"}, {41, "rm_one", "obj_floor", "16,0", "spr_ground"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,6 +66,7 @@ TEST(RoomLayout, KeyedCellsArePlacedAtTheirCells) {
             EXPECT_EQ(laid[i]->get("room"), c.placed[i].room);
             EXPECT_EQ(laid[i]->get("object"), c.placed[i].object);
             EXPECT_EQ(laid[i]->get("at"), c.placed[i].at);
+            EXPECT_EQ(laid[i]->get("look"), c.placed[i].look);
         }
         EXPECT_EQ(table.rows("instances").front().get("creation"), "txl_RoomCC_rm_one_0_Create");  // the listed row stays
     }
@@ -76,7 +82,11 @@ TEST(RoomLayout, FaultsAreRefusedWithTheirLine) {
         {"room rm_one first=1 cell=0\n", "layouts.txt:1: a layout starts"},
         {"room rm_one first=x\n", "layouts.txt:1: a layout starts"},
         {"key # obj_floor\n", "layouts.txt:1: a key outside a layout"},
-        {"room rm_one first=1\nkey ## obj_floor\n", "layouts.txt:2: a key is \"key CHARACTER OBJECT\""},
+        {"room rm_one first=1\nkey ## obj_floor\n", "layouts.txt:2: a key is \"key CHARACTER OBJECT [look=SPRITE]\""},
+        {"room rm_one first=1\nkey ~ -\n", "layouts.txt:2: a key is"},  // places nothing, draws nothing
+        {"room rm_one first=1\nkey # obj_floor look=\n", "layouts.txt:2: a key is"},
+        {"room rm_one first=1\nkey # obj_floor shape=spr_ground\n", "layouts.txt:2: a key is"},
+        {"room rm_one first=10\nkey # obj_floor look=spr_none\ngrid\n#\nend\n", "layouts.txt:4: look spr_none is not in sprites.txt"},
         {"grid\n", "layouts.txt:1: a grid outside a layout"},
         {"room rm_one first=1\nkey # obj_floor\ngrid\n#\n", "layouts.txt:3: the grid of rm_one has no end"},
         {"room rm_one first=1\ngrid\nend\ngrid\nend\n", ""},  // an empty grid is no grid yet: read

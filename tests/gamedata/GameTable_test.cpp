@@ -18,6 +18,7 @@
 #include "Path_Class.h"
 #include "Path_Main.h"
 #include "Room_Class.h"
+#include "Room_Elements.h"
 #include "Room_Layers.h"
 #include "Room_Main.h"
 #include "Game_Load.h"
@@ -436,6 +437,38 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     Path_FreeAll();
     Shader_FreeAll();
     TimeLine_Free();
+}
+
+// A layout's looks are tiles of one asset layer behind the instances, at their cells and of their
+// sprite's size; a cell that only draws places no instance.
+TEST_F(GameFile, LayoutLooksAreTilesOfTheirOwnLayer) {
+    Texts texts = kGood;
+    texts["sprites"] += "1 spr_ground size=16x8\n";
+    texts["layouts"] = "room rm_one first=10\nkey # obj_child look=spr_ground\nkey ~ - look=spr_ground\ngrid\n..\n~#\nend\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    DataFileView view{file.data(), file.size()};
+    ASSERT_TRUE(Room_LoadChunk(Chunk("ROOM"), view));
+    const RoomData* room = Room_Get(0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->instances.size(), 2u);  // inst_a and the floor cell
+    CRoom* pattern = Room_Pattern(0);
+    ASSERT_NE(pattern, nullptr);
+    const CLayer* looks = Layer_FindByName(pattern, "Layout_Looks");
+    ASSERT_NE(looks, nullptr);
+    EXPECT_EQ(looks->depth, 50);
+    std::vector<std::vector<float>> tiles;
+    for (const CLayerElement* e = looks->elementsFirst; e; e = e->next) {
+        ASSERT_EQ(e->kind, LAYER_ELEMENT_TILE);
+        const auto* tile = static_cast<const CLayerTileElement*>(e);
+        EXPECT_EQ(tile->sprite, 1);
+        tiles.push_back({tile->x, tile->y, float(tile->width), float(tile->height)});
+    }
+    std::sort(tiles.begin(), tiles.end());
+    EXPECT_EQ(tiles, (std::vector<std::vector<float>>{{0, 16, 16, 8}, {16, 16, 16, 8}}));
+    Room_ClearPatterns();
 }
 
 // A room's creation code and its placed instances' creation and pre-creation code bind by name

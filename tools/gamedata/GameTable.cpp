@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
     {"sounds", {"kind", "length", "pitch", "music", "rate"}},
     {"objects", {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events", "family"}},
     {"rooms", {"size", "speed", "persistent", "colour", "caption", "view", "layers", "creation"}},
-    {"instances", {"room", "object", "at", "creation", "precreation"}},
+    {"instances", {"room", "object", "at", "creation", "precreation", "look"}},
     {"paths", {"points", "closed", "smooth", "precision"}},
     {"shaders", {"vertex", "pixel"}},
     {"timelines", {"moments"}},
@@ -44,6 +44,7 @@ const std::map<std::string, std::set<std::string>> kKeys = {
 const std::map<std::pair<std::string, std::string>, std::string> kRefs = {
     {{"objects", "parent"}, "objects"}, {{"objects", "sprite"}, "sprites"}, {{"objects", "mask"}, "sprites"},
     {{"instances", "room"}, "rooms"},   {{"instances", "object"}, "objects"},
+    {{"instances", "look"}, "sprites"},
 };
 
 struct EventWord {

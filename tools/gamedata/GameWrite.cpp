@@ -379,6 +379,11 @@ void WriteObjects(const Table& t, const std::vector<std::string>& compiled, data
     datafile::write_objects(w, objects, version);
 }
 
+// The layouts' looks (the sprites their keys draw at their cells) lie on an asset layer of their
+// own, behind the instances and before the room's backgrounds (100 deeper a place).
+constexpr const char* kLooksLayer = "Layout_Looks";
+constexpr int32_t kLooksDepth = 50;
+
 void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafile::DataFileWriter& w,
                 std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("rooms");
@@ -395,13 +400,30 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
         if (r.has("creation")) room.creation_code = Bind(compiled, r.get("creation"), pending);
         if (r.has("colour")) room.background_colour = Pixel(RowColour(r)) & 0xFFFFFF;  // rooms keep 0xBBGGRR
         room.format_version = 2;
-        datafile::LayerEntry layer;
+        datafile::LayerEntry layer, looks;
         layer.name = "Instances";
         layer.id = 1;
+        looks.name = kLooksLayer;
+        looks.type = datafile::LAYER_ASSETS;
+        looks.depth = kLooksDepth;
         for (const Row& i : t.rows("instances")) {
             if (i.get("room") != r.name) continue;
-            datafile::PlacedInstance p;
             const std::vector<int32_t> at = Ints(i, "at", ',', {0, 0});
+            if (i.has("look")) {
+                datafile::LayerAssetEntry& tile = looks.tiles.emplace_back();
+                tile.asset = t.find("sprites", i.get("look"));
+                tile.x = at[0];
+                tile.y = at[1];
+                for (const Row& sprite : t.rows("sprites"))
+                    if (sprite.index == tile.asset) {
+                        const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
+                        tile.width = size[0];
+                        tile.height = size[1];
+                    }
+                // A cell that only draws places no instance.
+                if (i.get("object") == "-" && !i.has("creation") && !i.has("precreation")) continue;
+            }
+            datafile::PlacedInstance p;
             p.x = at[0];
             p.y = at[1];
             p.object = t.find("objects", i.get("object"));
@@ -414,6 +436,10 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
             if (p.object >= 0) layer.instance_ids.push_back(int32_t(p.id));
         }
         room.layers = {layer};
+        if (!looks.tiles.empty()) {
+            looks.id = int32_t(room.layers.size()) + 1;
+            room.layers.push_back(std::move(looks));
+        }
         std::vector<LayerRef> extra;
         if (ParseLayers(r.get("layers"), &extra))
             for (const LayerRef& l : extra) {

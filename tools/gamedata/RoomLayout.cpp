@@ -33,10 +33,15 @@ bool Name(const std::string& text) {
     return true;
 }
 
+// What a key's cells place: an object (or "-": none), and a sprite drawn at the cell (or none).
+struct Key {
+    std::string object, look;
+};
+
 struct Layout {
     std::string room;
     int first = 0, cell = 16, placed = 0, rows = 0;
-    std::map<char, std::string> keys;
+    std::map<char, Key> keys;
 };
 
 }  // namespace
@@ -85,7 +90,8 @@ bool ParseLayouts(const std::string& file, const std::string& text, std::vector<
                 r.index = layout.first + layout.placed;
                 r.name = "lay_" + layout.room + "_" + std::to_string(r.index);  // unique when a room has several layouts
                 r.props["room"] = layout.room;
-                r.props["object"] = key->second;
+                r.props["object"] = key->second.object;
+                if (!key->second.look.empty()) r.props["look"] = key->second.look;
                 r.props["at"] = std::to_string(int(column) * layout.cell) + "," + std::to_string((layout.rows - 1) * layout.cell);
                 rows->push_back(std::move(r));
                 ++layout.placed;
@@ -115,8 +121,15 @@ bool ParseLayouts(const std::string& file, const std::string& text, std::vector<
             have = true;
         } else if (w[0] == "key") {
             if (!have) fault(number, "a key outside a layout");
-            else if (w.size() != 3 || w[1].size() != 1 || w[1] == "." || !Name(w[2])) fault(number, "a key is \"key CHARACTER OBJECT\"");
-            else layout.keys[w[1][0]] = w[2];
+            else {
+                Key key;
+                bool good = w.size() >= 3 && w.size() <= 4 && w[1].size() == 1 && w[1] != "." && (Name(w[2]) || w[2] == "-");
+                if (good) key.object = w[2];
+                if (good && w.size() == 4) good = w[3].rfind("look=", 0) == 0 && Name(key.look = w[3].substr(5));
+                if (good && key.object == "-" && key.look.empty()) good = false;  // a cell that places nothing
+                if (!good) fault(number, "a key is \"key CHARACTER OBJECT [look=SPRITE]\" (OBJECT - with a look only)");
+                else layout.keys[w[1][0]] = key;
+            }
         } else if (w[0] == "grid" && w.size() == 1) {
             if (!have) fault(number, "a grid outside a layout");
             else if (layout.rows > 0) fault(number, "a second grid for " + layout.room);

@@ -9,8 +9,9 @@
 
 namespace gamedata {
 
-// The layouts of one file as instance rows ("<index> lay_<room>_<index> room= object= at="), the
-// cells read row by row, left to right, numbered from the layout's first index. False with
+// The layouts of one file as instance rows ("<index> lay_<room>_<index> room= object= at=", and
+// look= for a key that draws a sprite at its cells), the cells read row by row, left to right,
+// numbered from the layout's first index. False with
 // "file:line: reason" lines in *error for a malformed layout (the rows it did read are kept).
 // The grid and the count of its cells are bounded, so a damaged file never grows without end.
 bool ParseLayouts(const std::string& file, const std::string& text, std::vector<Row>* rows, std::string* error);
