@@ -1,11 +1,13 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
-// first map, level 1's two rooms and the first tutorial level), and every object
+// first map, level 1's two rooms and the tutorial levels), and every object
 // they place is a built one (none of its events in the build's list of pending functions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,25 @@ std::set<std::string> PendingFunctions() {
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') pending.insert(line);
     return pending;
+}
+
+// "W" and "H" of a "WxH" or "X,Y" field; false when it is not two whole numbers.
+bool Pair(const std::string& text, char between, int* a, int* b) {
+    std::istringstream in(text);
+    char c = 0;
+    return static_cast<bool>(in >> *a >> c >> *b) && c == between && in.peek() == EOF;
+}
+
+// The objects whose events are all compiled: the placed ones must be among them.
+void ExpectBuilt(const gamedata::Table& table, const std::set<std::string>& pending, const std::multiset<std::string>& objects) {
+    for (const std::string& object : objects) {
+        const int32_t index = table.find("objects", object);
+        ASSERT_GE(index, 0) << object;
+        for (const gamedata::Row& row : table.rows("objects"))
+            if (row.name == object)
+                for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, row))
+                    EXPECT_EQ(pending.count(e.function), 0u) << object << " " << e.function;
+    }
 }
 
 }  // namespace
@@ -47,11 +68,58 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         SCOPED_TRACE(r.room);
         EXPECT_EQ(table.find("rooms", r.room), r.index);
         for (const char* object : r.holds) EXPECT_GT(placed[r.room].count(object), 0u) << object;
-        for (const std::string& object : placed[r.room]) {
-            for (const gamedata::Row& row : table.rows("objects"))
-                if (row.name == object)
-                    for (const gamedata::EventRef& e : gamedata::ObjectEvents(table, row))
-                        EXPECT_EQ(pending.count(e.function), 0u) << object << " " << e.function;
+        ExpectBuilt(table, pending, placed[r.room]);
+    }
+}
+
+// Each level a player starts in (the tutorials and level 1) is a whole level: its controller, one
+// player start, a goal, only built objects, everything inside the room; a room whose pipe or door
+// leads nowhere else has an arrival point of its own, and each room its warps' code sends the
+// player to exists and holds one.
+TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ReadTable(TOLVANE_ASSET_DIR, &table, &error)) << error;
+    const std::set<std::string> pending = PendingFunctions();
+    ASSERT_FALSE(pending.empty()) << TOLVANE_GAME_PENDING_LIST;
+    const std::set<std::string> mouths = {"obj_warptop", "obj_warpbottom", "obj_warpleft", "obj_warpright", "obj_door"};
+    const struct {
+        const char* room;
+        int index;
+        std::vector<const char*> leadsTo;  // the rooms the warps' code names; none: the same room
+    } rooms[] = {
+        {"rm_level_tut1", 72, {}},
+        {"rm_level_tut2", 99, {}},
+        {"rm_level_tut3", 100, {}},
+        {"rm_level_tut4", 101, {}},
+        {"rm_level_11_a", 4, {"rm_level_11_b"}},
+    };
+    std::map<std::string, std::multiset<std::string>> placed;
+    for (const gamedata::Row& r : table.rows("instances"))
+        if (r.get("object") != "-") placed[r.get("room")].insert(r.get("object"));
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        ASSERT_EQ(table.find("rooms", r.room), r.index);
+        const std::multiset<std::string>& objects = placed[r.room];
+        EXPECT_EQ(objects.count("obj_levelcontrol"), 1u);
+        EXPECT_EQ(objects.count("obj_tavro"), 1u);
+        EXPECT_GE(objects.count("obj_goal_gate"), 1u);
+        EXPECT_GE(objects.count("obj_solid"), 1u);
+        ExpectBuilt(table, pending, objects);
+        int width = 0, height = 0;
+        for (const gamedata::Row& room : table.rows("rooms"))
+            if (room.name == r.room) ASSERT_TRUE(Pair(room.get("size", ""), 'x', &width, &height)) << "size";
+        for (const gamedata::Row& i : table.rows("instances")) {
+            if (i.get("room") != r.room || i.get("object") == "-") continue;
+            int x = -1, y = -1;
+            ASSERT_TRUE(Pair(i.get("at", ""), ',', &x, &y)) << i.name;
+            EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < height) << i.name << " at " << x << "," << y;
+        }
+        const bool hasMouth = std::any_of(mouths.begin(), mouths.end(), [&](const std::string& m) { return objects.count(m) > 0; });
+        if (hasMouth && r.leadsTo.empty()) EXPECT_GE(objects.count("obj_warpnode"), 1u) << "a mouth with nowhere to come out";
+        for (const char* target : r.leadsTo) {
+            EXPECT_GE(table.find("rooms", target), 0) << target;
+            EXPECT_GE(placed[target].count("obj_warpnode"), 1u) << target;
         }
     }
 }
