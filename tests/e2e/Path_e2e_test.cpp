@@ -163,8 +163,8 @@ protected:
         if (!folder_.empty()) fs::remove_all(folder_, ignored);
     }
 
-    // One headless run in a home of its own; the frame log's text, empty when it did not end well.
-    std::string Play(const std::string& name, const fs::path& recording, int turns, std::string* output) {
+    // One headless run started in a home of its own; its process, or -1.
+    pid_t Start(const std::string& name, const fs::path& recording, int turns) {
         const fs::path home = folder_ / name;
         // The player's settings: autosave on, so the map writes the slot after a clear.
         fs::create_directories(home / "data" / "Tolvane");
@@ -198,6 +198,12 @@ protected:
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    // The run's end awaited: the frame log's text, empty when it did not end well.
+    std::string Finish(pid_t pid, const std::string& name, std::string* output) {
+        const fs::path home = folder_ / name;
         if (pid < 0) return {};
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
@@ -208,9 +214,9 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
-        *output = ReadFile(out);
+        *output = ReadFile(home / "output.txt");
         if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-        return ReadFile(log);
+        return ReadFile(home / "frames.txt");
     }
 
     fs::path folder_;
@@ -223,8 +229,12 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
         const std::string records = Recording(NewPlayersPath(), kNewPlayersPathTurns);
         f.write(records.data(), std::streamsize(records.size()));
     }
+    // The two runs side by side: each has its own home, and nothing of one reaches the other.
+    const pid_t firstRun = Start("first", recording, kNewPlayersPathTurns);
+    const pid_t secondRun = Start("second", recording, kNewPlayersPathTurns);
     std::string firstOutput, secondOutput;
-    const std::string first = Play("first", recording, kNewPlayersPathTurns, &firstOutput);
+    const std::string first = Finish(firstRun, "first", &firstOutput);
+    const std::string second = Finish(secondRun, "second", &secondOutput);
     ASSERT_FALSE(first.empty()) << firstOutput;
     const std::vector<Turn> turns = ReadLog(first);
     ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
@@ -256,7 +266,6 @@ TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain)
     ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
     EXPECT_EQ(beaten.numbered[0].second, 1);
 
-    const std::string second = Play("second", recording, kNewPlayersPathTurns, &secondOutput);
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
 }
