@@ -30,7 +30,7 @@
 #include "Facade.h"
 #include "GameWorld.h"
 #include "IO_Main.h"
-#include "PathRecording.h"
+#include "Path_Recording.h"
 
 extern char** environ;
 
@@ -41,14 +41,19 @@ using namespace path_recording;
 
 // The levels measured; the busiest tutorial level first. A room the data file lacks is skipped
 // with a message.
-const char* const kLevels[] = {"rm_level_tut1"};
+const char* const kLevels[] = {"rm_level_tut1", "rm_level_tut2", "rm_level_tut3", "rm_level_tut4", "rm_level_11_a"};
 const char* const kEmptyRoom = "rm_3";
 constexpr const char* kMapRoom = "rm_worldmap_2";
 constexpr double kBudgetSeconds = 1.0 / 60.0 / 8.0;
+// Run as CI's check (TOLVANE_BENCH_CHECK, under the sanitizers), each benchmark only shows that
+// its set-up works: the levels are entered straight after start-up, a few turns are measured and
+// the path's first turns are played once.
+const bool kCheck = std::getenv("TOLVANE_BENCH_CHECK") != nullptr;
 // Turns in the level before measuring: its card shown and gone, its instances started.
-constexpr int kSettleTurns = 400;
+const int kSettleTurns = kCheck ? 20 : 400;
 // Turns measured, 15 s of play: a fixed count, as each run boots the game and plays to the map.
-constexpr int kMeasuredTurns = 900;
+const int kMeasuredTurns = kCheck ? 10 : 900;
+const int kPathTurns = kCheck ? 120 : kNewPlayersPathTurns;
 
 txl::Builtin kRoomGoto{"room_goto"};
 txl::Builtin kAssetIndex{"asset_get_index"};
@@ -59,7 +64,7 @@ int32_t RoomNamed(const char* name) { return kAssetIndex(Value(name)).Int(); }
 
 // The recorded path's keys for one turn, posted as the host would.
 void HoldPathKeys(int turn) {
-    for (const Press& p : kPath) {
+    for (const Press& p : NewPlayersPath()) {
         const bool down = turn >= p.from && turn < p.from + p.turns;
         if (down && !IO_KeyDown(p.key)) IO_PostKeyDown(p.key, false);
         if (!down && IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
@@ -77,13 +82,13 @@ std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
         return nullptr;
     }
     const int32_t map = RoomNamed(kMapRoom);
-    for (int turn = 0; turn < kPathTurns && RoomNow() != map; ++turn) {
+    for (int turn = 0; !kCheck && turn < kPathTurns && RoomNow() != map; ++turn) {
         HoldPathKeys(turn);
         world->Step(1);
     }
-    for (const Press& p : kPath)
+    for (const Press& p : NewPlayersPath())
         if (IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
-    if (RoomNow() != map) {
+    if (!kCheck && RoomNow() != map) {
         *why = std::string("the path did not reach ") + kMapRoom;
         return nullptr;
     }
@@ -203,7 +208,7 @@ void RunPath(benchmark::State& state, bool wholePath, const std::string& graphic
     const fs::path recording = home.Path() / "path.rec";
     {
         std::ofstream f(recording, std::ios::binary);
-        const std::string records = Recording(kPath, kPathTurns);
+        const std::string records = Recording(NewPlayersPath(), kPathTurns);
         f.write(records.data(), std::streamsize(records.size()));
     }
     const int turns = wholePath ? kPathTurns : 1;
@@ -241,14 +246,14 @@ void RunPath(benchmark::State& state, bool wholePath, const std::string& graphic
 
 // On the device the program chooses headless (OpenGL, in software where there is no GPU), which
 // draws every pixel; and on the recording device, which only takes the draws in, as the level's
-// frame above is measured. A run is 1,120 frames: few runs say enough.
+// frame above is measured. A run is 3,950 frames: few runs say enough.
 void BM_RecordedPath_HeadlessGL(benchmark::State& state) { RunPath(state, true, ""); }
 BENCHMARK(BM_RecordedPath_HeadlessGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_RecordedPath_Recording(benchmark::State& state) { RunPath(state, true, "recording"); }
-BENCHMARK(BM_RecordedPath_Recording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecordedPath_Recording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kCheck ? 1 : 3);
 
 void BM_ProgramStartAndEnd_Recording(benchmark::State& state) { RunPath(state, false, "recording"); }
-BENCHMARK(BM_ProgramStartAndEnd_Recording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProgramStartAndEnd_Recording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kCheck ? 1 : 3);
 
 }  // namespace

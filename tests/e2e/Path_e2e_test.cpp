@@ -1,5 +1,6 @@
 // The first playable path, played by the real program from a recorded input: the disclaimer, the
-// title and its menu, a new game, the first world map and into its first level. The program runs
+// title and its menu, a new game, the first world map, level 1 lost once and then played to its
+// goal with a pause on the way, and back on the map with the clear saved. The program runs
 // headless and unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two
 // runs of one recording must draw the same frames.
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PathRecording.h"
+#include "Path_Recording.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -32,13 +34,99 @@ namespace {
 using namespace path_recording;
 
 // Sanitizer builds run the game at a few dozen frames a second.
-constexpr auto kRunTimeout = 240s;
+constexpr auto kRunTimeout = 300s;
+
+// Start-up, disclaimer, title, the new game's room, the first world map, level 1, the map after
+// the life lost, level 1 again and the map after its goal.
+const std::vector<int> kRooms = {0, 1, 2, 45, 46, 4, 46, 4, 46};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// A slot line's map text (upper-case hex of a little-endian stream: format, count, then each key
+// and value as a kind and its payload): its numbers under string keys and under number keys.
+// False when the text is not such a map.
+struct SlotMap {
+    std::vector<std::pair<std::string, double>> named;
+    std::vector<std::pair<double, double>> numbered;
+};
+bool ReadSlotMap(const std::string& hex, SlotMap* out) {
+    std::vector<uint8_t> bytes;
+    if (hex.size() % 2 != 0) return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        unsigned v = 0;
+        if (std::sscanf(hex.c_str() + i, "%2X", &v) != 1) return false;
+        bytes.push_back(uint8_t(v));
+    }
+    size_t at = 0;
+    auto int32 = [&](int32_t* v) {
+        if (at + 4 > bytes.size()) return false;
+        std::memcpy(v, &bytes[at], 4);
+        at += 4;
+        return true;
+    };
+    // One value of any kind the writer makes; numbers (of any width) and strings come out, arrays
+    // are passed over.
+    std::function<bool(double*, std::string*, int*)> value = [&](double* number, std::string* text, int* kind) {
+        if (!int32(kind)) return false;
+        int32_t n = 0;
+        switch (*kind) {
+            case 0:
+            case 13:
+                if (at + 8 > bytes.size()) return false;
+                std::memcpy(number, &bytes[at], 8);
+                at += 8;
+                return true;
+            case 1:
+                if (!int32(&n) || n < 0 || at + size_t(n) > bytes.size()) return false;
+                text->assign(reinterpret_cast<const char*>(&bytes[at]), size_t(n));
+                at += size_t(n);
+                return true;
+            case 2: {
+                if (!int32(&n) || n < 0) return false;
+                double d = 0;
+                std::string t;
+                int k = 0;
+                for (int32_t e = 0; e < n; ++e)
+                    if (!value(&d, &t, &k)) return false;
+                return true;
+            }
+            case 3:
+            case 10:
+            case 15: {
+                int64_t v = 0;
+                if (at + 8 > bytes.size()) return false;
+                std::memcpy(&v, &bytes[at], 8);
+                at += 8;
+                *number = double(v);
+                return true;
+            }
+            case 7: {
+                int32_t v = 0;
+                if (!int32(&v)) return false;
+                *number = v;
+                return true;
+            }
+            case 5: return true;
+            default: return false;
+        }
+    };
+    int32_t format = 0, count = 0;
+    if (!int32(&format) || format != 403 || !int32(&count) || count < 0) return false;
+    for (int32_t e = 0; e < count; ++e) {
+        double key = 0, number = 0;
+        std::string keyText, text;
+        int keyKind = 0, kind = 0;
+        if (!value(&key, &keyText, &keyKind) || !value(&number, &text, &kind)) return false;
+        if (kind == 1 || kind == 2 || kind == 5) continue;
+        if (keyKind == 1) out->named.emplace_back(keyText, number);
+        else if (keyKind != 2 && keyKind != 5) out->numbered.emplace_back(key, number);
+    }
+    return at == bytes.size();
 }
 
 struct Turn {
@@ -75,10 +163,12 @@ protected:
         if (!folder_.empty()) fs::remove_all(folder_, ignored);
     }
 
-    // One headless run in a home of its own; the frame log's text, empty when it did not end well.
-    std::string Play(const std::string& name, const fs::path& recording, int turns, std::string* output) {
+    // One headless run started in a home of its own; its process, or -1.
+    pid_t Start(const std::string& name, const fs::path& recording, int turns) {
         const fs::path home = folder_ / name;
-        fs::create_directories(home);
+        // The player's settings: autosave on, so the map writes the slot after a clear.
+        fs::create_directories(home / "data" / "Tolvane");
+        std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
         std::vector<std::string> env;
         static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_"};
@@ -108,6 +198,12 @@ protected:
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    // The run's end awaited: the frame log's text, empty when it did not end well.
+    std::string Finish(pid_t pid, const std::string& name, std::string* output) {
+        const fs::path home = folder_ / name;
         if (pid < 0) return {};
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
@@ -118,26 +214,30 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
-        *output = ReadFile(out);
+        *output = ReadFile(home / "output.txt");
         if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-        return ReadFile(log);
+        return ReadFile(home / "frames.txt");
     }
 
     fs::path folder_;
 };
 
-TEST_F(PathE2e, ANewGameReachesTheFirstLevelThroughTheMapAndReplaysFrameForFrame) {
+TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {
     const fs::path recording = folder_ / "path.rec";
     {
         std::ofstream f(recording, std::ios::binary);
-        const std::string records = Recording(kPath, kPathTurns);
+        const std::string records = Recording(NewPlayersPath(), kNewPlayersPathTurns);
         f.write(records.data(), std::streamsize(records.size()));
     }
+    // The two runs side by side: each has its own home, and nothing of one reaches the other.
+    const pid_t firstRun = Start("first", recording, kNewPlayersPathTurns);
+    const pid_t secondRun = Start("second", recording, kNewPlayersPathTurns);
     std::string firstOutput, secondOutput;
-    const std::string first = Play("first", recording, kPathTurns, &firstOutput);
+    const std::string first = Finish(firstRun, "first", &firstOutput);
+    const std::string second = Finish(secondRun, "second", &secondOutput);
     ASSERT_FALSE(first.empty()) << firstOutput;
     const std::vector<Turn> turns = ReadLog(first);
-    ASSERT_EQ(turns.size(), size_t(kPathTurns)) << firstOutput;
+    ASSERT_EQ(turns.size(), size_t(kNewPlayersPathTurns)) << firstOutput;
     EXPECT_EQ(RoomSequence(turns), kRooms) << firstOutput;
 
     // Every room of the path drew something other than what the one before it drew last.
@@ -146,7 +246,26 @@ TEST_F(PathE2e, ANewGameReachesTheFirstLevelThroughTheMapAndReplaysFrameForFrame
         if (i + 1 == turns.size() || turns[i + 1].room != turns[i].room) lastHashes.push_back(turns[i].hash);
     for (size_t i = 1; i < lastHashes.size(); ++i) EXPECT_NE(lastHashes[i], lastHashes[i - 1]) << "room " << i;
 
-    const std::string second = Play("second", recording, kPathTurns, &secondOutput);
+    // The slot the map wrote: the life lost in the first try, and one level beaten.
+    std::vector<std::string> lines;
+    {
+        std::ifstream slot(folder_ / "first" / "data" / "Tolvane" / "ZPLSave1.sav");
+        for (std::string line; std::getline(slot, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), size_t(8)) << firstOutput;
+    SlotMap world, beaten;
+    ASSERT_TRUE(ReadSlotMap(lines[0], &world));
+    ASSERT_TRUE(ReadSlotMap(lines[7], &beaten));
+    double lives = -1;
+    for (const auto& [key, number] : world.named)
+        if (key == "lives") lives = number;
+    EXPECT_EQ(lives, 4);
+    ASSERT_EQ(beaten.numbered.size(), size_t(1)) << lines[7];
+    EXPECT_EQ(beaten.numbered[0].second, 1);
+
     ASSERT_FALSE(second.empty()) << secondOutput;
     EXPECT_TRUE(first == second) << "the replay drew other frames";
 }

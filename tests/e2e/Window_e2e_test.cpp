@@ -61,7 +61,7 @@ bool ShowsTheExitMenu(const XServerImage& image, const XServerImage& notice) {
 constexpr unsigned long kConfirmKey = XK_space;
 
 // The first playable path as a player keys it, each step some loop turns after a room began
-// (the recorded path of PathRecording.h, timed from the rooms instead of from start-up): Enter
+// (the recorded path of Path_Recording.h up to level 1, timed from the rooms instead of from start-up): Enter
 // lets the disclaimer go once it has faded in, skips the title's opening, opens its menu and
 // chooses "Start Game" and "New Game"; the new game's room hands over to the first world map,
 // where Space enters level 1. A picture is taken where the game shows the title after its

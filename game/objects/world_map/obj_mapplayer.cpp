@@ -124,6 +124,9 @@ bool Walk(txl::Instance self) {
 
 TXL_EVENT(obj_mapplayer, Create_0) {
     L(1); G[v::amb_music] = kNoone;
+          // The map the player stands on is the one a level leaves for; nothing else names it,
+          // and the controller's start value is a room with no map in it.
+          G[v::maproom] = txl::BuiltinGlobal(v::room);
     L(2); const Value worldmap = G[v::worldmap];
           if (bi::ds_map_exists({worldmap, "playerx"}).Truthy()) {
               self.x = bi::ds_map_find_value({worldmap, "playerx"});
@@ -157,7 +160,8 @@ TXL_EVENT(obj_mapplayer, Create_0) {
 
 // Thirty steps after coming back from a cleared level: the path the clear earned, or the node's
 // own sequence for a palace or a standing fortress; the level recorded as beaten and the
-// checkpoint its node held dropped. With no node under the player there is nothing to read.
+// checkpoint its node held dropped (and saved, with autosave on). With no node under the player
+// there is nothing to read.
 TXL_EVENT(obj_mapplayer, Alarm_0) {
     L(1); self[v::check] = AtFoot(self, 0, 0, obj::obj_levelpanel, false);
           const Value check = self[v::check];
@@ -184,6 +188,9 @@ TXL_EVENT(obj_mapplayer, Alarm_0) {
     L(8); if (!found) return;
           if (!(PanelType(node) == kFortress)) bi::ds_map_replace({G[v::worldmap_beaten], check, 1});
     L(9); if (bi::variable_instance_exists({check, "checkpoint"}).Truthy()) node[v::checkpoint] = kNoone;
+          // The autosave at the room's start came before the level was recorded as beaten: the
+          // slot is written again so that it holds the clear.
+          if (Value(G[v::autosave]).Truthy()) scr::save(G[v::file]);
 }
 
 TXL_EVENT(obj_mapplayer, Alarm_1) { L(1); self[v::status] = "IDLE"; }

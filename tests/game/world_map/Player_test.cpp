@@ -160,6 +160,27 @@ TEST_F(MapPlayer, EntryGoesToTheLevelSixtyStepsLater) {
     }
 }
 
+// A level entered from the map leaves for that map: the controller's start value names a room
+// with no map, so the map the player stood on has to be what the way out reads.
+TEST_F(MapPlayer, ALevelEnteredFromTheMapLeavesForThatMap) {
+    const Value start = G[v::maproom];
+    ASSERT_NE(start, Named("rm_wm_map"));
+    EnterMap(32, 64);
+    EXPECT_EQ(G[v::maproom], Named("rm_wm_map"));
+    Press({kAction2});
+    world.Step(60);
+    ASSERT_EQ(bi::room_get_name(txl::BuiltinGlobal(v::room)), Value("rm_wm_level"));
+    Quiet();
+    G[v::tutorial] = false;
+    txl::SetBuiltinGlobal(v::lives, 3);
+    scr::wmap_return();
+    world.Step(1);
+    Quiet();
+    EXPECT_EQ(bi::room_get_name(txl::BuiltinGlobal(v::room)), Value("rm_wm_map"));
+    G[v::maproom] = start;
+    Go("rm_0");
+}
+
 // "start" pauses and unpauses, once per 10 steps, the sound each time; a paused map walks not.
 TEST_F(MapPlayer, PauseTogglesOncePerTenSteps) {
     EnterMap(32, 64);

@@ -135,3 +135,29 @@ TEST_F(MapReturn, AutosaveSavesAtTheStartOfAClearsReturn) {
     EXPECT_EQ(G[v::clear], Value(1));
     EXPECT_EQ(Value(Player().alarm[0]).Real(), 30);
 }
+
+// With autosave on, the slot written after a clear's return holds the level as beaten: the
+// save at the room's start comes before the clear is recorded, so a game loaded from it would
+// offer the level as never cleared.
+TEST_F(MapReturn, AutosaveKeepsTheLevelJustCleared) {
+    G[v::autosave] = true;
+    G[v::file] = kSlot;
+    G[v::level] = 1;
+    G[v::clear] = 1;
+    Keep("playerx", 32);
+    Keep("playery", 64);
+    Go("rm_wm_map");
+    const Value panel = bi::collision_point({39, 71, obj::obj_levelpanel, false, false});
+    ASSERT_NE(panel, Value(kNoone));
+    Player().alarm[0] = -1;
+    Alarm(Player(), 0);
+    ASSERT_EQ(bi::ds_map_find_value({G[v::worldmap_beaten], panel}), Value(1));
+    bi::ds_map_clear(G[v::worldmap_beaten]);
+    scr::load(kSlot);
+    EXPECT_EQ(bi::ds_map_find_value({G[v::worldmap_beaten], panel}), Value(1));
+    Go("rm_0");
+    txl::Instance self{nullptr};
+    TXL_WITH(Value(obj::obj_mapopener)) bi::instance_destroy();
+    bi::ds_map_clear(G[v::worldmap]);
+    bi::ds_map_clear(G[v::worldmap_beaten]);
+}
