@@ -14,6 +14,8 @@
 #include "DataFileWriter.h"
 #include "GameChunks.h"
 #include "GameTable.h"
+#include "Graphics_Texture.h"
+#include "Image_Decode.h"
 #include "Object_Main.h"
 #include "Path_Class.h"
 #include "Path_Main.h"
@@ -24,6 +26,8 @@
 #include "Game_Load.h"
 #include "Sequence.h"
 #include "Shader_Assets.h"
+#include "Sprite_Class.h"
+#include "Sprite_Main.h"
 #include "TimeLine_Table.h"
 
 namespace {
@@ -349,6 +353,76 @@ TEST_F(GameFile, PendingEventsAreCountedByFamily) {
         EXPECT_EQ(datafile::mutate::get_u32(file, families + 4 + 8 * f + 4), groups[f].functions.size()) << f;
     EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + datafile::mutate::get_u32(file, families + 4 + 8 * 4)),
                  "unlisted");
+}
+
+// Identical placeholder frames share one region of the page (a sprite's frames repeat their
+// shades after the eighth; two sprites of one colour, size and origin look the same); distinct
+// frames never overlap, and each region shows its frame's shade.
+TEST_F(GameFile, IdenticalFramesShareOneRegionOfThePage) {
+    gamedata::Table table;
+    std::string error;
+    Texts texts = kGood;
+    texts["sprites"] =
+        "0 spr_a size=16x16 origin=8,8 frames=10 colour=#102030\n"
+        "1 spr_same size=16x16 origin=8,8 colour=#102030\n"
+        "2 spr_moved size=16x16 origin=4,4 colour=#102030\n"
+        "3 spr_tall size=8x64 colour=#405060\n"
+        "4 spr_wide size=40x8 frames=2 colour=#708090\n";
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {});
+    const DataChunk sprt = Chunk("SPRT");
+    ASSERT_NE(sprt.payload, nullptr);
+    ASSERT_TRUE(Sprite_LoadChunk(sprt, {file.data(), file.size()}, true)) << Sprite_LastLoadError();
+    ASSERT_EQ(Sprite_Count(), 5);
+    // The one page's image: its record's size and offset of the PNG.
+    const uint32_t txtr = datafile::mutate::find_chunk(file, "TXTR");
+    ASSERT_NE(txtr, 0u);
+    const uint32_t record = datafile::mutate::get_u32(file, txtr + 4);
+    const uint32_t size = datafile::mutate::get_u32(file, record + 8), png = datafile::mutate::get_u32(file, record + 24);
+    ASSERT_LE(size_t(png) + size, file.size());
+    int w = 0, h = 0;
+    const uint8_t* pixels = ReadPNG(file.data() + png, int(size), &w, &h, false);
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int32_t sprite, int32_t frame) { return *Sprite_Get(sprite)->GetFrameEntry(frame); };
+    auto same = [](const TexturePageEntry& a, const TexturePageEntry& b) { return a.x == b.x && a.y == b.y; };
+    struct Case {
+        int32_t sprite, frame, like_sprite, like_frame;
+        bool shared;
+    };
+    for (const Case& c : std::vector<Case>{{0, 8, 0, 0, true},
+                                           {0, 9, 0, 1, true},
+                                           {1, 0, 0, 0, true},
+                                           {0, 7, 0, 0, false},
+                                           {2, 0, 0, 0, false},
+                                           {4, 1, 4, 0, false}})
+        EXPECT_EQ(same(at(c.sprite, c.frame), at(c.like_sprite, c.like_frame)), c.shared)
+            << c.sprite << "/" << c.frame << " against " << c.like_sprite << "/" << c.like_frame;
+    // The distinct regions, pairwise apart and inside the page.
+    std::vector<TexturePageEntry> regions;
+    for (int32_t s = 0; s < Sprite_Count(); ++s)
+        for (int32_t f = 0; f < Sprite_Get(s)->m_frameCount; ++f)
+            if (std::none_of(regions.begin(), regions.end(), [&](const TexturePageEntry& r) { return same(r, at(s, f)); }))
+                regions.push_back(at(s, f));
+    EXPECT_EQ(regions.size(), 8u + 1u + 1u + 2u);
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const TexturePageEntry& a = regions[i];
+        EXPECT_LE(a.x + a.width, w);
+        EXPECT_LE(a.y + a.height, h);
+        for (size_t j = i + 1; j < regions.size(); ++j) {
+            const TexturePageEntry& b = regions[j];
+            EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y)
+                << i << " overlaps " << j;
+        }
+    }
+    // Inside its outline each of spr_a's frames is its shade: 8 a channel lighter per frame.
+    for (int32_t f = 0; f < 10; ++f) {
+        const TexturePageEntry e = at(0, f);
+        const uint8_t* p = pixels + (size_t(e.y + 2) * size_t(w) + size_t(e.x + 2)) * 4;
+        const uint8_t shade = uint8_t(8 * (f % 8));
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{0x10 + shade, 0x20 + shade, 0x30 + shade, 255})) << f;
+    }
+    ReadPNG_Release();
+    Sprite_FreeAll();
 }
 
 // Sparse indices stay where the table puts them; the slots between hold no object.

@@ -152,4 +152,11 @@ bool DataFileWriter::write_file(const std::string& path, std::string* error) {
     return true;
 }
 
+std::vector<bool> skipped_slots(const std::vector<uint32_t>& skip, uint32_t total) {
+    std::vector<bool> skipped(total, false);
+    for (uint32_t i : skip)
+        if (i < total) skipped[i] = true;
+    return skipped;
+}
+
 }  // namespace datafile

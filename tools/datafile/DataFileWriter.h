@@ -107,4 +107,8 @@ private:
     uint32_t chunk_alignment_ = 1;
 };
 
+// Which of `total` slots `skip` names (the holes of an asset list): one look-up per slot, where a
+// search of the list per slot grew with the square of a list's highest index.
+std::vector<bool> skipped_slots(const std::vector<uint32_t>& skip, uint32_t total);
+
 }  // namespace datafile

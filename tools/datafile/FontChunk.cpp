@@ -12,8 +12,9 @@ Chunk& write_fonts(DataFileWriter& w, const std::vector<FontEntry>& fonts, const
     const uint32_t total = uint32_t(fonts.size() + skip.size());
     c.u32(total);
     std::vector<Slot> records;
+    const std::vector<bool> skipped = skipped_slots(skip, total);
     for (uint32_t i = 0; i < total; ++i) {
-        if (std::find(skip.begin(), skip.end(), i) != skip.end()) c.u32(0);
+        if (skipped[i]) c.u32(0);
         else records.push_back(c.offset_slot());
     }
     for (size_t i = 0; i < fonts.size() && i < records.size(); ++i) {

@@ -166,6 +166,8 @@ Chunk& write_textures(DataFileWriter& w, const std::vector<Texture>& textures) {
         w.point(images[i], c.here());
         c.bytes(textures[i].image.data(), textures[i].image.size());
     }
+    // A deflated image is of any length; the chunks after it hold records read in place.
+    c.align(4);
     return c;
 }
 

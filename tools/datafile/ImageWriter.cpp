@@ -1,26 +1,12 @@
 #include "ImageWriter.h"
 
-#include <array>
 #include <string>
+
+#include <zlib.h>
 
 namespace datafile {
 
 namespace {
-
-uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
 
 void put_be32(std::vector<uint8_t>& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
@@ -31,39 +17,29 @@ void put_chunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uin
     const size_t start = out.size();
     out.insert(out.end(), tag, tag + 4);
     out.insert(out.end(), body.begin(), body.end());
-    put_be32(out, crc32(out.data() + start, out.size() - start));
+    put_be32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
 }  // namespace
 
 std::vector<uint8_t> encode_png(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
-    std::vector<uint8_t> raw;  // filter byte 0, then the row
-    raw.reserve(size_t(height) * (size_t(width) * 4 + 1));
+    // Each row: filter byte 0, then its pixels' bytes in memory order.
+    std::vector<uint8_t> raw(size_t(height) * (size_t(width) * 4 + 1));
+    uint8_t* at = raw.data();
     for (int32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            for (int s = 0; s < 32; s += 8) raw.push_back(uint8_t(p >> s));
+        *at++ = 0;
+        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+        for (int32_t x = 0; x < width; ++x, at += 4) {
+            const uint32_t p = row[x];
+            at[0] = uint8_t(p), at[1] = uint8_t(p >> 8), at[2] = uint8_t(p >> 16), at[3] = uint8_t(p >> 24);
         }
     }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(uint8_t(n));
-        z.push_back(uint8_t(n >> 8));
-        z.push_back(uint8_t(~n));
-        z.push_back(uint8_t(~n >> 8));
-        z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
-        if (last) break;
-    }
-    put_be32(z, b << 16 | a);
+    // The fastest level: a page is mostly runs of one colour, which even it packs to a few
+    // percent, and every test world's file is written (and read back) anew.
+    uLongf size = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> z(size);
+    if (compress2(z.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
+    z.resize(size);
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> ihdr;

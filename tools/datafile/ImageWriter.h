@@ -1,5 +1,5 @@
-// PNG images for the game data: RGBA8 pixels in stored (uncompressed) deflate blocks, so the
-// writer needs no compression library, and the texture page the writer's games draw with.
+// PNG images for the game data: RGBA8 pixels, deflated, and the texture page the writer's games
+// draw with.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,9 @@ Chunk& write_paths(DataFileWriter& w, const std::vector<PathEntry>& paths, const
     const uint32_t total = static_cast<uint32_t>(paths.size() + skip.size());
     c.u32(total);
     std::vector<Slot> entries;
+    const std::vector<bool> skipped = skipped_slots(skip, total);
     for (uint32_t i = 0; i < total; ++i) {
-        if (std::find(skip.begin(), skip.end(), i) != skip.end())
+        if (skipped[i])
             c.u32(0);
         else
             entries.push_back(c.offset_slot());

@@ -74,8 +74,9 @@ Chunk& write_shaders(DataFileWriter& w, const std::vector<ShaderEntry>& shaders,
     const uint32_t list = c.size();
     c.zeros(4 * size_t(total));
     std::vector<Slot> entries;
+    const std::vector<bool> skipped = skipped_slots(skip, total);
     for (uint32_t i = 0; i < total; ++i)
-        if (std::find(skip.begin(), skip.end(), i) == skip.end()) entries.push_back({c.here().chunk, list + 4 * i});
+        if (!skipped[i]) entries.push_back({c.here().chunk, list + 4 * i});
     for (size_t i = 0; i < shaders.size() && i < entries.size(); ++i) {
         const ShaderEntry& e = shaders[i];
         w.point(entries[i], c.here());
@@ -115,8 +116,9 @@ Chunk& write_effect_types(DataFileWriter& w, const std::vector<EffectDescription
     c.u32(1).u32(total);
     const uint32_t list = c.size();
     c.zeros(4 * size_t(total));
+    const std::vector<bool> skipped = skipped_slots(skip, total);
     for (uint32_t i = 0, next = 0; i < total && next < effects.size(); ++i) {
-        if (std::find(skip.begin(), skip.end(), i) != skip.end()) continue;
+        if (skipped[i]) continue;
         w.point({c.here().chunk, list + 4 * i}, c.here());
         c.str(effects[next].name).str(effects[next].json);
         ++next;

@@ -120,56 +120,58 @@ void CheckRow(const std::string& kind, const Row& r, Errors& e) {
     int32_t n = 0;
     double d = 0;
     uint32_t c = 0;
-    auto check = [&](const char* key, bool ok, const char* what) {
-        if (r.has(key) && !ok) e.add(r, std::string(key) + " is not " + what);
+    // The value is parsed only when the row has the key: most rows have two or three of the
+    // forty keys, and the table is read once per data file written.
+    auto check = [&](const char* key, auto ok, const char* what) {
+        if (r.has(key) && !ok()) e.add(r, std::string(key) + " is not " + what);
     };
-    if (kind != "fonts") check("size", ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192,
+    if (kind != "fonts") check("size", [&] { return ParseInts(r.get("size"), 'x', 2, &v) && v[0] > 0 && v[1] > 0 && v[0] <= 8192 && v[1] <= 8192; },
           "WIDTHxHEIGHT (1 to 8192)");
-    check("range", ParseInts(r.get("range"), ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF,
+    check("range", [&] { return ParseInts(r.get("range"), ',', 2, &v) && v[0] >= 32 && v[0] <= v[1] && v[1] <= 0xFFFF; },
           "FIRST,LAST (32 to 65535)");
-    check("origin", ParseInts(r.get("origin"), ',', 2, &v), "X,Y");
-    check("bbox", ParseInts(r.get("bbox"), ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3], "LEFT,TOP,RIGHT,BOTTOM");
-    check("at", ParseInts(r.get("at"), ',', 2, &v), "X,Y");
-    check("frames", ParseInt(r.get("frames"), 1, 256, &n), "a frame count (1 to 256)");
-    check("depth", ParseInt(r.get("depth"), -1000000000, 1000000000, &n), "a whole number");
-    if (kind == "fonts") check("size", ParseInt(r.get("size"), 4, 128, &n), "a point size (4 to 128)");
+    check("origin", [&] { return ParseInts(r.get("origin"), ',', 2, &v); }, "X,Y");
+    check("bbox", [&] { return ParseInts(r.get("bbox"), ',', 4, &v) && v[0] <= v[2] && v[1] <= v[3]; }, "LEFT,TOP,RIGHT,BOTTOM");
+    check("at", [&] { return ParseInts(r.get("at"), ',', 2, &v); }, "X,Y");
+    check("frames", [&] { return ParseInt(r.get("frames"), 1, 256, &n); }, "a frame count (1 to 256)");
+    check("depth", [&] { return ParseInt(r.get("depth"), -1000000000, 1000000000, &n); }, "a whole number");
+    if (kind == "fonts") check("size", [&] { return ParseInt(r.get("size"), 4, 128, &n); }, "a point size (4 to 128)");
     if (r.has("file") && (r.get("file").find('/') != std::string::npos || r.get("file").empty()))
         e.add(r, "file is not a plain file name");
     // A music file is as long as the track it stands in for.
     if (kind == "sounds" && r.has("music"))
-        check("length", ParseNumber(r.get("length"), 0.001, 600, &d), "a length in seconds (up to 600)");
+        check("length", [&] { return ParseNumber(r.get("length"), 0.001, 600, &d); }, "a length in seconds (up to 600)");
     else if (kind != "sequences")
-        check("length", ParseNumber(r.get("length"), 0.001, 60, &d), "a length in seconds (up to 60)");
-    check("rate", ParseInt(r.get("rate"), 8000, 48000, &n), "a sample rate (8000 to 48000)");
+        check("length", [&] { return ParseNumber(r.get("length"), 0.001, 60, &d); }, "a length in seconds (up to 60)");
+    check("rate", [&] { return ParseInt(r.get("rate"), 8000, 48000, &n); }, "a sample rate (8000 to 48000)");
     if (r.has("music") && (r.get("music").find('/') != std::string::npos || !IsOggName(r.get("music"))))
         e.add(r, "music is not a plain .ogg file name");
-    check("pitch", ParseNumber(r.get("pitch"), 20, 20000, &d), "a pitch in Hz (20 to 20000)");
-    check("colour", ParseColour(r.get("colour"), &c), "#RRGGBB");
-    if (kind == "sprites") check("mask", MaskShapeOf(r.get("mask")) != MaskShape::None, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, line_r or line_l)");
-    check("kind", r.get("kind") == "tone" || r.get("kind") == "noise", "tone or noise");
+    check("pitch", [&] { return ParseNumber(r.get("pitch"), 20, 20000, &d); }, "a pitch in Hz (20 to 20000)");
+    check("colour", [&] { return ParseColour(r.get("colour"), &c); }, "#RRGGBB");
+    if (kind == "sprites") check("mask", [&] { return MaskShapeOf(r.get("mask")) != MaskShape::None; }, "a mask shape (rise_r, rise_l, hang_r, hang_l, ellipse, line_r or line_l)");
+    check("kind", [&] { return r.get("kind") == "tone" || r.get("kind") == "noise"; }, "tone or noise");
     for (const char* flag : {"visible", "solid", "persistent"})
-        check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
+        check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
     for (const char* code : {"creation", "precreation"})
         if (r.has(code) && !IsName(r.get(code))) e.add(r, std::string(code) + " is not a function name");
     if (r.has("family") && !IsName(r.get("family"))) e.add(r, "family is not a name");
-    for (const char* flag : {"closed", "smooth"}) check(flag, r.get(flag) == "0" || r.get(flag) == "1", "0 or 1");
-    check("precision", ParseInt(r.get("precision"), 1, 8, &n), "a precision (1 to 8)");
+    for (const char* flag : {"closed", "smooth"}) check(flag, [&] { return r.get(flag) == "0" || r.get(flag) == "1"; }, "0 or 1");
+    check("precision", [&] { return ParseInt(r.get("precision"), 1, 8, &n); }, "a precision (1 to 8)");
     std::vector<PathPoint> points;
-    check("points", ParsePathPoints(r.get("points"), &points), "X,Y[,SPEED];... (1 to 1000 points)");
+    check("points", [&] { return ParsePathPoints(r.get("points"), &points); }, "X,Y[,SPEED];... (1 to 1000 points)");
     std::vector<int32_t> moments;
     if (kind == "sequences") {
         std::vector<SequenceMoment> calls;
-        check("moments", ParseSequenceMoments(r.get("moments"), &calls), "STEP:FUNCTION,... (ascending, 0 to 1000000)");
-        check("length", ParseInt(r.get("length"), 1, 1000000, &n), "a length in frames (1 to 1000000)");
-        check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "frames per second (1 to 1000)");
+        check("moments", [&] { return ParseSequenceMoments(r.get("moments"), &calls); }, "STEP:FUNCTION,... (ascending, 0 to 1000000)");
+        check("length", [&] { return ParseInt(r.get("length"), 1, 1000000, &n); }, "a length in frames (1 to 1000000)");
+        check("speed", [&] { return ParseInt(r.get("speed"), 1, 1000, &n); }, "frames per second (1 to 1000)");
     } else {
-        check("moments", ParseMoments(r.get("moments"), &moments), "STEP,STEP,... (ascending, 0 to 1000000)");
-        check("speed", ParseInt(r.get("speed"), 1, 1000, &n), "a room speed (1 to 1000)");
+        check("moments", [&] { return ParseMoments(r.get("moments"), &moments); }, "STEP,STEP,... (ascending, 0 to 1000000)");
+        check("speed", [&] { return ParseInt(r.get("speed"), 1, 1000, &n); }, "a room speed (1 to 1000)");
     }
-    check("view", (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0,
+    check("view", [&] { return (ParseInts(r.get("view"), ',', 4, &v) || ParseInts(r.get("view"), ',', 8, &v)) && v[2] > 0 && v[3] > 0; },
           "X,Y,W,H[,PORT_X,PORT_Y,PORT_W,PORT_H]");
     std::vector<LayerRef> layers;
-    check("layers", ParseLayers(r.get("layers"), &layers), "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
+    check("layers", [&] { return ParseLayers(r.get("layers"), &layers); }, "NAME:KIND[:DEPTH],... (kind background, assets, effect or instances; names unique)");
 }
 
 }  // namespace

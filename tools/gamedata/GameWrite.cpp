@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -96,27 +97,64 @@ struct ShapeMask {
     }
 };
 
+// A frame drawn on its own before it has a place: identical frames (a sprite's frames past its
+// eighth shade, sprites of one colour, size and shape) share one region of the page.
+struct Frame {
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    void set(int32_t x, int32_t y, uint32_t c) { pixels[size_t(y) * size_t(w) + size_t(x)] = c; }
+    bool operator<(const Frame& o) const {
+        return std::tie(w, h, pixels) < std::tie(o.w, o.h, o.pixels);
+    }
+};
+
 // A flat colour per sprite (a shade lighter per frame), a one-pixel outline, the origin marked
 // with a small cross in the outline's colour. A sprite with a mask shape shows the shape: the
 // pixels outside it are transparent and the outline follows its edge.
-void DrawFrame(Page& page, int32_t px, int32_t py, int32_t w, int32_t h, uint32_t rgb, int32_t frame,
-               int32_t ox, int32_t oy, const ShapeMask& mask) {
+Frame DrawFrame(int32_t w, int32_t h, uint32_t rgb, int32_t frame, int32_t ox, int32_t oy, const ShapeMask& mask) {
+    Frame out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
     const uint32_t fill = Pixel(std::min<uint32_t>(rgb + 0x080808u * uint32_t(frame % 8), 0xFFFFFF) | 0),
                    edge = Pixel(Darker(rgb));
     auto in = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < h && mask.solid(x, y); };
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            if (in(x, y))
-                page.set(px + x, py + y, in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1) ? fill : edge);
+            if (in(x, y)) out.set(x, y, in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1) ? fill : edge);
     for (int32_t d = -2; d <= 2; ++d) {
-        if (ox + d >= 0 && ox + d < w && oy >= 0 && oy < h) page.set(px + ox + d, py + oy, edge);
-        if (oy + d >= 0 && oy + d < h && ox >= 0 && ox < w) page.set(px + ox, py + oy + d, edge);
+        if (ox + d >= 0 && ox + d < w && oy >= 0 && oy < h) out.set(ox + d, oy, edge);
+        if (oy + d >= 0 && oy + d < h && ox >= 0 && ox < w) out.set(ox, oy + d, edge);
     }
+    return out;
+}
+
+// Every distinct frame placed tallest first: shelves of like heights waste far less of the page
+// than shelves in table order, where one tall frame makes a whole shelf tall.
+bool PlaceFrames(const std::vector<const Frame*>& frames, const std::vector<const Row*>& firstRow, Page& page,
+                 std::vector<std::pair<int32_t, int32_t>>* at, std::string* error) {
+    std::vector<size_t> order(frames.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a]->h > frames[b]->h; });
+    at->assign(frames.size(), {0, 0});
+    for (size_t i : order) {
+        const Frame& f = *frames[i];
+        int32_t px = 0, py = 0;
+        if (!page.place(f.w, f.h, &px, &py)) {
+            *error = firstRow[i]->file + ":" + std::to_string(firstRow[i]->line) + ": the texture page is full\n";
+            return false;
+        }
+        for (int32_t y = 0; y < f.h; ++y)
+            std::copy_n(f.pixels.begin() + long(y) * f.w, f.w, page.pixels.begin() + long(py + y) * Page::kWidth + px);
+        (*at)[i] = {px, py};
+    }
+    return true;
 }
 
 bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::string* error) {
     const std::vector<Row>& rows = t.rows("sprites");
     std::vector<std::optional<datafile::SpriteEntry>> sprites(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    std::map<Frame, size_t> distinct;
+    std::vector<const Frame*> frames;
+    std::vector<const Row*> firstRow;
+    std::vector<std::vector<size_t>> frameOf(sprites.size());  // per sprite, its frames' distinct entries
     for (const Row& r : rows) {
         datafile::SpriteEntry s;
         s.name = r.name;
@@ -134,7 +172,7 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::
         // The game's image speeds count frames a step, so its sprites play per game frame.
         s.playback_speed = 1.0f;
         s.speed_type = 1;
-        const int32_t frames = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
+        const int32_t count = r.has("frames") ? std::atoi(r.get("frames").c_str()) : 1;
         // A precise mask (one for every frame), from the row's shape inside the bounding box.
         const ShapeMask mask{MaskShapeOf(r.get("mask")), s.bbox_left, s.bbox_top, s.bbox_right, s.bbox_bottom};
         if (mask.shape != MaskShape::None) {
@@ -144,17 +182,28 @@ bool WriteSprites(const Table& t, datafile::DataFileWriter& w, Page& page, std::
                     if (mask.solid(x, y)) rows[size_t(y)][size_t(x)] = '#';
             s.masks = {datafile::sprite_mask(rows, s.width)};
         }
-        for (int32_t f = 0; f < frames; ++f) {
-            int32_t px = 0, py = 0;
-            if (!page.place(s.width, s.height, &px, &py)) {
-                *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
-                return false;
+        if (s.width > Page::kWidth) {
+            *error = r.file + ":" + std::to_string(r.line) + ": the texture page is full\n";
+            return false;
+        }
+        for (int32_t f = 0; f < count; ++f) {
+            auto [it, added] = distinct.emplace(DrawFrame(s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y, mask),
+                                                frames.size());
+            if (added) {
+                frames.push_back(&it->first);
+                firstRow.push_back(&r);
             }
-            DrawFrame(page, px, py, s.width, s.height, RowColour(r), f, s.origin_x, s.origin_y, mask);
-            const uint16_t sw = uint16_t(s.width), sh = uint16_t(s.height);
-            s.frames.push_back({uint16_t(px), uint16_t(py), sw, sh, 0, 0, sw, sh, sw, sh, 0});
+            frameOf[size_t(r.index)].push_back(it->second);
         }
         sprites[size_t(r.index)] = s;
+    }
+    std::vector<std::pair<int32_t, int32_t>> at;
+    if (!PlaceFrames(frames, firstRow, page, &at, error)) return false;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        if (!sprites[i]) continue;
+        const uint16_t sw = uint16_t(sprites[i]->width), sh = uint16_t(sprites[i]->height);
+        for (size_t f : frameOf[i])
+            sprites[i]->frames.push_back({uint16_t(at[f].first), uint16_t(at[f].second), sw, sh, 0, 0, sw, sh, sw, sh, 0});
     }
     datafile::write_sprites(w, sprites, true);
     return true;

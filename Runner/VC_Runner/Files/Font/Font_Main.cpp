@@ -16,6 +16,7 @@
 #include "Graphics_Text.h"
 #include "LoadSave.h"
 #include "MemoryManager.h"
+#include "NameIndex.h"
 #include "Sprite_Main.h"
 
 namespace {
@@ -26,6 +27,8 @@ struct FontTable {
     size_t capacity = 0;
 };
 FontTable s_table;
+// Start-up asks every kind of asset for each name of the game's depth table, fonts among them.
+NameIndex s_fontNames{NameIndex::Keep::First};
 FT_Library s_library = nullptr;
 int32_t s_defaultSpread = 8;
 bool s_antialias = true;
@@ -38,6 +41,7 @@ void EmptyTable() {
     s_table.fonts.clear();
     s_table.names.clear();
     s_table.capacity = 0;
+    s_fontNames.Forget();
 }
 
 // Grows by five entries at a time; the new font takes the old count as its index.
@@ -191,10 +195,10 @@ const char* Font_GetName(int32_t index) {
 }
 
 int32_t Font_FindByName(const char* name) {
-    if (!name) return -1;
-    for (size_t i = 0; i < s_table.fonts.size(); ++i)
-        if (s_table.fonts[i] && s_table.names[i] == name) return int32_t(i);
-    return -1;
+    // A freed font's slot keeps no name: the index's answer for it fails its check and is rebuilt.
+    return s_fontNames.Find(s_table.names.data(), int32_t(s_table.names.size()), name, [](int32_t i) {
+        return s_table.fonts[size_t(i)] ? s_table.names[size_t(i)].c_str() : nullptr;
+    });
 }
 
 void Font_ListIds(std::vector<int32_t>* out) {
