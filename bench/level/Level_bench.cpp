@@ -13,14 +13,9 @@
 // `speed_played` leaves the start-up and the end out. Its baseline: the same program started, run
 // one frame and ended.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,8 +26,7 @@
 #include "GameWorld.h"
 #include "IO_Main.h"
 #include "Path_Recording.h"
-
-extern char** environ;
+#include "Program_Child.h"
 
 namespace {
 
@@ -140,46 +134,12 @@ BENCHMARK(BM_EmptyRoomFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iter
 // with 0 in the time allowed.
 // graphics: the device asked for (TOLVANE_GRAPHICS), empty for the program's own choice.
 bool RunProgram(const fs::path& home, const std::vector<std::string>& extra, int turns, const std::string& graphics) {
-    std::vector<std::string> env;
-    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_"};
-    for (char** e = environ; *e; ++e) {
-        bool dropped = false;
-        for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
-        if (!dropped) env.emplace_back(*e);
-    }
-    for (const std::string& s : {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
-                                 "XDG_CONFIG_HOME=" + home.string() + "/config",
-                                 "XDG_CACHE_HOME=" + home.string() + "/cache", std::string("TOLVANE_AUDIO=null"),
-                                 std::string("TOLVANE_UNTHROTTLED=1"), "TOLVANE_FRAMES=" + std::to_string(turns)})
-        env.push_back(s);
+    std::vector<std::string> env = {"TOLVANE_FRAMES=" + std::to_string(turns)};
     if (!graphics.empty()) env.push_back("TOLVANE_GRAPHICS=" + graphics);
     std::vector<std::string> args = {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA_FILE};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const std::string out = (home / "output.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(home.c_str()) != 0 || o < 0 || dup2(o, 1) < 0 || dup2(o, 2) < 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (pid < 0) return false;
     // Bounded: a sanitizer build plays the path at about real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    int status = 0;
-    bool ended = false;
-    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
-        usleep(1000);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return program_child::Finish(program_child::Start(home, args, env), std::chrono::seconds(240));
 }
 
 class Home {

@@ -3,31 +3,24 @@
 // goal with a pause on the way, and back on the map with the clear saved. The program runs
 // headless and unthrottled and logs each loop turn's room and frame hash (TOLVANE_FRAME_LOG); two
 // runs of one recording must draw the same frames.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Path_Recording.h"
+#include "Program_Child.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-extern char** environ;
 
 namespace {
 
@@ -170,52 +163,16 @@ protected:
         fs::create_directories(home / "data" / "Tolvane");
         std::ofstream(home / "data" / "Tolvane" / "config.dat") << "[File]\nautosave=\"1.000000\"\n";
         const std::string log = (home / "frames.txt").string();
-        std::vector<std::string> env;
-        static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_"};
-        for (char** e = environ; *e; ++e) {
-            bool dropped = false;
-            for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
-            if (!dropped) env.emplace_back(*e);
-        }
-        for (const std::string& s :
-             {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
-              "XDG_CONFIG_HOME=" + home.string() + "/config", "XDG_CACHE_HOME=" + home.string() + "/cache",
-              std::string("TOLVANE_AUDIO=null"), std::string("TOLVANE_UNTHROTTLED=1"),
-              "TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log})
-            env.push_back(s);
-        const std::vector<std::string> args = {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback",
-                                               recording.string()};
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        const std::string out = (home / "output.txt").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (chdir(home.c_str()) != 0 || o < 0 || dup2(o, 1) < 0 || dup2(o, 2) < 0) _exit(126);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        return pid;
+        return program_child::Start(home, {TOLVANE_PROGRAM, "-game", TOLVANE_GAME_DATA, "-playback", recording.string()},
+                                    {"TOLVANE_FRAMES=" + std::to_string(turns), "TOLVANE_FRAME_LOG=" + log});
     }
 
     // The run's end awaited: the frame log's text, empty when it did not end well.
     std::string Finish(pid_t pid, const std::string& name, std::string* output) {
         const fs::path home = folder_ / name;
-        if (pid < 0) return {};
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-        bool ended = false;
-        while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(50ms);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
+        const bool ended = program_child::Finish(pid, kRunTimeout);
         *output = ReadFile(home / "output.txt");
-        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+        if (!ended) return {};
         return ReadFile(home / "frames.txt");
     }
 

@@ -1,0 +1,70 @@
+// The program run as a child process in a home of its own, as a player's copy runs: the parent's
+// display, the runner's own settings (TOLVANE_*), home and XDG folders are left out of its
+// environment and the given ones put in; its output goes to home/output.txt. Every wait is bounded.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace program_child {
+
+// The child started with `args` (the program first) in `home`, headless, audio off and
+// unthrottled, with `env` added; its process, or -1.
+inline pid_t Start(const std::filesystem::path& home, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+    std::vector<std::string> all;
+    static const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "TOLVANE_", "HOME=", "XDG_"};
+    for (char** e = environ; *e; ++e) {
+        bool dropped = false;
+        for (const char* d : kDropped) dropped = dropped || std::strncmp(*e, d, std::strlen(d)) == 0;
+        if (!dropped) all.emplace_back(*e);
+    }
+    for (const std::string& s : {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string() + "/data",
+                                 "XDG_CONFIG_HOME=" + home.string() + "/config",
+                                 "XDG_CACHE_HOME=" + home.string() + "/cache", std::string("TOLVANE_AUDIO=null"),
+                                 std::string("TOLVANE_UNTHROTTLED=1")})
+        all.push_back(s);
+    all.insert(all.end(), env.begin(), env.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : all) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string out = (home / "output.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(home.c_str()) != 0 || o < 0 || dup2(o, 1) < 0 || dup2(o, 2) < 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The child's end awaited for at most `timeout` (killed after it): true when it exited with 0.
+inline bool Finish(pid_t pid, std::chrono::milliseconds timeout) {
+    if (pid < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace program_child
