@@ -1,5 +1,5 @@
 // The game's laid-out rooms: what the first path needs stands where it is needed (the title, the
-// first map, level 1's two rooms and the tutorial levels), and every object
+// first map, level 1's two rooms, the tutorial levels and the game-over room), and every object
 // they place is a built one (none of its events in the build's list of pending functions).
 #include <gtest/gtest.h>
 
@@ -63,6 +63,7 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
         {"rm_level_tut1", 72, {"obj_levelcontrol", "obj_tavro", "obj_solid", "obj_qblock", "obj_checkpoint", "obj_goal_gate"}},
         {"rm_level_11_a", 4, {"obj_levelcontrol", "obj_tavro", "obj_warptop", "obj_warpnode", "obj_goal_gate"}},
         {"rm_level_11_b", 5, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_solid"}},
+        {"rm_31", 31, {"obj_gameover"}},  // where the way back to the map goes once the lives are out
     };
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
