@@ -235,10 +235,12 @@ function(tolvane_bench name)
   add_dependencies(bench ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${TOLVANE_CHECK_FILE_OPTIONS})
-  # Run as a check (TOLVANE_BENCH_CHECK): a benchmark whose work is long may shorten it there.
+  # Run as a check (TOLVANE_BENCH_CHECK): a benchmark whose work is long may shorten it there, and
+  # one that gives up on its set-up (a skip with an error) fails the check.
   if(TOLVANE_BENCH_RUN)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TOLVANE_AUDIO=null;TOLVANE_BENCH_CHECK=1" LABELS bench)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TOLVANE_AUDIO=null;TOLVANE_BENCH_CHECK=1" LABELS bench
+      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()
 

@@ -40,8 +40,9 @@ const char* const kEmptyRoom = "rm_3";
 constexpr const char* kMapRoom = "rm_worldmap_2";
 constexpr double kBudgetSeconds = 1.0 / 60.0 / 8.0;
 // Run as CI's check (TOLVANE_BENCH_CHECK, under the sanitizers), each benchmark only shows that
-// its set-up works: the levels are entered straight after start-up, a few turns are measured and
-// the path's first turns are played once.
+// its set-up works: the levels are entered from the disclaimer, where the start-up has handed
+// over and the game waits for a key, a few turns are measured and the path's first turns are
+// played once.
 const bool kCheck = std::getenv("TOLVANE_BENCH_CHECK") != nullptr;
 // Turns in the level before measuring: its card shown and gone, its instances started.
 const int kSettleTurns = kCheck ? 20 : 400;
@@ -75,14 +76,22 @@ std::unique_ptr<GameWorld> BootToTheMap(std::string* why) {
         *why = "the game did not start: " + world->Log();
         return nullptr;
     }
-    const int32_t map = RoomNamed(kMapRoom);
-    for (int turn = 0; !kCheck && turn < kPathTurns && RoomNow() != map; ++turn) {
+    const int32_t map = RoomNamed(kMapRoom), disclaimer = 1;
+    if (kCheck) {
+        for (int turn = 0; turn < 60 && RoomNow() != disclaimer; ++turn) world->Step(1);
+        if (RoomNow() != disclaimer) {
+            *why = "the start-up did not hand over to the disclaimer";
+            return nullptr;
+        }
+        return world;
+    }
+    for (int turn = 0; turn < kPathTurns && RoomNow() != map; ++turn) {
         HoldPathKeys(turn);
         world->Step(1);
     }
     for (const Press& p : NewPlayersPath())
         if (IO_KeyDown(p.key)) IO_PostKeyUp(p.key);
-    if (!kCheck && RoomNow() != map) {
+    if (RoomNow() != map) {
         *why = std::string("the path did not reach ") + kMapRoom;
         return nullptr;
     }

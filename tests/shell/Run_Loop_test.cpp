@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -733,7 +735,16 @@ CompiledFunctionEntry s_failingGameCode[] = {
     {"txl_GlobalScript_fail", reinterpret_cast<void (*)()>(FailingGlobalScript), nullptr},
 };
 
-void RunFailingGame(const std::string& line) {
+// The death test's child runs the test from its start, so it makes a folder of its own; the
+// report's std::exit skips the folder's destructor, so the child removes it on its way out.
+std::string s_childFolder;
+
+void RunFailingGame(const std::string& line, const std::string& folder) {
+    s_childFolder = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(s_childFolder, ignored);
+    });
     dup2(STDERR_FILENO, STDOUT_FILENO);  // the report's console lines, where the death test reads
     HostSystem_Headless host;
     Host_Install(&host);
@@ -764,7 +775,7 @@ TEST(RunProgramDeathTest, AnUnhandledErrorStopsTheAudioAndExitsWithOneLeakingNot
     ASSERT_TRUE(w.write_file(folder.File("data.win"), &error)) << error;
     const std::string line = "Tolvane -headless -game " + folder.File("data.win");
     for (int run = 0; run < 5; ++run) {
-        EXPECT_EXIT(RunFailingGame(line), ::testing::ExitedWithCode(1), "nothing catches this");
+        EXPECT_EXIT(RunFailingGame(line, folder.path), ::testing::ExitedWithCode(1), "nothing catches this");
     }
 }
 
