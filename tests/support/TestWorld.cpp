@@ -69,6 +69,20 @@ void UseProcessDataHome() {
     (void)once;
 }
 
+// The worlds' folders still standing. A death test's child runs its test from the start and ends
+// in the runtime's std::exit, which skips the world's destructor: the folders go at exit then.
+std::vector<std::string>& LiveFolders() {
+    static std::vector<std::string>* folders = [] {
+        auto* list = new std::vector<std::string>;
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::string& f : LiveFolders()) std::filesystem::remove_all(f, ignored);
+        });
+        return list;
+    }();
+    return *folders;
+}
+
 }  // namespace
 
 TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(objects)) {
@@ -76,12 +90,14 @@ TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(obj
     char pattern[] = "/tmp/tolvane_world_XXXXXX";
     m_folder = mkdtemp(pattern);
     m_path = m_folder + "/game.win";
+    LiveFolders().push_back(m_folder);
 }
 
 TestWorld::~TestWorld() {
     Shutdown();
     std::remove(m_path.c_str());
     std::remove(m_folder.c_str());
+    std::erase(LiveFolders(), m_folder);
 }
 
 int32_t TestWorld::ObjectIndex(const std::string& name) const {
