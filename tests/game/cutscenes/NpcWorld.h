@@ -64,9 +64,7 @@ protected:
     }
 
     void Quiet() {
-        for (int a = 0; a < 12; ++a) txl::Instance{controller}.alarm[a] = -1;
-        txl::Instance{controller}[v::fade] = 1;
-        bi::instance_activate_all();
+        level_test::QuietGameController(controller);
     }
 
     // A villager standing on the floor, settled there by a step of its own.

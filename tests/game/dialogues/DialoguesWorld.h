@@ -56,9 +56,7 @@ protected:
     }
 
     void Quiet() {
-        for (int a = 0; a < 12; ++a) txl::Instance{controller}.alarm[a] = -1;
-        txl::Instance{controller}[v::fade] = 1;
-        bi::instance_activate_all();
+        level_test::QuietGameController(controller);
     }
 
     // A box as a creator makes it: the conversation, the flags and the ending set after its Create.

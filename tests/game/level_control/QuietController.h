@@ -1,7 +1,8 @@
 // What the level controller's every step reads, set as the game controller and the camera leave
 // it (Select 8 is Shift, Start 9 Enter, the game's default keys; the view 320x240 at the room's
 // corner; no music), and a controller for tests that need only its state: its room starts no
-// music and makes no heads-up display.
+// music and makes no heads-up display. And the game controller made quiet: its timers called off
+// (no room changes) and its fade finished, every instance running.
 #pragma once
 
 #include "GameWorld.h"
@@ -34,6 +35,13 @@ inline CInstance* QuietLevelController(GameWorld& world, double x, double y) {
     controller[v::newmusic] = false;
     controller[v::hud_disable] = true;
     return c;
+}
+
+inline void QuietGameController(CInstance* controller) {
+    txl::Instance c{controller};
+    for (int a = 0; a < 12; ++a) c.alarm[a] = -1;
+    c[v::fade] = 1;
+    bi::instance_activate_all();
 }
 
 }  // namespace level_test

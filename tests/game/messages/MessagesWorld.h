@@ -44,9 +44,7 @@ protected:
 
     // The controller's timers called off and its fade finished, every instance running.
     void Quiet() {
-        for (int a = 0; a < 12; ++a) txl::Instance{controller}.alarm[a] = -1;
-        txl::Instance{controller}[v::fade] = 1;
-        bi::instance_activate_all();
+        level_test::QuietGameController(controller);
     }
     // The room begun (its Create events and Room Start run), the controller quiet again.
     void Go(int room) {

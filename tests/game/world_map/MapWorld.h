@@ -94,9 +94,7 @@ protected:
         Quiet();
     }
     void Quiet() {
-        for (int a = 0; a < 12; ++a) At(controller).alarm[a] = -1;
-        At(controller)[v::fade] = 1;
-        bi::instance_activate_all();
+        level_test::QuietGameController(controller);
     }
     // Into the map room with every piece revealed through the store, the player stored on a cell.
     void EnterMap(double x, double y, bool revealAll = true) {
