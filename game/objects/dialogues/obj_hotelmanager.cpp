@@ -42,12 +42,7 @@ TXL_EVENT(obj_hotelmanager, Create_0) {
               self[v::descs][i] = kDescriptions[i];
               self[v::cost][i] = kCosts[i];
           }
-    L(2); self[v::current] = 0;
-          self[v::_x] = 0;
-          self[v::_y] = 0;
-          self[v::fde] = 1;
-    L(3); self[v::info] = Cts(kUp) + "/" + Cts(kDown) + " Move " + Cts(kJump) + " Select";
-    L(4); scr::TweenFire({self, G[v::EaseLinear], 0, 0, 0, 30, "fde", 1, 0});
+    OpenCoinMenu(self);
 }
 
 TXL_EVENT(obj_hotelmanager, Destroy_0) {

@@ -21,6 +21,17 @@ inline Value Method(const Value& element, const txl::VariableName& name, const t
 
 inline Value EntryCost(txl::Instance self) { return self[v::cost][self[v::current]]; }
 
+// The rest of a menu's Create once its entries are in: the cursor on the first, the backdrop
+// at rest, the key hint, and the fade-in over 30 steps.
+inline void OpenCoinMenu(txl::Instance self) {
+    L(2); self[v::current] = 0;
+          self[v::_x] = 0;
+          self[v::_y] = 0;
+          self[v::fde] = 1;
+    L(3); self[v::info] = Cts(kUp) + "/" + Cts(kDown) + " Move " + Cts(kJump) + " Select";
+    L(4); scr::TweenFire({self, G[v::EaseLinear], 0, 0, 0, 30, "fde", 1, 0});
+}
+
 inline void DrawCoinMenu(txl::Instance self) {
     using namespace coin_menu;
     const Value camera = bi::view_get_camera(0);

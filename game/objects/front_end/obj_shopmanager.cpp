@@ -60,12 +60,7 @@ TXL_EVENT(obj_shopmanager, Create_0) {
               self[v::descs][i] = kGoods[i].description;
               self[v::cost][i] = kGoods[i].cost;
           }
-    L(2); self[v::current] = 0;
-          self[v::_x] = 0;
-          self[v::_y] = 0;
-          self[v::fde] = 1;
-    L(3); self[v::info] = Cts(kUp) + "/" + Cts(kDown) + " Move " + Cts(kJump) + " Select";
-    L(4); scr::TweenFire({self, G[v::EaseLinear], 0, 0, 0, 30, "fde", 1, 0});
+    OpenCoinMenu(self);
 }
 
 // Leaving hands the room back to the greeter for its farewell.
