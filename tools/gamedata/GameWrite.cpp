@@ -437,6 +437,12 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
                 std::vector<std::string>* pending) {
     const std::vector<Row>& rows = t.rows("rooms");
     std::vector<std::optional<datafile::RoomEntry>> rooms(rows.empty() ? 0 : size_t(rows.back().index) + 1);
+    // A look's tile is its sprite's whole frame.
+    std::map<int32_t, std::pair<int32_t, int32_t>> lookSizes;
+    for (const Row& sprite : t.rows("sprites")) {
+        const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
+        lookSizes[sprite.index] = {size[0], size[1]};
+    }
     for (const Row& r : rows) {
         datafile::RoomEntry room;
         room.name = r.name;
@@ -463,12 +469,8 @@ void WriteRooms(const Table& t, const std::vector<std::string>& compiled, datafi
                 tile.asset = t.find("sprites", i.get("look"));
                 tile.x = at[0];
                 tile.y = at[1];
-                for (const Row& sprite : t.rows("sprites"))
-                    if (sprite.index == tile.asset) {
-                        const std::vector<int32_t> size = Ints(sprite, "size", 'x', {16, 16});
-                        tile.width = size[0];
-                        tile.height = size[1];
-                    }
+                const auto size = lookSizes.find(tile.asset);
+                if (size != lookSizes.end()) tile.width = size->second.first, tile.height = size->second.second;
                 // A cell that only draws places no instance.
                 if (i.get("object") == "-" && !i.has("creation") && !i.has("precreation")) continue;
             }
