@@ -29,7 +29,7 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
     struct Case {
         int32_t id;
         bool bySlot;
-    } cases[] = {{kBase, true}, {kBase + 39, true}, {kBase + 17, true}, {kBase + 40, false}, {kBase + 5000, false},
+    } cases[] = {{kBase, true}, {kBase + 17, true}, {kBase + 39, true}, {kBase + 40, false}, {kBase + 5000, false},
                  {7, false}, {-1, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(object->FixedCell(c.id), nullptr) << c.id;
@@ -54,6 +54,23 @@ TEST(ObjectSlots, FixedIdsAreReachedBySlotAndLaterIdsThroughTheTableAlone) {
     EXPECT_EQ(object->FindMember(kBase), nullptr);
     RValue* again = object->GetOwnMemberSlot(kBase);
     EXPECT_EQ(object->FixedCell(kBase), again);
+}
+
+// A struct's index grows only while it stays dense: a lone member of a late slot is found
+// through the table, and the struct keeps no long index for it.
+TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
+    FixedSlots fixed(4000);
+    QBObjectBase* object = NewStruct();
+    RValue* cell = object->GetOwnMemberSlot(kBase + 3000);
+    RValue_InitReal(cell, 1);
+    EXPECT_EQ(object->FixedCell(kBase + 3000), nullptr);
+    EXPECT_EQ(object->FindMember(kBase + 3000), cell);
+    EXPECT_EQ(object->GetOwnMemberSlot(kBase + 3000), cell);
+    EXPECT_EQ(object->m_fixedLength, 0u);
+    RValue* early = object->GetOwnMemberSlot(kBase + 2);
+    EXPECT_EQ(object->FixedCell(kBase + 2), early);
+    object->RemoveMember(kBase + 3000);
+    EXPECT_EQ(object->FindMember(kBase + 3000), nullptr);
 }
 
 TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {

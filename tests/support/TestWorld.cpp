@@ -86,6 +86,9 @@ std::vector<std::string>& LiveFolders() {
 }  // namespace
 
 TestWorld::TestWorld(std::vector<WorldObject> objects) : m_objects(std::move(objects)) {
+    // Frames run as fast as they compute: the frame waits are counted on the clock, not slept or
+    // spun through, so the game still sees a frame's time pass each frame.
+    m_host.SetUnthrottled(true);
     UseProcessDataHome();
     char pattern[] = "/tmp/tolvane_world_XXXXXX";
     m_folder = mkdtemp(pattern);

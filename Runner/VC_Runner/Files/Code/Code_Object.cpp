@@ -154,12 +154,16 @@ void QBObjectBase_SetFixedSlotCount(uint32_t count) { s_fixedSlotCount = count; 
 uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
 
 // The slot index grows to the highest fixed slot the object holds (in steps of 16), never past
-// the fixed count: an object with few variables keeps a short index.
+// the fixed count: an object with few variables keeps a short index. An instance's index may be
+// sparse (it is read every step); a struct's grows only while it stays dense, since structs are
+// made in numbers and one member of a late slot would cost a long zeroed index. A cell left out
+// is still found through the member table.
 void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
     if (slot >= s_fixedSlotCount) return;
     if (slot >= m_fixedLength) {
         uint32_t length = std::min(s_fixedSlotCount, (slot + 16) & ~15u);
+        if (m_kind != OBJECT_KIND_INSTANCE && length > 16 + 8 * m_members->Count()) return;
         auto* grown = static_cast<RValue**>(
             MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, true));
         if (m_fixedCells) std::memcpy(grown, m_fixedCells, sizeof(RValue*) * m_fixedLength);

@@ -102,7 +102,8 @@ void PngReadPixels(PngDecode& d) {
     const size_t rowBytes = png_get_rowbytes(d.png, d.info);
     if (rowBytes != size_t(d.width) * 4) png_error(d.png, "Unexpected row size after conversion");
 
-    d.pixels = static_cast<unsigned char*>(MemoryManager_Alloc(rowBytes * d.height, __FILE__, __LINE__, true));
+    // Not zeroed: png_read_image writes every row or fails, and a failed decode is dropped.
+    d.pixels = static_cast<unsigned char*>(MemoryManager_Alloc(rowBytes * d.height, __FILE__, __LINE__, false));
     d.rows = static_cast<png_bytep*>(MemoryManager_Alloc(sizeof(png_bytep) * d.height, __FILE__, __LINE__, false));
     for (int y = 0; y < d.height; ++y) d.rows[y] = d.pixels + size_t(y) * rowBytes;
     png_read_image(d.png, d.rows);

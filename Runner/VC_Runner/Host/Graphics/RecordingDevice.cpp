@@ -65,6 +65,11 @@ struct RecPixels {
         if (level == 0 && clearSize) WriteClear();
         return bytes;
     }
+    // A whole level written at once: its bytes are made from the data, not zeroed first.
+    void WriteLevel(size_t level, const uint8_t* data) {
+        levels[level].assign(data, data + sizes[level]);
+        if (level == 0) clearSize = 0;
+    }
     void NoteClear(const uint8_t* pixel, uint32_t size) {
         std::memcpy(clearPixel, pixel, size);
         clearSize = size;
@@ -471,6 +476,12 @@ public:
     void UpdateSubresource(HostResource* resource, uint32_t subresource, const HostBox* box, const void* data,
                            uint32_t rowPitch, uint32_t) override {
         Rec_Log(*log, "UpdateSubresource(%u)", subresource);
+        if (auto* t = dynamic_cast<RecTexture*>(resource); t && data && !box && subresource < t->levels->Count() &&
+                                                            !HostFormat_IsCompressed(t->desc.format) &&
+                                                            (rowPitch == 0 || rowPitch == t->RowPitch(subresource))) {
+            t->levels->WriteLevel(subresource, static_cast<const uint8_t*>(data));
+            return;
+        }
         uint32_t pitch = 0;
         std::vector<uint8_t>* bytes = Bytes(resource, subresource, &pitch);
         if (!bytes || !data) return;
