@@ -165,10 +165,11 @@ bool TestWorld::WriteFile() {
 
 // A private copy, so that nothing the run does touches the build's file.
 bool TestWorld::CopyGameFile() {
-    std::ifstream in(m_gameFile, std::ios::binary);
-    std::ofstream out(m_path, std::ios::binary);
-    out << in.rdbuf();
-    return in.good() && out.good();
+    // A copy, not a link: the world's file is its own. The file system copies it, which beats a
+    // stream copy through the sanitizer's checked buffers at every boot.
+    std::error_code ec;
+    std::filesystem::copy_file(m_gameFile, m_path, std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
 }
 
 namespace {

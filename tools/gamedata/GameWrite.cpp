@@ -360,14 +360,15 @@ void WriteSounds(const Table& t, datafile::DataFileWriter& w, const OggEncoder& 
         audio.push_back(encode_ogg ? encode_ogg(samples, kSoundRate) : Wav(samples));
         sounds[size_t(r.index)] = s;
     }
-    // The runner gives each entry present the next index: an index without a row gets a silent
-    // stand-in, so that every row keeps its own index.
+    // The runner gives each entry present the next index: an index without a row gets a stand-in,
+    // so that every row keeps its own index. A stand-in has no audio (an index past the audio
+    // entries), so it costs a start-up no device buffer, and a name short enough to need no
+    // allocation of its own: there are thousands of them.
     for (size_t i = 0; i < sounds.size(); ++i) {
         if (sounds[i]) continue;
         datafile::SoundEntry s;
-        s.file_name = "__unused_" + std::to_string(i) + ".wav";
-        s.audio_index = uint32_t(audio.size());
-        audio.push_back(Wav({0}));
+        s.file_name = "_" + std::to_string(i) + ".wav";
+        s.audio_index = UINT32_MAX;
         sounds[i] = s;
     }
     datafile::write_sounds(w, sounds);
