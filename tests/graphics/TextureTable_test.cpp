@@ -72,6 +72,27 @@ TEST_F(TextureTableTest, APageIsDecodedOnFirstUseWithTheImagesSize) {
     EXPECT_NE(GR_Texture_Get(id), nullptr);  // and loads again
 }
 
+// The texel queries ask a page's size before it is drawn: an unscaled PNG page tells it from its
+// header, without a decode, and it is the size the load then gives. Anything else needs the load.
+TEST_F(TextureTableTest, AnUnloadedPagesSizeComesFromItsHeaderAndMatchesTheLoad) {
+    const std::vector<uint8_t> png = Png(20, 12, 0xFF00FF00u);
+    const int32_t id = GR_TexturePage_CreateListed(png.data(), uint32_t(png.size()), false, 64, 64);
+    const int32_t scaled = GR_TexturePage_CreateListed(png.data(), uint32_t(png.size()), true, 64, 64);
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int32_t broken = GR_TexturePage_CreateListed(junk, sizeof junk, false, 8, 8);
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(GR_Texture_SizeWithoutLoad(id, &w, &h));
+    EXPECT_EQ(GR_Texture_GetValid(id)->gpuTexture, nullptr);
+    EXPECT_FALSE(GR_Texture_SizeWithoutLoad(scaled, &w, &h));
+    EXPECT_FALSE(GR_Texture_SizeWithoutLoad(broken, &w, &h));
+    EXPECT_FALSE(GR_Texture_SizeWithoutLoad(-1, &w, &h));
+    const TextureRecord* loaded = GR_Texture_Get(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->textureWidth, w);
+    EXPECT_EQ(loaded->textureHeight, h);
+    EXPECT_FALSE(GR_Texture_SizeWithoutLoad(id, &w, &h));  // loaded: the record itself answers
+}
+
 TEST_F(TextureTableTest, APageThatCannotBeDrawnBorrowsThePlaceholderThenTheFallback) {
     const uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8};
     const int32_t broken = GR_TexturePage_CreateListed(junk, sizeof junk, false, 8, 8);

@@ -245,6 +245,14 @@ bool GR_Texture_EnsureLoaded(int32_t id, bool acceptPending, bool force, bool sy
     return OwnsObject(r) || acceptPending;
 }
 
+bool GR_Texture_SizeWithoutLoad(int32_t id, int32_t* width, int32_t* height) {
+    const TextureRecord* r = GR_Texture_GetValid(id);
+    if (!r || OwnsObject(r) || !r->image || r->scaleImage || r->loadError != 0 || r->imageSize > 0x7FFFFFFFu ||
+        Image_GetKind(r->image, int(r->imageSize)) != ImageKind::PNG)
+        return false;
+    return PNG_GetSize(r->image, int(r->imageSize), width, height);
+}
+
 bool GR_Texture_OwnsObject(int32_t id) {
     const TextureRecord* r = GR_Texture_GetValid(id);
     return r && OwnsObject(r);

@@ -196,15 +196,19 @@ void F_SetStage(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
     GR_Texture_Set(stage, found == TextureArg::Loaded ? record->gpuTexture : nullptr);
 }
 
-void F_TexelWidth(RValue& r, QBObjectBase*, QBObjectBase*, int, Args args) {
+// A texel's size as a fraction of its texture. A page not loaded yet answers from its image's
+// header: the size is all that is asked, and a page is a whole decode.
+double TexelSize(Args args, bool width) {
+    int32_t w = 0, h = 0;
+    if (GR_Texture_SizeWithoutLoad(Texture_FromValue(double(Arg_GetPtrOrNumber(args, 0)), nullptr), &w, &h))
+        return 1.0f / float(width ? w : h);
     TextureRecord* record = nullptr;
-    RValue_SetReal(&r, ResolveTexture(args, 0, &record) == TextureArg::Loaded ? record->inverseWidth : 1.0);
+    if (ResolveTexture(args, 0, &record) != TextureArg::Loaded) return 1.0;
+    return width ? record->inverseWidth : record->inverseHeight;
 }
 
-void F_TexelHeight(RValue& r, QBObjectBase*, QBObjectBase*, int, Args args) {
-    TextureRecord* record = nullptr;
-    RValue_SetReal(&r, ResolveTexture(args, 0, &record) == TextureArg::Loaded ? record->inverseHeight : 1.0);
-}
+void F_TexelWidth(RValue& r, QBObjectBase*, QBObjectBase*, int, Args args) { RValue_SetReal(&r, TexelSize(args, true)); }
+void F_TexelHeight(RValue& r, QBObjectBase*, QBObjectBase*, int, Args args) { RValue_SetReal(&r, TexelSize(args, false)); }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "Audio_Groups.h"
 #include "Code_Error.h"
@@ -148,17 +147,18 @@ bool Audio_AttachAudoPayload(int32_t group, const uint8_t* base, size_t size, si
     const uint32_t count = Sound_ReadU32(base + payload);
     if (count > (size - payload - 4) / 4) return false;
     // The group's sounds by their entry index, found in one pass (the first of an index, as
-    // Audio_AttachAudioData finds it).
-    std::unordered_map<uint32_t, SoundAsset*> byIndex;
+    // Audio_AttachAudioData finds it); a sound whose index names no entry gets none.
+    std::vector<SoundAsset*> byIndex(count, nullptr);
     for (SoundAsset* s : Sound_Tables().assets)
-        if (s && s->group == group) byIndex.emplace(s->audioIndex, s);
+        if (s && s->group == group && s->audioIndex < count && !byIndex[s->audioIndex]) byIndex[s->audioIndex] = s;
     for (uint32_t i = 0; i < count; ++i) {
+        if (!byIndex[i]) continue;
         const uint32_t offset = Sound_ReadU32(base + payload + 4 + size_t(i) * 4);
         const uint8_t* entry = nullptr;
         // An entry is used only when its count and all its bytes lie inside the data.
         if (offset != 0 && offset <= size && size - offset >= 4 && Sound_ReadU32(base + offset) <= size - offset - 4)
             entry = base + offset;
-        if (const auto found = byIndex.find(i); found != byIndex.end()) found->second->data = entry;
+        byIndex[i]->data = entry;
     }
     return true;
 }
