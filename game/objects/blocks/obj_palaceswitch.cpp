@@ -9,7 +9,7 @@
 using namespace blocks;
 
 namespace {
-constexpr int kImpactSound = 9100, kMessageSound = 84;
+constexpr int kImpactSound = 1035, kMessageSound = 84;
 constexpr int kNoRumble = 25;
 constexpr int kRunning = 0, kWalking = 1;
 constexpr int kWhite = 0xFFFFFF;

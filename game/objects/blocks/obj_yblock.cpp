@@ -7,7 +7,7 @@
 using namespace blocks;
 
 namespace {
-constexpr int kCallSound = 7250, kRefusalSound = 7251, kPuffSprite = 1313;
+constexpr int kCallSound = 1018, kRefusalSound = 1019, kPuffSprite = 1313;
 constexpr int kFree = 0;
 }  // namespace
 

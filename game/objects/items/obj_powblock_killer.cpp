@@ -7,7 +7,7 @@
 using namespace items;
 
 namespace {
-constexpr int kPowSound = 9100;
+constexpr int kPowSound = 1035;
 constexpr int kBlastSteps = 36, kRingSteps = 12;
 constexpr double kGrowth = 0.03;
 

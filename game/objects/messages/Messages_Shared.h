@@ -12,7 +12,7 @@ constexpr int kShowAfter = 30;
 constexpr int kBlack = 0, kWhite = 16777215;
 constexpr int kCornerInset = 32;
 constexpr int kMessageBox = 9250;     // one frame per HUD style
-constexpr int kPalaceJingle = 9254;  // the palace switch's jingle, which a switch message waits out
+constexpr int kPalaceJingle = 1038;  // the palace switch's jingle, which a switch message waits out
 constexpr int kAltFontHud = 2;        // the HUD style whose messages use the other message font
 
 // The current character and form walking in the corner, at full opacity.

@@ -11,7 +11,7 @@ namespace {
 constexpr int kOpening = 0, kOpen = 1, kClosing = 2;
 constexpr int kGrowSteps = 30, kTurnSteps = 15;
 constexpr int kFrame = 6;
-constexpr int kOpenSound = 9252, kCloseSound = 9253, kTurnSound = 101;
+constexpr int kOpenSound = 1036, kCloseSound = 1037, kTurnSound = 101;
 constexpr int kSurfaceLeft = 76, kSurfaceTop = 42, kBoxTop = 78;
 constexpr double kShadowAlpha = 0.75;
 constexpr int kAfterJingle = 75;

@@ -7,7 +7,7 @@
 using namespace player;
 
 namespace {
-constexpr int kShotSound = 7700;
+constexpr int kShotSound = 1027;
 constexpr int kFireball = 7700, kTrail = 7701;
 constexpr int kFireTrailEvery = 2, kMoveX = 3, kMoveY = 4;
 constexpr double kFallCap = 3, kGravity = 0.4, kTurnStep = 15, kTrailSpeed = 0.8;

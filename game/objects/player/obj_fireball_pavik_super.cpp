@@ -6,7 +6,7 @@
 using namespace player;
 
 namespace {
-constexpr int kLaunchSound = 7700;
+constexpr int kLaunchSound = 1027;
 constexpr int kGlide = 128, kGlideSteps = 45, kLifeSteps = 91;
 }  // namespace
 

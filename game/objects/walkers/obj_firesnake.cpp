@@ -5,7 +5,7 @@
 using namespace walkers;
 
 namespace {
-constexpr int kSmokeSprite = 9055, kHopSound = 9050;
+constexpr int kSmokeSprite = 9055, kHopSound = 1031;
 constexpr int kRestFor = 90;
 constexpr double kHop = -3.5, kWaterHop = -1.75, kTrailBelow = 9;
 }  // namespace

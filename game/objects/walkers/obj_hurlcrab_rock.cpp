@@ -5,7 +5,7 @@
 using namespace walkers;
 
 namespace {
-constexpr int kKnockSound = 9051;
+constexpr int kKnockSound = 1032;
 bool Hits(txl::Instance self) {
     Value wall;
     if (self.hspeed < 0) {

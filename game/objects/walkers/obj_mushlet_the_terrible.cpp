@@ -7,7 +7,7 @@ using namespace walkers;
 
 namespace {
 constexpr int kWalkSprite = 9060, kSquashedSprite = 9061, kPuffSprite = 9062;
-constexpr int kSwellSound = 9052, kVanishSound = 9053;
+constexpr int kSwellSound = 1033, kVanishSound = 1034;
 constexpr int kWaiting = 0, kSquashed = 1, kSpringing = 2, kRested = 3, kSwelling = 4, kShrinking = 5;
 constexpr int kFirstWalk = 100, kFlatFor = 32, kWalkAgain = 32;
 constexpr double kRise = -16;

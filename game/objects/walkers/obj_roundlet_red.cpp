@@ -7,7 +7,7 @@ using namespace walkers;
 
 namespace {
 constexpr int kIdleSprite = 9513, kPuffSprite = 9514;
-constexpr int kWhistleSound = 9500, kPuffPath = 9500;
+constexpr int kWhistleSound = 1039, kPuffPath = 9500;
 constexpr double kWakeReach = 32, kTop = 1.5, kPush = 0.0324;
 
 bool PlayerLeftOf(txl::Instance self) { return !PlayerRightOf(self); }

@@ -8,7 +8,7 @@
 #include "Facade.h"
 
 namespace world_map {
-constexpr int kShardSprite = 9830, kShardSound = 9805;
+constexpr int kShardSprite = 9830, kShardSound = 1045;
 
 struct Palace {
     const char* name;

@@ -11,7 +11,7 @@ constexpr int kNoone = -4;
 constexpr int kFoot = 7;
 constexpr int kMountPalette = 7026;
 constexpr int kPanelSprite = 9800, kGhostHouseSprite = 9801, kHotelSprite = 9802;
-constexpr int kEntrySound = 9800, kPauseSound = 9801, kTickSound = 9802, kOpenedSound = 9803, kCrashSound = 9804;
+constexpr int kEntrySound = 1040, kPauseSound = 1041, kTickSound = 1042, kOpenedSound = 1043, kCrashSound = 1044;
 constexpr int kBigPuffSprite = 9825;
 // The cover tiles of a map lie on its legacy tile layer at this depth.
 constexpr int kCoverDepth = 14;

@@ -9,7 +9,7 @@ using namespace player;
 namespace {
 // The net punch sounds as a head bump does; a punch holds for this many steps.
 constexpr int kNetSound = 24, kNetSmack = 4;
-constexpr int kSwimSound = 7400;
+constexpr int kSwimSound = 1021;
 // Climbing: the step of the speeds and their cap.
 constexpr double kClimbAcc = 0.15, kClimbMax = 1;
 // Sliding: the fall cap, the rise under which the held jump keeps light gravity, the friction

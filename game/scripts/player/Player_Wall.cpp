@@ -6,7 +6,7 @@
 using namespace player;
 
 namespace {
-constexpr int kWallKickSound = 7300, kKickPuff = 7073;
+constexpr int kWallKickSound = 1020, kKickPuff = 7073;
 constexpr double kSlideCap = 1.5, kKickRise = -1.047, kKickAway = 1.2;
 // Steps after a kick until gravity returns (the player's alarm 7).
 constexpr int kKickAlarm = 7, kKickSteps = 20;

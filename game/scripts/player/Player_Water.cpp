@@ -17,7 +17,7 @@ constexpr int kApplyBlend = 4, kStartBlend = 5;
 constexpr int kBlendSteps = 30;
 constexpr int kIntoWater = 0, kOutOfWater = 1;
 // Falling in; the splash of a jump out, then the jump itself.
-constexpr int kWaterInSound = 7401, kWaterOutSound = 7402;
+constexpr int kWaterInSound = 1022, kWaterOutSound = 1023;
 
 
 void Splash(const Value& x, const Value& y) {

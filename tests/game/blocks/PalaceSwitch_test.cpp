@@ -25,8 +25,8 @@ protected:
         return p;
     }
 };
-constexpr int kImpactSound = 9100, kMessageSound = 84, kSwitchPressSound = 122, kPuffSprite = 1313;
-constexpr int kCallSound = 7250, kRefusalSound = 7251;
+constexpr int kImpactSound = 1035, kMessageSound = 84, kSwitchPressSound = 122, kPuffSprite = 1313;
+constexpr int kCallSound = 1018, kRefusalSound = 1019;
 }  // namespace
 
 // Each colour's switch sets its own flag and, three steps after the press, the message box names

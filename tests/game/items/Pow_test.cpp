@@ -8,7 +8,7 @@
 using namespace items_test;
 
 namespace {
-constexpr int kPowLook = 9103, kFlashSprite = 9104, kPowSound = 9100;
+constexpr int kPowLook = 9103, kFlashSprite = 9104, kPowSound = 1035;
 
 class Pow : public CarryWorld {
 protected:

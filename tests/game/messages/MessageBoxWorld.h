@@ -13,7 +13,7 @@
 namespace messages_test {
 
 constexpr int kJumpAction = 4, kRunAction = 5, kSpinAction = 6;
-constexpr int kJingle = 9254;
+constexpr int kJingle = 1038;
 constexpr double kNoone = -4;
 
 class MessageBoxWorld : public MessagesWorld {

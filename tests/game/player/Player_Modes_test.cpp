@@ -7,7 +7,7 @@
 using namespace player_test;
 
 namespace {
-constexpr int kNetSound = 24, kSwimSound = 7400;
+constexpr int kNetSound = 24, kSwimSound = 1021;
 using player::kJumpSound;
 
 class PlayerModes : public PlayerWorld {

@@ -7,7 +7,7 @@ using namespace player_test;
 
 namespace {
 constexpr int kSplashSprite = 1368;
-constexpr int kWaterInSound = 7401, kWaterOutSound = 7402;
+constexpr int kWaterInSound = 1022, kWaterOutSound = 1023;
 // The fire and partner actions' keys (actions 5 and 7).
 constexpr int kFireKey = 88, kPartnerKey = 65;
 

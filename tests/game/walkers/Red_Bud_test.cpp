@@ -11,7 +11,7 @@ using namespace walkers_test;
 
 namespace {
 constexpr double kRedIdle = 9513, kRedCharging = 9510, kRedStunned = 9506, kBudStunned = 9508;
-constexpr double kWhistle = 9500;
+constexpr double kWhistle = 1039;
 constexpr double kWalkerY = kFloor - 16;  // round walkers hang from their top middle
 
 class RedBud : public WalkerWorld {};
