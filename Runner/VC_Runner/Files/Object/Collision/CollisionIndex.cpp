@@ -31,9 +31,15 @@ void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
 }
 
+RTree* CollisionIndex::NewTree() const {
+    auto* tree = new RTree;
+    if (m_slotOf) tree->UseLeafSlots(m_slotOf);
+    return tree;
+}
+
 RTree& CollisionIndex::EnsureTree() {
     if (!m_tree) {
-        m_tree = new RTree;
+        m_tree = NewTree();
         ++m_changes;
     }
     return *m_tree;
@@ -41,7 +47,7 @@ RTree& CollisionIndex::EnsureTree() {
 
 void CollisionIndex::Reset() {
     delete m_tree;
-    m_tree = new RTree;
+    m_tree = NewTree();
     ++m_changes;
     m_dirty.Clear();
     m_colliders.Clear();

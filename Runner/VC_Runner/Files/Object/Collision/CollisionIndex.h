@@ -96,6 +96,8 @@ public:
 
     RTree* Tree() const { return m_tree; }
     RTree& EnsureTree();
+    // The items lend the trees to come the slots of their leaves (RTree::UseLeafSlots).
+    void UseLeafSlots(RTree::LeafSlotOf slotOf) { m_slotOf = slotOf; }
     // A new empty tree, both lists emptied.
     void Reset();
     // The tree dropped (built again on next use); the lists stay.
@@ -163,7 +165,11 @@ private:
     void SearchPairs(ICollisionClient& client);
     bool GridPairs(ICollisionClient& client);
 
+    // A new tree, lent the items' slots.
+    RTree* NewTree() const;
+
     RTree* m_tree = nullptr;
+    RTree::LeafSlotOf m_slotOf = nullptr;
     CollisionList m_dirty;
     CollisionList m_colliders;
     int32_t m_pass = 0;
