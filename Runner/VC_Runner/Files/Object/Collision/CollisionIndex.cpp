@@ -4,7 +4,9 @@
 #include "MemoryManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 void CollisionList::PushFront(CollisionListLink* link) {
@@ -189,8 +191,15 @@ struct CollisionIndex::EntryGrid {
         int32_t FirstCell(float v, double extent) const {
             double from = double(v) - extent;
             float f = float(from);
-            if (double(f) > from) f = std::nextafter(f, -INFINITY);
+            if (double(f) > from) f = Below(f);
             return Cell(f);
+        }
+        // The float just below f (not a NaN), without the library call: the crowd's questions
+        // take this path about every other time.
+        static float Below(float f) {
+            if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+            uint32_t bits = std::bit_cast<uint32_t>(f);
+            return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
         }
     };
 
