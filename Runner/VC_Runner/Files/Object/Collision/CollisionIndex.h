@@ -161,7 +161,9 @@ private:
     void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     void AddPair(void* e, void* v);
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
-    // it is and answers false (recording nothing) when a box is not a number.
+    // it is and answers false (recording nothing, the marks as they were) when a box is not a
+    // number. Once the grid answers true the active colliders' marks hold their orders until
+    // RecordPairs gives them the pass.
     void SearchPairs(ICollisionClient& client);
     bool GridPairs(ICollisionClient& client);
 
