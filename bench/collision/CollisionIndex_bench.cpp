@@ -18,6 +18,7 @@ struct Box {
     bool inTree = false;
     int32_t pass = -1;
     CollisionListLink dirty, collider;
+    RTreeLeafSlot leaf;  // lent to the index's tree, as the game's instances lend theirs
 };
 
 std::vector<Box> MakeBoxes(int n, unsigned seed) {
@@ -92,6 +93,7 @@ struct MovingWorld : ICollisionClient {
     int64_t pairsSeen = 0;
 
     explicit MovingWorld(int n) : boxes(MakeBoxes(n, 3)) {
+        index.UseLeafSlots([](void* p) { return &B(p).leaf; });
         for (Box& b : boxes) {
             RefreshBox(&b);
             index.Colliders().PushFront(&b.collider);

@@ -254,3 +254,104 @@ TEST(RTree, LeafWalkGivesWholeLeavesInTheSearchOrder) {
         EXPECT_EQ(int(walked.size()), c.inserted - c.removed);
     }
 }
+
+namespace {
+
+struct SlottedEntry {
+    RTreeRect rect;
+    bool stored = false;
+    RTreeLeafSlot slot;
+    static RTreeLeafSlot* SlotOf(void* item) { return &static_cast<SlottedEntry*>(item)->slot; }
+};
+
+std::vector<std::pair<void*, std::vector<float>>> WalkOf(const RTree& tree) {
+    std::vector<std::pair<void*, std::vector<float>>> out;
+    tree.ForEachEntry([&](const RTreeRect& r, void* item) { out.push_back({item, {r.minX, r.minY, r.maxX, r.maxY}}); });
+    return out;
+}
+
+}  // namespace
+
+// A tree that keeps each item's leaf in the slot the item lends changes exactly as one that keeps
+// them in its own table: the same answers to every change, the same entries in the same order.
+TEST(RTree, LentLeafSlotsLeaveEveryChangeAsItWas) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        RTree byTable, bySlots;
+        bySlots.UseLeafSlots(SlottedEntry::SlotOf);
+        std::vector<SlottedEntry> entries(400);
+        std::uniform_int_distribution<size_t> pick(0, entries.size() - 1);
+        std::uniform_real_distribution<float> nudge(-6, 6);
+        for (int step = 0; step < 4000; ++step) {
+            SlottedEntry& e = entries[pick(rng)];
+            if (!e.stored) {
+                e.rect = RandomRect(rng, 800, 30);
+                byTable.Insert(e.rect, &e);
+                bySlots.Insert(e.rect, &e);
+                e.stored = true;
+            } else if (step % 4 == 0) {
+                ASSERT_EQ(byTable.RemoveAnywhere(e.rect, &e), bySlots.RemoveAnywhere(e.rect, &e)) << step;
+                e.stored = false;
+            } else if (step % 4 == 1) {
+                ASSERT_FALSE(byTable.Remove(e.rect, &e)) << step;
+                ASSERT_FALSE(bySlots.Remove(e.rect, &e)) << step;
+                e.stored = false;
+            } else {
+                float dx = nudge(rng), dy = nudge(rng);
+                RTreeRect moved{e.rect.minX + dx, e.rect.minY + dy, e.rect.maxX + dx, e.rect.maxY + dy};
+                bool inPlace = byTable.ReplaceInPlace(&e, moved);
+                ASSERT_EQ(bySlots.ReplaceInPlace(&e, moved), inPlace) << step;
+                if (!inPlace) {
+                    ASSERT_TRUE(byTable.RemoveAnywhere(e.rect, &e));
+                    ASSERT_TRUE(bySlots.RemoveAnywhere(e.rect, &e));
+                    byTable.Insert(moved, &e);
+                    bySlots.Insert(moved, &e);
+                }
+                e.rect = moved;
+            }
+            if (step % 200 == 0) {
+                ASSERT_TRUE(bySlots.Validate()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(WalkOf(bySlots), WalkOf(byTable)) << "seed " << seed << " step " << step;
+            }
+        }
+        ASSERT_EQ(WalkOf(bySlots), WalkOf(byTable)) << "seed " << seed;
+    }
+}
+
+// A slot names the tree that wrote it: one written before the tree was emptied, or by another tree
+// lent the same slots, gives no leaf, and the item is then looked for by its rectangle.
+TEST(RTree, ALeafSlotCountsOnlyForTheTreeThatWroteIt) {
+    struct Case {
+        const char* name;
+        bool emptied;  // else a second tree takes the items too
+    };
+    for (const Case c : {Case{"emptied", true}, Case{"another tree", false}}) {
+        std::mt19937 rng(5);
+        RTree tree, other;
+        tree.UseLeafSlots(SlottedEntry::SlotOf);
+        other.UseLeafSlots(SlottedEntry::SlotOf);
+        std::vector<SlottedEntry> entries(50);
+        for (SlottedEntry& e : entries) {
+            e.rect = RandomRect(rng, 300, 20);
+            tree.Insert(e.rect, &e);
+        }
+        if (c.emptied) {
+            tree.RemoveAll();
+            for (SlottedEntry& e : entries) {
+                EXPECT_FALSE(tree.ReplaceInPlace(&e, e.rect)) << c.name;
+                EXPECT_FALSE(tree.RemoveAnywhere(e.rect, &e)) << c.name;
+            }
+            EXPECT_EQ(tree.Count(), 0) << c.name;
+            continue;
+        }
+        for (SlottedEntry& e : entries) other.Insert(e.rect, &e);
+        // The slots now hold the other tree's leaves: this tree finds its entries by searching
+        // (and its removals' reentries take some slots back, which the other tree then searches for).
+        for (SlottedEntry& e : entries) EXPECT_FALSE(tree.ReplaceInPlace(&e, e.rect)) << c.name;
+        for (SlottedEntry& e : entries) EXPECT_TRUE(tree.RemoveAnywhere(e.rect, &e)) << c.name;
+        EXPECT_EQ(tree.Count(), 0) << c.name;
+        EXPECT_TRUE(other.Validate()) << c.name;
+        EXPECT_EQ(other.Count(), int(entries.size())) << c.name;
+        for (SlottedEntry& e : entries) EXPECT_TRUE(other.RemoveAnywhere({-9, -9, -8, -8}, &e)) << c.name;
+    }
+}

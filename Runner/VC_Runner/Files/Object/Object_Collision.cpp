@@ -16,6 +16,7 @@ struct CollisionEntry {
     CollisionListLink dirty;
     CollisionListLink collider;
     RTreeRect rect{};
+    RTreeLeafSlot leaf;  // the tree's record of the leaf holding the instance
     CollisionEntry* next = nullptr;
     CollisionEntry* prev = nullptr;
 };
@@ -225,8 +226,12 @@ void RunPairPass() {
     Collision_CreatePairs(objects, (g_GameHeader.featureBits >> 57) & 1, PairSet());
 }
 
+// Every instance in the tree has its entry: entered through EntryOf, freed only once out of it.
+RTreeLeafSlot* LeafSlotOf(void* item) { return &FoundEntry(static_cast<CInstance*>(item))->leaf; }
+
 const bool s_installed = [] {
     Collision_InstallInstanceServices();
+    Collision_Index().UseLeafSlots(LeafSlotOf);
     return true;
 }();
 

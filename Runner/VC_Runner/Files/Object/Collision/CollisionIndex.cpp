@@ -4,7 +4,9 @@
 #include "MemoryManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 void CollisionList::PushFront(CollisionListLink* link) {
@@ -31,9 +33,15 @@ void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
 }
 
+RTree* CollisionIndex::NewTree() const {
+    auto* tree = new RTree;
+    if (m_slotOf) tree->UseLeafSlots(m_slotOf);
+    return tree;
+}
+
 RTree& CollisionIndex::EnsureTree() {
     if (!m_tree) {
-        m_tree = new RTree;
+        m_tree = NewTree();
         ++m_changes;
     }
     return *m_tree;
@@ -41,7 +49,7 @@ RTree& CollisionIndex::EnsureTree() {
 
 void CollisionIndex::Reset() {
     delete m_tree;
-    m_tree = new RTree;
+    m_tree = NewTree();
     ++m_changes;
     m_dirty.Clear();
     m_colliders.Clear();
@@ -183,8 +191,15 @@ struct CollisionIndex::EntryGrid {
         int32_t FirstCell(float v, double extent) const {
             double from = double(v) - extent;
             float f = float(from);
-            if (double(f) > from) f = std::nextafter(f, -INFINITY);
+            if (double(f) > from) f = Below(f);
             return Cell(f);
+        }
+        // The float just below f (not a NaN), without the library call: the crowd's questions
+        // take this path about every other time.
+        static float Below(float f) {
+            if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+            uint32_t bits = std::bit_cast<uint32_t>(f);
+            return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
         }
     };
 
@@ -364,26 +379,27 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     if (!m_grid) m_grid = new GridScratch;
     GridScratch& g = *m_grid;
     g.colliders.clear();
+    // Each collider's order goes in its pass mark while the grid is made, which reads the marks
+    // anyway (no table by item). Its box and mark are read in one visit: a crowd's instances are
+    // read once here, once by the grid and once by RecordPairs, which gives every active
+    // collider its pass; a search that fails puts the marks back.
+    auto giveBack = [&] {
+        for (const GridScratch::Collider& e : g.colliders) client.PassOf(e.item) = e.mark;
+        return false;
+    };
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         if (!client.IsActive(link->item)) continue;
+        if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
         // Written where it is kept, as in EntryGrid::Build.
         GridScratch::Collider& c = g.colliders.emplace_back();
         c.rect = client.Rect(link->item);
-        if (!IsNumber(c.rect)) return false;
         c.item = link->item;
-        c.mark = 0;
+        int32_t& mark = client.PassOf(link->item);
+        c.mark = mark;
+        if (!IsNumber(c.rect)) return giveBack();
+        if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(g.colliders.size() - 1);
     }
-    if (g.colliders.size() >= size_t(INT32_MAX)) return false;
-    // Each collider's order goes in its pass mark while the grid is made, which reads the marks
-    // anyway (no table by item); the marks are put back before anything else reads them.
-    for (size_t c = 0; c < g.colliders.size(); ++c) {
-        int32_t& mark = client.PassOf(g.colliders[c].item);
-        g.colliders[c].mark = mark;
-        if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(c);
-    }
-    bool built = g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()));
-    for (const GridScratch::Collider& e : g.colliders) client.PassOf(e.item) = e.mark;
-    if (!built) return false;
+    if (!g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()))) return giveBack();
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
@@ -479,7 +495,7 @@ void CollisionIndex::RecordPairs(ICollisionClient& client) {
             CollisionList::Unlink(link);
             if (!client.IsActive(e)) continue;
             if (client.HasAnimatedPreciseMask(e)) kept.Add(e);
-            client.PassOf(e) = m_pass;
+            client.PassOf(e) = m_pass;  // in place of the order the grid's search left there
         }
     }
     ++m_pass;

@@ -96,6 +96,8 @@ public:
 
     RTree* Tree() const { return m_tree; }
     RTree& EnsureTree();
+    // The items lend the trees to come the slots of their leaves (RTree::UseLeafSlots).
+    void UseLeafSlots(RTree::LeafSlotOf slotOf) { m_slotOf = slotOf; }
     // A new empty tree, both lists emptied.
     void Reset();
     // The tree dropped (built again on next use); the lists stay.
@@ -159,11 +161,17 @@ private:
     void SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
     void AddPair(void* e, void* v);
     // Both fill the pair array from the collider list as it stands; the grid leaves the list as
-    // it is and answers false (recording nothing) when a box is not a number.
+    // it is and answers false (recording nothing, the marks as they were) when a box is not a
+    // number. Once the grid answers true the active colliders' marks hold their orders until
+    // RecordPairs gives them the pass.
     void SearchPairs(ICollisionClient& client);
     bool GridPairs(ICollisionClient& client);
 
+    // A new tree, lent the items' slots.
+    RTree* NewTree() const;
+
     RTree* m_tree = nullptr;
+    RTree::LeafSlotOf m_slotOf = nullptr;
     CollisionList m_dirty;
     CollisionList m_colliders;
     int32_t m_pass = 0;

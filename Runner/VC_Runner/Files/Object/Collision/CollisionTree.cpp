@@ -110,7 +110,18 @@ struct RTree::Pool {
     }
 };
 
-RTree::RTree() : m_pool(new Pool) { m_root = NewNode(0); }
+namespace {
+
+// Every tree and every emptying takes a number of its own, so that no slot can be taken for
+// another tree's.
+uint64_t NewTreeNumber() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+RTree::RTree() : m_pool(new Pool), m_number(NewTreeNumber()) { m_root = NewNode(0); }
 
 RTree::~RTree() { delete m_pool; }
 
@@ -134,6 +145,8 @@ void RTree::Placed(RTreeNode* node, int i) {
     RTreeBranch& b = node->branch[i];
     if (node->level > 0) {
         b.Child()->parent = node;
+    } else if (m_slotOf) {
+        *m_slotOf(b.ref) = {node, m_number};
     } else if (RTreeNode** at = m_leafOf.Find(b.ref)) {
         *at = node;
     } else {
@@ -141,8 +154,31 @@ void RTree::Placed(RTreeNode* node, int i) {
     }
 }
 
+RTreeNode* RTree::LeafOf(void* item) const {
+    if (m_slotOf) {
+        const RTreeLeafSlot& slot = *m_slotOf(item);
+        return slot.tree == m_number ? slot.leaf : nullptr;
+    }
+    RTreeNode* const* at = m_leafOf.Find(item);
+    return at ? *at : nullptr;
+}
+
+void RTree::ForgetLeaf(void* item, const RTreeNode* leaf) {
+    if (m_slotOf) {
+        RTreeLeafSlot& slot = *m_slotOf(item);
+        if (slot.tree == m_number && slot.leaf == leaf) slot = {};
+    } else if (RTreeNode** at = m_leafOf.Find(item); at && *at == leaf) {
+        m_leafOf.Delete(item);
+    }
+}
+
+void RTree::UseLeafSlots(LeafSlotOf slotOf) {
+    if (m_count == 0) m_slotOf = slotOf;
+}
+
 void RTree::RemoveAll() {
     m_leafOf.Init(64);
+    m_number = NewTreeNumber();
     FreeSubtree(m_root);
     m_root = NewNode(0);
     m_count = 0;
@@ -286,13 +322,12 @@ void RTree::Reinsert(RTreeNode* const* nodes, int count) {
 // The same removal as a search would make, started from the leaf: up the parents, a node left
 // too small leaves its parent and waits to be entered again, the others get their cover.
 bool RTree::RemoveFromLeaf(void* item) {
-    RTreeNode** at = m_leafOf.Find(item);
-    if (!at) return false;
-    RTreeNode* node = *at;
+    RTreeNode* node = LeafOf(item);
+    if (!node) return false;
     int slot = 0;
     while (slot < node->count && node->branch[slot].ref != item) ++slot;
     if (slot == node->count) return false;
-    m_leafOf.Delete(item);
+    ForgetLeaf(item, node);
     DropBranch(node, slot);
     --m_count;
     ++m_version;
@@ -315,9 +350,8 @@ bool RTree::RemoveFromLeaf(void* item) {
 }
 
 bool RTree::ReplaceInPlace(void* item, const RTreeRect& rect) {
-    RTreeNode** at = m_leafOf.Find(item);
-    if (!at) return false;
-    RTreeNode* leaf = *at;
+    RTreeNode* leaf = LeafOf(item);
+    if (!leaf) return false;
     int slot = 0;
     while (slot < leaf->count && leaf->branch[slot].ref != item) ++slot;
     if (slot == leaf->count) return false;
@@ -344,7 +378,7 @@ bool RTree::RemoveRec(const RTreeRect& rect, void* item, RTreeNode* node, RTreeN
     if (node->level == 0) {
         for (int i = 0; i < node->count; ++i)
             if (node->branch[i].ref == item) {
-                if (RTreeNode** at = m_leafOf.Find(item); at && *at == node) m_leafOf.Delete(item);
+                ForgetLeaf(item, node);
                 DropBranch(node, i);
                 return false;
             }
@@ -416,7 +450,8 @@ int RTree::SearchFiltered(RectFilter filter, const void* shape, SearchCallback c
 
 namespace {
 
-bool ValidateNode(const RTreeNode* node, bool isRoot, int* items, const CHashMap<void*, RTreeNode*>& leafOf) {
+template <typename LeafOf>
+bool ValidateNode(const RTreeNode* node, bool isRoot, int* items, const LeafOf& leafOf) {
     if (node->count > RTreeNode::kMaxBranches) return false;
     if (!isRoot && node->count < RTreeNode::kMinBranches) return false;
     if (isRoot && node->level > 0 && node->count < 2) return false;
@@ -424,10 +459,10 @@ bool ValidateNode(const RTreeNode* node, bool isRoot, int* items, const CHashMap
         *items += node->count;
         // A recorded leaf holds its item (an item stored twice and removed once may have none).
         for (int i = 0; i < node->count; ++i) {
-            RTreeNode* const* leaf = leafOf.Find(node->branch[i].ref);
+            const RTreeNode* leaf = leafOf(node->branch[i].ref);
             if (!leaf) continue;
             bool holds = false;
-            for (int j = 0; j < (*leaf)->count; ++j) holds = holds || (*leaf)->branch[j].ref == node->branch[i].ref;
+            for (int j = 0; j < leaf->count; ++j) holds = holds || leaf->branch[j].ref == node->branch[i].ref;
             if (!holds) return false;
         }
         return true;
@@ -447,5 +482,6 @@ bool ValidateNode(const RTreeNode* node, bool isRoot, int* items, const CHashMap
 
 bool RTree::Validate() const {
     int items = 0;
-    return !m_root->parent && ValidateNode(m_root, true, &items, m_leafOf) && items == m_count;
+    return !m_root->parent && ValidateNode(m_root, true, &items, [this](void* item) { return LeafOf(item); }) &&
+           items == m_count;
 }

@@ -39,12 +39,23 @@ struct RTreeNode {
     RTreeBranch branch[kMaxBranches];
 };
 
+// Where an item keeps the leaf that holds it, for a tree whose owner lends each item one (see
+// RTree::UseLeafSlots). The tree's number tells whose leaf it is: a slot last written by another
+// tree, or by this one before it was emptied, holds nothing.
+struct RTreeLeafSlot {
+    RTreeNode* leaf = nullptr;
+    uint64_t tree = 0;
+};
+
 class RTree {
 public:
     // Returns whether to go on.
     using SearchCallback = bool (*)(void* item, void* context);
     // Whether a node or entry rectangle can hold matches of the shape.
     using RectFilter = bool (*)(const RTreeRect& rect, const void* shape);
+
+    // Gives an item's slot; the slot lives as long as the item is stored.
+    using LeafSlotOf = RTreeLeafSlot* (*)(void* item);
 
     RTree();
     ~RTree();
@@ -89,6 +100,9 @@ public:
     // Moves on with every entry entered or taken out: equal versions, equal entries.
     uint64_t Version() const { return m_version; }
     void RemoveAll();
+    // The leaf of each item is kept in a slot the item lends rather than in a table by item: a
+    // move then finds its entry without a lookup. Only while the tree is empty.
+    void UseLeafSlots(LeafSlotOf slotOf);
 
     // For tests: checks the structure (branch counts, levels, covers); false at the first fault.
     bool Validate() const;
@@ -117,6 +131,9 @@ private:
     void SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** split);
     // Records where a branch just put in slot i now lives (its leaf, or its child's parent).
     void Placed(RTreeNode* node, int i);
+    // The leaf recorded for item (null when none), and forgetting it when it is `leaf`.
+    RTreeNode* LeafOf(void* item) const;
+    void ForgetLeaf(void* item, const RTreeNode* leaf);
     bool RemoveFromLeaf(void* item);
     // Enters the branches of the nodes taken out again and frees them; a root left with one
     // child gives way to it.
@@ -126,7 +143,9 @@ private:
 
     RTreeNode* m_root;
     Pool* m_pool;
-    CHashMap<void*, RTreeNode*> m_leafOf{64};
+    CHashMap<void*, RTreeNode*> m_leafOf{64};  // without slots
+    LeafSlotOf m_slotOf = nullptr;
+    uint64_t m_number;  // this tree's mark in the slots; a new one when emptied
     int m_count = 0;
     uint64_t m_version = 0;
 };
