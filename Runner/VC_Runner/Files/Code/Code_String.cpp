@@ -30,25 +30,34 @@ RefString* NewStringRecord(char* text, int32_t refCount, uint32_t length) {
     return record;
 }
 
-char* CopyText(const char* text, size_t length) {
-    auto* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, length + 1);
-    return copy;
+// A record of its own text: the text lies right after the record, one block for both, since
+// strings are made and freed by the million.
+char* InlineText(RefString* record) { return reinterpret_cast<char*>(record + 1); }
+
+RefString* NewStringWithText(const char* text, size_t length) {
+    auto* record = static_cast<RefString*>(
+        MemoryManager_Alloc(sizeof(RefString) + length + 1, __FILE__, __LINE__, false));
+    record->text = InlineText(record);
+    std::memcpy(record->text, text, length);
+    record->text[length] = '\0';
+    record->refCount = 1;
+    record->length = static_cast<uint32_t>(length);
+    return record;
 }
 
 }  // namespace
 
 RefString* RefString_Create(const char* text) {
     if (!text) return NewStringRecord(nullptr, 1, 0);
-    size_t length = std::strlen(text);
-    return NewStringRecord(CopyText(text, length), 1, static_cast<uint32_t>(length));
+    return NewStringWithText(text, std::strlen(text));
 }
 
 void RefString_Release(RefString* record) noexcept {
     if (!record) return;
     MemoryManager_Lock();
     if (--record->refCount == 0) {
-        if (!(record->length & RefString::kStaticBit)) MemoryManager_Free(record->text);
+        if (!(record->length & RefString::kStaticBit) && record->text != InlineText(record))
+            MemoryManager_Free(record->text);
         record->text = nullptr;
         record->length = 0;
         MemoryManager_Free(record);
@@ -71,7 +80,7 @@ RefString* RValue_SetStringFromRecord(RValue* value, const RefString* record) {
     if (!record->text || (record->length & RefString::kStaticBit))
         copy = NewStringRecord(record->text, 1, record->length);
     else
-        copy = NewStringRecord(CopyText(record->text, record->length), 1, record->length);
+        copy = NewStringWithText(record->text, record->length);
     value->str = copy;
     value->flags = 0;
     value->kind = KIND_STRING;
