@@ -45,8 +45,8 @@ DS_BUILTIN(F_ListDestroy) {
     DS_List_Destroy(index);
 }
 
+// The clear takes the lock itself; the look-up of the list needs none, as for the other built-ins.
 DS_BUILTIN(F_ListClear) {
-    DsLockScope lock;
     if (CDS_List* list = ListArg(argc, args)) DS_List_Clear(list);
 }
 
