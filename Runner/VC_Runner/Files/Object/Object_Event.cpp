@@ -41,6 +41,15 @@ bool EventAdmitted(const CInstance* instance, int32_t type) {
            type == EVENT_PRECREATE;
 }
 
+// The compiled event function the event runs, or null when it needs the general run (no code,
+// code switched off, a script body, nothing bound).
+EventFunction EventDirectFunction(const CEvent* event) {
+    if (!event || !event->code || !g_RunCode) return nullptr;
+    const CCode* code = event->code;
+    if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
+    return reinterpret_cast<EventFunction>(code->m_entry->function);
+}
+
 // Runs the event found for objectIndex on self unless the nesting limit is reached.
 void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
     EventDepthScope depth;
@@ -52,7 +61,13 @@ void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other,
     g_CurrentEventType = type;
     g_CurrentEventObject = event->objectIndex;
     g_CurrentEventNumber = subevent;
-    if (event->code) CEvent_Execute(event, self, other);
+    // A compiled event is called as the code record would call it, without the record's result.
+    if (const EventFunction function = EventDirectFunction(event)) {
+        g_ErrorPending = false;
+        function(self, other);
+    } else if (event->code) {
+        CEvent_Execute(event, self, other);
+    }
 }
 
 const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
@@ -188,15 +203,6 @@ void Object_BuildLists() {
 namespace {
 
 constexpr size_t kEventPrefetchAhead = 8;
-
-// The compiled event function the event runs, or null when it needs the general run (no code,
-// code switched off, a script body, nothing bound).
-EventFunction EventDirectFunction(const CEvent* event) {
-    if (!event || !event->code || !g_RunCode) return nullptr;
-    const CCode* code = event->code;
-    if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
-    return reinterpret_cast<EventFunction>(code->m_entry->function);
-}
 
 // The Step row. Per row: the room check, the nesting check and the saving of the event
 // globals; per object: the event and its function; per instance: the flags, the room-change
