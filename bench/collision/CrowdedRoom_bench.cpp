@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "CrowdedRoomGame.h"
+#include "DirectX11/Graphics_DisplayM.h"
 #include "Object_Collision.h"
+#include "RecordingDevice.h"
 #include "TestWorld.h"
 
 namespace {
@@ -163,6 +165,8 @@ std::unique_ptr<TestWorld> BootCrowd(int32_t boxObject, int count) {
     world->UseRoom(room);
     world->BeforeStart([] { Collision_SpriteServices().spriteInfo = BoxSprite; });
     if (!world->Boot()) return nullptr;
+    // The call log is for tests that read it; the drawing benchmarks run without it.
+    if (RecordingLog* log = RecordingDevice_Log(GR_D3D_Device)) log->enabled = false;
     return world;
 }
 

@@ -187,12 +187,39 @@ Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
 
 Value Member::Get() const { return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE); }
 
+namespace {
+// The object's own cell of a user variable, by its fixed slot, when it holds no counted
+// reference and is no accessor: the runtime's whole-value write of a value without a reference
+// is then a plain copy over it (kind, flags, payload), with no barrier and no setter.
+RValue* PlainCell(QBObjectBase* object, int32_t id) {
+    RValue* cell = object ? object->FixedCell(id) : nullptr;
+    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_ACCESSOR) return nullptr;
+    return cell;
+}
+}  // namespace
+
 Member& Member::operator=(const Value& v) {
+    if (RValue* cell = PlainCell(m_object, m_id); cell && !RValue_HoldsRef(v.Raw())) {
+        *cell = *v.Raw();
+        return *this;
+    }
     if (m_object) Variable_SetOnObject(m_object, m_id, ARRAY_INDEX_NONE, v.Raw());
     return *this;
 }
 
 namespace {
+// A number field or member cell and a number: number op number is the plain arithmetic the
+// runtime's operators do for two numbers, without a value made for either.
+[[gnu::always_inline]] inline double Apply(double v, Compound op, double d) {
+    switch (op) {
+        case Compound::Add: return v + d;
+        case Compound::Sub: return v - d;
+        case Compound::Mul: return v * d;
+        case Compound::Div: return v / d;
+    }
+    return v;
+}
+
 Value Apply(Value value, Compound op, const Value& v) {
     switch (op) {
         case Compound::Add: value += v; break;
@@ -202,9 +229,22 @@ Value Apply(Value value, Compound op, const Value& v) {
     }
     return value;
 }
+
+// A number cell updated by a number: found once and written in place. The runtime's read, plain
+// arithmetic and write would leave the same kind and flags and the same number there.
+double* NumberCell(QBObjectBase* object, int32_t id) {
+    RValue* cell = object ? object->FixedCell(id) : nullptr;
+    return cell && cell->kind == KIND_NUMBER ? &cell->real : nullptr;
+}
 }  // namespace
 
-Member& Member::Update(Compound op, double d) { return Update(op, Value(d)); }
+Member& Member::Update(Compound op, double d) {
+    if (double* cell = NumberCell(m_object, m_id)) {
+        *cell = Apply(*cell, op, d);
+        return *this;
+    }
+    return *this = Apply(Get(), op, Value(d));
+}
 Member& Member::Set(double d) { return *this = Value(d); }
 Member& Member::operator=(bool b) { return *this = Value(b); }
 Member::operator Value() const { return Get(); }
@@ -221,7 +261,10 @@ Member& Member::operator-=(double d) { return Update(Compound::Sub, d); }
 Member& Member::operator*=(double d) { return Update(Compound::Mul, d); }
 Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
 
-Member& Member::Update(Compound op, const Value& v) { return *this = Apply(Get(), op, v); }
+Member& Member::Update(Compound op, const Value& v) {
+    if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);
+    return *this = Apply(Get(), op, v);
+}
 
 Element Member::operator[](const Value& index) const { return Element(m_object, m_id, RValue_ToInt32(index.Raw())); }
 
@@ -350,17 +393,6 @@ void Field_Set(QBObjectBase* object, field::Kind kind, const Value& v) {
 }
 
 namespace {
-// A field of an instance is a number: number op number is the plain arithmetic the runtime's
-// operators do for two numbers, without a value made for the field.
-[[gnu::always_inline]] inline double Apply(double v, Compound op, double d) {
-    switch (op) {
-        case Compound::Add: return v + d;
-        case Compound::Sub: return v - d;
-        case Compound::Mul: return v * d;
-        case Compound::Div: return v / d;
-    }
-    return v;
-}
 void UpdateInstanceField(CInstance* i, field::Kind kind, Compound op, double d) {
     if (kFields[kind].Writable()) kFields[kind].Set(i, Apply(kFields[kind].get(i), op, d));
 }

@@ -1,5 +1,6 @@
 #include "Code_Error.h"
 #include "Code_JS.h"
+#include "Code_Operators.h"
 #include "Code_Record.h"
 #include "Code_String.h"
 #include "Function_Instance.h"
@@ -351,6 +352,114 @@ TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
     g_ErrorOccurred = false;
     // The report is spent: a later read in range raises nothing.
     EXPECT_EQ(Value(self[v::gx][1]).Real(), 7);
+}
+
+namespace {
+
+enum class MemberOp { Assign, AddNumber, AddValue, SubValue, MulValue, DivNumber };
+
+// What the runtime's own operators make of a start value and an operand.
+RValue RuntimeResult(const RValue& start, MemberOp op, const Value& operand) {
+    RValue r;
+    RValue_InitUndefined(&r);
+    r.flags = 0;
+    RValue_Copy(&r, op == MemberOp::Assign ? operand.Raw() : &start);
+    switch (op) {
+        case MemberOp::Assign: break;
+        case MemberOp::AddNumber:
+        case MemberOp::AddValue: RValue_AddValue(&r, operand.Raw()); break;
+        case MemberOp::SubValue: RValue_SubValue(&r, operand.Raw()); break;
+        case MemberOp::MulValue: RValue_MulValue(&r, operand.Raw()); break;
+        case MemberOp::DivNumber: RValue_DivValue(&r, operand.Raw()); break;
+    }
+    return r;
+}
+
+void ApplyThroughFacade(txl::Member m, MemberOp op, const Value& operand) {
+    switch (op) {
+        case MemberOp::Assign: m = operand; break;
+        case MemberOp::AddNumber: m += operand.Real(); break;
+        case MemberOp::AddValue: m += operand; break;
+        case MemberOp::SubValue: m -= operand; break;
+        case MemberOp::MulValue: m *= operand; break;
+        case MemberOp::DivNumber: m /= operand.Real(); break;
+    }
+}
+
+}  // namespace
+
+// A user variable written or updated through the façade holds what the runtime's read, operator
+// and write would leave in its cell: the same kind, attribute flags and payload, on an instance,
+// a struct and the global object, whatever the cell held before (or none at all).
+TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    const int32_t id = v::gx.id;
+    enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
+    struct Case {
+        Start start;
+        MemberOp op;
+        Value operand;
+    } cases[] = {
+        {Start::Number, MemberOp::AddNumber, 3.0},
+        {Start::NumberWithFlags, MemberOp::AddNumber, 3.0},
+        {Start::NumberWithFlags, MemberOp::SubValue, 0.5},
+        {Start::Number, MemberOp::MulValue, true},
+        {Start::Number, MemberOp::DivNumber, 0.0},
+        {Start::Bool, MemberOp::AddNumber, 1.0},
+        {Start::Int64, MemberOp::AddValue, 1.0},
+        {Start::Text, MemberOp::AddValue, "b"},
+        {Start::Number, MemberOp::Assign, "text"},
+        {Start::Text, MemberOp::Assign, 3.0},
+        {Start::None, MemberOp::Assign, 3.0},
+        {Start::Undefined, MemberOp::Assign, true},
+        {Start::NumberWithFlags, MemberOp::Assign, 9.0},
+        {Start::Array, MemberOp::Assign, 4.0},
+    };
+    for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const Case& c = cases[n];
+            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
+                                     " case " + std::to_string(n);
+            holder->RemoveMember(id);
+            RValue start;
+            RValue_InitUndefined(&start);
+            start.flags = 0;
+            switch (c.start) {
+                case Start::None: break;
+                case Start::Number: RValue_InitReal(&start, 2.5); break;
+                case Start::NumberWithFlags:
+                    RValue_InitReal(&start, 2.5);
+                    start.flags = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
+                    break;
+                case Start::Bool: RValue_InitBool(&start, true); break;
+                case Start::Int64: RValue_InitInt64(&start, 7); break;
+                case Start::Text: RValue_SetString(&start, "a"); break;
+                case Start::Undefined: break;
+                case Start::Array: break;
+            }
+            if (c.start == Start::Array) {
+                txl::Instance{holder}[v::gx][1] = 7;
+            } else if (c.start != Start::None) {
+                Variable_SetOnObject(holder, id, ARRAY_INDEX_NONE, &start);
+            }
+            RValue expected = RuntimeResult(start, c.op, c.operand);
+            ApplyThroughFacade(txl::Instance{holder}[v::gx], c.op, c.operand);
+            const RValue* cell = holder->FindMember(id);
+            ASSERT_NE(cell, nullptr) << what;
+            EXPECT_EQ(RValue_Kind(cell), RValue_Kind(&expected)) << what;
+            EXPECT_EQ(cell->flags, expected.flags) << what;
+            if (RValue_Kind(&expected) == KIND_STRING)
+                EXPECT_STREQ(RValue_GetString(cell), RValue_GetString(&expected)) << what;
+            else
+                EXPECT_EQ(cell->i64, expected.i64) << what;
+            RValue_Free(&expected);
+            RValue_Free(&start);
+        }
+        holder->RemoveMember(id);
+    }
 }
 
 // Writes with effects past the field go through the runtime's setters: a new depth moves the

@@ -216,6 +216,45 @@ TEST_F(DsTest, ListGrowthAndLeftoverSlots) {
               "ds_list_replace :: Trying to access an out-of-bounds index [| 6]");
 }
 
+// A list lets go of a value when the value leaves it, not when its slot is filled again: after
+// each way of shrinking, the text it held is ours alone, and an append there holds only the new.
+TEST_F(DsTest, ListItemsLeavingAreReleasedAtOnceAndLaterAppendsHoldOnlyTheirOwn) {
+    Val empty = Call("ds_list_create");
+    struct Case {
+        const char* what;
+        bool textFirst;  // the text at 0, a number at 1; else the other way round
+        std::vector<Val> (*shrink)(const Val& list, const Val& empty);
+    } cases[] = {
+        {"clear", true, [](const Val& l, const Val&) { return std::vector<Val>{Call("ds_list_clear", {l})}; }},
+        {"delete the last", false,
+         [](const Val& l, const Val&) { return std::vector<Val>{Call("ds_list_delete", {l, Num(1)})}; }},
+        {"delete the first", true,
+         [](const Val& l, const Val&) { return std::vector<Val>{Call("ds_list_delete", {l, Num(0)})}; }},
+        {"copy of an empty list", true,
+         [](const Val& l, const Val& e) { return std::vector<Val>{Call("ds_list_copy", {l, e})}; }},
+        {"delete both", false,
+         [](const Val& l, const Val&) {
+             return std::vector<Val>{Call("ds_list_delete", {l, Num(1)}), Call("ds_list_delete", {l, Num(0)})};
+         }},
+    };
+    for (const Case& c : cases) {
+        Val text = Str("held"), later = Str("later");
+        Val list = Call("ds_list_create");
+        Call("ds_list_add", {list, c.textFirst ? text : Num(1), c.textFirst ? Num(1) : text});
+        ASSERT_EQ(text.v.str->refCount, 2) << c.what;
+        c.shrink(list, empty);
+        EXPECT_EQ(text.v.str->refCount, 1) << c.what;
+        const double size = Number(Call("ds_list_size", {list}));
+        for (int i = 0; i < 3; ++i) Call("ds_list_add", {list, later});
+        EXPECT_EQ(later.v.str->refCount, 4) << c.what;
+        EXPECT_EQ(Number(Call("ds_list_size", {list})), size + 3) << c.what;
+        EXPECT_EQ(Text(Call("ds_list_find_value", {list, Num(size)})), "later") << c.what;
+        Call("ds_list_destroy", {list});
+        EXPECT_EQ(later.v.str->refCount, 1) << c.what;
+        EXPECT_EQ(text.v.str->refCount, 1) << c.what;
+    }
+}
+
 TEST_F(DsTest, ListEditsFindsAndSorts) {
     Val list = Call("ds_list_create");
     Call("ds_list_add", {list, Num(1), Num(2)});

@@ -280,7 +280,8 @@ void DestroyClaimed(std::vector<Doomed>* work) {
 
 void DS_List_Clear(CDS_List* list) {
     DsLockScope lock;
-    if (list->busy) return;
+    // Cleared every frame, a list is mostly empty already: nothing to claim or release.
+    if (list->busy || (list->count == 0 && !list->proxy)) return;
     list->busy = true;
     std::vector<Doomed> work;
     ClaimListMarks(list, &work);

@@ -17,7 +17,8 @@ void CDS_List::GrowTo(int32_t newCapacity) {
 
 void CDS_List::Add(const RValue* value) {
     if (count >= capacity) GrowTo(capacity < 128 ? count + 16 : count + capacity / 8);
-    RValue_Free(&items[count]);
+    // A slot past the count holds nothing to release (grown zeroed, emptied by a clear or a
+    // delete): the value is made there without a read of the old one, which would wait on memory.
     StoreNew(DS_TYPE_LIST, &items[count], value);
     ++count;
 }
@@ -44,8 +45,8 @@ DS_BUILTIN(F_ListDestroy) {
     DS_List_Destroy(index);
 }
 
+// The clear takes the lock itself; the look-up of the list needs none, as for the other built-ins.
 DS_BUILTIN(F_ListClear) {
-    DsLockScope lock;
     if (CDS_List* list = ListArg(argc, args)) DS_List_Clear(list);
 }
 

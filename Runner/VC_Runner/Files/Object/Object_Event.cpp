@@ -41,6 +41,15 @@ bool EventAdmitted(const CInstance* instance, int32_t type) {
            type == EVENT_PRECREATE;
 }
 
+// The compiled event function the event runs, or null when it needs the general run (no code,
+// code switched off, a script body, nothing bound).
+EventFunction EventDirectFunction(const CEvent* event) {
+    if (!event || !event->code || !g_RunCode) return nullptr;
+    const CCode* code = event->code;
+    if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
+    return reinterpret_cast<EventFunction>(code->m_entry->function);
+}
+
 // Runs the event found for objectIndex on self unless the nesting limit is reached.
 void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
     EventDepthScope depth;
@@ -52,7 +61,13 @@ void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other,
     g_CurrentEventType = type;
     g_CurrentEventObject = event->objectIndex;
     g_CurrentEventNumber = subevent;
-    if (event->code) CEvent_Execute(event, self, other);
+    // A compiled event is called as the code record would call it, without the record's result.
+    if (const EventFunction function = EventDirectFunction(event)) {
+        g_ErrorPending = false;
+        function(self, other);
+    } else if (event->code) {
+        CEvent_Execute(event, self, other);
+    }
 }
 
 const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
@@ -155,6 +170,9 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
 }
 
 void Run_PerformEventAll(int32_t type, int32_t number) {
+    // Every frame asks for the no-key keyboard, press and release events, which most games'
+    // objects lack: then no instance need be visited.
+    if (Object_NoObjectRunsEvent(type, number)) return;
     EventServices& services = Event_Services();
     if (EventRoomChangePending() || !services.hasRoom()) return;
     // By index: events may append instances to the list.
@@ -186,15 +204,6 @@ namespace {
 
 constexpr size_t kEventPrefetchAhead = 8;
 
-// The compiled event function the event runs, or null when it needs the general run (no code,
-// code switched off, a script body, nothing bound).
-EventFunction EventDirectFunction(const CEvent* event) {
-    if (!event || !event->code || !g_RunCode) return nullptr;
-    const CCode* code = event->code;
-    if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
-    return reinterpret_cast<EventFunction>(code->m_entry->function);
-}
-
 // The Step row. Per row: the room check, the nesting check and the saving of the event
 // globals; per object: the event and its function; per instance: the flags, the room-change
 // rule (an event may have asked for a change) and the call. What does not fit the direct call
@@ -213,11 +222,16 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
             // The flags of an instance a few ahead are asked for now: the walk waits on memory,
-            // not on the checks.
+            // not on the checks. So does the event's first read of a user variable, through the
+            // instance's table of fixed cells: the table is asked for once its pointer is near.
             if (i + kEventPrefetchAhead < instances.size()) {
                 const CInstance* ahead = instances[i + kEventPrefetchAhead];
                 __builtin_prefetch(&ahead->m_instFlags);
+                __builtin_prefetch(&ahead->m_fixedCells);
             }
+            if (i + kEventPrefetchAhead / 2 < instances.size())
+                if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells)
+                    __builtin_prefetch(cells);
             CInstance* instance = instances[i];
             const uint32_t flags = instance->m_instFlags;
             if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
