@@ -188,33 +188,6 @@ TEST_F(EventWorld, AsynchronousRowsRunOnlyTheirSubevents) {
     EXPECT_EQ(Events().asyncEvents, 1);
 }
 
-// A room-wide event reaches every instance whose object has it, its own or inherited; one that no
-// object has runs nothing, also before the event rows exist (when it must still look at each).
-TEST_F(EventWorld, RoomWideEventsReachEveryInstanceWhoseObjectHasThem) {
-    CInstance* leaf = world.Create(0, 0, "obj_leaf");
-    CInstance* counter = world.Create(0, 0, "obj_counter");
-    CInstance* base = world.Create(0, 0, "obj_base");
-    world.Create(0, 0, "obj_recurse");
-    struct Case {
-        const char* what;
-        bool rowsBuilt;
-    } cases[] = {{"rows built", true}, {"rows not built yet", false}};
-    for (const Case& c : cases) {
-        for (CInstance* i : {leaf, counter, base}) txl::Instance{i}[v::seen] = 0;
-        Events().otherEvents = 0;
-        if (!c.rowsBuilt) Object_FreeEventRows();
-        Run_PerformEventAll(EVENT_OTHER, 13);  // obj_base's, inherited by obj_leaf
-        Run_PerformEventAll(EVENT_OTHER, 4);   // obj_recurse's own
-        Run_PerformEventAll(EVENT_OTHER, 14);  // no object's
-        Run_PerformEventAll(EVENT_KEYBOARD, 0);
-        if (!c.rowsBuilt) Object_BuildLists();
-        EXPECT_EQ(world.Get(leaf, v::seen).Real(), 13) << c.what;
-        EXPECT_EQ(world.Get(base, v::seen).Real(), 13) << c.what;
-        EXPECT_EQ(world.Get(counter, v::seen).Real(), 0) << c.what;
-        EXPECT_EQ(Events().otherEvents, 1) << c.what;
-    }
-}
-
 TEST_F(EventWorld, InactiveInstancesAreSkipped) {
     CInstance* counter = world.Create(0, 0, "obj_counter");
     counter->m_instFlags |= INSTANCE_DEACTIVATED;

@@ -170,9 +170,6 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
 }
 
 void Run_PerformEventAll(int32_t type, int32_t number) {
-    // Every frame asks for the no-key keyboard, press and release events, which most games'
-    // objects lack: then no instance need be visited.
-    if (Object_NoObjectRunsEvent(type, number)) return;
     EventServices& services = Event_Services();
     if (EventRoomChangePending() || !services.hasRoom()) return;
     // By index: events may append instances to the list.

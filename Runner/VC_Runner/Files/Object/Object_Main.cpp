@@ -488,7 +488,6 @@ namespace {
 
 EventRow s_rows[EVENT_TYPE_COUNT][EVENT_SUBEVENT_COUNT];
 bool s_rowsHeld = false;  // some row holds a block
-bool s_rowsBuilt = false;  // the rows list the loaded objects' events
 
 void RowAppend(EventRow& row, int32_t index) {
     if (row.count == row.capacity) {
@@ -529,12 +528,10 @@ void Object_BuildEventRows() {
             if (entry.v && (entry.v->code || type == EVENT_ALARM)) RowAppend(s_rows[type][sub], i);
         }
     }
-    s_rowsBuilt = true;
     Instance_Services().collisionPairs();
 }
 
 void Object_FreeEventRows() {
-    s_rowsBuilt = false;
     if (!s_rowsHeld) return;  // every load frees the rows first, mostly before any were built
     s_rowsHeld = false;
     for (auto& type : s_rows)
@@ -543,13 +540,6 @@ void Object_FreeEventRows() {
                 MemoryManager_Free(row.objects);
                 row = EventRow{};
             }
-}
-
-bool Object_NoObjectRunsEvent(int32_t type, int32_t subevent) {
-    if (!s_rowsBuilt) return false;
-    for (const RowKind& kind : kRowKinds)
-        if (kind.type == type) return subevent >= 0 && subevent <= kind.lastSubevent && s_rows[type][subevent].count == 0;
-    return false;
 }
 
 const EventRow& Object_EventRow(int32_t type, int32_t subevent) {

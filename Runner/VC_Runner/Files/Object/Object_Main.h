@@ -150,9 +150,6 @@ struct EventRow {
 void Object_BuildEventRows();
 void Object_FreeEventRows();
 const EventRow& Object_EventRow(int32_t type, int32_t subevent);
-// True only when the rows are built, cover the event and no object has code for it: a dispatch
-// of it to every instance would run nothing.
-bool Object_NoObjectRunsEvent(int32_t type, int32_t subevent);
 
 // ---- Instance iteration by target ---------------------------------------------------------
 
