@@ -635,6 +635,56 @@ TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
     }
 }
 
+// Promotion after an older collection goes on over the steps: an object still waiting to move
+// up is treated by the generation it is about to have, and what is made meanwhile stays young
+// whatever slot it takes.
+TEST_F(GCTest, APromotionOverTheStepsTreatsWaitingObjectsByTheirComingGeneration) {
+    std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 3000);
+    GC_PlanGeneration(2);
+    GC_SetBudget(0);
+    GCClock::Step() = 1000;
+    // The two last kept objects still waiting while an earlier one has moved up.
+    std::vector<QBObjectBase*> waiting;
+    for (int steps = 0; waiting.size() < 2 && steps < 100000; ++steps) {
+        GC_Frame(-1);
+        ASSERT_TRUE(GC_IsInProgress());
+        if (kept.front()->m_generation != 1) continue;
+        for (auto it = kept.rbegin(); it != kept.rend() && waiting.size() < 2; ++it)
+            if ((*it)->m_generation == 0 && GC_GenerationOf(*it) == 1) waiting.push_back(*it);
+        if (waiting.size() < 2) waiting.clear();
+    }
+    ASSERT_EQ(waiting.size(), 2u);
+    QBObjectBase* holder = waiting[0];
+    QBObjectBase* deleted = waiting[1];
+
+    // A store into a waiting object is an older-to-younger one.
+    QBObjectBase* young = NewStruct();
+    EXPECT_GT(young->m_registrySlot, deleted->m_registrySlot);  // a slot the promotion has still to pass
+    holder->AddObject("young", young);
+    CWeakRef* youngWatch = Watch(young);
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+
+    // Remembered under its coming generation, then deleted directly: no entry is left behind.
+    Keep("again", deleted);
+    EXPECT_TRUE(GC_IsRemembered(1, deleted));
+    const size_t deletedAt = static_cast<size_t>(std::find(kept.begin(), kept.end(), deleted) - kept.begin());
+    char name[16];
+    std::snprintf(name, sizeof name, "k%zu", deletedAt * 3);
+    Drop(name);
+    Drop("again");
+    delete deleted;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(deletedAt));
+    EXPECT_FALSE(GC_IsRemembered(1, deleted));  // compared as a key only
+
+    StepUntilDone();
+    for (QBObjectBase* object : kept) ASSERT_EQ(object->m_generation, 1);
+    EXPECT_EQ(young->m_generation, 0);
+    GC_Frame(0);
+    EXPECT_FALSE(Freed(youngWatch));
+    GC_Frame(1);  // the remembered sets walked hold nothing deleted
+    EXPECT_FALSE(Freed(youngWatch));
+}
+
 TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
     SweepArrayAcrossSlices();
 }

@@ -91,6 +91,11 @@ struct Collector {
 
     // A sweep left for later steps: slots from the cursor to the range's end are still to go.
     bool sweeping = false;
+    // Promotion after a collection of generations 2 and up, also over the steps: the objects
+    // in slots from promoteAt to promoteEnd made before promoteStamp are still to move up.
+    bool promoting = false;
+    int32_t promoteAt = 0, promoteEnd = -1;
+    uint32_t promoteStamp = 0;
     // Packing after a collection of generations 2 and up, also over the steps: slots from
     // compactAt to compactEnd are still to go, compactCursor the last one packed.
     bool compacting = false;
@@ -150,8 +155,11 @@ Collector& GC() {
 
 int64_t Now() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
 
+bool Marking() { return (g_GCInProgress & GC_MARKING) != 0; }
+void StopMarking() { g_GCInProgress &= ~GC_MARKING; }
+
 // Marking or a pending sweep holds the collected range: new objects take slots outside it.
-bool RangeReserved() { return g_GCInProgress || GC().sweeping; }
+bool RangeReserved() { return Marking() || GC().sweeping; }
 
 bool InCollectedRange(const QBObjectBase* object) {
     const Collector& c = GC();
@@ -334,7 +342,17 @@ uint32_t GC_GetCollectionNumber() { return GC().collectionNumber; }
 uint32_t GC_GetLife() { return GC().life; }
 
 void GC_ForgetRemembered(QBObjectBase* object) {
-    if (object) Forget(object, object->m_generation);
+    if (object) Forget(object, GC_GenerationOf(object));
+}
+
+int32_t GC_GenerationOf(const QBObjectBase* object) {
+    const int32_t generation = object->m_generation;
+    if (!(g_GCInProgress & GC_PROMOTING)) return generation;
+    const Collector& c = GC();
+    const int32_t slot = object->m_registrySlot;
+    const bool waiting = generation < c.generationBeingCollected - 1 && slot >= c.promoteAt && slot <= c.promoteEnd &&
+                         object->m_creationStamp < c.promoteStamp;
+    return waiting ? generation + 1 : generation;
 }
 
 // ---- Write barrier and marking ---------------------------------------------------------------------
@@ -342,15 +360,19 @@ void GC_ForgetRemembered(QBObjectBase* object) {
 void GC_WriteBarrierSlow(QBObjectBase* holder, QBObjectBase* target) {
     Collector& c = GC();
     bool queued = false;
-    if (g_GCInProgress && NeedsMarkForBarrier(target) &&
+    if (Marking() && NeedsMarkForBarrier(target) &&
         (holder->m_markStamp == c.collectionNumber || !InCollectedRange(holder))) {
         GC_QueueMark(target, false);
         queued = true;
     }
-    if (holder->m_generation > target->m_generation) {
-        Remember(target->m_generation, target);
-        if (g_GCInProgress && !queued && NeedsMarkForBarrier(target)) GC_QueueMark(target, false);
-        for (int32_t k = target->m_generation + 1; k < holder->m_generation && k < GC_GENERATION_COUNT; ++k)
+    // Records are made by the generations after promotion: a holder still waiting to move up
+    // is older than a new target of its present generation.
+    const int32_t holderGeneration = GC_GenerationOf(holder);
+    const int32_t targetGeneration = GC_GenerationOf(target);
+    if (holderGeneration > targetGeneration) {
+        Remember(targetGeneration, target);
+        if (Marking() && !queued && NeedsMarkForBarrier(target)) GC_QueueMark(target, false);
+        for (int32_t k = targetGeneration + 1; k < holderGeneration && k < GC_GENERATION_COUNT; ++k)
             Remember(k, holder);
     }
 }
@@ -522,7 +544,7 @@ void StartCollection(int32_t g) {
     for (int32_t i = c.resume; i < c.markStack.count; ++i)
         if (QBObjectBase* o = c.markStack.items[i].object) o->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
     c.markStack.count = 0;
-    g_GCInProgress = 1;
+    g_GCInProgress = GC_MARKING;
     c.markedCount = 0;
     c.oldestCollected = g;
     c.resume = 0;
@@ -587,7 +609,7 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
 }
 
 void Abandon() {
-    g_GCInProgress = 0;
+    StopMarking();
     GC().rangeStart = GC().rangeEnd = 0;
 }
 
@@ -660,7 +682,7 @@ void SweepOne(QBObjectBase* object, int32_t slot, int32_t g) {
 // now on, and weak references read them as gone until the sweep reaches them.
 void BeginSweep(int32_t g) {
     Collector& c = GC();
-    g_GCInProgress = 0;
+    StopMarking();
     c.generations[g].freed = 0;
     c.sweeping = true;
     c.sweepPosted = false;
@@ -715,8 +737,10 @@ void EndSweep() {
     g_GCSweepPending = 0;
 }
 
-// Promotes generations 0 to g - 2 and starts packing the registry.
-void BeginCompaction(int32_t g) {
+// Starts moving generations 0 to g - 2 up by one. Their remembered sets move up at once; the
+// objects over the steps, with the barrier treating those still waiting by the generation they
+// are about to have.
+void BeginPromotion(int32_t g) {
     Collector& c = GC();
     // Generation k's set joins k + 1's: the smaller one is walked into the larger.
     for (int32_t k = g - 2; k >= 0; --k) {
@@ -729,6 +753,56 @@ void BeginCompaction(int32_t g) {
     }
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k <= g; ++k) {
+        if (c.generations[k].slotMin < lo) lo = c.generations[k].slotMin;
+        if (c.generations[k].slotMax > hi) hi = c.generations[k].slotMax;
+    }
+    c.promoting = true;
+    c.promoteAt = lo;
+    c.promoteEnd = hi < c.capacity ? hi : c.capacity - 1;
+    // Objects made from now on carry a later stamp, so that none of them is moved up with the
+    // rest, whatever slot it takes.
+    c.promoteStamp = ++c.collectionNumber;
+    g_GCInProgress |= GC_PROMOTING;
+}
+
+// Moves objects up from promoteAt; false when the step's time ran out first. Only the objects
+// that move up are read and written; the rest are passed over by their slots' generations.
+bool PromoteSlice(int32_t g, bool forced, int32_t minimum) {
+    Collector& c = GC();
+    int64_t work = 0;
+    int64_t nextCheck = 256;
+    int32_t m = c.promoteAt;
+    const int32_t end = c.promoteEnd < c.capacity ? c.promoteEnd : c.capacity - 1;
+    const int32_t below = g - 1;
+    while (m <= end) {
+        const int32_t generation = c.slotGeneration[m];
+        if (generation < below) {  // younger, and not empty
+            QBObjectBase* object = c.registry[m];
+            if (object && object->m_creationStamp < c.promoteStamp) {
+                object->m_generation = generation + 1;
+                c.slotGeneration[m] = static_cast<uint8_t>(generation + 1);
+                work += 16;
+            }
+        }
+        ++m;
+        ++work;
+        if (!forced && work >= nextCheck) {
+            nextCheck = work + 256;
+            if (m <= end && OutOfTime(work / 16, minimum)) break;
+        }
+    }
+    c.promoteAt = m;
+    if (m <= end) return false;
+    c.promoting = false;
+    g_GCInProgress &= ~GC_PROMOTING;
+    return true;
+}
+
+// Starts packing the registry once promotion is over.
+void BeginCompaction(int32_t g) {
+    Collector& c = GC();
+    int32_t lo = INT_MAX, hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
         Generation& r = c.generations[k];
         if (r.slotMin < lo) lo = r.slotMin;
         if (r.slotMax > hi) hi = r.slotMax;
@@ -736,14 +810,6 @@ void BeginCompaction(int32_t g) {
         r.slotMax = -1;
     }
     if (hi >= c.capacity) hi = c.capacity - 1;
-    // Promotion is done at once: an object promoted while another that refers to it waits
-    // would leave a reference from an older generation that no barrier recorded. Only the
-    // objects that move up are read and written; the rest are passed over by their slots'
-    // generations alone.
-    for (int32_t m = lo; m <= hi; ++m) {
-        if (c.slotGeneration[m] >= g - 1) continue;  // older, or empty
-        if (QBObjectBase* object = c.registry[m]) object->m_generation = ++c.slotGeneration[m];
-    }
     c.compacting = true;
     c.compactAt = lo;
     c.compactEnd = hi;
@@ -823,7 +889,11 @@ void ContinueSweep(int32_t g, bool forced, int32_t minimum) {
     if (c.sweeping) {
         if (!SweepSlice(g, forced, minimum)) return;
         EndSweep();
-        if (g >= 2) BeginCompaction(g);
+        if (g >= 2) BeginPromotion(g);
+    }
+    if (c.promoting) {
+        if (!PromoteSlice(g, forced, minimum)) return;
+        BeginCompaction(g);
     }
     if (c.compacting && !CompactSlice(forced, minimum)) return;
     RecordStatistics(g);
@@ -856,12 +926,12 @@ void Collect(int32_t g, bool forced) {
     Collector& c = GC();
     EnsureRegistry();
     SizeBitmap();
-    if (c.sweeping || c.compacting) {
+    if (c.sweeping || c.promoting || c.compacting) {
         StartStep();
         ContinueSweep(c.generationBeingCollected, forced, PacedMinimum());
         return;
     }
-    if (!g_GCInProgress)
+    if (!Marking())
         StartCollection(g);
     else
         g = c.generationBeingCollected;
@@ -944,7 +1014,7 @@ void CompleteStep() {
 // made stands.
 void FinishPendingSweep() {
     Collector& c = GC();
-    if (!c.sweeping && !c.compacting) return;
+    if (!c.sweeping && !c.promoting && !c.compacting) return;
     int32_t planned = c.plannedGeneration;
     StartStep();
     ContinueSweep(c.generationBeingCollected, true, 0);
@@ -969,12 +1039,12 @@ void GC_Frame(int32_t n) {
     // A forced collection starts afresh: marking in progress is dropped, a pending sweep
     // finished first (what it condemned was already seen as gone).
     if (forced) {
-        g_GCInProgress = 0;
+        StopMarking();
         EndScan();
         FinishPendingSweep();
     }
     c.requested = false;
-    if (!g_GCInProgress) {
+    if (!Marking()) {
         if (n >= 0) c.plannedGeneration = n > 4 ? 4 : n;
         for (int32_t k = 0; k < c.plannedGeneration; ++k) {
             RememberedSet* set = c.generations[k].remembered;
@@ -999,7 +1069,7 @@ void GC_CollectNow() {
 void GC_Reset() {
     Collector& c = GC();
     // Marking in progress is dropped: its roots and remembered sets belong to the life that ends.
-    g_GCInProgress = 0;
+    StopMarking();
     EndScan();
     FinishPendingSweep();
     WaitAndProcess();
@@ -1079,8 +1149,8 @@ GCStats GC_GetStats() {
         QBObjectBase* object = c.registry[slot];
         if (!object) continue;
         ++seen;
-        if (object->m_generation >= 0 && object->m_generation < GC_GENERATION_COUNT)
-            ++stats.objectsInGeneration[object->m_generation];
+        const int32_t generation = GC_GenerationOf(object);
+        if (generation >= 0 && generation < GC_GENERATION_COUNT) ++stats.objectsInGeneration[generation];
     }
     return stats;
 }
