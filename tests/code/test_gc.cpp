@@ -140,6 +140,30 @@ TEST_F(GCTest, GarbageOnceRememberedWaitsForAnOlderCollection) {
     EXPECT_TRUE(Freed(watch));
 }
 
+// A young collection marks its older roots too, outside the slots it collects; a later
+// collection of those slots must not take such a mark for one of its own.
+TEST_F(GCTest, MarksLeftOutsideAYoungCollectionKeepNothingInALaterOne) {
+    QBObjectBase* old = NewStruct();
+    Keep("old", old);
+    GC_Frame(2);
+    GC_Frame(4);
+    ASSERT_EQ(old->m_generation, 2);
+    QBObjectBase* young = NewStruct();
+    old->AddObject("young", young);  // the old holder becomes a root of generations 0 and 1
+    GC_Frame(1);
+    ASSERT_EQ(old->m_markStamp, GC_GetCollectionNumber());
+    for (int32_t k = 0; k <= 1; ++k) {
+        GCGenerationInfo info = GC_GetGenerationInfo(k);
+        EXPECT_TRUE(old->m_registrySlot < info.slotMin || old->m_registrySlot > info.slotMax) << k;
+    }
+    CWeakRef* oldWatch = Watch(old);
+    CWeakRef* youngWatch = Watch(young);
+    Drop("old");
+    GC_Frame(4);
+    EXPECT_TRUE(Freed(oldWatch));
+    EXPECT_TRUE(Freed(youngWatch));
+}
+
 // Keeps n structs as members "k0" ... of the global object: n roots of generation 0.
 std::vector<QBObjectBase*> KeepMany(QBObjectBase* global, int n) {
     std::vector<QBObjectBase*> kept;

@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "MemoryManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -237,6 +238,15 @@ void GrowRegistry(int32_t newCapacity) {
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(newCapacity), __FILE__,
                              __LINE__);
     std::memset(c.slotGeneration + old, kEmptySlot, static_cast<size_t>(newCapacity - old));
+    // The mark bitmap grows with the registry, so that no collector step pays for first
+    // touching a larger one; its new words are clear, as marking in progress expects.
+    const int32_t words = (newCapacity + 31) / 32;
+    if (words > c.bitmapWords) {
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
+                                 __FILE__, __LINE__);
+        std::memset(c.bitmap + c.bitmapWords, 0, sizeof(uint32_t) * static_cast<size_t>(words - c.bitmapWords));
+        c.bitmapWords = words;
+    }
     c.capacity = newCapacity;
     for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
 }
@@ -441,19 +451,15 @@ void GC_SetupRoots(QBObjectBase* globalObject) {
 
 namespace {
 
-void SizeBitmap() {
+// Only the bits of the collected range are read (by the sweep, the dispose pass and the condemned
+// test): a collection clears those at its start, not the whole bitmap.
+void ClearRangeBits() {
     Collector& c = GC();
-    int32_t words = (c.capacity + 31) / 32;
-    int32_t old = c.bitmapWords;
-    if (words != old) {
-        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
-                                 __FILE__, __LINE__);
-        c.bitmapWords = words;
-    }
-    if (!RangeReserved())
-        std::memset(c.bitmap, 0, sizeof(uint32_t) * static_cast<size_t>(words));
-    else if (words > old)
-        std::memset(c.bitmap + old, 0, sizeof(uint32_t) * static_cast<size_t>(words - old));
+    if (c.rangeEnd <= c.rangeStart) return;
+    const int32_t first = c.rangeStart >> 5;
+    const int32_t last = std::min((c.rangeEnd - 1) >> 5, c.bitmapWords - 1);
+    if (last < first) return;
+    std::memset(c.bitmap + first, 0, sizeof(uint32_t) * static_cast<size_t>(last - first + 1));
 }
 
 void PushRootIfFresh(QBObjectBase* object) {
@@ -541,6 +547,7 @@ void StartCollection(int32_t g) {
     }
     c.rangeStart = hi < 0 ? 0 : lo;
     c.rangeEnd = hi < 0 ? 0 : hi + 1;
+    ClearRangeBits();
     for (int32_t i = c.resume; i < c.markStack.count; ++i)
         if (QBObjectBase* o = c.markStack.items[i].object) o->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
     c.markStack.count = 0;
@@ -925,7 +932,6 @@ void StartStep() {
 void Collect(int32_t g, bool forced) {
     Collector& c = GC();
     EnsureRegistry();
-    SizeBitmap();
     if (c.sweeping || c.promoting || c.compacting) {
         StartStep();
         ContinueSweep(c.generationBeingCollected, forced, PacedMinimum());
