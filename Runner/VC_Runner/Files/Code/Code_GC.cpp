@@ -462,6 +462,17 @@ void ClearRangeBits() {
     std::memset(c.bitmap + first, 0, sizeof(uint32_t) * static_cast<size_t>(last - first + 1));
 }
 
+// The slots generations 0 to g span (hi < 0 when they hold none).
+void SlotSpan(int32_t g, int32_t& lo, int32_t& hi) {
+    const Collector& c = GC();
+    lo = INT_MAX;
+    hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
+        lo = std::min(lo, c.generations[k].slotMin);
+        hi = std::max(hi, c.generations[k].slotMax);
+    }
+}
+
 void PushRootIfFresh(QBObjectBase* object) {
     Collector& c = GC();
     if (!object || (object->m_flags & OBJECT_FLAG_ON_MARK_STACK) || object->m_markStamp == c.collectionNumber) return;
@@ -540,11 +551,8 @@ void StartCollection(int32_t g) {
     ++c.collectionNumber;
     c.generationBeingCollected = g;
     c.generations[g].time = 0;
-    int32_t lo = INT_MAX, hi = -1;
-    for (int32_t k = 0; k <= g; ++k) {
-        if (c.generations[k].slotMin < lo) lo = c.generations[k].slotMin;
-        if (c.generations[k].slotMax > hi) hi = c.generations[k].slotMax;
-    }
+    int32_t lo, hi;
+    SlotSpan(g, lo, hi);
     c.rangeStart = hi < 0 ? 0 : lo;
     c.rangeEnd = hi < 0 ? 0 : hi + 1;
     ClearRangeBits();
@@ -758,11 +766,8 @@ void BeginPromotion(int32_t g) {
             if (!upper->Find(entry.k)) upper->Insert(entry.k, entry.k);
         EmptySet(lower);
     }
-    int32_t lo = INT_MAX, hi = -1;
-    for (int32_t k = 0; k <= g; ++k) {
-        if (c.generations[k].slotMin < lo) lo = c.generations[k].slotMin;
-        if (c.generations[k].slotMax > hi) hi = c.generations[k].slotMax;
-    }
+    int32_t lo, hi;
+    SlotSpan(g, lo, hi);
     c.promoting = true;
     c.promoteAt = lo;
     c.promoteEnd = hi < c.capacity ? hi : c.capacity - 1;
@@ -808,13 +813,11 @@ bool PromoteSlice(int32_t g, bool forced, int32_t minimum) {
 // Starts packing the registry once promotion is over.
 void BeginCompaction(int32_t g) {
     Collector& c = GC();
-    int32_t lo = INT_MAX, hi = -1;
+    int32_t lo, hi;
+    SlotSpan(g, lo, hi);
     for (int32_t k = 0; k <= g; ++k) {
-        Generation& r = c.generations[k];
-        if (r.slotMin < lo) lo = r.slotMin;
-        if (r.slotMax > hi) hi = r.slotMax;
-        r.slotMin = INT_MAX;
-        r.slotMax = -1;
+        c.generations[k].slotMin = INT_MAX;
+        c.generations[k].slotMax = -1;
     }
     if (hi >= c.capacity) hi = c.capacity - 1;
     c.compacting = true;
