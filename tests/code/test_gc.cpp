@@ -709,6 +709,67 @@ TEST_F(GCTest, APromotionOverTheStepsTreatsWaitingObjectsByTheirComingGeneration
     EXPECT_FALSE(Freed(youngWatch));
 }
 
+// A growth of the registry adds its slots to the free ones: the first one made after it takes
+// the lowest, a slot freed since is taken before the rest, and no slot is given twice, also
+// when growths follow each other during a pending sweep.
+TEST_F(GCTest, TheRegistryTakesTheSlotsAGrowthAddsInOrder) {
+    struct Case {
+        const char* name;
+        bool duringSweep;
+    } cases[] = {{"idle", false}, {"during a pending sweep", true}};
+    char name[24];
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<CWeakRef*> garbage = WatchGarbage(300);
+        if (test.duringSweep) ASSERT_TRUE(StepUntilSweepPending());
+        std::vector<QBObjectBase*> made;
+        auto make = [&] {
+            made.push_back(NewStruct());
+            std::snprintf(name, sizeof name, "made%zu", made.size() - 1);
+            Keep(name, made.back());
+            return made.back()->m_registrySlot;
+        };
+        int growths = 0;
+        while (growths < 2 && made.size() < 200000) {
+            const int32_t capacity = GC_GetRegistryCapacity();
+            const int32_t slot = make();
+            if (GC_GetRegistryCapacity() == capacity) continue;
+            ++growths;
+            EXPECT_EQ(slot, capacity) << "growth " << growths;
+            EXPECT_EQ(make(), capacity + 1);
+            if (growths == 1) {
+                QBObjectBase* freed = made[made.size() - 2];
+                const int32_t freedSlot = freed->m_registrySlot;
+                std::snprintf(name, sizeof name, "made%zu", made.size() - 2);
+                Drop(name);
+                delete freed;
+                made[made.size() - 2] = nullptr;
+                EXPECT_EQ(make(), freedSlot);
+                EXPECT_EQ(make(), capacity + 2);
+            }
+        }
+        EXPECT_EQ(growths, 2);
+        std::vector<int32_t> slots;
+        for (QBObjectBase* object : made)
+            if (object) {
+                EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+                slots.push_back(object->m_registrySlot);
+            }
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end()) << "a slot given twice";
+        if (test.duringSweep)
+            StepUntilDone();
+        else
+            GC_Frame(4);
+        for (CWeakRef* w : garbage) EXPECT_TRUE(Freed(w));
+        for (size_t i = 0; i < made.size(); ++i) {
+            std::snprintf(name, sizeof name, "made%zu", i);
+            Drop(name);
+        }
+        GC_Frame(4);
+    }
+}
+
 TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
     SweepArrayAcrossSlices();
 }

@@ -38,6 +38,42 @@ struct GCList {
     }
 };
 
+// The registry's free slots, taken last freed first. The slots a growth adds sit in it as one
+// run taken lowest first, without an entry each (a growth adds millions at a time).
+struct FreeSlotList {
+    GCList<int32_t> list;
+    int32_t runBase = -1;  // the list's length below the run; -1 when there is none
+    int32_t runNext = 0, runEnd = 0;
+
+    void Push(int32_t slot) { list.Push(slot); }
+    // The next slot, or -1 when none is left.
+    int32_t Pop() {
+        if (runBase >= 0 && list.count == runBase) {
+            if (runNext < runEnd) return runNext++;
+            runBase = -1;
+        }
+        return list.count > 0 ? list.items[--list.count] : -1;
+    }
+    void Clear() {
+        list.count = 0;
+        runBase = -1;
+    }
+    // Slots from to end, taken before everything in the list now.
+    void AddRun(int32_t from, int32_t end) {
+        if (runBase >= 0 && runNext < runEnd) {
+            // The last run's rest goes into the list where it stood, lowest slot nearest the top.
+            const int32_t rest = runEnd - runNext;
+            const int32_t above = list.count - runBase;
+            for (int32_t i = 0; i < rest; ++i) list.Push(0);
+            std::memmove(list.items + runBase + rest, list.items + runBase, sizeof(int32_t) * static_cast<size_t>(above));
+            for (int32_t i = 0; i < rest; ++i) list.items[runBase + i] = runEnd - 1 - i;
+        }
+        runBase = list.count;
+        runNext = from;
+        runEnd = end;
+    }
+};
+
 using RememberedSet = CHashMap<QBObjectBase*, QBObjectBase*>;
 
 struct Generation {
@@ -112,7 +148,7 @@ struct Collector {
     int32_t capacity = 0;
     int32_t live = 0;
     int32_t hint = 0;
-    GCList<int32_t> freeSlots;
+    FreeSlotList freeSlots;
 
     // Mark bitmap and stack.
     uint32_t* bitmap = nullptr;
@@ -248,7 +284,7 @@ void GrowRegistry(int32_t newCapacity) {
         c.bitmapWords = words;
     }
     c.capacity = newCapacity;
-    for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
+    c.freeSlots.AddRun(old, newCapacity);
 }
 
 void EnsureRegistry() {
@@ -267,8 +303,7 @@ int32_t ChooseSlot() {
     const bool reserved = RangeReserved();
     int32_t r = reserved ? c.rangeEnd - c.rangeStart : 0;
     if (c.live >= c.capacity - r) GrowRegistry((c.capacity + r) * 3 / 2);
-    while (c.freeSlots.count > 0) {
-        int32_t s = c.freeSlots.items[--c.freeSlots.count];
+    for (int32_t s = c.freeSlots.Pop(); s >= 0; s = c.freeSlots.Pop()) {
         bool inRange = reserved && s >= c.rangeStart && s < c.rangeEnd;
         if (!inRange && s < c.capacity && !c.registry[s]) return s;
     }
@@ -287,7 +322,7 @@ int32_t ChooseSlot() {
     // The growth rule leaves a free slot outside the range; should a slot still be missing, grow.
     int32_t old = c.capacity;
     GrowRegistry(old * 3 / 2 + 1);
-    c.freeSlots.count = 0;
+    c.freeSlots.Clear();
     return old;
 }
 
@@ -862,7 +897,7 @@ bool CompactSlice(bool forced, int32_t minimum) {
     c.compactAt = m;
     c.compactCursor = cursor;
     if (m <= end) return false;
-    c.freeSlots.count = 0;
+    c.freeSlots.Clear();
     c.compacting = false;
     return true;
 }
