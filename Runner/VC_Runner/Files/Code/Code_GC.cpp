@@ -36,6 +36,12 @@ struct GCList {
         }
         items[count++] = item;
     }
+    void Reserve(int32_t wanted) {
+        if (wanted <= capacity) return;
+        capacity = wanted;
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&items), sizeof(T) * static_cast<size_t>(capacity), __FILE__,
+                                 __LINE__);
+    }
 };
 
 // The registry's free slots, taken last freed first. The slots a growth adds sit in it as one
@@ -285,6 +291,8 @@ void GrowRegistry(int32_t newCapacity) {
     }
     c.capacity = newCapacity;
     c.freeSlots.AddRun(old, newCapacity);
+    // Room for every slot freed: the sweep's frees never copy a grown list within a step.
+    c.freeSlots.list.Reserve(newCapacity);
 }
 
 void EnsureRegistry() {
