@@ -71,18 +71,21 @@ double ThreadMicroseconds() {
 }
 
 // One automatic step with 100k live objects and n new ones (a tenth of them kept) per step.
+// Beside the step's pause, the time making a step's objects took: the registry grows there.
 void BM_GCFrameStep(benchmark::State& state) {
     Heap heap(100000, true);
     heap.Age();
     GC_SetBudget(100);
     int kept = 0;
-    std::vector<double> pauses;
+    std::vector<double> pauses, makes;
     double worstWork = 0;
     for (auto _ : state) {
+        double making = ThreadMicroseconds();
         for (int64_t i = 0; i < state.range(0); ++i) {
             QBObjectBase* object = NewStruct();
             if (i % 10 == 0) heap.holders[static_cast<size_t>(kept++ % 1000)]->AddObject("young", object);
         }
+        makes.push_back(ThreadMicroseconds() - making);
         double work = ThreadMicroseconds();
         auto start = std::chrono::steady_clock::now();
         GC_Frame(-1);
@@ -98,6 +101,9 @@ void BM_GCFrameStep(benchmark::State& state) {
     state.counters["worst_us"] = pauses.back();
     state.counters["worst_cpu_us"] = worstWork;
     state.counters["within_120us_pct"] = 100.0 * static_cast<double>(within) / static_cast<double>(pauses.size());
+    std::sort(makes.begin(), makes.end());
+    state.counters["make_p50_cpu_us"] = makes[makes.size() / 2];
+    state.counters["make_worst_cpu_us"] = makes.back();
 }
 BENCHMARK(BM_GCFrameStep)->Arg(10000)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

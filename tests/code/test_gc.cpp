@@ -140,6 +140,30 @@ TEST_F(GCTest, GarbageOnceRememberedWaitsForAnOlderCollection) {
     EXPECT_TRUE(Freed(watch));
 }
 
+// A young collection marks its older roots too, outside the slots it collects; a later
+// collection of those slots must not take such a mark for one of its own.
+TEST_F(GCTest, MarksLeftOutsideAYoungCollectionKeepNothingInALaterOne) {
+    QBObjectBase* old = NewStruct();
+    Keep("old", old);
+    GC_Frame(2);
+    GC_Frame(4);
+    ASSERT_EQ(old->m_generation, 2);
+    QBObjectBase* young = NewStruct();
+    old->AddObject("young", young);  // the old holder becomes a root of generations 0 and 1
+    GC_Frame(1);
+    ASSERT_EQ(old->m_markStamp, GC_GetCollectionNumber());
+    for (int32_t k = 0; k <= 1; ++k) {
+        GCGenerationInfo info = GC_GetGenerationInfo(k);
+        EXPECT_TRUE(old->m_registrySlot < info.slotMin || old->m_registrySlot > info.slotMax) << k;
+    }
+    CWeakRef* oldWatch = Watch(old);
+    CWeakRef* youngWatch = Watch(young);
+    Drop("old");
+    GC_Frame(4);
+    EXPECT_TRUE(Freed(oldWatch));
+    EXPECT_TRUE(Freed(youngWatch));
+}
+
 // Keeps n structs as members "k0" ... of the global object: n roots of generation 0.
 std::vector<QBObjectBase*> KeepMany(QBObjectBase* global, int n) {
     std::vector<QBObjectBase*> kept;
@@ -629,6 +653,117 @@ TEST_F(GCTest, PackingOverTheStepsKeepsEveryObjectInItsSlotAndRange) {
         }
         for (int i = 1; i < steps; ++i) {
             std::snprintf(name, sizeof name, "new%d", i);
+            Drop(name);
+        }
+        GC_Frame(4);
+    }
+}
+
+// Promotion after an older collection goes on over the steps: an object still waiting to move
+// up is treated by the generation it is about to have, and what is made meanwhile stays young
+// whatever slot it takes.
+TEST_F(GCTest, APromotionOverTheStepsTreatsWaitingObjectsByTheirComingGeneration) {
+    std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 3000);
+    GC_PlanGeneration(2);
+    GC_SetBudget(0);
+    GCClock::Step() = 1000;
+    // The two last kept objects still waiting while an earlier one has moved up.
+    std::vector<QBObjectBase*> waiting;
+    for (int steps = 0; waiting.size() < 2 && steps < 100000; ++steps) {
+        GC_Frame(-1);
+        ASSERT_TRUE(GC_IsInProgress());
+        if (kept.front()->m_generation != 1) continue;
+        for (auto it = kept.rbegin(); it != kept.rend() && waiting.size() < 2; ++it)
+            if ((*it)->m_generation == 0 && GC_GenerationOf(*it) == 1) waiting.push_back(*it);
+        if (waiting.size() < 2) waiting.clear();
+    }
+    ASSERT_EQ(waiting.size(), 2u);
+    QBObjectBase* holder = waiting[0];
+    QBObjectBase* deleted = waiting[1];
+
+    // A store into a waiting object is an older-to-younger one.
+    QBObjectBase* young = NewStruct();
+    EXPECT_GT(young->m_registrySlot, deleted->m_registrySlot);  // a slot the promotion has still to pass
+    holder->AddObject("young", young);
+    CWeakRef* youngWatch = Watch(young);
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+
+    // Remembered under its coming generation, then deleted directly: no entry is left behind.
+    Keep("again", deleted);
+    EXPECT_TRUE(GC_IsRemembered(1, deleted));
+    const size_t deletedAt = static_cast<size_t>(std::find(kept.begin(), kept.end(), deleted) - kept.begin());
+    char name[16];
+    std::snprintf(name, sizeof name, "k%zu", deletedAt * 3);
+    Drop(name);
+    Drop("again");
+    delete deleted;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(deletedAt));
+    EXPECT_FALSE(GC_IsRemembered(1, deleted));  // compared as a key only
+
+    StepUntilDone();
+    for (QBObjectBase* object : kept) ASSERT_EQ(object->m_generation, 1);
+    EXPECT_EQ(young->m_generation, 0);
+    GC_Frame(0);
+    EXPECT_FALSE(Freed(youngWatch));
+    GC_Frame(1);  // the remembered sets walked hold nothing deleted
+    EXPECT_FALSE(Freed(youngWatch));
+}
+
+// A growth of the registry adds its slots to the free ones: the first one made after it takes
+// the lowest, a slot freed since is taken before the rest, and no slot is given twice, also
+// when growths follow each other during a pending sweep.
+TEST_F(GCTest, TheRegistryTakesTheSlotsAGrowthAddsInOrder) {
+    struct Case {
+        const char* name;
+        bool duringSweep;
+    } cases[] = {{"idle", false}, {"during a pending sweep", true}};
+    char name[24];
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<CWeakRef*> garbage = WatchGarbage(300);
+        if (test.duringSweep) ASSERT_TRUE(StepUntilSweepPending());
+        std::vector<QBObjectBase*> made;
+        auto make = [&] {
+            made.push_back(NewStruct());
+            std::snprintf(name, sizeof name, "made%zu", made.size() - 1);
+            Keep(name, made.back());
+            return made.back()->m_registrySlot;
+        };
+        int growths = 0;
+        while (growths < 2 && made.size() < 200000) {
+            const int32_t capacity = GC_GetRegistryCapacity();
+            const int32_t slot = make();
+            if (GC_GetRegistryCapacity() == capacity) continue;
+            ++growths;
+            EXPECT_EQ(slot, capacity) << "growth " << growths;
+            EXPECT_EQ(make(), capacity + 1);
+            if (growths == 1) {
+                QBObjectBase* freed = made[made.size() - 2];
+                const int32_t freedSlot = freed->m_registrySlot;
+                std::snprintf(name, sizeof name, "made%zu", made.size() - 2);
+                Drop(name);
+                delete freed;
+                made[made.size() - 2] = nullptr;
+                EXPECT_EQ(make(), freedSlot);
+                EXPECT_EQ(make(), capacity + 2);
+            }
+        }
+        EXPECT_EQ(growths, 2);
+        std::vector<int32_t> slots;
+        for (QBObjectBase* object : made)
+            if (object) {
+                EXPECT_EQ(GC_GetRegistryEntry(object->m_registrySlot), object);
+                slots.push_back(object->m_registrySlot);
+            }
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end()) << "a slot given twice";
+        if (test.duringSweep)
+            StepUntilDone();
+        else
+            GC_Frame(4);
+        for (CWeakRef* w : garbage) EXPECT_TRUE(Freed(w));
+        for (size_t i = 0; i < made.size(); ++i) {
+            std::snprintf(name, sizeof name, "made%zu", i);
             Drop(name);
         }
         GC_Frame(4);

@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "MemoryManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -34,6 +35,48 @@ struct GCList {
                                      __FILE__, __LINE__);
         }
         items[count++] = item;
+    }
+    void Reserve(int32_t wanted) {
+        if (wanted <= capacity) return;
+        capacity = wanted;
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&items), sizeof(T) * static_cast<size_t>(capacity), __FILE__,
+                                 __LINE__);
+    }
+};
+
+// The registry's free slots, taken last freed first. The slots a growth adds sit in it as one
+// run taken lowest first, without an entry each (a growth adds millions at a time).
+struct FreeSlotList {
+    GCList<int32_t> list;
+    int32_t runBase = -1;  // the list's length below the run; -1 when there is none
+    int32_t runNext = 0, runEnd = 0;
+
+    void Push(int32_t slot) { list.Push(slot); }
+    // The next slot, or -1 when none is left.
+    int32_t Pop() {
+        if (runBase >= 0 && list.count == runBase) {
+            if (runNext < runEnd) return runNext++;
+            runBase = -1;
+        }
+        return list.count > 0 ? list.items[--list.count] : -1;
+    }
+    void Clear() {
+        list.count = 0;
+        runBase = -1;
+    }
+    // Slots from to end, taken before everything in the list now.
+    void AddRun(int32_t from, int32_t end) {
+        if (runBase >= 0 && runNext < runEnd) {
+            // The last run's rest goes into the list where it stood, lowest slot nearest the top.
+            const int32_t rest = runEnd - runNext;
+            const int32_t above = list.count - runBase;
+            for (int32_t i = 0; i < rest; ++i) list.Push(0);
+            std::memmove(list.items + runBase + rest, list.items + runBase, sizeof(int32_t) * static_cast<size_t>(above));
+            for (int32_t i = 0; i < rest; ++i) list.items[runBase + i] = runEnd - 1 - i;
+        }
+        runBase = list.count;
+        runNext = from;
+        runEnd = end;
     }
 };
 
@@ -91,6 +134,11 @@ struct Collector {
 
     // A sweep left for later steps: slots from the cursor to the range's end are still to go.
     bool sweeping = false;
+    // Promotion after a collection of generations 2 and up, also over the steps: the objects
+    // in slots from promoteAt to promoteEnd made before promoteStamp are still to move up.
+    bool promoting = false;
+    int32_t promoteAt = 0, promoteEnd = -1;
+    uint32_t promoteStamp = 0;
     // Packing after a collection of generations 2 and up, also over the steps: slots from
     // compactAt to compactEnd are still to go, compactCursor the last one packed.
     bool compacting = false;
@@ -106,7 +154,7 @@ struct Collector {
     int32_t capacity = 0;
     int32_t live = 0;
     int32_t hint = 0;
-    GCList<int32_t> freeSlots;
+    FreeSlotList freeSlots;
 
     // Mark bitmap and stack.
     uint32_t* bitmap = nullptr;
@@ -150,8 +198,11 @@ Collector& GC() {
 
 int64_t Now() { return g_GCHooks.clock ? g_GCHooks.clock() : Clock_MonotonicMicroseconds(); }
 
+bool Marking() { return (g_GCInProgress & GC_MARKING) != 0; }
+void StopMarking() { g_GCInProgress &= ~GC_MARKING; }
+
 // Marking or a pending sweep holds the collected range: new objects take slots outside it.
-bool RangeReserved() { return g_GCInProgress || GC().sweeping; }
+bool RangeReserved() { return Marking() || GC().sweeping; }
 
 bool InCollectedRange(const QBObjectBase* object) {
     const Collector& c = GC();
@@ -229,8 +280,19 @@ void GrowRegistry(int32_t newCapacity) {
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(newCapacity), __FILE__,
                              __LINE__);
     std::memset(c.slotGeneration + old, kEmptySlot, static_cast<size_t>(newCapacity - old));
+    // The mark bitmap grows with the registry, so that no collector step pays for first
+    // touching a larger one; its new words are clear, as marking in progress expects.
+    const int32_t words = (newCapacity + 31) / 32;
+    if (words > c.bitmapWords) {
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
+                                 __FILE__, __LINE__);
+        std::memset(c.bitmap + c.bitmapWords, 0, sizeof(uint32_t) * static_cast<size_t>(words - c.bitmapWords));
+        c.bitmapWords = words;
+    }
     c.capacity = newCapacity;
-    for (int32_t s = newCapacity - 1; s >= old; --s) c.freeSlots.Push(s);
+    c.freeSlots.AddRun(old, newCapacity);
+    // Room for every slot freed: the sweep's frees never copy a grown list within a step.
+    c.freeSlots.list.Reserve(newCapacity);
 }
 
 void EnsureRegistry() {
@@ -249,8 +311,7 @@ int32_t ChooseSlot() {
     const bool reserved = RangeReserved();
     int32_t r = reserved ? c.rangeEnd - c.rangeStart : 0;
     if (c.live >= c.capacity - r) GrowRegistry((c.capacity + r) * 3 / 2);
-    while (c.freeSlots.count > 0) {
-        int32_t s = c.freeSlots.items[--c.freeSlots.count];
+    for (int32_t s = c.freeSlots.Pop(); s >= 0; s = c.freeSlots.Pop()) {
         bool inRange = reserved && s >= c.rangeStart && s < c.rangeEnd;
         if (!inRange && s < c.capacity && !c.registry[s]) return s;
     }
@@ -269,7 +330,7 @@ int32_t ChooseSlot() {
     // The growth rule leaves a free slot outside the range; should a slot still be missing, grow.
     int32_t old = c.capacity;
     GrowRegistry(old * 3 / 2 + 1);
-    c.freeSlots.count = 0;
+    c.freeSlots.Clear();
     return old;
 }
 
@@ -334,7 +395,17 @@ uint32_t GC_GetCollectionNumber() { return GC().collectionNumber; }
 uint32_t GC_GetLife() { return GC().life; }
 
 void GC_ForgetRemembered(QBObjectBase* object) {
-    if (object) Forget(object, object->m_generation);
+    if (object) Forget(object, GC_GenerationOf(object));
+}
+
+int32_t GC_GenerationOf(const QBObjectBase* object) {
+    const int32_t generation = object->m_generation;
+    if (!(g_GCInProgress & GC_PROMOTING)) return generation;
+    const Collector& c = GC();
+    const int32_t slot = object->m_registrySlot;
+    const bool waiting = generation < c.generationBeingCollected - 1 && slot >= c.promoteAt && slot <= c.promoteEnd &&
+                         object->m_creationStamp < c.promoteStamp;
+    return waiting ? generation + 1 : generation;
 }
 
 // ---- Write barrier and marking ---------------------------------------------------------------------
@@ -342,15 +413,19 @@ void GC_ForgetRemembered(QBObjectBase* object) {
 void GC_WriteBarrierSlow(QBObjectBase* holder, QBObjectBase* target) {
     Collector& c = GC();
     bool queued = false;
-    if (g_GCInProgress && NeedsMarkForBarrier(target) &&
+    if (Marking() && NeedsMarkForBarrier(target) &&
         (holder->m_markStamp == c.collectionNumber || !InCollectedRange(holder))) {
         GC_QueueMark(target, false);
         queued = true;
     }
-    if (holder->m_generation > target->m_generation) {
-        Remember(target->m_generation, target);
-        if (g_GCInProgress && !queued && NeedsMarkForBarrier(target)) GC_QueueMark(target, false);
-        for (int32_t k = target->m_generation + 1; k < holder->m_generation && k < GC_GENERATION_COUNT; ++k)
+    // Records are made by the generations after promotion: a holder still waiting to move up
+    // is older than a new target of its present generation.
+    const int32_t holderGeneration = GC_GenerationOf(holder);
+    const int32_t targetGeneration = GC_GenerationOf(target);
+    if (holderGeneration > targetGeneration) {
+        Remember(targetGeneration, target);
+        if (Marking() && !queued && NeedsMarkForBarrier(target)) GC_QueueMark(target, false);
+        for (int32_t k = targetGeneration + 1; k < holderGeneration && k < GC_GENERATION_COUNT; ++k)
             Remember(k, holder);
     }
 }
@@ -419,19 +494,26 @@ void GC_SetupRoots(QBObjectBase* globalObject) {
 
 namespace {
 
-void SizeBitmap() {
+// Only the bits of the collected range are read (by the sweep, the dispose pass and the condemned
+// test): a collection clears those at its start, not the whole bitmap.
+void ClearRangeBits() {
     Collector& c = GC();
-    int32_t words = (c.capacity + 31) / 32;
-    int32_t old = c.bitmapWords;
-    if (words != old) {
-        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
-                                 __FILE__, __LINE__);
-        c.bitmapWords = words;
+    if (c.rangeEnd <= c.rangeStart) return;
+    const int32_t first = c.rangeStart >> 5;
+    const int32_t last = std::min((c.rangeEnd - 1) >> 5, c.bitmapWords - 1);
+    if (last < first) return;
+    std::memset(c.bitmap + first, 0, sizeof(uint32_t) * static_cast<size_t>(last - first + 1));
+}
+
+// The slots generations 0 to g span (hi < 0 when they hold none).
+void SlotSpan(int32_t g, int32_t& lo, int32_t& hi) {
+    const Collector& c = GC();
+    lo = INT_MAX;
+    hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
+        lo = std::min(lo, c.generations[k].slotMin);
+        hi = std::max(hi, c.generations[k].slotMax);
     }
-    if (!RangeReserved())
-        std::memset(c.bitmap, 0, sizeof(uint32_t) * static_cast<size_t>(words));
-    else if (words > old)
-        std::memset(c.bitmap + old, 0, sizeof(uint32_t) * static_cast<size_t>(words - old));
 }
 
 void PushRootIfFresh(QBObjectBase* object) {
@@ -512,17 +594,15 @@ void StartCollection(int32_t g) {
     ++c.collectionNumber;
     c.generationBeingCollected = g;
     c.generations[g].time = 0;
-    int32_t lo = INT_MAX, hi = -1;
-    for (int32_t k = 0; k <= g; ++k) {
-        if (c.generations[k].slotMin < lo) lo = c.generations[k].slotMin;
-        if (c.generations[k].slotMax > hi) hi = c.generations[k].slotMax;
-    }
+    int32_t lo, hi;
+    SlotSpan(g, lo, hi);
     c.rangeStart = hi < 0 ? 0 : lo;
     c.rangeEnd = hi < 0 ? 0 : hi + 1;
+    ClearRangeBits();
     for (int32_t i = c.resume; i < c.markStack.count; ++i)
         if (QBObjectBase* o = c.markStack.items[i].object) o->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
     c.markStack.count = 0;
-    g_GCInProgress = 1;
+    g_GCInProgress = GC_MARKING;
     c.markedCount = 0;
     c.oldestCollected = g;
     c.resume = 0;
@@ -587,7 +667,7 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
 }
 
 void Abandon() {
-    g_GCInProgress = 0;
+    StopMarking();
     GC().rangeStart = GC().rangeEnd = 0;
 }
 
@@ -660,7 +740,7 @@ void SweepOne(QBObjectBase* object, int32_t slot, int32_t g) {
 // now on, and weak references read them as gone until the sweep reaches them.
 void BeginSweep(int32_t g) {
     Collector& c = GC();
-    g_GCInProgress = 0;
+    StopMarking();
     c.generations[g].freed = 0;
     c.sweeping = true;
     c.sweepPosted = false;
@@ -715,8 +795,10 @@ void EndSweep() {
     g_GCSweepPending = 0;
 }
 
-// Promotes generations 0 to g - 2 and starts packing the registry.
-void BeginCompaction(int32_t g) {
+// Starts moving generations 0 to g - 2 up by one. Their remembered sets move up at once; the
+// objects over the steps, with the barrier treating those still waiting by the generation they
+// are about to have.
+void BeginPromotion(int32_t g) {
     Collector& c = GC();
     // Generation k's set joins k + 1's: the smaller one is walked into the larger.
     for (int32_t k = g - 2; k >= 0; --k) {
@@ -727,23 +809,60 @@ void BeginCompaction(int32_t g) {
             if (!upper->Find(entry.k)) upper->Insert(entry.k, entry.k);
         EmptySet(lower);
     }
-    int32_t lo = INT_MAX, hi = -1;
+    int32_t lo, hi;
+    SlotSpan(g, lo, hi);
+    c.promoting = true;
+    c.promoteAt = lo;
+    c.promoteEnd = hi < c.capacity ? hi : c.capacity - 1;
+    // Objects made from now on carry a later stamp, so that none of them is moved up with the
+    // rest, whatever slot it takes.
+    c.promoteStamp = ++c.collectionNumber;
+    g_GCInProgress |= GC_PROMOTING;
+}
+
+// Moves objects up from promoteAt; false when the step's time ran out first. Only the objects
+// that move up are read and written; the rest are passed over by their slots' generations.
+bool PromoteSlice(int32_t g, bool forced, int32_t minimum) {
+    Collector& c = GC();
+    int64_t work = 0;
+    int64_t nextCheck = 256;
+    int32_t m = c.promoteAt;
+    const int32_t end = c.promoteEnd < c.capacity ? c.promoteEnd : c.capacity - 1;
+    const int32_t below = g - 1;
+    while (m <= end) {
+        const int32_t generation = c.slotGeneration[m];
+        if (generation < below) {  // younger, and not empty
+            QBObjectBase* object = c.registry[m];
+            if (object && object->m_creationStamp < c.promoteStamp) {
+                object->m_generation = generation + 1;
+                c.slotGeneration[m] = static_cast<uint8_t>(generation + 1);
+                work += 16;
+            }
+        }
+        ++m;
+        ++work;
+        if (!forced && work >= nextCheck) {
+            nextCheck = work + 256;
+            if (m <= end && OutOfTime(work / 16, minimum)) break;
+        }
+    }
+    c.promoteAt = m;
+    if (m <= end) return false;
+    c.promoting = false;
+    g_GCInProgress &= ~GC_PROMOTING;
+    return true;
+}
+
+// Starts packing the registry once promotion is over.
+void BeginCompaction(int32_t g) {
+    Collector& c = GC();
+    int32_t lo, hi;
+    SlotSpan(g, lo, hi);
     for (int32_t k = 0; k <= g; ++k) {
-        Generation& r = c.generations[k];
-        if (r.slotMin < lo) lo = r.slotMin;
-        if (r.slotMax > hi) hi = r.slotMax;
-        r.slotMin = INT_MAX;
-        r.slotMax = -1;
+        c.generations[k].slotMin = INT_MAX;
+        c.generations[k].slotMax = -1;
     }
     if (hi >= c.capacity) hi = c.capacity - 1;
-    // Promotion is done at once: an object promoted while another that refers to it waits
-    // would leave a reference from an older generation that no barrier recorded. Only the
-    // objects that move up are read and written; the rest are passed over by their slots'
-    // generations alone.
-    for (int32_t m = lo; m <= hi; ++m) {
-        if (c.slotGeneration[m] >= g - 1) continue;  // older, or empty
-        if (QBObjectBase* object = c.registry[m]) object->m_generation = ++c.slotGeneration[m];
-    }
     c.compacting = true;
     c.compactAt = lo;
     c.compactEnd = hi;
@@ -786,7 +905,7 @@ bool CompactSlice(bool forced, int32_t minimum) {
     c.compactAt = m;
     c.compactCursor = cursor;
     if (m <= end) return false;
-    c.freeSlots.count = 0;
+    c.freeSlots.Clear();
     c.compacting = false;
     return true;
 }
@@ -823,7 +942,11 @@ void ContinueSweep(int32_t g, bool forced, int32_t minimum) {
     if (c.sweeping) {
         if (!SweepSlice(g, forced, minimum)) return;
         EndSweep();
-        if (g >= 2) BeginCompaction(g);
+        if (g >= 2) BeginPromotion(g);
+    }
+    if (c.promoting) {
+        if (!PromoteSlice(g, forced, minimum)) return;
+        BeginCompaction(g);
     }
     if (c.compacting && !CompactSlice(forced, minimum)) return;
     RecordStatistics(g);
@@ -855,13 +978,12 @@ void StartStep() {
 void Collect(int32_t g, bool forced) {
     Collector& c = GC();
     EnsureRegistry();
-    SizeBitmap();
-    if (c.sweeping || c.compacting) {
+    if (c.sweeping || c.promoting || c.compacting) {
         StartStep();
         ContinueSweep(c.generationBeingCollected, forced, PacedMinimum());
         return;
     }
-    if (!g_GCInProgress)
+    if (!Marking())
         StartCollection(g);
     else
         g = c.generationBeingCollected;
@@ -944,7 +1066,7 @@ void CompleteStep() {
 // made stands.
 void FinishPendingSweep() {
     Collector& c = GC();
-    if (!c.sweeping && !c.compacting) return;
+    if (!c.sweeping && !c.promoting && !c.compacting) return;
     int32_t planned = c.plannedGeneration;
     StartStep();
     ContinueSweep(c.generationBeingCollected, true, 0);
@@ -969,12 +1091,12 @@ void GC_Frame(int32_t n) {
     // A forced collection starts afresh: marking in progress is dropped, a pending sweep
     // finished first (what it condemned was already seen as gone).
     if (forced) {
-        g_GCInProgress = 0;
+        StopMarking();
         EndScan();
         FinishPendingSweep();
     }
     c.requested = false;
-    if (!g_GCInProgress) {
+    if (!Marking()) {
         if (n >= 0) c.plannedGeneration = n > 4 ? 4 : n;
         for (int32_t k = 0; k < c.plannedGeneration; ++k) {
             RememberedSet* set = c.generations[k].remembered;
@@ -999,7 +1121,7 @@ void GC_CollectNow() {
 void GC_Reset() {
     Collector& c = GC();
     // Marking in progress is dropped: its roots and remembered sets belong to the life that ends.
-    g_GCInProgress = 0;
+    StopMarking();
     EndScan();
     FinishPendingSweep();
     WaitAndProcess();
@@ -1079,8 +1201,8 @@ GCStats GC_GetStats() {
         QBObjectBase* object = c.registry[slot];
         if (!object) continue;
         ++seen;
-        if (object->m_generation >= 0 && object->m_generation < GC_GENERATION_COUNT)
-            ++stats.objectsInGeneration[object->m_generation];
+        const int32_t generation = GC_GenerationOf(object);
+        if (generation >= 0 && generation < GC_GENERATION_COUNT) ++stats.objectsInGeneration[generation];
     }
     return stats;
 }

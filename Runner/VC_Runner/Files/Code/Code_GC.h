@@ -16,10 +16,14 @@ constexpr int32_t GC_GENERATION_COUNT = 5;
 
 // Records that holder now refers to target; nothing when either is null.
 void GC_WriteBarrierSlow(QBObjectBase* holder, QBObjectBase* target);
+// Nonzero while marking runs (GC_MARKING) or a promotion is under way (GC_PROMOTING).
+constexpr int32_t GC_MARKING = 1;
+constexpr int32_t GC_PROMOTING = 2;
 extern int32_t g_GCInProgress;
 inline void GC_WriteBarrier(QBObjectBase* holder, QBObjectBase* target) {
     if (!holder || !target) return;
-    // Stores into objects no older than their target need nothing unless marking runs.
+    // Stores into objects no older than their target need nothing unless marking runs or a
+    // promotion has moved only part of the objects up.
     if (!g_GCInProgress && holder->m_generation <= target->m_generation) return;
     GC_WriteBarrierSlow(holder, target);
 }
@@ -50,6 +54,8 @@ int32_t GC_GetNewObjectGeneration();
 void GC_SetNewObjectGeneration(int32_t generation);
 // The number of the current (or last) collection: the mark stamp and creation stamp of objects.
 uint32_t GC_GetCollectionNumber();
+// The object's generation; while a promotion is under way, the one it has once it is moved up.
+int32_t GC_GenerationOf(const QBObjectBase* object);
 // Removes the object from the remembered sets of generations 0 to its own.
 void GC_ForgetRemembered(QBObjectBase* object);
 
