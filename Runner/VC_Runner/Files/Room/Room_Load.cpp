@@ -467,10 +467,7 @@ bool Room_LoadChunk(const DataChunk& chunk, const DataFileView& file) {
     DataCursor list(file, chunk);
     uint32_t count = list.Count(4);
     if (!list.Ok()) return Game_LoadError("Malformed ROOM chunk: its count runs past the chunk\n");
-    uint32_t rooms = 0;
-    DataCursor slots = list;
-    for (uint32_t i = 0; i < count; ++i) rooms += slots.U32() != 0;
-    Room_ClearPatterns(rooms);
+    Room_ClearPatterns(count);
     std::vector<RoomData>& table = Room_Table();
     table.clear();
     table.resize(count);  // made in place: no copy of a default record per slot

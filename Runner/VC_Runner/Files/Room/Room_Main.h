@@ -43,8 +43,7 @@ void Room_FitWindowToViews(CRoom* room);
 // first need, its layers copied into the room each time it starts. Null for no room.
 CRoom* Room_Pattern(int32_t index);
 const CRoom* Room_FindPattern(int32_t index);  // null until made
-// With the count of rooms of a table being loaded (its slots that exist), whose patterns then
-// share one block.
+// With the size of a table being loaded, whose patterns then share one block.
 void Room_ClearPatterns(size_t loadedRooms = 0);
 
 // Rooms made while the game runs: appended to the table as "__newroom<index>", outside the room
