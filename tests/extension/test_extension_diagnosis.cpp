@@ -112,6 +112,33 @@ TEST_F(LoadDiagnosis, AFailingPathIsInspectedOnceAndItsDiagnosisRepeated) {
     EXPECT_NE(run.Text().find(tail, second), std::string::npos);
 }
 
+// A plain name loads the first of its candidate files that exists, else the name itself.
+TEST_F(LoadDiagnosis, APlainNameLoadsItsFirstCandidateFile) {
+    const struct {
+        std::vector<std::string> files;
+        const char* name;
+        const char* loads;
+    } cases[] = {
+        {{"x_x64.so", "libx_x64.so", "libx_arm64.so"}, "x.dll", "x_x64.so"},
+        {{"libx_arm64.so"}, "x.dll", "libx_arm64.so"},
+        {{"libx.so", "x.so"}, "x.so", "x.so"},
+        {{"libx.so"}, "x.so", "libx.so"},
+        {{"x.so", "x.so.2"}, "x.so.2", "x.so.2"},
+        {{"x.so"}, "x.so.2", "x.so"},
+        {{"libx.so"}, "libx.so", "libx.so"},
+        {{"liblibx.so"}, "libx.so", "liblibx.so"},
+        {{}, "x.dll", "x.dll"},
+    };
+    ConsoleCapture run(g_ErrorConsole);
+    for (const auto& c : cases) {
+        for (const std::string& file : c.files) Write(file, {});
+        std::string path;
+        EXPECT_EQ(DLL_Load(c.name, "f", false, &path), nullptr) << c.name;  // empty files do not load
+        EXPECT_EQ(path, (folder_ / c.loads).string()) << c.name;
+        for (const std::string& file : c.files) fs::remove(folder_ / file);
+    }
+}
+
 TEST_F(LoadDiagnosis, MachineNamesFollowTheFormatsCodes) {
     EXPECT_STREQ(DLL_GetMachineName(0xAA64), "ARM64");
     EXPECT_STREQ(DLL_GetMachineName(0x1C4), "ARMNT");

@@ -356,6 +356,10 @@ TEST(HostShaderCode, VertexInputsAreReadFromDeclarationsOnly) {
         {"in vec3 in_POSITION99999999999999999999;", false, {}},
         {"in vec3 /* unterminated", true, {}},
         {"in", true, {}},
+        // A block's members are not inputs; an input declared twice is one; the last declaration
+        // needs no semicolon.
+        {"in Block { vec3 in_POSITION0; }; in vec4 in_COLOR0;", true, {"in_COLOR0"}},
+        {"in vec3 in_POSITION0; in vec3 in_POSITION0; in vec2 in_TEXCOORD0", true, {"in_POSITION0", "in_TEXCOORD0"}},
     };
     for (const auto& c : cases) {
         std::vector<HostVertexInput> inputs;

@@ -19,15 +19,18 @@ struct Table {
             }
         return found;
     }
-    int32_t Find(NameIndex& index, const char* name) const {
+    template <typename Index>
+    int32_t Find(Index& index, const char* name) const {
         return index.Find(names.data(), int32_t(names.size()), name, [this](int32_t i) { return names[size_t(i)]; });
     }
 };
 
-TEST(NameIndex, AnswersAsTheScanDoesThroughGrowthChangesInPlaceAndMoves) {
+// Both kinds of index: one that copies its names, one that views static texts.
+template <typename Index>
+void AnswersAsTheScan() {
     for (NameIndex::Keep keep : {NameIndex::Keep::First, NameIndex::Keep::Last}) {
         SCOPED_TRACE(keep == NameIndex::Keep::First ? "first" : "last");
-        NameIndex index(keep);
+        Index index(keep);
         Table t{{"a", "b", nullptr, "a", "c"}};
         const char* queries[] = {"a", "b", "c", "d", ""};
         auto same = [&](const char* step) {
@@ -55,6 +58,17 @@ TEST(NameIndex, AnswersAsTheScanDoesThroughGrowthChangesInPlaceAndMoves) {
         t.names.swap(moved);
         same("moved");
         EXPECT_EQ(t.Find(index, nullptr), -1);
+    }
+}
+
+TEST(NameIndex, AnswersAsTheScanDoesThroughGrowthChangesInPlaceAndMoves) {
+    {
+        SCOPED_TRACE("copied names");
+        AnswersAsTheScan<NameIndex>();
+    }
+    {
+        SCOPED_TRACE("viewed names");
+        AnswersAsTheScan<StaticNameIndex>();
     }
 }
 

@@ -25,11 +25,16 @@ struct TextHash {
 template <typename T>
 using NameMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
-class NameIndex {
+// Which of equal names a lookup answers, as the scan it replaces did.
+enum class NameKeep { First, Last };
+
+// Key is std::string (the index keeps a copy of each name) or std::string_view (for a table of
+// static texts, that outlive the index: no copy, no allocation per name).
+template <typename Key>
+class BasicNameIndex {
 public:
-    // Which of equal names a lookup answers, as the scan it replaces did.
-    enum class Keep { First, Last };
-    explicit NameIndex(Keep keep) : m_keep(keep) {}
+    using Keep = NameKeep;
+    explicit BasicNameIndex(Keep keep) : m_keep(keep) {}
 
     // The position of name in the table, -1 when none. nameAt(i) is the name at position i
     // (null: none); storage identifies the table's memory.
@@ -81,7 +86,10 @@ private:
     }
 
     Keep m_keep;
-    NameMap<int32_t> m_positions;
+    std::unordered_map<Key, int32_t, TextHash, std::equal_to<>> m_positions;
     const void* m_storage = nullptr;
     int32_t m_count = -1;
 };
+
+using NameIndex = BasicNameIndex<std::string>;
+using StaticNameIndex = BasicNameIndex<std::string_view>;

@@ -29,17 +29,25 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // The compiled game's functions, and the names of the data file's code entries: entry i runs
-// the function of that exact name.
+// the function of that exact name. The names are kept end to end in one text (a game has
+// thousands), each entry's end at its position.
 std::vector<CompiledFunctionEntry> s_registry;
-std::vector<std::string> s_codeNames;
+std::string s_codeText;
+std::vector<size_t> s_codeNameEnds;
+
+void ForgetCodeNames() {
+    s_codeText.clear();
+    s_codeNameEnds.clear();
+}
 
 bool ReadCodeChunk(const DataChunk& chunk, const DataFileView& file) {
-    s_codeNames.clear();
+    ForgetCodeNames();
     DataCursor list(file, chunk);
     const uint32_t count = list.Count(4);
     for (uint32_t i = 0; i < count && list.Ok(); ++i) {
@@ -48,15 +56,20 @@ bool ReadCodeChunk(const DataChunk& chunk, const DataFileView& file) {
         const char* name = entry.String();
         if (!list.Ok() || !entry.Ok() || !name)
             return Game_LoadError("Malformed CODE chunk: entry %u has a bad name\n", i);
-        s_codeNames.emplace_back(name);
+        s_codeText += name;
+        s_codeNameEnds.push_back(s_codeText.size());
     }
     return Game_LoadCode(chunk, file);
 }
 
 // Before any compiled code runs (global scripts first), every code entry gets its function.
 bool BindCompiledCode() {
+    std::vector<std::string_view> names;
+    names.reserve(s_codeNameEnds.size());
+    for (size_t i = 0, start = 0; i < s_codeNameEnds.size(); start = s_codeNameEnds[i++])
+        names.push_back(std::string_view(s_codeText).substr(start, s_codeNameEnds[i] - start));
     std::vector<std::string> missing;
-    if (Code_BindByName(s_registry.data(), int32_t(s_registry.size()), s_codeNames, &missing)) return true;
+    if (Code_BindByName(s_registry.data(), int32_t(s_registry.size()), names, &missing)) return true;
     for (const std::string& name : missing)
         Runner_ReleaseConsole()->Output("Code entry %s has no compiled function\n", name.c_str());
     return false;
@@ -121,7 +134,7 @@ bool ReadPendingChunk(const DataChunk& chunk, const DataFileView& file) {
 
 void ResetAssetManagers(bool) {
     Script_Init();
-    s_codeNames.clear();
+    ForgetCodeNames();
 }
 
 void SetGameSpeed(float fps) { GameSpeed_SetFPS(g_GameSpeed, fps); }

@@ -15,8 +15,9 @@ BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
 
 namespace {
 // Built-in names by position, the first of equal names first. The families rearrange the table
-// in place while they register: the index checks what it answers against it.
-NameIndex s_builtinsByName{NameIndex::Keep::First};
+// in place while they register: the index checks what it answers against it. The names are the
+// registrants' static texts, so the index keeps views of them.
+StaticNameIndex s_builtinsByName{StaticNameIndex::Keep::First};
 
 int FindBuiltin(const char* name) {
     const BuiltinFunctionTable& table = g_BuiltinFunctions;

@@ -65,7 +65,7 @@ namespace {
 std::vector<CompiledFunctionEntry> s_boundRows;
 }
 
-bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string>& names,
+bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string_view>& names,
                      std::vector<std::string>* missing) {
     std::unordered_map<std::string_view, const CompiledFunctionEntry*> byName;
     for (int32_t i = 0; i < registryCount; ++i)
@@ -73,14 +73,14 @@ bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCoun
     std::vector<CompiledFunctionEntry> rows;
     rows.reserve(names.size());
     bool complete = true;
-    for (const std::string& name : names) {
+    for (std::string_view name : names) {
         auto found = byName.find(name);
         if (found != byName.end()) {
             rows.push_back(*found->second);
         } else {
             // The row keeps no name of its own: the data file's text does not outlive the load.
             rows.push_back(CompiledFunctionEntry{nullptr, nullptr, nullptr});
-            if (missing) missing->push_back(name);
+            if (missing) missing->emplace_back(name);
             complete = false;
         }
     }

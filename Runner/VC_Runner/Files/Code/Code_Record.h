@@ -8,6 +8,7 @@
 #include "VMBuffer.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct QBObjectBase;
@@ -78,7 +79,7 @@ int CompiledCodeLinks_Fill(CompiledCodeLinks* links);
 // function named names[i] (the registry is the compiled code's own table, in any order). A name
 // with no function leaves its row empty and is added to missing; the records made so far are
 // bound again. False when any name is missing.
-bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string>& names,
+bool Code_BindByName(const CompiledFunctionEntry* registry, int32_t registryCount, const std::vector<std::string_view>& names,
                      std::vector<std::string>* missing);
 // Appends a record for index (a null slot for -1 or a game without code); its position.
 int32_t Code_Add(int32_t index, int32_t kind);

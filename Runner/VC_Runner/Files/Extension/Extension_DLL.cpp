@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,29 +58,28 @@ bool IsPlainFileName(const char* name) {
            std::strcmp(name, "..") != 0;
 }
 
-bool EndsWith(const std::string& text, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
-
 bool FileExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file names a library name may have here, in the order they are tried: the name itself when
-// it names a shared object, then the name cut at its first "." as "x.so", "libx.so" and the
-// processor-suffixed forms.
-std::vector<std::string> CandidateNames(const std::string& name) {
-    std::vector<std::string> names;
-    if (EndsWith(name, ".so") || name.find(".so.") != std::string::npos) names.push_back(name);
-    const std::string base = name.substr(0, name.find('.'));
-    for (const char* pattern : {"%s.so", "lib%s.so", "%s_x64.so", "lib%s_x64.so", "%s_arm64.so", "lib%s_arm64.so"}) {
-        char text[1024];
-        std::snprintf(text, sizeof text, pattern, base.c_str());
-        if (std::find(names.begin(), names.end(), text) == names.end()) names.push_back(text);
+// Calls try(candidate) with each file name a library name may have here, in the order they are
+// tried, until one answers true: the name itself when it names a shared object, then the name cut
+// at its first "." as "x.so", "libx.so" and the processor-suffixed forms, none twice. Every
+// function of an extension resolves its library, so no list of names is built.
+template <typename Try>
+bool ForEachCandidate(const char* name, Try&& attempt) {
+    const std::string_view text(name);
+    const bool itself = text.ends_with(".so") || text.find(".so.") != std::string_view::npos;
+    if (itself && attempt(name)) return true;
+    const std::string_view base = text.substr(0, text.find('.'));
+    for (const char* pattern : {"%.*s.so", "lib%.*s.so", "%.*s_x64.so", "lib%.*s_x64.so", "%.*s_arm64.so", "lib%.*s_arm64.so"}) {
+        char candidate[1024];
+        std::snprintf(candidate, sizeof candidate, pattern, int(base.size()), base.data());
+        if (itself && text == candidate) continue;
+        if (attempt(candidate)) return true;
     }
-    return names;
+    return false;
 }
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -207,11 +207,20 @@ namespace {
 // The path a plain library name loads from: the first candidate file that exists, else the name
 // itself in the library folder.
 std::string ResolveLibrary(const char* name) {
-    const std::string folder = DLL_LibraryFolder();
+    const std::string& folder = DLL_LibraryFolder();
     if (folder.empty()) return {};  // never the loader's own search path
-    for (const std::string& candidate : CandidateNames(name))
-        if (FileExists(folder + candidate)) return folder + candidate;
-    return folder + name;
+    std::string path = folder;
+    const auto within = [&](const char* file) {
+        path.resize(folder.size());
+        path += file;
+    };
+    if (ForEachCandidate(name, [&](const char* candidate) {
+            within(candidate);
+            return FileExists(path);
+        }))
+        return path;
+    within(name);
+    return path;
 }
 
 }  // namespace

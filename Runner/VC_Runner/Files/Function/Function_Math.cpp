@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 RuntimeNotifyFunction Function_RuntimeNotifyHook = nullptr;
@@ -329,12 +331,6 @@ constexpr const char* kMathFamilyOrder[] = {
     "weak_ref_any_alive",
 };
 
-int OrderOf(const char* name) {
-    for (size_t i = 0; i < sizeof kMathFamilyOrder / sizeof kMathFamilyOrder[0]; ++i)
-        if (std::strcmp(kMathFamilyOrder[i], name) == 0) return static_cast<int>(i);
-    return static_cast<int>(sizeof kMathFamilyOrder / sizeof kMathFamilyOrder[0]);
-}
-
 }  // namespace
 
 const char* const* MathFamily_Order(size_t* count) {
@@ -354,12 +350,20 @@ void InitFunctions_Math() {
     InitTextFunctions();
     InitStringFunctions();
     InitWeakRefFunctions();
-    // Each entry's place is looked up once, not at every comparison.
     BuiltinFunctionEntry* begin = g_BuiltinFunctions.items + first;
     BuiltinFunctionEntry* end = g_BuiltinFunctions.items + g_BuiltinFunctions.count;
+    // A name's place is its first in the order; one map for the family, where a scan of the order
+    // per entry made the registration quadratic. A name not in the order goes after all of it.
+    const int unordered = static_cast<int>(sizeof kMathFamilyOrder / sizeof kMathFamilyOrder[0]);
+    std::unordered_map<std::string_view, int> places;
+    places.reserve(size_t(unordered));
+    for (int i = 0; i < unordered; ++i) places.emplace(kMathFamilyOrder[i], i);
     std::vector<std::pair<int, BuiltinFunctionEntry>> placed;
     placed.reserve(size_t(end - begin));
-    for (BuiltinFunctionEntry* e = begin; e != end; ++e) placed.emplace_back(OrderOf(e->name), *e);
+    for (BuiltinFunctionEntry* e = begin; e != end; ++e) {
+        const auto found = places.find(e->name);
+        placed.emplace_back(found != places.end() ? found->second : unordered, *e);
+    }
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < placed.size(); ++i) begin[i] = placed[i].second;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Code_Args.h"
@@ -680,22 +682,20 @@ constexpr const char* kLayerBuiltinOrder[] = {
 
 std::span<const Entry> s_sequenceFunctions;
 
-const Entry* FindEntry(const char* name) {
-    for (auto table : {Layer_WholeLayerFunctions(), Layer_ElementFunctions(), Layer_TilemapFunctions(), s_sequenceFunctions})
-        for (const Entry& e : table)
-            if (std::strcmp(e.name, name) == 0) return &e;
-    return nullptr;
-}
-
 }  // namespace
 
 std::span<const char* const> Layer_BuiltinNames() { return kLayerBuiltinOrder; }
 void Layer_SetSequenceFunctions(std::span<const Entry> table) { s_sequenceFunctions = table; }
 
 void Layer_RegisterBuiltins() {
+    // Each name's body from the first table that has it: one map for the whole order, where a scan
+    // of every table per name made the registration quadratic.
+    std::unordered_map<std::string_view, const Entry*> bodies;
+    for (auto table : {Layer_WholeLayerFunctions(), Layer_ElementFunctions(), Layer_TilemapFunctions(), s_sequenceFunctions})
+        for (const Entry& e : table) bodies.emplace(e.name, &e);
     for (const char* name : kLayerBuiltinOrder) {
-        if (const Entry* e = FindEntry(name))
-            Function_Add(e->name, e->fn, e->argc, true);
+        if (auto found = bodies.find(name); found != bodies.end())
+            Function_Add(found->second->name, found->second->fn, found->second->argc, true);
         else
             Function_AddNotImplemented(&name, 1);
     }

@@ -27,8 +27,9 @@ GlobalScripts s_global;
 CHashMap<void*, CScript*>* s_byFunction = nullptr;
 CHashMap<int32_t, CScript*>* s_byCodeIndex = nullptr;
 
-// Script names by position, the last of equal names first.
-NameIndex s_byName{NameIndex::Keep::Last};
+// Script names by position, the last of equal names first. The table owns its names until it is
+// freed, which forgets the index, so the index keeps views of them.
+StaticNameIndex s_byName{StaticNameIndex::Keep::Last};
 
 void ForgetCaches() {
     s_byName.Forget();

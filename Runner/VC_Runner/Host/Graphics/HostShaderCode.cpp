@@ -2,53 +2,64 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <strings.h>
 
 namespace {
 
 bool ShaderIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Identifiers and semicolons of the source, comments skipped.
-std::vector<std::string> ShaderTokens(const char* text, size_t size) {
-    std::vector<std::string> tokens;
+// Identifiers, semicolons and braces of the source one at a time, comments skipped; views of the
+// source, which every shader of a boot is parsed for, so no token is copied or kept.
+struct ShaderTokens {
+    const char* text;
+    size_t size;
     size_t i = 0;
-    while (i < size && text[i] != '\0') {
-        const char c = text[i];
-        if (c == '/' && i + 1 < size && text[i + 1] == '/') {
-            while (i < size && text[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < size && !(text[i] == '*' && text[i + 1] == '/')) ++i;
-            i += 2;
-        } else if (ShaderIdentChar(c)) {
-            const size_t start = i;
-            while (i < size && ShaderIdentChar(text[i])) ++i;
-            tokens.emplace_back(text + start, i - start);
-        } else {
-            if (c == ';' || c == '{' || c == '}') tokens.emplace_back(1, c);
-            ++i;
+
+    // False at the end of the source.
+    bool Next(std::string_view* token) {
+        while (i < size && text[i] != '\0') {
+            const char c = text[i];
+            if (c == '/' && i + 1 < size && text[i + 1] == '/') {
+                while (i < size && text[i] != '\n') ++i;
+            } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
+                i += 2;
+                while (i + 1 < size && !(text[i] == '*' && text[i + 1] == '/')) ++i;
+                i += 2;
+            } else if (ShaderIdentChar(c)) {
+                const size_t start = i;
+                while (i < size && ShaderIdentChar(text[i])) ++i;
+                *token = std::string_view(text + start, i - start);
+                return true;
+            } else {
+                ++i;
+                if (c == ';' || c == '{' || c == '}') {
+                    *token = std::string_view(text + i - 1, 1);
+                    return true;
+                }
+            }
         }
+        return false;
     }
-    return tokens;
-}
+};
 
 }  // namespace
 
 bool HostShader_VertexInputs(const void* code, size_t size, std::vector<HostVertexInput>& inputs) {
     inputs.clear();
-    const std::vector<std::string> tokens = ShaderTokens(static_cast<const char*>(code), size);
-    for (size_t t = 0; t < tokens.size(); ++t) {
-        if (tokens[t] != "in") continue;
+    ShaderTokens tokens{static_cast<const char*>(code), size};
+    for (std::string_view token; tokens.Next(&token);) {
+        if (token != "in") continue;
         // "in [qualifiers] type in_NAMEn ;": the first "in_" identifier before the semicolon.
-        for (size_t u = t + 1; u < tokens.size() && tokens[u] != ";" && tokens[u] != "{"; ++u) {
-            const std::string& name = tokens[u];
-            if (name.size() <= 3 || name.compare(0, 3, "in_") != 0) continue;
+        ShaderTokens ahead = tokens;
+        for (std::string_view name; ahead.Next(&name) && name != ";" && name != "{";) {
+            if (name.size() <= 3 || name.substr(0, 3) != "in_") continue;
             size_t digits = name.size();
             while (digits > 3 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
             // No index, no semantic, or an index no layout could name.
             if (digits == name.size() || digits == 3 || name.size() - digits > 3) return false;
-            HostVertexInput input{name, name.substr(3, digits - 3),
-                                  static_cast<uint32_t>(std::stoul(name.substr(digits)))};
+            HostVertexInput input{std::string(name), std::string(name.substr(3, digits - 3)),
+                                  static_cast<uint32_t>(std::stoul(std::string(name.substr(digits))))};
             if (std::none_of(inputs.begin(), inputs.end(), [&](const HostVertexInput& i) { return i.name == name; }))
                 inputs.push_back(std::move(input));
             break;
