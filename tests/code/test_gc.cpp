@@ -712,22 +712,12 @@ TEST_F(GCTest, APromotionOverTheStepsTreatsWaitingObjectsByTheirComingGeneration
 // A growth of the registry adds its slots to the free ones: the first one made after it takes
 // the lowest, a slot freed since is taken before the rest, and no slot is given twice, also
 // when growths follow each other during a pending sweep.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-
 TEST_F(GCTest, TheRegistryTakesTheSlotsAGrowthAddsInOrder) {
     // One thread's bookkeeping over some hundred thousand objects: a moment under the other
     // sanitizers, over a minute under the thread sanitizer, whose run is for the threaded paths.
-    if (kUnderThreadSanitizer) GTEST_SKIP() << "single-threaded, and too slow under the thread sanitizer";
+#ifdef TOLVANE_TSAN
+    GTEST_SKIP() << "single-threaded, and too slow under the thread sanitizer";
+#endif
     struct Case {
         const char* name;
         bool duringSweep;
