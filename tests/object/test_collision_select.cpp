@@ -196,6 +196,43 @@ TEST_F(CollisionSelect, RepeatedQuestionsSeeEachChangeMadeBetweenThem) {
     }
 }
 
+// The index entries of instances that left the room are taken by the next ones made: each new
+// one is found where it is, and nothing is found where the ones that left were.
+TEST_F(CollisionSelect, InstancesMadeAfterOthersLeftAreFoundWhereTheyAre) {
+    std::vector<const void*> left;
+    std::vector<Shape> places;
+    for (int n = 0; n < 12; ++n) {
+        CInstance* gone = all.back();
+        all.pop_back();
+        left.push_back(gone->m_collisionEntry);
+        places.push_back({gone->m_x + 2, gone->m_y + 2, gone->m_x + 13, gone->m_y + 13});
+        CInstance_Destroy(gone);
+    }
+    world->Step(1);
+    size_t taken = 0;
+    for (int n = 0; n < 12; ++n) {
+        CInstance* made = Block(float(320 + n * 20), float(n * 17 % 200), n % 4 ? "obj_target" : "obj_wall");
+        taken += size_t(std::count(left.begin(), left.end(), made->m_collisionEntry));
+        places.push_back({made->m_x + 2, made->m_y + 2, made->m_x + 13, made->m_y + 13});
+        all.push_back(made);
+    }
+    ASSERT_GT(taken, 0u);  // the case this is about
+    places.push_back({0, 0, 600, 320});
+    for (int round = 0; round < 2; ++round) {
+        // Asked at once, then again after enough questions for a grid of the entries.
+        if (round == 1)
+            for (int n = 0; n < 40; ++n) Command_PlaceEmpty(hitter, float(n * 8 % 300), float(n * 5 % 220), TARGET_ALL);
+        for (const Shape& s : places) {
+            CollisionHits hits;
+            Command_CollisionRectangle(hitter, s.x1, s.y1, s.x2, s.y2, TARGET_ALL, false, true, &hits);
+            EXPECT_EQ(Ids(hits), Linear(TARGET_ALL, [&](int32_t id) {
+                          return Command_CollisionRectangle(hitter, s.x1, s.y1, s.x2, s.y2, id, false, true) != nullptr;
+                      })) << s.x1 << "," << s.y1 << " round " << round;
+        }
+    }
+    EXPECT_TRUE(Collision_Index().Tree()->Validate());
+}
+
 TEST_F(CollisionSelect, TheTargetChoosesIndexWalkOrNothing) {
     CObject* object = nullptr;
     EXPECT_EQ(CollisionTree_Select(all[0]->m_id, &object), COLLISION_TREE_LINEAR);

@@ -7,12 +7,15 @@
 #include "Object_Event.h"
 #include "Object_Main.h"
 
+#include <new>
+
 
 namespace {
 
 // An instance's place in the index: its list links and the rectangle it is stored under. The
 // instance points at it; every entry is also on one ring so that a reset can reach them all.
-struct CollisionEntry {
+// Two cache lines: the links in the first, what a box refresh reads in the second.
+struct alignas(64) CollisionEntry {
     CollisionListLink dirty;
     CollisionListLink collider;
     RTreeRect rect{};
@@ -21,10 +24,49 @@ struct CollisionEntry {
     CollisionEntry* prev = nullptr;
 };
 
-// Never destroyed: the index's lists may still hold its links while statics go away at exit.
+// Entries are taken from blocks in the order they are made, so that the entries of instances
+// made together lie side by side: the walks of a frame over a crowd (marking moved boxes,
+// refreshing them) then read them in a row instead of missing the cache on each one. Freed
+// entries are used again first. Never given back: the index's lists may still hold links while
+// statics go away at exit.
+class EntryPool {
+public:
+    CollisionEntry* Take() {
+        CollisionEntry* at = m_free;
+        if (at) {
+            m_free = at->next;
+        } else {
+            if (m_used == kBlock) {
+                m_block = static_cast<CollisionEntry*>(
+                    ::operator new(sizeof(CollisionEntry) * kBlock, std::align_val_t{alignof(CollisionEntry)}));
+                m_used = 0;
+            }
+            at = m_block + m_used++;
+        }
+        return new (at) CollisionEntry;
+    }
+    void Give(CollisionEntry* entry) {
+        entry->~CollisionEntry();
+        entry->next = m_free;
+        m_free = entry;
+    }
+
+private:
+    static constexpr size_t kBlock = 256;
+    CollisionEntry* m_block = nullptr;
+    size_t m_used = kBlock;
+    CollisionEntry* m_free = nullptr;  // through next
+};
+
+EntryPool& Entries() {
+    static auto* pool = new EntryPool;
+    return *pool;
+}
+
+// Never destroyed, like the pool.
 CollisionEntry& AllEntries() {
     static auto* ring = [] {
-        auto* head = new CollisionEntry;
+        auto* head = Entries().Take();
         head->next = head->prev = head;
         return head;
     }();
@@ -35,9 +77,9 @@ CollisionEntry* FoundEntry(const CInstance* instance) { return static_cast<Colli
 
 CollisionEntry& EntryOf(CInstance* instance) {
     if (CollisionEntry* entry = FoundEntry(instance)) return *entry;
-    auto* entry = new CollisionEntry;
-    entry->dirty.item = entry->collider.item = instance;
     CollisionEntry& ring = AllEntries();
+    CollisionEntry* entry = Entries().Take();
+    entry->dirty.item = entry->collider.item = instance;
     entry->next = ring.next;
     entry->prev = &ring;
     ring.next->prev = entry;
@@ -53,7 +95,7 @@ void FreeEntry(CInstance* instance) {
     entry->prev->next = entry->next;
     entry->next->prev = entry->prev;
     instance->m_collisionEntry = nullptr;
-    delete entry;
+    Entries().Give(entry);
 }
 
 RTreeRect BoxRect(const CInstance* i) {
