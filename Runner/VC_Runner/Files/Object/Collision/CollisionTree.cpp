@@ -208,6 +208,8 @@ void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
 // True when node split; *split then holds the new node.
 bool RTree::InsertRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode** split, int level) {
     if (node->level == level) return AddBranch(branch, node, split);
+    // The children are scattered over the pool: the one taken comes in while it is chosen.
+    for (int c = 0; c < node->count; ++c) __builtin_prefetch(node->branch[c].ref);
     int i = PickBranch(branch.rect, node);
     RTreeNode* childSplit = nullptr;
     if (!InsertRec(branch, node->branch[i].Child(), &childSplit, level)) {
