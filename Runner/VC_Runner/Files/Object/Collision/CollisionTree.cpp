@@ -288,7 +288,9 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** spl
     for (int i = 0; i < kSplitTotal; ++i) {
         RTreeNode* to = group[i] == 0 ? node : other;
         to->branch[to->count++] = all[i];
-        Placed(to, to->count - 1);
+        // A branch that stays in its node is recorded there already: its item's slot (another
+        // cache miss each) is left alone.
+        if (to != node || i == RTreeNode::kMaxBranches) Placed(to, to->count - 1);
     }
     *split = other;
 }
