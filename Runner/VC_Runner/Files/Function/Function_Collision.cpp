@@ -430,11 +430,17 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
         std::stable_sort(sorted.begin(), sorted.end(),
                          [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
     }
-    for (CInstance* i : ordered ? sorted : hits) {
-        RValue value{};
-        Instance_ToValue(&value, i);
-        append(list, value);
-        RValue_Free(&value);
+    // Instance references hold nothing to release: they go to the list a batch at a time.
+    constexpr size_t kBatch = 32;
+    RValue values[kBatch];
+    const CollisionHits& from = ordered ? sorted : hits;
+    for (size_t at = 0; at < from.size(); at += kBatch) {
+        const size_t n = std::min(kBatch, from.size() - at);
+        for (size_t k = 0; k < n; ++k) {
+            values[k] = RValue{};
+            Instance_ToValue(&values[k], from[at + k]);
+        }
+        append(list, values, int32_t(n));
     }
 }
 
