@@ -333,11 +333,17 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
     int32_t list = Arg_GetInt32(args, listArg);
     bool ordered = Arg_GetBool(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
+    // The hits' storage is the thread's, kept from call to call; a query made during this one
+    // finds none kept and makes its own.
+    static thread_local CollisionHits spare;
     CollisionHits hits;
-    hits.reserve(16);  // one allocation for the usual handful of hits
+    hits.swap(spare);
+    hits.clear();
+    hits.reserve(16);
     query(&hits);
     Collision_AppendResults(hits, list, x, y, ordered);
     RValue_SetReal(&result, double(hits.size()));
+    hits.swap(spare);
 }
 
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
