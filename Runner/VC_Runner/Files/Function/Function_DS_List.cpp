@@ -48,9 +48,7 @@ void CDS_List::AddAll(const RValue* values, int32_t n) {
         // A value with no reference and nothing the collector follows is its bytes: no proxy, no
         // barrier, no count to take.
         if (!RValue_HoldsRef(&values[i]) && !DS_IsCollected(&values[i])) {
-            at[i].i64 = values[i].i64;
-            at[i].flags = values[i].flags;
-            at[i].kind = values[i].kind;
+            at[i] = values[i];
         } else {
             StoreNew(DS_TYPE_LIST, &at[i], &values[i]);
         }
