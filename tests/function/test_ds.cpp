@@ -265,6 +265,19 @@ TEST_F(DsTest, AddingManyValuesAtOnceMatchesAddingThemOneByOne) {
     }
 }
 
+// A list that cannot take the values without passing the largest count says so and stays as it was.
+TEST_F(DsTest, AddingPastTheLargestCountIsReportedAndAddsNothing) {
+    CDS_List list;
+    list.count = list.capacity = INT32_MAX - 2;  // counts alone: the items are never reached
+    RValue values[4];
+    for (RValue& v : values) RValue_InitReal(&v, 1);
+    EXPECT_EQ(ReportOf([&] { list.AddAll(values, 4); }), "ds_list: too many items (2147483649)");
+    EXPECT_EQ(list.count, INT32_MAX - 2);
+    EXPECT_EQ(list.capacity, INT32_MAX - 2);
+    EXPECT_EQ(list.items, nullptr);
+    list.count = list.capacity = 0;
+}
+
 // A list lets go of a value when the value leaves it, not when its slot is filled again: after
 // each way of shrinking, the text it held is ours alone, and an append there holds only the new.
 TEST_F(DsTest, ListItemsLeavingAreReleasedAtOnceAndLaterAppendsHoldOnlyTheirOwn) {
