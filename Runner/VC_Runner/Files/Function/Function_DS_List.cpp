@@ -23,13 +23,7 @@ int64_t GrownCapacity(int64_t capacity) { return capacity < 128 ? capacity + 16 
 
 }  // namespace
 
-void CDS_List::Add(const RValue* value) {
-    if (count >= capacity) GrowTo(int32_t(GrownCapacity(count)));
-    // A slot past the count holds nothing to release (grown zeroed, emptied by a clear or a
-    // delete): the value is made there without a read of the old one, which would wait on memory.
-    StoreNew(DS_TYPE_LIST, &items[count], value);
-    ++count;
-}
+void CDS_List::Add(const RValue* value) { AddAll(value, 1); }
 
 void CDS_List::AddAll(const RValue* values, int32_t n) {
     if (n <= 0) return;
@@ -43,6 +37,8 @@ void CDS_List::AddAll(const RValue* values, int32_t n) {
         while (grown < needed) grown = GrownCapacity(grown);
         GrowTo(int32_t(std::min<int64_t>(grown, INT32_MAX)));
     }
+    // A slot past the count holds nothing to release (grown zeroed, emptied by a clear or a
+    // delete): a value is made there without a read of the old one, which would wait on memory.
     RValue* at = items + count;
     for (int32_t i = 0; i < n; ++i) {
         // A value with no reference and nothing the collector follows is its bytes: no proxy, no
