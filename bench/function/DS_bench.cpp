@@ -76,6 +76,58 @@ void BM_Baseline_VectorCellCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_VectorCellCopy);
 
+// Many lists each taking a handful of instance references and cleared again, as a crowd of
+// instances filling their own hit lists does every frame: one append per value, one append of
+// them all, and the baseline of a plain vector of values per list.
+constexpr int32_t kLists = 5000;
+constexpr int32_t kRefsPerList = 6;
+
+void InstanceRefs(RValue (&refs)[kRefsPerList]) {
+    for (int32_t k = 0; k < kRefsPerList; ++k) {
+        refs[k].i64 = Ref_Make(REF_INSTANCE, 100000 + k);
+        refs[k].flags = 0;
+        refs[k].kind = KIND_REF;
+    }
+}
+
+void ListAppends(benchmark::State& state, bool together) {
+    DS_FreeAll();
+    std::vector<CDS_List*> lists;
+    for (int32_t i = 0; i < kLists; ++i) lists.push_back(g_DsLists.Get(DS_List_CreateIndex()));
+    RValue refs[kRefsPerList];
+    InstanceRefs(refs);
+    for (auto _ : state)
+        for (CDS_List* list : lists) {
+            if (together)
+                list->AddAll(refs, kRefsPerList);
+            else
+                for (const RValue& ref : refs) list->Add(&ref);
+            DS_List_Clear(list);
+        }
+    state.SetItemsProcessed(state.iterations() * kLists * kRefsPerList);
+    DS_FreeAll();
+}
+void BM_DsList_AppendEachAndClear(benchmark::State& state) { ListAppends(state, false); }
+BENCHMARK(BM_DsList_AppendEachAndClear);
+void BM_DsList_AppendAllAndClear(benchmark::State& state) { ListAppends(state, true); }
+BENCHMARK(BM_DsList_AppendAllAndClear);
+
+// Baseline: a vector of values per list, pushed to and cleared.
+void BM_Baseline_VectorAppendAndClear(benchmark::State& state) {
+    std::vector<std::vector<RValue>> lists(kLists);
+    for (std::vector<RValue>& list : lists) list.reserve(16);
+    RValue refs[kRefsPerList];
+    InstanceRefs(refs);
+    for (auto _ : state)
+        for (std::vector<RValue>& list : lists) {
+            for (const RValue& ref : refs) list.push_back(ref);
+            benchmark::DoNotOptimize(list.data());
+            list.clear();
+        }
+    state.SetItemsProcessed(state.iterations() * kLists * kRefsPerList);
+}
+BENCHMARK(BM_Baseline_VectorAppendAndClear);
+
 constexpr int kKeys = 10000;
 
 std::vector<std::string> KeyTexts() {

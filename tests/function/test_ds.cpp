@@ -216,6 +216,68 @@ TEST_F(DsTest, ListGrowthAndLeftoverSlots) {
               "ds_list_replace :: Trying to access an out-of-bounds index [| 6]");
 }
 
+// One call adding many values leaves a list as that many appends of one value do: the same items
+// in the same order, the same storage size, texts held once more each.
+TEST_F(DsTest, AddingManyValuesAtOnceMatchesAddingThemOneByOne) {
+    struct Case {
+        int before;  // numbers the list holds first
+        int added;
+    } cases[] = {{0, 1}, {0, 16}, {0, 17}, {15, 3}, {16, 40}, {120, 20}, {140, 100}};
+    for (const Case& c : cases) {
+        Val text = Str("shared");
+        std::vector<Val> values;
+        for (int i = 0; i < c.added; ++i) {
+            Val v;
+            switch (i % 4) {
+                case 0: v = Num(i); break;
+                case 1: v = text; break;
+                case 2: RValue_InitUndefined(&v.v); break;
+                default: v.v.i64 = Ref_Make(REF_INSTANCE, 100000 + i), v.v.kind = KIND_REF; break;
+            }
+            values.push_back(v);
+        }
+        Val once = Call("ds_list_create"), single = Call("ds_list_create");
+        for (const Val& list : {once, single})
+            for (int i = 0; i < c.before; ++i) Call("ds_list_add", {list, Num(-i)});
+        {
+            std::vector<Val> args{once};
+            args.insert(args.end(), values.begin(), values.end());
+            Call("ds_list_add", args);
+        }
+        const CDS_List* a = g_DsLists.slots[IndexOf(once)];
+        CDS_List* b = g_DsLists.slots[IndexOf(single)];
+        for (const Val& v : values) b->Add(&v.v);
+
+        ASSERT_EQ(a->count, c.before + c.added) << c.before << "+" << c.added;
+        EXPECT_EQ(a->count, b->count) << c.before << "+" << c.added;
+        EXPECT_EQ(a->capacity, b->capacity) << c.before << "+" << c.added;
+        for (int32_t i = 0; i < a->count; ++i) {
+            EXPECT_EQ(a->items[i].kind, b->items[i].kind) << c.before << "+" << c.added << " at " << i;
+            EXPECT_EQ(a->items[i].flags, b->items[i].flags) << c.before << "+" << c.added << " at " << i;
+            EXPECT_EQ(a->items[i].i64, b->items[i].i64) << c.before << "+" << c.added << " at " << i;
+        }
+        const int texts = (c.added + 2) / 4;  // ours, then one each in values and both lists
+        EXPECT_EQ(text.v.str->refCount, 1 + 3 * texts) << c.before << "+" << c.added;
+        Call("ds_list_destroy", {once});
+        Call("ds_list_destroy", {single});
+        values.clear();
+        EXPECT_EQ(text.v.str->refCount, 1) << c.before << "+" << c.added;
+    }
+}
+
+// A list that cannot take the values without passing the largest count says so and stays as it was.
+TEST_F(DsTest, AddingPastTheLargestCountIsReportedAndAddsNothing) {
+    CDS_List list;
+    list.count = list.capacity = INT32_MAX - 2;  // counts alone: the items are never reached
+    RValue values[4];
+    for (RValue& v : values) RValue_InitReal(&v, 1);
+    EXPECT_EQ(ReportOf([&] { list.AddAll(values, 4); }), "ds_list: too many items (2147483649)");
+    EXPECT_EQ(list.count, INT32_MAX - 2);
+    EXPECT_EQ(list.capacity, INT32_MAX - 2);
+    EXPECT_EQ(list.items, nullptr);
+    list.count = list.capacity = 0;
+}
+
 // A list lets go of a value when the value leaves it, not when its slot is filled again: after
 // each way of shrinking, the text it held is ours alone, and an append there holds only the new.
 TEST_F(DsTest, ListItemsLeavingAreReleasedAtOnceAndLaterAppendsHoldOnlyTheirOwn) {

@@ -42,6 +42,9 @@ TEST_F(DsCollected, StoredStructsLiveUntilTheirStructureLetsThemGo) {
     const Kind kinds[] = {
         {"list", [] { return Call("ds_list_create"); }, [](const Val& s, const Val& v) { Call("ds_list_add", {s, v}); },
          "ds_list_destroy"},
+        // Added in one call between values that need no proxy.
+        {"list among plain values", [] { return Call("ds_list_create"); },
+         [](const Val& s, const Val& v) { Call("ds_list_add", {s, Num(1), Str("x"), v, Num(2)}); }, "ds_list_clear"},
         {"map key", [] { return Call("ds_map_create"); }, [](const Val& s, const Val& v) { Call("ds_map_add", {s, v, Num(1)}); },
          "ds_map_clear"},
         {"grid", [] { return Call("ds_grid_create", {Num(2), Num(2)}); },
@@ -82,5 +85,29 @@ TEST_F(DsCollected, PlainValuesMakeNoProxyAndCopiesShareOne) {
     EXPECT_FALSE(FreedAfterCollecting(watch));  // the copy holds it
     Call("ds_list_clear", {b});
     EXPECT_EQ(g_DsLists.slots[Ref_Index(b.v.i64)]->proxy, nullptr);
+    EXPECT_TRUE(FreedAfterCollecting(watch));
+}
+
+// A struct new to the collector, added in one call with plain values to a list whose proxy has
+// moved to an older generation, lives through collections of the young generations alone.
+TEST_F(DsCollected, AnOldListKeepsAYoungStructAddedAmongPlainValues) {
+    Val list = Call("ds_list_create");
+    Call("ds_list_add", {list, Obj(NewStruct())});  // makes the proxy
+    const DS_GCProxy* proxy = g_DsLists.slots[Ref_Index(list.v.i64)]->proxy;
+    ASSERT_NE(proxy, nullptr);
+    for (int i = 0; i < 3; ++i) GC_Frame(4);
+    ASSERT_GT(proxy->m_generation, 0);
+    CWeakRef* watch;
+    {
+        Val value = Obj(NewStruct());
+        watch = Watch(value.v.obj);
+        ASSERT_EQ(value.v.obj->m_generation, 0);
+        Call("ds_list_add", {list, Num(1), value, Str("x")});
+    }
+    for (int32_t young = 0; young <= 1; ++young) {
+        GC_Frame(young);
+        EXPECT_FALSE(Freed(watch)) << "after collecting 0.." << young;
+    }
+    Call("ds_list_destroy", {list});
     EXPECT_TRUE(FreedAfterCollecting(watch));
 }

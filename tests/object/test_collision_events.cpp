@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int32_t kBlockSprite = 0;
@@ -185,12 +188,75 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
 
     ListIds().clear();
     Collision_ListServices().listExists = [](int32_t list) { return list == 1; };
-    Collision_ListServices().append = [](int32_t, const RValue& v) { ListIds().push_back(int32_t(uint32_t(v.i64))); };
+    Collision_ListServices().append = [](int32_t, const RValue* values, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) ListIds().push_back(int32_t(uint32_t(values[i].i64)));
+    };
     Collision_AppendResults(hits, 1, 0, 0, true);
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));
     Collision_AppendResults(hits, 1, 0, 0, false);  // appended, not cleared
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id, far->m_id, near->m_id}));
     Collision_ListServices() = CollisionListServices{};
+}
+
+// A crowd larger than the usual handful of hits reaches the game's own ds_list whole: every hit,
+// unordered in creation order, ordered nearest first, each call appending after what is there.
+TEST_F(CollisionWorld, ListQueriesHandACrowdOfHitsToTheListWhole) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    std::vector<CInstance*> crowd;
+    for (int i = 0; i < 70; ++i) crowd.push_back(Block(float((i * 7) % 15), float((i * 11) % 15), "obj_target"));
+    Block(40, 0, "obj_target");  // apart
+    int create, place, size, find;
+    ASSERT_TRUE(Function_Find("ds_list_create", &create));
+    ASSERT_TRUE(Function_Find("instance_place_list", &place));
+    ASSERT_TRUE(Function_Find("ds_list_size", &size));
+    ASSERT_TRUE(Function_Find("ds_list_find_value", &find));
+    RValue list{};
+    Function_CallByIndex(nullptr, nullptr, list, 0, create, nullptr);
+    auto ids = [&] {
+        RValue n{};
+        RValue* sizeArgs[] = {&list};
+        Function_CallByIndex(nullptr, nullptr, n, 1, size, sizeArgs);
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < int32_t(RValue_AsReal(&n)); ++i) {
+            RValue at{}, item{};
+            RValue_SetReal(&at, i);
+            RValue* findArgs[] = {&list, &at};
+            Function_CallByIndex(nullptr, nullptr, item, 2, find, findArgs);
+            out.push_back(RValue_Kind(&item) == KIND_REF ? Ref_Index(item.i64) : -1);
+            RValue_Free(&item);
+        }
+        return out;
+    };
+    auto query = [&](bool ordered) {
+        RValue args[5]{};
+        RValue_SetReal(&args[0], 0);
+        RValue_SetReal(&args[1], 0);
+        RValue_SetReal(&args[2], kTarget);
+        args[3] = list;
+        RValue_SetReal(&args[4], ordered ? 1 : 0);
+        RValue* pointers[5] = {&args[0], &args[1], &args[2], &args[3], &args[4]};
+        RValue count{};
+        Function_CallByIndex(hitter, nullptr, count, 5, place, pointers);
+        return RValue_AsReal(&count);
+    };
+
+    std::vector<int32_t> expected;
+    for (CInstance* i : crowd) expected.push_back(i->m_id);
+    EXPECT_EQ(query(false), 70);
+    EXPECT_EQ(ids(), expected);
+
+    std::vector<CInstance*> nearest = crowd;
+    std::stable_sort(nearest.begin(), nearest.end(), [](const CInstance* a, const CInstance* b) {
+        return a->m_x * a->m_x + a->m_y * a->m_y < b->m_x * b->m_x + b->m_y * b->m_y;
+    });
+    EXPECT_EQ(query(true), 70);
+    for (CInstance* i : nearest) expected.push_back(i->m_id);
+    EXPECT_EQ(ids(), expected);
+    int destroy;
+    ASSERT_TRUE(Function_Find("ds_list_destroy", &destroy));
+    RValue* destroyArgs[] = {&list};
+    RValue none{};
+    Function_CallByIndex(nullptr, nullptr, none, 1, destroy, destroyArgs);
 }
 
 TEST_F(CollisionWorld, TargetsMayBeObjectReferencesOrArraysTriedInOrder) {

@@ -103,9 +103,14 @@ private:
 
 void Runner_InstallCollisionListServices() {
     CollisionListServices& s = Collision_ListServices();
-    s.listExists = [](int32_t list) { return DS_List_GetByIndex(list) != nullptr; };  // reports a missing one
-    s.append = [](int32_t list, const RValue& value) {
-        if (CDS_List* into = g_DsLists.Get(list)) into->Add(&value);
+    s.listExists = [](int32_t list) {
+        CDS_List* found = DS_List_GetByIndex(list);  // reports a missing one
+        // A list filled once a frame is cold by then: its fetch overlaps the query.
+        if (found) __builtin_prefetch(found, 1);
+        return found != nullptr;
+    };
+    s.append = [](int32_t list, const RValue* values, int32_t count) {
+        if (CDS_List* into = g_DsLists.Get(list)) into->AddAll(values, count);
     };
     static RoomTilemaps tilemaps;
     Collision_TilemapServices().source = [] { return static_cast<ITilemapSource*>(&tilemaps); };

@@ -333,11 +333,17 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
     int32_t list = Arg_GetInt32(args, listArg);
     bool ordered = Arg_GetBool(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
+    // The hits' storage is the thread's, kept from call to call; a query made during this one
+    // finds none kept and makes its own.
+    static thread_local CollisionHits spare;
     CollisionHits hits;
-    hits.reserve(16);  // one allocation for the usual handful of hits
+    hits.swap(spare);
+    hits.clear();
+    hits.reserve(16);
     query(&hits);
     Collision_AppendResults(hits, list, x, y, ordered);
     RValue_SetReal(&result, double(hits.size()));
+    hits.swap(spare);
 }
 
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -430,11 +436,17 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
         std::stable_sort(sorted.begin(), sorted.end(),
                          [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
     }
-    for (CInstance* i : ordered ? sorted : hits) {
-        RValue value{};
-        Instance_ToValue(&value, i);
-        append(list, value);
-        RValue_Free(&value);
+    // Instance references hold nothing to release: they go to the list a batch at a time.
+    constexpr size_t kBatch = 32;
+    RValue values[kBatch];
+    const CollisionHits& from = ordered ? sorted : hits;
+    for (size_t at = 0; at < from.size(); at += kBatch) {
+        const size_t n = std::min(kBatch, from.size() - at);
+        for (size_t k = 0; k < n; ++k) {
+            values[k] = RValue{};
+            Instance_ToValue(&values[k], from[at + k]);
+        }
+        append(list, values, int32_t(n));
     }
 }
 

@@ -24,9 +24,11 @@ struct CollisionTilemapServices {
 CollisionTilemapServices& Collision_TilemapServices();
 
 // The list built-ins fill a ds_list of the data structures.
-#define COLLISION_LIST_SERVICES(NEED, OBSERVER)                                \
-    NEED(bool, listExists, (int32_t list)) /* reports a missing list itself */ \
-    NEED(void, append, (int32_t list, const RValue& value))
+// listExists reports a missing list itself; the query comes between it and the appends, time for
+// the list to be fetched from memory. append takes values in order.
+#define COLLISION_LIST_SERVICES(NEED, OBSERVER) \
+    NEED(bool, listExists, (int32_t list))      \
+    NEED(void, append, (int32_t list, const RValue* values, int32_t count))
 struct CollisionListServices {
     COLLISION_LIST_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };

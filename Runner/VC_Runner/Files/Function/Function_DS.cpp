@@ -239,11 +239,14 @@ void ClaimMarked(const RValue* v, std::vector<Doomed>* work) {
     }
 }
 
+// Most items own nothing: their mark bits are tested here, without a call for each.
 void ClaimListMarks(CDS_List* list, std::vector<Doomed>* work) {
-    for (int32_t i = 0; i < list->count; ++i) ClaimMarked(&list->items[i], work);
+    for (int32_t i = 0; i < list->count; ++i)
+        if (list->items[i].kind & DS_MARK_BITS) ClaimMarked(&list->items[i], work);
 }
 void ClaimMapMarks(CDS_Map* map, std::vector<Doomed>* work) {
-    for (MapNode* n = map->First(); n; n = map->Next(n)) ClaimMarked(&n->value, work);
+    for (MapNode* n = map->First(); n; n = map->Next(n))
+        if (n->value.kind & DS_MARK_BITS) ClaimMarked(&n->value, work);
 }
 
 void ReleaseListItems(CDS_List* list) {

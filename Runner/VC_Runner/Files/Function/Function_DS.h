@@ -55,6 +55,9 @@ struct CDS_List : DsHolder {
     bool busy = false;  // being cleared or destroyed: marks that reach it again pass over it
 
     void Add(const RValue* value);
+    // Appends n values (held outside the list) in order, as n Adds would: the same items, the same
+    // capacity, one growth. Past the largest count it reports and adds nothing.
+    void AddAll(const RValue* values, int32_t n);
     RValue* GetItem(int32_t pos) { return pos >= 0 && pos < count ? &items[pos] : nullptr; }
     int32_t GetCount() const { return count; }
     void GrowTo(int32_t newCapacity);

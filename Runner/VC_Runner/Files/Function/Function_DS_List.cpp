@@ -7,6 +7,7 @@
 #include "MemoryManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -15,12 +16,40 @@ void CDS_List::GrowTo(int32_t newCapacity) {
     if (newCapacity > capacity) capacity = newCapacity;
 }
 
-void CDS_List::Add(const RValue* value) {
-    if (count >= capacity) GrowTo(capacity < 128 ? count + 16 : count + capacity / 8);
+namespace {
+
+// The capacity a full list grows to on an append.
+int64_t GrownCapacity(int64_t capacity) { return capacity < 128 ? capacity + 16 : capacity + capacity / 8; }
+
+}  // namespace
+
+void CDS_List::Add(const RValue* value) { AddAll(value, 1); }
+
+void CDS_List::AddAll(const RValue* values, int32_t n) {
+    if (n <= 0) return;
+    if (n > capacity - count) {
+        const int64_t needed = int64_t(count) + n;
+        if (needed > INT32_MAX) {
+            Error_Report("ds_list: too many items (%lld)", static_cast<long long>(needed));
+            return;
+        }
+        int64_t grown = capacity;
+        while (grown < needed) grown = GrownCapacity(grown);
+        GrowTo(int32_t(std::min<int64_t>(grown, INT32_MAX)));
+    }
     // A slot past the count holds nothing to release (grown zeroed, emptied by a clear or a
-    // delete): the value is made there without a read of the old one, which would wait on memory.
-    StoreNew(DS_TYPE_LIST, &items[count], value);
-    ++count;
+    // delete): a value is made there without a read of the old one, which would wait on memory.
+    RValue* at = items + count;
+    for (int32_t i = 0; i < n; ++i) {
+        // A value with no reference and nothing the collector follows is its bytes: no proxy, no
+        // barrier, no count to take.
+        if (!RValue_HoldsRef(&values[i]) && !DS_IsCollected(&values[i])) {
+            at[i] = values[i];
+        } else {
+            StoreNew(DS_TYPE_LIST, &at[i], &values[i]);
+        }
+    }
+    count += n;
 }
 
 namespace {
@@ -81,7 +110,7 @@ DS_BUILTIN(F_ListAdd) {
     if (argc < 2) return;
     CDS_List* list = ListArg(argc, args);
     if (!list) return;
-    for (int i = 1; i < argc; ++i) list->Add(&args[i]);
+    list->AddAll(args + 1, argc - 1);
 }
 
 DS_BUILTIN(F_ListInsert) {
