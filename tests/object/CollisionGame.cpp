@@ -11,8 +11,13 @@ CollisionLog& Collisions() {
 }
 
 TXL_EVENT(obj_hitter, Collision_1) {
-    ++Collisions().hits;
-    Collisions().lastOther = other.AsInstance() ? other.AsInstance()->m_id : -1;
+    CollisionLog& log = Collisions();
+    ++log.hits;
+    log.lastOther = other.AsInstance() ? other.AsInstance()->m_id : -1;
+    if (log.changeInto < 0 || log.hits > 1) return;
+    CInstance* changed = log.changeSelf ? self.AsInstance() : other.AsInstance();
+    changed->ChangeObject(log.changeInto);
+    changed->SetSpriteIndex(log.changedSprite);
 }
 TXL_EVENT(obj_hitter, Collision_2) { ++Collisions().wallHits; }
 // Moves by the asked push during its step, after the frame saved the previous position.

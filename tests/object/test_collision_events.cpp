@@ -75,6 +75,41 @@ TEST_F(CollisionWorld, ACrowdRunsTheEventsOfItsWantedPairsOnly) {
     EXPECT_EQ(Collisions().wallHits, 0);
 }
 
+// An event that changes an instance's object changes which events the instance's later pairs of
+// the same phase run: the first hit turns one side into an object the hitter has no event with.
+struct ObjectChangeCase {
+    const char* name;
+    bool changeSelf;
+    std::vector<std::pair<float, float>> hitters, targets;
+    int32_t hitsWithoutChange, hitsWithChange;
+};
+
+TEST_F(CollisionWorld, AnObjectChangedByAnEventDecidesTheEventsOfItsLaterPairs) {
+    const ObjectChangeCase cases[] = {
+        // Two hitters on one target: the target, now a hitter, is no target for the second.
+        {"the other", false, {{0, 0}, {4, 0}}, {{8, 8}}, 2, 1},
+        // One hitter on two targets: the hitter, now a target, has no event with the second.
+        {"self", true, {{0, 0}}, {{8, 8}, {-8, 8}}, 2, 1},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        std::vector<CInstance*> made;
+        for (auto [x, y] : cases[c].hitters) made.push_back(Block(x, y + 100, "obj_hitter"));
+        for (auto [x, y] : cases[c].targets) made.push_back(Block(x, y + 100, "obj_target"));
+        Collisions() = CollisionLog{};
+        world->Step(1);
+        EXPECT_EQ(Collisions().hits, cases[c].hitsWithoutChange);
+        Collisions() = CollisionLog{};
+        Collisions().changeInto = cases[c].changeSelf ? kTarget : kHitter;
+        Collisions().changeSelf = cases[c].changeSelf;
+        Collisions().changedSprite = kBlockSprite;
+        world->Step(1);
+        EXPECT_EQ(Collisions().hits, cases[c].hitsWithChange);
+        // Out of the way of the next case.
+        for (CInstance* i : made) i->SetPosition(i->m_x + 10000.0f * float(c + 1), i->m_y);
+    }
+}
+
 TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {
     Block(0, 0, "obj_hitter");
     Block(8, 8, "obj_target");

@@ -146,6 +146,19 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
+    // Read each call: an event may have changed either instance's object.
+    const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
+    if (!m_found || a != m_self || b != m_other) {
+        m_event = EventFind(a, EVENT_COLLISION, b);
+        m_self = a;
+        m_other = b;
+        m_found = true;
+    }
+    if (!m_event || !EventHasRoom() || !EventAdmitted(self, EVENT_COLLISION)) return;
+    EventRunFound(m_event, self, other, EVENT_COLLISION, b);
+}
+
 namespace {
 // An error that no script caught ends here, reported as unhandled.
 void EventPerformCaught(CInstance* self, QBObjectBase* other, int32_t type, int32_t number) {

@@ -66,6 +66,19 @@ void CEvent_Execute(const CEvent* event, QBObjectBase* self, QBObjectBase* other
 // but those a persistent instance or room still gets.
 void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t objectIndex, int32_t type,
                             int32_t subevent);
+// The collision events of one collision phase, each as CInstance_PerformEvent would run it with
+// self's own object. The phase calls it for the same two objects over and over: the event found
+// last is kept for as long as they stay the same (objects and their events are made at load and
+// do not change while the phase, which holds instances of them, runs).
+class CollisionEventCalls {
+public:
+    void Perform(CInstance* self, CInstance* other);
+
+private:
+    int32_t m_self = -1, m_other = -1;
+    bool m_found = false;
+    const CEvent* m_event = nullptr;
+};
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
 // The lookup and nesting limit only: no instance check, no room-change rule (asynchronous rows).
