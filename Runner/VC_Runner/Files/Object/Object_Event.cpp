@@ -185,9 +185,28 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
 void Run_PerformEventAll(int32_t type, int32_t number) {
     EventServices& services = Event_Services();
     if (EventRoomChangePending() || !services.hasRoom()) return;
+    // Most objects have no code for a room-wide event (the keyboard and mouse phases run several
+    // for every instance each frame): whether the object last asked has it is kept while its
+    // instances follow each other. Objects and their events do not change while the walk runs.
+    int32_t asked = -1;
+    bool askedAny = false, has = false;
     // By index: events may append instances to the list.
-    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i)
-        if (instance->IsActive()) Object_PerformEvent(instance, instance, type, number);
+    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i) {
+        if (!instance->IsActive()) continue;
+        // Read each time: an event may have changed the instance's object.
+        const int32_t objectIndex = instance->m_objectIndex;
+        if (!askedAny || objectIndex != asked) {
+            has = EventFind(objectIndex, type, number) != nullptr;
+            asked = objectIndex;
+            askedAny = true;
+        }
+        if (has) {
+            Object_PerformEvent(instance, instance, type, number);
+            continue;
+        }
+        // The request is traced as Object_PerformEvent traces it, event or none.
+        EventTrace("Object_PerformEvent", type * 1000 + number, instance->m_id);
+    }
 }
 
 void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass) {
