@@ -8,6 +8,7 @@
 #include "Object_Main.h"
 #include "Script_Main.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -182,9 +183,43 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+namespace {
+
+// Whether any object has the event, own or inherited. Asked by the room-wide walks of every frame
+// (the keyboard's three, the mouse's) for the same few events: the answers are kept, each with
+// the object generation it was found in.
+bool EventAnyObjectHas(int32_t type, int32_t number) {
+    struct Answer {
+        int32_t type = 0, number = 0;
+        uint64_t generation = 0;
+        bool valid = false, any = false;
+    };
+    static Answer answers[16];
+    static uint32_t next = 0;
+    const uint64_t generation = Object_EventGeneration();
+    for (const Answer& a : answers)
+        if (a.valid && a.type == type && a.number == number && a.generation == generation) return a.any;
+    struct Search {
+        int32_t type, number;
+        bool any;
+    } search{type, number, false};
+    Object_ForEach(
+        [](CObject* object, void* user) {
+            auto& s = *static_cast<Search*>(user);
+            if (!s.any && object->FindEvent(s.type, s.number)) s.any = true;
+        },
+        &search);
+    answers[next++ % std::size(answers)] = Answer{type, number, generation, true, search.any};
+    return search.any;
+}
+
+}  // namespace
+
 void Run_PerformEventAll(int32_t type, int32_t number) {
     EventServices& services = Event_Services();
     if (EventRoomChangePending() || !services.hasRoom()) return;
+    // No instance would run it, and no one sees the requests: the walk would do nothing.
+    if (services.traced && !services.traced() && !EventAnyObjectHas(type, number)) return;
     // Most objects have no code for a room-wide event (the keyboard and mouse phases run several
     // for every instance each frame): whether the object last asked has it is kept while its
     // instances follow each other. Objects and their events do not change while the walk runs.

@@ -35,7 +35,9 @@ struct TimelineMoment {
     /* The moments of a timeline in ascending time; 0 when no timeline has the index. */      \
     NEED(int32_t, timelineMoments, (int32_t timeline, const TimelineMoment** moments))        \
     /* Told of every dispatch request and phase, for tracing the frame loop. */               \
-    OBSERVER(void, trace, (const char* what, int64_t a, int64_t b))
+    OBSERVER(void, trace, (const char* what, int64_t a, int64_t b))                            \
+    /* Whether anyone sees the traced requests; without it every request counts as seen. */   \
+    OBSERVER(bool, traced, ())
 struct EventServices {
     EVENT_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
