@@ -25,5 +25,9 @@ struct CollisionLog {
     int32_t changeInto = -1;
     bool changeSelf = false;
     int32_t changedSprite = -1;
+    // The current-event globals the hitter's event with the target saw.
+    int32_t seenType = -1, seenObject = -1, seenNumber = -1;
+    // At its first hit of a target the hitter asks for this room change; -1: none.
+    int32_t roomAtFirstHit = -1;
 };
 CollisionLog& Collisions();

@@ -10,6 +10,7 @@
 #include "Function_Math.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
+#include "Run_State.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,31 @@ TEST_F(CollisionWorld, AnObjectChangedByAnEventDecidesTheEventsOfItsLaterPairs) 
         // Out of the way of the next case.
         for (CInstance* i : made) i->SetPosition(i->m_x + 10000.0f * float(c + 1), i->m_y);
     }
+}
+
+// Each collision event sees itself in the current-event globals; the phase leaves them as it found
+// them, and a room change asked for by one event stops the events of the pairs after it.
+TEST_F(CollisionWorld, CollisionEventsSetTheEventGlobalsAndStopAtARoomChange) {
+    Block(0, 0, "obj_hitter");
+    Block(4, 0, "obj_hitter");
+    Block(8, 8, "obj_target");
+    g_CurrentEventType = 77;
+    g_CurrentEventObject = 78;
+    g_CurrentEventNumber = 79;
+    Event_DispatchCollisions();
+    EXPECT_EQ(Collisions().hits, 2);
+    EXPECT_EQ(Collisions().seenType, EVENT_COLLISION);
+    EXPECT_EQ(Collisions().seenObject, kHitter);
+    EXPECT_EQ(Collisions().seenNumber, kTarget);
+    EXPECT_EQ(g_CurrentEventType, 77);
+    EXPECT_EQ(g_CurrentEventObject, 78);
+    EXPECT_EQ(g_CurrentEventNumber, 79);
+
+    Collisions() = CollisionLog{};
+    Collisions().roomAtFirstHit = 0;
+    Event_DispatchCollisions();
+    Command_SetPendingRoom(-1);
+    EXPECT_EQ(Collisions().hits, 1);
 }
 
 TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {

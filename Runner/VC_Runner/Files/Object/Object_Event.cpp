@@ -51,14 +51,14 @@ EventFunction EventDirectFunction(const CEvent* event) {
     return reinterpret_cast<EventFunction>(code->m_entry->function);
 }
 
-// Runs the event found for objectIndex on self unless the nesting limit is reached.
-void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+// Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
+// event globals as the event set them: the caller puts them back.
+void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
     EventDepthScope depth;
     if (s_eventDepth > EVENT_MAX_DEPTH) {
         Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
         return;
     }
-    EventGlobalsScope globals;
     g_CurrentEventType = type;
     g_CurrentEventObject = event->objectIndex;
     g_CurrentEventNumber = subevent;
@@ -69,6 +69,11 @@ void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other,
     } else if (event->code) {
         CEvent_Execute(event, self, other);
     }
+}
+
+void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+    EventGlobalsScope globals;
+    EventCall(event, self, other, type, subevent);
 }
 
 const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
@@ -147,6 +152,9 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+CollisionEventCalls::CollisionEventCalls()
+    : m_hasRoom(Event_Services().hasRoom), m_roomChangePending(Event_Services().roomChangePending) {}
+
 void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     // Read each call: an event may have changed either instance's object.
     const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
@@ -156,8 +164,9 @@ void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
         m_other = b;
         m_found = true;
     }
-    if (!m_event || !EventHasRoom() || !EventAdmitted(self, EVENT_COLLISION)) return;
-    EventRunFound(m_event, self, other, EVENT_COLLISION, b);
+    // A pending room change lets no collision event through, persistent or not.
+    if (!m_event || !m_hasRoom() || m_roomChangePending()) return;
+    EventCall(m_event, self, other, EVENT_COLLISION, b);
 }
 
 namespace {

@@ -74,9 +74,15 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
 // do not change while the phase, which holds instances of them, runs).
 class CollisionEventCalls {
 public:
+    CollisionEventCalls();
     void Perform(CInstance* self, CInstance* other);
 
 private:
+    // The event globals from before the phase, back when it ends; between its calls nothing
+    // reads them.
+    EventGlobalsScope m_globals;
+    bool (*m_hasRoom)();
+    bool (*m_roomChangePending)();
     int32_t m_self = -1, m_other = -1;
     bool m_found = false;
     const CEvent* m_event = nullptr;
