@@ -463,6 +463,8 @@ void CollisionTree_IncludeManaged() {
 
 void Event_DispatchCollisions() {
     if (auto trace = Event_Services().trace) trace("Event_DispatchCollisions", 0, 0);
+    // The phase's event calls leave the event globals as their events set them (CollisionEventCalls).
+    EventGlobalsScope globals;
     InstanceCollisionClient client;
     Collision_Index().ProcessEvents(client);
 }

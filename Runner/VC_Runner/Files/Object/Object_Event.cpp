@@ -152,13 +152,14 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
-CollisionEventCalls::CollisionEventCalls()
-    : m_hasRoom(Event_Services().hasRoom), m_roomChangePending(Event_Services().roomChangePending) {}
-
 void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     // Read each call: an event may have changed either instance's object.
     const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
     if (!m_found || a != m_self || b != m_other) {
+        if (!m_found) {
+            m_hasRoom = Event_Services().hasRoom;
+            m_roomChangePending = Event_Services().roomChangePending;
+        }
         m_event = EventFind(a, EVENT_COLLISION, b);
         m_self = a;
         m_other = b;

@@ -71,18 +71,16 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
 // The collision events of one collision phase, each as CInstance_PerformEvent would run it with
 // self's own object. The phase calls it for the same two objects over and over: the event found
 // last is kept for as long as they stay the same (objects and their events are made at load and
-// do not change while the phase, which holds instances of them, runs).
+// do not change while the phase, which holds instances of them, runs). Each call leaves the
+// event globals as its event set them: the phase saves them once around all its calls
+// (EventGlobalsScope), since between the calls nothing reads them.
 class CollisionEventCalls {
 public:
-    CollisionEventCalls();
     void Perform(CInstance* self, CInstance* other);
 
 private:
-    // The event globals from before the phase, back when it ends; between its calls nothing
-    // reads them.
-    EventGlobalsScope m_globals;
-    bool (*m_hasRoom)();
-    bool (*m_roomChangePending)();
+    bool (*m_hasRoom)() = nullptr;
+    bool (*m_roomChangePending)() = nullptr;
     int32_t m_self = -1, m_other = -1;
     bool m_found = false;
     const CEvent* m_event = nullptr;
