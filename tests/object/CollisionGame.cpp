@@ -3,7 +3,9 @@
 #define TXL_NAMES_DEFINE  // the one file that defines this game's names
 #include "CollisionGame.h"
 
+#include "Code_Error.h"
 #include "Object_Class.h"
+#include "Run_State.h"
 
 CollisionLog& Collisions() {
     static CollisionLog log;
@@ -11,8 +13,17 @@ CollisionLog& Collisions() {
 }
 
 TXL_EVENT(obj_hitter, Collision_1) {
-    ++Collisions().hits;
-    Collisions().lastOther = other.AsInstance() ? other.AsInstance()->m_id : -1;
+    CollisionLog& log = Collisions();
+    ++log.hits;
+    log.lastOther = other.AsInstance() ? other.AsInstance()->m_id : -1;
+    log.seenType = g_CurrentEventType;
+    log.seenObject = g_CurrentEventObject;
+    log.seenNumber = g_CurrentEventNumber;
+    if (log.roomAtFirstHit >= 0 && log.hits == 1) Command_SetPendingRoom(log.roomAtFirstHit);
+    if (log.changeInto < 0 || log.hits > 1) return;
+    CInstance* changed = log.changeSelf ? self.AsInstance() : other.AsInstance();
+    changed->ChangeObject(log.changeInto);
+    changed->SetSpriteIndex(log.changedSprite);
 }
 TXL_EVENT(obj_hitter, Collision_2) { ++Collisions().wallHits; }
 // Moves by the asked push during its step, after the frame saved the previous position.

@@ -20,5 +20,14 @@ struct CollisionLog {
     float qx = 0, qy = 0;
     double placeMeeting = -1, placeFree = -1, positionMeeting = -1, distanceToObject = -1, distanceToPoint = -1;
     float push = 0;  // the hitter's next step moves it this far
+    // At its first hit of a target the hitter turns self (or else other) into this object, with
+    // the given sprite; -1: no change.
+    int32_t changeInto = -1;
+    bool changeSelf = false;
+    int32_t changedSprite = -1;
+    // The current-event globals the hitter's event with the target saw.
+    int32_t seenType = -1, seenObject = -1, seenNumber = -1;
+    // At its first hit of a target the hitter asks for this room change; -1: none.
+    int32_t roomAtFirstHit = -1;
 };
 CollisionLog& Collisions();

@@ -10,6 +10,7 @@
 #include "Function_Math.h"
 #include "Object_Class.h"
 #include "Object_Collision.h"
+#include "Run_State.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,66 @@ TEST_F(CollisionWorld, ACrowdRunsTheEventsOfItsWantedPairsOnly) {
     world->Step(2);
     EXPECT_EQ(Collisions().hits, 2 * 2 * kGroups);
     EXPECT_EQ(Collisions().wallHits, 0);
+}
+
+// An event that changes an instance's object changes which events the instance's later pairs of
+// the same phase run: the first hit turns one side into an object the hitter has no event with.
+struct ObjectChangeCase {
+    const char* name;
+    bool changeSelf;
+    std::vector<std::pair<float, float>> hitters, targets;
+    int32_t hitsWithoutChange, hitsWithChange;
+};
+
+TEST_F(CollisionWorld, AnObjectChangedByAnEventDecidesTheEventsOfItsLaterPairs) {
+    const ObjectChangeCase cases[] = {
+        // Two hitters on one target: the target, now a hitter, is no target for the second.
+        {"the other", false, {{0, 0}, {4, 0}}, {{8, 8}}, 2, 1},
+        // One hitter on two targets: the hitter, now a target, has no event with the second.
+        {"self", true, {{0, 0}}, {{8, 8}, {-8, 8}}, 2, 1},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        std::vector<CInstance*> made;
+        for (auto [x, y] : cases[c].hitters) made.push_back(Block(x, y + 100, "obj_hitter"));
+        for (auto [x, y] : cases[c].targets) made.push_back(Block(x, y + 100, "obj_target"));
+        Collisions() = CollisionLog{};
+        world->Step(1);
+        EXPECT_EQ(Collisions().hits, cases[c].hitsWithoutChange);
+        Collisions() = CollisionLog{};
+        Collisions().changeInto = cases[c].changeSelf ? kTarget : kHitter;
+        Collisions().changeSelf = cases[c].changeSelf;
+        Collisions().changedSprite = kBlockSprite;
+        world->Step(1);
+        EXPECT_EQ(Collisions().hits, cases[c].hitsWithChange);
+        // Out of the way of the next case.
+        for (CInstance* i : made) i->SetPosition(i->m_x + 10000.0f * float(c + 1), i->m_y);
+    }
+}
+
+// Each collision event sees itself in the current-event globals; the phase leaves them as it found
+// them, and a room change asked for by one event stops the events of the pairs after it.
+TEST_F(CollisionWorld, CollisionEventsSetTheEventGlobalsAndStopAtARoomChange) {
+    Block(0, 0, "obj_hitter");
+    Block(4, 0, "obj_hitter");
+    Block(8, 8, "obj_target");
+    g_CurrentEventType = 77;
+    g_CurrentEventObject = 78;
+    g_CurrentEventNumber = 79;
+    Event_DispatchCollisions();
+    EXPECT_EQ(Collisions().hits, 2);
+    EXPECT_EQ(Collisions().seenType, EVENT_COLLISION);
+    EXPECT_EQ(Collisions().seenObject, kHitter);
+    EXPECT_EQ(Collisions().seenNumber, kTarget);
+    EXPECT_EQ(g_CurrentEventType, 77);
+    EXPECT_EQ(g_CurrentEventObject, 78);
+    EXPECT_EQ(g_CurrentEventNumber, 79);
+
+    Collisions() = CollisionLog{};
+    Collisions().roomAtFirstHit = 0;
+    Event_DispatchCollisions();
+    Command_SetPendingRoom(-1);
+    EXPECT_EQ(Collisions().hits, 1);
 }
 
 TEST_F(CollisionWorld, ARebuiltIndexHoldsTheRoomAgainAndItsContactsGoOn) {

@@ -7,6 +7,7 @@
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Run_Command.h"
+#include "Run_Trace.h"
 #include "TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,35 @@ TEST_F(EventWorld, DirectEventFormsRunTheNamedEvents) {
         message = e.what();
     }
     EXPECT_NE(message.find("Attempt to dispatch event on non-instance object"), std::string::npos) << message;
+}
+
+std::vector<int64_t>& TracedRequests() {
+    static std::vector<int64_t> ids;
+    return ids;
+}
+
+// A room-wide event (the keyboard's, the mouse's) runs on exactly the instances whose objects have
+// it, own or inherited, in the room's order of mixed objects; each request is traced, event or none.
+TEST_F(EventWorld, ARoomWideEventRunsOnTheInstancesWhoseObjectsHaveIt) {
+    const char* const objects[] = {"obj_counter", "obj_leaf", "obj_counter", "obj_base", "obj_base",
+                                   "obj_ticker",  "obj_mid",  "obj_counter"};
+    std::vector<CInstance*> made;
+    for (const char* object : objects) made.push_back(world.Create(0, 0, object));
+    TracedRequests().clear();
+    Run_SetTraceHook([](const char* what, int64_t a, int64_t b) {
+        if (std::string(what) == "Object_PerformEvent" && a == EVENT_OTHER * 1000 + 13) TracedRequests().push_back(b);
+    });
+    Run_PerformEventAll(EVENT_OTHER, 13);
+    Run_SetTraceHook(nullptr);
+    std::vector<int64_t> ids;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const bool inherits = made[i]->m_object->IsDescendantOf(kBase) || made[i]->m_objectIndex == kBase;
+        const txl::Value seen = world.Get(made[i], v::seen);
+        EXPECT_EQ(seen.IsNumber() && seen.Real() == 13, inherits) << objects[i] << " at " << i;
+        ids.push_back(made[i]->m_id);
+    }
+    EXPECT_EQ(TracedRequests(), ids);
+    TracedRequests().clear();
 }
 
 TEST_F(EventWorld, SelfPerformingEventStopsAfterThirtyTwoLevels) {

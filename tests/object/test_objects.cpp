@@ -1,7 +1,9 @@
 #include "ObjectTestSupport.h"
 
 #include "CaptureConsole.h"
+#include "EventStandIns.h"
 #include "GameChunks.h"
+#include "Object_Event.h"
 
 #include <functional>
 #include <string>
@@ -240,6 +242,45 @@ TEST_F(ObjectWorld, BareHeirsIterateAsTheirOwnInheritanceWould) {
     EXPECT_EQ(order(*Object_Find(1)), order(*Object_Find(0)));
     EXPECT_EQ(Object_Find(0)->m_events.Count(), fresh.m_events.Count());
     EXPECT_NE(order(*Object_Find(0)), order(fresh));
+}
+
+// A room-wide event (the keyboard's, the mouse's) walks the room only where an object has it or
+// someone sees its requests; whether one has it follows each load, in turn with and without.
+TEST_F(ObjectWorld, ARoomWideEventWalksTheRoomOnlyWhenItCanRunOrIsSeen) {
+    struct Case {
+        const char* name;
+        std::vector<std::optional<ObjectEntry>> objects;
+        bool seen, walks;
+    };
+    const std::vector<ObjectEvent> keyA{{5, 65, 1}}, keyB{{5, 66, 1}};
+    const Case cases[] = {
+        {"no object has it", {Obj("a"), Obj("b", -1, keyB)}, false, false},
+        {"one object has it", {Obj("a"), Obj("b", -1, keyA)}, false, true},
+        {"none has it again", {Obj("a", -1, keyB)}, false, false},
+        {"its parent has it", {Obj("a", -1, keyA), Obj("b", 0)}, false, true},
+        {"none has it, its requests are seen", {Obj("a")}, true, true},
+    };
+    static int walked = 0;
+    static bool seen = false;
+    Event_Services() = EventServices{};
+    StandIn_FillEvents();
+    Event_Services().hasRoom = [] { return true; };
+    Event_Services().roomChangePending = [] { return false; };
+    Event_Services().roomActiveAt = [](size_t) -> CInstance* {
+        ++walked;
+        return nullptr;
+    };
+    Event_Services().traced = [] { return seen; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(c.objects));
+        walked = 0;
+        seen = c.seen;
+        Run_PerformEventAll(5, 65);
+        EXPECT_EQ(walked > 0, c.walks);
+    }
+    Event_Services() = EventServices{};
+    StandIn_FillEvents();
 }
 
 TEST_F(ObjectWorld, EventRowsKeepCodelessAlarms) {

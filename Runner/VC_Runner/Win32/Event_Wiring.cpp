@@ -92,6 +92,7 @@ void Runner_InstallEventServices() {
     events.roomPersistent = EventRoomPersistent;
     events.roomActiveAt = EventRoomActiveAt;
     events.trace = Run_Trace;
+    events.traced = Run_TraceHooked;
     // Asynchronous events belong to the "other" family; async_load reads the map being delivered.
     Async_Services().runEvent = [](int32_t number) { Run_PerformEventAll(7, number); };
     Async_Services().freeBuffer = Buffer_Free;

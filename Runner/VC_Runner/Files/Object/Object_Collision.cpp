@@ -207,9 +207,7 @@ public:
         i->SetPosition(i->m_xPrevious, i->m_yPrevious);
         if (i->m_pathTimeline) i->SetPathPosition(i->m_pathTimeline->pathPositionPrevious);
     }
-    void PerformCollisionEvent(void* self, void* other) override {
-        CInstance_PerformEvent(I(self), I(other), I(self)->m_objectIndex, EVENT_COLLISION, I(other)->m_objectIndex);
-    }
+    void PerformCollisionEvent(void* self, void* other) override { m_events.Perform(I(self), I(other)); }
     // Path stepping belongs to motion; the move by the speeds is done here.
     void StepAndMove(void* item) override {
         CInstance* i = I(item);
@@ -235,6 +233,7 @@ private:
     };
     PairQuestion m_last{};
     bool m_hasLast = false, m_lastAnswer = false;
+    CollisionEventCalls m_events;
 };
 
 // The object side of the collision-pair pass.
@@ -506,6 +505,8 @@ void CollisionTree_IncludeManaged() {
 
 void Event_DispatchCollisions() {
     if (auto trace = Event_Services().trace) trace("Event_DispatchCollisions", 0, 0);
+    // The phase's event calls leave the event globals as their events set them (CollisionEventCalls).
+    EventGlobalsScope globals;
     InstanceCollisionClient client;
     Collision_Index().ProcessEvents(client);
 }

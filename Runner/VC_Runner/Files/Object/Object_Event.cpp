@@ -8,6 +8,7 @@
 #include "Object_Main.h"
 #include "Script_Main.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -50,14 +51,14 @@ EventFunction EventDirectFunction(const CEvent* event) {
     return reinterpret_cast<EventFunction>(code->m_entry->function);
 }
 
-// Runs the event found for objectIndex on self unless the nesting limit is reached.
-void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+// Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
+// event globals as the event set them: the caller puts them back.
+void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
     EventDepthScope depth;
     if (s_eventDepth > EVENT_MAX_DEPTH) {
         Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
         return;
     }
-    EventGlobalsScope globals;
     g_CurrentEventType = type;
     g_CurrentEventObject = event->objectIndex;
     g_CurrentEventNumber = subevent;
@@ -68,6 +69,11 @@ void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other,
     } else if (event->code) {
         CEvent_Execute(event, self, other);
     }
+}
+
+void EventRunFound(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+    EventGlobalsScope globals;
+    EventCall(event, self, other, type, subevent);
 }
 
 const CEvent* EventFind(int32_t objectIndex, int32_t type, int32_t subevent) {
@@ -146,6 +152,24 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
+    // Read each call: an event may have changed either instance's object.
+    const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
+    if (!m_found || a != m_self || b != m_other) {
+        if (!m_found) {
+            m_hasRoom = Event_Services().hasRoom;
+            m_roomChangePending = Event_Services().roomChangePending;
+        }
+        m_event = EventFind(a, EVENT_COLLISION, b);
+        m_self = a;
+        m_other = b;
+        m_found = true;
+    }
+    // A pending room change lets no collision event through, persistent or not.
+    if (!m_event || !m_hasRoom() || m_roomChangePending()) return;
+    EventCall(m_event, self, other, EVENT_COLLISION, b);
+}
+
 namespace {
 // An error that no script caught ends here, reported as unhandled.
 void EventPerformCaught(CInstance* self, QBObjectBase* other, int32_t type, int32_t number) {
@@ -169,12 +193,65 @@ void Object_PerformEventWithObject(CInstance* self, CInstance* other, int32_t ob
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+namespace {
+
+// Whether any object has the event, own or inherited. Asked by the room-wide walks of every frame
+// (the keyboard's three, the mouse's) for the same few events: the answers are kept, each with
+// the object generation it was found in.
+bool EventAnyObjectHas(int32_t type, int32_t number) {
+    struct Answer {
+        int32_t type = 0, number = 0;
+        uint64_t generation = 0;
+        bool valid = false, any = false;
+    };
+    static Answer answers[16];
+    static uint32_t next = 0;
+    const uint64_t generation = Object_EventGeneration();
+    for (const Answer& a : answers)
+        if (a.valid && a.type == type && a.number == number && a.generation == generation) return a.any;
+    struct Search {
+        int32_t type, number;
+        bool any;
+    } search{type, number, false};
+    Object_ForEach(
+        [](CObject* object, void* user) {
+            auto& s = *static_cast<Search*>(user);
+            if (!s.any && object->FindEvent(s.type, s.number)) s.any = true;
+        },
+        &search);
+    answers[next++ % std::size(answers)] = Answer{type, number, generation, true, search.any};
+    return search.any;
+}
+
+}  // namespace
+
 void Run_PerformEventAll(int32_t type, int32_t number) {
     EventServices& services = Event_Services();
     if (EventRoomChangePending() || !services.hasRoom()) return;
+    // No instance would run it, and no one sees the requests: the walk would do nothing.
+    if (services.traced && !services.traced() && !EventAnyObjectHas(type, number)) return;
+    // Most objects have no code for a room-wide event (the keyboard and mouse phases run several
+    // for every instance each frame): whether the object last asked has it is kept while its
+    // instances follow each other. Objects and their events do not change while the walk runs.
+    int32_t asked = -1;
+    bool askedAny = false, has = false;
     // By index: events may append instances to the list.
-    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i)
-        if (instance->IsActive()) Object_PerformEvent(instance, instance, type, number);
+    for (size_t i = 0; CInstance* instance = services.roomActiveAt(i); ++i) {
+        if (!instance->IsActive()) continue;
+        // Read each time: an event may have changed the instance's object.
+        const int32_t objectIndex = instance->m_objectIndex;
+        if (!askedAny || objectIndex != asked) {
+            has = EventFind(objectIndex, type, number) != nullptr;
+            asked = objectIndex;
+            askedAny = true;
+        }
+        if (has) {
+            Object_PerformEvent(instance, instance, type, number);
+            continue;
+        }
+        // The request is traced as Object_PerformEvent traces it, event or none.
+        EventTrace("Object_PerformEvent", type * 1000 + number, instance->m_id);
+    }
 }
 
 void Object_PerformEventOnRow(int32_t type, int32_t number, int64_t pass) {

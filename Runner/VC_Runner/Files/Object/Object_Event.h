@@ -35,7 +35,9 @@ struct TimelineMoment {
     /* The moments of a timeline in ascending time; 0 when no timeline has the index. */      \
     NEED(int32_t, timelineMoments, (int32_t timeline, const TimelineMoment** moments))        \
     /* Told of every dispatch request and phase, for tracing the frame loop. */               \
-    OBSERVER(void, trace, (const char* what, int64_t a, int64_t b))
+    OBSERVER(void, trace, (const char* what, int64_t a, int64_t b))                            \
+    /* Whether anyone sees the traced requests; without it every request counts as seen. */   \
+    OBSERVER(bool, traced, ())
 struct EventServices {
     EVENT_SERVICES(TOLVANE_NEED_MEMBER, TOLVANE_NEED_MEMBER)
 };
@@ -66,6 +68,23 @@ void CEvent_Execute(const CEvent* event, QBObjectBase* self, QBObjectBase* other
 // but those a persistent instance or room still gets.
 void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t objectIndex, int32_t type,
                             int32_t subevent);
+// The collision events of one collision phase, each as CInstance_PerformEvent would run it with
+// self's own object. The phase calls it for the same two objects over and over: the event found
+// last is kept for as long as they stay the same (objects and their events are made at load and
+// do not change while the phase, which holds instances of them, runs). Each call leaves the
+// event globals as its event set them: the phase saves them once around all its calls
+// (EventGlobalsScope), since between the calls nothing reads them.
+class CollisionEventCalls {
+public:
+    void Perform(CInstance* self, CInstance* other);
+
+private:
+    bool (*m_hasRoom)() = nullptr;
+    bool (*m_roomChangePending)() = nullptr;
+    int32_t m_self = -1, m_other = -1;
+    bool m_found = false;
+    const CEvent* m_event = nullptr;
+};
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
 // The lookup and nesting limit only: no instance check, no room-change rule (asynchronous rows).

@@ -38,7 +38,11 @@ void FreeObjects();
 // the one of the lowest bucket, and in one bucket the one inserted first.
 NameMap<int32_t> s_objectsByName;
 
+// Moves on with every change of the objects or their event tables (never back, never reset).
+uint64_t s_eventGeneration = 0;
+
 void ObjectInsert(CObject* object) {
+    ++s_eventGeneration;
     const int32_t bucket = object->m_index & (kObjectBuckets - 1);
     s_objectBuckets[bucket].push_back(object);
     if (!object->m_name) return;
@@ -221,6 +225,7 @@ bool ObjectLoadEntry(CObject* object, const DataFileView& file, uint32_t at, int
             event.objectIndex = object->m_index;
             if (codeIndex != -1 && hasCode) event.code = new (s_block.CodeRoom()) CCode(codeIndex, 0);
             object->m_events.Insert(Event_Key(int32_t(type), subevent), &event);
+            ++s_eventGeneration;
             if (type == EVENT_COLLISION) object->m_hasCollisionEvents = true;
         }
         if (!list.Ok()) return false;
@@ -260,6 +265,7 @@ void CObject::InheritEvents() {
         if (ancestor->m_eventsInherited) break;
     }
     m_eventsInherited = true;
+    ++s_eventGeneration;
 }
 
 void CObject::ExpandCollisionEvents() {
@@ -286,6 +292,7 @@ void CObject::ExpandCollisionEvents() {
                 uint64_t key = Event_Key(EVENT_COLLISION, child.k);
                 if (m_events.Find(key)) continue;
                 m_events.Insert(key, p.event);
+                ++s_eventGeneration;
                 stack.push_back(child.v);
             }
         }
@@ -298,6 +305,7 @@ void CObject::ExpandCollisionEvents() {
                 !m_events.Find(event.k))
                 inherited.emplace_back(event.k, event.v);
         for (const auto& [key, event] : inherited) m_events.Insert(key, event);
+        ++s_eventGeneration;
         if (!inherited.empty()) m_hasCollisionEvents = true;
     }
 }
@@ -404,6 +412,8 @@ bool Object_Prepare() {
     return true;
 }
 
+uint64_t Object_EventGeneration() { return s_eventGeneration; }
+
 bool Object_Exists(int32_t index) { return Object_Find(index) != nullptr; }
 
 CObject* Object_Find(int32_t index) {
@@ -449,6 +459,7 @@ void Object_FreeAll() {
 
 namespace {
 void FreeObjects() {
+    ++s_eventGeneration;
     Object_FreeEventRows();
     for (auto& bucket : s_objectBuckets) {
         for (CObject* object : bucket) {

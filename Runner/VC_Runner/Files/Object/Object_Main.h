@@ -134,6 +134,9 @@ const char* Object_GetName(int32_t index);
 int32_t Object_FindByName(const char* name);
 void Object_CollectIndices(std::vector<int32_t>* out);
 int32_t Object_Count();  // entries of the chunk plus the internal object
+// Changes whenever an object is added or freed or an object's event table changes: an answer
+// about the events of all objects holds while it stays the same.
+uint64_t Object_EventGeneration();
 // The end of a run: every object freed and the log console forgotten.
 void Object_FreeAll();
 void Object_ClearAllInstanceLists();

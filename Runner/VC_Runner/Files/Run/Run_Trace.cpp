@@ -9,6 +9,8 @@ std::atomic<RunTraceHook> s_hook{nullptr};
 
 void Run_SetTraceHook(RunTraceHook hook) { s_hook.store(hook); }
 
+bool Run_TraceHooked() { return s_hook.load(std::memory_order_relaxed) != nullptr; }
+
 void Run_Trace(const char* phase, int64_t a, int64_t b) {
     if (RunTraceHook hook = s_hook.load(std::memory_order_relaxed)) hook(phase, a, b);
 }

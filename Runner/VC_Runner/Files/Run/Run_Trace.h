@@ -8,3 +8,5 @@ using RunTraceHook = void (*)(const char* phase, int64_t a, int64_t b);
 
 void Run_SetTraceHook(RunTraceHook hook);
 void Run_Trace(const char* phase, int64_t a = 0, int64_t b = 0);
+// A hook is installed: reports are seen.
+bool Run_TraceHooked();
