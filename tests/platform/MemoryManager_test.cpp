@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -102,6 +103,35 @@ TEST_F(Headered, ReallocKeepsContentsAndZeroFillsGrowth) {
     EXPECT_NE(fresh, nullptr) << "a null pointer reallocates as a cleared allocation";
     EXPECT_EQ(static_cast<uint8_t*>(fresh)[23], 0);
     MemoryManager_Free(fresh);
+}
+
+// Large blocks, as the collector's tables grow and shrink: the contents, a cleared growth, a
+// valid header and the bytes in use follow each resize.
+TEST_F(Headered, ReallocOfLargeBlocksKeepsContentsAndHeader) {
+    const size_t steps[] = {600, size_t(1) << 20, size_t(5) << 20, size_t(3) << 20, 700, size_t(2) << 20};
+    uint8_t* p = nullptr;
+    size_t held = 0;
+    for (size_t size : steps) {
+        SCOPED_TRACE(size);
+        const int64_t before = MemoryManager_BytesInUse();
+        auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, size, __FILE__, __LINE__));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(MemoryManager_BytesInUse() - before, int64_t(size) - int64_t(held));
+        EXPECT_EQ(uintptr_t(q) % 16, 0u);
+        EXPECT_TRUE(MemoryManager_IsTracked(q));
+        EXPECT_EQ(MemoryManager_BlockSize(q), size);
+        const size_t kept = std::min(held, size);
+        for (size_t i = 0; i < kept; i += 4093) ASSERT_EQ(q[i], uint8_t(i * 7 + 1)) << i;
+        if (kept) ASSERT_EQ(q[kept - 1], uint8_t((kept - 1) * 7 + 1));
+        for (size_t i = kept; i < size; i += 4093) ASSERT_EQ(q[i], 0) << i;
+        if (size > kept) ASSERT_EQ(q[size - 1], 0);
+        for (size_t i = 0; i < size; ++i) q[i] = uint8_t(i * 7 + 1);
+        p = q;
+        held = size;
+    }
+    const int64_t before = MemoryManager_BytesInUse();
+    MemoryManager_Free(p);
+    EXPECT_EQ(before - MemoryManager_BytesInUse(), int64_t(held));
 }
 
 TEST_F(SizeClasses, ReallocAcrossSizeClassesAndHeaders) {

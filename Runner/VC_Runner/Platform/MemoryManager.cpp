@@ -303,6 +303,50 @@ size_t MemoryManager_BlockSize(void* p) {
     return BlockBytes(p, &size) ? size : 0;
 }
 
+namespace {
+// Would MemoryManager_Alloc give a block of this size from a size class?
+bool ServedByCell(size_t size) {
+    return (size <= 512 || size == 16384) && s_initialised.load(std::memory_order_acquire) &&
+           s_useSizeClasses.load(std::memory_order_relaxed);
+}
+
+// A headered block that stays headered, resized by the heap: a large block then grows by
+// remapping its pages rather than by a copy of every byte (the collector's registry is tens
+// of megabytes). The grown part is cleared; null, the block as it was, on failure.
+void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+    // The sanitizer's heap resizes to its own 8-byte alignment: a fresh block keeps the header's.
+    void* moved = AllocHeadered(size, false);
+    if (!moved) {
+        ReportAllocationFailure(size);
+        return nullptr;
+    }
+    std::memcpy(moved, p, std::min(oldSize, size));
+    FreeHeld(p);
+#else
+    if (size > UINT32_MAX) {
+        ReportAllocationFailure(size);
+        return nullptr;
+    }
+    auto* block = static_cast<uint8_t*>(std::realloc(static_cast<uint8_t*>(p) - kHeaderSize, size + kHeaderSize));
+    if (!block) {
+        ReportAllocationFailure(size);
+        return nullptr;
+    }
+    const uint32_t stored = uint32_t(size);
+    std::memcpy(block + 8, &stored, sizeof(stored));
+    {
+        std::lock_guard lock(s_managerLock);
+        s_bytesInUse += int64_t(size) - int64_t(oldSize);
+        s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+    }
+    void* moved = block + kHeaderSize;
+#endif
+    if (size > oldSize) std::memset(static_cast<uint8_t*>(moved) + oldSize, 0, size - oldSize);
+    return moved;
+}
+}  // namespace
+
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
     if (!p) return MemoryManager_Alloc(size, file, line, true);
     std::lock_guard stripe(StripeOf(p));
@@ -317,6 +361,7 @@ void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
         FreeHeld(p);
         return nullptr;
     }
+    if (HasHeader(p) && !ServedByCell(size)) return ReallocHeadered(p, oldSize, size);
     void* moved = MemoryManager_Alloc(size, file, line, true);
     if (!moved) return nullptr;
     std::memcpy(moved, p, std::min(oldSize, size));
