@@ -1,6 +1,7 @@
 #include "MemoryManager.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 // Under a sanitizer (ThreadSanitizer too) the heap is the sanitizer's: the C library's heap
 // figures read zero, and only the sanitizer knows what is allocated.
 #if (defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE) || defined(__SANITIZE_THREAD__)
@@ -193,18 +194,50 @@ void* HeapAllocate(size_t bytes, bool clear) {
 #endif
 }
 
+// ---- mapped blocks ----------------------------------------------------------------------
+// Large blocks are pages of their own (outside sanitizer builds, whose heap must see every
+// block): a growth remaps them, and the pages it adds arrive zeroed and are faulted in when
+// first used, not when the block grows. The collector's registry grows by megabytes that way
+// at the cost of a system call. The header's first word marks them.
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr uint64_t kMappedMark = 0x4B434F4C4250414Dull;
+int64_t s_mappedBytes = 0;  // under s_managerLock
+
+size_t MappedLength(size_t size) {
+    const size_t page = 4096;
+    return (size + kHeaderSize + page - 1) & ~(page - 1);
+}
+
+inline bool IsMapped(const uint8_t* user) {
+    uint64_t mark;
+    std::memcpy(&mark, user - kHeaderSize, sizeof(mark));
+    return mark == kMappedMark;
+}
+
+void* MapPages(size_t length) {
+    void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
 void* AllocHeadered(size_t size, bool clear) {
     // The header stores the size in 32 bits: larger requests fail instead of being mis-sized.
     if (size > UINT32_MAX) return nullptr;
-    auto* block = static_cast<uint8_t*>(HeapAllocate(size + kHeaderSize, clear));
+    const bool mapped = kMapLargeBlocks && size >= kMappedFrom;
+    auto* block = static_cast<uint8_t*>(mapped ? MapPages(MappedLength(size)) : HeapAllocate(size + kHeaderSize, clear));
     if (!block) return nullptr;
-    uint64_t reserved = 0;
+    uint64_t reserved = mapped ? kMappedMark : 0;
     uint32_t header[3] = {uint32_t(size), kMagicFirst, kMagicSecond};
     std::memcpy(block, &reserved, sizeof(reserved));
     std::memcpy(block + 8, header, sizeof(header));
     std::lock_guard lock(s_managerLock);
     s_bytesInUse += int64_t(size);
     s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+    if (mapped) s_mappedBytes += int64_t(MappedLength(size));
     return block + kHeaderSize;
 }
 
@@ -229,11 +262,16 @@ void FreeHeld(void* p) {
     uint32_t size = HeaderSize(user);
     uint32_t cleared[2] = {0, 0};
     std::memcpy(user - 20, cleared, sizeof(cleared));  // a second free no longer looks tracked
+    const bool mapped = IsMapped(user);
     {
         std::lock_guard lock(s_managerLock);
         s_bytesInUse -= size;
+        if (mapped) s_mappedBytes -= int64_t(MappedLength(size));
     }
-    std::free(user - kHeaderSize);
+    if (mapped)
+        munmap(user - kHeaderSize, MappedLength(size));
+    else
+        std::free(user - kHeaderSize);
 }
 }  // namespace
 
@@ -310,25 +348,34 @@ bool ServedByCell(size_t size) {
            s_useSizeClasses.load(std::memory_order_relaxed);
 }
 
-// A headered block that stays headered, resized by the heap: a large block then grows by
-// remapping its pages rather than by a copy of every byte (the collector's registry is tens
-// of megabytes). The grown part is cleared; null, the block as it was, on failure.
+// A headered block that stays headered: a block of pages is remapped, a smaller one resized
+// by the heap, either without a copy of every byte where it can (the collector's registry is
+// tens of megabytes). The grown part is cleared; null, the block as it was, on failure.
 void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
-#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
-    // The sanitizer's heap resizes to its own 8-byte alignment: a fresh block keeps the header's.
-    void* moved = AllocHeadered(size, false);
-    if (!moved) {
-        ReportAllocationFailure(size);
-        return nullptr;
-    }
-    std::memcpy(moved, p, std::min(oldSize, size));
-    FreeHeld(p);
-#else
+    auto* user = static_cast<uint8_t*>(p);
+    const bool wasMapped = IsMapped(user);
+    uint8_t* block = nullptr;
     if (size > UINT32_MAX) {
-        ReportAllocationFailure(size);
-        return nullptr;
+        // The header stores the size in 32 bits.
+    } else if (wasMapped) {
+        void* remapped = mremap(user - kHeaderSize, MappedLength(oldSize), MappedLength(size), MREMAP_MAYMOVE);
+        if (remapped != MAP_FAILED) block = static_cast<uint8_t*>(remapped);
+    } else if (kMapLargeBlocks && size < kMappedFrom) {
+        block = static_cast<uint8_t*>(std::realloc(user - kHeaderSize, size + kHeaderSize));
+    } else {
+        // Large enough to be pages of its own (or a sanitizer's heap, which resizes to its own
+        // 8-byte alignment): a new block and one copy.
+        auto* moved = static_cast<uint8_t*>(AllocHeadered(size, false));
+        if (!moved) {
+            ReportAllocationFailure(size);
+            return nullptr;
+        }
+        std::memcpy(moved, p, std::min(oldSize, size));
+        FreeHeld(p);
+        // Fresh pages past the copy are zero already.
+        if (size > oldSize && !IsMapped(moved)) std::memset(moved + oldSize, 0, size - oldSize);
+        return moved;
     }
-    auto* block = static_cast<uint8_t*>(std::realloc(static_cast<uint8_t*>(p) - kHeaderSize, size + kHeaderSize));
     if (!block) {
         ReportAllocationFailure(size);
         return nullptr;
@@ -339,10 +386,13 @@ void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
         std::lock_guard lock(s_managerLock);
         s_bytesInUse += int64_t(size) - int64_t(oldSize);
         s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+        if (wasMapped) s_mappedBytes += int64_t(MappedLength(size)) - int64_t(MappedLength(oldSize));
     }
-    void* moved = block + kHeaderSize;
-#endif
-    if (size > oldSize) std::memset(static_cast<uint8_t*>(moved) + oldSize, 0, size - oldSize);
+    uint8_t* moved = block + kHeaderSize;
+    // The pages a remapping adds arrive zeroed; the rest of the last old page may hold what a
+    // shrink left there.
+    const size_t dirtyEnd = wasMapped ? std::min(size, MappedLength(oldSize) - kHeaderSize) : size;
+    if (dirtyEnd > oldSize) std::memset(moved + oldSize, 0, dirtyEnd - oldSize);
     return moved;
 }
 }  // namespace
@@ -400,6 +450,7 @@ MemoryStats MemoryManager_GetStats() {
     int64_t heapBytes = int64_t(heap.uordblks + heap.hblkhd);
 #endif
     std::lock_guard lock(s_managerLock);
+    heapBytes += s_mappedBytes;
     // The heap also holds what libraries allocate beside the manager (the graphics driver): the
     // peak is never below what is in use now.
     s_peakUsage = std::max(s_peakUsage, heapBytes - held);
