@@ -316,16 +316,30 @@ void GrowForNewSlots(bool reserved) {
     if (reserved) c.reservedHeadroom += c.capacity - old;
 }
 
-// The empty slots outside the reserved range, counted from their generation bytes.
+// The bytes equal to kEmptySlot among a run of generation bytes, eight at a time.
+int32_t CountEmpty(const uint8_t* bytes, int32_t from, int32_t to) {
+    int32_t empty = 0;
+    int32_t s = from;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; s + 8 <= to; s += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + s, sizeof(word));
+        const uint64_t t = ~word;  // an empty slot's byte becomes zero
+        // The high bit of each byte of t that is zero, exactly (no carries between bytes).
+        const uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
+        empty += __builtin_popcountll(zero);
+    }
+    for (; s < to; ++s) empty += bytes[s] == kEmptySlot;
+    return empty;
+}
+
+// The empty slots outside the reserved range: from whichever of the range and the rest is
+// smaller, as every empty slot is one or the other.
 int32_t EmptySlotsOutsideRange() {
     const Collector& c = GC();
-    int32_t empty = 0;
-    auto count = [&](int32_t from, int32_t to) {
-        for (int32_t s = from; s < to; ++s) empty += c.slotGeneration[s] == kEmptySlot;
-    };
-    count(0, std::min(c.rangeStart, c.capacity));
-    count(std::min(c.rangeEnd, c.capacity), c.capacity);
-    return empty;
+    const int32_t start = std::min(c.rangeStart, c.capacity), end = std::min(c.rangeEnd, c.capacity);
+    if (end - start <= c.capacity / 2) return c.capacity - c.live - CountEmpty(c.slotGeneration, start, end);
+    return CountEmpty(c.slotGeneration, 0, start) + CountEmpty(c.slotGeneration, end, c.capacity);
 }
 
 int32_t ChooseSlot() {
