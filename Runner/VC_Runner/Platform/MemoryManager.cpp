@@ -195,10 +195,12 @@ void* HeapAllocate(size_t bytes, bool clear) {
 }
 
 // ---- mapped blocks ----------------------------------------------------------------------
-// Large blocks are pages of their own (outside sanitizer builds, whose heap must see every
-// block): a growth remaps them, and the pages it adds arrive zeroed and are faulted in when
-// first used, not when the block grows. The collector's registry grows by megabytes that way
-// at the cost of a system call. The header's first word marks them.
+// A block that a reallocation grows past a megabyte becomes pages of its own (outside
+// sanitizer builds, whose heap must see every block): later growths remap it, and the pages
+// they add arrive zeroed and are faulted in when first used, not when the block grows. The
+// collector's registry grows by megabytes that way at the cost of a system call. Blocks only
+// allocated stay with the heap, which keeps large blocks freed and made again each frame
+// without a system call. The header's first word marks mapped blocks.
 #if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
 constexpr bool kMapLargeBlocks = false;
 #else
@@ -224,10 +226,10 @@ void* MapPages(size_t length) {
     return block == MAP_FAILED ? nullptr : block;
 }
 
-void* AllocHeadered(size_t size, bool clear) {
+void* AllocHeadered(size_t size, bool clear, bool growing = false) {
     // The header stores the size in 32 bits: larger requests fail instead of being mis-sized.
     if (size > UINT32_MAX) return nullptr;
-    const bool mapped = kMapLargeBlocks && size >= kMappedFrom;
+    const bool mapped = kMapLargeBlocks && growing && size >= kMappedFrom;
     auto* block = static_cast<uint8_t*>(mapped ? MapPages(MappedLength(size)) : HeapAllocate(size + kHeaderSize, clear));
     if (!block) return nullptr;
     uint64_t reserved = mapped ? kMappedMark : 0;
@@ -365,7 +367,7 @@ void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
     } else {
         // Large enough to be pages of its own (or a sanitizer's heap, which resizes to its own
         // 8-byte alignment): a new block and one copy.
-        auto* moved = static_cast<uint8_t*>(AllocHeadered(size, false));
+        auto* moved = static_cast<uint8_t*>(AllocHeadered(size, false, true));
         if (!moved) {
             ReportAllocationFailure(size);
             return nullptr;
