@@ -413,7 +413,8 @@ void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
         FreeHeld(p);
         return nullptr;
     }
-    if (HasHeader(p) && !ServedByCell(size)) return ReallocHeadered(p, oldSize, size);
+    // A cell's neighbour lies before it, never a header: the chunk map answers first.
+    if (!ChunkLookup(p) && HasHeader(p) && !ServedByCell(size)) return ReallocHeadered(p, oldSize, size);
     void* moved = MemoryManager_Alloc(size, file, line, true);
     if (!moved) return nullptr;
     std::memcpy(moved, p, std::min(oldSize, size));
