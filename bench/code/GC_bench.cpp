@@ -79,13 +79,21 @@ void BM_GCFrameStep(benchmark::State& state) {
     int kept = 0;
     std::vector<double> pauses, makes;
     double worstWork = 0;
+    // The making of the steps in which the registry grew, apart: what its growth adds.
+    double worstGrowingMake = 0;
+    int growths = 0;
     for (auto _ : state) {
+        const int32_t capacity = GC_GetRegistryCapacity();
         double making = ThreadMicroseconds();
         for (int64_t i = 0; i < state.range(0); ++i) {
             QBObjectBase* object = NewStruct();
             if (i % 10 == 0) heap.holders[static_cast<size_t>(kept++ % 1000)]->AddObject("young", object);
         }
         makes.push_back(ThreadMicroseconds() - making);
+        if (GC_GetRegistryCapacity() != capacity) {
+            ++growths;
+            worstGrowingMake = std::max(worstGrowingMake, makes.back());
+        }
         double work = ThreadMicroseconds();
         auto start = std::chrono::steady_clock::now();
         GC_Frame(-1);
@@ -104,6 +112,9 @@ void BM_GCFrameStep(benchmark::State& state) {
     std::sort(makes.begin(), makes.end());
     state.counters["make_p50_cpu_us"] = makes[makes.size() / 2];
     state.counters["make_worst_cpu_us"] = makes.back();
+    state.counters["growing_make_worst_cpu_us"] = worstGrowingMake;
+    state.counters["growths"] = growths;
+    state.counters["registry_slots"] = GC_GetRegistryCapacity();
 }
 BENCHMARK(BM_GCFrameStep)->Arg(10000)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

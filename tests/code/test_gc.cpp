@@ -775,6 +775,47 @@ TEST_F(GCTest, TheRegistryTakesTheSlotsAGrowthAddsInOrder) {
     }
 }
 
+// New objects made while a collection holds its range take slots outside it; the registry
+// grows by half of itself when those run short, however much of it the range holds (a full
+// collection's range is nearly all of it), and the slots left free outside the range are used
+// before it grows.
+TEST_F(GCTest, TheRegistryGrowsInProportionWhileACollectionHoldsItsRange) {
+    struct Case {
+        const char* name;
+        int32_t generation;
+    } cases[] = {{"young", 0}, {"full", 4}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<QBObjectBase*> kept = KeepEveryThird(m_global, 3000);
+        for (int i = 0; i < 4; ++i) GC_Frame(4);  // settled in the older generations, packed
+        WatchGarbage(300);                          // the young generation's sweep
+        GC_PlanGeneration(test.generation);
+        ASSERT_TRUE(StepUntilSweepPending());
+        int growths = 0;
+        int32_t made = 0;
+        const int32_t firstCapacity = GC_GetRegistryCapacity();
+        const int32_t freeAtFirst = firstCapacity - GC_GetLiveCount();
+        while (growths < 2 && made < 4 * firstCapacity) {
+            const int32_t capacity = GC_GetRegistryCapacity();
+            NewStruct();
+            ++made;
+            if (GC_GetRegistryCapacity() == capacity) continue;
+            ++growths;
+            EXPECT_LE(GC_GetRegistryCapacity(), capacity + capacity / 2 + 1) << "growth " << growths;
+            if (growths == 1 && test.generation == 0)
+                EXPECT_GE(made, freeAtFirst - firstCapacity / 8 - 1) << "free slots outside the range were left";
+        }
+        EXPECT_EQ(growths, 2);
+        StepUntilDone();
+        char name[16];
+        for (int i = 0; i < 3000; i += 3) {
+            std::snprintf(name, sizeof name, "k%d", i);
+            Drop(name);
+        }
+        GC_Frame(4);
+    }
+}
+
 TEST_F(GCTest, AnArrayHolderSweptSlicesBeforeItsLastReferenceIsDroppedSafely) {
     SweepArrayAcrossSlices();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -104,6 +105,35 @@ TEST_F(Headered, ReallocKeepsContentsAndZeroFillsGrowth) {
     MemoryManager_Free(fresh);
 }
 
+// Large blocks, as the collector's tables grow and shrink: the contents, a cleared growth, a
+// valid header and the bytes in use follow each resize.
+TEST_F(Headered, ReallocOfLargeBlocksKeepsContentsAndHeader) {
+    const size_t steps[] = {600, size_t(1) << 20, size_t(5) << 20, size_t(3) << 20, 700, size_t(2) << 20};
+    uint8_t* p = nullptr;
+    size_t held = 0;
+    for (size_t size : steps) {
+        SCOPED_TRACE(size);
+        const int64_t before = MemoryManager_BytesInUse();
+        auto* q = static_cast<uint8_t*>(MemoryManager_Realloc(p, size, __FILE__, __LINE__));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(MemoryManager_BytesInUse() - before, int64_t(size) - int64_t(held));
+        EXPECT_EQ(uintptr_t(q) % 16, 0u);
+        EXPECT_TRUE(MemoryManager_IsTracked(q));
+        EXPECT_EQ(MemoryManager_BlockSize(q), size);
+        const size_t kept = std::min(held, size);
+        for (size_t i = 0; i < kept; i += 4093) ASSERT_EQ(q[i], uint8_t(i * 7 + 1)) << i;
+        if (kept) ASSERT_EQ(q[kept - 1], uint8_t((kept - 1) * 7 + 1));
+        for (size_t i = kept; i < size; i += 4093) ASSERT_EQ(q[i], 0) << i;
+        if (size > kept) ASSERT_EQ(q[size - 1], 0);
+        for (size_t i = 0; i < size; ++i) q[i] = uint8_t(i * 7 + 1);
+        p = q;
+        held = size;
+    }
+    const int64_t before = MemoryManager_BytesInUse();
+    MemoryManager_Free(p);
+    EXPECT_EQ(before - MemoryManager_BytesInUse(), int64_t(held));
+}
+
 TEST_F(SizeClasses, ReallocAcrossSizeClassesAndHeaders) {
     auto* p = static_cast<uint8_t*>(MemoryManager_Alloc(100, __FILE__, __LINE__, true));
     std::memset(p, 0x11, 100);
@@ -162,6 +192,62 @@ TEST_F(SizeClasses, AlignedRequestsFromSizeClasses) {
         EXPECT_NE(MemoryManager_FindChunk(p), nullptr);
         MemoryManager_Free(p);
     }
+}
+
+// Cells of every class across many chunks, with headered blocks made between them: each cell
+// is found in a chunk that holds the whole cell, with its class's size, and no headered block is.
+TEST_F(SizeClasses, EveryCellIsFoundInItsChunkAcrossManyChunks) {
+    const size_t sizes[] = {8, 16, 32, 64, 128, 256, 512, 16384};
+    // Over two chunks of every class: 5 MB, and 40,000 cells of the smallest.
+    constexpr size_t kBytesPerClass = size_t(5) << 20;
+    constexpr size_t kMostCells = 40000;
+    std::vector<void*> headered;
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t*> cells;
+        for (size_t made = 0; made < kBytesPerClass && cells.size() < kMostCells; made += size) {
+            cells.push_back(static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false)));
+            ASSERT_NE(cells.back(), nullptr);
+            if (cells.size() % 4096 == 0)
+                headered.push_back(MemoryManager_Alloc(600 + cells.size() % 7, __FILE__, __LINE__, false));
+        }
+        std::vector<void*> chunks;
+        for (uint8_t* cell : cells) {
+            void* chunk = MemoryManager_FindChunk(cell);
+            ASSERT_NE(chunk, nullptr);
+            ASSERT_LT(chunk, static_cast<void*>(cell));
+            ASSERT_EQ(MemoryManager_FindChunk(cell + size - 1), chunk);
+            ASSERT_EQ(MemoryManager_BlockSize(cell), size);
+            ASSERT_FALSE(MemoryManager_IsTracked(cell));
+            if (chunks.empty() || chunks.back() != chunk) chunks.push_back(chunk);
+        }
+        EXPECT_GE(chunks.size(), 2u);
+        for (uint8_t* cell : cells) MemoryManager_Free(cell);
+    }
+    for (void* block : headered) {
+        EXPECT_EQ(MemoryManager_FindChunk(block), nullptr);
+        EXPECT_TRUE(MemoryManager_IsTracked(block));
+        MemoryManager_Free(block);
+    }
+}
+
+// Threads free cells of their own while others make the classes carve new chunks.
+TEST_F(SizeClasses, CellsAreFoundWhileOtherThreadsAddChunks) {
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            std::vector<void*> held;
+            for (int i = 0; i < 30000; ++i) {
+                const size_t size = size_t(8) << ((i + t) % 7);
+                void* p = MemoryManager_Alloc(size, __FILE__, __LINE__, false);
+                if (MemoryManager_BlockSize(p) != size || !MemoryManager_FindChunk(p)) ++wrong;
+                held.push_back(p);
+            }
+            for (void* p : held) MemoryManager_Free(p);
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 struct HandlerLog {

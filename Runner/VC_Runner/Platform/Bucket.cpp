@@ -25,8 +25,11 @@ bool CBucketBase::CarveChunk(size_t blockSize, size_t chunkSize, bool registered
     std::memset(chunk + kChunkHeader, 'x', chunkSize + blockSize);
     reinterpret_cast<void**>(chunk)[0] = m_pChunks;
     reinterpret_cast<void**>(chunk)[1] = registered ? this : nullptr;
+    if (registered && !MemoryManager_RegisterChunk(chunk, chunk + bytes - 1)) {
+        MemoryManager_Free(chunk);
+        return false;
+    }
     m_pChunks = chunk;
-    if (registered) MemoryManager_RegisterChunk(chunk, chunk + bytes - 1);
     // Pushed in ascending order, so the highest cell is handed out first.
     uintptr_t cell = BucketFirstCell(chunk, blockSize);
     size_t cells = chunkSize / blockSize - 1;

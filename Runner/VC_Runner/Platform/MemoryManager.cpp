@@ -1,6 +1,7 @@
 #include "MemoryManager.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 // Under a sanitizer (ThreadSanitizer too) the heap is the sanitizer's: the C library's heap
 // figures read zero, and only the sanitizer knows what is allocated.
 #if (defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE) || defined(__SANITIZE_THREAD__)
@@ -87,91 +88,78 @@ inline uint8_t* AlignedBase(const void* p) {
     return HasHeader(base) ? base : nullptr;
 }
 
-// ---- chunk table ----------------------------------------------------------------------
-// Sorted {first byte, last byte} pairs of every size-class chunk, kept as one flat ascending
-// sequence of boundaries. Writers hold the manager lock; readers (every free) go lock-free
-// under a sequence counter. Outgrown arrays are kept, so a reader holding an old pointer still
-// reads valid memory.
-struct ChunkTable {
-    ChunkTable* previous;
-    uint32_t capacity;  // in chunks
+// ---- chunk map ------------------------------------------------------------------------
+// Every free asks whether its block is a size-class cell and of which class. The address space
+// is cut into windows of 128 KB, mapped through a two-level table; each chunk is larger than a
+// window, so at most two chunks meet any window, and a window's entry names both. A lookup is
+// two loads and a range test however the chunks lie (a per-thread cache of recent chunks
+// missed whenever two classes' chunks shared a slot). Writers hold the manager lock; readers
+// go lock-free. Chunks are never given back, so an entry once written stays true.
+constexpr unsigned kWindowBits = 17;
+constexpr unsigned kLeafBits = 16;
+constexpr unsigned kMappedAddressBits = 48;  // user space on the 64-bit targets
+constexpr size_t kLeafWindows = size_t(1) << kLeafBits;
+constexpr size_t kMapLeaves = size_t(1) << (kMappedAddressBits - kWindowBits - kLeafBits);
+constexpr uintptr_t kClassBits = 15;  // a chunk's first byte is 16-aligned: its class rides there
+
+struct WindowChunks {
+    // First byte (with the size class in its low bits; 0: none) and last byte of each chunk.
+    std::atomic<uintptr_t> first[2];
+    std::atomic<uintptr_t> last[2];
 };
-// The 2 × capacity boundaries follow the header in the same allocation (an array inside the
-// struct would be indexed past its declared length).
-inline std::atomic<uintptr_t>* Bounds(ChunkTable* t) { return reinterpret_cast<std::atomic<uintptr_t>*>(t + 1); }
-inline const std::atomic<uintptr_t>* Bounds(const ChunkTable* t) {
-    return reinterpret_cast<const std::atomic<uintptr_t>*>(t + 1);
-}
-static_assert(sizeof(ChunkTable) % alignof(std::atomic<uintptr_t>) == 0, "the boundaries follow aligned");
-// Read on every free: kept on a cache line of its own, away from the written counters.
-alignas(64) std::atomic<uint32_t> s_chunkSeq{0};
-std::atomic<ChunkTable*> s_chunkTable{nullptr};
-std::atomic<uint32_t> s_chunkCount{0};
-
-ChunkTable* ChunkTableMake(uint32_t capacity, ChunkTable* previous) {
-    size_t bytes = sizeof(ChunkTable) + sizeof(std::atomic<uintptr_t>) * 2 * capacity;
-    void* memory = std::calloc(1, bytes);
-    if (!memory) {
-        g_ErrorConsole->Output("Memory allocation failed: chunk table of %u entries\n", capacity);
-        std::abort();
-    }
-    auto* t = new (memory) ChunkTable{previous, capacity};
-    for (uint32_t k = 0; k < 2 * capacity; ++k) new (Bounds(t) + k) std::atomic<uintptr_t>(0);
-    return t;
-}
-
-void ChunkTableSetup() {
-    if (!s_chunkTable.load(std::memory_order_relaxed))
-        s_chunkTable.store(ChunkTableMake(16, nullptr), std::memory_order_release);
-}
-
-inline uintptr_t BoundAt(const ChunkTable* t, uint32_t k) { return Bounds(t)[k].load(std::memory_order_relaxed); }
-
-// Chunks are never given back, so a range once found stays true: each thread remembers a few,
-// with their size class, so that a free reads neither the chunk nor its bucket.
-struct RecentChunk {
-    uintptr_t first;
-    uintptr_t last;
-    int sizeClass;
+struct ChunkLeaf {
+    WindowChunks windows[kLeafWindows];
 };
-constinit thread_local RecentChunk t_recentChunks[16] = {};
+constinit std::atomic<ChunkLeaf*> s_chunkMap[kMapLeaves] = {};
 
 // The chunk holding p, or null; *sizeClass (when asked for) is the chunk's size class.
-void* ChunkLookup(const void* p, int* sizeClass = nullptr) {
-    uintptr_t a = uintptr_t(p);
-    RecentChunk& recent = t_recentChunks[(a >> 17) & 15];
-    if (a > recent.first && a <= recent.last) {
-        if (sizeClass) *sizeClass = recent.sizeClass;
-        return reinterpret_cast<void*>(recent.first);
-    }
-    for (;;) {
-        uint32_t seq = s_chunkSeq.load(std::memory_order_acquire);
-        if (seq & 1) continue;
-        ChunkTable* t = s_chunkTable.load(std::memory_order_acquire);
-        uint32_t n = 2 * s_chunkCount.load(std::memory_order_relaxed);
-        uintptr_t chunk = 0, last = 0;
-        if (n && a > BoundAt(t, 0) && a <= BoundAt(t, n - 1)) {
-            // The first boundary not below p (branch-free search); odd means inside that chunk.
-            uint32_t base = 0, len = n;
-            while (len > 1) {
-                uint32_t half = len / 2;
-                base = BoundAt(t, base + half) < a ? base + half : base;
-                len -= half;
-            }
-            base += BoundAt(t, base) < a;
-            if (base & 1) {
-                chunk = BoundAt(t, base - 1);
-                last = BoundAt(t, base);
-            }
-        }
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (s_chunkSeq.load(std::memory_order_relaxed) == seq) {
-            if (!chunk) return nullptr;
-            recent = {chunk, last, Bucket_SizeClassOfChunk(reinterpret_cast<void*>(chunk))};
-            if (sizeClass) *sizeClass = recent.sizeClass;
-            return reinterpret_cast<void*>(chunk);
+inline void* ChunkLookup(const void* p, int* sizeClass = nullptr) {
+    const uintptr_t a = uintptr_t(p);
+    const uintptr_t window = a >> kWindowBits;
+    if (window >= kMapLeaves * kLeafWindows) return nullptr;
+    ChunkLeaf* leaf = s_chunkMap[window >> kLeafBits].load(std::memory_order_acquire);
+    if (!leaf) return nullptr;
+    WindowChunks& chunks = leaf->windows[window & (kLeafWindows - 1)];
+    for (int k = 0; k < 2; ++k) {
+        const uintptr_t tagged = chunks.first[k].load(std::memory_order_acquire);
+        const uintptr_t first = tagged & ~kClassBits;
+        // The first byte is the chunk's header, never a cell.
+        if (tagged && a > first && a <= chunks.last[k].load(std::memory_order_relaxed)) {
+            if (sizeClass) *sizeClass = int(tagged & kClassBits);
+            return reinterpret_cast<void*>(first);
         }
     }
+    return nullptr;
+}
+
+// Enters a chunk in the map; false (nothing entered) when it cannot be. The manager lock is held.
+bool ChunkMapEnter(uintptr_t first, uintptr_t last, int sizeClass) {
+    if ((first & kClassBits) || sizeClass < 0 || uintptr_t(sizeClass) > kClassBits || last < first ||
+        last - first < (uintptr_t(1) << kWindowBits) || (last >> kWindowBits) >= kMapLeaves * kLeafWindows) {
+        g_ErrorConsole->Output("Memory manager: a size-class chunk at %p of %zu bytes cannot be mapped\n",
+                               reinterpret_cast<void*>(first), size_t(last - first + 1));
+        return false;
+    }
+    const uintptr_t from = first >> kWindowBits, to = last >> kWindowBits;
+    for (uintptr_t leaf = from >> kLeafBits; leaf <= to >> kLeafBits; ++leaf) {
+        if (s_chunkMap[leaf].load(std::memory_order_relaxed)) continue;
+        // Straight from the C heap: the map serves the manager's own frees. Zero pages until used.
+        auto* made = static_cast<ChunkLeaf*>(std::calloc(1, sizeof(ChunkLeaf)));
+        if (!made) {
+            g_ErrorConsole->Output("Memory allocation failed: chunk map of %zu bytes\n", sizeof(ChunkLeaf));
+            return false;
+        }
+        s_chunkMap[leaf].store(made, std::memory_order_release);
+    }
+    for (uintptr_t window = from; window <= to; ++window) {
+        WindowChunks& chunks =
+            s_chunkMap[window >> kLeafBits].load(std::memory_order_relaxed)->windows[window & (kLeafWindows - 1)];
+        // Chunks are larger than a window, so a window never meets a third.
+        const int k = chunks.first[0].load(std::memory_order_relaxed) ? 1 : 0;
+        chunks.last[k].store(last, std::memory_order_relaxed);
+        chunks.first[k].store(first | uintptr_t(sizeClass), std::memory_order_release);
+    }
+    return true;
 }
 
 // ---- statistics and failure ------------------------------------------------------------
@@ -206,25 +194,58 @@ void* HeapAllocate(size_t bytes, bool clear) {
 #endif
 }
 
-void* AllocHeadered(size_t size, bool clear) {
+// ---- mapped blocks ----------------------------------------------------------------------
+// A block that a reallocation grows past a megabyte becomes pages of its own (outside
+// sanitizer builds, whose heap must see every block): later growths remap it, and the pages
+// they add arrive zeroed and are faulted in when first used, not when the block grows. The
+// collector's registry grows by megabytes that way at the cost of a system call. Blocks only
+// allocated stay with the heap, which keeps large blocks freed and made again each frame
+// without a system call. The header's first word marks mapped blocks.
+#if defined(TOLVANE_SANITIZE) && TOLVANE_SANITIZE
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr uint64_t kMappedMark = 0x4B434F4C4250414Dull;
+int64_t s_mappedBytes = 0;  // under s_managerLock
+
+size_t MappedLength(size_t size) {
+    const size_t page = 4096;
+    return (size + kHeaderSize + page - 1) & ~(page - 1);
+}
+
+inline bool IsMapped(const uint8_t* user) {
+    uint64_t mark;
+    std::memcpy(&mark, user - kHeaderSize, sizeof(mark));
+    return mark == kMappedMark;
+}
+
+void* MapPages(size_t length) {
+    void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void* AllocHeadered(size_t size, bool clear, bool growing = false) {
     // The header stores the size in 32 bits: larger requests fail instead of being mis-sized.
     if (size > UINT32_MAX) return nullptr;
-    auto* block = static_cast<uint8_t*>(HeapAllocate(size + kHeaderSize, clear));
+    const bool mapped = kMapLargeBlocks && growing && size >= kMappedFrom;
+    auto* block = static_cast<uint8_t*>(mapped ? MapPages(MappedLength(size)) : HeapAllocate(size + kHeaderSize, clear));
     if (!block) return nullptr;
-    uint64_t reserved = 0;
+    uint64_t reserved = mapped ? kMappedMark : 0;
     uint32_t header[3] = {uint32_t(size), kMagicFirst, kMagicSecond};
     std::memcpy(block, &reserved, sizeof(reserved));
     std::memcpy(block + 8, header, sizeof(header));
     std::lock_guard lock(s_managerLock);
     s_bytesInUse += int64_t(size);
     s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+    if (mapped) s_mappedBytes += int64_t(MappedLength(size));
     return block + kHeaderSize;
 }
 
 void SetupSizeClasses() {
     std::lock_guard lock(s_managerLock);
     if (s_sizeClassesReady.load(std::memory_order_relaxed)) return;
-    ChunkTableSetup();
     Bucket_SetupSizeClasses();
     s_sizeClassesReady.store(true, std::memory_order_release);
     UpdateSizeClassesServe();
@@ -243,11 +264,16 @@ void FreeHeld(void* p) {
     uint32_t size = HeaderSize(user);
     uint32_t cleared[2] = {0, 0};
     std::memcpy(user - 20, cleared, sizeof(cleared));  // a second free no longer looks tracked
+    const bool mapped = IsMapped(user);
     {
         std::lock_guard lock(s_managerLock);
         s_bytesInUse -= size;
+        if (mapped) s_mappedBytes -= int64_t(MappedLength(size));
     }
-    std::free(user - kHeaderSize);
+    if (mapped)
+        munmap(user - kHeaderSize, MappedLength(size));
+    else
+        std::free(user - kHeaderSize);
 }
 }  // namespace
 
@@ -317,6 +343,62 @@ size_t MemoryManager_BlockSize(void* p) {
     return BlockBytes(p, &size) ? size : 0;
 }
 
+namespace {
+// Would MemoryManager_Alloc give a block of this size from a size class?
+bool ServedByCell(size_t size) {
+    return (size <= 512 || size == 16384) && s_initialised.load(std::memory_order_acquire) &&
+           s_useSizeClasses.load(std::memory_order_relaxed);
+}
+
+// A headered block that stays headered: a block of pages is remapped, a smaller one resized
+// by the heap, either without a copy of every byte where it can (the collector's registry is
+// tens of megabytes). The grown part is cleared; null, the block as it was, on failure.
+void* ReallocHeadered(void* p, size_t oldSize, size_t size) {
+    auto* user = static_cast<uint8_t*>(p);
+    const bool wasMapped = IsMapped(user);
+    uint8_t* block = nullptr;
+    if (size > UINT32_MAX) {
+        // The header stores the size in 32 bits.
+    } else if (wasMapped) {
+        void* remapped = mremap(user - kHeaderSize, MappedLength(oldSize), MappedLength(size), MREMAP_MAYMOVE);
+        if (remapped != MAP_FAILED) block = static_cast<uint8_t*>(remapped);
+    } else if (kMapLargeBlocks && size < kMappedFrom) {
+        block = static_cast<uint8_t*>(std::realloc(user - kHeaderSize, size + kHeaderSize));
+    } else {
+        // Large enough to be pages of its own (or a sanitizer's heap, which resizes to its own
+        // 8-byte alignment): a new block and one copy.
+        auto* moved = static_cast<uint8_t*>(AllocHeadered(size, false, true));
+        if (!moved) {
+            ReportAllocationFailure(size);
+            return nullptr;
+        }
+        std::memcpy(moved, p, std::min(oldSize, size));
+        FreeHeld(p);
+        // Fresh pages past the copy are zero already.
+        if (size > oldSize && !IsMapped(moved)) std::memset(moved + oldSize, 0, size - oldSize);
+        return moved;
+    }
+    if (!block) {
+        ReportAllocationFailure(size);
+        return nullptr;
+    }
+    const uint32_t stored = uint32_t(size);
+    std::memcpy(block + 8, &stored, sizeof(stored));
+    {
+        std::lock_guard lock(s_managerLock);
+        s_bytesInUse += int64_t(size) - int64_t(oldSize);
+        s_peakUsage = std::max(s_peakUsage, s_bytesInUse);
+        if (wasMapped) s_mappedBytes += int64_t(MappedLength(size)) - int64_t(MappedLength(oldSize));
+    }
+    uint8_t* moved = block + kHeaderSize;
+    // The pages a remapping adds arrive zeroed; the rest of the last old page may hold what a
+    // shrink left there.
+    const size_t dirtyEnd = wasMapped ? std::min(size, MappedLength(oldSize) - kHeaderSize) : size;
+    if (dirtyEnd > oldSize) std::memset(moved + oldSize, 0, dirtyEnd - oldSize);
+    return moved;
+}
+}  // namespace
+
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
     if (!p) return MemoryManager_Alloc(size, file, line, true);
     std::lock_guard stripe(StripeOf(p));
@@ -331,6 +413,8 @@ void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
         FreeHeld(p);
         return nullptr;
     }
+    // A cell's neighbour lies before it, never a header: the chunk map answers first.
+    if (!ChunkLookup(p) && HasHeader(p) && !ServedByCell(size)) return ReallocHeadered(p, oldSize, size);
     void* moved = MemoryManager_Alloc(size, file, line, true);
     if (!moved) return nullptr;
     std::memcpy(moved, p, std::min(oldSize, size));
@@ -369,6 +453,7 @@ MemoryStats MemoryManager_GetStats() {
     int64_t heapBytes = int64_t(heap.uordblks + heap.hblkhd);
 #endif
     std::lock_guard lock(s_managerLock);
+    heapBytes += s_mappedBytes;
     // The heap also holds what libraries allocate beside the manager (the graphics driver): the
     // peak is never below what is in use now.
     s_peakUsage = std::max(s_peakUsage, heapBytes - held);
@@ -402,30 +487,10 @@ void MemoryManager_UseSizeClasses(bool on) {
 }
 bool MemoryManager_SizeClassesOn() { return s_useSizeClasses.load(); }
 
-void MemoryManager_RegisterChunk(void* first, void* last) {
+bool MemoryManager_RegisterChunk(void* first, void* last) {
+    const int sizeClass = Bucket_SizeClassOfChunk(first);
     std::lock_guard lock(s_managerLock);
-    ChunkTableSetup();
-    ChunkTable* t = s_chunkTable.load(std::memory_order_relaxed);
-    uint32_t n = s_chunkCount.load(std::memory_order_relaxed);
-    uint32_t seq = s_chunkSeq.load(std::memory_order_relaxed);
-    s_chunkSeq.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    if (n + 1 >= t->capacity) {
-        ChunkTable* grown = ChunkTableMake(t->capacity * 3 / 2, t);
-        for (uint32_t k = 0; k < 2 * n; ++k) Bounds(grown)[k].store(BoundAt(t, k), std::memory_order_relaxed);
-        t = grown;
-        s_chunkTable.store(t, std::memory_order_relaxed);
-    }
-    uint32_t at = n;
-    while (at > 0 && BoundAt(t, 2 * (at - 1)) > uintptr_t(first)) {
-        Bounds(t)[2 * at].store(BoundAt(t, 2 * at - 2), std::memory_order_relaxed);
-        Bounds(t)[2 * at + 1].store(BoundAt(t, 2 * at - 1), std::memory_order_relaxed);
-        --at;
-    }
-    Bounds(t)[2 * at].store(uintptr_t(first), std::memory_order_relaxed);
-    Bounds(t)[2 * at + 1].store(uintptr_t(last), std::memory_order_relaxed);
-    s_chunkCount.store(n + 1, std::memory_order_relaxed);
-    s_chunkSeq.store(seq + 2, std::memory_order_release);
+    return ChunkMapEnter(uintptr_t(first), uintptr_t(last), sizeClass);
 }
 
 void* MemoryManager_FindChunk(const void* p) { return ChunkLookup(p); }

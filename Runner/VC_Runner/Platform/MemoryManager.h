@@ -54,8 +54,10 @@ int64_t MemoryManager_BytesInUse();
 void MemoryManager_UseSizeClasses(bool on);
 bool MemoryManager_SizeClassesOn();
 
-// Chunk table of the size classes: chunks enter with their first and last byte.
-void MemoryManager_RegisterChunk(void* first, void* last);
+// Chunk map of the size classes: chunks enter with their first and last byte, and their header
+// names their owning bucket. A chunk must be over 128 KB; false (and an error line) when a chunk
+// cannot be entered, and then none of its cells may be handed out.
+bool MemoryManager_RegisterChunk(void* first, void* last);
 // The start of the size-class chunk holding p, or null.
 void* MemoryManager_FindChunk(const void* p);
 

@@ -155,6 +155,9 @@ struct Collector {
     int32_t live = 0;
     int32_t hint = 0;
     FreeSlotList freeSlots;
+    // During the reservation of a collected range: that many slots at least are free outside
+    // it (0: not counted yet).
+    int32_t reservedHeadroom = 0;
 
     // Mark bitmap and stack.
     uint32_t* bitmap = nullptr;
@@ -274,9 +277,9 @@ void FreeSlot(int32_t slot) {
 void GrowRegistry(int32_t newCapacity) {
     Collector& c = GC();
     int32_t old = c.capacity;
+    // The manager clears what a reallocation adds: the new slots and mark words are empty.
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.registry), sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity),
                              __FILE__, __LINE__);
-    std::memset(c.registry + old, 0, sizeof(QBObjectBase*) * static_cast<size_t>(newCapacity - old));
     MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.slotGeneration), static_cast<size_t>(newCapacity), __FILE__,
                              __LINE__);
     std::memset(c.slotGeneration + old, kEmptySlot, static_cast<size_t>(newCapacity - old));
@@ -286,13 +289,17 @@ void GrowRegistry(int32_t newCapacity) {
     if (words > c.bitmapWords) {
         MemoryManager_ReallocPtr(reinterpret_cast<void**>(&c.bitmap), sizeof(uint32_t) * static_cast<size_t>(words),
                                  __FILE__, __LINE__);
-        std::memset(c.bitmap + c.bitmapWords, 0, sizeof(uint32_t) * static_cast<size_t>(words - c.bitmapWords));
         c.bitmapWords = words;
     }
     c.capacity = newCapacity;
     c.freeSlots.AddRun(old, newCapacity);
-    // Room for every slot freed: the sweep's frees never copy a grown list within a step.
+    // Room for every slot freed: the sweep's frees never copy a grown list within a step, nor
+    // fault in its pages there (a grown large block's new pages come untouched).
+    const int32_t reserved = c.freeSlots.list.capacity;
     c.freeSlots.list.Reserve(newCapacity);
+    if (c.freeSlots.list.capacity > reserved)
+        std::memset(c.freeSlots.list.items + reserved, 0,
+                    sizeof(int32_t) * static_cast<size_t>(c.freeSlots.list.capacity - reserved));
 }
 
 void EnsureRegistry() {
@@ -306,11 +313,60 @@ int32_t ScanForEmpty(int32_t from, int32_t to) {
     return -1;
 }
 
+// Half as many slots again, the new ones above any reserved range.
+void GrowForNewSlots(bool reserved) {
+    Collector& c = GC();
+    const int32_t old = c.capacity;
+    GrowRegistry(old + old / 2 + 1);
+    if (reserved) c.reservedHeadroom += c.capacity - old;
+}
+
+// The bytes equal to kEmptySlot among a run of generation bytes, eight at a time.
+int32_t CountEmpty(const uint8_t* bytes, int32_t from, int32_t to) {
+    int32_t empty = 0;
+    int32_t s = from;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; s + 8 <= to; s += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + s, sizeof(word));
+        const uint64_t t = ~word;  // an empty slot's byte becomes zero
+        // The high bit of each byte of t that is zero, exactly (no carries between bytes).
+        const uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
+        empty += __builtin_popcountll(zero);
+    }
+    for (; s < to; ++s) empty += bytes[s] == kEmptySlot;
+    return empty;
+}
+
+// The empty slots outside the reserved range: from whichever of the range and the rest is
+// smaller, as every empty slot is one or the other.
+int32_t EmptySlotsOutsideRange() {
+    const Collector& c = GC();
+    const int32_t start = std::min(c.rangeStart, c.capacity), end = std::min(c.rangeEnd, c.capacity);
+    if (end - start <= c.capacity / 2) return c.capacity - c.live - CountEmpty(c.slotGeneration, start, end);
+    return CountEmpty(c.slotGeneration, 0, start) + CountEmpty(c.slotGeneration, end, c.capacity);
+}
+
 int32_t ChooseSlot() {
     Collector& c = GC();
     const bool reserved = RangeReserved();
+    if (!reserved) {
+        if (c.live >= c.capacity) GrowForNewSlots(false);
+    } else {
+        // New objects take slots outside the range. Their count is known once counted (each
+        // slot taken counts one off; a slot freed meanwhile only adds one not counted), and is
+        // counted again only when used up, so each count is paid for by an eighth of the
+        // registry's slots taken. Short of that eighth, the registry grows instead: in
+        // proportion to itself, however much of it the range holds. (Counting the whole range
+        // as taken tripled the registry at the start of a full collection, whose range is
+        // nearly all of it.)
+        if (c.reservedHeadroom == 0) {
+            c.reservedHeadroom = EmptySlotsOutsideRange();
+            if (c.reservedHeadroom < c.capacity / 8 + 1) GrowForNewSlots(true);
+        }
+        --c.reservedHeadroom;
+    }
     int32_t r = reserved ? c.rangeEnd - c.rangeStart : 0;
-    if (c.live >= c.capacity - r) GrowRegistry((c.capacity + r) * 3 / 2);
     for (int32_t s = c.freeSlots.Pop(); s >= 0; s = c.freeSlots.Pop()) {
         bool inRange = reserved && s >= c.rangeStart && s < c.rangeEnd;
         if (!inRange && s < c.capacity && !c.registry[s]) return s;
@@ -328,10 +384,8 @@ int32_t ChooseSlot() {
     s = ScanForEmpty(re, c.capacity < c.hint ? c.capacity : c.hint);
     if (s >= 0) return s;
     // The growth rule leaves a free slot outside the range; should a slot still be missing, grow.
-    int32_t old = c.capacity;
-    GrowRegistry(old * 3 / 2 + 1);
-    c.freeSlots.Clear();
-    return old;
+    GrowForNewSlots(false);
+    return c.freeSlots.Pop();
 }
 
 int32_t DisposeVariableId() {
@@ -598,6 +652,7 @@ void StartCollection(int32_t g) {
     SlotSpan(g, lo, hi);
     c.rangeStart = hi < 0 ? 0 : lo;
     c.rangeEnd = hi < 0 ? 0 : hi + 1;
+    c.reservedHeadroom = 0;
     ClearRangeBits();
     for (int32_t i = c.resume; i < c.markStack.count; ++i)
         if (QBObjectBase* o = c.markStack.items[i].object) o->m_flags &= ~OBJECT_FLAG_ON_MARK_STACK;
@@ -669,6 +724,7 @@ bool MarkUntilDone(bool forced, int32_t minimum) {
 void Abandon() {
     StopMarking();
     GC().rangeStart = GC().rangeEnd = 0;
+    GC().reservedHeadroom = 0;
 }
 
 bool BitSet(int32_t slot) { return (GC().bitmap[slot >> 5] >> (slot & 31)) & 1u; }
