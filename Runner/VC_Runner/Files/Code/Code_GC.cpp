@@ -293,13 +293,8 @@ void GrowRegistry(int32_t newCapacity) {
     }
     c.capacity = newCapacity;
     c.freeSlots.AddRun(old, newCapacity);
-    // Room for every slot freed: the sweep's frees never copy a grown list within a step, nor
-    // fault in its pages there (a grown large block's new pages come untouched).
-    const int32_t reserved = c.freeSlots.list.capacity;
+    // Room for every slot freed: the sweep's frees never copy a grown list within a step.
     c.freeSlots.list.Reserve(newCapacity);
-    if (c.freeSlots.list.capacity > reserved)
-        std::memset(c.freeSlots.list.items + reserved, 0,
-                    sizeof(int32_t) * static_cast<size_t>(c.freeSlots.list.capacity - reserved));
 }
 
 void EnsureRegistry() {
