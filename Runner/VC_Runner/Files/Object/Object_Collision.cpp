@@ -202,6 +202,17 @@ public:
         return CInstance_CollidesWithInstance(I(a), I(b));
     }
     bool IsSolid(void* item) override { return I(item)->m_instFlags & INSTANCE_SOLID; }
+    CollisionListLink* Meet(void* e, void* v) override {
+        CInstance *a = I(e), *b = I(v);
+        if (!CInstance_CollidesWithInstance(a, b) || ((a->m_instFlags | b->m_instFlags) & INSTANCE_DEACTIVATED))
+            return nullptr;
+        return IsParticipantObject(b->m_object) ? &EntryOf(b).collider : NoLink();
+    }
+    bool EitherSolid(void* a, void* b) override { return (I(a)->m_instFlags | I(b)->m_instFlags) & INSTANCE_SOLID; }
+    void PerformCollisionEvents(void* e, void* v) override {
+        m_events.Perform(I(e), I(v));
+        m_events.Perform(I(v), I(e));
+    }
     void MoveBack(void* item) override {
         CInstance* i = I(item);
         i->SetPosition(i->m_xPrevious, i->m_yPrevious);

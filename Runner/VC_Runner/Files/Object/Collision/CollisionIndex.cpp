@@ -527,20 +527,20 @@ void CollisionIndex::ProcessEvents(ICollisionClient& client) {
 }
 
 void CollisionIndex::DispatchPair(ICollisionClient& client, void* e, void* v) {
-    if (!client.Collides(e, v, false) || client.IsDeactivated(e) || client.IsDeactivated(v)) return;
+    CollisionListLink* lasting = client.Meet(e, v);
+    if (!lasting) return;
     // A lasting contact is found again in the next pass.
-    if (client.IsParticipant(v)) m_colliders.PushFront(client.ColliderLink(v));
+    if (lasting != ICollisionClient::NoLink()) m_colliders.PushFront(lasting);
     Respond(client, e, v);
 }
 
 void CollisionIndex::Respond(ICollisionClient& client, void* e, void* v) {
-    if (client.IsSolid(e) || client.IsSolid(v)) {
+    if (client.EitherSolid(e, v)) {
         client.MoveBack(e);
         client.MoveBack(v);
     }
-    client.PerformCollisionEvent(e, v);
-    client.PerformCollisionEvent(v, e);
-    if (!client.IsSolid(e) && !client.IsSolid(v)) return;
+    client.PerformCollisionEvents(e, v);
+    if (!client.EitherSolid(e, v)) return;
     client.StepAndMove(e);
     client.StepAndMove(v);
     if (client.Collides(e, v, true)) {

@@ -85,6 +85,26 @@ public:
     virtual void Prefetch(void* item) { (void)item; }
     // The same for its list links, once its state has come in.
     virtual void PrefetchLinks(void* item) { (void)item; }
+
+    // The dispatch's questions of a recorded pair in one call each (a crowd asks them thousands of
+    // times a frame). Each answers as the calls it stands for, asked in the same order.
+    // Null unless they collide and neither is deactivated; else other's collider link when its
+    // object takes part, so that a lasting contact is found again, else the sentinel kNoLink.
+    virtual CollisionListLink* Meet(void* e, void* v) {
+        if (!Collides(e, v, false) || IsDeactivated(e) || IsDeactivated(v)) return nullptr;
+        return IsParticipant(v) ? ColliderLink(v) : NoLink();
+    }
+    virtual bool EitherSolid(void* a, void* b) { return IsSolid(a) || IsSolid(b); }
+    // Both collision events: self's with other, then other's with self.
+    virtual void PerformCollisionEvents(void* e, void* v) {
+        PerformCollisionEvent(e, v);
+        PerformCollisionEvent(v, e);
+    }
+    // Meet's answer for a pair that meets with an other that takes no part.
+    static CollisionListLink* NoLink() { return &s_noLink; }
+
+private:
+    static inline CollisionListLink s_noLink{};
 };
 
 class CollisionIndex {
