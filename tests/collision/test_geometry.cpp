@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -287,4 +291,62 @@ TEST(CollisionGeometry, PreciseTestsGetRoundedArguments) {
     CollisionBody b = Body(&s, At(10, 10));
     Collision_BodyOverlapsRect(b, 11.4f, 11.6f, 20.5f, 21.5f, true, &masks);
     EXPECT_EQ(masks.args, (std::vector<float>{11, 12, 20, 22}));
+}
+
+namespace {
+
+bool SameFloat(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+}  // namespace
+
+TEST(CollisionGeometry, TheBoxFloorIsTheLibraryFloorForEveryKindOfFloat) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> edges = {0.0f,         -0.0f,      0.5f,       -0.5f,       0.99999994f, -0.99999994f,
+                                      1.0f,         -1.0f,      15.49999f,  -15.50001f,  8388607.5f,  -8388607.5f,
+                                      8388608.0f,   -8388608.0f, 8388609.0f, -8388609.0f, 2147483648.0f, -2147483904.0f,
+                                      1e30f,        -1e30f,     inf,        -inf,        std::numeric_limits<float>::quiet_NaN(),
+                                      std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min()};
+    for (float v : edges) EXPECT_TRUE(SameFloat(Collision_Floor(v), std::floor(v))) << v;
+    std::mt19937 random(91);
+    for (int n = 0; n < 200000; ++n) {
+        uint32_t bits = random();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        ASSERT_TRUE(SameFloat(Collision_Floor(v), std::floor(v))) << std::hexfloat << v;
+    }
+}
+
+// The collision phase answers plain-box pairs from their boxes alone: for plain sprites the body
+// rule does not look at the pose, so any pose and boxes that are not numbers give the same answer.
+TEST(CollisionGeometry, PlainBoxesAnswerAsTheirBodiesInBothModes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values = {0, 0.5f, 0.50001f, 0.49999f, 1, 15, 15.49999f, 15.5f, 15.50001f, 16, 16.5f,
+                                       -0.5f, -0.49999f, -16, -15.5f, 31, 32, 1e9f, -1e9f, inf, -inf, nan};
+    CollisionSpriteInfo plain = Square16(), other = Square16(7);
+    std::mt19937 random(5);
+    auto pick = [&] { return values[random() % values.size()]; };
+    int met = 0;
+    for (bool compat : {false, true}) {
+        ModeGuard mode(compat);
+        for (int n = 0; n < 20000; ++n) {
+            CollisionBox a{pick(), pick(), pick(), pick()}, b{pick(), pick(), pick(), pick()};
+            if (n % 3 == 0) b = {a.left + pick(), a.top, a.right + pick(), a.bottom};  // near neighbours
+            int ia, ib;
+            CollisionBody ba = BoxBody(&plain, a, &ia), bb = BoxBody(n % 2 ? &plain : &other, b, &ib);
+            ba.pose.angle = float(random() % 360);
+            bb.pose.xscale = -2.5f;
+            bool body = Collision_BodiesCollide(ba, bb, nullptr);
+            ASSERT_EQ(Collision_PlainBoxesCollide(a, b), body)
+                << compat << " (" << a.left << " " << a.top << " " << a.right << " " << a.bottom << ") (" << b.left
+                << " " << b.top << " " << b.right << " " << b.bottom << ")";
+            met += body;
+        }
+    }
+    EXPECT_GT(met, 1000);  // the table meets often enough to mean something
+    for (int32_t kind : {COLLISION_KIND_PRECISE, COLLISION_KIND_ROTATED_RECT, COLLISION_KIND_SKELETON})
+        EXPECT_FALSE(Collision_IsPlainBox(Square16(kind))) << kind;
+    CollisionSpriteInfo frameless = Square16();
+    frameless.frameCount = 0;
+    EXPECT_FALSE(Collision_IsPlainBox(frameless));
+    EXPECT_TRUE(Collision_IsPlainBox(other));
 }

@@ -384,10 +384,12 @@ CollisionProbe::~CollisionProbe() {
     if (m_moved && IsParticipantObject(i->m_object)) Collision_Index().Colliders().PushFront(&EntryOf(i).collider);
 }
 
-CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
-    CInstance_UpdateBoundingBox(i);
+namespace {
+
+// The body of an instance whose box is up to date, sprite its collision sprite's info or null.
+CollisionBody BodyOf(CInstance* i, const CollisionSpriteInfo* sprite) {
     CollisionBody body{};
-    body.sprite = CollisionSprite(i, storage) ? storage : nullptr;
+    body.sprite = sprite;
     body.pose = {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
     body.box = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
     body.imageIndex = i->m_imageIndex;
@@ -398,10 +400,28 @@ CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
     return body;
 }
 
+}  // namespace
+
+CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
+    CInstance_UpdateBoundingBox(i);
+    return BodyOf(i, CollisionSprite(i, storage) ? storage : nullptr);
+}
+
+// Pairs of plain boxes, the crowd's usual case, are answered from the boxes without the bodies.
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
     if (a == b) return false;
-    CollisionSpriteInfo sa;
-    return CInstance_CollidesWithBody(CInstance_Body(a, &sa), b);
+    CollisionSpriteInfo sa, sb;
+    CInstance_UpdateBoundingBox(a);
+    const bool hasA = CollisionSprite(a, &sa);
+    CInstance_UpdateBoundingBox(b);
+    const bool hasB = CollisionSprite(b, &sb);
+    if (hasA && hasB && Collision_IsPlainBox(sa) && Collision_IsPlainBox(sb)) {
+        if ((a->m_instFlags | b->m_instFlags) & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
+        return Collision_PlainBoxesCollide({a->m_bboxLeft, a->m_bboxTop, a->m_bboxRight, a->m_bboxBottom},
+                                           {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+    }
+    return Collision_BodiesCollide(BodyOf(a, hasA ? &sa : nullptr), BodyOf(b, hasB ? &sb : nullptr),
+                                   Collision_SpriteServices().masks);
 }
 
 bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {

@@ -53,8 +53,6 @@ bool ExtentMisses(const CollisionBox& box, float e, float x1, float y1, float x2
            box.top > std::max(y1, y2);
 }
 
-// Exact mode: an overlap counts when it covers a pixel centre on the axis.
-bool CoversPixelCentre(float lo, float hi, float loBias) { return std::floor(lo + loBias) != std::floor(hi + 0.5f); }
 
 class NullMasks final : public ICollisionMasks {
 public:
@@ -215,8 +213,8 @@ bool Collision_BodyOverlapsRect(const CollisionBody& b, float x1, float y1, floa
         return masks->OverlapsRect(b, x1, y1, x2, y2);
     }
     if (compat) return true;
-    return CoversPixelCentre(std::max(minX, b.box.left), std::min(maxX, b.box.right), 0.5f) &&
-           CoversPixelCentre(std::max(minY, b.box.top), std::min(maxY, b.box.bottom), 0.5f);
+    return Collision_CoversPixelCentre(std::max(minX, b.box.left), std::min(maxX, b.box.right), 0.5f) &&
+           Collision_CoversPixelCentre(std::max(minY, b.box.top), std::min(maxY, b.box.bottom), 0.5f);
 }
 
 bool Collision_BodyOverlapsLine(const CollisionBody& b, float x1, float y1, float x2, float y2, bool precise,
@@ -280,11 +278,7 @@ bool Collision_BodiesCollide(const CollisionBody& a, const CollisionBody& b, ICo
     if (a.item == b.item || a.removed || b.removed) return false;
     if (a.skeleton || b.skeleton) return masks ? masks->SkeletonOverlapsBody(a, b) : Usable(a) && Usable(b);
     bool compat = g_CollisionCompatibility;
-    float e = compat ? 1.0f : 0.0f;
-    if (b.box.left >= a.box.right + e || a.box.left >= b.box.right + e || b.box.top >= a.box.bottom + e ||
-        a.box.top >= b.box.bottom + e)
-        return false;
-    if (!Usable(a) || !Usable(b)) return false;
+    if (Collision_BoxesApart(a.box, b.box, compat ? 1.0f : 0.0f) || !Usable(a) || !Usable(b)) return false;
     int32_t ka = a.sprite->kind, kb = b.sprite->kind;
     bool anyPrecise = ka == COLLISION_KIND_PRECISE || kb == COLLISION_KIND_PRECISE;
     bool rotated = a.pose.angle != 0.0f || b.pose.angle != 0.0f;
@@ -292,7 +286,5 @@ bool Collision_BodiesCollide(const CollisionBody& a, const CollisionBody& b, ICo
         !Collision_GetRotatedBox(*a.sprite, a.pose).Overlaps(Collision_GetRotatedBox(*b.sprite, b.pose)))
         return false;
     if (anyPrecise) return masks ? masks->OverlapsBody(a, b, compat) : true;
-    if (compat) return true;
-    return CoversPixelCentre(std::max(a.box.left, b.box.left), std::min(a.box.right, b.box.right), 0.49999f) &&
-           CoversPixelCentre(std::max(a.box.top, b.box.top), std::min(a.box.bottom, b.box.bottom), 0.49999f);
+    return compat || Collision_BoxesCoverPixelCentres(a.box, b.box);
 }

@@ -3,6 +3,7 @@
 // pose and flags), so the instance code only gathers its fields and calls in.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // Set from the options chunk: boxes are rounded to whole pixels with inclusive right and bottom
@@ -98,6 +99,43 @@ bool Collision_BodyOverlapsEllipse(const CollisionBody& body, float x1, float y1
                                    ICollisionMasks* masks);
 // a and b must be different colliders; boxes already refreshed by the caller when asked.
 bool Collision_BodiesCollide(const CollisionBody& a, const CollisionBody& b, ICollisionMasks* masks);
+
+// A sprite whose colliders Collision_BodiesCollide answers from their boxes alone, whatever the
+// pose: frames to collide with and none of the precise, rotated or skeleton kinds.
+inline bool Collision_IsPlainBox(const CollisionSpriteInfo& s) {
+    return s.frameCount > 0 && s.kind != COLLISION_KIND_PRECISE && s.kind != COLLISION_KIND_ROTATED_RECT &&
+           s.kind != COLLISION_KIND_SKELETON;
+}
+
+// Floor for the pixel-centre rule without a library call; the same value (or one equal to it)
+// for every float, infinities and NaN included.
+inline float Collision_Floor(float v) {
+    if (!(v > -8388608.0f && v < 8388608.0f)) return v;  // whole already, or not a number
+    float t = float(int32_t(v));
+    return t > v ? t - 1.0f : t;
+}
+
+// Exact mode: an overlap counts when it covers a pixel centre on the axis.
+inline bool Collision_CoversPixelCentre(float lo, float hi, float loBias) {
+    return Collision_Floor(lo + loBias) != Collision_Floor(hi + 0.5f);
+}
+
+// Two colliders' boxes, e the slack of the mode (1 in compatibility mode).
+inline bool Collision_BoxesApart(const CollisionBox& a, const CollisionBox& b, float e) {
+    return b.left >= a.right + e || a.left >= b.right + e || b.top >= a.bottom + e || a.top >= b.bottom + e;
+}
+inline bool Collision_BoxesCoverPixelCentres(const CollisionBox& a, const CollisionBox& b) {
+    return Collision_CoversPixelCentre(std::max(a.left, b.left), std::min(a.right, b.right), 0.49999f) &&
+           Collision_CoversPixelCentre(std::max(a.top, b.top), std::min(a.bottom, b.bottom), 0.49999f);
+}
+
+// The boxes of two live colliders of plain-box sprites: what Collision_BodiesCollide answers for
+// them, without the bodies.
+inline bool Collision_PlainBoxesCollide(const CollisionBox& a, const CollisionBox& b) {
+    bool compat = g_CollisionCompatibility;
+    if (Collision_BoxesApart(a, b, compat ? 1.0f : 0.0f)) return false;
+    return compat || Collision_BoxesCoverPixelCentres(a, b);
+}
 
 // Rounding to nearest with halves to even, as the processor's default conversion does.
 int32_t Collision_Round(float v);
