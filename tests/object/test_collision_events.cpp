@@ -176,6 +176,49 @@ TEST_F(CollisionWorld, ASolidIsNotEnteredTheMoverGoesBackToItsPreviousPosition) 
     EXPECT_EQ(hitter->m_x, 0);
 }
 
+// Sprites 1..3, 16 x 16 like the block: a precise mask, one without frames, and one of a kind the
+// boxes answer alone.
+bool KindSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite < 0 || sprite > 3) return false;
+    const int32_t kinds[] = {0, COLLISION_KIND_PRECISE, 0, 7};
+    *out = CollisionSpriteInfo{sprite == 2 ? 0 : 1, 0, 0, 15, 15, 0, 0, kinds[sprite], false, {}};
+    return true;
+}
+
+// Masks that never meet: a pair that asks them never collides.
+struct MissingMasks final : ICollisionMasks {
+    bool ContainsPoint(const CollisionBody&, float, float) override { return false; }
+    bool OverlapsRect(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsLine(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsEllipse(const CollisionBody&, float, float, float, float) override { return false; }
+    bool OverlapsBody(const CollisionBody&, const CollisionBody&, bool) override { return false; }
+    bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return false; }
+};
+
+// The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.
+TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBoxes) {
+    MissingMasks masks;
+    struct MasksGuard {
+        ICollisionMasks* saved = Collision_SpriteServices().masks;
+        ~MasksGuard() { Collision_SpriteServices().masks = saved; }
+    } guard;
+    Collision_SpriteServices().masks = &masks;
+    Collision_SpriteServices().spriteInfo = KindSprite;
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(8, 8, "obj_target");
+    struct Case {
+        int32_t hitterSprite, targetSprite, hits;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {0, 2, 0}, {3, 0, 1}, {0, 3, 1}, {3, 3, 1}};
+    for (const Case& c : cases) {
+        hitter->SetSpriteIndex(c.hitterSprite);
+        target->SetSpriteIndex(c.targetSprite);
+        int32_t before = Collisions().hits;
+        world->Step(1);
+        EXPECT_EQ(Collisions().hits - before, c.hits) << c.hitterSprite << " with " << c.targetSprite;
+    }
+}
+
 TEST_F(CollisionWorld, ADestroyedInstanceLeavesTheIndex) {
     CInstance* hitter = Block(0, 0, "obj_hitter");
     world->Step(1);
