@@ -444,23 +444,32 @@ template <field::Kind K>
     else if constexpr (set != nullptr)
         set(i, Value(d));
 }
+template <field::Kind K>
+[[gnu::always_inline]] inline double GetInstanceField(const CInstance* i) {
+    constexpr auto get = kFields[K].get;
+    return get(i);
+}
 }  // namespace
 
 template <field::Kind K>
 ReadOnlyField<K>::operator Value() const {
+    if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));
     return Field_Get(object, K);
 }
 template <field::Kind K>
 double ReadOnlyField<K>::Real() const {
+    if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);
     return Field_Get(object, K).Real();
 }
 
 template <field::Kind K>
 Field<K>::operator Value() const {
+    if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));
     return Field_Get(object, K);
 }
 template <field::Kind K>
 double Field<K>::Real() const {
+    if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);
     return Field_Get(object, K).Real();
 }
 template <field::Kind K>
@@ -496,13 +505,14 @@ Field<K>& Field<K>::operator=(const char* text) {
 }
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, const Value& v) {
+    if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);
     Field_Update(object, K, op, v);
     return *this;
 }
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, double d) {
     if (CInstance* i = InstanceOf(object))
-        SetInstanceField<K>(i, Apply(kFields[K].get(i), op, d));
+        SetInstanceField<K>(i, Apply(GetInstanceField<K>(i), op, d));
     else
         Field_UpdateNumber(object, K, op, d);
     return *this;

@@ -334,6 +334,53 @@ TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
     EXPECT_EQ(Value(self.id).Real(), probe->m_id);
 }
 
+// A compound update of a built-in by a value goes through the instance's setter whatever the
+// operand's kind: a number takes the typed path, anything else the runtime's operators.
+TEST(FacadeFields, AnUpdateByAValueKeepsTheSettersRules) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(10, 20, "obj_probe");
+    txl::Instance self(probe);
+    enum class Target { X, Y, ImageXScale };
+    struct Case {
+        const char* what;
+        Target target;
+        txl::Compound op;
+        Value operand;
+        double expected;
+        bool boxDirty;
+    } cases[] = {
+        {"x += number", Target::X, txl::Compound::Add, Value(2.5), 12.5, true},
+        {"x += true", Target::X, txl::Compound::Add, Value(true), 13.5, true},
+        {"x -= 0 moves nothing", Target::X, txl::Compound::Sub, Value(0.0), 13.5, false},
+        {"y *= number", Target::Y, txl::Compound::Mul, Value(2.0), 40, true},
+        {"y /= number", Target::Y, txl::Compound::Div, Value(4.0), 10, true},
+        {"image_xscale *= number", Target::ImageXScale, txl::Compound::Mul, Value(2.0), 2, true},
+    };
+    for (const Case& c : cases) {
+        probe->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
+        double got = 0;
+        switch (c.target) {
+            case Target::X: self.x.Update(c.op, c.operand); got = self.x.Real(); break;
+            case Target::Y: self.y.Update(c.op, c.operand); got = self.y.Real(); break;
+            case Target::ImageXScale:
+                self.image_xscale.Update(c.op, c.operand);
+                got = Value(self.image_xscale).Real();
+                break;
+        }
+        EXPECT_DOUBLE_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(bool(probe->m_instFlags & INSTANCE_BBOX_DIRTY), c.boxDirty) << c.what;
+    }
+    EXPECT_FLOAT_EQ(probe->m_x, 13.5);
+    EXPECT_FLOAT_EQ(probe->m_y, 10);
+    // The speed follows its components through the setter.
+    self.hspeed += Value(3.0);
+    self.vspeed += Value(4.0);
+    EXPECT_FLOAT_EQ(probe->m_speed, 5);
+    EXPECT_FLOAT_EQ(self.speed.Real(), 5);
+    EXPECT_EQ(probe->FindMember(Variable_BuiltIn_Find("x")), nullptr);
+}
+
 TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
     TestWorld world(ScopeObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
