@@ -185,7 +185,17 @@ Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
 }
 }  // namespace
 
-Value Member::Get() const { return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE); }
+// An own cell without a counted reference is what the runtime's read copies bit for bit; it is
+// copied here without the read's frame (an unset cell still reads undefined there).
+Value Member::Get() const {
+    const RValue* cell = m_object ? m_object->FixedCell(m_id) : nullptr;
+    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET)
+        return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE);
+    g_IndexError.set = false;  // as every read leaves it
+    Value v;
+    *v.Raw() = *cell;
+    return v;
+}
 
 namespace {
 // The object's own cell of a user variable, by its fixed slot, when it holds no counted
@@ -236,13 +246,18 @@ double* NumberCell(QBObjectBase* object, int32_t id) {
     RValue* cell = object ? object->FixedCell(id) : nullptr;
     return cell && cell->kind == KIND_NUMBER ? &cell->real : nullptr;
 }
+
+// The operation is a constant in each operator below, so the number case folds to one step.
+[[gnu::always_inline]] inline bool UpdateNumberCell(QBObjectBase* object, int32_t id, Compound op, double d) {
+    double* cell = NumberCell(object, id);
+    if (!cell) return false;
+    *cell = Apply(*cell, op, d);
+    return true;
+}
 }  // namespace
 
 Member& Member::Update(Compound op, double d) {
-    if (double* cell = NumberCell(m_object, m_id)) {
-        *cell = Apply(*cell, op, d);
-        return *this;
-    }
+    if (UpdateNumberCell(m_object, m_id, op, d)) return *this;
     return *this = Apply(Get(), op, Value(d));
 }
 Member& Member::Set(double d) { return *this = Value(d); }
@@ -256,10 +271,10 @@ Member& Member::operator+=(const Value& v) { return Update(Compound::Add, v); }
 Member& Member::operator-=(const Value& v) { return Update(Compound::Sub, v); }
 Member& Member::operator*=(const Value& v) { return Update(Compound::Mul, v); }
 Member& Member::operator/=(const Value& v) { return Update(Compound::Div, v); }
-Member& Member::operator+=(double d) { return Update(Compound::Add, d); }
-Member& Member::operator-=(double d) { return Update(Compound::Sub, d); }
-Member& Member::operator*=(double d) { return Update(Compound::Mul, d); }
-Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
+Member& Member::operator+=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Add, d) ? *this : Update(Compound::Add, d); }
+Member& Member::operator-=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Sub, d) ? *this : Update(Compound::Sub, d); }
+Member& Member::operator*=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Mul, d) ? *this : Update(Compound::Mul, d); }
+Member& Member::operator/=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Div, d) ? *this : Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) {
     if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);

@@ -509,6 +509,62 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
     }
 }
 
+// A user variable read through the façade is what the runtime's read gives: kind, attribute flags
+// and payload, a counted reference shared, and undefined where the object has no such variable.
+TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    const int32_t id = v::gx.id;
+    enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
+    const Start starts[] = {Start::None, Start::Number, Start::NumberWithFlags, Start::Bool,
+                            Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
+    for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
+        for (Start start : starts) {
+            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
+                                     " start " + std::to_string(int(start));
+            holder->RemoveMember(id);
+            RValue cell;
+            RValue_InitUndefined(&cell);
+            cell.flags = 0;
+            switch (start) {
+                case Start::None:
+                case Start::Undefined:
+                case Start::Array: break;
+                case Start::Number: RValue_InitReal(&cell, 2.5); break;
+                case Start::NumberWithFlags:
+                    RValue_InitReal(&cell, 2.5);
+                    cell.flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
+                    break;
+                case Start::Bool: RValue_InitBool(&cell, true); break;
+                case Start::Int64: RValue_InitInt64(&cell, 7); break;
+                case Start::Text: RValue_SetString(&cell, "a"); break;
+            }
+            if (start == Start::Array)
+                txl::Instance{holder}[v::gx][1] = 7;
+            else if (start != Start::None)
+                Variable_SetOnObject(holder, id, ARRAY_INDEX_NONE, &cell);
+            RValue expected;
+            RValue_InitUndefined(&expected);
+            if (!Variable_GetOnObject(holder, id, ARRAY_INDEX_NONE, &expected, false, false) ||
+                RValue_Kind(&expected) == KIND_UNSET) {
+                RValue_Free(&expected);
+                RValue_InitUndefined(&expected);
+            }
+            const Value got = txl::Instance{holder}[v::gx];
+            EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
+            if (RValue_Kind(&expected) != KIND_UNDEFINED) {
+                EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
+                EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
+            }
+            RValue_Free(&expected);
+            RValue_Free(&cell);
+        }
+        holder->RemoveMember(id);
+    }
+}
+
 // Writes with effects past the field go through the runtime's setters: a new depth moves the
 // instance to a layer of that depth at the step's end, and -1 counts as true for visible.
 TEST(FacadeFields, ADepthWrittenMovesTheInstanceToALayerOfThatDepth) {
