@@ -185,7 +185,17 @@ Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
 }
 }  // namespace
 
-Value Member::Get() const { return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE); }
+// An own cell without a counted reference is what the runtime's read copies bit for bit; it is
+// copied here without the read's frame (an unset cell still reads undefined there).
+Value Member::Get() const {
+    const RValue* cell = m_object ? m_object->FixedCell(m_id) : nullptr;
+    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET)
+        return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE);
+    g_IndexError.set = false;  // as every read leaves it
+    Value v;
+    *v.Raw() = *cell;
+    return v;
+}
 
 namespace {
 // The object's own cell of a user variable, by its fixed slot, when it holds no counted
@@ -236,13 +246,18 @@ double* NumberCell(QBObjectBase* object, int32_t id) {
     RValue* cell = object ? object->FixedCell(id) : nullptr;
     return cell && cell->kind == KIND_NUMBER ? &cell->real : nullptr;
 }
+
+// The operation is a constant in each operator below, so the number case folds to one step.
+[[gnu::always_inline]] inline bool UpdateNumberCell(QBObjectBase* object, int32_t id, Compound op, double d) {
+    double* cell = NumberCell(object, id);
+    if (!cell) return false;
+    *cell = Apply(*cell, op, d);
+    return true;
+}
 }  // namespace
 
 Member& Member::Update(Compound op, double d) {
-    if (double* cell = NumberCell(m_object, m_id)) {
-        *cell = Apply(*cell, op, d);
-        return *this;
-    }
+    if (UpdateNumberCell(m_object, m_id, op, d)) return *this;
     return *this = Apply(Get(), op, Value(d));
 }
 Member& Member::Set(double d) { return *this = Value(d); }
@@ -256,10 +271,10 @@ Member& Member::operator+=(const Value& v) { return Update(Compound::Add, v); }
 Member& Member::operator-=(const Value& v) { return Update(Compound::Sub, v); }
 Member& Member::operator*=(const Value& v) { return Update(Compound::Mul, v); }
 Member& Member::operator/=(const Value& v) { return Update(Compound::Div, v); }
-Member& Member::operator+=(double d) { return Update(Compound::Add, d); }
-Member& Member::operator-=(double d) { return Update(Compound::Sub, d); }
-Member& Member::operator*=(double d) { return Update(Compound::Mul, d); }
-Member& Member::operator/=(double d) { return Update(Compound::Div, d); }
+Member& Member::operator+=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Add, d) ? *this : Update(Compound::Add, d); }
+Member& Member::operator-=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Sub, d) ? *this : Update(Compound::Sub, d); }
+Member& Member::operator*=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Mul, d) ? *this : Update(Compound::Mul, d); }
+Member& Member::operator/=(double d) { return UpdateNumberCell(m_object, m_id, Compound::Div, d) ? *this : Update(Compound::Div, d); }
 
 Member& Member::Update(Compound op, const Value& v) {
     if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);
@@ -444,23 +459,32 @@ template <field::Kind K>
     else if constexpr (set != nullptr)
         set(i, Value(d));
 }
+template <field::Kind K>
+[[gnu::always_inline]] inline double GetInstanceField(const CInstance* i) {
+    constexpr auto get = kFields[K].get;
+    return get(i);
+}
 }  // namespace
 
 template <field::Kind K>
 ReadOnlyField<K>::operator Value() const {
+    if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));
     return Field_Get(object, K);
 }
 template <field::Kind K>
 double ReadOnlyField<K>::Real() const {
+    if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);
     return Field_Get(object, K).Real();
 }
 
 template <field::Kind K>
 Field<K>::operator Value() const {
+    if (const CInstance* i = InstanceOf(object)) return Value(GetInstanceField<K>(i));
     return Field_Get(object, K);
 }
 template <field::Kind K>
 double Field<K>::Real() const {
+    if (const CInstance* i = InstanceOf(object)) return GetInstanceField<K>(i);
     return Field_Get(object, K).Real();
 }
 template <field::Kind K>
@@ -496,13 +520,14 @@ Field<K>& Field<K>::operator=(const char* text) {
 }
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, const Value& v) {
+    if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);
     Field_Update(object, K, op, v);
     return *this;
 }
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, double d) {
     if (CInstance* i = InstanceOf(object))
-        SetInstanceField<K>(i, Apply(kFields[K].get(i), op, d));
+        SetInstanceField<K>(i, Apply(GetInstanceField<K>(i), op, d));
     else
         Field_UpdateNumber(object, K, op, d);
     return *this;

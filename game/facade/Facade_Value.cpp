@@ -101,21 +101,38 @@ Value operator-(const Value& a) {
     return r;
 }
 
-#define TXL_CONSTANT_OPERATORS(T)                                                   \
+#define TXL_CONSTANT_ARITHMETIC(T)                                                  \
     Value operator+(const Value& a, T b) { return a + Value(b); }                   \
     Value operator-(const Value& a, T b) { return a - Value(b); }                   \
     Value operator*(const Value& a, T b) { return a * Value(b); }                   \
-    Value operator/(const Value& a, T b) { return a / Value(b); }                   \
-    bool operator==(const Value& a, T b) { return a == Value(b); }                  \
-    bool operator!=(const Value& a, T b) { return a != Value(b); }                  \
-    bool operator<(const Value& a, T b) { return a < Value(b); }                    \
-    bool operator>(const Value& a, T b) { return a > Value(b); }                    \
-    bool operator<=(const Value& a, T b) { return a <= Value(b); }                  \
-    bool operator>=(const Value& a, T b) { return a >= Value(b); }
-TXL_CONSTANT_OPERATORS(int)
-TXL_CONSTANT_OPERATORS(double)
-TXL_CONSTANT_OPERATORS(bool)
-#undef TXL_CONSTANT_OPERATORS
+    Value operator/(const Value& a, T b) { return a / Value(b); }
+// A whole number or real constant makes a plain number: against a number the runtime compares
+// the two reals, which is done here without making the constant's value.
+#define TXL_NUMBER_CONSTANT_COMPARISON(T, OP, TEST)                                 \
+    bool operator OP(const Value& a, T b) {                                         \
+        if (RValue_IsPlainNumber(a.Raw())) return RValue_CompareNumbers(a.Raw()->real, double(b)) TEST; \
+        return a OP Value(b);                                                       \
+    }
+#define TXL_NUMBER_CONSTANT_OPERATORS(T)                                            \
+    TXL_CONSTANT_ARITHMETIC(T)                                                      \
+    TXL_NUMBER_CONSTANT_COMPARISON(T, ==, == 0)                                     \
+    TXL_NUMBER_CONSTANT_COMPARISON(T, !=, != 0)                                     \
+    TXL_NUMBER_CONSTANT_COMPARISON(T, <, < 0)                                       \
+    TXL_NUMBER_CONSTANT_COMPARISON(T, >, > 0)                                       \
+    TXL_NUMBER_CONSTANT_COMPARISON(T, <=, <= 0)                                     \
+    TXL_NUMBER_CONSTANT_COMPARISON(T, >=, >= 0)
+TXL_NUMBER_CONSTANT_OPERATORS(int)
+TXL_NUMBER_CONSTANT_OPERATORS(double)
+TXL_CONSTANT_ARITHMETIC(bool)
+bool operator==(const Value& a, bool b) { return a == Value(b); }
+bool operator!=(const Value& a, bool b) { return a != Value(b); }
+bool operator<(const Value& a, bool b) { return a < Value(b); }
+bool operator>(const Value& a, bool b) { return a > Value(b); }
+bool operator<=(const Value& a, bool b) { return a <= Value(b); }
+bool operator>=(const Value& a, bool b) { return a >= Value(b); }
+#undef TXL_NUMBER_CONSTANT_OPERATORS
+#undef TXL_NUMBER_CONSTANT_COMPARISON
+#undef TXL_CONSTANT_ARITHMETIC
 
 // A text against a constant text is the byte comparison the runtime makes, done here without a
 // copy of the constant: `name == ""` is common in loops.

@@ -2,11 +2,14 @@
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Function_Math.h"
+#include "Facade_Asset.h"
 #include "Facade_Registry.h"
 #include "WorldGame.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 
 namespace {
@@ -61,6 +64,39 @@ TEST(FacadeValue, ConstantOperandsActAsTheirValues) {
         EXPECT_EQ((a + 1).Real(), (a + Value(1)).Real()) << Text(a);
         EXPECT_EQ((a * 0.5).Real(), (a * Value(0.5)).Real()) << Text(a);
     }
+}
+
+// A number constant compares as the number value it makes, at the math epsilon's edge and for
+// every kind the value may hold.
+TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Value values[] = {Value(1.0),  Value(1.000001), Value(0.999), Value(-0.0), Value(inf), Value(-inf),
+                            Value(nan),  Value(3.0),      Value(true),  Value(),     txl::Int64(3)};
+    const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
+    const int ints[] = {1, 0, 3, -3};
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const Value& a = values[i];
+        for (double b : reals) {
+            const std::string what = "value " + std::to_string(i) + " against " + std::to_string(b);
+            EXPECT_EQ(a == b, a == Value(b)) << what;
+            EXPECT_EQ(a != b, a != Value(b)) << what;
+            EXPECT_EQ(a < b, a < Value(b)) << what;
+            EXPECT_EQ(a > b, a > Value(b)) << what;
+            EXPECT_EQ(a <= b, a <= Value(b)) << what;
+            EXPECT_EQ(a >= b, a >= Value(b)) << what;
+        }
+        for (int b : ints) {
+            const std::string what = "value " + std::to_string(i) + " against " + std::to_string(b);
+            EXPECT_EQ(a == b, a == Value(b)) << what;
+            EXPECT_EQ(a != b, a != Value(b)) << what;
+            EXPECT_EQ(a < b, a < Value(b)) << what;
+            EXPECT_EQ(a > b, a > Value(b)) << what;
+            EXPECT_EQ(a <= b, a <= Value(b)) << what;
+            EXPECT_EQ(a >= b, a >= Value(b)) << what;
+        }
+    }
+    EXPECT_TRUE(Value(1.0000001) == 1);  // within the math epsilon
+    EXPECT_FALSE(Value(1.0000001) > 1);
 }
 
 // A value against a constant text, taken without copying the constant, answers as the runtime's

@@ -334,6 +334,53 @@ TEST(FacadeFields, BuiltInFieldsOffAnInstanceFollowTheRuntimesMemberRules) {
     EXPECT_EQ(Value(self.id).Real(), probe->m_id);
 }
 
+// A compound update of a built-in by a value goes through the instance's setter whatever the
+// operand's kind: a number takes the typed path, anything else the runtime's operators.
+TEST(FacadeFields, AnUpdateByAValueKeepsTheSettersRules) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(10, 20, "obj_probe");
+    txl::Instance self(probe);
+    enum class Target { X, Y, ImageXScale };
+    struct Case {
+        const char* what;
+        Target target;
+        txl::Compound op;
+        Value operand;
+        double expected;
+        bool boxDirty;
+    } cases[] = {
+        {"x += number", Target::X, txl::Compound::Add, Value(2.5), 12.5, true},
+        {"x += true", Target::X, txl::Compound::Add, Value(true), 13.5, true},
+        {"x -= 0 moves nothing", Target::X, txl::Compound::Sub, Value(0.0), 13.5, false},
+        {"y *= number", Target::Y, txl::Compound::Mul, Value(2.0), 40, true},
+        {"y /= number", Target::Y, txl::Compound::Div, Value(4.0), 10, true},
+        {"image_xscale *= number", Target::ImageXScale, txl::Compound::Mul, Value(2.0), 2, true},
+    };
+    for (const Case& c : cases) {
+        probe->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
+        double got = 0;
+        switch (c.target) {
+            case Target::X: self.x.Update(c.op, c.operand); got = self.x.Real(); break;
+            case Target::Y: self.y.Update(c.op, c.operand); got = self.y.Real(); break;
+            case Target::ImageXScale:
+                self.image_xscale.Update(c.op, c.operand);
+                got = Value(self.image_xscale).Real();
+                break;
+        }
+        EXPECT_DOUBLE_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(bool(probe->m_instFlags & INSTANCE_BBOX_DIRTY), c.boxDirty) << c.what;
+    }
+    EXPECT_FLOAT_EQ(probe->m_x, 13.5);
+    EXPECT_FLOAT_EQ(probe->m_y, 10);
+    // The speed follows its components through the setter.
+    self.hspeed += Value(3.0);
+    self.vspeed += Value(4.0);
+    EXPECT_FLOAT_EQ(probe->m_speed, 5);
+    EXPECT_FLOAT_EQ(self.speed.Real(), 5);
+    EXPECT_EQ(probe->FindMember(Variable_BuiltIn_Find("x")), nullptr);
+}
+
 TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
     TestWorld world(ScopeObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
@@ -457,6 +504,62 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
                 EXPECT_EQ(cell->i64, expected.i64) << what;
             RValue_Free(&expected);
             RValue_Free(&start);
+        }
+        holder->RemoveMember(id);
+    }
+}
+
+// A user variable read through the façade is what the runtime's read gives: kind, attribute flags
+// and payload, a counted reference shared, and undefined where the object has no such variable.
+TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    const int32_t id = v::gx.id;
+    enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
+    const Start starts[] = {Start::None, Start::Number, Start::NumberWithFlags, Start::Bool,
+                            Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
+    for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
+        for (Start start : starts) {
+            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
+                                     " start " + std::to_string(int(start));
+            holder->RemoveMember(id);
+            RValue cell;
+            RValue_InitUndefined(&cell);
+            cell.flags = 0;
+            switch (start) {
+                case Start::None:
+                case Start::Undefined:
+                case Start::Array: break;
+                case Start::Number: RValue_InitReal(&cell, 2.5); break;
+                case Start::NumberWithFlags:
+                    RValue_InitReal(&cell, 2.5);
+                    cell.flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
+                    break;
+                case Start::Bool: RValue_InitBool(&cell, true); break;
+                case Start::Int64: RValue_InitInt64(&cell, 7); break;
+                case Start::Text: RValue_SetString(&cell, "a"); break;
+            }
+            if (start == Start::Array)
+                txl::Instance{holder}[v::gx][1] = 7;
+            else if (start != Start::None)
+                Variable_SetOnObject(holder, id, ARRAY_INDEX_NONE, &cell);
+            RValue expected;
+            RValue_InitUndefined(&expected);
+            if (!Variable_GetOnObject(holder, id, ARRAY_INDEX_NONE, &expected, false, false) ||
+                RValue_Kind(&expected) == KIND_UNSET) {
+                RValue_Free(&expected);
+                RValue_InitUndefined(&expected);
+            }
+            const Value got = txl::Instance{holder}[v::gx];
+            EXPECT_EQ(RValue_Kind(got.Raw()), RValue_Kind(&expected)) << what;
+            if (RValue_Kind(&expected) != KIND_UNDEFINED) {
+                EXPECT_EQ(got.Raw()->flags, expected.flags) << what;
+                EXPECT_EQ(got.Raw()->i64, expected.i64) << what;  // the same payload, a reference included
+            }
+            RValue_Free(&expected);
+            RValue_Free(&cell);
         }
         holder->RemoveMember(id);
     }
