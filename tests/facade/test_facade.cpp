@@ -74,26 +74,18 @@ TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
                             Value(nan),  Value(3.0),      Value(true),  Value(),     txl::Int64(3)};
     const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
     const int ints[] = {1, 0, 3, -3};
+    // Each comparison with the constant against the same comparison with the constant's value.
+    auto compare = [](const Value& a, auto b, const std::string& what) {
+        EXPECT_EQ(a == b, a == Value(b)) << what;
+        EXPECT_EQ(a != b, a != Value(b)) << what;
+        EXPECT_EQ(a < b, a < Value(b)) << what;
+        EXPECT_EQ(a > b, a > Value(b)) << what;
+        EXPECT_EQ(a <= b, a <= Value(b)) << what;
+        EXPECT_EQ(a >= b, a >= Value(b)) << what;
+    };
     for (size_t i = 0; i < std::size(values); ++i) {
-        const Value& a = values[i];
-        for (double b : reals) {
-            const std::string what = "value " + std::to_string(i) + " against " + std::to_string(b);
-            EXPECT_EQ(a == b, a == Value(b)) << what;
-            EXPECT_EQ(a != b, a != Value(b)) << what;
-            EXPECT_EQ(a < b, a < Value(b)) << what;
-            EXPECT_EQ(a > b, a > Value(b)) << what;
-            EXPECT_EQ(a <= b, a <= Value(b)) << what;
-            EXPECT_EQ(a >= b, a >= Value(b)) << what;
-        }
-        for (int b : ints) {
-            const std::string what = "value " + std::to_string(i) + " against " + std::to_string(b);
-            EXPECT_EQ(a == b, a == Value(b)) << what;
-            EXPECT_EQ(a != b, a != Value(b)) << what;
-            EXPECT_EQ(a < b, a < Value(b)) << what;
-            EXPECT_EQ(a > b, a > Value(b)) << what;
-            EXPECT_EQ(a <= b, a <= Value(b)) << what;
-            EXPECT_EQ(a >= b, a >= Value(b)) << what;
-        }
+        for (double b : reals) compare(values[i], b, "value " + std::to_string(i) + " against " + std::to_string(b));
+        for (int b : ints) compare(values[i], b, "value " + std::to_string(i) + " against int " + std::to_string(b));
     }
     EXPECT_TRUE(Value(1.0000001) == 1);  // within the math epsilon
     EXPECT_FALSE(Value(1.0000001) > 1);

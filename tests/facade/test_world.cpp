@@ -433,6 +433,34 @@ void ApplyThroughFacade(txl::Member m, MemberOp op, const Value& operand) {
     }
 }
 
+// The cell a member case starts from, put on the holder as v::gx: none, a value of each kind, or
+// an array. The caller frees what it returns.
+enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
+RValue PutStart(QBObjectBase* holder, Start start) {
+    holder->RemoveMember(v::gx.id);
+    RValue cell;
+    RValue_InitUndefined(&cell);
+    cell.flags = 0;
+    switch (start) {
+        case Start::None:
+        case Start::Undefined:
+        case Start::Array: break;
+        case Start::Number: RValue_InitReal(&cell, 2.5); break;
+        case Start::NumberWithFlags:
+            RValue_InitReal(&cell, 2.5);
+            cell.flags = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
+            break;
+        case Start::Bool: RValue_InitBool(&cell, true); break;
+        case Start::Int64: RValue_InitInt64(&cell, 7); break;
+        case Start::Text: RValue_SetString(&cell, "a"); break;
+    }
+    if (start == Start::Array)
+        txl::Instance{holder}[v::gx][1] = 7;
+    else if (start != Start::None)
+        Variable_SetOnObject(holder, v::gx.id, ARRAY_INDEX_NONE, &cell);
+    return cell;
+}
+
 }  // namespace
 
 // A user variable written or updated through the façade holds what the runtime's read, operator
@@ -444,7 +472,6 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
     CInstance* probe = world.Create(0, 0, "obj_probe");
     QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
     const int32_t id = v::gx.id;
-    enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
     struct Case {
         Start start;
         MemberOp op;
@@ -470,28 +497,7 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
             const Case& c = cases[n];
             const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
                                      " case " + std::to_string(n);
-            holder->RemoveMember(id);
-            RValue start;
-            RValue_InitUndefined(&start);
-            start.flags = 0;
-            switch (c.start) {
-                case Start::None: break;
-                case Start::Number: RValue_InitReal(&start, 2.5); break;
-                case Start::NumberWithFlags:
-                    RValue_InitReal(&start, 2.5);
-                    start.flags = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
-                    break;
-                case Start::Bool: RValue_InitBool(&start, true); break;
-                case Start::Int64: RValue_InitInt64(&start, 7); break;
-                case Start::Text: RValue_SetString(&start, "a"); break;
-                case Start::Undefined: break;
-                case Start::Array: break;
-            }
-            if (c.start == Start::Array) {
-                txl::Instance{holder}[v::gx][1] = 7;
-            } else if (c.start != Start::None) {
-                Variable_SetOnObject(holder, id, ARRAY_INDEX_NONE, &start);
-            }
+            RValue start = PutStart(holder, c.start);
             RValue expected = RuntimeResult(start, c.op, c.operand);
             ApplyThroughFacade(txl::Instance{holder}[v::gx], c.op, c.operand);
             const RValue* cell = holder->FindMember(id);
@@ -517,34 +523,13 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
     CInstance* probe = world.Create(0, 0, "obj_probe");
     QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
     const int32_t id = v::gx.id;
-    enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
     const Start starts[] = {Start::None, Start::Number, Start::NumberWithFlags, Start::Bool,
                             Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
     for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
         for (Start start : starts) {
             const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
                                      " start " + std::to_string(int(start));
-            holder->RemoveMember(id);
-            RValue cell;
-            RValue_InitUndefined(&cell);
-            cell.flags = 0;
-            switch (start) {
-                case Start::None:
-                case Start::Undefined:
-                case Start::Array: break;
-                case Start::Number: RValue_InitReal(&cell, 2.5); break;
-                case Start::NumberWithFlags:
-                    RValue_InitReal(&cell, 2.5);
-                    cell.flags = MEMBER_ENUMERABLE | MEMBER_WRITABLE;
-                    break;
-                case Start::Bool: RValue_InitBool(&cell, true); break;
-                case Start::Int64: RValue_InitInt64(&cell, 7); break;
-                case Start::Text: RValue_SetString(&cell, "a"); break;
-            }
-            if (start == Start::Array)
-                txl::Instance{holder}[v::gx][1] = 7;
-            else if (start != Start::None)
-                Variable_SetOnObject(holder, id, ARRAY_INDEX_NONE, &cell);
+            RValue cell = PutStart(holder, start);
             RValue expected;
             RValue_InitUndefined(&expected);
             if (!Variable_GetOnObject(holder, id, ARRAY_INDEX_NONE, &expected, false, false) ||
