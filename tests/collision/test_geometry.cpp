@@ -33,8 +33,11 @@ CollisionBody Body(const CollisionSpriteInfo* s, CollisionPose p, void* item = n
     return b;
 }
 
+// A body of the given box, posed at its corner. The box is not made from the pose: a corner that is
+// not a number must not reach the box arithmetic.
 CollisionBody BoxBody(const CollisionSpriteInfo* s, CollisionBox box, void* item) {
-    CollisionBody b = Body(s, At(box.left, box.top), item);
+    CollisionBody b = Body(s, At(0, 0), item);
+    b.pose = At(box.left, box.top);
     b.box = box;
     return b;
 }
