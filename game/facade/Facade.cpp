@@ -5,6 +5,7 @@
 #include "Code_Function.h"
 #include "Code_Method.h"
 #include "Code_Object.h"
+#include "Code_Operators.h"
 #include "Code_Record.h"
 #include "Code_Variable.h"
 #include "Console.h"
@@ -185,16 +186,32 @@ Value ReadOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex) {
 }
 }  // namespace
 
-// An own cell without a counted reference is what the runtime's read copies bit for bit; it is
-// copied here without the read's frame (an unset cell still reads undefined there).
-Value Member::Get() const {
-    const RValue* cell = m_object ? m_object->FixedCell(m_id) : nullptr;
-    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET)
-        return ReadOnObject(m_object, m_id, ARRAY_INDEX_NONE);
-    g_IndexError.set = false;  // as every read leaves it
+namespace {
+// A bit copy of a cell without a counted reference, made in the caller's result.
+Value CopyOf(const RValue* cell) {
     Value v;
     *v.Raw() = *cell;
     return v;
+}
+
+// An own cell without a counted reference is what the runtime's read copies bit for bit; it is
+// copied here without the read's frame (an unset cell still reads undefined there).
+[[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
+    const RValue* cell = object ? object->FixedCell(id) : nullptr;
+    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET)
+        return ReadOnObject(object, id, ARRAY_INDEX_NONE);
+    g_IndexError.set = false;  // as every read leaves it
+    return CopyOf(cell);
+}
+}  // namespace
+
+Value Member::Get() const { return ReadMember(m_object, m_id); }
+
+const double* Member::OwnNumber() const {
+    const RValue* cell = m_object ? m_object->FixedCell(m_id) : nullptr;
+    if (!cell || cell->kind != KIND_NUMBER) return nullptr;
+    g_IndexError.set = false;  // as the read leaves it
+    return &cell->real;
 }
 
 namespace {
@@ -260,9 +277,18 @@ Member& Member::Update(Compound op, double d) {
     if (UpdateNumberCell(m_object, m_id, op, d)) return *this;
     return *this = Apply(Get(), op, Value(d));
 }
+// The operand is read before the update, as its value would be made before the call.
+Member& Member::Update(Compound op, const Member& m) {
+    if (const double* d = m.OwnNumber()) return Update(op, *d);
+    return Update(op, m.Get());
+}
+Member& Member::operator+=(const Member& m) { return Update(Compound::Add, m); }
+Member& Member::operator-=(const Member& m) { return Update(Compound::Sub, m); }
+Member& Member::operator*=(const Member& m) { return Update(Compound::Mul, m); }
+Member& Member::operator/=(const Member& m) { return Update(Compound::Div, m); }
 Member& Member::Set(double d) { return *this = Value(d); }
 Member& Member::operator=(bool b) { return *this = Value(b); }
-Member::operator Value() const { return Get(); }
+Member::operator Value() const { return ReadMember(m_object, m_id); }
 Member& Member::operator=(const Member& m) { return *this = m.Get(); }
 Member& Member::operator=(int n) { return Set(double(n)); }
 Member& Member::operator=(double d) { return Set(d); }
@@ -532,6 +558,65 @@ Field<K>& Field<K>::Update(Compound op, double d) {
         Field_UpdateNumber(object, K, op, d);
     return *this;
 }
+template <field::Kind K>
+Field<K>& Field<K>::Update(Compound op, const Member& m) {
+    if (const double* d = m.OwnNumber()) return Update(op, *d);
+    return Update(op, m.Get());
+}
+template <field::Kind K>
+Field<K>& Field<K>::operator+=(const Member& m) { return Update(Compound::Add, m); }
+template <field::Kind K>
+Field<K>& Field<K>::operator-=(const Member& m) { return Update(Compound::Sub, m); }
+template <field::Kind K>
+Field<K>& Field<K>::operator*=(const Member& m) { return Update(Compound::Mul, m); }
+template <field::Kind K>
+Field<K>& Field<K>::operator/=(const Member& m) { return Update(Compound::Div, m); }
+
+// An instance's field is a plain number: against a number constant the runtime compares the two
+// reals. Anything else compares the field's value as the value's own operators do.
+#define TXL_FIELD_NUMBER_COMPARISON(F, T, OP, TEST)                                       \
+    template <field::Kind K>                                                              \
+    bool F<K>::operator OP(T b) const {                                                   \
+        if (const CInstance* i = InstanceOf(object))                                      \
+            return RValue_CompareNumbers(GetInstanceField<K>(i), double(b)) TEST;         \
+        return Value(*this) OP b;                                                         \
+    }
+#define TXL_FIELD_VALUE_COMPARISON(F, T, OP)                                              \
+    template <field::Kind K>                                                              \
+    bool F<K>::operator OP(T b) const {                                                   \
+        return Value(*this) OP b;                                                         \
+    }
+#define TXL_FIELD_COMPARISONS_OF(F)                                                       \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, ==, == 0)                                         \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, !=, != 0)                                         \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, <, < 0)                                           \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, >, > 0)                                           \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, <=, <= 0)                                         \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, >=, >= 0)                                         \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, ==, == 0)                                      \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, !=, != 0)                                      \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, <, < 0)                                        \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, >, > 0)                                        \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, <=, <= 0)                                      \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, >=, >= 0)                                      \
+    TXL_FIELD_VALUE_COMPARISON(F, bool, ==)                                               \
+    TXL_FIELD_VALUE_COMPARISON(F, bool, !=)                                               \
+    TXL_FIELD_VALUE_COMPARISON(F, bool, <)                                                \
+    TXL_FIELD_VALUE_COMPARISON(F, bool, >)                                                \
+    TXL_FIELD_VALUE_COMPARISON(F, bool, <=)                                               \
+    TXL_FIELD_VALUE_COMPARISON(F, bool, >=)                                               \
+    TXL_FIELD_VALUE_COMPARISON(F, const char*, ==)                                        \
+    TXL_FIELD_VALUE_COMPARISON(F, const char*, !=)                                        \
+    TXL_FIELD_VALUE_COMPARISON(F, const char*, <)                                         \
+    TXL_FIELD_VALUE_COMPARISON(F, const char*, >)                                         \
+    TXL_FIELD_VALUE_COMPARISON(F, const char*, <=)                                        \
+    TXL_FIELD_VALUE_COMPARISON(F, const char*, >=)
+TXL_FIELD_COMPARISONS_OF(Field)
+TXL_FIELD_COMPARISONS_OF(ReadOnlyField)
+#undef TXL_FIELD_COMPARISONS_OF
+#undef TXL_FIELD_VALUE_COMPARISON
+#undef TXL_FIELD_NUMBER_COMPARISON
+
 template <field::Kind K>
 Field<K>& Field<K>::operator+=(const Value& v) { return Update(Compound::Add, v); }
 template <field::Kind K>

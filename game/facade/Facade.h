@@ -144,8 +144,17 @@ public:
     Member& operator-=(double d);
     Member& operator*=(double d);
     Member& operator/=(double d);
+    // By another user variable: a number cell is read as its number, without a value made of it.
+    Member& operator+=(const Member& m);
+    Member& operator-=(const Member& m);
+    Member& operator*=(const Member& m);
+    Member& operator/=(const Member& m);
     Member& Update(Compound op, const Value& v);
     Member& Update(Compound op, double d);
+    Member& Update(Compound op, const Member& m);
+    // The object's own cell when it holds a plain number, read as the runtime's read would leave
+    // it; null when the read needs the runtime's general path.
+    const double* OwnNumber() const;
     // name[index]: the index as the runtime takes it (a number truncated, a reference by its index).
     Element operator[](const Value& index) const;
 
@@ -182,6 +191,22 @@ struct Handle {
     QBObjectBase* object;
 };
 
+// A field against a constant compares as its value against that constant does; an instance's
+// number is compared without a value made for it. Every constant type the value's operators take
+// has its form here too, or the two sets would make a call ambiguous.
+#define TXL_FIELD_COMPARISONS(T)       \
+    bool operator==(T b) const;        \
+    bool operator!=(T b) const;        \
+    bool operator<(T b) const;         \
+    bool operator>(T b) const;         \
+    bool operator<=(T b) const;        \
+    bool operator>=(T b) const;
+#define TXL_FIELD_CONSTANT_COMPARISONS \
+    TXL_FIELD_COMPARISONS(int)         \
+    TXL_FIELD_COMPARISONS(double)      \
+    TXL_FIELD_COMPARISONS(bool)        \
+    TXL_FIELD_COMPARISONS(const char*)
+
 // The field operations are defined, for every kind, in the façade library.
 template <field::Kind K>
 struct ReadOnlyField {
@@ -190,6 +215,7 @@ struct ReadOnlyField {
     ReadOnlyField& operator=(const ReadOnlyField&) = delete;  // a write is a mistake the compiler catches
     operator Value() const;
     double Real() const;
+    TXL_FIELD_CONSTANT_COMPARISONS
 };
 
 template <field::Kind K>
@@ -212,9 +238,17 @@ struct Field {
     Field& operator-=(double d);
     Field& operator*=(double d);
     Field& operator/=(double d);
+    Field& operator+=(const Member& m);
+    Field& operator-=(const Member& m);
+    Field& operator*=(const Member& m);
+    Field& operator/=(const Member& m);
     Field& Update(Compound op, const Value& v);
     Field& Update(Compound op, double d);
+    Field& Update(Compound op, const Member& m);
+    TXL_FIELD_CONSTANT_COMPARISONS
 };
+#undef TXL_FIELD_CONSTANT_COMPARISONS
+#undef TXL_FIELD_COMPARISONS
 
 // The twelve alarms: self.alarm[n].
 struct AlarmField {

@@ -1,4 +1,5 @@
 #include "CaptureConsole.h"
+#include "Comparisons.h"
 #include "Code_Error.h"
 #include "Code_String.h"
 #include "Function_Math.h"
@@ -75,14 +76,7 @@ TEST(FacadeValue, NumberConstantsCompareAsTheirValues) {
     const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
     const int ints[] = {1, 0, 3, -3};
     // Each comparison with the constant against the same comparison with the constant's value.
-    auto compare = [](const Value& a, auto b, const std::string& what) {
-        EXPECT_EQ(a == b, a == Value(b)) << what;
-        EXPECT_EQ(a != b, a != Value(b)) << what;
-        EXPECT_EQ(a < b, a < Value(b)) << what;
-        EXPECT_EQ(a > b, a > Value(b)) << what;
-        EXPECT_EQ(a <= b, a <= Value(b)) << what;
-        EXPECT_EQ(a >= b, a >= Value(b)) << what;
-    };
+    auto compare = [](const Value& a, auto b, const std::string& what) { ExpectComparesAsValues(a, b, what); };
     for (size_t i = 0; i < std::size(values); ++i) {
         for (double b : reals) compare(values[i], b, "value " + std::to_string(i) + " against " + std::to_string(b));
         for (int b : ints) compare(values[i], b, "value " + std::to_string(i) + " against int " + std::to_string(b));

@@ -9,6 +9,8 @@
 #include "Runner_Startup.h"
 #include "Code_Services.h"
 #include "CaptureConsole.h"
+#include "Comparisons.h"
+#include "Facade_Asset.h"
 #include "Facade_Grid.h"
 #include "TestWorld.h"
 #include "WorldGame.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -381,6 +384,117 @@ TEST(FacadeFields, AnUpdateByAValueKeepsTheSettersRules) {
     EXPECT_EQ(probe->FindMember(Variable_BuiltIn_Find("x")), nullptr);
 }
 
+// A built-in against a constant answers as its value against the constant's value does: an
+// instance's typed field at the math epsilon's edge, and a struct's or nothing's member key of
+// every kind; a read-only field and a text constant included.
+TEST(FacadeFields, AComparisonWithAConstantIsTheComparisonOfTheFieldsValue) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double reals[] = {1.0, 1.0000001, 0.0, -3.0, 3.0, inf, nan};
+    const int ints[] = {1, 0, 3, -3};
+    auto against = [&](const auto& f, const std::string& what) {
+        for (double b : reals) ExpectComparesAsValues(f, b, what + " against " + std::to_string(b));
+        for (int b : ints) ExpectComparesAsValues(f, b, what + " against int " + std::to_string(b));
+        ExpectComparesAsValues(f, true, what + " against true");
+        EXPECT_EQ(f == "3", Value(f) == Value("3")) << what;
+        EXPECT_EQ(f != "", Value(f) != Value("")) << what;
+    };
+    txl::Instance self(probe);
+    const float places[] = {1.0f, 1.0000001f, 0.999f, -0.0f, 3.0f, float(inf), float(-inf), float(nan)};
+    for (float x : places) {
+        self.x = double(x);
+        against(self.x, "instance x " + std::to_string(x));
+        against(self.bbox_left, "instance bbox_left at " + std::to_string(x));
+    }
+    against(self.id, "instance id");
+    txl::Instance keyed(object);
+    const Value members[] = {Value(1.0000001), Value(3.0), Value(true), txl::Int64(3), Value("3"), Value()};
+    for (size_t n = 0; n < std::size(members); ++n) {
+        keyed.x = members[n];
+        against(keyed.x, "struct member " + std::to_string(n));
+    }
+    against(keyed.id, "struct id");
+    const txl::Instance none;
+    against(none.x, "nothing");
+    keyed.x = "3";
+    EXPECT_TRUE(keyed.x == "3");  // a text constant compares as a text, not as a bool
+    self.x = 1.0;
+    EXPECT_TRUE(self.x == 1.0000001);  // within the math epsilon
+    EXPECT_FALSE(self.x > 1);
+}
+
+// A built-in updated by a user variable is updated by the variable's value: its number when the
+// cell holds one, the runtime's operators otherwise, through the instance's setter either way.
+TEST(FacadeFields, AnUpdateByAUserVariableIsTheUpdateByItsValue) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(10, 20, "obj_probe");
+    CInstance* twin = world.Create(10, 20, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    struct Case {
+        const char* what;
+        Value operand;
+        txl::Compound op;
+        bool boxDirty;
+    } cases[] = {
+        {"a number", Value(2.5), txl::Compound::Add, true},
+        {"zero moves nothing", Value(0.0), txl::Compound::Sub, false},
+        {"a bool", Value(true), txl::Compound::Mul, false},
+        {"a 64-bit whole number", txl::Int64(4), txl::Compound::Div, true},
+        {"a negative number", Value(-1.5), txl::Compound::Mul, true},
+    };
+    auto update = [](auto& field, txl::Compound op, const auto& operand) {
+        switch (op) {
+            case txl::Compound::Add: field += operand; break;
+            case txl::Compound::Sub: field -= operand; break;
+            case txl::Compound::Mul: field *= operand; break;
+            case txl::Compound::Div: field /= operand; break;
+        }
+    };
+    txl::Instance self(probe), other(twin), keyed(object);
+    for (const Case& c : cases) {
+        for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object})
+            Variable_SetOnObject(holder, v::gx.id, ARRAY_INDEX_NONE, c.operand.Raw());
+        probe->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
+        update(self.x, c.op, self[v::gx]);
+        update(other.x, c.op, c.operand);  // the same update by the value
+        EXPECT_EQ(probe->m_x, twin->m_x) << c.what;
+        EXPECT_EQ(bool(probe->m_instFlags & INSTANCE_BBOX_DIRTY), c.boxDirty) << c.what;
+        update(self.y, c.op, keyed[v::gx]);  // a struct's variable
+        update(other.y, c.op, c.operand);
+        EXPECT_EQ(probe->m_y, twin->m_y) << c.what;
+        keyed.x = 6;
+        update(keyed.x, c.op, keyed[v::gx]);  // a struct's member key, by its own variable
+        Value expected(6);
+        update(expected, c.op, c.operand);
+        EXPECT_EQ(Value(keyed.x).Real(), expected.Real()) << c.what;
+    }
+    // The speed follows its components.
+    self[v::gx] = 3.0;
+    self.hspeed += self[v::gx];
+    self[v::gx] = 4.0;
+    self.vspeed += self[v::gx];
+    EXPECT_FLOAT_EQ(probe->m_speed, 5);
+    // A text operand takes the runtime's operators: the same answer as by its value.
+    txl::Frame frame("test", probe, nullptr);
+    self[v::gx] = "a";
+    auto message = [&](auto&& operand) {
+        try {
+            self.x += operand;
+        } catch (const QBTXLException& e) {
+            g_ErrorOccurred = false;
+            return std::string(e.Message());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message(self[v::gx]), message(Value("a")));
+    probe->RemoveMember(v::gx.id);
+    object->RemoveMember(v::gx.id);
+}
+
 TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
     TestWorld world(ScopeObjects());
     ASSERT_TRUE(world.Boot()) << world.Log();
@@ -403,7 +517,7 @@ TEST(FacadeFields, AnElementReadPastTheEndIsTheRuntimesIndexError) {
 
 namespace {
 
-enum class MemberOp { Assign, AddNumber, AddValue, SubValue, MulValue, DivNumber };
+enum class MemberOp { Assign, AddNumber, AddValue, SubValue, MulValue, DivNumber, AddMember, DivMember, AddItself };
 
 // What the runtime's own operators make of a start value and an operand.
 RValue RuntimeResult(const RValue& start, MemberOp op, const Value& operand) {
@@ -417,12 +531,16 @@ RValue RuntimeResult(const RValue& start, MemberOp op, const Value& operand) {
         case MemberOp::AddValue: RValue_AddValue(&r, operand.Raw()); break;
         case MemberOp::SubValue: RValue_SubValue(&r, operand.Raw()); break;
         case MemberOp::MulValue: RValue_MulValue(&r, operand.Raw()); break;
-        case MemberOp::DivNumber: RValue_DivValue(&r, operand.Raw()); break;
+        case MemberOp::DivNumber:
+        case MemberOp::DivMember: RValue_DivValue(&r, operand.Raw()); break;
+        case MemberOp::AddMember: RValue_AddValue(&r, operand.Raw()); break;
+        case MemberOp::AddItself: RValue_AddValue(&r, &start); break;
     }
     return r;
 }
 
-void ApplyThroughFacade(txl::Member m, MemberOp op, const Value& operand) {
+void ApplyThroughFacade(QBObjectBase* holder, MemberOp op, const Value& operand) {
+    txl::Member m = txl::Instance{holder}[v::gx];
     switch (op) {
         case MemberOp::Assign: m = operand; break;
         case MemberOp::AddNumber: m += operand.Real(); break;
@@ -430,6 +548,19 @@ void ApplyThroughFacade(txl::Member m, MemberOp op, const Value& operand) {
         case MemberOp::SubValue: m -= operand; break;
         case MemberOp::MulValue: m *= operand; break;
         case MemberOp::DivNumber: m /= operand.Real(); break;
+        case MemberOp::AddMember:
+        case MemberOp::DivMember: {
+            // The operand in a variable of its own (v::hp) on the same holder.
+            const txl::Member held = txl::Instance{holder}[v::hp];
+            Variable_SetOnObject(holder, v::hp.id, ARRAY_INDEX_NONE, operand.Raw());
+            if (op == MemberOp::AddMember)
+                m += held;
+            else
+                m /= held;
+            holder->RemoveMember(v::hp.id);
+            break;
+        }
+        case MemberOp::AddItself: m += m; break;
     }
 }
 
@@ -491,6 +622,16 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
         {Start::Undefined, MemberOp::Assign, true},
         {Start::NumberWithFlags, MemberOp::Assign, 9.0},
         {Start::Array, MemberOp::Assign, 4.0},
+        {Start::Number, MemberOp::AddMember, 3.0},
+        {Start::NumberWithFlags, MemberOp::AddMember, 0.5},
+        {Start::Number, MemberOp::DivMember, 0.0},
+        {Start::Number, MemberOp::AddMember, true},
+        {Start::Bool, MemberOp::AddMember, 1.0},
+        {Start::Int64, MemberOp::DivMember, 2.0},
+        {Start::Text, MemberOp::AddMember, "b"},
+        {Start::Number, MemberOp::AddItself, 0.0},
+        {Start::NumberWithFlags, MemberOp::AddItself, 0.0},
+        {Start::Int64, MemberOp::AddItself, 0.0},
     };
     for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
         for (size_t n = 0; n < std::size(cases); ++n) {
@@ -499,7 +640,7 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
                                      " case " + std::to_string(n);
             RValue start = PutStart(holder, c.start);
             RValue expected = RuntimeResult(start, c.op, c.operand);
-            ApplyThroughFacade(txl::Instance{holder}[v::gx], c.op, c.operand);
+            ApplyThroughFacade(holder, c.op, c.operand);
             const RValue* cell = holder->FindMember(id);
             ASSERT_NE(cell, nullptr) << what;
             EXPECT_EQ(RValue_Kind(cell), RValue_Kind(&expected)) << what;
