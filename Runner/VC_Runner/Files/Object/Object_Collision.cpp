@@ -148,7 +148,9 @@ void MarkDirty(CInstance* i) {
         !(i->m_instFlags & INSTANCE_SOLID))
         return;
     CollisionEntry& entry = EntryOf(i);
-    Collision_Index().MarkDirty(&entry.dirty, IsParticipantObject(object) ? &entry.collider : nullptr);
+    // Every move of a collider marks it: the index is found once, not by a call each time.
+    static CollisionIndex& index = Collision_Index();
+    index.MarkDirty(&entry.dirty, IsParticipantObject(object) ? &entry.collider : nullptr);
 }
 
 void RemoveFromTree(CInstance* i) {
