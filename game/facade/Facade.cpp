@@ -271,16 +271,26 @@ double* NumberCell(QBObjectBase* object, int32_t id) {
     *cell = Apply(*cell, op, d);
     return true;
 }
+// The general forms, apart from the number paths, which then need no frame of their own: the
+// runtime's read, operator and write of the variable, and an update by a variable's value.
+[[gnu::noinline]] Member& UpdateThroughValues(Member& m, Compound op, const Value& v) { return m = Apply(m.Get(), op, v); }
+[[gnu::noinline]] Member& UpdateThroughValues(Member& m, Compound op, double d) {
+    return m = Apply(m.Get(), op, Value(d));
+}
+template <class F>
+[[gnu::noinline]] F& UpdateByValueOf(F& target, Compound op, const Member& m) {
+    return target.Update(op, m.Get());
+}
 }  // namespace
 
 Member& Member::Update(Compound op, double d) {
     if (UpdateNumberCell(m_object, m_id, op, d)) return *this;
-    return *this = Apply(Get(), op, Value(d));
+    return UpdateThroughValues(*this, op, d);
 }
 // The operand is read before the update, as its value would be made before the call.
 Member& Member::Update(Compound op, const Member& m) {
     if (const double* d = m.OwnNumber()) return Update(op, *d);
-    return Update(op, m.Get());
+    return UpdateByValueOf(*this, op, m);
 }
 Member& Member::operator+=(const Member& m) { return Update(Compound::Add, m); }
 Member& Member::operator-=(const Member& m) { return Update(Compound::Sub, m); }
@@ -304,7 +314,7 @@ Member& Member::operator/=(double d) { return UpdateNumberCell(m_object, m_id, C
 
 Member& Member::Update(Compound op, const Value& v) {
     if (v.Raw()->kind == KIND_NUMBER) return Update(op, v.Raw()->real);
-    return *this = Apply(Get(), op, v);
+    return UpdateThroughValues(*this, op, v);
 }
 
 Element Member::operator[](const Value& index) const { return Element(m_object, m_id, RValue_ToInt32(index.Raw())); }
@@ -561,7 +571,7 @@ Field<K>& Field<K>::Update(Compound op, double d) {
 template <field::Kind K>
 Field<K>& Field<K>::Update(Compound op, const Member& m) {
     if (const double* d = m.OwnNumber()) return Update(op, *d);
-    return Update(op, m.Get());
+    return UpdateByValueOf(*this, op, m);
 }
 template <field::Kind K>
 Field<K>& Field<K>::operator+=(const Member& m) { return Update(Compound::Add, m); }
@@ -574,12 +584,18 @@ Field<K>& Field<K>::operator/=(const Member& m) { return Update(Compound::Div, m
 
 // An instance's field is a plain number: against a number constant the runtime compares the two
 // reals. Anything else compares the field's value as the value's own operators do.
+namespace {
+template <class F, class T, class Compare>
+[[gnu::noinline]] bool CompareValueOf(const F& field, T b, Compare compare) {
+    return compare(Value(field), b);
+}
+}  // namespace
 #define TXL_FIELD_NUMBER_COMPARISON(F, T, OP, TEST)                                       \
     template <field::Kind K>                                                              \
     bool F<K>::operator OP(T b) const {                                                   \
         if (const CInstance* i = InstanceOf(object))                                      \
             return RValue_CompareNumbers(GetInstanceField<K>(i), double(b)) TEST;         \
-        return Value(*this) OP b;                                                         \
+        return CompareValueOf(*this, b, [](const Value& a, T c) { return a OP c; });      \
     }
 #define TXL_FIELD_VALUE_COMPARISON(F, T, OP)                                              \
     template <field::Kind K>                                                              \
