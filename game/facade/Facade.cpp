@@ -1,6 +1,7 @@
 #include "Facade.h"
 
 #include "Code_Array.h"
+#include "Code_BuiltinCall.h"
 #include "Code_Error.h"
 #include "Code_Function.h"
 #include "Code_Method.h"
@@ -786,13 +787,19 @@ namespace {
 // so the caller's values are passed as they are.
 RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
 
-Value CallBuiltinWith(const abi::NameRecord& builtin, RValue** args, int count) {
+[[gnu::always_inline]] inline Value CallBuiltinWith(const abi::NameRecord& builtin, RValue** args, int count) {
     Value result;
     if (builtin.id < 0) {
         Error_Report("Function %s was not resolved at start-up", builtin.name);
         return result;
     }
-    Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+    // A table built-in of a few arguments is called here; a library function or a long call
+    // takes the runtime's call by index.
+    if (builtin.id >= EXTENSION_ID_BASE || count > kBuiltinRowArguments) {
+        Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+        return result;
+    }
+    Builtin_CallOnArguments(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
     return result;
 }
 

@@ -740,6 +740,42 @@ TEST(FacadeCalls, BracedArgumentsRunLeftToRight) {
 
 namespace {
 
+// bi::max over the first n of the values, one braced list per count the table below takes.
+Value MaxOf(const Value (&a)[16], int n) {
+    switch (n) {
+        case 1: return bi::max(a[0]);
+        case 2: return bi::max({a[0], a[1]});
+        case 8: return bi::max({a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]});
+        case 9: return bi::max({a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]});
+        case 16:
+            return bi::max({a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13],
+                            a[14], a[15]});
+    }
+    return Value();
+}
+
+}  // namespace
+
+// A built-in sees each argument at its place, whether the call lays them out in its own row (up
+// to eight) or takes the runtime's call for longer lists, and its result is the call's value.
+TEST(FacadeCalls, EveryArgumentReachesTheBuiltInAtItsPlace) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    BuiltinFunctionEntry* const before = g_CurrentBuiltin;
+    for (int n : {1, 2, 8, 9, 16}) {
+        for (int at = 0; at < n; ++at) {
+            Value a[16];
+            for (int i = 0; i < 16; ++i) a[i] = Value(i == at ? 100.0 + at : double(i) - 20);
+            const Value got = MaxOf(a, n);
+            EXPECT_EQ(RValue_Kind(got.Raw()), KIND_NUMBER) << n << " arguments, the largest at " << at;
+            EXPECT_EQ(got.Real(), 100.0 + at) << n << " arguments, the largest at " << at;
+        }
+    }
+    EXPECT_EQ(g_CurrentBuiltin, before);  // each call restores the one it found
+}
+
+namespace {
+
 // What a read gave: the value's kind and contents, or the error it raised, and what it logged.
 template <typename Read>
 std::string Outcome(Read read) {

@@ -1,5 +1,7 @@
 #include "Code_Function.h"
 
+#include "Code_BuiltinCall.h"
+
 #include "Code_Error.h"
 #include "Code_Services.h"
 #include "MemoryManager.h"
@@ -86,36 +88,13 @@ void Function_AddNotImplemented(const char* const* names, size_t count) {
 }
 
 namespace {
-// Field by field: the caller has usually just stored the value that way, and a load of the whole
-// 16 bytes could not be served from those smaller stores.
-[[gnu::always_inline]] inline void CopyBits(RValue* to, const RValue* from) {
-    to->i64 = from->i64;
-    to->flags = from->flags;
-    to->kind = from->kind;
-}
-
-// The built-in at index on argument values already laid out in a row; the result starts undefined.
-[[gnu::always_inline]] inline void CallBuiltin(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index,
-                                               RValue* values) {
-    RValue_Free(&result);
-    result.i64 = 0;
-    result.flags = 0;
-    result.kind = KIND_UNDEFINED;
-
-    BuiltinFunctionEntry* saved = g_CurrentBuiltin;
-    BuiltinFunctionEntry* entry = &g_BuiltinFunctions.items[index];
-    g_CurrentBuiltin = entry;
-    entry->callback(result, self, other, argc, values);
-    g_CurrentBuiltin = saved;
-}
-
 // Calls of more than eight arguments copy them to the stack; apart, so the common call needs no
 // variable-sized frame.
 [[gnu::noinline]] void CallWithMany(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc, int index,
                                     RValue** args) {
     auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc)));
-    for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
-    CallBuiltin(self, other, result, argc, index, values);
+    for (int i = 0; i < argc; ++i) Builtin_CopyArgumentBits(&values[i], args[i]);
+    Builtin_CallOnRow(self, other, result, argc, index, values);
 }
 }  // namespace
 
@@ -126,14 +105,11 @@ RValue& Function_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue& re
         RValue_InitUndefined(&result);
         return Extension_CallByIndex(self, other, result, argc, index, args);
     }
-    if (argc > 8) {
+    if (argc > kBuiltinRowArguments) {
         CallWithMany(self, other, result, argc, index, args);
         return result;
     }
-    // Bit copies: the callee only reads them and the caller's values keep their references.
-    RValue values[8];
-    for (int i = 0; i < argc; ++i) CopyBits(&values[i], args[i]);
-    CallBuiltin(self, other, result, argc, index, values);
+    Builtin_CallOnArguments(self, other, result, argc, index, args);
     return result;
 }
 

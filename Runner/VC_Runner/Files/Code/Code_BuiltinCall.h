@@ -1,0 +1,43 @@
+// The call of a table built-in on its arguments' bits laid out in a row: the part of every
+// built-in call that callers holding their own argument pointers (the runtime's call by index,
+// the game code's façade) run in line.
+#pragma once
+
+#include "Code_Function.h"
+
+// Calls with more arguments copy them to the stack apart, so the common call needs no
+// variable-sized frame.
+constexpr int kBuiltinRowArguments = 8;
+
+// Field by field: the caller has usually just stored the value that way, and a load of the whole
+// 16 bytes could not be served from those smaller stores.
+[[gnu::always_inline]] inline void Builtin_CopyArgumentBits(RValue* to, const RValue* from) {
+    to->i64 = from->i64;
+    to->flags = from->flags;
+    to->kind = from->kind;
+}
+
+// The built-in at a table index (below the extension base) on argument values already laid out
+// in a row; the result starts undefined. The callee only reads its arguments, so bit copies do
+// and the caller's values keep their references.
+[[gnu::always_inline]] inline void Builtin_CallOnRow(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc,
+                                                     int index, RValue* values) {
+    RValue_Free(&result);
+    result.i64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNDEFINED;
+
+    BuiltinFunctionEntry* saved = g_CurrentBuiltin;
+    BuiltinFunctionEntry* entry = &g_BuiltinFunctions.items[index];
+    g_CurrentBuiltin = entry;
+    entry->callback(result, self, other, argc, values);
+    g_CurrentBuiltin = saved;
+}
+
+// The same on the caller's argument pointers, at most kBuiltinRowArguments of them.
+[[gnu::always_inline]] inline void Builtin_CallOnArguments(QBObjectBase* self, QBObjectBase* other, RValue& result,
+                                                           int argc, int index, RValue** args) {
+    RValue values[kBuiltinRowArguments];
+    for (int i = 0; i < argc; ++i) Builtin_CopyArgumentBits(&values[i], args[i]);
+    Builtin_CallOnRow(self, other, result, argc, index, values);
+}
