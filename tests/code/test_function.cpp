@@ -132,6 +132,7 @@ TEST_F(BuiltinTable, AnErrorInABuiltinLeavesTheCatchersFrameAndSelf) {
     Function_Add("throws", Throws, 0, false);
     QBObjectBase outerSelf, innerSelf;
     ASSERT_EQ(g_CallStackTop, nullptr);
+    BuiltinFunctionEntry* const before = g_CurrentBuiltin;
     {
         CompiledFunctionScope outer("txl_Script_outer", &outerSelf);
         outer.SetLine(4);
@@ -146,6 +147,7 @@ TEST_F(BuiltinTable, AnErrorInABuiltinLeavesTheCatchersFrameAndSelf) {
             message = e.Message();
         }
         EXPECT_EQ(message, "bad call 3");
+        EXPECT_EQ(g_CurrentBuiltin, before);  // not the built-in that raised
         EXPECT_EQ(g_CallStackTop, &outer.Frame());
         EXPECT_STREQ(g_CallStackTop->name, "txl_Script_outer");
         EXPECT_EQ(g_CallStackTop->line, 4);

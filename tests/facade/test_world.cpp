@@ -772,6 +772,22 @@ TEST(FacadeCalls, EveryArgumentReachesTheBuiltInAtItsPlace) {
         }
     }
     EXPECT_EQ(g_CurrentBuiltin, before);  // each call restores the one it found
+    // An error raised inside a built-in, short call or long, leaves the current built-in as it
+    // was.
+    txl::Frame frame("test", nullptr, nullptr);
+    for (int n : {1, 9}) {
+        Value a[16];
+        a[0] = Value("not a number");
+        bool raised = false;
+        try {
+            (void)MaxOf(a, n);
+        } catch (const QBTXLException&) {
+            raised = true;
+            g_ErrorOccurred = false;
+        }
+        EXPECT_TRUE(raised) << n << " arguments";
+        EXPECT_EQ(g_CurrentBuiltin, before) << n << " arguments";
+    }
 }
 
 namespace {

@@ -27,11 +27,15 @@ constexpr int kBuiltinRowArguments = 8;
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
 
-    BuiltinFunctionEntry* saved = g_CurrentBuiltin;
+    // An error raised inside leaves it too: the built-in is current only while it runs (the
+    // table it points into may be gone by the next call).
+    struct Restore {
+        BuiltinFunctionEntry* saved;
+        ~Restore() { g_CurrentBuiltin = saved; }
+    } restore{g_CurrentBuiltin};
     BuiltinFunctionEntry* entry = &g_BuiltinFunctions.items[index];
     g_CurrentBuiltin = entry;
     entry->callback(result, self, other, argc, values);
-    g_CurrentBuiltin = saved;
 }
 
 // The same on the caller's argument pointers, at most kBuiltinRowArguments of them.
