@@ -539,7 +539,9 @@ void Event_DispatchCollisions() {
     // The phase's event calls leave the event globals as their events set them (CollisionEventCalls).
     EventGlobalsScope globals;
     InstanceCollisionClient client;
-    Collision_Index().ProcessEvents(client);
+    CollisionIndex& index = Collision_Index();
+    index.RecordPairs(client);
+    index.DispatchPairsWith(client);
 }
 
 void CollisionTree_Create() { Collision_Index().EnsureTree(); }
