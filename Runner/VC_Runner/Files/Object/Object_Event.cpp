@@ -52,8 +52,9 @@ EventFunction EventDirectFunction(const CEvent* event) {
 }
 
 // Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
-// event globals as the event set them: the caller puts them back.
-void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+// event globals as the event set them: the caller puts them back. Inlined into its two callers:
+// a crowd's collision events call it thousands of times a frame.
+[[gnu::always_inline]] inline void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
     EventDepthScope depth;
     if (s_eventDepth > EVENT_MAX_DEPTH) {
         Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
@@ -152,19 +153,22 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+void CollisionEventCalls::Find(int32_t self, int32_t other) {
+    if (!m_found) {
+        m_hasRoom = Event_Services().hasRoom;
+        m_roomChangePending = Event_Services().roomChangePending;
+    }
+    m_event = EventFind(self, EVENT_COLLISION, other);
+    m_self = self;
+    m_other = other;
+    m_found = true;
+}
+
 void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     // Read each call: an event may have changed either instance's object.
     const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
-    if (!m_found || a != m_self || b != m_other) {
-        if (!m_found) {
-            m_hasRoom = Event_Services().hasRoom;
-            m_roomChangePending = Event_Services().roomChangePending;
-        }
-        m_event = EventFind(a, EVENT_COLLISION, b);
-        m_self = a;
-        m_other = b;
-        m_found = true;
-    }
+    if (!m_found || a != m_self || b != m_other) [[unlikely]]
+        Find(a, b);
     // A pending room change lets no collision event through, persistent or not.
     if (!m_event || !m_hasRoom() || m_roomChangePending()) return;
     EventCall(m_event, self, other, EVENT_COLLISION, b);

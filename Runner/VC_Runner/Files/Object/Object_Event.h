@@ -79,6 +79,9 @@ public:
     void Perform(CInstance* self, CInstance* other);
 
 private:
+    // The event of the two objects, and the room services on the first call.
+    [[gnu::noinline]] void Find(int32_t self, int32_t other);
+
     bool (*m_hasRoom)() = nullptr;
     bool (*m_roomChangePending)() = nullptr;
     int32_t m_self = -1, m_other = -1;
