@@ -79,6 +79,21 @@ TEST_F(CollisionWorld, ACrowdRunsTheEventsOfItsWantedPairsOnly) {
     EXPECT_EQ(Collisions().wallHits, 0);
 }
 
+// A crowd whose pairs mix several pairs of objects, both ways round, in turn: each pair still runs
+// its own objects' events, whichever pairs came before it.
+TEST_F(CollisionWorld, ACrowdOfMixedObjectPairsRunsEachPairsOwnEvents) {
+    constexpr int kGroups = 10;
+    for (int k = 0; k < kGroups; ++k) {
+        Block(40.0f * k, 0, "obj_hitter");
+        Block(40.0f * k + 4, 0, "obj_hitter");
+        Block(40.0f * k + 8, 8, "obj_target");
+        Block(40.0f * k + 12, -8, "obj_wall");  // meets both hitters, not the target
+    }
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 2 * 2 * kGroups);
+    EXPECT_EQ(Collisions().wallHits, 2 * 2 * kGroups);
+}
+
 // An event that changes an instance's object changes which events the instance's later pairs of
 // the same phase run: the first hit turns one side into an object the hitter has no event with.
 struct ObjectChangeCase {

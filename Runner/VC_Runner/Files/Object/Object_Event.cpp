@@ -153,25 +153,31 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
-void CollisionEventCalls::Find(int32_t self, int32_t other) {
-    if (!m_found) {
+const CEvent* CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
+    if (!m_filled) {
         m_hasRoom = Event_Services().hasRoom;
         m_roomChangePending = Event_Services().roomChangePending;
     }
-    m_event = EventFind(self, EVENT_COLLISION, other);
-    m_self = self;
-    m_other = other;
-    m_found = true;
+    m_found[slot] = {key, EventFind(int32_t(key >> 32), EVENT_COLLISION, int32_t(uint32_t(key)))};
+    m_filled |= 1u << slot;
+    return m_found[slot].event;
+}
+
+inline const CEvent* CollisionEventCalls::Recall(uint64_t key) {
+    const uint32_t slot = SlotOf(key);
+    const Found& found = m_found[slot];
+    m_lastKey = key;
+    return m_lastEvent = (m_filled >> slot & 1u) && found.key == key ? found.event : Find(key, slot);
 }
 
 void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     // Read each call: an event may have changed either instance's object.
-    const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
-    if (!m_found || a != m_self || b != m_other) [[unlikely]]
-        Find(a, b);
+    const int32_t b = other->m_objectIndex;
+    const uint64_t key = Key(self->m_objectIndex, b);
+    const CEvent* event = key == m_lastKey ? m_lastEvent : Recall(key);
     // A pending room change lets no collision event through, persistent or not.
-    if (!m_event || !m_hasRoom() || m_roomChangePending()) return;
-    EventCall(m_event, self, other, EVENT_COLLISION, b);
+    if (!event || !m_hasRoom() || m_roomChangePending()) return;
+    EventCall(event, self, other, EVENT_COLLISION, b);
 }
 
 namespace {
