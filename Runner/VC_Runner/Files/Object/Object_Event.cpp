@@ -54,7 +54,8 @@ EventFunction EventDirectFunction(const CEvent* event) {
 // Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
 // event globals as the event set them: the caller puts them back. Inlined into its two callers:
 // a crowd's collision events call it thousands of times a frame.
-[[gnu::always_inline]] inline void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+[[gnu::always_inline]] inline void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type,
+                                             int32_t subevent) {
     EventDepthScope depth;
     if (s_eventDepth > EVENT_MAX_DEPTH) {
         Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
