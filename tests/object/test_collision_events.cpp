@@ -48,6 +48,16 @@ protected:
         i->SetSpriteIndex(kBlockSprite);
         return i;
     }
+    // Groups of two hitters overlapping each other and a target each, 40 apart; with a wall,
+    // each group's wall meets both hitters and not the target.
+    void PlaceGroups(int groups, bool walls) {
+        for (int k = 0; k < groups; ++k) {
+            Block(40.0f * k, 0, "obj_hitter");
+            Block(40.0f * k + 4, 0, "obj_hitter");
+            Block(40.0f * k + 8, 8, "obj_target");
+            if (walls) Block(40.0f * k + 12, -8, "obj_wall");
+        }
+    }
     std::unique_ptr<TestWorld> world;
 };
 
@@ -69,14 +79,20 @@ TEST_F(CollisionWorld, OverlappingInstancesRunTheCollisionEventOncePerStep) {
 // other (no event between them) and a target each (an event), so each hitter's target counts alone.
 TEST_F(CollisionWorld, ACrowdRunsTheEventsOfItsWantedPairsOnly) {
     constexpr int kGroups = 10;
-    for (int k = 0; k < kGroups; ++k) {
-        Block(40.0f * k, 0, "obj_hitter");
-        Block(40.0f * k + 4, 0, "obj_hitter");
-        Block(40.0f * k + 8, 8, "obj_target");
-    }
+    PlaceGroups(kGroups, false);
     world->Step(2);
     EXPECT_EQ(Collisions().hits, 2 * 2 * kGroups);
     EXPECT_EQ(Collisions().wallHits, 0);
+}
+
+// A crowd whose pairs mix several pairs of objects, both ways round, in turn: each pair still runs
+// its own objects' events, whichever pairs came before it.
+TEST_F(CollisionWorld, ACrowdOfMixedObjectPairsRunsEachPairsOwnEvents) {
+    constexpr int kGroups = 10;
+    PlaceGroups(kGroups, true);
+    world->Step(2);
+    EXPECT_EQ(Collisions().hits, 2 * 2 * kGroups);
+    EXPECT_EQ(Collisions().wallHits, 2 * 2 * kGroups);
 }
 
 // An event that changes an instance's object changes which events the instance's later pairs of

@@ -162,6 +162,43 @@ void RemoveFromTree(CInstance* i) {
 
 void ComputeBBoxHook(CInstance* i) { CInstance_ComputeBBox(i, true); }
 
+// The body of an instance whose box is up to date, sprite its collision sprite's info or null.
+CollisionBody BodyOf(CInstance* i, const CollisionSpriteInfo* sprite) {
+    CollisionBody body{};
+    body.sprite = sprite;
+    body.pose = {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
+    body.box = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+    body.imageIndex = i->m_imageIndex;
+    body.removed = i->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING);
+    body.preciseBox = i->m_instFlags & INSTANCE_PRECISE_MASK;
+    body.skeleton = body.sprite && body.sprite->kind == COLLISION_KIND_SKELETON && Collision_SpriteServices().skeletonBox;
+    body.item = i;
+    return body;
+}
+
+// The full test of two instances whose boxes are up to date; out of line, so that the plain
+// case below stays small enough to be inlined into the dispatch.
+[[gnu::noinline]] bool BodiesCollide(CInstance* a, const CollisionSpriteInfo* sa, CInstance* b,
+                                     const CollisionSpriteInfo* sb) {
+    return Collision_BodiesCollide(BodyOf(a, sa), BodyOf(b, sb), Collision_SpriteServices().masks);
+}
+
+// Pairs of plain boxes, the crowd's usual case, are answered from the boxes without the bodies.
+inline bool InstancesCollide(CInstance* a, CInstance* b) {
+    if (a == b) return false;
+    CollisionSpriteInfo sa, sb;
+    CInstance_UpdateBoundingBox(a);
+    const bool hasA = CollisionSprite(a, &sa);
+    CInstance_UpdateBoundingBox(b);
+    const bool hasB = CollisionSprite(b, &sb);
+    if (hasA && hasB && Collision_IsPlainBox(sa) && Collision_IsPlainBox(sb)) {
+        if ((a->m_instFlags | b->m_instFlags) & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
+        return Collision_PlainBoxesCollide({a->m_bboxLeft, a->m_bboxTop, a->m_bboxRight, a->m_bboxBottom},
+                                           {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+    }
+    return BodiesCollide(a, hasA ? &sa : nullptr, b, hasB ? &sb : nullptr);
+}
+
 // The instances as the collision phase sees them.
 class InstanceCollisionClient final : public ICollisionClient {
 public:
@@ -201,12 +238,12 @@ public:
             CInstance_UpdateBoundingBox(I(a));
             CInstance_UpdateBoundingBox(I(b));
         }
-        return CInstance_CollidesWithInstance(I(a), I(b));
+        return InstancesCollide(I(a), I(b));
     }
     bool IsSolid(void* item) override { return I(item)->m_instFlags & INSTANCE_SOLID; }
     CollisionListLink* Meet(void* e, void* v) override {
         CInstance *a = I(e), *b = I(v);
-        if (!CInstance_CollidesWithInstance(a, b) || ((a->m_instFlags | b->m_instFlags) & INSTANCE_DEACTIVATED))
+        if (!InstancesCollide(a, b) || ((a->m_instFlags | b->m_instFlags) & INSTANCE_DEACTIVATED))
             return nullptr;
         return IsParticipantObject(b->m_object) ? &EntryOf(b).collider : NoLink();
     }
@@ -386,45 +423,12 @@ CollisionProbe::~CollisionProbe() {
     if (m_moved && IsParticipantObject(i->m_object)) Collision_Index().Colliders().PushFront(&EntryOf(i).collider);
 }
 
-namespace {
-
-// The body of an instance whose box is up to date, sprite its collision sprite's info or null.
-CollisionBody BodyOf(CInstance* i, const CollisionSpriteInfo* sprite) {
-    CollisionBody body{};
-    body.sprite = sprite;
-    body.pose = {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
-    body.box = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
-    body.imageIndex = i->m_imageIndex;
-    body.removed = i->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING);
-    body.preciseBox = i->m_instFlags & INSTANCE_PRECISE_MASK;
-    body.skeleton = body.sprite && body.sprite->kind == COLLISION_KIND_SKELETON && Collision_SpriteServices().skeletonBox;
-    body.item = i;
-    return body;
-}
-
-}  // namespace
-
 CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
     CInstance_UpdateBoundingBox(i);
     return BodyOf(i, CollisionSprite(i, storage) ? storage : nullptr);
 }
 
-// Pairs of plain boxes, the crowd's usual case, are answered from the boxes without the bodies.
-bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
-    if (a == b) return false;
-    CollisionSpriteInfo sa, sb;
-    CInstance_UpdateBoundingBox(a);
-    const bool hasA = CollisionSprite(a, &sa);
-    CInstance_UpdateBoundingBox(b);
-    const bool hasB = CollisionSprite(b, &sb);
-    if (hasA && hasB && Collision_IsPlainBox(sa) && Collision_IsPlainBox(sb)) {
-        if ((a->m_instFlags | b->m_instFlags) & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
-        return Collision_PlainBoxesCollide({a->m_bboxLeft, a->m_bboxTop, a->m_bboxRight, a->m_bboxBottom},
-                                           {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
-    }
-    return Collision_BodiesCollide(BodyOf(a, hasA ? &sa : nullptr), BodyOf(b, hasB ? &sb : nullptr),
-                                   Collision_SpriteServices().masks);
-}
+bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) { return InstancesCollide(a, b); }
 
 bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {
     if (a.item == b) return false;
@@ -541,7 +545,9 @@ void Event_DispatchCollisions() {
     // The phase's event calls leave the event globals as their events set them (CollisionEventCalls).
     EventGlobalsScope globals;
     InstanceCollisionClient client;
-    Collision_Index().ProcessEvents(client);
+    CollisionIndex& index = Collision_Index();
+    index.RecordPairs(client);
+    index.DispatchPairsWith(client);
 }
 
 void CollisionTree_Create() { Collision_Index().EnsureTree(); }

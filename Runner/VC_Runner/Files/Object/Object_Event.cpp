@@ -52,8 +52,10 @@ EventFunction EventDirectFunction(const CEvent* event) {
 }
 
 // Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
-// event globals as the event set them: the caller puts them back.
-void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type, int32_t subevent) {
+// event globals as the event set them: the caller puts them back. Inlined into its two callers:
+// a crowd's collision events call it thousands of times a frame.
+[[gnu::always_inline]] inline void EventCall(const CEvent* event, QBObjectBase* self, QBObjectBase* other, int32_t type,
+                                             int32_t subevent) {
     EventDepthScope depth;
     if (s_eventDepth > EVENT_MAX_DEPTH) {
         Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
@@ -152,22 +154,31 @@ void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t obj
     if (event) EventRunFound(event, self, other, type, subevent);
 }
 
+const CEvent* CollisionEventCalls::Find(uint64_t key, uint32_t slot) {
+    if (!m_filled) {
+        m_hasRoom = Event_Services().hasRoom;
+        m_roomChangePending = Event_Services().roomChangePending;
+    }
+    m_found[slot] = {key, EventFind(int32_t(key >> 32), EVENT_COLLISION, int32_t(uint32_t(key)))};
+    m_filled |= 1u << slot;
+    return m_found[slot].event;
+}
+
+inline const CEvent* CollisionEventCalls::Recall(uint64_t key) {
+    const uint32_t slot = SlotOf(key);
+    const Found& found = m_found[slot];
+    m_lastKey = key;
+    return m_lastEvent = (m_filled >> slot & 1u) && found.key == key ? found.event : Find(key, slot);
+}
+
 void CollisionEventCalls::Perform(CInstance* self, CInstance* other) {
     // Read each call: an event may have changed either instance's object.
-    const int32_t a = self->m_objectIndex, b = other->m_objectIndex;
-    if (!m_found || a != m_self || b != m_other) {
-        if (!m_found) {
-            m_hasRoom = Event_Services().hasRoom;
-            m_roomChangePending = Event_Services().roomChangePending;
-        }
-        m_event = EventFind(a, EVENT_COLLISION, b);
-        m_self = a;
-        m_other = b;
-        m_found = true;
-    }
+    const int32_t b = other->m_objectIndex;
+    const uint64_t key = Key(self->m_objectIndex, b);
+    const CEvent* event = key == m_lastKey ? m_lastEvent : Recall(key);
     // A pending room change lets no collision event through, persistent or not.
-    if (!m_event || !m_hasRoom() || m_roomChangePending()) return;
-    EventCall(m_event, self, other, EVENT_COLLISION, b);
+    if (!event || !m_hasRoom() || m_roomChangePending()) return;
+    EventCall(event, self, other, EVENT_COLLISION, b);
 }
 
 namespace {

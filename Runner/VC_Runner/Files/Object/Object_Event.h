@@ -69,21 +69,38 @@ void CEvent_Execute(const CEvent* event, QBObjectBase* self, QBObjectBase* other
 void CInstance_PerformEvent(QBObjectBase* self, QBObjectBase* other, int32_t objectIndex, int32_t type,
                             int32_t subevent);
 // The collision events of one collision phase, each as CInstance_PerformEvent would run it with
-// self's own object. The phase calls it for the same two objects over and over: the event found
-// last is kept for as long as they stay the same (objects and their events are made at load and
-// do not change while the phase, which holds instances of them, runs). Each call leaves the
-// event globals as its event set them: the phase saves them once around all its calls
+// self's own object. The phase calls it for the same few object pairs over and over, in both
+// orders: the events found are kept by (self, other) object in a few slots, each for as long as
+// no other pair of objects takes its slot (objects and their events are made at load and do not
+// change while the phase, which holds instances of them, runs). Each call leaves the event
+// globals as its event set them: the phase saves them once around all its calls
 // (EventGlobalsScope), since between the calls nothing reads them.
 class CollisionEventCalls {
 public:
     void Perform(CInstance* self, CInstance* other);
 
 private:
+    static uint64_t Key(int32_t self, int32_t other) { return uint64_t(uint32_t(self)) << 32 | uint32_t(other); }
+    static constexpr uint32_t kSlots = 8;
+    // Neighbouring object indices, in either order, take different slots.
+    static uint32_t SlotOf(uint64_t key) { return uint32_t((key >> 32) * 5u + key) % kSlots; }
+    // The last pair's event, else its slot's, else a look-up into its slot.
+    const CEvent* Recall(uint64_t key);
+    [[gnu::noinline]] const CEvent* Find(uint64_t key, uint32_t slot);
+
+    // A crowd of one object asks for one pair of objects only. The key of objects -1 and -1 has
+    // no event, as a look-up would answer.
+    uint64_t m_lastKey = ~uint64_t(0);
+    const CEvent* m_lastEvent = nullptr;
     bool (*m_hasRoom)() = nullptr;
     bool (*m_roomChangePending)() = nullptr;
-    int32_t m_self = -1, m_other = -1;
-    bool m_found = false;
-    const CEvent* m_event = nullptr;
+    // Left unset until its bit in m_filled is set: a query's client is made often and used little.
+    struct Found {
+        uint64_t key;
+        const CEvent* event;
+    };
+    uint32_t m_filled = 0;  // a bit per slot
+    Found m_found[kSlots];
 };
 // The dispatch with the instance's own object; an error nothing caught is reported as unhandled.
 void Object_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);

@@ -503,50 +503,11 @@ void CollisionIndex::RecordPairs(ICollisionClient& client) {
     for (uint32_t i = kept.Count(); i-- > 0;) m_colliders.PushFront(client.ColliderLink(kept[i]));
 }
 
-void CollisionIndex::DispatchPairs(ICollisionClient& client) {
-    // The instances of a few pairs ahead are asked for before they are read (a hint only).
-    constexpr int kAhead = 4;
-    for (int i = 0; i < m_pairCount && i < kAhead; ++i) {
-        client.Prefetch(m_pairs[i].collider);
-        client.Prefetch(m_pairs[i].other);
-    }
-    for (int i = 0; i < m_pairCount; ++i) {
-        if (i + kAhead < m_pairCount) {
-            client.Prefetch(m_pairs[i + kAhead].collider);
-            client.Prefetch(m_pairs[i + kAhead].other);
-        }
-        // A lasting contact puts the other's links on the collider list.
-        if (i + kAhead / 2 < m_pairCount) client.PrefetchLinks(m_pairs[i + kAhead / 2].other);
-        DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
-    }
-}
+void CollisionIndex::DispatchPairs(ICollisionClient& client) { DispatchPairsWith(client); }
 
 void CollisionIndex::ProcessEvents(ICollisionClient& client) {
     RecordPairs(client);
     DispatchPairs(client);
-}
-
-void CollisionIndex::DispatchPair(ICollisionClient& client, void* e, void* v) {
-    CollisionListLink* lasting = client.Meet(e, v);
-    if (!lasting) return;
-    // A lasting contact is found again in the next pass.
-    if (lasting != ICollisionClient::NoLink()) m_colliders.PushFront(lasting);
-    Respond(client, e, v);
-}
-
-void CollisionIndex::Respond(ICollisionClient& client, void* e, void* v) {
-    if (client.EitherSolid(e, v)) {
-        client.MoveBack(e);
-        client.MoveBack(v);
-    }
-    client.PerformCollisionEvents(e, v);
-    if (!client.EitherSolid(e, v)) return;
-    client.StepAndMove(e);
-    client.StepAndMove(v);
-    if (client.Collides(e, v, true)) {
-        client.MoveBack(e);
-        client.MoveBack(v);
-    }
 }
 
 CollisionIndex& Collision_Index() {

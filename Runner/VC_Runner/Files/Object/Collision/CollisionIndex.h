@@ -154,10 +154,16 @@ public:
     // The phase's first half alone (tests and the dispatch seam use it).
     void RecordPairs(ICollisionClient& client);
     void DispatchPairs(ICollisionClient& client);
+    // The same for a client of a final class, whose answers the dispatch then calls directly: a
+    // crowd dispatches thousands of pairs a frame, a few questions each.
+    template <class Client>
+    void DispatchPairsWith(Client& client);
     // One recorded pair: skipped unless they collide and both are active; then the response.
-    void DispatchPair(ICollisionClient& client, void* e, void* v);
+    template <class Client>
+    void DispatchPair(Client& client, void* e, void* v);
     // Solid move-back, both events, and for solids one more move, undone if they still collide.
-    void Respond(ICollisionClient& client, void* e, void* v);
+    template <class Client>
+    void Respond(Client& client, void* e, void* v);
 
     // How the phase finds the pairs: one tree search per collider, or the tree's entries laid out
     // once in a grid of cells that every collider looks into. Both record the same pairs in the
@@ -209,6 +215,50 @@ private:
     uint64_t m_questionsChanges = 0, m_questionsVersion = 0;
     const RTree* m_questionsTree = nullptr;
 };
+
+template <class Client>
+void CollisionIndex::DispatchPairsWith(Client& client) {
+    // The instances of a few pairs ahead are asked for before they are read (a hint only).
+    constexpr int kAhead = 4;
+    for (int i = 0; i < m_pairCount && i < kAhead; ++i) {
+        client.Prefetch(m_pairs[i].collider);
+        client.Prefetch(m_pairs[i].other);
+    }
+    for (int i = 0; i < m_pairCount; ++i) {
+        if (i + kAhead < m_pairCount) {
+            client.Prefetch(m_pairs[i + kAhead].collider);
+            client.Prefetch(m_pairs[i + kAhead].other);
+        }
+        // A lasting contact puts the other's links on the collider list.
+        if (i + kAhead / 2 < m_pairCount) client.PrefetchLinks(m_pairs[i + kAhead / 2].other);
+        DispatchPair(client, m_pairs[i].collider, m_pairs[i].other);
+    }
+}
+
+template <class Client>
+void CollisionIndex::DispatchPair(Client& client, void* e, void* v) {
+    CollisionListLink* lasting = client.Meet(e, v);
+    if (!lasting) return;
+    // A lasting contact is found again in the next pass.
+    if (lasting != ICollisionClient::NoLink()) m_colliders.PushFront(lasting);
+    Respond(client, e, v);
+}
+
+template <class Client>
+void CollisionIndex::Respond(Client& client, void* e, void* v) {
+    if (client.EitherSolid(e, v)) {
+        client.MoveBack(e);
+        client.MoveBack(v);
+    }
+    client.PerformCollisionEvents(e, v);
+    if (!client.EitherSolid(e, v)) return;
+    client.StepAndMove(e);
+    client.StepAndMove(v);
+    if (client.Collides(e, v, true)) {
+        client.MoveBack(e);
+        client.MoveBack(v);
+    }
+}
 
 // The one index of the game.
 CollisionIndex& Collision_Index();
