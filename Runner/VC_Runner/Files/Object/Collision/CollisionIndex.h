@@ -133,11 +133,14 @@ public:
     // whose box has left its stored rectangle gets a new enlarged box, in place when its leaf's
     // cover holds that, else it is entered again (the old entry searched under `stored` first,
     // then under the whole tree), as is one that was not in the tree. Searches of the tree
-    // therefore find a superset: callers test the boxes.
-    RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect);
+    // therefore find a superset: callers test the boxes. `previous` is the box at the item's last
+    // refresh, when known: its step since sizes the room ahead.
+    RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                   const RTreeRect* previous = nullptr);
     // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or
-    // null), whose side it crossed gets the larger share of the room.
-    static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left);
+    // null), whose side it crossed gets the larger share of the room; the side it stepped toward
+    // from `previous` (or null) gets room for a few more such steps.
+    static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left, const RTreeRect* previous = nullptr);
     // False when the item was not stored.
     bool Remove(void* item, const RTreeRect& rect);
 
