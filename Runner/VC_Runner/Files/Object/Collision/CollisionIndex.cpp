@@ -571,8 +571,3 @@ void CollisionIndex::Respond(ICollisionClient& client, void* e, void* v) {
         client.MoveBack(v);
     }
 }
-
-CollisionIndex& Collision_Index() {
-    static CollisionIndex index;
-    return index;
-}

@@ -213,8 +213,11 @@ private:
     const RTree* m_questionsTree = nullptr;
 };
 
-// The one index of the game.
-CollisionIndex& Collision_Index();
+// The one index of the game. Inline: every box refresh and every mark of a moved box asks for it.
+inline CollisionIndex& Collision_Index() {
+    static CollisionIndex index;
+    return index;
+}
 
 struct CollisionPairKey {
     static uint32_t Hash(uint64_t k) { return uint32_t((k * 0x9E3779B97F4A7C15ull) >> 32) + 1u; }

@@ -48,10 +48,6 @@ int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
 
 }  // namespace
 
-RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, float y2) {
     if (x1 > x2) {
         std::swap(x1, x2);

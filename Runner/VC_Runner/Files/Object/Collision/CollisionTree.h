@@ -15,8 +15,10 @@ struct RTreeRect {
 inline bool RTreeRect_Overlaps(const RTreeRect& a, const RTreeRect& b) {
     return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
 }
-// From any two corners.
-RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2);
+// From any two corners (a box refresh makes two).
+inline RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
+    return {x2 < x1 ? x2 : x1, y2 < y1 ? y2 : y1, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1};
+}
 
 // The segment test of the line search: whether the segment can reach into the node box.
 bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, float y2);
