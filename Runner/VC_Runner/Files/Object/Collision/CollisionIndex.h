@@ -130,11 +130,11 @@ public:
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
     // returns the rectangle the entry is stored under afterwards, which the caller keeps. An entry
-    // whose box has left its stored rectangle gets a new enlarged box, in place when its leaf's
-    // cover holds that, else it is entered again (the old entry searched under `stored` first,
-    // then under the whole tree), as is one that was not in the tree. Searches of the tree
-    // therefore find a superset: callers test the boxes. `previous` is the box at the item's last
-    // refresh, when known: its step since sizes the room ahead.
+    // whose box has left its stored rectangle gets a new enlarged box, in place when the tree
+    // allows (RTree::ReplaceInPlace), else it is entered again (the old entry searched under
+    // `stored` first, then under the whole tree), as is one that was not in the tree. Searches of
+    // the tree therefore find a superset: callers test the boxes. `previous` is the box at the
+    // item's last refresh, when known: its step since sizes the room ahead.
     RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
                    const RTreeRect* previous = nullptr);
     // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or

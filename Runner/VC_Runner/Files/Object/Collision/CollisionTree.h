@@ -70,8 +70,9 @@ public:
     // Remove under rect, retried under the whole tree's rectangle; false when item is not stored.
     // The leaf that last took the item is tried first, without a search.
     bool RemoveAnywhere(const RTreeRect& rect, void* item);
-    // The item's entry takes rect where it is when its node's cover holds rect (or the node is
-    // the root); false, and nothing changed, otherwise or when the item is not stored.
+    // The item's entry takes rect where it is when its leaf's cover holds rect, or can grow to
+    // hold it inside the cover of the leaf's parent (or the leaf is the root); false, and nothing
+    // changed, otherwise or when the item is not stored.
     bool ReplaceInPlace(void* item, const RTreeRect& rect);
     // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
     int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;
