@@ -68,10 +68,7 @@ void CollisionIndex::MarkDirty(CollisionListLink* dirty, CollisionListLink* coll
 
 namespace {
 
-bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
-    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
-           outer.maxY >= inner.maxY;
-}
+bool Contains(const RTreeRect& outer, const RTreeRect& inner) { return RTreeRect_Contains(outer, inner); }
 
 }  // namespace
 
@@ -117,8 +114,8 @@ RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left, 
     return fat;
 }
 
-RTreeRect CollisionIndex::Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
-                               const RTreeRect* previous) {
+RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                                  const RTreeRect* previous) {
     RTree& tree = EnsureTree();
     ++m_changes;  // the box may have changed inside its stored rectangle
     if (wasInTree && Contains(stored, rect)) return stored;

@@ -136,7 +136,14 @@ public:
     // the tree therefore find a superset: callers test the boxes. `previous` is the box at the
     // item's last refresh, when known: its step since sizes the room ahead.
     RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
-                   const RTreeRect* previous = nullptr);
+                   const RTreeRect* previous = nullptr) {
+        // Most refreshes of a crowd stay inside: answered without a call.
+        if (wasInTree && m_tree && RTreeRect_Contains(stored, rect)) {
+            ++m_changes;  // the box may have changed inside its stored rectangle
+            return stored;
+        }
+        return MoveOut(item, stored, wasInTree, rect, previous);
+    }
     // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or
     // null), whose side it crossed gets the larger share of the room; the side it stepped toward
     // from `previous` (or null) gets room for a few more such steps.
@@ -192,6 +199,9 @@ private:
 
     // A new tree, lent the items' slots.
     RTree* NewTree() const;
+    // Move for a box that is not in the tree or has left its stored rectangle (or no tree yet).
+    RTreeRect MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                      const RTreeRect* previous);
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;

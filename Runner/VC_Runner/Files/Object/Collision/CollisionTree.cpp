@@ -18,11 +18,6 @@ RTreeRect RectUnion(const RTreeRect& a, const RTreeRect& b) {
     return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
 }
 
-bool RectContains(const RTreeRect& outer, const RTreeRect& inner) {
-    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
-           outer.maxY >= inner.maxY;
-}
-
 RTreeRect NodeCover(const RTreeNode* node) {
     RTreeRect r = node->branch[0].rect;
     for (int i = 1; i < node->count; ++i) r = RectUnion(r, node->branch[i].rect);
@@ -364,7 +359,7 @@ bool RTree::ReplaceInPlace(void* item, const RTreeRect& rect) {
         int i = 0;
         while (parent->branch[i].ref != leaf) ++i;
         RTreeRect& cover = parent->branch[i].rect;
-        if (!RectContains(cover, rect)) {
+        if (!RTreeRect_Contains(cover, rect)) {
             // A mover that leaves its leaf's cover mostly stays near its neighbours: the leaf's
             // cover grows, as long as it stays inside the parent's own cover, rather than the
             // entry going out and in again. The root's children have no cover to stay in.
@@ -375,7 +370,7 @@ bool RTree::ReplaceInPlace(void* item, const RTreeRect& rect) {
             RTreeRect grown = rect;
             for (int k = 0; k < leaf->count; ++k)
                 if (k != slot) grown = RectUnion(grown, leaf->branch[k].rect);
-            if (!RectContains(grand->branch[j].rect, grown)) return false;
+            if (!RTreeRect_Contains(grand->branch[j].rect, grown)) return false;
             cover = grown;
         }
     }

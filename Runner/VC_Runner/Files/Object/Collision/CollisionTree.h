@@ -15,6 +15,11 @@ struct RTreeRect {
 inline bool RTreeRect_Overlaps(const RTreeRect& a, const RTreeRect& b) {
     return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
 }
+// Inner lies within outer, edges included; false when either is not a number.
+inline bool RTreeRect_Contains(const RTreeRect& outer, const RTreeRect& inner) {
+    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
+           outer.maxY >= inner.maxY;
+}
 // From any two corners (a box refresh makes two).
 inline RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
     return {x2 < x1 ? x2 : x1, y2 < y1 ? y2 : y1, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1};
