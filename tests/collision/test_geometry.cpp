@@ -106,6 +106,32 @@ TEST(CollisionBox, UnrotatedExactAndCompatibility) {
     }
 }
 
+// A position that is not a number, or infinite, spoils only its own axis of an unrotated box; a
+// scale of 1 is no scale at all.
+TEST(CollisionBox, UnrotatedBoxesOfPositionsPastTheNumbers) {
+    CollisionSpriteInfo s = Square16();
+    s.originX = 4;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const float places[] = {nan, inf, -inf, 3.4e38f, -3.4e38f, -0.0f, 1e-45f, 8388607.5f};
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (float p : places) {
+        CollisionBox alongX = Collision_ComputeBox(s, At(p, 10), false);
+        EXPECT_TRUE(same(alongX.left, p - 4.0f)) << p;
+        EXPECT_TRUE(same(alongX.right, p - 4.0f + 16.0f)) << p;
+        EXPECT_EQ(alongX.top, 10.0f);
+        EXPECT_EQ(alongX.bottom, 26.0f);
+        CollisionBox alongY = Collision_ComputeBox(s, At(10, p), false);
+        EXPECT_EQ(alongY.left, 6.0f);
+        EXPECT_EQ(alongY.right, 22.0f);
+        EXPECT_TRUE(same(alongY.top, p)) << p;
+        EXPECT_TRUE(same(alongY.bottom, p + 16.0f)) << p;
+        // Mirrored: the sides swap where they are numbers.
+        CollisionBox mirrored = Collision_ComputeBox(s, At(p, 10, 0, -1, 1), false);
+        if (!std::isnan(p) && !std::isinf(p)) EXPECT_LE(mirrored.left, mirrored.right) << p;
+        EXPECT_EQ(mirrored.top, 10.0f);
+    }
+}
+
 TEST(CollisionBox, OriginAndNineSlice) {
     CollisionSpriteInfo s = Square16();
     s.originX = 8;

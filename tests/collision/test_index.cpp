@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -243,6 +245,65 @@ TEST(CollisionIndex, EnlargementKeepsBoxesFloatsCannotWiden) {
     RTreeRect nan{0, 0, std::nanf(""), 10};
     fat = CollisionIndex::Enlarge(nan, nullptr);
     EXPECT_EQ(fat.minX, 0);
+}
+
+// A steady mover whose last step the index is told of is entered again less often the faster it
+// goes, yet a step no mover makes (a jump, a box that is not a number) gets no more than bounded
+// room, and every stored rectangle holds its box.
+TEST(CollisionIndex, AMoverToldItsLastStepIsGivenRoomForItsSpeed) {
+    struct StepCase {
+        float dx, dy;
+        bool fewerEntries;  // than the same mover whose steps the index is not told
+    };
+    const StepCase cases[] = {
+        {0.25f, 0, false}, {2, 0, false}, {3, 0, true}, {0, -3, true}, {-4, 5, true}, {12, -12, true}, {30, 0, true},
+    };
+    for (const StepCase& c : cases) {
+        int entries[2] = {0, 0};
+        for (int told = 0; told < 2; ++told) {
+            CollisionIndex index;
+            int item = 0, other = 0;
+            index.Move(&other, {}, false, {500, 500, 516, 516});
+            RTreeRect box{100, 100, 116, 116};
+            RTreeRect stored = index.Move(&item, {}, false, box);
+            for (int step = 0; step < 120; ++step) {
+                RTreeRect previous = box;
+                box = {box.minX + c.dx, box.minY + c.dy, box.maxX + c.dx, box.maxY + c.dy};
+                RTreeRect next = index.Move(&item, stored, true, box, told ? &previous : nullptr);
+                entries[told] += std::memcmp(&next, &stored, sizeof next) != 0;
+                stored = next;
+                ASSERT_TRUE(stored.minX <= box.minX && stored.minY <= box.minY && stored.maxX >= box.maxX &&
+                            stored.maxY >= box.maxY)
+                    << c.dx << "," << c.dy << " step " << step;
+                // Bounded: the box, a margin all round and a few margins ahead.
+                ASSERT_LE(stored.maxX - stored.minX, 16.0f * 12) << c.dx;
+                ASSERT_LE(stored.maxY - stored.minY, 16.0f * 12) << c.dy;
+            }
+            EXPECT_EQ(index.Tree()->Count(), 2);
+            EXPECT_TRUE(index.Tree()->Validate());
+        }
+        if (c.fewerEntries)
+            EXPECT_LT(entries[1], entries[0]) << c.dx << "," << c.dy;
+        else
+            EXPECT_LE(entries[1], entries[0]) << c.dx << "," << c.dy;
+    }
+
+    const RTreeRect box{100, 100, 116, 116};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const RTreeRect previous[] = {
+        {-1e6f, 100, -1e6f + 16, 116}, {100, 3e38f, 116, 3e38f}, {-inf, -inf, -inf, -inf},
+        {inf, inf, inf, inf},          {nan, nan, nan, nan},     {100, 100, 116, 116},
+    };
+    for (const RTreeRect& p : previous) {
+        RTreeRect fat = CollisionIndex::Enlarge(box, nullptr, &p);
+        EXPECT_TRUE(fat.minX <= box.minX && fat.minY <= box.minY && fat.maxX >= box.maxX && fat.maxY >= box.maxY);
+        EXPECT_LE(fat.maxX - fat.minX, 16.0f * 12);
+        EXPECT_LE(fat.maxY - fat.minY, 16.0f * 12);
+    }
+    RTreeRect huge{-3e38f, -3e38f, 3e38f, 3e38f}, from{-3e38f, -3e38f, 0, 0};
+    RTreeRect fat = CollisionIndex::Enlarge(huge, nullptr, &from);
+    EXPECT_EQ(fat.minX, huge.minX);
+    EXPECT_EQ(fat.maxX, huge.maxX);
 }
 
 TEST(CollisionPairSet, KeyOrdersTheObjects) {

@@ -355,3 +355,55 @@ TEST(RTree, ALeafSlotCountsOnlyForTheTreeThatWroteIt) {
         for (SlottedEntry& e : entries) EXPECT_TRUE(other.RemoveAnywhere({-9, -9, -8, -8}, &e)) << c.name;
     }
 }
+
+// Movers a few pixels a step, as the index moves them: in place where the tree allows, else out
+// and in again. The tree stays valid and every search finds exactly the entries stored under
+// rectangles that meet it; most steps past a leaf's cover are still taken in place, and a jump
+// across the world never is (nothing changes then).
+TEST(RTree, MoversStayInPlaceNearTheirLeavesAndSearchesStayExact) {
+    std::mt19937 rng(77);
+    RTree tree;
+    tree.UseLeafSlots(SlottedEntry::SlotOf);
+    std::vector<SlottedEntry> entries(500);
+    for (SlottedEntry& e : entries) {
+        e.rect = RandomRect(rng, 1200, 16);
+        e.stored = true;
+        tree.Insert(e.rect, &e);
+    }
+    ASSERT_GE(tree.Height(), 2);
+    std::uniform_int_distribution<size_t> pick(0, entries.size() - 1);
+    std::uniform_real_distribution<float> nudge(-5, 5);
+    int inPlace = 0, moves = 4000;
+    for (int step = 0; step < moves; ++step) {
+        SlottedEntry& e = entries[pick(rng)];
+        float dx = nudge(rng), dy = nudge(rng);
+        RTreeRect moved{e.rect.minX + dx, e.rect.minY + dy, e.rect.maxX + dx, e.rect.maxY + dy};
+        if (tree.ReplaceInPlace(&e, moved)) {
+            ++inPlace;
+        } else {
+            ASSERT_TRUE(tree.RemoveAnywhere(e.rect, &e)) << step;
+            tree.Insert(moved, &e);
+        }
+        e.rect = moved;
+        if (step % 250 == 0) {
+            ASSERT_TRUE(tree.Validate()) << step;
+            for (int q = 0; q < 20; ++q) {
+                RTreeRect query = RandomRect(rng, 1200, 120);
+                std::set<void*> want;
+                for (SlottedEntry& other : entries)
+                    if (RTreeRect_Overlaps(other.rect, query)) want.insert(&other);
+                ASSERT_EQ(Found(tree, query), want) << step;
+            }
+        }
+    }
+    EXPECT_GT(inPlace, moves * 4 / 5);
+
+    SlottedEntry& far = entries[3];
+    uint64_t version = tree.Version();
+    RTreeRect away{5000, 5000, 5016, 5016};
+    EXPECT_FALSE(tree.ReplaceInPlace(&far, away));
+    EXPECT_EQ(tree.Version(), version);
+    EXPECT_EQ(Found(tree, away).count(&far), 0u);
+    EXPECT_EQ(Found(tree, far.rect).count(&far), 1u);
+    EXPECT_TRUE(tree.Validate());
+}

@@ -136,7 +136,7 @@ void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
     if (!admitted) return;
     CollisionEntry& entry = EntryOf(i);
     RTreeRect rect = BoxRect(i);
-    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect);
+    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
     i->m_instFlags |= INSTANCE_IN_COLLISION_INDEX;
     if (s_probe) CollisionProbe_Entered(i);
 }

@@ -68,38 +68,58 @@ void CollisionIndex::MarkDirty(CollisionListLink* dirty, CollisionListLink* coll
 
 namespace {
 
-bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
-    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
-           outer.maxY >= inner.maxY;
-}
+bool Contains(const RTreeRect& outer, const RTreeRect& inner) { return RTreeRect_Contains(outer, inner); }
 
 }  // namespace
 
-RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left) {
+namespace {
+
+// The side a box stepped toward by d gets room for this many more such steps, at most this many
+// margins: a jump across the room is not a speed.
+constexpr float kStepsAhead = 16.0f;
+constexpr float kMostMargins = 6.0f;
+
+float RoomAhead(float d, float margin) { return d > 0 ? std::min(d * kStepsAhead, margin * kMostMargins) : 0.0f; }
+
+}  // namespace
+
+RTreeRect CollisionIndex::Enlarge(const RTreeRect& rect, const RTreeRect* left, const RTreeRect* previous) {
     // The larger side, at least a few pixels and at most a tile or two: enough that a steady
     // mover is entered again every few steps, small enough that tree searches stay tight (the
     // grid places the usual entry by its own box).
     float side = std::max(rect.maxX - rect.minX, rect.maxY - rect.minY);
     float margin = std::clamp(side, 8.0f, 64.0f);
-    RTreeRect fat{rect.minX - margin, rect.minY - margin, rect.maxX + margin, rect.maxY + margin};
+    float right = 0, leftRoom = 0, down = 0, up = 0;
     if (left) {
         // The box keeps moving the way it went out: give that side three times the room.
-        if (rect.maxX > left->maxX) fat.maxX += 2 * margin;
-        if (rect.minX < left->minX) fat.minX -= 2 * margin;
-        if (rect.maxY > left->maxY) fat.maxY += 2 * margin;
-        if (rect.minY < left->minY) fat.minY -= 2 * margin;
+        if (rect.maxX > left->maxX) right = 2 * margin;
+        if (rect.minX < left->minX) leftRoom = 2 * margin;
+        if (rect.maxY > left->maxY) down = 2 * margin;
+        if (rect.minY < left->minY) up = 2 * margin;
     }
+    if (previous) {
+        // A fast mover leaves any fixed room within a step or two: it gets room for its speed.
+        float dx = (rect.minX - previous->minX) + (rect.maxX - previous->maxX);
+        float dy = (rect.minY - previous->minY) + (rect.maxY - previous->maxY);
+        right = std::max(right, RoomAhead(dx * 0.5f, margin));
+        leftRoom = std::max(leftRoom, RoomAhead(-dx * 0.5f, margin));
+        down = std::max(down, RoomAhead(dy * 0.5f, margin));
+        up = std::max(up, RoomAhead(-dy * 0.5f, margin));
+    }
+    RTreeRect fat{rect.minX - margin - leftRoom, rect.minY - margin - up, rect.maxX + margin + right,
+                  rect.maxY + margin + down};
     // Boxes too far out for float arithmetic keep their own extent.
     if (!(fat.minX <= rect.minX && fat.minY <= rect.minY && fat.maxX >= rect.maxX && fat.maxY >= rect.maxY))
         return rect;
     return fat;
 }
 
-RTreeRect CollisionIndex::Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect) {
+RTreeRect CollisionIndex::MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                                  const RTreeRect* previous) {
     RTree& tree = EnsureTree();
     ++m_changes;  // the box may have changed inside its stored rectangle
     if (wasInTree && Contains(stored, rect)) return stored;
-    RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr);
+    RTreeRect fat = Enlarge(rect, wasInTree ? &stored : nullptr, previous);
     // Most moves stay inside the cover of the entry's leaf: the entry changes where it is.
     if (wasInTree && tree.ReplaceInPlace(item, fat)) return fat;
     if (wasInTree) tree.RemoveAnywhere(stored, item);
@@ -508,9 +528,4 @@ void CollisionIndex::DispatchPairs(ICollisionClient& client) { DispatchPairsWith
 void CollisionIndex::ProcessEvents(ICollisionClient& client) {
     RecordPairs(client);
     DispatchPairs(client);
-}
-
-CollisionIndex& Collision_Index() {
-    static CollisionIndex index;
-    return index;
 }

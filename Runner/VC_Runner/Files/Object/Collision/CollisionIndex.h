@@ -130,14 +130,24 @@ public:
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
     // returns the rectangle the entry is stored under afterwards, which the caller keeps. An entry
-    // whose box has left its stored rectangle gets a new enlarged box, in place when its leaf's
-    // cover holds that, else it is entered again (the old entry searched under `stored` first,
-    // then under the whole tree), as is one that was not in the tree. Searches of the tree
-    // therefore find a superset: callers test the boxes.
-    RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect);
+    // whose box has left its stored rectangle gets a new enlarged box, in place when the tree
+    // allows (RTree::ReplaceInPlace), else it is entered again (the old entry searched under
+    // `stored` first, then under the whole tree), as is one that was not in the tree. Searches of
+    // the tree therefore find a superset: callers test the boxes. `previous` is the box at the
+    // item's last refresh, when known: its step since sizes the room ahead.
+    RTreeRect Move(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                   const RTreeRect* previous = nullptr) {
+        // Most refreshes of a crowd stay inside: answered without a call.
+        if (wasInTree && m_tree && RTreeRect_Contains(stored, rect)) {
+            ++m_changes;  // the box may have changed inside its stored rectangle
+            return stored;
+        }
+        return MoveOut(item, stored, wasInTree, rect, previous);
+    }
     // The stored rectangle for a box entered now; `left` is the stored rectangle it left (or
-    // null), whose side it crossed gets the larger share of the room.
-    static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left);
+    // null), whose side it crossed gets the larger share of the room; the side it stepped toward
+    // from `previous` (or null) gets room for a few more such steps.
+    static RTreeRect Enlarge(const RTreeRect& rect, const RTreeRect* left, const RTreeRect* previous = nullptr);
     // False when the item was not stored.
     bool Remove(void* item, const RTreeRect& rect);
 
@@ -195,6 +205,9 @@ private:
 
     // A new tree, lent the items' slots.
     RTree* NewTree() const;
+    // Move for a box that is not in the tree or has left its stored rectangle (or no tree yet).
+    RTreeRect MoveOut(void* item, const RTreeRect& stored, bool wasInTree, const RTreeRect& rect,
+                      const RTreeRect* previous);
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;
@@ -260,8 +273,11 @@ void CollisionIndex::Respond(Client& client, void* e, void* v) {
     }
 }
 
-// The one index of the game.
-CollisionIndex& Collision_Index();
+// The one index of the game. Inline: every box refresh and every mark of a moved box asks for it.
+inline CollisionIndex& Collision_Index() {
+    static CollisionIndex index;
+    return index;
+}
 
 struct CollisionPairKey {
     static uint32_t Hash(uint64_t k) { return uint32_t((k * 0x9E3779B97F4A7C15ull) >> 32) + 1u; }

@@ -48,10 +48,6 @@ int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
 
 }  // namespace
 
-RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, float y2) {
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -362,9 +358,21 @@ bool RTree::ReplaceInPlace(void* item, const RTreeRect& rect) {
     if (RTreeNode* parent = leaf->parent) {
         int i = 0;
         while (parent->branch[i].ref != leaf) ++i;
-        const RTreeRect& cover = parent->branch[i].rect;
-        if (!(cover.minX <= rect.minX && cover.minY <= rect.minY && cover.maxX >= rect.maxX && cover.maxY >= rect.maxY))
-            return false;
+        RTreeRect& cover = parent->branch[i].rect;
+        if (!RTreeRect_Contains(cover, rect)) {
+            // A mover that leaves its leaf's cover mostly stays near its neighbours: the leaf's
+            // cover grows, as long as it stays inside the parent's own cover, rather than the
+            // entry going out and in again. The root's children have no cover to stay in.
+            RTreeNode* grand = parent->parent;
+            if (!grand) return false;
+            int j = 0;
+            while (grand->branch[j].ref != parent) ++j;
+            RTreeRect grown = rect;
+            for (int k = 0; k < leaf->count; ++k)
+                if (k != slot) grown = RectUnion(grown, leaf->branch[k].rect);
+            if (!RTreeRect_Contains(grand->branch[j].rect, grown)) return false;
+            cover = grown;
+        }
     }
     leaf->branch[slot].rect = rect;
     ++m_version;

@@ -15,8 +15,15 @@ struct RTreeRect {
 inline bool RTreeRect_Overlaps(const RTreeRect& a, const RTreeRect& b) {
     return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
 }
-// From any two corners.
-RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2);
+// Inner lies within outer, edges included; false when either is not a number.
+inline bool RTreeRect_Contains(const RTreeRect& outer, const RTreeRect& inner) {
+    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
+           outer.maxY >= inner.maxY;
+}
+// From any two corners (a box refresh makes two).
+inline RTreeRect RTreeRect_FromCorners(float x1, float y1, float x2, float y2) {
+    return {x2 < x1 ? x2 : x1, y2 < y1 ? y2 : y1, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1};
+}
 
 // The segment test of the line search: whether the segment can reach into the node box.
 bool RTreeRect_TouchesLine(const RTreeRect& box, float x1, float y1, float x2, float y2);
@@ -68,8 +75,9 @@ public:
     // Remove under rect, retried under the whole tree's rectangle; false when item is not stored.
     // The leaf that last took the item is tried first, without a search.
     bool RemoveAnywhere(const RTreeRect& rect, void* item);
-    // The item's entry takes rect where it is when its node's cover holds rect (or the node is
-    // the root); false, and nothing changed, otherwise or when the item is not stored.
+    // The item's entry takes rect where it is when its leaf's cover holds rect, or can grow to
+    // hold it inside the cover of the leaf's parent (or the leaf is the root); false, and nothing
+    // changed, otherwise or when the item is not stored.
     bool ReplaceInPlace(void* item, const RTreeRect& rect);
     // Calls back for each item whose rectangle overlaps; returns the number of items passed on.
     int Search(const RTreeRect& rect, SearchCallback callback, void* context) const;

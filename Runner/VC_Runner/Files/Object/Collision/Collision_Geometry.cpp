@@ -83,30 +83,14 @@ ICollisionMasks* Collision_NullMasks() {
     return &masks;
 }
 
-CollisionBox Collision_ComputeBox(const CollisionSpriteInfo& s, const CollisionPose& p, bool compatibility) {
+CollisionBox Collision_ComputeAnyBox(const CollisionSpriteInfo& s, const CollisionPose& p, bool compatibility) {
     CollisionBox box;
     if (p.angle == 0.0f) {
         if (s.nineSlice) {
             return {s.nineSliceBounds.left + p.x, s.nineSliceBounds.top + p.y, s.nineSliceBounds.right + p.x,
                     s.nineSliceBounds.bottom + p.y};
         }
-        box.left = (float(s.bboxLeft) - s.originX) * p.xscale + p.x;
-        box.right = p.xscale * float(s.bboxRight - s.bboxLeft + 1) + box.left;
-        box.top = (float(s.bboxTop) - s.originY) * p.yscale + p.y;
-        box.bottom = p.yscale * float(s.bboxBottom - s.bboxTop + 1) + box.top;
-        if (compatibility) {
-            box.left = RoundF(box.left);
-            box.right = RoundF(box.right);
-            box.top = RoundF(box.top);
-            box.bottom = RoundF(box.bottom);
-        }
-        if (box.left > box.right) std::swap(box.left, box.right);
-        if (box.top > box.bottom) std::swap(box.top, box.bottom);
-        if (compatibility) {
-            box.right -= 1.0f;
-            box.bottom -= 1.0f;
-        }
-        return box;
+        return Collision_UnrotatedBox(s, p, compatibility);
     }
     CollisionBox local = LocalBox(s, p);
     if (s.nineSlice && compatibility) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 // Set from the options chunk: boxes are rounded to whole pixels with inclusive right and bottom
 // edges, and the shape tests allow one pixel of slack.
@@ -54,8 +55,39 @@ struct RotatedBox {
     bool OverlapsEllipse(float cx, float cy, float rx, float ry) const;
 };
 
+// Rounding to nearest with halves to even, as the processor's default conversion does.
+int32_t Collision_Round(float v);
+
+// The box of an unrotated collider whose sprite is not nine-sliced, and that of any collider (not
+// of a skeleton sprite). The first is inline: every moved box asks for it.
+CollisionBox Collision_ComputeAnyBox(const CollisionSpriteInfo& sprite, const CollisionPose& pose, bool compatibility);
+inline CollisionBox Collision_UnrotatedBox(const CollisionSpriteInfo& s, const CollisionPose& p, bool compatibility) {
+    CollisionBox box;
+    box.left = (float(s.bboxLeft) - s.originX) * p.xscale + p.x;
+    box.right = p.xscale * float(s.bboxRight - s.bboxLeft + 1) + box.left;
+    box.top = (float(s.bboxTop) - s.originY) * p.yscale + p.y;
+    box.bottom = p.yscale * float(s.bboxBottom - s.bboxTop + 1) + box.top;
+    if (compatibility) {
+        box.left = float(Collision_Round(box.left));
+        box.right = float(Collision_Round(box.right));
+        box.top = float(Collision_Round(box.top));
+        box.bottom = float(Collision_Round(box.bottom));
+    }
+    if (box.left > box.right) std::swap(box.left, box.right);
+    if (box.top > box.bottom) std::swap(box.top, box.bottom);
+    if (compatibility) {
+        box.right -= 1.0f;
+        box.bottom -= 1.0f;
+    }
+    return box;
+}
+
 // The box of a collider whose collision sprite is known (not a skeleton sprite).
-CollisionBox Collision_ComputeBox(const CollisionSpriteInfo& sprite, const CollisionPose& pose, bool compatibility);
+inline CollisionBox Collision_ComputeBox(const CollisionSpriteInfo& sprite, const CollisionPose& pose,
+                                         bool compatibility) {
+    if (pose.angle == 0.0f && !sprite.nineSlice) return Collision_UnrotatedBox(sprite, pose, compatibility);
+    return Collision_ComputeAnyBox(sprite, pose, compatibility);
+}
 RotatedBox Collision_GetRotatedBox(const CollisionSpriteInfo& sprite, const CollisionPose& pose);
 
 // One collider as the tests see it. sprite is null when there is no collision sprite; item is
@@ -137,5 +169,3 @@ inline bool Collision_PlainBoxesCollide(const CollisionBox& a, const CollisionBo
     return compat || Collision_BoxesCoverPixelCentres(a, b);
 }
 
-// Rounding to nearest with halves to even, as the processor's default conversion does.
-int32_t Collision_Round(float v);
