@@ -219,6 +219,45 @@ TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBox
     }
 }
 
+// A place query meets each candidate from the two boxes alone only where both sprites are plain
+// boxes: the others still ask the masks, which never meet here. Hitter at x, target at 40.
+TEST_F(CollisionWorld, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePlainBoxes) {
+    MissingMasks masks;
+    struct MasksGuard {
+        ICollisionMasks* saved = Collision_SpriteServices().masks;
+        ~MasksGuard() { Collision_SpriteServices().masks = saved; }
+    } guard;
+    Collision_SpriteServices().masks = &masks;
+    Collision_SpriteServices().spriteInfo = KindSprite;
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    struct Case {
+        int32_t hitterSprite, targetSprite;
+        float x;
+        bool destroyPending, meets;
+    };
+    const Case cases[] = {
+        {0, 0, 30, false, true},   {3, 0, 30, false, true},  {0, 3, 30, false, true},   {3, 3, 30, false, true},
+        {1, 0, 30, false, false},  {0, 1, 30, false, false}, {2, 0, 30, false, false},  {0, 2, 30, false, false},
+        {0, 0, 24, false, false},  // touching
+        {0, 0, 24.4f, false, false},  // overlaps short of a pixel centre
+        {0, 0, 24.6f, false, true},   // covers the centre at 40.5
+        {0, 0, 30, true, false},      // self on its way out meets nothing
+    };
+    for (const Case& c : cases) {
+        hitter->SetSpriteIndex(c.hitterSprite);
+        target->SetSpriteIndex(c.targetSprite);
+        if (c.destroyPending) hitter->m_instFlags |= INSTANCE_DESTROY_PENDING;
+        SCOPED_TRACE(testing::Message() << c.hitterSprite << " with " << c.targetSprite << " at " << c.x);
+        CollisionHits hits;
+        EXPECT_EQ(Command_InstancePlace(hitter, c.x, 0, kTarget, &hits), nullptr);
+        EXPECT_EQ(hits, c.meets ? CollisionHits{target} : CollisionHits{});
+        EXPECT_EQ(Command_InstancePlace(hitter, c.x, 0, kTarget) == target, c.meets);
+        hitter->m_instFlags &= ~uint32_t(INSTANCE_DESTROY_PENDING);
+        EXPECT_EQ(hitter->m_x, 0);
+    }
+}
+
 TEST_F(CollisionWorld, ADestroyedInstanceLeavesTheIndex) {
     CInstance* hitter = Block(0, 0, "obj_hitter");
     world->Step(1);

@@ -424,11 +424,17 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
                                    Collision_SpriteServices().masks);
 }
 
+// A query's body against a candidate, answered from the boxes as above when both are plain.
 bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {
     if (a.item == b) return false;
     CollisionSpriteInfo sb;
-    CollisionBody bb = CInstance_Body(b, &sb);
-    return Collision_BodiesCollide(a, bb, Collision_SpriteServices().masks);
+    CInstance_UpdateBoundingBox(b);
+    const bool hasB = CollisionSprite(b, &sb);
+    if (hasB && a.sprite && !a.skeleton && Collision_IsPlainBox(*a.sprite) && Collision_IsPlainBox(sb)) {
+        if (a.removed || (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING))) return false;
+        return Collision_PlainBoxesCollide(a.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+    }
+    return Collision_BodiesCollide(a, BodyOf(b, hasB ? &sb : nullptr), Collision_SpriteServices().masks);
 }
 
 namespace {
