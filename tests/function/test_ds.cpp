@@ -435,6 +435,33 @@ TEST_F(DsTest, MapsAndListsAreFilledFromOtherThreadsUnderTheLock) {
     }
 }
 
+// Built-ins called with the lock held take it again; the outermost unlock lets other threads in.
+TEST_F(DsTest, TheLockIsTakenAgainByItsHolderAndFreedByItsOutermostUnlock) {
+    DS_Lock(nullptr);
+    DS_Lock(nullptr);
+    int32_t list = DS_List_CreateIndex();
+    DS_List_AddMap(list, DS_Map_CreateFromPairs(1, "held", 1.0, static_cast<const char*>(nullptr)));
+    DS_Unlock(nullptr);
+    DS_List_ClearByIndex(list);
+    DS_Unlock(nullptr);
+    EXPECT_EQ(DS_List_GetByIndex(list)->count, 0);
+    // Threads filling one map, some of their adds under a lock of their own, lose none.
+    int32_t shared = DS_Map_CreateFromPairs(1, "start", 0.0, static_cast<const char*>(nullptr));
+    constexpr int kThreads = 4, kAdds = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, shared] {
+            for (int i = 0; i < kAdds; ++i) {
+                const bool nested = i % 3 == 0;
+                if (nested) DS_Lock(nullptr);
+                DS_Map_AddNumber(shared, ("t" + std::to_string(t) + "k" + std::to_string(i)).c_str(), i);
+                if (nested) DS_Unlock(nullptr);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(DS_Map_GetByIndex(shared)->GetCount(), 1 + kThreads * kAdds);
+}
+
 TEST_F(DsTest, GridCellOpsAndBounds) {
     Val grid = Call("ds_grid_create", {Num(3), Num(2)});
     const struct {

@@ -12,9 +12,9 @@
 #include "MemoryManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 DsTable<CDS_List> g_DsLists;
@@ -29,20 +29,35 @@ bool ErrorChecksEnabled = true;
 
 namespace {
 
-// Made on first use and never destroyed, so structures freed at exit can still lock it. A
-// local static's guard costs a load and a branch per lock where a once-flag costs a call.
-std::recursive_mutex& DsMutex() {
-    static std::recursive_mutex* const mutex = new std::recursive_mutex();
-    return *mutex;
+// "DsMutex" is this word: 0 free, 1 held, 2 held with threads waiting. Constant-initialised and
+// trivially destroyed, so structures freed at exit can still lock it. Uncontended, a lock and an
+// unlock are one atomic operation each; a recursive library mutex costs several times that,
+// paid by every list cleared once a frame.
+std::atomic<int> s_dsLock{0};
+
+// How deep the thread is in the lock: only its outermost lock and unlock touch the word.
+thread_local int t_dsDepth = 0;
+
+void AcquireDsLock() {
+    int expected = 0;
+    if (s_dsLock.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
+    // Marked as waited for before sleeping, so that the holder's unlock wakes a sleeper.
+    while (s_dsLock.exchange(2, std::memory_order_acquire) != 0) s_dsLock.wait(2, std::memory_order_relaxed);
+}
+
+void ReleaseDsLock() {
+    if (s_dsLock.exchange(0, std::memory_order_release) == 2) s_dsLock.notify_one();
 }
 
 }  // namespace
 
 void* DS_Lock(void* any) {
-    DsMutex().lock();
+    if (t_dsDepth++ == 0) AcquireDsLock();
     return any;
 }
-void DS_Unlock(void*) { DsMutex().unlock(); }
+void DS_Unlock(void*) {
+    if (--t_dsDepth == 0) ReleaseDsLock();
+}
 
 // ---- Tables -------------------------------------------------------------------------------------
 
