@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 #include <string>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -314,6 +315,43 @@ TEST_F(DsTest, ListItemsLeavingAreReleasedAtOnceAndLaterAppendsHoldOnlyTheirOwn)
         Call("ds_list_destroy", {list});
         EXPECT_EQ(later.v.str->refCount, 1) << c.what;
         EXPECT_EQ(text.v.str->refCount, 1) << c.what;
+    }
+}
+
+// A clear empties numbers and instance references wherever they stand, releases the texts and
+// destroys the marked maps among them; the emptied slots read undefined when the list grows again.
+TEST_F(DsTest, AClearEmptiesEveryKindOfItemWhereverItStands) {
+    const char* layouts[] = {"nn", "nntn", "tnn", "nmn", "mnnt", "nrnr", "nnnnnnnnm"};
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        Val text = Str("held");
+        Val list = Call("ds_list_create");
+        std::vector<Val> maps;
+        for (const char* at = layout; *at; ++at) {
+            const int32_t index = int32_t(at - layout);
+            if (*at == 'n') Call("ds_list_add", {list, Num(index)});
+            if (*at == 't') Call("ds_list_add", {list, text});
+            if (*at == 'r') {
+                RValue instance;
+                RValue_InitInt64(&instance, Ref_Make(REF_INSTANCE, 100000 + index));
+                instance.kind = KIND_REF;
+                g_DsLists.slots[IndexOf(list)]->Add(&instance);
+            }
+            if (*at == 'm') {
+                maps.push_back(Call("ds_map_create"));
+                Call("ds_list_add", {list, Num(IndexOf(maps.back()))});
+                Call("ds_list_mark_as_map", {list, Num(index)});
+            }
+        }
+        const int32_t length = int32_t(std::strlen(layout));
+        ASSERT_EQ(Number(Call("ds_list_size", {list})), length);
+        Call("ds_list_clear", {list});
+        EXPECT_EQ(Number(Call("ds_list_size", {list})), 0);
+        EXPECT_EQ(text.v.str->refCount, 1);
+        for (const Val& map : maps) EXPECT_FALSE(Number(Call("ds_exists", {map, Num(1)})));
+        Call("ds_list_set", {list, Num(length), Num(7)});
+        for (int32_t i = 0; i < length; ++i) EXPECT_TRUE(IsUndefined(Call("ds_list_find_value", {list, Num(i)}))) << i;
+        Call("ds_list_destroy", {list});
     }
 }
 

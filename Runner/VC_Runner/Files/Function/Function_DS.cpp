@@ -255,8 +255,8 @@ void ClaimMarked(const RValue* v, std::vector<Doomed>* work) {
 }
 
 // Most items own nothing: their mark bits are tested here, without a call for each.
-void ClaimListMarks(CDS_List* list, std::vector<Doomed>* work) {
-    for (int32_t i = 0; i < list->count; ++i)
+void ClaimListMarks(CDS_List* list, std::vector<Doomed>* work, int32_t from = 0) {
+    for (int32_t i = from; i < list->count; ++i)
         if (list->items[i].kind & DS_MARK_BITS) ClaimMarked(&list->items[i], work);
 }
 void ClaimMapMarks(CDS_Map* map, std::vector<Doomed>* work) {
@@ -264,8 +264,8 @@ void ClaimMapMarks(CDS_Map* map, std::vector<Doomed>* work) {
         if (n->value.kind & DS_MARK_BITS) ClaimMarked(&n->value, work);
 }
 
-void ReleaseListItems(CDS_List* list) {
-    for (int32_t i = 0; i < list->count; ++i) {
+void ReleaseListItems(CDS_List* list, int32_t from = 0) {
+    for (int32_t i = from; i < list->count; ++i) {
         list->items[i].kind &= ~DS_MARK_BITS;
         RValue_Free(&list->items[i]);
         RValue_InitUndefined(&list->items[i]);
@@ -300,11 +300,19 @@ void DS_List_Clear(CDS_List* list) {
     DsLockScope lock;
     // Cleared every frame, a list is mostly empty already: nothing to claim or release.
     if (list->busy || (list->count == 0 && !list->proxy)) return;
+    // Numbers and instance references neither own a structure nor hold a reference: a run of
+    // them from the front is emptied in one pass, the rest claimed and released as usual.
+    int32_t plain = 0;
+    for (; plain < list->count; ++plain) {
+        RValue* item = &list->items[plain];
+        if ((item->kind & DS_MARK_BITS) || RValue_HoldsRef(item)) break;
+        RValue_InitUndefined(item);
+    }
     list->busy = true;
     std::vector<Doomed> work;
-    ClaimListMarks(list, &work);
+    ClaimListMarks(list, &work, plain);
     DestroyClaimed(&work);
-    ReleaseListItems(list);
+    ReleaseListItems(list, plain);
     list->busy = false;
 }
 
