@@ -424,14 +424,22 @@ bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) {
                                    Collision_SpriteServices().masks);
 }
 
+CollisionQueryBody CInstance_QueryBody(CInstance* i, CollisionSpriteInfo* storage) {
+    CollisionQueryBody query{CInstance_Body(i, storage), false};
+    const CollisionBody& a = query.body;
+    query.plain = a.sprite && !a.skeleton && !a.removed && Collision_IsPlainBox(*a.sprite);
+    return query;
+}
+
 // A query's body against a candidate, answered from the boxes as above when both are plain.
-bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {
+bool CInstance_CollidesWithBody(const CollisionQueryBody& query, CInstance* b) {
+    const CollisionBody& a = query.body;
     if (a.item == b) return false;
     CollisionSpriteInfo sb;
     CInstance_UpdateBoundingBox(b);
     const bool hasB = CollisionSprite(b, &sb);
-    if (hasB && a.sprite && !a.skeleton && Collision_IsPlainBox(*a.sprite) && Collision_IsPlainBox(sb)) {
-        if (a.removed || (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING))) return false;
+    if (query.plain && hasB && Collision_IsPlainBox(sb)) {
+        if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
         return Collision_PlainBoxesCollide(a.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
     }
     return Collision_BodiesCollide(a, BodyOf(b, hasB ? &sb : nullptr), Collision_SpriteServices().masks);
