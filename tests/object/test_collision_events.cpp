@@ -195,15 +195,21 @@ struct MissingMasks final : ICollisionMasks {
     bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return false; }
 };
 
+// The kind sprites with masks that never meet, for one test; the masks go back after it (the
+// fixture takes the sprites back).
+struct KindSprites {
+    MissingMasks masks;
+    ICollisionMasks* saved = Collision_SpriteServices().masks;
+    KindSprites() {
+        Collision_SpriteServices().masks = &masks;
+        Collision_SpriteServices().spriteInfo = KindSprite;
+    }
+    ~KindSprites() { Collision_SpriteServices().masks = saved; }
+};
+
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.
 TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBoxes) {
-    MissingMasks masks;
-    struct MasksGuard {
-        ICollisionMasks* saved = Collision_SpriteServices().masks;
-        ~MasksGuard() { Collision_SpriteServices().masks = saved; }
-    } guard;
-    Collision_SpriteServices().masks = &masks;
-    Collision_SpriteServices().spriteInfo = KindSprite;
+    KindSprites kinds;
     CInstance* hitter = Block(0, 0, "obj_hitter");
     CInstance* target = Block(8, 8, "obj_target");
     struct Case {
@@ -222,13 +228,7 @@ TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBox
 // A place query meets each candidate from the two boxes alone only where both sprites are plain
 // boxes: the others still ask the masks, which never meet here. Hitter at x, target at 40.
 TEST_F(CollisionWorld, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePlainBoxes) {
-    MissingMasks masks;
-    struct MasksGuard {
-        ICollisionMasks* saved = Collision_SpriteServices().masks;
-        ~MasksGuard() { Collision_SpriteServices().masks = saved; }
-    } guard;
-    Collision_SpriteServices().masks = &masks;
-    Collision_SpriteServices().spriteInfo = KindSprite;
+    KindSprites kinds;
     CInstance* hitter = Block(0, 0, "obj_hitter");
     CInstance* target = Block(40, 0, "obj_target");
     struct Case {
