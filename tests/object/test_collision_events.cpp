@@ -332,7 +332,12 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
     ListIds().clear();
     Collision_ListServices().listExists = [](int32_t list) { return list == 1; };
     Collision_ListServices().append = [](int32_t, const RValue* values, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) ListIds().push_back(int32_t(uint32_t(values[i].i64)));
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(values[i].kind, uint32_t(KIND_REF));
+            EXPECT_EQ(values[i].flags, 0u);
+            EXPECT_EQ(Ref_Type(values[i].i64), uint32_t(REF_INSTANCE));
+            ListIds().push_back(int32_t(Ref_Index(values[i].i64)));
+        }
     };
     Collision_AppendResults(hits, 1, 0, 0, true);
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));

@@ -442,9 +442,10 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
     const CollisionHits& from = ordered ? sorted : hits;
     for (size_t at = 0; at < from.size(); at += kBatch) {
         const size_t n = std::min(kBatch, from.size() - at);
+        // Hits are never noone: each is the reference Instance_ToValue makes, made here in line.
         for (size_t k = 0; k < n; ++k) {
             values[k] = RValue{};
-            Instance_ToValue(&values[k], from[at + k]);
+            RValue_SetRef(&values[k], REF_INSTANCE, from[at + k]->m_id);
         }
         append(list, values, int32_t(n));
     }
