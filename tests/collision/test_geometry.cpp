@@ -345,6 +345,40 @@ TEST(CollisionGeometry, TheBoxFloorIsTheLibraryFloorForEveryKindOfFloat) {
     }
 }
 
+// Whether an overlap covers a pixel centre is what the two floors of its ends say, for overlaps
+// either side of two pixels wide, at every magnitude, and for ends that are not numbers.
+TEST(CollisionGeometry, APixelCentreIsCoveredWhereTheFloorsOfTheEndsDiffer) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto floors = [](float lo, float hi, float bias) { return std::floor(lo + bias) != std::floor(hi + 0.5f); };
+    const std::vector<float> starts = {0, 0.25f, 0.5f, 0.50001f, -0.5f, -1.75f, 15.49999f, 1000.3f, 4194303.5f,
+                                       8388606.0f, 8388607.5f, 16777215.0f, 16777216.0f, 3e9f, -3e9f, 1e30f, -1e30f};
+    const std::vector<float> widths = {0, 0.5f, 1, 1.49999f, 1.5f, 1.99999f, 2, 2.00001f, 2.5f, 3, 16, inf, nan};
+    for (float bias : {0.49999f, 0.5f})
+        for (float lo : starts)
+            for (float width : widths)
+                for (float hi : {lo + width, std::nextafter(lo + width, -inf), std::nextafter(lo + width, inf)})
+                    EXPECT_EQ(Collision_CoversPixelCentre(lo, hi, bias), floors(lo, hi, bias))
+                        << std::hexfloat << lo << " " << hi << " " << bias;
+    for (float lo : {-inf, inf, nan})
+        for (float hi : {-inf, 0.0f, inf, nan}) EXPECT_EQ(Collision_CoversPixelCentre(lo, hi, 0.5f), floors(lo, hi, 0.5f));
+    std::mt19937 random(17);
+    for (int n = 0; n < 200000; ++n) {
+        uint32_t bits = random();
+        float lo, hi;
+        std::memcpy(&lo, &bits, sizeof lo);
+        // Half the overlaps up to four pixels wide from a start of any size, the rest anywhere.
+        if (n % 2) {
+            lo = float(int32_t(random())) / float(1u << (random() % 31));
+            hi = lo + float(random() % 256) / 64.0f;
+        } else {
+            bits = random();
+            std::memcpy(&hi, &bits, sizeof hi);
+        }
+        const float bias = n % 3 ? 0.49999f : 0.5f;
+        ASSERT_EQ(Collision_CoversPixelCentre(lo, hi, bias), floors(lo, hi, bias)) << std::hexfloat << lo << " " << hi;
+    }
+}
+
 // The collision phase answers plain-box pairs from their boxes alone: for plain sprites the body
 // rule does not look at the pose, so any pose and boxes that are not numbers give the same answer.
 TEST(CollisionGeometry, PlainBoxesAnswerAsTheirBodiesInBothModes) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 #include <string>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -317,6 +318,43 @@ TEST_F(DsTest, ListItemsLeavingAreReleasedAtOnceAndLaterAppendsHoldOnlyTheirOwn)
     }
 }
 
+// A clear empties numbers and instance references wherever they stand, releases the texts and
+// destroys the marked maps among them; the emptied slots read undefined when the list grows again.
+TEST_F(DsTest, AClearEmptiesEveryKindOfItemWhereverItStands) {
+    const char* layouts[] = {"nn", "nntn", "tnn", "nmn", "mnnt", "nrnr", "nnnnnnnnm"};
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        Val text = Str("held");
+        Val list = Call("ds_list_create");
+        std::vector<Val> maps;
+        for (const char* at = layout; *at; ++at) {
+            const int32_t index = int32_t(at - layout);
+            if (*at == 'n') Call("ds_list_add", {list, Num(index)});
+            if (*at == 't') Call("ds_list_add", {list, text});
+            if (*at == 'r') {
+                RValue instance;
+                RValue_InitInt64(&instance, Ref_Make(REF_INSTANCE, 100000 + index));
+                instance.kind = KIND_REF;
+                g_DsLists.slots[IndexOf(list)]->Add(&instance);
+            }
+            if (*at == 'm') {
+                maps.push_back(Call("ds_map_create"));
+                Call("ds_list_add", {list, Num(IndexOf(maps.back()))});
+                Call("ds_list_mark_as_map", {list, Num(index)});
+            }
+        }
+        const int32_t length = int32_t(std::strlen(layout));
+        ASSERT_EQ(Number(Call("ds_list_size", {list})), length);
+        Call("ds_list_clear", {list});
+        EXPECT_EQ(Number(Call("ds_list_size", {list})), 0);
+        EXPECT_EQ(text.v.str->refCount, 1);
+        for (const Val& map : maps) EXPECT_FALSE(Number(Call("ds_exists", {map, Num(1)})));
+        Call("ds_list_set", {list, Num(length), Num(7)});
+        for (int32_t i = 0; i < length; ++i) EXPECT_TRUE(IsUndefined(Call("ds_list_find_value", {list, Num(i)}))) << i;
+        Call("ds_list_destroy", {list});
+    }
+}
+
 TEST_F(DsTest, ListEditsFindsAndSorts) {
     Val list = Call("ds_list_create");
     Call("ds_list_add", {list, Num(1), Num(2)});
@@ -433,6 +471,33 @@ TEST_F(DsTest, MapsAndListsAreFilledFromOtherThreadsUnderTheLock) {
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->GetCount(), 1);
     }
+}
+
+// Built-ins called with the lock held take it again; the outermost unlock lets other threads in.
+TEST_F(DsTest, TheLockIsTakenAgainByItsHolderAndFreedByItsOutermostUnlock) {
+    DS_Lock(nullptr);
+    DS_Lock(nullptr);
+    int32_t list = DS_List_CreateIndex();
+    DS_List_AddMap(list, DS_Map_CreateFromPairs(1, "held", 1.0, static_cast<const char*>(nullptr)));
+    DS_Unlock(nullptr);
+    DS_List_ClearByIndex(list);
+    DS_Unlock(nullptr);
+    EXPECT_EQ(DS_List_GetByIndex(list)->count, 0);
+    // Threads filling one map, some of their adds under a lock of their own, lose none.
+    int32_t shared = DS_Map_CreateFromPairs(1, "start", 0.0, static_cast<const char*>(nullptr));
+    constexpr int kThreads = 4, kAdds = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, shared] {
+            for (int i = 0; i < kAdds; ++i) {
+                const bool nested = i % 3 == 0;
+                if (nested) DS_Lock(nullptr);
+                DS_Map_AddNumber(shared, ("t" + std::to_string(t) + "k" + std::to_string(i)).c_str(), i);
+                if (nested) DS_Unlock(nullptr);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(DS_Map_GetByIndex(shared)->GetCount(), 1 + kThreads * kAdds);
 }
 
 TEST_F(DsTest, GridCellOpsAndBounds) {

@@ -211,15 +211,21 @@ struct MissingMasks final : ICollisionMasks {
     bool SkeletonOverlapsBody(const CollisionBody&, const CollisionBody&) override { return false; }
 };
 
+// The kind sprites with masks that never meet, for one test; the masks go back after it (the
+// fixture takes the sprites back).
+struct KindSprites {
+    MissingMasks masks;
+    ICollisionMasks* saved = Collision_SpriteServices().masks;
+    KindSprites() {
+        Collision_SpriteServices().masks = &masks;
+        Collision_SpriteServices().spriteInfo = KindSprite;
+    }
+    ~KindSprites() { Collision_SpriteServices().masks = saved; }
+};
+
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.
 TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBoxes) {
-    MissingMasks masks;
-    struct MasksGuard {
-        ICollisionMasks* saved = Collision_SpriteServices().masks;
-        ~MasksGuard() { Collision_SpriteServices().masks = saved; }
-    } guard;
-    Collision_SpriteServices().masks = &masks;
-    Collision_SpriteServices().spriteInfo = KindSprite;
+    KindSprites kinds;
     CInstance* hitter = Block(0, 0, "obj_hitter");
     CInstance* target = Block(8, 8, "obj_target");
     struct Case {
@@ -232,6 +238,39 @@ TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBox
         int32_t before = Collisions().hits;
         world->Step(1);
         EXPECT_EQ(Collisions().hits - before, c.hits) << c.hitterSprite << " with " << c.targetSprite;
+    }
+}
+
+// A place query meets each candidate from the two boxes alone only where both sprites are plain
+// boxes: the others still ask the masks, which never meet here. Hitter at x, target at 40.
+TEST_F(CollisionWorld, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePlainBoxes) {
+    KindSprites kinds;
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    struct Case {
+        int32_t hitterSprite, targetSprite;
+        float x;
+        bool destroyPending, meets;
+    };
+    const Case cases[] = {
+        {0, 0, 30, false, true},   {3, 0, 30, false, true},  {0, 3, 30, false, true},   {3, 3, 30, false, true},
+        {1, 0, 30, false, false},  {0, 1, 30, false, false}, {2, 0, 30, false, false},  {0, 2, 30, false, false},
+        {0, 0, 24, false, false},  // touching
+        {0, 0, 24.4f, false, false},  // overlaps short of a pixel centre
+        {0, 0, 24.6f, false, true},   // covers the centre at 40.5
+        {0, 0, 30, true, false},      // self on its way out meets nothing
+    };
+    for (const Case& c : cases) {
+        hitter->SetSpriteIndex(c.hitterSprite);
+        target->SetSpriteIndex(c.targetSprite);
+        if (c.destroyPending) hitter->m_instFlags |= INSTANCE_DESTROY_PENDING;
+        SCOPED_TRACE(testing::Message() << c.hitterSprite << " with " << c.targetSprite << " at " << c.x);
+        CollisionHits hits;
+        EXPECT_EQ(Command_InstancePlace(hitter, c.x, 0, kTarget, &hits), nullptr);
+        EXPECT_EQ(hits, c.meets ? CollisionHits{target} : CollisionHits{});
+        EXPECT_EQ(Command_InstancePlace(hitter, c.x, 0, kTarget) == target, c.meets);
+        hitter->m_instFlags &= ~uint32_t(INSTANCE_DESTROY_PENDING);
+        EXPECT_EQ(hitter->m_x, 0);
     }
 }
 
@@ -309,7 +348,12 @@ TEST_F(CollisionWorld, ListQueriesCollectEveryHitAndOrderThemByDistance) {
     ListIds().clear();
     Collision_ListServices().listExists = [](int32_t list) { return list == 1; };
     Collision_ListServices().append = [](int32_t, const RValue* values, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) ListIds().push_back(int32_t(uint32_t(values[i].i64)));
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(values[i].kind, uint32_t(KIND_REF));
+            EXPECT_EQ(values[i].flags, 0u);
+            EXPECT_EQ(Ref_Type(values[i].i64), uint32_t(REF_INSTANCE));
+            ListIds().push_back(int32_t(Ref_Index(values[i].i64)));
+        }
     };
     Collision_AppendResults(hits, 1, 0, 0, true);
     EXPECT_EQ(ListIds(), (std::vector<int32_t>{near->m_id, far->m_id}));

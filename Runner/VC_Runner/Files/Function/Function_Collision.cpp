@@ -126,7 +126,7 @@ template <typename Test>
 CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     CollisionProbe probe(self, x, y);
     CollisionSpriteInfo sprite;
-    const CollisionBody body = CInstance_Body(self, &sprite);
+    const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
     auto visit = [&](CInstance* i) { return test(i, body); };
     return useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
@@ -442,9 +442,10 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
     const CollisionHits& from = ordered ? sorted : hits;
     for (size_t at = 0; at < from.size(); at += kBatch) {
         const size_t n = std::min(kBatch, from.size() - at);
+        // Hits are never noone: each is the reference Instance_ToValue makes, made here in line.
         for (size_t k = 0; k < n; ++k) {
             values[k] = RValue{};
-            Instance_ToValue(&values[k], from[at + k]);
+            RValue_SetRef(&values[k], REF_INSTANCE, from[at + k]->m_id);
         }
         append(list, values, int32_t(n));
     }
@@ -485,7 +486,7 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target, CollisionH
 CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target, CollisionHits* hits) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return nullptr;
-    return FindAtPlace(instance, x, y, target, true, hits, [&](CInstance* i, const CollisionBody& body) {
+    return FindAtPlace(instance, x, y, target, true, hits, [&](CInstance* i, const CollisionQueryBody& body) {
         return Hit(i, CInstance_CollidesWithBody(body, i), hits);
     });
 }
@@ -495,7 +496,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
     if (!instance) return true;
     // The rollback layer's game keeps managed instances out of the index: walk them all.
     if (Collision_RollbackServices().gameSetUp())
-        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionBody& body) {
+        return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionQueryBody& body) {
             return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithBody(body, i);
         });
     // Solids are always in the index: only the ones under self's moved box are tested.
@@ -517,7 +518,7 @@ bool Command_PlaceFree(QBObjectBase* self, float x, float y) {
             &search);
     }
     if (searched) return !search.blocked;
-    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionBody& body) {
+    return !FindAtPlace(instance, x, y, TARGET_ALL, false, nullptr, [&](CInstance* i, const CollisionQueryBody& body) {
         return (i->m_instFlags & INSTANCE_SOLID) && CInstance_CollidesWithBody(body, i);
     });
 }
@@ -526,7 +527,7 @@ bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target) {
     CInstance* instance = RequireSelf(self);
     if (!instance) return true;
     return !FindAtPlace(instance, x, y, target, true, nullptr,
-                        [&](CInstance* i, const CollisionBody& body) { return CInstance_CollidesWithBody(body, i); });
+                        [&](CInstance* i, const CollisionQueryBody& body) { return CInstance_CollidesWithBody(body, i); });
 }
 
 double Command_DistanceToObject(QBObjectBase* self, QBObjectBase* other, int32_t target) {

@@ -12,9 +12,9 @@
 #include "MemoryManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 DsTable<CDS_List> g_DsLists;
@@ -29,20 +29,35 @@ bool ErrorChecksEnabled = true;
 
 namespace {
 
-// Made on first use and never destroyed, so structures freed at exit can still lock it. A
-// local static's guard costs a load and a branch per lock where a once-flag costs a call.
-std::recursive_mutex& DsMutex() {
-    static std::recursive_mutex* const mutex = new std::recursive_mutex();
-    return *mutex;
+// "DsMutex" is this word: 0 free, 1 held, 2 held with threads waiting. Constant-initialised and
+// trivially destroyed, so structures freed at exit can still lock it. Uncontended, a lock and an
+// unlock are one atomic operation each; a recursive library mutex costs several times that,
+// paid by every list cleared once a frame.
+std::atomic<int> s_dsLock{0};
+
+// How deep the thread is in the lock: only its outermost lock and unlock touch the word.
+thread_local int t_dsDepth = 0;
+
+void AcquireDsLock() {
+    int expected = 0;
+    if (s_dsLock.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
+    // Marked as waited for before sleeping, so that the holder's unlock wakes a sleeper.
+    while (s_dsLock.exchange(2, std::memory_order_acquire) != 0) s_dsLock.wait(2, std::memory_order_relaxed);
+}
+
+void ReleaseDsLock() {
+    if (s_dsLock.exchange(0, std::memory_order_release) == 2) s_dsLock.notify_one();
 }
 
 }  // namespace
 
 void* DS_Lock(void* any) {
-    DsMutex().lock();
+    if (t_dsDepth++ == 0) AcquireDsLock();
     return any;
 }
-void DS_Unlock(void*) { DsMutex().unlock(); }
+void DS_Unlock(void*) {
+    if (--t_dsDepth == 0) ReleaseDsLock();
+}
 
 // ---- Tables -------------------------------------------------------------------------------------
 
@@ -240,8 +255,8 @@ void ClaimMarked(const RValue* v, std::vector<Doomed>* work) {
 }
 
 // Most items own nothing: their mark bits are tested here, without a call for each.
-void ClaimListMarks(CDS_List* list, std::vector<Doomed>* work) {
-    for (int32_t i = 0; i < list->count; ++i)
+void ClaimListMarks(CDS_List* list, std::vector<Doomed>* work, int32_t from = 0) {
+    for (int32_t i = from; i < list->count; ++i)
         if (list->items[i].kind & DS_MARK_BITS) ClaimMarked(&list->items[i], work);
 }
 void ClaimMapMarks(CDS_Map* map, std::vector<Doomed>* work) {
@@ -249,8 +264,8 @@ void ClaimMapMarks(CDS_Map* map, std::vector<Doomed>* work) {
         if (n->value.kind & DS_MARK_BITS) ClaimMarked(&n->value, work);
 }
 
-void ReleaseListItems(CDS_List* list) {
-    for (int32_t i = 0; i < list->count; ++i) {
+void ReleaseListItems(CDS_List* list, int32_t from = 0) {
+    for (int32_t i = from; i < list->count; ++i) {
         list->items[i].kind &= ~DS_MARK_BITS;
         RValue_Free(&list->items[i]);
         RValue_InitUndefined(&list->items[i]);
@@ -285,11 +300,19 @@ void DS_List_Clear(CDS_List* list) {
     DsLockScope lock;
     // Cleared every frame, a list is mostly empty already: nothing to claim or release.
     if (list->busy || (list->count == 0 && !list->proxy)) return;
+    // Numbers and instance references neither own a structure nor hold a reference: a run of
+    // them from the front is emptied in one pass, the rest claimed and released as usual.
+    int32_t plain = 0;
+    for (; plain < list->count; ++plain) {
+        RValue* item = &list->items[plain];
+        if ((item->kind & DS_MARK_BITS) || RValue_HoldsRef(item)) break;
+        RValue_InitUndefined(item);
+    }
     list->busy = true;
     std::vector<Doomed> work;
-    ClaimListMarks(list, &work);
+    ClaimListMarks(list, &work, plain);
     DestroyClaimed(&work);
-    ReleaseListItems(list);
+    ReleaseListItems(list, plain);
     list->busy = false;
 }
 

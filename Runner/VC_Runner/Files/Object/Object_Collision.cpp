@@ -430,11 +430,25 @@ CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
 
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) { return InstancesCollide(a, b); }
 
-bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b) {
+CollisionQueryBody CInstance_QueryBody(CInstance* i, CollisionSpriteInfo* storage) {
+    CollisionQueryBody query{CInstance_Body(i, storage), false};
+    const CollisionBody& a = query.body;
+    query.plain = a.sprite && !a.skeleton && !a.removed && Collision_IsPlainBox(*a.sprite);
+    return query;
+}
+
+// A query's body against a candidate, answered from the boxes as above when both are plain.
+bool CInstance_CollidesWithBody(const CollisionQueryBody& query, CInstance* b) {
+    const CollisionBody& a = query.body;
     if (a.item == b) return false;
     CollisionSpriteInfo sb;
-    CollisionBody bb = CInstance_Body(b, &sb);
-    return Collision_BodiesCollide(a, bb, Collision_SpriteServices().masks);
+    CInstance_UpdateBoundingBox(b);
+    const bool hasB = CollisionSprite(b, &sb);
+    if (query.plain && hasB && Collision_IsPlainBox(sb)) {
+        if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
+        return Collision_PlainBoxesCollide(a.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+    }
+    return Collision_BodiesCollide(a, BodyOf(b, hasB ? &sb : nullptr), Collision_SpriteServices().masks);
 }
 
 namespace {

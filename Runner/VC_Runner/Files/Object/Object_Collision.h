@@ -32,8 +32,14 @@ void CInstance_UpdateBoundingBox(CInstance* instance);
 // The collider as the shape tests see it (box refreshed first).
 CollisionBody CInstance_Body(CInstance* instance, CollisionSpriteInfo* storage);
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
-// The same with a's body taken before (for many tests of one body).
-bool CInstance_CollidesWithBody(const CollisionBody& a, CInstance* b);
+// A body taken once for many tests, with whether it is a live plain box: candidates of plain-box
+// sprites are then answered from the two boxes.
+struct CollisionQueryBody {
+    CollisionBody body;
+    bool plain;
+};
+CollisionQueryBody CInstance_QueryBody(CInstance* instance, CollisionSpriteInfo* storage);
+bool CInstance_CollidesWithBody(const CollisionQueryBody& a, CInstance* b);
 
 // Self's box at another place for the queries made while it lives: the index entry stays where it
 // is, and the position and box come back as they were. A probe away from a participant's place

@@ -147,9 +147,11 @@ inline float Collision_Floor(float v) {
     return t > v ? t - 1.0f : t;
 }
 
-// Exact mode: an overlap counts when it covers a pixel centre on the axis.
+// Exact mode: an overlap counts when it covers a pixel centre on the axis (loBias at most 0.5).
+// One more than two pixels wide always does: its two rounded ends lie more than a pixel apart, so
+// a crowd's usual overlap is answered without the floors.
 inline bool Collision_CoversPixelCentre(float lo, float hi, float loBias) {
-    return Collision_Floor(lo + loBias) != Collision_Floor(hi + 0.5f);
+    return hi - lo > 2.0f || Collision_Floor(lo + loBias) != Collision_Floor(hi + 0.5f);
 }
 
 // Two colliders' boxes, e the slack of the mode (1 in compatibility mode).
