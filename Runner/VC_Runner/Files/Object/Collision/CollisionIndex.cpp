@@ -154,17 +154,14 @@ bool IsNumber(const RTreeRect& r) { return r.minX == r.minX && r.minY == r.minY 
 struct CollisionIndex::EntryGrid {
     struct Entry {
         RTreeRect stored;  // what the tree holds it under
-        RTreeRect rect;    // the current box
         void* item;
         // Its collider order for the pair search: -1 when handled before the pass (its mark is
         // the pass), INT32_MAX when not a collider.
         int32_t rank;
-        bool inside;  // rect lies inside stored
-        // The rectangle it is placed by.
-        const RTreeRect& Placed() const { return inside ? rect : stored; }
+        bool inside;  // its current box lies inside stored
     };
     struct CellEntry {
-        RTreeRect placed;  // Entry::Placed
+        RTreeRect placed;  // Placed
         int32_t index;     // in entries; -1 - index for an entry put to both tests
         int32_t rank;      // Entry::rank
         void* item;        // Entry::item, so that a question reads no entry it does not need
@@ -204,6 +201,8 @@ struct CollisionIndex::EntryGrid {
     };
 
     std::vector<Entry> entries;          // in tree order
+    std::vector<RTreeRect> rects;        // the current box of each entry (room kept for more)
+    std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
     std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<int32_t> cellFill;
@@ -215,43 +214,55 @@ struct CollisionIndex::EntryGrid {
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
 
-    static CellEntry CopyOf(const Entry& e, size_t i) {
-        return {e.Placed(), e.inside ? int32_t(i) : -1 - int32_t(i), e.rank, e.item};
+    // The rectangle an entry is placed by: its current box when that lies inside the stored one.
+    const RTreeRect& Placed(size_t i) const { return entries[i].inside ? rects[i] : entries[i].stored; }
+    CellEntry CopyOf(size_t i) const {
+        const Entry& e = entries[i];
+        return {Placed(i), e.inside ? int32_t(i) : -1 - int32_t(i), e.rank, e.item};
     }
 
     // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
-    // are read from the pass marks (kOrderMark + order).
-    bool Build(const RTree& from, ICollisionClient& client, int32_t pass, int32_t colliders) {
+    // are read from the pass marks (kOrderMark + order); the current box of each collider the
+    // tree holds goes to colliderRects[order] (the others' are left as they are).
+    bool Build(const RTree& from, ICollisionClient& client, int32_t pass, int32_t colliders,
+               RTreeRect* colliderRects) {
         tree = nullptr;
         entries.clear();
         large.clear();
+        size_t count = size_t(std::max(from.Count(), 0));
+        if (rects.size() < count) {
+            rects.resize(count);
+            marks.resize(count);
+        }
+        entries.reserve(count);
+        // A leaf's items are read in one call: the walk itself only takes the tree's side.
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+            size_t at = entries.size();
+            if (rects.size() < at + size_t(n)) {
+                rects.resize(std::max(at + size_t(n), 2 * rects.size()));
+                marks.resize(rects.size());
+            }
+            client.ReadEntries(branches, n, rects.data() + at, marks.data() + at);
+            for (int i = 0; i < n; ++i) entries.push_back({branches[i].rect, branches[i].ref, 0, false});
+        });
         bool numbers = true;
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
-        auto add = [&](const RTreeRect& stored, void* item) {
-            numbers = numbers && IsNumber(stored);
-            // The box goes straight into its entry and is read back a field at a time: a copy of
-            // the whole box made from the two halves the call returns it in stalls on them.
-            Entry& e = entries.emplace_back();
-            e.stored = stored;
-            e.rect = client.Rect(item);
-            e.item = item;
-            int32_t mark = client.PassOf(item);
-            uint32_t order = uint32_t(mark) - uint32_t(kOrderMark);
-            e.rank = mark == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
-            e.inside = IsNumber(e.rect) && Contains(stored, e.rect);
-            const RTreeRect& r = e.Placed();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            const RTreeRect& rect = rects[i];
+            numbers = numbers & IsNumber(e.stored);
+            uint32_t order = uint32_t(marks[i]) - uint32_t(kOrderMark);
+            e.rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+            if (uint32_t(e.rank) < uint32_t(colliders)) colliderRects[e.rank] = rect;
+            e.inside = Contains(e.stored, rect);  // false for a box that is not a number
+            const RTreeRect& r = e.inside ? rect : e.stored;
             minX = std::min(minX, double(r.minX));
             minY = std::min(minY, double(r.minY));
             maxX = std::max(maxX, double(r.maxX));
             maxY = std::max(maxY, double(r.maxY));
             sumW += double(r.maxX) - r.minX;
             sumH += double(r.maxY) - r.minY;
-        };
-        // A leaf's items are asked for together: each is read for its box and mark.
-        from.ForEachLeaf([&](const RTreeBranch* branches, int count) {
-            for (int i = 0; i < count; ++i) client.Prefetch(branches[i].ref);
-            for (int i = 0; i < count; ++i) add(branches[i].rect, branches[i].ref);
-        });
+        }
         if (!numbers) return false;
         ax = ay = Axis{};
         if (!entries.empty()) {
@@ -265,28 +276,30 @@ struct CollisionIndex::EntryGrid {
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
         double n = double(std::max<size_t>(entries.size(), 1));
         double limitX = std::max(ax.Width(), 2 * sumW / n), limitY = std::max(ay.Width(), 2 * sumH / n);
-        reachX = reachY = 0;
+        double widest = 0, tallest = 0;
         size_t cells = size_t(ax.cells) * size_t(ay.cells);
         cellStart.assign(cells + 1, 0);
         cellOf.resize(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) {
-            const RTreeRect& r = entries[i].Placed();
+            const RTreeRect& r = Placed(i);
             double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
             if (!(w <= limitX && h <= limitY)) {
                 cellOf[i] = -1;
-                large.push_back(CopyOf(entries[i], i));
+                large.push_back(CopyOf(i));
                 continue;
             }
-            reachX = std::max(reachX, w);
-            reachY = std::max(reachY, h);
+            widest = std::max(widest, w);
+            tallest = std::max(tallest, h);
             cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
             ++cellStart[size_t(cellOf[i]) + 1];
         }
+        reachX = widest;
+        reachY = tallest;
         for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
         cellEntries.resize(size_t(cellStart.back()));
         cellFill.assign(cellStart.begin(), cellStart.end() - 1);
         for (size_t i = 0; i < entries.size(); ++i)
-            if (cellOf[i] >= 0) cellEntries[size_t(cellFill[size_t(cellOf[i])]++)] = CopyOf(entries[i], i);
+            if (cellOf[i] >= 0) cellEntries[size_t(cellFill[size_t(cellOf[i])]++)] = CopyOf(i);
         return true;
     }
 
@@ -304,7 +317,7 @@ struct CollisionIndex::EntryGrid {
             bool meets = (k.placed.minX <= box.maxX) & (box.minX <= k.placed.maxX) & (k.placed.minY <= box.maxY) &
                          (box.minY <= k.placed.maxY) & (k.rank > after);
             int32_t i = k.index >= 0 ? k.index : -1 - k.index;
-            if (k.index < 0 && meets) meets = RTreeRect_Overlaps(entries[size_t(i)].rect, box);
+            if (k.index < 0 && meets) meets = RTreeRect_Overlaps(rects[size_t(i)], box);
             out[n] = {i, k.item};
             n += meets;
         };
@@ -329,12 +342,12 @@ struct CollisionIndex::EntryGrid {
 // What the pair search keeps besides the grid.
 struct CollisionIndex::GridScratch {
     struct Collider {
-        RTreeRect rect;
         void* item;
         int32_t mark;  // its pass mark before the search
     };
     EntryGrid grid;
     std::vector<Collider> colliders;
+    std::vector<RTreeRect> rects;         // the colliders' boxes, by order
     std::vector<EntryGrid::Found> found;  // one question's entries, room for them all
 };
 
@@ -380,9 +393,9 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     GridScratch& g = *m_grid;
     g.colliders.clear();
     // Each collider's order goes in its pass mark while the grid is made, which reads the marks
-    // anyway (no table by item). Its box and mark are read in one visit: a crowd's instances are
-    // read once here, once by the grid and once by RecordPairs, which gives every active
-    // collider its pass; a search that fails puts the marks back.
+    // anyway (no table by item), and the grid hands back the boxes of the colliders it holds:
+    // a crowd's instances are read once here, once by the grid and once by RecordPairs, which
+    // gives every active collider its pass. A search that fails puts the marks back.
     auto giveBack = [&] {
         for (const GridScratch::Collider& e : g.colliders) client.PassOf(e.item) = e.mark;
         return false;
@@ -390,28 +403,31 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
     for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
         if (!client.IsActive(link->item)) continue;
         if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
-        // Written where it is kept, as in EntryGrid::Build.
-        GridScratch::Collider& c = g.colliders.emplace_back();
-        c.rect = client.Rect(link->item);
-        c.item = link->item;
         int32_t& mark = client.PassOf(link->item);
-        c.mark = mark;
-        if (!IsNumber(c.rect)) return giveBack();
+        g.colliders.push_back({link->item, mark});
         if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(g.colliders.size() - 1);
     }
-    if (!g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()))) return giveBack();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
+    if (!g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
+    // Colliders outside the tree, or handled before the pass, are asked for their boxes.
+    for (size_t c = 0; c < g.colliders.size(); ++c) {
+        if (IsNumber(g.rects[c])) continue;
+        g.rects[c] = client.Rect(g.colliders[c].item);
+        if (!IsNumber(g.rects[c])) return giveBack();
+    }
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
     if (g.colliders.empty() || g.grid.entries.empty()) return true;
     g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
     for (size_t c = 0; c < g.colliders.size(); ++c) {
-        const GridScratch::Collider& e = g.colliders[c];
+        void* e = g.colliders[c].item;
         // Not e itself (rank c), not one handled before e.
-        size_t n = g.grid.CollectMeeting(e.rect, int32_t(c), g.found.data());
+        size_t n = g.grid.CollectMeeting(g.rects[c], int32_t(c), g.found.data());
         for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
         for (size_t k = 0; k < n; ++k)
-            if (client.WantsPair(e.item, g.found[k].item)) AddPair(e.item, g.found[k].item);
+            if (client.WantsPair(e, g.found[k].item)) AddPair(e, g.found[k].item);
     }
     return true;
 }
@@ -461,7 +477,7 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
         if (grid) {
             if (!m_grid) m_grid = new GridScratch;
             EntryGrid& g = m_grid->grid;
-            grid = g.Build(*m_tree, client, m_pass, 0);
+            grid = g.Build(*m_tree, client, m_pass, 0, nullptr);
             if (grid) {
                 g.tree = m_tree;
                 g.version = m_tree->Version();
