@@ -332,6 +332,24 @@ void Fill(FinderWorld& w, const FinderCase& c, unsigned seed) {
     }
 }
 
+// Both record their pairs: the same pairs in the same order, the same marks and kept colliders.
+void ExpectSamePairs(FinderWorld& bySearch, FinderWorld& byGrid, const std::string& where) {
+    bySearch.index.RecordPairs(bySearch);
+    byGrid.index.RecordPairs(byGrid);
+    ASSERT_EQ(byGrid.index.PairCount(), bySearch.index.PairCount()) << where;
+    for (int i = 0; i < bySearch.index.PairCount(); ++i) {
+        const CollisionPair& a = bySearch.index.PairAt(i);
+        const CollisionPair& b = byGrid.index.PairAt(i);
+        ASSERT_EQ(bySearch.Index(a.collider), byGrid.Index(b.collider)) << where << " pair " << i;
+        ASSERT_EQ(bySearch.Index(a.other), byGrid.Index(b.other)) << where << " pair " << i;
+    }
+    for (size_t i = 0; i < bySearch.boxes.size(); ++i) {
+        ASSERT_EQ(bySearch.boxes[i].pass, byGrid.boxes[i].pass) << where << " box " << i;
+        ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
+            << where << " box " << i;
+    }
+}
+
 }  // namespace
 
 // The grid must record exactly what the tree searches record, in the same order, and leave the
@@ -353,26 +371,39 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
             Fill(byGrid, c, seed);
             bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
             byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
-            bySearch.index.RecordPairs(bySearch);
-            byGrid.index.RecordPairs(byGrid);
             std::string where = std::string(c.name) + " seed " + std::to_string(seed);
-            ASSERT_EQ(byGrid.index.PairCount(), bySearch.index.PairCount()) << where;
+            ExpectSamePairs(bySearch, byGrid, where);
             if (c.colliderPercent >= 30) {
                 EXPECT_GT(bySearch.index.PairCount(), 0) << where;
             }
-            for (int i = 0; i < bySearch.index.PairCount(); ++i) {
-                const CollisionPair& a = bySearch.index.PairAt(i);
-                const CollisionPair& b = byGrid.index.PairAt(i);
-                ASSERT_EQ(bySearch.Index(a.collider), byGrid.Index(b.collider)) << where << " pair " << i;
-                ASSERT_EQ(bySearch.Index(a.other), byGrid.Index(b.other)) << where << " pair " << i;
-            }
-            for (size_t i = 0; i < bySearch.boxes.size(); ++i) {
-                ASSERT_EQ(bySearch.boxes[i].pass, byGrid.boxes[i].pass) << where << " box " << i;
-                ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
-                    << where << " box " << i;
-            }
         }
     }
+}
+
+// Boxes that only touch, or are a line or a point, meet where their edges are equal (a zero of
+// either sign included), alike for both finders.
+TEST(CollisionIndex, GridMeetsTouchingAndFlatBoxesAsTheSearchesDo) {
+    auto fill = [](FinderWorld& w) {
+        w.index.EnsureTree();
+        for (int i = 0; i < 225; ++i) {
+            Box& b = w.boxes.emplace_back();
+            b.id = size_t(i);
+            b.collider.item = &b;
+            float x = float(i % 15) * 16 - 64, y = float(i / 15) * 16 - 64;
+            if (x == 0 && i % 2) x = -0.0f;
+            b.rect = {x, y, x + (i % 7 == 0 ? 0.0f : 16.0f), y + (i % 5 == 0 ? 0.0f : 16.0f)};
+            if (i % 11 == 0) b.rect = {x + 16, y + 16, x + 16, y + 16};  // a point on four corners
+            w.index.Tree()->Insert(CollisionIndex::Enlarge(b.rect, nullptr), &b);
+            if (i % 3) w.index.Colliders().PushFront(&b.collider);
+        }
+    };
+    FinderWorld bySearch, byGrid;
+    fill(bySearch);
+    fill(byGrid);
+    bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+    byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    ExpectSamePairs(bySearch, byGrid, "lattice");
+    EXPECT_GT(bySearch.index.PairCount(), 300);
 }
 
 // A box that is not a number has no cell: the phase falls back on the searches.

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void CollisionList::PushFront(CollisionListLink* link) {
     if (link->list == this && m_head.next == link) return;
@@ -161,7 +164,9 @@ struct CollisionIndex::EntryGrid {
         bool inside;  // its current box lies inside stored
     };
     struct CellEntry {
-        RTreeRect placed;  // Placed
+        // The placed rectangle as (minX, minY, -maxX, -maxY): it meets a box when these are at
+        // most the box's (maxX, maxY, -minX, -minY), four tests of one kind (see Meets).
+        float corners[4];
         int32_t index;     // in entries; -1 - index for an entry put to both tests
         int32_t rank;      // Entry::rank
         void* item;        // Entry::item, so that a question reads no entry it does not need
@@ -218,7 +223,22 @@ struct CollisionIndex::EntryGrid {
     const RTreeRect& Placed(size_t i) const { return entries[i].inside ? rects[i] : entries[i].stored; }
     CellEntry CopyOf(size_t i) const {
         const Entry& e = entries[i];
-        return {Placed(i), e.inside ? int32_t(i) : -1 - int32_t(i), e.rank, e.item};
+        const RTreeRect& r = Placed(i);
+        return {{r.minX, r.minY, -r.maxX, -r.maxY}, e.inside ? int32_t(i) : -1 - int32_t(i), e.rank, e.item};
+    }
+    // The box's side of the corners' test.
+    struct Query {
+        float limits[4];
+        explicit Query(const RTreeRect& box) : limits{box.maxX, box.maxY, -box.minX, -box.minY} {}
+    };
+    // Negation is exact, so this is the four comparisons of RTreeRect_Overlaps (for numbers).
+    static bool Meets(const CellEntry& k, const Query& q) {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(k.corners), _mm_loadu_ps(q.limits))) == 0xF;
+#else
+        return (k.corners[0] <= q.limits[0]) & (k.corners[1] <= q.limits[1]) & (k.corners[2] <= q.limits[2]) &
+               (k.corners[3] <= q.limits[3]);
+#endif
     }
 
     // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
@@ -313,9 +333,9 @@ struct CollisionIndex::EntryGrid {
     // a test's outcome, since which of the entries near a box meet it is as good as random.
     size_t CollectMeeting(const RTreeRect& box, int32_t after, Found* out) const {
         size_t n = 0;
+        const Query q(box);
         auto consider = [&](const CellEntry& k) {
-            bool meets = (k.placed.minX <= box.maxX) & (box.minX <= k.placed.maxX) & (k.placed.minY <= box.maxY) &
-                         (box.minY <= k.placed.maxY) & (k.rank > after);
+            bool meets = Meets(k, q) & (k.rank > after);
             int32_t i = k.index >= 0 ? k.index : -1 - k.index;
             if (k.index < 0 && meets) meets = RTreeRect_Overlaps(rects[size_t(i)], box);
             out[n] = {i, k.item};
