@@ -173,6 +173,8 @@ struct CollisionIndex::EntryGrid {
     };
     // A collider's pass mark while the pair search's grid is made: its order, from this up.
     static constexpr int32_t kOrderMark = INT32_MIN;
+    // Columns across the average box (see Build); 2 and 8 measured a little worse in a crowd.
+    static constexpr int32_t kColumnsPerBox = 4;
     // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
     struct Axis {
         float lo = 0, perCell = 0;
@@ -210,7 +212,6 @@ struct CollisionIndex::EntryGrid {
     std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
     std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
-    std::vector<int32_t> cellFill;
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
     std::vector<CellEntry> large;        // in tree order
     Axis ax, ay;
@@ -286,11 +287,13 @@ struct CollisionIndex::EntryGrid {
         if (!numbers) return false;
         ax = ay = Axis{};
         if (!entries.empty()) {
-            // Cells about the average box, about one per entry at most: more of them are mostly empty and
-            // cost a question its walk over them.
+            // Rows about the average box, about one cell per entry at most: more of them are mostly
+            // empty and cost a question a step each. A question reads the cells of a row as one run
+            // of entries, so columns a fraction of the average box cost it nothing but the entries
+            // it no longer reads.
             double n = double(entries.size());
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
-            ax.Set(minX, maxX, std::max(sumW / n, 1e-3), most);
+            ax.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
             ay.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
         }
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
@@ -311,15 +314,17 @@ struct CollisionIndex::EntryGrid {
             widest = std::max(widest, w);
             tallest = std::max(tallest, h);
             cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
-            ++cellStart[size_t(cellOf[i]) + 1];
+            ++cellStart[size_t(cellOf[i])];
         }
         reachX = widest;
         reachY = tallest;
-        for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
-        cellEntries.resize(size_t(cellStart.back()));
-        cellFill.assign(cellStart.begin(), cellStart.end() - 1);
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (cellOf[i] >= 0) cellEntries[size_t(cellFill[size_t(cellOf[i])]++)] = CopyOf(i);
+        // Each cell's count becomes its end, and the entries, taken from the last, count it down to
+        // its start: tree order within the cell, without a second table of positions.
+        for (size_t c = 1; c < cells; ++c) cellStart[c] += cellStart[c - 1];
+        cellStart[cells] = cells ? cellStart[cells - 1] : 0;
+        cellEntries.resize(size_t(cellStart[cells]));
+        for (size_t i = entries.size(); i-- > 0;)
+            if (cellOf[i] >= 0) cellEntries[size_t(--cellStart[size_t(cellOf[i])])] = CopyOf(i);
         return true;
     }
 
