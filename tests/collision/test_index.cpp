@@ -406,6 +406,64 @@ TEST(CollisionIndex, GridMeetsTouchingAndFlatBoxesAsTheSearchesDo) {
     EXPECT_GT(bySearch.index.PairCount(), 300);
 }
 
+// One index asked pass after pass while its crowd moves a little, far, grows and thins out: the
+// grid kept from the pass before answers as the searches do whether its cells still fit or not.
+TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
+    struct Step {
+        const char* name;
+        float dx, dy, scale;
+        bool thin;   // every third box leaves the tree
+        bool wider;  // box 0 wider than any before, box 1 just meeting its right end
+    };
+    const Step steps[] = {
+        {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
+        {"a little", 3, -2, 1, false, false}, {"one wider", 0, 0, 1, false, true},
+        {"far", 9000, -4000, 1, false, false}, {"larger", 0, 0, 7, false, false},
+        {"fewer", -50, 20, 1, true, false},
+    };
+    struct Crowd {
+        FinderWorld world;
+        std::vector<RTreeRect> stored;
+        std::vector<bool> inTree;
+    };
+    Crowd bySearch, byGrid;
+    for (Crowd* c : {&bySearch, &byGrid}) {
+        std::mt19937 rng(3);
+        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (size_t i = 0; i < 600; ++i) {
+            Box& b = c->world.boxes.emplace_back();
+            b.id = i;
+            b.collider.item = &b;
+            float x = real(0, 900), y = real(0, 600);
+            b.rect = {x, y, x + real(4, 20), y + real(4, 20)};
+            c->stored.push_back(c->world.index.Move(&b, {}, false, b.rect));
+            c->inTree.push_back(true);
+        }
+    }
+    bySearch.world.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+    byGrid.world.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    for (const Step& step : steps) {
+        for (Crowd* c : {&bySearch, &byGrid}) {
+            for (size_t i = 0; i < c->world.boxes.size(); ++i) {
+                Box& b = c->world.boxes[i];
+                if (!c->inTree[i]) continue;
+                if (step.thin && i % 3 == 0) {
+                    ASSERT_TRUE(c->world.index.Remove(&b, c->stored[i]));
+                    c->inTree[i] = false;
+                    continue;
+                }
+                float w = (b.rect.maxX - b.rect.minX) * step.scale, h = (b.rect.maxY - b.rect.minY) * step.scale;
+                b.rect = {b.rect.minX + step.dx, b.rect.minY + step.dy, b.rect.minX + step.dx + w, b.rect.minY + step.dy + h};
+                if (step.wider && i < 2) b.rect = i == 0 ? RTreeRect{100, 100, 123, 110} : RTreeRect{122, 100, 130, 110};
+                c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
+                c->world.index.Colliders().PushFront(&b.collider);
+            }
+        }
+        ExpectSamePairs(bySearch.world, byGrid.world, step.name);
+        EXPECT_GT(bySearch.world.index.PairCount(), 0) << step.name;
+    }
+}
+
 // A box that is not a number has no cell: the phase falls back on the searches.
 TEST(CollisionIndex, GridLeavesBoxesThatAreNotNumbersToTheSearches) {
     FinderCase c{"nan", 50, 100, 100, 20, 20, 100};

@@ -191,6 +191,15 @@ struct CollisionIndex::EntryGrid {
             return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
         }
         double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
+        // Close enough to the best axis to keep: about as many cells, and both ends within a
+        // cell of its own.
+        bool Suits(const Axis& best) const {
+            if (cells == 1 || best.cells == 1) return cells == best.cells;
+            int32_t slack = std::max(1, best.cells / 8);
+            double width = Width(), end = double(lo) + cells * width, bestEnd = double(best.lo) + best.cells * best.Width();
+            return std::abs(cells - best.cells) <= slack && std::abs(double(lo) - double(best.lo)) <= width &&
+                   std::abs(end - bestEnd) <= width;
+        }
         // The first cell that can hold the corner of a rectangle of at most `extent` reaching v.
         int32_t FirstCell(float v, double extent) const {
             double from = double(v) - extent;
@@ -215,11 +224,15 @@ struct CollisionIndex::EntryGrid {
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
     std::vector<CellEntry> large;        // in tree order
     Axis ax, ay;
+    bool hasAxes = false;                    // set by a first Build
+    double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
     double reachX = 0, reachY = 0;  // the widest and tallest placed entry in a cell
     // The state the grid was made in (see GridIsCurrent).
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
 
+    // Within an eighth.
+    static bool Near(double a, double b) { return std::abs(a - b) <= std::abs(b) / 8 || a == b; }
     // The rectangle an entry is placed by: its current box when that lies inside the stored one.
     const RTreeRect& Placed(size_t i) const { return entries[i].inside ? rects[i] : entries[i].stored; }
     CellEntry CopyOf(size_t i) const {
@@ -266,26 +279,49 @@ struct CollisionIndex::EntryGrid {
             client.ReadEntries(branches, n, rects.data() + at, marks.data() + at);
             for (int i = 0; i < n; ++i) entries.push_back({branches[i].rect, branches[i].ref, 0, false});
         });
+        // The grid's axes from before place the entries in the pass that measures them, and the
+        // measures then tell whether those axes still suit the entries (a second pass if not):
+        // any axes give the same answers, only slower when they fit badly.
+        double widest = 0, tallest = 0;
+        cellOf.resize(entries.size());
+        auto place = [&](size_t i, const RTreeRect& r) {
+            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
+            if (!(w <= limitX && h <= limitY)) {
+                cellOf[i] = -1;
+                large.push_back(CopyOf(i));
+                return;
+            }
+            widest = std::max(widest, w);
+            tallest = std::max(tallest, h);
+            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
+            ++cellStart[size_t(cellOf[i])];
+        };
+        bool placing = hasAxes;
+        cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
         bool numbers = true;
-        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
+        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        double sumW = 0, sumH = 0;
         for (size_t i = 0; i < entries.size(); ++i) {
             Entry& e = entries[i];
             const RTreeRect& rect = rects[i];
-            numbers = numbers & IsNumber(e.stored);
             uint32_t order = uint32_t(marks[i]) - uint32_t(kOrderMark);
             e.rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
             if (uint32_t(e.rank) < uint32_t(colliders)) colliderRects[e.rank] = rect;
-            e.inside = Contains(e.stored, rect);  // false for a box that is not a number
+            // False for a box that is not a number, or in one; so only the others' stored
+            // rectangles need the test.
+            e.inside = Contains(e.stored, rect);
+            if (!e.inside) numbers = numbers & IsNumber(e.stored);
             const RTreeRect& r = e.inside ? rect : e.stored;
-            minX = std::min(minX, double(r.minX));
-            minY = std::min(minY, double(r.minY));
-            maxX = std::max(maxX, double(r.maxX));
-            maxY = std::max(maxY, double(r.maxY));
+            minX = std::min(minX, r.minX);
+            minY = std::min(minY, r.minY);
+            maxX = std::max(maxX, r.maxX);
+            maxY = std::max(maxY, r.maxY);
             sumW += double(r.maxX) - r.minX;
             sumH += double(r.maxY) - r.minY;
+            if (placing) place(i, r);
         }
         if (!numbers) return false;
-        ax = ay = Axis{};
+        Axis bestX, bestY;
         if (!entries.empty()) {
             // Rows about the average box, about one cell per entry at most: more of them are mostly
             // empty and cost a question a step each. A question reads the cells of a row as one run
@@ -293,31 +329,26 @@ struct CollisionIndex::EntryGrid {
             // it no longer reads.
             double n = double(entries.size());
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
-            ax.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
-            ay.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
+            bestX.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
+            bestY.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
         }
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
         double n = double(std::max<size_t>(entries.size(), 1));
-        double limitX = std::max(ax.Width(), 2 * sumW / n), limitY = std::max(ay.Width(), 2 * sumH / n);
-        double widest = 0, tallest = 0;
-        size_t cells = size_t(ax.cells) * size_t(ay.cells);
-        cellStart.assign(cells + 1, 0);
-        cellOf.resize(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const RTreeRect& r = Placed(i);
-            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
-            if (!(w <= limitX && h <= limitY)) {
-                cellOf[i] = -1;
-                large.push_back(CopyOf(i));
-                continue;
-            }
-            widest = std::max(widest, w);
-            tallest = std::max(tallest, h);
-            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
-            ++cellStart[size_t(cellOf[i])];
+        double bestLimitX = std::max(bestX.Width(), 2 * sumW / n), bestLimitY = std::max(bestY.Width(), 2 * sumH / n);
+        if (!placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
+            ax = bestX;
+            ay = bestY;
+            limitX = bestLimitX;
+            limitY = bestLimitY;
+            hasAxes = true;
+            large.clear();
+            widest = tallest = 0;
+            cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
+            for (size_t i = 0; i < entries.size(); ++i) place(i, Placed(i));
         }
         reachX = widest;
         reachY = tallest;
+        size_t cells = size_t(ax.cells) * size_t(ay.cells);
         // Each cell's count becomes its end, and the entries, taken from the last, count it down to
         // its start: tree order within the cell, without a second table of positions.
         for (size_t c = 1; c < cells; ++c) cellStart[c] += cellStart[c - 1];
