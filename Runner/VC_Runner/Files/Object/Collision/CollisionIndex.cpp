@@ -179,16 +179,18 @@ struct CollisionIndex::EntryGrid {
     struct Axis {
         float lo = 0, perCell = 0;
         int32_t cells = 1;
+        float last = 0;  // cells - 1, as the cell test wants it
         void Set(double from, double to, double cellWidth, int32_t most) {
             double n = std::floor((to - from) / cellWidth);
             cells = n >= 2 && to - from < 1e30 ? int32_t(std::min(n, double(most))) : 1;
             lo = cells > 1 ? float(from) : 0.0f;
             perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
+            last = float(cells - 1);
         }
         // Rounding keeps the order of the values, so a box's cells stay a closed range.
         int32_t Cell(float v) const {
             float t = (v - lo) * perCell;
-            return t >= 1.0f ? (t < float(cells - 1) ? int32_t(t) : cells - 1) : 0;
+            return t >= 1.0f ? (t < last ? int32_t(t) : cells - 1) : 0;
         }
         double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
         // Close enough to the best axis to keep: about as many cells, and both ends within a
@@ -367,7 +369,9 @@ struct CollisionIndex::EntryGrid {
     // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
     // written to out, which has room for every entry; returns their number. No branch waits on
     // a test's outcome, since which of the entries near a box meet it is as good as random.
-    size_t CollectMeeting(const RTreeRect& box, int32_t after, Found* out) const {
+    // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
+    // call's own cost shows beside that.
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, Found* out) const {
         size_t n = 0;
         const Query q(box);
         auto consider = [&](const CellEntry& k) {
