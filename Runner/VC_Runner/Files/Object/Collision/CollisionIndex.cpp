@@ -169,7 +169,6 @@ struct CollisionIndex::EntryGrid {
         float corners[4];
         int32_t index;     // in entries; -1 - index for an entry put to both tests
         int32_t rank;      // Entry::rank
-        void* item;        // Entry::item, so that a question reads no entry it does not need
     };
     // A collider's pass mark while the pair search's grid is made: its order, from this up.
     static constexpr int32_t kOrderMark = INT32_MIN;
@@ -240,7 +239,7 @@ struct CollisionIndex::EntryGrid {
     CellEntry CopyOf(size_t i) const {
         const Entry& e = entries[i];
         const RTreeRect& r = Placed(i);
-        return {{r.minX, r.minY, -r.maxX, -r.maxY}, e.inside ? int32_t(i) : -1 - int32_t(i), e.rank, e.item};
+        return {{r.minX, r.minY, -r.maxX, -r.maxY}, e.inside ? int32_t(i) : -1 - int32_t(i), e.rank};
     }
     // The box's side of the corners' test.
     struct Query {
@@ -361,24 +360,20 @@ struct CollisionIndex::EntryGrid {
         return true;
     }
 
-    struct Found {
-        int32_t index;  // in entries: the tree order
-        void* item;
-        bool operator<(const Found& o) const { return index < o.index; }
-    };
     // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
-    // written to out, which has room for every entry; returns their number. No branch waits on
-    // a test's outcome, since which of the entries near a box meet it is as good as random.
+    // their indices in entries written to out, which has room for every entry (the callers read
+    // the items of these few only); returns their number. No branch waits on a test's outcome,
+    // since which of the entries near a box meet it is as good as random.
     // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
     // call's own cost shows beside that.
-    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, Found* out) const {
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, int32_t* out) const {
         size_t n = 0;
         const Query q(box);
         auto consider = [&](const CellEntry& k) {
             bool meets = Meets(k, q) & (k.rank > after);
             int32_t i = k.index >= 0 ? k.index : -1 - k.index;
             if (k.index < 0 && meets) meets = RTreeRect_Overlaps(rects[size_t(i)], box);
-            out[n] = {i, k.item};
+            out[n] = i;
             n += meets;
         };
         int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
@@ -408,7 +403,7 @@ struct CollisionIndex::GridScratch {
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
-    std::vector<EntryGrid::Found> found;  // one question's entries, room for them all
+    std::vector<int32_t> found;  // one question's entries, room for them all
 };
 
 CollisionIndex::~CollisionIndex() {
@@ -485,9 +480,11 @@ bool CollisionIndex::GridPairs(ICollisionClient& client) {
         void* e = g.colliders[c].item;
         // Not e itself (rank c), not one handled before e.
         size_t n = g.grid.CollectMeeting(g.rects[c], int32_t(c), g.found.data());
-        for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
-        for (size_t k = 0; k < n; ++k)
-            if (client.WantsPair(e, g.found[k].item)) AddPair(e, g.found[k].item);
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+        for (size_t k = 0; k < n; ++k) {
+            void* v = g.grid.entries[size_t(g.found[k])].item;
+            if (client.WantsPair(e, v)) AddPair(e, v);
+        }
     }
     return true;
 }
@@ -552,9 +549,9 @@ void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, R
     GridScratch& g = *m_grid;
     g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
     size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
-    for (size_t k = 0; k < n; ++k) client.Prefetch(g.found[k].item);
+    for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
     for (size_t k = 0; k < n; ++k)
-        if (!callback(g.found[k].item, context)) return;
+        if (!callback(g.grid.entries[size_t(g.found[k])].item, context)) return;
 }
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) {
