@@ -387,8 +387,13 @@ struct CollisionIndex::EntryGrid {
         if (n > 16) {
             std::sort(out, out + n);
         } else {
-            for (size_t a = 1; a < n; ++a)
-                for (size_t b = a; b > 0 && out[b] < out[b - 1]; --b) std::swap(out[b], out[b - 1]);
+            // Each taken out and the larger ones before it moved up one: a write a step, not a swap.
+            for (size_t a = 1; a < n; ++a) {
+                int32_t v = out[a];
+                size_t b = a;
+                for (; b > 0 && out[b - 1] > v; --b) out[b] = out[b - 1];
+                out[b] = v;
+            }
         }
         return n;
     }
