@@ -266,8 +266,9 @@ TEST(CollisionPairSet, KeyOrdersTheObjects) {
 namespace {
 
 // A world for the two pair finders: boxes entered in the tree under stored rectangles of their
-// own (some stale, some twice), colliders partly outside the tree, some inactive, some already
-// processed in this pass, and events between a random half of the pairs.
+// own (some stale, some left behind by their box, some twice), colliders partly outside the
+// tree, some inactive, some already processed in this pass, and events between a random half of
+// the pairs.
 struct Box {
     size_t id = 0;
     RTreeRect rect;
@@ -325,6 +326,11 @@ void Fill(FinderWorld& w, const FinderCase& c, unsigned seed) {
         if (tree < 80) {
             RTreeRect stored = CollisionIndex::Enlarge(b.rect, nullptr);
             if (tree < 8) stored = {stored.minX + 6, stored.minY, stored.maxX + 6, stored.maxY};  // stale
+            if (tree >= 8 && tree < 12) {
+                // Left behind: the box reaches out of its stored rectangle, which meets other boxes.
+                float shift = stored.maxX - b.rect.maxX + (b.rect.maxX - b.rect.minX) / 2 + 1;
+                stored = {stored.minX + shift, stored.minY, stored.maxX + shift, stored.maxY};
+            }
             w.index.Tree()->Insert(stored, &b);
             if (tree < 2) w.index.Tree()->Insert(b.rect, &b);  // entered twice
         }
