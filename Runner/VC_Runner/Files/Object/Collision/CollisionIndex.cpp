@@ -369,12 +369,12 @@ struct CollisionIndex::EntryGrid {
     [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, int32_t* out) const {
         size_t n = 0;
         const Query q(box);
+        int32_t signs = 0;  // negative once an entry put to both tests was read
         auto consider = [&](const CellEntry& k) {
             bool meets = Meets(k, q) & (k.rank > after);
-            int32_t i = k.index >= 0 ? k.index : -1 - k.index;
-            if (k.index < 0 && meets) meets = RTreeRect_Overlaps(rects[size_t(i)], box);
-            out[n] = i;
+            out[n] = k.index;
             n += meets;
+            signs |= k.index;
         };
         int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
         for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
@@ -383,6 +383,16 @@ struct CollisionIndex::EntryGrid {
                 consider(cellEntries[size_t(at)]);
         }
         for (const CellEntry& k : large) consider(k);
+        // Those put to both tests are kept when their current box meets too (rarely any).
+        if (signs < 0) {
+            size_t kept = 0;
+            for (size_t a = 0; a < n; ++a) {
+                int32_t i = out[a];
+                if (i < 0 && !RTreeRect_Overlaps(rects[size_t(-1 - i)], box)) continue;
+                out[kept++] = i < 0 ? -1 - i : i;
+            }
+            n = kept;
+        }
         // A handful as a rule: sorted in place.
         if (n > 16) {
             std::sort(out, out + n);
