@@ -327,8 +327,9 @@ TEST(CollisionPairSet, KeyOrdersTheObjects) {
 namespace {
 
 // A world for the two pair finders: boxes entered in the tree under stored rectangles of their
-// own (some stale, some twice), colliders partly outside the tree, some inactive, some already
-// processed in this pass, and events between a random half of the pairs.
+// own (some stale, some left behind by their box, some twice), colliders partly outside the
+// tree, some inactive, some already processed in this pass, and events between a random half of
+// the pairs.
 struct Box {
     size_t id = 0;
     RTreeRect rect;
@@ -386,10 +387,33 @@ void Fill(FinderWorld& w, const FinderCase& c, unsigned seed) {
         if (tree < 80) {
             RTreeRect stored = CollisionIndex::Enlarge(b.rect, nullptr);
             if (tree < 8) stored = {stored.minX + 6, stored.minY, stored.maxX + 6, stored.maxY};  // stale
+            if (tree >= 8 && tree < 12) {
+                // Left behind: the box reaches out of its stored rectangle, which meets other boxes.
+                float shift = stored.maxX - b.rect.maxX + (b.rect.maxX - b.rect.minX) / 2 + 1;
+                stored = {stored.minX + shift, stored.minY, stored.maxX + shift, stored.maxY};
+            }
             w.index.Tree()->Insert(stored, &b);
             if (tree < 2) w.index.Tree()->Insert(b.rect, &b);  // entered twice
         }
         if (percent() < c.colliderPercent) w.index.Colliders().PushFront(&b.collider);
+    }
+}
+
+// Both record their pairs: the same pairs in the same order, the same marks and kept colliders.
+void ExpectSamePairs(FinderWorld& bySearch, FinderWorld& byGrid, const std::string& where) {
+    bySearch.index.RecordPairs(bySearch);
+    byGrid.index.RecordPairs(byGrid);
+    ASSERT_EQ(byGrid.index.PairCount(), bySearch.index.PairCount()) << where;
+    for (int i = 0; i < bySearch.index.PairCount(); ++i) {
+        const CollisionPair& a = bySearch.index.PairAt(i);
+        const CollisionPair& b = byGrid.index.PairAt(i);
+        ASSERT_EQ(bySearch.Index(a.collider), byGrid.Index(b.collider)) << where << " pair " << i;
+        ASSERT_EQ(bySearch.Index(a.other), byGrid.Index(b.other)) << where << " pair " << i;
+    }
+    for (size_t i = 0; i < bySearch.boxes.size(); ++i) {
+        ASSERT_EQ(bySearch.boxes[i].pass, byGrid.boxes[i].pass) << where << " box " << i;
+        ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
+            << where << " box " << i;
     }
 }
 
@@ -414,25 +438,96 @@ TEST(CollisionIndex, GridRecordsWhatTheSearchesRecord) {
             Fill(byGrid, c, seed);
             bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
             byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
-            bySearch.index.RecordPairs(bySearch);
-            byGrid.index.RecordPairs(byGrid);
             std::string where = std::string(c.name) + " seed " + std::to_string(seed);
-            ASSERT_EQ(byGrid.index.PairCount(), bySearch.index.PairCount()) << where;
+            ExpectSamePairs(bySearch, byGrid, where);
             if (c.colliderPercent >= 30) {
                 EXPECT_GT(bySearch.index.PairCount(), 0) << where;
             }
-            for (int i = 0; i < bySearch.index.PairCount(); ++i) {
-                const CollisionPair& a = bySearch.index.PairAt(i);
-                const CollisionPair& b = byGrid.index.PairAt(i);
-                ASSERT_EQ(bySearch.Index(a.collider), byGrid.Index(b.collider)) << where << " pair " << i;
-                ASSERT_EQ(bySearch.Index(a.other), byGrid.Index(b.other)) << where << " pair " << i;
-            }
-            for (size_t i = 0; i < bySearch.boxes.size(); ++i) {
-                ASSERT_EQ(bySearch.boxes[i].pass, byGrid.boxes[i].pass) << where << " box " << i;
-                ASSERT_EQ(bySearch.boxes[i].collider.list != nullptr, byGrid.boxes[i].collider.list != nullptr)
-                    << where << " box " << i;
+        }
+    }
+}
+
+// Boxes that only touch, or are a line or a point, meet where their edges are equal (a zero of
+// either sign included), alike for both finders.
+TEST(CollisionIndex, GridMeetsTouchingAndFlatBoxesAsTheSearchesDo) {
+    auto fill = [](FinderWorld& w) {
+        w.index.EnsureTree();
+        for (int i = 0; i < 225; ++i) {
+            Box& b = w.boxes.emplace_back();
+            b.id = size_t(i);
+            b.collider.item = &b;
+            float x = float(i % 15) * 16 - 64, y = float(i / 15) * 16 - 64;
+            if (x == 0 && i % 2) x = -0.0f;
+            b.rect = {x, y, x + (i % 7 == 0 ? 0.0f : 16.0f), y + (i % 5 == 0 ? 0.0f : 16.0f)};
+            if (i % 11 == 0) b.rect = {x + 16, y + 16, x + 16, y + 16};  // a point on four corners
+            w.index.Tree()->Insert(CollisionIndex::Enlarge(b.rect, nullptr), &b);
+            if (i % 3) w.index.Colliders().PushFront(&b.collider);
+        }
+    };
+    FinderWorld bySearch, byGrid;
+    fill(bySearch);
+    fill(byGrid);
+    bySearch.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+    byGrid.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    ExpectSamePairs(bySearch, byGrid, "lattice");
+    EXPECT_GT(bySearch.index.PairCount(), 300);
+}
+
+// One index asked pass after pass while its crowd moves a little, far, grows and thins out: the
+// grid kept from the pass before answers as the searches do whether its cells still fit or not.
+TEST(CollisionIndex, GridKeptFromPassToPassRecordsWhatTheSearchesRecord) {
+    struct Step {
+        const char* name;
+        float dx, dy, scale;
+        bool thin;   // every third box leaves the tree
+        bool wider;  // box 0 wider than any before, box 1 just meeting its right end
+    };
+    const Step steps[] = {
+        {"first", 0, 0, 1, false, false},   {"again", 0, 0, 1, false, false},
+        {"a little", 3, -2, 1, false, false}, {"one wider", 0, 0, 1, false, true},
+        {"far", 9000, -4000, 1, false, false}, {"larger", 0, 0, 7, false, false},
+        {"fewer", -50, 20, 1, true, false},
+    };
+    struct Crowd {
+        FinderWorld world;
+        std::vector<RTreeRect> stored;
+        std::vector<bool> inTree;
+    };
+    Crowd bySearch, byGrid;
+    for (Crowd* c : {&bySearch, &byGrid}) {
+        std::mt19937 rng(3);
+        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (size_t i = 0; i < 600; ++i) {
+            Box& b = c->world.boxes.emplace_back();
+            b.id = i;
+            b.collider.item = &b;
+            float x = real(0, 900), y = real(0, 600);
+            b.rect = {x, y, x + real(4, 20), y + real(4, 20)};
+            c->stored.push_back(c->world.index.Move(&b, {}, false, b.rect));
+            c->inTree.push_back(true);
+        }
+    }
+    bySearch.world.index.SetPairFinder(CollisionIndex::PairFinder::TreeSearches);
+    byGrid.world.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+    for (const Step& step : steps) {
+        for (Crowd* c : {&bySearch, &byGrid}) {
+            for (size_t i = 0; i < c->world.boxes.size(); ++i) {
+                Box& b = c->world.boxes[i];
+                if (!c->inTree[i]) continue;
+                if (step.thin && i % 3 == 0) {
+                    ASSERT_TRUE(c->world.index.Remove(&b, c->stored[i]));
+                    c->inTree[i] = false;
+                    continue;
+                }
+                float w = (b.rect.maxX - b.rect.minX) * step.scale, h = (b.rect.maxY - b.rect.minY) * step.scale;
+                b.rect = {b.rect.minX + step.dx, b.rect.minY + step.dy, b.rect.minX + step.dx + w, b.rect.minY + step.dy + h};
+                if (step.wider && i < 2) b.rect = i == 0 ? RTreeRect{100, 100, 123, 110} : RTreeRect{122, 100, 130, 110};
+                c->stored[i] = c->world.index.Move(&b, c->stored[i], true, b.rect);
+                c->world.index.Colliders().PushFront(&b.collider);
             }
         }
+        ExpectSamePairs(bySearch.world, byGrid.world, step.name);
+        EXPECT_GT(bySearch.world.index.PairCount(), 0) << step.name;
     }
 }
 

@@ -423,6 +423,41 @@ TEST_F(CollisionWorld, ListQueriesHandACrowdOfHitsToTheListWhole) {
     Function_CallByIndex(nullptr, nullptr, none, 1, destroy, destroyArgs);
 }
 
+// Many box questions to one state of the index, as a crowd asks them: whichever way they are
+// answered (the first by the tree, the later ones by the grid of its entries), each finds the
+// instances whose stored rectangle and own box meet it, in the order of the tree's walk.
+TEST_F(CollisionWorld, ACrowdsBoxQuestionsFindTheInstancesByTheirOwnBoxesInTheTreesOrder) {
+    std::vector<CInstance*> crowd;
+    for (int i = 0; i < 300; ++i)
+        crowd.push_back(Block(float((i * 37) % 400), float((i * 53) % 300), i % 2 ? "obj_target" : "obj_hitter"));
+    world->Step(1);
+    // A third move a little, most of them inside the rectangles the tree holds them under.
+    for (size_t i = 0; i < crowd.size(); i += 3) crowd[i]->SetPosition(crowd[i]->m_x + 3, crowd[i]->m_y + 1);
+    auto ask = [](const RTreeRect& q) {
+        std::vector<CInstance*> got;
+        Collision_SearchIndex(
+            q.minX, q.minY, q.maxX, q.maxY,
+            [](CInstance* i, void* context) {
+                static_cast<std::vector<CInstance*>*>(context)->push_back(i);
+                return true;
+            },
+            &got);
+        return got;
+    };
+    ask({-1000, -1000, -999, -999});  // the moves reach the index before the walk below
+    for (int q = 0; q < 40; ++q) {
+        float x = float((q * 71) % 420) - 10, y = float((q * 43) % 320) - 10;
+        RTreeRect box{x, y, x + float(q % 5) * 9, y + float(q % 3) * 13};
+        std::vector<CInstance*> want;
+        Collision_Index().Tree()->ForEachEntry([&](const RTreeRect& stored, void* item) {
+            auto* i = static_cast<CInstance*>(item);
+            RTreeRect own = RTreeRect_FromCorners(i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom);
+            if (RTreeRect_Overlaps(stored, box) && RTreeRect_Overlaps(own, box)) want.push_back(i);
+        });
+        ASSERT_EQ(ask(box), want) << "question " << q;
+    }
+}
+
 TEST_F(CollisionWorld, TargetsMayBeObjectReferencesOrArraysTriedInOrder) {
     Block(0, 0, "obj_hitter");
     CInstance* target = Block(40, 0, "obj_target");

@@ -213,6 +213,18 @@ public:
         CollisionBox b = CollisionProbe::IndexBox(I(item));
         return RTreeRect_FromCorners(b.left, b.top, b.right, b.bottom);
     }
+    // Rect and PassOf of a leaf's instances without a call for each; a probe's boxes go Rect's way.
+    void ReadEntries(const RTreeBranch* leaf, int count, RTreeRect* rects, int32_t* marks) override {
+        if (s_probe) return ICollisionClient::ReadEntries(leaf, count, rects, marks);
+        for (int k = 0; k < count; ++k) __builtin_prefetch(&I(leaf[k].ref)->m_bboxLeft);
+        for (int k = 0; k < count; ++k) {
+            const CInstance* i = I(leaf[k].ref);
+            // As BoxRect, inline: the corners are read once and the minima taken here.
+            float l = i->m_bboxLeft, t = i->m_bboxTop, r = i->m_bboxRight, b = i->m_bboxBottom;
+            rects[k] = {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+            marks[k] = i->m_collisionPass;
+        }
+    }
     CollisionListLink* ColliderLink(void* item) override { return &EntryOf(I(item)).collider; }
     int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
     bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }

@@ -85,6 +85,15 @@ public:
     virtual void Prefetch(void* item) { (void)item; }
     // The same for its list links, once its state has come in.
     virtual void PrefetchLinks(void* item) { (void)item; }
+    // Rect and PassOf of each item of a tree leaf, asked together: the pair search's grid reads
+    // every entry of the tree in every pass, and a call per item and question shows there.
+    virtual void ReadEntries(const RTreeBranch* leaf, int count, RTreeRect* rects, int32_t* marks) {
+        for (int i = 0; i < count; ++i) Prefetch(leaf[i].ref);
+        for (int i = 0; i < count; ++i) {
+            rects[i] = Rect(leaf[i].ref);
+            marks[i] = PassOf(leaf[i].ref);
+        }
+    }
 
     // The dispatch's questions of a recorded pair in one call each (a crowd asks them thousands of
     // times a frame). Each answers as the calls it stands for, asked in the same order.
