@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -110,6 +111,25 @@ TEST(RTree, RemovalUnderAStaleRectangleRetriesTheWholeTree) {
     EXPECT_FALSE(tree.RemoveAnywhere(stale, &items[7]));  // gone now
     EXPECT_TRUE(Found(tree, {140, 0, 150, 10}).empty());
     EXPECT_TRUE(tree.Validate());
+}
+
+// Boxes that are not numbers, or reach to infinity, still split their nodes and stay in the
+// tree: each one is counted, and each can be taken out again.
+TEST(RTree, BoxesThatAreNotNumbersOrInfiniteSplitNodesAndLeaveAgain) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const RTreeRect kinds[] = {{nan, 0, nan, 10}, {nan, nan, nan, nan}, {-inf, 0, inf, 10}, {0, -inf, 10, inf}};
+    for (const RTreeRect& kind : kinds) {
+        RTree tree;
+        std::vector<int> items(40);
+        for (int i = 0; i < 40; ++i) {
+            // Every other one an ordinary box, so that both sorts share the splits.
+            RTreeRect r = i % 2 ? kind : RTreeRect{float(i * 20), 0, float(i * 20 + 10), 10};
+            tree.Insert(r, &items[size_t(i)]);
+        }
+        EXPECT_EQ(tree.Count(), 40) << kind.minX << ", " << kind.minY;
+        for (int i = 0; i < 40; ++i) EXPECT_TRUE(tree.RemoveAnywhere(kind, &items[size_t(i)])) << i;
+        EXPECT_EQ(tree.Count(), 0);
+    }
 }
 
 TEST(RTree, SplitSeparatesTwoClusters) {

@@ -263,7 +263,9 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** spl
             float d = g1 - g0;
             int preferred = d >= 0 ? 0 : 1;
             float diff = std::fabs(d);
-            if (diff > bestDiff || (diff == bestDiff && count[preferred] < count[chosenGroup])) {
+            // The first candidate is always taken: a box that is not a number has no difference
+            // that beats another, and the pick must still place one entry a round.
+            if (chosen < 0 || diff > bestDiff || (diff == bestDiff && count[preferred] < count[chosenGroup])) {
                 chosen = i;
                 chosenGroup = preferred;
                 bestDiff = diff;
