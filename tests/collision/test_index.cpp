@@ -180,6 +180,29 @@ TEST(CollisionIndex, InactiveAndDeactivatedAreLeftOut) {
     EXPECT_TRUE(w.log.empty());  // found by b, but a cannot collide
 }
 
+// Every marked item leaves the list; only the active ones are refreshed, and an item taken off
+// while inactive waits for its next move.
+TEST(CollisionIndex, FlushingTakesEveryMarkedItemOffAndRefreshesTheActiveOnes) {
+    World w;
+    Thing& a = w.Add("a", 0, 0);
+    Thing& b = w.Add("b", 100, 0);
+    const RTreeRect before = a.stored;
+    a.active = false;
+    w.SetPosition(a, 400, 0);
+    w.SetPosition(b, 600, 0);
+    w.index.FlushDirty(w);
+    EXPECT_TRUE(w.index.Dirty().Empty());
+    EXPECT_EQ(a.stored.minX, before.minX);
+    EXPECT_GT(b.stored.maxX, 610);
+    a.active = true;
+    w.index.FlushDirty(w);
+    EXPECT_EQ(a.stored.minX, before.minX);
+    w.SetPosition(a, 401, 0);
+    w.index.FlushDirty(w);
+    EXPECT_GT(a.stored.maxX, 411);
+    EXPECT_TRUE(w.index.Tree()->Validate());
+}
+
 TEST(CollisionIndex, AnimatedPreciseMasksStayOnTheColliderList) {
     World w;
     Thing& a = w.Add("a", 0, 0);

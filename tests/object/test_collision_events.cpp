@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -222,6 +224,80 @@ struct KindSprites {
     }
     ~KindSprites() { Collision_SpriteServices().masks = saved; }
 };
+
+// Sprites 0..3: one box of pixels 2..13 by 3..9 about the origin (8, 6), plain, precise,
+// rotated-rectangle and skeleton.
+bool ShapeSprite(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite < 0 || sprite > 3) return false;
+    const int32_t kinds[] = {0, COLLISION_KIND_PRECISE, COLLISION_KIND_ROTATED_RECT, COLLISION_KIND_SKELETON};
+    *out = CollisionSpriteInfo{1, 2, 3, 13, 9, 8, 6, kinds[sprite], false, {}};
+    return true;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// A moved instance's refreshed box is its collision sprite's box at its pose, in both rounding
+// modes, whatever the pose: scaled, mirrored, turned, and not a number or infinite. An instance
+// of a skeleton sprite without a skeleton keeps a point box. Only the precise kind marks the
+// instance precise, and every refresh leaves it clean.
+TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
+    Collision_SpriteServices().spriteInfo = ShapeSprite;
+    ASSERT_NE(Collision_SpriteServices().skeletonBox, nullptr);
+    // The mode goes back however the test ends.
+    struct ModeGuard {
+        bool saved = g_CollisionCompatibility;
+        ~ModeGuard() { g_CollisionCompatibility = saved; }
+    } mode;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int32_t sprite;
+        float x, y, xscale, yscale, angle;
+        bool compatibility;
+    };
+    const Case cases[] = {
+        {0, 10.25f, 20.5f, 1, 1, 0, false}, {0, 10.25f, 20.5f, 1, 1, 0, true},  {0, 10, 20, -2, 0.5f, 0, false},
+        {0, 10, 20, -2, 0.5f, 0, true},     {0, 10, 20, 1, 1, -0.0f, false},    {0, 3, 4, 1.5f, 1, 45, false},
+        {0, 3, 4, 1.5f, 1, 45, true},       {0, 3, 4, 1, 1, 360, false},        {1, 3.5f, 4, 1, 1, 0, false},
+        {1, 3.5f, 4, 1, -1, 30, true},      {2, 3, 4, 1, 1, 30, false},         {2, 3, 4, 1, 1, 0, false},
+        {3, 3, 4, 1, 1, 0, false},          {3, 3, 4, 2, 2, 30, false},         {0, nan, 4, 1, 1, 0, false},
+        {0, 3, nan, 1, 1, 0, false},        {0, inf, -inf, 1, 1, 0, false},     {0, 3, 4, nan, 1, 0, false},
+        {0, 3, 4, 1, inf, 0, false},        {0, 3, 4, 1, 1, nan, false},        {0, 3, 4, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        g_CollisionCompatibility = c.compatibility;
+        CInstance* i = world->Create(0, 0, "obj_hitter");
+        i->SetSpriteIndex(c.sprite);
+        i->SetImageXScale(c.xscale);
+        i->SetImageYScale(c.yscale);
+        i->SetImageAngle(c.angle);
+        i->SetPosition(c.x, c.y);
+        CInstance_UpdateBoundingBox(i);
+        CollisionSpriteInfo sprite;
+        ASSERT_TRUE(ShapeSprite(c.sprite, &sprite));
+        const CollisionBox want = c.sprite == 3 ? CollisionBox{c.x, c.y, c.x, c.y}
+                                                : Collision_ComputeBox(sprite, {c.x, c.y, c.xscale, c.yscale, c.angle},
+                                                                       c.compatibility);
+        const auto at = ::testing::Message() << "sprite " << c.sprite << " at " << c.x << ", " << c.y << " scale "
+                                             << c.xscale << " x " << c.yscale << " angle " << c.angle << " mode "
+                                             << c.compatibility;
+        EXPECT_TRUE(SameBits(i->m_bboxLeft, want.left)) << at << ": left " << i->m_bboxLeft << ", not " << want.left;
+        EXPECT_TRUE(SameBits(i->m_bboxTop, want.top)) << at << ": top " << i->m_bboxTop << ", not " << want.top;
+        EXPECT_TRUE(SameBits(i->m_bboxRight, want.right)) << at << ": right " << i->m_bboxRight << ", not " << want.right;
+        EXPECT_TRUE(SameBits(i->m_bboxBottom, want.bottom)) << at << ": bottom " << i->m_bboxBottom << ", not "
+                                                           << want.bottom;
+        EXPECT_EQ((i->m_instFlags & INSTANCE_PRECISE_MASK) != 0, c.sprite == 1) << at;
+        EXPECT_EQ(i->m_instFlags & INSTANCE_BBOX_DIRTY, 0u) << at;
+    }
+    g_CollisionCompatibility = mode.saved;
+    // The first row by hand: the origin 8, 6 from the pixels 2..13 by 3..9.
+    CInstance* plain = world->Create(10.25f, 20.5f, "obj_hitter");
+    plain->SetSpriteIndex(0);
+    CInstance_UpdateBoundingBox(plain);
+    EXPECT_EQ(plain->m_bboxLeft, 4.25f);
+    EXPECT_EQ(plain->m_bboxTop, 17.5f);
+    EXPECT_EQ(plain->m_bboxRight, 16.25f);
+    EXPECT_EQ(plain->m_bboxBottom, 24.5f);
+}
 
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.
 TEST_F(CollisionWorld, APairIsAnsweredFromItsBoxesOnlyWhenBothSpritesArePlainBoxes) {

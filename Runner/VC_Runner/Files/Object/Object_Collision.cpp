@@ -124,19 +124,22 @@ void CollisionProbe_Entered(const CInstance* i) {
 
 namespace {
 
-void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
+// oldRect is the box before the refresh, box the one now stored in the instance (handed over so
+// that it is not read back from the instance).
+void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect, const CollisionBox& box) {
     bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
     if (!inTree && (i->m_instFlags & s_treeExclusionMask)) return;
     if (!inTree && !i->IsActive()) return;
     const CObject* object = i->m_object;
     if (!object || !(object->m_flags & OBJECT_MAY_ENTER_INDEX)) return;
-    bool admitted = Instance_Services().allObjectsInCollisionIndex ||
-                    (object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) ||
-                    (i->m_instFlags & INSTANCE_SOLID);
+    // The instance's own flags answer for a crowd: the game-wide setting is asked only after.
+    bool admitted = (object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) ||
+                    (i->m_instFlags & INSTANCE_SOLID) || Instance_Services().allObjectsInCollisionIndex;
     if (!admitted) return;
     CollisionEntry& entry = EntryOf(i);
-    RTreeRect rect = BoxRect(i);
-    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
+    const RTreeRect rect = RTreeRect_FromCorners(box.left, box.top, box.right, box.bottom);
+    static CollisionIndex& index = Collision_Index();
+    entry.rect = index.Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
     i->m_instFlags |= INSTANCE_IN_COLLISION_INDEX;
     if (s_probe) CollisionProbe_Entered(i);
 }
@@ -206,6 +209,9 @@ public:
     bool IsActive(void* item) override { return I(item)->IsActive(); }
     bool IsDeactivated(void* item) override { return I(item)->m_instFlags & INSTANCE_DEACTIVATED; }
     void RefreshBox(void* item) override { CInstance_ComputeBBox(I(item), true); }
+    void RefreshIfActive(void* item) override {
+        if (I(item)->IsActive()) CInstance_ComputeBBox(I(item), true);
+    }
     // A probed instance's box is the one it has outside the probe: a grid of the entries made
     // during a probe holds what later questions see.
     RTreeRect Rect(void* item) override {
@@ -350,8 +356,16 @@ void Collision_InstallInstanceServices() {
     s.collisionPairs = RunPairPass;
 }
 
+namespace {
+// Rotated and nine-sliced boxes, out of line: the pose is then put together only where needed.
+[[gnu::noinline]] CollisionBox AnyBox(const CInstance* i, const CollisionSpriteInfo& sprite) {
+    return Collision_ComputeAnyBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle},
+                                   g_CollisionCompatibility);
+}
+}  // namespace
+
 void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
-    RTreeRect oldRect = BoxRect(i);
+    const RTreeRect oldRect = BoxRect(i);
     CollisionSpriteInfo sprite;
     if (!CollisionSprite(i, &sprite)) {
         i->m_bboxLeft = i->m_bboxRight = i->m_x;
@@ -359,22 +373,27 @@ void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
         i->m_instFlags &= ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);
         return;
     }
-    CollisionPose pose{i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle};
-    CollisionBox box{i->m_x, i->m_y, i->m_x, i->m_y};
-    if (sprite.kind != COLLISION_KIND_SKELETON || !Collision_SpriteServices().skeletonBox)
-        box = Collision_ComputeBox(sprite, pose, g_CollisionCompatibility);
-    else
-        Collision_SpriteServices().skeletonBox(i, &box);
+    CollisionBox box;
+    const CollisionSpriteServices& services = Collision_SpriteServices();
+    if (sprite.kind == COLLISION_KIND_SKELETON && services.skeletonBox) {
+        // Its own local: the box of the common path is then never taken by address.
+        CollisionBox skeleton{i->m_x, i->m_y, i->m_x, i->m_y};
+        services.skeletonBox(i, &skeleton);
+        box = skeleton;
+    } else if (i->m_imageAngle == 0.0f && !sprite.nineSlice) {
+        box = Collision_UnrotatedBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, 0.0f},
+                                     g_CollisionCompatibility);
+    } else {
+        box = AnyBox(i, sprite);
+    }
     i->m_bboxLeft = box.left;
     i->m_bboxTop = box.top;
     i->m_bboxRight = box.right;
     i->m_bboxBottom = box.bottom;
-    if (sprite.kind == COLLISION_KIND_PRECISE)
-        i->m_instFlags |= INSTANCE_PRECISE_MASK;
-    else
-        i->m_instFlags &= ~INSTANCE_PRECISE_MASK;
-    i->m_instFlags &= ~INSTANCE_BBOX_DIRTY;
-    if (updateIndex) UpdateInCollisionTree(i, oldRect);
+    // Both flags in one store.
+    const uint32_t precise = sprite.kind == COLLISION_KIND_PRECISE ? uint32_t(INSTANCE_PRECISE_MASK) : 0u;
+    i->m_instFlags = (i->m_instFlags & ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)) | precise;
+    if (updateIndex) UpdateInCollisionTree(i, oldRect, box);
 }
 
 void CInstance_UpdateBoundingBox(CInstance* i) {

@@ -138,7 +138,7 @@ bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
 void CollisionIndex::FlushDirty(ICollisionClient& client) {
     while (CollisionListLink* link = m_dirty.First()) {
         CollisionList::Unlink(link);
-        if (client.IsActive(link->item)) client.RefreshBox(link->item);
+        client.RefreshIfActive(link->item);
     }
 }
 

@@ -60,6 +60,11 @@ public:
     virtual bool IsDeactivated(void* item) = 0;
     // Recomputes the box, moving the entry in the index (CollisionIndex::Move).
     virtual void RefreshBox(void* item) = 0;
+    // An item taken off the dirty list: its box recomputed when it is active. One call where a
+    // crowd's every moved item asks both.
+    virtual void RefreshIfActive(void* item) {
+        if (IsActive(item)) RefreshBox(item);
+    }
     // The current box, normalised.
     virtual RTreeRect Rect(void* item) = 0;
     virtual CollisionListLink* ColliderLink(void* item) = 0;
