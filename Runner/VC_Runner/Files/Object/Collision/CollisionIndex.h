@@ -29,7 +29,11 @@ public:
     CollisionList(const CollisionList&) = delete;
     CollisionList& operator=(const CollisionList&) = delete;
 
-    void PushFront(CollisionListLink* link);
+    // A link already at the head stays (one test, inline: a collider is marked on every move).
+    // Only a link of this list's head points back to this sentinel.
+    void PushFront(CollisionListLink* link) {
+        if (link->prev != &m_head) MoveToFront(link);
+    }
     // Takes the link off whichever list holds it (nothing when none does).
     static void Unlink(CollisionListLink* link);
     void Clear();
@@ -42,6 +46,8 @@ public:
     int Count() const { return m_count; }
 
 private:
+    void MoveToFront(CollisionListLink* link);
+
     CollisionListLink m_head;
     int m_count = 0;
 };
@@ -135,7 +141,10 @@ public:
     CollisionList& Dirty() { return m_dirty; }
     CollisionList& Colliders() { return m_colliders; }
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
-    void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider);
+    void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
+        m_dirty.PushFront(dirty);
+        if (collider) m_colliders.PushFront(collider);
+    }
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
     // returns the rectangle the entry is stored under afterwards, which the caller keeps. An entry
