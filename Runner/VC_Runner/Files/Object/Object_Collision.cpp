@@ -145,9 +145,17 @@ void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect) {
     if (s_probe) CollisionProbe_Entered(i);
 }
 
-// The index as the marks find it: looked up once, out of line, so that the marks need no frame.
+// The index as the marks find it, once found.
 CollisionIndex* s_markedIndex = nullptr;
-[[gnu::noinline]] CollisionIndex& MarkedIndex() { return *(s_markedIndex = &Collision_Index()); }
+void MarkDirty(CInstance* i);
+
+// The first mark of a collider, or any before the index was found: out of line, so that the
+// marks need no frame.
+[[gnu::noinline]] void MarkFirst(CInstance* i) {
+    EntryOf(i);
+    s_markedIndex = &Collision_Index();
+    MarkDirty(i);
+}
 
 // Every move of a collider marks it, most often one already at the heads of both lists (its x
 // and then its y): that case is a few tests here.
@@ -157,9 +165,9 @@ void MarkDirty(CInstance* i) {
     const uint32_t flags = object->m_flags;
     if (!(flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) && !(i->m_instFlags & INSTANCE_SOLID))
         return;
-    CollisionEntry& entry = EntryOf(i);
-    CollisionIndex& index = s_markedIndex ? *s_markedIndex : MarkedIndex();
-    index.MarkDirty(&entry.dirty, (flags & OBJECT_COLLISION_PARTICIPANT) ? &entry.collider : nullptr);
+    CollisionEntry* entry = FoundEntry(i);
+    if (!entry || !s_markedIndex) return MarkFirst(i);
+    s_markedIndex->MarkDirty(&entry->dirty, (flags & OBJECT_COLLISION_PARTICIPANT) ? &entry->collider : nullptr);
 }
 
 void RemoveFromTree(CInstance* i) {

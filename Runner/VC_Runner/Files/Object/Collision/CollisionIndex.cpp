@@ -35,6 +35,11 @@ void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
 }
 
+void CollisionIndex::MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider) {
+    m_dirty.PushFront(dirty);
+    if (collider) m_colliders.PushFront(collider);
+}
+
 RTree* CollisionIndex::NewTree() const {
     auto* tree = new RTree;
     if (m_slotOf) tree->UseLeafSlots(m_slotOf);

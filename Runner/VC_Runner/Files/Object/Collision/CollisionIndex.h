@@ -32,8 +32,9 @@ public:
     // A link already at the head stays (one test, inline: a collider is marked on every move).
     // Only a link of this list's head points back to this sentinel.
     void PushFront(CollisionListLink* link) {
-        if (link->prev != &m_head) MoveToFront(link);
+        if (!AtHead(link)) MoveToFront(link);
     }
+    bool AtHead(const CollisionListLink* link) const { return link->prev == &m_head; }
     // Takes the link off whichever list holds it (nothing when none does).
     static void Unlink(CollisionListLink* link);
     void Clear();
@@ -141,9 +142,9 @@ public:
     CollisionList& Dirty() { return m_dirty; }
     CollisionList& Colliders() { return m_colliders; }
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
+    // Inline only the tests: a collider moved twice a step is at both heads the second time.
     void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
-        m_dirty.PushFront(dirty);
-        if (collider) m_colliders.PushFront(collider);
+        if (!m_dirty.AtHead(dirty) || (collider && !m_colliders.AtHead(collider))) MoveToHeads(dirty, collider);
     }
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
@@ -229,6 +230,8 @@ private:
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;
+    void MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider);
+
     CollisionList m_dirty;
     CollisionList m_colliders;
     int32_t m_pass = 0;
