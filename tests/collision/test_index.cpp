@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +122,72 @@ TEST(CollisionList, PushMovesToHeadAndUnlinkKnowsItsList) {
     EXPECT_TRUE(b.Empty());
     a.Clear();
     EXPECT_EQ(l1.list, nullptr);
+}
+
+// Pushes of three links into two lists, then each list's members from the head: a link at the
+// head of one list is not at the head of the other, and a head pushed again stays where it is.
+TEST(CollisionList, HeadsPushedAgainOrIntoTheOtherList) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<char, int>> pushes;  // list ('a' or 'b'), link 0..2
+        std::vector<int> a, b;
+    };
+    const Case cases[] = {
+        {"head again", {{'a', 0}, {'a', 1}, {'a', 1}}, {1, 0}, {}},
+        {"sole member again", {{'a', 2}, {'a', 2}, {'a', 2}}, {2}, {}},
+        {"the other's head", {{'a', 0}, {'b', 1}, {'a', 1}}, {1, 0}, {}},
+        {"a head across and back", {{'a', 0}, {'a', 1}, {'b', 1}, {'b', 1}, {'a', 1}, {'b', 0}}, {1}, {0}},
+        {"a tail to the head", {{'a', 0}, {'a', 1}, {'a', 2}, {'a', 0}, {'a', 0}}, {0, 2, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionList a, b;
+        CollisionListLink links[3];
+        for (auto [list, link] : c.pushes) (list == 'a' ? a : b).PushFront(&links[link]);
+        for (auto [list, expected] : {std::pair{&a, &c.a}, std::pair{&b, &c.b}}) {
+            std::vector<int> order;
+            for (const CollisionListLink* l = list->First(); l; l = list->Next(l)) order.push_back(int(l - links));
+            EXPECT_EQ(order, *expected);
+            EXPECT_EQ(list->Count(), int(expected->size()));
+            for (int k : *expected) EXPECT_TRUE(list->Contains(&links[k]));
+        }
+    }
+}
+
+// Marks of three movers, participants or not: each mark puts its mover at the head of the dirty
+// list and a participant at the head of the collider list too, whatever either head was before.
+TEST(CollisionIndex, MarksPutMoversAtTheHeads) {
+    struct Mark {
+        int mover;
+        bool participant;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Mark> marks;
+        std::vector<int> dirty, colliders;
+    };
+    const Case cases[] = {
+        {"x then y", {{0, true}, {0, true}}, {0}, {0}},
+        {"one after another", {{0, true}, {1, true}, {0, true}, {0, true}}, {0, 1}, {0, 1}},
+        {"dirty head, collider behind", {{0, true}, {1, true}, {1, false}, {0, false}, {0, true}}, {0, 1}, {0, 1}},
+        {"a queried mover stays off the colliders", {{2, false}, {0, true}, {2, false}}, {2, 0}, {0}},
+        {"collider head, dirty behind", {{0, true}, {1, false}, {0, true}}, {0, 1}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionListLink dirty[3], colliders[3];
+        CollisionIndex index;
+        for (const Mark& m : c.marks) index.MarkDirty(&dirty[m.mover], m.participant ? &colliders[m.mover] : nullptr);
+        for (auto [list, links, expected] : {std::tuple{&index.Dirty(), dirty, &c.dirty},
+                                             std::tuple{&index.Colliders(), colliders, &c.colliders}}) {
+            std::vector<int> order;
+            for (const CollisionListLink* l = list->First(); l; l = list->Next(l)) order.push_back(int(l - links));
+            EXPECT_EQ(order, *expected);
+            EXPECT_EQ(list->Count(), int(expected->size()));
+        }
+        index.Dirty().Clear();
+        index.Colliders().Clear();
+    }
 }
 
 TEST(CollisionIndex, EachPairOncePerPass) {

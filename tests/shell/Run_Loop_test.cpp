@@ -54,6 +54,7 @@
 #include "Run_Step.h"
 #include "Runner_Startup.h"
 #include "ShellTestSupport.h"
+#include "Sprite_Main.h"
 #include "TimeLine_Main.h"
 #include "Timing.h"
 #include "Win32_Main.h"
@@ -505,6 +506,56 @@ TEST_F(RunLoop, AnimationWrapsAndRunsAnimationEndOnce) {
     EXPECT_FLOAT_EQ(instance->m_imageIndex, 3.5f);
     EXPECT_EQ(Count(Event(7, 7, 3)), 2u);
     Instance_Delete(instance);
+    Instance_Services() = saved;
+}
+
+// A sprite's playback speed scales image_speed, per game frame or per second of the game's rate;
+// an instance whose sprite is missing moves by image_speed alone. Four frames, wrapping as above.
+TEST_F(RunLoop, AnimationStepsBySpriteSpeedAndType) {
+    struct Case {
+        const char* name;
+        bool inTable;
+        float playbackSpeed;
+        int32_t speedType;
+        double fps;
+        float imageSpeed, start, expected;
+        size_t ends;
+    };
+    const Case cases[] = {
+        {"no sprite", false, 0, 0, 60, 0.75f, 1, 1.75f, 0},
+        {"per game frame", true, 0.5f, kSpriteSpeedPerGameFrame, 60, 2, 1, 2, 0},
+        {"per game frame past the end", true, 3, kSpriteSpeedPerGameFrame, 60, 1, 2.5f, 1.5f, 1},
+        {"per second", true, 30, kSpriteSpeedPerSecond, 60, 1, 1, 1.5f, 0},
+        {"per second backwards past the start", true, 30, kSpriteSpeedPerSecond, 60, -1, 0.25f, 3.75f, 1},
+        {"per second without a rate", true, 30, kSpriteSpeedPerSecond, 0, 1, 1, 1, 0},
+    };
+    InstanceServices saved = Instance_Services();
+    const GameHeaderInfo header = g_GameHeader;
+    g_GameHeader.modernRuntime = true;
+    Instance_Services().spriteFrameCount = [](int32_t) { return 4; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t sprite = 7;  // past the table's end
+        if (c.inTable) {
+            auto* s = new CSprite;
+            s->m_playbackSpeed = c.playbackSpeed;
+            s->m_speedType = c.speedType;
+            sprite = Sprite_Add(s, "spr_animated");
+        }
+        GameSpeed_SetFPS(g_GameSpeed, c.fps);
+        CInstance* instance = Instance_Create(0, 0, 0, 3);
+        instance->SetSpriteIndex(sprite);
+        instance->m_imageIndex = c.start;
+        instance->m_imageSpeed = c.imageSpeed;
+        const size_t before = Count(Event(7, 7, 3));
+        Run_AnimateInstance(instance);
+        EXPECT_FLOAT_EQ(instance->m_imageIndex, c.expected);
+        EXPECT_EQ(Count(Event(7, 7, 3)) - before, c.ends);
+        Instance_Delete(instance);
+        Sprite_ClearAll();
+    }
+    GameSpeed_SetFPS(g_GameSpeed, 0);
+    g_GameHeader = header;
     Instance_Services() = saved;
 }
 

@@ -75,8 +75,7 @@ CollisionEntry& AllEntries() {
 
 CollisionEntry* FoundEntry(const CInstance* instance) { return static_cast<CollisionEntry*>(instance->m_collisionEntry); }
 
-CollisionEntry& EntryOf(CInstance* instance) {
-    if (CollisionEntry* entry = FoundEntry(instance)) return *entry;
+[[gnu::noinline]] CollisionEntry& MakeEntry(CInstance* instance) {
     CollisionEntry& ring = AllEntries();
     CollisionEntry* entry = Entries().Take();
     entry->dirty.item = entry->collider.item = instance;
@@ -86,6 +85,11 @@ CollisionEntry& EntryOf(CInstance* instance) {
     ring.next = entry;
     instance->m_collisionEntry = entry;
     return *entry;
+}
+
+CollisionEntry& EntryOf(CInstance* instance) {
+    if (CollisionEntry* entry = FoundEntry(instance)) return *entry;
+    return MakeEntry(instance);
 }
 
 void FreeEntry(CInstance* instance) {
@@ -144,16 +148,29 @@ void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect, const Collisi
     if (s_probe) CollisionProbe_Entered(i);
 }
 
+// The index as the marks find it, once found.
+CollisionIndex* s_markedIndex = nullptr;
+void MarkDirty(CInstance* i);
+
+// The first mark of a collider, or any before the index was found: out of line, so that the
+// marks need no frame.
+[[gnu::noinline]] void MarkFirst(CInstance* i) {
+    EntryOf(i);
+    s_markedIndex = &Collision_Index();
+    MarkDirty(i);
+}
+
+// Every move of a collider marks it, most often one already at the heads of both lists (its x
+// and then its y): that case is a few tests here.
 void MarkDirty(CInstance* i) {
     const CObject* object = i->m_object;
     if (!object) return;
-    if (!(object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) &&
-        !(i->m_instFlags & INSTANCE_SOLID))
+    const uint32_t flags = object->m_flags;
+    if (!(flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) && !(i->m_instFlags & INSTANCE_SOLID))
         return;
-    CollisionEntry& entry = EntryOf(i);
-    // Every move of a collider marks it: the index is found once, not by a call each time.
-    static CollisionIndex& index = Collision_Index();
-    index.MarkDirty(&entry.dirty, IsParticipantObject(object) ? &entry.collider : nullptr);
+    CollisionEntry* entry = FoundEntry(i);
+    if (!entry || !s_markedIndex) return MarkFirst(i);
+    s_markedIndex->MarkDirty(&entry->dirty, (flags & OBJECT_COLLISION_PARTICIPANT) ? &entry->collider : nullptr);
 }
 
 void RemoveFromTree(CInstance* i) {

@@ -101,13 +101,16 @@ void Run_TimerPush(uint32_t colour, const char* name) {
 
 void Run_AnimateInstance(CInstance* instance) {
     float& i = instance->m_imageIndex;
-    double speed = 1;
-    int32_t type = kSpriteSpeedPerGameFrame;
-    if (!g_GameHeader.modernRuntime || instance->m_spriteIndex < 0 ||
-        !Sprite_GetSpeed(instance->m_spriteIndex, &speed, &type)) {
+    // One look at the sprite gives its speed and whether a frame sequence moves the image: most
+    // sprites have none, and go without the sequence's call.
+    const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
+    const double speed = sprite ? double(sprite->m_playbackSpeed) : 1.0;
+    const int32_t type = sprite ? sprite->m_speedType : kSpriteSpeedPerGameFrame;
+    if (!sprite) {
         i += instance->m_imageSpeed;
-    } else if (bool ended = false; SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance, speed, type,
-                                                                  g_GameSpeed.fps.load(), &ended)) {
+    } else if (bool ended = false;
+               sprite->m_frameSequence && SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance, speed, type,
+                                                                         g_GameSpeed.fps.load(), &ended)) {
         // The frame sequence's head moved instead; its wrap is the animation's end.
         if (ended) Object_PerformEvent(instance, instance, 7, 7);
         return;

@@ -4,6 +4,7 @@
 #include "Sprite_Async.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -114,9 +115,17 @@ struct SpriteTable {
     std::unique_ptr<char, NamesFree> chunkNames;  // the loaded chunk's names, one uncleared block
     CHashMap<const char*, int32_t, CHashTextKey> byName{8};
 };
-SpriteTable& Table() {
+// Every sprite query starts here, some for each instance each step: the table is made on first
+// use out of line, so that the queries need no frame for its guard.
+std::atomic<SpriteTable*> s_table{nullptr};
+[[gnu::noinline]] SpriteTable& MakeTable() {
     static SpriteTable table;
+    s_table.store(&table, std::memory_order_release);
     return table;
+}
+SpriteTable& Table() {
+    SpriteTable* table = s_table.load(std::memory_order_acquire);
+    return table ? *table : MakeTable();
 }
 
 SpritePayloadHooks s_hooks;

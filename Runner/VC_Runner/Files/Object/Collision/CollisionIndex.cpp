@@ -12,8 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-void CollisionList::PushFront(CollisionListLink* link) {
-    if (link->list == this && m_head.next == link) return;
+void CollisionList::MoveToFront(CollisionListLink* link) {
     Unlink(link);
     link->prev = &m_head;
     link->next = m_head.next;
@@ -34,6 +33,11 @@ void CollisionList::Unlink(CollisionListLink* link) {
 
 void CollisionList::Clear() {
     while (!Empty()) Unlink(m_head.next);
+}
+
+void CollisionIndex::MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider) {
+    m_dirty.PushFront(dirty);
+    if (collider) m_colliders.PushFront(collider);
 }
 
 RTree* CollisionIndex::NewTree() const {
@@ -62,11 +66,6 @@ void CollisionIndex::DropTree() {
     delete m_tree;
     m_tree = nullptr;
     ++m_changes;
-}
-
-void CollisionIndex::MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
-    m_dirty.PushFront(dirty);
-    if (collider) m_colliders.PushFront(collider);
 }
 
 namespace {

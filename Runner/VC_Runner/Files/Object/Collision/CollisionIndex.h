@@ -29,7 +29,12 @@ public:
     CollisionList(const CollisionList&) = delete;
     CollisionList& operator=(const CollisionList&) = delete;
 
-    void PushFront(CollisionListLink* link);
+    // A link already at the head stays (one test, inline: a collider is marked on every move).
+    // Only a link of this list's head points back to this sentinel.
+    void PushFront(CollisionListLink* link) {
+        if (!AtHead(link)) MoveToFront(link);
+    }
+    bool AtHead(const CollisionListLink* link) const { return link->prev == &m_head; }
     // Takes the link off whichever list holds it (nothing when none does).
     static void Unlink(CollisionListLink* link);
     void Clear();
@@ -42,6 +47,8 @@ public:
     int Count() const { return m_count; }
 
 private:
+    void MoveToFront(CollisionListLink* link);
+
     CollisionListLink m_head;
     int m_count = 0;
 };
@@ -140,7 +147,10 @@ public:
     CollisionList& Dirty() { return m_dirty; }
     CollisionList& Colliders() { return m_colliders; }
     // To the head of the dirty list and, for participants (collider not null), of the collider list.
-    void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider);
+    // Inline only the tests: a collider moved twice a step is at both heads the second time.
+    void MarkDirty(CollisionListLink* dirty, CollisionListLink* collider) {
+        if (!m_dirty.AtHead(dirty) || (collider && !m_colliders.AtHead(collider))) MoveToHeads(dirty, collider);
+    }
 
     // Entries are stored under an enlarged box, so that a box moving a little stays where it is:
     // returns the rectangle the entry is stored under afterwards, which the caller keeps. An entry
@@ -225,6 +235,8 @@ private:
 
     RTree* m_tree = nullptr;
     RTree::LeafSlotOf m_slotOf = nullptr;
+    void MoveToHeads(CollisionListLink* dirty, CollisionListLink* collider);
+
     CollisionList m_dirty;
     CollisionList m_colliders;
     int32_t m_pass = 0;
