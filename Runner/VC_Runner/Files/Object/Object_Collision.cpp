@@ -1,6 +1,6 @@
 #include "Object_Collision.h"
 
-#include "CollisionIndex.h"
+#include "CollisionIndexGrid.h"
 #include "CollisionPairs.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -572,7 +572,7 @@ void Event_DispatchCollisions() {
     EventGlobalsScope globals;
     InstanceCollisionClient client;
     CollisionIndex& index = Collision_Index();
-    index.RecordPairs(client);
+    index.RecordPairsWith(client);
     index.DispatchPairsWith(client);
 }
 

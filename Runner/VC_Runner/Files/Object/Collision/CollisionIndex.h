@@ -172,6 +172,10 @@ public:
     void ProcessEvents(ICollisionClient& client);
     // The phase's first half alone (tests and the dispatch seam use it).
     void RecordPairs(ICollisionClient& client);
+    // The same for a client of a final class, whose answers the search then calls directly (see
+    // CollisionIndexGrid.h, which a caller of it includes).
+    template <class Client>
+    void RecordPairsWith(Client& client);
     void DispatchPairs(ICollisionClient& client);
     // The same for a client of a final class, whose answers the dispatch then calls directly: a
     // crowd dispatches thousands of pairs a frame, a few questions each.
@@ -209,8 +213,10 @@ private:
     // it is and answers false (recording nothing, the marks as they were) when a box is not a
     // number. Once the grid answers true the active colliders' marks hold their orders until
     // RecordPairs gives them the pass.
-    void SearchPairs(ICollisionClient& client);
-    bool GridPairs(ICollisionClient& client);
+    template <class Client>
+    void SearchPairsWith(Client& client);
+    template <class Client>
+    bool GridPairsWith(Client& client);
 
     // A new tree, lent the items' slots.
     RTree* NewTree() const;
