@@ -8,6 +8,7 @@
 #include "Object_Main.h"
 
 #include <new>
+#include <utility>
 
 
 namespace {
@@ -228,17 +229,21 @@ public:
     CollisionListLink* ColliderLink(void* item) override { return &EntryOf(I(item)).collider; }
     int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
     bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }
-    // A crowd asks this of the same two objects over and over: the last answer is kept (the
-    // objects' events do not change while the phase looks for pairs).
+    // A crowd asks this of the same few pairs of objects over and over, in both orders: the
+    // answers are kept by pair in a few slots, each for as long as no other pair takes it (the
+    // objects' events do not change while the phase looks for pairs). The answer is the same
+    // either way round, so a pair is kept in the order of its object indices.
     bool WantsPair(void* a, void* b) override {
         CInstance *e = I(a), *v = I(b);
-        PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
-        if (m_hasLast && q == m_last) return m_lastAnswer;
-        m_last = q;
-        m_hasLast = true;
-        m_lastAnswer = (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
-                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex));
-        return m_lastAnswer;
+        if (v->m_objectIndex < e->m_objectIndex) std::swap(e, v);
+        const PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
+        const uint32_t slot = SlotOf(q);
+        Answer& kept = m_answers[slot];
+        if ((m_filled >> slot & 1u) && kept.question == q) return kept.wants;
+        kept = {q, (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
+                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex))};
+        m_filled |= 1u << slot;
+        return kept.wants;
     }
     bool HasAnimatedPreciseMask(void* item) override {
         CollisionSpriteInfo sprite;
@@ -293,8 +298,16 @@ private:
         int32_t aIndex, bIndex;
         bool operator==(const PairQuestion&) const = default;
     };
-    PairQuestion m_last{};
-    bool m_hasLast = false, m_lastAnswer = false;
+    struct Answer {
+        PairQuestion question;
+        bool wants;
+    };
+    static constexpr uint32_t kSlots = 8;
+    // Neighbouring object indices take different slots.
+    static uint32_t SlotOf(const PairQuestion& q) { return (uint32_t(q.bIndex) * 5u + uint32_t(q.aIndex)) % kSlots; }
+    // Left unset until its bit in m_filled is set: a query's client is made often and used little.
+    uint32_t m_filled = 0;
+    Answer m_answers[kSlots];
     CollisionEventCalls m_events;
 };
 
