@@ -230,20 +230,15 @@ public:
     int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
     bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }
     // A crowd asks this of the same few pairs of objects over and over, in both orders: the
-    // answers are kept by pair in a few slots, each for as long as no other pair takes it (the
-    // objects' events do not change while the phase looks for pairs). The answer is the same
-    // either way round, so a pair is kept in the order of its object indices.
+    // answers are kept (the objects' events do not change while the phase looks for pairs), the
+    // last one for a crowd of one object, the others in a few slots.
     bool WantsPair(void* a, void* b) override {
         CInstance *e = I(a), *v = I(b);
-        if (v->m_objectIndex < e->m_objectIndex) std::swap(e, v);
         const PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
-        const uint32_t slot = SlotOf(q);
-        Answer& kept = m_answers[slot];
-        if ((m_filled >> slot & 1u) && kept.question == q) return kept.wants;
-        kept = {q, (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
-                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex))};
-        m_filled |= 1u << slot;
-        return kept.wants;
+        if (m_hasLast && q == m_last) return m_lastWants;
+        m_last = q;
+        m_hasLast = true;
+        return m_lastWants = Recall(e, v);
     }
     bool HasAnimatedPreciseMask(void* item) override {
         CollisionSpriteInfo sprite;
@@ -298,6 +293,19 @@ private:
         int32_t aIndex, bIndex;
         bool operator==(const PairQuestion&) const = default;
     };
+    // The answer is the same either way round: a pair is kept in the order of its object indices,
+    // in its slot for as long as no other pair takes it.
+    [[gnu::noinline]] bool Recall(CInstance* e, CInstance* v) {
+        if (v->m_objectIndex < e->m_objectIndex) std::swap(e, v);
+        const PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
+        const uint32_t slot = SlotOf(q);
+        Answer& kept = m_answers[slot];
+        if ((m_filled >> slot & 1u) && kept.question == q) return kept.wants;
+        kept = {q, (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
+                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex))};
+        m_filled |= 1u << slot;
+        return kept.wants;
+    }
     struct Answer {
         PairQuestion question;
         bool wants;
@@ -308,6 +316,8 @@ private:
     // Left unset until its bit in m_filled is set: a query's client is made often and used little.
     uint32_t m_filled = 0;
     Answer m_answers[kSlots];
+    PairQuestion m_last{};
+    bool m_hasLast = false, m_lastWants = false;
     CollisionEventCalls m_events;
 };
 
