@@ -507,7 +507,7 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
     InstanceCollisionClient client;
     index.FlushDirty(client);
     IndexVisit search{visit, context};
-    index.SearchBox(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
+    index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
     return true;
 }
 

@@ -175,49 +175,7 @@ void CollisionIndex::SearchTreeBox(ICollisionClient& client, const RTreeRect& bo
 
 void CollisionIndex::SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,
                                void* context) {
-    if (!m_tree) return;
-    // A box that is not a number meets everything; the tree's search says so.
-    if (!RTreeRect_IsNumber(box)) {
-        SearchTreeBox(client, box, callback, context);
-        return;
-    }
-    if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
-        m_questionsTree = m_tree;
-        m_questionsVersion = m_tree->Version();
-        m_questionsChanges = m_changes;
-        m_questions = 0;
-        m_earnedBefore = m_earned;
-        m_earned = false;
-    }
-    // A grid costs about as much as a few dozen searches of its entries' number: earned once the
-    // questions of one state are that many. A state after one that earned it takes it at its
-    // first question (a crowd that asks in every step asks as much after the next move); its
-    // own questions decide for the state after it.
-    if (m_questions < INT32_MAX) ++m_questions;
-    m_earned = m_earned || (m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count());
-    if (!GridIsCurrent()) {
-        bool grid = m_earned || m_earnedBefore;
-        if (grid) {
-            if (!m_grid) m_grid = new GridScratch;
-            EntryGrid& g = m_grid->grid;
-            grid = g.Build(*m_tree, client, m_pass, 0, nullptr);
-            if (grid) {
-                g.tree = m_tree;
-                g.version = m_tree->Version();
-                g.changes = m_changes;
-            }
-        }
-        if (!grid) {
-            SearchTreeBox(client, box, callback, context);
-            return;
-        }
-    }
-    GridScratch& g = *m_grid;
-    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
-    size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
-    for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
-    for (size_t k = 0; k < n; ++k)
-        if (!callback(g.grid.entries[size_t(g.found[k])].item, context)) return;
+    SearchBoxWith(client, box, callback, context);
 }
 
 void CollisionIndex::RecordPairs(ICollisionClient& client) { RecordPairsWith(client); }

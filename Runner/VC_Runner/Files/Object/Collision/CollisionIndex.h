@@ -165,6 +165,10 @@ public:
     // them are answered from a grid of the entries taken once (the current boxes read then): the
     // client's boxes must change only through Move.
     void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
+    // The same for a client of a final class (see CollisionIndexGrid.h): a crowd's questions then
+    // call its answers directly.
+    template <class Client>
+    void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
 
     // Recomputes the boxes of the active members of the dirty list and empties it.
     void FlushDirty(ICollisionClient& client);
