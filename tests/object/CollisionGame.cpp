@@ -26,6 +26,13 @@ TXL_EVENT(obj_hitter, Collision_1) {
     changed->SetSpriteIndex(log.changedSprite);
 }
 TXL_EVENT(obj_hitter, Collision_2) { ++Collisions().wallHits; }
+TXL_EVENT(obj_bystander0, Collision_4) { ++Collisions().bystanderHits; }
+TXL_EVENT(obj_bystander1, Collision_5) { ++Collisions().bystanderHits; }
+TXL_EVENT(obj_bystander2, Collision_6) { ++Collisions().bystanderHits; }
+TXL_EVENT(obj_bystander3, Collision_7) { ++Collisions().bystanderHits; }
+TXL_EVENT(obj_bystander4, Collision_8) { ++Collisions().bystanderHits; }
+TXL_EVENT(obj_bystander5, Collision_9) { ++Collisions().bystanderHits; }
+TXL_EVENT(obj_bystander6, Collision_3) { ++Collisions().bystanderHits; }
 // Moves by the asked push during its step, after the frame saved the previous position.
 TXL_EVENT(obj_hitter, Step_0) {
     CInstance* i = self.AsInstance();

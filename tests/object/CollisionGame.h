@@ -15,6 +15,9 @@ enum CollisionGameObject : int32_t { kHitter, kTarget, kWall };
 struct CollisionLog {
     int32_t hits = 0;
     int32_t wallHits = 0;
+    // Bystander k (object 3 + k of a world that has them) has an event with bystander k + 1,
+    // the last with the first.
+    int32_t bystanderHits = 0;
     int32_t lastOther = -1;
     // The hitter's user event 0 asks the built-ins about (qx, qy) and records the answers.
     float qx = 0, qy = 0;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,6 +96,50 @@ TEST_F(CollisionWorld, ACrowdOfMixedObjectPairsRunsEachPairsOwnEvents) {
     world->Step(2);
     EXPECT_EQ(Collisions().hits, 2 * 2 * kGroups);
     EXPECT_EQ(Collisions().wallHits, 2 * 2 * kGroups);
+}
+
+// A crowd of more pairs of objects than the pair search keeps answers for: bystanders, each with an
+// event with the next one only, overlap each other and each group's hitter, target and wall, so
+// that the answers of wanted and unwanted pairs take each other's places in turn, met both ways
+// round.
+class CrowdOfManyObjects : public CollisionWorld {
+protected:
+    static constexpr int kBystanders = 7;
+    void SetUp() override {
+        Collisions() = CollisionLog{};
+        Collision_SpriteServices().spriteInfo = BlockSprite;
+        WorldObject wall{"obj_wall"};
+        wall.solid = true;
+        std::vector<WorldObject> objects{WorldObject{"obj_hitter"}, WorldObject{"obj_target"}, wall};
+        for (int k = 0; k < kBystanders; ++k) objects.emplace_back("obj_bystander" + std::to_string(k));
+        world = std::make_unique<TestWorld>(objects);
+        ASSERT_TRUE(world->Boot()) << world->Log();
+    }
+};
+
+TEST_F(CrowdOfManyObjects, EachPairOfObjectsIsAskedForItsOwnEvents) {
+    constexpr int kGroups = 12;
+    for (int g = 0; g < kGroups; ++g) {
+        const float x = 40.0f * g;
+        // Made in a different order in each group: the pairs of objects come in a different order.
+        const std::string order[] = {"obj_hitter", "obj_target", "obj_wall"};
+        for (int k = 0; k < 3; ++k) {
+            const std::string& name = order[size_t(g + k) % 3];
+            const float dx = name == "obj_hitter" ? 0 : name == "obj_target" ? 8 : 12;
+            const float dy = name == "obj_hitter" ? 0 : name == "obj_target" ? 8 : -8;
+            Block(x + dx, dy, name.c_str());
+            const std::string bystander = "obj_bystander" + std::to_string((g + k) % kBystanders);
+            Block(x + 2.0f * float(k), 4, bystander.c_str());
+        }
+        for (int k = 3; k < kBystanders; ++k)
+            Block(x + 2.0f * float(k), 4, ("obj_bystander" + std::to_string((g + k) % kBystanders)).c_str());
+    }
+    world->Step(2);
+    // Each hitter's pairs with its target and its wall, and the bystanders' ring of neighbours.
+    EXPECT_EQ(Collision_Index().PairCount(), (2 + kBystanders) * kGroups);
+    EXPECT_EQ(Collisions().hits, 2 * kGroups);
+    EXPECT_EQ(Collisions().wallHits, 2 * kGroups);
+    EXPECT_EQ(Collisions().bystanderHits, 2 * kBystanders * kGroups);
 }
 
 // An event that changes an instance's object changes which events the instance's later pairs of

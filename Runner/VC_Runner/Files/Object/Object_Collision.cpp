@@ -1,6 +1,6 @@
 #include "Object_Collision.h"
 
-#include "CollisionIndex.h"
+#include "CollisionIndexGrid.h"
 #include "CollisionPairs.h"
 #include "Game_Load.h"
 #include "Object_Class.h"
@@ -8,6 +8,7 @@
 #include "Object_Main.h"
 
 #include <new>
+#include <utility>
 
 
 namespace {
@@ -251,17 +252,16 @@ public:
     CollisionListLink* ColliderLink(void* item) override { return &EntryOf(I(item)).collider; }
     int32_t& PassOf(void* item) override { return I(item)->m_collisionPass; }
     bool IsParticipant(void* item) override { return IsParticipantObject(I(item)->m_object); }
-    // A crowd asks this of the same two objects over and over: the last answer is kept (the
-    // objects' events do not change while the phase looks for pairs).
+    // A crowd asks this of the same few pairs of objects over and over, in both orders: the
+    // answers are kept (the objects' events do not change while the phase looks for pairs), the
+    // last one for a crowd of one object, the others in a few slots.
     bool WantsPair(void* a, void* b) override {
         CInstance *e = I(a), *v = I(b);
-        PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
-        if (m_hasLast && q == m_last) return m_lastAnswer;
+        const PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
+        if (m_hasLast && q == m_last) return m_lastWants;
         m_last = q;
         m_hasLast = true;
-        m_lastAnswer = (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
-                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex));
-        return m_lastAnswer;
+        return m_lastWants = Recall(e, v);
     }
     bool HasAnimatedPreciseMask(void* item) override {
         CollisionSpriteInfo sprite;
@@ -316,8 +316,31 @@ private:
         int32_t aIndex, bIndex;
         bool operator==(const PairQuestion&) const = default;
     };
+    // The answer is the same either way round: a pair is kept in the order of its object indices,
+    // in its slot for as long as no other pair takes it.
+    [[gnu::noinline]] bool Recall(CInstance* e, CInstance* v) {
+        if (v->m_objectIndex < e->m_objectIndex) std::swap(e, v);
+        const PairQuestion q{e->m_object, v->m_object, e->m_objectIndex, v->m_objectIndex};
+        const uint32_t slot = SlotOf(q);
+        Answer& kept = m_answers[slot];
+        if ((m_filled >> slot & 1u) && kept.question == q) return kept.wants;
+        kept = {q, (e->m_object && e->m_object->HasEvent(EVENT_COLLISION, v->m_objectIndex)) ||
+                       (v->m_object && v->m_object->HasEvent(EVENT_COLLISION, e->m_objectIndex))};
+        m_filled |= 1u << slot;
+        return kept.wants;
+    }
+    struct Answer {
+        PairQuestion question;
+        bool wants;
+    };
+    static constexpr uint32_t kSlots = 8;
+    // Neighbouring object indices take different slots.
+    static uint32_t SlotOf(const PairQuestion& q) { return (uint32_t(q.bIndex) * 5u + uint32_t(q.aIndex)) % kSlots; }
+    // Left unset until its bit in m_filled is set: a query's client is made often and used little.
+    uint32_t m_filled = 0;
+    Answer m_answers[kSlots];
     PairQuestion m_last{};
-    bool m_hasLast = false, m_lastAnswer = false;
+    bool m_hasLast = false, m_lastWants = false;
     CollisionEventCalls m_events;
 };
 
@@ -520,7 +543,7 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
     InstanceCollisionClient client;
     index.FlushDirty(client);
     IndexVisit search{visit, context};
-    index.SearchBox(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
+    index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
     return true;
 }
 
@@ -608,7 +631,7 @@ void Event_DispatchCollisions() {
     EventGlobalsScope globals;
     InstanceCollisionClient client;
     CollisionIndex& index = Collision_Index();
-    index.RecordPairs(client);
+    index.RecordPairsWith(client);
     index.DispatchPairsWith(client);
 }
 

@@ -180,6 +180,10 @@ public:
     // them are answered from a grid of the entries taken once (the current boxes read then): the
     // client's boxes must change only through Move.
     void SearchBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
+    // The same for a client of a final class (see CollisionIndexGrid.h): a crowd's questions then
+    // call its answers directly.
+    template <class Client>
+    void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
 
     // Recomputes the boxes of the active members of the dirty list and empties it.
     void FlushDirty(ICollisionClient& client);
@@ -187,6 +191,10 @@ public:
     void ProcessEvents(ICollisionClient& client);
     // The phase's first half alone (tests and the dispatch seam use it).
     void RecordPairs(ICollisionClient& client);
+    // The same for a client of a final class, whose answers the search then calls directly (see
+    // CollisionIndexGrid.h, which a caller of it includes).
+    template <class Client>
+    void RecordPairsWith(Client& client);
     void DispatchPairs(ICollisionClient& client);
     // The same for a client of a final class, whose answers the dispatch then calls directly: a
     // crowd dispatches thousands of pairs a frame, a few questions each.
@@ -224,8 +232,10 @@ private:
     // it is and answers false (recording nothing, the marks as they were) when a box is not a
     // number. Once the grid answers true the active colliders' marks hold their orders until
     // RecordPairs gives them the pass.
-    void SearchPairs(ICollisionClient& client);
-    bool GridPairs(ICollisionClient& client);
+    template <class Client>
+    void SearchPairsWith(Client& client);
+    template <class Client>
+    bool GridPairsWith(Client& client);
 
     // A new tree, lent the items' slots.
     RTree* NewTree() const;

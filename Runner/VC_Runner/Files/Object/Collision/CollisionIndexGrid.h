@@ -1,0 +1,448 @@
+// The pair search's grid of the tree's entries and the phase's pair search, as templates over
+// the client: the game's own client is final, so a crowd's thousands of questions a frame are
+// answered without a call each. Included by the index and by the game's client only.
+#pragma once
+
+#include "CollisionIndex.h"
+#include "List.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+inline bool RTreeRect_IsNumber(const RTreeRect& r) {
+    return r.minX == r.minX && r.minY == r.minY && r.maxX == r.maxX && r.maxY == r.maxY;
+}
+
+// The tree's entries laid out in a uniform grid, each with its current box as the client gave it
+// when the grid was made. An entry meets a box when its stored rectangle and its current box both
+// do; for the usual entry, whose current box lies inside its stored rectangle, that is its current
+// box meeting it, and the entry is placed by its current box alone. The others are placed by their
+// stored rectangle and put to both tests. Each entry sits once, in the cell of its placed
+// rectangle's top left corner, so a box looks back by the widest and tallest entry; the few much
+// larger than a cell wait in a list of their own that every question reads. Kept between uses so
+// that a steady game allocates nothing.
+struct CollisionIndex::EntryGrid {
+    struct Entry {
+        RTreeRect stored;  // what the tree holds it under
+        void* item;
+        // Its collider order for the pair search: -1 when handled before the pass (its mark is
+        // the pass), INT32_MAX when not a collider.
+        int32_t rank;
+        bool inside;  // its current box lies inside stored
+    };
+    struct CellEntry {
+        // The placed rectangle as (minX, minY, -maxX, -maxY): it meets a box when these are at
+        // most the box's (maxX, maxY, -minX, -minY), four tests of one kind (see Meets).
+        float corners[4];
+        int32_t index;     // in entries; -1 - index for an entry put to both tests
+        int32_t rank;      // Entry::rank
+    };
+    // A collider's pass mark while the pair search's grid is made: its order, from this up.
+    static constexpr int32_t kOrderMark = INT32_MIN;
+    // Columns across the average box (see Build); 2 and 8 measured a little worse in a crowd.
+    static constexpr int32_t kColumnsPerBox = 4;
+    // One axis of the grid: cells of equal width from lo, the outermost ones reaching to infinity.
+    struct Axis {
+        float lo = 0, perCell = 0;
+        int32_t cells = 1;
+        float last = 0;  // cells - 1, as the cell test wants it
+        void Set(double from, double to, double cellWidth, int32_t most) {
+            double n = std::floor((to - from) / cellWidth);
+            cells = n >= 2 && to - from < 1e30 ? int32_t(std::min(n, double(most))) : 1;
+            lo = cells > 1 ? float(from) : 0.0f;
+            perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
+            last = float(cells - 1);
+        }
+        // Rounding keeps the order of the values, so a box's cells stay a closed range.
+        int32_t Cell(float v) const {
+            float t = (v - lo) * perCell;
+            return t >= 1.0f ? (t < last ? int32_t(t) : cells - 1) : 0;
+        }
+        double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
+        // Close enough to the best axis to keep: about as many cells, and both ends within a
+        // cell of its own.
+        bool Suits(const Axis& best) const {
+            if (cells == 1 || best.cells == 1) return cells == best.cells;
+            int32_t slack = std::max(1, best.cells / 8);
+            double width = Width(), end = double(lo) + cells * width, bestEnd = double(best.lo) + best.cells * best.Width();
+            return std::abs(cells - best.cells) <= slack && std::abs(double(lo) - double(best.lo)) <= width &&
+                   std::abs(end - bestEnd) <= width;
+        }
+        // The first cell that can hold the corner of a rectangle of at most `extent` reaching v.
+        int32_t FirstCell(float v, double extent) const {
+            double from = double(v) - extent;
+            float f = float(from);
+            if (double(f) > from) f = Below(f);
+            return Cell(f);
+        }
+        // The float just below f (not a NaN), without the library call: the crowd's questions
+        // take this path about every other time.
+        static float Below(float f) {
+            if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+            uint32_t bits = std::bit_cast<uint32_t>(f);
+            return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+        }
+    };
+
+    std::vector<Entry> entries;          // in tree order
+    std::vector<RTreeRect> rects;        // the current box of each entry (room kept for more)
+    std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
+    std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
+    std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
+    std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
+    std::vector<CellEntry> large;        // in tree order
+    Axis ax, ay;
+    bool hasAxes = false;                    // set by a first Build
+    double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
+    double reachX = 0, reachY = 0;  // the widest and tallest placed entry in a cell
+    // The state the grid was made in (see GridIsCurrent).
+    const RTree* tree = nullptr;
+    uint64_t version = 0, changes = 0;
+
+    // Within an eighth.
+    static bool Near(double a, double b) { return std::abs(a - b) <= std::abs(b) / 8 || a == b; }
+    // The rectangle an entry is placed by: its current box when that lies inside the stored one.
+    const RTreeRect& Placed(size_t i) const { return entries[i].inside ? rects[i] : entries[i].stored; }
+    CellEntry CopyOf(size_t i) const {
+        const Entry& e = entries[i];
+        const RTreeRect& r = Placed(i);
+        return {{r.minX, r.minY, -r.maxX, -r.maxY}, e.inside ? int32_t(i) : -1 - int32_t(i), e.rank};
+    }
+    // The box's side of the corners' test.
+    struct Query {
+        float limits[4];
+        explicit Query(const RTreeRect& box) : limits{box.maxX, box.maxY, -box.minX, -box.minY} {}
+    };
+    // Negation is exact, so this is the four comparisons of RTreeRect_Overlaps (for numbers).
+    static bool Meets(const CellEntry& k, const Query& q) {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(k.corners), _mm_loadu_ps(q.limits))) == 0xF;
+#else
+        return (k.corners[0] <= q.limits[0]) & (k.corners[1] <= q.limits[1]) & (k.corners[2] <= q.limits[2]) &
+               (k.corners[3] <= q.limits[3]);
+#endif
+    }
+
+    // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
+    // are read from the pass marks (kOrderMark + order); the current box of each collider the
+    // tree holds goes to colliderRects[order] (the others' are left as they are).
+    template <class Client>
+    bool Build(const RTree& from, Client& client, int32_t pass, int32_t colliders,
+               RTreeRect* colliderRects) {
+        tree = nullptr;
+        entries.clear();
+        large.clear();
+        size_t count = size_t(std::max(from.Count(), 0));
+        if (rects.size() < count) {
+            rects.resize(count);
+            marks.resize(count);
+        }
+        entries.reserve(count);
+        // A leaf's items are read in one call: the walk itself only takes the tree's side.
+        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
+            size_t at = entries.size();
+            if (rects.size() < at + size_t(n)) {
+                rects.resize(std::max(at + size_t(n), 2 * rects.size()));
+                marks.resize(rects.size());
+            }
+            client.ReadEntries(branches, n, rects.data() + at, marks.data() + at);
+            for (int i = 0; i < n; ++i) entries.push_back({branches[i].rect, branches[i].ref, 0, false});
+        });
+        // The grid's axes from before place the entries in the pass that measures them, and the
+        // measures then tell whether those axes still suit the entries (a second pass if not):
+        // any axes give the same answers, only slower when they fit badly.
+        double widest = 0, tallest = 0;
+        cellOf.resize(entries.size());
+        auto place = [&](size_t i, const RTreeRect& r) {
+            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
+            if (!(w <= limitX && h <= limitY)) {
+                cellOf[i] = -1;
+                large.push_back(CopyOf(i));
+                return;
+            }
+            widest = std::max(widest, w);
+            tallest = std::max(tallest, h);
+            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
+            ++cellStart[size_t(cellOf[i])];
+        };
+        bool placing = hasAxes;
+        cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
+        bool numbers = true;
+        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        double sumW = 0, sumH = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            const RTreeRect& rect = rects[i];
+            uint32_t order = uint32_t(marks[i]) - uint32_t(kOrderMark);
+            e.rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+            if (uint32_t(e.rank) < uint32_t(colliders)) colliderRects[e.rank] = rect;
+            // False for a box that is not a number, or in one; so only the others' stored
+            // rectangles need the test.
+            e.inside = RTreeRect_Contains(e.stored, rect);
+            if (!e.inside) numbers = numbers & RTreeRect_IsNumber(e.stored);
+            const RTreeRect& r = e.inside ? rect : e.stored;
+            minX = std::min(minX, r.minX);
+            minY = std::min(minY, r.minY);
+            maxX = std::max(maxX, r.maxX);
+            maxY = std::max(maxY, r.maxY);
+            sumW += double(r.maxX) - r.minX;
+            sumH += double(r.maxY) - r.minY;
+            if (placing) place(i, r);
+        }
+        if (!numbers) return false;
+        Axis bestX, bestY;
+        if (!entries.empty()) {
+            // Rows about the average box, about one cell per entry at most: more of them are mostly
+            // empty and cost a question a step each. A question reads the cells of a row as one run
+            // of entries, so columns a fraction of the average box cost it nothing but the entries
+            // it no longer reads.
+            double n = double(entries.size());
+            int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
+            bestX.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
+            bestY.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
+        }
+        // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
+        double n = double(std::max<size_t>(entries.size(), 1));
+        double bestLimitX = std::max(bestX.Width(), 2 * sumW / n), bestLimitY = std::max(bestY.Width(), 2 * sumH / n);
+        if (!placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
+            ax = bestX;
+            ay = bestY;
+            limitX = bestLimitX;
+            limitY = bestLimitY;
+            hasAxes = true;
+            large.clear();
+            widest = tallest = 0;
+            cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
+            for (size_t i = 0; i < entries.size(); ++i) place(i, Placed(i));
+        }
+        reachX = widest;
+        reachY = tallest;
+        size_t cells = size_t(ax.cells) * size_t(ay.cells);
+        // Each cell's count becomes its end, and the entries, taken from the last, count it down to
+        // its start: tree order within the cell, without a second table of positions.
+        for (size_t c = 1; c < cells; ++c) cellStart[c] += cellStart[c - 1];
+        cellStart[cells] = cells ? cellStart[cells - 1] : 0;
+        cellEntries.resize(size_t(cellStart[cells]));
+        for (size_t i = entries.size(); i-- > 0;)
+            if (cellOf[i] >= 0) cellEntries[size_t(--cellStart[size_t(cellOf[i])])] = CopyOf(i);
+        return true;
+    }
+
+    // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
+    // their indices in entries written to out, which has room for every entry (the callers read
+    // the items of these few only); returns their number. No branch waits on a test's outcome,
+    // since which of the entries near a box meet it is as good as random.
+    // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
+    // call's own cost shows beside that.
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, int32_t* out) const {
+        size_t n = 0;
+        const Query q(box);
+        int32_t signs = 0;  // negative once an entry put to both tests was read
+        auto consider = [&](const CellEntry& k) {
+            bool meets = Meets(k, q) & (k.rank > after);
+            out[n] = k.index;
+            n += meets;
+            signs |= k.index;
+        };
+        int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
+        for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
+            size_t row = size_t(y) * size_t(ax.cells);
+            for (int32_t at = cellStart[row + size_t(x0)], end = cellStart[row + size_t(x1) + 1]; at < end; ++at)
+                consider(cellEntries[size_t(at)]);
+        }
+        for (const CellEntry& k : large) consider(k);
+        // Those put to both tests are kept when their current box meets too (rarely any).
+        if (signs < 0) {
+            size_t kept = 0;
+            for (size_t a = 0; a < n; ++a) {
+                int32_t i = out[a];
+                if (i < 0 && !RTreeRect_Overlaps(rects[size_t(-1 - i)], box)) continue;
+                out[kept++] = i < 0 ? -1 - i : i;
+            }
+            n = kept;
+        }
+        // A handful as a rule: sorted in place.
+        if (n > 16) {
+            std::sort(out, out + n);
+        } else {
+            // Each taken out and the larger ones before it moved up one: a write a step, not a swap.
+            for (size_t a = 1; a < n; ++a) {
+                int32_t v = out[a];
+                size_t b = a;
+                for (; b > 0 && out[b - 1] > v; --b) out[b] = out[b - 1];
+                out[b] = v;
+            }
+        }
+        return n;
+    }
+};
+
+// What the pair search keeps besides the grid.
+struct CollisionIndex::GridScratch {
+    struct Collider {
+        void* item;
+        int32_t mark;  // its pass mark before the search
+    };
+    EntryGrid grid;
+    std::vector<Collider> colliders;
+    std::vector<RTreeRect> rects;         // the colliders' boxes, by order
+    std::vector<int32_t> found;  // one question's entries, room for them all
+};
+
+template <class Client>
+void CollisionIndex::SearchPairsWith(Client& client) {
+    struct PairSearch {
+        CollisionIndex* index;
+        Client* client;
+        void* collider;
+        RTreeRect box;
+        int32_t pass;
+    } search{this, &client, nullptr, {}, m_pass};
+    for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
+        void* e = link->item;
+        if (!client.IsActive(e)) continue;
+        search.collider = e;
+        search.box = client.Rect(e);
+        m_tree->Search(
+            search.box,
+            [](void* v, void* context) {
+                auto* s = static_cast<PairSearch*>(context);
+                if (v == s->collider || s->client->PassOf(v) == s->pass) return true;
+                // The tree holds enlarged boxes: only the ones that meet count.
+                if (!RTreeRect_Overlaps(s->client->Rect(v), s->box)) return true;
+                if (s->client->WantsPair(s->collider, v)) s->index->AddPair(s->collider, v);
+                return true;
+            },
+            &search);
+        client.PassOf(e) = m_pass;
+    }
+}
+
+// What the searches would find, without them. A search from collider e meets entry v when v's
+// stored box overlaps e's box (the tree's covers hold the stored boxes), and records it when v's
+// current box overlaps too, v is not e and v was not a collider of this pass before e. Each
+// collider, in list order, asks the grid of the entries; its others are put in tree order.
+template <class Client>
+bool CollisionIndex::GridPairsWith(Client& client) {
+    if (!m_grid) m_grid = new GridScratch;
+    GridScratch& g = *m_grid;
+    g.colliders.clear();
+    // Each collider's order goes in its pass mark while the grid is made, which reads the marks
+    // anyway (no table by item), and the grid hands back the boxes of the colliders it holds:
+    // a crowd's instances are read once here, once by the grid and once by RecordPairs, which
+    // gives every active collider its pass. A search that fails puts the marks back.
+    auto giveBack = [&] {
+        for (const GridScratch::Collider& e : g.colliders) client.PassOf(e.item) = e.mark;
+        return false;
+    };
+    for (CollisionListLink* link = m_colliders.First(); link; link = m_colliders.Next(link)) {
+        if (!client.IsActive(link->item)) continue;
+        if (g.colliders.size() >= size_t(INT32_MAX)) return giveBack();
+        int32_t& mark = client.PassOf(link->item);
+        g.colliders.push_back({link->item, mark});
+        if (mark != m_pass) mark = EntryGrid::kOrderMark + int32_t(g.colliders.size() - 1);
+    }
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
+    if (!g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
+    // Colliders outside the tree, or handled before the pass, are asked for their boxes.
+    for (size_t c = 0; c < g.colliders.size(); ++c) {
+        if (RTreeRect_IsNumber(g.rects[c])) continue;
+        g.rects[c] = client.Rect(g.colliders[c].item);
+        if (!RTreeRect_IsNumber(g.rects[c])) return giveBack();
+    }
+    g.grid.tree = m_tree;
+    g.grid.version = m_tree->Version();
+    g.grid.changes = m_changes;
+    if (g.colliders.empty() || g.grid.entries.empty()) return true;
+    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
+    for (size_t c = 0; c < g.colliders.size(); ++c) {
+        void* e = g.colliders[c].item;
+        // Not e itself (rank c), not one handled before e.
+        size_t n = g.grid.CollectMeeting(g.rects[c], int32_t(c), g.found.data());
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+        for (size_t k = 0; k < n; ++k) {
+            void* v = g.grid.entries[size_t(g.found[k])].item;
+            if (client.WantsPair(e, v)) AddPair(e, v);
+        }
+    }
+    return true;
+}
+
+template <class Client>
+void CollisionIndex::RecordPairsWith(Client& client) {
+    m_pairCount = 0;
+    // Kept colliders (animated precise masks) wait here until the list is emptied.
+    List<void*> kept;
+    if (m_tree) {
+        FlushDirty(client);
+        bool grid = m_finder == PairFinder::Grid ||
+                    (m_finder == PairFinder::Automatic && int64_t(m_colliders.Count()) * 4 >= m_tree->Count());
+        if (!grid || !GridPairsWith(client)) SearchPairsWith(client);
+        while (CollisionListLink* link = m_colliders.First()) {
+            void* e = link->item;
+            CollisionList::Unlink(link);
+            if (!client.IsActive(e)) continue;
+            if (client.HasAnimatedPreciseMask(e)) kept.Add(e);
+            client.PassOf(e) = m_pass;  // in place of the order the grid's search left there
+        }
+    }
+    ++m_pass;
+    m_colliders.Clear();
+    for (uint32_t i = kept.Count(); i-- > 0;) m_colliders.PushFront(client.ColliderLink(kept[i]));
+}
+
+template <class Client>
+void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback,
+                                   void* context) {
+    if (!m_tree) return;
+    // A box that is not a number meets everything; the tree's search says so.
+    if (!RTreeRect_IsNumber(box)) {
+        SearchTreeBox(client, box, callback, context);
+        return;
+    }
+    if (m_questionsTree != m_tree || m_questionsVersion != m_tree->Version() || m_questionsChanges != m_changes) {
+        m_questionsTree = m_tree;
+        m_questionsVersion = m_tree->Version();
+        m_questionsChanges = m_changes;
+        m_questions = 0;
+        m_earnedBefore = m_earned;
+        m_earned = false;
+    }
+    // A grid costs about as much as a few dozen searches of its entries' number: earned once the
+    // questions of one state are that many. A state after one that earned it takes it at its
+    // first question (a crowd that asks in every step asks as much after the next move); its
+    // own questions decide for the state after it.
+    if (m_questions < INT32_MAX) ++m_questions;
+    m_earned = m_earned || (m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count());
+    if (!GridIsCurrent()) {
+        bool grid = m_earned || m_earnedBefore;
+        if (grid) {
+            if (!m_grid) m_grid = new GridScratch;
+            EntryGrid& g = m_grid->grid;
+            grid = g.Build(*m_tree, client, m_pass, 0, nullptr);
+            if (grid) {
+                g.tree = m_tree;
+                g.version = m_tree->Version();
+                g.changes = m_changes;
+            }
+        }
+        if (!grid) {
+            SearchTreeBox(client, box, callback, context);
+            return;
+        }
+    }
+    GridScratch& g = *m_grid;
+    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
+    size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
+    for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+    for (size_t k = 0; k < n; ++k)
+        if (!callback(g.grid.entries[size_t(g.found[k])].item, context)) return;
+}
