@@ -141,8 +141,9 @@ TEST(CollisionList, HeadsPushedAgainOrIntoTheOtherList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CollisionList a, b;
+        // The links outlive the lists, whose destructors unlink their members.
         CollisionListLink links[3];
+        CollisionList a, b;
         for (auto [list, link] : c.pushes) (list == 'a' ? a : b).PushFront(&links[link]);
         for (auto [list, expected] : {std::pair{&a, &c.a}, std::pair{&b, &c.b}}) {
             std::vector<int> order;
