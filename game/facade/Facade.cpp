@@ -20,6 +20,7 @@
 #include "Variable_BuiltIn.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -196,17 +197,23 @@ Value CopyOf(const RValue* cell) {
 }
 
 // An own cell without a counted reference is what the runtime's read copies bit for bit; it is
-// copied here without the read's frame (an unset cell still reads undefined there).
-[[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
+// copied without the read's frame (an unset cell still reads undefined there).
+[[gnu::always_inline]] inline const RValue* PlainReadCell(QBObjectBase* object, int32_t id) {
     const RValue* cell = object ? object->FixedCell(id) : nullptr;
-    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET)
-        return ReadOnObject(object, id, ARRAY_INDEX_NONE);
+    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET) return nullptr;
     g_IndexError.set = false;  // as every read leaves it
-    return CopyOf(cell);
+    return cell;
+}
+
+[[gnu::always_inline]] inline Value ReadMember(QBObjectBase* object, int32_t id) {
+    if (const RValue* cell = PlainReadCell(object, id)) return CopyOf(cell);
+    return ReadOnObject(object, id, ARRAY_INDEX_NONE);
 }
 }  // namespace
 
 Value Member::Get() const { return ReadMember(m_object, m_id); }
+
+const RValue* Member::OwnPlainCell() const { return PlainReadCell(m_object, m_id); }
 
 const double* Member::OwnNumber() const {
     const RValue* cell = m_object ? m_object->FixedCell(m_id) : nullptr;
@@ -590,12 +597,35 @@ template <class F, class T, class Compare>
 [[gnu::noinline]] bool CompareValueOf(const F& field, T b, Compare compare) {
     return compare(Value(field), b);
 }
+
+// The three-way comparison of two numbers, asked one way: a difference beyond the epsilon
+// decides < and >, one within it ==, each in one test. The rest (a NaN difference, an epsilon
+// that is negative or NaN) takes the runtime's comparison, which answers it.
+enum class Order { Less, Greater, Equal };
+[[gnu::noinline]] int32_t CompareNumbersApart(double a, double b) { return RValue_CompareNumbers(a, b); }
+template <Order O>
+[[gnu::always_inline]] inline bool NumbersAre(double a, double b) {
+    const double d = a - b, epsilon = MathEpsilon;
+    if (epsilon >= 0) {
+        if constexpr (O == Order::Less) {
+            return -d > epsilon;  // a NaN d answers 0 or 1 here: never below
+        } else if constexpr (O == Order::Greater) {
+            if (d > epsilon) return true;
+            if (d <= epsilon) return false;
+        } else {
+            if (std::fabs(d) <= epsilon) return true;
+            if (std::fabs(d) > epsilon) return false;
+        }
+    }
+    const int32_t order = CompareNumbersApart(a, b);
+    return O == Order::Less ? order < 0 : O == Order::Greater ? order > 0 : order == 0;
+}
 }  // namespace
-#define TXL_FIELD_NUMBER_COMPARISON(F, T, OP, TEST)                                       \
+#define TXL_FIELD_NUMBER_COMPARISON(F, T, OP, ORDER, TRUTH)                               \
     template <field::Kind K>                                                              \
     bool F<K>::operator OP(T b) const {                                                   \
         if (const CInstance* i = InstanceOf(object))                                      \
-            return RValue_CompareNumbers(GetInstanceField<K>(i), double(b)) TEST;         \
+            return NumbersAre<Order::ORDER>(GetInstanceField<K>(i), double(b)) == TRUTH;  \
         return CompareValueOf(*this, b, [](const Value& a, T c) { return a OP c; });      \
     }
 #define TXL_FIELD_VALUE_COMPARISON(F, T, OP)                                              \
@@ -604,18 +634,18 @@ template <class F, class T, class Compare>
         return Value(*this) OP b;                                                         \
     }
 #define TXL_FIELD_COMPARISONS_OF(F)                                                       \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, ==, == 0)                                         \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, !=, != 0)                                         \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, <, < 0)                                           \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, >, > 0)                                           \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, <=, <= 0)                                         \
-    TXL_FIELD_NUMBER_COMPARISON(F, int, >=, >= 0)                                         \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, ==, == 0)                                      \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, !=, != 0)                                      \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, <, < 0)                                        \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, >, > 0)                                        \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, <=, <= 0)                                      \
-    TXL_FIELD_NUMBER_COMPARISON(F, double, >=, >= 0)                                      \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, ==, Equal, true)                                  \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, !=, Equal, false)                                 \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, <, Less, true)                                    \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, >, Greater, true)                                 \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, <=, Greater, false)                               \
+    TXL_FIELD_NUMBER_COMPARISON(F, int, >=, Less, false)                                  \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, ==, Equal, true)                               \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, !=, Equal, false)                              \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, <, Less, true)                                 \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, >, Greater, true)                              \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, <=, Greater, false)                            \
+    TXL_FIELD_NUMBER_COMPARISON(F, double, >=, Less, false)                               \
     TXL_FIELD_VALUE_COMPARISON(F, bool, ==)                                               \
     TXL_FIELD_VALUE_COMPARISON(F, bool, !=)                                               \
     TXL_FIELD_VALUE_COMPARISON(F, bool, <)                                                \
@@ -799,7 +829,7 @@ RValue* Pass(const Value& v) { return const_cast<RValue*>(v.Raw()); }
         Function_CallByIndex(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
         return result;
     }
-    Builtin_CallOnArguments(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
+    Builtin_CallOnArgumentsCleared(g_CurrentSelf, Frame::Other(), *result.Raw(), count, builtin.id, args);
     return result;
 }
 
@@ -834,6 +864,19 @@ Value Builtin::operator()(const Value& a) const {
     RValue* p = Pass(a);
     return CallBuiltinWith(*this, &p, 1);
 }
+// The variable is read before the call, as its value would be made: a plain cell is passed as
+// its bits, a bit copy being all a built-in's argument is.
+template <class M>
+    requires std::same_as<M, Member>
+Value Builtin::operator()(const M& a) const {
+    if (const RValue* cell = a.OwnPlainCell()) {
+        RValue bits = *cell;
+        RValue* p = &bits;
+        return CallBuiltinWith(*this, &p, 1);
+    }
+    return (*this)(a.Get());
+}
+template Value Builtin::operator()(const Member& a) const;
 Value Builtin::operator()(const Arguments& args) const { return CallBuiltinWith(*this, args.Data(), args.Count()); }
 
 // An undeclared library function answers 0, as the runner's call into a missing library does.

@@ -9,6 +9,7 @@
 #include "Facade_ABI.h"
 #include "Facade_Value.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>  // game code reads in braced lists: calls, tables, loops over values
@@ -56,12 +57,19 @@ private:
     int m_count;
 };
 
+class Member;
+
 // A built-in the game code calls by its index, resolved at start-up; called with the current
 // self and other.
 struct Builtin : abi::NameRecord {
     explicit Builtin(const char* text);
     Value operator()() const;
     Value operator()(const Value& a) const;
+    // A user variable as the one argument: read as its value would be, a plain cell without a
+    // value made of it. Only a variable takes it: a braced list is never read as one.
+    template <class M>
+        requires std::same_as<M, Member>
+    Value operator()(const M& a) const;
     Value operator()(const Arguments& args) const;
 };
 
@@ -155,6 +163,9 @@ public:
     // The object's own cell when it holds a plain number, read as the runtime's read would leave
     // it; null when the read needs the runtime's general path.
     const double* OwnNumber() const;
+    // The object's own cell when the read is its bit copy (set, no counted reference), read as
+    // the runtime's read would leave it; null when the read needs the runtime's general path.
+    const RValue* OwnPlainCell() const;
     // name[index]: the index as the runtime takes it (a number truncated, a reference by its index).
     Element operator[](const Value& index) const;
 

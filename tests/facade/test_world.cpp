@@ -426,6 +426,48 @@ TEST(FacadeFields, AComparisonWithAConstantIsTheComparisonOfTheFieldsValue) {
     EXPECT_FALSE(self.x > 1);
 }
 
+// An instance's field against a number constant is decided as the runtime's three-way comparison
+// of the two numbers decides it, for every math epsilon: differences just inside and just past
+// it, on both sides, NaN and infinite ones, and an epsilon of zero, below zero or NaN.
+TEST(FacadeFields, AFieldAgainstANumberComparesAsTheRuntimesNumbersAtEveryEpsilon) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    txl::Instance self(probe);
+    struct EpsilonRestore {
+        double saved = MathEpsilon;
+        ~EpsilonRestore() { MathEpsilon = saved; }
+    } restore;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double epsilons[] = {1e-5, 0.0, 0.25, 0.5, -0.25, nan, inf};
+    const float places[] = {2.0f, 2.25f, 1.75f, 2.5f, 1.5f, 2.0000002f, -2.0f, 0.0f, float(inf), float(-inf), float(nan)};
+    const double reals[] = {2.0, 1.75, 2.25, 2.5, 1.5, 1.99999, 2.00001, -2.0, inf, -inf, nan};
+    const int ints[] = {2, 1, 3, -2, 0};
+    for (double epsilon : epsilons) {
+        MathEpsilon = epsilon;
+        for (float x : places) {
+            self.y = double(x);
+            const double a = probe->m_y;
+            auto check = [&](auto b) {
+                const int32_t order = Compare_Reals(a, double(b), epsilon);
+                const std::string what = "y " + std::to_string(a) + " against " + std::to_string(b) + ", epsilon " +
+                                         std::to_string(epsilon);
+                EXPECT_EQ(self.y == b, order == 0) << what;
+                EXPECT_EQ(self.y != b, order != 0) << what;
+                EXPECT_EQ(self.y < b, order < 0) << what;
+                EXPECT_EQ(self.y > b, order > 0) << what;
+                EXPECT_EQ(self.y <= b, order <= 0) << what;
+                EXPECT_EQ(self.y >= b, order >= 0) << what;
+                EXPECT_EQ(self.bbox_top < b, Compare_Reals(self.bbox_top.Real(), double(b), epsilon) < 0) << what;
+                EXPECT_EQ(self.bbox_top >= b, Compare_Reals(self.bbox_top.Real(), double(b), epsilon) >= 0) << what;
+                ExpectComparesAsValues(self.y, b, what);
+            };
+            for (double b : reals) check(b);
+            for (int b : ints) check(b);
+        }
+    }
+}
+
 // A built-in updated by a user variable is updated by the variable's value: its number when the
 // cell holds one, the runtime's operators otherwise, through the instance's setter either way.
 TEST(FacadeFields, AnUpdateByAUserVariableIsTheUpdateByItsValue) {
@@ -813,6 +855,71 @@ std::string Described(const Value& v) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the echoing built-in last saw: its argument count and the bits of its first argument.
+struct Seen {
+    int argc = -1;
+    RValue first{};
+};
+Seen s_seen;
+
+void Echo(RValue& result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    s_seen.argc = argc;
+    s_seen.first = args[0];
+    RValue_Copy(&result, &args[0]);
+}
+
+std::string Bits(const RValue& v) {
+    std::string text = std::to_string(RValue_Kind(&v)) + "/" + std::to_string(v.flags) + ":";
+    if (RValue_Kind(&v) == KIND_STRING) return text + v.str->text;
+    return text + std::to_string(v.i64);
+}
+
+}  // namespace
+
+// A built-in called with a user variable sees what it sees called with the variable's value: the
+// same argument bits (kind, attribute flags, payload, a reference included) and the same result,
+// for a cell of every kind, none at all, on an instance, a struct, the global object and
+// nothing; and a built-in not resolved reports as it does for a value.
+TEST(FacadeCalls, ABuiltInCalledWithAVariableSeesTheVariablesValue) {
+    TestWorld world(ScopeObjects());
+    ASSERT_TRUE(world.Boot()) << world.Log();
+    CInstance* probe = world.Create(0, 0, "obj_probe");
+    QBObjectBase* object = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
+    BuiltinFunctionEntry& entry = g_BuiltinFunctions.items[bi::abs.id];
+    const BuiltinCallback saved = entry.callback;
+    entry.callback = Echo;
+    const Start starts[] = {Start::None, Start::Number, Start::NumberWithFlags, Start::Bool,
+                            Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
+    for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
+        for (Start start : starts) {
+            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
+                                     " start " + std::to_string(int(start));
+            RValue cell = PutStart(holder, start);
+            const txl::Member m = txl::Instance{holder}[v::gx];
+            const Value byValue = bi::abs(m.Get());
+            const std::string seenByValue = Bits(s_seen.first);
+            const Value byVariable = bi::abs(m);
+            EXPECT_EQ(s_seen.argc, 1) << what;
+            EXPECT_EQ(Bits(s_seen.first), seenByValue) << what;
+            EXPECT_EQ(Bits(*byVariable.Raw()), Bits(*byValue.Raw())) << what;
+            RValue_Free(&cell);
+        }
+        holder->RemoveMember(v::gx.id);
+    }
+    s_seen = {};
+    (void)bi::abs(txl::Instance{}[v::gx]);
+    EXPECT_EQ(Bits(s_seen.first), Bits(*Value().Raw())) << "nothing";
+    entry.callback = saved;
+    txl::Builtin unresolved = bi::abs;
+    unresolved.id = -1;
+    txl::Instance{probe}[v::gx] = 3.0;
+    const txl::Member m = txl::Instance{probe}[v::gx];
+    EXPECT_EQ(Outcome([&] { return Described(unresolved(m)); }), Outcome([&] { return Described(unresolved(m.Get())); }));
+    probe->RemoveMember(v::gx.id);
+}
 
 // The façade's grid reader answers every read as ds_grid_get does, read as a value, a number
 // and a whole number: the cell, the console's message for a place outside, the error of a

@@ -17,16 +17,19 @@ constexpr int kBuiltinRowArguments = 8;
     to->kind = from->kind;
 }
 
-// The built-in at a table index (below the extension base) on argument values already laid out
-// in a row; the result starts undefined. The callee only reads its arguments, so bit copies do
-// and the caller's values keep their references.
-[[gnu::always_inline]] inline void Builtin_CallOnRow(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc,
-                                                     int index, RValue* values) {
+// The result a built-in starts from: undefined, with no flags and no reference left in it.
+[[gnu::always_inline]] inline void Builtin_ClearResult(RValue& result) {
     RValue_Free(&result);
     result.i64 = 0;
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
+}
 
+// The built-in at a table index (below the extension base) on argument values already laid out
+// in a row, into a result that is cleared already (a fresh value is). The callee only reads its
+// arguments, so bit copies do and the caller's values keep their references.
+[[gnu::always_inline]] inline void Builtin_CallOnRowCleared(QBObjectBase* self, QBObjectBase* other, RValue& result,
+                                                            int argc, int index, RValue* values) {
     // An error raised inside leaves it too: the built-in is current only while it runs (the
     // table it points into may be gone by the next call).
     struct Restore {
@@ -38,10 +41,24 @@ constexpr int kBuiltinRowArguments = 8;
     entry->callback(result, self, other, argc, values);
 }
 
-// The same on the caller's argument pointers, at most kBuiltinRowArguments of them.
-[[gnu::always_inline]] inline void Builtin_CallOnArguments(QBObjectBase* self, QBObjectBase* other, RValue& result,
-                                                           int argc, int index, RValue** args) {
+// The same on any result, which is cleared first.
+[[gnu::always_inline]] inline void Builtin_CallOnRow(QBObjectBase* self, QBObjectBase* other, RValue& result, int argc,
+                                                     int index, RValue* values) {
+    Builtin_ClearResult(result);
+    Builtin_CallOnRowCleared(self, other, result, argc, index, values);
+}
+
+// The cleared-result call on the caller's argument pointers, at most kBuiltinRowArguments of them.
+[[gnu::always_inline]] inline void Builtin_CallOnArgumentsCleared(QBObjectBase* self, QBObjectBase* other,
+                                                                  RValue& result, int argc, int index, RValue** args) {
     RValue values[kBuiltinRowArguments];
     for (int i = 0; i < argc; ++i) Builtin_CopyArgumentBits(&values[i], args[i]);
-    Builtin_CallOnRow(self, other, result, argc, index, values);
+    Builtin_CallOnRowCleared(self, other, result, argc, index, values);
+}
+
+// The same on any result, which is cleared first.
+[[gnu::always_inline]] inline void Builtin_CallOnArguments(QBObjectBase* self, QBObjectBase* other, RValue& result,
+                                                           int argc, int index, RValue** args) {
+    Builtin_ClearResult(result);
+    Builtin_CallOnArgumentsCleared(self, other, result, argc, index, args);
 }
