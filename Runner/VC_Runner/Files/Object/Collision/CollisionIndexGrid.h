@@ -17,7 +17,12 @@
 #endif
 
 inline bool RTreeRect_IsNumber(const RTreeRect& r) {
+#if defined(__SSE2__)
+    __m128 v = _mm_loadu_ps(&r.minX);
+    return _mm_movemask_ps(_mm_cmpord_ps(v, v)) == 0xF;
+#else
     return r.minX == r.minX && r.minY == r.minY && r.maxX == r.maxX && r.maxY == r.maxY;
+#endif
 }
 
 // The tree's entries laid out in a uniform grid, each with its current box as the client gave it
@@ -29,20 +34,14 @@ inline bool RTreeRect_IsNumber(const RTreeRect& r) {
 // larger than a cell wait in a list of their own that every question reads. Kept between uses so
 // that a steady game allocates nothing.
 struct CollisionIndex::EntryGrid {
-    struct Entry {
-        RTreeRect stored;  // what the tree holds it under
-        void* item;
-        // Its collider order for the pair search: -1 when handled before the pass (its mark is
-        // the pass), INT32_MAX when not a collider.
-        int32_t rank;
-        bool inside;  // its current box lies inside stored
-    };
     struct CellEntry {
         // The placed rectangle as (minX, minY, -maxX, -maxY): it meets a box when these are at
         // most the box's (maxX, maxY, -minX, -minY), four tests of one kind (see Meets).
         float corners[4];
-        int32_t index;     // in entries; -1 - index for an entry put to both tests
-        int32_t rank;      // Entry::rank
+        int32_t index;  // in tree order; -1 - index for an entry put to both tests
+        // Its collider order for the pair search: -1 when handled before the pass (its mark is
+        // the pass), INT32_MAX when not a collider.
+        int32_t rank;
     };
     // A collider's pass mark while the pair search's grid is made: its order, from this up.
     static constexpr int32_t kOrderMark = INT32_MIN;
@@ -60,10 +59,12 @@ struct CollisionIndex::EntryGrid {
             perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
             last = float(cells - 1);
         }
-        // Rounding keeps the order of the values, so a box's cells stay a closed range.
+        // Rounding keeps the order of the values, so a box's cells stay a closed range. A NaN
+        // (see Below) goes to the first cell. Clamped without a branch: a crowd's boxes fall on
+        // either side of a cell's edge at random.
         int32_t Cell(float v) const {
             float t = (v - lo) * perCell;
-            return t >= 1.0f ? (t < last ? int32_t(t) : cells - 1) : 0;
+            return int32_t(std::min(last, t > 0.0f ? t : 0.0f));
         }
         double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
         // Close enough to the best axis to keep: about as many cells, and both ends within a
@@ -75,45 +76,74 @@ struct CollisionIndex::EntryGrid {
             return std::abs(cells - best.cells) <= slack && std::abs(double(lo) - double(best.lo)) <= width &&
                    std::abs(end - bestEnd) <= width;
         }
-        // The first cell that can hold the corner of a rectangle of at most `extent` reaching v.
-        int32_t FirstCell(float v, double extent) const {
-            double from = double(v) - extent;
-            float f = float(from);
-            if (double(f) > from) f = Below(f);
-            return Cell(f);
-        }
-        // The float just below f (not a NaN), without the library call: the crowd's questions
-        // take this path about every other time.
+        // A float not above what it was rounded from (the float below it), without a branch. Zero
+        // and minus infinity give a NaN, which Cell takes for the first cell.
         static float Below(float f) {
-            if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
-            uint32_t bits = std::bit_cast<uint32_t>(f);
-            return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+            int32_t bits = std::bit_cast<int32_t>(f);
+            return std::bit_cast<float>(bits - ((bits >> 31) | 1));
+        }
+        // A float not below d.
+        static float Above(double d) {
+            float f = float(d);
+            return double(f) < d ? std::nextafter(f, INFINITY) : f;
         }
     };
 
-    std::vector<Entry> entries;          // in tree order
-    std::vector<RTreeRect> rects;        // the current box of each entry (room kept for more)
+    size_t count = 0;                    // entries, in tree order
+    std::vector<void*> items;            // of each entry (room kept for more, as below)
+    std::vector<RTreeRect> stored;       // what the tree holds each under
+    std::vector<RTreeRect> rects;        // the current box of each entry
     std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
+    std::vector<CellEntry> copies;       // of each entry, in tree order
     std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
+    std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
     std::vector<CellEntry> large;        // in tree order
+    std::vector<int32_t> found;          // one question's entries, room for them all
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
-    double reachX = 0, reachY = 0;  // the widest and tallest placed entry in a cell
+    float reachX = 0, reachY = 0;  // not below the widest and tallest placed entry in a cell
+    // The axes as four lanes, (x, y, x, y), for CellsOf.
+    alignas(16) float lo4[4] = {}, per4[4] = {}, last4[4] = {};
     // The state the grid was made in (see GridIsCurrent).
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
 
     // Within an eighth.
     static bool Near(double a, double b) { return std::abs(a - b) <= std::abs(b) / 8 || a == b; }
-    // The rectangle an entry is placed by: its current box when that lies inside the stored one.
-    const RTreeRect& Placed(size_t i) const { return entries[i].inside ? rects[i] : entries[i].stored; }
-    CellEntry CopyOf(size_t i) const {
-        const Entry& e = entries[i];
-        const RTreeRect& r = Placed(i);
-        return {{r.minX, r.minY, -r.maxX, -r.maxY}, e.inside ? int32_t(i) : -1 - int32_t(i), e.rank};
+    void* Item(size_t i) const { return items[i]; }
+    void SetAxes(const Axis& x, const Axis& y) {
+        ax = x;
+        ay = y;
+        for (int lane = 0; lane < 4; ++lane) {
+            const Axis& a = lane % 2 ? ay : ax;
+            lo4[lane] = a.lo;
+            per4[lane] = a.perCell;
+            last4[lane] = a.last;
+        }
+    }
+    struct Cells {
+        int32_t x0, y0, x1, y1;
+    };
+    // Axis::Cell of (x0, y0) and (x1, y1) by their axes, the four at once.
+    Cells CellsOf(float x0, float y0, float x1, float y1) const {
+#if defined(__SSE2__)
+        __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(x0, y0, x1, y1), _mm_load_ps(lo4)), _mm_load_ps(per4));
+        // A NaN goes to the first cell, as in Axis::Cell.
+        t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(last4));
+        Cells c;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&c), _mm_cvttps_epi32(t));
+        return c;
+#else
+        return {ax.Cell(x0), ay.Cell(y0), ax.Cell(x1), ay.Cell(y1)};
+#endif
+    }
+    // The cells a question about box reads: from the first that can hold the top left corner of
+    // an entry reaching box's, to box's bottom right.
+    Cells SpanOf(const RTreeRect& box) const {
+        return CellsOf(Axis::Below(box.minX - reachX), Axis::Below(box.minY - reachY), box.maxX, box.maxY);
     }
     // The box's side of the corners' test.
     struct Query {
@@ -130,6 +160,35 @@ struct CollisionIndex::EntryGrid {
 #endif
     }
 
+    void Reserve(size_t n) {
+        if (items.size() >= n) return;
+        items.resize(n);
+        stored.resize(n);
+        rects.resize(n);
+        marks.resize(n);
+        copies.resize(n);
+        cellOf.resize(n);
+        found.resize(n);
+    }
+    // An entry's cell by its placed rectangle, counted; or the large list.
+    struct Measure {
+        double widest = 0, tallest = 0;
+    };
+    void Place(size_t i, float minX, float minY, float maxX, float maxY, Measure& m) {
+        double w = double(maxX) - minX, h = double(maxY) - minY;
+        if (!(w <= limitX && h <= limitY)) {
+            cellOf[i] = -1;
+            large.push_back(copies[i]);
+            return;
+        }
+        m.widest = std::max(m.widest, w);
+        m.tallest = std::max(m.tallest, h);
+        Cells at = CellsOf(minX, minY, minX, minY);
+        int32_t c = at.y0 * ax.cells + at.x0;
+        cellOf[i] = c;
+        ++counts[size_t(c)];
+    }
+
     // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
     // are read from the pass marks (kOrderMark + order); the current box of each collider the
     // tree holds goes to colliderRects[order] (the others' are left as they are).
@@ -137,125 +196,127 @@ struct CollisionIndex::EntryGrid {
     bool Build(const RTree& from, Client& client, int32_t pass, int32_t colliders,
                RTreeRect* colliderRects) {
         tree = nullptr;
-        entries.clear();
         large.clear();
-        size_t count = size_t(std::max(from.Count(), 0));
-        if (rects.size() < count) {
-            rects.resize(count);
-            marks.resize(count);
-        }
-        entries.reserve(count);
+        count = 0;
+        Reserve(size_t(std::max(from.Count(), 0)));
         // A leaf's items are read in one call: the walk itself only takes the tree's side.
         from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-            size_t at = entries.size();
-            if (rects.size() < at + size_t(n)) {
-                rects.resize(std::max(at + size_t(n), 2 * rects.size()));
-                marks.resize(rects.size());
+            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
+            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
+            for (int k = 0; k < n; ++k) {
+                stored[count + size_t(k)] = branches[k].rect;
+                items[count + size_t(k)] = branches[k].ref;
             }
-            client.ReadEntries(branches, n, rects.data() + at, marks.data() + at);
-            for (int i = 0; i < n; ++i) entries.push_back({branches[i].rect, branches[i].ref, 0, false});
+            count += size_t(n);
         });
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
         // any axes give the same answers, only slower when they fit badly.
-        double widest = 0, tallest = 0;
-        cellOf.resize(entries.size());
-        auto place = [&](size_t i, const RTreeRect& r) {
-            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
-            if (!(w <= limitX && h <= limitY)) {
-                cellOf[i] = -1;
-                large.push_back(CopyOf(i));
-                return;
-            }
-            widest = std::max(widest, w);
-            tallest = std::max(tallest, h);
-            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
-            ++cellStart[size_t(cellOf[i])];
-        };
-        bool placing = hasAxes;
-        cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
+        const bool placing = hasAxes;
+        Measure measure;
         bool numbers = true;
         float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
         double sumW = 0, sumH = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            Entry& e = entries[i];
+        for (size_t i = 0; i < count; ++i) {
             const RTreeRect& rect = rects[i];
+            const RTreeRect& s = stored[i];
             uint32_t order = uint32_t(marks[i]) - uint32_t(kOrderMark);
-            e.rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
-            if (uint32_t(e.rank) < uint32_t(colliders)) colliderRects[e.rank] = rect;
+            int32_t rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+            if (uint32_t(rank) < uint32_t(colliders)) colliderRects[rank] = rect;
             // False for a box that is not a number, or in one; so only the others' stored
             // rectangles need the test.
-            e.inside = RTreeRect_Contains(e.stored, rect);
-            if (!e.inside) numbers = numbers & RTreeRect_IsNumber(e.stored);
-            const RTreeRect& r = e.inside ? rect : e.stored;
+            bool inside = RTreeRect_Contains(s, rect);
+            if (!inside) numbers = numbers & RTreeRect_IsNumber(s);
+            const RTreeRect& r = inside ? rect : s;
             minX = std::min(minX, r.minX);
             minY = std::min(minY, r.minY);
             maxX = std::max(maxX, r.maxX);
             maxY = std::max(maxY, r.maxY);
             sumW += double(r.maxX) - r.minX;
             sumH += double(r.maxY) - r.minY;
-            if (placing) place(i, r);
+            copies[i] = {{r.minX, r.minY, -r.maxX, -r.maxY}, inside ? int32_t(i) : -1 - int32_t(i), rank};
+            if (placing) Place(i, r.minX, r.minY, r.maxX, r.maxY, measure);
         }
-        if (!numbers) return false;
+        if (!numbers) {
+            std::fill(counts.begin(), counts.end(), 0);
+            return false;
+        }
         Axis bestX, bestY;
-        if (!entries.empty()) {
+        if (count) {
             // Rows about the average box, about one cell per entry at most: more of them are mostly
             // empty and cost a question a step each. A question reads the cells of a row as one run
             // of entries, so columns a fraction of the average box cost it nothing but the entries
             // it no longer reads.
-            double n = double(entries.size());
+            double n = double(count);
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
             bestX.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
             bestY.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
         }
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
-        double n = double(std::max<size_t>(entries.size(), 1));
+        double n = double(std::max<size_t>(count, 1));
         double bestLimitX = std::max(bestX.Width(), 2 * sumW / n), bestLimitY = std::max(bestY.Width(), 2 * sumH / n);
         if (!placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
-            ax = bestX;
-            ay = bestY;
+            SetAxes(bestX, bestY);
             limitX = bestLimitX;
             limitY = bestLimitY;
             hasAxes = true;
             large.clear();
-            widest = tallest = 0;
-            cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
-            for (size_t i = 0; i < entries.size(); ++i) place(i, Placed(i));
+            measure = {};
+            counts.assign(size_t(ax.cells) * size_t(ay.cells), 0);
+            for (size_t i = 0; i < count; ++i) {
+                const float* c = copies[i].corners;
+                Place(i, c[0], c[1], -c[2], -c[3], measure);
+            }
         }
-        reachX = widest;
-        reachY = tallest;
-        size_t cells = size_t(ax.cells) * size_t(ay.cells);
+        reachX = Axis::Above(measure.widest);
+        reachY = Axis::Above(measure.tallest);
         // Each cell's count becomes its end, and the entries, taken from the last, count it down to
-        // its start: tree order within the cell, without a second table of positions.
-        for (size_t c = 1; c < cells; ++c) cellStart[c] += cellStart[c - 1];
-        cellStart[cells] = cells ? cellStart[cells - 1] : 0;
-        cellEntries.resize(size_t(cellStart[cells]));
-        for (size_t i = entries.size(); i-- > 0;)
-            if (cellOf[i] >= 0) cellEntries[size_t(--cellStart[size_t(cellOf[i])])] = CopyOf(i);
+        // its start: tree order within the cell, without a second table of positions. The counts
+        // are left zero for the next grid.
+        size_t cells = counts.size();
+        cellStart.resize(cells + 1);
+        int32_t end = 0;
+        for (size_t c = 0; c < cells; ++c) {
+            end += counts[c];
+            cellStart[c] = end;
+            counts[c] = 0;
+        }
+        cellStart[cells] = end;
+        cellEntries.resize(size_t(end));
+        for (size_t i = count; i-- > 0;)
+            if (cellOf[i] >= 0) cellEntries[size_t(--cellStart[size_t(cellOf[i])])] = copies[i];
         return true;
     }
 
-    // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
-    // their indices in entries written to out, which has room for every entry (the callers read
-    // the items of these few only); returns their number. No branch waits on a test's outcome,
-    // since which of the entries near a box meet it is as good as random.
+    // The entries meeting box (a number) whose rank is above `after` (any rank when not `ranked`),
+    // each once, in tree order: their indices written to `found`, which has room for every entry
+    // (the callers read the items of these few only); returns their number. No branch waits on a
+    // test's outcome, since which of the entries near a box meet it is as good as random.
     // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
     // call's own cost shows beside that.
-    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, int32_t* out) const {
+    template <bool ranked>
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after) {
+        int32_t* out = found.data();
         size_t n = 0;
         const Query q(box);
         int32_t signs = 0;  // negative once an entry put to both tests was read
         auto consider = [&](const CellEntry& k) {
-            bool meets = Meets(k, q) & (k.rank > after);
+            bool meets = Meets(k, q);
+            if constexpr (ranked) meets = meets & (k.rank > after);
             out[n] = k.index;
             n += meets;
             signs |= k.index;
         };
-        int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
-        for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
-            size_t row = size_t(y) * size_t(ax.cells);
-            for (int32_t at = cellStart[row + size_t(x0)], end = cellStart[row + size_t(x1) + 1]; at < end; ++at)
-                consider(cellEntries[size_t(at)]);
+        const size_t columns = size_t(ax.cells);
+        const Cells span = SpanOf(box);
+        const int32_t* starts = cellStart.data();
+        const CellEntry* entries = cellEntries.data();
+        // A row's run: from the start of its cell x0 to the start of the cell after x1.
+        size_t from = size_t(span.y0) * columns + size_t(span.x0), to = size_t(span.y0) * columns + size_t(span.x1) + 1;
+        for (int32_t y = span.y0; y <= span.y1; ++y) {
+            for (const CellEntry *k = entries + starts[from], *end = entries + starts[to]; k < end; ++k) consider(*k);
+            from += columns;
+            to += columns;
         }
         for (const CellEntry& k : large) consider(k);
         // Those put to both tests are kept when their current box meets too (rarely any).
@@ -293,8 +354,13 @@ struct CollisionIndex::GridScratch {
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
-    std::vector<int32_t> found;  // one question's entries, room for them all
 };
+
+// Inline: a crowd asks it before each of its questions.
+inline bool CollisionIndex::GridIsCurrent() const {
+    return m_grid && m_grid->grid.tree && m_grid->grid.tree == m_tree && m_grid->grid.version == m_tree->Version() &&
+           m_grid->grid.changes == m_changes;
+}
 
 template <class Client>
 void CollisionIndex::SearchPairsWith(Client& client) {
@@ -361,15 +427,15 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
-    if (g.colliders.empty() || g.grid.entries.empty()) return true;
-    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
+    if (g.colliders.empty() || g.grid.count == 0) return true;
+    const int32_t* found = g.grid.found.data();
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         void* e = g.colliders[c].item;
         // Not e itself (rank c), not one handled before e.
-        size_t n = g.grid.CollectMeeting(g.rects[c], int32_t(c), g.found.data());
-        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+        size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.Item(size_t(found[k])));
         for (size_t k = 0; k < n; ++k) {
-            void* v = g.grid.entries[size_t(g.found[k])].item;
+            void* v = g.grid.Item(size_t(found[k]));
             if (client.WantsPair(e, v)) AddPair(e, v);
         }
     }
@@ -439,10 +505,10 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
             return;
         }
     }
-    GridScratch& g = *m_grid;
-    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
-    size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
-    for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+    EntryGrid& g = m_grid->grid;
+    size_t n = g.CollectMeeting<false>(box, 0);
+    for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
+    // Read again after each visit, which may ask questions of its own.
     for (size_t k = 0; k < n; ++k)
-        if (!callback(g.grid.entries[size_t(g.found[k])].item, context)) return;
+        if (!callback(g.Item(size_t(g.found[k])), context)) return;
 }
