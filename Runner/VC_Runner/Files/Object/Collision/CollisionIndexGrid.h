@@ -25,6 +25,85 @@ inline bool RTreeRect_IsNumber(const RTreeRect& r) {
 #endif
 }
 
+// Four floats and two doubles in a register, with the few operations the grid's build and its
+// questions ask of them: a crowd's every entry goes through them in every build.
+namespace GridLanes {
+#if defined(__SSE2__)
+struct Floats {
+    __m128 v;
+};
+struct Doubles {
+    __m128d v;
+};
+inline Floats Make(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
+inline Floats Load(const float* p) { return {_mm_loadu_ps(p)}; }
+inline void Store(float* p, Floats a) { _mm_storeu_ps(p, a.v); }
+// A rectangle's corners as the grid keeps them: (minX, minY, -maxX, -maxY).
+inline Floats Corners(const RTreeRect& r) {
+    return {_mm_xor_ps(_mm_loadu_ps(&r.minX), _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)))};
+}
+// Each lane of a at most b's, false where either is a NaN.
+inline bool AtMost(Floats a, Floats b) { return _mm_movemask_ps(_mm_cmple_ps(a.v, b.v)) == 0xF; }
+// The lesser in each lane; where the new value is a NaN, the old.
+inline Floats Least(Floats old, Floats a) { return {_mm_min_ps(a.v, old.v)}; }
+// The first two lanes twice.
+inline Floats FirstTwice(Floats a) { return {_mm_movelh_ps(a.v, a.v)}; }
+// The width and height of corners, as double(maxX) - minX and double(maxY) - minY.
+inline Doubles Extent(Floats c) {
+    __m128d sum = _mm_add_pd(_mm_cvtps_pd(c.v), _mm_cvtps_pd(_mm_movehl_ps(c.v, c.v)));
+    return {_mm_xor_pd(sum, _mm_set1_pd(-0.0))};
+}
+// The other side of the corners' test of a box: (maxX, maxY, -minX, -minY).
+inline Floats Limits(const RTreeRect& box) {
+    __m128 v = _mm_loadu_ps(&box.minX);
+    return {_mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)),
+                       _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)))};
+}
+// 1 when every lane of a is at most b's, else 0, as a count.
+inline size_t CountAtMost(Floats a, Floats b) { return size_t(_mm_movemask_ps(_mm_cmple_ps(a.v, b.v)) + 1) >> 4; }
+inline Doubles Pair(double a, double b) { return {_mm_setr_pd(a, b)}; }
+inline Doubles Add(Doubles a, Doubles b) { return {_mm_add_pd(a.v, b.v)}; }
+inline bool AtMost(Doubles a, Doubles b) { return _mm_movemask_pd(_mm_cmple_pd(a.v, b.v)) == 3; }
+// The greater in each lane; where the new value is a NaN, the old.
+inline Doubles Greatest(Doubles old, Doubles a) { return {_mm_max_pd(a.v, old.v)}; }
+inline double First(Doubles a) { return _mm_cvtsd_f64(a.v); }
+inline double Second(Doubles a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
+#else
+struct Floats {
+    float v[4];
+};
+struct Doubles {
+    double v[2];
+};
+inline Floats Make(float a, float b, float c, float d) { return {{a, b, c, d}}; }
+inline Floats Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+inline void Store(float* p, Floats a) { std::memcpy(p, a.v, sizeof a.v); }
+inline Floats Corners(const RTreeRect& r) { return {{r.minX, r.minY, -r.maxX, -r.maxY}}; }
+inline bool AtMost(Floats a, Floats b) {
+    return (a.v[0] <= b.v[0]) & (a.v[1] <= b.v[1]) & (a.v[2] <= b.v[2]) & (a.v[3] <= b.v[3]);
+}
+inline Floats Least(Floats old, Floats a) {
+    for (int i = 0; i < 4; ++i) old.v[i] = a.v[i] < old.v[i] ? a.v[i] : old.v[i];
+    return old;
+}
+inline Floats FirstTwice(Floats a) { return {{a.v[0], a.v[1], a.v[0], a.v[1]}}; }
+inline Doubles Extent(Floats c) {
+    return {{-(double(c.v[0]) + double(c.v[2])), -(double(c.v[1]) + double(c.v[3]))}};
+}
+inline Floats Limits(const RTreeRect& box) { return {{box.maxX, box.maxY, -box.minX, -box.minY}}; }
+inline size_t CountAtMost(Floats a, Floats b) { return AtMost(a, b); }
+inline Doubles Pair(double a, double b) { return {{a, b}}; }
+inline Doubles Add(Doubles a, Doubles b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}}; }
+inline bool AtMost(Doubles a, Doubles b) { return (a.v[0] <= b.v[0]) & (a.v[1] <= b.v[1]); }
+inline Doubles Greatest(Doubles old, Doubles a) {
+    for (int i = 0; i < 2; ++i) old.v[i] = a.v[i] > old.v[i] ? a.v[i] : old.v[i];
+    return old;
+}
+inline double First(Doubles a) { return a.v[0]; }
+inline double Second(Doubles a) { return a.v[1]; }
+#endif
+}  // namespace GridLanes
+
 // The tree's entries laid out in a uniform grid, each with its current box as the client gave it
 // when the grid was made. An entry meets a box when its stored rectangle and its current box both
 // do; for the usual entry, whose current box lies inside its stored rectangle, that is its current
@@ -91,7 +170,6 @@ struct CollisionIndex::EntryGrid {
 
     size_t count = 0;                    // entries, in tree order
     std::vector<void*> items;            // of each entry (room kept for more, as below)
-    std::vector<RTreeRect> stored;       // what the tree holds each under
     std::vector<RTreeRect> rects;        // the current box of each entry
     std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
     std::vector<CellEntry> copies;       // of each entry, in tree order
@@ -127,121 +205,159 @@ struct CollisionIndex::EntryGrid {
     struct Cells {
         int32_t x0, y0, x1, y1;
     };
-    // Axis::Cell of (x0, y0) and (x1, y1) by their axes, the four at once.
-    Cells CellsOf(float x0, float y0, float x1, float y1) const {
+    // Axis::Cell of (x0, y0, x1, y1) by their axes, the four at once.
+    Cells CellsOf(GridLanes::Floats v) const {
 #if defined(__SSE2__)
-        __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(x0, y0, x1, y1), _mm_load_ps(lo4)), _mm_load_ps(per4));
+        __m128 t = _mm_mul_ps(_mm_sub_ps(v.v, _mm_load_ps(lo4)), _mm_load_ps(per4));
         // A NaN goes to the first cell, as in Axis::Cell.
         t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(last4));
         Cells c;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&c), _mm_cvttps_epi32(t));
         return c;
 #else
-        return {ax.Cell(x0), ay.Cell(y0), ax.Cell(x1), ay.Cell(y1)};
+        return {ax.Cell(v.v[0]), ay.Cell(v.v[1]), ax.Cell(v.v[2]), ay.Cell(v.v[3])};
 #endif
     }
     // The cells a question about box reads: from the first that can hold the top left corner of
     // an entry reaching box's, to box's bottom right.
     Cells SpanOf(const RTreeRect& box) const {
-        return CellsOf(Axis::Below(box.minX - reachX), Axis::Below(box.minY - reachY), box.maxX, box.maxY);
+        return CellsOf(GridLanes::Make(Axis::Below(box.minX - reachX), Axis::Below(box.minY - reachY), box.maxX, box.maxY));
     }
-    // The box's side of the corners' test.
-    struct Query {
-        float limits[4];
-        explicit Query(const RTreeRect& box) : limits{box.maxX, box.maxY, -box.minX, -box.minY} {}
-    };
+    // 1 when the entry meets the box whose limits (GridLanes::Limits) are given, else 0.
     // Negation is exact, so this is the four comparisons of RTreeRect_Overlaps (for numbers).
-    static bool Meets(const CellEntry& k, const Query& q) {
-#if defined(__SSE2__)
-        return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(k.corners), _mm_loadu_ps(q.limits))) == 0xF;
-#else
-        return (k.corners[0] <= q.limits[0]) & (k.corners[1] <= q.limits[1]) & (k.corners[2] <= q.limits[2]) &
-               (k.corners[3] <= q.limits[3]);
-#endif
+    static size_t Meets(const CellEntry& k, GridLanes::Floats limits) {
+        return GridLanes::CountAtMost(GridLanes::Load(k.corners), limits);
     }
 
     void Reserve(size_t n) {
         if (items.size() >= n) return;
         items.resize(n);
-        stored.resize(n);
         rects.resize(n);
         marks.resize(n);
         copies.resize(n);
         cellOf.resize(n);
         found.resize(n);
     }
-    // An entry's cell by its placed rectangle, counted; or the large list.
-    struct Measure {
-        double widest = 0, tallest = 0;
+    // What a build measures of the entries as it takes them.
+    struct Measures {
+        GridLanes::Floats least = GridLanes::Make(INFINITY, INFINITY, INFINITY, INFINITY);  // of the corners
+        GridLanes::Doubles sums = GridLanes::Pair(0, 0);   // of the widths and heights
+        GridLanes::Doubles reach = GridLanes::Pair(0, 0);  // the widest and tallest in a cell
+        bool numbers = true;                                // every stored rectangle put to the test
     };
-    void Place(size_t i, float minX, float minY, float maxX, float maxY, Measure& m) {
-        double w = double(maxX) - minX, h = double(maxY) - minY;
-        if (!(w <= limitX && h <= limitY)) {
+    // An entry's cell by the corners of its placed rectangle, counted, or the large list; the
+    // widest and tallest in a cell measured.
+    void Place(size_t i, GridLanes::Floats corners, GridLanes::Doubles extent, GridLanes::Doubles limits,
+               GridLanes::Doubles& reach) {
+        if (!GridLanes::AtMost(extent, limits)) {
             cellOf[i] = -1;
             large.push_back(copies[i]);
             return;
         }
-        m.widest = std::max(m.widest, w);
-        m.tallest = std::max(m.tallest, h);
-        Cells at = CellsOf(minX, minY, minX, minY);
+        reach = GridLanes::Greatest(reach, extent);
+        Cells at = CellsOf(GridLanes::FirstTwice(corners));
         int32_t c = at.y0 * ax.cells + at.x0;
         cellOf[i] = c;
         ++counts[size_t(c)];
     }
 
-    // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
-    // are read from the pass marks (kOrderMark + order); the current box of each collider the
-    // tree holds goes to colliderRects[order] (the others' are left as they are).
-    template <class Client>
+    // sums[c] = counts[0] + ... + counts[c], counts left zero; returns the whole sum. Four cells
+    // a step: a crowd has a few cells an entry.
+    static int32_t RunningSums(int32_t* counts, int32_t* sums, size_t cells) {
+        size_t c = 0;
+        int32_t sum = 0;
+#if defined(__SSE2__)
+        __m128i carry = _mm_setzero_si128();
+        for (; c + 4 <= cells; c += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(counts + c);
+            __m128i x = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_setzero_si128());
+            x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+            x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+            x = _mm_add_epi32(x, carry);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + c), x);
+            carry = _mm_shuffle_epi32(x, 0xFF);
+        }
+        sum = _mm_cvtsi128_si32(carry);
+#endif
+        for (; c < cells; ++c) {
+            sum += counts[c];
+            sums[c] = sum;
+            counts[c] = 0;
+        }
+        return sum;
+    }
+
+    // False (and no grid) when a stored rectangle is not a number. When `ranked`, the first
+    // `colliders` orders are read from the pass marks (kOrderMark + order) and the current box of
+    // each collider the tree holds goes to colliderRects[order] (the others' are left as they
+    // are); else the ranks are left out, for questions that ask none.
+    template <bool ranked, class Client>
     bool Build(const RTree& from, Client& client, int32_t pass, int32_t colliders,
                RTreeRect* colliderRects) {
         tree = nullptr;
         large.clear();
         count = 0;
         Reserve(size_t(std::max(from.Count(), 0)));
-        // A leaf's items are read in one call: the walk itself only takes the tree's side.
-        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
-            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
-            for (int k = 0; k < n; ++k) {
-                stored[count + size_t(k)] = branches[k].rect;
-                items[count + size_t(k)] = branches[k].ref;
-            }
-            count += size_t(n);
-        });
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
         // any axes give the same answers, only slower when they fit badly.
         const bool placing = hasAxes;
-        Measure measure;
-        bool numbers = true;
-        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        double sumW = 0, sumH = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const RTreeRect& rect = rects[i];
-            const RTreeRect& s = stored[i];
-            uint32_t order = uint32_t(marks[i]) - uint32_t(kOrderMark);
-            int32_t rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
-            if (uint32_t(rank) < uint32_t(colliders)) colliderRects[rank] = rect;
-            // False for a box that is not a number, or in one; so only the others' stored
-            // rectangles need the test.
-            bool inside = RTreeRect_Contains(s, rect);
-            if (!inside) numbers = numbers & RTreeRect_IsNumber(s);
-            const RTreeRect& r = inside ? rect : s;
-            minX = std::min(minX, r.minX);
-            minY = std::min(minY, r.minY);
-            maxX = std::max(maxX, r.maxX);
-            maxY = std::max(maxY, r.maxY);
-            sumW += double(r.maxX) - r.minX;
-            sumH += double(r.maxY) - r.minY;
-            copies[i] = {{r.minX, r.minY, -r.maxX, -r.maxY}, inside ? int32_t(i) : -1 - int32_t(i), rank};
-            if (placing) Place(i, r.minX, r.minY, r.maxX, r.maxY, measure);
-        }
+        using namespace GridLanes;
+        const Doubles limits = Pair(limitX, limitY);
+        Measures measures;
+        // A leaf's items are read in one call: the walk itself only takes the tree's side. Its
+        // entries are taken while their boxes are at hand, the measures held in registers.
+        from.ForEachLeaf([&, pass, colliders, colliderRects, placing, limits](const RTreeBranch* branches, int n) {
+            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
+            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
+            // Read into locals: the stores below could otherwise be taken to change them.
+            Measures m = measures;
+            const size_t first = count;
+            void** itemOf = items.data() + first;
+            const RTreeRect* boxes = rects.data() + first;
+            const int32_t* markOf = marks.data() + first;
+            CellEntry* copyOf = copies.data() + first;
+            for (int k = 0; k < n; ++k) {
+                itemOf[k] = branches[k].ref;
+                const RTreeRect& rect = boxes[k];
+                const int32_t i = int32_t(first) + k;
+                int32_t rank = INT32_MAX;
+                if constexpr (ranked) {
+                    uint32_t order = uint32_t(markOf[k]) - uint32_t(kOrderMark);
+                    rank = markOf[k] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
+                    if (uint32_t(rank) < uint32_t(colliders)) colliderRects[rank] = rect;
+                }
+                // Its stored rectangle contains its box: false for a box that is not a number, or
+                // in one; so only the others' stored rectangles need the test.
+                Floats c = Corners(rect), s = Corners(branches[k].rect);
+                bool inside = AtMost(s, c);
+                if (!inside) {
+                    m.numbers = m.numbers & RTreeRect_IsNumber(branches[k].rect);
+                    c = s;
+                }
+                m.least = Least(m.least, c);
+                Doubles extent = Extent(c);
+                m.sums = Add(m.sums, extent);
+                Store(copyOf[k].corners, c);
+                copyOf[k].index = inside ? i : -1 - i;
+                copyOf[k].rank = rank;
+                if (placing) Place(size_t(i), c, extent, limits, m.reach);
+            }
+            measures = m;
+            count += size_t(n);
+        });
+        const bool numbers = measures.numbers;
+        Doubles reach = measures.reach, sums = measures.sums;
+        const Floats least = measures.least;
         if (!numbers) {
             std::fill(counts.begin(), counts.end(), 0);
             return false;
         }
         Axis bestX, bestY;
+        float bounds[4];  // minX, minY, -maxX, -maxY
+        Store(bounds, least);
+        double sumW = First(sums), sumH = Second(sums);
         if (count) {
             // Rows about the average box, about one cell per entry at most: more of them are mostly
             // empty and cost a question a step each. A question reads the cells of a row as one run
@@ -249,8 +365,8 @@ struct CollisionIndex::EntryGrid {
             // it no longer reads.
             double n = double(count);
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
-            bestX.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
-            bestY.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
+            bestX.Set(bounds[0], -bounds[2], std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
+            bestY.Set(bounds[1], -bounds[3], std::max(sumH / n, 1e-3), most);
         }
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
         double n = double(std::max<size_t>(count, 1));
@@ -261,26 +377,21 @@ struct CollisionIndex::EntryGrid {
             limitY = bestLimitY;
             hasAxes = true;
             large.clear();
-            measure = {};
+            reach = Pair(0, 0);
             counts.assign(size_t(ax.cells) * size_t(ay.cells), 0);
             for (size_t i = 0; i < count; ++i) {
-                const float* c = copies[i].corners;
-                Place(i, c[0], c[1], -c[2], -c[3], measure);
+                Floats c = Load(copies[i].corners);
+                Place(i, c, Extent(c), Pair(limitX, limitY), reach);
             }
         }
-        reachX = Axis::Above(measure.widest);
-        reachY = Axis::Above(measure.tallest);
+        reachX = Axis::Above(First(reach));
+        reachY = Axis::Above(Second(reach));
         // Each cell's count becomes its end, and the entries, taken from the last, count it down to
         // its start: tree order within the cell, without a second table of positions. The counts
         // are left zero for the next grid.
         size_t cells = counts.size();
         cellStart.resize(cells + 1);
-        int32_t end = 0;
-        for (size_t c = 0; c < cells; ++c) {
-            end += counts[c];
-            cellStart[c] = end;
-            counts[c] = 0;
-        }
+        int32_t end = RunningSums(counts.data(), cellStart.data(), cells);
         cellStart[cells] = end;
         cellEntries.resize(size_t(end));
         for (size_t i = count; i-- > 0;)
@@ -298,11 +409,11 @@ struct CollisionIndex::EntryGrid {
     [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after) {
         int32_t* out = found.data();
         size_t n = 0;
-        const Query q(box);
+        const GridLanes::Floats limits = GridLanes::Limits(box);
         int32_t signs = 0;  // negative once an entry put to both tests was read
         auto consider = [&](const CellEntry& k) {
-            bool meets = Meets(k, q);
-            if constexpr (ranked) meets = meets & (k.rank > after);
+            size_t meets = Meets(k, limits);
+            if constexpr (ranked) meets &= size_t(k.rank > after);
             out[n] = k.index;
             n += meets;
             signs |= k.index;
@@ -312,7 +423,8 @@ struct CollisionIndex::EntryGrid {
         const int32_t* starts = cellStart.data();
         const CellEntry* entries = cellEntries.data();
         // A row's run: from the start of its cell x0 to the start of the cell after x1.
-        size_t from = size_t(span.y0) * columns + size_t(span.x0), to = size_t(span.y0) * columns + size_t(span.x1) + 1;
+        const int32_t row = span.y0 * ax.cells;
+        size_t from = size_t(row + span.x0), to = size_t(row + span.x1 + 1);
         for (int32_t y = span.y0; y <= span.y1; ++y) {
             for (const CellEntry *k = entries + starts[from], *end = entries + starts[to]; k < end; ++k) consider(*k);
             from += columns;
@@ -417,7 +529,7 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     }
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
-    if (!g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
+    if (!g.grid.Build<true>(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
     // Colliders outside the tree, or handled before the pass, are asked for their boxes.
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         if (RTreeRect_IsNumber(g.rects[c])) continue;
@@ -493,7 +605,7 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         if (grid) {
             if (!m_grid) m_grid = new GridScratch;
             EntryGrid& g = m_grid->grid;
-            grid = g.Build(*m_tree, client, m_pass, 0, nullptr);
+            grid = g.Build<false>(*m_tree, client, m_pass, 0, nullptr);
             if (grid) {
                 g.tree = m_tree;
                 g.version = m_tree->Version();
