@@ -189,7 +189,8 @@ public:
     // the client's own class: every box question asks it first, and mostly finds the list empty.
     template <class Client>
     void FlushDirty(Client& client) {
-        while (CollisionListLink* link = m_dirty.First()) {
+        while (!m_dirty.Empty()) {
+            CollisionListLink* link = m_dirty.First();
             CollisionList::Unlink(link);
             client.RefreshIfActive(link->item);
         }

@@ -173,7 +173,9 @@ struct CollisionIndex::EntryGrid {
     std::vector<RTreeRect> rects;        // the current box of each entry
     std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
     std::vector<CellEntry> copies;       // of each entry, in tree order
-    std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
+    // Of each entry; the large ones in a last cell that no question reads (so that every entry
+    // takes the same path).
+    std::vector<int32_t> cellOf;
     std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
@@ -182,9 +184,11 @@ struct CollisionIndex::EntryGrid {
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
-    float reachX = 0, reachY = 0;  // not below the widest and tallest placed entry in a cell
     // The axes as four lanes, (x, y, x, y), for CellsOf.
     alignas(16) float lo4[4] = {}, per4[4] = {}, last4[4] = {};
+    // How far a question looks back: not below the widest and tallest placed entry in a cell,
+    // then two zeros (see SpanOf).
+    alignas(16) float back4[4] = {};
     // The state the grid was made in (see GridIsCurrent).
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
@@ -221,7 +225,16 @@ struct CollisionIndex::EntryGrid {
     // The cells a question about box reads: from the first that can hold the top left corner of
     // an entry reaching box's, to box's bottom right.
     Cells SpanOf(const RTreeRect& box) const {
-        return CellsOf(GridLanes::Make(Axis::Below(box.minX - reachX), Axis::Below(box.minY - reachY), box.maxX, box.maxY));
+#if defined(__SSE2__)
+        // Axis::Below of the first two lanes.
+        __m128i bits = _mm_castps_si128(_mm_sub_ps(_mm_loadu_ps(&box.minX), _mm_load_ps(back4)));
+        __m128i step = _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(1));
+        bits = _mm_sub_epi32(bits, _mm_and_si128(step, _mm_setr_epi32(-1, -1, 0, 0)));
+        return CellsOf({_mm_castsi128_ps(bits)});
+#else
+        return CellsOf(GridLanes::Make(Axis::Below(box.minX - back4[0]), Axis::Below(box.minY - back4[1]), box.maxX,
+                                       box.maxY));
+#endif
     }
     // 1 when the entry meets the box whose limits (GridLanes::Limits) are given, else 0.
     // Negation is exact, so this is the four comparisons of RTreeRect_Overlaps (for numbers).
@@ -250,8 +263,9 @@ struct CollisionIndex::EntryGrid {
     void Place(size_t i, GridLanes::Floats corners, GridLanes::Doubles extent, GridLanes::Doubles limits,
                GridLanes::Doubles& reach) {
         if (!GridLanes::AtMost(extent, limits)) {
-            cellOf[i] = -1;
             large.push_back(copies[i]);
+            cellOf[i] = int32_t(counts.size() - 1);
+            ++counts.back();
             return;
         }
         reach = GridLanes::Greatest(reach, extent);
@@ -378,24 +392,24 @@ struct CollisionIndex::EntryGrid {
             hasAxes = true;
             large.clear();
             reach = Pair(0, 0);
-            counts.assign(size_t(ax.cells) * size_t(ay.cells), 0);
+            counts.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
             for (size_t i = 0; i < count; ++i) {
                 Floats c = Load(copies[i].corners);
                 Place(i, c, Extent(c), Pair(limitX, limitY), reach);
             }
         }
-        reachX = Axis::Above(First(reach));
-        reachY = Axis::Above(Second(reach));
+        back4[0] = Axis::Above(First(reach));
+        back4[1] = Axis::Above(Second(reach));
         // Each cell's count becomes its end, and the entries, taken from the last, count it down to
         // its start: tree order within the cell, without a second table of positions. The counts
         // are left zero for the next grid.
-        size_t cells = counts.size();
-        cellStart.resize(cells + 1);
-        int32_t end = RunningSums(counts.data(), cellStart.data(), cells);
-        cellStart[cells] = end;
-        cellEntries.resize(size_t(end));
-        for (size_t i = count; i-- > 0;)
-            if (cellOf[i] >= 0) cellEntries[size_t(--cellStart[size_t(cellOf[i])])] = copies[i];
+        cellStart.resize(counts.size());
+        cellEntries.resize(size_t(RunningSums(counts.data(), cellStart.data(), counts.size())));
+        int32_t* starts = cellStart.data();
+        const int32_t* cellOfEntry = cellOf.data();
+        const CellEntry* copy = copies.data();
+        CellEntry* placed = cellEntries.data();
+        for (size_t i = count; i-- > 0;) placed[--starts[cellOfEntry[i]]] = copy[i];
         return true;
     }
 
