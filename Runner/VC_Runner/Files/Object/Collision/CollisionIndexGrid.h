@@ -484,7 +484,7 @@ struct CollisionIndex::GridScratch {
 
 // Inline: a crowd asks it before each of its questions.
 inline bool CollisionIndex::GridIsCurrent() const {
-    return m_grid && m_grid->grid.tree && m_grid->grid.tree == m_tree && m_grid->grid.version == m_tree->Version() &&
+    return m_grid && m_tree && m_grid->grid.tree == m_tree && m_grid->grid.version == m_tree->Version() &&
            m_grid->grid.changes == m_changes;
 }
 
@@ -544,19 +544,23 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
     if (!g.grid.Build<true>(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
-    // Colliders outside the tree, or handled before the pass, are asked for their boxes.
-    for (size_t c = 0; c < g.colliders.size(); ++c) {
-        if (RTreeRect_IsNumber(g.rects[c])) continue;
-        g.rects[c] = client.Rect(g.colliders[c].item);
-        if (!RTreeRect_IsNumber(g.rects[c])) return giveBack();
-    }
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
-    if (g.colliders.empty() || g.grid.count == 0) return true;
     const int32_t* found = g.grid.found.data();
+    const int pairsBefore = m_pairCount;
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         void* e = g.colliders[c].item;
+        // Colliders outside the tree, or handled before the pass, are asked for their boxes; one
+        // that is not a number leaves the pass to the searches, the pairs recorded so far taken
+        // back.
+        if (!RTreeRect_IsNumber(g.rects[c])) {
+            g.rects[c] = client.Rect(e);
+            if (!RTreeRect_IsNumber(g.rects[c])) {
+                m_pairCount = pairsBefore;
+                return giveBack();
+            }
+        }
         // Not e itself (rank c), not one handled before e.
         size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
         for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.Item(size_t(found[k])));
@@ -611,9 +615,11 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     // A grid costs about as much as a few dozen searches of its entries' number: earned once the
     // questions of one state are that many. A state after one that earned it takes it at its
     // first question (a crowd that asks in every step asks as much after the next move); its
-    // own questions decide for the state after it.
-    if (m_questions < INT32_MAX) ++m_questions;
-    m_earned = m_earned || (m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count());
+    // own questions decide for the state after it; once earned, they need no more counting.
+    if (!m_earned) {
+        if (m_questions < INT32_MAX) ++m_questions;
+        m_earned = m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count();
+    }
     if (!GridIsCurrent()) {
         bool grid = m_earned || m_earnedBefore;
         if (grid) {
