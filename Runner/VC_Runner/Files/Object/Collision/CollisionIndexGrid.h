@@ -256,7 +256,7 @@ struct CollisionIndex::EntryGrid {
         GridLanes::Floats least = GridLanes::Make(INFINITY, INFINITY, INFINITY, INFINITY);  // of the corners
         GridLanes::Doubles sums = GridLanes::Pair(0, 0);   // of the widths and heights
         GridLanes::Doubles reach = GridLanes::Pair(0, 0);  // the widest and tallest in a cell
-        bool numbers = true;                                // every stored rectangle put to the test
+        bool numbers = true;  // each stored rectangle put to the test was a number
     };
     // An entry's cell by the corners of its placed rectangle, counted, or the large list; the
     // widest and tallest in a cell measured.
@@ -316,13 +316,18 @@ struct CollisionIndex::EntryGrid {
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
         // any axes give the same answers, only slower when they fit badly.
-        const bool placing = hasAxes;
         using namespace GridLanes;
-        const Doubles limits = Pair(limitX, limitY);
+        // What each leaf reads, held by the walk itself.
+        const struct {
+            bool placing;
+            Doubles limits;
+            int32_t pass, colliders;
+            RTreeRect* colliderRects;
+        } given{hasAxes, Pair(limitX, limitY), pass, colliders, colliderRects};
         Measures measures;
         // A leaf's items are read in one call: the walk itself only takes the tree's side. Its
         // entries are taken while their boxes are at hand, the measures held in registers.
-        from.ForEachLeaf([&, pass, colliders, colliderRects, placing, limits](const RTreeBranch* branches, int n) {
+        from.ForEachLeaf([&, given](const RTreeBranch* branches, int n) {
             if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
             client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
             // Read into locals: the stores below could otherwise be taken to change them.
@@ -339,8 +344,8 @@ struct CollisionIndex::EntryGrid {
                 int32_t rank = INT32_MAX;
                 if constexpr (ranked) {
                     uint32_t order = uint32_t(markOf[k]) - uint32_t(kOrderMark);
-                    rank = markOf[k] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
-                    if (uint32_t(rank) < uint32_t(colliders)) colliderRects[rank] = rect;
+                    rank = markOf[k] == given.pass ? -1 : order < uint32_t(given.colliders) ? int32_t(order) : INT32_MAX;
+                    if (uint32_t(rank) < uint32_t(given.colliders)) given.colliderRects[rank] = rect;
                 }
                 // Its stored rectangle contains its box: false for a box that is not a number, or
                 // in one; so only the others' stored rectangles need the test.
@@ -356,7 +361,7 @@ struct CollisionIndex::EntryGrid {
                 Store(copyOf[k].corners, c);
                 copyOf[k].index = inside ? i : -1 - i;
                 copyOf[k].rank = rank;
-                if (placing) Place(size_t(i), c, extent, limits, m.reach);
+                if (given.placing) Place(size_t(i), c, extent, given.limits, m.reach);
             }
             measures = m;
             count += size_t(n);
@@ -385,7 +390,7 @@ struct CollisionIndex::EntryGrid {
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
         double n = double(std::max<size_t>(count, 1));
         double bestLimitX = std::max(bestX.Width(), 2 * sumW / n), bestLimitY = std::max(bestY.Width(), 2 * sumH / n);
-        if (!placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
+        if (!given.placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
             SetAxes(bestX, bestY);
             limitX = bestLimitX;
             limitY = bestLimitY;
