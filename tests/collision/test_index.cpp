@@ -640,6 +640,34 @@ TEST(CollisionIndex, GridLeavesBoxesThatAreNotNumbersToTheSearches) {
     }
 }
 
+namespace {
+
+// One box question of w: the entries whose stored and current boxes both meet the box, in the
+// tree's order, up to the `most`th, at which the visit stops.
+void ExpectTheTreesAnswer(FinderWorld& w, const RTreeRect& box, size_t most, const std::string& where) {
+    std::vector<size_t> want;
+    w.index.Tree()->ForEachEntry([&](const RTreeRect& stored, void* item) {
+        if (RTreeRect_Overlaps(stored, box) && RTreeRect_Overlaps(w.Rect(item), box)) want.push_back(w.Index(item));
+    });
+    struct Answer {
+        FinderWorld* world;
+        std::vector<size_t> got;
+        size_t most;
+    } answer{&w, {}, most};
+    w.index.SearchBox(
+        w, box,
+        [](void* item, void* context) {
+            auto* a = static_cast<Answer*>(context);
+            a->got.push_back(a->world->Index(item));
+            return a->got.size() < a->most;
+        },
+        &answer);
+    if (want.size() > most) want.resize(most);
+    ASSERT_EQ(answer.got, want) << where;
+}
+
+}  // namespace
+
 // Box questions, whether the tree or the grid answers them: the entries whose stored and current
 // boxes both meet the box, in the tree's order, up to the one the visit stops at. The first
 // questions of a state go to the tree, the later ones to the grid.
@@ -668,26 +696,88 @@ TEST(CollisionIndex, BoxQuestionsMeetWhatTheTreeHoldsInItsOrder) {
             float x = real(-50, c.width), y = real(-50, c.height);
             RTreeRect box{x, y, x + real(0, 80), y + real(0, 80)};
             if (q == 150) box.maxX = std::nanf("");  // meets everything
-            std::vector<size_t> want;
-            w.index.Tree()->ForEachEntry([&](const RTreeRect& stored, void* item) {
-                if (RTreeRect_Overlaps(stored, box) && RTreeRect_Overlaps(w.Rect(item), box)) want.push_back(w.Index(item));
-            });
             // Every third question stops at its second entry.
-            struct Answer {
-                FinderWorld* world;
-                std::vector<size_t> got;
-                size_t most;
-            } answer{&w, {}, q % 3 == 0 ? size_t(2) : SIZE_MAX};
-            w.index.SearchBox(
-                w, box,
-                [](void* item, void* context) {
-                    auto* a = static_cast<Answer*>(context);
-                    a->got.push_back(a->world->Index(item));
-                    return a->got.size() < a->most;
-                },
-                &answer);
-            if (want.size() > answer.most) want.resize(answer.most);
-            ASSERT_EQ(answer.got, want) << c.name << " question " << q;
+            ExpectTheTreesAnswer(w, box, q % 3 == 0 ? size_t(2) : SIZE_MAX,
+                                 std::string(c.name) + " question " + std::to_string(q));
+        }
+    }
+}
+
+// Worlds at the edges of float arithmetic, asked the same boxes over and over so that the grid
+// answers, then moved (the grid's cells kept or made again) and asked again, with the phase's
+// pair search between: edges of either zero, boxes that only touch, huge and infinite boxes,
+// entries far larger than the rest and entries whose box has left their stored rectangle.
+TEST(CollisionIndex, BoxQuestionsAtTheEdgesOfNumbersMeetWhatTheTreeHolds) {
+    const float inf = std::numeric_limits<float>::infinity(), big = 3e38f;
+    struct Special {
+        RTreeRect rect;
+        bool leftBehind;  // stored away from its box
+    };
+    struct EdgeCase {
+        const char* name;
+        std::vector<Special> specials;  // besides a lattice of 16 x 16 boxes about zero
+        std::vector<RTreeRect> questions;
+    };
+    const std::vector<RTreeRect> aboutZero = {
+        {16, 16, 32, 32},   {0, 0, 0, 0},        {-0.0f, -0.0f, -0.0f, -0.0f}, {-16, -16, 0, 0},
+        {-40, -40, 40, 40}, {-1e-30f, 0, 1e-30f, 1e-30f}, {47.5f, -16, 48, -15.5f}, {-inf, -inf, inf, inf},
+    };
+    const EdgeCase cases[] = {
+        {"about zero", {}, aboutZero},
+        {"infinite entries",
+         {{{-inf, 0, inf, 16}, false}, {{0, -inf, 16, inf}, false}, {{-inf, -inf, -inf, -inf}, false},
+          {{inf, inf, inf, inf}, false}},
+         {{-inf, -inf, -inf, -inf}, {inf, inf, inf, inf}, {-inf, 5, -1e38f, 6}, {5, 5, 6, 6}, {-inf, -inf, inf, inf}}},
+        {"huge entries",
+         {{{-big, -big, -big + 1e32f, -big + 1e32f}, false}, {{big, big, big, big}, false}, {{-big, 0, big, 1}, false}},
+         {{-inf, -inf, -big, -big}, {big, big, inf, inf}, {0, 0, 1, 1}, {-big, -big, big, big}, {1e38f, 0, 2e38f, 1}}},
+        {"left behind and large",
+         {{{20, 20, 36, 36}, true}, {{-60, 4, -44, 20}, true}, {{-64, -64, 64, 64}, false}, {{-8, -300, 8, 300}, true}},
+         aboutZero},
+    };
+    for (const EdgeCase& c : cases) {
+        FinderWorld w;
+        std::vector<RTreeRect> stored;
+        std::vector<bool> behind;
+        auto enter = [&](const RTreeRect& rect, bool leftBehind) {
+            Box& b = w.boxes.emplace_back();
+            b.id = w.boxes.size() - 1;
+            b.collider.item = &b;
+            b.rect = rect;
+            stored.push_back(w.index.Move(&b, {}, false, rect));
+            behind.push_back(leftBehind);
+            w.index.Colliders().PushFront(&b.collider);
+        };
+        for (int i = 0; i < 81; ++i) {
+            float x = float(i % 9) * 12 - 48, y = float(i / 9) * 12 - 48;
+            enter({x == 0 && i % 2 ? -0.0f : x, y, x + 16, y + 16}, false);
+        }
+        for (const Special& s : c.specials) enter(s.rect, s.leftBehind);
+        const struct {
+            const char* name;
+            float dx, dy;
+        } steps[] = {{"as entered", 0, 0}, {"a little", 3, -2}, {"far", 9000, -4000}, {"back", -9003, 4002}};
+        for (const auto& step : steps) {
+            for (size_t i = 0; i < w.boxes.size(); ++i) {
+                Box& b = w.boxes[i];
+                b.rect = {b.rect.minX + step.dx, b.rect.minY + step.dy, b.rect.maxX + step.dx, b.rect.maxY + step.dy};
+                // One left behind moves out of its stored rectangle, the tree told nothing; the
+                // others' moves change the state all the same.
+                if (behind[i]) b.rect = {b.rect.minX + 40, b.rect.minY, b.rect.maxX + 40, b.rect.maxY};
+                else stored[i] = w.index.Move(&b, stored[i], true, b.rect);
+            }
+            for (int round = 0; round < 12; ++round) {
+                if (round == 6) {
+                    // The pair search makes its own grid of the same entries.
+                    w.index.SetPairFinder(CollisionIndex::PairFinder::Grid);
+                    w.index.RecordPairs(w);
+                }
+                for (size_t q = 0; q < c.questions.size(); ++q) {
+                    std::string where = std::string(c.name) + ", " + step.name + ", round " + std::to_string(round) +
+                                        ", question " + std::to_string(q);
+                    ExpectTheTreesAnswer(w, c.questions[q], round % 3 == 2 ? size_t(1) : SIZE_MAX, where);
+                }
+            }
         }
     }
 }

@@ -127,13 +127,6 @@ bool CollisionIndex::Remove(void* item, const RTreeRect& rect) {
     return m_tree && m_tree->RemoveAnywhere(rect, item);
 }
 
-void CollisionIndex::FlushDirty(ICollisionClient& client) {
-    while (CollisionListLink* link = m_dirty.First()) {
-        CollisionList::Unlink(link);
-        client.RefreshIfActive(link->item);
-    }
-}
-
 void CollisionIndex::AddPair(void* e, void* v) {
     if (m_pairCount == m_pairCapacity) {
         m_pairCapacity = m_pairCapacity ? m_pairCapacity * 2 : 64;
@@ -147,11 +140,6 @@ CollisionIndex::~CollisionIndex() {
     delete m_tree;
     delete m_grid;
     MemoryManager_Free(m_pairs);
-}
-
-bool CollisionIndex::GridIsCurrent() const {
-    return m_grid && m_grid->grid.tree && m_grid->grid.tree == m_tree && m_grid->grid.version == m_tree->Version() &&
-           m_grid->grid.changes == m_changes;
 }
 
 void CollisionIndex::SearchTreeBox(ICollisionClient& client, const RTreeRect& box, RTree::SearchCallback callback,

@@ -185,8 +185,16 @@ public:
     template <class Client>
     void SearchBoxWith(Client& client, const RTreeRect& box, RTree::SearchCallback callback, void* context);
 
-    // Recomputes the boxes of the active members of the dirty list and empties it.
-    void FlushDirty(ICollisionClient& client);
+    // Recomputes the boxes of the active members of the dirty list and empties it. Inline, over
+    // the client's own class: every box question asks it first, and mostly finds the list empty.
+    template <class Client>
+    void FlushDirty(Client& client) {
+        while (!m_dirty.Empty()) {
+            CollisionListLink* link = m_dirty.First();
+            CollisionList::Unlink(link);
+            client.RefreshIfActive(link->item);
+        }
+    }
     // The collision phase: records the pairs of this pass, moves the pass on and dispatches them.
     void ProcessEvents(ICollisionClient& client);
     // The phase's first half alone (tests and the dispatch seam use it).

@@ -17,8 +17,92 @@
 #endif
 
 inline bool RTreeRect_IsNumber(const RTreeRect& r) {
+#if defined(__SSE2__)
+    __m128 v = _mm_loadu_ps(&r.minX);
+    return _mm_movemask_ps(_mm_cmpord_ps(v, v)) == 0xF;
+#else
     return r.minX == r.minX && r.minY == r.minY && r.maxX == r.maxX && r.maxY == r.maxY;
+#endif
 }
+
+// Four floats and two doubles in a register, with the few operations the grid's build and its
+// questions ask of them: a crowd's every entry goes through them in every build.
+namespace GridLanes {
+#if defined(__SSE2__)
+struct Floats {
+    __m128 v;
+};
+struct Doubles {
+    __m128d v;
+};
+inline Floats Make(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
+inline Floats Load(const float* p) { return {_mm_loadu_ps(p)}; }
+inline void Store(float* p, Floats a) { _mm_storeu_ps(p, a.v); }
+// A rectangle's corners as the grid keeps them: (minX, minY, -maxX, -maxY).
+inline Floats Corners(const RTreeRect& r) {
+    return {_mm_xor_ps(_mm_loadu_ps(&r.minX), _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)))};
+}
+// Each lane of a at most b's, false where either is a NaN.
+inline bool AtMost(Floats a, Floats b) { return _mm_movemask_ps(_mm_cmple_ps(a.v, b.v)) == 0xF; }
+// The lesser in each lane; where the new value is a NaN, the old.
+inline Floats Least(Floats old, Floats a) { return {_mm_min_ps(a.v, old.v)}; }
+// The first two lanes twice.
+inline Floats FirstTwice(Floats a) { return {_mm_movelh_ps(a.v, a.v)}; }
+// The width and height of corners, as double(maxX) - minX and double(maxY) - minY.
+inline Doubles Extent(Floats c) {
+    __m128d sum = _mm_add_pd(_mm_cvtps_pd(c.v), _mm_cvtps_pd(_mm_movehl_ps(c.v, c.v)));
+    return {_mm_xor_pd(sum, _mm_set1_pd(-0.0))};
+}
+// The other side of the corners' test of a box: (maxX, maxY, -minX, -minY).
+inline Floats Limits(const RTreeRect& box) {
+    __m128 v = _mm_loadu_ps(&box.minX);
+    return {_mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)),
+                       _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN)))};
+}
+// 1 when every lane of a is at most b's, else 0, as a count.
+inline size_t CountAtMost(Floats a, Floats b) { return size_t(_mm_movemask_ps(_mm_cmple_ps(a.v, b.v)) + 1) >> 4; }
+inline Doubles Pair(double a, double b) { return {_mm_setr_pd(a, b)}; }
+inline Doubles Add(Doubles a, Doubles b) { return {_mm_add_pd(a.v, b.v)}; }
+inline bool AtMost(Doubles a, Doubles b) { return _mm_movemask_pd(_mm_cmple_pd(a.v, b.v)) == 3; }
+// The greater in each lane; where the new value is a NaN, the old.
+inline Doubles Greatest(Doubles old, Doubles a) { return {_mm_max_pd(a.v, old.v)}; }
+inline double First(Doubles a) { return _mm_cvtsd_f64(a.v); }
+inline double Second(Doubles a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
+#else
+struct Floats {
+    float v[4];
+};
+struct Doubles {
+    double v[2];
+};
+inline Floats Make(float a, float b, float c, float d) { return {{a, b, c, d}}; }
+inline Floats Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+inline void Store(float* p, Floats a) { std::memcpy(p, a.v, sizeof a.v); }
+inline Floats Corners(const RTreeRect& r) { return {{r.minX, r.minY, -r.maxX, -r.maxY}}; }
+inline bool AtMost(Floats a, Floats b) {
+    return (a.v[0] <= b.v[0]) & (a.v[1] <= b.v[1]) & (a.v[2] <= b.v[2]) & (a.v[3] <= b.v[3]);
+}
+inline Floats Least(Floats old, Floats a) {
+    for (int i = 0; i < 4; ++i) old.v[i] = a.v[i] < old.v[i] ? a.v[i] : old.v[i];
+    return old;
+}
+inline Floats FirstTwice(Floats a) { return {{a.v[0], a.v[1], a.v[0], a.v[1]}}; }
+inline Doubles Extent(Floats c) {
+    return {{-(double(c.v[0]) + double(c.v[2])), -(double(c.v[1]) + double(c.v[3]))}};
+}
+inline Floats Limits(const RTreeRect& box) { return {{box.maxX, box.maxY, -box.minX, -box.minY}}; }
+inline size_t CountAtMost(Floats a, Floats b) { return AtMost(a, b); }
+inline Doubles Pair(double a, double b) { return {{a, b}}; }
+inline Doubles Add(Doubles a, Doubles b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}}; }
+inline bool AtMost(Doubles a, Doubles b) { return (a.v[0] <= b.v[0]) & (a.v[1] <= b.v[1]); }
+inline Doubles Greatest(Doubles old, Doubles a) {
+    for (int i = 0; i < 2; ++i) old.v[i] = a.v[i] > old.v[i] ? a.v[i] : old.v[i];
+    return old;
+}
+inline double First(Doubles a) { return a.v[0]; }
+inline double Second(Doubles a) { return a.v[1]; }
+#endif
+}  // namespace GridLanes
 
 // The tree's entries laid out in a uniform grid, each with its current box as the client gave it
 // when the grid was made. An entry meets a box when its stored rectangle and its current box both
@@ -29,20 +113,14 @@ inline bool RTreeRect_IsNumber(const RTreeRect& r) {
 // larger than a cell wait in a list of their own that every question reads. Kept between uses so
 // that a steady game allocates nothing.
 struct CollisionIndex::EntryGrid {
-    struct Entry {
-        RTreeRect stored;  // what the tree holds it under
-        void* item;
-        // Its collider order for the pair search: -1 when handled before the pass (its mark is
-        // the pass), INT32_MAX when not a collider.
-        int32_t rank;
-        bool inside;  // its current box lies inside stored
-    };
     struct CellEntry {
         // The placed rectangle as (minX, minY, -maxX, -maxY): it meets a box when these are at
         // most the box's (maxX, maxY, -minX, -minY), four tests of one kind (see Meets).
         float corners[4];
-        int32_t index;     // in entries; -1 - index for an entry put to both tests
-        int32_t rank;      // Entry::rank
+        int32_t index;  // in tree order; -1 - index for an entry put to both tests
+        // Its collider order for the pair search: -1 when handled before the pass (its mark is
+        // the pass), INT32_MAX when not a collider.
+        int32_t rank;
     };
     // A collider's pass mark while the pair search's grid is made: its order, from this up.
     static constexpr int32_t kOrderMark = INT32_MIN;
@@ -60,10 +138,12 @@ struct CollisionIndex::EntryGrid {
             perCell = cells > 1 ? float(cells / (to - from)) : 0.0f;
             last = float(cells - 1);
         }
-        // Rounding keeps the order of the values, so a box's cells stay a closed range.
+        // Rounding keeps the order of the values, so a box's cells stay a closed range. A NaN
+        // (see Below) goes to the first cell. Clamped without a branch: a crowd's boxes fall on
+        // either side of a cell's edge at random.
         int32_t Cell(float v) const {
             float t = (v - lo) * perCell;
-            return t >= 1.0f ? (t < last ? int32_t(t) : cells - 1) : 0;
+            return int32_t(std::min(last, t > 0.0f ? t : 0.0f));
         }
         double Width() const { return cells > 1 ? 1.0 / double(perCell) : INFINITY; }
         // Close enough to the best axis to keep: about as many cells, and both ends within a
@@ -75,187 +155,299 @@ struct CollisionIndex::EntryGrid {
             return std::abs(cells - best.cells) <= slack && std::abs(double(lo) - double(best.lo)) <= width &&
                    std::abs(end - bestEnd) <= width;
         }
-        // The first cell that can hold the corner of a rectangle of at most `extent` reaching v.
-        int32_t FirstCell(float v, double extent) const {
-            double from = double(v) - extent;
-            float f = float(from);
-            if (double(f) > from) f = Below(f);
-            return Cell(f);
-        }
-        // The float just below f (not a NaN), without the library call: the crowd's questions
-        // take this path about every other time.
+        // A float not above what it was rounded from (the float below it), without a branch. Zero
+        // and minus infinity give a NaN, which Cell takes for the first cell.
         static float Below(float f) {
-            if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
-            uint32_t bits = std::bit_cast<uint32_t>(f);
-            return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+            int32_t bits = std::bit_cast<int32_t>(f);
+            return std::bit_cast<float>(bits - ((bits >> 31) | 1));
+        }
+        // A float not below d.
+        static float Above(double d) {
+            float f = float(d);
+            return double(f) < d ? std::nextafter(f, INFINITY) : f;
         }
     };
 
-    std::vector<Entry> entries;          // in tree order
-    std::vector<RTreeRect> rects;        // the current box of each entry (room kept for more)
+    size_t count = 0;                    // entries, in tree order
+    std::vector<void*> items;            // of each entry (room kept for more, as below)
+    std::vector<RTreeRect> rects;        // the current box of each entry
     std::vector<int32_t> marks;          // the pass mark of each entry while the grid is made
-    std::vector<int32_t> cellOf;         // of each entry, -1 for the large ones
+    std::vector<CellEntry> copies;       // of each entry, in tree order
+    // Of each entry; the large ones in a last cell that no question reads (so that every entry
+    // takes the same path).
+    std::vector<int32_t> cellOf;
+    std::vector<int32_t> counts;         // entries of each cell while the grid is made, else zero
     std::vector<int32_t> cellStart;      // entries of cell i: cellEntries[cellStart[i] .. cellStart[i + 1])
     std::vector<CellEntry> cellEntries;  // in tree order within each cell; copies, read in a row
     std::vector<CellEntry> large;        // in tree order
+    std::vector<int32_t> found;          // one question's entries, room for them all
     Axis ax, ay;
     bool hasAxes = false;                    // set by a first Build
     double limitX = INFINITY, limitY = INFINITY;  // the largest entry a cell takes
-    double reachX = 0, reachY = 0;  // the widest and tallest placed entry in a cell
+    // The axes as four lanes, (x, y, x, y), for CellsOf.
+    alignas(16) float lo4[4] = {}, per4[4] = {}, last4[4] = {};
+    // How far a question looks back: not below the widest and tallest placed entry in a cell,
+    // then two zeros (see SpanOf).
+    alignas(16) float back4[4] = {};
     // The state the grid was made in (see GridIsCurrent).
     const RTree* tree = nullptr;
     uint64_t version = 0, changes = 0;
 
     // Within an eighth.
     static bool Near(double a, double b) { return std::abs(a - b) <= std::abs(b) / 8 || a == b; }
-    // The rectangle an entry is placed by: its current box when that lies inside the stored one.
-    const RTreeRect& Placed(size_t i) const { return entries[i].inside ? rects[i] : entries[i].stored; }
-    CellEntry CopyOf(size_t i) const {
-        const Entry& e = entries[i];
-        const RTreeRect& r = Placed(i);
-        return {{r.minX, r.minY, -r.maxX, -r.maxY}, e.inside ? int32_t(i) : -1 - int32_t(i), e.rank};
+    void* Item(size_t i) const { return items[i]; }
+    void SetAxes(const Axis& x, const Axis& y) {
+        ax = x;
+        ay = y;
+        for (int lane = 0; lane < 4; ++lane) {
+            const Axis& a = lane % 2 ? ay : ax;
+            lo4[lane] = a.lo;
+            per4[lane] = a.perCell;
+            last4[lane] = a.last;
+        }
     }
-    // The box's side of the corners' test.
-    struct Query {
-        float limits[4];
-        explicit Query(const RTreeRect& box) : limits{box.maxX, box.maxY, -box.minX, -box.minY} {}
+    struct Cells {
+        int32_t x0, y0, x1, y1;
     };
-    // Negation is exact, so this is the four comparisons of RTreeRect_Overlaps (for numbers).
-    static bool Meets(const CellEntry& k, const Query& q) {
+    // Axis::Cell of (x0, y0, x1, y1) by their axes, the four at once.
+    Cells CellsOf(GridLanes::Floats v) const {
 #if defined(__SSE2__)
-        return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(k.corners), _mm_loadu_ps(q.limits))) == 0xF;
+        __m128 t = _mm_mul_ps(_mm_sub_ps(v.v, _mm_load_ps(lo4)), _mm_load_ps(per4));
+        // A NaN goes to the first cell, as in Axis::Cell.
+        t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(last4));
+        Cells c;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&c), _mm_cvttps_epi32(t));
+        return c;
 #else
-        return (k.corners[0] <= q.limits[0]) & (k.corners[1] <= q.limits[1]) & (k.corners[2] <= q.limits[2]) &
-               (k.corners[3] <= q.limits[3]);
+        return {ax.Cell(v.v[0]), ay.Cell(v.v[1]), ax.Cell(v.v[2]), ay.Cell(v.v[3])};
 #endif
     }
+    // The cells a question about box reads: from the first that can hold the top left corner of
+    // an entry reaching box's, to box's bottom right.
+    Cells SpanOf(const RTreeRect& box) const {
+#if defined(__SSE2__)
+        // Axis::Below of the first two lanes.
+        __m128i bits = _mm_castps_si128(_mm_sub_ps(_mm_loadu_ps(&box.minX), _mm_load_ps(back4)));
+        __m128i step = _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(1));
+        bits = _mm_sub_epi32(bits, _mm_and_si128(step, _mm_setr_epi32(-1, -1, 0, 0)));
+        return CellsOf({_mm_castsi128_ps(bits)});
+#else
+        return CellsOf(GridLanes::Make(Axis::Below(box.minX - back4[0]), Axis::Below(box.minY - back4[1]), box.maxX,
+                                       box.maxY));
+#endif
+    }
+    // 1 when the entry meets the box whose limits (GridLanes::Limits) are given, else 0.
+    // Negation is exact, so this is the four comparisons of RTreeRect_Overlaps (for numbers).
+    static size_t Meets(const CellEntry& k, GridLanes::Floats limits) {
+        return GridLanes::CountAtMost(GridLanes::Load(k.corners), limits);
+    }
 
-    // False (and no grid) when a stored rectangle is not a number. The first `colliders` orders
-    // are read from the pass marks (kOrderMark + order); the current box of each collider the
-    // tree holds goes to colliderRects[order] (the others' are left as they are).
-    template <class Client>
+    void Reserve(size_t n) {
+        if (items.size() >= n) return;
+        items.resize(n);
+        rects.resize(n);
+        marks.resize(n);
+        copies.resize(n);
+        cellOf.resize(n);
+        found.resize(n);
+    }
+    // What a build measures of the entries as it takes them.
+    struct Measures {
+        GridLanes::Floats least = GridLanes::Make(INFINITY, INFINITY, INFINITY, INFINITY);  // of the corners
+        GridLanes::Doubles sums = GridLanes::Pair(0, 0);   // of the widths and heights
+        GridLanes::Doubles reach = GridLanes::Pair(0, 0);  // the widest and tallest in a cell
+        bool numbers = true;  // each stored rectangle put to the test was a number
+    };
+    // An entry's cell by the corners of its placed rectangle, counted, or the large list; the
+    // widest and tallest in a cell measured.
+    void Place(size_t i, GridLanes::Floats corners, GridLanes::Doubles extent, GridLanes::Doubles limits,
+               GridLanes::Doubles& reach) {
+        if (!GridLanes::AtMost(extent, limits)) {
+            large.push_back(copies[i]);
+            cellOf[i] = int32_t(counts.size() - 1);
+            ++counts.back();
+            return;
+        }
+        reach = GridLanes::Greatest(reach, extent);
+        Cells at = CellsOf(GridLanes::FirstTwice(corners));
+        int32_t c = at.y0 * ax.cells + at.x0;
+        cellOf[i] = c;
+        ++counts[size_t(c)];
+    }
+
+    // sums[c] = counts[0] + ... + counts[c], counts left zero; returns the whole sum. Four cells
+    // a step: a crowd has a few cells an entry.
+    static int32_t RunningSums(int32_t* counts, int32_t* sums, size_t cells) {
+        size_t c = 0;
+        int32_t sum = 0;
+#if defined(__SSE2__)
+        __m128i carry = _mm_setzero_si128();
+        for (; c + 4 <= cells; c += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(counts + c);
+            __m128i x = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_setzero_si128());
+            x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+            x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+            x = _mm_add_epi32(x, carry);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + c), x);
+            carry = _mm_shuffle_epi32(x, 0xFF);
+        }
+        sum = _mm_cvtsi128_si32(carry);
+#endif
+        for (; c < cells; ++c) {
+            sum += counts[c];
+            sums[c] = sum;
+            counts[c] = 0;
+        }
+        return sum;
+    }
+
+    // False (and no grid) when a stored rectangle is not a number. When `ranked`, the first
+    // `colliders` orders are read from the pass marks (kOrderMark + order) and the current box of
+    // each collider the tree holds goes to colliderRects[order] (the others' are left as they
+    // are); else the ranks are left out, for questions that ask none.
+    template <bool ranked, class Client>
     bool Build(const RTree& from, Client& client, int32_t pass, int32_t colliders,
                RTreeRect* colliderRects) {
         tree = nullptr;
-        entries.clear();
         large.clear();
-        size_t count = size_t(std::max(from.Count(), 0));
-        if (rects.size() < count) {
-            rects.resize(count);
-            marks.resize(count);
-        }
-        entries.reserve(count);
-        // A leaf's items are read in one call: the walk itself only takes the tree's side.
-        from.ForEachLeaf([&](const RTreeBranch* branches, int n) {
-            size_t at = entries.size();
-            if (rects.size() < at + size_t(n)) {
-                rects.resize(std::max(at + size_t(n), 2 * rects.size()));
-                marks.resize(rects.size());
-            }
-            client.ReadEntries(branches, n, rects.data() + at, marks.data() + at);
-            for (int i = 0; i < n; ++i) entries.push_back({branches[i].rect, branches[i].ref, 0, false});
-        });
+        count = 0;
+        Reserve(size_t(std::max(from.Count(), 0)));
         // The grid's axes from before place the entries in the pass that measures them, and the
         // measures then tell whether those axes still suit the entries (a second pass if not):
         // any axes give the same answers, only slower when they fit badly.
-        double widest = 0, tallest = 0;
-        cellOf.resize(entries.size());
-        auto place = [&](size_t i, const RTreeRect& r) {
-            double w = double(r.maxX) - r.minX, h = double(r.maxY) - r.minY;
-            if (!(w <= limitX && h <= limitY)) {
-                cellOf[i] = -1;
-                large.push_back(CopyOf(i));
-                return;
+        using namespace GridLanes;
+        // What each leaf reads, held by the walk itself.
+        const struct {
+            bool placing;
+            Doubles limits;
+            int32_t pass, colliders;
+            RTreeRect* colliderRects;
+        } given{hasAxes, Pair(limitX, limitY), pass, colliders, colliderRects};
+        Measures measures;
+        // A leaf's items are read in one call: the walk itself only takes the tree's side. Its
+        // entries are taken while their boxes are at hand, the measures held in registers.
+        from.ForEachLeaf([&, given](const RTreeBranch* branches, int n) {
+            if (items.size() < count + size_t(n)) Reserve(std::max(count + size_t(n), 2 * items.size()));
+            client.ReadEntries(branches, n, rects.data() + count, marks.data() + count);
+            // Read into locals: the stores below could otherwise be taken to change them.
+            Measures m = measures;
+            const size_t first = count;
+            void** itemOf = items.data() + first;
+            const RTreeRect* boxes = rects.data() + first;
+            const int32_t* markOf = marks.data() + first;
+            CellEntry* copyOf = copies.data() + first;
+            for (int k = 0; k < n; ++k) {
+                itemOf[k] = branches[k].ref;
+                const RTreeRect& rect = boxes[k];
+                const int32_t i = int32_t(first) + k;
+                int32_t rank = INT32_MAX;
+                if constexpr (ranked) {
+                    uint32_t order = uint32_t(markOf[k]) - uint32_t(kOrderMark);
+                    rank = markOf[k] == given.pass ? -1 : order < uint32_t(given.colliders) ? int32_t(order) : INT32_MAX;
+                    if (uint32_t(rank) < uint32_t(given.colliders)) given.colliderRects[rank] = rect;
+                }
+                // Its stored rectangle contains its box: false for a box that is not a number, or
+                // in one; so only the others' stored rectangles need the test.
+                Floats c = Corners(rect), s = Corners(branches[k].rect);
+                bool inside = AtMost(s, c);
+                if (!inside) {
+                    m.numbers = m.numbers & RTreeRect_IsNumber(branches[k].rect);
+                    c = s;
+                }
+                m.least = Least(m.least, c);
+                Doubles extent = Extent(c);
+                m.sums = Add(m.sums, extent);
+                Store(copyOf[k].corners, c);
+                copyOf[k].index = inside ? i : -1 - i;
+                copyOf[k].rank = rank;
+                if (given.placing) Place(size_t(i), c, extent, given.limits, m.reach);
             }
-            widest = std::max(widest, w);
-            tallest = std::max(tallest, h);
-            cellOf[i] = int32_t(size_t(ay.Cell(r.minY)) * size_t(ax.cells) + size_t(ax.Cell(r.minX)));
-            ++cellStart[size_t(cellOf[i])];
-        };
-        bool placing = hasAxes;
-        cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
-        bool numbers = true;
-        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        double sumW = 0, sumH = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            Entry& e = entries[i];
-            const RTreeRect& rect = rects[i];
-            uint32_t order = uint32_t(marks[i]) - uint32_t(kOrderMark);
-            e.rank = marks[i] == pass ? -1 : order < uint32_t(colliders) ? int32_t(order) : INT32_MAX;
-            if (uint32_t(e.rank) < uint32_t(colliders)) colliderRects[e.rank] = rect;
-            // False for a box that is not a number, or in one; so only the others' stored
-            // rectangles need the test.
-            e.inside = RTreeRect_Contains(e.stored, rect);
-            if (!e.inside) numbers = numbers & RTreeRect_IsNumber(e.stored);
-            const RTreeRect& r = e.inside ? rect : e.stored;
-            minX = std::min(minX, r.minX);
-            minY = std::min(minY, r.minY);
-            maxX = std::max(maxX, r.maxX);
-            maxY = std::max(maxY, r.maxY);
-            sumW += double(r.maxX) - r.minX;
-            sumH += double(r.maxY) - r.minY;
-            if (placing) place(i, r);
+            measures = m;
+            count += size_t(n);
+        });
+        const bool numbers = measures.numbers;
+        Doubles reach = measures.reach, sums = measures.sums;
+        const Floats least = measures.least;
+        if (!numbers) {
+            std::fill(counts.begin(), counts.end(), 0);
+            return false;
         }
-        if (!numbers) return false;
         Axis bestX, bestY;
-        if (!entries.empty()) {
+        float bounds[4];  // minX, minY, -maxX, -maxY
+        Store(bounds, least);
+        double sumW = First(sums), sumH = Second(sums);
+        if (count) {
             // Rows about the average box, about one cell per entry at most: more of them are mostly
             // empty and cost a question a step each. A question reads the cells of a row as one run
             // of entries, so columns a fraction of the average box cost it nothing but the entries
             // it no longer reads.
-            double n = double(entries.size());
+            double n = double(count);
             int32_t most = int32_t(std::min(2048.0, std::sqrt(n) + 1));
-            bestX.Set(minX, maxX, std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
-            bestY.Set(minY, maxY, std::max(sumH / n, 1e-3), most);
+            bestX.Set(bounds[0], -bounds[2], std::max(sumW / n / kColumnsPerBox, 1e-3), kColumnsPerBox * most);
+            bestY.Set(bounds[1], -bounds[3], std::max(sumH / n, 1e-3), most);
         }
         // Entries up to twice the average (or a cell) sit in the cells; larger ones in the list.
-        double n = double(std::max<size_t>(entries.size(), 1));
+        double n = double(std::max<size_t>(count, 1));
         double bestLimitX = std::max(bestX.Width(), 2 * sumW / n), bestLimitY = std::max(bestY.Width(), 2 * sumH / n);
-        if (!placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
-            ax = bestX;
-            ay = bestY;
+        if (!given.placing || !ax.Suits(bestX) || !ay.Suits(bestY) || !Near(limitX, bestLimitX) || !Near(limitY, bestLimitY)) {
+            SetAxes(bestX, bestY);
             limitX = bestLimitX;
             limitY = bestLimitY;
             hasAxes = true;
             large.clear();
-            widest = tallest = 0;
-            cellStart.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
-            for (size_t i = 0; i < entries.size(); ++i) place(i, Placed(i));
+            reach = Pair(0, 0);
+            counts.assign(size_t(ax.cells) * size_t(ay.cells) + 1, 0);
+            for (size_t i = 0; i < count; ++i) {
+                Floats c = Load(copies[i].corners);
+                Place(i, c, Extent(c), Pair(limitX, limitY), reach);
+            }
         }
-        reachX = widest;
-        reachY = tallest;
-        size_t cells = size_t(ax.cells) * size_t(ay.cells);
+        back4[0] = Axis::Above(First(reach));
+        back4[1] = Axis::Above(Second(reach));
         // Each cell's count becomes its end, and the entries, taken from the last, count it down to
-        // its start: tree order within the cell, without a second table of positions.
-        for (size_t c = 1; c < cells; ++c) cellStart[c] += cellStart[c - 1];
-        cellStart[cells] = cells ? cellStart[cells - 1] : 0;
-        cellEntries.resize(size_t(cellStart[cells]));
-        for (size_t i = entries.size(); i-- > 0;)
-            if (cellOf[i] >= 0) cellEntries[size_t(--cellStart[size_t(cellOf[i])])] = CopyOf(i);
+        // its start: tree order within the cell, without a second table of positions. The counts
+        // are left zero for the next grid.
+        cellStart.resize(counts.size());
+        cellEntries.resize(size_t(RunningSums(counts.data(), cellStart.data(), counts.size())));
+        int32_t* starts = cellStart.data();
+        const int32_t* cellOfEntry = cellOf.data();
+        const CellEntry* copy = copies.data();
+        CellEntry* placed = cellEntries.data();
+        for (size_t i = count; i-- > 0;) placed[--starts[cellOfEntry[i]]] = copy[i];
         return true;
     }
 
-    // The entries meeting box (a number) whose rank is above `after`, each once, in tree order:
-    // their indices in entries written to out, which has room for every entry (the callers read
-    // the items of these few only); returns their number. No branch waits on a test's outcome,
-    // since which of the entries near a box meet it is as good as random.
+    // The entries meeting box (a number) whose rank is above `after` (any rank when not `ranked`),
+    // each once, in tree order: their indices written to `found`, which has room for every entry
+    // (the callers read the items of these few only); returns their number. No branch waits on a
+    // test's outcome, since which of the entries near a box meet it is as good as random.
     // Inlined into its callers' loops: a crowd's questions find one or two entries each, and the
     // call's own cost shows beside that.
-    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after, int32_t* out) const {
+    template <bool ranked>
+    [[gnu::always_inline]] size_t CollectMeeting(const RTreeRect& box, int32_t after) {
+        int32_t* out = found.data();
         size_t n = 0;
-        const Query q(box);
+        const GridLanes::Floats limits = GridLanes::Limits(box);
         int32_t signs = 0;  // negative once an entry put to both tests was read
         auto consider = [&](const CellEntry& k) {
-            bool meets = Meets(k, q) & (k.rank > after);
+            size_t meets = Meets(k, limits);
+            if constexpr (ranked) meets &= size_t(k.rank > after);
             out[n] = k.index;
             n += meets;
             signs |= k.index;
         };
-        int32_t x0 = ax.FirstCell(box.minX, reachX), x1 = ax.Cell(box.maxX);
-        for (int32_t y = ay.FirstCell(box.minY, reachY), y1 = ay.Cell(box.maxY); y <= y1; ++y) {
-            size_t row = size_t(y) * size_t(ax.cells);
-            for (int32_t at = cellStart[row + size_t(x0)], end = cellStart[row + size_t(x1) + 1]; at < end; ++at)
-                consider(cellEntries[size_t(at)]);
+        const size_t columns = size_t(ax.cells);
+        const Cells span = SpanOf(box);
+        const int32_t* starts = cellStart.data();
+        const CellEntry* entries = cellEntries.data();
+        // A row's run: from the start of its cell x0 to the start of the cell after x1.
+        const int32_t row = span.y0 * ax.cells;
+        size_t from = size_t(row + span.x0), to = size_t(row + span.x1 + 1);
+        for (int32_t y = span.y0; y <= span.y1; ++y) {
+            for (const CellEntry *k = entries + starts[from], *end = entries + starts[to]; k < end; ++k) consider(*k);
+            from += columns;
+            to += columns;
         }
         for (const CellEntry& k : large) consider(k);
         // Those put to both tests are kept when their current box meets too (rarely any).
@@ -293,8 +485,13 @@ struct CollisionIndex::GridScratch {
     EntryGrid grid;
     std::vector<Collider> colliders;
     std::vector<RTreeRect> rects;         // the colliders' boxes, by order
-    std::vector<int32_t> found;  // one question's entries, room for them all
 };
+
+// Inline: a crowd asks it before each of its questions.
+inline bool CollisionIndex::GridIsCurrent() const {
+    return m_grid && m_tree && m_grid->grid.tree == m_tree && m_grid->grid.version == m_tree->Version() &&
+           m_grid->grid.changes == m_changes;
+}
 
 template <class Client>
 void CollisionIndex::SearchPairsWith(Client& client) {
@@ -351,25 +548,29 @@ bool CollisionIndex::GridPairsWith(Client& client) {
     }
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     g.rects.assign(g.colliders.size(), RTreeRect{kNaN, kNaN, kNaN, kNaN});
-    if (!g.grid.Build(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
-    // Colliders outside the tree, or handled before the pass, are asked for their boxes.
-    for (size_t c = 0; c < g.colliders.size(); ++c) {
-        if (RTreeRect_IsNumber(g.rects[c])) continue;
-        g.rects[c] = client.Rect(g.colliders[c].item);
-        if (!RTreeRect_IsNumber(g.rects[c])) return giveBack();
-    }
+    if (!g.grid.Build<true>(*m_tree, client, m_pass, int32_t(g.colliders.size()), g.rects.data())) return giveBack();
     g.grid.tree = m_tree;
     g.grid.version = m_tree->Version();
     g.grid.changes = m_changes;
-    if (g.colliders.empty() || g.grid.entries.empty()) return true;
-    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
+    const int32_t* found = g.grid.found.data();
+    const int pairsBefore = m_pairCount;
     for (size_t c = 0; c < g.colliders.size(); ++c) {
         void* e = g.colliders[c].item;
+        // Colliders outside the tree, or handled before the pass, are asked for their boxes; one
+        // that is not a number leaves the pass to the searches, the pairs recorded so far taken
+        // back.
+        if (!RTreeRect_IsNumber(g.rects[c])) {
+            g.rects[c] = client.Rect(e);
+            if (!RTreeRect_IsNumber(g.rects[c])) {
+                m_pairCount = pairsBefore;
+                return giveBack();
+            }
+        }
         // Not e itself (rank c), not one handled before e.
-        size_t n = g.grid.CollectMeeting(g.rects[c], int32_t(c), g.found.data());
-        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+        size_t n = g.grid.CollectMeeting<true>(g.rects[c], int32_t(c));
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.Item(size_t(found[k])));
         for (size_t k = 0; k < n; ++k) {
-            void* v = g.grid.entries[size_t(g.found[k])].item;
+            void* v = g.grid.Item(size_t(found[k]));
             if (client.WantsPair(e, v)) AddPair(e, v);
         }
     }
@@ -419,15 +620,17 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     // A grid costs about as much as a few dozen searches of its entries' number: earned once the
     // questions of one state are that many. A state after one that earned it takes it at its
     // first question (a crowd that asks in every step asks as much after the next move); its
-    // own questions decide for the state after it.
-    if (m_questions < INT32_MAX) ++m_questions;
-    m_earned = m_earned || (m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count());
+    // own questions decide for the state after it; once earned, they need no more counting.
+    if (!m_earned) {
+        if (m_questions < INT32_MAX) ++m_questions;
+        m_earned = m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count();
+    }
     if (!GridIsCurrent()) {
         bool grid = m_earned || m_earnedBefore;
         if (grid) {
             if (!m_grid) m_grid = new GridScratch;
             EntryGrid& g = m_grid->grid;
-            grid = g.Build(*m_tree, client, m_pass, 0, nullptr);
+            grid = g.Build<false>(*m_tree, client, m_pass, 0, nullptr);
             if (grid) {
                 g.tree = m_tree;
                 g.version = m_tree->Version();
@@ -439,10 +642,10 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
             return;
         }
     }
-    GridScratch& g = *m_grid;
-    g.found.resize(std::max(g.found.size(), g.grid.entries.size()));
-    size_t n = g.grid.CollectMeeting(box, INT32_MIN, g.found.data());
-    for (size_t k = 0; k < n; ++k) client.Prefetch(g.grid.entries[size_t(g.found[k])].item);
+    EntryGrid& g = m_grid->grid;
+    size_t n = g.CollectMeeting<false>(box, 0);
+    for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
+    // Read again after each visit, which may ask questions of its own.
     for (size_t k = 0; k < n; ++k)
-        if (!callback(g.grid.entries[size_t(g.found[k])].item, context)) return;
+        if (!callback(g.Item(size_t(g.found[k])), context)) return;
 }
