@@ -256,16 +256,15 @@ uint32_t QBObjectBase_FixedSlotCount();
 
 // The common read of a user variable by its slot: a whole value without references into a value
 // without one; anything else (no own cell yet, a string, array or accessor) takes the full read.
+// The out's kind is tested first, as it needs no load through the object; the fast path is laid
+// out first.
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
-    if (object) {
-        const uint32_t slot = uint32_t(id) - uint32_t(QBObjectBase::kFirstFixedId);
-        if (slot < object->m_fixedLength) {
-            const RValue* cell = object->m_fixedCells[slot];
-            // One test for both: neither value holds a counted reference.
-            if (cell && !(((KIND_REFERENCE_MASK >> (cell->kind & 31)) | (KIND_REFERENCE_MASK >> (out->kind & 31))) & 1)) {
-                *out = *cell;
-                return true;
-            }
+    const uint32_t slot = uint32_t(id) - uint32_t(QBObjectBase::kFirstFixedId);
+    if (!RValue_HoldsRef(out) && object && slot < object->m_fixedLength) [[likely]] {
+        const RValue* cell = object->m_fixedCells[slot];
+        if (cell && !RValue_HoldsRef(cell)) [[likely]] {
+            *out = *cell;
+            return true;
         }
     }
     return Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
