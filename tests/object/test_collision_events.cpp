@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -342,6 +343,69 @@ TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
     EXPECT_EQ(plain->m_bboxTop, 17.5f);
     EXPECT_EQ(plain->m_bboxRight, 16.25f);
     EXPECT_EQ(plain->m_bboxBottom, 24.5f);
+}
+
+// Wherever a refreshed box goes (a little, inside the rectangle the index holds it under, or out
+// of it; mirrored; flattened to ends the wrong way round; to no number and back), the box is the
+// sprite's at the pose, the index holds the instance once under a rectangle holding that box, and
+// a question of the box finds it.
+TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
+    struct ModeGuard {
+        bool saved = g_CollisionCompatibility;
+        ~ModeGuard() { g_CollisionCompatibility = saved; }
+    } mode;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Step {
+        float x, y, xscale;
+        bool compatibility;
+    };
+    const Step steps[] = {
+        {100, 100, 1, false},   {101, 100.5f, 1, false}, {102.25f, 101, 1, false}, {400, 300, 1, false},
+        {399, 300, -1, false},  {398, 299, -1, true},    {401, 300, 0, true},      {402, 301, 0, true},
+        {nan, 300, 1, false},   {100, 100, 1, false},    {98, 99, 1, true},        {97.5f, 98.5f, 0, false},
+        {-0.0f, -0.0f, 1, false},
+    };
+    CInstance* mover = Block(0, 0, "obj_hitter");
+    for (int k = 0; k < 12; ++k) Block(float(k * 40), float(k * 25), k % 2 ? "obj_target" : "obj_hitter");
+    world->Step(1);
+    auto ask = [](const RTreeRect& q) {
+        std::vector<CInstance*> got;
+        Collision_SearchIndex(
+            q.minX, q.minY, q.maxX, q.maxY,
+            [](CInstance* i, void* context) {
+                static_cast<std::vector<CInstance*>*>(context)->push_back(i);
+                return true;
+            },
+            &got);
+        return got;
+    };
+    CollisionSpriteInfo sprite;
+    ASSERT_TRUE(BlockSprite(kBlockSprite, &sprite));
+    for (const Step& s : steps) {
+        g_CollisionCompatibility = s.compatibility;
+        mover->SetImageXScale(s.xscale);
+        mover->SetPosition(s.x, s.y);
+        ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});  // the move reaches the index here
+        const auto at = ::testing::Message() << "at " << s.x << ", " << s.y << " scale " << s.xscale << " mode "
+                                             << s.compatibility;
+        const CollisionBox want = Collision_ComputeBox(sprite, {s.x, s.y, s.xscale, 1, 0}, s.compatibility);
+        EXPECT_TRUE(SameBits(mover->m_bboxLeft, want.left)) << at;
+        EXPECT_TRUE(SameBits(mover->m_bboxTop, want.top)) << at;
+        EXPECT_TRUE(SameBits(mover->m_bboxRight, want.right)) << at;
+        EXPECT_TRUE(SameBits(mover->m_bboxBottom, want.bottom)) << at;
+        EXPECT_EQ(mover->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_IN_COLLISION_INDEX), INSTANCE_IN_COLLISION_INDEX)
+            << at;
+        std::vector<RTreeRect> stored;
+        Collision_Index().Tree()->ForEachEntry([&](const RTreeRect& rect, void* item) {
+            if (item == mover) stored.push_back(rect);
+        });
+        ASSERT_EQ(stored.size(), 1u) << at;
+        const RTreeRect own = RTreeRect_FromCorners(want.left, want.top, want.right, want.bottom);
+        if (std::isnan(s.x)) continue;
+        EXPECT_TRUE(RTreeRect_Contains(stored[0], own)) << at;
+        const std::vector<CInstance*> found = ask(own);
+        EXPECT_EQ(std::count(found.begin(), found.end(), mover), 1) << at;
+    }
 }
 
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.
