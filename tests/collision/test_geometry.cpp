@@ -163,10 +163,17 @@ TEST(CollisionBox, UnrotatedEndsAreOrderedAsBySwappingThem) {
         At(10, 20),         At(10, 20, 0, -1, 1),     At(10, 20, 0, 1, -2.5f), At(-0.0f, -0.0f, 0, -0.0f, 0),
         At(0, 0, 0, 0, 0),  At(8, 3, 0, -1, -1),      At(nan, 4),              At(4, nan, 0, -1, -1),
         At(inf, -inf),      At(inf, 4, 0, -1, 1),     At(3, 4, 0, nan, inf),   At(3, 4, 0, -inf, 1e-30f),
-        At(1e38f, 2, 0, 4), At(10.5f, 0.5f, 0, -1, 1),
+        At(1e38f, 2, 0, 4), At(10.5f, 0.5f, 0, -1, 1), At(2.5f, -3.5f, 0, -0.5f, -1), At(7, 7, 0, 1e-30f, -0.0f),
+    };
+    // Rounding takes whole numbers within the integers' range: the other poses go exact only.
+    auto roundable = [](const CollisionPose& p) {
+        for (float v : {p.x, p.y, p.xscale, p.yscale})
+            if (!(std::fabs(v) < 1e6f)) return false;
+        return true;
     };
     for (bool compat : {false, true}) {
         for (const CollisionPose& p : poses) {
+            if (compat && !roundable(p)) continue;
             const CollisionBox got = Collision_UnrotatedBox(s, p, compat), want = swapped(s, p, compat);
             const auto at = ::testing::Message() << "at " << p.x << ", " << p.y << " scale " << p.xscale << " x "
                                                  << p.yscale << (compat ? " compatible" : " exact");

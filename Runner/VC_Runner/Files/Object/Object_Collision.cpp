@@ -169,7 +169,8 @@ bool EntersIndex(const CInstance* i) {
     // the general way, which makes it. Inside, Move keeps the stored rectangle: only its count of
     // changes moves on.
     const RTreeRect rect{box.left, box.top, box.right, box.bottom};
-    if (inTree && index.Tree() && box.left <= box.right && box.top <= box.bottom && RTreeRect_Contains(entry.rect, rect))
+    const bool ordered = box.left <= box.right && box.top <= box.bottom;
+    if (inTree && index.Tree() && ordered && RTreeRect_Contains(entry.rect, rect))
         index.Move(i, entry.rect, true, rect);
     else
         MoveEntry(i, entry, inTree, box.left, box.top, box.right, box.bottom);
