@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +130,58 @@ TEST(CollisionBox, UnrotatedBoxesOfPositionsPastTheNumbers) {
         CollisionBox mirrored = Collision_ComputeBox(s, At(p, 10, 0, -1, 1), false);
         if (!std::isnan(p) && !std::isinf(p)) EXPECT_LE(mirrored.left, mirrored.right) << p;
         EXPECT_EQ(mirrored.top, 10.0f);
+    }
+}
+
+// The unrotated box puts its ends in order as a swap of each pair would, bit for bit: mirrored and
+// flattened scales, signed zeros, infinities and ends that are not numbers, in both modes.
+TEST(CollisionBox, UnrotatedEndsAreOrderedAsBySwappingThem) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    auto swapped = [](const CollisionSpriteInfo& s, const CollisionPose& p, bool compat) {
+        float l = (float(s.bboxLeft) - s.originX) * p.xscale + p.x;
+        float r = p.xscale * float(s.bboxRight - s.bboxLeft + 1) + l;
+        float t = (float(s.bboxTop) - s.originY) * p.yscale + p.y;
+        float b = p.yscale * float(s.bboxBottom - s.bboxTop + 1) + t;
+        if (compat) {
+            l = float(Collision_Round(l)), r = float(Collision_Round(r));
+            t = float(Collision_Round(t)), b = float(Collision_Round(b));
+        }
+        if (l > r) std::swap(l, r);
+        if (t > b) std::swap(t, b);
+        if (compat) r -= 1.0f, b -= 1.0f;
+        return CollisionBox{l, t, r, b};
+    };
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    CollisionSpriteInfo s = Square16();
+    s.originX = 8;
+    s.originY = 3;
+    const CollisionPose poses[] = {
+        At(10, 20),         At(10, 20, 0, -1, 1),     At(10, 20, 0, 1, -2.5f), At(-0.0f, -0.0f, 0, -0.0f, 0),
+        At(0, 0, 0, 0, 0),  At(8, 3, 0, -1, -1),      At(nan, 4),              At(4, nan, 0, -1, -1),
+        At(inf, -inf),      At(inf, 4, 0, -1, 1),     At(3, 4, 0, nan, inf),   At(3, 4, 0, -inf, 1e-30f),
+        At(1e38f, 2, 0, 4), At(10.5f, 0.5f, 0, -1, 1), At(2.5f, -3.5f, 0, -0.5f, -1), At(7, 7, 0, 1e-30f, -0.0f),
+    };
+    // Rounding takes whole numbers within the integers' range: the other poses go exact only.
+    auto roundable = [](const CollisionPose& p) {
+        for (float v : {p.x, p.y, p.xscale, p.yscale})
+            if (!(std::fabs(v) < 1e6f)) return false;
+        return true;
+    };
+    for (bool compat : {false, true}) {
+        for (const CollisionPose& p : poses) {
+            if (compat && !roundable(p)) continue;
+            const CollisionBox got = Collision_UnrotatedBox(s, p, compat), want = swapped(s, p, compat);
+            const auto at = ::testing::Message() << "at " << p.x << ", " << p.y << " scale " << p.xscale << " x "
+                                                 << p.yscale << (compat ? " compatible" : " exact");
+            EXPECT_EQ(bits(got.left), bits(want.left)) << at;
+            EXPECT_EQ(bits(got.top), bits(want.top)) << at;
+            EXPECT_EQ(bits(got.right), bits(want.right)) << at;
+            EXPECT_EQ(bits(got.bottom), bits(want.bottom)) << at;
+        }
     }
 }
 

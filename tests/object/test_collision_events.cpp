@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -342,6 +344,116 @@ TEST_F(CollisionWorld, ARefreshedBoxIsTheSpritesBoxAtThePoseWhateverThePose) {
     EXPECT_EQ(plain->m_bboxTop, 17.5f);
     EXPECT_EQ(plain->m_bboxRight, 16.25f);
     EXPECT_EQ(plain->m_bboxBottom, 24.5f);
+}
+
+// Sprite 0 the block; sprite 1 a precise box of pixels 4..11 by 2..5 about the origin (8, 4).
+bool BlockAndSmallSprites(int32_t sprite, CollisionSpriteInfo* out) {
+    if (sprite == 1) {
+        *out = CollisionSpriteInfo{2, 4, 2, 11, 5, 8, 4, COLLISION_KIND_PRECISE, false, {}};
+        return true;
+    }
+    return BlockSprite(sprite, out);
+}
+
+// Wherever a refreshed box goes (a little, inside the rectangle the index holds it under, or out
+// of it; mirrored; flattened to ends the wrong way round; to no number and back; with another
+// sprite or a mask), the box is its collision sprite's at the pose, the index holds the instance
+// once under a rectangle holding that box, and a question of the box finds it. Without a sprite
+// the box is the position and the index keeps the entry where it was.
+TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
+    Collision_SpriteServices().spriteInfo = BlockAndSmallSprites;
+    struct ModeGuard {
+        bool saved = g_CollisionCompatibility;
+        ~ModeGuard() { g_CollisionCompatibility = saved; }
+    } mode;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Step {
+        float x, y, xscale;
+        bool compatibility;
+        int32_t sprite = 0, mask = -1;
+    };
+    const Step steps[] = {
+        {100, 100, 1, false},       {101, 100.5f, 1, false},    {102.25f, 101, 1, false},  {400, 300, 1, false},
+        {399, 300, -1, false},      {398, 299, -1, true},       {401, 300, 0, true},       {402, 301, 0, true},
+        {nan, 300, 1, false},       {100, 100, 1, false},       {98, 99, 1, true},         {97.5f, 98.5f, 0, false},
+        {-0.0f, -0.0f, 1, false},   {10, 10, 1, false, 1},      {11, 10, -2, false, 1},    {12, 10, 1, true, 0, 1},
+        {13, 11, 1, false, -1, 1},  {14, 11, 1, false, -1, -1}, {15, 12, 1, false, 7, -1}, {16, 12, 1, false, 0, -1},
+        {200, 150, 1, false, 1, 0},
+    };
+    CInstance* mover = Block(0, 0, "obj_hitter");
+    for (int k = 0; k < 12; ++k) Block(float(k * 40), float(k * 25), k % 2 ? "obj_target" : "obj_hitter");
+    world->Step(1);
+    auto ask = [](const RTreeRect& q) {
+        std::vector<CInstance*> got;
+        Collision_SearchIndex(
+            q.minX, q.minY, q.maxX, q.maxY,
+            [](CInstance* i, void* context) {
+                static_cast<std::vector<CInstance*>*>(context)->push_back(i);
+                return true;
+            },
+            &got);
+        return got;
+    };
+    auto storedRects = [&] {
+        std::vector<RTreeRect> stored;
+        Collision_Index().Tree()->ForEachEntry([&](const RTreeRect& rect, void* item) {
+            if (item == mover) stored.push_back(rect);
+        });
+        return stored;
+    };
+    for (const Step& s : steps) {
+        const std::vector<RTreeRect> before = storedRects();
+        g_CollisionCompatibility = s.compatibility;
+        mover->SetSpriteIndex(s.sprite);
+        mover->SetMaskIndex(s.mask);
+        mover->SetImageXScale(s.xscale);
+        mover->SetPosition(s.x, s.y);
+        ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});  // the move reaches the index here
+        const auto at = ::testing::Message() << "at " << s.x << ", " << s.y << " scale " << s.xscale << " mode "
+                                             << s.compatibility << " sprite " << s.sprite << " mask " << s.mask;
+        CollisionSpriteInfo sprite;
+        const bool hasSprite = BlockAndSmallSprites(s.mask >= 0 ? s.mask : s.sprite, &sprite);
+        const CollisionBox want = hasSprite ? Collision_ComputeBox(sprite, {s.x, s.y, s.xscale, 1, 0}, s.compatibility)
+                                            : CollisionBox{s.x, s.y, s.x, s.y};
+        EXPECT_TRUE(SameBits(mover->m_bboxLeft, want.left)) << at;
+        EXPECT_TRUE(SameBits(mover->m_bboxTop, want.top)) << at;
+        EXPECT_TRUE(SameBits(mover->m_bboxRight, want.right)) << at;
+        EXPECT_TRUE(SameBits(mover->m_bboxBottom, want.bottom)) << at;
+        const bool isPrecise = hasSprite && sprite.kind == COLLISION_KIND_PRECISE;
+        const uint32_t precise = isPrecise ? uint32_t(INSTANCE_PRECISE_MASK) : 0u;
+        EXPECT_EQ(mover->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_IN_COLLISION_INDEX | INSTANCE_PRECISE_MASK),
+                  INSTANCE_IN_COLLISION_INDEX | precise)
+            << at;
+        const std::vector<RTreeRect> stored = storedRects();
+        ASSERT_EQ(stored.size(), 1u) << at;
+        if (!hasSprite) {
+            ASSERT_EQ(before.size(), 1u) << at;
+            EXPECT_EQ(std::memcmp(&stored[0], &before[0], sizeof(RTreeRect)), 0) << at;
+            continue;
+        }
+        const RTreeRect own = RTreeRect_FromCorners(want.left, want.top, want.right, want.bottom);
+        if (std::isnan(s.x)) continue;
+        EXPECT_TRUE(RTreeRect_Contains(stored[0], own)) << at;
+        const std::vector<CInstance*> found = ask(own);
+        EXPECT_EQ(std::count(found.begin(), found.end(), mover), 1) << at;
+    }
+    // Flattened in compatibility mode, the box's right end lies a pixel left of its left end: put
+    // with its left end on the stored rectangle's left edge, its rectangle reaches out of it.
+    g_CollisionCompatibility = true;
+    mover->SetSpriteIndex(0);
+    mover->SetMaskIndex(-1);
+    mover->SetImageXScale(0);
+    mover->SetPosition(300, 200);
+    ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});
+    ASSERT_EQ(storedRects().size(), 1u);
+    const float edge = std::round(storedRects()[0].minX);
+    mover->SetPosition(edge, 200);
+    ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});
+    ASSERT_EQ(mover->m_bboxRight, edge - 1);
+    const RTreeRect own = RTreeRect_FromCorners(mover->m_bboxLeft, mover->m_bboxTop, mover->m_bboxRight,
+                                                 mover->m_bboxBottom);
+    ASSERT_EQ(storedRects().size(), 1u);
+    EXPECT_TRUE(RTreeRect_Contains(storedRects()[0], own));
 }
 
 // The phase re-tests each pair from the boxes alone only where both sprites are plain boxes.

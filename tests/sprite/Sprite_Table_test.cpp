@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "Sprite_Main.h"
@@ -61,6 +62,25 @@ TEST_F(SpriteTable, LookupsByIndexAndName) {
 
 // The lookup compares the text, not the hash alone: many names, each found as itself, and
 // near-miss names never answer with another sprite's slot.
+// Any index outside the table, however far, finds no sprite; the ends inside find theirs.
+TEST_F(SpriteTable, LookupsByIndexOutsideTheTableFindNothing) {
+    const int32_t first = Sprite_Add(new CSprite, "spr_first");
+    const int32_t last = Sprite_Add(new CSprite, "spr_last");
+    struct Case {
+        int32_t index;
+        bool found;
+    };
+    const Case cases[] = {
+        {first, true},     {last, true},      {-1, false},        {last + 1, false},
+        {last + 2, false}, {INT32_MIN, false}, {INT32_MAX, false}, {INT32_MIN + 1, false},
+    };
+    for (const Case& c : cases) {
+        const CSprite* s = Sprite_Get(c.index);
+        EXPECT_EQ(s != nullptr, c.found) << c.index;
+        if (s) EXPECT_EQ(s->m_index, c.index);
+    }
+}
+
 TEST_F(SpriteTable, NameLookupComparesText) {
     for (int i = 0; i < 2000; ++i) Sprite_Add(new CSprite, ("spr_" + std::to_string(i)).c_str());
     for (int i = 0; i < 2000; i += 7) EXPECT_EQ(Sprite_FindByName(("spr_" + std::to_string(i)).c_str()), i);

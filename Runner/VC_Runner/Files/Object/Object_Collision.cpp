@@ -129,24 +129,53 @@ void CollisionProbe_Entered(const CInstance* i) {
 
 namespace {
 
-// oldRect is the box before the refresh, box the one now stored in the instance (handed over so
-// that it is not read back from the instance).
-void UpdateInCollisionTree(CInstance* i, const RTreeRect& oldRect, const CollisionBox& box) {
-    bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
-    if (!inTree && (i->m_instFlags & s_treeExclusionMask)) return;
-    if (!inTree && !i->IsActive()) return;
-    const CObject* object = i->m_object;
-    if (!object || !(object->m_flags & OBJECT_MAY_ENTER_INDEX)) return;
-    // The instance's own flags answer for a crowd: the game-wide setting is asked only after.
-    bool admitted = (object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) ||
-                    (i->m_instFlags & INSTANCE_SOLID) || Instance_Services().allObjectsInCollisionIndex;
-    if (!admitted) return;
-    CollisionEntry& entry = EntryOf(i);
-    const RTreeRect rect = RTreeRect_FromCorners(box.left, box.top, box.right, box.bottom);
+CollisionIndex& TheIndex() {
     static CollisionIndex& index = Collision_Index();
-    entry.rect = index.Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
-    i->m_instFlags |= INSTANCE_IN_COLLISION_INDEX;
+    return index;
+}
+
+// Whether a refreshed box goes to the index: an instance in it stays; one outside enters when
+// active, not excluded and of an object the index is kept for.
+bool EntersIndex(const CInstance* i) {
+    bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
+    if (!inTree && (i->m_instFlags & s_treeExclusionMask)) return false;
+    if (!inTree && !i->IsActive()) return false;
+    const CObject* object = i->m_object;
+    if (!object || !(object->m_flags & OBJECT_MAY_ENTER_INDEX)) return false;
+    // The instance's own flags answer for a crowd: the game-wide setting is asked only after.
+    return (object->m_flags & (OBJECT_COLLISION_PARTICIPANT | OBJECT_COLLISION_QUERIED)) ||
+           (i->m_instFlags & INSTANCE_SOLID) || Instance_Services().allObjectsInCollisionIndex;
+}
+
+// A box that left its stored rectangle, or one entering: out of line, since most refreshes of a
+// crowd stay inside. The instance still holds its box from before the refresh; the new one comes
+// as its corners, so that the caller's stay in registers.
+[[gnu::noinline]] void MoveEntry(CInstance* i, CollisionEntry& entry, bool inTree, float left, float top, float right,
+                                 float bottom) {
+    const RTreeRect rect = RTreeRect_FromCorners(left, top, right, bottom);
+    const RTreeRect oldRect = BoxRect(i);
+    entry.rect = TheIndex().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
+}
+
+// The index is told before the box is stored: its move out reads the box from before the refresh
+// from the instance, and a box staying inside its stored rectangle needs nothing else. Inline in
+// every refresh: a crowd's boxes stay in registers. True when the instance is in the index after.
+[[gnu::always_inline]] inline bool UpdateInCollisionTree(CInstance* i, const CollisionBox& box) {
+    if (!EntersIndex(i)) return false;
+    const bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
+    CollisionEntry& entry = EntryOf(i);
+    CollisionIndex& index = TheIndex();
+    // A box with its ends in order is its own rectangle; any other (not a number included) goes
+    // the general way, which makes it. Inside, Move keeps the stored rectangle: only its count of
+    // changes moves on.
+    const RTreeRect rect{box.left, box.top, box.right, box.bottom};
+    const bool ordered = box.left <= box.right && box.top <= box.bottom;
+    if (inTree && index.Tree() && ordered && RTreeRect_Contains(entry.rect, rect))
+        index.Move(i, entry.rect, true, rect);
+    else
+        MoveEntry(i, entry, inTree, box.left, box.top, box.right, box.bottom);
     if (s_probe) CollisionProbe_Entered(i);
+    return true;
 }
 
 // The index as the marks find it, once found.
@@ -397,15 +426,37 @@ void Collision_InstallInstanceServices() {
 }
 
 namespace {
-// Rotated and nine-sliced boxes, out of line: the pose is then put together only where needed.
-[[gnu::noinline]] CollisionBox AnyBox(const CInstance* i, const CollisionSpriteInfo& sprite) {
-    return Collision_ComputeAnyBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle},
-                                   g_CollisionCompatibility);
+
+// The end of every refresh with a collision sprite of the given kind.
+inline void StoreBox(CInstance* i, const CollisionBox& box, int32_t kind, bool updateIndex) {
+    const bool inIndex = updateIndex && UpdateInCollisionTree(i, box);
+    i->m_bboxLeft = box.left;
+    i->m_bboxTop = box.top;
+    i->m_bboxRight = box.right;
+    i->m_bboxBottom = box.bottom;
+    // The flags in one store.
+    const uint32_t set = (kind == COLLISION_KIND_PRECISE ? uint32_t(INSTANCE_PRECISE_MASK) : 0u) |
+                         (inIndex ? uint32_t(INSTANCE_IN_COLLISION_INDEX) : 0u);
+    i->m_instFlags = (i->m_instFlags & ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)) | set;
 }
+
+// The refreshes of skeletons and of rotated and nine-sliced sprites, out of line: the common one
+// below then keeps its box in registers, and the pose is put together only where needed.
+[[gnu::noinline]] void StoreOtherBox(CInstance* i, const CollisionSpriteInfo& sprite, bool skeleton, bool updateIndex) {
+    CollisionBox box;
+    if (skeleton) {
+        box = {i->m_x, i->m_y, i->m_x, i->m_y};
+        Collision_SpriteServices().skeletonBox(i, &box);
+    } else {
+        box = Collision_ComputeAnyBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, i->m_imageAngle},
+                                      g_CollisionCompatibility);
+    }
+    StoreBox(i, box, sprite.kind, updateIndex);
+}
+
 }  // namespace
 
 void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
-    const RTreeRect oldRect = BoxRect(i);
     CollisionSpriteInfo sprite;
     if (!CollisionSprite(i, &sprite)) {
         i->m_bboxLeft = i->m_bboxRight = i->m_x;
@@ -413,27 +464,13 @@ void CInstance_ComputeBBox(CInstance* i, bool updateIndex) {
         i->m_instFlags &= ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);
         return;
     }
-    CollisionBox box;
-    const CollisionSpriteServices& services = Collision_SpriteServices();
-    if (sprite.kind == COLLISION_KIND_SKELETON && services.skeletonBox) {
-        // Its own local: the box of the common path is then never taken by address.
-        CollisionBox skeleton{i->m_x, i->m_y, i->m_x, i->m_y};
-        services.skeletonBox(i, &skeleton);
-        box = skeleton;
-    } else if (i->m_imageAngle == 0.0f && !sprite.nineSlice) {
-        box = Collision_UnrotatedBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, 0.0f},
-                                     g_CollisionCompatibility);
-    } else {
-        box = AnyBox(i, sprite);
-    }
-    i->m_bboxLeft = box.left;
-    i->m_bboxTop = box.top;
-    i->m_bboxRight = box.right;
-    i->m_bboxBottom = box.bottom;
-    // Both flags in one store.
-    const uint32_t precise = sprite.kind == COLLISION_KIND_PRECISE ? uint32_t(INSTANCE_PRECISE_MASK) : 0u;
-    i->m_instFlags = (i->m_instFlags & ~(INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)) | precise;
-    if (updateIndex) UpdateInCollisionTree(i, oldRect, box);
+    // A skeleton's box comes from its hook when there is one, else from the sprite as any other.
+    const bool skeleton = sprite.kind == COLLISION_KIND_SKELETON && Collision_SpriteServices().skeletonBox;
+    if (skeleton || i->m_imageAngle != 0.0f || sprite.nineSlice) return StoreOtherBox(i, sprite, skeleton, updateIndex);
+    StoreBox(i,
+             Collision_UnrotatedBox(sprite, {i->m_x, i->m_y, i->m_imageXScale, i->m_imageYScale, 0.0f},
+                                    g_CollisionCompatibility),
+             sprite.kind, updateIndex);
 }
 
 void CInstance_UpdateBoundingBox(CInstance* i) {

@@ -99,27 +99,12 @@ void Run_TimerPush(uint32_t colour, const char* name) {
     DebugTimer_Push(colour, name);
 }
 
-void Run_AnimateInstance(CInstance* instance) {
+namespace {
+
+// Past either end of its frames the image wraps and the animation ends. Out of line: every
+// instance's step comes here, most from the short path below without a sprite.
+[[gnu::noinline]] void WrapImage(CInstance* instance) {
     float& i = instance->m_imageIndex;
-    // One look at the sprite gives its speed and whether a frame sequence moves the image: most
-    // sprites have none, and go without the sequence's call.
-    const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
-    const double speed = sprite ? double(sprite->m_playbackSpeed) : 1.0;
-    const int32_t type = sprite ? sprite->m_speedType : kSpriteSpeedPerGameFrame;
-    if (!sprite) {
-        i += instance->m_imageSpeed;
-    } else if (bool ended = false;
-               sprite->m_frameSequence && SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance, speed, type,
-                                                                         g_GameSpeed.fps.load(), &ended)) {
-        // The frame sequence's head moved instead; its wrap is the animation's end.
-        if (ended) Object_PerformEvent(instance, instance, 7, 7);
-        return;
-    } else if (type == kSpriteSpeedPerGameFrame) {
-        i += float(instance->m_imageSpeed * speed);
-    } else {
-        double rate = g_GameSpeed.fps.load();
-        if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
-    }
     float n = float(instance->GetImageNumber());
     if (n <= 0) return;
     if (i >= n) {
@@ -129,6 +114,39 @@ void Run_AnimateInstance(CInstance* instance) {
         i += n;
         Object_PerformEvent(instance, instance, 7, 7);
     }
+}
+
+// The sprite's speed and type scale the step, unless a frame sequence moves the image instead:
+// most sprites have none, and go without the sequence's call.
+[[gnu::noinline]] void AnimateBySprite(CInstance* instance, const CSprite& sprite) {
+    float& i = instance->m_imageIndex;
+    const double speed = double(sprite.m_playbackSpeed);
+    const int32_t type = sprite.m_speedType;
+    if (bool ended = false; sprite.m_frameSequence && SpriteSequence_AnimateInstance(Run_GetCurrentRoom(), instance,
+                                                                                    speed, type,
+                                                                                    g_GameSpeed.fps.load(), &ended)) {
+        // The frame sequence's head moved instead; its wrap is the animation's end.
+        if (ended) Object_PerformEvent(instance, instance, 7, 7);
+        return;
+    }
+    if (type == kSpriteSpeedPerGameFrame) {
+        i += float(instance->m_imageSpeed * speed);
+    } else {
+        double rate = g_GameSpeed.fps.load();
+        if (rate != 0) i += float(instance->m_imageSpeed * speed / rate);
+    }
+    WrapImage(instance);
+}
+
+}  // namespace
+
+// One look at the sprite gives its speed and frame sequence; without one the image moves by
+// image_speed alone.
+void Run_AnimateInstance(CInstance* instance) {
+    const CSprite* sprite = g_GameHeader.modernRuntime ? Sprite_Get(instance->m_spriteIndex) : nullptr;
+    if (sprite) return AnimateBySprite(instance, *sprite);
+    instance->m_imageIndex += instance->m_imageSpeed;
+    WrapImage(instance);
 }
 
 void Run_ApplyPendingChanges() {

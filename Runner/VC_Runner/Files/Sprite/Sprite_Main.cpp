@@ -330,9 +330,12 @@ bool LoadRecord(CSprite* s, const DataFileView& file, uint32_t at, bool layered,
 
 // ---- The table -----------------------------------------------------------------------------------
 
+// Asked for each instance each step: a table not made yet holds no sprite (nothing to make for
+// it), and a negative index compares as past the end.
 CSprite* Sprite_Get(int32_t index) {
-    SpriteTable& t = Table();
-    return index >= 0 && size_t(index) < t.sprites.size() ? t.sprites[size_t(index)].get() : nullptr;
+    const SpriteTable* t = s_table.load(std::memory_order_acquire);
+    if (!t || uint64_t(int64_t(index)) >= t->sprites.size()) return nullptr;
+    return t->sprites[size_t(index)].get();
 }
 bool Sprite_Exists(int32_t index) { return Sprite_Get(index) != nullptr; }
 

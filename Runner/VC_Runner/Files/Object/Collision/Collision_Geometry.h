@@ -73,13 +73,12 @@ inline CollisionBox Collision_UnrotatedBox(const CollisionSpriteInfo& s, const C
         box.top = float(Collision_Round(box.top));
         box.bottom = float(Collision_Round(box.bottom));
     }
-    if (box.left > box.right) std::swap(box.left, box.right);
-    if (box.top > box.bottom) std::swap(box.top, box.bottom);
-    if (compatibility) {
-        box.right -= 1.0f;
-        box.bottom -= 1.0f;
-    }
-    return box;
+    // Ends the wrong way round (a negative scale) are swapped; as written, the minimum and maximum
+    // are that swap without a branch, not a number and signed zeros included.
+    const float left = std::min(box.left, box.right), right = std::max(box.right, box.left);
+    const float top = std::min(box.top, box.bottom), bottom = std::max(box.bottom, box.top);
+    if (compatibility) return {left, top, right - 1.0f, bottom - 1.0f};
+    return {left, top, right, bottom};
 }
 
 // The box of a collider whose collision sprite is known (not a skeleton sprite).
