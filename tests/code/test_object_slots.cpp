@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 
 namespace {
 
@@ -106,8 +105,8 @@ TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {
 
 // The out's own value decides the path too: one holding a counted reference is released by the
 // read whatever the found cell holds, one without is overwritten; each read gives what the full
-// read gives, and every string keeps the count of the values that hold it. (A read that finds no
-// cell drops the out's value uncounted, so those cases start from outs without a reference.)
+// read gives, and every string keeps the count of the values that hold it, a read that finds no
+// cell included.
 TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
     FixedSlots fixed(8);
     QBObjectBase* prototype = NewStruct();
@@ -118,15 +117,14 @@ TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
     RValue_InitReal(prototype->GetOwnMemberSlot(kBase + 3), 9);
     object->GetOwnMemberSlot(kBase + 5);  // an own cell never assigned
     const Val held = Str("held");
-    const Val withRef[] = {Undef(), Num(7), I64(3), Unset(), held};
-    const Val withoutRef[] = {Undef(), Num(7), Unset()};
+    const Val outs[] = {Undef(), Num(7), I64(3), Unset(), held};
     struct Case {
         int32_t id;
         bool found;
     } cases[] = {{kBase + 1, true}, {kBase + 2, true},  {kBase + 3, true},
                  {kBase + 5, true}, {kBase + 4, false}, {kBase + 5000, false}};
     for (const Case& c : cases) {
-        for (const Val& before : c.found ? std::span<const Val>(withRef) : std::span<const Val>(withoutRef)) {
+        for (const Val& before : outs) {
             Val bySlot = before, full = before;
             const bool slotOk = Variable_GetBySlot(object, c.id, &bySlot);
             const bool fullOk = Variable_GetOnObject(object, c.id, ARRAY_INDEX_NONE, &full, false, false);
@@ -135,7 +133,7 @@ TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
             EXPECT_EQ(bySlot.v.kind, full.v.kind) << c.id;
             EXPECT_EQ(bySlot.v.flags, full.v.flags) << c.id;
             EXPECT_EQ(bySlot.v.i64, full.v.i64) << c.id;
-            // held: by itself and its copy in withRef; own: by its cell and both results.
+            // held: by itself and its copy in outs; own: by its cell and both results.
             EXPECT_EQ(held.v.str->refCount, 2) << c.id << " out kind " << RValue_Kind(&before.v);
             const bool readOwn = RValue_Kind(&full.v) == KIND_STRING && full.v.str == own;
             EXPECT_EQ(own->refCount, readOwn ? 3 : 1) << c.id << " out kind " << RValue_Kind(&before.v);

@@ -195,6 +195,7 @@ bool Variable_GetOnObjectAt(QBObjectBase* object, int32_t id, int32_t arrayIndex
     }
     if (!cell) {
         if (!create) {
+            RValue_Free(out);  // the out's old value may hold the only reference to a string
             RValue_SetUnset(out);
             return false;
         }
