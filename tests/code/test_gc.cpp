@@ -722,7 +722,7 @@ TEST_F(GCTest, TheRegistryTakesTheSlotsAGrowthAddsInOrder) {
         const char* name;
         bool duringSweep;
     } cases[] = {{"idle", false}, {"during a pending sweep", true}};
-    char name[24];
+    char name[32];
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         std::vector<CWeakRef*> garbage = WatchGarbage(300);
