@@ -90,7 +90,7 @@ CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea&
                                                           std::max(area.x1, area.x2), std::max(area.y1, area.y2),
                                                           IndexSearch<Visit>::Take, &search);
         if (searched) {
-            if (hits)
+            if (hits && hits->size() - firstHit > 1)
                 std::sort(hits->begin() + ptrdiff_t(firstHit), hits->end(),
                           [](const CInstance* a, const CInstance* b) { return a->m_id < b->m_id; });
             return search.found;
@@ -334,16 +334,24 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
     bool ordered = Arg_GetBool(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
     // The hits' storage is the thread's, kept from call to call; a query made during this one
-    // finds none kept and makes its own.
-    static thread_local CollisionHits spare;
-    CollisionHits hits;
-    hits.swap(spare);
-    hits.clear();
-    hits.reserve(16);
-    query(&hits);
-    Collision_AppendResults(hits, list, x, y, ordered);
-    RValue_SetReal(&result, double(hits.size()));
-    hits.swap(spare);
+    // finds it taken and makes its own.
+    struct Kept {
+        CollisionHits hits;
+        bool taken = false;
+    };
+    static thread_local Kept kept;
+    Kept& k = kept;
+    CollisionHits own;
+    CollisionHits* hits = &own;
+    if (!k.taken) {
+        k.taken = true;
+        hits = &k.hits;
+        hits->clear();
+    }
+    query(hits);
+    Collision_AppendResults(*hits, list, x, y, ordered);
+    RValue_SetReal(&result, double(hits->size()));
+    if (hits != &own) k.taken = false;
 }
 
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -423,19 +431,28 @@ TOLVANE_NEEDS_TABLE(CollisionTilemapServices, Collision_TilemapServices, "Collis
 
 TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision list service", COLLISION_LIST_SERVICES)
 
+namespace {
+
+// Only an ordered list needs a copy to sort: by squared distance from (x, y), ties in hit order.
+[[gnu::noinline]] CollisionHits ByDistance(const CollisionHits& hits, float x, float y) {
+    CollisionHits sorted = hits;
+    auto distance = [&](const CInstance* i) {
+        float dx = i->m_x - x, dy = i->m_y - y;
+        return dx * dx + dy * dy;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+    return sorted;
+}
+
+}  // namespace
+
 void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+    // Most questions of a crowd find nothing.
+    if (hits.empty()) return;
     auto append = Collision_ListServices().append;
-    // Only an ordered list needs a copy to sort.
     CollisionHits sorted;
-    if (ordered) {
-        sorted = hits;
-        auto distance = [&](const CInstance* i) {
-            float dx = i->m_x - x, dy = i->m_y - y;
-            return dx * dx + dy * dy;
-        };
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
-    }
+    if (ordered) sorted = ByDistance(hits, x, y);
     // Instance references hold nothing to release: they go to the list a batch at a time.
     constexpr size_t kBatch = 32;
     RValue values[kBatch];

@@ -308,6 +308,12 @@ void DS_List_Clear(CDS_List* list) {
         if ((item->kind & DS_MARK_BITS) || RValue_HoldsRef(item)) break;
         RValue_InitUndefined(item);
     }
+    // All of them: nothing is left to claim or release.
+    if (plain == list->count) {
+        list->count = 0;
+        list->DropProxy();
+        return;
+    }
     list->busy = true;
     std::vector<Doomed> work;
     ClaimListMarks(list, &work, plain);
