@@ -628,6 +628,77 @@ TEST_F(CollisionWorld, ListQueriesHandACrowdOfHitsToTheListWhole) {
     Function_CallByIndex(nullptr, nullptr, none, 1, destroy, destroyArgs);
 }
 
+// instance_place_list as a game calls it, case after case: by object number or reference, into
+// a live list in creation order or nearest first, into a destroyed list (reported, the result
+// left unwritten), or with a handle of another kind (reported); a reported case leaves the next
+// one whole. Far target made first at 14, near one at 4; the hitter at 0 meets both.
+TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    const int32_t far = Block(14, 0, "obj_target")->m_id, near = Block(4, 0, "obj_target")->m_id;
+    struct Case {
+        const char* what;
+        uint32_t targetRef;  // 0: the object's number
+        bool destroyed, ordered;
+        double count;        // -1: left unwritten (undefined)
+        std::vector<int32_t> ids;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"by number", 0, false, false, 2, {far, near}, ""},
+        {"by reference, nearest first", REF_OBJECT, false, true, 2, {near, far}, ""},
+        {"a destroyed list", 0, true, false, -1, {}, "Data structure with index does not exist."},
+        {"a sprite handle", REF_SPRITE, false, false, -1, {},
+         "Collision test being called with handle that isn't a tilemap, instance or object 16777217\n"},
+        {"nearest first after a report", 0, false, true, 2, {near, far}, ""},
+    };
+    int create, destroy, place, size, find;
+    ASSERT_TRUE(Function_Find("ds_list_create", &create));
+    ASSERT_TRUE(Function_Find("ds_list_destroy", &destroy));
+    ASSERT_TRUE(Function_Find("instance_place_list", &place));
+    ASSERT_TRUE(Function_Find("ds_list_size", &size));
+    ASSERT_TRUE(Function_Find("ds_list_find_value", &find));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RValue list{}, none{};
+        RValue* listArgs[] = {&list};
+        Function_CallByIndex(nullptr, nullptr, list, 0, create, nullptr);
+        if (c.destroyed) Function_CallByIndex(nullptr, nullptr, none, 1, destroy, listArgs);
+        RValue args[5]{};
+        RValue_SetReal(&args[0], 0);
+        RValue_SetReal(&args[1], 0);
+        if (c.targetRef) RValue_SetRef(&args[2], c.targetRef, kTarget);
+        else RValue_SetReal(&args[2], kTarget);
+        args[3] = list;
+        RValue_SetReal(&args[4], c.ordered ? 1 : 0);
+        RValue* pointers[5] = {&args[0], &args[1], &args[2], &args[3], &args[4]};
+        RValue count{};
+        RValue_SetReal(&count, -1);
+        std::string report;
+        try {
+            Function_CallByIndex(hitter, nullptr, count, 5, place, pointers);
+        } catch (const QBTXLException& e) {
+            report = e.Message();
+        }
+        EXPECT_EQ(report, c.report);
+        if (c.count < 0) EXPECT_EQ(RValue_Kind(&count), uint32_t(KIND_UNDEFINED));
+        else EXPECT_EQ(RValue_AsReal(&count), c.count);
+        if (c.destroyed) continue;
+        RValue n{};
+        Function_CallByIndex(nullptr, nullptr, n, 1, size, listArgs);
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < int32_t(RValue_AsReal(&n)); ++i) {
+            RValue at{}, item{};
+            RValue_SetReal(&at, i);
+            RValue* findArgs[] = {&list, &at};
+            Function_CallByIndex(nullptr, nullptr, item, 2, find, findArgs);
+            ids.push_back(RValue_Kind(&item) == KIND_REF ? int32_t(Ref_Index(item.i64)) : -1);
+            RValue_Free(&item);
+        }
+        EXPECT_EQ(ids, c.ids);
+        Function_CallByIndex(nullptr, nullptr, none, 1, destroy, listArgs);
+    }
+}
+
 // Many box questions to one state of the index, as a crowd asks them: whichever way they are
 // answered (the first by the tree, the later ones by the grid of its entries), each finds the
 // instances whose stored rectangle and own box meet it, in the order of the tree's walk.

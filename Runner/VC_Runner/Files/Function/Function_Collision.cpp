@@ -58,14 +58,18 @@ struct IndexSearch {
     Visit* visit;
     CInstance* found = nullptr;
 
+    // Self is among the candidates of every place query: passed over before the rest is set up.
     static bool Take(CInstance* i, void* context) {
         auto* s = static_cast<IndexSearch*>(context);
         if (!i->IsActive() || i == s->skip) return true;
-        if (s->target >= 100000 && i->m_id != s->target) return true;
-        if (s->object && i->m_object != s->object && !(i->m_object && i->m_object->IsDescendantOf(s->object->m_index)))
+        return s->Consider(i);
+    }
+    [[gnu::noinline]] bool Consider(CInstance* i) {
+        if (target >= 100000 && i->m_id != target) return true;
+        if (object && i->m_object != object && !(i->m_object && i->m_object->IsDescendantOf(object->m_index)))
             return true;
-        if (!(*s->visit)(i)) return true;
-        s->found = i;
+        if (!(*visit)(i)) return true;
+        found = i;
         return false;
     }
 };
@@ -326,6 +330,38 @@ void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, 
     SetBool(result, found || tilemap);
 }
 
+// The hits of a list query: the thread's storage, kept from call to call; a query made during
+// another one, which holds it, gets a vector of its own. Given back however the query ends.
+struct KeptHits {
+    CollisionHits hits;
+    bool taken = false;
+};
+thread_local KeptHits t_keptHits;
+
+class HitStorage {
+public:
+    HitStorage() : m_kept(&t_keptHits) {
+        if (m_kept->taken) {
+            m_kept = nullptr;
+            return;
+        }
+        m_kept->taken = true;
+        hits = &m_kept->hits;
+        hits->clear();
+    }
+    ~HitStorage() {
+        if (m_kept) m_kept->taken = false;
+    }
+    HitStorage(const HitStorage&) = delete;
+    HitStorage& operator=(const HitStorage&) = delete;
+
+    CollisionHits* hits = &m_own;
+
+private:
+    KeptHits* m_kept;  // null: the thread's storage is another query's
+    CollisionHits m_own;
+};
+
 // The list forms: the hits appended to the list from argument listArg, the count returned.
 // A missing list leaves the result unwritten.
 template <typename Query>
@@ -333,25 +369,11 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
     int32_t list = Arg_GetInt32(args, listArg);
     bool ordered = Arg_GetBool(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
-    // The hits' storage is the thread's, kept from call to call; a query made during this one
-    // finds it taken and makes its own.
-    struct Kept {
-        CollisionHits hits;
-        bool taken = false;
-    };
-    static thread_local Kept kept;
-    Kept& k = kept;
-    CollisionHits own;
-    CollisionHits* hits = &own;
-    if (!k.taken) {
-        k.taken = true;
-        hits = &k.hits;
-        hits->clear();
-    }
-    query(hits);
-    Collision_AppendResults(*hits, list, x, y, ordered);
-    RValue_SetReal(&result, double(hits->size()));
-    if (hits != &own) k.taken = false;
+    HitStorage storage;
+    CollisionHits& hits = *storage.hits;
+    query(&hits);
+    Collision_AppendResults(hits, list, x, y, ordered);
+    RValue_SetReal(&result, double(hits.size()));
 }
 
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -445,11 +467,8 @@ namespace {
     return sorted;
 }
 
-}  // namespace
-
-void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
-    // Most questions of a crowd find nothing.
-    if (hits.empty()) return;
+// Collision_AppendResults for hits that are there, out of line: most questions find none.
+[[gnu::noinline]] void AppendHits(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
     auto append = Collision_ListServices().append;
     CollisionHits sorted;
     if (ordered) sorted = ByDistance(hits, x, y);
@@ -466,6 +485,12 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
         }
         append(list, values, int32_t(n));
     }
+}
+
+}  // namespace
+
+void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+    if (!hits.empty()) AppendHits(hits, list, x, y, ordered);
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {

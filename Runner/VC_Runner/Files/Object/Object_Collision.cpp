@@ -514,25 +514,33 @@ CollisionQueryBody CInstance_QueryBody(CInstance* i, CollisionSpriteInfo* storag
             CollisionSpriteIndex(i), plain};
 }
 
+namespace {
+
+// A candidate of a plain-box sprite against a query's live plain box.
+bool PlainCandidateCollides(const CollisionQueryBody& query, const CInstance* b) {
+    if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
+    return Collision_PlainBoxesCollide(query.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+}
+
+// A candidate of another sprite than self's, out of line: a crowd's candidates mostly show self's.
+[[gnu::noinline]] bool CollidesWithOtherSprite(const CollisionQueryBody& query, CInstance* b) {
+    CollisionSpriteInfo sb;
+    const bool hasB = CollisionSprite(b, &sb);
+    if (query.plain && hasB && Collision_IsPlainBox(sb)) return PlainCandidateCollides(query, b);
+    // Self stands as it did when the query began: nothing a query does moves it or its box.
+    return Collision_BodiesCollide(BodyOf(query.self, query.sprite), BodyOf(b, hasB ? &sb : nullptr),
+                                   Collision_SpriteServices().masks);
+}
+
+}  // namespace
+
 // A query's body against a candidate, answered from the boxes as above when both are plain.
 bool CInstance_CollidesWithBody(const CollisionQueryBody& query, CInstance* b) {
     if (query.self == b) return false;
     CInstance_UpdateBoundingBox(b);
-    const CollisionBox boxB{b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom};
     // A crowd mostly shows one sprite: the hook's answer for self's sprite is self's.
-    if (query.plain && CollisionSpriteIndex(b) == query.spriteIndex) {
-        if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
-        return Collision_PlainBoxesCollide(query.box, boxB);
-    }
-    CollisionSpriteInfo sb;
-    const bool hasB = CollisionSprite(b, &sb);
-    if (query.plain && hasB && Collision_IsPlainBox(sb)) {
-        if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
-        return Collision_PlainBoxesCollide(query.box, boxB);
-    }
-    // Self stands as it did when the query began: nothing a query does moves it or its box.
-    return Collision_BodiesCollide(BodyOf(query.self, query.sprite), BodyOf(b, hasB ? &sb : nullptr),
-                                   Collision_SpriteServices().masks);
+    if (query.plain && CollisionSpriteIndex(b) == query.spriteIndex) return PlainCandidateCollides(query, b);
+    return CollidesWithOtherSprite(query, b);
 }
 
 namespace {
