@@ -88,6 +88,28 @@ TEST_F(DsCollected, PlainValuesMakeNoProxyAndCopiesShareOne) {
     EXPECT_TRUE(FreedAfterCollecting(watch));
 }
 
+// A clear lets the list's proxy go whatever is left in it: plain values alone (the struct that
+// made the proxy deleted before), or the struct among them.
+TEST_F(DsCollected, AClearDropsTheProxyWhateverTheListStillHolds) {
+    for (bool structLeft : {false, true}) {
+        SCOPED_TRACE(structLeft ? "struct left" : "plain values left");
+        Val list = Call("ds_list_create");
+        CWeakRef* watch;
+        {
+            Val value = Obj(NewStruct());
+            watch = Watch(value.v.obj);
+            Call("ds_list_add", {list, value, Num(1), Num(2)});
+        }
+        if (!structLeft) Call("ds_list_delete", {list, Num(0)});
+        ASSERT_NE(g_DsLists.slots[Ref_Index(list.v.i64)]->proxy, nullptr);
+        Call("ds_list_clear", {list});
+        EXPECT_EQ(g_DsLists.slots[Ref_Index(list.v.i64)]->proxy, nullptr);
+        EXPECT_EQ(Number(Call("ds_list_size", {list})), 0);
+        EXPECT_TRUE(FreedAfterCollecting(watch));
+        Call("ds_list_destroy", {list});
+    }
+}
+
 // A struct new to the collector, added in one call with plain values to a list whose proxy has
 // moved to an older generation, lives through collections of the young generations alone.
 TEST_F(DsCollected, AnOldListKeepsAYoungStructAddedAmongPlainValues) {

@@ -507,6 +507,90 @@ TEST_F(CollisionWorld, APlaceQueryIsAnsweredFromTheBoxesOnlyWhenBothSpritesArePl
     }
 }
 
+// A place list against the whole bodies' answer, candidate by candidate: a target showing the
+// hitter's own plain sprite, another plain one, a mask or a sprite the boxes cannot answer for,
+// live or on its way out, active or not, the hitter at its place or moved, its box fresh or
+// waiting for a refresh. Hitter 16 x 16 at (0, 0), target at (targetX, 0); the hitter is left
+// where and as it was, and never finds itself.
+TEST_F(CollisionWorld, APlaceListAgreesWithTheWholeBodiesCandidateByCandidate) {
+    KindSprites kinds;
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    CInstance* target = Block(40, 0, "obj_target");
+    Block(0, 0, "obj_hitter");  // another object's instance under the hitter: never a candidate
+    struct Case {
+        const char* what;
+        int32_t hitterSprite, hitterMask, targetSprite, targetMask;
+        float targetX, queryX;
+        bool staleBox, pending, deactivated, meets;
+    };
+    const Case cases[] = {
+        {"same plain sprite, overlapping", 0, -1, 0, -1, 10, 0, false, false, false, true},
+        {"same plain sprite, touching", 0, -1, 0, -1, 16, 0, false, false, false, false},
+        {"same plain sprite, short of a pixel centre", 0, -1, 0, -1, 15.6f, 0, false, false, false, false},
+        {"same plain sprite, moved onto it", 0, -1, 0, -1, 40, 30, false, false, false, true},
+        {"same plain sprite, moved off it", 0, -1, 0, -1, 10, 30, false, false, false, false},
+        {"same plain sprite, box waiting", 0, -1, 0, -1, 10, 0, true, false, false, true},
+        {"same plain sprite, on its way out", 0, -1, 0, -1, 10, 0, false, true, false, false},
+        {"same plain sprite, deactivated", 0, -1, 0, -1, 10, 0, false, false, true, false},
+        {"another plain sprite", 0, -1, 3, -1, 10, 0, false, false, false, true},
+        {"a precise sprite", 0, -1, 1, -1, 10, 0, false, false, false, false},
+        {"a sprite of no frames", 0, -1, 2, -1, 10, 0, false, false, false, false},
+        {"a precise sprite masked by the hitter's", 0, -1, 1, 0, 10, 0, false, false, false, true},
+        {"the hitter's sprite masked by a precise one", 0, -1, 0, 1, 10, 0, false, false, false, false},
+        {"a precise hitter masked plain", 1, 0, 0, -1, 10, 0, false, false, false, true},
+        {"a precise hitter", 1, -1, 1, -1, 10, 0, false, false, false, false},
+        {"hitter and target both masked plain", 1, 3, 1, 3, 10, 0, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hitter->SetSpriteIndex(c.hitterSprite);
+        hitter->m_maskIndex = c.hitterMask;
+        target->SetSpriteIndex(c.targetSprite);
+        target->m_maskIndex = c.targetMask;
+        target->SetPosition(c.targetX, 0);
+        for (CInstance* i : {hitter, target}) {
+            i->m_instFlags |= INSTANCE_BBOX_DIRTY;
+            i->MarkCollisionTreeDirty();
+        }
+        CInstance_UpdateBoundingBox(hitter);
+        if (c.staleBox) {
+            hitter->m_instFlags |= INSTANCE_BBOX_DIRTY;
+            hitter->MarkCollisionTreeDirty();
+        }
+        if (c.pending) target->m_instFlags |= INSTANCE_DESTROY_PENDING;
+        if (c.deactivated) target->m_instFlags |= INSTANCE_DEACTIVATED;
+
+        const uint32_t kept = INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK;
+        const uint32_t flags = hitter->m_instFlags & kept;
+        CollisionHits hits;
+        EXPECT_EQ(Command_InstancePlace(hitter, c.queryX, 0, kTarget, &hits), nullptr);
+        EXPECT_EQ(hits, c.meets ? CollisionHits{target} : CollisionHits{});
+        EXPECT_EQ(Command_InstancePlace(hitter, c.queryX, 0, kTarget) == target, c.meets);
+        // Back at its place with the box it has there (a waiting refresh made on the way).
+        EXPECT_EQ(hitter->m_x, 0);
+        EXPECT_EQ(hitter->m_y, 0);
+        if (!c.staleBox) EXPECT_EQ(hitter->m_instFlags & kept, flags);
+        const float after[] = {hitter->m_bboxLeft, hitter->m_bboxTop, hitter->m_bboxRight, hitter->m_bboxBottom};
+        CInstance_UpdateBoundingBox(hitter);
+        const float refreshed[] = {hitter->m_bboxLeft, hitter->m_bboxTop, hitter->m_bboxRight, hitter->m_bboxBottom};
+        EXPECT_TRUE(std::equal(std::begin(after), std::end(after), std::begin(refreshed)));
+        hits.clear();
+        Command_InstancePlace(hitter, c.queryX, 0, kHitter, &hits);
+        EXPECT_EQ(std::count(hits.begin(), hits.end(), hitter), 0);
+
+        // The general answer: both whole bodies, the hitter standing at the query's place.
+        bool whole;
+        {
+            CollisionProbe probe(hitter, c.queryX, 0);
+            CollisionSpriteInfo a, b;
+            const CollisionBody self = CInstance_Body(hitter, &a);
+            whole = Collision_BodiesCollide(self, CInstance_Body(target, &b), Collision_SpriteServices().masks);
+        }
+        EXPECT_EQ(whole && !c.deactivated, c.meets);
+        target->m_instFlags &= ~uint32_t(INSTANCE_DESTROY_PENDING | INSTANCE_DEACTIVATED);
+    }
+}
+
 TEST_F(CollisionWorld, ADestroyedInstanceLeavesTheIndex) {
     CInstance* hitter = Block(0, 0, "obj_hitter");
     world->Step(1);
@@ -654,6 +738,77 @@ TEST_F(CollisionWorld, ListQueriesHandACrowdOfHitsToTheListWhole) {
     RValue* destroyArgs[] = {&list};
     RValue none{};
     Function_CallByIndex(nullptr, nullptr, none, 1, destroy, destroyArgs);
+}
+
+// instance_place_list as a game calls it, case after case: by object number or reference, into
+// a live list in creation order or nearest first, into a destroyed list (reported, the result
+// left unwritten), or with a handle of another kind (reported); a reported case leaves the next
+// one whole. Far target made first at 14, near one at 4; the hitter at 0 meets both.
+TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
+    CInstance* hitter = Block(0, 0, "obj_hitter");
+    const int32_t far = Block(14, 0, "obj_target")->m_id, near = Block(4, 0, "obj_target")->m_id;
+    struct Case {
+        const char* what;
+        uint32_t targetRef;  // 0: the object's number
+        bool destroyed, ordered;
+        double count;        // -1: left unwritten (undefined)
+        std::vector<int32_t> ids;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"by number", 0, false, false, 2, {far, near}, ""},
+        {"by reference, nearest first", REF_OBJECT, false, true, 2, {near, far}, ""},
+        {"a destroyed list", 0, true, false, -1, {}, "Data structure with index does not exist."},
+        {"a sprite handle", REF_SPRITE, false, false, -1, {},
+         "Collision test being called with handle that isn't a tilemap, instance or object 16777217\n"},
+        {"nearest first after a report", 0, false, true, 2, {near, far}, ""},
+    };
+    int create, destroy, place, size, find;
+    ASSERT_TRUE(Function_Find("ds_list_create", &create));
+    ASSERT_TRUE(Function_Find("ds_list_destroy", &destroy));
+    ASSERT_TRUE(Function_Find("instance_place_list", &place));
+    ASSERT_TRUE(Function_Find("ds_list_size", &size));
+    ASSERT_TRUE(Function_Find("ds_list_find_value", &find));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RValue list{}, none{};
+        RValue* listArgs[] = {&list};
+        Function_CallByIndex(nullptr, nullptr, list, 0, create, nullptr);
+        if (c.destroyed) Function_CallByIndex(nullptr, nullptr, none, 1, destroy, listArgs);
+        RValue args[5]{};
+        RValue_SetReal(&args[0], 0);
+        RValue_SetReal(&args[1], 0);
+        if (c.targetRef) RValue_SetRef(&args[2], c.targetRef, kTarget);
+        else RValue_SetReal(&args[2], kTarget);
+        args[3] = list;
+        RValue_SetReal(&args[4], c.ordered ? 1 : 0);
+        RValue* pointers[5] = {&args[0], &args[1], &args[2], &args[3], &args[4]};
+        RValue count{};
+        RValue_SetReal(&count, -1);
+        std::string report;
+        try {
+            Function_CallByIndex(hitter, nullptr, count, 5, place, pointers);
+        } catch (const QBTXLException& e) {
+            report = e.Message();
+        }
+        EXPECT_EQ(report, c.report);
+        if (c.count < 0) EXPECT_EQ(RValue_Kind(&count), uint32_t(KIND_UNDEFINED));
+        else EXPECT_EQ(RValue_AsReal(&count), c.count);
+        if (c.destroyed) continue;
+        RValue n{};
+        Function_CallByIndex(nullptr, nullptr, n, 1, size, listArgs);
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < int32_t(RValue_AsReal(&n)); ++i) {
+            RValue at{}, item{};
+            RValue_SetReal(&at, i);
+            RValue* findArgs[] = {&list, &at};
+            Function_CallByIndex(nullptr, nullptr, item, 2, find, findArgs);
+            ids.push_back(RValue_Kind(&item) == KIND_REF ? int32_t(Ref_Index(item.i64)) : -1);
+            RValue_Free(&item);
+        }
+        EXPECT_EQ(ids, c.ids);
+        Function_CallByIndex(nullptr, nullptr, none, 1, destroy, listArgs);
+    }
 }
 
 // Many box questions to one state of the index, as a crowd asks them: whichever way they are

@@ -58,14 +58,18 @@ struct IndexSearch {
     Visit* visit;
     CInstance* found = nullptr;
 
+    // Self is among the candidates of every place query: passed over before the rest is set up.
     static bool Take(CInstance* i, void* context) {
         auto* s = static_cast<IndexSearch*>(context);
         if (!i->IsActive() || i == s->skip) return true;
-        if (s->target >= 100000 && i->m_id != s->target) return true;
-        if (s->object && i->m_object != s->object && !(i->m_object && i->m_object->IsDescendantOf(s->object->m_index)))
+        return s->Consider(i);
+    }
+    [[gnu::noinline]] bool Consider(CInstance* i) {
+        if (target >= 100000 && i->m_id != target) return true;
+        if (object && i->m_object != object && !(i->m_object && i->m_object->IsDescendantOf(object->m_index)))
             return true;
-        if (!(*s->visit)(i)) return true;
-        s->found = i;
+        if (!(*visit)(i)) return true;
+        found = i;
         return false;
     }
 };
@@ -90,7 +94,7 @@ CInstance* SelectAndWalk(int32_t target, const CInstance* skip, const QueryArea&
                                                           std::max(area.x1, area.x2), std::max(area.y1, area.y2),
                                                           IndexSearch<Visit>::Take, &search);
         if (searched) {
-            if (hits)
+            if (hits && hits->size() - firstHit > 1)
                 std::sort(hits->begin() + ptrdiff_t(firstHit), hits->end(),
                           [](const CInstance* a, const CInstance* b) { return a->m_id < b->m_id; });
             return search.found;
@@ -326,6 +330,38 @@ void F_PositionMeeting(RValue& result, QBObjectBase* self, QBObjectBase* other, 
     SetBool(result, found || tilemap);
 }
 
+// The hits of a list query: the thread's storage, kept from call to call; a query made during
+// another one, which holds it, gets a vector of its own. Given back however the query ends.
+struct KeptHits {
+    CollisionHits hits;
+    bool taken = false;
+};
+thread_local KeptHits t_keptHits;
+
+class HitStorage {
+public:
+    HitStorage() : m_kept(&t_keptHits) {
+        if (m_kept->taken) {
+            m_kept = nullptr;
+            return;
+        }
+        m_kept->taken = true;
+        hits = &m_kept->hits;
+        hits->clear();
+    }
+    ~HitStorage() {
+        if (m_kept) m_kept->taken = false;
+    }
+    HitStorage(const HitStorage&) = delete;
+    HitStorage& operator=(const HitStorage&) = delete;
+
+    CollisionHits* hits = &m_own;
+
+private:
+    KeptHits* m_kept;  // null: the thread's storage is another query's
+    CollisionHits m_own;
+};
+
 // The list forms: the hits appended to the list from argument listArg, the count returned.
 // A missing list leaves the result unwritten.
 template <typename Query>
@@ -333,17 +369,11 @@ void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Quer
     int32_t list = Arg_GetInt32(args, listArg);
     bool ordered = Arg_GetBool(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
-    // The hits' storage is the thread's, kept from call to call; a query made during this one
-    // finds none kept and makes its own.
-    static thread_local CollisionHits spare;
-    CollisionHits hits;
-    hits.swap(spare);
-    hits.clear();
-    hits.reserve(16);
+    HitStorage storage;
+    CollisionHits& hits = *storage.hits;
     query(&hits);
     Collision_AppendResults(hits, list, x, y, ordered);
     RValue_SetReal(&result, double(hits.size()));
-    hits.swap(spare);
 }
 
 void F_CollisionPointList(RValue& result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
@@ -423,19 +453,25 @@ TOLVANE_NEEDS_TABLE(CollisionTilemapServices, Collision_TilemapServices, "Collis
 
 TOLVANE_NEEDS_TABLE(CollisionListServices, Collision_ListServices, "Collision list service", COLLISION_LIST_SERVICES)
 
-void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+namespace {
+
+// Only an ordered list needs a copy to sort: by squared distance from (x, y), ties in hit order.
+[[gnu::noinline]] CollisionHits ByDistance(const CollisionHits& hits, float x, float y) {
+    CollisionHits sorted = hits;
+    auto distance = [&](const CInstance* i) {
+        float dx = i->m_x - x, dy = i->m_y - y;
+        return dx * dx + dy * dy;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+    return sorted;
+}
+
+// Collision_AppendResults for hits that are there, out of line: most questions find none.
+[[gnu::noinline]] void AppendHits(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
     auto append = Collision_ListServices().append;
-    // Only an ordered list needs a copy to sort.
     CollisionHits sorted;
-    if (ordered) {
-        sorted = hits;
-        auto distance = [&](const CInstance* i) {
-            float dx = i->m_x - x, dy = i->m_y - y;
-            return dx * dx + dy * dy;
-        };
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
-    }
+    if (ordered) sorted = ByDistance(hits, x, y);
     // Instance references hold nothing to release: they go to the list a batch at a time.
     constexpr size_t kBatch = 32;
     RValue values[kBatch];
@@ -449,6 +485,12 @@ void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, f
         }
         append(list, values, int32_t(n));
     }
+}
+
+}  // namespace
+
+void Collision_AppendResults(const CollisionHits& hits, int32_t list, float x, float y, bool ordered) {
+    if (!hits.empty()) AppendHits(hits, list, x, y, ordered);
 }
 
 CInstance* Command_CollisionPoint(QBObjectBase* self, float x, float y, int32_t target, bool precise, bool notme, CollisionHits* hits) {

@@ -294,19 +294,21 @@ void DestroyClaimed(std::vector<Doomed>* work) {
     }
 }
 
-}  // namespace
-
-void DS_List_Clear(CDS_List* list) {
-    DsLockScope lock;
-    // Cleared every frame, a list is mostly empty already: nothing to claim or release.
-    if (list->busy || (list->count == 0 && !list->proxy)) return;
-    // Numbers and instance references neither own a structure nor hold a reference: a run of
-    // them from the front is emptied in one pass, the rest claimed and released as usual.
+// Empties a list that holds something, under the lock. Numbers and instance references neither
+// own a structure nor hold a reference: a run of them from the front is emptied in one pass, the
+// rest claimed and released as usual.
+[[gnu::noinline]] void EmptyList(CDS_List* list) {
     int32_t plain = 0;
     for (; plain < list->count; ++plain) {
         RValue* item = &list->items[plain];
         if ((item->kind & DS_MARK_BITS) || RValue_HoldsRef(item)) break;
         RValue_InitUndefined(item);
+    }
+    // All of them: nothing is left to claim or release.
+    if (plain == list->count) {
+        list->count = 0;
+        list->DropProxy();
+        return;
     }
     list->busy = true;
     std::vector<Doomed> work;
@@ -314,6 +316,15 @@ void DS_List_Clear(CDS_List* list) {
     DestroyClaimed(&work);
     ReleaseListItems(list, plain);
     list->busy = false;
+}
+
+}  // namespace
+
+void DS_List_Clear(CDS_List* list) {
+    DsLockScope lock;
+    // Cleared every frame, a list is mostly empty already: nothing to claim or release.
+    if (list->busy || (list->count == 0 && !list->proxy)) return;
+    EmptyList(list);
 }
 
 void DS_List_Destroy(int32_t index) {

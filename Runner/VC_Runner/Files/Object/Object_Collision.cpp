@@ -109,9 +109,12 @@ RTreeRect BoxRect(const CInstance* i) {
 
 bool IsParticipantObject(const CObject* object) { return object && (object->m_flags & OBJECT_COLLISION_PARTICIPANT); }
 
+// The sprite an instance collides by: its mask, else the sprite it shows.
+int32_t CollisionSpriteIndex(const CInstance* i) { return i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex; }
+
 bool CollisionSprite(const CInstance* i, CollisionSpriteInfo* out) {
     auto hook = Collision_SpriteServices().spriteInfo;
-    int32_t sprite = i->m_maskIndex >= 0 ? i->m_maskIndex : i->m_spriteIndex;
+    int32_t sprite = CollisionSpriteIndex(i);
     return hook && sprite >= 0 && hook(sprite, out);
 }
 
@@ -477,14 +480,15 @@ void CInstance_UpdateBoundingBox(CInstance* i) {
     if (i->m_instFlags & INSTANCE_BBOX_DIRTY) CInstance_ComputeBBox(i, true);
 }
 
-CollisionProbe::CollisionProbe(CInstance* i, float x, float y)
-    : m_instance(i),
-      m_x(i->m_x),
-      m_y(i->m_y),
-      m_box{i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom},
-      m_boxFlags(i->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK)),
-      m_moved(i->m_skeleton || x != i->m_x || y != i->m_y) {
-    if (!m_moved && !(m_boxFlags & INSTANCE_BBOX_DIRTY)) return;
+void CollisionProbe::Stand(float x, float y) {
+    CInstance* i = m_instance;
+    m_saved = true;
+    m_entered = false;
+    m_x = i->m_x;
+    m_y = i->m_y;
+    m_box = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
+    m_boxFlags = i->m_instFlags & (INSTANCE_BBOX_DIRTY | INSTANCE_PRECISE_MASK);
+    m_moved = i->m_skeleton || x != i->m_x || y != i->m_y;
     // A change of self waiting for the index is made first, where self really is.
     if (CollisionEntry* entry = FoundEntry(i); entry && entry->dirty.list) {
         InstanceCollisionClient client;
@@ -497,7 +501,6 @@ CollisionProbe::CollisionProbe(CInstance* i, float x, float y)
     m_indexBox = {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom};
     m_outer = s_probe;
     s_probe = this;
-    m_standing = true;
     i->m_x = x;
     i->m_y = y;
     CInstance_ComputeBBox(i, false);
@@ -511,9 +514,9 @@ CollisionBox CollisionProbe::IndexBox(const CInstance* i) {
     return box;
 }
 
-CollisionProbe::~CollisionProbe() {
+void CollisionProbe::PutBack() {
     CInstance* i = m_instance;
-    if (m_standing) s_probe = m_outer;
+    s_probe = m_outer;
     i->m_x = m_x;
     i->m_y = m_y;
     i->m_bboxLeft = m_box.left;
@@ -539,24 +542,42 @@ CollisionBody CInstance_Body(CInstance* i, CollisionSpriteInfo* storage) {
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b) { return InstancesCollide(a, b); }
 
 CollisionQueryBody CInstance_QueryBody(CInstance* i, CollisionSpriteInfo* storage) {
-    CollisionQueryBody query{CInstance_Body(i, storage), false};
-    const CollisionBody& a = query.body;
-    query.plain = a.sprite && !a.skeleton && !a.removed && Collision_IsPlainBox(*a.sprite);
-    return query;
+    CInstance_UpdateBoundingBox(i);
+    const bool hasSprite = CollisionSprite(i, storage);
+    // A plain box sprite is never a skeleton's.
+    const bool plain = hasSprite && !(i->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) &&
+                       Collision_IsPlainBox(*storage);
+    return {i, hasSprite ? storage : nullptr, {i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom},
+            CollisionSpriteIndex(i), plain};
 }
+
+namespace {
+
+// A candidate of a plain-box sprite against a query's live plain box.
+bool PlainCandidateCollides(const CollisionQueryBody& query, const CInstance* b) {
+    if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
+    return Collision_PlainBoxesCollide(query.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
+}
+
+// A candidate of another sprite than self's, out of line: a crowd's candidates mostly show self's.
+[[gnu::noinline]] bool CollidesWithOtherSprite(const CollisionQueryBody& query, CInstance* b) {
+    CollisionSpriteInfo sb;
+    const bool hasB = CollisionSprite(b, &sb);
+    if (query.plain && hasB && Collision_IsPlainBox(sb)) return PlainCandidateCollides(query, b);
+    // Self stands as it did when the query began: nothing a query does moves it or its box.
+    return Collision_BodiesCollide(BodyOf(query.self, query.sprite), BodyOf(b, hasB ? &sb : nullptr),
+                                   Collision_SpriteServices().masks);
+}
+
+}  // namespace
 
 // A query's body against a candidate, answered from the boxes as above when both are plain.
 bool CInstance_CollidesWithBody(const CollisionQueryBody& query, CInstance* b) {
-    const CollisionBody& a = query.body;
-    if (a.item == b) return false;
-    CollisionSpriteInfo sb;
+    if (query.self == b) return false;
     CInstance_UpdateBoundingBox(b);
-    const bool hasB = CollisionSprite(b, &sb);
-    if (query.plain && hasB && Collision_IsPlainBox(sb)) {
-        if (b->m_instFlags & (INSTANCE_DESTROYED | INSTANCE_DESTROY_PENDING)) return false;
-        return Collision_PlainBoxesCollide(a.box, {b->m_bboxLeft, b->m_bboxTop, b->m_bboxRight, b->m_bboxBottom});
-    }
-    return Collision_BodiesCollide(a, BodyOf(b, hasB ? &sb : nullptr), Collision_SpriteServices().masks);
+    // A crowd mostly shows one sprite: the hook's answer for self's sprite is self's.
+    if (query.plain && CollisionSpriteIndex(b) == query.spriteIndex) return PlainCandidateCollides(query, b);
+    return CollidesWithOtherSprite(query, b);
 }
 
 namespace {
@@ -578,7 +599,8 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
     InstanceCollisionClient client;
-    index.FlushDirty(client);
+    // Only the first question after a move finds boxes to refresh.
+    if (!index.Dirty().Empty()) index.FlushDirty(client);
     IndexVisit search{visit, context};
     index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
     return true;
@@ -619,34 +641,48 @@ void AdmitQueriedObject(CObject* object, const InstanceList& instances) {
 
 TOLVANE_NEEDS_TABLE(CollisionRollbackServices, Collision_RollbackServices, "Collision rollback service", COLLISION_ROLLBACK_SERVICES)
 
+namespace {
+
+// The first query of all: every object's instances enter the index.
+[[gnu::noinline]] void AdmitAllObjects() {
+    Instance_Services().allObjectsInCollisionIndex = true;
+    Collision_Index().EnsureTree();
+    for (int32_t o = 0, count = Object_Count(); o < count; ++o) {
+        CObject* each = Object_Find(o);
+        if (each && !(each->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)))
+            AdmitQueriedObject(each, each->m_instances);
+    }
+}
+
+// The first query of an object: a query of a parent answers for its children, whose instances
+// enter the index with it.
+[[gnu::noinline]] void AdmitObjectFamily(CObject* object) {
+    for (int32_t o = 0, count = Object_Count(); o < count; ++o)
+        if (CObject* child = Object_Find(o); child && child->IsDescendantOf(object->m_index))
+            child->m_flags |= OBJECT_COLLISION_QUERIED;
+    AdmitQueriedObject(object, object->m_allInstances);
+}
+
+}  // namespace
+
 int32_t CollisionTree_Select(int32_t target, CObject** objectOut) {
     CObject* object = target >= 0 && target < 100000 ? Object_Find(target) : nullptr;
     if (objectOut) *objectOut = object;
-    if (target >= 100000) return COLLISION_TREE_LINEAR;
-    if (object && (object->m_flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return COLLISION_TREE_LINEAR;
-    bool& allObjects = Instance_Services().allObjectsInCollisionIndex;
-    if (target == TARGET_ALL) {
-        if (!allObjects) {
-            allObjects = true;
-            Collision_Index().EnsureTree();
-            for (int32_t o = 0, count = Object_Count(); o < count; ++o) {
-                CObject* each = Object_Find(o);
-                if (each && !(each->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)))
-                    AdmitQueriedObject(each, each->m_instances);
-            }
-        }
+    if (object) {
+        const uint32_t flags = object->m_flags;
+        if ((flags & OBJECT_MANAGED) && Collision_RollbackServices().gameSetUp()) return COLLISION_TREE_LINEAR;
+        const int32_t count = object->m_allInstances.Count();
+        if (count == 0) return COLLISION_TREE_NOTHING;
+        RTree* tree = Collision_Index().Tree();
+        if (!tree || count < tree->Height()) return COLLISION_TREE_LINEAR;
+        if (!(flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) &&
+            !Instance_Services().allObjectsInCollisionIndex)
+            AdmitObjectFamily(object);
         return COLLISION_TREE_SEARCH;
     }
-    if (!object || object->m_allInstances.Count() == 0) return COLLISION_TREE_NOTHING;
-    RTree* tree = Collision_Index().Tree();
-    if (!tree || object->m_allInstances.Count() < tree->Height()) return COLLISION_TREE_LINEAR;
-    if (!(object->m_flags & (OBJECT_COLLISION_QUERIED | OBJECT_COLLISION_PARTICIPANT)) && !allObjects) {
-        // A query of a parent answers for its children: their instances enter the index with it.
-        for (int32_t o = 0, count = Object_Count(); o < count; ++o)
-            if (CObject* child = Object_Find(o); child && child->IsDescendantOf(object->m_index))
-                child->m_flags |= OBJECT_COLLISION_QUERIED;
-        AdmitQueriedObject(object, object->m_allInstances);
-    }
+    if (target >= 100000) return COLLISION_TREE_LINEAR;
+    if (target != TARGET_ALL) return COLLISION_TREE_NOTHING;
+    if (!Instance_Services().allObjectsInCollisionIndex) AdmitAllObjects();
     return COLLISION_TREE_SEARCH;
 }
 

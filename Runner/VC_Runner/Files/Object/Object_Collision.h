@@ -5,6 +5,7 @@
 #include "Needs.h"
 
 #include "Collision_Geometry.h"
+#include "Object_Class.h"
 
 #include <cstdint>
 
@@ -32,10 +33,15 @@ void CInstance_UpdateBoundingBox(CInstance* instance);
 // The collider as the shape tests see it (box refreshed first).
 CollisionBody CInstance_Body(CInstance* instance, CollisionSpriteInfo* storage);
 bool CInstance_CollidesWithInstance(CInstance* a, CInstance* b);
-// A body taken once for many tests, with whether it is a live plain box: candidates of plain-box
-// sprites are then answered from the two boxes.
+// Self as the tests of one query take it, once: its collision sprite (null: none, else the
+// storage CInstance_QueryBody was given) and box, and whether it is a live plain box, whose
+// candidates of plain-box sprites are then answered from the two boxes. The whole body is put
+// together only for a candidate that needs it.
 struct CollisionQueryBody {
-    CollisionBody body;
+    CInstance* self;
+    const CollisionSpriteInfo* sprite;
+    CollisionBox box;
+    int32_t spriteIndex;  // the sprite's index (the mask's when self has one)
     bool plain;
 };
 CollisionQueryBody CInstance_QueryBody(CInstance* instance, CollisionSpriteInfo* storage);
@@ -46,8 +52,17 @@ bool CInstance_CollidesWithBody(const CollisionQueryBody& a, CInstance* b);
 // makes it a collider again, as a move there and back would.
 class CollisionProbe {
 public:
-    CollisionProbe(CInstance* instance, float x, float y);
-    ~CollisionProbe();
+    // Self already at (x, y) with its box up to date (most questions: the place it stands) has
+    // nothing to stand elsewhere and nothing to put back, as a query changes neither its place
+    // nor its box: that case is the test here.
+    CollisionProbe(CInstance* instance, float x, float y) : m_instance(instance) {
+        if (x != instance->m_x || y != instance->m_y || instance->m_skeleton ||
+            (instance->m_instFlags & INSTANCE_BBOX_DIRTY))
+            Stand(x, y);
+    }
+    ~CollisionProbe() {
+        if (m_saved) PutBack();
+    }
     CollisionProbe(const CollisionProbe&) = delete;
     CollisionProbe& operator=(const CollisionProbe&) = delete;
 
@@ -55,17 +70,21 @@ public:
     static CollisionBox IndexBox(const CInstance* instance);
 
 private:
+    void Stand(float x, float y);
+    void PutBack();
+
     CInstance* m_instance;
+    // Set while the probe stands self elsewhere; then the fields below are in use: the place,
+    // box and flags to put back, the box before it, and the probe it stands inside.
+    bool m_saved = false;
     float m_x, m_y;
     CollisionBox m_box;
     uint32_t m_boxFlags;
     bool m_moved;
-    // While the probe stands self elsewhere: the box before it, and the probe it stands inside.
-    bool m_standing = false;
-    CollisionBox m_indexBox{};
-    const CollisionProbe* m_outer = nullptr;
+    CollisionBox m_indexBox;
+    const CollisionProbe* m_outer;
     // Self entered the index meanwhile (a first question of its object), at the probe's box.
-    mutable bool m_entered = false;
+    mutable bool m_entered;
     friend void CollisionProbe_Entered(const CInstance* instance);
 };
 
