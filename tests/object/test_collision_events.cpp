@@ -34,6 +34,19 @@ bool BlockSprite(int32_t sprite, CollisionSpriteInfo* out) {
     return true;
 }
 
+// The instances the game's index finds for a box, in the order it finds them.
+std::vector<CInstance*> IndexAnswer(const RTreeRect& q) {
+    std::vector<CInstance*> got;
+    Collision_SearchIndex(
+        q.minX, q.minY, q.maxX, q.maxY,
+        [](CInstance* i, void* context) {
+            static_cast<std::vector<CInstance*>*>(context)->push_back(i);
+            return true;
+        },
+        &got);
+    return got;
+}
+
 class CollisionWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -383,17 +396,6 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
     CInstance* mover = Block(0, 0, "obj_hitter");
     for (int k = 0; k < 12; ++k) Block(float(k * 40), float(k * 25), k % 2 ? "obj_target" : "obj_hitter");
     world->Step(1);
-    auto ask = [](const RTreeRect& q) {
-        std::vector<CInstance*> got;
-        Collision_SearchIndex(
-            q.minX, q.minY, q.maxX, q.maxY,
-            [](CInstance* i, void* context) {
-                static_cast<std::vector<CInstance*>*>(context)->push_back(i);
-                return true;
-            },
-            &got);
-        return got;
-    };
     auto storedRects = [&] {
         std::vector<RTreeRect> stored;
         Collision_Index().Tree()->ForEachEntry([&](const RTreeRect& rect, void* item) {
@@ -408,7 +410,7 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
         mover->SetMaskIndex(s.mask);
         mover->SetImageXScale(s.xscale);
         mover->SetPosition(s.x, s.y);
-        ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});  // the move reaches the index here
+        IndexAnswer({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});  // the move reaches the index here
         const auto at = ::testing::Message() << "at " << s.x << ", " << s.y << " scale " << s.xscale << " mode "
                                              << s.compatibility << " sprite " << s.sprite << " mask " << s.mask;
         CollisionSpriteInfo sprite;
@@ -434,7 +436,7 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
         const RTreeRect own = RTreeRect_FromCorners(want.left, want.top, want.right, want.bottom);
         if (std::isnan(s.x)) continue;
         EXPECT_TRUE(RTreeRect_Contains(stored[0], own)) << at;
-        const std::vector<CInstance*> found = ask(own);
+        const std::vector<CInstance*> found = IndexAnswer(own);
         EXPECT_EQ(std::count(found.begin(), found.end(), mover), 1) << at;
     }
     // Flattened in compatibility mode, the box's right end lies a pixel left of its left end: put
@@ -444,11 +446,11 @@ TEST_F(CollisionWorld, TheIndexHoldsEachRefreshedBoxWhereverItGoes) {
     mover->SetMaskIndex(-1);
     mover->SetImageXScale(0);
     mover->SetPosition(300, 200);
-    ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});
+    IndexAnswer({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});
     ASSERT_EQ(storedRects().size(), 1u);
     const float edge = std::round(storedRects()[0].minX);
     mover->SetPosition(edge, 200);
-    ask({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});
+    IndexAnswer({-1e6f, -1e6f, -1e6f + 1, -1e6f + 1});
     ASSERT_EQ(mover->m_bboxRight, edge - 1);
     const RTreeRect own = RTreeRect_FromCorners(mover->m_bboxLeft, mover->m_bboxTop, mover->m_bboxRight,
                                                  mover->m_bboxBottom);
@@ -821,18 +823,7 @@ TEST_F(CollisionWorld, ACrowdsBoxQuestionsFindTheInstancesByTheirOwnBoxesInTheTr
     world->Step(1);
     // A third move a little, most of them inside the rectangles the tree holds them under.
     for (size_t i = 0; i < crowd.size(); i += 3) crowd[i]->SetPosition(crowd[i]->m_x + 3, crowd[i]->m_y + 1);
-    auto ask = [](const RTreeRect& q) {
-        std::vector<CInstance*> got;
-        Collision_SearchIndex(
-            q.minX, q.minY, q.maxX, q.maxY,
-            [](CInstance* i, void* context) {
-                static_cast<std::vector<CInstance*>*>(context)->push_back(i);
-                return true;
-            },
-            &got);
-        return got;
-    };
-    ask({-1000, -1000, -999, -999});  // the moves reach the index before the walk below
+    IndexAnswer({-1000, -1000, -999, -999});  // the moves reach the index before the walk below
     for (int q = 0; q < 40; ++q) {
         float x = float((q * 71) % 420) - 10, y = float((q * 43) % 320) - 10;
         RTreeRect box{x, y, x + float(q % 5) * 9, y + float(q % 3) * 13};
@@ -842,7 +833,7 @@ TEST_F(CollisionWorld, ACrowdsBoxQuestionsFindTheInstancesByTheirOwnBoxesInTheTr
             RTreeRect own = RTreeRect_FromCorners(i->m_bboxLeft, i->m_bboxTop, i->m_bboxRight, i->m_bboxBottom);
             if (RTreeRect_Overlaps(stored, box) && RTreeRect_Overlaps(own, box)) want.push_back(i);
         });
-        ASSERT_EQ(ask(box), want) << "question " << q;
+        ASSERT_EQ(IndexAnswer(box), want) << "question " << q;
     }
 }
 
