@@ -92,6 +92,19 @@ Registration::Registration(const char* name, void (*function)()) {
     State().sorted = false;
 }
 
+namespace {
+// What the event's exported function does, called by the runner without the call through it.
+void RunEventBody(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) {
+    RunEvent(entry.name, self, other, reinterpret_cast<EventBody>(entry.body));
+}
+}  // namespace
+
+Registration::Registration(const char* name, void (*function)(), EventBody body) {
+    State().functions.push_back(
+        CompiledFunctionEntry{name, function, nullptr, reinterpret_cast<void (*)()>(body), &RunEventBody});
+    State().sorted = false;
+}
+
 const std::vector<CompiledFunctionEntry>& CompiledFunctions() {
     SortFunctions();
     return State().functions;

@@ -413,6 +413,8 @@ RValue* RunScript(const char* name, QBObjectBase* self, QBObjectBase* other, RVa
 // static initialisation (Facade_Registry.h reads it).
 struct Registration {
     Registration(const char* name, void (*function)());
+    // An event, whose body the runner may also run in the frame itself, passing over the entry.
+    Registration(const char* name, void (*function)(), EventBody body);
 };
 
 }  // namespace txl
@@ -473,8 +475,8 @@ using txl::Value;
     linkage void txl_Object_##id(QBObjectBase* self_object, QBObjectBase* other_object) {               \
         txl::RunEvent(name, self_object, other_object, &txl_body_##id);                                 \
     }                                                                                                   \
-    static const txl::Registration txl_registration_##id{name,                                          \
-                                                         reinterpret_cast<void (*)()>(&txl_Object_##id)}; \
+    static const txl::Registration txl_registration_##id{                                               \
+        name, reinterpret_cast<void (*)()>(&txl_Object_##id), &txl_body_##id};                         \
     static void txl_body_##id([[maybe_unused]] txl::Instance self, [[maybe_unused]] txl::Instance other)
 
 // An event: TXL_EVENT(obj_player, Step_0) defines txl_Object_obj_player_Step_0 with self,

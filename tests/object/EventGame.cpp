@@ -2,6 +2,7 @@
 #include "EventGame.h"
 
 #include "Code_Error.h"
+#include "Code_Function.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
 #include "Object_Main.h"
@@ -14,6 +15,16 @@ EventLog& Events() {
 
 TXL_EVENT(obj_counter, Create_0) { L(1); self[v::steps] = 0; }
 TXL_EVENT(obj_counter, Step_0) { L(1); self[v::steps] += 1; }
+TXL_EVENT(obj_counter, Other_14) {
+    EventLog& log = Events();
+    log.probeFrame = g_CallStackTop ? g_CallStackTop->name : "";
+    log.probeLine = g_CallStackTop ? g_CallStackTop->line : -1;
+    log.probeBelow = g_CallStackTop ? g_CallStackTop->previous : nullptr;
+    log.probeSelf = g_CurrentSelf;
+    log.probeOther = other.Object();
+    L(5);
+    if (log.probeThrows) Error_Report("thrown from the probe");
+}
 
 TXL_EVENT(obj_base, Step_0) { L(1); self[v::trail] = self[v::trail] * 10 + 1; }
 TXL_EVENT(obj_base, Other_13) { L(1); self[v::seen] = 13; }

@@ -4,6 +4,8 @@
 
 #include "Facade.h"
 
+#include <string>
+
 TXL_DEFINE_VARIABLE(steps)
 TXL_DEFINE_VARIABLE(trail)
 TXL_DEFINE_VARIABLE(seen)
@@ -28,5 +30,13 @@ struct EventLog {
     int32_t typeSeen = -1, numberSeen = -1, objectSeen = -1;  // current-event globals in the leaf
     int32_t leaverSteps = 0;
     int32_t leaverType = -1, leaverNumber = -1, leaverObject = -1, leaverDepth = -1;  // in the leaver's Step
+    // What the counter's Other_14 sees of its frame: the frame's name and line, the frame under
+    // it, self and other; it raises an error when asked to.
+    std::string probeFrame;
+    int32_t probeLine = -1;
+    const void* probeBelow = nullptr;
+    const void* probeSelf = nullptr;
+    const void* probeOther = nullptr;
+    bool probeThrows = false;
 };
 EventLog& Events();

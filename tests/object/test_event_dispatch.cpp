@@ -1,11 +1,14 @@
 // Event dispatch end to end: events written through the façade, run by the frame loop of a
 // booted runner.
 #include "Code_Error.h"
+#include "Code_Function.h"
+#include "Code_Record.h"
 #include "EventGame.h"
 #include "Function_Math.h"
 #include "Function_Misc.h"
 #include "Object_Class.h"
 #include "Object_Event.h"
+#include "Object_Main.h"
 #include "Run_Command.h"
 #include "Run_Trace.h"
 #include "TestWorld.h"
@@ -258,3 +261,73 @@ TEST_F(EventWorld, AnInstanceWaitingForItsObjectChangeRunsTheNewObjectsStep) {
 }
 
 }  // namespace
+
+namespace {
+// What one run of the probe left: what it saw of its frame, and what was current once it ended.
+struct ProbeRun {
+    EventLog seen;
+    std::string error;
+    const void* topAfter = nullptr;
+    const void* selfAfter = nullptr;
+    const int32_t* lineAfter = nullptr;
+};
+
+template <typename Run>
+ProbeRun RunProbe(bool throws, Run&& run) {
+    Events() = EventLog{};
+    Events().probeThrows = throws;
+    ProbeRun r;
+    try {
+        run();
+    } catch (const QBTXLException& e) {
+        r.error = e.what();
+    }
+    r.seen = Events();
+    r.topAfter = g_CallStackTop;
+    r.selfAfter = g_CurrentSelf;
+    r.lineAfter = txl::abi::g_Line;
+    return r;
+}
+}  // namespace
+
+// The runner calls a façade event's body in the frame itself, passing over the exported
+// function: the body sees the same frame, self and other, and every way out leaves the same.
+TEST_F(EventWorld, AnEventsBodyRunDirectlyMatchesItsExportedFunction) {
+    CInstance* self = world.Create(0, 0, "obj_counter");
+    CInstance* another = world.Create(0, 0, "obj_counter");
+    const CEvent* event = Object_Find(kCounter)->FindEvent(EVENT_OTHER, 14);
+    ASSERT_TRUE(event && event->code && event->code->m_entry);
+    const CompiledFunctionEntry& entry = *event->code->m_entry;
+    ASSERT_NE(entry.body, nullptr);
+    ASSERT_NE(entry.runBody, nullptr);
+
+    struct Case {
+        bool throws;
+        CInstance* other;
+    };
+    const Case cases[] = {{false, self}, {false, another}, {true, self}, {true, another}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "throws " << c.throws << ", other is self " << (c.other == self));
+        const void* top = g_CallStackTop;
+        const void* current = g_CurrentSelf;
+        const int32_t* line = txl::abi::g_Line;
+        const ProbeRun exported = RunProbe(
+            c.throws, [&] { reinterpret_cast<EventFunction>(entry.function)(self, c.other); });
+        const ProbeRun direct = RunProbe(c.throws, [&] { entry.runBody(entry, self, c.other); });
+        // The dispatch takes the direct run.
+        const ProbeRun dispatched = RunProbe(
+            c.throws, [&] { CInstance_PerformEvent(self, c.other, kCounter, EVENT_OTHER, 14); });
+        for (const ProbeRun* r : {&exported, &direct, &dispatched}) {
+            EXPECT_EQ(r->seen.probeFrame, "txl_Object_obj_counter_Other_14");
+            EXPECT_EQ(r->seen.probeLine, 0);
+            EXPECT_EQ(r->seen.probeBelow, top);
+            EXPECT_EQ(r->seen.probeSelf, self);
+            EXPECT_EQ(r->seen.probeOther, c.other);
+            EXPECT_EQ(r->error.find("thrown from the probe") != std::string::npos, c.throws) << r->error;
+            EXPECT_EQ(r->topAfter, top);
+            EXPECT_EQ(r->selfAfter, current);
+            EXPECT_EQ(r->lineAfter, line);
+        }
+    }
+    EXPECT_EQ(Event_Depth(), 0);
+}

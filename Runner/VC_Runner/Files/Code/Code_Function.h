@@ -41,11 +41,19 @@ struct VariableNameRecord {
     int32_t id;
 };
 
+struct CompiledFunctionEntry;
+// Runs an event's body inside its frame, as the entry's function would, without the call through it.
+using EventBodyRunner = void (*)(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other);
+
 // One row of the compiled function table; function has the EventFunction or ScriptFunction shape.
 struct CompiledFunctionEntry {
     const char* name;
     void (*function)();
     FunctionNameRecord* idRecord;  // may be null
+    // An event whose body the runner may call directly: its body and the code that opens its
+    // frame; both null when only function runs it.
+    void (*body)() = nullptr;
+    EventBodyRunner runBody = nullptr;
 };
 
 struct CompiledCodeLinks {

@@ -42,13 +42,22 @@ bool EventAdmitted(const CInstance* instance, int32_t type) {
            type == EVENT_PRECREATE;
 }
 
-// The compiled event function the event runs, or null when it needs the general run (no code,
+// The compiled function's row the event runs, or null when it needs the general run (no code,
 // code switched off, a script body, nothing bound).
-EventFunction EventDirectFunction(const CEvent* event) {
+const CompiledFunctionEntry* EventDirectEntry(const CEvent* event) {
     if (!event || !event->code || !g_RunCode) return nullptr;
     const CCode* code = event->code;
     if (code->m_isScript || !code->m_entry || !code->m_entry->function) return nullptr;
-    return reinterpret_cast<EventFunction>(code->m_entry->function);
+    return code->m_entry;
+}
+
+void EventRunFunction(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) {
+    reinterpret_cast<EventFunction>(entry.function)(self, other);
+}
+
+// How a direct event is run: its body in the frame the compiled code opens, or else its function.
+EventBodyRunner EventRunnerOf(const CompiledFunctionEntry& entry) {
+    return entry.runBody && entry.body ? entry.runBody : &EventRunFunction;
 }
 
 // Runs the event found for objectIndex on self unless the nesting limit is reached, leaving the
@@ -65,9 +74,9 @@ EventFunction EventDirectFunction(const CEvent* event) {
     g_CurrentEventObject = event->objectIndex;
     g_CurrentEventNumber = subevent;
     // A compiled event is called as the code record would call it, without the record's result.
-    if (const EventFunction function = EventDirectFunction(event)) {
+    if (const CompiledFunctionEntry* entry = EventDirectEntry(event)) {
         g_ErrorPending = false;
-        function(self, other);
+        EventRunnerOf(*entry)(*entry, self, other);
     } else if (event->code) {
         CEvent_Execute(event, self, other);
     }
@@ -303,7 +312,8 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         CObject* object = Object_Find(row.objects[r]);
         if (!object) continue;
         const CEvent* event = object->FindEvent(EVENT_STEP, subevent);
-        const EventFunction function = direct ? EventDirectFunction(event) : nullptr;
+        const CompiledFunctionEntry* entry = direct ? EventDirectEntry(event) : nullptr;
+        const EventBodyRunner run = entry ? EventRunnerOf(*entry) : nullptr;
         const std::vector<CInstance*>& instances = object->m_instances.Items();
         for (size_t i = 0; i < instances.size(); ++i) {
             // The flags of an instance a few ahead are asked for now: the walk waits on memory,
@@ -321,7 +331,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
             const uint32_t flags = instance->m_instFlags;
             if ((flags & INSTANCE_INACTIVE_MASK) || instance->m_creationPass > pass) continue;
             // An instance sits in another object's list only while its object change waits.
-            if (!function || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
+            if (!entry || (flags & INSTANCE_OBJECT_CHANGE_PENDING)) {
                 const CEvent* own =
                     instance->m_object == object ? event : EventFind(instance->m_objectIndex, EVENT_STEP, subevent);
                 EventRunOwn(instance, own, EVENT_STEP, subevent);
@@ -335,7 +345,7 @@ void EventStepRow(int64_t pass, int32_t subevent) {
             g_CurrentEventNumber = subevent;
             g_ErrorPending = false;
             try {
-                function(instance, instance);
+                run(*entry, instance, instance);
             } catch (const QBTXLException& exception) {
                 QBTXLException_ReportUnhandled(exception);
             }
