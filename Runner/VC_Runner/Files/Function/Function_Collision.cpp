@@ -124,15 +124,33 @@ CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Collision
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
+// Self's body for a query, taken when first asked for.
+struct SelfBody {
+    explicit SelfBody(CInstance* instance) : self(instance) {}
+    CInstance* self;
+    bool taken = false;
+    CollisionSpriteInfo sprite;
+    CollisionQueryBody body;
+    const CollisionQueryBody& Get() {
+        if (!taken) Take();
+        return body;
+    }
+    [[gnu::noinline]] void Take() {
+        body = CInstance_QueryBody(self, &sprite);
+        taken = true;
+    }
+};
+
 // Self stands at (x, y) while test runs, with self's body there, taken once; its index entry
-// stays at its own place.
+// stays at its own place. The body is taken at the first candidate: nothing a query does before
+// changes self, and many places a crowd asks about hold none but self.
 template <typename Test>
 CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     CollisionProbe probe(self, x, y);
-    CollisionSpriteInfo sprite;
-    const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
+    CInstance_UpdateBoundingBox(self);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    auto visit = [&](CInstance* i) { return test(i, body); };
+    SelfBody body(self);
+    auto visit = [&](CInstance* i) { return test(i, body.Get()); };
     return useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
 

@@ -643,7 +643,9 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
     }
     EntryGrid& g = m_grid->grid;
     size_t n = g.CollectMeeting<false>(box, 0);
-    for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
+    // A lone candidate is read at once: there is nothing to fetch ahead of.
+    if (n > 1)
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
     // Read again after each visit, which may ask questions of its own.
     for (size_t k = 0; k < n; ++k)
         if (!callback(g.Item(size_t(g.found[k])), context)) return;
