@@ -124,33 +124,15 @@ CInstance* FindMeeting(QBObjectBase* self, int32_t target, bool notme, Collision
 
 ICollisionMasks* Masks() { return Collision_SpriteServices().masks; }
 
-// Self's body for a query, taken when first asked for.
-struct SelfBody {
-    explicit SelfBody(CInstance* instance) : self(instance) {}
-    CInstance* self;
-    bool taken = false;
-    CollisionSpriteInfo sprite;
-    CollisionQueryBody body;
-    const CollisionQueryBody& Get() {
-        if (!taken) Take();
-        return body;
-    }
-    [[gnu::noinline]] void Take() {
-        body = CInstance_QueryBody(self, &sprite);
-        taken = true;
-    }
-};
-
 // Self stands at (x, y) while test runs, with self's body there, taken once; its index entry
-// stays at its own place. The body is taken at the first candidate: nothing a query does before
-// changes self, and many places a crowd asks about hold none but self.
+// stays at its own place.
 template <typename Test>
 CInstance* FindAtPlace(CInstance* self, float x, float y, int32_t target, bool useIndex, CollisionHits* hits, Test test) {
     CollisionProbe probe(self, x, y);
-    CInstance_UpdateBoundingBox(self);
+    CollisionSpriteInfo sprite;
+    const CollisionQueryBody body = CInstance_QueryBody(self, &sprite);
     QueryArea area{self->m_bboxLeft, self->m_bboxTop, self->m_bboxRight, self->m_bboxBottom};
-    SelfBody body(self);
-    auto visit = [&](CInstance* i) { return test(i, body.Get()); };
+    auto visit = [&](CInstance* i) { return test(i, body); };
     return useIndex ? SelectAndWalk(target, self, area, hits, visit) : WalkTarget(target, self, visit);
 }
 
@@ -380,8 +362,6 @@ private:
     CollisionHits m_own;
 };
 
-// The list forms: the hits appended to the list from argument listArg, the count returned.
-// A missing list leaves the result unwritten.
 // The list and the order flag as scripts pass them, a list reference and a bool, read in line;
 // any other kind is read as every argument is.
 int32_t ListIndexArg(const RValue* args, int n) {
@@ -392,6 +372,8 @@ bool OrderedArg(const RValue* args, int n) {
     return RValue_Kind(&v) == KIND_BOOL ? !(v.real == 0.0) : Arg_GetBool(args, n);
 }
 
+// The list forms: the hits appended to the list from argument listArg, the count returned.
+// A missing list leaves the result unwritten.
 template <typename Query>
 void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
     int32_t list = ListIndexArg(args, listArg);
