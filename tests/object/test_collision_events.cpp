@@ -745,10 +745,13 @@ TEST_F(CollisionWorld, ListQueriesHandACrowdOfHitsToTheListWhole) {
 // instance_place_list as a game calls it, case after case: by object number or reference, into
 // a live list in creation order or nearest first, into a destroyed list (reported, the result
 // left unwritten), or with a handle of another kind (reported); a reported case leaves the next
-// one whole. Far target made first at 14, near one at 4; the hitter at 0 meets both.
+// one whole. The list goes as its reference or its number, the order as a number or a bool (one
+// that is not a number orders). Far target made first at 14, near one at 4; the hitter at 0
+// meets both.
 TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
     CInstance* hitter = Block(0, 0, "obj_hitter");
     const int32_t far = Block(14, 0, "obj_target")->m_id, near = Block(4, 0, "obj_target")->m_id;
+    enum Flag { kNumber, kBool, kNotANumberBool };
     struct Case {
         const char* what;
         uint32_t targetRef;  // 0: the object's number
@@ -756,6 +759,8 @@ TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
         double count;        // -1: left unwritten (undefined)
         std::vector<int32_t> ids;
         const char* report;
+        bool listByNumber = false;
+        Flag flag = kNumber;
     };
     const Case cases[] = {
         {"by number", 0, false, false, 2, {far, near}, ""},
@@ -764,6 +769,10 @@ TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
         {"a sprite handle", REF_SPRITE, false, false, -1, {},
          "Collision test being called with handle that isn't a tilemap, instance or object 16777217\n"},
         {"nearest first after a report", 0, false, true, 2, {near, far}, ""},
+        {"the list by its number, nearest first by a bool", 0, false, true, 2, {near, far}, "", true, kBool},
+        {"creation order by a bool", REF_OBJECT, false, false, 2, {far, near}, "", false, kBool},
+        {"a destroyed list by its number", 0, true, false, -1, {}, "Data structure with index does not exist.", true},
+        {"a bool that is not a number", 0, false, true, 2, {near, far}, "", false, kNotANumberBool},
     };
     int create, destroy, place, size, find;
     ASSERT_TRUE(Function_Find("ds_list_create", &create));
@@ -782,8 +791,13 @@ TEST_F(CollisionWorld, APlaceListBuiltInFillsItsListOrReportsWhy) {
         RValue_SetReal(&args[1], 0);
         if (c.targetRef) RValue_SetRef(&args[2], c.targetRef, kTarget);
         else RValue_SetReal(&args[2], kTarget);
-        args[3] = list;
+        if (c.listByNumber) RValue_SetReal(&args[3], Ref_Index(list.i64));
+        else args[3] = list;
         RValue_SetReal(&args[4], c.ordered ? 1 : 0);
+        if (c.flag != kNumber) {
+            args[4].real = c.flag == kNotANumberBool ? std::nan("") : c.ordered ? 1 : 0;
+            args[4].kind = KIND_BOOL;
+        }
         RValue* pointers[5] = {&args[0], &args[1], &args[2], &args[3], &args[4]};
         RValue count{};
         RValue_SetReal(&count, -1);

@@ -362,12 +362,22 @@ private:
     CollisionHits m_own;
 };
 
+// The list and the order flag as scripts pass them, a list reference and a bool, read in line;
+// any other kind is read as every argument is.
+int32_t ListIndexArg(const RValue* args, int n) {
+    return RValue_Kind(&args[n]) == KIND_REF ? args[n].i32 : Arg_GetInt32(args, n);
+}
+bool OrderedArg(const RValue* args, int n) {
+    const RValue& v = args[n];
+    return RValue_Kind(&v) == KIND_BOOL ? !(v.real == 0.0) : Arg_GetBool(args, n);
+}
+
 // The list forms: the hits appended to the list from argument listArg, the count returned.
 // A missing list leaves the result unwritten.
 template <typename Query>
 void ListQuery(RValue& result, RValue* args, int listArg, float x, float y, Query query) {
-    int32_t list = Arg_GetInt32(args, listArg);
-    bool ordered = Arg_GetBool(args, listArg + 1);
+    int32_t list = ListIndexArg(args, listArg);
+    bool ordered = OrderedArg(args, listArg + 1);
     if (!Collision_ListServices().listExists(list)) return;
     HitStorage storage;
     CollisionHits& hits = *storage.hits;

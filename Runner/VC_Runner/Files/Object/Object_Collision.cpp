@@ -592,15 +592,26 @@ struct IndexVisit {
     }
 };
 
+// A box question asks the client only what each instance says of itself, never the pair answers
+// it keeps: one client serves every question, nested ones too, and none is made for each.
+InstanceCollisionClient& QuestionsClient() {
+    static InstanceCollisionClient client;
+    return client;
+}
+
+// The boxes moved since the last question refreshed, out of line: the questions after it find
+// none, and need no room for the refresh.
+[[gnu::noinline]] void FlushMoved(CollisionIndex& index, InstanceCollisionClient& client) { index.FlushDirty(client); }
+
 }  // namespace
 
 bool Collision_SearchIndex(float left, float top, float right, float bottom, bool (*visit)(CInstance*, void*),
                            void* context) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
-    InstanceCollisionClient client;
     // Only the first question after a move finds boxes to refresh.
-    if (!index.Dirty().Empty()) index.FlushDirty(client);
+    InstanceCollisionClient& client = QuestionsClient();
+    if (!index.Dirty().Empty()) FlushMoved(index, client);
     IndexVisit search{visit, context};
     index.SearchBoxWith(client, RTreeRect_FromCorners(left, top, right, bottom), IndexVisit::Take, &search);
     return true;
@@ -609,7 +620,7 @@ bool Collision_SearchIndex(float left, float top, float right, float bottom, boo
 bool Collision_SearchIndexLine(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*), void* context) {
     CollisionIndex& index = Collision_Index();
     if (!index.Tree()) return false;
-    InstanceCollisionClient client;
+    InstanceCollisionClient& client = QuestionsClient();
     index.FlushDirty(client);
     struct Search {
         float x1, y1, x2, y2;

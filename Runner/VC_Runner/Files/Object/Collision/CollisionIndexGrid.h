@@ -625,26 +625,27 @@ void CollisionIndex::SearchBoxWith(Client& client, const RTreeRect& box, RTree::
         if (m_questions < INT32_MAX) ++m_questions;
         m_earned = m_questions >= 8 && int64_t(m_questions) * 32 >= m_tree->Count();
     }
-    if (!GridIsCurrent()) {
-        bool grid = m_earned || m_earnedBefore;
-        if (grid) {
-            if (!m_grid) m_grid = new GridScratch;
-            EntryGrid& g = m_grid->grid;
-            grid = g.Build<false>(*m_tree, client, m_pass, 0, nullptr);
-            if (grid) {
-                g.tree = m_tree;
-                g.version = m_tree->Version();
-                g.changes = m_changes;
-            }
-        }
-        if (!grid) {
-            SearchTreeBox(client, box, callback, context);
-            return;
-        }
+    // Out of line: a crowd's questions mostly find the grid made, and the making would give
+    // every one of them its frame.
+    auto makeGrid = [&]() __attribute__((noinline)) {
+        if (!(m_earned || m_earnedBefore)) return false;
+        if (!m_grid) m_grid = new GridScratch;
+        EntryGrid& g = m_grid->grid;
+        if (!g.Build<false>(*m_tree, client, m_pass, 0, nullptr)) return false;
+        g.tree = m_tree;
+        g.version = m_tree->Version();
+        g.changes = m_changes;
+        return true;
+    };
+    if (!GridIsCurrent() && !makeGrid()) {
+        SearchTreeBox(client, box, callback, context);
+        return;
     }
     EntryGrid& g = m_grid->grid;
     size_t n = g.CollectMeeting<false>(box, 0);
-    for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
+    // A lone candidate is read at once: there is nothing to fetch ahead of.
+    if (n > 1)
+        for (size_t k = 0; k < n; ++k) client.Prefetch(g.Item(size_t(g.found[k])));
     // Read again after each visit, which may ask questions of its own.
     for (size_t k = 0; k < n; ++k)
         if (!callback(g.Item(size_t(g.found[k])), context)) return;
