@@ -87,11 +87,6 @@ ExtensionCall::ExtensionCall(const char* text) : abi::NameRecord{text, -1} {
     State().extensionNames.push_back(abi::As<FunctionNameRecord>(this));
 }
 
-Registration::Registration(const char* name, void (*function)()) {
-    State().functions.push_back(CompiledFunctionEntry{name, function, nullptr});
-    State().sorted = false;
-}
-
 namespace {
 // What the event's exported function does, called by the runner without the call through it.
 void RunEventBody(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObjectBase* other) {
@@ -99,9 +94,11 @@ void RunEventBody(const CompiledFunctionEntry& entry, QBObjectBase* self, QBObje
 }
 }  // namespace
 
+Registration::Registration(const char* name, void (*function)()) : Registration(name, function, nullptr) {}
+
 Registration::Registration(const char* name, void (*function)(), EventBody body) {
-    State().functions.push_back(
-        CompiledFunctionEntry{name, function, nullptr, reinterpret_cast<void (*)()>(body), &RunEventBody});
+    State().functions.push_back(CompiledFunctionEntry{name, function, nullptr, reinterpret_cast<void (*)()>(body),
+                                                      body ? &RunEventBody : nullptr});
     State().sorted = false;
 }
 
