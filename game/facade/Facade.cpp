@@ -209,8 +209,9 @@ Value CopyOf(const RValue* cell) {
 // An own cell without a counted reference is what the runtime's read copies bit for bit; it is
 // copied without the read's frame (an unset cell still reads undefined there).
 [[gnu::always_inline]] inline const RValue* PlainReadCell(QBObjectBase* object, int32_t id) {
-    const RValue* cell = object ? object->FixedCell(id) : nullptr;
-    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_UNSET) return nullptr;
+    if (!object) return nullptr;
+    const RValue* cell = object->FixedSlot(id);  // the absent cell is unset
+    if (RValue_HoldsRefOrUnset(cell)) return nullptr;
     g_IndexError.set = false;  // as every read leaves it
     return cell;
 }
@@ -226,8 +227,9 @@ Value Member::Get() const { return ReadMember(m_object, m_id); }
 const RValue* Member::OwnPlainCell() const { return PlainReadCell(m_object, m_id); }
 
 const double* Member::OwnNumber() const {
-    const RValue* cell = m_object ? m_object->FixedCell(m_id) : nullptr;
-    if (!cell || cell->kind != KIND_NUMBER) return nullptr;
+    if (!m_object) return nullptr;
+    const RValue* cell = m_object->FixedSlot(m_id);  // the absent cell is no number
+    if (cell->kind != KIND_NUMBER) return nullptr;
     g_IndexError.set = false;  // as the read leaves it
     return &cell->real;
 }
@@ -237,8 +239,10 @@ namespace {
 // reference and is no accessor: the runtime's whole-value write of a value without a reference
 // is then a plain copy over it (kind, flags, payload), with no barrier and no setter.
 RValue* PlainCell(QBObjectBase* object, int32_t id) {
-    RValue* cell = object ? object->FixedCell(id) : nullptr;
-    if (!cell || RValue_HoldsRef(cell) || RValue_Kind(cell) == KIND_ACCESSOR) return nullptr;
+    if (!object) return nullptr;
+    RValue* cell = object->FixedSlot(id);
+    // Never the absent cell, which is unset; an own unset cell takes the runtime's write too.
+    if (RValue_HoldsRefOrUnset(cell) || RValue_Kind(cell) == KIND_ACCESSOR) return nullptr;
     return cell;
 }
 }  // namespace
@@ -278,8 +282,9 @@ Value Apply(Value value, Compound op, const Value& v) {
 // A number cell updated by a number: found once and written in place. The runtime's read, plain
 // arithmetic and write would leave the same kind and flags and the same number there.
 double* NumberCell(QBObjectBase* object, int32_t id) {
-    RValue* cell = object ? object->FixedCell(id) : nullptr;
-    return cell && cell->kind == KIND_NUMBER ? &cell->real : nullptr;
+    if (!object) return nullptr;
+    RValue* cell = object->FixedSlot(id);  // the absent cell is no number
+    return cell->kind == KIND_NUMBER ? &cell->real : nullptr;
 }
 
 // The operation is a constant in each operator below, so the number case folds to one step.

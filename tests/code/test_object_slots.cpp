@@ -98,9 +98,31 @@ TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {
         RValue_Free(&bySlot);
         RValue_Free(&full);
     }
-    RValue out;
-    RValue_InitUndefined(&out);
-    EXPECT_FALSE(Variable_GetBySlot(nullptr, kBase + 1, &out));
+}
+
+// A slot without an own cell, inside the index or past it, is the shared absent cell: unset, so
+// every fast path leaves it to the full read or write, which makes the own cell. Its storage is
+// read-only, so a write through it would fault here rather than be shared by every object.
+TEST(ObjectSlots, AMissingCellIsTheAbsentCellUntilAWriteMakesTheOwnOne) {
+    FixedSlots fixed(40);
+    QBObjectBase* object = NewStruct();
+    RValue_InitReal(object->GetOwnMemberSlot(kBase + 1), 1);  // the index now covers slots 0-15
+    for (int32_t id : {kBase, kBase + 2, kBase + 15, kBase + 16, kBase + 39, kBase + 40}) {
+        EXPECT_EQ(object->FixedSlot(id), QBObjectBase::AbsentCell()) << id;
+        EXPECT_EQ(object->FixedCell(id), nullptr) << id;
+        RValue out;
+        RValue_InitReal(&out, 5);
+        EXPECT_FALSE(Variable_GetBySlot(object, id, &out)) << id;
+        RValue value;
+        RValue_InitReal(&value, id);
+        Variable_SetOnObject(object, id, ARRAY_INDEX_NONE, &value);
+        EXPECT_TRUE(Variable_GetBySlot(object, id, &out)) << id;
+        EXPECT_EQ(out.real, id) << id;
+    }
+    object->RemoveMember(kBase + 2);
+    EXPECT_EQ(object->FixedSlot(kBase + 2), QBObjectBase::AbsentCell());
+    EXPECT_EQ(RValue_Kind(QBObjectBase::AbsentCell()), KIND_UNSET);
+    EXPECT_EQ(QBObjectBase::AbsentCell()->i64, 0);
 }
 
 // The out's own value decides the path too: one holding a counted reference is released by the

@@ -97,6 +97,11 @@ static_assert(sizeof(RValue) == 16, "RValue is a 16-byte value");
 
 RVALUE_INLINE uint32_t RValue_Kind(const RValue* v) { return v->kind & KIND_MASK; }
 RVALUE_INLINE bool RValue_HoldsRef(const RValue* v) { return (KIND_REFERENCE_MASK >> (v->kind & 31)) & 1; }
+// A counted reference or never assigned (the unset kind's low five bits are all set): one test
+// where a plain copy of a set value is the fast path.
+RVALUE_INLINE bool RValue_HoldsRefOrUnset(const RValue* v) {
+    return ((KIND_REFERENCE_MASK | 1u << (KIND_UNSET & 31)) >> (v->kind & 31)) & 1;
+}
 
 // ---- Lifetime -------------------------------------------------------------------------------
 

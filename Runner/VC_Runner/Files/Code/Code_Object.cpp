@@ -150,6 +150,8 @@ namespace {
 uint32_t s_fixedSlotCount = 0;
 }  // namespace
 
+const RValue QBObjectBase::s_absentCell = {{.i64 = 0}, 0, KIND_UNSET};
+
 void QBObjectBase_SetFixedSlotCount(uint32_t count) { s_fixedSlotCount = count; }
 uint32_t QBObjectBase_FixedSlotCount() { return s_fixedSlotCount; }
 
@@ -165,8 +167,9 @@ void QBObjectBase::IndexFixedCell(int32_t id, RValue* cell) {
         uint32_t length = std::min(s_fixedSlotCount, (slot + 16) & ~15u);
         if (m_kind != OBJECT_KIND_INSTANCE && length > 16 + 8 * m_members->Count()) return;
         auto* grown = static_cast<RValue**>(
-            MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, true));
+            MemoryManager_Alloc(sizeof(RValue*) * length, __FILE__, __LINE__, false));
         if (m_fixedCells) std::memcpy(grown, m_fixedCells, sizeof(RValue*) * m_fixedLength);
+        std::fill(grown + m_fixedLength, grown + length, AbsentCell());
         MemoryManager_Free(m_fixedCells);
         m_fixedCells = grown;
         m_fixedLength = length;
@@ -187,7 +190,7 @@ void QBObjectBase::RemoveMember(int32_t id) {
     RValue_InitUndefined(cell);
     m_members->Delete(id);
     const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-    if (slot < m_fixedLength) m_fixedCells[slot] = nullptr;
+    if (slot < m_fixedLength) m_fixedCells[slot] = AbsentCell();
     MemberCell_Recycle(cell);
 }
 

@@ -77,13 +77,21 @@ struct QBObjectBase : CInstanceBase {
     RValue* GetVariableSlot(int32_t id);
     RValue* GetOrAddMember(int32_t id) { return GetOwnMemberSlot(id); }
     RValue* FindMember(int32_t id);  // own table only, never creates it
-    // The own cell of a variable whose id was given when the game loaded, by its fixed slot
-    // (id - 100000) without hashing; null when the object has no such cell yet or the id is
-    // not a fixed one. The member table stays the one owner of every cell.
-    RValue* FixedCell(int32_t id) const {
+    // The cell at a fixed slot (id - 100000) of a variable whose id was given when the game
+    // loaded, found without hashing: the object's own cell, or else the shared absent cell,
+    // which is unset and must never be written. A read that takes only set cells needs no
+    // test for a missing one. The member table stays the one owner of every own cell.
+    RValue* FixedSlot(int32_t id) const {
         const uint32_t slot = uint32_t(id) - uint32_t(kFirstFixedId);
-        return slot < m_fixedLength ? m_fixedCells[slot] : nullptr;
+        return slot < m_fixedLength ? m_fixedCells[slot] : AbsentCell();
     }
+    // The own cell at a fixed slot; null when the object has no such cell yet or the id is not
+    // a fixed one.
+    RValue* FixedCell(int32_t id) const {
+        RValue* cell = FixedSlot(id);
+        return cell == AbsentCell() ? nullptr : cell;
+    }
+    static RValue* AbsentCell() { return const_cast<RValue*>(&s_absentCell); }
     // Drops the own member of an id (its cell goes back to the pool).
     void RemoveMember(int32_t id);
     RValue* FindMemberInChain(int32_t id);  // own table, then the prototypes'; never creates
@@ -122,7 +130,7 @@ struct QBObjectBase : CInstanceBase {
     DeletePropertyFn m_deleteProperty = nullptr;
     DefinePropertyFn m_defineProperty = nullptr;
     MemberTable* m_members = nullptr;
-    RValue** m_fixedCells = nullptr;  // slot -> own cell, for the ids fixed at load
+    RValue** m_fixedCells = nullptr;  // slot -> own cell or the absent cell, for the ids fixed at load
     uint32_t m_fixedLength = 0;
     CWeakRef** m_weakRefs = nullptr;
     uint32_t m_weakRefCount = 0;
@@ -151,6 +159,8 @@ protected:
 private:
     void IndexFixedCell(int32_t id, RValue* cell);
     void ForgetFixedCells();
+
+    static const RValue s_absentCell;  // read-only storage: a write through it faults at once
 };
 
 // Holds one array record for the collector; the record is made and freed with it.
@@ -254,18 +264,14 @@ RValue* Nursery_NewValue();
 void QBObjectBase_SetFixedSlotCount(uint32_t count);
 uint32_t QBObjectBase_FixedSlotCount();
 
-// The common read of a user variable by its slot: a whole value without references into a value
-// without one; anything else (no own cell yet, a string, array or accessor) takes the full read.
-// The out's kind is tested first, as it needs no load through the object; the fast path is laid
-// out first.
+// The common read of a user variable by its slot on an object (never null): a set value without
+// references into a value without one; anything else (no own cell yet, an unset one, a string,
+// array or accessor) takes the full read.
 inline bool Variable_GetBySlot(QBObjectBase* object, int32_t id, RValue* out) {
-    const uint32_t slot = uint32_t(id) - uint32_t(QBObjectBase::kFirstFixedId);
-    if (!RValue_HoldsRef(out) && object && slot < object->m_fixedLength) [[likely]] {
-        const RValue* cell = object->m_fixedCells[slot];
-        if (cell && !RValue_HoldsRef(cell)) [[likely]] {
-            *out = *cell;
-            return true;
-        }
+    const RValue* cell = object->FixedSlot(id);
+    if (!RValue_HoldsRef(out) && !RValue_HoldsRefOrUnset(cell)) [[likely]] {
+        *out = *cell;
+        return true;
     }
     return Variable_GetOnObject(object, id, ARRAY_INDEX_NONE, out, false, false);
 }
