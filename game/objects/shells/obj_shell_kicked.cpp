@@ -9,7 +9,7 @@ using namespace shells;
 namespace {
 constexpr int kShellCorpse = 628, kBumpSound = 24;
 constexpr int kGrace = 16, kTrailEvery = 4;
-constexpr int kTurnAtEnemies = 2, kWallTest = 8, kShellFlagsEvent = 14, kBreak = 15;
+constexpr int kWallTest = 8, kShellFlagsEvent = 14, kBreak = 15;
 constexpr int kSmallUpTo = 16;
 
 bool InView(txl::Instance self) { return !scr::outside_view({bi::sprite_get_width(self.sprite_index)}).Truthy(); }
