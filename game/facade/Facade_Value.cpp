@@ -23,7 +23,12 @@ Value::Value(const char* text) {
 }
 Value::Value(const RValue& v) { RValue_Copy(Raw(), &v); }
 Value::Value(const Value& o) { RValue_Copy(Raw(), o.Raw()); }
-Value::Value(Value&& o) noexcept : m_v(o.m_v) { o.Init(); }
+// The bytes are taken as they are: a value built in place through Raw() is whole storage the
+// compiler cannot follow, and a member copy of it reads as uninitialised to its warnings.
+Value::Value(Value&& o) noexcept {
+    std::memcpy(&m_v, &o.m_v, sizeof m_v);
+    o.Init();
+}
 Value::~Value() { RValue_Free(Raw()); }
 
 double Value::Real() const { return RValue_AsReal(Raw()); }
