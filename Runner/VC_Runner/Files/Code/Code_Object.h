@@ -129,9 +129,6 @@ struct QBObjectBase : CInstanceBase {
     GetOwnPropertyFn m_getOwnProperty = nullptr;
     DeletePropertyFn m_deleteProperty = nullptr;
     DefinePropertyFn m_defineProperty = nullptr;
-    MemberTable* m_members = nullptr;
-    RValue** m_fixedCells = nullptr;  // slot -> own cell or the absent cell, for the ids fixed at load
-    uint32_t m_fixedLength = 0;
     CWeakRef** m_weakRefs = nullptr;
     uint32_t m_weakRefCount = 0;
     uint32_t m_slotCount;
@@ -142,9 +139,14 @@ struct QBObjectBase : CInstanceBase {
     int32_t m_generation = 0;
     uint32_t m_creationStamp;
     int32_t m_registrySlot = -1;
-    int32_t m_kind = OBJECT_KIND_STRUCT;
     uint32_t m_defaultKind;
     uint32_t m_reserved1 = 0;
+    // Last, so that they share a cache line with the first fields of a derived object: an
+    // instance's per-frame passes read them with its position and state.
+    MemberTable* m_members = nullptr;
+    RValue** m_fixedCells = nullptr;  // slot -> own cell or the absent cell, for the ids fixed at load
+    uint32_t m_fixedLength = 0;
+    int32_t m_kind = OBJECT_KIND_STRUCT;
 
     // Registry slot, generation, creation stamp and flags of a newly made object.
     void Register();

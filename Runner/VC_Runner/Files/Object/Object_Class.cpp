@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 QBObjectBase* g_InstancePrototype = nullptr;
@@ -47,8 +48,8 @@ void ListsChanged() {
 // ---- Construction and release -----------------------------------------------------------------
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists)
-    : m_creationPass(g_EventPassCounter), m_x(x), m_y(y), m_id(id), m_xStart(x), m_yStart(y), m_xPrevious(x),
-      m_yPrevious(y) {
+    : m_creationPass(g_EventPassCounter), m_x(x), m_y(y), m_id(id), m_xPrevious(x), m_yPrevious(y), m_xStart(x),
+      m_yStart(y) {
     std::fill(std::begin(m_alarm), std::end(m_alarm), -1);
     LinkToSelf(&m_colliderLink);
     LinkToSelf(&m_dirtyLink);
@@ -62,6 +63,16 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
     m_kind = OBJECT_KIND_INSTANCE;
     SetPrototype(InstancePrototype());
 }
+
+// Zero-filled, as every object made with new.
+void* CInstance::operator new(size_t size) {
+    constexpr size_t kCacheLine = 64;
+    void* p = MemoryManager_AllocAligned(size, kCacheLine, __FILE__, __LINE__, true);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void CInstance::operator delete(void* p) { MemoryManager_Free(p); }
 
 // Leaves everything that refers to the instance by pointer. An instance with an object change
 // pending still sits in the previous object's lists, so those are left as well.

@@ -72,6 +72,9 @@ struct CInstance : QBDeletedWhenFreed {
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists);
     ~CInstance() override;
     void FreeResources() override;
+    // On a cache line of its own start, so the fields read together above share lines.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
 
     void SetObjectIndex(int32_t index, bool addToLists);
     void ChangeObject(int32_t index);
@@ -135,58 +138,62 @@ struct CInstance : QBDeletedWhenFreed {
     // False, with the instance unchanged, when the record is cut short or its counts are corrupt.
     bool LoadFromBuffer(IBuffer* buffer, bool addToLists);
 
+    // The fields the per-frame passes read come first, by the pass that reads them, so that
+    // a pass over a crowd fetches two or three cache lines of each instance, not most of its
+    // lines. Instances start on a cache line (see operator new): with the base object's last
+    // fields (the fixed-cell table) these make lines 2 to 4 of the instance.
+    // The event rows, the frame's update and the draw: object, pass, state, position, image.
     CObject* m_object = nullptr;
-    // What the walk of an event row reads of an instance, with the position that most events
-    // read next: 16 bytes from a 16-byte boundary (instances are 16-byte aligned), so one cache
-    // line.
     int64_t m_creationPass;
     uint32_t m_instFlags = INSTANCE_CONSTRUCTED;
     float m_x;
     float m_y;
+    int32_t m_spriteIndex = -1;
+    float m_imageIndex = 0;
+    float m_imageSpeed = 1.0f;
+    // The box refresh, the collision index and a collision test: box, mask, pose, entry.
+    float m_bboxLeft = 0, m_bboxTop = 0, m_bboxRight = 0, m_bboxBottom = 0;
+    int32_t m_collisionPass = -1;
+    int32_t m_maskIndex = -1;
+    // Its entry in the collision index (list links, stored rectangle), made and freed there.
+    void* m_collisionEntry = nullptr;
+    float m_imageXScale = 1.0f, m_imageYScale = 1.0f;
+    float m_imageAngle = 0;
+    int32_t m_objectIndex = 0;
     int32_t m_id;
-    void* m_physicsBody = nullptr;
     void* m_skeleton = nullptr;
+    // Motion and the rest of the draw.
+    float m_xPrevious, m_yPrevious;
+    InstancePathTimeline* m_pathTimeline = nullptr;
+    float m_hspeed = 0, m_vspeed = 0;
+    float m_speed = 0;
+    float m_friction = 0;
+    float m_gravity = 0;
+    float m_gravityDirection = 270;
+    float m_direction = 0;
+    float m_imageAlpha = 1.0f;
+    uint32_t m_imageBlend = 0xFFFFFF;
+    float m_depth = 0;
+    int32_t m_layer = -1;
+    float m_animationSpeedScale = 1.0f;
+    // Rarely read.
+    float m_xStart, m_yStart;
+    float m_animationPosition = 0;
+    uint32_t m_reservedWord = 0;
+    float m_lastFrameCount = -1.0f;
+    uint16_t m_smallCounter = 2;
+    void* m_physicsBody = nullptr;
     void* m_maskSkeleton = nullptr;
     void DropSkeletons(bool mask);
     void* m_sequenceInstance = nullptr;
-    int32_t m_objectIndex = 0;
-    int32_t m_spriteIndex = -1;
-    float m_animationPosition = 0;
-    uint32_t m_reservedWord = 0;
-    float m_animationSpeedScale = 1.0f;
-    float m_imageIndex = 0;
-    float m_imageSpeed = 1.0f;
-    float m_imageXScale = 1.0f, m_imageYScale = 1.0f;
-    float m_imageAngle = 0;
-    // What a collision test reads of an instance besides its position, sprite and pose, next to them.
-    float m_bboxLeft = 0, m_bboxTop = 0, m_bboxRight = 0, m_bboxBottom = 0;
-    int32_t m_maskIndex = -1;
-    int32_t m_collisionPass = -1;
-    // Its entry in the collision index (list links, stored rectangle), made and freed there.
-    void* m_collisionEntry = nullptr;
-    float m_imageAlpha = 1.0f;
-    uint32_t m_imageBlend = 0xFFFFFF;
-    float m_xStart, m_yStart;
-    float m_xPrevious, m_yPrevious;
-    float m_direction = 0;
-    float m_speed = 0;
-    float m_friction = 0;
-    float m_gravityDirection = 270;
-    float m_gravity = 0;
-    float m_hspeed = 0, m_vspeed = 0;
     int32_t m_alarm[INSTANCE_ALARM_COUNT];
     int64_t m_destroyFrame = -1;
-    InstancePathTimeline* m_pathTimeline = nullptr;
     CCode* m_creationCode = nullptr;
     CCode* m_preCreationCode = nullptr;
     CObject* m_previousObject = nullptr;
-    int32_t m_layer = -1;
-    uint16_t m_smallCounter = 2;
     CInstance* m_roomNext = nullptr;
     CInstance* m_roomPrev = nullptr;
     InstanceLink m_colliderLink, m_dirtyLink, m_collectorLink;
-    float m_depth = 0;
-    float m_lastFrameCount = -1.0f;
 
 private:
     void TakeObjectSettings(const CObject* object, bool takeDepth);
