@@ -4,8 +4,10 @@
 #include "CaptureConsole.h"
 #include "Code_String.h"
 #include "IBuffer.h"
+#include "MemoryManager.h"
 
 #include <cstring>
+#include <vector>
 
 using datafile::ObjectEntry;
 
@@ -288,6 +290,30 @@ TEST_F(Instances, CorruptRecordsLeaveTheInstanceUnchanged) {
         EXPECT_EQ(BytesOf(after), BytesOf(before));
         EXPECT_EQ(b->m_object, Object_Find(1));
     }
+}
+
+// The fields the per-frame passes read share lines only when the instance starts on one, made
+// by the id map's creation or by a plain new, between other allocations of any size.
+TEST_F(Instances, EveryInstanceStartsOnACacheLine) {
+    constexpr uintptr_t kCacheLine = 64;
+    std::vector<CInstance*> made;
+    std::vector<void*> between;
+    for (int k = 0; k < 24; ++k) {
+        made.push_back(Instance_Create(float(k), 0, k % 3));
+        between.push_back(MemoryManager_Alloc(size_t(8 + 40 * k), __FILE__, __LINE__, false));
+    }
+    CInstance* alone = new CInstance(1, 2, 0, -1, false);
+    made.push_back(alone);
+    for (const CInstance* i : made) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(i) % kCacheLine, 0u);
+        EXPECT_EQ(i->m_members, nullptr);
+    }
+    EXPECT_FLOAT_EQ(made[5]->m_xPrevious, 5);
+    delete alone;
+    made.pop_back();
+    for (CInstance* i : made) Instance_Delete(i);
+    for (void* p : between) MemoryManager_Free(p);
+    EXPECT_EQ(Instance_Count(), 0);
 }
 
 TEST_F(Instances, ClearingTheIdTableDeletesEveryInstance) {
