@@ -226,12 +226,20 @@ Value Member::Get() const { return ReadMember(m_object, m_id); }
 
 const RValue* Member::OwnPlainCell() const { return PlainReadCell(m_object, m_id); }
 
+namespace {
+// The object's own cell of a user variable when it holds a plain number, to read or to update
+// in place; the runtime's read, plain arithmetic and write would leave the same kind and flags.
+double* NumberCell(QBObjectBase* object, int32_t id) {
+    if (!object) return nullptr;
+    RValue* cell = object->FixedSlot(id);  // the absent cell is no number
+    return cell->kind == KIND_NUMBER ? &cell->real : nullptr;
+}
+}  // namespace
+
 const double* Member::OwnNumber() const {
-    if (!m_object) return nullptr;
-    const RValue* cell = m_object->FixedSlot(m_id);  // the absent cell is no number
-    if (cell->kind != KIND_NUMBER) return nullptr;
-    g_IndexError.set = false;  // as the read leaves it
-    return &cell->real;
+    const double* number = NumberCell(m_object, m_id);
+    if (number) g_IndexError.set = false;  // as the read leaves it
+    return number;
 }
 
 namespace {
@@ -279,15 +287,8 @@ Value Apply(Value value, Compound op, const Value& v) {
     return value;
 }
 
-// A number cell updated by a number: found once and written in place. The runtime's read, plain
-// arithmetic and write would leave the same kind and flags and the same number there.
-double* NumberCell(QBObjectBase* object, int32_t id) {
-    if (!object) return nullptr;
-    RValue* cell = object->FixedSlot(id);  // the absent cell is no number
-    return cell->kind == KIND_NUMBER ? &cell->real : nullptr;
-}
-
-// The operation is a constant in each operator below, so the number case folds to one step.
+// A number cell updated by a number: found once and written in place. The operation is a
+// constant in each operator below, so the number case folds to one step.
 [[gnu::always_inline]] inline bool UpdateNumberCell(QBObjectBase* object, int32_t id, Compound op, double d) {
     double* cell = NumberCell(object, id);
     if (!cell) return false;

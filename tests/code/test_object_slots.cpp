@@ -7,10 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 
 namespace {
 
 QBObjectBase* NewStruct() { return QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false); }
+
+// A struct and its prototype, another struct: reads that find an inherited member.
+std::pair<QBObjectBase*, QBObjectBase*> NewStructWithPrototype() {
+    QBObjectBase* prototype = NewStruct();
+    QBObjectBase* object = NewStruct();
+    object->SetPrototype(prototype);
+    return {prototype, object};
+}
 
 // Fixes the first `count` user ids for the test's duration.
 class FixedSlots {
@@ -76,9 +86,7 @@ TEST(ObjectSlots, AStructsLoneLateMemberIsFoundWithoutALongIndex) {
 
 TEST(ObjectSlots, TheReadBySlotGivesWhatTheFullReadGives) {
     FixedSlots fixed(8);
-    QBObjectBase* prototype = NewStruct();
-    QBObjectBase* object = NewStruct();
-    object->SetPrototype(prototype);
+    const auto [prototype, object] = NewStructWithPrototype();
     RValue_InitReal(object->GetOwnMemberSlot(kBase + 1), 2.5);
     RValue_SetString(object->GetOwnMemberSlot(kBase + 2), "text");
     RValue_InitReal(prototype->GetOwnMemberSlot(kBase + 3), 9);  // inherited
@@ -131,9 +139,7 @@ TEST(ObjectSlots, AMissingCellIsTheAbsentCellUntilAWriteMakesTheOwnOne) {
 // cell included.
 TEST(ObjectSlots, TheReadBySlotReleasesWhatTheOutHeldAsTheFullReadDoes) {
     FixedSlots fixed(8);
-    QBObjectBase* prototype = NewStruct();
-    QBObjectBase* object = NewStruct();
-    object->SetPrototype(prototype);
+    const auto [prototype, object] = NewStructWithPrototype();
     RValue_InitReal(object->GetOwnMemberSlot(kBase + 1), 2.5);
     RefString* own = RValue_SetString(object->GetOwnMemberSlot(kBase + 2), "own");
     RValue_InitReal(prototype->GetOwnMemberSlot(kBase + 3), 9);

@@ -606,6 +606,11 @@ void ApplyThroughFacade(QBObjectBase* holder, MemberOp op, const Value& operand)
     }
 }
 
+// Which of a test's three holders a case ran on, for its messages.
+std::string HolderName(const QBObjectBase* holder, const QBObjectBase* probe, const QBObjectBase* object) {
+    return holder == object ? "struct" : holder == probe ? "instance" : "global";
+}
+
 // The cell a member case starts from, put on the holder as v::gx: none, a value of each kind, or
 // an array. The caller frees what it returns.
 enum class Start { None, Number, NumberWithFlags, Bool, Int64, Text, Undefined, Array };
@@ -678,8 +683,7 @@ TEST(FacadeMembers, WritesAndCompoundUpdatesLeaveTheRuntimesCell) {
     for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
         for (size_t n = 0; n < std::size(cases); ++n) {
             const Case& c = cases[n];
-            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
-                                     " case " + std::to_string(n);
+            const std::string what = HolderName(holder, probe, object) + " case " + std::to_string(n);
             RValue start = PutStart(holder, c.start);
             RValue expected = RuntimeResult(start, c.op, c.operand);
             ApplyThroughFacade(holder, c.op, c.operand);
@@ -710,8 +714,7 @@ TEST(FacadeMembers, ReadsGiveTheRuntimesValue) {
                             Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
     for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
         for (Start start : starts) {
-            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
-                                     " start " + std::to_string(int(start));
+            const std::string what = HolderName(holder, probe, object) + " start " + std::to_string(int(start));
             RValue cell = PutStart(holder, start);
             RValue expected;
             RValue_InitUndefined(&expected);
@@ -895,8 +898,7 @@ TEST(FacadeCalls, ABuiltInCalledWithAVariableSeesTheVariablesValue) {
                             Start::Int64, Start::Text,   Start::Undefined,       Start::Array};
     for (QBObjectBase* holder : {static_cast<QBObjectBase*>(probe), object, g_GlobalObject}) {
         for (Start start : starts) {
-            const std::string what = std::string(holder == object ? "struct" : holder == probe ? "instance" : "global") +
-                                     " start " + std::to_string(int(start));
+            const std::string what = HolderName(holder, probe, object) + " start " + std::to_string(int(start));
             RValue cell = PutStart(holder, start);
             const txl::Member m = txl::Instance{holder}[v::gx];
             const Value byValue = bi::abs(m.Get());

@@ -132,11 +132,6 @@ void CollisionProbe_Entered(const CInstance* i) {
 
 namespace {
 
-CollisionIndex& TheIndex() {
-    static CollisionIndex& index = Collision_Index();
-    return index;
-}
-
 // Whether a refreshed box goes to the index: an instance in it stays; one outside enters when
 // active, not excluded and of an object the index is kept for.
 bool EntersIndex(const CInstance* i) {
@@ -157,7 +152,7 @@ bool EntersIndex(const CInstance* i) {
                                  float bottom) {
     const RTreeRect rect = RTreeRect_FromCorners(left, top, right, bottom);
     const RTreeRect oldRect = BoxRect(i);
-    entry.rect = TheIndex().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
+    entry.rect = Collision_Index().Move(i, inTree ? entry.rect : oldRect, inTree, rect, inTree ? &oldRect : nullptr);
 }
 
 // The index is told before the box is stored: its move out reads the box from before the refresh
@@ -167,7 +162,7 @@ bool EntersIndex(const CInstance* i) {
     if (!EntersIndex(i)) return false;
     const bool inTree = i->m_instFlags & INSTANCE_IN_COLLISION_INDEX;
     CollisionEntry& entry = EntryOf(i);
-    CollisionIndex& index = TheIndex();
+    CollisionIndex& index = Collision_Index();
     // A box with its ends in order is its own rectangle; any other (not a number included) goes
     // the general way, which makes it. Inside, Move keeps the stored rectangle: only its count of
     // changes moves on.
