@@ -282,19 +282,26 @@ void MemoryManager_Init() {
     UpdateSizeClassesServe();
 }
 
-void* MemoryManager_Alloc(size_t size, const char*, int, bool clear) {
+namespace {
+inline bool SmallSize(size_t size) { return size - 1 < 512 || size == 16384; }  // 0 is not small
+
+// Everything but a cell from a ready size class: kept out of line so that the common path is a
+// test and a jump, without a frame.
+[[gnu::noinline]] void* AllocUnserved(size_t size, bool clear) {
     if (size == 0) return nullptr;
-    const bool small = size <= 512 || size == 16384;
-    if (small && s_sizeClassesServe.load(std::memory_order_acquire)) return Bucket_AllocSized(size, clear);
-    void* p = nullptr;
     if (s_initialised.load(std::memory_order_acquire)) {
         if (!s_sizeClassesReady.load(std::memory_order_acquire)) SetupSizeClasses();
-        if ((size <= 512 || size == 16384) && s_useSizeClasses.load(std::memory_order_relaxed))
-            return Bucket_AllocSized(size, clear);
+        if (SmallSize(size) && s_useSizeClasses.load(std::memory_order_relaxed)) return Bucket_AllocSized(size, clear);
     }
-    p = AllocHeadered(size, clear);
+    void* p = AllocHeadered(size, clear);
     if (!p) ReportAllocationFailure(size);
     return p;
+}
+}  // namespace
+
+void* MemoryManager_Alloc(size_t size, const char*, int, bool clear) {
+    if (SmallSize(size) && s_sizeClassesServe.load(std::memory_order_acquire)) return Bucket_AllocSized(size, clear);
+    return AllocUnserved(size, clear);
 }
 
 void* MemoryManager_AllocAligned(size_t size, size_t align, const char* file, int line, bool clear) {
@@ -346,7 +353,7 @@ size_t MemoryManager_BlockSize(void* p) {
 namespace {
 // Would MemoryManager_Alloc give a block of this size from a size class?
 bool ServedByCell(size_t size) {
-    return (size <= 512 || size == 16384) && s_initialised.load(std::memory_order_acquire) &&
+    return SmallSize(size) && s_initialised.load(std::memory_order_acquire) &&
            s_useSizeClasses.load(std::memory_order_relaxed);
 }
 
@@ -428,13 +435,20 @@ void* MemoryManager_ReallocPtr(void** pp, size_t size, const char* file, int lin
     return p;
 }
 
-void MemoryManager_Free(void* p) {
+namespace {
+[[gnu::noinline]] void FreeUnserved(void* p) {
     if (!p) return;
-    // A size-class cell needs no stripe: it goes to the thread's cell cache without a lock.
-    int sizeClass;
-    if (ChunkLookup(p, &sizeClass)) return Bucket_ReleaseCell(sizeClass, p);
     std::lock_guard stripe(StripeOf(p));
     FreeHeld(p);
+}
+}  // namespace
+
+void MemoryManager_Free(void* p) {
+    // A size-class cell needs no stripe: it goes to the thread's cell cache without a lock. Null
+    // lies in no chunk.
+    int sizeClass;
+    if (ChunkLookup(p, &sizeClass)) return Bucket_ReleaseCell(sizeClass, p);
+    FreeUnserved(p);
 }
 
 bool MemoryManager_IsTracked(const void* p) {
