@@ -40,7 +40,7 @@ constexpr auto kStartTimeout = 10s;  // the X server
 constexpr auto kWindowTimeout = 30s;  // start-up until the window shows (sanitizer builds are slow)
 constexpr auto kInputTimeout = 20s;
 constexpr auto kExitTimeout = 20s;
-constexpr auto kPathTimeout = 75s;  // the first playable path into a level
+constexpr auto kStallTimeout = 20s;  // a game that logs no new loop turn has stopped
 
 // ---- What this game shows. The only game-specific part: adapt it when the game's first rooms
 // change. The rest holds for any game.
@@ -82,6 +82,9 @@ const std::vector<PathStep> kPath = {
     {kLevel, 90, 0, "level", true}};
 // Turns from the change to the picture: the card's fade-out is over.
 constexpr long long kSettleTurns = 60;
+// The path takes some 1,300 to 1,550 loop turns (the level's card stays a random time): past
+// this many, a step was missed.
+constexpr long long kPathTurns = 2500;
 const std::vector<int> kRooms = {0, kDisclaimer, kTitle, kNewGame, kMap, kLevel};
 // Loop turns a key is held: the game sees it pressed whatever the frame it lands in.
 constexpr long long kHeldTurns = 3;
@@ -331,18 +334,26 @@ TEST_F(WindowPathE2e, PlaysFromTheTitleThroughTheMapIntoALevel) {
     ASSERT_NE(window, 0u) << "no window appeared\n" << program.Output();
     server_.Focus(window);
 
-    // One bound for the whole path: it takes some 1,300 to 1,550 loop turns (the level's card
-    // stays a random time), 22 to 26 s at 60 a second.
-    const auto deadline = Clock::now() + kPathTimeout;
-    auto left = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(deadline - Clock::now(), Clock::duration(0)));
-    };
+    // The path is bounded in loop turns, not in seconds: a loaded machine draws fewer frames a
+    // second and plays it slower. A wait fails once the path ran past its turns or the game
+    // stopped turning.
     FrameLog log;
-    auto turnReached = [&](int room, long long turnsIn) {
-        return WaitFor(left(), [&] {
+    long long lastTurn = -1;
+    auto lastTurnAt = Clock::now();
+    auto await = [&](const std::function<bool()>& check) {
+        for (;;) {
             log = FrameLog::Read(ReadFile(frames));
-            return log.Room() == room && log.turn >= log.enteredAt + turnsIn;
-        });
+            if (check()) return true;
+            if (log.turn != lastTurn) {
+                lastTurn = log.turn;
+                lastTurnAt = Clock::now();
+            }
+            if (log.turn > game_expectations::kPathTurns || Clock::now() - lastTurnAt >= kStallTimeout) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+    };
+    auto turnReached = [&](int room, long long turnsIn) {
+        return await([&] { return log.Room() == room && log.turn >= log.enteredAt + turnsIn; });
     };
     std::vector<std::pair<std::string, XServerImage>> pictures;
     for (const game_expectations::PathStep& step : game_expectations::kPath) {
@@ -352,10 +363,11 @@ TEST_F(WindowPathE2e, PlaysFromTheTitleThroughTheMapIntoALevel) {
         if (step.afterTheLastPicture && !pictures.empty()) {
             const XServerImage& last = pictures.back().second;
             XServerImage now;
-            ASSERT_TRUE(WaitFor(left(), [&] {
+            ASSERT_TRUE(await([&] {
                 return server_.Screenshot(window, &now) && game_expectations::PicturesDiffer(now, last);
-            })) << step.picture << ": the window still shows the " << pictures.back().first << "\n" << program.Output();
-            log = FrameLog::Read(ReadFile(frames));
+            })) << step.picture << ": the window still shows the " << pictures.back().first << "; at turn " << log.turn
+                << "\n" << program.Output();
+            log = FrameLog::Read(ReadFile(frames));  // a turn at or after the change
             ASSERT_TRUE(turnReached(step.room, log.turn - log.enteredAt + game_expectations::kSettleTurns))
                 << step.picture << ": the game left room " << step.room << "\n" << program.Output();
         }
@@ -370,10 +382,7 @@ TEST_F(WindowPathE2e, PlaysFromTheTitleThroughTheMapIntoALevel) {
         if (step.key) {
             server_.KeyDown(step.key);
             const long long from = log.turn;
-            const bool held = WaitFor(left(), [&] {
-                log = FrameLog::Read(ReadFile(frames));
-                return log.turn >= from + game_expectations::kHeldTurns;
-            });
+            const bool held = await([&] { return log.turn >= from + game_expectations::kHeldTurns; });
             server_.KeyUp(step.key);
             ASSERT_TRUE(held) << "the game stopped while a key was held\n" << program.Output();
         }
