@@ -242,17 +242,19 @@ protected:
         static const char* kReplaced[] = {"DISPLAY=",        "WAYLAND_DISPLAY=", "TOLVANE_HOST=",     "TOLVANE_AUDIO=",
                                           "TOLVANE_GRAPHICS=", "TOLVANE_FRAMES=", "TOLVANE_FRAME_DUMP=", "HOME=",
                                           "XDG_DATA_HOME=",  "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LSAN_OPTIONS=",
-                                          "TOLVANE_FRAME_LOG=", "TOLVANE_UNTHROTTLED="};
+                                          "TOLVANE_FRAME_LOG=", "TOLVANE_UNTHROTTLED=", "TMPDIR="};
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             bool replaced = false;
             for (const char* name : kReplaced) replaced = replaced || std::strncmp(*e, name, std::strlen(name)) == 0;
             if (!replaced) environment.emplace_back(*e);
         }
+        // The program's temporary folder in the test's folder too: a program the test kills at the
+        // end cannot remove it itself.
         const std::string home = folder_.string();
         for (const std::string& setting :
              {"DISPLAY=" + server_.DisplayName(), std::string("TOLVANE_HOST=sdl"), std::string("TOLVANE_AUDIO=null"),
-              "HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+              "HOME=" + home, "TMPDIR=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
               "XDG_CACHE_HOME=" + home + "/cache"})
             environment.push_back(setting);
         // Under the sanitizers: the system's D-Bus library, which SDL's X11 driver starts, keeps
