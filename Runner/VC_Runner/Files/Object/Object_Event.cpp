@@ -318,12 +318,10 @@ void EventStepRow(int64_t pass, int32_t subevent) {
         for (size_t i = 0; i < instances.size(); ++i) {
             // The flags of an instance a few ahead are asked for now: the walk waits on memory,
             // not on the checks. So does the event's first read of a user variable, through the
-            // instance's table of fixed cells: the table is asked for once its pointer is near.
-            if (i + kEventPrefetchAhead < instances.size()) {
-                const CInstance* ahead = instances[i + kEventPrefetchAhead];
-                __builtin_prefetch(&ahead->m_instFlags);
-                __builtin_prefetch(&ahead->m_fixedCells);
-            }
+            // instance's table of fixed cells, whose pointer shares the flags' cache line (the
+            // base object's last fields): the table is asked for once that line is near.
+            if (i + kEventPrefetchAhead < instances.size())
+                __builtin_prefetch(&instances[i + kEventPrefetchAhead]->m_instFlags);
             if (i + kEventPrefetchAhead / 2 < instances.size())
                 if (RValue* const* cells = instances[i + kEventPrefetchAhead / 2]->m_fixedCells)
                     __builtin_prefetch(cells);
