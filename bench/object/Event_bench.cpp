@@ -96,6 +96,12 @@ int32_t UserVariable() {
     return id;
 }
 
+// The reads sink the whole value: a sink on its number alone let the compiler drop the copy of
+// the cell and keep a stale number. The check shows a read that lost its value.
+void ExpectThree(benchmark::State& state, const RValue& out) {
+    if (RValue_Kind(&out) != KIND_NUMBER || out.real != 3) state.SkipWithError("the read lost the variable's value");
+}
+
 void BM_UserVariableReadById(benchmark::State& state) {
     const int32_t id = UserVariable();
     CInstance* instance = Instances()[0];
@@ -103,8 +109,9 @@ void BM_UserVariableReadById(benchmark::State& state) {
     RValue_InitUndefined(&out);
     for (auto _ : state) {
         Variable_GetOnObject(instance, id, ARRAY_INDEX_NONE, &out, false, false);
-        benchmark::DoNotOptimize(out.real);
+        benchmark::DoNotOptimize(out);
     }
+    ExpectThree(state, out);
 }
 BENCHMARK(BM_UserVariableReadById);
 
@@ -117,8 +124,9 @@ void BM_UserVariableReadBySlot(benchmark::State& state) {
     RValue_InitUndefined(&out);
     for (auto _ : state) {
         Variable_GetBySlot(pointer, id, &out);
-        benchmark::DoNotOptimize(out.real);
+        benchmark::DoNotOptimize(out);
     }
+    ExpectThree(state, out);
 }
 BENCHMARK(BM_UserVariableReadBySlot);
 
@@ -133,8 +141,9 @@ void BM_StructFieldRead(benchmark::State& state) {
     RValue_InitUndefined(&out);
     for (auto _ : state) {
         RValue_SetReal(&out, pointer->hp);
-        benchmark::DoNotOptimize(out.real);
+        benchmark::DoNotOptimize(out);
     }
+    ExpectThree(state, out);
 }
 BENCHMARK(BM_StructFieldRead);
 
