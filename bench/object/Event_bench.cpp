@@ -102,6 +102,29 @@ void ExpectThree(benchmark::State& state, const RValue& out) {
     if (RValue_Kind(&out) != KIND_NUMBER || out.real != 3) state.SkipWithError("the read lost the variable's value");
 }
 
+// The read by slot and the struct field read it is held against each run in a counted loop of
+// their own, in a function that starts a cache line: in the benchmark's own loop, the field
+// read's figure moved by a third between builds that changed nothing in it.
+constexpr int64_t kReadsPerBatch = 1024;
+
+struct PlainRecord {
+    double hp = 3;
+};
+
+[[gnu::noinline, gnu::aligned(64)]] void ReadBySlot(QBObjectBase* volatile& object, int32_t id, RValue& out) {
+    for (int64_t i = 0; i < kReadsPerBatch; ++i) {
+        Variable_GetBySlot(object, id, &out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+[[gnu::noinline, gnu::aligned(64)]] void ReadStructField(PlainRecord* volatile& record, RValue& out) {
+    for (int64_t i = 0; i < kReadsPerBatch; ++i) {
+        RValue_SetReal(&out, record->hp);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
 void BM_UserVariableReadById(benchmark::State& state) {
     const int32_t id = UserVariable();
     CInstance* instance = Instances()[0];
@@ -118,31 +141,20 @@ BENCHMARK(BM_UserVariableReadById);
 // The read compiled code makes for self[v::hp]: the id fixed at load is the slot.
 void BM_UserVariableReadBySlot(benchmark::State& state) {
     const int32_t id = UserVariable();
-    CInstance* instance = Instances()[0];
-    QBObjectBase* volatile pointer = instance;
+    QBObjectBase* volatile object = Instances()[0];
     RValue out;
     RValue_InitUndefined(&out);
-    for (auto _ : state) {
-        Variable_GetBySlot(pointer, id, &out);
-        benchmark::DoNotOptimize(out);
-    }
+    while (state.KeepRunningBatch(kReadsPerBatch)) ReadBySlot(object, id, out);
     ExpectThree(state, out);
 }
 BENCHMARK(BM_UserVariableReadBySlot);
-
-struct PlainRecord {
-    double hp = 3;
-};
 
 void BM_StructFieldRead(benchmark::State& state) {
     PlainRecord record;
     PlainRecord* volatile pointer = &record;
     RValue out;
     RValue_InitUndefined(&out);
-    for (auto _ : state) {
-        RValue_SetReal(&out, pointer->hp);
-        benchmark::DoNotOptimize(out);
-    }
+    while (state.KeepRunningBatch(kReadsPerBatch)) ReadStructField(pointer, out);
     ExpectThree(state, out);
 }
 BENCHMARK(BM_StructFieldRead);
