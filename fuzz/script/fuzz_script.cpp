@@ -5,51 +5,15 @@
 #include "Buffer_Value.h"
 #include "Code_Error.h"
 #include "Code_GC.h"
-#include "Code_Object.h"
-#include "Code_Services.h"
-#include "Console.h"
+#include "FuzzWorld.h"
 #include "IBuffer.h"
 #include "Script_Main.h"
-#include "Variable_Access.h"
 
-// The arrays and structs a value read makes belong to the collector: the harness collects
-// after every input, as the game's frames do, so a long run does not run out of memory.
+// Over a booted runner, whose collector owns the arrays and structs a value read makes: the
+// harness collects after every input, as the game's frames do, so a long run does not run out
+// of memory.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_DebugConsole = g_NullConsole;
-    g_ErrorConsole = g_NullConsole;
-    // No shell: a reported error is text nobody reads, and nothing ends the run.
-    RuntimeHooks& hooks = Runtime_Hooks();
-    hooks.isHeadless = [] { return false; };  // headless runs never collect
-    hooks.showErrorMessages = [] { return false; };
-    hooks.endGameOnEveryError = [] { return false; };
-    hooks.isGameRunning = [] { return false; };
-    hooks.requestEndAfterError = [] {};
-    hooks.setExitCode = [](int32_t) {};
-    hooks.postQuit = [] {};
-    hooks.messageBox = [](const char*) {};
-    hooks.clearInput = [] {};
-    hooks.beforeModalDialog = [] {};
-    hooks.showErrorForm = [](const char*, bool) { return 0; };
-    hooks.debuggerConnected = [] { return false; };
-    hooks.debuggerSetPendingError = [](const char*) {};
-    hooks.debuggerSetStepMode = [](int32_t) {};
-    hooks.debuggerPausedLoop = [] {};
-    hooks.objectName = [](int32_t) { return "<undefined>"; };
-    hooks.roomName = [] { return "<undefined>"; };
-    hooks.timelineName = [](int32_t) { return "<undefined>"; };
-    hooks.instanceId = [](QBObjectBase*) { return int32_t(-1); };
-    hooks.instanceFindFirst = [](QBObjectBase*, QBObjectBase*, int32_t) { return static_cast<QBObjectBase*>(nullptr); };
-    hooks.instanceAnyActive = [](QBObjectBase*, QBObjectBase*, int32_t, bool (*)(QBObjectBase*, void*), void*) {
-        return false;
-    };
-    // A value read names struct members: their slots come from the variable area, as in the program.
-    Variable_InstallServices();
-    GC_SetThreadedSweepWanted(false);
-    GC_SetEnabled(true);
-    GC_InitGenerations();
-    g_GlobalObject = QBObjectBase_Alloc(0, KIND_UNSET, OBJECT_KIND_STRUCT, false);
-    GC_SetupRoots(g_GlobalObject);
-    GC_SetNewObjectGeneration(0);
+    FuzzWorld_Boot();
     return 0;
 }
 

@@ -32,6 +32,12 @@ Bytes Strips(int width, int height) {
     return rgba;
 }
 
+// What the tests' web service answers.
+Bytes& WebAnswer() {
+    static Bytes answer;
+    return answer;
+}
+
 class SpriteRuntime : public ::testing::Test, public SpriteFiles {
 protected:
     void SetUp() override {
@@ -157,6 +163,89 @@ TEST_F(SpriteRuntime, AFrameCountAboveTheImagesWidthIsRefused) {
     const int32_t kept = Sprite_AddFile("strip.png", 4, false, false, false, 0, 0);
     EXPECT_EQ(Call("sprite_replace", {Num(kept), Str("strip.png"), Num(2147483647), Num(0), Num(0), Num(0), Num(0)}).v.real, 0);
     EXPECT_EQ(Sprite_Get(kept)->m_frameCount, 4);
+    Function_FreeTable();
+}
+
+// What a sprite cut from an image keeps, by image size and frame count: a narrow frame's texture
+// rows are padded to 64 bytes, so the largest image makes one frame or 1,024, never 8,192.
+TEST_F(SpriteRuntime, TheFramesOfASpriteKeepAtMostAGibibyte) {
+    const struct {
+        int32_t width, height, frames;
+        bool masks;
+        const char* refusal;  // null: the frames fit
+    } cases[] = {
+        {8192, 8192, 1, false, nullptr},
+        {8192, 8192, 1, true, nullptr},
+        {8192, 8192, 1024, false, nullptr},
+        {8192, 8192, 2048, false, "2048 frames of 4 x 8192 pixels would take 1288 MiB"},
+        {8192, 8192, 8192, false, "8192 frames of 1 x 8192 pixels would take 4384 MiB"},
+        {16384, 4096, 16384, false, "16384 frames of 1 x 4096 pixels would take 4416 MiB"},
+        // One column per frame at the widest: the masks tip it over.
+        {16384, 903, 16384, false, nullptr},
+        {16384, 903, 16384, true, "16384 frames of 1 x 903 pixels would take 1038 MiB"},
+        {64, 16, 0, false, nullptr},
+        {64, 16, 65, false, nullptr},  // refused by the width, below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.frames) +
+                     (c.masks ? " frames with masks" : " frames"));
+        console.console.text.clear();
+        const bool wide = c.frames <= c.width;
+        EXPECT_EQ(Sprite_FramesFit(c.width, c.height, c.frames, c.masks), wide && !c.refusal);
+        if (c.refusal)
+            EXPECT_EQ(console.Text(), "CSprite::LoadStrip :: " + std::string(c.refusal) +
+                                          ", more than the 1024 MiB a sprite may take\n");
+        else if (!wide)
+            EXPECT_EQ(console.Text(), "CSprite::LoadStrip :: 65 frames asked of an image 64 pixels wide\n");
+        else
+            EXPECT_EQ(console.Text(), "");
+    }
+}
+
+// An 8192 x 8192 image in a file of a few kilobytes (one bit a pixel, all black): sprite_add,
+// sprite_replace and their web forms refuse it cut into too many frames from its header, before
+// anything is decoded, make no slot and leave a replaced sprite as it was.
+TEST_F(SpriteRuntime, TooManyFramesOfALargeImageAreRefusedBeforeItIsDecoded) {
+    PngParams black;
+    black.width = black.height = 8192, black.colourType = 0, black.bitDepth = 1;
+    black.data.assign(size_t(8192 / 8) * 8192, 0);
+    const Bytes big = EncodePNG(black);
+    ASSERT_LT(big.size(), 64u * 1024);
+    Write("big.png", big);
+    Write("strip.png", EncodePNG_RGBA(Strips(64, 16), 64, 16));
+    Function_FreeTable();
+    InitFunctions_Sprite(true);
+    const int32_t kept = Sprite_AddFile("strip.png", 4, false, false, false, 0, 0);
+    ASSERT_GE(kept, 0);
+    Sprite_SetWebGet([](const char*, SpriteWebDone done, void* user) {
+        done(user, 200, WebAnswer().data(), WebAnswer().size());
+        return true;
+    });
+    WebAnswer() = big;
+    const std::string refusal = "CSprite::LoadStrip :: 8192 frames of 1 x 8192 pixels would take 4384 MiB, more "
+                                "than the 1024 MiB a sprite may take\n";
+    const int32_t before = Sprite_Count();
+    const Val added = Call("sprite_add", {Str("big.png"), Num(8192), Num(0), Num(0), Num(0), Num(0)});
+    EXPECT_EQ(int32_t(added.v.i64), -1);
+    EXPECT_EQ(Sprite_Count(), before);
+    EXPECT_EQ(console.Text(), refusal);
+
+    console.console.text.clear();
+    // sprite_replace makes masks when the background goes: 2,048 frames keep 1,304 MiB with them.
+    EXPECT_EQ(Call("sprite_replace", {Num(kept), Str("big.png"), Num(2048), Num(1), Num(0), Num(0), Num(0)}).v.real, 0);
+    EXPECT_EQ(console.Text(), "CSprite::LoadStrip :: 2048 frames of 4 x 8192 pixels would take 1304 MiB, more than "
+                              "the 1024 MiB a sprite may take\n");
+    EXPECT_EQ(Sprite_Get(kept)->m_frameCount, 4);
+
+    console.console.text.clear();
+    const int32_t web = Sprite_AddFile("http://example.invalid/big.png", 8192, false, false, false, 0, 0);
+    ASSERT_GE(web, 0);
+    EXPECT_EQ(Sprite_Get(web)->m_frameCount, 0);
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().back().id, web);
+    EXPECT_EQ(Sprite_Replace(kept, "http://example.invalid/big.png", 8192, true, false, false, 0, 0), 0);
+    EXPECT_EQ(Sprite_Get(kept)->m_frameCount, 4);
+    EXPECT_EQ(console.Text(), refusal + refusal);
     Function_FreeTable();
 }
 

@@ -49,9 +49,28 @@ std::unique_ptr<CBitmap32> MakeFrameBitmap(const CBitmap32& source, bool removeB
     return std::make_unique<CBitmap32>(t.get(), true, smooth, false);
 }
 
-// Cuts one image into frames of equal width; false (with its message) when there is no image.
+// What a sprite cut from an image keeps per frame: a bitmap and a texture of its pixels (the GL
+// device pads a texture row to a multiple of 64 bytes, so a narrow frame's texture costs far more
+// than its pixels: 8,192 frames of one column and 8,192 rows took 4.4 GiB), its collision mask when
+// the load makes masks, and the records of its texture and page entry (measured below 3 KiB). All
+// frames together may keep 1 GiB: the largest image (256 MiB decoded) makes a sprite of 512 MiB
+// as one frame, or of 1,024 frames 8 pixels wide.
+constexpr uint64_t kTextureRowAlign = 64;
+constexpr uint64_t kFrameRecordBytes = 4096;
+constexpr uint64_t kFramesMaxBytes = uint64_t(1) << 30;
+
+uint64_t FramesBytes(int32_t width, int32_t height, int32_t frames, bool masks) {
+    const uint64_t w = uint64_t(width / frames), h = uint64_t(height);
+    const uint64_t bitmap = w * 4 * h;
+    const uint64_t texture = (w * 4 + kTextureRowAlign - 1) / kTextureRowAlign * kTextureRowAlign * h;
+    const uint64_t mask = masks ? (w + 7) / 8 * h : 0;
+    return uint64_t(frames) * (bitmap + texture + mask + kFrameRecordBytes);
+}
+
+// Cuts one image into frames of equal width; false (with its message) when there is no image or
+// its frames do not fit.
 bool LoadStrip(CSprite* s, const uint8_t* rgba, int32_t w, int32_t h, bool removeBackground, bool smooth,
-               int32_t frames) {
+               int32_t frames, bool masks) {
     Sprite_ClearKeepingSlot(s);
     s->m_transparent = removeBackground;
     s->m_smooth = smooth;
@@ -66,11 +85,7 @@ bool LoadStrip(CSprite* s, const uint8_t* rgba, int32_t w, int32_t h, bool remov
         return false;
     }
     if (frames <= 0) frames = 1;
-    // A frame is at least one column wide: a larger count would make a bitmap per requested frame.
-    if (frames > w) {
-        g_DebugConsole->Output("CSprite::LoadStrip :: %d frames asked of an image %d pixels wide\n", frames, w);
-        return false;
-    }
+    if (!Sprite_FramesFit(w, h, frames, masks)) return false;
     s->m_frameCount = frames;
     s->m_width = w / frames;
     s->m_height = h;
@@ -93,28 +108,46 @@ void FinishFrames(CSprite* s) {
     s->CreateMasks();
 }
 
+// The kind of a file a run-time sprite loads: JPEG, GIF or PNG; None for anything else.
+ImageKind SpriteImageKind(const uint8_t* d, size_t n) {
+    if (!d || n < 4 || n > 0x7FFFFFFF) return ImageKind::None;
+    const ImageKind kind = Image_GetKind(d, int(n));
+    return kind == ImageKind::JPEG || kind == ImageKind::GIF || kind == ImageKind::PNG ? kind : ImageKind::None;
+}
+
 // Decoded RGBA of a JPEG, GIF or PNG file; null when the first bytes name none of them or it
 // does not decode. *known: the first bytes named a format.
 std::vector<uint8_t> Decode(const uint8_t* d, size_t n, int* w, int* h, bool* known) {
     std::vector<uint8_t> out;
-    *known = false;
-    if (!d || n < 4 || n > 0x7FFFFFFF) return out;
+    const ImageKind kind = SpriteImageKind(d, n);
+    *known = kind != ImageKind::None;
     unsigned char* px = nullptr;
-    if (d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) {
-        *known = true;
+    if (kind == ImageKind::JPEG) {
         px = ReadJPEG(d, int(n), w, h);
         if (px) out.assign(px, px + size_t(*w) * size_t(*h) * 4), ReadJPEG_Free(px);
-    } else if (std::memcmp(d, "GIF8", 4) == 0) {
-        *known = true;
+    } else if (kind == ImageKind::GIF) {
         px = ReadGIF(d, int(n), w, h, false);
         if (px) out.assign(px, px + size_t(*w) * size_t(*h) * 4), ReadGIF_Free(px);
-    } else if (d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) {
-        *known = true;
+    } else if (kind == ImageKind::PNG) {
         px = ReadPNG(d, int(n), w, h, false);
         if (px) out.assign(px, px + size_t(*w) * size_t(*h) * 4);
         ReadPNG_Release();
     }
     return out;
+}
+
+// Whether the frames of the image in the data fit, judged on the size its header gives, before
+// anything is decoded. Data whose header does not read goes on to the decoder, which says why.
+bool EncodedFramesFit(const uint8_t* d, size_t n, int32_t frames, bool masks) {
+    int w = 0, h = 0;
+    bool sized = false;
+    switch (SpriteImageKind(d, n)) {
+        case ImageKind::JPEG: sized = JPEG_GetSize(d, int(n), &w, &h); break;
+        case ImageKind::GIF: sized = GIF_GetSize(d, int(n), &w, &h); break;
+        case ImageKind::PNG: sized = PNG_GetSize(d, int(n), &w, &h); break;
+        default: break;
+    }
+    return !sized || Sprite_FramesFit(w, h, frames, masks);
 }
 
 bool LoadFromFile(CSprite* s, const std::string& path, int32_t frames, bool precise, bool removeBackground,
@@ -152,7 +185,9 @@ void OnWebImage(void* user, int32_t httpStatus, const uint8_t* data, size_t size
     e.httpStatus = httpStatus;
     e.status = data && size > 0 ? 0 : -1;
     CSprite* s = Sprite_Get(r->index);
-    if (httpStatus == 200 && data && size > 0 && s) {
+    // Frames that would not fit leave the sprite as it was.
+    if (httpStatus == 200 && data && size > 0 && s &&
+        EncodedFramesFit(data, size, r->frames, r->precise && r->removeBackground)) {
         int w = 0, h = 0;
         bool known = false;
         const std::vector<uint8_t> px = Decode(data, size, &w, &h, &known);
@@ -351,8 +386,26 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
 
 // ---- Loading ----
 
+bool Sprite_FramesFit(int32_t width, int32_t height, int32_t frames, bool masks) {
+    frames = std::max(frames, 1);
+    // A frame is at least one column wide: a larger count would make a bitmap per requested frame.
+    if (frames > width) {
+        g_DebugConsole->Output("CSprite::LoadStrip :: %d frames asked of an image %d pixels wide\n", frames, width);
+        return false;
+    }
+    const uint64_t bytes = FramesBytes(width, height, frames, masks);
+    if (bytes <= kFramesMaxBytes) return true;
+    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    g_DebugConsole->Output("CSprite::LoadStrip :: %d frames of %d x %d pixels would take %llu MiB, more than the "
+                           "%llu MiB a sprite may take\n",
+                           frames, width / frames, height, (unsigned long long)((bytes + kMiB - 1) / kMiB),
+                           (unsigned long long)(kFramesMaxBytes / kMiB));
+    return false;
+}
+
 bool Sprite_LoadEncoded(CSprite* s, const uint8_t* data, size_t size, int32_t frames, bool precise,
                         bool removeBackground, bool smooth, int32_t xorig, int32_t yorig) {
+    if (!EncodedFramesFit(data, size, frames, precise && removeBackground)) return false;
     int w = 0, h = 0;
     bool known = false;
     const std::vector<uint8_t> px = Decode(data, size, &w, &h, &known);
@@ -363,7 +416,7 @@ bool Sprite_LoadEncoded(CSprite* s, const uint8_t* data, size_t size, int32_t fr
 
 bool Sprite_LoadFromPixels(CSprite* s, const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise,
                            bool removeBackground, bool smooth, int32_t xorig, int32_t yorig) {
-    if (!LoadStrip(s, rgba, w, h, removeBackground, smooth, frames)) return false;
+    if (!LoadStrip(s, rgba, w, h, removeBackground, smooth, frames, precise && removeBackground)) return false;
     s->m_bboxMode = SPRITE_BBOX_AUTOMATIC;
     s->m_preload = true;
     s->m_collisionKind = precise ? 1 : 0;

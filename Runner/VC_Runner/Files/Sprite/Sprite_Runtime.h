@@ -57,6 +57,11 @@ int32_t Sprite_Duplicate(int32_t index);
 bool Sprite_Assign(int32_t destination, int32_t source);
 
 // ---- Loading into a sprite ----
+// Whether a width x height image may be cut into that many frames: each frame at least a column
+// wide, and all frames together keeping at most 1 GiB (per frame a bitmap and a texture of its
+// pixels, its collision mask when masks is set, and its records); false with the console message
+// that says which. Checked on an image's header before it is decoded, and again on decoded pixels.
+bool Sprite_FramesFit(int32_t width, int32_t height, int32_t frames, bool masks);
 // Decodes a JPEG, GIF or PNG file in memory and cuts it into frames; false (with the console
 // message of the failing step) otherwise.
 bool Sprite_LoadEncoded(CSprite* sprite, const uint8_t* data, size_t size, int32_t frames, bool precise,
