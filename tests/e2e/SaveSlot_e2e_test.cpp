@@ -19,6 +19,7 @@
 
 #include "Path_Recording.h"
 #include "Program_Child.h"
+#include "Temp_Folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -132,15 +133,7 @@ const Case kCases[] = {
 
 class SaveSlotE2e : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tolvane_slot_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!home_.empty()) fs::remove_all(home_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(home_.empty()); }
     // The slot in the save area: the world map's line, six star-coin maps of fourteen levels
     // each and an empty map of beaten panels.
     void WriteSlot(const Case& c) {
@@ -156,7 +149,8 @@ protected:
         }
         slot << MapText({}) << "\n";
     }
-    fs::path home_;
+    TempFolder folder_{"tolvane_slot"};
+    const fs::path& home_ = folder_.path;
 };
 
 // Each slot continues into the first world map and from there into level 1, with no error; a
