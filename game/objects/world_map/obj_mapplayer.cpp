@@ -137,12 +137,13 @@ TXL_EVENT(obj_mapplayer, Create_0) {
           // and the controller's start value is a room with no map in it.
           G[v::maproom] = txl::BuiltinGlobal(v::room);
     L(2); const Value worldmap = G[v::worldmap];
-          const bool stored = bi::ds_map_exists({worldmap, "playerx"}).Truthy();
-          if (stored && OnTheMap(bi::ds_map_find_value({worldmap, "playerx"}), bi::ds_map_find_value({worldmap, "playery"}))) {
-              self.x = bi::ds_map_find_value({worldmap, "playerx"});
-              self.y = bi::ds_map_find_value({worldmap, "playery"});
+          const Value x = bi::ds_map_find_value({worldmap, "playerx"}), y = bi::ds_map_find_value({worldmap, "playery"});
+          if (OnTheMap(x, y)) {
+              self.x = x;
+              self.y = y;
           } else {
-              if (stored) bi::show_debug_message("Save slot value not usable, its new-game value taken: playerx, playery");
+              if (bi::ds_map_exists({worldmap, "playerx"}).Truthy())
+                  bi::show_debug_message("Save slot value not usable, its new-game value taken: playerx, playery");
               bi::ds_map_replace({worldmap, "playerx", self.x});
               bi::ds_map_replace({worldmap, "playery", self.y});
           }
