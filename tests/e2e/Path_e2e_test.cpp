@@ -18,6 +18,7 @@
 
 #include "Path_Recording.h"
 #include "Program_Child.h"
+#include "Temp_Folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -146,15 +147,7 @@ std::vector<int> RoomSequence(const std::vector<Turn>& turns) {
 
 class PathE2e : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tolvane_path_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
     // One headless run started in a home of its own; its process, or -1.
     pid_t Start(const std::string& name, const fs::path& recording, int turns) {
@@ -176,7 +169,8 @@ protected:
         return ReadFile(home / "frames.txt");
     }
 
-    fs::path folder_;
+    TempFolder temp_{"tolvane_path"};
+    const fs::path& folder_ = temp_.path;
 };
 
 TEST_F(PathE2e, ANewPlayerClearsTheFirstLevelAndTheMapSavesItFrameForFrameAgain) {

@@ -26,6 +26,7 @@
 
 #include "IO_InputRecorder.h"
 #include "IO_Main.h"
+#include "Temp_Folder.h"
 #include "XServer.h"
 
 namespace fs = std::filesystem;
@@ -228,13 +229,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(server_.Start(kStartTimeout, &error)) << error;
-        char pattern[] = "/tmp/tolvane_window_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+        ASSERT_FALSE(folder_.empty());
     }
 
     // The environment of this process with the window settings in place of its own.
@@ -267,7 +262,8 @@ protected:
     }
 
     XServer server_;
-    fs::path folder_;
+    TempFolder temp_{"tolvane_window"};
+    const fs::path& folder_ = temp_.path;
 };
 
 class WindowE2e : public WindowFixture, public ::testing::WithParamInterface<CloseWay> {};

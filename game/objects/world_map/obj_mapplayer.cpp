@@ -17,6 +17,15 @@ Value PanelType(txl::Instance node) {
     return bi::variable_instance_exists({Value(node), "paneltype"}).Truthy() ? Value(node[v::paneltype]) : Value(0);
 }
 
+// A kept place the player can stand on: two numbers within the room. A damaged save's place
+// gives way to the player's start on the map.
+bool OnTheMap(const Value& x, const Value& y) {
+    if (!x.IsNumber() || !y.IsNumber()) return false;
+    const double px = x.Real(), py = y.Real();
+    return px >= 0 && py >= 0 && px < txl::BuiltinGlobal(v::room_width).Real() &&
+           py < txl::BuiltinGlobal(v::room_height).Real();
+}
+
 bool Held(int action) { return scr::input_check(action).Truthy(); }
 bool Pressed(int action) { return scr::input_check_pressed(action).Truthy(); }
 
@@ -128,10 +137,13 @@ TXL_EVENT(obj_mapplayer, Create_0) {
           // and the controller's start value is a room with no map in it.
           G[v::maproom] = txl::BuiltinGlobal(v::room);
     L(2); const Value worldmap = G[v::worldmap];
-          if (bi::ds_map_exists({worldmap, "playerx"}).Truthy()) {
-              self.x = bi::ds_map_find_value({worldmap, "playerx"});
-              self.y = bi::ds_map_find_value({worldmap, "playery"});
+          const Value x = bi::ds_map_find_value({worldmap, "playerx"}), y = bi::ds_map_find_value({worldmap, "playery"});
+          if (OnTheMap(x, y)) {
+              self.x = x;
+              self.y = y;
           } else {
+              if (bi::ds_map_exists({worldmap, "playerx"}).Truthy())
+                  bi::show_debug_message("Save slot value not usable, its new-game value taken: playerx, playery");
               bi::ds_map_replace({worldmap, "playerx", self.x});
               bi::ds_map_replace({worldmap, "playery", self.y});
           }

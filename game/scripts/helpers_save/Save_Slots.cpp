@@ -7,11 +7,17 @@
 // reads every line into a map of its own and checks it; the game's maps and globals take the
 // slot only once all eight lines have read whole, so a missing or damaged slot leaves the game
 // as it was (and an autosave after it writes that state back, not an emptied one).
+//
+// A whole slot may still hold values the game cannot use (a text where a number belongs, a
+// number beyond what its table has): each such value takes its new-game value, in the maps as
+// well, so that the game goes on and the next save writes what it holds.
 #include "Names.h"
 #include "scripts/Script_Asset.h"
 #include "Facade.h"
 
-#include <initializer_list>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 constexpr int kSlotLines = 8;  // the world map, six star-coin maps, the beaten panels
@@ -27,6 +33,10 @@ const char* const kHexDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7",
 const char* const kNotSaved = "Save slot not written, the one on disk is unchanged: ";
 const char* const kNotFound = "Save slot not found, nothing loaded: ";
 const char* const kNotLoaded = "Save slot damaged or cut short, nothing loaded: ";
+const char* const kValueReset = "Save slot value not usable, its new-game value taken: ";
+constexpr double kNoEnd = std::numeric_limits<double>::max();
+constexpr double kMostPapers = 999;  // the notebook lists one row per page
+constexpr double kSecuredStarCoin = 3;  // the last state of a star coin's record
 
 // The info ini of a slot file, by an exact match of its name; -1 for any other name.
 int InfoFileOf(const Value& slot) {
@@ -94,19 +104,127 @@ bool ReadMapLine(const Value& map, const Value& text) {
     return !(format == kMapFormat) || bi::string_length(bi::ds_map_write(map)) == length;
 }
 
-// The engine's own lives and score take numbers only: a slot with anything else there is
-// refused before any of it is applied. A missing key leaves them as they are.
-bool BuiltinsReadable(const Value& worldmap) {
-    for (const char* key : {"lives", "score"}) {
-        Value stored = bi::ds_map_find_value({worldmap, key});
-        if (!stored.IsUndefined() && !bi::is_numeric(stored).Truthy()) return false;
-    }
-    return true;
+// What a key missing from the world map gives its global.
+enum class Missing { kUndefined, kKept, kZero, kNewGame };
+
+// A global the world map keeps. Its stored value is usable when it is a number: any number for a
+// flag, else a whole one from 0 to most.
+struct Kept {
+    const char* key;
+    const txl::VariableName& global;
+    bool flag;
+    double most;
+    Value newGame;
+    Missing missing;
+    bool guarded;  // taken only while load_state holds
+    bool builtin;  // one of the engine's own variables
+};
+
+Kept Flag(const char* key, const txl::VariableName& global, const Value& newGame) {
+    return {key, global, true, 0, newGame, Missing::kUndefined, false, false};
+}
+// What the player plays with, taken while load_state holds; a missing one is the new game's.
+Kept Held(const char* key, const txl::VariableName& global, double most, const Value& newGame) {
+    return {key, global, false, most, newGame, Missing::kNewGame, true, false};
+}
+// The engine's own lives and score: a missing one keeps its value.
+Kept Engine(const char* key, const txl::VariableName& global, const Value& newGame) {
+    return {key, global, false, kNoEnd, newGame, Missing::kKept, true, true};
+}
+// The counters added later: a slot written before them loads them as 0.
+Kept Counter(const char* key, const txl::VariableName& global, const Value& newGame, double most = kNoEnd) {
+    return {key, global, false, most, newGame, Missing::kZero, false, false};
 }
 
-// A stored number for one of the engine's variables; a missing key keeps its value.
-void SetStoredBuiltin(const txl::VariableName& name, const Value& stored) {
-    if (!stored.IsUndefined()) txl::SetBuiltinGlobal(name, stored);
+// Every value the load takes, in the order it takes them.
+const std::vector<Kept>& KeptValues() {
+    static const std::vector<Kept> kept = {
+        Flag("switch_y", v::palaceswitch_y, 0),
+        Flag("switch_g", v::palaceswitch_g, 0),
+        Flag("switch_r", v::palaceswitch_r, 0),
+        Flag("switch_b", v::palaceswitch_b, 0),
+        Engine("lives", v::lives, 5),
+        Engine("score", v::score, 0),
+        Held("coins", v::coins, kNoEnd, 0),
+        Held("reserve", v::reserveitem, 4, 0),  // none, or the item's form
+        Held("powerup", v::powerup, 3, 1),      // small, big, fire, cape
+        Held("mount", v::mount, 1, 0),          // on foot, riding
+        Held("mountcolour", v::mountcolour, 3, 0),
+        Held("bonus", v::bonus, kNoEnd, 0),
+        Held("starcoins", v::starcoins, kNoEnd, 0),
+        Flag("fendrorescued", v::fendro_rescued, false),
+        Counter("mushrooms", v::mushrooms, 0),
+        Counter("flowers", v::flowers, 0),
+        Counter("superstars", v::stars, 0),
+        Counter("papers", v::papers, 0, kMostPapers),
+        Counter("pcredits", v::pcredits, 3),
+        Counter("enemykills", v::enemykills, 0),
+        Counter("totalcoins", v::totalcoins, 0),
+        Counter("totalhits", v::totalhits, 0),
+        Counter("totalretries", v::totalretries, 0),
+    };
+    return kept;
+}
+
+bool WholeWithin(const Value& value, double least, double most) {
+    if (!value.IsNumber()) return false;
+    const double d = value.Real();
+    return std::isfinite(d) && std::floor(d) == d && d >= least && d <= most;
+}
+
+bool Usable(const Value& value, const Kept& k) {
+    return k.flag ? value.IsNumber() && !std::isnan(value.Real()) : WholeWithin(value, 0, k.most);
+}
+
+void SayReset(const Value& what) { bi::show_debug_message(Value(kValueReset) + what); }
+
+// The global takes the key's value from the world map; an unusable one is replaced there first.
+void Take(const Value& worldmap, const Kept& k) {
+    Value value;
+    if (bi::ds_map_exists({worldmap, k.key}).Truthy()) {
+        value = bi::ds_map_find_value({worldmap, k.key});
+        if (!Usable(value, k)) {
+            value = k.newGame;
+            bi::ds_map_replace({worldmap, k.key, value});
+            SayReset(k.key);
+        }
+    } else if (k.missing == Missing::kKept) {
+        return;
+    } else if (k.missing == Missing::kZero) {
+        value = 0;
+    } else if (k.missing == Missing::kNewGame) {
+        value = k.newGame;
+    }
+    if (k.builtin) txl::SetBuiltinGlobal(k.global, value);
+    else G[k.global] = value;
+}
+
+// The world map keeps the state of the map's nodes and of a level's blocks, boxes and pages under
+// their instance ids, each a number or a truth value; an entry of a text or an array there is
+// dropped, as a new game has none.
+void DropUnusableEntries(const Value& worldmap) {
+    std::vector<Value> dropped;
+    for (Value key = bi::ds_map_find_first(worldmap); !key.IsUndefined(); key = bi::ds_map_find_next({worldmap, key})) {
+        const Value stored = bi::ds_map_find_value({worldmap, key});
+        if (!bi::is_string(key).Truthy() && (bi::is_string(stored).Truthy() || bi::is_array(stored).Truthy()))
+            dropped.push_back(key);
+    }
+    for (const Value& key : dropped) {
+        bi::ds_map_delete({worldmap, key});
+        SayReset(bi::string(key));
+    }
+}
+
+// Each level's record in each star-coin map: a coin's state from none to secured.
+void RepairStarCoins() {
+    for (int k = 0; k < kStarCoinMaps; ++k) {
+        const Value map = G[v::sc][k];
+        for (Value level = 0; level < G[v::levelmax]; ++level) {
+            if (WholeWithin(bi::ds_map_find_value({map, level}), 0, kSecuredStarCoin)) continue;
+            bi::ds_map_replace({map, level, 0});
+            SayReset(Value("star coins ") + bi::string(k + 1) + ", level " + bi::string(level));
+        }
+    }
 }
 }  // namespace
 
@@ -199,7 +317,7 @@ TXL_SCRIPT(load) {
         L(9); whole = (end == "\n" || end == "\r\n") && ReadMapLine(parsed[line], text);
     }
     L(10); bi::file_text_close(handle);
-    L(11); whole = whole && BuiltinsReadable(parsed[0]) && SlotMapsExist();
+    L(11); whole = whole && SlotMapsExist();
     L(12); if (whole)
                for (int line = 0; line < kSlotLines; ++line) bi::ds_map_copy({SlotMap(line), parsed[line]});
     L(13); for (const Value& map : parsed)
@@ -208,42 +326,22 @@ TXL_SCRIPT(load) {
                bi::show_debug_message(Value(kNotLoaded) + file);
                return Value();
            }
-    L(15); Value wm = G[v::worldmap];
-    L(16); G[v::palaceswitch_y] = bi::ds_map_find_value({wm, "switch_y"});
-    L(17); G[v::palaceswitch_g] = bi::ds_map_find_value({wm, "switch_g"});
-    L(18); G[v::palaceswitch_r] = bi::ds_map_find_value({wm, "switch_r"});
-    L(19); G[v::palaceswitch_b] = bi::ds_map_find_value({wm, "switch_b"});
-    L(20); if (bool(Value(G[v::load_state]))) {
-               L(21); SetStoredBuiltin(v::lives, bi::ds_map_find_value({wm, "lives"}));
-               L(22); SetStoredBuiltin(v::score, bi::ds_map_find_value({wm, "score"}));
-               L(23); G[v::coins] = bi::ds_map_find_value({wm, "coins"});
-               L(24); G[v::reserveitem] = bi::ds_map_find_value({wm, "reserve"});
-               L(25); G[v::powerup] = bi::ds_map_find_value({wm, "powerup"});
-               L(26); G[v::mount] = bi::ds_map_find_value({wm, "mount"});
-               L(27); G[v::mountcolour] = bi::ds_map_find_value({wm, "mountcolour"});
-               L(28); G[v::bonus] = bi::ds_map_find_value({wm, "bonus"});
-               L(29); G[v::starcoins] = bi::ds_map_find_value({wm, "starcoins"});
+    L(15); const Value wm = G[v::worldmap];
+    L(16); DropUnusableEntries(wm);
+    L(17); RepairStarCoins();
+    L(18); const bool loadState = bool(Value(G[v::load_state]));
+           for (const Kept& k : KeptValues()) {
+               L(19); if (!k.guarded || loadState) Take(wm, k);
            }
-    L(30); G[v::fendro_rescued] = bi::ds_map_find_value({wm, "fendrorescued"});
-    // The counters added later: a slot written before them loads them as 0.
-    struct Counter {
-        const char* key;
-        const txl::VariableName& global;
-    };
-    const Counter counters[] = {{"mushrooms", v::mushrooms},     {"flowers", v::flowers},
-                                {"superstars", v::stars},        {"papers", v::papers},
-                                {"pcredits", v::pcredits},       {"enemykills", v::enemykills},
-                                {"totalcoins", v::totalcoins},   {"totalhits", v::totalhits},
-                                {"totalretries", v::totalretries}};
-    for (const Counter& c : counters) {
-        L(31); Value stored = bi::ds_map_find_value({wm, c.key});
-        L(32); G[c.global] = stored.IsUndefined() ? Value(0) : stored;
-    }
-    L(33); const int info = InfoFileOf(file);
-    L(34); if (info >= 0) {
+    L(20); const int info = InfoFileOf(file);
+    L(21); if (info >= 0) {
                bi::ini_open(kInfoFiles[info]);
                G[v::cleared_levels] = bi::ini_read_real({"Exits", "Completion", 0});
                bi::ini_close();
+               if (!WholeWithin(G[v::cleared_levels], 0, kNoEnd)) {
+                   G[v::cleared_levels] = 0;
+                   SayReset("Completion");
+               }
            }
     return Value();
 }

@@ -155,10 +155,6 @@ TEST_F(SaveSlots, ADamagedSlotChangesNothing) {
     nonHex[line3 + 20] = 'G';
     wrongCount.replace(line3, 16, "9301000000000000");  // a count that does not match
     otherKind.replace(0, whole.find('\n'), Text(kListWrite(list)));
-    std::string textLives = whole;
-    const Value livesMap = bi::ds_map_create();
-    bi::ds_map_add({livesMap, "lives", "many"});
-    textLives.replace(0, whole.find('\n'), Text(bi::ds_map_write(livesMap)));
     const Damage damages[] = {
         {"missing", ""},
         {"cut inside the last line", whole.substr(0, whole.size() - 5)},
@@ -168,7 +164,6 @@ TEST_F(SaveSlots, ADamagedSlotChangesNothing) {
         {"wrong count", wrongCount},
         {"a list's text", otherKind},
         {"empty", "\n"},
-        {"lives not a number", textLives},
     };
     PlayAWhile();
     const std::string before = State();

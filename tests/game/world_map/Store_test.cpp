@@ -2,6 +2,7 @@
 // of key through a save and a load, a damaged slot included.
 #include "MapWorld.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -60,6 +61,33 @@ TEST_F(ProgressStore, ThePlayersPlaceIsStoredOnceAndRestoredAfter) {
     EXPECT_EQ(Player().x.Real(), 96);
     EXPECT_EQ(Player().y.Real(), 96);
     EXPECT_EQ(Store("playerx"), Value(96));
+}
+
+// A stored place the player cannot stand on (a damaged save's: no number, not finite, off the
+// room) gives way to the player's start, which the store keeps from then on; a place anywhere
+// within the room is taken as stored.
+TEST_F(ProgressStore, AStoredPlaceOffTheMapGivesWayToTheStart) {
+    struct Case {
+        Value x, y;
+        bool taken;
+    } cases[] = {
+        {"left", 64, false}, {1e308, 64, false}, {std::nan(""), 64, false}, {-16, 64, false}, {320, 64, false},
+        {96, 240, false},    {96, "x", false},   {96, Value(), false},      {0, 0, true},     {319, 239, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = Text(bi::string(c.x)) + "," + Text(bi::string(c.y));
+        Go("rm_0");
+        Keep("playerx", c.x);
+        Keep("playery", c.y);
+        const size_t logged = world.Log().size();
+        Go("rm_wm_map");
+        const Value x = c.taken ? c.x : Value(32), y = c.taken ? c.y : Value(64);
+        EXPECT_TRUE(Player().x == x && Player().y == y) << what;
+        EXPECT_TRUE(Store("playerx") == x && Store("playery") == y) << what;
+        EXPECT_EQ(world.Log().find("value not usable, its new-game value taken: playerx, playery", logged) != std::string::npos,
+                  !c.taken)
+            << what;
+    }
 }
 
 // Every kind of key the store holds comes back from a saved slot as it was (saved in a level, so
