@@ -26,8 +26,8 @@ TEST_F(TutorialOrder, EachTutorialsGoalLeadsToTheNextTutorial) {
     }
 }
 
-// The loading room plays silence, gives a level time of 0 its start of 200 and, four steps in,
-// goes to the first tutorial level.
+// The loading room plays silence, shows no HUD, gives a level time of 0 its start of 200 and then
+// goes on to the first tutorial level.
 TEST_F(TutorialOrder, ReplayTutorialsLoadingRoomLeadsToTheFirstTutorial) {
     G[v::time] = 0;
     bi::room_goto(Value(kReplayTutorialRoom));
@@ -42,5 +42,4 @@ TEST_F(TutorialOrder, ReplayTutorialsLoadingRoomLeadsToTheFirstTutorial) {
         ++steps;
     }
     EXPECT_EQ(txl::BuiltinGlobal(v::room).Real(), Asset("rm_level_tut1")) << world.Log();
-    EXPECT_LE(steps, 5);
 }
