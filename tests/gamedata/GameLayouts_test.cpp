@@ -60,7 +60,7 @@ TEST(GameLayouts, TheFirstRoomsHoldWhatThePathNeedsAndOnlyBuiltObjects) {
     } rooms[] = {
         {"rm_title", 2, {"obj_title"}},
         {"rm_worldmap_2", 46, {"obj_mapplayer", "obj_levelpanel", "obj_node", "obj_path_h"}},
-        {"rm_level_tut1", 72, {"obj_levelcontrol", "obj_tavro", "obj_solid", "obj_qblock", "obj_checkpoint", "obj_goal_gate"}},
+        {"rm_level_tut1", 15, {"obj_levelcontrol", "obj_tavro", "obj_solid", "obj_qblock", "obj_checkpoint", "obj_goal_gate"}},
         {"rm_level_11_a", 4, {"obj_levelcontrol", "obj_tavro", "obj_warptop", "obj_warpnode", "obj_goal_gate"}},
         {"rm_level_11_b", 5, {"obj_levelcontrol", "obj_warptop", "obj_warpnode", "obj_solid"}},
         {"rm_31", 31, {"obj_gameover"}},  // where the way back to the map goes once the lives are out
@@ -89,10 +89,10 @@ TEST(GameLayouts, EachStartingLevelIsWholeAndItsWarpsLand) {
         int index;
         std::vector<const char*> leadsTo;  // the rooms the warps' code names; none: the same room
     } rooms[] = {
-        {"rm_level_tut1", 72, {}},
-        {"rm_level_tut2", 99, {}},
-        {"rm_level_tut3", 100, {}},
-        {"rm_level_tut4", 101, {}},
+        {"rm_level_tut1", 15, {}},
+        {"rm_level_tut2", 16, {}},
+        {"rm_level_tut3", 17, {}},
+        {"rm_level_tut4", 18, {}},
         {"rm_level_11_a", 4, {"rm_level_11_b"}},
     };
     std::map<std::string, std::multiset<std::string>> placed;
