@@ -1,6 +1,8 @@
 // Files as a whole, listings, attributes, file names, parameters and the environment.
 #include "FileTestSupport.h"
 
+#include <filesystem>
+
 using namespace filetest;
 
 TEST_F(FileTest, ShippedFilesExistButAreNeverDeleted) {
@@ -157,4 +159,48 @@ TEST_F(FileTest, NamesOutsideTheSandboxAreRefused) {
     Call("directory_destroy", {Str("../..")});
     EXPECT_EQ(ReadBytes(root + "/outside.txt"), "secret");
     EXPECT_TRUE(Exists(SaveArea("src.txt")));
+}
+
+// What is no regular file where a script writes: every opening for writing answers -1 at once
+// with the reason, and neither the pipe nor the link's target is touched.
+TEST_F(FileTest, OpeningForWritingRefusesPipesFoldersAndLinksAtOnce) {
+    ConsoleCapture errors{g_ErrorConsole};
+    WriteBytes(root + "/theirs.txt", "theirs");
+    ASSERT_EQ(mkfifo(SaveArea("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink((root + "/theirs.txt").c_str(), SaveArea("link").c_str()), 0);
+    std::system(("mkdir -p '" + SaveArea("folder") + "'").c_str());
+    struct Case {
+        const char* call;
+        double mode;  // for file_bin_open
+    } calls[] = {{"file_text_open_write", 0}, {"file_text_open_append", 0}, {"file_bin_open", 1}, {"file_bin_open", 2}};
+    for (const char* name : {"pipe", "link", "folder"}) {
+        for (const Case& c : calls) {
+            SCOPED_TRACE(std::string(c.call) + " " + name);
+            errors.console.text.clear();
+            const Val id = std::string(c.call) == "file_bin_open" ? Call(c.call, {Str(name), Num(c.mode)})
+                                                                 : Call(c.call, {Str(name)});
+            EXPECT_EQ(Number(id), -1);
+            EXPECT_NE(errors.Text().find("Error! '" + SaveArea(name) + "' cannot be opened for writing ("),
+                      std::string::npos)
+                << errors.Text();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(SaveArea("pipe")));
+    EXPECT_EQ(ReadBytes(root + "/theirs.txt"), "theirs");
+}
+
+// A copy replaces its destination only once it is whole: onto its own source it keeps the bytes
+// (a copy that truncated first would read nothing), and a link there is not written through.
+TEST_F(FileTest, CopyOntoItselfKeepsTheBytesAndNeverWritesThroughALink) {
+    WriteBytes(SaveArea("same.txt"), std::string(100000, 's'));
+    EXPECT_EQ(Number(Call("file_copy", {Str("same.txt"), Str("same.txt")})), 0);
+    EXPECT_EQ(ReadBytes(SaveArea("same.txt")), std::string(100000, 's'));
+    WriteBytes(root + "/theirs.txt", "theirs");
+    ASSERT_EQ(symlink((root + "/theirs.txt").c_str(), SaveArea("link").c_str()), 0);
+    EXPECT_EQ(Number(Call("file_copy", {Str("same.txt"), Str("link")})), -1);
+    EXPECT_EQ(ReadBytes(root + "/theirs.txt"), "theirs");
+    // A pipe as the source is not waited on.
+    ASSERT_EQ(mkfifo(SaveArea("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(Number(Call("file_copy", {Str("pipe"), Str("copy.txt")})), -1);
+    EXPECT_FALSE(Exists(SaveArea("copy.txt")));
 }
