@@ -204,3 +204,37 @@ TEST_F(FileTest, CopyOntoItselfKeepsTheBytesAndNeverWritesThroughALink) {
     EXPECT_EQ(Number(Call("file_copy", {Str("pipe"), Str("copy.txt")})), -1);
     EXPECT_FALSE(Exists(SaveArea("copy.txt")));
 }
+
+// A link inside the save area to a folder outside it leads nowhere: no built-in writes, renames,
+// deletes or makes anything through it, and a link in a file's place is not renamed over.
+TEST_F(FileTest, NoBuiltinReachesOutOfTheSaveAreaThroughALink) {
+    ConsoleCapture errors{g_ErrorConsole};
+    const std::string outside = root + "/outside";
+    WriteBytes(outside + "/theirs.txt", "theirs");
+    std::system(("mkdir -p '" + outside + "/sub'").c_str());
+    ASSERT_EQ(symlink(outside.c_str(), SaveArea("out").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/theirs.txt").c_str(), SaveArea("linkfile").c_str()), 0);
+    WriteBytes(SaveArea("a.txt"), "a");
+
+    const int id = int(Number(Call("file_text_open_write", {Str("out/written.txt")})));
+    Call("file_text_write_string", {Num(id), Str("x")});
+    Call("file_text_close", {Num(id)});
+    EXPECT_FALSE(Number(Call("file_rename", {Str("a.txt"), Str("out/a.txt")})));
+    EXPECT_FALSE(Number(Call("file_rename", {Str("a.txt"), Str("linkfile")})));
+    EXPECT_FALSE(Number(Call("file_delete", {Str("out/theirs.txt")})));
+    EXPECT_FALSE(Number(Call("directory_create", {Str("out/made")})));
+    Call("directory_destroy", {Str("out/sub")});
+
+    EXPECT_EQ(ReadBytes(outside + "/theirs.txt"), "theirs");
+    for (const char* name : {"written.txt", "a.txt", "made"}) EXPECT_FALSE(Exists(outside + "/" + name)) << name;
+    EXPECT_TRUE(Exists(outside + "/sub"));
+    EXPECT_EQ(ReadBytes(SaveArea("a.txt")), "a");
+    EXPECT_NE(errors.Text().find("out/written.txt' was not written (a symbolic link"), std::string::npos) << errors.Text();
+    // In the save area itself the same built-ins still work.
+    EXPECT_TRUE(Number(Call("file_rename", {Str("a.txt"), Str("b.txt")})));
+    EXPECT_TRUE(Number(Call("directory_create", {Str("made/deeper")})));
+    Call("directory_destroy", {Str("made")});
+    EXPECT_FALSE(Exists(SaveArea("made")));
+    EXPECT_TRUE(Number(Call("file_delete", {Str("b.txt")})));
+    EXPECT_FALSE(Exists(SaveArea("b.txt")));
+}

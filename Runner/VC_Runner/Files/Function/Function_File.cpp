@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -508,7 +509,7 @@ void F_FileRename(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) 
     const char* to = Arg_GetString(args, 1);
     if (!LoadSave_FileExists(from, 0)) return;
     const std::string fromPath = SavePath(from, 2048), toPath = SavePath(to, 2048);
-    RValue_SetBool(&result, !toPath.empty() && File_Rename(fromPath.c_str(), toPath.c_str()) == 0);
+    RValue_SetBool(&result, !fromPath.empty() && !toPath.empty() && LoadSave_RenameFile(fromPath.c_str(), toPath.c_str()));
 }
 
 void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -527,7 +528,7 @@ void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     // The copy replaces the destination only once it is whole, so a copy onto its own source
     // reads the source unchanged.
     LoadSaveWriter out(to.c_str());
-    if (to.empty() || out.Status() != FileWriteStatus::Ok) {
+    if (out.Status() != FileWriteStatus::Ok) {
         g_DebugConsole->Output("Unable to open destination file %s\n", destination);
         if (in) std::fclose(in);
         MemoryManager_Free(block);
@@ -559,13 +560,19 @@ void F_DirectoryExists(RValue& result, QBObjectBase*, QBObjectBase*, int, Args a
 
 void F_DirectoryCreate(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     const std::string path = SavePath(Arg_GetString(args, 0));
-    Directory_CreateRecursive(path.c_str());
+    if (!path.empty() && !LoadSave_MakeFolder(path)) g_DebugConsole->Output("Error creating directory %s\n", path.c_str());
     RValue_SetBool(&result, Directory_Exists(path.c_str()));
 }
 
 void F_DirectoryDestroy(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
     const std::string path = SavePath(Arg_GetString(args, 0));
-    if (!path.empty()) Directory_RemoveRecursive(path.c_str());
+    // Reached without a link inside the save area, so that none makes a folder outside it go.
+    std::string name;
+    FileWriteStatus why = FileWriteStatus::Ok;
+    const int folder = path.empty() ? -1 : LoadSave_OpenFolderOf(path.c_str(), &name, &why);
+    if (folder < 0) return;
+    Directory_RemoveRecursiveAt(folder, name.c_str());
+    ::close(folder);
 }
 
 // Attribute bits: 1 read-only, 2 hidden, 4 system, 16 folder, 32 archive (every plain file).

@@ -327,7 +327,16 @@ bool LoadSave_BundleFileExists(const char* name) {
 bool LoadSave_DeleteFile(const char* name) {
     char path[2048];
     LoadSave_ResolveSavePath(path, sizeof path, name);
-    return path[0] && std::remove(path) == 0;
+    std::string leaf;
+    FileWriteStatus why = FileWriteStatus::Ok;
+    // Relative to its folder, reached without a link inside the save area: a link on the way
+    // never makes a file outside the area go.
+    const int folder = path[0] ? LoadSave_OpenFolderOf(path, &leaf, &why) : -1;
+    if (folder < 0) return false;
+    const bool removed = ::unlinkat(folder, leaf.c_str(), 0) == 0 ||
+                         (errno == EISDIR && ::unlinkat(folder, leaf.c_str(), AT_REMOVEDIR) == 0);
+    ::close(folder);
+    return removed;
 }
 
 bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int32_t) {

@@ -66,16 +66,16 @@ bool SplitPath(const std::string& path, std::string* folder, std::string* name) 
 }
 
 // The folder opened for the calls relative to it. Inside the save area every folder below the
-// area itself is entered without following a link and made when missing; elsewhere (a place a
-// rule or the sandbox switch admits) the folder is taken as the system finds it. -1 with the
-// reason on failure.
-int OpenFolder(const std::string& folder, FileWriteStatus* why, int* error) {
+// area itself is entered without following a link (and made when missing, with create); the
+// area itself, and a place outside it that a rule or the sandbox switch admits, are taken as
+// the system finds them. -1 with the reason on failure.
+int OpenFolder(const std::string& folder, bool create, FileWriteStatus* why, int* error) {
     const std::string& save = LoadSave_SaveDirectory();
     const std::string whole = folder.back() == '/' ? folder : folder + "/";
     const bool inSave = !save.empty() && whole.compare(0, save.size(), save) == 0;
     const std::string base = inSave ? save : whole;
     int fd = ::open(base.c_str(), kFolderFlags);
-    if (fd < 0 && errno == ENOENT) {
+    if (fd < 0 && errno == ENOENT && create) {
         MakeFolders(base.substr(0, base.size() - 1));
         fd = ::open(base.c_str(), kFolderFlags);
     }
@@ -91,14 +91,15 @@ int OpenFolder(const std::string& folder, FileWriteStatus* why, int* error) {
         at = end + 1;
         if (part.empty() || part == ".") continue;
         int next = part == ".." ? -1 : ::openat(fd, part.c_str(), kFolderFlags | O_NOFOLLOW);
-        if (next < 0 && part != ".." && errno == ENOENT) {
+        if (next < 0 && part != ".." && errno == ENOENT && create) {
             if (::mkdirat(fd, part.c_str(), 0777) == 0 || errno == EEXIST)
                 next = ::openat(fd, part.c_str(), kFolderFlags | O_NOFOLLOW);
         }
         if (next < 0) {
-            *error = part == ".." ? 0 : errno;
+            const int failed = errno;
             struct stat st;
             const bool link = ::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+            *error = link || part == ".." ? 0 : failed;
             *why = link ? FileWriteStatus::Link : FileWriteStatus::FolderUnusable;
             ::close(fd);
             return -1;
@@ -107,6 +108,14 @@ int OpenFolder(const std::string& folder, FileWriteStatus* why, int* error) {
         fd = next;
     }
     return fd;
+}
+
+// The one line a refusal or a failure writes.
+void Report(const std::string& path, FileWriteStatus status, int error) {
+    char text[128] = "";
+    const char* reason = error ? strerror_r(error, text, sizeof text) : nullptr;
+    g_ErrorConsole->Output("Error! '%s' was not written (%s%s%s): the file there is left as it was\n", path.c_str(),
+                           LoadSave_WriteStatusText(status), reason ? ": " : "", reason ? reason : "");
 }
 
 }  // namespace
@@ -129,10 +138,36 @@ const char* LoadSave_WriteStatusText(FileWriteStatus status) {
 bool LoadSave_MakeFolder(const std::string& folder) {
     FileWriteStatus why = FileWriteStatus::Ok;
     int error = 0;
-    const int fd = folder.empty() ? -1 : OpenFolder(folder, &why, &error);
+    const int fd = folder.empty() ? -1 : OpenFolder(folder, true, &why, &error);
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+int LoadSave_OpenFolderOf(const char* path, std::string* name, FileWriteStatus* why) {
+    std::string folder;
+    int error = 0;
+    *why = FileWriteStatus::NoPath;
+    if (!path || !SplitPath(path, &folder, name)) return -1;
+    return OpenFolder(folder, false, why, &error);
+}
+
+bool LoadSave_RenameFile(const char* from, const char* to) {
+    std::string fromName, toName;
+    FileWriteStatus why = FileWriteStatus::Ok;
+    const int fromFolder = LoadSave_OpenFolderOf(from, &fromName, &why);
+    const int toFolder = fromFolder < 0 ? -1 : LoadSave_OpenFolderOf(to, &toName, &why);
+    bool renamed = false;
+    if (toFolder >= 0) {
+        struct stat st;
+        bool exists = false;
+        why = TargetKind(toFolder, toName.c_str(), &st, &exists);
+        renamed = why == FileWriteStatus::Ok && ::renameat(fromFolder, fromName.c_str(), toFolder, toName.c_str()) == 0;
+    }
+    if (why == FileWriteStatus::Link || why == FileWriteStatus::NotAFile) Report(to ? to : "", why, 0);
+    if (fromFolder >= 0) ::close(fromFolder);
+    if (toFolder >= 0) ::close(toFolder);
+    return renamed;
 }
 
 FileWriteStatus LoadSave_CheckWriteTarget(const char* path) {
@@ -144,6 +179,11 @@ FileWriteStatus LoadSave_CheckWriteTarget(const char* path) {
 }
 
 LoadSaveWriter::LoadSaveWriter(const char* path) : path_(path ? path : "") {
+    // No path at all is a name the resolution refused, and said so.
+    if (path_.empty()) {
+        status_ = FileWriteStatus::NoPath;
+        return;
+    }
     std::string folder;
     if (!SplitPath(path_, &folder, &name_)) {
         Fail(FileWriteStatus::NoPath, 0);
@@ -151,7 +191,7 @@ LoadSaveWriter::LoadSaveWriter(const char* path) : path_(path ? path : "") {
     }
     FileWriteStatus why = FileWriteStatus::Ok;
     int error = 0;
-    folder_ = OpenFolder(folder, &why, &error);
+    folder_ = OpenFolder(folder, true, &why, &error);
     if (folder_ < 0) {
         Fail(why, error);
         return;
@@ -235,11 +275,7 @@ FileWriteStatus LoadSaveWriter::Commit() {
 void LoadSaveWriter::Fail(FileWriteStatus status, int error) {
     if (status_ == FileWriteStatus::Ok) {
         status_ = status;
-        char text[128] = "";
-        const char* reason = error ? strerror_r(error, text, sizeof text) : nullptr;
-        g_ErrorConsole->Output("Error! '%s' was not written (%s%s%s): the file there is left as it was\n",
-                               path_.c_str(), LoadSave_WriteStatusText(status), reason ? ": " : "",
-                               reason ? reason : "");
+        Report(path_, status, error);
     }
     Abandon();
 }

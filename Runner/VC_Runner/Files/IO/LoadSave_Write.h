@@ -35,9 +35,19 @@ FileWriteStatus LoadSave_CheckWriteTarget(const char* path);
 // through a link. False when the folder cannot be had.
 bool LoadSave_MakeFolder(const std::string& folder);
 
+// The folder of the path opened as the writer opens it (inside the save area no link followed,
+// nothing made) for the calls relative to it, and the last part of the path in *name; closed by
+// the caller. -1 with the reason in *why.
+int LoadSave_OpenFolderOf(const char* path, std::string* name, FileWriteStatus* why);
+
+// Renames a file over what has the destination's name, which must be a regular file or nothing;
+// no folder on the way is entered through a link inside the save area. False when not renamed.
+bool LoadSave_RenameFile(const char* from, const char* to);
+
 // One file written whole: Write as often as needed, then Commit. Dropped without a commit, or
 // after any failure, it removes its fresh file and the old one stays. A failure is reported once
-// on the error console with the path and the reason.
+// on the error console with the path and the reason (an empty path, a name the resolution
+// refused and reported, only fails).
 class LoadSaveWriter {
 public:
     explicit LoadSaveWriter(const char* path);
