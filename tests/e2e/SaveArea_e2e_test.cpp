@@ -61,25 +61,31 @@ std::string OldSettings() {
     return text;
 }
 
-// The file size limit and the way its signal is taken, for the children started meanwhile.
+// The file size limit and the way its signal is taken, for the children started meanwhile (a
+// child the signal ends leaves no core file).
 class ChildFileSizeLimit {
 public:
     explicit ChildFileSizeLimit(bool signalIgnored) {
         getrlimit(RLIMIT_FSIZE, &saved_);
+        getrlimit(RLIMIT_CORE, &savedCore_);
         rlimit limit = saved_;
         limit.rlim_cur = kFileSizeLimit;
         setrlimit(RLIMIT_FSIZE, &limit);
+        rlimit noCore = savedCore_;
+        noCore.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &noCore);
         struct sigaction action {};
         action.sa_handler = signalIgnored ? SIG_IGN : SIG_DFL;
         sigaction(SIGXFSZ, &action, &savedAction_);
     }
     ~ChildFileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &saved_);
+        setrlimit(RLIMIT_CORE, &savedCore_);
         sigaction(SIGXFSZ, &savedAction_, nullptr);
     }
 
 private:
-    rlimit saved_{};
+    rlimit saved_{}, savedCore_{};
     struct sigaction savedAction_ {};
 };
 
@@ -116,6 +122,17 @@ protected:
         const bool ended = program_child::Finish(pid, kRunTimeout);
         *output = ReadFile(folder_ / home / "output.txt");
         return ended;
+    }
+
+    // A short run over the old settings under the file size limit, its signal ignored or not.
+    bool RunOverOldSettings(const std::string& home, bool signalIgnored, std::string* output) {
+        std::ofstream(Area(home) / "config.dat", std::ios::binary) << OldSettings();
+        pid_t pid;
+        {
+            ChildFileSizeLimit limit(signalIgnored);
+            pid = Start(home, kShortRun);
+        }
+        return Finish(pid, home, output);
     }
 
     fs::path folder_;
@@ -161,17 +178,10 @@ TEST_F(SaveAreaE2e, WhatIsNoRegularFileInPlaceOfTheSettingsIsLeftAsItIsAndTheGam
 // The program killed in the middle of the settings write: the old file is whole, and what was
 // cut lies beside it under a name of its own.
 TEST_F(SaveAreaE2e, AKillDuringTheSettingsWriteKeepsTheOldFileWhole) {
-    const std::string old = OldSettings();
-    std::ofstream(Area("killed") / "config.dat", std::ios::binary) << old;
-    pid_t pid;
-    {
-        ChildFileSizeLimit limit(false);
-        pid = Start("killed", kShortRun);
-    }
     std::string output;
-    EXPECT_FALSE(Finish(pid, "killed", &output)) << output;
+    EXPECT_FALSE(RunOverOldSettings("killed", false, &output)) << output;
     EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
-    EXPECT_TRUE(ReadFile(Area("killed") / "config.dat") == old) << "the settings file was cut";
+    EXPECT_TRUE(ReadFile(Area("killed") / "config.dat") == OldSettings()) << "the settings file was cut";
     const std::vector<std::string> names = Names(Area("killed"));
     ASSERT_EQ(names.size(), size_t(2)) << output;
     EXPECT_EQ(names[0], "config.dat");
@@ -182,19 +192,12 @@ TEST_F(SaveAreaE2e, AKillDuringTheSettingsWriteKeepsTheOldFileWhole) {
 // A write the disk refuses half-way: the old file stays whole, no fresh file is left, the game
 // goes on to its end and says the settings were not saved.
 TEST_F(SaveAreaE2e, AFullDiskKeepsTheOldSettingsAndTheGameSaysTheyWereNotSaved) {
-    const std::string old = OldSettings();
-    std::ofstream(Area("full") / "config.dat", std::ios::binary) << old;
-    pid_t pid;
-    {
-        ChildFileSizeLimit limit(true);
-        pid = Start("full", kShortRun);
-    }
     std::string output;
-    ASSERT_TRUE(Finish(pid, "full", &output)) << output;
+    ASSERT_TRUE(RunOverOldSettings("full", true, &output)) << output;
     EXPECT_NE(output.find("was not written (the disk refused the bytes"), std::string::npos) << output;
     EXPECT_NE(output.find(kNotSaved), std::string::npos) << output;
     EXPECT_EQ(output.find(kSaved), std::string::npos) << output;
-    EXPECT_TRUE(ReadFile(Area("full") / "config.dat") == old) << "the settings file was cut";
+    EXPECT_TRUE(ReadFile(Area("full") / "config.dat") == OldSettings()) << "the settings file was cut";
     EXPECT_EQ(Names(Area("full")), std::vector<std::string>{"config.dat"});
 }
 

@@ -199,8 +199,12 @@ TEST_F(LoadSaveWrite, AKillInTheMiddleOfTheWriteKeepsTheOldFileWhole) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlimit limit{4096, RLIM_INFINITY};
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);  // the signal ends the child without a core file
         signal(SIGXFSZ, SIG_DFL);
         LoadSave_WriteWhole(Area("config.dat").c_str(), big.data(), big.size());
         _exit(0);
