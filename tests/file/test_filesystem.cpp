@@ -1,6 +1,8 @@
 // Files as a whole, listings, attributes, file names, parameters and the environment.
 #include "FileTestSupport.h"
 
+#include <filesystem>
+
 using namespace filetest;
 
 TEST_F(FileTest, ShippedFilesExistButAreNeverDeleted) {
@@ -157,4 +159,82 @@ TEST_F(FileTest, NamesOutsideTheSandboxAreRefused) {
     Call("directory_destroy", {Str("../..")});
     EXPECT_EQ(ReadBytes(root + "/outside.txt"), "secret");
     EXPECT_TRUE(Exists(SaveArea("src.txt")));
+}
+
+// What is no regular file where a script writes: every opening for writing answers -1 at once
+// with the reason, and neither the pipe nor the link's target is touched.
+TEST_F(FileTest, OpeningForWritingRefusesPipesFoldersAndLinksAtOnce) {
+    ConsoleCapture errors{g_ErrorConsole};
+    WriteBytes(root + "/theirs.txt", "theirs");
+    ASSERT_EQ(mkfifo(SaveArea("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink((root + "/theirs.txt").c_str(), SaveArea("link").c_str()), 0);
+    std::system(("mkdir -p '" + SaveArea("folder") + "'").c_str());
+    struct Case {
+        const char* call;
+        double mode;  // for file_bin_open
+    } calls[] = {{"file_text_open_write", 0}, {"file_text_open_append", 0}, {"file_bin_open", 1}, {"file_bin_open", 2}};
+    for (const char* name : {"pipe", "link", "folder"}) {
+        for (const Case& c : calls) {
+            SCOPED_TRACE(std::string(c.call) + " " + name);
+            errors.console.text.clear();
+            const Val id = std::string(c.call) == "file_bin_open" ? Call(c.call, {Str(name), Num(c.mode)})
+                                                                 : Call(c.call, {Str(name)});
+            EXPECT_EQ(Number(id), -1);
+            EXPECT_NE(errors.Text().find("Error! '" + SaveArea(name) + "' cannot be opened for writing ("),
+                      std::string::npos)
+                << errors.Text();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(SaveArea("pipe")));
+    EXPECT_EQ(ReadBytes(root + "/theirs.txt"), "theirs");
+}
+
+// A copy replaces its destination only once it is whole: onto its own source it keeps the bytes
+// (a copy that truncated first would read nothing), and a link there is not written through.
+TEST_F(FileTest, CopyOntoItselfKeepsTheBytesAndNeverWritesThroughALink) {
+    WriteBytes(SaveArea("same.txt"), std::string(100000, 's'));
+    EXPECT_EQ(Number(Call("file_copy", {Str("same.txt"), Str("same.txt")})), 0);
+    EXPECT_EQ(ReadBytes(SaveArea("same.txt")), std::string(100000, 's'));
+    WriteBytes(root + "/theirs.txt", "theirs");
+    ASSERT_EQ(symlink((root + "/theirs.txt").c_str(), SaveArea("link").c_str()), 0);
+    EXPECT_EQ(Number(Call("file_copy", {Str("same.txt"), Str("link")})), -1);
+    EXPECT_EQ(ReadBytes(root + "/theirs.txt"), "theirs");
+    // A pipe as the source is not waited on.
+    ASSERT_EQ(mkfifo(SaveArea("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(Number(Call("file_copy", {Str("pipe"), Str("copy.txt")})), -1);
+    EXPECT_FALSE(Exists(SaveArea("copy.txt")));
+}
+
+// A link inside the save area to a folder outside it leads nowhere: no built-in writes, renames,
+// deletes or makes anything through it, and a link in a file's place is not renamed over.
+TEST_F(FileTest, NoBuiltinReachesOutOfTheSaveAreaThroughALink) {
+    ConsoleCapture errors{g_ErrorConsole};
+    const std::string outside = root + "/outside";
+    WriteBytes(outside + "/theirs.txt", "theirs");
+    std::system(("mkdir -p '" + outside + "/sub'").c_str());
+    ASSERT_EQ(symlink(outside.c_str(), SaveArea("out").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/theirs.txt").c_str(), SaveArea("linkfile").c_str()), 0);
+    WriteBytes(SaveArea("a.txt"), "a");
+
+    const int id = int(Number(Call("file_text_open_write", {Str("out/written.txt")})));
+    Call("file_text_write_string", {Num(id), Str("x")});
+    Call("file_text_close", {Num(id)});
+    EXPECT_FALSE(Number(Call("file_rename", {Str("a.txt"), Str("out/a.txt")})));
+    EXPECT_FALSE(Number(Call("file_rename", {Str("a.txt"), Str("linkfile")})));
+    EXPECT_FALSE(Number(Call("file_delete", {Str("out/theirs.txt")})));
+    EXPECT_FALSE(Number(Call("directory_create", {Str("out/made")})));
+    Call("directory_destroy", {Str("out/sub")});
+
+    EXPECT_EQ(ReadBytes(outside + "/theirs.txt"), "theirs");
+    for (const char* name : {"written.txt", "a.txt", "made"}) EXPECT_FALSE(Exists(outside + "/" + name)) << name;
+    EXPECT_TRUE(Exists(outside + "/sub"));
+    EXPECT_EQ(ReadBytes(SaveArea("a.txt")), "a");
+    EXPECT_NE(errors.Text().find("out/written.txt' was not written (a symbolic link"), std::string::npos) << errors.Text();
+    // In the save area itself the same built-ins still work.
+    EXPECT_TRUE(Number(Call("file_rename", {Str("a.txt"), Str("b.txt")})));
+    EXPECT_TRUE(Number(Call("directory_create", {Str("made/deeper")})));
+    Call("directory_destroy", {Str("made")});
+    EXPECT_FALSE(Exists(SaveArea("made")));
+    EXPECT_TRUE(Number(Call("file_delete", {Str("b.txt")})));
+    EXPECT_FALSE(Exists(SaveArea("b.txt")));
 }

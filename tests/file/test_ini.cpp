@@ -143,3 +143,20 @@ TEST(Ini, MutatedTextsParseWithoutHarm) {
             EXPECT_NE(again.FindSection(s->name.c_str()), nullptr) << text;
     }
 }
+
+// A write-back the writer refuses (a link in the file's place) answers the empty text, leaves
+// the link's target as it was and says why; the same ini elsewhere answers its text.
+TEST_F(FileTest, IniCloseAnswersTheEmptyTextWhenTheFileWasNotWritten) {
+    ConsoleCapture errors{g_ErrorConsole};
+    WriteBytes(root + "/theirs.ini", "[theirs]\nkey=1\n");
+    ASSERT_EQ(symlink((root + "/theirs.ini").c_str(), SaveArea("linked.ini").c_str()), 0);
+    Call("ini_open", {Str("linked.ini")});
+    Call("ini_write_string", {Str("a"), Str("b"), Str("c")});
+    EXPECT_EQ(Text(Call("ini_close")), "");
+    EXPECT_EQ(ReadBytes(root + "/theirs.ini"), "[theirs]\nkey=1\n");
+    EXPECT_NE(errors.Text().find("linked.ini' was not written (a symbolic link"), std::string::npos) << errors.Text();
+    Call("ini_open", {Str("plain.ini")});
+    Call("ini_write_string", {Str("a"), Str("b"), Str("c")});
+    EXPECT_EQ(Text(Call("ini_close")), "[a]\r\nb=\"c\"\r\n");
+    EXPECT_EQ(ReadBytes(SaveArea("plain.ini")), "[a]\r\nb=\"c\"\r\n");
+}

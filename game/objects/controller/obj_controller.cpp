@@ -140,6 +140,7 @@ Value Slide(txl::Instance self, const Value& from, const Value& to) {
 
 namespace {
 constexpr const char* kSettingsFile = "config.dat";
+constexpr const char* kNotSaved = "Settings not saved, the file on disk is unchanged: config.dat";
 constexpr int kChannelEffect = 3;  // the sound library numbers its low-pass 3
 
 enum class Bound { Global, Own, Key, Button };
@@ -245,8 +246,10 @@ void Save(txl::Instance self, bool gameEnd) {
               if (s.writers == Writers::Never || (s.writers == Writers::GameEndOnly && !gameEnd)) continue;
               bi::ini_write_real({s.section, s.key, bi::real(Read(self, s))});
           }
-    L(3); bi::ini_close();
-    L(4); bi::show_debug_message("Saved settings successfully!!");
+    // The ini layer answers the empty text when it could not write the file, which then holds
+    // the settings it had.
+    L(3); const bool saved = !(bi::ini_close() == "");
+    L(4); bi::show_debug_message(saved ? "Saved settings successfully!!" : kNotSaved);
 }
 }  // namespace
 

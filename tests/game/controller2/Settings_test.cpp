@@ -15,7 +15,8 @@
 namespace {
 txl::Builtin kIniOpen{"ini_open"}, kIniClose{"ini_close"}, kIniReadString{"ini_read_string"},
     kIniSectionExists{"ini_section_exists"}, kIniKeyExists{"ini_key_exists"},
-    kTextOpenWrite{"file_text_open_write"}, kTextWrite{"file_text_write_string"}, kTextClose{"file_text_close"};
+    kTextOpenWrite{"file_text_open_write"}, kTextWrite{"file_text_write_string"}, kTextClose{"file_text_close"},
+    kDirectoryCreate{"directory_create"}, kDirectoryDestroy{"directory_destroy"};
 
 constexpr int kGameStart = 2, kGameEnd = 3, kSaveEvent = 16;
 
@@ -119,6 +120,17 @@ TEST_F(Settings, GameEndWritesEverySectionButDebugWithSixDecimals) {
     EXPECT_EQ(Stored("Keyboard", "start"), "13.000000");
     EXPECT_EQ(Stored("Gamepad", "up"), "32781.000000");
     EXPECT_NE(world->Log().find("Saved settings successfully!!"), std::string::npos);
+}
+
+// A settings file the engine cannot write (a folder has its name) is not reported saved.
+TEST_F(Settings, AWriteThatFailsIsNotReportedSaved) {
+    Run(kGameStart);
+    ASSERT_TRUE(kDirectoryCreate("config.dat").Truthy());
+    Run(kGameEnd);
+    kDirectoryDestroy("config.dat");
+    EXPECT_EQ(world->Log().find("Saved settings successfully!!"), std::string::npos) << world->Log();
+    EXPECT_NE(world->Log().find("Settings not saved, the file on disk is unchanged: config.dat"), std::string::npos)
+        << world->Log();
 }
 
 // A file with only the up key binds action 0 to W and leaves the rest at their defaults.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "Function_Csv.h"
 #include "Function_Ini.h"
 #include "LoadSave.h"
+#include "LoadSave_Write.h"
 #include "MemoryManager.h"
 #include "Networking_Http.h"
 #include "Function_DS_Json.h"
@@ -46,6 +48,14 @@ LoadSaveFile* NewFileFromBlock(uint8_t* block, int32_t size) {
 
 LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
+    const bool write = HasLetter(mode, 'w') || HasLetter(mode, 'a') || HasLetter(mode, '+');
+    // Refused at once rather than at the close, where the game could no longer tell. An empty
+    // path is a name resolution refused: its handle is never written.
+    if (const FileWriteStatus target = write && *path ? LoadSave_CheckWriteTarget(path) : FileWriteStatus::Ok;
+        target != FileWriteStatus::Ok) {
+        g_ErrorConsole->Output("Error! '%s' cannot be opened for writing (%s)\n", path, LoadSave_WriteStatusText(target));
+        return nullptr;
+    }
     LoadSaveFile* file = nullptr;
     if (HasLetter(mode, 'r') || HasLetter(mode, 'a')) {
         int32_t size = 0;
@@ -59,7 +69,7 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
                 file->position = 3;
         }
     }
-    if (HasLetter(mode, 'w') || HasLetter(mode, 'a') || HasLetter(mode, '+')) {
+    if (write) {
         if (file && HasLetter(mode, 'a')) file->position = int64_t(file->bytes.size());
         if (!file) file = new LoadSaveFile;
         file->used = std::min(std::max(file->used, file->position), int64_t(file->bytes.size()));
@@ -499,7 +509,7 @@ void F_FileRename(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) 
     const char* to = Arg_GetString(args, 1);
     if (!LoadSave_FileExists(from, 0)) return;
     const std::string fromPath = SavePath(from, 2048), toPath = SavePath(to, 2048);
-    RValue_SetBool(&result, !toPath.empty() && File_Rename(fromPath.c_str(), toPath.c_str()) == 0);
+    RValue_SetBool(&result, !fromPath.empty() && !toPath.empty() && LoadSave_RenameFile(fromPath.c_str(), toPath.c_str()));
 }
 
 void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -508,7 +518,6 @@ void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     const char* destination = Arg_GetString(args, 1);
     const std::string from = ReadPathOf(source);
     const std::string to = SavePath(destination);
-    MakeFoldersOf(to);
     FILE* in = from.empty() ? nullptr : LoadSave_OpenFile(from.c_str(), "rb");
     uint8_t* block = nullptr;
     int32_t size = 0;
@@ -516,8 +525,10 @@ void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
         g_DebugConsole->Output("Unable to open source file %s\n", source);
         return;
     }
-    FILE* out = to.empty() ? nullptr : LoadSave_OpenFile(to.c_str(), "wb");
-    if (!out) {
+    // The copy replaces the destination only once it is whole, so a copy onto its own source
+    // reads the source unchanged.
+    LoadSaveWriter out(to.c_str());
+    if (out.Status() != FileWriteStatus::Ok) {
         g_DebugConsole->Output("Unable to open destination file %s\n", destination);
         if (in) std::fclose(in);
         MemoryManager_Free(block);
@@ -525,19 +536,16 @@ void F_FileCopy(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     }
     bool ok = true;
     if (block) {
-        ok = std::fwrite(block, 1, size_t(size), out) == size_t(size);
+        ok = out.Write(block, size_t(size));
         MemoryManager_Free(block);
     } else {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-            if (std::fwrite(chunk, 1, n, out) != n) {
-                ok = false;
-                break;
-            }
+        char chunk[65536];
+        size_t n;
+        while (ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0) ok = out.Write(chunk, n);
+        ok = ok && !std::ferror(in);
         std::fclose(in);
     }
-    if (std::fclose(out) != 0) ok = false;
-    if (ok) RValue_SetReal(&result, 0);
+    if (ok && out.Commit() == FileWriteStatus::Ok) RValue_SetReal(&result, 0);
 }
 
 void F_DirectoryExists(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
@@ -552,13 +560,19 @@ void F_DirectoryExists(RValue& result, QBObjectBase*, QBObjectBase*, int, Args a
 
 void F_DirectoryCreate(RValue& result, QBObjectBase*, QBObjectBase*, int, Args args) {
     const std::string path = SavePath(Arg_GetString(args, 0));
-    Directory_CreateRecursive(path.c_str());
+    if (!path.empty() && !LoadSave_MakeFolder(path)) g_DebugConsole->Output("Error creating directory %s\n", path.c_str());
     RValue_SetBool(&result, Directory_Exists(path.c_str()));
 }
 
 void F_DirectoryDestroy(RValue&, QBObjectBase*, QBObjectBase*, int, Args args) {
     const std::string path = SavePath(Arg_GetString(args, 0));
-    if (!path.empty()) Directory_RemoveRecursive(path.c_str());
+    // Reached without a link inside the save area, so that none makes a folder outside it go.
+    std::string name;
+    FileWriteStatus why = FileWriteStatus::Ok;
+    const int folder = path.empty() ? -1 : LoadSave_OpenFolderOf(path.c_str(), &name, &why);
+    if (folder < 0) return;
+    Directory_RemoveRecursiveAt(folder, name.c_str());
+    ::close(folder);
 }
 
 // Attribute bits: 1 read-only, 2 hidden, 4 system, 16 folder, 32 archive (every plain file).

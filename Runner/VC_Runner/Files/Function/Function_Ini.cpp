@@ -216,16 +216,19 @@ bool IniFile::DeleteSection(const char* section) {
     return true;
 }
 
-std::string IniFile::Save() {
+std::string IniFile::Save(bool* writeFailed) {
+    if (writeFailed) *writeFailed = false;
     std::string text;
     for (const IniSection* s = sections_; s; s = s->next) {
         text += "[" + s->name + "]\r\n";
         for (const IniKey* k = s->keys; k; k = k->next) text += k->name + "=\"" + k->value + "\"\r\n";
     }
     if (dirty_ && hasName_ && !name_.empty()) {
-        // A write-back that fails loses the changes: the game goes on.
-        LoadSave_WriteFile(name_.c_str(), text.data(), int32_t(text.size()), 0);
-        dirty_ = false;
+        // A write-back that fails keeps the file on disk as it was and the changes unwritten,
+        // for a later flush or close to try again; the game goes on.
+        const bool written = LoadSave_WriteFile(name_.c_str(), text.data(), int32_t(text.size()), 0);
+        if (writeFailed) *writeFailed = !written;
+        dirty_ = !written;
     }
     return text;
 }
@@ -307,7 +310,9 @@ IniFile* Ini_Current() { return s_current; }
 
 std::string Ini_Close() {
     if (!s_current) return std::string();
-    std::string text = s_current->Save();
+    bool failed = false;
+    std::string text = s_current->Save(&failed);
+    if (failed) text.clear();
     delete s_current;
     s_current = nullptr;
     return text;

@@ -35,8 +35,9 @@ public:
     bool WriteKey(const char* section, const char* key, const char* value);
     bool DeleteKey(const char* section, const char* key);
     bool DeleteSection(const char* section);
-    // The whole file as written; writes it when it changed and has a name.
-    std::string Save();
+    // The whole file as written; writes it when it changed and has a name. A failed write
+    // (*writeFailed set) leaves the file on disk as it was and the ini still changed.
+    std::string Save(bool* writeFailed = nullptr);
     void FreeSections();
 
     const IniSection* Sections() const { return sections_; }
@@ -65,6 +66,7 @@ void TXL_ini_open(const char* name);
 void Ini_OpenFromString(const char* text);
 double TXL_ini_read_real(const char* section, const char* key, double fallback);
 bool TXL_ini_write_real(const char* section, const char* key, double value);
-// Closes the current file; its text as written, empty when none was open.
+// Closes the current file; its text as written, empty when none was open or when its changes
+// could not be written (the file on disk then stays as it was).
 std::string Ini_Close();
 void Ini_RegisterFunctions();

@@ -4,12 +4,11 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "Console.h"
 #include "Image_Decode.h"
+#include "LoadSave_Write.h"
 #include "MemoryManager.h"
 
 namespace {
@@ -100,13 +99,5 @@ bool write_png_file(const char* fileName, const unsigned char* pixels, int width
     PngEncode e;
     if (!PngEncodeImage(e, pixels, width, height)) return false;
 
-    const std::filesystem::path file(path);
-    std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(e.bytes.data(), 1, e.bytes.size(), out) == e.bytes.size();
-    if (std::fclose(out) == 0 && written) return true;
-    std::remove(path);
-    return false;
+    return LoadSave_WriteWhole(path, e.bytes.data(), e.bytes.size()) == FileWriteStatus::Ok;
 }

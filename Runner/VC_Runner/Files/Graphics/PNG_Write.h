@@ -3,7 +3,7 @@
 
 // Writes width x height RGBA pixels (rows top to bottom, no gaps; not taken over) as an 8-bit
 // RGBA PNG. The folder of the file is created. True when the whole file was written; on failure
-// no partial file is left behind.
+// the file on disk stays as it was (LoadSave_Write.h).
 bool write_png_file(const char* fileName, const unsigned char* pixels, int width, int height);
 
 // Where save paths are resolved (the save area of the file built-ins once they exist; until

@@ -14,6 +14,7 @@
 #include "Game_Load.h"
 #include "HostSystem.h"
 #include "JobManager.h"
+#include "LoadSave_Write.h"
 #include "MemoryManager.h"
 
 AllowRule* LoadSave_ReadAllowList = nullptr;
@@ -89,14 +90,6 @@ bool LoadSaveRuleAdmits(const AllowRule* rule, const char* path) {
         if (std::towlower(wint_t(LoadSaveNextCodePoint(r))) != std::towlower(wint_t(LoadSaveNextCodePoint(p))))
             return false;
     return !*r && !*p;
-}
-
-void LoadSaveMakeFolders(const std::string& folder) {
-    if (folder.empty() || Host()->FileExists(folder)) return;
-    for (size_t at = folder.find('/', 1); ; at = folder.find('/', at + 1)) {
-        Host()->MakeDirectory(folder.substr(0, at));
-        if (at == std::string::npos) break;
-    }
 }
 
 }  // namespace
@@ -334,29 +327,56 @@ bool LoadSave_BundleFileExists(const char* name) {
 bool LoadSave_DeleteFile(const char* name) {
     char path[2048];
     LoadSave_ResolveSavePath(path, sizeof path, name);
-    return path[0] && std::remove(path) == 0;
+    std::string leaf;
+    FileWriteStatus why = FileWriteStatus::Ok;
+    // Relative to its folder, reached without a link inside the save area: a link on the way
+    // never makes a file outside the area go.
+    const int folder = path[0] ? LoadSave_OpenFolderOf(path, &leaf, &why) : -1;
+    if (folder < 0) return false;
+    const bool removed = ::unlinkat(folder, leaf.c_str(), 0) == 0 ||
+                         (errno == EISDIR && ::unlinkat(folder, leaf.c_str(), AT_REMOVEDIR) == 0);
+    ::close(folder);
+    return removed;
 }
 
 bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int32_t) {
     char path[2048];
     LoadSave_ResolveSavePath(path, sizeof path, name);
     if (!path[0] || length < 0) return false;
-    File_CreateParentDirectory(path);
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes, 1, size_t(length), f) == size_t(length);
-    return std::fclose(f) == 0 && ok;
+    return LoadSave_WriteWhole(path, bytes, size_t(length)) == FileWriteStatus::Ok;
 }
 
-FILE* LoadSave_OpenFile(const char* path, const char* mode) { return path && mode ? std::fopen(path, mode) : nullptr; }
+FILE* LoadSave_OpenFile(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    const bool write = plus || std::strchr(mode, 'w') || std::strchr(mode, 'a');
+    int flags = plus ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) flags |= O_CREAT;
+    if (std::strchr(mode, 'a')) flags |= O_APPEND;
+    // Never waits on a pipe or device, and a write never goes through a link: only a regular
+    // file is handed back, truncated for "w" only once it is known to be one.
+    if (write) flags |= O_NOFOLLOW;
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const int status = regular ? ::fcntl(fd, F_GETFL) : -1;
+    if (!regular || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+        (std::strchr(mode, 'w') && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
+}
 
 void File_CreateParentDirectory(const char* path) {
     if (!path) return;
-    std::string p = std::string(path).substr(0, 2047);
-    size_t cut = p.find_last_of('\\');
-    if (cut == std::string::npos) cut = p.find_last_of('/');
+    const std::string p = LoadSaveSlashes(std::string(path).substr(0, 2047).c_str());
+    const size_t cut = p.find_last_of('/');
     if (cut == std::string::npos || cut == 0) return;
-    LoadSaveMakeFolders(LoadSaveSlashes(p.substr(0, cut).c_str()));
+    LoadSave_MakeFolder(p.substr(0, cut));
 }
 
 const char* LoadSave_AddAllowedPath(AllowRule** list, const char* path, bool wildcard) {

@@ -69,7 +69,12 @@ bool LoadSave_FileExists(const char* name, int32_t context);
 bool LoadSave_BundleFileExists(const char* name);
 bool LoadSave_FileExistsRaw(const char* path);
 bool LoadSave_DeleteFile(const char* name);
+// The bytes as the whole file of that name in the save area, through the one writer
+// (LoadSave_Write.h): false, with the reason on the error console, when the old file stays.
 bool LoadSave_WriteFile(const char* name, const void* bytes, int32_t length, int32_t context);
+// A stream on a regular file only (no resolution, fopen's modes): a pipe, device or folder is
+// refused without waiting on it, and a mode that writes never follows a link. Null on failure.
+// Whole files are written through LoadSave_WriteFile, which never leaves one half written.
 FILE* LoadSave_OpenFile(const char* path, const char* mode);
 // Creates the folder of the path with its missing parents.
 void File_CreateParentDirectory(const char* path);

@@ -25,6 +25,7 @@
 #include "Function_DS.h"
 #include "Function_DS_Json.h"
 #include "LoadSave.h"
+#include "LoadSave_Write.h"
 #include "MemoryManager.h"
 
 bool g_HttpErrorReport = false;
@@ -494,9 +495,8 @@ int32_t BuildEvent(HTTP_REQ_CONTEXT* base, void* userData, int32_t* map) {
         char path[2048];
         // Resolution gives an empty path when the name is refused (outside the save area, too long).
         const bool resolved = LoadSave_ResolveSavePath(path, sizeof(path), request->saveTo.c_str()) == 0 && path[0];
-        FILE* f = resolved ? std::fopen(path, "wb") : nullptr;
-        failed = !f || (record->bytesReceived > 0 && std::fwrite(record->result, size_t(record->bytesReceived), 1, f) != 1);
-        if (f) std::fclose(f);
+        failed = !resolved || LoadSave_WriteWhole(path, record->result, size_t(std::max(record->bytesReceived, 0))) !=
+                                  FileWriteStatus::Ok;
         result = failed ? std::string() : request->saveTo;
     }
     DS_Map_AddNumber(m, "id", record->id);

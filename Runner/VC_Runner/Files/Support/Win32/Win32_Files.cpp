@@ -108,13 +108,16 @@ bool Directory_CreateRecursive(const char* path) {
 }
 
 bool Directory_RemoveRecursive(const char* path) {
-    if (!path || !*path) return false;
-    const std::string folder = Slashes(path);
-    // O_NOFOLLOW: a path that is itself a link is refused rather than emptying its target.
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return path && *path && Directory_RemoveRecursiveAt(AT_FDCWD, Slashes(path).c_str());
+}
+
+bool Directory_RemoveRecursiveAt(int folder, const char* name) {
+    if (!name || !*name) return false;
+    // O_NOFOLLOW: a name that is itself a link is refused rather than emptying its target.
+    int fd = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     if (!RemoveContents(fd)) return false;
-    return rmdir(folder.c_str()) == 0;
+    return unlinkat(folder, name, AT_REMOVEDIR) == 0;
 }
 
 void Win32_InitTemporaryDirectory() {

@@ -14,6 +14,8 @@ bool Directory_CreateRecursive(const char* path);
 // Removes the folder with everything in it, depth first. Symbolic links are removed as links,
 // never followed, and a path that is itself a link is refused.
 bool Directory_RemoveRecursive(const char* path);
+// As above for the folder of that name in an open folder (AT_FDCWD: the current one).
+bool Directory_RemoveRecursiveAt(int folder, const char* name);
 
 // The temporary folder: a new private folder (0700, unpredictable name) made at pre-
 // initialisation and removed with its contents at shutdown.
