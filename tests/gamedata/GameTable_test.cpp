@@ -452,10 +452,10 @@ TEST_F(GameFile, PathsShadersTimelinesFontsAndRoomLayersAreWritten) {
     texts["shaders"] = "3 sh_a\n1 sh_b\n";
     texts["timelines"] = "4 tl_a moments=0,30,90\n";
     ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
-    WriteAndLoad(table, {"txl_Timeline_tl_a_30"});
+    WriteAndLoad(table, {"txl_Timeline_tl_a_1"});  // the second moment, at step 30
     EXPECT_EQ(pending, (std::vector<std::string>{"txl_Object_obj_base_Create_0", "txl_Object_obj_child_Step_0",
                                                  "txl_Object_obj_child_Collision_0", "txl_Timeline_tl_a_0",
-                                                 "txl_Timeline_tl_a_90"}));
+                                                 "txl_Timeline_tl_a_2"}));
     const uint32_t fonts = datafile::mutate::find_chunk(file, "FONT");
     ASSERT_NE(fonts, 0u);
     ASSERT_EQ(datafile::mutate::get_u32(file, fonts), 3u);

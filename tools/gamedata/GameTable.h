@@ -123,9 +123,10 @@ struct SequenceMoment {
     std::string function;
 };
 bool ParseSequenceMoments(const std::string& text, std::vector<SequenceMoment>* out);
-// The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<step>.
-inline std::string MomentFunction(const std::string& timeline, int32_t step) {
-    return "txl_Timeline_" + timeline + "_" + std::to_string(step);
+// The compiled function a timeline moment binds to: txl_Timeline_<timeline>_<n>, n the moment's
+// place in the timeline from 0 (not its step), so a moment moved to another step keeps its code.
+inline std::string MomentFunction(const std::string& timeline, size_t n) {
+    return "txl_Timeline_" + timeline + "_" + std::to_string(n);
 }
 
 // An object event as the table writes it: "Step_0", "Collision_obj_block", "Other_10".

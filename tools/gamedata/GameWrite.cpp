@@ -599,7 +599,8 @@ void WriteTimelines(const Table& t, const std::vector<std::string>& compiled, da
         tl.name = r.name;
         std::vector<int32_t> moments;
         if (ParseMoments(r.get("moments"), &moments))
-            for (int32_t step : moments) tl.moments.push_back({step, Bind(compiled, MomentFunction(r.name, step), pending)});
+            for (size_t n = 0; n < moments.size(); ++n)
+                tl.moments.push_back({moments[n], Bind(compiled, MomentFunction(r.name, n), pending)});
         timelines[size_t(r.index)] = tl;
     }
     datafile::write_timelines(w, timelines);
@@ -756,7 +757,7 @@ std::vector<PendingGroup> GroupPending(const Table& table, const std::vector<std
     for (const Row& r : table.rows("timelines")) {
         std::vector<int32_t> moments;
         if (ParseMoments(r.get("moments"), &moments))
-            for (int32_t step : moments) family[MomentFunction(r.name, step)] = "timelines";
+            for (size_t n = 0; n < moments.size(); ++n) family[MomentFunction(r.name, n)] = "timelines";
     }
     std::map<std::string, std::vector<std::string>> by;
     for (const std::string& name : pending) {
