@@ -355,6 +355,30 @@ TEST_F(GameFile, PendingEventsAreCountedByFamily) {
                  "unlisted");
 }
 
+// The table of work left: an object's pending events under the heading of the part that holds
+// it, in the parts' order (a finished part counts 0), an object no part holds under its family,
+// the other code under its kind; a malformed line of the parts' list is refused with its number.
+TEST_F(GameFile, PendingEventsAreCountedByPartOfTheGame) {
+    Texts texts = kGood;
+    texts["objects"] = "0 obj_base events=Create_0 family=walkers\n1 obj_child parent=obj_base events=Step_0 family=walkers\n"
+                       "2 obj_loose events=Draw_0 family=terrain\n3 obj_done family=walkers\n";
+    texts["timelines"] = "0 tml_a moments=0,5\n";
+    gamedata::Table table;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseTable(texts, &table, &error)) << error;
+    WriteAndLoad(table, {"txl_Timeline_tml_a_1"});
+    std::vector<gamedata::ObjectGroup> parts;
+    ASSERT_TRUE(gamedata::ParseObjectGroups("# heading: objects\nFinished part: obj_done\n"
+                                            "Walking enemies II: obj_child obj_base\n",
+                                            &parts, &error)) << error;
+    std::vector<std::string> seen;
+    for (const gamedata::PendingGroup& g : gamedata::GroupPendingByPart(table, pending, parts))
+        seen.push_back(g.family + " " + std::to_string(g.functions.size()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Finished part 0", "Walking enemies II 2", "terrain 1", "timelines 1"}));
+    EXPECT_FALSE(gamedata::ParseObjectGroups("Part: obj_a\nobj_b obj_c\n", &parts, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
 // Identical placeholder frames share one region of the page (a sprite's frames repeat their
 // shades after the eighth; two sprites of one colour, size and origin look the same); distinct
 // frames never overlap, and each region shows its frame's shade.
